@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/KxCallbackList.h"
+#include "base/KxFunctor.h"
+#include "base/KxLog.h"
+#include "base/KxThreadedCallbackList.h"
+
+namespace
+{
+struct Collector
+{
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  void add(const char *line)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    lines.push_back(line);
+  }
+  std::vector<std::string> take()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> out;
+    out.swap(lines);
+    return out;
+  }
+};
+
+class LogCapture
+{
+public:
+  explicit LogCapture(KxLog::LogLevel level = KxLog::Verbose)
+  {
+    KxLog::init(KxLog::Functor, level, "", false, false, false, &myFunctor);
+  }
+  ~LogCapture() { KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr); }
+  Collector collector;
+
+private:
+  KxFunctor1C<Collector, const char *> myFunctor{&collector, &Collector::add};
+};
+
+struct Target
+{
+  std::vector<std::string> calls;
+  void zero() { calls.push_back("zero"); }
+  void two(int a, const std::string &b) { calls.push_back(std::to_string(a) + b); }
+  int four(int a, int b, int c) { return a * 100 + b * 10 + c; }
+};
+
+std::vector<std::string> ourGlobalCalls;
+std::string join3(int a, int b, int c)
+{
+  std::string s = std::to_string(a) + std::to_string(b) + std::to_string(c);
+  ourGlobalCalls.push_back(s);
+  return s;
+}
+
+// Records its name into a shared order list when called.
+struct Recorder
+{
+  std::vector<std::string> *order;
+  std::string tag;
+  void call() { order->push_back(tag); }
+};
+
+} // namespace
+
+// Every kind compiles with value, pointer and reference arguments.
+template class KxFunctorC<Target>;
+template class KxFunctor1C<Target, const char *>;
+template class KxFunctor3C<Target, int, double *, const std::string &>;
+template class KxFunctor4C<Target, int, int, int, const std::string &>;
+template class KxRetFunctorC<bool, Target>;
+template class KxRetFunctor1C<void *, Target, void *>;
+template class KxRetFunctor2C<int, Target, int, const std::string &>;
+template class KxGlobalFunctor1<const char *>;
+template class KxGlobalFunctor2<const char *, FILE *>;
+template class KxGlobalRetFunctor<bool>;
+template class KxGlobalRetFunctor3<Target *, const char *, const char *, const char *>;
+
+namespace
+{
+template <class Pred>
+bool waitFor(Pred pred, int msec = 5000)
+{
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
+  while (!pred())
+  {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+} // namespace
+
+TEST(Functor, StoredArgumentsFillTheRest)
+{
+  KxGlobalRetFunctor3<std::string, int, int, int> g(&join3, 1, 2, 3);
+  g.invoke();
+  EXPECT_EQ(ourGlobalCalls.back(), "123");
+  EXPECT_EQ(g.invokeWithResult(7), "723");
+  EXPECT_EQ(g.invokeWithResult(7, 8), "783");
+  EXPECT_EQ(g.invokeWithResult(7, 8, 9), "789");
+  g.setArg2(5);
+  EXPECT_EQ(g.invokeWithResult(), "153");
+
+  Target target;
+  KxFunctor2C<Target, int, const std::string &> f(&target, &Target::two, 4, "x");
+  f.invoke();
+  f.invoke(5);
+  f.invoke(6, "y");
+  KxFunctor *base = &f;
+  base->invoke();
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"4x", "5x", "6y", "4x"}));
+
+  KxRetFunctor3C<int, Target, int, int, int> r(target, &Target::four, 1, 2, 3);
+  EXPECT_EQ(r.invokeWithResult(), 123);
+  EXPECT_EQ(r.invokeWithResult(9), 923);
+  Target other;
+  KxFunctorC<Target> z(&target, &Target::zero);
+  z.setObject(other);
+  z.invoke();
+  EXPECT_EQ(other.calls, std::vector<std::string>{"zero"});
+}
+
+TEST(Functor, NamesAndMissingTarget)
+{
+  KxFunctorC<Target> f;
+  EXPECT_STREQ(f.getName(), "");
+  std::string longName(3000, 'n');
+  f.setNameFormatted("%s-%d", longName.c_str(), 5);
+  EXPECT_EQ(std::string(f.getName()), longName + "-5");
+
+  LogCapture capture(KxLog::Terse);
+  f.invoke(); // no object: logs and does nothing
+  KxRetFunctor1C<int, Target, int> r;
+  EXPECT_EQ(r.invokeWithResult(3), 0);
+  std::vector<std::string> lines = capture.collector.take();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].rfind("ASSERT: \"target != NULL\" in base/KxFunctor (", 0), 0u);
+}
+
+TEST(CallbackList, PriorityOrderAndLogLines)
+{
+  std::vector<std::string> order;
+  Recorder a{&order, "10a"}, b{&order, "50"}, c{&order, "10b"}, d{&order, "90"};
+  KxFunctorC<Recorder> fa(&a, &Recorder::call), fb(&b, &Recorder::call), fc(&c, &Recorder::call),
+      fd(&d, &Recorder::call);
+  fb.setName("writer");
+  KxCallbackList list("L", KxLog::Normal, false);
+  list.add(&fa, 10);
+  list.add(&fb, 50);
+  list.add(&fc, 10);
+  list.add(&fd, 90);
+  list.add(nullptr, 70);
+
+  LogCapture capture(KxLog::Normal);
+  list.invoke();
+  EXPECT_EQ(order, (std::vector<std::string>{"90", "50", "10a", "10b"}));
+  std::vector<std::string> expected = {
+      "L: Starting calls",          "L: Calling unnamed functor at 90",
+      "L: Calling functor 'writer' at 50", "L: Calling unnamed functor at 10",
+      "L: Calling unnamed functor at 10",  "L: Ended calls"};
+  EXPECT_EQ(capture.collector.take(), expected);
+}
+
+TEST(CallbackList, RemoveAndSingleShot)
+{
+  std::vector<std::string> order;
+  Recorder a{&order, "a"}, b{&order, "b"};
+  KxFunctorC<Recorder> fa(&a, &Recorder::call), fb(&b, &Recorder::call);
+
+  KxCallbackList list;
+  list.add(&fa, 1);
+  list.add(&fb, 2);
+  list.add(&fa, 3);
+  list.remove(&fa); // both entries
+  list.remove(&fa); // not there: nothing
+  list.invoke();
+  EXPECT_EQ(order, std::vector<std::string>{"b"});
+
+  KxCallbackList once("S", KxLog::Normal, true);
+  once.add(&fa, 1);
+  LogCapture capture(KxLog::Normal);
+  once.invoke();
+  EXPECT_EQ(once.size(), 0u);
+  once.invoke();
+  std::vector<std::string> expected = {"S: Starting calls", "S: Calling unnamed functor at 1",
+                                       "S: Ended calls",    "S: Clearing callbacks",
+                                       "S: Starting calls", "S: Ended calls",
+                                       "S: Clearing callbacks"};
+  EXPECT_EQ(capture.collector.take(), expected);
+}
+
+namespace
+{
+// A callback that changes its own list while it is being walked.
+struct Mutator
+{
+  KxCallbackList *list = nullptr;
+  KxFunctorC<Recorder> *victim = nullptr;
+  KxFunctorC<Recorder> *added = nullptr;
+  void call()
+  {
+    list->remove(victim);
+    delete victim; // gone for good: the walk must not call it
+    victim = nullptr;
+    list->add(added, 1);
+  }
+};
+} // namespace
+
+TEST(CallbackList, CallbackMayChangeTheListDuringTheWalk)
+{
+  std::vector<std::string> order;
+  Recorder late{&order, "late"}, add{&order, "added"};
+  Mutator m;
+  KxCallbackList list;
+  KxFunctorC<Mutator> fm(&m, &Mutator::call);
+  KxFunctorC<Recorder> fadd(&add, &Recorder::call);
+  m.list = &list;
+  m.victim = new KxFunctorC<Recorder>(&late, &Recorder::call);
+  m.added = &fadd;
+  list.add(&fm, 10);
+  list.add(m.victim, 5);
+
+  list.invoke();
+  EXPECT_TRUE(order.empty());
+  list.remove(&fm);
+  list.invoke();
+  EXPECT_EQ(order, std::vector<std::string>{"added"});
+}
+
+TEST(ThreadedCallbackList, RunsRoundsAndStopsOnDestruction)
+{
+  std::atomic<int> calls{0};
+  struct Counter
+  {
+    std::atomic<int> *calls;
+    void call() { ++*calls; }
+  } counter{&calls};
+  KxFunctorC<Counter> f(&counter, &Counter::call);
+  {
+    KxThreadedCallbackList threaded(1, "Tester");
+    EXPECT_EQ(threaded.getThreadName(), "KxThreadedCallbackList::Tester");
+    threaded.add(&f, 50);
+    // Other threads may change the list while rounds run.
+    std::thread changer([&] {
+      for (int i = 0; i < 200; ++i)
+      {
+        threaded.add(&f, i);
+        threaded.remove(&f);
+        threaded.add(&f, 50);
+      }
+    });
+    changer.join();
+    ASSERT_TRUE(waitFor([&] { return calls.load() >= 3; }));
+    EXPECT_TRUE(threaded.getRunning());
+  }
+  // The destructor has joined the thread: no further calls.
+  int after = calls.load();
+  std::this_thread::yield();
+  EXPECT_EQ(calls.load(), after);
+}

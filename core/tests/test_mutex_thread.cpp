@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/KxASyncTask.h"
+#include "base/KxFunctor.h"
+#include "base/KxLog.h"
+#include "base/KxMutex.h"
+#include "base/KxThread.h"
+#include "base/KxTime.h"
+#include "platform/KxPlatformThread.h"
+
+namespace
+{
+struct Collector
+{
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  void add(const char *line)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    lines.push_back(line);
+  }
+  std::vector<std::string> take()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::vector<std::string> out;
+    out.swap(lines);
+    return out;
+  }
+  bool contains(const std::string &prefix)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const std::string &line : lines)
+      if (line.rfind(prefix, 0) == 0)
+        return true;
+    return false;
+  }
+};
+
+class LogCapture
+{
+public:
+  explicit LogCapture(KxLog::LogLevel level = KxLog::Verbose)
+  {
+    KxLog::init(KxLog::Functor, level, "", false, false, false, &myFunctor);
+  }
+  ~LogCapture() { KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr); }
+  Collector collector;
+
+private:
+  KxFunctor1C<Collector, const char *> myFunctor{&collector, &Collector::add};
+};
+
+template <class Pred>
+bool waitFor(Pred pred, int msec = 5000)
+{
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
+  while (!pred())
+  {
+    if (std::chrono::steady_clock::now() > deadline)
+      return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+void spinFor(int msec)
+{
+  KxTime start;
+  while (start.elapsedMsec() < msec)
+    std::this_thread::yield();
+}
+
+// A worker that loops until stopped and records what it saw.
+class Worker : public KxASyncTask
+{
+public:
+  explicit Worker(std::atomic<bool> *ended = nullptr, std::atomic<bool> *hold = nullptr)
+      : myEnded(ended), myHold(hold)
+  {
+  }
+  ~Worker() override { stopAndJoin("~Worker"); }
+  void *runThread(void *) override
+  {
+    threadStarted();
+    myThreadId = KxThread::getThisThreadId();
+    myIdle = KxPlatformThread::hasIdlePriority(pthread_self());
+    mySelf = KxThread::self();
+    myEntered = true;
+    while (getRunning() || (myHold != nullptr && myHold->load()))
+      std::this_thread::yield();
+    // Ending threads may use the thread map.
+    myNameAtEnd = KxThread::getThisThreadName();
+    threadFinished();
+    if (myEnded != nullptr)
+      *myEnded = true;
+    return nullptr;
+  }
+  std::atomic<bool> myEntered{false};
+  std::atomic<int> myThreadId{0};
+  std::atomic<bool> myIdle{false};
+  std::atomic<KxThread *> mySelf{nullptr};
+  std::string myNameAtEnd;
+  std::atomic<bool> *myEnded;
+  std::atomic<bool> *myHold;
+};
+
+// Ends another thread object while it ends itself.
+class Ender : public Worker
+{
+public:
+  Ender(std::atomic<bool> *ended, Worker *victim) : Worker(ended), myVictim(victim) {}
+  ~Ender() override { stopAndJoin("~Ender"); }
+  void *runThread(void *arg) override
+  {
+    Worker::runThread(arg);
+    delete myVictim;
+    return nullptr;
+  }
+  Worker *myVictim;
+};
+
+class OneShot : public KxASyncTask
+{
+public:
+  ~OneShot() override { stopAndJoin("~OneShot"); }
+  void *runThread(void *) override
+  {
+    ++myRuns;
+    mySelf = KxThread::self();
+    return nullptr;
+  }
+  std::atomic<int> myRuns{0};
+  std::atomic<KxThread *> mySelf{nullptr};
+};
+} // namespace
+
+TEST(Mutex, RecursionAndTryLockFromAnotherThread)
+{
+  KxMutex mutex;
+  mutex.setLogName("Test::myMutex");
+  // A new mutex is free for any thread.
+  std::thread([&] {
+    EXPECT_EQ(mutex.lock(), 0);
+    EXPECT_EQ(mutex.unlock(), 0);
+  }).join();
+
+  ASSERT_EQ(mutex.lock(), 0);
+  ASSERT_EQ(mutex.lock(), 0);
+  auto tryOther = [&] {
+    int result = -1;
+    std::thread([&] {
+      result = mutex.tryLock();
+      if (result == 0)
+        mutex.unlock();
+    }).join();
+    return result;
+  };
+  LogCapture capture(KxLog::Verbose);
+  EXPECT_EQ(tryOther(), 3);
+  EXPECT_EQ(mutex.unlock(), 0);
+  EXPECT_EQ(tryOther(), 3);
+  EXPECT_EQ(mutex.unlock(), 0);
+  EXPECT_EQ(tryOther(), 0);
+  // A busy tryLock writes nothing.
+  EXPECT_TRUE(capture.collector.take().empty());
+
+#if !defined(__SANITIZE_THREAD__) // the thread checker reports the misuse itself
+  // Unlocking a mutex this thread does not hold is a reported failure.
+  EXPECT_EQ(mutex.unlock(), 2);
+  EXPECT_EQ(capture.collector.take(),
+            std::vector<std::string>{
+                "KxMutex::unlock: Failed to unlock Test::myMutex due to an unknown error"});
+#endif
+}
+
+TEST(Mutex, ErrorTexts)
+{
+  KxMutex mutex;
+  const struct
+  {
+    int code;
+    const char *text;
+  } cases[] = {{0, nullptr},
+               {1, "Failed to initialize"},
+               {2, "General failure"},
+               {3, "Mutex already locked"},
+               {4, nullptr}};
+  for (const auto &c : cases)
+  {
+    const char *text = mutex.getError(c.code);
+    if (c.text == nullptr)
+      EXPECT_EQ(text, nullptr) << c.code;
+    else
+      EXPECT_STREQ(text, c.text) << c.code;
+  }
+}
+
+TEST(Mutex, TraceLinesAndLockTimeWarnings)
+{
+  LogCapture capture(KxLog::Normal);
+  KxMutex mutex;
+  mutex.setLogName("M");
+  mutex.setLog(true);
+  mutex.lock();
+  mutex.unlock();
+  mutex.setLog(false);
+  EXPECT_EQ(capture.collector.take(), (std::vector<std::string>{"Locking M", "Unlocking M"}));
+
+  // Thresholds at 0: no warnings however long the lock is held.
+  mutex.lock();
+  spinFor(15);
+  mutex.unlock();
+  EXPECT_TRUE(capture.collector.take().empty());
+
+  KxMutex::setUnlockWarningTime(10);
+  KxMutex::setLockWarningTime(10);
+  mutex.lock();
+  spinFor(15);
+  mutex.unlock();
+
+  std::atomic<bool> aboutToLock{false};
+  mutex.lock();
+  std::thread waiter([&] {
+    aboutToLock = true;
+    mutex.lock();
+    mutex.unlock();
+  });
+  ASSERT_TRUE(waitFor([&] { return aboutToLock.load(); }));
+  spinFor(30);
+  mutex.unlock();
+  waiter.join();
+  KxMutex::setUnlockWarningTime(0);
+  KxMutex::setLockWarningTime(0);
+
+  EXPECT_TRUE(capture.collector.contains("LockWarning: unlocking 'M' from thread ('unknown' "));
+  EXPECT_TRUE(capture.collector.contains("LockWarning: locking 'M' from thread 'unknown' "));
+}
+
+TEST(Mutex, LockLeftByEndedThreadIsRecovered)
+{
+  LogCapture capture(KxLog::Terse);
+  KxMutex mutex;
+  mutex.setLogName("Abandoned");
+  std::thread([&] { mutex.lock(); }).join();
+  ASSERT_EQ(mutex.lock(), 0);
+  EXPECT_TRUE(capture.collector.contains("KxMutex::lock: Tried to lock a mutex Abandoned which"));
+  // Held once: one unlock frees it for others.
+  EXPECT_EQ(mutex.unlock(), 0);
+  int result = -1;
+  std::thread([&] {
+    result = mutex.tryLock();
+    mutex.unlock();
+  }).join();
+  EXPECT_EQ(result, 0);
+}
+
+TEST(Thread, AsyncTaskIsNamedRegisteredAndIdle)
+{
+  KxThread::init();
+  LogCapture capture(KxLog::Verbose);
+  Worker worker;
+  worker.runAsync();
+  ASSERT_TRUE(waitFor([&] { return worker.myEntered.load(); }));
+  int id = worker.getThreadId();
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(worker.myThreadId.load(), id);
+  EXPECT_NE(id, KxThread::getThisThreadId());
+  EXPECT_TRUE(worker.myIdle.load());
+  EXPECT_EQ(worker.mySelf.load(), &worker);
+  EXPECT_TRUE(worker.getJoinable());
+  EXPECT_TRUE(capture.collector.contains("Created anonymous thread with ID " + std::to_string(id)));
+  EXPECT_TRUE(capture.collector.contains("Anonymous thread (" + std::to_string(id) + ") is running"));
+
+  // A second create while the thread runs is refused.
+  EXPECT_EQ(worker.create(true, true), 1);
+  EXPECT_TRUE(capture.collector.contains("KxThread::create: Thread [anonymous] (ID " +
+                                         std::to_string(id) + ") already created."));
+  // The functor form of create does nothing on a task.
+  KxFunctorC<Worker> nothing;
+  EXPECT_EQ(static_cast<KxThread &>(worker).create(&nothing, true, true), 0);
+
+  worker.stopRunning();
+  EXPECT_EQ(worker.join(), 0);
+  EXPECT_TRUE(worker.isThreadFinished());
+  // Once ended and joined, the task may be started again.
+  EXPECT_EQ(worker.create(true, false), 0);
+  ASSERT_TRUE(waitFor([&] { return worker.getRunning() && worker.isThreadStarted(); }));
+  EXPECT_NE(worker.cancel(), 0);
+  EXPECT_FALSE(worker.getRunning());
+}
+
+TEST(Thread, RunInThisThreadAndNames)
+{
+  KxThread::init();
+  std::string name;
+  std::thread([&] { name = KxThread::getThisThreadName(); }).join();
+  EXPECT_EQ(name, "unknown");
+
+  LogCapture capture(KxLog::Verbose);
+  OneShot task;
+  task.setThreadName("Foo");
+  EXPECT_STREQ(task.getThreadMutex().getLogName(), "FooThreadMutex");
+  task.run();
+  EXPECT_EQ(task.myRuns.load(), 1);
+  EXPECT_EQ(task.mySelf.load(), &task);
+  EXPECT_EQ(KxThread::self(), &task);
+  EXPECT_EQ(KxThread::getThisThreadName(), "Foo");
+  EXPECT_TRUE(capture.collector.contains("Running Foo thread with ID " +
+                                         std::to_string(KxThread::getThisThreadId())));
+}
+
+TEST(Thread, DestructorStopsAndJoins)
+{
+  std::atomic<bool> ended{false};
+  {
+    Worker worker(&ended);
+    worker.setThreadName("Owned");
+    ASSERT_EQ(worker.create(true, false), 0);
+    ASSERT_TRUE(waitFor([&] { return worker.myEntered.load(); }));
+  }
+  EXPECT_TRUE(ended.load());
+}
+
+TEST(Thread, JoinAllAndShutdown)
+{
+  KxThread::init();
+  KxThread *main = KxThread::self();
+  ASSERT_NE(main, nullptr);
+
+  std::atomic<bool> endedA{false}, endedB{false}, endedC{false}, hold{true};
+  Worker a(&endedA), b(&endedB), detached(&endedC, &hold);
+  a.setThreadName("A");
+  ASSERT_EQ(a.create(true, false), 0);
+  ASSERT_EQ(b.create(true, false), 0);
+  ASSERT_EQ(detached.create(false, false), 0);
+  ASSERT_TRUE(waitFor([&] { return a.myEntered && b.myEntered && detached.myEntered; }));
+  EXPECT_GE(KxThread::getMapSize(), 4u);
+
+  KxThread::stopAll();
+  KxThread::joinAll(); // must not wait for the detached one, which still runs
+  EXPECT_TRUE(endedA.load());
+  EXPECT_TRUE(endedB.load());
+  EXPECT_FALSE(endedC.load());
+  EXPECT_EQ(a.myNameAtEnd, "A");
+  EXPECT_EQ(KxThread::getMapSize(), 1u);
+  EXPECT_EQ(KxThread::self(), main);
+
+  hold = false;
+  EXPECT_EQ(detached.join(), 0);
+
+  LogCapture capture(KxLog::Normal);
+  KxThread::shutdown();
+  EXPECT_EQ(KxThread::getMapSize(), 0u);
+  EXPECT_TRUE(capture.collector.take().empty());
+}
+
+TEST(Thread, JoinAllWhileEndingThreadsEndOtherThreads)
+{
+  KxThread::init();
+  std::atomic<bool> endedVictim{false}, endedEnder{false};
+  Worker *victim = new Worker(&endedVictim);
+  Ender ender(&endedEnder, victim);
+  ASSERT_EQ(victim->create(true, false), 0);
+  ASSERT_EQ(ender.create(true, false), 0);
+  ASSERT_TRUE(waitFor([&] { return victim->myEntered && ender.myEntered; }));
+  KxThread::stopAll();
+  KxThread::joinAll();
+  EXPECT_TRUE(endedVictim.load());
+  EXPECT_TRUE(endedEnder.load());
+  EXPECT_EQ(KxThread::getMapSize(), 1u);
+}
