@@ -1,0 +1,228 @@
+#ifndef KXCLIENTBASE_H
+#define KXCLIENTBASE_H
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <list>
+#include <map>
+#include <string>
+
+#include "base/KxASyncTask.h"
+#include "base/KxFunctor.h"
+#include "base/KxMutex.h"
+#include "base/KxTime.h"
+#include "net/KxNetPacketReceiverTcp.h"
+#include "net/KxNetPacketReceiverUdp.h"
+#include "net/KxNetPacketSenderTcp.h"
+#include "net/KxSocket.h"
+
+class KxClientData;
+class KxNetPacket;
+
+/// One client connection to a robot server: TCP with an optional UDP
+/// socket beside it, the login, the server's data list, requests by data
+/// name and the handlers of replies. The cycle (loopOnce) runs on one
+/// thread at a time: the caller of blockingConnect during the login, then
+/// a service thread or the connection's own thread (runAsync).
+class KxClientBase : public KxASyncTask
+{
+public:
+  enum ClientState
+  {
+    STATE_NO_CONNECTION = 0,
+    STATE_FAILED_CONNECTION = 1,
+    STATE_OPENED_SOCKET = 2,
+    STATE_EXCHANGED_INTROS = 3,
+    STATE_REJECTED = 4,
+    STATE_WAITING_LIST = 5,
+    STATE_CONNECTED = 6,
+    STATE_LOST_CONNECTION = 7
+  };
+  enum NonBlockingConnectReturn
+  {
+    NON_BLOCKING_CONTINUE = 0,
+    NON_BLOCKING_CONNECTED = 1,
+    NON_BLOCKING_FAILED = 2
+  };
+  enum
+  {
+    CB_POSITION_FIRST = 1,
+    CB_POSITION_LAST = 2,
+    MAX_SEND_LENGTH = 32000,
+    UDP_START_PORT = 10000
+  };
+
+  KxClientBase();
+  ~KxClientBase() override;
+
+  virtual void setRobotName(const char *name, bool debugLogging = false,
+                            int robotIndex = 0);
+  virtual const char *getRobotName() const { return myRobotName.c_str(); }
+  virtual const char *getLogPrefix() const { return myLogPrefix.c_str(); }
+  virtual bool blockingConnect(const char *host, int port, bool log = true,
+                               const char *user = nullptr,
+                               const char *password = nullptr,
+                               const char *openOnIP = nullptr);
+  virtual bool disconnect();
+  virtual void disconnectSoon();
+  virtual bool addHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
+  virtual bool remHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
+  virtual bool request(const char *name, int mSec, KxNetPacket *packet = nullptr);
+  virtual bool requestStop(const char *name);
+  virtual bool requestOnce(const char *name, KxNetPacket *packet = nullptr,
+                           bool quiet = false);
+  virtual bool requestOnceUdp(const char *name, KxNetPacket *packet = nullptr,
+                              bool quiet = false);
+  virtual bool requestOnceWithString(const char *name, const char *str);
+  virtual bool dataExists(const char *name);
+  virtual bool isStopRequested() const { return myStopRequested; }
+  virtual bool sendPacketTcp(KxNetPacket *packet);
+  virtual bool sendPacketUdp(KxNetPacket *packet);
+
+  void stopRunning() override;
+  void *runThread(void *arg) override;
+  void runAsync() override;
+
+  // Connecting
+  int startNonBlockingConnect(const char *host, int port, bool log = true,
+                              const char *user = nullptr,
+                              const char *password = nullptr,
+                              KxSocket *tcpSocket = nullptr,
+                              const char *openOnIP = nullptr);
+  int getNonBlockingConnectState();
+
+  // Identity and settings
+  std::string getHost();
+  void enforceProtocolVersion(const char *protocolVersion, bool log = true);
+  void setConnectTimeoutTime(int seconds);
+  int getConnectTimeoutTime();
+  void setBackupTimeout(double minutes);
+  bool isConnected() const { return myState == STATE_CONNECTED; }
+  bool wasRejected() const { return myState == STATE_REJECTED; }
+  int getState() const { return myState; }
+  int getRejected() const { return myRejected; }
+  const char *getRejectedString() const { return myRejectedString.c_str(); }
+  void getCommandKey(unsigned char out[16]);
+  void setTcpOnlyToServer();
+  bool isTcpOnlyToServer();
+  bool isTcpOnlyFromServer();
+  bool isUdpConfirmedFrom();
+  bool isUdpConfirmedTo();
+  int getOwnUdpPort();
+  void closeSockets();
+
+  // Data list
+  unsigned int findCommandFromName(const char *name);
+  const char *getName(unsigned int command, bool internalCall = false);
+  const char *getName(const KxNetPacket *packet, bool internalCall = false);
+  /// Visits every entry under the maps lock.
+  void forEachData(KxFunctor1<KxClientData *> *functor);
+  bool hasDataList() const { return myReceivedDataList; }
+  bool hasArgRetList() const { return myReceivedArgRetList; }
+  bool hasGroupAndFlagsList() const { return myReceivedGroupAndFlagsList; }
+
+  // Requests by command number
+  bool requestByCommand(unsigned int command, int mSec,
+                        KxNetPacket *packet = nullptr);
+  bool requestOnceByCommand(unsigned int command, KxNetPacket *packet = nullptr);
+  bool requestOnceUdpByCommand(unsigned int command, KxNetPacket *packet = nullptr);
+  bool requestStopByCommand(unsigned int command);
+
+  // Callbacks
+  void addServerShutdownCB(KxFunctor *functor, int position = CB_POSITION_LAST);
+  void remServerShutdownCB(KxFunctor *functor);
+  void addDisconnectOnErrorCB(KxFunctor *functor, int position = CB_POSITION_LAST);
+  void remDisconnectOnErrorCB(KxFunctor *functor);
+  void addCycleCallback(KxFunctor *functor);
+  void remCycleCallback(KxFunctor *functor);
+
+  // Cycle
+  void loopOnce();
+
+  void processPacket(KxNetPacket *packet, bool tcp);
+  void processPacketUdp(KxNetPacket *packet, sockaddr_in *from);
+
+protected:
+  bool internalConnect(const char *host, int port, bool log,
+                       const char *openOnIP);
+  bool disconnectInternal();
+  bool setupPacket(KxNetPacket *packet);
+  void resetConnection(bool lock);
+  void clearDataList(bool lock);
+  void buildList(KxNetPacket *packet);
+  void handleLogin(KxNetPacket *packet);
+  void handleRejected(KxNetPacket *packet);
+  void dispatch(KxNetPacket *packet);
+  void setState(int state);
+  void runCallbacks(std::list<KxFunctor *> &list, KxMutex &mutex);
+  void addCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
+                   KxFunctor *functor, int position, const char *name);
+  void remCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
+                   KxFunctor *functor);
+  bool openUdpSocket(const char *openOnIP);
+  bool isQuietLog() const { return myQuiet && !myDebugLogging; }
+
+  std::string myRobotName;
+  std::string myLogPrefix;
+  std::string myEnforceProtocolVersion;
+  unsigned char myIntroFlags;
+  KxTime myLastPacketReceived;
+  std::atomic<int> myState;
+  KxTime myStateStarted;
+  bool myUdpConfirmedFrom;
+  bool myUdpConfirmedTo;
+  bool myTcpOnlyTo;
+  bool myTcpOnlyFrom;
+  std::atomic<bool> myIsRunningAsync;
+  std::atomic<bool> myDisconnectSoon;
+  bool myDisconnectSoonStarted;
+  std::atomic<bool> myStopRequested;
+  bool myQuiet;
+  bool myDebugLogging;
+  int myVerboseLogLevel;
+  std::string myHost;
+  std::string myUser;
+  std::string myPassword;
+  KxTime myStartedConnection;
+  KxTime myStartedUdpConnection;
+  KxTime myStartedDisconnectSoon;
+  int myConnectPhase;
+  int myTimeoutTime;
+  sockaddr_in myUdpSin;
+  unsigned short myServerReportedUdpPort;
+  unsigned short myUdpPort;
+  uint32_t myAuthKey;
+  uint32_t myIntroKey;
+  std::string myServerKey;
+  double myBackupTimeout;
+  unsigned char myCommandKey[16];
+
+  // Data list
+  std::map<std::string, unsigned int> myNameIntMap;
+  std::map<unsigned int, KxClientData *> myIntDataMap;
+  bool myReceivedDataList;
+  bool myReceivedArgRetList;
+  bool myReceivedGroupAndFlagsList;
+  std::list<KxFunctor *> myServerShutdownCBList;
+  std::list<KxFunctor *> myDisconnectOnErrorCBList;
+  std::list<KxFunctor *> myCycleCallbacks;
+
+  KxMutex myDataMutex;
+  KxMutex myMapsMutex;
+  KxMutex myCallbackMutex;
+  KxMutex myCycleCallbackMutex;
+
+  KxNetPacketSenderTcp myTcpSender;
+  KxNetPacketReceiverTcp myTcpReceiver;
+  KxNetPacketReceiverUdp myUdpReceiver;
+  KxSocket myTcpSocket;
+  KxSocket myUdpSocket;
+  KxFunctor2C<KxClientBase, KxNetPacket *, bool> myProcessPacketCB;
+  KxFunctor2C<KxClientBase, KxNetPacket *, sockaddr_in *> myProcessPacketUdpCB;
+
+  int myRejected;
+  std::string myRejectedString;
+};
+
+#endif

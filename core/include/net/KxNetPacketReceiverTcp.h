@@ -1,0 +1,70 @@
+#ifndef KXNETPACKETRECEIVERTCP_H
+#define KXNETPACKETRECEIVERTCP_H
+
+#include <string>
+
+#include "base/KxFunctor.h"
+#include "net/KxNetPacket.h"
+
+class KxSocket;
+
+/// Cuts an incoming TCP byte stream into packets: hunts for the two sync
+/// bytes, reads the length and the rest, verifies the checksum and hands
+/// every good packet to its callback.
+class KxNetPacketReceiverTcp
+{
+public:
+  enum Ret
+  {
+    RET_CONN_CLOSED = 0,
+    RET_GOOD_PACKET = 2,
+    RET_BAD_PACKET = 3,
+    RET_FAILED_READ = 4,
+    RET_TIMED_OUT = 5
+  };
+
+  KxNetPacketReceiverTcp();
+  ~KxNetPacketReceiverTcp();
+  KxNetPacketReceiverTcp(const KxNetPacketReceiverTcp &) = delete;
+  KxNetPacketReceiverTcp &operator=(const KxNetPacketReceiverTcp &) = delete;
+
+  void setSocket(KxSocket *socket) { mySocket = socket; }
+  KxSocket *getSocket() const { return mySocket; }
+  void setProcessPacketCB(KxFunctor1<KxNetPacket *> *functor) { myProcessPacketCB = functor; }
+  void setQuiet(bool quiet) { myQuiet = quiet; }
+  void setLoggingPrefix(const char *prefix);
+
+  /// Reads at most one packet; gives up at a packet boundary after msWait.
+  int readPacket(int msWait);
+  /// Reads and hands on packets until no more data (true) or the peer
+  /// closed (false).
+  bool readData();
+
+private:
+  enum State
+  {
+    STATE_SYNC1 = 0,
+    STATE_SYNC2 = 1,
+    STATE_LENGTH1 = 2,
+    STATE_LENGTH2 = 3,
+    STATE_ACQUIRE_DATA = 4
+  };
+  enum
+  {
+    READ_BUFFER_SIZE = 32008
+  };
+
+  int myState;
+  KxFunctor1<KxNetPacket *> *myProcessPacketCB;
+  bool myQuiet;
+  KxSocket *mySocket;
+  KxNetPacket myPacket;
+  char myReadBuff[READ_BUFFER_SIZE];
+  int myReadCount;
+  int myLength;
+  unsigned char mySync1;
+  unsigned char mySync2;
+  std::string myLoggingPrefix;
+};
+
+#endif

@@ -1,0 +1,42 @@
+#ifndef KXNETPACKETRECEIVERUDP_H
+#define KXNETPACKETRECEIVERUDP_H
+
+#include <netinet/in.h>
+
+#include "base/KxFunctor.h"
+#include "net/KxNetPacket.h"
+
+class KxSocket;
+
+/// Reads whole datagrams, verifies them and hands each good one on with
+/// its sender's address. A datagram whose length field disagrees with the
+/// bytes received is dropped.
+class KxNetPacketReceiverUdp
+{
+public:
+  enum
+  {
+    BUFFER_SIZE = 32020
+  };
+
+  KxNetPacketReceiverUdp();
+  ~KxNetPacketReceiverUdp();
+  KxNetPacketReceiverUdp(const KxNetPacketReceiverUdp &) = delete;
+  KxNetPacketReceiverUdp &operator=(const KxNetPacketReceiverUdp &) = delete;
+
+  void setSocket(KxSocket *socket) { mySocket = socket; }
+  KxSocket *getSocket() const { return mySocket; }
+  void setProcessPacketCB(KxFunctor2<KxNetPacket *, sockaddr_in *> *functor)
+  {
+    myProcessPacketCB = functor;
+  }
+  bool receivePacket();
+
+private:
+  KxFunctor2<KxNetPacket *, sockaddr_in *> *myProcessPacketCB;
+  KxSocket *mySocket;
+  KxNetPacket myPacket;
+  char myBuff[BUFFER_SIZE];
+};
+
+#endif

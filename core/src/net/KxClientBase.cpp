@@ -1,0 +1,1515 @@
+#include "net/KxClientBase.h"
+
+#include <arpa/inet.h>
+#include <strings.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "base/KxLog.h"
+#include "base/KxMD5.h"
+#include "base/KxUtil.h"
+#include "net/KxClientData.h"
+#include "net/KxNetPacket.h"
+
+namespace
+{
+enum Command
+{
+  CMD_SHUTDOWN = 1,
+  CMD_INTRODUCTION = 2,
+  CMD_UDP_INTRODUCTION = 3,
+  CMD_UDP_CONFIRMATION = 4,
+  CMD_CONNECTED = 5,
+  CMD_REJECTED = 6,
+  CMD_TCP_ONLY = 7,
+  CMD_LIST = 129,
+  CMD_LISTSINGLE = 130,
+  CMD_LISTARGRET = 131,
+  CMD_LISTARGRETSINGLE = 132,
+  CMD_LISTGROUPANDFLAGS = 133,
+  CMD_LISTGROUPANDFLAGSSINGLE = 134
+};
+enum RequestCommand
+{
+  REQ_REQUEST = 129,
+  REQ_STOP = 130
+};
+
+bool isActiveState(int state)
+{
+  return state == KxClientBase::STATE_OPENED_SOCKET ||
+         state == KxClientBase::STATE_EXCHANGED_INTROS ||
+         state == KxClientBase::STATE_WAITING_LIST ||
+         state == KxClientBase::STATE_CONNECTED;
+}
+
+/// Overwrites a secret before its memory is given back.
+void wipe(std::string &secret)
+{
+  volatile char *p = secret.empty() ? nullptr : &secret[0];
+  for (size_t i = 0; p != nullptr && i < secret.size(); i++)
+    p[i] = '\0';
+  secret.clear();
+}
+} // namespace
+
+KxClientBase::KxClientBase()
+    : myIntroFlags(0), myState(STATE_NO_CONNECTION), myUdpConfirmedFrom(false),
+      myUdpConfirmedTo(false), myTcpOnlyTo(false), myTcpOnlyFrom(false),
+      myIsRunningAsync(false), myDisconnectSoon(false),
+      myDisconnectSoonStarted(false), myStopRequested(false), myQuiet(false),
+      myDebugLogging(false), myVerboseLogLevel(KxLog::Verbose),
+      myConnectPhase(0), myTimeoutTime(10), myServerReportedUdpPort(0),
+      myUdpPort(0), myAuthKey(0), myIntroKey(0), myBackupTimeout(-1.0),
+      myReceivedDataList(false), myReceivedArgRetList(false),
+      myReceivedGroupAndFlagsList(false),
+      myProcessPacketCB(this, &KxClientBase::processPacket, nullptr, true),
+      myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp),
+      myRejected(0)
+{
+  myDataMutex.setLogName("KxClientBase::myDataMutex");
+  myMapsMutex.setLogName("KxClientBase::myMapsMutex");
+  myCallbackMutex.setLogName("KxClientBase::myCallbackMutex");
+  myCycleCallbackMutex.setLogName("KxClientBase::myCycleCallbackMutex");
+  std::memset(&myUdpSin, 0, sizeof(myUdpSin));
+  std::memset(myCommandKey, 0, sizeof(myCommandKey));
+  setRobotName("KxClientBase", false, 0);
+  setThreadName("KxClientBase");
+  myTcpSender.setSocket(&myTcpSocket);
+  myTcpReceiver.setSocket(&myTcpSocket);
+  myTcpReceiver.setProcessPacketCB(&myProcessPacketCB);
+  myUdpReceiver.setSocket(&myUdpSocket);
+  myUdpReceiver.setProcessPacketCB(&myProcessPacketUdpCB);
+  resetConnection(false);
+  myTcpSender.setDebugLogging(myDebugLogging);
+}
+
+KxClientBase::~KxClientBase()
+{
+  KxLog::log(KxLog::Normal, "%s KxClientBase::dtor() 0x%lx", myLogPrefix.c_str(),
+             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)));
+  stopRunning();
+  // The cycle thread uses every member: it is stopped and joined, never
+  // killed, before anything goes away.
+  stopAndJoin("KxClientBase::~KxClientBase");
+  closeSockets();
+  myTcpSender.setSocket(nullptr);
+  myTcpReceiver.setSocket(nullptr);
+  myTcpReceiver.setProcessPacketCB(nullptr);
+  myUdpReceiver.setSocket(nullptr);
+  myUdpReceiver.setProcessPacketCB(nullptr);
+  resetConnection(false);
+  wipe(myPassword);
+}
+
+void KxClientBase::setRobotName(const char *name, bool debugLogging,
+                                int robotIndex)
+{
+  myRobotName = name != nullptr ? name : "";
+  myDebugLogging = debugLogging;
+  myVerboseLogLevel = debugLogging ? KxLog::Normal : KxLog::Verbose;
+  if (myRobotName.empty())
+  {
+    myLogPrefix.clear();
+  }
+  else if (robotIndex != 0)
+  {
+    char buf[512];
+    std::snprintf(buf, sizeof(buf), "%s[%i]: ", myRobotName.c_str(), robotIndex);
+    myLogPrefix = buf;
+  }
+  else
+  {
+    myLogPrefix = myRobotName + ": ";
+  }
+  myTcpSender.setDebugLogging(debugLogging);
+  myTcpSender.setLoggingPrefix(myLogPrefix.c_str());
+  myTcpReceiver.setLoggingPrefix(myLogPrefix.c_str());
+}
+
+std::string KxClientBase::getHost()
+{
+  myDataMutex.lock();
+  std::string host = myHost;
+  myDataMutex.unlock();
+  return host;
+}
+
+void KxClientBase::enforceProtocolVersion(const char *protocolVersion, bool log)
+{
+  myDataMutex.lock();
+  myEnforceProtocolVersion = protocolVersion != nullptr ? protocolVersion : "";
+  myDataMutex.unlock();
+  if (log)
+    KxLog::log(KxLog::Normal, "%sNew enforceProtocolVersionSet",
+               myLogPrefix.c_str());
+}
+
+void KxClientBase::setConnectTimeoutTime(int seconds)
+{
+  myDataMutex.lock();
+  myTimeoutTime = seconds < 0 ? 0 : seconds;
+  myDataMutex.unlock();
+}
+
+int KxClientBase::getConnectTimeoutTime()
+{
+  myDataMutex.lock();
+  int seconds = myTimeoutTime;
+  myDataMutex.unlock();
+  return seconds;
+}
+
+void KxClientBase::setBackupTimeout(double minutes)
+{
+  myBackupTimeout = minutes;
+  myTcpSender.setBackupTimeout(minutes);
+}
+
+void KxClientBase::getCommandKey(unsigned char out[16])
+{
+  if (out == nullptr)
+    return;
+  myDataMutex.lock();
+  std::memcpy(out, myCommandKey, sizeof(myCommandKey));
+  myDataMutex.unlock();
+}
+
+void KxClientBase::setTcpOnlyToServer()
+{
+  KxNetPacket packet;
+  packet.setCommand(CMD_CONNECTED);
+  sendPacketTcp(&packet);
+  myDataMutex.lock();
+  myTcpOnlyFrom = true;
+  myDataMutex.unlock();
+}
+
+bool KxClientBase::isTcpOnlyToServer()
+{
+  myDataMutex.lock();
+  bool ret = myTcpOnlyFrom;
+  myDataMutex.unlock();
+  return ret;
+}
+
+bool KxClientBase::isTcpOnlyFromServer()
+{
+  myDataMutex.lock();
+  bool ret = myTcpOnlyTo;
+  myDataMutex.unlock();
+  return ret;
+}
+
+bool KxClientBase::isUdpConfirmedFrom()
+{
+  myDataMutex.lock();
+  bool ret = myUdpConfirmedFrom;
+  myDataMutex.unlock();
+  return ret;
+}
+
+bool KxClientBase::isUdpConfirmedTo()
+{
+  myDataMutex.lock();
+  bool ret = myUdpConfirmedTo;
+  myDataMutex.unlock();
+  return ret;
+}
+
+int KxClientBase::getOwnUdpPort()
+{
+  myDataMutex.lock();
+  int port = myUdpPort;
+  myDataMutex.unlock();
+  return port;
+}
+
+void KxClientBase::setState(int state)
+{
+  myState = state;
+  myStateStarted.setToNow();
+}
+
+void KxClientBase::resetConnection(bool lock)
+{
+  if (lock)
+    myDataMutex.lock();
+  setState(STATE_NO_CONNECTION);
+  myServerReportedUdpPort = 0;
+  myUdpConfirmedFrom = false;
+  myUdpConfirmedTo = false;
+  myTcpOnlyTo = false;
+  myTcpOnlyFrom = false;
+  myQuiet = false;
+  myLastPacketReceived.setToNow();
+  myIsRunningAsync = false;
+  myDisconnectSoon = false;
+  myDisconnectSoonStarted = false;
+  myStopRequested = false;
+  myRejected = 0;
+  myRejectedString.clear();
+  clearDataList(lock);
+  if (lock)
+    myDataMutex.unlock();
+}
+
+void KxClientBase::clearDataList(bool lock)
+{
+  if (lock)
+    myMapsMutex.lock();
+  for (auto &entry : myIntDataMap)
+  {
+    if (lock)
+      entry.second->clearFunctors();
+    delete entry.second;
+  }
+  myIntDataMap.clear();
+  myNameIntMap.clear();
+  myReceivedDataList = false;
+  myReceivedArgRetList = false;
+  myReceivedGroupAndFlagsList = false;
+  if (lock)
+    myMapsMutex.unlock();
+}
+
+bool KxClientBase::blockingConnect(const char *host, int port, bool log,
+                                   const char *user, const char *password,
+                                   const char *openOnIP)
+{
+  if (startNonBlockingConnect(host, port, log, user, password, nullptr,
+                              openOnIP) != NON_BLOCKING_CONTINUE)
+    return false;
+  int ret;
+  while ((ret = getNonBlockingConnectState()) == NON_BLOCKING_CONTINUE)
+    KxUtil::sleepMilliseconds(1);
+  return ret == NON_BLOCKING_CONNECTED;
+}
+
+int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
+                                          const char *user,
+                                          const char *password,
+                                          KxSocket *tcpSocket,
+                                          const char *openOnIP)
+{
+  const char *prefix = myLogPrefix.c_str();
+  if (myDebugLogging)
+    KxLog::log(KxLog::Normal, "%s0", prefix);
+  myDataMutex.lock();
+  if (myState == STATE_LOST_CONNECTION)
+  {
+    KxLog::log(KxLog::Normal,
+               "%sTrying a connection on a client that'd lost connection.", prefix);
+    resetConnection(true);
+  }
+  myDataMutex.unlock();
+
+  int state = myState;
+  if (state != STATE_NO_CONNECTION && state != STATE_FAILED_CONNECTION &&
+      state != STATE_REJECTED)
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Terse,
+                 "%sConnection already established or being connected.", prefix);
+    return NON_BLOCKING_FAILED;
+  }
+
+  myDataMutex.lock();
+  resetConnection(true);
+  myStartedConnection.setToNow();
+  myHost = host != nullptr ? host : "";
+  myQuiet = !log;
+  myTcpReceiver.setQuiet(myQuiet);
+  myUser = user != nullptr ? user : "";
+  wipe(myPassword);
+  myPassword = password != nullptr ? password : "";
+  myDataMutex.unlock();
+
+  if (tcpSocket != nullptr)
+  {
+    myDataMutex.lock();
+    myTcpSocket.transfer(tcpSocket);
+    if (!myTcpSocket.getNonBlock())
+      myTcpSocket.setNonBlock();
+    openUdpSocket(openOnIP);
+    setState(STATE_OPENED_SOCKET);
+    myDataMutex.unlock();
+  }
+  else
+  {
+    if (myDebugLogging)
+      KxLog::log(KxLog::Normal, "%s1", prefix);
+    loopOnce();
+    if (myDebugLogging)
+      KxLog::log(KxLog::Normal, "%s1.1", prefix);
+    myDataMutex.lock();
+    if (myDebugLogging)
+      KxLog::log(KxLog::Normal, "%s1.2", prefix);
+    if (!internalConnect(host, port, log, openOnIP))
+    {
+      if (myDebugLogging)
+        KxLog::log(KxLog::Normal, "%s3", prefix);
+      myTcpSocket.close();
+      myUdpSocket.close();
+      setState(STATE_FAILED_CONNECTION);
+      myDataMutex.unlock();
+      return NON_BLOCKING_FAILED;
+    }
+    if (myDebugLogging)
+      KxLog::log(KxLog::Normal, "%s2", prefix);
+    myDataMutex.unlock();
+  }
+  myConnectPhase = 1;
+  return NON_BLOCKING_CONTINUE;
+}
+
+bool KxClientBase::openUdpSocket(const char *openOnIP)
+{
+  const char *prefix = myLogPrefix.c_str();
+  bool ok = myUdpSocket.create(KxSocket::UDP) &&
+            myUdpSocket.bindFirstFreePort(UDP_START_PORT, openOnIP) &&
+            myUdpSocket.setNonBlock();
+  if (!ok)
+  {
+    myUdpSocket.setLinger(0);
+    if (!isQuietLog())
+      KxLog::log(KxLog::Terse, "%sconnect: Failed to open udp socket, forcing TCP",
+                 prefix);
+    myTcpOnlyTo = true;
+    myTcpOnlyFrom = true;
+  }
+  std::memset(&myUdpSin, 0, sizeof(myUdpSin));
+  myUdpSin.sin_family = AF_INET;
+  myUdpSin.sin_addr = myTcpSocket.getSockAddrIn()->sin_addr;
+  myUdpPort = ok ? ntohs(myUdpSocket.getSockAddrIn()->sin_port) : 0;
+  return ok;
+}
+
+bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/,
+                                   const char *openOnIP)
+{
+  const char *prefix = myLogPrefix.c_str();
+  if (myDebugLogging)
+    KxLog::log(KxLog::Normal, "%sa", prefix);
+  if (!myTcpSocket.connect(host, port, KxSocket::TCP, openOnIP))
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Terse, "%sconnect: Failed to open TCP socket", prefix);
+    setState(STATE_FAILED_CONNECTION);
+    return false;
+  }
+  if (myDebugLogging)
+    KxLog::log(KxLog::Normal, "%sb", prefix);
+  if (!myTcpSocket.setNonBlock())
+  {
+    KxLog::log(KxLog::Terse, "%sFailed to set TCP socket nonblock, could not connect",
+               prefix);
+    return false;
+  }
+  if (myDebugLogging)
+    KxLog::log(KxLog::Normal, "%sc", prefix);
+  openUdpSocket(openOnIP);
+  if (myDebugLogging)
+    KxLog::log(KxLog::Normal, "%sd", prefix);
+  if (!isQuietLog())
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%sOpened client connection to %s on tcp port %d with my udp port "
+               "of %d",
+               prefix, host ? host : "", port, myUdpPort);
+  setState(STATE_OPENED_SOCKET);
+  if (myDebugLogging)
+    KxLog::log(KxLog::Normal, "%se", prefix);
+  return true;
+}
+
+int KxClientBase::getNonBlockingConnectState()
+{
+  const char *prefix = myLogPrefix.c_str();
+  if (myConnectPhase == 1)
+  {
+    if (myDebugLogging)
+      KxLog::log(KxLog::Normal, "%s5", prefix);
+    loopOnce();
+    int state = myState;
+    if (state == STATE_NO_CONNECTION || state == STATE_REJECTED ||
+        state == STATE_LOST_CONNECTION)
+    {
+      closeSockets();
+      if (state != STATE_NO_CONNECTION)
+        myState = state; // keep the reason visible to the caller
+      myConnectPhase = 0;
+      return NON_BLOCKING_FAILED;
+    }
+    if (state != STATE_CONNECTED)
+    {
+      int timeout = getConnectTimeoutTime();
+      if (timeout > 0 && myStartedConnection.elapsedMsec() > timeout * 1000.0)
+      {
+        if (myDebugLogging)
+          KxLog::log(KxLog::Normal, "%s7", prefix);
+        if (!isQuietLog())
+          KxLog::log(KxLog::Terse, "%sConnection timed out.", prefix);
+        closeSockets();
+        setState(STATE_FAILED_CONNECTION);
+        myConnectPhase = 0;
+        return NON_BLOCKING_FAILED;
+      }
+      if (myDebugLogging)
+        KxLog::log(KxLog::Normal, "%s6 (%d)", prefix, state);
+      return NON_BLOCKING_CONTINUE;
+    }
+    myStartedUdpConnection.setToNow();
+    myConnectPhase = 2;
+  }
+  if (myConnectPhase == 2)
+  {
+    if (myDebugLogging)
+      KxLog::log(KxLog::Normal, "%s8", prefix);
+    loopOnce();
+    if (myState != STATE_CONNECTED)
+    {
+      if (myDebugLogging)
+        KxLog::log(KxLog::Normal, "%s9", prefix);
+      int state = myState;
+      closeSockets();
+      if (state != STATE_NO_CONNECTION)
+        myState = state;
+      myConnectPhase = 0;
+      return NON_BLOCKING_FAILED;
+    }
+    myDataMutex.lock();
+    bool from = myUdpConfirmedFrom || myTcpOnlyFrom;
+    bool to = myUdpConfirmedTo || myTcpOnlyTo;
+    int timeout = myTimeoutTime;
+    myDataMutex.unlock();
+    if (from && to)
+    {
+      if (myDebugLogging)
+        KxLog::log(KxLog::Normal, "%s10", prefix);
+      myConnectPhase = 0;
+      return NON_BLOCKING_CONNECTED;
+    }
+    int udpWait = myStartedUdpConnection.elapsedMsec();
+    if (udpWait > timeout * 0.66 * 1000)
+    {
+      if (!from)
+      {
+        KxNetPacket packet;
+        packet.setCommand(CMD_CONNECTED);
+        sendPacketTcp(&packet);
+        myDataMutex.lock();
+        myTcpOnlyFrom = true;
+        myDataMutex.unlock();
+        if (!isQuietLog())
+          KxLog::log(KxLog::Normal,
+                     "%sDidn't get confirmation of UDP from server, switching to TCP.",
+                     prefix);
+      }
+      if (!to)
+      {
+        myDataMutex.lock();
+        myTcpOnlyTo = true;
+        myDataMutex.unlock();
+        if (!isQuietLog())
+          KxLog::log(KxLog::Normal,
+                     "%sDidn't get confirmation of UDP to server, switching to TCP.",
+                     prefix);
+      }
+    }
+    if (timeout > 0 && udpWait > timeout * 1000.0)
+    {
+      if (!isQuietLog())
+        KxLog::log(KxLog::Terse, "%sConnection timed out (2).", prefix);
+      myDataMutex.lock();
+      KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+                 "%sTimeout %d startedMSecSince %d startedUdpWaitMSecSince %d "
+                 "udpFrom %d udpTo %d tcpOnlyFrom %d tcpOnlyTo %d",
+                 prefix, timeout, myStartedConnection.elapsedMsec(), udpWait,
+                 myUdpConfirmedFrom ? 1 : 0, myUdpConfirmedTo ? 1 : 0,
+                 myTcpOnlyFrom ? 1 : 0, myTcpOnlyTo ? 1 : 0);
+      myDataMutex.unlock();
+      setState(STATE_FAILED_CONNECTION);
+    }
+    if (myDebugLogging)
+      KxLog::log(KxLog::Normal, "%s11", prefix);
+    return NON_BLOCKING_CONTINUE;
+  }
+  if (myConnectPhase == 0)
+    KxLog::log(KxLog::Normal, "Non blocking connect called when it wasn't started");
+  else
+    KxLog::log(KxLog::Normal, "Non blocking connect called when in unknown state");
+  return NON_BLOCKING_FAILED;
+}
+
+bool KxClientBase::setupPacket(KxNetPacket *packet)
+{
+  if (packet == nullptr)
+    return false;
+  int state = myState;
+  if (state == STATE_NO_CONNECTION || state == STATE_FAILED_CONNECTION ||
+      state == STATE_REJECTED || state == STATE_LOST_CONNECTION)
+    return false;
+  // The length on the wire, checksum included.
+  int wireLength = packet->getLength() +
+                   (packet->isFooterAdded() ? 0 : KxNetPacket::FOOTER_LENGTH);
+  if (wireLength > MAX_SEND_LENGTH)
+  {
+    const char *name = getName(packet);
+    KxLog::log(KxLog::Terse, "%s: setupPacket packet for command %s packet is bad at %d",
+               myLogPrefix.c_str(), name ? name : "", wireLength);
+    return false;
+  }
+  packet->finalizePacket();
+  if (packet->getLength() != wireLength)
+  {
+    // No room left in the packet's buffer for the checksum.
+    const char *name = getName(packet);
+    KxLog::log(KxLog::Terse, "%s: setupPacket packet for command %s packet is bad at %d",
+               myLogPrefix.c_str(), name ? name : "", packet->getLength());
+    return false;
+  }
+  return true;
+}
+
+bool KxClientBase::sendPacketTcp(KxNetPacket *packet)
+{
+  if (!setupPacket(packet))
+    return false;
+  myTcpSender.sendPacket(packet, myLogPrefix.c_str());
+  return true;
+}
+
+bool KxClientBase::sendPacketUdp(KxNetPacket *packet)
+{
+  if (!setupPacket(packet))
+    return false;
+  myDataMutex.lock();
+  sockaddr_in sin = myUdpSin;
+  myDataMutex.unlock();
+  int length = packet->getLength();
+  return myUdpSocket.sendTo(packet->getBuf(), length, &sin) == length;
+}
+
+bool KxClientBase::disconnect()
+{
+  bool ret = disconnectInternal();
+  KxUtil::sleepMilliseconds(10);
+  closeSockets();
+  return ret;
+}
+
+bool KxClientBase::disconnectInternal()
+{
+  if (!isQuietLog())
+    KxLog::log(KxLog::Normal, "%sDisconnected from server.", myLogPrefix.c_str());
+  KxNetPacket packet;
+  packet.setCommand(CMD_SHUTDOWN);
+  bool ret = sendPacketTcp(&packet);
+  myTcpSender.sendData();
+  return ret;
+}
+
+void KxClientBase::disconnectSoon() { myDisconnectSoon = true; }
+
+void KxClientBase::closeSockets()
+{
+  myTcpSocket.close();
+  myUdpSocket.close();
+  setState(STATE_NO_CONNECTION);
+}
+
+void KxClientBase::stopRunning()
+{
+  KxASyncTask::stopRunning();
+  myStopRequested = true;
+}
+
+void KxClientBase::runAsync()
+{
+  myIsRunningAsync = true;
+  create(true, false);
+}
+
+void *KxClientBase::runThread(void *)
+{
+  threadStarted();
+  while (getRunning())
+  {
+    loopOnce();
+    KxUtil::sleepMilliseconds(1);
+  }
+  threadFinished();
+  return nullptr;
+}
+
+void KxClientBase::runCallbacks(std::list<KxFunctor *> &list, KxMutex &mutex)
+{
+  mutex.lock();
+  std::list<KxFunctor *> copy = list;
+  for (KxFunctor *functor : copy)
+    if (functor != nullptr)
+      functor->invoke();
+  mutex.unlock();
+}
+
+void KxClientBase::addCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
+                               KxFunctor *functor, int position,
+                               const char *name)
+{
+  if (position != CB_POSITION_FIRST && position != CB_POSITION_LAST)
+  {
+    KxLog::log(KxLog::Terse, "%s%s: Invalid position", myLogPrefix.c_str(), name);
+    return;
+  }
+  mutex.lock();
+  if (position == CB_POSITION_FIRST)
+    list.push_front(functor);
+  else
+    list.push_back(functor);
+  mutex.unlock();
+}
+
+void KxClientBase::remCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
+                               KxFunctor *functor)
+{
+  mutex.lock();
+  list.remove(functor);
+  mutex.unlock();
+}
+
+void KxClientBase::addServerShutdownCB(KxFunctor *functor, int position)
+{
+  addCallback(myServerShutdownCBList, myCallbackMutex, functor, position,
+              "addServerShutdownCB");
+}
+
+void KxClientBase::remServerShutdownCB(KxFunctor *functor)
+{
+  remCallback(myServerShutdownCBList, myCallbackMutex, functor);
+}
+
+void KxClientBase::addDisconnectOnErrorCB(KxFunctor *functor, int position)
+{
+  addCallback(myDisconnectOnErrorCBList, myCallbackMutex, functor, position,
+              "addDisconnectOnErrorCB");
+}
+
+void KxClientBase::remDisconnectOnErrorCB(KxFunctor *functor)
+{
+  remCallback(myDisconnectOnErrorCBList, myCallbackMutex, functor);
+}
+
+void KxClientBase::addCycleCallback(KxFunctor *functor)
+{
+  addCallback(myCycleCallbacks, myCycleCallbackMutex, functor, CB_POSITION_LAST,
+              "addCycleCallback");
+}
+
+void KxClientBase::remCycleCallback(KxFunctor *functor)
+{
+  remCallback(myCycleCallbacks, myCycleCallbackMutex, functor);
+}
+
+void KxClientBase::loopOnce()
+{
+  const char *prefix = myLogPrefix.c_str();
+  if (isActiveState(myState))
+  {
+    if (myDisconnectSoon)
+    {
+      KxLog::log(KxLog::Normal, "%sKxClientBase disconnecting soon, running async = %i",
+                 prefix, myIsRunningAsync ? 1 : 0);
+      if (myIsRunningAsync)
+      {
+        disconnectInternal();
+        KxUtil::sleepMilliseconds(100);
+        closeSockets();
+      }
+      else if (!myDisconnectSoonStarted)
+      {
+        myDisconnectSoonStarted = true;
+        myStartedDisconnectSoon.setToNow();
+        disconnectInternal();
+      }
+      else if (myStartedDisconnectSoon.elapsedMsec() > 100)
+      {
+        closeSockets();
+      }
+      return;
+    }
+
+    if (!myTcpReceiver.readData())
+    {
+      if (!isQuietLog())
+        KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't recv).",
+                   prefix);
+      myTcpSocket.close();
+      myUdpSocket.close();
+      setState(STATE_LOST_CONNECTION);
+      stopRunning();
+      runCallbacks(myDisconnectOnErrorCBList, myCallbackMutex);
+    }
+    else if (isActiveState(myState))
+    {
+      myDataMutex.lock();
+      bool tcpOnlyFrom = myTcpOnlyFrom;
+      myDataMutex.unlock();
+      if (!tcpOnlyFrom && !myUdpReceiver.receivePacket() && !isQuietLog())
+        KxLog::log(KxLog::Normal, "%sUDP Troubles, continuing", prefix);
+    }
+
+    // A connection lost or shut down above has already run its callbacks.
+    if (isActiveState(myState) && !myTcpSender.sendData())
+    {
+      KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).", prefix);
+      myTcpSocket.close();
+      KxLog::log(KxLog::Normal, "%sClosed TCP socket", prefix);
+      myUdpSocket.close();
+      KxLog::log(KxLog::Normal, "%sClosed UDP socket", prefix);
+      setState(STATE_LOST_CONNECTION);
+      KxLog::log(KxLog::Normal, "%sSwitched to lost connection state", prefix);
+      stopRunning();
+      KxLog::log(KxLog::Normal, "%sStopped running", prefix);
+      runCallbacks(myDisconnectOnErrorCBList, myCallbackMutex);
+      KxLog::log(KxLog::Normal, "%s Finished disconnect callbacks", prefix);
+    }
+  }
+  runCallbacks(myCycleCallbacks, myCycleCallbackMutex);
+}
+
+void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
+{
+  if (packet == nullptr)
+    return;
+  const char *prefix = myLogPrefix.c_str();
+  const KxLog::LogLevel detail = static_cast<KxLog::LogLevel>(myVerboseLogLevel);
+  myDataMutex.lock();
+  myLastPacketReceived.setToNow();
+  myDataMutex.unlock();
+  const unsigned int command = packet->getCommand();
+  if (myDebugLogging && command <= 255)
+    KxLog::log(KxLog::Normal, "%sGot command %d", prefix, command);
+  const int state = myState;
+
+  if (command == CMD_SHUTDOWN)
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Normal, "%sServer shutting down and closed connection.",
+                 prefix);
+    stopRunning();
+    disconnect();
+    setState(STATE_LOST_CONNECTION);
+    runCallbacks(myServerShutdownCBList, myCallbackMutex);
+    return;
+  }
+  if (state == STATE_OPENED_SOCKET && command == CMD_INTRODUCTION)
+  {
+    handleLogin(packet);
+    return;
+  }
+  if (state == STATE_OPENED_SOCKET)
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Terse,
+                 "%sPacket other than introduction received when in STATE_OPENED_SOCKET",
+                 prefix);
+    return;
+  }
+  if (command == CMD_INTRODUCTION)
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Terse,
+                 "%sIntroduction received when not in STATE_OPENED_SOCKET", prefix);
+    return;
+  }
+  if (state == STATE_EXCHANGED_INTROS && command == CMD_CONNECTED)
+  {
+    myDataMutex.lock();
+    bool tcpOnly = myTcpOnlyTo && myTcpOnlyFrom;
+    uint32_t key = myAuthKey;
+    myDataMutex.unlock();
+    if (!isQuietLog())
+      KxLog::log(KxLog::Terse, tcpOnly ? "%sClient now connected to server (tcp only)."
+                                       : "%sClient now connected to server.",
+                 prefix);
+    setState(STATE_WAITING_LIST);
+    KxNetPacket intro;
+    intro.setCommand(CMD_UDP_INTRODUCTION);
+    intro.uByte4ToBuf(key);
+    sendPacketUdp(&intro);
+    return;
+  }
+  if (command == CMD_CONNECTED)
+  {
+    KxLog::log(KxLog::Terse,
+               "%sConnected packet received not during STATE_EXCHANGED_INTROS", prefix);
+    return;
+  }
+  if (command == CMD_REJECTED)
+  {
+    if (state == STATE_CONNECTED)
+      KxLog::log(KxLog::Terse, "%sRejected packet received after connected", prefix);
+    else
+      handleRejected(packet);
+    return;
+  }
+  if (state == STATE_WAITING_LIST && command == CMD_LIST)
+  {
+    setState(STATE_CONNECTED);
+    myDataMutex.lock();
+    KxMD5::State md5;
+    KxMD5::init(&md5);
+    uint32_t words[4] = {myAuthKey, myIntroKey, static_cast<uint32_t>(std::rand()),
+                         KxUtil::clockMilliseconds()};
+    for (uint32_t word : words)
+    {
+      unsigned char bytes[4] = {static_cast<unsigned char>(word & 0xff),
+                                static_cast<unsigned char>((word >> 8) & 0xff),
+                                static_cast<unsigned char>((word >> 16) & 0xff),
+                                static_cast<unsigned char>((word >> 24) & 0xff)};
+      KxMD5::append(&md5, bytes, 4);
+    }
+    KxMD5::finish(&md5, myCommandKey);
+    myDataMutex.unlock();
+    myMapsMutex.lock();
+    buildList(packet);
+    myMapsMutex.unlock();
+    return;
+  }
+  if (command >= CMD_LIST && command <= CMD_LISTGROUPANDFLAGSSINGLE)
+  {
+    myMapsMutex.lock();
+    buildList(packet);
+    myMapsMutex.unlock();
+    return;
+  }
+  if (state == STATE_CONNECTED)
+  {
+    if (command == CMD_UDP_INTRODUCTION && tcp)
+    {
+      KxLog::log(KxLog::Terse, "%sClient got udp introduction over tcp...", prefix);
+    }
+    else if (command == CMD_UDP_CONFIRMATION)
+    {
+      if (!isQuietLog())
+        KxLog::log(detail, "%sClients udp connection to server confirmed.", prefix);
+      myDataMutex.lock();
+      myUdpConfirmedTo = true;
+      myDataMutex.unlock();
+    }
+    else if (command == CMD_TCP_ONLY)
+    {
+      if (!isQuietLog())
+        KxLog::log(KxLog::Normal, "%sClient told to only use tcp.", prefix);
+      myDataMutex.lock();
+      myTcpOnlyTo = true;
+      myDataMutex.unlock();
+    }
+    else
+    {
+      dispatch(packet);
+    }
+    return;
+  }
+  if (state == STATE_EXCHANGED_INTROS)
+    KxLog::log(KxLog::Terse,
+               "%sIn STATE_EXCHANGE_INTROS and received something other than "
+               "connected or rejected (%d).",
+               prefix, command);
+  else if (command == CMD_UDP_CONFIRMATION)
+    KxLog::log(KxLog::Terse,
+               "KxClientBase: Udp Confirmation received when not in STATE_CONNECTED");
+  else if (command == CMD_UDP_INTRODUCTION)
+    KxLog::log(KxLog::Terse, "KxClientBase: Udp Introduction received over tcp... "
+                             "when not in STATE_CONNECTED");
+  else
+    KxLog::log(detail, "%sBogus packet of %u command %d long (probably after close)",
+               prefix, command, packet->getLength());
+}
+
+void KxClientBase::handleLogin(KxNetPacket *packet)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const KxLog::LogLevel detail = static_cast<KxLog::LogLevel>(myVerboseLogLevel);
+  char serverVersion[512];
+  char challenge[2048];
+  char serverProtocol[256];
+
+  myDataMutex.lock();
+  packet->bufToStr(serverVersion, sizeof(serverVersion));
+  uint16_t udpPort = packet->bufToUByte2();
+  myAuthKey = packet->bufToUByte4();
+  myIntroKey = packet->bufToUByte4();
+  packet->bufToStr(challenge, sizeof(challenge));
+  packet->bufToStr(serverProtocol, sizeof(serverProtocol));
+  myServerReportedUdpPort = udpPort;
+
+  if (!isQuietLog())
+  {
+    if (udpPort != 0)
+      KxLog::log(detail, "%sConnection to version %s with udp port %u", prefix,
+                 serverVersion, udpPort);
+    else
+      KxLog::log(detail, "%sConnection to version %s", prefix, serverVersion);
+  }
+  if (udpPort == 0)
+  {
+    myTcpOnlyTo = true;
+    myTcpOnlyFrom = true;
+  }
+  myUdpSin.sin_port = htons(udpPort);
+
+  if (!myEnforceProtocolVersion.empty() &&
+      strcasecmp(myEnforceProtocolVersion.c_str(), serverProtocol) != 0)
+  {
+    myRejected = 3;
+    myRejectedString =
+        "Client rejecting server, since server protocol version does not match";
+    KxLog::log(KxLog::Normal,
+               "%sClient rejecting server, since server protocol version does not match",
+               prefix);
+    setState(STATE_REJECTED);
+    myDataMutex.unlock();
+    return;
+  }
+
+  unsigned char digest[16];
+  KxMD5::State md5;
+  KxMD5::init(&md5);
+  KxMD5::append(&md5, reinterpret_cast<const unsigned char *>(myServerKey.data()),
+                static_cast<int>(myServerKey.size()));
+  KxMD5::append(&md5, reinterpret_cast<const unsigned char *>(challenge),
+                static_cast<int>(std::strlen(challenge)));
+  KxMD5::append(&md5, reinterpret_cast<const unsigned char *>(myPassword.data()),
+                static_cast<int>(myPassword.size()));
+  KxMD5::finish(&md5, digest);
+
+  // The login packet carries the digest: it is never logged or dumped.
+  KxNetPacket login;
+  login.setCommand(CMD_INTRODUCTION);
+  login.uByte2ToBuf(myUdpPort);
+  login.strToBuf(myUser.c_str());
+  login.dataToBuf(digest, sizeof(digest));
+  login.strToBuf(myEnforceProtocolVersion.c_str());
+  login.uByteToBuf(myIntroFlags);
+  sendPacketTcp(&login);
+  std::memset(login.getBuf(), 0, login.getMaxLength());
+  std::memset(digest, 0, sizeof(digest));
+
+  wipe(myPassword);
+  myPassword = "%s";
+  bool tcpOnlyFrom = myTcpOnlyFrom;
+  myDataMutex.unlock();
+  if (tcpOnlyFrom)
+  {
+    KxNetPacket tcpOnly;
+    tcpOnly.setCommand(CMD_CONNECTED);
+    sendPacketTcp(&tcpOnly);
+  }
+  setState(STATE_EXCHANGED_INTROS);
+}
+
+void KxClientBase::handleRejected(KxNetPacket *packet)
+{
+  const char *prefix = myLogPrefix.c_str();
+  myRejected = packet->bufToByte2();
+  std::vector<char> text(32000);
+  packet->bufToStr(text.data(), static_cast<int>(text.size()));
+  myRejectedString = text.data();
+  if (!isQuietLog())
+  {
+    const char *str = myRejectedString.c_str();
+    switch (myRejected)
+    {
+    case 1:
+      KxLog::log(KxLog::Normal,
+                 "%sServer rejected connection because of bad user/password", prefix);
+      break;
+    case 2:
+      KxLog::log(KxLog::Normal,
+                 "%sServer rejected connection since it is using the centralserver "
+                 "at %s",
+                 prefix, str);
+      break;
+    case 3:
+      KxLog::log(KxLog::Normal,
+                 "%sServer rejected for bad reason (3 should be from client side... "
+                 "it reported '%s')",
+                 prefix, str);
+      break;
+    case 4:
+      KxLog::log(KxLog::Normal,
+                 "%sServer rejected client because client using wrong protocol "
+                 "version.",
+                 prefix);
+      break;
+    default:
+      KxLog::log(KxLog::Normal,
+                 "%sServer rejected connection for unknown reason %d '%s'", prefix,
+                 myRejected, str);
+      break;
+    }
+  }
+  setState(STATE_REJECTED);
+}
+
+void KxClientBase::processPacketUdp(KxNetPacket *packet, sockaddr_in *from)
+{
+  if (packet == nullptr || from == nullptr)
+    return;
+  const char *prefix = myLogPrefix.c_str();
+  myDataMutex.lock();
+  myLastPacketReceived.setToNow();
+  const unsigned int command = packet->getCommand();
+  const int state = myState;
+  if (command == CMD_UDP_INTRODUCTION)
+  {
+    if (state == STATE_EXCHANGED_INTROS || state == STATE_WAITING_LIST ||
+        state == STATE_CONNECTED)
+    {
+      if (myUdpConfirmedFrom)
+      {
+        myDataMutex.unlock();
+        return;
+      }
+      uint32_t key = packet->bufToUByte4();
+      if (packet->isValid() && key == myIntroKey)
+      {
+        int port = ntohs(from->sin_port);
+        if (port != myServerReportedUdpPort)
+          KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+                     "%sPorts don't match, said from server %d and given was %d",
+                     prefix, myServerReportedUdpPort, port);
+        myUdpSin.sin_port = from->sin_port;
+        myUdpConfirmedFrom = true;
+        if (!isQuietLog())
+          KxLog::log(KxLog::Normal, "%sServer connected to us on udp port %d",
+                     prefix, port);
+        myDataMutex.unlock();
+        KxNetPacket confirm;
+        confirm.setCommand(CMD_UDP_CONFIRMATION);
+        sendPacketTcp(&confirm);
+        return;
+      }
+      KxLog::log(KxLog::Terse, "%sUdp introduction packet received with wrong introKey",
+                 prefix);
+    }
+    else
+    {
+      KxLog::log(KxLog::Terse, "%sUdp introduction packet received while not connected",
+                 prefix);
+    }
+    myDataMutex.unlock();
+    return;
+  }
+  if (from->sin_addr.s_addr == myUdpSin.sin_addr.s_addr &&
+      from->sin_port == myUdpSin.sin_port)
+  {
+    myDataMutex.unlock();
+    processPacket(packet, false);
+    return;
+  }
+  const unsigned char *b =
+      reinterpret_cast<const unsigned char *>(&from->sin_addr.s_addr);
+  KxLog::log(KxLog::Normal, "%sBogus UDP packet from %d.%d.%d.%d %d", prefix, b[0],
+             b[1], b[2], b[3], ntohs(from->sin_port));
+  myDataMutex.unlock();
+}
+
+unsigned int KxClientBase::findCommandFromName(const char *name)
+{
+  if (name == nullptr)
+    return 0;
+  myMapsMutex.lock();
+  auto it = myNameIntMap.find(name);
+  unsigned int command = it != myNameIntMap.end() ? it->second : 0;
+  myMapsMutex.unlock();
+  if (command == 0)
+    KxLog::log(KxLog::Normal, "%sFinding command for \"%s\" but no data with that name exists",
+               myLogPrefix.c_str(), name);
+  return command;
+}
+
+const char *KxClientBase::getName(unsigned int command, bool internalCall)
+{
+  if (!internalCall)
+    myMapsMutex.lock();
+  auto it = myIntDataMap.find(command);
+  const char *name = it != myIntDataMap.end() ? it->second->getName() : nullptr;
+  if (!internalCall)
+    myMapsMutex.unlock();
+  return name;
+}
+
+const char *KxClientBase::getName(const KxNetPacket *packet, bool internalCall)
+{
+  if (packet == nullptr)
+    return nullptr;
+  return getName(packet->getCommand(), internalCall);
+}
+
+bool KxClientBase::dataExists(const char *name)
+{
+  if (name == nullptr)
+    return false;
+  myMapsMutex.lock();
+  bool exists = myNameIntMap.find(name) != myNameIntMap.end();
+  myMapsMutex.unlock();
+  return exists;
+}
+
+void KxClientBase::forEachData(KxFunctor1<KxClientData *> *functor)
+{
+  if (functor == nullptr)
+    return;
+  myMapsMutex.lock();
+  for (auto &entry : myIntDataMap)
+    functor->invoke(entry.second);
+  myMapsMutex.unlock();
+}
+
+void KxClientBase::buildList(KxNetPacket *packet)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const KxLog::LogLevel detail = static_cast<KxLog::LogLevel>(myVerboseLogLevel);
+  const unsigned int command = packet->getCommand();
+  char name[512];
+  char description[512];
+  char argDescription[1024];
+  char retDescription[512];
+  char group[512];
+  char flags[512];
+
+  auto ownName = [&]() {
+    const char *own = getName(command, true);
+    return own ? own : "";
+  };
+  auto truncated = [&](int index, int count) {
+    KxLog::log(KxLog::Normal,
+               "%sbuildList: packet %d ends after %d of its %d entries, rest dropped",
+               prefix, command, index, count);
+  };
+
+  myMapsMutex.lock();
+  if (command == CMD_LIST || command == CMD_LISTSINGLE)
+  {
+    int count = 1;
+    if (command == CMD_LIST)
+    {
+      myReceivedDataList = true;
+      count = packet->bufToUByte2();
+    }
+    for (int i = 0; i < count; i++)
+    {
+      unsigned int dataCommand = packet->bufToUByte2();
+      packet->bufToStr(name, sizeof(name));
+      packet->bufToStr(description, sizeof(description));
+      if (!packet->isValid())
+      {
+        truncated(i, count);
+        break;
+      }
+      KxLog::log(detail, "%sNew entry number %d for data %s with description %s",
+                 prefix, dataCommand, name, description);
+      KxClientData *data = new KxClientData(name, description, dataCommand);
+      myNameIntMap[name] = dataCommand;
+      auto it = myIntDataMap.find(dataCommand);
+      if (it != myIntDataMap.end())
+      {
+        delete it->second;
+        it->second = data;
+      }
+      else
+      {
+        myIntDataMap[dataCommand] = data;
+      }
+    }
+  }
+  else if (command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE ||
+           command == CMD_LISTGROUPANDFLAGS ||
+           command == CMD_LISTGROUPANDFLAGSSINGLE)
+  {
+    const bool argRet =
+        command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE;
+    int count = 1;
+    if (command == CMD_LISTARGRET)
+    {
+      myReceivedArgRetList = true;
+      count = packet->bufToUByte2();
+    }
+    else if (command == CMD_LISTGROUPANDFLAGS)
+    {
+      myReceivedGroupAndFlagsList = true;
+      count = packet->bufToUByte2();
+    }
+    for (int i = 0; i < count; i++)
+    {
+      unsigned int dataCommand = packet->bufToUByte2();
+      if (!packet->isValid())
+      {
+        truncated(i, count);
+        break;
+      }
+      auto it = myIntDataMap.find(dataCommand);
+      if (it == myIntDataMap.end())
+      {
+        KxLog::log(KxLog::Normal, "%sbuildList: Unknown command %s %d", prefix,
+                   ownName(), command);
+        break;
+      }
+      if (argRet)
+      {
+        packet->bufToStr(argDescription, sizeof(argDescription));
+        packet->bufToStr(retDescription, sizeof(retDescription));
+        if (!packet->isValid())
+        {
+          truncated(i, count);
+          break;
+        }
+        it->second->setArgumentDescription(argDescription);
+        it->second->setReturnDescription(retDescription);
+      }
+      else
+      {
+        packet->bufToStr(group, sizeof(group));
+        packet->bufToStr(flags, sizeof(flags));
+        if (!packet->isValid())
+        {
+          truncated(i, count);
+          break;
+        }
+        it->second->setCommandGroup(group);
+        it->second->setDataFlagsString(flags);
+      }
+    }
+  }
+  else
+  {
+    KxLog::log(KxLog::Terse, "%sbuildList: Unhandled packet type %s %d", prefix,
+               ownName(), command);
+  }
+  myMapsMutex.unlock();
+}
+
+void KxClientBase::dispatch(KxNetPacket *packet)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const unsigned int command = packet->getCommand();
+  myMapsMutex.lock();
+  auto it = myIntDataMap.find(command);
+  KxClientData *data = it != myIntDataMap.end() ? it->second : nullptr;
+  myMapsMutex.unlock();
+  if (data == nullptr)
+  {
+    KxLog::log(KxLog::Terse, "%sGot packet for %d which doesn't exist, packet was %d long",
+               prefix, command, packet->getLength());
+    packet->log();
+    std::string bytes;
+    const unsigned char *buf =
+        reinterpret_cast<const unsigned char *>(packet->getBuf());
+    char one[8];
+    for (int i = 0; i < packet->getLength(); i++)
+    {
+      std::snprintf(one, sizeof(one), " %d ", buf[i]);
+      bytes += one;
+    }
+    KxLog::log(KxLog::Terse, "%sPacket: %s", prefix, bytes.c_str());
+    KxLog::log(KxLog::Terse, "%sNull client data for command %d", prefix, command);
+    return;
+  }
+  data->getMutex().lock();
+  std::list<KxFunctor1<KxNetPacket *> *> functors = data->getFunctorList();
+  if (functors.empty())
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%sNo functor to handle command %d", prefix, command);
+  for (KxFunctor1<KxNetPacket *> *functor : functors)
+  {
+    packet->resetRead();
+    if (functor != nullptr)
+      functor->invoke(packet);
+  }
+  data->getMutex().unlock();
+}
+
+bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *functor)
+{
+  const char *prefix = myLogPrefix.c_str();
+  if (name == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "%saddHandler: Cannot add NULL name", prefix);
+    return false;
+  }
+  myMapsMutex.lock();
+  auto nameIt = myNameIntMap.find(name);
+  if (nameIt == myNameIntMap.end())
+  {
+    myMapsMutex.unlock();
+    KxLog::log(KxLog::Normal, "%saddHandler: There is no data by the name \"%s\" to handle",
+               prefix, name);
+    return false;
+  }
+  auto dataIt = myIntDataMap.find(nameIt->second);
+  KxClientData *data = dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
+  myMapsMutex.unlock();
+  if (data == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "%saddHandler: There was no clientData for data \"%s\"",
+               prefix, name);
+    return false;
+  }
+  data->getMutex().lock();
+  if (data->hasFunctors())
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%saddHandler: There is already a functor for data \"%s\", adding anyways",
+               prefix, name);
+  data->addFunctor(functor);
+  data->getMutex().unlock();
+  return true;
+}
+
+bool KxClientBase::remHandler(const char *name, KxFunctor1<KxNetPacket *> *functor)
+{
+  const char *prefix = myLogPrefix.c_str();
+  if (name == nullptr)
+    return false;
+  myMapsMutex.lock();
+  auto nameIt = myNameIntMap.find(name);
+  if (nameIt == myNameIntMap.end())
+  {
+    myMapsMutex.unlock();
+    KxLog::log(KxLog::Normal, "%sremHandler: There is no data \"%s\"", prefix, name);
+    return false;
+  }
+  auto dataIt = myIntDataMap.find(nameIt->second);
+  KxClientData *data = dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
+  myMapsMutex.unlock();
+  if (data == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "%sremHandler: There was no client data for data \"%s\"",
+               prefix, name);
+    return false;
+  }
+  data->remFunctor(functor);
+  return true;
+}
+
+bool KxClientBase::request(const char *name, int mSec, KxNetPacket *packet)
+{
+  unsigned int command = findCommandFromName(name);
+  if (command == 0)
+  {
+    KxLog::log(KxLog::Normal, "%sRequesting data for \"%s\", but it doesn't exist",
+               myLogPrefix.c_str(), name ? name : "");
+    return false;
+  }
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+             "%sRequesting data for \"%s\"", myLogPrefix.c_str(), name);
+  return requestByCommand(command, mSec, packet);
+}
+
+bool KxClientBase::requestByCommand(unsigned int command, int mSec,
+                                    KxNetPacket *packet)
+{
+  KxNetPacket sending;
+  sending.setCommand(REQ_REQUEST);
+  sending.uByte2ToBuf(static_cast<uint16_t>(command));
+  sending.byte4ToBuf(mSec);
+  if (packet != nullptr)
+  {
+    int end = packet->getLength() -
+              (packet->isFooterAdded() ? KxNetPacket::FOOTER_LENGTH : 0);
+    int start = packet->getHeaderLength();
+    if (end > start)
+      sending.dataToBuf(packet->getBuf() + start, end - start);
+  }
+  if (!sending.isValid())
+    return false;
+  return sendPacketTcp(&sending);
+}
+
+bool KxClientBase::requestOnce(const char *name, KxNetPacket *packet, bool quiet)
+{
+  if (!quiet)
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%sRequesting data once for \"%s\"", myLogPrefix.c_str(),
+               name ? name : "");
+  unsigned int command = findCommandFromName(name);
+  if (command == 0)
+    return false;
+  return requestOnceByCommand(command, packet);
+}
+
+bool KxClientBase::requestOnceByCommand(unsigned int command, KxNetPacket *packet)
+{
+  if (packet != nullptr)
+  {
+    packet->setCommand(static_cast<uint16_t>(command));
+    return sendPacketTcp(packet);
+  }
+  KxNetPacket empty;
+  empty.setCommand(static_cast<uint16_t>(command));
+  return sendPacketTcp(&empty);
+}
+
+bool KxClientBase::requestOnceUdp(const char *name, KxNetPacket *packet, bool quiet)
+{
+  if (!quiet)
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%sRequesting data once (UDP) for \"%s\"", myLogPrefix.c_str(),
+               name ? name : "");
+  unsigned int command = findCommandFromName(name);
+  if (command == 0)
+    return false;
+  return requestOnceUdpByCommand(command, packet);
+}
+
+bool KxClientBase::requestOnceUdpByCommand(unsigned int command, KxNetPacket *packet)
+{
+  KxNetPacket empty;
+  if (packet == nullptr)
+    packet = &empty;
+  packet->setCommand(static_cast<uint16_t>(command));
+  myDataMutex.lock();
+  bool tcpOnly = myTcpOnlyTo;
+  myDataMutex.unlock();
+  return tcpOnly ? sendPacketTcp(packet) : sendPacketUdp(packet);
+}
+
+bool KxClientBase::requestOnceWithString(const char *name, const char *str)
+{
+  if (!dataExists(name))
+  {
+    KxLog::log(KxLog::Normal, "%sRequesting data for \"%s\" but no data with that name exists",
+               myLogPrefix.c_str(), name ? name : "");
+    return false;
+  }
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+             "%sRequesting data once for \"%s\"", myLogPrefix.c_str(), name);
+  KxNetPacket packet;
+  packet.strToBuf(str);
+  packet.setCommand(static_cast<uint16_t>(findCommandFromName(name)));
+  return sendPacketTcp(&packet);
+}
+
+bool KxClientBase::requestStop(const char *name)
+{
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+             "%sRequesting stop data for \"%s\"", myLogPrefix.c_str(),
+             name ? name : "");
+  unsigned int command = findCommandFromName(name);
+  // A name the server does not list is refused, as for requestOnce.
+  if (command == 0)
+    return false;
+  return requestStopByCommand(command);
+}
+
+bool KxClientBase::requestStopByCommand(unsigned int command)
+{
+  KxNetPacket packet;
+  packet.setCommand(REQ_STOP);
+  packet.uByte2ToBuf(static_cast<uint16_t>(command));
+  return sendPacketTcp(&packet);
+}

@@ -1,0 +1,148 @@
+#include "net/KxNetPacketReceiverTcp.h"
+
+#include <cstring>
+
+#include "base/KxLog.h"
+#include "base/KxTime.h"
+#include "net/KxSocket.h"
+
+KxNetPacketReceiverTcp::KxNetPacketReceiverTcp()
+    : myState(STATE_SYNC1), myProcessPacketCB(nullptr), myQuiet(false),
+      mySocket(nullptr), myPacket(KxNetPacket::DEFAULT_BUFFER_SIZE),
+      myReadCount(0), myLength(0), mySync1(KxNetPacket::SYNC1),
+      mySync2(KxNetPacket::SYNC2)
+{
+  std::memset(myReadBuff, 0, sizeof(myReadBuff));
+}
+
+KxNetPacketReceiverTcp::~KxNetPacketReceiverTcp() = default;
+
+void KxNetPacketReceiverTcp::setLoggingPrefix(const char *prefix)
+{
+  myLoggingPrefix = prefix != nullptr ? prefix : "";
+}
+
+int KxNetPacketReceiverTcp::readPacket(int msWait)
+{
+  if (mySocket == nullptr)
+    return RET_FAILED_READ;
+  const char *prefix = myLoggingPrefix.c_str();
+  KxTime deadline;
+  deadline.addMSec(msWait);
+  const int minLength = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
+  for (;;)
+  {
+    if (myState != STATE_ACQUIRE_DATA)
+    {
+      unsigned char c = 0;
+      int n = mySocket->read(&c, 1, 0);
+      if (n < 0)
+        return myState == STATE_SYNC1 ? RET_FAILED_READ : RET_TIMED_OUT;
+      if (n == 0)
+        return RET_CONN_CLOSED;
+      switch (myState)
+      {
+      case STATE_SYNC1:
+        if (c != mySync1)
+        {
+          KxLog::log(KxLog::Verbose, "%sBad char in sync1 %d", prefix, c);
+          return RET_BAD_PACKET;
+        }
+        myState = STATE_SYNC2;
+        myPacket.empty();
+        myPacket.setLength(0);
+        myPacket.uByteToBuf(c);
+        break;
+      case STATE_SYNC2:
+        if (c != mySync2)
+        {
+          KxLog::log(KxLog::Verbose, "%sBad char in sync2 %d, returning to sync1",
+                     prefix, c);
+          myState = STATE_SYNC1;
+          return RET_BAD_PACKET;
+        }
+        myState = STATE_LENGTH1;
+        myPacket.uByteToBuf(c);
+        break;
+      case STATE_LENGTH1:
+        myLength = c;
+        myState = STATE_LENGTH2;
+        myPacket.uByteToBuf(c);
+        break;
+      case STATE_LENGTH2:
+        myLength += c * 256;
+        myState = STATE_ACQUIRE_DATA;
+        myPacket.uByteToBuf(c);
+        myReadCount = 0;
+        break;
+      }
+    }
+    else
+    {
+      if (myLength > KxNetPacket::MAX_RECEIVE_LENGTH || myLength < minLength)
+      {
+        if (!myQuiet)
+          KxLog::log(KxLog::Normal,
+                     "%sKxNetPacketReceiverTcp::readPacket: bad packet length, it "
+                     "is %d which is more than max length of %d bytes or less "
+                     "than the minimum %d",
+                     prefix, myLength, static_cast<int>(KxNetPacket::MAX_RECEIVE_LENGTH),
+                     minLength);
+        myState = STATE_SYNC1;
+        return RET_BAD_PACKET;
+      }
+      const int want = myLength - 4;
+      if (myReadCount < want)
+      {
+        int n = mySocket->read(myReadBuff + myReadCount, want - myReadCount, 0);
+        if (n == 0)
+          return RET_CONN_CLOSED;
+        if (n < 0)
+          return RET_FAILED_READ;
+        myReadCount += n;
+      }
+      if (myReadCount >= want)
+      {
+        myPacket.dataToBuf(myReadBuff, want);
+        bool good = myPacket.verifyCheckSum();
+        myPacket.resetRead();
+        myState = STATE_SYNC1;
+        if (good)
+          return RET_GOOD_PACKET;
+        KxLog::log(KxLog::Normal,
+                   "%sKxNetPacketReceiverTcp::receivePacket: bad packet, bad "
+                   "checksum on packet %d",
+                   prefix, myPacket.getCommand());
+        return RET_BAD_PACKET;
+      }
+    }
+    if (deadline.elapsedMsec() > 0 && myState == STATE_SYNC1)
+      return RET_TIMED_OUT;
+  }
+}
+
+bool KxNetPacketReceiverTcp::readData()
+{
+  for (;;)
+  {
+    int ret = readPacket(100);
+    if (ret == RET_GOOD_PACKET)
+    {
+      myPacket.setArrival(KxNetPacket::TCP);
+      if (myProcessPacketCB != nullptr)
+        myProcessPacketCB->invoke(&myPacket);
+    }
+    else if (ret == RET_CONN_CLOSED)
+    {
+      if (!myQuiet)
+        KxLog::log(KxLog::Terse, "%sConnection to %s closed",
+                   myLoggingPrefix.c_str(),
+                   mySocket ? mySocket->getIPString() : "");
+      return false;
+    }
+    else if (ret == RET_FAILED_READ || ret == RET_TIMED_OUT)
+    {
+      return true;
+    }
+  }
+}

@@ -1,0 +1,81 @@
+#include "net/KxNetPacketReceiverUdp.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "base/KxLog.h"
+#include "net/KxSocket.h"
+
+KxNetPacketReceiverUdp::KxNetPacketReceiverUdp()
+    : myProcessPacketCB(nullptr), mySocket(nullptr), myPacket(0)
+{
+  std::memset(myBuff, 0, sizeof(myBuff));
+  myPacket.setBuf(myBuff, BUFFER_SIZE);
+}
+
+KxNetPacketReceiverUdp::~KxNetPacketReceiverUdp() = default;
+
+bool KxNetPacketReceiverUdp::receivePacket()
+{
+  if (mySocket == nullptr)
+  {
+    KxLog::log(KxLog::Verbose, "NULL Udp Socket");
+    return false;
+  }
+  sockaddr_in from;
+  int n;
+  const int minLength = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
+  while ((n = mySocket->recvFrom(myBuff, BUFFER_SIZE, &from)) > 0)
+  {
+    int length = -1;
+    if (n >= 4)
+      length = static_cast<unsigned char>(myBuff[2]) |
+               (static_cast<unsigned char>(myBuff[3]) << 8);
+    // The datagram is checked against what actually arrived: a length that
+    // disagrees, or one too short for header and checksum, is dropped.
+    if (length != n || n < minLength || n > KxNetPacket::MAX_RECEIVE_LENGTH)
+    {
+      KxLog::log(KxLog::Normal,
+                 "KxNetPacketReceiverUdp::receivePacket: dropped datagram, packet "
+                 "length %d not equal to udp packet length %d",
+                 length, n);
+      continue;
+    }
+    myPacket.setLength(static_cast<uint16_t>(n));
+    bool good = myPacket.verifyCheckSum();
+    myPacket.resetRead();
+    if (good)
+    {
+      myPacket.resetRead();
+      if (myProcessPacketCB != nullptr)
+      {
+        myPacket.setArrival(KxNetPacket::UDP);
+        myProcessPacketCB->invoke(&myPacket, &from);
+      }
+    }
+    else
+    {
+      KxLog::log(KxLog::Normal,
+                 "KxNetPacketReceiverUdp::receivePacket: bad packet, bad checksum "
+                 "on packet %d",
+                 myPacket.getCommand());
+    }
+  }
+  if (n < 0)
+  {
+    int err = mySocket->getLastOsError();
+    if (err != EAGAIN && err != EWOULDBLOCK && err != ECONNREFUSED &&
+        err != ECONNRESET && err != EINTR)
+    {
+      KxLog::log(KxLog::Terse, "Failed on read UDP, error %d", err);
+      KxLog::log(KxLog::Terse, "Failed on the udp read");
+      return false;
+    }
+  }
+  else if (n == 0)
+  {
+    std::fputs("Read 0 byte UDP packet\n", stdout);
+  }
+  return true;
+}

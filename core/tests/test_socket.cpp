@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "base/KxFunctor.h"
+#include "base/KxLog.h"
+#include "net/KxNetPacket.h"
+#include "net/KxNetPacketSenderTcp.h"
+#include "net/KxSocket.h"
+
+namespace
+{
+class LogLines
+{
+public:
+  LogLines() : myFunctor(this, &LogLines::add)
+  {
+    KxLog::init(KxLog::Functor, KxLog::Verbose, "", false, false, false, &myFunctor);
+  }
+  ~LogLines() { KxLog::init(KxLog::None, KxLog::Normal, "", false, false, false); }
+  bool contains(const std::string &text) const
+  {
+    for (const std::string &line : myLines)
+      if (line.find(text) != std::string::npos)
+        return true;
+    return false;
+  }
+
+private:
+  void add(const char *line) { myLines.emplace_back(line); }
+  std::vector<std::string> myLines;
+  KxFunctor1C<LogLines, const char *> myFunctor;
+};
+
+/// A listening TCP socket on 127.0.0.1 with an ephemeral port.
+class Listener
+{
+public:
+  Listener()
+  {
+    myFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(myFd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin));
+    ::listen(myFd, 4);
+    socklen_t len = sizeof(sin);
+    getsockname(myFd, reinterpret_cast<sockaddr *>(&sin), &len);
+    myPort = ntohs(sin.sin_port);
+  }
+  ~Listener()
+  {
+    if (myFd >= 0)
+      ::close(myFd);
+  }
+  int accept() { return ::accept(myFd, nullptr, nullptr); }
+  int port() const { return myPort; }
+  void close()
+  {
+    ::close(myFd);
+    myFd = -1;
+  }
+
+private:
+  int myFd = -1;
+  int myPort = 0;
+};
+
+TEST(KxSocket, SplitHostPort)
+{
+  struct Case
+  {
+    const char *raw;
+    const char *host;
+    int port;
+    const char *message;
+  } cases[] = {
+      {"robot1", "robot1", 7272, nullptr},
+      {"robot1:8000", "robot1", 8000, nullptr},
+      {"robot1:0x10", "robot1", 16, nullptr},
+      {"robot1:x", "", -5, "KxSocket: port given in hostname was not an integer it was x"},
+      {"a:1:2", "", -5, "KxSocket: too many arguments in hostname"},
+      {"", "", -5, "KxSocket: rawHost was NULL or empty"},
+  };
+  for (const Case &c : cases)
+  {
+    LogLines log;
+    char host[64] = "junk";
+    int port = -5;
+    KxSocket::splitHostPort(c.raw, 7272, host, sizeof(host), &port);
+    EXPECT_STREQ(host, c.host) << c.raw;
+    EXPECT_EQ(port, c.port) << c.raw;
+    if (c.message)
+    {
+      EXPECT_TRUE(log.contains(c.message)) << c.raw;
+    }
+  }
+}
+
+TEST(KxSocket, TypeNames)
+{
+  EXPECT_STREQ(KxSocket::typeName(0), "UDP");
+  EXPECT_STREQ(KxSocket::typeName(1), "TCP");
+  EXPECT_STREQ(KxSocket::typeName(2), "Unknown");
+}
+
+TEST(KxSocket, ConnectFailures)
+{
+  Listener listener;
+  int port = listener.port();
+  listener.close();
+  KxSocket refused;
+  EXPECT_FALSE(refused.connect("127.0.0.1", port, KxSocket::TCP));
+  EXPECT_EQ(refused.getError(), KxSocket::ConRefused);
+  EXPECT_EQ(std::string(refused.getErrorStr()).rfind("Failure to connect socket", 0), 0u);
+  EXPECT_FALSE(refused.isOpen());
+
+  KxSocket noHost;
+  EXPECT_FALSE(noHost.connect("", 7272, KxSocket::TCP));
+  EXPECT_EQ(noHost.getError(), KxSocket::ConBadHost);
+  EXPECT_STREQ(noHost.getErrorStr(), "Could not find the address of ''");
+}
+
+TEST(KxSocket, ConnectReadWriteAndCounters)
+{
+  Listener listener;
+  KxSocket socket;
+  ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP));
+  EXPECT_STREQ(socket.getIPString(), "127.0.0.1");
+  EXPECT_EQ(ntohs(socket.getSockAddrIn()->sin_port), listener.port());
+  int peer = listener.accept();
+  ASSERT_GE(peer, 0);
+
+  EXPECT_EQ(socket.write("hello", 5), 5);
+  char buf[16] = {};
+  ASSERT_EQ(::recv(peer, buf, sizeof(buf), 0), 5);
+  EXPECT_EQ(std::string(buf, 5), "hello");
+
+  ASSERT_EQ(::send(peer, "abc", 3, 0), 3);
+  EXPECT_EQ(socket.read(buf, sizeof(buf), 1000), 3);
+  EXPECT_EQ(socket.getSends(), 1);
+  EXPECT_EQ(socket.getBytesSent(), 5);
+  EXPECT_EQ(socket.getRecvs(), 1);
+  EXPECT_EQ(socket.getBytesRecv(), 3);
+
+  // A silent socket: the timed read gives up with 0.
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(socket.read(buf, sizeof(buf), 250), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+
+  // Non-blocking: no data is an error return, not a wait.
+  ASSERT_TRUE(socket.setNonBlock());
+  EXPECT_LT(socket.read(buf, sizeof(buf), 0), 0);
+  ::close(peer);
+}
+
+TEST(KxSocket, WriteToFullSocketReturnsZero)
+{
+  Listener listener;
+  KxSocket socket;
+  ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP));
+  int peer = listener.accept();
+  ASSERT_TRUE(socket.setNonBlock());
+  std::vector<char> chunk(65536, 'x');
+  int ret = 1;
+  for (int i = 0; i < 10000 && ret > 0; i++)
+    ret = socket.write(chunk.data(), static_cast<int>(chunk.size()));
+  // Either the writability check said no (0) or send reported would-block.
+  auto start = std::chrono::steady_clock::now();
+  ret = socket.write(chunk.data(), static_cast<int>(chunk.size()));
+  EXPECT_LE(ret, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  ::close(peer);
+}
+
+TEST(KxSocket, LostPeerIsAnErrorNotASignal)
+{
+  Listener listener;
+  KxSocket socket;
+  ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP));
+  ::close(listener.accept());
+  // With the default action a plain send would kill the process.
+  struct sigaction old;
+  struct sigaction dfl{};
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &dfl, &old);
+  int ret = 1;
+  for (int i = 0; i < 100 && ret > 0; i++)
+  {
+    ret = socket.write("data", 4);
+    usleep(1000);
+  }
+  sigaction(SIGPIPE, &old, nullptr);
+  EXPECT_LT(ret, 0);
+}
+
+TEST(KxSocket, CloseTwice)
+{
+  LogLines log;
+  KxSocket socket;
+  ASSERT_TRUE(socket.create(KxSocket::UDP));
+  EXPECT_TRUE(socket.close());
+  EXPECT_FALSE(socket.close());
+  EXPECT_TRUE(log.contains("Close UDP socket requires no action"));
+}
+
+TEST(KxSocket, BindFirstFreePort)
+{
+  KxSocket first;
+  ASSERT_TRUE(first.create(KxSocket::UDP));
+  ASSERT_TRUE(first.bindFirstFreePort(20000));
+  int taken = ntohs(first.getSockAddrIn()->sin_port);
+  EXPECT_GE(taken, 20000);
+  EXPECT_EQ(first.getLocalPort(), taken);
+
+  KxSocket second;
+  ASSERT_TRUE(second.create(KxSocket::UDP));
+  ASSERT_TRUE(second.bindFirstFreePort(taken));
+  EXPECT_GT(ntohs(second.getSockAddrIn()->sin_port), taken);
+
+  // Only port 64999 is tried; once it is taken there is no free port.
+  KxSocket last;
+  ASSERT_TRUE(last.create(KxSocket::UDP));
+  last.bindFirstFreePort(64999);
+  KxSocket none;
+  ASSERT_TRUE(none.create(KxSocket::UDP));
+  EXPECT_FALSE(none.bindFirstFreePort(64999));
+
+  LogLines log;
+  KxSocket badHost;
+  ASSERT_TRUE(badHost.create(KxSocket::UDP));
+  EXPECT_FALSE(badHost.bindFirstFreePort(20000, ""));
+  EXPECT_TRUE(log.contains("Couldn't find ip of  to open on"));
+}
+
+TEST(KxSocket, DatagramsAndTransfer)
+{
+  KxSocket a;
+  KxSocket b;
+  ASSERT_TRUE(a.create(KxSocket::UDP));
+  ASSERT_TRUE(a.bindFirstFreePort(21000, "127.0.0.1"));
+  ASSERT_TRUE(b.create(KxSocket::UDP));
+  ASSERT_TRUE(b.bindFirstFreePort(21000, "127.0.0.1"));
+  sockaddr_in to = *b.getSockAddrIn();
+  EXPECT_EQ(a.sendTo("ping", 4, &to), 4);
+  char buf[16];
+  sockaddr_in from{};
+  EXPECT_EQ(b.recvFrom(buf, sizeof(buf), &from), 4);
+  EXPECT_EQ(from.sin_port, a.getSockAddrIn()->sin_port);
+
+  KxSocket moved;
+  moved.transfer(&b);
+  EXPECT_FALSE(b.isOpen());
+  EXPECT_FALSE(b.close());
+  EXPECT_TRUE(moved.isOpen());
+  EXPECT_EQ(a.sendTo("pong", 4, &to), 4);
+  EXPECT_EQ(moved.recvFrom(buf, sizeof(buf), &from), 4);
+}
+
+TEST(KxSocket, ConnectFromLocalAddress)
+{
+  Listener listener;
+  KxSocket socket;
+  ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP, "127.0.0.1"));
+  EXPECT_TRUE(socket.isOpen());
+}
+
+TEST(KxNetPacketSenderTcp, QueuesWhileTheSocketIsFullAndResumes)
+{
+  LogLines log;
+  Listener listener;
+  KxSocket socket;
+  ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP));
+  ASSERT_TRUE(socket.setNonBlock());
+  int peer = listener.accept();
+  ASSERT_GE(peer, 0);
+
+  KxNetPacketSenderTcp sender;
+  sender.setSocket(&socket);
+  const int count = 200;
+  std::vector<char> body(32000 - 8, 'b');
+  KxNetPacket packet;
+  packet.setCommand(300);
+  packet.dataToBuf(body.data(), static_cast<int>(body.size()));
+  packet.finalizePacket();
+  ASSERT_EQ(packet.getLength(), 32000);
+  for (int i = 0; i < count; i++)
+    sender.sendPacket(&packet);
+  // One packet too long for the wire is dropped by the sender.
+  KxNetPacket tooLong;
+  tooLong.setCommand(301);
+  std::vector<char> longer(body.size() + 1, 'c');
+  tooLong.dataToBuf(longer.data(), static_cast<int>(longer.size()));
+  tooLong.finalizePacket();
+  sender.sendPacket(&tooLong);
+
+  // The peer is not reading: the socket fills and the rest waits.
+  EXPECT_TRUE(sender.sendData());
+  EXPECT_GT(sender.getQueuedCount(), 0);
+
+  long received = 0;
+  std::thread reader([&] {
+    std::vector<char> buf(65536);
+    ssize_t n;
+    while ((n = ::recv(peer, buf.data(), buf.size(), 0)) > 0)
+      received += n;
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (sender.getQueuedCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    ASSERT_TRUE(sender.sendData());
+  EXPECT_EQ(sender.getQueuedCount(), 0);
+  socket.close();
+  reader.join();
+  ::close(peer);
+  EXPECT_EQ(received, static_cast<long>(count) * 32000);
+  EXPECT_TRUE(log.contains("KxNetPacketSenderTcp: getLength for command 301 packet is bad at 32001"));
+}
+
+TEST(KxNetPacketSenderTcp, WriteFailureEndsTheConnection)
+{
+  Listener listener;
+  KxSocket socket;
+  ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP));
+  ASSERT_TRUE(socket.setNonBlock());
+  ::close(listener.accept());
+  KxNetPacketSenderTcp sender;
+  sender.setSocket(&socket);
+  KxNetPacket packet;
+  packet.setCommand(300);
+  packet.finalizePacket();
+  bool ok = true;
+  for (int i = 0; i < 200 && ok; i++)
+  {
+    sender.sendPacket(&packet);
+    ok = sender.sendData();
+    usleep(1000);
+  }
+  EXPECT_FALSE(ok);
+}
+} // namespace

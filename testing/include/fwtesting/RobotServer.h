@@ -1,0 +1,199 @@
+#ifndef FWTESTING_ROBOTSERVER_H
+#define FWTESTING_ROBOTSERVER_H
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fwtesting/WireCodec.h"
+
+namespace fwtest
+{
+/// A robot server on 127.0.0.1 with ephemeral TCP and UDP ports: it
+/// introduces itself, checks the login, serves the data list a test defines,
+/// answers requests through handlers the test registers, pushes data at the
+/// requested intervals and records every frame it receives.
+class RobotServer
+{
+public:
+  enum class UdpMode
+  {
+    Normal,  ///< announces its UDP port and runs the UDP handshake
+    None,    ///< announces port 0: the client goes TCP-only
+    Blocked  ///< announces a port but never answers or introduces itself
+  };
+
+  struct LoginSettings
+  {
+    std::string user = "operator";
+    std::string password = "secret";
+    std::string serverKey;
+    std::string challenge = "fixture-challenge";
+    std::string serverVersion = "fixture 1.0";
+    std::string protocolVersion = "5MTX";
+  };
+
+  /// What a handler sees of a request.
+  struct Request
+  {
+    int connection = 0;
+    uint16_t command = 0;
+    std::string name;
+    Bytes body;
+    bool udp = false;
+    int interval = 0; ///< ms for a periodic request, 0 for a once-request
+  };
+  /// Fills reply and returns true to answer; false sends nothing.
+  using Handler = std::function<bool(const Request &request, Bytes &reply)>;
+
+  struct Received
+  {
+    int connection = 0;
+    uint16_t command = 0;
+    Bytes body;
+    bool udp = false;
+  };
+
+  struct DataEntry
+  {
+    std::string name;
+    std::string description;
+    uint16_t command = 0;
+    std::string argDescription;
+    std::string retDescription;
+    std::string group;
+    std::string flags;
+  };
+
+  RobotServer();
+  ~RobotServer();
+  RobotServer(const RobotServer &) = delete;
+  RobotServer &operator=(const RobotServer &) = delete;
+
+  // Set-up (before start, or between connections)
+  LoginSettings &login() { return myLogin; }
+  void setUdpMode(UdpMode mode);
+  /// Rejects every login with this reason and text (0 accepts).
+  void setRejection(int reason, const std::string &text);
+  /// Adds an entry to the data list; command 0 picks the next free number.
+  uint16_t addData(const DataEntry &entry);
+  uint16_t addData(const std::string &name, const std::string &description = "");
+  void onRequest(const std::string &name, Handler handler);
+  /// Periodic data goes out over UDP where the client has it.
+  void setPushOverUdp(bool udp);
+
+  bool start();
+  void stop();
+  int port() const { return myTcpPort; }
+  int udpPort() const { return myUdpPort; }
+
+  // Actions
+  bool sendFrame(int connection, uint16_t command, const Bytes &body);
+  bool sendRaw(int connection, const Bytes &bytes);
+  bool sendUdpRaw(int connection, const Bytes &bytes);
+  bool sendUdpFrame(int connection, uint16_t command, const Bytes &body);
+  /// Sends data of a listed name once.
+  bool push(int connection, const std::string &name, const Bytes &body,
+            bool udp = false);
+  /// Closes the connection without a word.
+  void dropConnection(int connection);
+  /// Announces its shutdown to every client and closes the connections.
+  void shutdownAll();
+
+  // Inspection
+  std::vector<Received> received();
+  std::vector<Received> received(int connection, uint16_t command);
+  void clearReceived();
+  std::vector<int> loggedInConnections();
+  bool isOpen(int connection);
+  bool isUdpConfirmed(int connection);
+  bool isTcpOnly(int connection);
+  /// Number of periodic subscriptions of a connection.
+  size_t subscriptionCount(int connection);
+  uint16_t commandOf(const std::string &name);
+  /// The digest a client must send for the current login settings.
+  Bytes expectedDigest() const;
+
+  /// Waits until pred (run under the fixture's lock) holds; false on time-out.
+  bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+  bool waitForLogins(size_t count, int timeoutMs = 5000);
+  bool waitForReceived(int connection, uint16_t command, size_t count = 1,
+                       int timeoutMs = 5000);
+
+private:
+  struct Subscription
+  {
+    uint16_t command = 0;
+    std::string name;
+    Bytes args;
+    int interval = 0;
+    std::chrono::steady_clock::time_point due;
+  };
+  struct Connection
+  {
+    int id = 0;
+    int fd = -1;
+    FrameStream stream;
+    bool loggedIn = false;
+    bool closed = false;
+    bool tcpOnly = false;
+    bool udpConfirmed = false;
+    bool haveUdp = false;
+    sockaddr_in udpAddr{};
+    uint32_t key1 = 0;
+    uint32_t key2 = 0;
+    std::vector<Subscription> subscriptions;
+  };
+
+  void run();
+  void acceptOne();
+  void readConnection(Connection &conn);
+  void readUdp();
+  void handleFrame(Connection &conn, const Frame &frame, bool udp);
+  void handleLogin(Connection &conn, const Frame &frame);
+  void handleRequest(Connection &conn, uint16_t command, const Bytes &body,
+                     bool udp, int interval);
+  void runSubscriptions();
+  void closeConnection(Connection &conn);
+  bool sendFrameLocked(Connection &conn, uint16_t command, const Bytes &body);
+  bool sendUdpLocked(Connection &conn, const Bytes &bytes);
+  bool sendAllLocked(Connection &conn, const Bytes &bytes);
+  Connection *find(int connection);
+  const DataEntry *entryByCommand(uint16_t command) const;
+  void notify() { myCond.notify_all(); }
+
+  mutable std::recursive_mutex myMutex;
+  std::condition_variable_any myCond;
+  LoginSettings myLogin;
+  UdpMode myUdpMode = UdpMode::Normal;
+  int myRejectReason = 0;
+  std::string myRejectText;
+  bool myPushOverUdp = false;
+  std::vector<DataEntry> myEntries;
+  std::map<std::string, Handler> myHandlers;
+  uint16_t myNextCommand = 300;
+  std::map<int, std::unique_ptr<Connection>> myConnections;
+  int myNextId = 1;
+  std::vector<Received> myReceived;
+
+  int myListenFd = -1;
+  int myUdpFd = -1;
+  int myWakeFd = -1;
+  int myTcpPort = 0;
+  int myUdpPort = 0;
+  std::atomic<bool> myRunning{false};
+  std::thread myThread;
+};
+} // namespace fwtest
+
+#endif

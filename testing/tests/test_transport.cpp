@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <vector>
+
+#include "base/KxFunctor.h"
+#include "fwtesting/RobotServer.h"
+#include "fwtesting/TestUtil.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+
+using fwtest::BodyWriter;
+using fwtest::Bytes;
+using fwtest::RobotServer;
+
+namespace
+{
+class Values
+{
+public:
+  Values() : functor(this, &Values::handle) {}
+  void handle(KxNetPacket *packet)
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    myValues.push_back(packet->bufToUByte4());
+  }
+  std::vector<uint32_t> values()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    return myValues;
+  }
+  KxFunctor1C<Values, KxNetPacket *> functor;
+
+private:
+  std::mutex myMutex;
+  std::vector<uint32_t> myValues;
+};
+
+Bytes frame(uint16_t command, uint32_t value)
+{
+  return fwtest::encodeFrame(command, BodyWriter().u32(value));
+}
+
+Bytes join(std::initializer_list<Bytes> parts)
+{
+  Bytes out;
+  for (const Bytes &p : parts)
+    out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+class KxClientTransportTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    command = server.addData("stream");
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator",
+                                       "secret"));
+    conn = server.loggedInConnections().at(0);
+    ASSERT_TRUE(client.addHandler("stream", &values.functor));
+  }
+  void TearDown() override { client.stopRunning(); }
+
+  bool waitForValues(std::vector<uint32_t> expected, bool drive = false)
+  {
+    bool ok = fwtest::waitUntil([&] {
+      if (drive)
+        client.loopOnce();
+      return values.values().size() >= expected.size();
+    });
+    EXPECT_EQ(values.values(), expected);
+    return ok;
+  }
+
+  fwtest::LogCapture log;
+  RobotServer server;
+  Values values;
+  KxClientBase client;
+  uint16_t command = 0;
+  int conn = 0;
+};
+
+TEST_F(KxClientTransportTest, BackToBackPacketsAndNoise)
+{
+  client.runAsync();
+  Bytes noise = {0x00, 0xFF, 0x0F, 0x0D, 0x42};
+  ASSERT_TRUE(server.sendRaw(conn, join({frame(command, 1), noise, frame(command, 2)})));
+  EXPECT_TRUE(waitForValues({1, 2}));
+  EXPECT_TRUE(log.contains("Bad char in sync1"));
+  EXPECT_TRUE(log.contains("Bad char in sync2 13, returning to sync1"));
+}
+
+TEST_F(KxClientTransportTest, BadChecksumAndBadLengthsAreSkipped)
+{
+  client.runAsync();
+  Bytes badSum = frame(command, 10);
+  badSum.back() ^= 0x55;
+  Bytes tooShort = {0x0F, 0x0C, 0x07, 0x00};
+  Bytes tooLong = {0x0F, 0x0C, 0x01, 0x7D}; // 32001
+  ASSERT_TRUE(server.sendRaw(
+      conn, join({badSum, frame(command, 11), tooShort, frame(command, 12), tooLong,
+                  frame(command, 13)})));
+  EXPECT_TRUE(waitForValues({11, 12, 13}));
+  EXPECT_TRUE(log.contains("bad checksum on packet"));
+  EXPECT_TRUE(log.contains("bad packet length, it is 7 which is more than max length of 32000 bytes or less than the minimum 8"));
+  EXPECT_TRUE(log.contains("bad packet length, it is 32001"));
+  EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(KxClientTransportTest, PacketSplitAcrossReadsIsCompleted)
+{
+  Bytes whole = frame(command, 77);
+  // Driven on this thread: each part is read by its own cycles.
+  ASSERT_TRUE(server.sendRaw(conn, Bytes(whole.begin(), whole.begin() + 3)));
+  for (int i = 0; i < 5; i++)
+    client.loopOnce();
+  ASSERT_TRUE(server.sendRaw(conn, Bytes(whole.begin() + 3, whole.begin() + 9)));
+  for (int i = 0; i < 5; i++)
+    client.loopOnce();
+  EXPECT_TRUE(values.values().empty());
+  ASSERT_TRUE(server.sendRaw(conn, Bytes(whole.begin() + 9, whole.end())));
+  EXPECT_TRUE(waitForValues({77}, true));
+}
+
+TEST_F(KxClientTransportTest, BadDatagramsAreDroppedAndGoodOnesFollow)
+{
+  ASSERT_TRUE(server.waitFor([&] { return server.isUdpConfirmed(conn); }));
+  client.runAsync();
+  Bytes good = frame(command, 5);
+  Bytes longField = good;
+  longField[2] = static_cast<uint8_t>(good.size() + 40);
+  Bytes shortField = good;
+  shortField[2] = static_cast<uint8_t>(good.size() - 1);
+  Bytes badSum = good;
+  badSum.back() ^= 1;
+  Bytes tiny = {0x0F, 0x0C, 0x04, 0x00};
+  for (const Bytes &d : {longField, shortField, badSum, tiny})
+    ASSERT_TRUE(server.sendUdpRaw(conn, d));
+  ASSERT_TRUE(server.sendUdpRaw(conn, good));
+  EXPECT_TRUE(waitForValues({5}));
+  EXPECT_EQ(log.count("dropped datagram"), 3u);
+  EXPECT_TRUE(log.contains("packet length 52 not equal to udp packet length 12"));
+  EXPECT_TRUE(log.contains("KxNetPacketReceiverUdp::receivePacket: bad packet, bad checksum"));
+  EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(KxClientTransportTest, DatagramFromAnotherAddressIsBogus)
+{
+  client.runAsync();
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<uint16_t>(client.getOwnUdpPort()));
+  Bytes data = frame(command, 9);
+  ASSERT_EQ(::sendto(fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr *>(&to),
+                     sizeof(to)),
+            static_cast<ssize_t>(data.size()));
+  ::close(fd);
+  EXPECT_TRUE(log.waitFor("Bogus UDP packet from 127.0.0.1"));
+  EXPECT_TRUE(values.values().empty());
+}
+} // namespace
