@@ -1,0 +1,146 @@
+#ifndef KXMAPSCAN_H
+#define KXMAPSCAN_H
+
+#include "base/KxTime.h"
+#include "map/KxMapScanInterface.h"
+
+#include <cstdint>
+#include <string>
+
+class KxArgumentBuilder;
+
+/// The points, line segments and summary lines of one scan type.
+class KxMapScan : public KxMapScanInterface
+{
+public:
+  /// A null scan type makes the summary scan.
+  explicit KxMapScan(const char *scanType);
+  KxMapScan(const KxMapScan &other);
+  KxMapScan &operator=(const KxMapScan &) = delete;
+  ~KxMapScan() override;
+
+  const char *getDisplayString(const char *scanType = nullptr) override;
+  std::vector<KxPose> *getPoints(const char *scanType = nullptr) override;
+  KxPose getMinPos(const char *scanType = nullptr) override;
+  KxPose getMaxPos(const char *scanType = nullptr) override;
+  int getNumPoints(const char *scanType = nullptr) override;
+  bool getPointsAreSorted(const char *scanType = nullptr) override;
+  void setPoints(const std::vector<KxPose> *points, const char *scanType = nullptr,
+                 bool isSortedPoints = false,
+                 KxMapChangeDetails *changeDetails = nullptr) override;
+  std::vector<KxLineSegment> *getLines(const char *scanType = nullptr) override;
+  KxPose getLineMinPos(const char *scanType = nullptr) override;
+  KxPose getLineMaxPos(const char *scanType = nullptr) override;
+  int getNumLines(const char *scanType = nullptr) override;
+  bool getLinesAreSorted(const char *scanType = nullptr) override;
+  void setLines(const std::vector<KxLineSegment> *lines,
+                const char *scanType = nullptr, bool isSortedLines = false,
+                KxMapChangeDetails *changeDetails = nullptr) override;
+  int getResolution(const char *scanType = nullptr) override;
+  void setResolution(int resolution, const char *scanType = nullptr,
+                     KxMapChangeDetails *changeDetails = nullptr) override;
+  void writeSummaryToFunctor(KxFunctor1<const char *> *functor,
+                             const char *endOfLineChars,
+                             const char *scanType = nullptr) override;
+  void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor,
+                           const char *scanType,
+                           KxFunctor1<const char *> *keywordFunctor) override;
+  void passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
+                          const char *scanType,
+                          KxFunctor1<const char *> *keywordFunctor) override;
+  bool addToFileParser(KxFileParser *fileParser) override;
+  bool remFromFileParser(KxFileParser *fileParser) override;
+  bool readDataPoint(char *line) override;
+  bool readLineSegment(char *line) override;
+  void loadDataPoint(double x, double y) override;
+  void loadLineSegment(double x1, double y1, double x2, double y2) override;
+
+  virtual void writePointsToFunctor(KxFunctor1<const char *> *functor,
+                                    const char *endOfLineChars);
+  virtual void writeLineSegmentsToFunctor(KxFunctor1<const char *> *functor,
+                                          const std::vector<KxLineSegment> *lines,
+                                          const char *endOfLineChars);
+  virtual void writeLinesToFunctor(KxFunctor1<const char *> *functor,
+                                   const char *endOfLineChars);
+  virtual void clear();
+  virtual bool mergeScan(KxMapScan *other, bool includeData);
+  virtual KxTime getTimeChanged() { return myTimeChanged; }
+  virtual const char *getScanType() { return myScanType.c_str(); }
+  virtual const char *getPointsKeyword() { return myPointsKeyword.c_str(); }
+  virtual const char *getLinesKeyword() { return myLinesKeyword.c_str(); }
+  virtual bool addExtraToFileParser(KxFileParser *fileParser, bool isAddLineHandler);
+  virtual bool remExtraFromFileParser(KxFileParser *fileParser);
+
+  bool addHandlerToFileParser(KxFileParser *fileParser, const char *keyword,
+                              KxRetFunctor1<bool, KxArgumentBuilder *> *handler);
+
+  /// Counts every change of the changed time, so that changes within one
+  /// millisecond are still seen.
+  uint64_t getChangeCount() const { return myChangeCount; }
+  /// Upper bound for the room reserved from a NumPoints:/NumLines: line;
+  /// the announced count is a hint only.
+  void setReserveLimit(size_t maxPoints, size_t maxLines)
+  {
+    myMaxReservePoints = maxPoints;
+    myMaxReserveLines = maxLines;
+  }
+  bool isSummary() const { return myIsSummary; }
+
+protected:
+  bool parsePose(KxArgumentBuilder *args, KxPose *pose, const char *keyword);
+  bool handleMinPos(KxArgumentBuilder *args);
+  bool handleMaxPos(KxArgumentBuilder *args);
+  bool handlePointsAreSorted(KxArgumentBuilder *args);
+  bool handleNumPoints(KxArgumentBuilder *args);
+  bool handleLineMinPos(KxArgumentBuilder *args);
+  bool handleLineMaxPos(KxArgumentBuilder *args);
+  bool handleLinesAreSorted(KxArgumentBuilder *args);
+  bool handleNumLines(KxArgumentBuilder *args);
+  bool handleResolution(KxArgumentBuilder *args);
+  bool handleDisplay(KxArgumentBuilder *args);
+  bool handlePoint(KxArgumentBuilder *args);
+  bool handleLine(KxArgumentBuilder *args);
+  void touch();
+  void setEmptyBox(KxPose *maxPos, KxPose *minPos);
+  void bindHandlers();
+
+  std::string myScanType;
+  bool myIsSummary;
+  std::string myLogPrefix;
+  std::string myKeywordPrefix;
+  std::string myPointsKeyword;
+  std::string myLinesKeyword;
+  KxTime myTimeChanged;
+  std::string myDisplayString;
+  int myNumPoints;
+  int myNumLines;
+  int myResolution;
+  KxPose myMaxPos;
+  KxPose myMinPos;
+  KxPose myLineMaxPos;
+  KxPose myLineMinPos;
+  bool myPointsAreSorted;
+  bool myLinesAreSorted;
+  std::vector<KxPose> myPoints;
+  std::vector<KxLineSegment> myLines;
+
+  typedef KxRetFunctor1C<bool, KxMapScan, KxArgumentBuilder *> Handler;
+  Handler myMinPosCB;
+  Handler myMaxPosCB;
+  Handler myPointsAreSortedCB;
+  Handler myNumPointsCB;
+  Handler myLineMinPosCB;
+  Handler myLineMaxPosCB;
+  Handler myLinesAreSortedCB;
+  Handler myNumLinesCB;
+  Handler myResolutionCB;
+  Handler myDisplayCB;
+  Handler myPointCB;
+  Handler myLineCB;
+
+  uint64_t myChangeCount;
+  size_t myMaxReservePoints;
+  size_t myMaxReserveLines;
+};
+
+#endif

@@ -1,0 +1,287 @@
+#ifndef KXMAPSIMPLE_H
+#define KXMAPSIMPLE_H
+
+#include "base/KxFunctor.h"
+#include "base/KxMutex.h"
+#include "base/KxTime.h"
+#include "base/KxUtil.h"
+#include "map/KxMapId.h"
+#include "map/KxMapInfo.h"
+#include "map/KxMapInterface.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class KxArgumentBuilder;
+class KxFileParser;
+class KxMD5Calculator;
+class KxMapChangedHelper;
+class KxMapObjects;
+class KxMapScan;
+class KxMapSupplement;
+
+/// The in-memory model of one robot map: category, scan types with their
+/// points and line segments, info lines, objects, origin and the lines the
+/// reader did not recognise.
+class KxMapSimple : public KxMapInterface
+{
+public:
+  KxMapSimple(const char *baseDirectory = nullptr, const char *tempDirectory = nullptr,
+              const char *mutexName = nullptr);
+  KxMapSimple(const KxMapSimple &other);
+  KxMapSimple &operator=(const KxMapSimple &) = delete;
+  ~KxMapSimple() override;
+
+  using KxMapInterface::addMapChangedCB;
+  using KxMapInterface::addMapChangedPathPlanningCB;
+  using KxMapInterface::addMapChangedLocalizationCB;
+  using KxMapInterface::addPreMapChangedCB;
+
+  const char *getFileName() const override { return myFileName.c_str(); }
+  std::string createRealFileName(std::string &realFileName, const char *fileName) override;
+  void clear() override;
+  bool set(KxMapInterface *other) override;
+  KxMapInterface *clone() override;
+  std::list<std::string> getScanTypes() override { return myScanTypeList; }
+  bool setScanTypes(const std::list<std::string> &scanTypeList) override;
+  int lock() override;
+  int tryLock() override;
+  int unlock() override;
+  void mapChanged(bool isPathPlanningChanged, bool isLocalizationChanged) override;
+  void mapChanged() override;
+  void addMapChangedCB(KxFunctor *functor, int priority) override;
+  void remMapChangedCB(KxFunctor *functor) override;
+  void addMapChangedPathPlanningCB(KxFunctor *functor, int priority) override;
+  void remMapChangedPathPlanningCB(KxFunctor *functor) override;
+  void addMapChangedLocalizationCB(KxFunctor *functor, int priority) override;
+  void remMapChangedLocalizationCB(KxFunctor *functor) override;
+  void addPreMapChangedCB(KxFunctor *functor, int priority) override;
+  void remPreMapChangedCB(KxFunctor *functor) override;
+  void addFirstLineCB(KxFunctor1<const char *> *functor) override;
+  void remFirstLineCB(KxFunctor1<const char *> *functor) override;
+  void setMapChangedLogLevel(int level) override;
+  int getMapChangedLogLevel() override;
+  void writeToFunctor(KxFunctor1<const char *> *functor,
+                      const char *endOfLineChars) override;
+  void writeObjectsToFunctor(KxFunctor1<const char *> *functor,
+                             const char *endOfLineChars,
+                             bool isWriteAsOldestCategory = false,
+                             const char *mapCategory = nullptr) override;
+  void addPreWriteFileCB(KxFunctor *functor, int position = LAST) override;
+  void remPreWriteFileCB(KxFunctor *functor) override;
+  void addPostWriteFileCB(KxFunctor *functor, int position = LAST) override;
+  void remPostWriteFileCB(KxFunctor *functor) override;
+  bool readFile(const char *fileName, char *errorBuffer = nullptr,
+                size_t errorBufferLength = 0, unsigned char *digestBuffer = nullptr,
+                size_t digestBufferLength = 0) override;
+  bool writeFile(const char *fileName, bool isInternalCall = false,
+                 unsigned char *digestBuffer = nullptr, int digestBufferLength = 0,
+                 int64_t fileTime = -1) override;
+  KxUtil::FileStatus getReadFileStat() override { return myReadFileStat; }
+  bool getMapId(KxMapId *mapId, bool isInternalCall = false) override;
+  bool calculateChecksum(unsigned char *digestBuffer, size_t digestBufferLength) override;
+  const char *getBaseDirectory() override { return myBaseDirectory.c_str(); }
+  void setBaseDirectory(const char *baseDirectory) override;
+  const char *getTempDirectory() override;
+  void setTempDirectory(const char *tempDirectory) override;
+  void setSourceFileName(const char *sourceName, const char *fileName,
+                         bool isInternalCall = false) override;
+  bool refresh() override;
+  void setAuxFlag(bool flag) override { myAuxFlag = flag; }
+  bool getAuxFlag() override { return myAuxFlag; }
+  void setFileNameFlag(bool flag) override { myFileNameFlag = flag; }
+  bool getFileNameFlag() override { return myFileNameFlag; }
+  KxMapInfo *getInactiveInfo() override { return myInactiveInfo; }
+  KxMapObjects *getInactiveObjects() override { return myInactiveObjects; }
+  KxMapObjects *getChildObjects() override { return myChildObjects; }
+  KxArgumentBuilder *findMapObjectParamInfo(const char *objectType) override;
+  bool setMapObjectParams(const char *objectType, const KxArgumentBuilder *params,
+                          KxMapChangeDetails *changeDetails = nullptr) override;
+  std::list<KxArgumentBuilder *> *getRemainder() override { return &myRemainderList; }
+  void setQuiet(bool isQuiet) override;
+  bool parseLine(char *line) override;
+  void mapChangedLocked() override;
+  bool isLoadingDataStarted() override { return myLoadingDataStarted; }
+  bool isLoadingLinesAndDataStarted() override { return myLoadingLinesAndDataStarted; }
+  const char *getMapCategory() override;
+  KxMapScan *getScan(const char *scanType) override;
+  void updateMapCategory(const char *infoName = nullptr) override;
+  bool hasMapInfoArg(const char *name) override;
+  bool hasRouteInfoArg(const char *name) override;
+  bool hasInfoArg(const char *infoName, const char *value, int index = 0,
+                  const char *secondValue = nullptr, int secondIndex = -1) override;
+
+  // Info lines (main set).
+  int getInfoCount() override;
+  std::list<std::string> getInfoNames() override;
+  const std::list<KxArgumentBuilder *> *getInfo(int infoType) override;
+  const std::list<KxArgumentBuilder *> *getInfo(const char *infoName) override;
+  const std::list<KxArgumentBuilder *> *getMapInfo() override;
+  bool setInfo(int infoType, const std::list<KxArgumentBuilder *> *infoList,
+               KxMapChangeDetails *changeDetails = nullptr) override;
+  bool setInfo(const char *infoName, const std::list<KxArgumentBuilder *> *infoList,
+               KxMapChangeDetails *changeDetails = nullptr) override;
+  bool setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
+                  KxMapChangeDetails *changeDetails = nullptr) override;
+  void writeInfoToFunctor(KxFunctor1<const char *> *functor,
+                          const char *endOfLineChars) override;
+  const char *getInfoName(int infoType) override;
+
+  // Objects (main set).
+  KxMapObject *findFirstMapObject(const char *name, const char *type,
+                                  bool isIncludeWithHeading = false) override;
+  KxMapObject *findMapObject(const char *name, const char *type,
+                             bool isIncludeWithHeading = false) override;
+  std::list<KxMapObject *> findMapObjectsOfType(const char *type,
+                                                bool isIncludeWithHeading = false) override;
+  std::list<KxMapObject *> *getMapObjects() override;
+  void setMapObjects(const std::list<KxMapObject *> *mapObjects,
+                     bool isSortedObjects = false,
+                     KxMapChangeDetails *changeDetails = nullptr) override;
+  void writeObjectListToFunctor(KxFunctor1<const char *> *functor,
+                                const char *endOfLineChars) override;
+
+  // Scans, by scan type (null: the summary).
+  const char *getDisplayString(const char *scanType) override;
+  std::vector<KxPose> *getPoints(const char *scanType) override;
+  KxPose getMinPos(const char *scanType) override;
+  KxPose getMaxPos(const char *scanType) override;
+  int getNumPoints(const char *scanType) override;
+  bool getPointsAreSorted(const char *scanType) override;
+  void setPoints(const std::vector<KxPose> *points, const char *scanType,
+                 bool isSortedPoints = false,
+                 KxMapChangeDetails *changeDetails = nullptr) override;
+  std::vector<KxLineSegment> *getLines(const char *scanType) override;
+  KxPose getLineMinPos(const char *scanType) override;
+  KxPose getLineMaxPos(const char *scanType) override;
+  int getNumLines(const char *scanType) override;
+  bool getLinesAreSorted(const char *scanType) override;
+  void setLines(const std::vector<KxLineSegment> *lines, const char *scanType,
+                bool isSortedLines = false,
+                KxMapChangeDetails *changeDetails = nullptr) override;
+  int getResolution(const char *scanType) override;
+  void setResolution(int resolution, const char *scanType,
+                     KxMapChangeDetails *changeDetails = nullptr) override;
+  void writeSummaryToFunctor(KxFunctor1<const char *> *functor,
+                             const char *endOfLineChars, const char *scanType) override;
+  void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor,
+                           const char *scanType,
+                           KxFunctor1<const char *> *keywordFunctor) override;
+  void passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
+                          const char *scanType,
+                          KxFunctor1<const char *> *keywordFunctor) override;
+  bool addToFileParser(KxFileParser *fileParser) override;
+  bool remFromFileParser(KxFileParser *fileParser) override;
+  bool readDataPoint(char *line) override;
+  bool readLineSegment(char *line) override;
+  void loadDataPoint(double x, double y) override;
+  void loadLineSegment(double x1, double y1, double x2, double y2) override;
+
+  // Origin.
+  bool hasOriginLatLongAlt() override;
+  KxPose getOriginLatLong() override;
+  double getOriginAltitude() override;
+  void setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong,
+                           double altitude,
+                           KxMapChangeDetails *changeDetails = nullptr) override;
+  void writeSupplementToFunctor(KxFunctor1<const char *> *functor,
+                                const char *endOfLineChars) override;
+
+  bool createScans(const std::list<std::string> &scanTypeList);
+  KxMapScan *findScanWithDataKeyword(const char *keyword, bool *isLineData = nullptr);
+  bool addScansToParser();
+  bool remScansFromParser(bool isRemoveDataKeywords);
+  void reset();
+  KxTime getScanTimeChanged();
+  void updateSummaryScan();
+  void updateMapFileInfo(const char *realFileName);
+  KxMapInfo *getMainInfo() { return myMapInfo; }
+  KxMapObjects *getMainObjects() { return myMapObjects; }
+  KxMapSupplement *getSupplement() { return myMapSupplement; }
+
+protected:
+  bool handleMapCategory(KxArgumentBuilder *args);
+  bool handleSources(KxArgumentBuilder *args);
+  bool handleDataIntro(KxArgumentBuilder *args);
+  bool handleRemainder(KxArgumentBuilder *args);
+  bool isDataIntroLine(const char *line);
+  void addToCallbackList(KxFunctor *functor, int position, std::list<KxFunctor *> *list);
+  void remFromCallbackList(KxFunctor *functor, std::list<KxFunctor *> *list);
+  void invokeCallbackList(std::list<KxFunctor *> *list);
+  void invokeCallbackList(std::list<KxFunctor1<const char *> *> *list, const char *text);
+  void clearCachesAndRemainder();
+  void setCategoryIfHigher(const char *category, const char *reason);
+  void setReserveLimits(size_t maxPoints, size_t maxLines);
+  void markReadingDone();
+  void initParts();
+  /// True when any scan moved since mapChanged last looked, and remembers
+  /// what it saw when remember is set.
+  bool scansChangedSinceLastSeen(bool remember);
+
+  KxMutex myMutex;
+  std::list<std::string> myMapCategoryList;
+  std::string myMapCategory;
+  KxMD5Calculator *myChecksumCalculator;
+  std::string myBaseDirectory;
+  std::string myFileName;
+  KxUtil::FileStatus myReadFileStat;
+  std::list<KxFunctor *> myPreWriteCBList;
+  std::list<KxFunctor *> myPostWriteCBList;
+  std::list<KxFunctor1<const char *> *> myFirstLineCBList;
+  bool myIsTempDirectory;
+  std::string myTempDirectory;
+  KxMapId myMapId;
+  KxFileParser *myLoadingParser;
+  bool myAuxFlag;
+  bool myFileNameFlag;
+  KxMapChangedHelper *myMapChangedHelper;
+  bool myLoadingGotMapCategory;
+  bool myLoadingDataStarted;
+  bool myLoadingLinesAndDataStarted;
+  KxMapInfo *myMapInfo;
+  KxMapObjects *myMapObjects;
+  KxMapSupplement *myMapSupplement;
+  std::list<std::string> myScanTypeList;
+  std::map<std::string, KxMapScan *, KxMapNoCaseLess> myTypeToScanMap;
+  KxMapScan *mySummaryScan;
+  std::map<std::string, std::string, KxMapNoCaseLess> myDataTagToScanTypeMap;
+  std::string myLoadingDataTag;
+  KxMapScan *myLoadingScan;
+  KxMapInfo *myInactiveInfo;
+  KxMapObjects *myInactiveObjects;
+  KxMapObjects *myChildObjects;
+  std::map<std::string, KxArgumentBuilder *, KxMapNoCaseLess> myMapObjectParamsMap;
+  std::list<KxArgumentBuilder *> myRemainderList;
+  KxTime myTimeMapInfoChanged;
+  KxTime myTimeMapObjectsChanged;
+  KxTime myTimeMapScanChanged;
+  KxTime myTimeMapSupplementChanged;
+  KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleMapCategoryCB;
+  KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleSourcesCB;
+  KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleDataIntroCB;
+  KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleRemainderCB;
+  bool myIsQuietFile;
+  std::atomic<bool> myIsReadingFile;
+  std::atomic<bool> myIsCancelReading;
+
+  // What mapChanged saw last, besides the times: change counters, so that
+  // two changes within one millisecond are told apart, and every scan.
+  uint64_t myLastInfoChangeCount;
+  uint64_t myLastObjectsChangeCount;
+  uint64_t myLastSupplementChangeCount;
+  std::map<std::string, std::pair<int64_t, uint64_t>, KxMapNoCaseLess> myLastScanChanges;
+  // Lets the destructor wait for a running read.
+  std::mutex myReadingMutex;
+  // Room reserved for announced point and line counts is capped by these.
+  size_t myReserveLimitPoints;
+  size_t myReserveLimitLines;
+  std::condition_variable myReadingDone;
+};
+
+#endif

@@ -1,0 +1,549 @@
+// Loading map text: the header through the file parser, the data section
+// through the scans' fast readers.
+
+#include "map/KxMapSimple.h"
+
+#include "base/KxLog.h"
+#include "base/KxMD5Calculator.h"
+#include "config/KxArgumentBuilder.h"
+#include "config/KxFileParser.h"
+#include "map/KxMapObjects.h"
+#include "map/KxMapScan.h"
+#include "map/KxMapSupplement.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace
+{
+void writeError(char *buffer, size_t length, const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+void writeError(char *buffer, size_t length, const char *format, ...)
+{
+  if (buffer == nullptr || length == 0)
+    return;
+  va_list args;
+  va_start(args, format);
+  vsnprintf(buffer, length, format, args);
+  va_end(args);
+  buffer[length - 1] = '\0';
+}
+
+void stripLineEnd(std::string *line)
+{
+  while (!line->empty() && (line->back() == '\n' || line->back() == '\r'))
+    line->pop_back();
+}
+
+// Reads one whole line, line end included, however long it is.
+class LineReader
+{
+public:
+  explicit LineReader(FILE *file) : myFile(file), myBuffer(nullptr), myCapacity(0) {}
+  ~LineReader() { free(myBuffer); }
+  LineReader(const LineReader &) = delete;
+  LineReader &operator=(const LineReader &) = delete;
+
+  char *next()
+  {
+    ssize_t len = getline(&myBuffer, &myCapacity, myFile);
+    if (len < 0)
+      return nullptr;
+    // A zero byte inside the line would hide the rest from text handling.
+    for (ssize_t i = 0; i < len; ++i)
+      if (myBuffer[i] == '\0')
+        myBuffer[i] = ' ';
+    return myBuffer;
+  }
+
+private:
+  FILE *myFile;
+  char *myBuffer;
+  size_t myCapacity;
+};
+} // namespace
+
+void KxMapSimple::reset()
+{
+  myLoadingGotMapCategory = false;
+  myLoadingDataStarted = false;
+  myLoadingLinesAndDataStarted = false;
+  myLoadingDataTag.clear();
+  myLoadingScan = nullptr;
+  delete myLoadingParser;
+  myLoadingParser = new KxFileParser("./", true);
+  myLoadingParser->setBaseDirectory(myBaseDirectory.c_str());
+  myLoadingParser->clearCommentDelimiters();
+  myLoadingParser->setQuiet(myIsQuietFile);
+  for (const std::string &category : myMapCategoryList)
+    if (!myLoadingParser->addHandler(category.c_str(), &myHandleMapCategoryCB))
+      KxLog::log(KxLog::Terse, "KxMapSimple::reset() could not add map category handler for %s",
+                 category.c_str());
+}
+
+bool KxMapSimple::handleMapCategory(KxArgumentBuilder *args)
+{
+  const char *keyword = args ? args->getExtraString() : "";
+  KxLog::log(KxLog::Normal, "KxMapSimple::handleMapCategory() read category %s", keyword);
+  bool ok = addScansToParser() &&
+            myLoadingParser->addHandler("Sources:", &myHandleSourcesCB) &&
+            myMapInfo->addToFileParser(myLoadingParser) &&
+            myMapSupplement->addToFileParser(myLoadingParser) &&
+            myMapObjects->addToFileParser(myLoadingParser) &&
+            myInactiveInfo->addToFileParser(myLoadingParser) &&
+            myInactiveObjects->addToFileParser(myLoadingParser) &&
+            myChildObjects->addToFileParser(myLoadingParser) &&
+            myLoadingParser->addHandler(nullptr, &myHandleRemainderCB);
+  if (!ok)
+  {
+    KxLog::log(KxLog::Terse, "KxMapSimple::handleMapCategory: could not add handlers");
+    return false;
+  }
+  myMapCategory.clear();
+  for (const std::string &category : myMapCategoryList)
+  {
+    if (strncasecmp(keyword, category.c_str(), category.size()) == 0)
+      myMapCategory = category;
+    myLoadingParser->remHandler(category.c_str(), false);
+  }
+  if (myMapCategory.empty())
+    KxLog::log(KxLog::Normal, "KxMapSimple::handleMapCategory() error finding category for %s",
+               keyword);
+  myLoadingGotMapCategory = true;
+  return true;
+}
+
+bool KxMapSimple::addScansToParser()
+{
+  if (myLoadingParser == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::addScansToParser() error, loading parser is null");
+    return false;
+  }
+  if (myTypeToScanMap.empty())
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::addScansToParser() error, no maps scans");
+    return false;
+  }
+  bool ok = true;
+  for (auto &entry : myTypeToScanMap)
+  {
+    KxMapScan *scan = entry.second;
+    if (scan == nullptr || !scan->addToFileParser(myLoadingParser))
+    {
+      KxLog::log(KxLog::Normal, "KxMapSimple::addScansToParser() error, could not add scan for %s",
+                 entry.first.c_str());
+      ok = false;
+      continue;
+    }
+    KxLog::log(KxLog::Verbose,
+               "KxMapSimple::addScansToParser() adding for type %s points keyword %s lines keyword %s",
+               scan->getScanType(), scan->getPointsKeyword(), scan->getLinesKeyword());
+    for (const char *keyword : {scan->getPointsKeyword(), scan->getLinesKeyword()})
+    {
+      if (keyword[0] == '\0')
+        continue;
+      myDataTagToScanTypeMap[keyword] = entry.first;
+      if (!myLoadingParser->addHandler(keyword, &myHandleDataIntroCB))
+      {
+        KxLog::log(KxLog::Normal, "KxMapSimple::addScansToParser() error, could not handler for %s",
+                   keyword);
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+bool KxMapSimple::remScansFromParser(bool isRemoveDataKeywords)
+{
+  if (myLoadingParser == nullptr || myTypeToScanMap.empty())
+    return false;
+  bool ok = true;
+  for (auto &entry : myTypeToScanMap)
+  {
+    KxMapScan *scan = entry.second;
+    if (scan == nullptr || !scan->remFromFileParser(myLoadingParser))
+    {
+      ok = false;
+      continue;
+    }
+    if (isRemoveDataKeywords)
+      for (const char *keyword : {scan->getPointsKeyword(), scan->getLinesKeyword()})
+        if (keyword[0] != '\0')
+          myLoadingParser->remHandler(keyword, false);
+  }
+  return ok;
+}
+
+bool KxMapSimple::handleSources(KxArgumentBuilder *args)
+{
+  KxLog::log(KxLog::Normal, "KxMapSimple::handleSources() called");
+  std::list<std::string> names;
+  for (size_t i = 0; args != nullptr && i < args->getArgc(); ++i)
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::handleSources() source #%i = %s",
+               static_cast<int>(i), args->getArg(i));
+    names.push_back(args->getArg(i));
+  }
+  if (names.empty())
+  {
+    KxLog::log(KxLog::Terse, "KxMapSimple::handleSources() at least one source must be specified");
+    return false;
+  }
+  remScansFromParser(true);
+  createScans(names);
+  addScansToParser();
+  return true;
+}
+
+bool KxMapSimple::handleRemainder(KxArgumentBuilder *args)
+{
+  if (args != nullptr)
+    myRemainderList.push_back(new KxArgumentBuilder(*args));
+  return true;
+}
+
+bool KxMapSimple::handleDataIntro(KxArgumentBuilder *args)
+{
+  remScansFromParser(false);
+  myMapSupplement->remFromFileParser(myLoadingParser);
+  myMapInfo->remFromFileParser(myLoadingParser);
+  myMapObjects->remFromFileParser(myLoadingParser);
+  myInactiveInfo->remFromFileParser(myLoadingParser);
+  myInactiveObjects->remFromFileParser(myLoadingParser);
+  myChildObjects->remFromFileParser(myLoadingParser);
+  myLoadingParser->remHandler(&myHandleSourcesCB);
+  myLoadingParser->remHandler(&myHandleRemainderCB);
+  updateMapCategory(nullptr);
+  const char *keyword = args ? args->getExtraString() : "";
+  KxLog::log(KxLog::Verbose, "KxMapSimple::handleDataIntro %s", keyword);
+  myLoadingDataTag = keyword;
+  if (myLoadingScan != nullptr)
+    myLoadingScan->remExtraFromFileParser(myLoadingParser);
+  bool isLineData = false;
+  myLoadingScan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &isLineData);
+  if (myLoadingScan != nullptr)
+    myLoadingScan->addExtraToFileParser(myLoadingParser, isLineData);
+  return false;
+}
+
+KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLineData)
+{
+  if (keyword == nullptr || keyword[0] == '\0')
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() cannot find scan for empty tag");
+    return nullptr;
+  }
+  const std::string *scanType = nullptr;
+  for (const auto &entry : myDataTagToScanTypeMap)
+  {
+    size_t n = std::min(entry.first.size(), strlen(keyword));
+    if (strncasecmp(entry.first.c_str(), keyword, n) == 0 && n == entry.first.size() &&
+        n == strlen(keyword))
+    {
+      scanType = &entry.second;
+      break;
+    }
+  }
+  if (scanType == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() error finding tag '%s' data",
+               keyword);
+    return nullptr;
+  }
+  auto it = myTypeToScanMap.find(*scanType);
+  if (it == myTypeToScanMap.end())
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() error finding scan data for '%s' ",
+               scanType->c_str());
+    return nullptr;
+  }
+  if (it->second == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() error finding scan for '%s' ",
+               scanType->c_str());
+    return nullptr;
+  }
+  bool lineData = strcasecmp(keyword, it->second->getLinesKeyword()) == 0;
+  KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() found scan for tag %s, isLineData = %i",
+             keyword, lineData ? 1 : 0);
+  if (lineData)
+    myLoadingLinesAndDataStarted = true;
+  else
+    myLoadingDataStarted = true;
+  if (isLineData != nullptr)
+    *isLineData = lineData;
+  return it->second;
+}
+
+bool KxMapSimple::isDataIntroLine(const char *line)
+{
+  if (line == nullptr)
+    return false;
+  // Compare the keyword part of the line only (up to its line end).
+  size_t len = strcspn(line, "\r\n");
+  if (len == 0)
+    return false;
+  for (const auto &entry : myDataTagToScanTypeMap)
+  {
+    size_t n = std::min(len, entry.first.size());
+    if (strncasecmp(line, entry.first.c_str(), n) == 0)
+    {
+      myLoadingDataTag = entry.first;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool KxMapSimple::parseLine(char *line)
+{
+  if (myLoadingParser == nullptr)
+    return false;
+  return myLoadingParser->parseLine(line, nullptr, 0);
+}
+
+void KxMapSimple::mapChangedLocked()
+{
+  lock();
+  mapChanged();
+  unlock();
+}
+
+bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t errorBufferLength,
+                           unsigned char *digestBuffer, size_t digestBufferLength)
+{
+  if (fileName == nullptr || fileName[0] == '\0')
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::readFile() cannot read empty file name");
+    return false;
+  }
+  KxLog::log(KxLog::Normal, "KxMapSimple::readFile() reading %s", fileName);
+  lock();
+  myIsReadingFile = true;
+
+  KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing map info");
+  myMapInfo->remFromFileParser(myLoadingParser);
+  myMapInfo->clear();
+  KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing map objects");
+  myMapObjects->clear();
+  KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing map supplement");
+  myMapSupplement->clear();
+  for (auto &entry : myTypeToScanMap)
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing scan");
+    if (entry.second != nullptr)
+      entry.second->clear();
+  }
+  myInactiveInfo->remFromFileParser(myLoadingParser);
+  myInactiveInfo->clear();
+  myInactiveObjects->clear();
+  myChildObjects->clear();
+  // A second read must not keep the unrecognised lines and cached
+  // parameters of the first.
+  clearCachesAndRemainder();
+  reset();
+
+  std::string realName;
+  createRealFileName(realName, fileName);
+  KxLog::log(KxLog::Normal, "Opening map file %s, given %s", realName.c_str(), fileName);
+  FILE *file = KxUtil::fopen(realName.c_str(), "rb");
+  if (file == nullptr)
+  {
+    KxLog::log(KxLog::Terse, "Cannot open file '%s'", realName.c_str());
+    writeError(errorBuffer, errorBufferLength, "Map invalid: cannot open file '%s'", fileName);
+    markReadingDone();
+    unlock();
+    return false;
+  }
+
+  // Announced counts only reserve what the file could possibly hold.
+  struct stat fileStat;
+  size_t fileSize = 0;
+  if (fstat(fileno(file), &fileStat) == 0 && fileStat.st_size > 0)
+    fileSize = static_cast<size_t>(fileStat.st_size);
+  setReserveLimits(fileSize / 4 + 1, fileSize / 8 + 1);
+
+  KxTime started;
+  if (myChecksumCalculator != nullptr)
+  {
+    myChecksumCalculator->reset();
+    myLoadingParser->setPreParseFunctor(myChecksumCalculator->getFunctor());
+  }
+  else
+    myLoadingParser->setPreParseFunctor(nullptr);
+  std::string scratch;
+  if (errorBuffer != nullptr && errorBufferLength != 0)
+    scratch.assign(errorBufferLength, '\0');
+
+  LineReader reader(file);
+  std::string firstLine;
+  std::string firstLineRaw;
+  bool parsed = true;
+  char *line = reader.next();
+  if (line != nullptr)
+  {
+    firstLineRaw = line;
+    firstLine = line;
+    stripLineEnd(&firstLine);
+  }
+  invokeCallbackList(&myFirstLineCBList, firstLine.c_str());
+  while (line != nullptr && !myIsCancelReading)
+  {
+    if (!myLoadingParser->parseLine(line, scratch.empty() ? nullptr : &scratch[0],
+                                    scratch.size()))
+    {
+      parsed = false;
+      break;
+    }
+    line = reader.next();
+  }
+
+  if (!parsed && myLoadingDataTag.empty())
+  {
+    if (!scratch.empty())
+      scratch.back() = '\0';
+    writeError(errorBuffer, errorBufferLength, "Map invalid: '%s' not a valid map (%s)",
+               fileName, scratch.empty() ? "" : scratch.c_str());
+    KxLog::log(KxLog::Terse, "Could not load map file '%s'", fileName);
+  }
+  if (!myLoadingGotMapCategory)
+  {
+    if (strncmp(firstLine.c_str(), "2D-Map", 6) == 0)
+      writeError(errorBuffer, errorBufferLength,
+                 "Map invalid, '%s' is a '%s'. This software version supports up to '%s'.",
+                 fileName, firstLine.c_str(), myMapCategoryList.back().c_str());
+    else
+      writeError(errorBuffer, errorBufferLength, "Map invalid, '%s' was not a map file.",
+                 fileName);
+    KxLog::log(KxLog::Terse,
+               "Could not load map file '%s' it was not a recognized map format (%s)",
+               fileName, firstLineRaw.c_str());
+  }
+
+  bool isLineData = false;
+  myLoadingScan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &isLineData);
+  bool result = myLoadingScan != nullptr;
+  KxFunctor1<const char *> *hash =
+      myChecksumCalculator ? myChecksumCalculator->getFunctor() : nullptr;
+  while (myLoadingScan != nullptr && !myIsCancelReading)
+  {
+    line = reader.next();
+    if (line == nullptr)
+    {
+      KxLog::log(KxLog::Verbose, "KxMapSimple::readFile() end of file found");
+      break;
+    }
+    if (hash != nullptr)
+      hash->invoke(line);
+    if (isDataIntroLine(line))
+    {
+      KxMapScan *scan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &isLineData);
+      if (scan == nullptr)
+      {
+        KxLog::log(KxLog::Normal,
+                   "KxMapSimple::readFile() cannot find scan for data tag %s (is line = %i)",
+                   myLoadingDataTag.c_str(), isLineData ? 1 : 0);
+        result = false;
+        break;
+      }
+      KxLog::log(KxLog::Verbose,
+                 "KxMapSimple::readFile() found scan type %s for data tag %s (is line = %i)",
+                 scan->getScanType(), myLoadingDataTag.c_str(), isLineData ? 1 : 0);
+      myLoadingScan = scan;
+      continue;
+    }
+    if (isLineData)
+    {
+      if (!myLoadingScan->readLineSegment(line))
+        KxLog::log(KxLog::Normal, "KxMapSimple::readFile() error reading line data '%s'", line);
+    }
+    else
+      myLoadingScan->readDataPoint(line);
+  }
+
+  if (result)
+  {
+    KxMapScan *scan = getScan("");
+    auto extent = [&](double *minX, double *minY, double *maxX, double *maxY) {
+      *minX = std::min(scan->getMinPos().getX(), scan->getLineMinPos().getX());
+      *minY = std::min(scan->getMinPos().getY(), scan->getLineMinPos().getY());
+      *maxX = std::max(scan->getMaxPos().getX(), scan->getLineMaxPos().getX());
+      *maxY = std::max(scan->getMaxPos().getY(), scan->getLineMaxPos().getY());
+    };
+    double minX, minY, maxX, maxY;
+    if (scan != nullptr)
+    {
+      extent(&minX, &minY, &maxX, &maxY);
+      if (maxX - minX > 2000000 || maxY - minY > 2000000)
+      {
+        KxLog::log(KxLog::Terse,
+                   "KxMapSimple: Problem loading map.  Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.  Recalculating mins and maxes.",
+                   minX, minY, maxX, maxY, maxX - minX, maxY - minY);
+        for (const std::string &type : myScanTypeList)
+        {
+          KxMapScan *each = getScan(type.c_str());
+          if (each == nullptr)
+            continue;
+          std::vector<KxPose> points = *each->getPoints();
+          each->setPoints(&points, type.c_str(), false, nullptr);
+          std::vector<KxLineSegment> lines = *each->getLines();
+          each->setLines(&lines, type.c_str(), false, nullptr);
+        }
+        extent(&minX, &minY, &maxX, &maxY);
+        if (maxX - minX > 2000000 || maxY - minY > 2000000)
+        {
+          writeError(errorBuffer, errorBufferLength,
+                     "Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f",
+                     minX, minY, maxX, maxY, maxX - minX, maxY - minY);
+          KxLog::log(KxLog::Terse,
+                     "KxMapSimple: Failed to load map.  Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.",
+                     minX, minY, maxX, maxY, maxX - minX, maxY - minY);
+          result = false;
+        }
+        else
+          KxLog::log(KxLog::Terse,
+                     "KxMapSimple: Recalculating mins and maxes took care of the problem.  New values Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.",
+                     minX, minY, maxX, maxY, maxX - minX, maxY - minY);
+      }
+    }
+  }
+
+  updateSummaryScan();
+  KxMapScan *countScan = mySummaryScan != nullptr ? mySummaryScan : getScan("");
+  KxLog::log(KxLog::Normal, "KxMapSimple::readFile() %s took %i msecs to read map of %i points",
+             realName.c_str(), started.elapsedMsec(),
+             countScan != nullptr ? countScan->getNumPoints() : 0);
+  fclose(file);
+  myLoadingScan = nullptr;
+  setReserveLimits(1000000, 1000000);
+
+  if (!myIsCancelReading)
+  {
+    updateMapFileInfo(realName.c_str());
+    if (myChecksumCalculator != nullptr && digestBuffer != nullptr && digestBufferLength > 0)
+    {
+      memset(digestBuffer, 0, digestBufferLength);
+      memcpy(digestBuffer, myChecksumCalculator->getDigest(),
+             std::min<size_t>(16, digestBufferLength));
+    }
+    if (result)
+    {
+      myFileName = fileName;
+      int level = getMapChangedLogLevel();
+      KxLog::log(static_cast<KxLog::LogLevel>(level), "KxMapSimple:: Calling mapChanged()");
+      mapChanged();
+      KxLog::log(static_cast<KxLog::LogLevel>(level), "KxMapSimple:: Finished mapChanged()");
+    }
+  }
+  myLoadingParser->setPreParseFunctor(nullptr);
+  markReadingDone();
+  unlock();
+  return result;
+}

@@ -1,0 +1,484 @@
+// Reading and writing map files: round trips, checksums, bad input.
+
+#include "MapTestSupport.h"
+
+#include "base/KxFunctor.h"
+#include "base/KxMD5Calculator.h"
+#include "config/KxArgumentBuilder.h"
+#include "map/KxMapId.h"
+#include "map/KxMapInfo.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapObjects.h"
+#include "map/KxMapScan.h"
+#include "map/KxMapSimple.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace maptest;
+
+namespace
+{
+struct Counter : public KxFunctor
+{
+  int calls = 0;
+  void invoke() override { ++calls; }
+};
+
+// Collects written lines.
+struct Lines : public KxFunctor1<const char *>
+{
+  std::string text;
+  void invoke() override {}
+  void invoke(const char *line) override { text += line; }
+};
+
+std::string writeToString(KxMapSimple &map)
+{
+  Lines lines;
+  map.writeToFunctor(&lines, "\n");
+  return lines.text;
+}
+} // namespace
+
+class MapRoundTrip : public ::testing::TestWithParam<MapRecipe>
+{
+};
+
+TEST_P(MapRoundTrip, ReadsAndWritesBackTheSameBytesWithMatchingChecksums)
+{
+  TempDir dir;
+  const MapRecipe recipe = GetParam();
+  std::string text = generateMap(recipe);
+  std::string in = dir.file("in.map"), out = dir.file("out.map");
+  writeBytes(in, text);
+
+  KxMapSimple map;
+  char error[500] = "";
+  unsigned char readDigest[16];
+  ASSERT_TRUE(map.readFile(in.c_str(), error, sizeof(error), readDigest, sizeof(readDigest)))
+      << error;
+  EXPECT_STREQ("", error);
+  EXPECT_EQ(md5OfBytes(text), hex(readDigest));
+
+  unsigned char writeDigest[16];
+  ASSERT_TRUE(map.writeFile(out.c_str(), false, writeDigest, sizeof(writeDigest)));
+  std::string written = readBytes(out);
+  EXPECT_TRUE(written == text) << "first difference at byte "
+                               << std::mismatch(written.begin(), written.end(), text.begin(),
+                                                text.end()).first - written.begin();
+  EXPECT_EQ(md5OfBytes(written), hex(writeDigest));
+
+  unsigned char calculated[16];
+  ASSERT_TRUE(map.calculateChecksum(calculated, sizeof(calculated)));
+  EXPECT_EQ(hex(readDigest), hex(calculated));
+
+  // The map id carries the written file's digest and size; a checksum file
+  // made from it holds the same 32 digits a checksum tool prints.
+  KxMapId id;
+  ASSERT_TRUE(map.getMapId(&id));
+  EXPECT_EQ(md5OfBytes(written), id.getDisplayChecksum());
+  EXPECT_EQ(static_cast<int32_t>(written.size()), id.getSize());
+  EXPECT_STREQ(out.c_str(), map.getFileName());
+
+  EXPECT_STREQ(recipe.category.c_str(), map.getMapCategory());
+  int total = 0;
+  for (const std::string &type : map.getScanTypes())
+    total += static_cast<int>(map.getPoints(type.c_str())->size());
+  EXPECT_EQ(recipe.points, total);
+  EXPECT_EQ(recipe.points, map.getNumPoints(nullptr));
+  EXPECT_EQ(static_cast<size_t>(recipe.objects), map.getMapObjects()->size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Categories, MapRoundTrip,
+    ::testing::Values(MapRecipe{"2D-Map", false, 2000, 200, 40, false, false},
+                      MapRecipe{"2D-Map", true, 2000, 200, 40, false, true},
+                      MapRecipe{"2D-Map-Ex", true, 2000, 200, 40, false, true},
+                      MapRecipe{"2D-Map-Ex2", true, 2000, 0, 40, false, true},
+                      MapRecipe{"2D-Map-Ex3", false, 2000, 200, 40, false, true},
+                      MapRecipe{"2D-Map-Ex4", true, 2000, 200, 40, true, true}));
+
+TEST(MapFile, LargeMapRoundTrip)
+{
+  TempDir dir;
+  MapRecipe recipe{"2D-Map-Ex4", true, 1000000, 100000, 5000, true, true};
+  std::string text = generateMap(recipe);
+  std::string in = dir.file("big.map"), out = dir.file("big-out.map");
+  writeBytes(in, text);
+
+  KxMapSimple map;
+  unsigned char readDigest[16];
+  ASSERT_TRUE(map.readFile(in.c_str(), nullptr, 0, readDigest, sizeof(readDigest)));
+  EXPECT_EQ(1000000, map.getNumPoints(nullptr));
+  EXPECT_EQ(100000, map.getNumLines(nullptr));
+  // (Counted without sorting: a sorted list would be written sorted.)
+  EXPECT_EQ(5000u, map.findMapObjectsOfType(nullptr).size());
+  unsigned char writeDigest[16];
+  ASSERT_TRUE(map.writeFile(out.c_str(), false, writeDigest, sizeof(writeDigest)));
+  std::string written = readBytes(out);
+  EXPECT_TRUE(written == text);
+  std::string fileMd5 = md5OfBytes(text);
+  EXPECT_EQ(fileMd5, hex(readDigest));
+  EXPECT_EQ(fileMd5, hex(writeDigest));
+}
+
+TEST(MapFile, ScanTypeKeywordsAndCategory)
+{
+  struct Case
+  {
+    const char *type;
+    const char *points;
+    const char *lines;
+    const char *minPos;
+  } cases[] = {{"", "DATA", "LINES", "MinPos:"},
+               {"MainLaser", "DATA", "LINES", "MinPos:"},
+               {"mainlaser", "DATA", "LINES", "MinPos:"},
+               {"Laser2", "Laser2_DATA", "Laser2_LINES", "Laser2MinPos:"}};
+  for (const Case &c : cases)
+  {
+    KxMapScan scan(c.type);
+    EXPECT_STREQ(c.points, scan.getPointsKeyword()) << c.type;
+    EXPECT_STREQ(c.lines, scan.getLinesKeyword()) << c.type;
+    scan.loadDataPoint(1, 2);
+    std::vector<KxPose> points = {KxPose(1, 2, 0)};
+    scan.setPoints(&points);
+    Lines lines;
+    scan.writeSummaryToFunctor(&lines, "\n");
+    EXPECT_NE(std::string::npos, lines.text.find(std::string(c.minPos) + " 1 2\n")) << c.type;
+  }
+
+  // A "2D-Map-Ex" map whose only scan type is the default one reports
+  // "2D-Map", and keeps it.
+  for (const char *only : {"", "MainLaser"})
+  {
+    TempDir dir;
+    std::string text = std::string("2D-Map-Ex\n") +
+                       (only[0] ? std::string("Sources: ") + only + "\n" : std::string()) +
+                       "DATA\n1 2\n";
+    writeBytes(dir.file("a.map"), text);
+    KxMapSimple map;
+    ASSERT_TRUE(map.readFile(dir.file("a.map").c_str()));
+    EXPECT_STREQ("2D-Map", map.getMapCategory()) << only;
+    EXPECT_STREQ("2D-Map", map.getMapCategory()) << only;
+  }
+}
+
+TEST(MapFile, TwoScanTypesLoadWithSummary)
+{
+  TempDir dir;
+  std::string text =
+      "2D-Map-Ex\nSources: A B\nANumPoints: 2\nBNumPoints: 3\nA_DATA\n1 1\n2 2\nB_DATA\n"
+      "-5 -5\n3 3\n10 10\n";
+  writeBytes(dir.file("two.map"), text);
+  KxMapSimple map;
+  ASSERT_TRUE(map.readFile(dir.file("two.map").c_str()));
+  EXPECT_EQ(2u, map.getScanTypes().size());
+  EXPECT_EQ(5, map.getNumPoints(nullptr));
+  EXPECT_EQ(2u, map.getPoints("a")->size());
+  EXPECT_EQ(3u, map.getPoints("B")->size());
+  EXPECT_EQ(-5, map.getMinPos(nullptr).getX());
+  EXPECT_EQ(10, map.getMaxPos(nullptr).getX());
+  EXPECT_EQ(map.getScan("A"), map.getScan(""));
+  EXPECT_EQ(nullptr, map.getScan("C"));
+  EXPECT_NE(nullptr, map.getScan(nullptr));
+  EXPECT_NE(map.getScan("A"), map.getScan(nullptr));
+
+  // Both line blocks are written before both point blocks.
+  std::vector<KxLineSegment> segA = {KxLineSegment(0, 0, 1, 1)};
+  std::vector<KxLineSegment> segB = {KxLineSegment(2, 2, 3, 3)};
+  map.setLines(&segA, "A");
+  map.setLines(&segB, "B");
+  std::string written = writeToString(map);
+  size_t aLines = written.find("A_LINES\n"), bLines = written.find("B_LINES\n");
+  size_t aData = written.find("A_DATA\n"), bData = written.find("B_DATA\n");
+  ASSERT_NE(std::string::npos, aLines);
+  ASSERT_NE(std::string::npos, bLines);
+  EXPECT_LT(aLines, bLines);
+  EXPECT_LT(bLines, aData);
+  EXPECT_LT(aData, bData);
+  EXPECT_EQ(0u, written.find("2D-Map-Ex\nSources: A B\n"));
+}
+
+struct BadInput
+{
+  const char *name;
+  std::string bytes;
+  bool result;
+  const char *errorText;  // expected in the error buffer ("" = stays empty)
+  const char *logText;
+};
+
+TEST(MapFile, BadInputIsReportedWithoutCrashing)
+{
+  std::string binary;
+  for (int i = 0; i < 4096; ++i)
+    binary += static_cast<char>((i * 7919) & 0xff);
+  std::vector<BadInput> cases = {
+      {"empty", "", false, "was not a map file.", "not a recognized map format"},
+      {"binary", binary, false, "was not a map file.", "not a recognized map format"},
+      {"wrong category", "3D-Map\nDATA\n1 2\n", false, "was not a map file.",
+       "not a recognized map format"},
+      {"newer category", "2D-Map-Ex5\nDATA\n1 2\n", false,
+       "is a '2D-Map-Ex5'. This software version supports up to '2D-Map-Ex4'.",
+       "not a recognized map format"},
+      {"bad header line", "2D-Map\nMinPos: a b\nDATA\n1 2\n", false, "not a valid map (Line 2: ",
+       "bad arguments, should be two integers x y"},
+      {"no data section", "2D-Map\nNumPoints: 3\n", false, "", "cannot find scan for empty tag"},
+      {"beyond 2 km", "2D-Map\nDATA\n0 0\n2000001 5\n", false,
+       "Map invalid: x or y is more than 2 km in length", "Failed to load map"},
+      {"data tag of no scan type", "2D-Map-Ex\nSources: A\nA_DATA\n1 2\nDATA\n3 4\n", false,
+       "", "cannot find scan for data tag"},
+      {"non-numbers in DATA", "2D-Map\nDATA\n1 2\nabc def\n3 x\n4 5\n", true, "",
+       "error parsing x"},
+      {"truncated data block", "2D-Map\nNumPoints: 3\nDATA\n1 2\n3", true, "",
+       "error parsing x"},
+      {"corrupt point count", "2D-Map\nNumPoints: 2147483647\nNumLines: 2000000000\nDATA\n1 2\n",
+       true, "", ""},
+  };
+  for (const BadInput &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir.file("bad.map");
+    writeBytes(path, c.bytes);
+    LogCapture log;
+    Counter changed;
+    KxMapSimple map;
+    map.addMapChangedCB(&changed, 50);
+    char error[500] = "";
+    bool ok = map.readFile(path.c_str(), error, sizeof(error));
+    EXPECT_EQ(c.result, ok);
+    if (c.errorText[0] == '\0')
+    {
+      EXPECT_STREQ("", error);
+    }
+    else
+    {
+      EXPECT_NE(nullptr, strstr(error, c.errorText)) << error;
+    }
+    if (c.logText[0] != '\0')
+    {
+      EXPECT_TRUE(log.contains(c.logText)) << c.logText;
+    }
+    if (!ok)
+    {
+      // A failed read neither names the map after the file nor announces it.
+      EXPECT_STREQ("", map.getFileName());
+      EXPECT_EQ(0, changed.calls);
+    }
+    map.remMapChangedCB(&changed);
+  }
+}
+
+TEST(MapFile, ReadFileKeepsWhatWasReadWhenTheDataIsOddButValid)
+{
+  TempDir dir;
+  // A "MinPos:" far off while the points span 10 m: the bounds are
+  // recomputed from the data and the map loads.
+  writeBytes(dir.file("a.map"), "2D-Map\nMinPos: -5000000 0\nMaxPos: 10000 10000\n"
+                                "NumPoints: 2\nDATA\n0 0\n10000 10000\n");
+  LogCapture log;
+  KxMapSimple map;
+  ASSERT_TRUE(map.readFile(dir.file("a.map").c_str()));
+  EXPECT_TRUE(log.contains("Problem loading map"));
+  EXPECT_TRUE(log.contains("took care of the problem"));
+  EXPECT_EQ(0, map.getMinPos("").getX());
+
+  // Lines before the category line are read and hashed but not kept; a
+  // lower-case category is stored as the list writes it.
+  std::string text = "# made by hand\n2d-map-ex2\nDATA\n1 2\n";
+  writeBytes(dir.file("b.map"), text);
+  struct FirstLine : public KxFunctor1<const char *>
+  {
+    std::string seen;
+    void invoke() override {}
+    void invoke(const char *line) override { seen = line; }
+  } first;
+  map.addFirstLineCB(&first);
+  unsigned char digest[16];
+  ASSERT_TRUE(map.readFile(dir.file("b.map").c_str(), nullptr, 0, digest, 16));
+  EXPECT_EQ("# made by hand", first.seen);
+  EXPECT_STREQ("2D-Map-Ex2", map.getMapCategory());
+  EXPECT_EQ(md5OfBytes(text), hex(digest));
+  EXPECT_TRUE(map.getRemainder()->empty());
+
+  // CRLF line ends are read; the digest covers the bytes as they are.
+  std::string crlf = "2D-Map\r\nNumPoints: 1\r\nDATA\r\n7 8\r\n";
+  writeBytes(dir.file("c.map"), crlf);
+  ASSERT_TRUE(map.readFile(dir.file("c.map").c_str(), nullptr, 0, digest, 16));
+  EXPECT_EQ(md5OfBytes(crlf), hex(digest));
+  ASSERT_EQ(1u, map.getPoints("")->size());
+  EXPECT_EQ(7, (*map.getPoints(""))[0].getX());
+}
+
+TEST(MapFile, RereadingDoesNotDuplicateUnknownLines)
+{
+  TempDir dir;
+  writeBytes(dir.file("a.map"), "2D-Map\nStrange: one\nCairnInfo: Params \"Goal\" a b\nDATA\n1 2\n");
+  KxMapSimple map;
+  ASSERT_TRUE(map.readFile(dir.file("a.map").c_str()));
+  ASSERT_NE(nullptr, map.findMapObjectParamInfo("Goal"));
+  ASSERT_TRUE(map.readFile(dir.file("a.map").c_str()));
+  EXPECT_EQ(1u, map.getRemainder()->size());
+  KxArgumentBuilder *params = map.findMapObjectParamInfo("Goal");
+  ASSERT_NE(nullptr, params);
+  EXPECT_EQ(2u, params->getArgc());
+  std::string written = writeToString(map);
+  size_t first = written.find("Strange: one");
+  ASSERT_NE(std::string::npos, first);
+  EXPECT_EQ(std::string::npos, written.find("Strange: one", first + 1));
+}
+
+TEST(MapFile, LongLinesAreKeptWhole)
+{
+  TempDir dir;
+  std::string longValue(30000, 'v');
+  std::string text = "2D-Map\nResolution: 0\nMapInfo: Long " + longValue + "\nDATA\n1 2\n";
+  writeBytes(dir.file("a.map"), text);
+  KxMapSimple map;
+  ASSERT_TRUE(map.readFile(dir.file("a.map").c_str()));
+  ASSERT_TRUE(map.writeFile(dir.file("b.map").c_str()));
+  EXPECT_TRUE(text == readBytes(dir.file("b.map")));
+}
+
+TEST(MapFile, QuotedTextsWithQuotesReadBackEqual)
+{
+  TempDir dir;
+  KxMapSimple map;
+  std::list<KxMapObject *> objects;
+  const char *names[] = {"say \"hi\" now", "ends\"", "\"starts", "two\"  \"quotes",
+                         "back\\x22slash", "plain"};
+  for (const char *name : names)
+    objects.push_back(new KxMapObject("Goal", KxPose(objects.size() * 100.0, 0, 0), name,
+                                      "ICON", name, false, KxPose(), KxPose()));
+  map.setMapObjects(&objects);
+  ASSERT_TRUE(map.writeFile(dir.file("q.map").c_str()));
+  KxMapSimple back;
+  ASSERT_TRUE(back.readFile(dir.file("q.map").c_str()));
+  std::list<KxMapObject *> *read = back.getMapObjects();
+  ASSERT_EQ(objects.size(), read->size());
+  auto it = read->begin();
+  for (const char *name : names)
+  {
+    EXPECT_STREQ(name, (*it)->getName());
+    EXPECT_STREQ(name, (*it)->getDescription());
+    ++it;
+  }
+  for (KxMapObject *object : objects)
+    delete object;
+  // Names without such quotes are written unchanged.
+  EXPECT_NE(std::string::npos, readBytes(dir.file("q.map")).find("\"plain\" ICON \"plain\"\n"));
+}
+
+TEST(MapFile, WriteReplacesTheTargetAtomically)
+{
+  TempDir dir;
+  std::string target = dir.file("m.map");
+  writeBytes(target, "old contents\n");
+  chmod(target.c_str(), 0640);
+  KxMapSimple map;
+  std::vector<KxPose> points = {KxPose(1, 2, 0)};
+  map.setPoints(&points, "");
+
+  Counter pre, post;
+  map.addPreWriteFileCB(&pre, 1);
+  map.addPostWriteFileCB(&post, 2);
+  unsigned char digest[20];
+  memset(digest, 0xee, sizeof(digest));
+  ASSERT_TRUE(map.writeFile(target.c_str(), false, digest, sizeof(digest), 1500000000));
+  EXPECT_EQ(1, pre.calls);
+  EXPECT_EQ(1, post.calls);
+  std::string written = readBytes(target);
+  EXPECT_EQ(md5OfBytes(written), hex(digest));
+  for (int i = 16; i < 20; ++i)
+    EXPECT_EQ(0, digest[i]);
+  struct stat st;
+  ASSERT_EQ(0, stat(target.c_str(), &st));
+  EXPECT_EQ(1500000000, st.st_mtime);
+  EXPECT_EQ(0640u, st.st_mode & 0777);
+  // Only the target is left in the directory.
+  int entries = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+  {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(1, entries);
+
+  // A digest buffer of 8 bytes receives the first 8 digest bytes.
+  unsigned char small[8];
+  ASSERT_TRUE(map.writeFile(target.c_str(), false, small, sizeof(small)));
+  EXPECT_EQ(0, memcmp(small, digest, 8));
+
+  // A directory that cannot be written: false, old file kept, message,
+  // post-write callbacks still run.
+  TempDir locked;
+  std::string lockedTarget = locked.file("keep.map");
+  writeBytes(lockedTarget, "keep me\n");
+  chmod(locked.path().c_str(), 0500);
+  if (access(locked.path().c_str(), W_OK) != 0)  // not when running as root
+  {
+    LogCapture log;
+    EXPECT_FALSE(map.writeFile(lockedTarget.c_str()));
+    EXPECT_TRUE(log.contains("KxMap: Cannot open file"));
+    EXPECT_EQ("keep me\n", readBytes(lockedTarget));
+    EXPECT_EQ(3, post.calls);
+    EXPECT_STREQ(target.c_str(), map.getFileName());
+  }
+  chmod(locked.path().c_str(), 0700);
+  map.remPreWriteFileCB(&pre);
+  map.remPostWriteFileCB(&post);
+}
+
+TEST(MapFile, FailedWriteKeepsTheOldFile)
+{
+  TempDir dir;
+  KxMapSimple map;
+  std::vector<KxPose> points(1000, KxPose(1, 2, 0));
+  map.setPoints(&points, "");
+  // Writing onto a directory that exists with the target's name fails at
+  // the rename; the temporary file is removed.
+  std::filesystem::create_directories(dir.file("isdir.map") + "/inner");
+  LogCapture log;
+  EXPECT_FALSE(map.writeFile(dir.file("isdir.map").c_str()));
+  EXPECT_TRUE(log.contains("Error saving map file"));
+  int entries = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+  {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(1, entries);
+}
+
+TEST(MapFile, DestructorWaitsForARunningRead)
+{
+  TempDir dir;
+  MapRecipe recipe{"2D-Map", false, 300000, 0, 0, false, false};
+  writeBytes(dir.file("big.map"), generateMap(recipe));
+  for (int round = 0; round < 3; ++round)
+  {
+    KxMapSimple *map = new KxMapSimple();
+    // The first-line callback runs inside the read, so the delete below
+    // comes while the read is going on.
+    struct Started : public KxFunctor1<const char *>
+    {
+      std::atomic<bool> flag{false};
+      void invoke() override {}
+      void invoke(const char *) override { flag = true; }
+    } started;
+    map->addFirstLineCB(&started);
+    std::thread reader([&] { map->readFile(dir.file("big.map").c_str()); });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!started.flag && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    ASSERT_TRUE(started.flag);
+    delete map;  // must not free the parts under the reader
+    reader.join();
+  }
+}
