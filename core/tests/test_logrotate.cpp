@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/OxnLogHelper.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path &p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> logFiles(const fs::path &dir)
+{
+  std::set<std::string> names;
+  for (const auto &e : fs::directory_iterator(dir))
+    if (!fs::is_symlink(e.path()))
+      names.insert(e.path().filename().string());
+  return names;
+}
+
+// log_generic_YYMMDD_HHMMSS, any number of '_', ".txt".
+bool isLogName(const std::string &name)
+{
+  const std::string head = "log_generic_";
+  if (name.size() < head.size() + 13 + 4 || name.compare(0, head.size(), head) != 0)
+    return false;
+  for (size_t i = 0; i < 13; ++i)
+  {
+    char c = name[head.size() + i];
+    if (i == 6 ? c != '_' : !isdigit((unsigned char)c))
+      return false;
+  }
+  size_t pos = head.size() + 13;
+  while (pos < name.size() && name[pos] == '_')
+    ++pos;
+  return name.substr(pos) == ".txt";
+}
+
+template <class Pred> bool waitFor(Pred pred, int seconds = 10)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!pred())
+  {
+    if (std::chrono::steady_clock::now() > end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+class LogRotateTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    static std::atomic<int> counter{0};
+    myDir = fs::temp_directory_path() /
+            ("kxlogs_" + std::to_string(getpid()) + "_" +
+             std::to_string(counter++));
+    fs::create_directories(myDir);
+  }
+  void TearDown() override
+  {
+    std::error_code ec;
+    fs::remove_all(myDir, ec);
+  }
+  std::string dir() const { return myDir.string() + "/"; }
+  fs::path myDir;
+};
+
+} // namespace
+
+TEST_F(LogRotateTest, FullFileStartsANewUniquelyNamedOneAndRelinks)
+{
+  // A size and count limit far below what is written: still nothing is
+  // removed.
+  OxnLogHelper helper(dir().c_str(), false, 1.0, 0.5, 1);
+  std::string first = helper.getLogFileName();
+  EXPECT_TRUE(isLogName(first)) << first;
+  EXPECT_EQ(fs::read_symlink(myDir / "log.txt").string(), first);
+
+  KxFunctor1<const char *> *line = helper.getLineFunctor();
+  std::string text(999, 'x');
+  for (int i = 0; i < 1100; ++i) // about 1.1 MB
+    line->invoke(text.c_str());
+  // The new file is named first, then linked.
+  auto linkTarget = [&] {
+    std::error_code ec;
+    return fs::read_symlink(myDir / "log.txt", ec).string();
+  };
+  ASSERT_TRUE(waitFor([&] {
+    std::string now = helper.getLogFileName();
+    return now != first && linkTarget() == now;
+  }));
+  std::string second = helper.getLogFileName();
+  EXPECT_TRUE(isLogName(second)) << second;
+
+  std::string old = readAll(myDir / first);
+  EXPECT_GT(old.size(), 1000000u);
+  const std::string full = "OxnLogHelper: Log full, starting new file\n";
+  ASSERT_GE(old.size(), full.size());
+  EXPECT_EQ(old.substr(old.size() - full.size()), full);
+  EXPECT_EQ(old.substr(0, 1000), text + "\n");
+
+  EXPECT_EQ(fs::read_symlink(myDir / "log.txt").string(), second);
+  EXPECT_EQ(fs::read_symlink(myDir / "logPrev.txt").string(), first);
+
+  line->invoke("after the switch");
+  ASSERT_TRUE(waitFor([&] { return readAll(myDir / second).find("after the switch") != std::string::npos; }));
+  EXPECT_EQ(logFiles(myDir), (std::set<std::string>{first, second}));
+  EXPECT_EQ(helper.getFinishedCount(), 0);
+}
+
+TEST_F(LogRotateTest, HelpersInTheSameSecondGetDistinctNames)
+{
+  std::vector<std::string> names;
+  {
+    OxnLogHelper a(dir().c_str(), false, 10, 0, 0);
+    OxnLogHelper b(dir().c_str(), false, 10, 0, 0);
+    names = {a.getLogFileName(), b.getLogFileName()};
+  }
+  EXPECT_NE(names[0], names[1]);
+  // Same second: the later one differs only by a '_' before ".txt"
+  // (unless the clock ticked over between them).
+  std::string stemA = names[0].substr(0, names[0].find('.'));
+  if (names[1].rfind(stemA, 0) == 0)
+  {
+    EXPECT_EQ(names[1], stemA + "_.txt");
+  }
+}
+
+TEST_F(LogRotateTest, DestructorWritesWhatIsQueuedAndJoins)
+{
+  std::string name;
+  {
+    OxnLogHelper helper(dir().c_str(), false, 10, 0, 0);
+    name = helper.getLogFileName();
+    for (int i = 0; i < 200; ++i)
+      helper.queueLine(("line " + std::to_string(i)).c_str());
+  }
+  std::string content = readAll(myDir / name);
+  EXPECT_NE(content.find("line 0\n"), std::string::npos);
+  EXPECT_NE(content.find("line 199\n"), std::string::npos);
+}
+
+TEST_F(LogRotateTest, UnwritableDirectoryDropsLines)
+{
+  fs::path missing = myDir / "missing";
+  OxnLogHelper helper((missing.string() + "/").c_str(), false, 1, 0, 0);
+  EXPECT_TRUE(helper.getLogFileName().rfind("log_generic_", 0) == 0);
+  for (int i = 0; i < 50; ++i)
+    helper.queueLine("lost");
+  ASSERT_TRUE(waitFor([&] { return helper.getQueuedCount() == 0; }));
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(LogRotateTest, BadLimitsAreReplaced)
+{
+  OxnFileAutoRemover remover("test", nullptr, "log", nullptr, nullptr, -5, -2);
+  EXPECT_DOUBLE_EQ(remover.getTotalMaxMegabytes(), 10.0);
+  EXPECT_EQ(remover.getTotalMaxFiles(), 0);
+  EXPECT_EQ(remover.getDirectory(), "./");
+  EXPECT_FALSE(remover.forgetFile("nothing"));
+  remover.checkLimits(1 << 30, true); // nothing recorded: nothing to remove
+
+  OxnFileAutoRemover inDir("test", myDir.c_str(), "log", nullptr, nullptr, 0, 0);
+  EXPECT_EQ(inDir.getDirectory(), dir());
+  std::ofstream(myDir / "a_generic.txt") << "x";
+  EXPECT_EQ(inDir.makeFileName(myDir.c_str(), false, "a", true, false, ".txt"),
+            "a_generic_.txt");
+  EXPECT_EQ(inDir.makeFileName(myDir.c_str(), true, "b", false, false, ".log"),
+            dir() + "b.log");
+  inDir.setCurrentFile("a_generic.txt", "cur.txt", false);
+  EXPECT_EQ(inDir.getCurrentFileName(), "a_generic.txt");
+  EXPECT_EQ(fs::read_symlink(myDir / "cur.txt").string(), "a_generic.txt");
+  inDir.setCurrentFile("b.txt", "cur.txt", false);
+  EXPECT_EQ(fs::read_symlink(myDir / "cur.txt").string(), "b.txt");
+  EXPECT_EQ(fs::read_symlink(myDir / "curPrev.txt").string(), "a_generic.txt");
+  EXPECT_TRUE(fs::exists(myDir / "a_generic.txt"));
+}

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/Kestrix.h"
+#include "base/KxASyncTask.h"
+#include "base/KxFunctor.h"
+#include "base/KxThread.h"
+#include "base/KxThreadedCallbackList.h"
+#include "base/KxUtil.h"
+#include "base/OxnLogHelper.h"
+#include "config/KxArgumentParser.h"
+#include "devices/KxDeviceConnection.h"
+#include "devices/KxTcpConnection.h"
+
+// Library start-up acts once per process, so every case runs in a child
+// process of its own. A failed check there ends the child with code 1 and
+// a line on standard error.
+#define CHILD_CHECK(cond)                                                     \
+  do                                                                          \
+  {                                                                           \
+    if (!(cond))                                                              \
+    {                                                                         \
+      fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__);       \
+      fflush(stderr);                                                         \
+      _exit(1);                                                               \
+    }                                                                         \
+  } while (0)
+
+// Runs body in a child process; the child must end with code 0.
+template <class Body> void inChild(Body body)
+{
+  EXPECT_EXIT(
+      {
+        body();
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+struct Counter
+{
+  int count = 0;
+  void bump() { ++count; }
+};
+
+// Writes its tag to standard error when called.
+struct Tagger
+{
+  std::string tag;
+  void say()
+  {
+    fprintf(stderr, "%s\n", tag.c_str());
+    fflush(stderr);
+  }
+};
+
+// A worker that loops until it is asked to stop.
+class Worker : public KxASyncTask
+{
+public:
+  ~Worker() override { stopAndJoin("Worker"); }
+  void *runThread(void *) override
+  {
+    threadStarted();
+    while (getRunning())
+      KxUtil::sleepMilliseconds(1);
+    threadFinished();
+    return nullptr;
+  }
+};
+
+KxDeviceConnection *makeMarker(const char *, const char *, const char *)
+{
+  KxTcpConnection *conn = new KxTcpConnection();
+  conn->setPort("marker", 1);
+  return conn;
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+} // namespace
+
+TEST_F(StartupTest, SecondInitChangesNothing)
+{
+  inChild([&] {
+    setenv("KESTRIX", "/opt/kx", 1);
+    unsetenv("KESTRIX_SIGHANDLE_METHOD");
+    Counter inits;
+    KxFunctorC<Counter> initCB(&inits, &Counter::bump);
+    Kestrix::addInitCallback(&initCB);
+    CHILD_CHECK(!Kestrix::isInitialised());
+    Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
+    CHILD_CHECK(Kestrix::isInitialised());
+    CHILD_CHECK(Kestrix::getRunning());
+    CHILD_CHECK(inits.count == 1);
+    CHILD_CHECK(std::string(Kestrix::getInstallDirectory()) == "/opt/kx/");
+    CHILD_CHECK(std::string(Kestrix::identifier()) == "generic");
+    CHILD_CHECK(KxThread::self() != nullptr);
+
+    setenv("KESTRIX", "/elsewhere", 1);
+    Kestrix::init(Kestrix::SIGHANDLE_THREAD, true, false);
+    CHILD_CHECK(inits.count == 1);
+    CHILD_CHECK(Kestrix::getSignalHandlingMethod() == Kestrix::SIGHANDLE_NONE);
+    CHILD_CHECK(Kestrix::getExitOnSignal());
+    CHILD_CHECK(std::string(Kestrix::getInstallDirectory()) == "/opt/kx/");
+
+    int files = 0;
+    int variables = 0;
+    for (const auto &source : KxArgumentParser::getDefaultArgumentSources())
+    {
+      files += source.first == "/etc/Kestrix.args" && source.second;
+      variables += source.first == "KESTRIXARGS" && !source.second;
+    }
+    CHILD_CHECK(files == 1 && variables == 1);
+  });
+}
+
+TEST_F(StartupTest, DeviceConnectionCreators)
+{
+  inChild([&] {
+    Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
+    std::unique_ptr<KxDeviceConnection> tcp(
+        Kestrix::deviceConnectionCreate("TCP", "robot", "8101", ""));
+    CHILD_CHECK(tcp && std::string(tcp->getPortName()) == "robot:8101");
+    std::unique_ptr<KxDeviceConnection> serial(
+        Kestrix::deviceConnectionCreate("Serial", "com2", nullptr, ""));
+    CHILD_CHECK(serial && std::string(serial->getPortName()) == "COM2");
+    std::unique_ptr<KxDeviceConnection> rs422(
+        Kestrix::deviceConnectionCreate("serial422", "/dev/ttyS1", nullptr, ""));
+    CHILD_CHECK(rs422 && std::string(rs422->getPortType()) == "serial422");
+    CHILD_CHECK(Kestrix::deviceConnectionCreate("usb", "x", "y", "") == nullptr);
+
+    // "TCP" after "tcp" replaces the creator.
+    KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
+        marker(&makeMarker);
+    CHILD_CHECK(Kestrix::deviceConnectionAddCreator("TCP", &marker));
+    std::unique_ptr<KxDeviceConnection> replaced(
+        Kestrix::deviceConnectionCreate("tcp", "robot", "8101", ""));
+    CHILD_CHECK(replaced && std::string(replaced->getPortName()) == "marker:1");
+  });
+}
+
+TEST_F(StartupTest, InstallDirectoryEndsWithSeparator)
+{
+  inChild([&] {
+    Kestrix::setInstallDirectory("/opt/kx");
+    CHILD_CHECK(std::string(Kestrix::getInstallDirectory()) == "/opt/kx/");
+    Kestrix::setInstallDirectory("/opt/kx/");
+    CHILD_CHECK(std::string(Kestrix::getInstallDirectory()) == "/opt/kx/");
+    Kestrix::setInstallDirectory("C:\\Kx\\");
+    CHILD_CHECK(std::string(Kestrix::getInstallDirectory()) == "C:\\Kx\\");
+    Kestrix::setInstallDirectory(nullptr);
+    CHILD_CHECK(std::string(Kestrix::getInstallDirectory()) == "C:\\Kx\\");
+    // An install directory set before init is kept.
+    setenv("KESTRIX", "/other", 1);
+    Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
+    CHILD_CHECK(std::string(Kestrix::getInstallDirectory()) == "C:\\Kx\\");
+  });
+}
+
+TEST_F(StartupTest, SignalMethodFromEnvironment)
+{
+  struct Case
+  {
+    const char *value;
+    Kestrix::SignalHandlingMethod expected;
+  };
+  for (const Case &c : {Case{"THREAD", Kestrix::SIGHANDLE_THREAD},
+                        Case{"thread", Kestrix::SIGHANDLE_NONE},
+                        Case{"SINGLE", Kestrix::SIGHANDLE_SINGLE}})
+  {
+    SCOPED_TRACE(c.value);
+    inChild([&] {
+      setenv("KESTRIX_SIGHANDLE_METHOD", c.value, 1);
+      Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
+      CHILD_CHECK(Kestrix::getSignalHandlingMethod() == c.expected);
+      Kestrix::shutdown();
+    });
+  }
+}
+
+TEST_F(StartupTest, ShutdownStopsJoinsAndRunsUninitOnce)
+{
+  inChild([&] {
+    unsetenv("KESTRIX_SIGHANDLE_METHOD");
+    Kestrix::init(Kestrix::SIGHANDLE_THREAD, true, false);
+    Counter uninits;
+    KxFunctorC<Counter> uninitCB(&uninits, &Counter::bump);
+    Kestrix::addUninitCallback(&uninitCB);
+
+    Worker a;
+    Worker b;
+    CHILD_CHECK(a.create(true, false) == 0);
+    CHILD_CHECK(b.create(true, true) == 0);
+    Counter rounds;
+    KxFunctorC<Counter> roundCB(&rounds, &Counter::bump);
+    KxThreadedCallbackList ticker(10, "ticker");
+    ticker.add(&roundCB, 50);
+
+    Kestrix::shutdown();
+    CHILD_CHECK(uninits.count == 1);
+    CHILD_CHECK(a.isThreadFinished() && b.isThreadFinished());
+    CHILD_CHECK(!a.getRunning() && !b.getRunning() && !ticker.getRunning());
+    CHILD_CHECK(!Kestrix::getRunning());
+    CHILD_CHECK(Kestrix::isShuttingDown());
+    int afterShutdown = rounds.count;
+
+    Kestrix::shutdown();
+    CHILD_CHECK(uninits.count == 1);
+    CHILD_CHECK(rounds.count == afterShutdown);
+    ticker.remove(&roundCB);
+  });
+}
+
+TEST_F(StartupTest, ExitRunsCallbacksHighestFirstAndReturns)
+{
+  inChild([&] {
+    std::vector<int> order;
+    struct Rec
+    {
+      std::vector<int> *order;
+      int id;
+      void call() { order->push_back(id); }
+    };
+    Rec r10{&order, 10}, r90{&order, 90}, r50{&order, 50};
+    KxFunctorC<Rec> f10(&r10, &Rec::call), f90(&r90, &Rec::call),
+        f50(&r50, &Rec::call);
+    Kestrix::addExitCallback(&f10, 10);
+    Kestrix::addExitCallback(&f90, 90);
+    Kestrix::addExitCallback(&f50, 50);
+    Kestrix::exit();
+    CHILD_CHECK((order == std::vector<int>{90, 50, 10}));
+    CHILD_CHECK(Kestrix::isExiting());
+    CHILD_CHECK(!Kestrix::getRunning());
+  });
+}
+
+TEST_F(StartupTest, SignalRunsExitCallbacksAndEndsProcess)
+{
+  struct Case
+  {
+    Kestrix::SignalHandlingMethod method;
+    bool processDirected;
+  };
+  for (const Case &c : {Case{Kestrix::SIGHANDLE_SINGLE, false},
+                        Case{Kestrix::SIGHANDLE_THREAD, true}})
+  {
+    SCOPED_TRACE(c.method);
+    auto body = [&] {
+          unsetenv("KESTRIX_SIGHANDLE_METHOD");
+          Kestrix::init(c.method, false, true);
+          static Tagger first{"exit-callback-90"};
+          static Tagger second{"exit-callback-50"};
+          static KxFunctorC<Tagger> f1(&first, &Tagger::say);
+          static KxFunctorC<Tagger> f2(&second, &Tagger::say);
+          Kestrix::addExitCallback(&f2, 50);
+          Kestrix::addExitCallback(&f1, 90);
+          if (c.processDirected)
+            kill(getpid(), SIGTERM);
+          else
+            raise(SIGTERM);
+          // The handler thread ends the process; wait for it.
+          for (int i = 0; i < 5000; ++i)
+            KxUtil::sleepMilliseconds(1);
+          _exit(3);
+    };
+    EXPECT_EXIT(body(), ::testing::ExitedWithCode(0),
+                "exit-callback-90.*exit-callback-50");
+  }
+}
+
+TEST_F(StartupTest, SignalWithoutExitShutsDown)
+{
+  inChild([&] {
+    unsetenv("KESTRIX_SIGHANDLE_METHOD");
+    Kestrix::init(Kestrix::SIGHANDLE_THREAD, false, false);
+    std::atomic<int> uninits{0};
+    struct Bump
+    {
+      std::atomic<int> *n;
+      void bump() { ++*n; }
+    } bumper{&uninits};
+    KxFunctorC<Bump> uninitCB(&bumper, &Bump::bump);
+    Kestrix::addUninitCallback(&uninitCB);
+    kill(getpid(), SIGTERM); // handled on the signal-handling thread
+    for (int i = 0; i < 5000 && uninits.load() == 0; ++i)
+      KxUtil::sleepMilliseconds(1);
+    CHILD_CHECK(uninits.load() == 1);
+    CHILD_CHECK(Kestrix::isShuttingDown());
+    // Not running any more: a second signal does nothing.
+    Kestrix::onSignal(SIGTERM);
+    CHILD_CHECK(uninits.load() == 1);
+  });
+}
+
+TEST_F(StartupTest, LogHelperOutlivesShutdown)
+{
+  inChild([&] {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("kxstart_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
+    std::string name;
+    {
+      OxnLogHelper helper((dir.string() + "/").c_str(), false, 10, 0, 0);
+      name = helper.getLogFileName();
+      Kestrix::shutdown(); // stops and joins the writer thread
+      helper.queueLine("written at the end");
+    }
+    std::ifstream in(dir / name);
+    std::string text((std::istreambuf_iterator<char>(in)),
+                     std::istreambuf_iterator<char>());
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    CHILD_CHECK(text.find("written at the end") != std::string::npos);
+  });
+}

@@ -1,0 +1,466 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <minizip/zip.h>
+
+#include "zip/KxZipFile.h"
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char *ZIP_TOOL = "/usr/bin/zip";
+const char *UNZIP_TOOL = "/usr/bin/unzip";
+
+// Runs a program without a shell; its output goes nowhere. Exit code, or
+// -1 when it could not run.
+int runTool(const std::vector<std::string> &args, const std::string &cwd = "")
+{
+  std::vector<char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0)
+    return -1;
+  if (pid == 0)
+  {
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0)
+    {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0)
+      _exit(127);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+bool haveTool(const char *path) { return access(path, X_OK) == 0; }
+
+std::string readAll(const fs::path &p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path &p, const std::string &data)
+{
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << data;
+}
+
+std::string pseudoRandom(size_t n, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>(gen() % 7 + 'a'); // compressible but varied
+  return s;
+}
+
+class ZipTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    static std::atomic<int> counter{0};
+    myDir = fs::temp_directory_path() /
+            ("kxzip_" + std::to_string(getpid()) + "_" +
+             std::to_string(counter++));
+    fs::create_directories(myDir);
+  }
+  void TearDown() override
+  {
+    std::error_code ec;
+    fs::remove_all(myDir, ec);
+  }
+  // Entries directly in the test directory, to show nothing escaped.
+  std::vector<std::string> topEntries()
+  {
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(myDir))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path myDir;
+};
+
+std::vector<std::string> memberNames(KxZipFile &zip)
+{
+  std::list<KxZipMemberInfo> list;
+  EXPECT_TRUE(zip.getMemberList(&list));
+  std::vector<std::string> names;
+  for (const KxZipMemberInfo &m : list)
+    names.push_back(m.name);
+  return names;
+}
+
+// Writes members with the given (possibly hostile) names using minizip
+// directly, as a foreign tool would.
+void writeRawArchive(const fs::path &archive,
+                     const std::vector<std::pair<std::string, std::string>> &members)
+{
+  zipFile zf = zipOpen(archive.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zf, nullptr);
+  for (const auto &m : members)
+  {
+    zip_fileinfo zi;
+    memset(&zi, 0, sizeof(zi));
+    ASSERT_EQ(zipOpenNewFileInZip(zf, m.first.c_str(), &zi, nullptr, 0,
+                                  nullptr, 0, nullptr, Z_DEFLATED, 6),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zf, m.second.data(),
+                                  (unsigned)m.second.size()),
+              ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+}
+
+} // namespace
+
+TEST_F(ZipTest, WrittenArchivePassesUnzipAndKeepsMembers)
+{
+  if (!haveTool(UNZIP_TOOL))
+    GTEST_SKIP() << "unzip not installed";
+  fs::path src = myDir / "src";
+  std::string big = pseudoRandom(200000, 1);
+  writeAll(src / "a.txt", "alpha\n");
+  writeAll(src / "sub" / "b.txt", big);
+  writeAll(src / ".dotfile", "dot\n");
+  writeAll(src / ".skipdir" / "c.txt", "skipped\n");
+  writeAll(myDir / "stored.bin", pseudoRandom(5000, 2));
+  fs::create_directory_symlink("..", src / "sub" / "loop"); // not followed
+
+  fs::path archive = myDir / "pkg.zip";
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(0));
+  ASSERT_TRUE(zip.addDirectory(src.c_str(), true, false, nullptr, 0));
+  zip.setCompressionLevel(0);
+  // A member in the archive's own directory is stored by its bare name.
+  ASSERT_TRUE(zip.addFile((myDir / "stored.bin").c_str(), false, nullptr,
+                          nullptr, 0));
+  zip.close();
+
+  EXPECT_EQ(runTool({UNZIP_TOOL, "-t", archive.string()}), 0);
+  fs::path out = myDir / "out";
+  fs::create_directories(out);
+  ASSERT_EQ(runTool({UNZIP_TOOL, "-q", archive.string(), "-d", out.string()}), 0);
+  EXPECT_EQ(readAll(out / "a.txt"), "alpha\n");
+  EXPECT_EQ(readAll(out / "sub" / "b.txt"), big);
+  EXPECT_EQ(readAll(out / ".dotfile"), "dot\n");
+  EXPECT_EQ(readAll(out / "stored.bin"), readAll(myDir / "stored.bin"));
+  EXPECT_FALSE(fs::exists(out / ".skipdir"));
+
+  KxZipFile reader(archive.c_str());
+  ASSERT_TRUE(reader.open(1));
+  std::list<KxZipMemberInfo> list;
+  ASSERT_TRUE(reader.getMemberList(&list));
+  std::map<std::string, KxZipMemberInfo> byName;
+  for (const KxZipMemberInfo &m : list)
+    byName[m.name] = m;
+  ASSERT_EQ(byName.size(), 4u);
+  EXPECT_EQ(byName["sub/b.txt"].compressionMethod, 8u);
+  EXPECT_EQ(byName["sub/b.txt"].uncompressedSize, big.size());
+  EXPECT_LT(byName["sub/b.txt"].compressedSize, big.size());
+  EXPECT_EQ(byName["stored.bin"].compressionMethod, 0u);
+  EXPECT_EQ(byName["stored.bin"].compressedSize, 5000u);
+  EXPECT_GT(byName["a.txt"].date.tm_year, 100); // years since 1900
+  EXPECT_EQ(byName["a.txt"].date.tm_isdst, -1);
+  EXPECT_TRUE(reader.contains("SUB/B.TXT"));
+  EXPECT_FALSE(reader.contains("missing.txt"));
+  reader.close();
+}
+
+TEST_F(ZipTest, ExtractsArchiveMadeByZipByteIdentical)
+{
+  if (!haveTool(ZIP_TOOL))
+    GTEST_SKIP() << "zip not installed";
+  fs::path src = myDir / "src";
+  const std::string utf8Name = "k\xC3\xA4se_\xE5\x9C\xB0\xE5\x9B\xBE.map";
+  writeAll(src / utf8Name, "map data\n");
+  writeAll(src / "sub" / "deep.bin", pseudoRandom(70000, 3));
+  writeAll(src / "raw.dat", pseudoRandom(3000, 4));
+  fs::path archive = myDir / "made.zip";
+  ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-r", archive.string(), utf8Name, "sub"},
+                    src.string()),
+            0);
+  ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-0", archive.string(), "raw.dat"},
+                    src.string()),
+            0);
+
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(1));
+  std::list<KxZipMemberInfo> list;
+  ASSERT_TRUE(zip.getMemberList(&list));
+  bool sawStored = false;
+  for (const KxZipMemberInfo &m : list)
+    sawStored = sawStored || (m.name == "raw.dat" && m.compressionMethod == 0);
+  EXPECT_TRUE(sawStored);
+  fs::path out = myDir / "out";
+  fs::create_directories(out);
+  ASSERT_TRUE(zip.extractAll(out.c_str(), false, nullptr));
+  EXPECT_EQ(readAll(out / utf8Name), "map data\n");
+  EXPECT_EQ(readAll(out / "sub" / "deep.bin"), readAll(src / "sub" / "deep.bin"));
+  EXPECT_EQ(readAll(out / "raw.dat"), readAll(src / "raw.dat"));
+  // The member keeps its time (DOS times have two-second steps).
+  auto diff = fs::last_write_time(out / "raw.dat") -
+              fs::last_write_time(src / "raw.dat");
+  EXPECT_LE(std::abs(std::chrono::duration_cast<std::chrono::seconds>(diff).count()), 2);
+
+  // One member under another name; an existing file is kept unless
+  // overwrite is asked for.
+  writeAll(out / "copy.dat", "keep me");
+  EXPECT_FALSE(zip.extractFile("RAW.DAT", out.c_str(), false, "copy.dat", nullptr));
+  EXPECT_EQ(readAll(out / "copy.dat"), "keep me");
+  EXPECT_TRUE(zip.extractFile("RAW.DAT", out.c_str(), true, "copy.dat", nullptr));
+  EXPECT_EQ(readAll(out / "copy.dat"), readAll(src / "raw.dat"));
+  EXPECT_FALSE(zip.extractFile("nothere", out.c_str(), true, nullptr, nullptr));
+  EXPECT_FALSE(zip.extractAll((myDir / "no_such_dir").c_str(), true, nullptr));
+  zip.close();
+}
+
+TEST_F(ZipTest, AddingToExistingArchiveKeepsItsMembers)
+{
+  writeAll(myDir / "one.txt", "1");
+  writeAll(myDir / "two.txt", "2");
+  fs::path archive = myDir / "grow.zip";
+  {
+    KxZipFile zip(archive.c_str());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addFile("one.txt", false, (myDir / "one.txt").c_str(), nullptr, 0));
+    zip.close();
+  }
+  {
+    KxZipFile zip(archive.c_str());
+    ASSERT_TRUE(zip.open(0));
+    EXPECT_FALSE(zip.getMemberList(nullptr)); // open for zipping
+    ASSERT_TRUE(zip.addFile("two.txt", false, (myDir / "two.txt").c_str(), nullptr, 0));
+    zip.close();
+  }
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(1));
+  EXPECT_EQ(memberNames(zip), (std::vector<std::string>{"one.txt", "two.txt"}));
+  zip.close();
+
+  // A file that is not an archive is neither opened for adding nor replaced.
+  fs::path notZip = myDir / "notes.zip";
+  writeAll(notZip, "precious text, not a zip");
+  KxZipFile bad(notZip.c_str());
+  EXPECT_FALSE(bad.open(0));
+  EXPECT_EQ(readAll(notZip), "precious text, not a zip");
+}
+
+TEST_F(ZipTest, UnsafeMemberNamesAreRefused)
+{
+  fs::path target = myDir / "target";
+  fs::create_directories(target);
+  fs::path archive = myDir / "evil.zip";
+  writeRawArchive(archive, {{"ok.txt", "fine"},
+                            {"sub\\x.txt", "from another system"},
+                            {"../escaped.txt", "bad"},
+                            {"/tmp/kxzip_abs_escape.txt", "bad"},
+                            {"sub\\..\\..\\win.txt", "bad"}});
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(1));
+  EXPECT_FALSE(zip.extractAll(target.c_str(), true, nullptr));
+  EXPECT_EQ(readAll(target / "ok.txt"), "fine");
+  // A backslash between levels counts as a separator.
+  EXPECT_EQ(readAll(target / "sub" / "x.txt"), "from another system");
+  for (const char *name : {"../escaped.txt", "/tmp/kxzip_abs_escape.txt",
+                           "sub\\..\\..\\win.txt"})
+    EXPECT_FALSE(zip.extractFile(name, target.c_str(), true, nullptr, nullptr))
+        << name;
+  zip.close();
+  EXPECT_EQ(topEntries(), (std::vector<std::string>{"evil.zip", "target"}));
+  EXPECT_FALSE(fs::exists("/tmp/kxzip_abs_escape.txt"));
+
+  // Our own writer does not make such members either.
+  writeAll(myDir / "f.txt", "x");
+  KxZipFile writer((myDir / "w.zip").c_str());
+  ASSERT_TRUE(writer.open(0));
+  EXPECT_FALSE(writer.addFile("../f.txt", false, (myDir / "f.txt").c_str(), nullptr, 0));
+  EXPECT_FALSE(writer.addFile("/etc/f.txt", false, (myDir / "f.txt").c_str(), nullptr, 0));
+  writer.close();
+
+  struct Case { const char *name; bool safe; };
+  for (const Case &c : {Case{"a/b.txt", true}, Case{"..a/b", true},
+                        Case{"a/../b", false}, Case{"..", false},
+                        Case{"/a", false}, Case{"a\\..", false}, Case{"", false}})
+    EXPECT_EQ(KxZipFile::isSafeMemberName(c.name), c.safe) << c.name;
+}
+
+TEST_F(ZipTest, PasswordProtectedMember)
+{
+  std::string secret = pseudoRandom(40000, 5);
+  writeAll(myDir / "secret.txt", secret);
+  fs::path archive = myDir / "locked.zip";
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(0));
+  ASSERT_TRUE(zip.addFile("secret.txt", false, (myDir / "secret.txt").c_str(),
+                          "s3cret", 0));
+  zip.close();
+
+  fs::path out = myDir / "out";
+  fs::create_directories(out);
+  KxZipFile reader(archive.c_str());
+  ASSERT_TRUE(reader.open(1));
+  EXPECT_FALSE(reader.extractFile("secret.txt", out.c_str(), true, nullptr, "wrong"));
+  EXPECT_FALSE(fs::exists(out / "secret.txt")); // no garbage left behind
+  EXPECT_FALSE(reader.extractFile("secret.txt", out.c_str(), true, nullptr, nullptr));
+  ASSERT_TRUE(reader.extractFile("secret.txt", out.c_str(), true, nullptr, "s3cret"));
+  EXPECT_EQ(readAll(out / "secret.txt"), secret);
+  reader.close();
+
+  // An archive made by zip with a password extracts with ours.
+  if (haveTool(ZIP_TOOL))
+  {
+    fs::path made = myDir / "made.zip";
+    ASSERT_EQ(runTool({ZIP_TOOL, "-q", "-P", "pw2", made.string(), "secret.txt"},
+                      myDir.string()),
+              0);
+    fs::path out3 = myDir / "out3";
+    fs::create_directories(out3);
+    KxZipFile theirs(made.c_str());
+    ASSERT_TRUE(theirs.open(1));
+    EXPECT_FALSE(theirs.extractAll(out3.c_str(), true, "nope"));
+    EXPECT_TRUE(theirs.extractAll(out3.c_str(), true, "pw2"));
+    theirs.close();
+    EXPECT_EQ(readAll(out3 / "secret.txt"), secret);
+  }
+  if (haveTool(UNZIP_TOOL))
+  {
+    fs::path out2 = myDir / "out2";
+    fs::create_directories(out2);
+    ASSERT_EQ(runTool({UNZIP_TOOL, "-q", "-P", "s3cret", archive.string(), "-d",
+                       out2.string()}),
+              0);
+    EXPECT_EQ(readAll(out2 / "secret.txt"), secret);
+  }
+}
+
+TEST_F(ZipTest, DamagedArchivesFailCleanly)
+{
+  std::string payload = pseudoRandom(100000, 9);
+  writeAll(myDir / "payload.txt", payload);
+  fs::path good = myDir / "good.zip";
+  {
+    KxZipFile zip(good.c_str());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addFile("payload.txt", false, (myDir / "payload.txt").c_str(), nullptr, 0));
+    zip.close();
+  }
+  fs::remove(myDir / "payload.txt");
+  const std::string bytes = readAll(good);
+  auto findSig = [&](uint32_t sig) {
+    char s[4] = {char(sig & 0xFF), char((sig >> 8) & 0xFF),
+                 char((sig >> 16) & 0xFF), char(sig >> 24)};
+    return bytes.find(std::string(s, 4));
+  };
+  auto put32 = [](std::string &b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      b[at + i] = char((v >> (8 * i)) & 0xFF);
+  };
+  size_t local = findSig(0x04034b50);
+  size_t central = findSig(0x02014b50);
+  ASSERT_NE(local, std::string::npos);
+  ASSERT_NE(central, std::string::npos);
+
+  std::string truncated = bytes.substr(0, bytes.size() / 2);
+  std::string bomb = bytes; // declared size far below the real one
+  put32(bomb, local + 22, 10);
+  put32(bomb, central + 24, 10);
+  std::string corruptCentral = bytes;
+  for (size_t i = central; i < central + 40 && i < corruptCentral.size(); ++i)
+    corruptCentral[i] = char(0xA5);
+  auto get16 = [&](size_t at) {
+    return size_t((unsigned char)bytes[at]) | (size_t((unsigned char)bytes[at + 1]) << 8);
+  };
+  size_t dataStart = local + 30 + get16(local + 26) + get16(local + 28);
+  ASSERT_LT(dataStart + 8, central);
+  std::string corruptData = bytes;
+  for (size_t i = dataStart + (central - dataStart) / 3; i < central - 4; ++i)
+    corruptData[i] = char(i * 31);
+
+  struct Case { const char *name; std::string data; };
+  for (const Case &c : {Case{"truncated", truncated}, Case{"bomb", bomb},
+                        Case{"central", corruptCentral}, Case{"data", corruptData}})
+  {
+    SCOPED_TRACE(c.name);
+    fs::path archive = myDir / (std::string(c.name) + ".zip");
+    writeAll(archive, c.data);
+    fs::path target = myDir / (std::string("t_") + c.name);
+    fs::create_directories(target);
+    KxZipFile zip(archive.c_str());
+    bool ok = zip.open(1) && zip.extractAll(target.c_str(), true, nullptr);
+    EXPECT_FALSE(ok);
+    if (zip.isOpen())
+      zip.close();
+    // Nothing partial or stray is left.
+    EXPECT_TRUE(fs::is_empty(target));
+  }
+  std::vector<std::string> top = topEntries();
+  for (const std::string &n : top)
+    EXPECT_TRUE(n == "good.zip" || n.rfind(".zip") == n.size() - 4 ||
+                n.rfind("t_", 0) == 0)
+        << n;
+}
+
+TEST_F(ZipTest, OperationsOfTheWrongModeFail)
+{
+  KxZipFile unnamed(nullptr);
+  EXPECT_FALSE(unnamed.open(1));
+  EXPECT_STREQ(unnamed.getFileName(), "");
+
+  KxZipFile missing((myDir / "missing.zip").c_str());
+  EXPECT_FALSE(missing.exists());
+  EXPECT_FALSE(missing.open(1));
+  EXPECT_FALSE(missing.contains("x"));
+  EXPECT_FALSE(missing.extractAll(myDir.c_str(), true, nullptr));
+  EXPECT_FALSE(missing.addFile("x", false, nullptr, nullptr, 0));
+  EXPECT_FALSE(missing.addDirectory(myDir.c_str(), true, false, nullptr, 0));
+
+  writeAll(myDir / "a.txt", "a");
+  KxZipFile zip((myDir / "new.zip").c_str());
+  ASSERT_TRUE(zip.open(0));
+  EXPECT_TRUE(zip.open(0)); // already open
+  EXPECT_FALSE(zip.contains("a.txt"));
+  EXPECT_FALSE(zip.extractFile("a.txt", myDir.c_str(), true, nullptr, nullptr));
+  EXPECT_FALSE(zip.addFile("", false, nullptr, nullptr, 0));
+  EXPECT_FALSE(zip.addFile("nofile.txt", false, (myDir / "nofile.txt").c_str(), nullptr, 0));
+  EXPECT_TRUE(zip.addFile("a.txt", false, (myDir / "a.txt").c_str(), nullptr, 0));
+  zip.close();
+  EXPECT_TRUE(zip.exists());
+  KxZipFile check((myDir / "new.zip").c_str());
+  ASSERT_TRUE(check.open(1));
+  EXPECT_EQ(memberNames(check), std::vector<std::string>{"a.txt"});
+  check.close();
+}
