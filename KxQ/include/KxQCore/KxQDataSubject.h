@@ -1,0 +1,109 @@
+#ifndef KXQDATASUBJECT_H
+#define KXQDATASUBJECT_H
+
+#include "KxQCore/KxQDestroyable.h"
+#include "KxQCore/KxQHasRobotId.h"
+
+#include <QAbstractItemModel>
+#include <QMutex>
+#include <QStringList>
+
+class QEvent;
+
+/// Base of every observable data model. Producers change it under its lock on
+/// any thread and post the change; the signals are emitted on the thread the
+/// subject lives in, at most once per turn of the event loop.
+class KxQDataSubject : public QAbstractItemModel, public KxQDestroyable, public KxQHasRobotId
+{
+  Q_OBJECT
+
+public:
+  enum SignalCode
+  {
+    SIGNAL_INITIALIZED = 79343,
+    SIGNAL_SUBJECT_CHANGED = 79344,
+    SIGNAL_DESTROY = 79345,
+    SIGNAL_DISCONNECT_NOTIFY = 79346,
+    SIGNAL_CONNECT_NOTIFY = 79347
+  };
+
+  enum StateFlag
+  {
+    FLAG_INITIALIZED = 0x01,
+    FLAG_PRODUCTION_ON_DEMAND = 0x02,
+    FLAG_SIGNALS_ON_DEMAND = 0x04,
+    FLAG_HAS_LISTENERS = 0x08,
+    FLAG_PRODUCTION_PAUSED = 0x10,
+    FLAG_DATA_CURRENT = 0x20,
+    FLAG_CHANGE_PENDING = 0x40,
+    FLAG_DELETE_PENDING = 0x80
+  };
+
+  KxQDataSubject(QObject* parent = nullptr, const char* objectName = nullptr,
+                 QObject* producer = nullptr, bool productionOnDemand = false);
+  ~KxQDataSubject() override;
+
+  // Empty item model; subclasses that show tables override these.
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+  virtual bool connectInitialized(QObject* receiver, const char* initializedSlot,
+                                  const char* destroyedSlot);
+  virtual bool isInitialized();
+  virtual void setInitialized(bool value);
+  virtual bool isDataCurrent();
+  virtual void lock();
+  virtual void unlock();
+  virtual void connectSubjectChanged(QObject* receiver, const char* slotName);
+  virtual void notifySubjectChanged();
+  virtual void recursiveBlockSignals(bool block);
+  virtual QObject* producer();
+  virtual void clearProducer();
+  virtual bool canPauseProduction();
+  virtual void setProducer(QObject* producer);
+  virtual void postSubjectChanged();
+  virtual QMutex* mutex();
+
+  void destroyLater() override;
+  int robotId() const override;
+
+  /// Current state flags (read under the lock).
+  int flags();
+  /// Nesting depth of recursiveBlockSignals(true).
+  int blockCount();
+
+signals:
+  void initialized();
+  void subjectChanged();
+
+protected slots:
+  void handleDisconnectNotify();
+  void handleConnectNotify();
+
+protected:
+  void addWatchedSignal(const char* signature);
+  void postEvent(QEvent* event);
+  void setSignalsOnDemand(bool isOnDemand);
+  void setProductionOnDemand(bool isOnDemand);
+  void setFlags(int mask);
+  bool testFlags(int mask);
+  void internalRecursiveBlockSignals(bool block, bool takeLock);
+
+  void customEvent(QEvent* event) override;
+  void connectNotify(const QMetaMethod& signal) override;
+  void disconnectNotify(const QMetaMethod& signal) override;
+
+private:
+  void clearFlags(int mask);
+  bool countListeners(bool skipEmpty);
+
+  QObject* myProducer;
+  int myFlags;
+  int myBlockCount;
+  QStringList* myWatchedSignals;
+};
+
+#endif // KXQDATASUBJECT_H

@@ -1,0 +1,187 @@
+#ifndef KXQENV_H
+#define KXQENV_H
+
+#include <QDateTime>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QSettings>
+#include <QString>
+
+#include <mutex>
+#include <string>
+
+class DerivedSettings;
+class KxQEnvPrivate;
+class KxQLogUserPrefs;
+class KxQMainWindowUserPrefs;
+class KxQRobotToolkit;
+class KxQUserNameUserPrefs;
+class QTimer;
+
+/// The process-wide environment of the client library: robot toolkits by
+/// robot id, the current robot, settings, icons, language and the log.
+class KxQEnv : public QObject
+{
+  Q_OBJECT
+
+public:
+  enum SignalCode
+  {
+    SIGNAL_SHUTDOWN_COMPLETE = 98712,
+    SIGNAL_DELETE_MAP_DATA = 98713
+  };
+
+  static KxQEnv* getIt();
+  /// Schedules the singleton's deletion; the next getIt() makes a new one.
+  static void deleteIt();
+
+  bool isShuttingDown();
+  void deleteToolkits();
+
+  // Identity
+  virtual void setOrganization(const QString& organization);
+  virtual QString organization();
+  virtual void setAppName(const QString& appName);
+  virtual QString appName();
+  virtual void setVersion(const QString& version);
+  virtual QString version();
+
+  // Settings
+  virtual DerivedSettings* createSettings(QSettings::Format format, QSettings::Scope scope,
+                                          const QString& organization);
+  virtual QSettings* createSettings();
+  virtual int settingsFormat();
+  virtual void setSettingsFormat(int format);
+  virtual int settingsScope();
+  virtual void setSettingsScope(int scope);
+
+  virtual void setMainWindowUserPrefs(KxQMainWindowUserPrefs* prefs);
+  virtual KxQMainWindowUserPrefs* mainWindowUserPrefs();
+  virtual KxQLogUserPrefs* logUserPrefs(bool initLogWhenCreated = true, bool readSettings = true);
+  virtual QString logFileName();
+  virtual bool hasLogFileError();
+
+  // Robots
+  virtual int currentRobotId();
+  virtual void setCurrentRobotId(int robotId, bool force = false);
+  virtual bool isMultiRobot();
+  virtual int findRobotId(const QString& name, bool matchReportedName = true);
+  virtual int subRobotId(const QString& robotName, int centralServerId);
+  virtual int findCentralServerId(int robotId, bool selfIfNone);
+  virtual QString findCentralServerName(const QString& robotName, bool fallBackToName);
+  virtual QString robotName(int robotId);
+  virtual QString robotDisplayName(int robotId);
+  virtual QList<int> robotIdsWithName(const QString& name, bool onlyInitialized,
+                                      bool topLevelOnly);
+  virtual QList<int> robotIds(bool onlyInitialized);
+  virtual int nextRobotId();
+  virtual bool isRobotIdCleared(int robotId);
+  virtual void addRobotIdListener(QObject* listener, const char* slot = nullptr);
+  virtual void removeRobotIdListener(QObject* listener);
+  virtual QString centralServerName();
+  virtual QString centralServerShortName();
+  virtual void dumpToolkits();
+  virtual KxQUserNameUserPrefs* userNameUserPrefs();
+  virtual KxQRobotToolkit* getRobotToolkit(int robotId);
+
+  // Icons
+  virtual QPixmap pixmap(const QString& fileName, const QString& relPathName,
+                         QObject* receiver = nullptr, const char* slot = nullptr);
+  virtual QIcon icon(const QString& fileName, const QString& subDir, bool hasOnState = false,
+                     QObject* receiver = nullptr, const char* slot = nullptr);
+  virtual QString iconPath();
+  virtual void setDefaultIconPath(const QString& path);
+  virtual void setIconPath(const QString& path);
+
+  virtual void lock();
+  virtual void unlock();
+
+  // Identity, language and log (non-virtual)
+  void setHelpFileName(const QString& fileName);
+  QString helpFileName();
+  QString language();
+  QString localeName();
+  void setLanguage(const QString& code);
+  void initLog(bool reinit);
+  static void deleteOldLogFiles(const QString& logFileName, const QDateTime& olderThan);
+
+public slots:
+  virtual void shutdown();
+  virtual void freeMemory();
+
+protected slots:
+  virtual void handleToolkitConnectionChanged(int robotId, bool isConnected);
+
+public:
+  virtual void toolkitShutdown(int robotId, bool addToDeleteList);
+
+protected slots:
+  virtual void handleToolkitShutdown(int robotId);
+
+public:
+  virtual void emitToolkitInitialized(KxQRobotToolkit* toolkit);
+
+protected slots:
+  virtual void handleToolkitInitialized();
+  virtual void handleToolkitTimeout();
+  virtual void handleLogTimeout();
+  virtual void handleMemoryTimeout();
+  virtual void handleLogUserPrefsChanged();
+  virtual void handleSetCurrentRobotTimeout();
+
+public:
+  virtual void clearRobotToolkit(int robotId);
+  virtual bool setRobotToolkit(KxQRobotToolkit* toolkit);
+
+signals:
+  void currentRobotIdChanged(int robotId);
+  void robotConnectionChanged(int robotId, bool isConnected);
+  void robotToolkitInitialized(int robotId, QString robotName);
+  void robotToolkitShutdown(int robotId, QString robotName);
+  void shutdownComplete();
+  void iconPathChanged();
+  void aboutToDeleteMapData(QString mapName);
+  void logFileError();
+
+protected:
+  KxQEnv();
+  ~KxQEnv() override;
+  void customEvent(QEvent* event) override;
+
+private:
+  static void deleteAtExit();
+
+  std::recursive_mutex myMutex;
+  KxQEnvPrivate* myImpl;
+  int myCurrentRobotId;
+  int myRobotIdCounter;
+  bool myIsShuttingDown;
+  bool myIsChangingRobot;
+  bool myIsRobotChangePending;
+  int myPendingRobotId;
+  QTimer* myPendingRobotTimer;
+  KxQRobotToolkit* myNullToolkit;
+
+  QString myLanguage;
+  QString myLocaleName;
+  std::string myOrganization;
+  std::string myAppName;
+  std::string myVersion;
+  std::string myHelpFileName;
+  int mySettingsFormat;
+  int mySettingsScope;
+  std::string myIconPath;
+  std::string myDefaultIconPath;
+  QString myCentralServerName;
+  QString myCentralServerShortName;
+  KxQMainWindowUserPrefs* myMainWindowUserPrefs;
+  KxQLogUserPrefs* myLogUserPrefs;
+  KxQLogUserPrefs* myPrevLogUserPrefs;
+  KxQUserNameUserPrefs* myUserNameUserPrefs;
+  bool myHasLogFileError;
+  std::string myLogFileName;
+};
+
+#endif // KXQENV_H

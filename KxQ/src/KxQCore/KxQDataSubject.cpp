@@ -1,0 +1,517 @@
+#include "KxQCore/KxQDataSubject.h"
+
+#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QtDebug>
+
+namespace
+{
+const char* UNIT = "KxQCore/KxQDataSubject";
+
+QMutex& sharedSubjectMutex()
+{
+  static QMutex mutex(QMutex::Recursive);
+  return mutex;
+}
+
+// Created before main so every thread sees the same lock.
+QMutex& ourSubjectMutexInit = sharedSubjectMutex();
+} // namespace
+
+KxQDataSubject::KxQDataSubject(QObject* parent, const char* objectName, QObject* producer,
+                               bool productionOnDemand)
+  : QAbstractItemModel(parent), myProducer(producer), myFlags(0), myBlockCount(0),
+    myWatchedSignals(nullptr)
+{
+  (void)ourSubjectMutexInit;
+  if (objectName != nullptr)
+    setObjectName(QString::fromUtf8(objectName));
+  if (productionOnDemand)
+    myFlags |= FLAG_PRODUCTION_ON_DEMAND;
+}
+
+KxQDataSubject::~KxQDataSubject()
+{
+  delete myWatchedSignals;
+  myWatchedSignals = nullptr;
+}
+
+QModelIndex KxQDataSubject::index(int, int, const QModelIndex&) const
+{
+  return QModelIndex();
+}
+
+QModelIndex KxQDataSubject::parent(const QModelIndex&) const
+{
+  return QModelIndex();
+}
+
+int KxQDataSubject::rowCount(const QModelIndex&) const
+{
+  return 0;
+}
+
+int KxQDataSubject::columnCount(const QModelIndex&) const
+{
+  return 0;
+}
+
+QVariant KxQDataSubject::data(const QModelIndex&, int) const
+{
+  return QVariant();
+}
+
+bool KxQDataSubject::connectInitialized(QObject* receiver, const char* initializedSlot,
+                                        const char* destroyedSlot)
+{
+  lock();
+  const bool wasInitialized = (myFlags & FLAG_INITIALIZED) != 0;
+  if (!wasInitialized && receiver != nullptr && initializedSlot != nullptr)
+    connect(this, SIGNAL(initialized()), receiver, initializedSlot, Qt::UniqueConnection);
+  if (receiver != nullptr && destroyedSlot != nullptr)
+    connect(this, SIGNAL(destroyed()), receiver, destroyedSlot, Qt::UniqueConnection);
+  unlock();
+  return wasInitialized;
+}
+
+bool KxQDataSubject::isInitialized()
+{
+  lock();
+  const bool result = (myFlags & FLAG_INITIALIZED) != 0;
+  unlock();
+  return result;
+}
+
+void KxQDataSubject::setInitialized(bool value)
+{
+  lock();
+  bool newlyInitialized = false;
+  const bool current = (myFlags & FLAG_INITIALIZED) != 0;
+  if (value != current)
+  {
+    if (value)
+    {
+      myFlags |= FLAG_INITIALIZED;
+      newlyInitialized = true;
+    }
+    else
+      myFlags &= ~FLAG_INITIALIZED;
+  }
+  if (value && (myFlags & FLAG_PRODUCTION_PAUSED) == 0)
+    myFlags |= FLAG_DATA_CURRENT;
+  unlock();
+  if (newlyInitialized)
+    postEvent(new KxQEmitSignalEvent(SIGNAL_INITIALIZED));
+}
+
+bool KxQDataSubject::isDataCurrent()
+{
+  lock();
+  const bool result = (myFlags & (FLAG_INITIALIZED | FLAG_DATA_CURRENT)) ==
+                      (FLAG_INITIALIZED | FLAG_DATA_CURRENT);
+  unlock();
+  return result;
+}
+
+void KxQDataSubject::lock()
+{
+  mutex()->lock();
+}
+
+void KxQDataSubject::unlock()
+{
+  mutex()->unlock();
+}
+
+void KxQDataSubject::connectSubjectChanged(QObject* receiver, const char* slotName)
+{
+  if (!KXQ_ASSERT((receiver != NULL) && (slotName != NULL), UNIT))
+    return;
+  connect(this, SIGNAL(subjectChanged()), receiver, slotName, Qt::UniqueConnection);
+}
+
+void KxQDataSubject::notifySubjectChanged()
+{
+  postSubjectChanged();
+}
+
+void KxQDataSubject::recursiveBlockSignals(bool block)
+{
+  internalRecursiveBlockSignals(block, true);
+}
+
+QObject* KxQDataSubject::producer()
+{
+  return myProducer;
+}
+
+void KxQDataSubject::clearProducer()
+{
+  myProducer = nullptr;
+}
+
+bool KxQDataSubject::canPauseProduction()
+{
+  return (myFlags & FLAG_PRODUCTION_ON_DEMAND) == 0;
+}
+
+void KxQDataSubject::setProducer(QObject* producer)
+{
+  if (producer == myProducer)
+    return;
+  myProducer = producer;
+  if (signalsBlocked())
+    recursiveBlockSignals(false);
+}
+
+void KxQDataSubject::postSubjectChanged()
+{
+  lock();
+  if ((myFlags & FLAG_CHANGE_PENDING) == 0)
+  {
+    KxQEmitSignalEvent* event = new KxQEmitSignalEvent(SIGNAL_SUBJECT_CHANGED);
+    if (signalsBlocked() || (myFlags & FLAG_DELETE_PENDING) != 0)
+      delete event;
+    else
+      QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+    myFlags |= FLAG_CHANGE_PENDING;
+  }
+  unlock();
+}
+
+QMutex* KxQDataSubject::mutex()
+{
+  return &sharedSubjectMutex();
+}
+
+void KxQDataSubject::destroyLater()
+{
+  lock();
+  myProducer = nullptr;
+  myFlags |= FLAG_DELETE_PENDING;
+  if ((myFlags & FLAG_INITIALIZED) == 0)
+    setInitialized(true);
+  unlock();
+  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_DESTROY));
+}
+
+int KxQDataSubject::robotId() const
+{
+  qWarning("KxQDataSubject::robotId() method should be overridden for %s",
+           qPrintable(objectName()));
+  return 0;
+}
+
+int KxQDataSubject::flags()
+{
+  lock();
+  const int result = myFlags;
+  unlock();
+  return result;
+}
+
+int KxQDataSubject::blockCount()
+{
+  lock();
+  const int result = myBlockCount;
+  unlock();
+  return result;
+}
+
+void KxQDataSubject::addWatchedSignal(const char* signature)
+{
+  if (!KXQ_ASSERT(signature != NULL, UNIT))
+    return;
+  lock();
+  if (myWatchedSignals == nullptr)
+  {
+    myWatchedSignals = new QStringList();
+    myWatchedSignals->append(QStringLiteral("2subjectChanged()"));
+  }
+  myWatchedSignals->append(QString::fromLatin1(signature));
+  unlock();
+}
+
+void KxQDataSubject::postEvent(QEvent* event)
+{
+  if (event == nullptr)
+    return;
+  lock();
+  const bool drop = signalsBlocked() || (myFlags & FLAG_DELETE_PENDING) != 0;
+  unlock();
+  if (drop)
+    delete event;
+  else
+    QCoreApplication::postEvent(this, event);
+}
+
+void KxQDataSubject::setSignalsOnDemand(bool isOnDemand)
+{
+  lock();
+  if (isOnDemand)
+    myFlags |= FLAG_SIGNALS_ON_DEMAND;
+  else
+    myFlags &= ~FLAG_SIGNALS_ON_DEMAND;
+  unlock();
+}
+
+void KxQDataSubject::setProductionOnDemand(bool isOnDemand)
+{
+  lock();
+  if (isOnDemand)
+    myFlags |= FLAG_PRODUCTION_ON_DEMAND;
+  else
+    myFlags &= ~FLAG_PRODUCTION_ON_DEMAND;
+  unlock();
+}
+
+void KxQDataSubject::setFlags(int mask)
+{
+  lock();
+  myFlags |= mask;
+  unlock();
+}
+
+bool KxQDataSubject::testFlags(int mask)
+{
+  lock();
+  const bool result = (myFlags & mask) != 0;
+  unlock();
+  return result;
+}
+
+void KxQDataSubject::clearFlags(int mask)
+{
+  lock();
+  myFlags &= ~mask;
+  unlock();
+}
+
+void KxQDataSubject::internalRecursiveBlockSignals(bool block, bool takeLock)
+{
+  if (takeLock)
+    lock();
+  if (block)
+  {
+    ++myBlockCount;
+    myFlags &= ~FLAG_CHANGE_PENDING;
+    blockSignals(true);
+  }
+  else if (myBlockCount < 1)
+  {
+    myFlags &= ~FLAG_CHANGE_PENDING;
+    if (blockSignals(false))
+      qWarning("KxQDataSubject::internalRecursiveBlockSignals() mismatched block/unblock count "
+               "for %s",
+               qPrintable(objectName()));
+    myBlockCount = 0;
+  }
+  else
+  {
+    --myBlockCount;
+    if (myBlockCount == 0)
+    {
+      myFlags &= ~FLAG_CHANGE_PENDING;
+      blockSignals(false);
+    }
+  }
+  if (takeLock)
+    unlock();
+}
+
+void KxQDataSubject::customEvent(QEvent* event)
+{
+  if (!KXQ_ASSERT(event != NULL, UNIT))
+    return;
+  if (event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
+  {
+    QAbstractItemModel::customEvent(event);
+    return;
+  }
+  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  switch (signalEvent->mySignalCode)
+  {
+  case SIGNAL_INITIALIZED:
+  {
+    lock();
+    if ((myFlags & FLAG_DELETE_PENDING) != 0)
+    {
+      qDebug("KxQDataSubject::customEvent() SIGNAL_INITIALIZED delete pending");
+      unlock();
+      break;
+    }
+    unlock();
+    emit initialized();
+    emit subjectChanged();
+    lock();
+    if ((myFlags & (FLAG_PRODUCTION_ON_DEMAND | FLAG_SIGNALS_ON_DEMAND)) != 0)
+    {
+      // Assume listeners, then have them counted.
+      myFlags |= FLAG_HAS_LISTENERS;
+      unlock();
+      disconnectNotify(QMetaMethod());
+    }
+    else
+      unlock();
+    break;
+  }
+  case SIGNAL_SUBJECT_CHANGED:
+  {
+    lock();
+    if ((myFlags & FLAG_DELETE_PENDING) != 0)
+    {
+      qDebug("KxQDataSubject::customEvent() SIGNAL_SUBJECT_CHANGED delete pending");
+      unlock();
+      break;
+    }
+    myFlags &= ~FLAG_CHANGE_PENDING;
+    const bool emitIt =
+      (myFlags & FLAG_HAS_LISTENERS) != 0 ||
+      (myFlags & (FLAG_PRODUCTION_ON_DEMAND | FLAG_SIGNALS_ON_DEMAND)) == 0;
+    unlock();
+    if (emitIt)
+      emit subjectChanged();
+    break;
+  }
+  case SIGNAL_DESTROY:
+    lock();
+    myFlags |= FLAG_DELETE_PENDING;
+    unlock();
+    emit destroyed(nullptr);
+    emit destroyed(this);
+    disconnect();
+    deleteLater();
+    break;
+  case SIGNAL_DISCONNECT_NOTIFY:
+    handleDisconnectNotify();
+    break;
+  case SIGNAL_CONNECT_NOTIFY:
+    handleConnectNotify();
+    break;
+  default:
+    QAbstractItemModel::customEvent(event);
+    break;
+  }
+}
+
+void KxQDataSubject::connectNotify(const QMetaMethod& signal)
+{
+  QAbstractItemModel::connectNotify(signal);
+  lock();
+  const bool post = myProducer != nullptr && (myFlags & FLAG_INITIALIZED) != 0 &&
+                    (myFlags & FLAG_HAS_LISTENERS) == 0 &&
+                    (myFlags & (FLAG_PRODUCTION_ON_DEMAND | FLAG_SIGNALS_ON_DEMAND)) != 0;
+  unlock();
+  if (post)
+    QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_CONNECT_NOTIFY));
+}
+
+void KxQDataSubject::disconnectNotify(const QMetaMethod& signal)
+{
+  QAbstractItemModel::disconnectNotify(signal);
+  if (signal.isValid() && signal.name() == "destroyed")
+    return;
+  lock();
+  const bool candidate = myProducer != nullptr && (myFlags & FLAG_INITIALIZED) != 0 &&
+                         (myFlags & FLAG_HAS_LISTENERS) != 0 &&
+                         (myFlags & (FLAG_PRODUCTION_ON_DEMAND | FLAG_SIGNALS_ON_DEMAND)) != 0;
+  unlock();
+  // Without an application nothing would deliver the event.
+  if (!candidate || QCoreApplication::instance() == nullptr || KxQEnv::getIt()->isShuttingDown())
+    return;
+  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_DISCONNECT_NOTIFY));
+}
+
+bool KxQDataSubject::countListeners(bool skipEmpty)
+{
+  lock();
+  bool hasListeners = false;
+  if (myWatchedSignals == nullptr)
+    hasListeners = receivers(SIGNAL(subjectChanged())) > 0;
+  else
+  {
+    for (const QString& signature : *myWatchedSignals)
+    {
+      if (skipEmpty && signature.isEmpty())
+        continue;
+      const QByteArray bytes = signature.toLatin1();
+      if (receivers(bytes.constData()) > 0)
+      {
+        hasListeners = true;
+        break;
+      }
+    }
+  }
+  if (hasListeners)
+    myFlags |= FLAG_HAS_LISTENERS;
+  else
+    myFlags &= ~FLAG_HAS_LISTENERS;
+  unlock();
+  return hasListeners;
+}
+
+void KxQDataSubject::handleConnectNotify()
+{
+  const bool hasListeners = countListeners(false);
+  lock();
+  QObject* producerObj = myProducer;
+  if (producerObj == nullptr || !hasListeners)
+  {
+    unlock();
+    return;
+  }
+  if ((myFlags & FLAG_PRODUCTION_ON_DEMAND) != 0)
+  {
+    myFlags &= ~FLAG_PRODUCTION_PAUSED;
+    unlock();
+    if (KxQDataProducer* dataProducer = qobject_cast<KxQDataProducer*>(producerObj))
+      dataProducer->resumeProduction();
+  }
+  else if ((myFlags & FLAG_SIGNALS_ON_DEMAND) != 0)
+  {
+    unlock();
+    recursiveBlockSignals(false);
+  }
+  else
+    unlock();
+}
+
+void KxQDataSubject::handleDisconnectNotify()
+{
+  const bool hasListeners = countListeners(true);
+  lock();
+  QObject* producerObj = myProducer;
+  if (producerObj == nullptr)
+  {
+    unlock();
+    return;
+  }
+  KxQDataProducer* dataProducer = qobject_cast<KxQDataProducer*>(producerObj);
+  if (hasListeners)
+  {
+    unlock();
+    if (dataProducer != nullptr && dataProducer->isPaused())
+      dataProducer->resumeProduction();
+    return;
+  }
+  if ((myFlags & FLAG_PRODUCTION_ON_DEMAND) != 0)
+  {
+    myFlags &= ~FLAG_DATA_CURRENT;
+    myFlags |= FLAG_PRODUCTION_PAUSED;
+    unlock();
+    if (dataProducer != nullptr)
+      dataProducer->pauseProduction();
+  }
+  else if ((myFlags & FLAG_SIGNALS_ON_DEMAND) != 0)
+  {
+    unlock();
+    recursiveBlockSignals(true);
+  }
+  else
+    unlock();
+}

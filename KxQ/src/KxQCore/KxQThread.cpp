@@ -1,0 +1,37 @@
+#include "KxQCore/KxQThread.h"
+
+#include <QCoreApplication>
+#include <QtDebug>
+
+namespace
+{
+QByteArray nameOf(const QObject* obj)
+{
+  const QString name = obj->objectName();
+  return name.isEmpty() ? QByteArray("<unnamed>") : name.toUtf8();
+}
+} // namespace
+
+KxQThread::KxQThread(QObject* parent) : QThread(parent), myIsQuitting(0)
+{
+  if (QCoreApplication::instance() != nullptr)
+    connect(QCoreApplication::instance(), SIGNAL(aboutToQuit()), this, SLOT(handleQuit()));
+}
+
+KxQThread::~KxQThread()
+{
+  qDebug("Destroying thread %s", nameOf(this).constData());
+}
+
+bool KxQThread::isQuitting()
+{
+  const bool quitting = myIsQuitting.loadAcquire() != 0;
+  if (quitting)
+    qDebug("%s thread quitting...", nameOf(this).constData());
+  return quitting;
+}
+
+void KxQThread::handleQuit()
+{
+  myIsQuitting.storeRelease(1);
+}

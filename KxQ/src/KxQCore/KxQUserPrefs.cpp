@@ -1,0 +1,228 @@
+#include "KxQCore/KxQUserPrefs.h"
+
+#include "KxQCore/DerivedSettings.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSettings>
+#include <QSplitter>
+#include <QTableView>
+#include <QTreeView>
+
+namespace
+{
+const char* UNIT = "KxQCore/KxQUserPrefs";
+QString ourImportOrganization;
+bool ourIsImporting = false;
+} // namespace
+
+KxQUserPrefs::KxQUserPrefs(QObject* parent, const char* name) : QObject(parent)
+{
+  if (name != nullptr)
+    setObjectName(QString::fromUtf8(name));
+}
+
+KxQUserPrefs::~KxQUserPrefs() = default;
+
+void KxQUserPrefs::saveState()
+{
+  QSettings* settings = KxQEnv::getIt()->createSettings();
+  if (!KXQ_ASSERT(settings != NULL, UNIT))
+    return;
+  settings->beginGroup(settingsGroup());
+  doSaveState(settings);
+  settings->endGroup();
+  settings->deleteLater();
+}
+
+void KxQUserPrefs::readState()
+{
+  KxQEnv* env = KxQEnv::getIt();
+  QSettings* settings = nullptr;
+  if (ourIsImporting)
+    settings = env->createSettings(QSettings::Format(env->settingsFormat()),
+                                   QSettings::Scope(env->settingsScope()), ourImportOrganization);
+  else
+    settings = env->createSettings();
+  if (!KXQ_ASSERT(settings != NULL, UNIT))
+    return;
+  settings->beginGroup(settingsGroup());
+  const bool contains = containsState(settings);
+  if (contains)
+    doReadState(settings);
+  settings->endGroup();
+  if (!contains)
+  {
+    const QString legacy = legacyGroupName();
+    if (!legacy.isEmpty())
+    {
+      settings->beginGroup(legacy);
+      doReadLegacyState(settings);
+      settings->endGroup();
+    }
+  }
+  settings->deleteLater();
+}
+
+void KxQUserPrefs::notifyObservers()
+{
+  emit prefsChanged();
+}
+
+bool KxQUserPrefs::containsState(QSettings*)
+{
+  return true;
+}
+
+QString KxQUserPrefs::legacyGroupName()
+{
+  return QString();
+}
+
+void KxQUserPrefs::doReadLegacyState(QSettings*)
+{
+}
+
+QColor KxQUserPrefs::readColor(QSettings* settings, const QString& key)
+{
+  const QRgb rgb = QRgb(settings->value(key, 0).toInt());
+  QColor color(rgb);
+  color.setAlpha(255);
+  return color;
+}
+
+void KxQUserPrefs::writeColor(QSettings* settings, const QString& key, const QColor& color)
+{
+  settings->setValue(key, int(color.rgb()));
+}
+
+QFont KxQUserPrefs::readFont(QSettings* settings, const QString& key, const QFont& defaultFont)
+{
+  QFont font;
+  font.fromString(settings->value(key, defaultFont.toString()).toString());
+  return font;
+}
+
+void KxQUserPrefs::writeFont(QSettings* settings, const QString& key, const QFont& font)
+{
+  settings->setValue(key, font.toString());
+}
+
+int KxQUserPrefs::getComboBoxItems(QComboBox* box, QStringList* items)
+{
+  if (items == nullptr)
+    return 0;
+  items->clear();
+  if (box == nullptr)
+    return 0;
+  for (int i = 0; i < box->count(); ++i)
+    items->append(box->itemText(i));
+  return box->count();
+}
+
+int KxQUserPrefs::setComboBoxItems(const QStringList& items, QComboBox* box)
+{
+  if (box == nullptr)
+    return 0;
+  for (const QString& item : items)
+    box->addItem(item);
+  return items.size();
+}
+
+void KxQUserPrefs::setImportOrganization(const QString& organization)
+{
+  ourImportOrganization = organization;
+  ourIsImporting = !organization.isEmpty();
+}
+
+bool KxQUserPrefs::isImportingSettings()
+{
+  return ourIsImporting;
+}
+
+void KxQUserPrefs::copyStringList(const QStringList& from, QStringList* to)
+{
+  if (to == nullptr)
+    return;
+  to->clear();
+  for (const QString& s : from)
+    to->append(s);
+}
+
+void KxQUserPrefs::copyIndexHash(const QHash<int, int>& from, QHash<int, int>* to)
+{
+  if (to == nullptr)
+    return;
+  to->clear();
+  for (int i = 0; i < from.size(); ++i)
+    (*to)[i] = from.value(i);
+}
+
+void KxQUserPrefs::saveSplitterSizes(QSplitter* splitter, QHash<int, int>* sizes)
+{
+  if (splitter == nullptr || sizes == nullptr)
+    return;
+  const QList<int> list = splitter->sizes();
+  for (int i = 0; i < list.size(); ++i)
+    (*sizes)[i] = list.at(i);
+}
+
+void KxQUserPrefs::restoreSplitterSizes(const QHash<int, int>& sizes, QSplitter* splitter)
+{
+  if (splitter == nullptr)
+    return;
+  QList<int> list;
+  for (int i = 0; i < splitter->count(); ++i)
+  {
+    if (sizes.contains(i))
+      list.append(sizes.value(i));
+  }
+  if (list.size() == splitter->count())
+    splitter->setSizes(list);
+}
+
+namespace
+{
+int saveHeaderWidths(QHeaderView* header, QHash<int, int>* widths)
+{
+  if (header == nullptr || widths == nullptr)
+    return 0;
+  for (int i = 0; i < header->count(); ++i)
+    (*widths)[i] = header->sectionSize(i);
+  return header->count();
+}
+
+int restoreHeaderWidths(const QHash<int, int>& widths, QHeaderView* header)
+{
+  if (header == nullptr)
+    return 0;
+  for (int i = 0; i < header->count(); ++i)
+  {
+    if (widths.contains(i) && widths.value(i) > 0)
+      header->resizeSection(i, widths.value(i));
+  }
+  return header->count();
+}
+} // namespace
+
+int KxQUserPrefs::saveTableColumnWidths(QTableView* view, QHash<int, int>* widths)
+{
+  return view == nullptr ? 0 : saveHeaderWidths(view->horizontalHeader(), widths);
+}
+
+int KxQUserPrefs::saveTreeColumnWidths(QTreeView* view, QHash<int, int>* widths)
+{
+  return view == nullptr ? 0 : saveHeaderWidths(view->header(), widths);
+}
+
+int KxQUserPrefs::restoreTableColumnWidths(const QHash<int, int>& widths, QTableView* view)
+{
+  return view == nullptr ? 0 : restoreHeaderWidths(widths, view->horizontalHeader());
+}
+
+int KxQUserPrefs::restoreTreeColumnWidths(const QHash<int, int>& widths, QTreeView* view)
+{
+  return view == nullptr ? 0 : restoreHeaderWidths(widths, view->header());
+}

@@ -1,0 +1,26 @@
+// Test entry point for Qt code: a QApplication on the offscreen platform.
+// Settings go to a private temporary home so no test touches the real one.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QTemporaryDir home;
+  if (!home.isValid())
+    return 2;
+  const QByteArray homePath = home.path().toUtf8();
+  qputenv("HOME", homePath);
+  qputenv("XDG_CONFIG_HOME", homePath + "/.config");
+
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+  }
+  return result;
+}

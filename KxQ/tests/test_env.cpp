@@ -1,0 +1,323 @@
+// The environment's toolkit registry, current robot and shutdown, and the
+// toolkit base class.
+
+#include "KxQTestUtil.h"
+
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQRobot/KxQNullRobotToolkit.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using kxqtest::FakeToolkit;
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace
+{
+class EnvTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { kxqtest::resetEnv(); }
+  void TearDown() override
+  {
+    // Toolkits left registered are not the environment's to delete.
+    KxQEnv* env = KxQEnv::getIt();
+    for (int id : env->robotIds(false))
+    {
+      QPointer<KxQRobotToolkit> toolkit = env->getRobotToolkit(id);
+      env->clearRobotToolkit(id);
+      delete toolkit.data();
+    }
+    kxqtest::resetEnv();
+  }
+
+  FakeToolkit* addToolkit(const QString& name, bool isCentral = false, int parentId = 0)
+  {
+    FakeToolkit* toolkit =
+      new FakeToolkit(KxQEnv::getIt()->nextRobotId(), name, isCentral, parentId);
+    KxQRobotToolkit::setIt(toolkit);
+    return toolkit;
+  }
+};
+
+// Follows the current robot and, on the first change, asks for another one
+// from inside the signal.
+class RobotFollower : public QObject, public KxQHasModifiableRobotId
+{
+  Q_OBJECT
+
+public:
+  int robotId() const override { return myRobotId; }
+
+public slots:
+  void setRobotId(int robotId) override
+  {
+    myRobotId = robotId;
+    mySeen.append(robotId);
+    if (myNextRobotId != 0)
+    {
+      const int next = myNextRobotId;
+      myNextRobotId = 0;
+      KxQEnv::getIt()->setCurrentRobotId(next, false);
+      myIdAfterInnerCall = KxQEnv::getIt()->currentRobotId();
+    }
+  }
+
+public:
+  int myRobotId = 0;
+  int myNextRobotId = 0;
+  int myIdAfterInnerCall = -1;
+  QList<int> mySeen;
+};
+} // namespace
+
+TEST_F(EnvTest, NullToolkitIsSharedAndNeverNull)
+{
+  KxQRobotToolkit* nullToolkit = KxQRobotToolkit::getIt(0);
+  ASSERT_NE(nullptr, nullToolkit);
+  EXPECT_EQ(nullToolkit, KxQRobotToolkit::getIt(0));
+  EXPECT_EQ(0, nullToolkit->robotId());
+  EXPECT_EQ(nullptr, nullToolkit->getRobotCommander());
+  EXPECT_FALSE(nullToolkit->isDataAvailable("robotData"));
+
+  QSignalSpy connectedSpy(nullToolkit, SIGNAL(connectionChanged(bool)));
+  QSignalSpy initSpy(nullToolkit, SIGNAL(initialized()));
+  nullToolkit->init();
+  ASSERT_TRUE(waitFor([&] { return initSpy.count() == 1; }));
+  EXPECT_TRUE(nullToolkit->isConnected());
+  EXPECT_TRUE(nullToolkit->isInit());
+  EXPECT_EQ(KxQRobotToolkit::STATE_CONNECTED, nullToolkit->connectionState());
+  EXPECT_EQ(1, connectedSpy.count());
+  EXPECT_TRUE(connectedSpy.at(0).at(0).toBool());
+}
+
+TEST_F(EnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  const int threadCount = 4;
+  const int perThread = 25;
+  std::vector<std::vector<FakeToolkit*>> made(threadCount);
+  std::atomic<int> misses{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threadCount; ++t)
+  {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < perThread; ++i)
+      {
+        const int id = env->nextRobotId();
+        FakeToolkit* toolkit = new FakeToolkit(id, QString("robot%1").arg(id));
+        // Owned by the GUI thread like every toolkit.
+        toolkit->moveToThread(QCoreApplication::instance()->thread());
+        if (!env->setRobotToolkit(toolkit))
+          ++misses;
+        made[size_t(t)].push_back(toolkit);
+        if (env->getRobotToolkit(id) != toolkit)
+          ++misses;
+        env->robotIds(false);
+        env->isMultiRobot();
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(0, misses.load());
+  EXPECT_EQ(threadCount * perThread, env->robotIds(false).size());
+
+  // Ids are unique and ascending.
+  const QList<int> ids = env->robotIds(false);
+  for (int i = 1; i < ids.size(); ++i)
+    EXPECT_LT(ids.at(i - 1), ids.at(i));
+  EXPECT_EQ(ids.last(), env->findRobotId(QString("robot%1").arg(ids.last()), false));
+
+  // A second toolkit for a taken id is refused.
+  FakeToolkit duplicate(ids.first(), "duplicate");
+  EXPECT_FALSE(env->setRobotToolkit(&duplicate));
+}
+
+TEST_F(EnvTest, LookupsByNameAndCentralServer)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  EXPECT_FALSE(env->isMultiRobot());
+  FakeToolkit* central = addToolkit("fleet", true);
+  EXPECT_TRUE(env->isMultiRobot());
+  FakeToolkit* sub = addToolkit("alpha", false, central->robotId());
+  FakeToolkit* alpha1 = addToolkit("alpha");
+  FakeToolkit* alpha2 = addToolkit("alpha");
+
+  // Top-level matches win, the highest id first.
+  EXPECT_EQ(alpha2->robotId(), env->findRobotId("alpha", false));
+  EXPECT_EQ(0, env->findRobotId("", false));
+  EXPECT_EQ(0, env->findRobotId("nobody", false));
+  EXPECT_EQ(sub->robotId(), env->subRobotId("alpha", central->robotId()));
+  EXPECT_EQ(0, env->subRobotId("alpha", 0));
+  EXPECT_EQ(central->robotId(), env->findCentralServerId(sub->robotId(), false));
+  EXPECT_EQ(central->robotId(), env->findCentralServerId(central->robotId(), false));
+  EXPECT_EQ(0, env->findCentralServerId(alpha1->robotId(), false));
+  EXPECT_EQ(alpha1->robotId(), env->findCentralServerId(alpha1->robotId(), true));
+  EXPECT_EQ(QString("nobody"), env->findCentralServerName("nobody", true));
+  EXPECT_EQ(QString(""), env->findCentralServerName("nobody", false));
+
+  EXPECT_EQ((QList<int>{alpha1->robotId(), alpha2->robotId()}),
+            env->robotIdsWithName("alpha", false, true));
+  EXPECT_EQ(3, env->robotIdsWithName("alpha", false, false).size());
+  EXPECT_TRUE(env->robotIdsWithName("alpha", true, false).isEmpty());
+  EXPECT_EQ(QString("alpha"), env->robotName(alpha1->robotId()));
+  EXPECT_EQ(QString(""), env->robotName(0));
+  env->dumpToolkits();
+
+  // Only a sub-robot carries the name: it is found all the same.
+  alpha1->myName = "beta";
+  alpha2->myName = "beta";
+  EXPECT_EQ(sub->robotId(), env->findRobotId("alpha", false));
+}
+
+TEST_F(EnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  FakeToolkit* first = addToolkit("first");
+  FakeToolkit* second = addToolkit("second");
+  RobotFollower follower;
+  env->addRobotIdListener(&follower, nullptr);
+  env->addRobotIdListener(&follower, nullptr); // connected once only
+  follower.myNextRobotId = second->robotId();
+
+  env->setCurrentRobotId(first->robotId(), false);
+  // The inner request waited for the outer signal to finish.
+  EXPECT_EQ(first->robotId(), follower.myIdAfterInnerCall);
+  EXPECT_EQ(first->robotId(), env->currentRobotId());
+  ASSERT_TRUE(waitFor([&] { return env->currentRobotId() == second->robotId(); }));
+  EXPECT_EQ((QList<int>{first->robotId(), second->robotId()}), follower.mySeen);
+
+  // A robot without a toolkit is refused.
+  env->setCurrentRobotId(999, false);
+  EXPECT_EQ(second->robotId(), env->currentRobotId());
+
+  env->removeRobotIdListener(&follower);
+  env->setCurrentRobotId(first->robotId(), false);
+  EXPECT_EQ(2, follower.mySeen.size());
+}
+
+TEST_F(EnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  FakeToolkit* toolkit = addToolkit("solo");
+  QPointer<KxQRobotToolkit> guard(toolkit);
+  env->setCurrentRobotId(toolkit->robotId(), false);
+  QSignalSpy shutdownSpy(env, SIGNAL(robotToolkitShutdown(int, QString)));
+  QSignalSpy currentSpy(env, SIGNAL(currentRobotIdChanged(int)));
+
+  toolkit->myIsThreadFinished = false;
+  toolkit->shutdown();
+  ASSERT_EQ(1, shutdownSpy.count());
+  EXPECT_EQ(QString("solo"), shutdownSpy.at(0).at(1).toString());
+  EXPECT_TRUE(env->isRobotIdCleared(toolkit->robotId()));
+  EXPECT_EQ(nullptr, env->getRobotToolkit(toolkit->robotId()));
+  // Removing the last toolkit makes "no robot" current.
+  EXPECT_EQ(0, env->currentRobotId());
+  ASSERT_EQ(1, currentSpy.count());
+
+  // Still connecting: kept and retried.
+  env->deleteToolkits();
+  flushEvents();
+  EXPECT_FALSE(guard.isNull());
+  toolkit->myIsThreadFinished = true;
+  ASSERT_TRUE(waitFor([&] { return guard.isNull(); }, 5000));
+}
+
+TEST_F(EnvTest, ShutdownActsOnceAndDeletesAllToolkits)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  QPointer<KxQRobotToolkit> a = addToolkit("a");
+  QPointer<KxQRobotToolkit> b = addToolkit("b", true);
+  QSignalSpy aboutSpy(a.data(), SIGNAL(aboutToShutdown(int)));
+  QSignalSpy completeSpy(env, SIGNAL(shutdownComplete()));
+
+  env->shutdown();
+  env->shutdown();
+  EXPECT_TRUE(env->isShuttingDown());
+  EXPECT_EQ(1, aboutSpy.count());
+  EXPECT_TRUE(env->robotIds(false).isEmpty());
+  ASSERT_TRUE(waitFor([&] { return a.isNull() && b.isNull() && completeSpy.count() == 1; }));
+  flushEvents();
+  EXPECT_EQ(1, completeSpy.count());
+}
+
+TEST_F(EnvTest, ToolkitRelaysConnectionAndInitialisation)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  FakeToolkit* toolkit = addToolkit("relay");
+  QSignalSpy connSpy(env, SIGNAL(robotConnectionChanged(int, bool)));
+  QSignalSpy initSpy(env, SIGNAL(robotToolkitInitialized(int, QString)));
+
+  std::thread worker([toolkit] {
+    toolkit->setConnected(true);
+    toolkit->setInit(true);
+    toolkit->setInit(true);
+  });
+  worker.join();
+  ASSERT_TRUE(waitFor([&] { return initSpy.count() == 1 && connSpy.count() == 1; }));
+  flushEvents();
+  EXPECT_EQ(1, initSpy.count());
+  EXPECT_EQ(QString("relay"), initSpy.at(0).at(1).toString());
+  EXPECT_TRUE(connSpy.at(0).at(1).toBool());
+}
+
+TEST_F(EnvTest, ToolkitSettersSignalOnGuiThread)
+{
+  FakeToolkit* toolkit = addToolkit("setters");
+  QSignalSpy statusSpy(toolkit, SIGNAL(statusMessageChanged(int, QString)));
+  QSignalSpy errorSpy(toolkit, SIGNAL(errorMessageChanged(QString)));
+  QSignalSpy codeSpy(toolkit, SIGNAL(exitErrorCodeChanged(int)));
+  QSignalSpy connSpy(toolkit, SIGNAL(connectionChanged(bool)));
+  QSignalSpy stateSpy(toolkit, SIGNAL(connectionStateChanged(int, KxQRobotToolkit::ConnectionState)));
+
+  toolkit->setErrorMessage("rejected");
+  toolkit->setErrorMessage("rejected");
+  toolkit->setExitErrorCode(3);
+  toolkit->setExitErrorCode(3);
+  toolkit->setInit(true);
+  toolkit->setConnected(false); // already false: nothing
+  toolkit->setConnected(true);
+  toolkit->setConnectionState(KxQRobotToolkit::STATE_READY);
+  toolkit->setConnected(false);
+  flushEvents();
+  EXPECT_EQ(2, errorSpy.count());
+  EXPECT_EQ(1, codeSpy.count());
+  // The error text suppresses the "Initialization complete." status.
+  EXPECT_EQ(0, statusSpy.count());
+  ASSERT_EQ(2, connSpy.count());
+  EXPECT_FALSE(connSpy.at(1).at(0).toBool());
+  EXPECT_EQ(KxQRobotToolkit::STATE_DISCONNECTED, toolkit->connectionState());
+  // Disconnection clears the initialised flag.
+  EXPECT_FALSE(toolkit->isInit());
+  EXPECT_GE(stateSpy.count(), 3);
+
+  // A status posted before the shutdown started is dropped afterwards.
+  toolkit->setStatusMessage("late");
+  QSignalSpy aboutSpy(toolkit, SIGNAL(aboutToShutdown(int)));
+  toolkit->startNonBlockingShutdown();
+  toolkit->startNonBlockingShutdown();
+  flushEvents();
+  EXPECT_EQ(1, aboutSpy.count());
+  EXPECT_EQ(0, statusSpy.count());
+  EXPECT_FALSE(toolkit->isConnected());
+}
+
+TEST_F(EnvTest, ToolkitDisplayNames)
+{
+  FakeToolkit* robot = addToolkit("r2");
+  FakeToolkit* central = addToolkit("hub", true);
+  EXPECT_EQ(QString("Robot r2"), robot->robotDisplayName(true));
+  EXPECT_EQ(QString("robot r2"), robot->robotDisplayName(false));
+  EXPECT_EQ(QString("Dominor Manager hub"), central->robotDisplayName(true));
+  EXPECT_EQ(central->robotId(), central->centralServerId());
+}
+
+#include "test_env.moc"

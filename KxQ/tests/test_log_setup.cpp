@@ -1,0 +1,219 @@
+// Log set-up from the log preferences: backup, date-stamped and plain files,
+// re-initialisation, removal of old stamped files and the Qt message bridge.
+
+#include "KxQTestUtil.h"
+
+#include "KxQClient/KxQLog.h"
+#include "KxQClient/KxQLogUserPrefs.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+
+#include "base/KxLog.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+QString readAll(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return QString();
+  return QString::fromUtf8(file.readAll());
+}
+
+void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+  file.close();
+  if (daysOld > 0)
+  {
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-daysOld),
+                                 QFileDevice::FileModificationTime));
+  }
+}
+
+class LogSetupTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv();
+    ASSERT_TRUE(myDir.isValid());
+    KxQEnv::getIt()->setAppName("LogTest");
+    KxQEnv::getIt()->setVersion("4.7.7");
+    myPrefs = KxQEnv::getIt()->logUserPrefs(false, false);
+    const QSignalBlocker blocker(myPrefs);
+    myPrefs->setType(KxLog::File);
+    myPrefs->setLevel(KxLog::Normal);
+    myPrefs->setIncludeGui(false);
+    myPrefs->setFileName(path("log.txt"));
+  }
+  void TearDown() override
+  {
+    qInstallMessageHandler(nullptr);
+    KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+    kxqtest::resetEnv();
+  }
+
+  QString path(const QString& name) const { return myDir.path() + "/" + name; }
+
+  QTemporaryDir myDir;
+  KxQLogUserPrefs* myPrefs = nullptr;
+};
+} // namespace
+
+TEST_F(LogSetupTest, BackupKeepsPreviousFile)
+{
+  writeFile(path("log.txt"), "previous run\n");
+  writeFile(path("log.txt.bak"), "older run\n");
+  KxQEnv::getIt()->initLog(false);
+
+  EXPECT_FALSE(KxQEnv::getIt()->hasLogFileError());
+  EXPECT_EQ(path("log.txt"), KxQEnv::getIt()->logFileName());
+  EXPECT_EQ(QString("previous run\n"), readAll(path("log.txt.bak")));
+  const QString log = readAll(path("log.txt"));
+  EXPECT_TRUE(log.contains("LogTest version 4.7.7 running...")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Saved previous log file to " + path("log.txt.bak")));
+  EXPECT_FALSE(log.contains("previous run"));
+}
+
+TEST_F(LogSetupTest, DateStampedFileAndOldStampedFilesRemoved)
+{
+  {
+    const QSignalBlocker blocker(myPrefs);
+    myPrefs->setSaveBackup(false);
+    myPrefs->setAppendDateTime(true);
+    myPrefs->setDaysToSaveAppended(7);
+  }
+  writeFile(path("log_20200101_000000.txt"), "old\n", 30);
+  writeFile(path("log_20990101_000000.txt"), "recent\n", 2);
+  writeFile(path("log_old.txt"), "unstamped\n", 30);
+  writeFile(path("other_20200101_000000.txt"), "other\n", 30);
+
+  KxQEnv::getIt()->initLog(false);
+  const QString name = KxQEnv::getIt()->logFileName();
+  EXPECT_TRUE(QRegularExpression("/log_\\d{8}_\\d{6}\\.txt$").match(name).hasMatch())
+    << name.toStdString();
+  EXPECT_TRUE(readAll(name).contains("running..."));
+  EXPECT_FALSE(QFile::exists(path("log_20200101_000000.txt")));
+  EXPECT_TRUE(QFile::exists(path("log_20990101_000000.txt")));
+  EXPECT_TRUE(QFile::exists(path("log_old.txt")));
+  EXPECT_TRUE(QFile::exists(path("other_20200101_000000.txt")));
+}
+
+TEST_F(LogSetupTest, PlainFileStartsEmpty)
+{
+  {
+    const QSignalBlocker blocker(myPrefs);
+    myPrefs->setSaveBackup(false);
+  }
+  writeFile(path("log.txt"), "previous run\n");
+  KxQEnv::getIt()->initLog(false);
+  const QString log = readAll(path("log.txt"));
+  EXPECT_FALSE(log.contains("previous run"));
+  EXPECT_TRUE(log.contains("running..."));
+  EXPECT_FALSE(QFile::exists(path("log.txt.bak")));
+}
+
+TEST_F(LogSetupTest, LevelChangeKeepsFileNameChangeStartsNewOne)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  env->initLog(false);
+  ASSERT_EQ(path("log.txt"), env->logFileName());
+
+  // Applied through the preferences' change signal.
+  myPrefs->setLevel(KxLog::Verbose);
+  EXPECT_EQ(path("log.txt"), env->logFileName());
+  EXPECT_FALSE(QFile::exists(path("log.txt.bak")));
+  EXPECT_FALSE(readAll(path("log.txt")).contains("New log created"));
+
+  myPrefs->setFileName(path("sub/second.txt"));
+  EXPECT_EQ(path("sub/second.txt"), env->logFileName());
+  EXPECT_TRUE(readAll(path("sub/second.txt"))
+                .contains("New log created after Output Log Settings changed."));
+}
+
+TEST_F(LogSetupTest, UnwritableFileIsReported)
+{
+  writeFile(path("blocker"), "a file, not a folder\n");
+  {
+    const QSignalBlocker blocker(myPrefs);
+    myPrefs->setFileName(path("blocker/log.txt"));
+  }
+  QSignalSpy spy(KxQEnv::getIt(), SIGNAL(logFileError()));
+  KxQEnv::getIt()->initLog(false);
+  EXPECT_TRUE(KxQEnv::getIt()->hasLogFileError());
+  EXPECT_EQ(1, spy.count());
+}
+
+TEST_F(LogSetupTest, TempPathResolvesIntoSystemTemp)
+{
+  QTemporaryDir inTemp(QDir::tempPath() + "/kxqlogXXXXXX");
+  ASSERT_TRUE(inTemp.isValid());
+  const QString relative = QFileInfo(inTemp.path()).fileName();
+  {
+    const QSignalBlocker blocker(myPrefs);
+    myPrefs->setFileName("%TEMP%/" + relative + "/app.log");
+  }
+  KxQEnv::getIt()->initLog(false);
+  EXPECT_EQ(inTemp.path() + "/app.log", KxQEnv::getIt()->logFileName());
+  EXPECT_TRUE(QFile::exists(inTemp.path() + "/app.log"));
+  KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+}
+
+TEST_F(LogSetupTest, QtMessagesReachTheLogFileOnce)
+{
+  {
+    const QSignalBlocker blocker(myPrefs);
+    myPrefs->setIncludeGui(true);
+  }
+  KxQEnv::getIt()->initLog(false);
+  qWarning("bridge warning 100%% %s", "arrived");
+  qCritical("critical message");
+  const QString log = readAll(path("log.txt"));
+  EXPECT_EQ(1, log.count("bridge warning 100% arrived"));
+  EXPECT_FALSE(log.contains("critical message"));
+
+  // A core line sent to Qt through the functor while the bridge is on does
+  // not come back into the core log.
+  KxLog::init(KxLog::Functor, KxLog::Normal, "", false, false, false,
+              KxQLog::getIt()->getLogFunctor());
+  KxLog::log(KxLog::Normal, "through the functor");
+  KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+}
+
+TEST_F(LogSetupTest, RotationWritesIntoTheFolder)
+{
+  {
+    const QSignalBlocker blocker(myPrefs);
+    myPrefs->setFileName(path("rotating"));
+    myPrefs->setAutoRotateLogFiles(true, 1, 4, 3);
+  }
+  KxQEnv::getIt()->initLog(false);
+  EXPECT_FALSE(KxQEnv::getIt()->hasLogFileError());
+  EXPECT_EQ(path("rotating"), KxQEnv::getIt()->logFileName());
+  KxLog::log(KxLog::Normal, "rotating line");
+  const QDir folder(path("rotating"));
+  ASSERT_TRUE(kxqtest::waitFor([&] {
+    for (const QString& name : folder.entryList(QDir::Files))
+    {
+      if (readAll(folder.filePath(name)).contains("rotating line"))
+        return true;
+    }
+    return false;
+  }));
+  // Back to a plain file: the rotating writer is replaced.
+  myPrefs->setAutoRotateLogFiles(false);
+  EXPECT_TRUE(QFile::exists(path("rotating.bak")) || QFileInfo(path("rotating")).isFile());
+}

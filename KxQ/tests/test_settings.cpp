@@ -1,0 +1,415 @@
+// Preference groups written to and read back from the settings store (which
+// the test main puts under a temporary XDG_CONFIG_HOME).
+
+#include "KxQTestUtil.h"
+
+#include "KxQClient/KxQLogUserPrefs.h"
+#include "KxQCore/DerivedSettings.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQStringHistoryUserPrefs.h"
+#include "KxQCore/KxQUserNameUserPrefs.h"
+#include "KxQGui/KxQWidgetUserPrefs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopWidget>
+#include <QDir>
+#include <QSet>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kxqtest::flushEvents;
+
+namespace
+{
+class SettingsTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv();
+    KxQEnv::getIt()->setOrganization("Quorvane");
+    KxQEnv::getIt()->setAppName(QString("SettingsTest%1").arg(ourRun++));
+  }
+  void TearDown() override
+  {
+    KxQUserPrefs::setImportOrganization(QString());
+    flushEvents();
+    kxqtest::resetEnv();
+  }
+
+  // Every value saved so far, as the store holds it.
+  std::unique_ptr<QSettings> store(const QString& organization = "Quorvane")
+  {
+    flushEvents();
+    return std::unique_ptr<QSettings>(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                    organization, KxQEnv::getIt()->appName()));
+  }
+
+  static int ourRun;
+};
+
+int SettingsTest::ourRun = 0;
+
+// Reads an older layout from a legacy group when its own group is empty.
+class LegacyPrefs : public KxQStringHistoryUserPrefs
+{
+public:
+  explicit LegacyPrefs(const QString& legacy)
+    : KxQStringHistoryUserPrefs("/New", false), myLegacy(legacy)
+  {
+  }
+  bool containsState(QSettings* settings) override { return settings->contains("current"); }
+  QString legacyGroupName() override { return myLegacy; }
+  void doReadLegacyState(QSettings* settings) override
+  {
+    setCurrent(settings->value("/oldName").toString());
+  }
+  QString myLegacy;
+};
+} // namespace
+
+TEST_F(SettingsTest, StoreLivesUnderTemporaryConfigHomeAndOrganisation)
+{
+  const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+  ASSERT_FALSE(configHome.isEmpty());
+  std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
+  EXPECT_TRUE(settings->fileName().startsWith(configHome + "/Quorvane/")) << 
+    settings->fileName().toStdString();
+
+  KxQEnv::getIt()->setAppName(QString());
+  std::unique_ptr<QSettings> unnamed(KxQEnv::getIt()->createSettings());
+  EXPECT_EQ(QString("KestrixQt"), unnamed->applicationName());
+}
+
+TEST_F(SettingsTest, StringHistoryGroupRoundTrip)
+{
+  {
+    KxQStringHistoryUserPrefs prefs("/Servers", false);
+    prefs.setCurrent("c");
+    prefs.setCurrent("b");
+    prefs.setCurrent("a");
+    EXPECT_EQ(QStringList({"b", "c"}), prefs.getHistory());
+    prefs.saveState();
+  }
+  auto settings = store();
+  EXPECT_EQ(QString("a"), settings->value("Servers/current").toString());
+  EXPECT_EQ(2, settings->value("Servers/History/count").toInt());
+  EXPECT_EQ(5, settings->value("Servers/History/maxCount").toInt());
+  EXPECT_EQ(QString("b"), settings->value("Servers/History/history_0").toString());
+  EXPECT_EQ(QString("c"), settings->value("Servers/History/history_1").toString());
+
+  KxQStringHistoryUserPrefs read("/Servers", true);
+  EXPECT_EQ(QString("a"), read.getCurrent());
+  EXPECT_EQ(QStringList({"b", "c"}), read.getHistory());
+}
+
+TEST_F(SettingsTest, StringHistoryIsBoundedAndUnique)
+{
+  KxQStringHistoryUserPrefs prefs("/H", false);
+  QSignalSpy spy(&prefs, SIGNAL(prefsChanged()));
+  prefs.setCurrent("B");
+  prefs.setCurrent("C");
+  prefs.setCurrent("A");
+  // current A, history (C, B)
+  prefs.setCurrent("B");
+  EXPECT_EQ(QString("B"), prefs.getCurrent());
+  EXPECT_EQ(QStringList({"A", "C"}), prefs.getHistory());
+  const int emitted = spy.count();
+  prefs.setCurrent("B");
+  EXPECT_EQ(emitted, spy.count());
+  // Letter case counts.
+  prefs.setCurrent("b");
+  EXPECT_EQ(QStringList({"B", "A", "C"}), prefs.getHistory());
+  prefs.setCurrent("");
+  EXPECT_EQ(QStringList({"b", "B", "A", "C"}), prefs.getHistory());
+
+  for (int i = 0; i < 20; ++i)
+    prefs.setCurrent(QString("s%1").arg(i));
+  EXPECT_EQ(5, prefs.getHistory().size());
+  EXPECT_EQ(QString("s18"), prefs.getHistory().first());
+  const QStringList history = prefs.getHistory();
+  EXPECT_EQ(QSet<QString>(history.begin(), history.end()).size(), history.size());
+
+  prefs.setMaxHistoryCount(2);
+  EXPECT_EQ(QStringList({"s18", "s17"}), prefs.getHistory());
+  prefs.setMaxHistoryCount(101);
+  prefs.setMaxHistoryCount(-1);
+  EXPECT_EQ(2, prefs.getMaxHistoryCount());
+}
+
+TEST_F(SettingsTest, StringHistoryDropsStaleAndEmptyEntries)
+{
+  {
+    KxQStringHistoryUserPrefs prefs("/Files", false);
+    for (const char* s : {"1", "2", "3", "4", "5", "6"})
+      prefs.setCurrent(s);
+    prefs.saveState();
+  }
+  {
+    KxQStringHistoryUserPrefs prefs("/Files", false);
+    prefs.setCurrent("x");
+    prefs.setCurrent("y");
+    prefs.saveState();
+  }
+  auto settings = store();
+  EXPECT_TRUE(settings->contains("Files/History/history_0"));
+  EXPECT_FALSE(settings->contains("Files/History/history_1"));
+  EXPECT_FALSE(settings->contains("Files/History/history_4"));
+
+  settings->setValue("Files/History/count", 4);
+  settings->setValue("Files/History/history_0", "x");
+  settings->setValue("Files/History/history_1", "");
+  settings->setValue("Files/History/history_2", "x");
+  settings->setValue("Files/History/history_3", "y");
+  settings->sync();
+  KxQStringHistoryUserPrefs read("/Files", true);
+  EXPECT_EQ(QStringList({"x", "y"}), read.getHistory());
+}
+
+TEST_F(SettingsTest, UserNamesLogAndGeometryGroupsRoundTrip)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  env->userNameUserPrefs()->setCurrent("operator");
+  env->userNameUserPrefs()->saveState();
+
+  {
+    KxQLogUserPrefs log(false);
+    log.setType(KxLog::File);
+    log.setLevel(KxLog::Normal);
+    log.setFileName("/tmp/x/log.txt");
+    log.setAppendDateTime(true);
+    log.setDaysToSaveAppended(3);
+    log.setSaveBackup(false);
+    log.setTraceCommands(true);
+    log.saveState();
+  }
+  {
+    KxQWidgetUserPrefs widget("MapWindow", false);
+    widget.setX(10);
+    widget.setY(20);
+    widget.setWidth(300);
+    widget.setHeight(200);
+    widget.saveState();
+    KxQDialogUserPrefs dialog("FindDialog", false);
+    dialog.setX(30);
+    dialog.setWidth(250);
+    dialog.setHeight(150);
+    dialog.saveState();
+  }
+
+  auto settings = store();
+  EXPECT_EQ(QString("operator"), settings->value("Users/current").toString());
+  EXPECT_EQ(QString("File"), settings->value("Logging/type").toString());
+  EXPECT_EQ(QString("Normal"), settings->value("Logging/level").toString());
+  EXPECT_TRUE(settings->value("Logging/isTraceCmd").toBool());
+  EXPECT_EQ(10, settings->value("Widget/MapWindow/Dimensions/x").toInt());
+  EXPECT_EQ(300, settings->value("Widget/MapWindow/Dimensions/width").toInt());
+  EXPECT_EQ(30, settings->value("Dialog/FindDialog/Dimensions/x").toInt());
+  EXPECT_EQ(150, settings->value("Dialog/FindDialog/Dimensions/height").toInt());
+
+  KxQUserNameUserPrefs names(true);
+  EXPECT_EQ(QString("operator"), names.getCurrent());
+  KxQLogUserPrefs log(true);
+  EXPECT_EQ(KxLog::File, log.getType());
+  EXPECT_EQ(KxLog::Normal, log.getLevel());
+  EXPECT_EQ(QString("/tmp/x/log.txt"), log.getFileName());
+  EXPECT_TRUE(log.isAppendDateTime());
+  EXPECT_EQ(3, log.getDaysToSaveAppended());
+  EXPECT_FALSE(log.isSaveBackup());
+  EXPECT_TRUE(log.isTraceCommands());
+  KxQWidgetUserPrefs widget("MapWindow", true);
+  EXPECT_EQ(10, widget.getX());
+  EXPECT_EQ(20, widget.getY());
+  EXPECT_EQ(300, widget.getWidth());
+  EXPECT_EQ(200, widget.getHeight());
+  KxQDialogUserPrefs dialog("FindDialog", true);
+  EXPECT_EQ(30, dialog.getX());
+  EXPECT_EQ(250, dialog.getWidth());
+}
+
+TEST_F(SettingsTest, LogPreferencesAcceptOnlyFileOrNone)
+{
+  KxQLogUserPrefs log(false);
+  const std::pair<int, int> cases[] = {
+    {KxLog::File, KxLog::File},   {KxLog::StdOut, KxLog::None}, {KxLog::StdErr, KxLog::None},
+    {KxLog::Temlan, KxLog::None}, {KxLog::None, KxLog::None},
+  };
+  for (const auto& c : cases)
+  {
+    log.setType(KxLog::File);
+    log.setType(c.first);
+    EXPECT_EQ(c.second, int(log.getType())) << c.first;
+  }
+  auto settings = store();
+  settings->setValue("Logging/type", "Bogus");
+  settings->setValue("Logging/level", "Loud");
+  settings->sync();
+  KxQLogUserPrefs read(true);
+  EXPECT_EQ(KxLog::None, read.getType());
+  EXPECT_EQ(KxLog::Verbose, read.getLevel());
+}
+
+TEST_F(SettingsTest, DialogFallsBackToWidgetGroupAndFitsDesktop)
+{
+  QWidget* desktop = QApplication::desktop();
+  ASSERT_NE(nullptr, desktop);
+  const int dw = desktop->width();
+  {
+    auto settings = store();
+    settings->setValue("Widget/Shared/Dimensions/width", 123);
+    settings->setValue("Dialog/Shared/Dimensions/height", 77);
+    settings->setValue("Widget/Wide/Dimensions/width", dw + 1000);
+    settings->setValue("Widget/Wide/Dimensions/height", 10);
+    settings->setValue("Widget/Wide/Dimensions/x", 40);
+    settings->sync();
+  }
+  KxQDialogUserPrefs dialog("Shared", true);
+  EXPECT_EQ(123, dialog.getWidth());
+  EXPECT_EQ(77, dialog.getHeight());
+
+  KxQWidgetUserPrefs wide("Wide", true);
+  EXPECT_EQ(dw - 20, wide.getWidth());
+  EXPECT_EQ(5, wide.getX());
+
+  KxQWidgetUserPrefs prefs("P", false);
+  QSignalSpy spy(&prefs, SIGNAL(prefsChanged()));
+  prefs.setX(-60);
+  EXPECT_EQ(0, prefs.getX());
+  EXPECT_EQ(0, spy.count());
+  prefs.setX(-50);
+  EXPECT_EQ(-50, prefs.getX());
+  prefs.setWidth(-3);
+  EXPECT_EQ(-1, prefs.getWidth());
+  prefs.fitToDesktop();
+  EXPECT_EQ(5, prefs.getX());
+
+  KxQStringHistoryUserPrefs other("/x", false);
+  EXPECT_FALSE(prefs.setPrefs(&other));
+  EXPECT_FALSE(dialog.setPrefs(&prefs));
+}
+
+TEST_F(SettingsTest, ImportReadsEarlierOrganisationAndSavesToCurrent)
+{
+  {
+    QSettings old(QSettings::NativeFormat, QSettings::UserScope, "Zephyrtron",
+                  KxQEnv::getIt()->appName());
+    old.setValue("Old/current", "legacy");
+    old.sync();
+  }
+  KxQUserPrefs::setImportOrganization("Zephyrtron");
+  EXPECT_TRUE(KxQUserPrefs::isImportingSettings());
+  KxQStringHistoryUserPrefs prefs("/Old", true);
+  EXPECT_EQ(QString("legacy"), prefs.getCurrent());
+  prefs.setCurrent("new");
+  prefs.saveState();
+  EXPECT_EQ(QString("new"), store()->value("Old/current").toString());
+  EXPECT_EQ(QString("legacy"), store("Zephyrtron")->value("Old/current").toString());
+
+  // Still importing: the next read sees the earlier organisation.
+  prefs.readState();
+  EXPECT_EQ(QString("legacy"), prefs.getCurrent());
+}
+
+TEST_F(SettingsTest, ValueFormatsAndWidgetHelpers)
+{
+  KxQStringHistoryUserPrefs prefs("/Formats", false);
+  auto settings = store();
+  prefs.writeColor(settings.get(), "white", Qt::white);
+  EXPECT_EQ(-1, settings->value("white").toInt());
+  const QColor missing = prefs.readColor(settings.get(), "missing");
+  EXPECT_EQ(QColor(Qt::black), missing);
+  EXPECT_EQ(255, missing.alpha());
+  QFont font("Sans", 13);
+  prefs.writeFont(settings.get(), "font", font);
+  EXPECT_EQ(13, prefs.readFont(settings.get(), "font", QFont()).pointSize());
+
+  QComboBox box;
+  box.addItem("old");
+  EXPECT_EQ(2, prefs.setComboBoxItems(QStringList({"a", "b"}), &box));
+  QStringList items;
+  EXPECT_EQ(3, prefs.getComboBoxItems(&box, &items));
+  EXPECT_EQ(QStringList({"old", "a", "b"}), items);
+
+  QSplitter splitter;
+  splitter.addWidget(new QWidget());
+  splitter.addWidget(new QWidget());
+  splitter.addWidget(new QWidget());
+  splitter.resize(300, 100);
+  const QList<int> before = splitter.sizes();
+  KxQUserPrefs::restoreSplitterSizes(QHash<int, int>{{0, 10}, {1, 20}}, &splitter);
+  EXPECT_EQ(before, splitter.sizes());
+
+  DerivedSettings derived(QSettings::NativeFormat, QSettings::UserScope, "Quorvane",
+                          KxQEnv::getIt()->appName());
+  EXPECT_TRUE(derived.writeStringList("list", QStringList({"a", "", "c"}), ';'));
+  bool found = false;
+  EXPECT_EQ(QStringList({"a", "", "c"}), derived.readStringList("list", ';', &found));
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(derived.readStringList("none", ';', &found).isEmpty());
+  EXPECT_FALSE(found);
+  bool ok = true;
+  derived.setValue("speed", 1.5);
+  EXPECT_DOUBLE_EQ(1.5, derived.readDouble("speed", 9, &ok));
+  EXPECT_DOUBLE_EQ(9, derived.readDouble("speed2", 9, &ok));
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(SettingsTest, IconPathFallsBackWhenStoredFolderIsGone)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  QTemporaryDir icons;
+  ASSERT_TRUE(icons.isValid());
+  {
+    auto settings = store();
+    settings->setValue("Paths/icons", icons.path() + "/gone/");
+    settings->sync();
+  }
+  env->setDefaultIconPath(icons.path());
+  EXPECT_EQ(icons.path() + "/", env->iconPath());
+  EXPECT_FALSE(store()->contains("Paths/icons"));
+
+  QSignalSpy spy(env, SIGNAL(iconPathChanged()));
+  env->setIconPath("/elsewhere/");
+  EXPECT_EQ(QString("/elsewhere/"), env->iconPath());
+  EXPECT_EQ(1, spy.count());
+
+  const std::pair<const char*, const char*> defaults[] = {
+    {"/a/b", "/a/b/"}, {"/a/b/", "/a/b/"}, {"c:\\x\\", "c:\\x\\"}};
+  for (const auto& d : defaults)
+  {
+    kxqtest::resetEnv();
+    KxQEnv::getIt()->setAppName("IconDefaults");
+    KxQEnv::getIt()->setDefaultIconPath(d.first);
+    EXPECT_EQ(QString(d.second), KxQEnv::getIt()->iconPath());
+  }
+}
+
+TEST_F(SettingsTest, LegacyGroupIsReadOnlyWhenOwnGroupIsEmpty)
+{
+  {
+    auto settings = store();
+    settings->setValue("Old/oldName", "from legacy");
+    settings->sync();
+  }
+  LegacyPrefs legacy("/Old");
+  legacy.readState();
+  EXPECT_EQ(QString("from legacy"), legacy.getCurrent());
+
+  LegacyPrefs noLegacy("");
+  noLegacy.readState();
+  EXPECT_EQ(QString(""), noLegacy.getCurrent());
+
+  legacy.setCurrent("own");
+  legacy.saveState();
+  flushEvents();
+  LegacyPrefs again("/Old");
+  again.readState();
+  EXPECT_EQ(QString("own"), again.getCurrent());
+}
