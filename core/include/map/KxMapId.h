@@ -7,6 +7,8 @@
 
 /// Identity of one version of a map file: source, file name, MD5 checksum,
 /// size and modification time.
+class KxBasePacket;
+
 class KxMapId
 {
 public:
@@ -36,6 +38,9 @@ public:
   bool operator==(const KxMapId &other) const;
   bool operator!=(const KxMapId &other) const { return !(*this == other); }
   void log(const char *prefix) const;
+  /// Appends the id in its wire form: source and file name texts, checksum
+  /// length (u32) and bytes, size (u32), time stamp (i32).
+  bool toPacket(KxBasePacket *packet) const;
 
 private:
   void clearDisplay() const;

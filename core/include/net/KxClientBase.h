@@ -79,6 +79,8 @@ public:
   virtual bool isStopRequested() const { return myStopRequested; }
   virtual bool sendPacketTcp(KxNetPacket *packet);
   virtual bool sendPacketUdp(KxNetPacket *packet);
+  /// Packets queued for the TCP socket and not yet written.
+  int getTcpQueuedCount() { return myTcpSender.getQueuedCount(); }
 
   void stopRunning() override;
   void *runThread(void *arg) override;

@@ -1,0 +1,82 @@
+#ifndef KXCLIENTFILEFROMCLIENT_H
+#define KXCLIENTFILEFROMCLIENT_H
+
+#include <list>
+#include <string>
+
+#include "base/KxFunctor.h"
+#include "base/KxMutex.h"
+#include "base/KxTime.h"
+
+class KxClientBase;
+class KxNetPacket;
+
+/// Copies a local file onto a robot ("putFile", "putFileInterleaved",
+/// "putFileWithTimestamp", "putFileWithTimestampInterleaved").
+/// putFileToDirectory sends the whole file before it returns; the server's
+/// final code arrives later through the update callbacks (0 stored, -3 no
+/// final reply within the time-out, otherwise the server's code).
+class KxClientFileFromClient
+{
+public:
+  enum SpeedMode
+  {
+    SPEED_AUTO = 0,
+    SPEED_FAST = 1,
+    SPEED_SLOW = 2
+  };
+  enum
+  {
+    TIMED_OUT = -3,
+    CHUNK_SIZE = 30000,
+    ACKNOWLEDGED = 10,
+    /// Plain puts keep at most this many packets queued on the connection.
+    MAX_QUEUED_PACKETS = 8
+  };
+  explicit KxClientFileFromClient(KxClientBase *client);
+  virtual ~KxClientFileFromClient();
+  KxClientFileFromClient(const KxClientFileFromClient &) = delete;
+  KxClientFileFromClient &operator=(const KxClientFileFromClient &) = delete;
+
+  bool putFileToDirectory(const char *directory, const char *fileName,
+                          const char *clientFileName, int speedMode = SPEED_AUTO,
+                          bool isSetTimestamp = false);
+  bool isAvailable();
+  bool isInterleavedAvailable();
+  bool isWaitingForFile();
+  void cancelPut();
+  void addUpdateCallback(KxFunctor1<int> *functor, int position = 2);
+  void remUpdateCallback(KxFunctor1<int> *functor);
+  /// Time without an answer after which a put gives up (default 31000 ms).
+  void setTimeoutMsec(int msec);
+
+protected:
+  void handlePutFile(KxNetPacket *packet);
+  /// Waits for the acknowledgement of the last packet (interleaved) or for
+  /// room in the send queue (plain); false when the put ended meanwhile.
+  bool waitToSend(bool interleaved, KxTime &lastSent);
+  void sendControl(const std::string &requestName, uint16_t code,
+                   const std::string &path);
+  void checkTimeout();
+
+  KxMutex myDataMutex;
+  KxMutex myCallbackMutex;
+  KxClientBase *myClient;
+  bool myIsWaitingForFile;
+  bool myIsSending;
+  bool myInterleaved;
+  bool myIsSetTimestamp;
+  std::string myCommandName;
+  std::string myDirectory;
+  std::string myFileName;
+  std::string myFileWithPath;
+  std::string myClientFileName;
+  bool myReadyForNextPacket;
+  KxTime myLastActivity;
+  int myTimeoutMsec;
+  std::list<KxFunctor1<int> *> myCallbacks;
+  KxFunctor1C<KxClientFileFromClient, KxNetPacket *> myPutFileCB;
+  KxFunctorC<KxClientFileFromClient> myCycleCB;
+};
+
+#endif

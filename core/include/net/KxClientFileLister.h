@@ -1,0 +1,70 @@
+#ifndef KXCLIENTFILELISTER_H
+#define KXCLIENTFILELISTER_H
+
+#include <list>
+
+#include "base/KxFunctor.h"
+#include "base/KxMutex.h"
+#include "net/KxClientFileListerItem.h"
+
+class KxClientBase;
+class KxNetPacket;
+
+/// Lists directories of a robot ("getDirListing" or, when offered,
+/// "getDirListingMultiplePackets") and moves around in them. Paths are
+/// relative to the robot's top file directory and keep the robot's
+/// separators. Results go to the update callbacks: 0 for a complete listing,
+/// -1 when the reply named another directory, -4 for a malformed reply,
+/// otherwise the server's code.
+class KxClientFileLister
+{
+public:
+  enum
+  {
+    DIR_LENGTH = 2048
+  };
+  explicit KxClientFileLister(KxClientBase *client);
+  virtual ~KxClientFileLister();
+  KxClientFileLister(const KxClientFileLister &) = delete;
+  KxClientFileLister &operator=(const KxClientFileLister &) = delete;
+
+  void changeToTopDir();
+  void changeToAbsoluteDir(const char *dir);
+  void changeToRelativeDir(const char *dir);
+  void upOneDir();
+  const char *getCurrentDir();
+  const char *getWaitingForDir();
+  std::list<KxClientFileListerItem> getDirectories();
+  std::list<KxClientFileListerItem> getFiles();
+  void addUpdateCallback(KxFunctor1<int> *functor, int position = 2);
+  void remUpdateCallback(KxFunctor1<int> *functor);
+
+  /// False for a name that would reach outside a local folder it is joined
+  /// to: empty, absolute (leading separator or drive), or with a ".."
+  /// component.
+  static bool isSafeEntryName(const char *name);
+
+protected:
+  void getDir(const char *dir);
+  void handleGetDirListing(KxNetPacket *packet);
+  void handleGetDirListingMultiplePackets(KxNetPacket *packet);
+  bool readEntry(KxNetPacket *packet, bool typed, int *type,
+                 KxClientFileListerItem *item);
+  void callUpdateCallbacks(int val);
+
+  KxMutex myDataMutex;
+  KxMutex myCallbackMutex;
+  KxClientBase *myClient;
+  char myCurrentDir[DIR_LENGTH];
+  char myWaitingForDir[DIR_LENGTH];
+  bool myLastDirMatched;
+  bool myNewDirListing;
+  std::list<KxClientFileListerItem> myDirectories;
+  std::list<KxClientFileListerItem> myFiles;
+  std::list<KxFunctor1<int> *> myCallbacks;
+  bool myUseMultiple;
+  KxFunctor1C<KxClientFileLister, KxNetPacket *> myGetDirListingCB;
+  KxFunctor1C<KxClientFileLister, KxNetPacket *> myGetDirListingMultiplePacketsCB;
+};
+
+#endif

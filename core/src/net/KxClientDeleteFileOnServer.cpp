@@ -1,0 +1,133 @@
+#include "net/KxClientDeleteFileOnServer.h"
+
+#include "base/KxLog.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+#include "KxClientFileCommon.h"
+
+KxClientDeleteFileOnServer::KxClientDeleteFileOnServer(KxClientBase *client)
+    : myClient(client), myIsWaitingForReturn(false),
+      myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
+      myFileDeletedCB(this, &KxClientDeleteFileOnServer::handleFileDeleted),
+      myCycleCB(this, &KxClientDeleteFileOnServer::checkTimeout)
+{
+  myDataMutex.setLogName("KxClientDeleteFileOnServer::myDataMutex");
+  myCallbackMutex.setLogName("KxClientDeleteFileOnServer::myCallbackMutex");
+  if (myClient != nullptr)
+  {
+    myClient->addHandler("deleteFile", &myFileDeletedCB);
+    myClient->addCycleCallback(&myCycleCB);
+  }
+}
+
+KxClientDeleteFileOnServer::~KxClientDeleteFileOnServer()
+{
+  if (myClient != nullptr)
+  {
+    myClient->remCycleCallback(&myCycleCB);
+    myClient->remHandler("deleteFile", &myFileDeletedCB);
+  }
+}
+
+void KxClientDeleteFileOnServer::setTimeoutMsec(int msec)
+{
+  myDataMutex.lock();
+  myTimeoutMsec = msec;
+  myDataMutex.unlock();
+}
+
+bool KxClientDeleteFileOnServer::deleteFileFromDirectory(const char *directory,
+                                                         const char *fileName)
+{
+  myDataMutex.lock();
+  if (fileName == nullptr || fileName[0] == '\0')
+  {
+    KxLog::log(KxLog::Terse, "KxClientDeleteFileOnServer: NULL or empty fileName ('%s')",
+               fileName != nullptr ? fileName : "NULL");
+    myDataMutex.unlock();
+    return false;
+  }
+  if (myClient == nullptr || !myClient->dataExists("deleteFile"))
+  {
+    KxLog::log(KxLog::Normal, "KxClientDeleteFileOnServer::deleteFileFromDirectory: Tried "
+                              "to delete file but the server doesn't support it.");
+    myDataMutex.unlock();
+    return false;
+  }
+  if (myIsWaitingForReturn)
+  {
+    KxLog::log(KxLog::Terse,
+               "KxClientDeleteFileOnServer: already busy deleting a file '%s' cannot delete '%s'",
+               myFileName.c_str(), fileName);
+    myDataMutex.unlock();
+    return false;
+  }
+  myDirectory = directory != nullptr ? directory : "";
+  myFileName = fileName;
+  myFileWithPath = KxClientFile::buildServerPath(directory, fileName);
+  myIsWaitingForReturn = true;
+  myRequested.setToNow();
+  std::string path = myFileWithPath;
+  myDataMutex.unlock();
+
+  KxNetPacket packet;
+  packet.strToBuf(path.c_str());
+  myClient->requestOnce("deleteFile", &packet);
+  KxLog::log(KxLog::Normal, "Requested delete of file %s", path.c_str());
+  return true;
+}
+
+bool KxClientDeleteFileOnServer::isAvailable()
+{
+  return myClient != nullptr && myClient->dataExists("deleteFile");
+}
+
+bool KxClientDeleteFileOnServer::isWaitingForFile()
+{
+  myDataMutex.lock();
+  bool ret = myIsWaitingForReturn;
+  myDataMutex.unlock();
+  return ret;
+}
+
+void KxClientDeleteFileOnServer::addUpdateCallback(KxFunctor1<int> *functor, int position)
+{
+  KxClientFile::addCallback(myCallbacks, myCallbackMutex, functor, position,
+                            "KxClientDeleteFileOnServer::addUpdateCallback: Invalid position.");
+}
+
+void KxClientDeleteFileOnServer::remUpdateCallback(KxFunctor1<int> *functor)
+{
+  KxClientFile::remCallback(myCallbacks, myCallbackMutex, functor);
+}
+
+void KxClientDeleteFileOnServer::handleFileDeleted(KxNetPacket *packet)
+{
+  myDataMutex.lock();
+  if (!myIsWaitingForReturn)
+  {
+    myDataMutex.unlock();
+    return;
+  }
+  uint16_t ret = packet->bufToUByte2();
+  char fileName[2048];
+  packet->bufToStr(fileName, sizeof(fileName));
+  myIsWaitingForReturn = false;
+  myDataMutex.unlock();
+  KxClientFile::report(myCallbacks, myCallbackMutex, ret);
+}
+
+void KxClientDeleteFileOnServer::checkTimeout()
+{
+  myDataMutex.lock();
+  if (!myIsWaitingForReturn || myRequested.elapsedMsec() < myTimeoutMsec)
+  {
+    myDataMutex.unlock();
+    return;
+  }
+  myIsWaitingForReturn = false;
+  KxLog::log(KxLog::Normal, "KxClientDeleteFileOnServer: No reply for delete of %s, giving up",
+             myFileWithPath.c_str());
+  myDataMutex.unlock();
+  KxClientFile::report(myCallbacks, myCallbackMutex, TIMED_OUT);
+}

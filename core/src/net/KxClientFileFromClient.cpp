@@ -1,0 +1,346 @@
+#include "net/KxClientFileFromClient.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "base/KxLog.h"
+#include "base/KxUtil.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+#include "KxClientFileCommon.h"
+
+namespace
+{
+const char *const PUT_NAMES[] = {"putFile", "putFileInterleaved", "putFileWithTimestamp",
+                                 "putFileWithTimestampInterleaved"};
+}
+
+KxClientFileFromClient::KxClientFileFromClient(KxClientBase *client)
+    : myClient(client), myIsWaitingForFile(false), myIsSending(false), myInterleaved(false),
+      myIsSetTimestamp(false), myReadyForNextPacket(false),
+      myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
+      myPutFileCB(this, &KxClientFileFromClient::handlePutFile),
+      myCycleCB(this, &KxClientFileFromClient::checkTimeout)
+{
+  myDataMutex.setLogName("KxClientFileFromClient::myDataMutex");
+  myCallbackMutex.setLogName("KxClientFileFromClient::myCallbackMutex");
+  if (myClient != nullptr)
+  {
+    for (const char *name : PUT_NAMES)
+      myClient->addHandler(name, &myPutFileCB);
+    myClient->addCycleCallback(&myCycleCB);
+  }
+}
+
+KxClientFileFromClient::~KxClientFileFromClient()
+{
+  if (myClient != nullptr)
+  {
+    myClient->remCycleCallback(&myCycleCB);
+    for (const char *name : PUT_NAMES)
+      myClient->remHandler(name, &myPutFileCB);
+  }
+}
+
+void KxClientFileFromClient::setTimeoutMsec(int msec)
+{
+  myDataMutex.lock();
+  myTimeoutMsec = msec;
+  myDataMutex.unlock();
+}
+
+bool KxClientFileFromClient::isAvailable()
+{
+  if (myClient == nullptr)
+    return false;
+  for (const char *name : PUT_NAMES)
+    if (myClient->dataExists(name))
+      return true;
+  return false;
+}
+
+bool KxClientFileFromClient::isInterleavedAvailable()
+{
+  return myClient != nullptr && myClient->dataExists("putFileInterleaved");
+}
+
+bool KxClientFileFromClient::isWaitingForFile()
+{
+  myDataMutex.lock();
+  bool ret = myIsWaitingForFile;
+  myDataMutex.unlock();
+  return ret;
+}
+
+void KxClientFileFromClient::addUpdateCallback(KxFunctor1<int> *functor, int position)
+{
+  KxClientFile::addCallback(myCallbacks, myCallbackMutex, functor, position,
+                            "KxClientFileFromClient::addUpdateCallback: Invalid position.");
+}
+
+void KxClientFileFromClient::remUpdateCallback(KxFunctor1<int> *functor)
+{
+  KxClientFile::remCallback(myCallbacks, myCallbackMutex, functor);
+}
+
+void KxClientFileFromClient::sendControl(const std::string &requestName, uint16_t code,
+                                         const std::string &path)
+{
+  KxNetPacket packet;
+  packet.uByte2ToBuf(code);
+  packet.strToBuf(path.c_str());
+  myClient->requestOnce(requestName.c_str(), &packet);
+}
+
+void KxClientFileFromClient::cancelPut()
+{
+  myDataMutex.lock();
+  if (!myIsWaitingForFile)
+  {
+    myDataMutex.unlock();
+    return;
+  }
+  myIsWaitingForFile = false;
+  std::string name = myCommandName;
+  std::string path = myFileWithPath;
+  myDataMutex.unlock();
+  KxLog::log(KxLog::Normal, "KxClientFileFromClient: Cancelling put of %s", path.c_str());
+  sendControl(name, 3, path);
+}
+
+bool KxClientFileFromClient::putFileToDirectory(const char *directory, const char *fileName,
+                                                const char *clientFileName, int speedMode,
+                                                bool isSetTimestamp)
+{
+  myDataMutex.lock();
+  if (fileName == nullptr || fileName[0] == '\0' || clientFileName == nullptr ||
+      clientFileName[0] == '\0')
+  {
+    KxLog::log(KxLog::Terse,
+               "KxClientFileFromClient: NULL or empty fileName ('%s') or clientFileName ('%s')",
+               fileName != nullptr ? fileName : "NULL",
+               clientFileName != nullptr ? clientFileName : "NULL");
+    myDataMutex.unlock();
+    return false;
+  }
+  if (myIsWaitingForFile)
+  {
+    KxLog::log(KxLog::Terse,
+               "KxClientFileFromClient: already busy uploading a file '%s' cannot upload '%s'",
+               myFileName.c_str(), fileName);
+    myDataMutex.unlock();
+    return false;
+  }
+  struct Candidate
+  {
+    const char *name;
+    bool fast;
+    bool interleaved;
+  };
+  const Candidate plain[] = {{"putFile", true, false}, {"putFileInterleaved", false, true}};
+  const Candidate stamped[] = {{"putFileWithTimestamp", true, false},
+                               {"putFileWithTimestampInterleaved", false, true}};
+  const Candidate *candidates = isSetTimestamp ? stamped : plain;
+  const Candidate *chosen = nullptr;
+  for (int i = 0; i < 2 && chosen == nullptr && myClient != nullptr; i++)
+  {
+    const Candidate &c = candidates[i];
+    bool speedOk = speedMode == SPEED_AUTO || (speedMode == SPEED_FAST && c.fast) ||
+                   (speedMode == SPEED_SLOW && c.interleaved);
+    if (speedOk && myClient->dataExists(c.name))
+      chosen = &c;
+  }
+  if (chosen == nullptr)
+  {
+    KxLog::log(KxLog::Normal,
+               "KxClientFileFromClient::putFileToDirectory: Tried to put file but the server "
+               "doesn't support it (or doesn't support it at the speed requested).");
+    myDataMutex.unlock();
+    return false;
+  }
+  myCommandName = chosen->name;
+  myInterleaved = chosen->interleaved;
+  myIsSetTimestamp = isSetTimestamp;
+  if (myInterleaved)
+    myReadyForNextPacket = false;
+  myDirectory = directory != nullptr ? directory : "";
+  myFileName = fileName;
+  myClientFileName = clientFileName;
+  myFileWithPath = KxClientFile::buildServerPath(directory, fileName);
+  myIsWaitingForFile = true;
+  FILE *file = KxUtil::fopen(clientFileName, "rb");
+  if (file == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "KxClientFileFromClient::putFile: can't open file '%s'",
+               clientFileName);
+    myIsWaitingForFile = false;
+    myDataMutex.unlock();
+    return false;
+  }
+  myIsSending = true;
+  myLastActivity.setToNow();
+  const std::string name = myCommandName;
+  const std::string path = myFileWithPath;
+  const std::string localName = myFileName;
+  const bool interleaved = myInterleaved;
+  myDataMutex.unlock();
+
+  KxNetPacket opening;
+  opening.uByte2ToBuf(0);
+  opening.strToBuf(path.c_str());
+  if (isSetTimestamp)
+  {
+    struct stat st;
+    time_t fileTime = ::fstat(::fileno(file), &st) == 0 ? st.st_mtime : std::time(nullptr);
+    opening.byte4ToBuf(static_cast<int32_t>(fileTime));
+  }
+  myClient->requestOnce(name.c_str(), &opening);
+  KxLog::log(KxLog::Normal, "Starting send of file %s", path.c_str());
+  KxTime lastSent;
+  lastSent.setToNow();
+
+  std::vector<char> buffer(CHUNK_SIZE);
+  bool ok = true;
+  size_t got = 0;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) == buffer.size())
+  {
+    if (!waitToSend(interleaved, lastSent))
+    {
+      ok = false;
+      break;
+    }
+    KxNetPacket chunk;
+    chunk.uByte2ToBuf(1);
+    chunk.strToBuf(path.c_str());
+    chunk.uByte4ToBuf(static_cast<uint32_t>(got));
+    chunk.dataToBuf(buffer.data(), static_cast<int>(got));
+    myClient->requestOnce(name.c_str(), &chunk, true);
+    lastSent.setToNow();
+  }
+  if (ok && std::ferror(file))
+  {
+    KxLog::log(KxLog::Normal, "KxServerFileFromClient: Error sending file %s",
+               localName.c_str());
+    sendControl(name, 3, path);
+    myDataMutex.lock();
+    myIsWaitingForFile = false;
+    myDataMutex.unlock();
+    ok = false;
+  }
+  std::fclose(file);
+  if (ok)
+  {
+    KxNetPacket last;
+    last.uByte2ToBuf(1);
+    last.strToBuf(path.c_str());
+    last.uByte4ToBuf(static_cast<uint32_t>(got));
+    last.dataToBuf(buffer.data(), static_cast<int>(got));
+    myClient->requestOnce(name.c_str(), &last, true);
+    KxNetPacket end;
+    end.uByte2ToBuf(2);
+    end.strToBuf(path.c_str());
+    myClient->requestOnce(name.c_str(), &end);
+    KxLog::log(KxLog::Normal, "KxServerFileToClient: Sent file %s", localName.c_str());
+  }
+  myDataMutex.lock();
+  myIsSending = false;
+  myLastActivity.setToNow();
+  myDataMutex.unlock();
+  return ok;
+}
+
+bool KxClientFileFromClient::waitToSend(bool interleaved, KxTime &lastSent)
+{
+  int lastQueued = -1;
+  while (true)
+  {
+    myDataMutex.lock();
+    if (!myIsWaitingForFile)
+    {
+      myDataMutex.unlock();
+      KxLog::log(KxLog::Normal,
+                 "KxFileFromClient::putFileToDirectory: Put was cancelled or failed.");
+      return false;
+    }
+    if (interleaved && myReadyForNextPacket)
+    {
+      myReadyForNextPacket = false;
+      myDataMutex.unlock();
+      return true;
+    }
+    int timeout = myTimeoutMsec;
+    myDataMutex.unlock();
+    // A plain put only waits for room in the connection's send queue, so a
+    // large file is never queued whole.
+    if (!interleaved)
+    {
+      int queued = myClient->getTcpQueuedCount();
+      if (queued < MAX_QUEUED_PACKETS)
+        return true;
+      // Packets leaving the queue count as progress.
+      if (lastQueued >= 0 && queued < lastQueued)
+        lastSent.setToNow();
+      lastQueued = queued;
+      if (!myClient->isConnected())
+      {
+        myDataMutex.lock();
+        myIsWaitingForFile = false;
+        myDataMutex.unlock();
+        KxLog::log(KxLog::Normal, "KxFileFromClient::putFileToDirectory: Connection lost, "
+                                  "failing put.");
+        return false;
+      }
+    }
+    KxUtil::sleepMilliseconds(1);
+    if (lastSent.elapsedMsec() >= timeout)
+    {
+      myDataMutex.lock();
+      myIsWaitingForFile = false;
+      myDataMutex.unlock();
+      KxLog::log(KxLog::Normal, "KxFileFromClient::putFileToDirectory: No return from client "
+                                "within 30 seconds, failing put.");
+      return false;
+    }
+  }
+}
+
+void KxClientFileFromClient::handlePutFile(KxNetPacket *packet)
+{
+  myDataMutex.lock();
+  if (!myIsWaitingForFile)
+  {
+    myDataMutex.unlock();
+    return;
+  }
+  uint16_t ret = packet->bufToUByte2();
+  char fileName[2048];
+  packet->bufToStr(fileName, sizeof(fileName));
+  myLastActivity.setToNow();
+  if (myInterleaved && ret == ACKNOWLEDGED)
+  {
+    myReadyForNextPacket = true;
+    myDataMutex.unlock();
+    return;
+  }
+  myIsWaitingForFile = false;
+  myDataMutex.unlock();
+  KxClientFile::report(myCallbacks, myCallbackMutex, ret);
+}
+
+void KxClientFileFromClient::checkTimeout()
+{
+  myDataMutex.lock();
+  if (!myIsWaitingForFile || myIsSending || myLastActivity.elapsedMsec() < myTimeoutMsec)
+  {
+    myDataMutex.unlock();
+    return;
+  }
+  KxLog::log(KxLog::Normal, "KxClientFileFromClient: No final reply for %s within %d ms",
+             myFileWithPath.c_str(), myTimeoutMsec);
+  myIsWaitingForFile = false;
+  myDataMutex.unlock();
+  KxClientFile::report(myCallbacks, myCallbackMutex, TIMED_OUT);
+}

@@ -1,0 +1,379 @@
+#include "net/KxClientFileLister.h"
+
+#include <cstring>
+
+#include "base/KxLog.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+#include "KxClientFileCommon.h"
+
+namespace
+{
+void copyDir(char *dest, const char *src)
+{
+  std::strncpy(dest, src != nullptr ? src : "", KxClientFileLister::DIR_LENGTH - 1);
+  dest[KxClientFileLister::DIR_LENGTH - 1] = '\0';
+}
+} // namespace
+
+KxClientFileLister::KxClientFileLister(KxClientBase *client)
+    : myClient(client), myLastDirMatched(false), myNewDirListing(false),
+      myUseMultiple(false),
+      myGetDirListingCB(this, &KxClientFileLister::handleGetDirListing),
+      myGetDirListingMultiplePacketsCB(this,
+                                       &KxClientFileLister::handleGetDirListingMultiplePackets)
+{
+  myDataMutex.setLogName("KxClientFileLister::myDataMutex");
+  myCallbackMutex.setLogName("KxClientFileLister::myCallbackMutex");
+  myCurrentDir[0] = '\0';
+  myWaitingForDir[0] = '\0';
+  if (myClient == nullptr)
+    return;
+  if (myClient->dataExists("getDirListingMultiplePackets"))
+  {
+    KxLog::log(KxLog::Verbose, "KxClientFileLister: Using getDirListingMultiplePackets (new)");
+    myUseMultiple = true;
+    myClient->addHandler("getDirListingMultiplePackets", &myGetDirListingMultiplePacketsCB);
+  }
+  else
+  {
+    KxLog::log(KxLog::Verbose, "KxClientFileLister: Using getDirListing (old)");
+    myClient->addHandler("getDirListing", &myGetDirListingCB);
+  }
+}
+
+KxClientFileLister::~KxClientFileLister()
+{
+  if (myClient == nullptr)
+    return;
+  if (myUseMultiple)
+    myClient->remHandler("getDirListingMultiplePackets", &myGetDirListingMultiplePacketsCB);
+  else
+    myClient->remHandler("getDirListing", &myGetDirListingCB);
+}
+
+bool KxClientFileLister::isSafeEntryName(const char *name)
+{
+  if (name == nullptr || name[0] == '\0')
+    return false;
+  if (name[0] == '/' || name[0] == '\\')
+    return false;
+  if (std::strchr(name, ':') != nullptr)
+    return false;
+  const char *start = name;
+  for (const char *p = name;; ++p)
+  {
+    if (*p == '/' || *p == '\\' || *p == '\0')
+    {
+      if (p - start == 2 && start[0] == '.' && start[1] == '.')
+        return false;
+      if (*p == '\0')
+        break;
+      start = p + 1;
+    }
+  }
+  return true;
+}
+
+void KxClientFileLister::changeToTopDir()
+{
+  myDataMutex.lock();
+  myCurrentDir[0] = '\0';
+  myWaitingForDir[0] = '\0';
+  myDataMutex.unlock();
+  getDir("");
+}
+
+namespace
+{
+/// Paths that do not fit the directory texts are refused, not cut.
+bool fits(const std::string &path)
+{
+  if (path.size() < KxClientFileLister::DIR_LENGTH)
+    return true;
+  KxLog::log(KxLog::Terse, "KxClientFileLister: path of %d characters is too long, not listed",
+             static_cast<int>(path.size()));
+  return false;
+}
+} // namespace
+
+void KxClientFileLister::changeToAbsoluteDir(const char *dir)
+{
+  if (!fits(dir != nullptr ? dir : ""))
+    return;
+  myDataMutex.lock();
+  copyDir(myWaitingForDir, dir);
+  std::string path = myWaitingForDir;
+  myDataMutex.unlock();
+  getDir(path.c_str());
+}
+
+void KxClientFileLister::changeToRelativeDir(const char *dir)
+{
+  myDataMutex.lock();
+  std::string path = myCurrentDir;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\')
+    path += '\\';
+  path += dir != nullptr ? dir : "";
+  if (!fits(path))
+  {
+    myDataMutex.unlock();
+    return;
+  }
+  copyDir(myWaitingForDir, path.c_str());
+  path = myWaitingForDir;
+  myDataMutex.unlock();
+  getDir(path.c_str());
+}
+
+void KxClientFileLister::upOneDir()
+{
+  myDataMutex.lock();
+  std::string dir = myCurrentDir;
+  if (dir.find_first_of("/\\") == std::string::npos)
+  {
+    myDataMutex.unlock();
+    changeToTopDir();
+    return;
+  }
+  if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
+    dir.pop_back();
+  size_t pos = dir.find_last_of("/\\");
+  if (pos == std::string::npos)
+  {
+    myDataMutex.unlock();
+    changeToTopDir();
+    return;
+  }
+  dir.erase(pos);
+  copyDir(myWaitingForDir, dir.c_str());
+  myDataMutex.unlock();
+  getDir(dir.c_str());
+}
+
+const char *KxClientFileLister::getCurrentDir() { return myCurrentDir; }
+
+const char *KxClientFileLister::getWaitingForDir() { return myWaitingForDir; }
+
+std::list<KxClientFileListerItem> KxClientFileLister::getDirectories()
+{
+  myDataMutex.lock();
+  std::list<KxClientFileListerItem> ret = myDirectories;
+  myDataMutex.unlock();
+  return ret;
+}
+
+std::list<KxClientFileListerItem> KxClientFileLister::getFiles()
+{
+  myDataMutex.lock();
+  std::list<KxClientFileListerItem> ret = myFiles;
+  myDataMutex.unlock();
+  return ret;
+}
+
+void KxClientFileLister::addUpdateCallback(KxFunctor1<int> *functor, int position)
+{
+  KxClientFile::addCallback(myCallbacks, myCallbackMutex, functor, position,
+                            "KxClientFileListt::addUpdateCallback: Invalid position.");
+}
+
+void KxClientFileLister::remUpdateCallback(KxFunctor1<int> *functor)
+{
+  KxClientFile::remCallback(myCallbacks, myCallbackMutex, functor);
+}
+
+void KxClientFileLister::callUpdateCallbacks(int val)
+{
+  KxClientFile::report(myCallbacks, myCallbackMutex, val);
+}
+
+void KxClientFileLister::getDir(const char *dir)
+{
+  if (myClient == nullptr)
+    return;
+  if (myUseMultiple)
+  {
+    myDataMutex.lock();
+    myNewDirListing = true;
+    myLastDirMatched = false;
+    myDataMutex.unlock();
+    myClient->requestOnceWithString("getDirListingMultiplePackets", dir);
+  }
+  else
+    myClient->requestOnceWithString("getDirListing", dir);
+}
+
+bool KxClientFileLister::readEntry(KxNetPacket *packet, bool typed, int *type,
+                                   KxClientFileListerItem *item)
+{
+  if (typed)
+    *type = packet->bufToUByte();
+  char name[DIR_LENGTH];
+  packet->bufToStr(name, sizeof(name));
+  uint32_t atime = packet->bufToUByte4();
+  uint32_t mtime = packet->bufToUByte4();
+  uint32_t size = packet->bufToUByte4();
+  if (!packet->isValid())
+    return false;
+  *item = KxClientFileListerItem(name, atime, mtime, size);
+  return true;
+}
+
+void KxClientFileLister::handleGetDirListing(KxNetPacket *packet)
+{
+  myDataMutex.lock();
+  uint16_t ret = packet->bufToUByte2();
+  if (ret != 0)
+  {
+    KxLog::log(KxLog::Normal, "KxClientFileLister: Bad return for getDirListing of %d", ret);
+    myDataMutex.unlock();
+    callUpdateCallbacks(ret);
+    return;
+  }
+  char dir[DIR_LENGTH];
+  packet->bufToStr(dir, sizeof(dir));
+  KxLog::log(KxLog::Verbose, "KxClientFileLister: Got dir listing for %s", dir);
+  if (std::strcmp(dir, myWaitingForDir) != 0)
+  {
+    KxLog::log(KxLog::Normal,
+               "KxClientFileLister: Got directory '%s' instead of %s (probably fine)", dir,
+               myWaitingForDir);
+    myDataMutex.unlock();
+    callUpdateCallbacks(-1);
+    return;
+  }
+  // Read into temporaries so a malformed reply keeps the previous listing.
+  std::list<KxClientFileListerItem> dirs;
+  std::list<KxClientFileListerItem> files;
+  bool good = packet->isValid();
+  for (int pass = 0; pass < 2 && good; pass++)
+  {
+    int count = packet->bufToUByte2();
+    // Every entry takes at least 13 bytes.
+    if (!packet->isValid() || count * 13 > KxClientFile::remaining(packet))
+    {
+      good = false;
+      break;
+    }
+    for (int i = 0; i < count && good; i++)
+    {
+      KxClientFileListerItem item;
+      good = readEntry(packet, false, nullptr, &item);
+      if (!good)
+        break;
+      if (!isSafeEntryName(item.getName()))
+      {
+        KxLog::log(KxLog::Normal,
+                   "KxClientFileLister: Refusing entry with unsafe name '%s'",
+                   item.getName());
+        continue;
+      }
+      (pass == 0 ? dirs : files).push_back(item);
+    }
+  }
+  if (!good)
+  {
+    KxLog::log(KxLog::Terse,
+               "KxClientFileLister: Malformed getDirListing reply for %s, ignoring it", dir);
+    myDataMutex.unlock();
+    callUpdateCallbacks(-4);
+    return;
+  }
+  copyDir(myCurrentDir, dir);
+  myDirectories.swap(dirs);
+  myFiles.swap(files);
+  myDataMutex.unlock();
+  callUpdateCallbacks(0);
+}
+
+void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
+{
+  myDataMutex.lock();
+  if (packet->getDataLength() == 0)
+  {
+    if (myLastDirMatched)
+    {
+      myNewDirListing = true;
+      myLastDirMatched = false;
+      myDataMutex.unlock();
+      callUpdateCallbacks(0);
+      return;
+    }
+    myDataMutex.unlock();
+    return;
+  }
+  uint16_t ret = packet->bufToUByte2();
+  if (ret != 0)
+  {
+    KxLog::log(KxLog::Normal, "KxClientFileLister: Bad return for getDirListing of %d", ret);
+    myLastDirMatched = false;
+    myDataMutex.unlock();
+    callUpdateCallbacks(ret);
+    return;
+  }
+  char dir[DIR_LENGTH];
+  packet->bufToStr(dir, sizeof(dir));
+  if (std::strcmp(dir, myWaitingForDir) != 0)
+  {
+    KxLog::log(KxLog::Normal,
+               "KxClientFileLister: Got directory '%s' instead of %s (probably fine)", dir,
+               myWaitingForDir);
+    myLastDirMatched = false;
+    myDataMutex.unlock();
+    callUpdateCallbacks(-1);
+    return;
+  }
+  myLastDirMatched = true;
+  if (myNewDirListing)
+  {
+    copyDir(myCurrentDir, dir);
+    myDirectories.clear();
+    myFiles.clear();
+    myNewDirListing = false;
+  }
+  int count = packet->bufToUByte2();
+  KxLog::log(KxLog::Verbose,
+             "KxClientFileLister: Got dir listing (multiple packets) for %s (num = %i)", dir,
+             count);
+  // Every entry takes at least 14 bytes.
+  if (!packet->isValid() || count * 14 > KxClientFile::remaining(packet))
+  {
+    KxLog::log(KxLog::Terse,
+               "KxClientFileLister: Entry count %d does not match the reply for %s", count,
+               dir);
+    myLastDirMatched = false;
+    myNewDirListing = true;
+    myDataMutex.unlock();
+    callUpdateCallbacks(-4);
+    return;
+  }
+  for (int i = 0; i < count; i++)
+  {
+    int type = 0;
+    KxClientFileListerItem item;
+    if (!readEntry(packet, true, &type, &item))
+    {
+      KxLog::log(KxLog::Terse, "KxClientFileLister: Malformed entry in listing of %s", dir);
+      myLastDirMatched = false;
+      myNewDirListing = true;
+      myDataMutex.unlock();
+      callUpdateCallbacks(-4);
+      return;
+    }
+    if (!isSafeEntryName(item.getName()))
+    {
+      KxLog::log(KxLog::Normal, "KxClientFileLister: Refusing entry with unsafe name '%s'",
+                 item.getName());
+      continue;
+    }
+    if (type == 1)
+      myDirectories.push_back(item);
+    else if (type == 2)
+      myFiles.push_back(item);
+    else
+      KxLog::log(KxLog::Normal,
+                 "KxClientFileLister: Got unknown file type (%d) for file %s (ignoring it)",
+                 type, item.getName());
+  }
+  myDataMutex.unlock();
+}

@@ -1,0 +1,95 @@
+#ifndef FWTESTING_ROBOTCONFIGSERVICE_H
+#define FWTESTING_ROBOTCONFIGSERVICE_H
+
+#include <climits>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fwtesting/RobotServer.h"
+
+namespace fwtest
+{
+/// One parameter of the fixture's own configuration model.
+struct ConfigParam
+{
+  std::string name;
+  std::string description;
+  char type = 'I'; ///< 'I' int, '8' 64-bit, 'D', 'S', 'B', 'L' list, '.' separator
+  int32_t i = 0, imin = INT_MIN, imax = INT_MAX;
+  int width = 1; ///< integer kind for 'I' and '8'
+  int64_t l = 0, lmin = INT64_MIN, lmax = INT64_MAX;
+  std::string d = "0", dmin = "-INF", dmax = "INF";
+  int precision = 5;
+  std::string s;
+  bool b = false;
+  std::vector<ConfigParam> children;
+  int priority = 1;
+  std::string hint, extra, displayName;
+  int restart = 0;
+  bool serializable = true;
+
+  static ConfigParam Int(const std::string &name, int32_t v, int32_t mn, int32_t mx,
+                         int priority = 1);
+  static ConfigParam Double(const std::string &name, const std::string &v, int priority = 1);
+  static ConfigParam Text(const std::string &name, const std::string &v, int priority = 1);
+  static ConfigParam Bool(const std::string &name, bool v, int priority = 1);
+  static ConfigParam LLong(const std::string &name, int64_t v, int priority = 1);
+  static ConfigParam Separator();
+  static ConfigParam List(const std::string &name, std::vector<ConfigParam> children,
+                          int priority = 1);
+};
+
+struct ConfigSection
+{
+  std::string name, comment, category, displayName, flags;
+  std::vector<ConfigParam> params;
+};
+
+/// The robot's configuration service over a configuration the fixture
+/// holds: downloads by section (V6) and by parameter (V7), defaults,
+/// section flags, the last editable priority and saves by parameter.
+class RobotConfigService
+{
+public:
+  RobotConfigService(RobotServer &server, std::vector<ConfigSection> config,
+                     std::vector<ConfigSection> defaults);
+
+  std::vector<ConfigSection> config();
+  void setLastEditablePriority(int8_t priority);
+  /// Refuses the next saves with this text (empty accepts).
+  void setSaveError(const std::string &text);
+  /// Parameters per by-section packet before the section continues.
+  void setParamsPerPacket(size_t count);
+  /// "section/list/name" of every parameter of the last accepted save.
+  std::vector<std::string> savedNames();
+  /// Bodies of the by-parameter download of a section list.
+  static std::vector<Bytes> encodeByParams(const std::vector<ConfigSection> &sections,
+                                           int version);
+
+  static void writeFull(BodyWriter &w, const ConfigParam &p);
+  static void writeByParam(BodyWriter &w, const ConfigParam &p, const std::string &section,
+                           const std::string &list, int depth, int version);
+
+private:
+  bool save(const RobotServer::Request &r, Bytes &reply);
+
+  RobotServer &myServer;
+  std::mutex myMutex;
+  std::vector<ConfigSection> myConfig;
+  std::vector<ConfigSection> myDefaults;
+  int8_t myLastEditable = 3;
+  std::string mySaveError;
+  size_t myParamsPerPacket = 3;
+  struct Change
+  {
+    std::string section, list, name;
+    ConfigParam value;
+  };
+  std::vector<Change> myPending;
+  std::vector<std::string> mySaved;
+};
+} // namespace fwtest
+
+#endif

@@ -1,0 +1,87 @@
+#ifndef FWTESTING_ROBOTFILESERVICE_H
+#define FWTESTING_ROBOTFILESERVICE_H
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fwtesting/RobotServer.h"
+
+namespace fwtest
+{
+/// The robot's file service over a real directory tree: listing (single and
+/// multi-packet), delete, get (with and without time stamp) and put (plain,
+/// interleaved, with time stamp). Robot paths use '\\'; they are resolved
+/// below the root and may not leave it.
+class RobotFileService
+{
+public:
+  /// Offers the request names in names (all of them when empty).
+  RobotFileService(RobotServer &server, const std::string &root,
+                   const std::vector<std::string> &names = {});
+
+  static std::vector<std::string> allNames();
+
+  // Behaviour switches, read while serving.
+  void setSilent(bool silent);            ///< answer nothing at all
+  void setEntriesPerPacket(int count);    ///< multi-packet listing size
+  void setChunkSize(uint32_t size);       ///< get chunk size (default 30000)
+  /// The first data chunk of a get announces this length instead (0: off).
+  void setAnnouncedLengthOverride(uint32_t length);
+  /// The get fails with this code after its first chunk (0: off).
+  void setGetErrorAfterFirstChunk(uint16_t code);
+  /// Interleaved acknowledgements wait for releaseAck.
+  void setHoldAcks(bool hold);
+  bool releaseAck();
+  /// Final code of a put (0 stores the file).
+  void setPutResult(uint16_t code);
+
+  // What happened
+  struct PutRecord
+  {
+    std::string path;
+    std::vector<uint32_t> chunkLengths;
+    /// Acknowledgements sent before each chunk arrived.
+    std::vector<int> acksBeforeChunk;
+    bool ended = false;
+    bool aborted = false;
+    int32_t fileTime = 0;
+  };
+  std::vector<PutRecord> puts();
+  int pendingAcks();
+
+  /// Local path of a robot path below the root; empty when it leaves it.
+  std::string localPath(const std::string &robotPath) const;
+
+private:
+  bool listing(const RobotServer::Request &r, Bytes &reply, bool multi);
+  bool deleteFile(const RobotServer::Request &r, Bytes &reply);
+  bool getFile(const RobotServer::Request &r, bool withTime);
+  bool putFile(const RobotServer::Request &r, Bytes &reply, bool withTime, bool interleaved);
+
+  RobotServer &myServer;
+  std::string myRoot;
+  std::mutex myMutex;
+  bool mySilent = false;
+  int myEntriesPerPacket = 2;
+  uint32_t myChunkSize = 30000;
+  uint32_t myLengthOverride = 0;
+  uint16_t myGetErrorAfterFirst = 0;
+  bool myHoldAcks = false;
+  uint16_t myPutResult = 0;
+  struct Pending
+  {
+    int connection;
+    uint16_t command;
+    Bytes body;
+  };
+  std::vector<Pending> myPendingAcks;
+  int myAcksSent = 0;
+  std::vector<PutRecord> myPuts;
+  std::map<std::string, Bytes> myPutData;
+};
+} // namespace fwtest
+
+#endif

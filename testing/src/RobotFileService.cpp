@@ -1,0 +1,406 @@
+#include "fwtesting/RobotFileService.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace fwtest
+{
+namespace
+{
+struct Entry
+{
+  std::string name;
+  bool dir;
+  uint32_t atime, mtime, size;
+};
+
+std::vector<Entry> listDir(const std::string &path, bool *ok)
+{
+  std::vector<Entry> entries;
+  DIR *d = ::opendir(path.c_str());
+  *ok = d != nullptr;
+  if (d == nullptr)
+    return entries;
+  while (dirent *e = ::readdir(d))
+  {
+    std::string name = e->d_name;
+    if (name == "." || name == "..")
+      continue;
+    struct stat st;
+    if (::stat((path + "/" + name).c_str(), &st) != 0)
+      continue;
+    entries.push_back({name, S_ISDIR(st.st_mode), static_cast<uint32_t>(st.st_atime),
+                       static_cast<uint32_t>(st.st_mtime), static_cast<uint32_t>(st.st_size)});
+  }
+  ::closedir(d);
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry &a, const Entry &b) { return a.name < b.name; });
+  return entries;
+}
+} // namespace
+
+std::vector<std::string> RobotFileService::allNames()
+{
+  return {"getDirListing", "getDirListingMultiplePackets", "deleteFile",
+          "getFile",       "getFileWithTimestamp",         "putFile",
+          "putFileInterleaved", "putFileWithTimestamp"};
+}
+
+RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
+                                   const std::vector<std::string> &names)
+    : myServer(server), myRoot(root)
+{
+  std::vector<std::string> offered = names.empty() ? allNames() : names;
+  auto offers = [&](const char *n) {
+    return std::find(offered.begin(), offered.end(), n) != offered.end();
+  };
+  using Req = RobotServer::Request;
+  if (offers("getDirListing"))
+  {
+    server.addData("getDirListing", "lists a directory");
+    server.onRequest("getDirListing",
+                     [this](const Req &r, Bytes &reply) { return listing(r, reply, false); });
+  }
+  if (offers("getDirListingMultiplePackets"))
+  {
+    server.addData("getDirListingMultiplePackets", "lists a directory");
+    server.onRequest("getDirListingMultiplePackets",
+                     [this](const Req &r, Bytes &reply) { return listing(r, reply, true); });
+  }
+  if (offers("deleteFile"))
+  {
+    server.addData("deleteFile", "deletes a file");
+    server.onRequest("deleteFile",
+                     [this](const Req &r, Bytes &reply) { return deleteFile(r, reply); });
+  }
+  if (offers("getFile"))
+  {
+    server.addData("getFile", "gets a file");
+    server.onRequest("getFile", [this](const Req &r, Bytes &) { return getFile(r, false); });
+  }
+  if (offers("getFileWithTimestamp"))
+  {
+    server.addData("getFileWithTimestamp", "gets a file");
+    server.onRequest("getFileWithTimestamp",
+                     [this](const Req &r, Bytes &) { return getFile(r, true); });
+  }
+  struct PutName
+  {
+    const char *name;
+    bool time, interleaved;
+  };
+  for (PutName p : {PutName{"putFile", false, false}, PutName{"putFileInterleaved", false, true},
+                    PutName{"putFileWithTimestamp", true, false},
+                    PutName{"putFileWithTimestampInterleaved", true, true}})
+  {
+    if (!offers(p.name))
+      continue;
+    server.addData(p.name, "puts a file");
+    server.onRequest(p.name, [this, p](const Req &r, Bytes &reply) {
+      return putFile(r, reply, p.time, p.interleaved);
+    });
+  }
+}
+
+void RobotFileService::setSilent(bool silent)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  mySilent = silent;
+}
+void RobotFileService::setEntriesPerPacket(int count)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myEntriesPerPacket = count;
+}
+void RobotFileService::setChunkSize(uint32_t size)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myChunkSize = size;
+}
+void RobotFileService::setAnnouncedLengthOverride(uint32_t length)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myLengthOverride = length;
+}
+void RobotFileService::setGetErrorAfterFirstChunk(uint16_t code)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myGetErrorAfterFirst = code;
+}
+void RobotFileService::setHoldAcks(bool hold)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myHoldAcks = hold;
+}
+void RobotFileService::setPutResult(uint16_t code)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myPutResult = code;
+}
+
+bool RobotFileService::releaseAck()
+{
+  Pending p;
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    if (myPendingAcks.empty())
+      return false;
+    p = myPendingAcks.front();
+    myPendingAcks.erase(myPendingAcks.begin());
+    myAcksSent++;
+  }
+  return myServer.sendFrame(p.connection, p.command, p.body);
+}
+
+int RobotFileService::pendingAcks()
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  return static_cast<int>(myPendingAcks.size());
+}
+
+std::vector<RobotFileService::PutRecord> RobotFileService::puts()
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  return myPuts;
+}
+
+std::string RobotFileService::localPath(const std::string &robotPath) const
+{
+  std::string rel = robotPath;
+  std::replace(rel.begin(), rel.end(), '\\', '/');
+  size_t start = 0;
+  while (start <= rel.size())
+  {
+    size_t end = rel.find('/', start);
+    if (end == std::string::npos)
+      end = rel.size();
+    if (rel.compare(start, end - start, "..") == 0 && end - start == 2)
+      return "";
+    start = end + 1;
+  }
+  if (!rel.empty() && rel[0] == '/')
+    return "";
+  return rel.empty() ? myRoot : myRoot + "/" + rel;
+}
+
+bool RobotFileService::listing(const RobotServer::Request &r, Bytes &reply, bool multi)
+{
+  int perPacket;
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    if (mySilent)
+      return false;
+    perPacket = myEntriesPerPacket;
+  }
+  BodyReader in(r.body);
+  std::string dir = in.str();
+  std::string local = localPath(dir);
+  bool ok = false;
+  std::vector<Entry> entries;
+  if (!local.empty())
+    entries = listDir(local, &ok);
+  if (!ok)
+  {
+    reply = BodyWriter().u16(1).str(dir);
+    return true;
+  }
+  if (!multi)
+  {
+    BodyWriter w;
+    w.u16(0).str(dir);
+    for (bool dirs : {true, false})
+    {
+      uint16_t n = static_cast<uint16_t>(
+          std::count_if(entries.begin(), entries.end(), [&](const Entry &e) { return e.dir == dirs; }));
+      w.u16(n);
+      for (const Entry &e : entries)
+        if (e.dir == dirs)
+          w.str(e.name).u32(e.atime).u32(e.mtime).u32(e.size);
+    }
+    reply = w;
+    return true;
+  }
+  for (size_t i = 0; i < entries.size(); i += perPacket)
+  {
+    size_t n = std::min(entries.size() - i, static_cast<size_t>(perPacket));
+    BodyWriter w;
+    w.u16(0).str(dir).u16(static_cast<uint16_t>(n));
+    for (size_t k = i; k < i + n; k++)
+      w.u8(entries[k].dir ? 1 : 2).str(entries[k].name).u32(entries[k].atime)
+          .u32(entries[k].mtime).u32(entries[k].size);
+    myServer.sendFrame(r.connection, r.command, w);
+  }
+  if (entries.empty())
+    myServer.sendFrame(r.connection, r.command, BodyWriter().u16(0).str(dir).u16(0));
+  reply.clear(); // the end marker
+  return true;
+}
+
+bool RobotFileService::deleteFile(const RobotServer::Request &r, Bytes &reply)
+{
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    if (mySilent)
+      return false;
+  }
+  BodyReader in(r.body);
+  std::string path = in.str();
+  std::string local = localPath(path);
+  uint16_t code = 0;
+  struct stat st;
+  if (local.empty())
+    code = 3;
+  else if (::stat(local.c_str(), &st) != 0)
+    code = 2;
+  else if (::unlink(local.c_str()) != 0)
+    code = 1;
+  reply = BodyWriter().u16(code).str(path);
+  return true;
+}
+
+bool RobotFileService::getFile(const RobotServer::Request &r, bool withTime)
+{
+  uint32_t chunkSize, lengthOverride;
+  uint16_t errorAfterFirst;
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    if (mySilent)
+      return false;
+    chunkSize = myChunkSize;
+    lengthOverride = myLengthOverride;
+    errorAfterFirst = myGetErrorAfterFirst;
+  }
+  BodyReader in(r.body);
+  std::string path = in.str();
+  std::string local = localPath(path);
+  std::ifstream file(local, std::ios::binary);
+  if (local.empty() || !file)
+  {
+    myServer.sendFrame(r.connection, r.command, BodyWriter().u16(2).str(path));
+    return false;
+  }
+  Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  struct stat st;
+  ::stat(local.c_str(), &st);
+  size_t pos = 0;
+  bool first = true;
+  while (true)
+  {
+    uint32_t n = static_cast<uint32_t>(std::min<size_t>(chunkSize, data.size() - pos));
+    BodyWriter w;
+    w.u16(0).str(path).u32(first && lengthOverride != 0 ? lengthOverride : n);
+    if (withTime)
+      w.i32(static_cast<int32_t>(st.st_mtime));
+    w.bytes(data.data() + pos, n);
+    myServer.sendFrame(r.connection, r.command, w);
+    pos += n;
+    if (first && errorAfterFirst != 0)
+    {
+      myServer.sendFrame(r.connection, r.command, BodyWriter().u16(errorAfterFirst).str(path));
+      return false;
+    }
+    first = false;
+    if (n == 0)
+      return false;
+  }
+}
+
+bool RobotFileService::putFile(const RobotServer::Request &r, Bytes &reply, bool withTime,
+                               bool interleaved)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  if (mySilent)
+    return false;
+  BodyReader in(r.body);
+  uint16_t code = in.u16();
+  std::string path = in.str();
+  PutRecord *rec = nullptr;
+  for (auto it = myPuts.rbegin(); it != myPuts.rend(); ++it)
+    if (it->path == path && !it->ended && !it->aborted)
+    {
+      rec = &*it;
+      break;
+    }
+  auto ack = [&]() {
+    Bytes body = BodyWriter().u16(10).str(path);
+    if (myHoldAcks)
+      myPendingAcks.push_back({r.connection, r.command, body});
+    else
+    {
+      myAcksSent++;
+      myServer.sendFrame(r.connection, r.command, body);
+    }
+  };
+  switch (code)
+  {
+  case 0:
+  {
+    PutRecord fresh;
+    fresh.path = path;
+    if (withTime)
+      fresh.fileTime = in.i32();
+    myPuts.push_back(fresh);
+    myPutData[path].clear();
+    if (interleaved)
+      ack();
+    return false;
+  }
+  case 1:
+  {
+    uint32_t n = in.u32();
+    Bytes chunk = in.bytes(n);
+    if (rec == nullptr || !in.ok())
+    {
+      reply = BodyWriter().u16(4).str(path);
+      return true;
+    }
+    rec->chunkLengths.push_back(n);
+    rec->acksBeforeChunk.push_back(myAcksSent);
+    Bytes &data = myPutData[path];
+    data.insert(data.end(), chunk.begin(), chunk.end());
+    if (interleaved)
+      ack();
+    return false;
+  }
+  case 2:
+  {
+    if (rec == nullptr)
+      return false;
+    rec->ended = true;
+    uint16_t result = myPutResult;
+    std::string local = localPath(path);
+    if (result == 0)
+    {
+      std::ofstream out(local, std::ios::binary | std::ios::trunc);
+      const Bytes &data = myPutData[path];
+      out.write(reinterpret_cast<const char *>(data.data()),
+                static_cast<std::streamsize>(data.size()));
+      if (!out)
+        result = 6;
+    }
+    if (result == 0 && withTime)
+    {
+      struct timeval times[2] = {{rec->fileTime, 0}, {rec->fileTime, 0}};
+      ::utimes(local.c_str(), times);
+    }
+    myPutData.erase(path);
+    reply = BodyWriter().u16(result).str(path);
+    return true;
+  }
+  case 3:
+    if (rec != nullptr)
+      rec->aborted = true;
+    myPutData.erase(path);
+    return false;
+  default:
+    return false;
+  }
+}
+} // namespace fwtest

@@ -1,0 +1,514 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/KxFunctor.h"
+#include "fwtesting/RobotFileService.h"
+#include "fwtesting/RobotServer.h"
+#include "fwtesting/TestUtil.h"
+#include "net/KxClientBase.h"
+#include "net/KxClientDeleteFileOnServer.h"
+#include "net/KxClientFileFromClient.h"
+#include "net/KxClientFileLister.h"
+#include "net/KxClientFileToClient.h"
+
+namespace fs = std::filesystem;
+using fwtest::BodyReader;
+using fwtest::BodyWriter;
+using fwtest::Bytes;
+using fwtest::RobotFileService;
+using fwtest::RobotServer;
+
+namespace
+{
+/// Records the codes given to an update callback.
+class Codes
+{
+public:
+  Codes() : functor(this, &Codes::hit) {}
+  void hit(int code)
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    myCodes.push_back(code);
+  }
+  std::vector<int> get()
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    return myCodes;
+  }
+  bool waitCount(size_t n, int ms = 5000)
+  {
+    return fwtest::waitUntil([&] { return get().size() >= n; }, ms);
+  }
+  KxFunctor1C<Codes, int> functor;
+
+private:
+  std::mutex myMutex;
+  std::vector<int> myCodes;
+};
+
+std::string readAll(const fs::path &p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path &p, const std::string &data)
+{
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << data;
+}
+
+std::string randomBytes(size_t n, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::string s(n, '\0');
+  for (char &c : s)
+    c = static_cast<char>(gen() & 0xff);
+  return s;
+}
+
+/// A temporary folder pair: the robot's root and the local side.
+struct Dirs
+{
+  Dirs()
+  {
+    static std::atomic<int> counter{0};
+    base = fs::temp_directory_path() /
+           ("fw-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    robot = base / "robot";
+    local = base / "local";
+    fs::create_directories(robot);
+    fs::create_directories(local);
+  }
+  ~Dirs() { fs::remove_all(base); }
+  /// Files in the local folder, hidden temporaries included.
+  size_t localCount()
+  {
+    size_t n = 0;
+    for (auto &e : fs::directory_iterator(local))
+      (void)e, n++;
+    return n;
+  }
+  fs::path base, robot, local;
+};
+
+class FileTransferTest : public ::testing::Test
+{
+protected:
+  void start(const std::vector<std::string> &names = {})
+  {
+    service.reset(new RobotFileService(server, dirs.robot.string(), names));
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+    client.runAsync();
+  }
+  void TearDown() override
+  {
+    client.stopRunning();
+    client.disconnect();
+    server.stop();
+  }
+
+  fwtest::LogCapture log;
+  Dirs dirs;
+  RobotServer server;
+  std::unique_ptr<RobotFileService> service;
+  KxClientBase client;
+};
+} // namespace
+
+TEST(FileListerNames, RefusesNamesThatLeaveTheFolder)
+{
+  struct Case
+  {
+    const char *name;
+    bool safe;
+  } cases[] = {{"a.map", true},   {"sub\\b.map", true}, {"..x", true},   {"", false},
+               {"..", false},     {"../evil", false},   {"a\\..\\b", false},
+               {"/etc/passwd", false}, {"\\root", false}, {"C:\\x", false}};
+  for (const Case &c : cases)
+    EXPECT_EQ(KxClientFileLister::isSafeEntryName(c.name), c.safe) << c.name;
+  EXPECT_FALSE(KxClientFileLister::isSafeEntryName(nullptr));
+}
+
+TEST_F(FileTransferTest, MultiPacketListingAndNavigation)
+{
+  writeAll(dirs.robot / "a.txt", "aa");
+  writeAll(dirs.robot / "b.txt", "bbbb");
+  writeAll(dirs.robot / "c.txt", "c");
+  writeAll(dirs.robot / "maps" / "sub" / "x.map", "xyz");
+  start();
+  service->setEntriesPerPacket(2);
+  KxClientFileLister lister(&client);
+  Codes codes;
+  lister.addUpdateCallback(&codes.functor, 2);
+
+  lister.changeToTopDir();
+  ASSERT_TRUE(codes.waitCount(1));
+  EXPECT_EQ(codes.get(), std::vector<int>{0});
+  auto files = lister.getFiles();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_STREQ(files.front().getName(), "a.txt");
+  EXPECT_EQ(files.front().getSize(), 2u);
+  EXPECT_STREQ(files.back().getName(), "c.txt");
+  ASSERT_EQ(lister.getDirectories().size(), 1u);
+  EXPECT_STREQ(lister.getDirectories().front().getName(), "maps");
+
+  lister.changeToRelativeDir("maps");
+  ASSERT_TRUE(codes.waitCount(2));
+  lister.changeToRelativeDir("sub");
+  EXPECT_STREQ(lister.getWaitingForDir(), "maps\\sub");
+  ASSERT_TRUE(codes.waitCount(3));
+  EXPECT_STREQ(lister.getCurrentDir(), "maps\\sub");
+  ASSERT_EQ(lister.getFiles().size(), 1u);
+  EXPECT_STREQ(lister.getFiles().front().getName(), "x.map");
+
+  lister.upOneDir();
+  EXPECT_STREQ(lister.getWaitingForDir(), "maps");
+  ASSERT_TRUE(codes.waitCount(4));
+  EXPECT_STREQ(lister.getCurrentDir(), "maps");
+  lister.upOneDir();
+  EXPECT_STREQ(lister.getWaitingForDir(), "");
+  ASSERT_TRUE(codes.waitCount(5));
+  EXPECT_EQ(lister.getFiles().size(), 3u);
+
+  lister.changeToAbsoluteDir(std::string(3000, 'd').c_str()); // refused, not cut
+  EXPECT_STREQ(lister.getWaitingForDir(), "");
+  EXPECT_TRUE(log.contains("is too long, not listed"));
+
+  lister.changeToAbsoluteDir("missing");
+  ASSERT_TRUE(codes.waitCount(6));
+  EXPECT_EQ(codes.get().back(), 1);
+  EXPECT_EQ(lister.getFiles().size(), 3u); // previous listing kept
+  lister.remUpdateCallback(&codes.functor);
+}
+
+TEST_F(FileTransferTest, UnsafeAndMalformedListingEntries)
+{
+  // A hand-made single-packet server: names from the robot that would leave
+  // a local folder are dropped; a count beyond the reply fails the listing.
+  server.addData("getDirListing");
+  std::atomic<int> mode{0};
+  server.onRequest("getDirListing", [&](const RobotServer::Request &r, Bytes &reply) {
+    std::string dir = BodyReader(r.body).str();
+    BodyWriter w;
+    w.u16(0).str(dir);
+    if (mode == 0)
+      w.u16(1).str("../up").u32(0).u32(0).u32(0).u16(3).str("ok.map").u32(1).u32(2).u32(3)
+          .str("/abs").u32(0).u32(0).u32(0).str("sub\\..\\..\\x").u32(0).u32(0).u32(0);
+    else
+      w.u16(0).u16(500).str("a").u32(0).u32(0).u32(0);
+    reply = w;
+    return true;
+  });
+  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+  client.runAsync();
+  KxClientFileLister lister(&client);
+  Codes codes;
+  lister.addUpdateCallback(&codes.functor, 1);
+  lister.changeToTopDir();
+  ASSERT_TRUE(codes.waitCount(1));
+  EXPECT_EQ(codes.get()[0], 0);
+  EXPECT_TRUE(lister.getDirectories().empty());
+  ASSERT_EQ(lister.getFiles().size(), 1u);
+  EXPECT_STREQ(lister.getFiles().front().getName(), "ok.map");
+  EXPECT_EQ(lister.getFiles().front().getLastModifiedTime(), 2);
+
+  mode = 1;
+  lister.changeToTopDir();
+  ASSERT_TRUE(codes.waitCount(2));
+  EXPECT_EQ(codes.get()[1], KxClientFileToClient::BAD_REPLY);
+  EXPECT_EQ(lister.getFiles().size(), 1u);
+  EXPECT_TRUE(log.contains("Malformed getDirListing reply"));
+}
+
+TEST_F(FileTransferTest, DeleteUsesRobotSeparatorsAndReportsCodes)
+{
+  writeAll(dirs.robot / "maps" / "old" / "a" / "b.map", "x");
+  start();
+  KxClientDeleteFileOnServer deleter(&client);
+  Codes codes;
+  deleter.addUpdateCallback(&codes.functor, 2);
+  ASSERT_TRUE(deleter.isAvailable());
+  ASSERT_TRUE(deleter.deleteFileFromDirectory("maps/old", "a/b.map"));
+  EXPECT_FALSE(deleter.deleteFileFromDirectory("maps", "other.map")); // busy
+  ASSERT_TRUE(codes.waitCount(1));
+  EXPECT_EQ(codes.get()[0], 0);
+  EXPECT_FALSE(fs::exists(dirs.robot / "maps" / "old" / "a" / "b.map"));
+  auto sent = server.received(server.loggedInConnections().back(),
+                              server.commandOf("deleteFile"));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(BodyReader(sent[0].body).str(), "maps\\old\\a\\b.map");
+
+  ASSERT_TRUE(deleter.deleteFileFromDirectory(nullptr, "gone.map"));
+  ASSERT_TRUE(codes.waitCount(2));
+  EXPECT_EQ(codes.get()[1], 2);
+  EXPECT_FALSE(deleter.deleteFileFromDirectory("x", ""));
+}
+
+TEST_F(FileTransferTest, GetOfOneMegabyteEqualsSourceWithItsTime)
+{
+  const std::string data = randomBytes(1024 * 1024 + 17, 1);
+  writeAll(dirs.robot / "maps" / "big.map", data);
+  fs::last_write_time(dirs.robot / "maps" / "big.map",
+                      fs::file_time_type::clock::now() - std::chrono::hours(48));
+  writeAll(dirs.local / "big.map", "old contents");
+  start();
+  KxClientFileToClient getter(&client);
+  Codes codes;
+  getter.addUpdateCallback(&codes.functor, 2);
+  const std::string target = (dirs.local / "big.map").string();
+  ASSERT_TRUE(getter.getFileFromDirectory("maps", "big.map", target.c_str(), true));
+  EXPECT_TRUE(getter.isWaitingForFile());
+  EXPECT_FALSE(getter.getFileFromDirectory("maps", "big.map", target.c_str()));
+  ASSERT_TRUE(codes.waitCount(1, 20000));
+  EXPECT_EQ(codes.get()[0], 0);
+  EXPECT_FALSE(getter.isWaitingForFile());
+  EXPECT_TRUE(readAll(target) == data);
+  struct stat robotSt, localSt;
+  ASSERT_EQ(::stat((dirs.robot / "maps" / "big.map").c_str(), &robotSt), 0);
+  ASSERT_EQ(::stat(target.c_str(), &localSt), 0);
+  EXPECT_EQ(localSt.st_mtime, robotSt.st_mtime);
+  EXPECT_EQ(dirs.localCount(), 1u); // no temporary left
+
+  // An empty file arrives as an empty local file.
+  writeAll(dirs.robot / "empty.txt", "");
+  const std::string emptyTarget = (dirs.local / "empty.txt").string();
+  ASSERT_TRUE(getter.getFileFromDirectory("", "empty.txt", emptyTarget.c_str()));
+  ASSERT_TRUE(codes.waitCount(2));
+  EXPECT_EQ(codes.get()[1], 0);
+  EXPECT_TRUE(fs::exists(emptyTarget));
+  EXPECT_EQ(fs::file_size(emptyTarget), 0u);
+}
+
+TEST_F(FileTransferTest, FailedGetsKeepTheOldLocalFile)
+{
+  for (int i = 0; i < 3; i++)
+    writeAll(dirs.robot / ("f" + std::to_string(i) + ".bin"), randomBytes(70000, 2));
+  start();
+  KxClientFileToClient getter(&client);
+  Codes codes;
+  getter.addUpdateCallback(&codes.functor, 2);
+  const std::string target = (dirs.local / "f.bin").string();
+
+  struct Case
+  {
+    const char *what;
+    uint32_t announced;
+    uint16_t errorAfterFirst;
+    int expected;
+  } cases[] = {{"announced length beyond the chunk buffer", 40000, 0,
+                KxClientFileToClient::BAD_REPLY},
+               {"announced length beyond the packet", 31000, 0, KxClientFileToClient::BAD_REPLY},
+               {"server error after data", 0, 4, 4}};
+  size_t n = 0;
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    writeAll(target, "keep me");
+    service->setAnnouncedLengthOverride(c.announced);
+    service->setGetErrorAfterFirstChunk(c.errorAfterFirst);
+    // Each case gets its own robot file: the rest of an abandoned get may
+    // still be on its way.
+    const std::string robotName = "f" + std::to_string(n) + ".bin";
+    ASSERT_TRUE(getter.getFileFromDirectory("", robotName.c_str(), target.c_str()));
+    ASSERT_TRUE(codes.waitCount(++n));
+    EXPECT_EQ(codes.get().back(), c.expected);
+    EXPECT_TRUE(readAll(target) == "keep me");
+    EXPECT_EQ(dirs.localCount(), 1u);
+    EXPECT_FALSE(getter.isWaitingForFile());
+  }
+  EXPECT_TRUE(log.contains("does not fit the reply"));
+
+  // A missing robot file reports the server's code and creates nothing.
+  service->setAnnouncedLengthOverride(0);
+  service->setGetErrorAfterFirstChunk(0);
+  const std::string other = (dirs.local / "none.bin").string();
+  ASSERT_TRUE(getter.getFileFromDirectory("", "none.bin", other.c_str()));
+  ASSERT_TRUE(codes.waitCount(++n));
+  EXPECT_EQ(codes.get().back(), 2);
+  EXPECT_FALSE(fs::exists(other));
+}
+
+TEST_F(FileTransferTest, SilentServerTimesOutAndLaterTransfersWork)
+{
+  writeAll(dirs.robot / "f.txt", "robot data");
+  writeAll(dirs.robot / "d.txt", "x");
+  start();
+  service->setSilent(true);
+  KxClientFileToClient getter(&client);
+  KxClientDeleteFileOnServer deleter(&client);
+  Codes getCodes, deleteCodes;
+  getter.addUpdateCallback(&getCodes.functor, 2);
+  deleter.addUpdateCallback(&deleteCodes.functor, 2);
+  getter.setTimeoutMsec(150);
+  deleter.setTimeoutMsec(150);
+  const std::string target = (dirs.local / "f.txt").string();
+  writeAll(target, "local");
+  ASSERT_TRUE(getter.getFileFromDirectory("", "f.txt", target.c_str()));
+  ASSERT_TRUE(deleter.deleteFileFromDirectory("", "d.txt"));
+  ASSERT_TRUE(getCodes.waitCount(1));
+  ASSERT_TRUE(deleteCodes.waitCount(1));
+  EXPECT_EQ(getCodes.get()[0], KxClientFileToClient::TIMED_OUT);
+  EXPECT_EQ(deleteCodes.get()[0], KxClientDeleteFileOnServer::TIMED_OUT);
+  EXPECT_EQ(readAll(target), "local");
+
+  // A put whose final answer never comes gives up too.
+  KxClientFileFromClient putter(&client);
+  Codes putCodes;
+  putter.addUpdateCallback(&putCodes.functor, 2);
+  putter.setTimeoutMsec(150);
+  ASSERT_TRUE(putter.putFileToDirectory("", "up.txt", target.c_str()));
+  ASSERT_TRUE(putCodes.waitCount(1));
+  EXPECT_EQ(putCodes.get()[0], KxClientFileFromClient::TIMED_OUT);
+  EXPECT_FALSE(putter.isWaitingForFile());
+
+  service->setSilent(false);
+  ASSERT_TRUE(getter.getFileFromDirectory("", "f.txt", target.c_str()));
+  ASSERT_TRUE(getCodes.waitCount(2));
+  EXPECT_EQ(getCodes.get()[1], 0);
+  EXPECT_EQ(readAll(target), "robot data");
+}
+
+TEST_F(FileTransferTest, CancelledGetCleansUp)
+{
+  writeAll(dirs.robot / "f.txt", "robot data");
+  start();
+  service->setSilent(true);
+  KxClientFileToClient getter(&client);
+  const std::string target = (dirs.local / "f.txt").string();
+  writeAll(target, "local");
+  ASSERT_TRUE(getter.getFileFromDirectory("", "f.txt", target.c_str()));
+  getter.cancelGet();
+  EXPECT_FALSE(getter.isWaitingForFile());
+  EXPECT_EQ(readAll(target), "local");
+  EXPECT_EQ(dirs.localCount(), 1u);
+}
+
+TEST_F(FileTransferTest, InterleavedPutWaitsForEachAcknowledgement)
+{
+  const std::string data = randomBytes(60000, 3);
+  writeAll(dirs.local / "up.bin", data);
+  fs::create_directories(dirs.robot / "maps");
+  start();
+  service->setHoldAcks(true);
+  KxClientFileFromClient putter(&client);
+  Codes codes;
+  putter.addUpdateCallback(&codes.functor, 2);
+  ASSERT_TRUE(putter.isInterleavedAvailable());
+  std::atomic<bool> result{false};
+  std::thread sender([&] {
+    result = putter.putFileToDirectory("maps", "up.bin", (dirs.local / "up.bin").c_str(),
+                                       KxClientFileFromClient::SPEED_SLOW);
+  });
+  auto chunks = [&] {
+    auto p = service->puts();
+    return p.empty() ? size_t(0) : p[0].chunkLengths.size();
+  };
+  for (size_t i = 0; i < 2; i++)
+  {
+    ASSERT_TRUE(fwtest::waitUntil([&] { return service->pendingAcks() == 1; }));
+    // Without the acknowledgement no further chunk may come.
+    EXPECT_FALSE(fwtest::waitUntil([&] { return chunks() > i; }, 100));
+    ASSERT_TRUE(service->releaseAck());
+    ASSERT_TRUE(fwtest::waitUntil([&] { return chunks() > i; }));
+  }
+  sender.join();
+  EXPECT_TRUE(result);
+  ASSERT_TRUE(codes.waitCount(1));
+  EXPECT_EQ(codes.get()[0], 0);
+  auto puts = service->puts();
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].path, "maps\\up.bin");
+  EXPECT_EQ(puts[0].chunkLengths, (std::vector<uint32_t>{30000, 30000, 0}));
+  EXPECT_EQ(puts[0].acksBeforeChunk[0], 1);
+  EXPECT_EQ(puts[0].acksBeforeChunk[1], 2);
+  EXPECT_TRUE(puts[0].ended);
+  EXPECT_TRUE(readAll(dirs.robot / "maps" / "up.bin") == data);
+}
+
+TEST_F(FileTransferTest, PlainPutsOfLargeAndEmptyFilesWithTime)
+{
+  const std::string data = randomBytes(2 * 1024 * 1024 + 5, 4);
+  writeAll(dirs.local / "big.bin", data);
+  writeAll(dirs.local / "empty.bin", "");
+  fs::last_write_time(dirs.local / "big.bin",
+                      fs::file_time_type::clock::now() - std::chrono::hours(30));
+  start();
+  KxClientFileFromClient putter(&client);
+  Codes codes;
+  putter.addUpdateCallback(&codes.functor, 2);
+  // The send queue stays short: the file is never queued whole.
+  std::atomic<bool> sending{true};
+  std::atomic<int> mostQueued{0};
+  std::thread watcher([&] {
+    while (sending)
+    {
+      mostQueued = std::max(mostQueued.load(), client.getTcpQueuedCount());
+      std::this_thread::yield();
+    }
+  });
+  ASSERT_TRUE(putter.putFileToDirectory("", "big.bin", (dirs.local / "big.bin").c_str(),
+                                        KxClientFileFromClient::SPEED_FAST, false));
+  sending = false;
+  watcher.join();
+  EXPECT_LE(mostQueued.load(), KxClientFileFromClient::MAX_QUEUED_PACKETS + 2);
+  EXPECT_GT(mostQueued.load(), 0);
+  ASSERT_TRUE(codes.waitCount(1, 20000));
+  EXPECT_EQ(codes.get()[0], 0);
+  EXPECT_TRUE(readAll(dirs.robot / "big.bin") == data);
+  EXPECT_EQ(service->puts()[0].chunkLengths.size(), data.size() / 30000 + 1);
+
+  ASSERT_TRUE(putter.putFileToDirectory("", "empty.bin", (dirs.local / "empty.bin").c_str(),
+                                        KxClientFileFromClient::SPEED_FAST, false));
+  ASSERT_TRUE(codes.waitCount(2));
+  EXPECT_EQ(service->puts()[1].chunkLengths, std::vector<uint32_t>{0});
+  EXPECT_TRUE(fs::exists(dirs.robot / "empty.bin"));
+
+  // The server's refusal is passed on.
+  service->setPutResult(7);
+  ASSERT_TRUE(putter.putFileToDirectory("", "refused.bin", (dirs.local / "empty.bin").c_str()));
+  ASSERT_TRUE(codes.waitCount(3));
+  EXPECT_EQ(codes.get()[2], 7);
+  EXPECT_FALSE(fs::exists(dirs.robot / "refused.bin"));
+}
+
+TEST_F(FileTransferTest, PutRefusalsAndStampedFallback)
+{
+  writeAll(dirs.local / "a.bin", "abc");
+  writeAll(dirs.robot / "r.txt", "r");
+  start({"putFile", "getFile"});
+  KxClientFileFromClient putter(&client);
+  EXPECT_FALSE(putter.isInterleavedAvailable());
+  EXPECT_FALSE(putter.putFileToDirectory("", "a.bin", (dirs.local / "a.bin").c_str(),
+                                         KxClientFileFromClient::SPEED_SLOW));
+  EXPECT_TRUE(log.contains("doesn't support it at the speed requested"));
+  // A put with time stamp never falls back to a plain one.
+  EXPECT_FALSE(putter.putFileToDirectory("", "a.bin", (dirs.local / "a.bin").c_str(),
+                                         KxClientFileFromClient::SPEED_AUTO, true));
+  EXPECT_FALSE(putter.putFileToDirectory("", "a.bin", (dirs.local / "missing").c_str()));
+  EXPECT_FALSE(putter.isWaitingForFile());
+
+  KxClientFileToClient getter(&client);
+  Codes codes;
+  getter.addUpdateCallback(&codes.functor, 2);
+  EXPECT_FALSE(getter.isTimestampAvailable());
+  ASSERT_TRUE(getter.getFileFromDirectory("", "r.txt", (dirs.local / "r.txt").c_str(), true));
+  EXPECT_TRUE(log.contains("File timestamps are not available, using getFile"));
+  ASSERT_TRUE(codes.waitCount(1));
+  EXPECT_EQ(readAll(dirs.local / "r.txt"), "r");
+}
