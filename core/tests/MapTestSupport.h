@@ -1,13 +1,15 @@
 #ifndef MAPTESTSUPPORT_H
 #define MAPTESTSUPPORT_H
 
-// Shared helpers of the map tests: log capture, temp files, MD5 of bytes
-// and a generator of map text.
+// Shared helpers of the map tests: MD5 of bytes and a generator of map
+// text, besides the core test helpers.
 
 #include "base/KxFunctor.h"
 #include "base/KxLog.h"
 #include "base/KxMD5.h"
 #include "base/KxMD5Calculator.h"
+
+#include "CoreTestSupport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,48 +27,8 @@
 
 namespace maptest
 {
-/// Collects log lines while alive; restores standard output afterwards.
-class LogCapture : public KxFunctor1<const char *>
-{
-public:
-  explicit LogCapture(KxLog::LogLevel level = KxLog::Verbose)
-  {
-    KxLog::init(KxLog::Functor, level, "", false, false, false, this);
-  }
-  ~LogCapture() override { KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false); }
-  void invoke() override {}
-  void invoke(const char *line) override
-  {
-    std::lock_guard<std::mutex> guard(myMutex);
-    myLines.push_back(line ? line : "");
-  }
-  bool contains(const std::string &text)
-  {
-    std::lock_guard<std::mutex> guard(myMutex);
-    for (const std::string &line : myLines)
-      if (line.find(text) != std::string::npos)
-        return true;
-    return false;
-  }
-  size_t count(const std::string &text)
-  {
-    std::lock_guard<std::mutex> guard(myMutex);
-    size_t n = 0;
-    for (const std::string &line : myLines)
-      if (line.find(text) != std::string::npos)
-        ++n;
-    return n;
-  }
-  void clear()
-  {
-    std::lock_guard<std::mutex> guard(myMutex);
-    myLines.clear();
-  }
-
-private:
-  std::mutex myMutex;
-  std::vector<std::string> myLines;
-};
+using coretest::LogCapture;
+using coretest::TempDir;
 
 /// Keeps the test output readable: the log goes nowhere unless captured.
 class QuietLogEnvironment : public ::testing::Environment
@@ -77,45 +39,13 @@ public:
 static ::testing::Environment *const ourQuietLog =
     ::testing::AddGlobalTestEnvironment(new QuietLogEnvironment);
 
-/// A private directory removed with everything in it.
-class TempDir
-{
-public:
-  TempDir()
-  {
-    static std::atomic<int> counter(0);
-    myPath = std::filesystem::temp_directory_path() /
-             ("fw-map-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-    std::filesystem::remove_all(myPath);
-    std::filesystem::create_directories(myPath);
-  }
-  ~TempDir()
-  {
-    std::error_code ec;
-    std::filesystem::permissions(myPath, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(myPath, ec);
-  }
-  std::string file(const std::string &name) const { return (myPath / name).string(); }
-  const std::filesystem::path &path() const { return myPath; }
-
-private:
-  std::filesystem::path myPath;
-};
-
 inline void writeBytes(const std::string &path, const std::string &bytes)
 {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 
-inline std::string readBytes(const std::string &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+inline std::string readBytes(const std::string &path) { return coretest::readAll(path); }
 
 /// MD5 of a whole file's bytes, as a file checksum tool gives it.
 inline std::string md5OfBytes(const std::string &bytes)

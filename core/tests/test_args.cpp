@@ -1,7 +1,7 @@
 #include "config/KxArgumentBuilder.h"
 #include "config/KxArgumentParser.h"
 
-#include "config_log_capture.h"
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+using coretest::LogCapture;
 
 namespace
 {
@@ -81,7 +83,7 @@ TEST(ArgumentBuilder, InsertAppendAndSeparatorInFullString)
 
 TEST(ArgumentBuilder, BlankTextAddsNothingAndLogsUnlessQuiet)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   KxArgumentBuilder b;
   b.addPlain("");
   b.addPlain(" \t ");
@@ -95,7 +97,7 @@ TEST(ArgumentBuilder, BlankTextAddsNothingAndLogsUnlessQuiet)
 
 TEST(ArgumentBuilder, LongInputIsKeptWhole)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   // beyond the maximum given at construction nothing is dropped
   KxArgumentBuilder small(3);
   small.addPlain("a b c");
@@ -119,7 +121,7 @@ TEST(ArgumentBuilder, LongInputIsKeptWhole)
 
 TEST(ArgumentBuilder, RemoveArgKeepsStringsAliveAndLogsBadIndex)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   KxArgumentBuilder empty;
   empty.removeArg(0);
   EXPECT_TRUE(log.contains(
@@ -247,7 +249,7 @@ TEST(ArgumentBuilder, CopyIsDeepAndSortByFullString)
 
 TEST(ArgumentParser, ViewsArgvOrBuilder)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   char a0[] = "prog", a1[] = "-x", a2[] = "file";
   char *argv[] = {a0, a1, a2, nullptr};
   int argc = 3;

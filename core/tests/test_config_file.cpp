@@ -1,7 +1,7 @@
 #include "config/KxArgumentBuilder.h"
 #include "config/KxConfig.h"
 
-#include "config_log_capture.h"
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,38 +16,11 @@
 
 namespace fs = std::filesystem;
 
+using coretest::LogCapture;
+using coretest::TempDir;
+
 namespace
 {
-class TempDir
-{
-public:
-  TempDir()
-  {
-    std::random_device rd;
-    myPath = fs::temp_directory_path() /
-             ("fw_config_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-    fs::create_directories(myPath);
-  }
-  ~TempDir()
-  {
-    std::error_code ec;
-    fs::remove_all(myPath, ec);
-  }
-  std::string path(const std::string &name) const { return (myPath / name).string(); }
-  std::string write(const std::string &name, const std::string &text) const
-  {
-    std::ofstream(path(name), std::ios::binary) << text;
-    return path(name);
-  }
-  size_t entries() const
-  {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(myPath), {}));
-  }
-
-private:
-  fs::path myPath;
-};
-
 std::string readFile(const std::string &path)
 {
   std::ifstream in(path, std::ios::binary);
@@ -103,7 +76,7 @@ void setValues(KxConfig &c)
 
 TEST(ConfigModel, SectionsParamsAndCategories)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   KxConfig c;
   EXPECT_TRUE(c.addParam(KxConfigArg("a", 1), nullptr));
   EXPECT_TRUE(c.addParam(KxConfigArg("b", 1), nullptr));
@@ -148,7 +121,7 @@ TEST(ConfigModel, SectionsParamsAndCategories)
 
 TEST(ConfigModel, ProcessFileCallbacksRunByPriority)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   struct Recorder
   {
     std::vector<std::string> order;
@@ -326,7 +299,7 @@ TEST(ConfigFile, PriorityWindowRestartLevelAndSectionsToParse)
 
 TEST(ConfigFile, SectionAndListEdgeCases)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   TempDir dir;
   KxConfig c(nullptr, true, false, false, true);
   declare(c);
@@ -372,7 +345,7 @@ TEST(ConfigFile, SectionAndListEdgeCases)
 
 TEST(ConfigFile, BadInputGivesErrorTextAndFalse)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   TempDir dir;
   struct Case
   {
@@ -431,7 +404,7 @@ TEST(ConfigFile, BadInputGivesErrorTextAndFalse)
 
 TEST(ConfigFile, FailedWritesLeaveTheOldFile)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   TempDir dir;
   KxConfig c;
   declare(c);

@@ -2,7 +2,7 @@
 #include "config/KxCloneable.h"
 #include "config/KxConfigArg.h"
 
-#include "config_log_capture.h"
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+using coretest::LogCapture;
 
 namespace
 {
@@ -80,7 +82,7 @@ TEST(ConfigParam, EveryTypeIsMadeAndCopied)
   KxConfigArg desc("A free comment", KxConfigArg::DESCRIPTION_HOLDER);
   EXPECT_STREQ(desc.getDescription(), "A free comment");
   EXPECT_STREQ(desc.getName(), "");
-  ConfigLogCapture log;
+  LogCapture log;
   KxConfigArg bad("text", KxConfigArg::INT);
   EXPECT_TRUE(log.contains("KxConfigArg: Bad type 1 for 'text'"));
 
@@ -92,7 +94,7 @@ TEST(ConfigParam, EveryTypeIsMadeAndCopied)
 
 TEST(ConfigParam, BoundedSettersRefuseWithTheirMessages)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   char err[128];
 
   KxConfigArg i("speed", 5, "", 0, 10);
@@ -153,7 +155,7 @@ TEST(ConfigParam, BoundedSettersRefuseWithTheirMessages)
 
 TEST(ConfigParam, StringsOverBuffersAndOwnedTexts)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   char buf[4] = "ab";
   char err[128];
   KxConfigArg s("name", buf, "", sizeof(buf));
@@ -206,7 +208,7 @@ TEST(ConfigParam, CopiesShareOrOwnTheValue)
 
 TEST(ConfigParam, ListChildrenAndPlaceholders)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   KxConfigArg list(KxConfigArg::LIST, "Robots", "");
   EXPECT_EQ(list.findIndex("x"), -1);
   EXPECT_TRUE(list.addArg(KxConfigArg("Speed", 1)));
@@ -309,7 +311,7 @@ TEST(ConfigParam, ValueTransferAndComparison)
 
 TEST(ConfigParam, WrittenLines)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   KxConfigArg speed("MaxSpeed", 750, "word", 0, 2000);
   EXPECT_EQ(written(speed), "MaxSpeed 750             ; range [0, 2000],  word\n");
   speed.setDisplayHint("spin");
@@ -371,7 +373,7 @@ TEST(ConfigParam, WrittenLines)
 
 TEST(ConfigParam, ParsedValues)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   char err[160];
 
   KxConfigArg i("n", 5, "", 0, 10);
@@ -439,7 +441,7 @@ TEST(ConfigParam, EveryWrittenIntegerReadsBackEqual)
 
 TEST(ConfigParam, LogDumpOfAList)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   KxConfigArg list(KxConfigArg::LIST, "L", "");
   list.addArg(KxConfigArg("child", 4));
   list.log(true, 0, "X ");

@@ -1,7 +1,7 @@
 #include "config/KxArgumentBuilder.h"
 #include "config/KxFileParser.h"
 
-#include "config_log_capture.h"
+#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,35 +17,11 @@
 
 namespace fs = std::filesystem;
 
+using coretest::LogCapture;
+using coretest::TempDir;
+
 namespace
 {
-class TempDir
-{
-public:
-  TempDir()
-  {
-    std::random_device rd;
-    myPath = fs::temp_directory_path() /
-             ("fw_fileparser_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-    fs::create_directories(myPath);
-  }
-  ~TempDir()
-  {
-    std::error_code ec;
-    fs::remove_all(myPath, ec);
-  }
-  std::string write(const std::string &name, const std::string &text) const
-  {
-    std::string p = (myPath / name).string();
-    std::ofstream(p, std::ios::binary) << text;
-    return p;
-  }
-  std::string dir() const { return myPath.string(); }
-
-private:
-  fs::path myPath;
-};
-
 struct Call
 {
   std::vector<std::string> args;
@@ -142,7 +118,7 @@ TEST(FileParser, LinesReachTheirHandlers)
 
 TEST(FileParser, UnknownKeywordsCommentsAndBlankLines)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   Recorder r;
   KxFileParser p;
   EXPECT_TRUE(parseText(p, "unknown 1 2"));
@@ -173,7 +149,7 @@ TEST(FileParser, UnknownKeywordsCommentsAndBlankLines)
 
 TEST(FileParser, RegistrationAndRemoval)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   Recorder r;
   KxFileParser p;
   EXPECT_TRUE(p.addHandler("Key", &r.myPlain));
@@ -201,7 +177,7 @@ TEST(FileParser, RegistrationAndRemoval)
 
 TEST(FileParser, FailingLinesAndErrorText)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   TempDir dir;
   std::string path = dir.write("f.txt", "kw 1\nkw 2\nkw bad\nkw 4\nkw bad\nkw 6\n");
   for (bool cont : {false, true})
@@ -221,7 +197,7 @@ TEST(FileParser, FailingLinesAndErrorText)
 
 TEST(FileParser, FileNamesAndMissingFiles)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   TempDir dir;
   dir.write("a.txt", "kw from-a\n");
   dir.write("dira.txt", "kw from-dira\n");
@@ -266,7 +242,7 @@ TEST(FileParser, PreParseFunctorSeesRawLines)
 
 TEST(FileParser, CancelFromAnotherThreadStopsBeforeTheNextLine)
 {
-  ConfigLogCapture log;
+  LogCapture log;
   TempDir dir;
   std::string path = dir.write("c.txt", "kw 1\nkw 2\nkw 3\nkw 4\n");
   Recorder r;

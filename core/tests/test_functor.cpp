@@ -13,40 +13,12 @@
 #include "base/KxLog.h"
 #include "base/KxThreadedCallbackList.h"
 
+#include "CoreTestSupport.h"
+
+using namespace coretest;
+
 namespace
 {
-struct Collector
-{
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  void add(const char *line)
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    lines.push_back(line);
-  }
-  std::vector<std::string> take()
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::vector<std::string> out;
-    out.swap(lines);
-    return out;
-  }
-};
-
-class LogCapture
-{
-public:
-  explicit LogCapture(KxLog::LogLevel level = KxLog::Verbose)
-  {
-    KxLog::init(KxLog::Functor, level, "", false, false, false, &myFunctor);
-  }
-  ~LogCapture() { KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr); }
-  Collector collector;
-
-private:
-  KxFunctor1C<Collector, const char *> myFunctor{&collector, &Collector::add};
-};
-
 struct Target
 {
   std::vector<std::string> calls;
@@ -85,22 +57,6 @@ template class KxGlobalFunctor1<const char *>;
 template class KxGlobalFunctor2<const char *, FILE *>;
 template class KxGlobalRetFunctor<bool>;
 template class KxGlobalRetFunctor3<Target *, const char *, const char *, const char *>;
-
-namespace
-{
-template <class Pred>
-bool waitFor(Pred pred, int msec = 5000)
-{
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
-  while (!pred())
-  {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-} // namespace
 
 TEST(Functor, StoredArgumentsFillTheRest)
 {
@@ -144,7 +100,7 @@ TEST(Functor, NamesAndMissingTarget)
   f.invoke(); // no object: logs and does nothing
   KxRetFunctor1C<int, Target, int> r;
   EXPECT_EQ(r.invokeWithResult(3), 0);
-  std::vector<std::string> lines = capture.collector.take();
+  std::vector<std::string> lines = capture.take();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("ASSERT: \"target != NULL\" in base/KxFunctor (", 0), 0u);
 }
@@ -170,7 +126,7 @@ TEST(CallbackList, PriorityOrderAndLogLines)
       "L: Starting calls",          "L: Calling unnamed functor at 90",
       "L: Calling functor 'writer' at 50", "L: Calling unnamed functor at 10",
       "L: Calling unnamed functor at 10",  "L: Ended calls"};
-  EXPECT_EQ(capture.collector.take(), expected);
+  EXPECT_EQ(capture.take(), expected);
 }
 
 TEST(CallbackList, RemoveAndSingleShot)
@@ -198,7 +154,7 @@ TEST(CallbackList, RemoveAndSingleShot)
                                        "S: Ended calls",    "S: Clearing callbacks",
                                        "S: Starting calls", "S: Ended calls",
                                        "S: Clearing callbacks"};
-  EXPECT_EQ(capture.collector.take(), expected);
+  EXPECT_EQ(capture.take(), expected);
 }
 
 namespace

@@ -15,30 +15,14 @@
 #include "base/KxFunctor.h"
 #include "base/KxLog.h"
 
+#include "CoreTestSupport.h"
+
 namespace fs = std::filesystem;
+
+using Collector = coretest::LineCollector;
 
 namespace
 {
-struct Collector
-{
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  void add(const char *line)
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    lines.push_back(line);
-  }
-};
-
-fs::path uniqueTempDir()
-{
-  fs::path dir = fs::temp_directory_path() /
-                 ("kxlog_test_" + std::to_string(::getpid()) + "_" +
-                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  fs::create_directories(dir);
-  return dir;
-}
-
 std::vector<std::string> readLines(const fs::path &path)
 {
   std::vector<std::string> lines;
@@ -52,24 +36,19 @@ std::vector<std::string> readLines(const fs::path &path)
 class LogTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    unsetenv("KXLOG_LEVEL");
-    myDir = uniqueTempDir();
-  }
+  void SetUp() override { unsetenv("KXLOG_LEVEL"); }
   void TearDown() override
   {
     unsetenv("KXLOG_LEVEL");
     KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
-    std::error_code ec;
-    fs::remove_all(myDir, ec);
   }
   void toCollector(KxLog::LogLevel level, bool logTime = false, bool alsoPrint = false)
   {
     ASSERT_TRUE(KxLog::init(KxLog::Functor, level, "", logTime, alsoPrint, false, &myFunctor));
   }
 
-  fs::path myDir;
+  coretest::TempDir myTemp{"kxlog_test"};
+  const fs::path myDir = myTemp.path();
   Collector myCollector;
   KxFunctor1C<Collector, const char *> myFunctor{&myCollector, &Collector::add};
 };

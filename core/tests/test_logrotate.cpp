@@ -14,16 +14,15 @@
 
 #include "base/OxnLogHelper.h"
 
+#include "CoreTestSupport.h"
+
 namespace fs = std::filesystem;
 
-namespace {
+using coretest::readAll;
+using coretest::TempDir;
+using coretest::waitFor;
 
-std::string readAll(const fs::path &p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
-}
+namespace {
 
 std::set<std::string> logFiles(const fs::path &dir)
 {
@@ -52,36 +51,12 @@ bool isLogName(const std::string &name)
   return name.substr(pos) == ".txt";
 }
 
-template <class Pred> bool waitFor(Pred pred, int seconds = 10)
-{
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!pred())
-  {
-    if (std::chrono::steady_clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
 class LogRotateTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    static std::atomic<int> counter{0};
-    myDir = fs::temp_directory_path() /
-            ("kxlogs_" + std::to_string(getpid()) + "_" +
-             std::to_string(counter++));
-    fs::create_directories(myDir);
-  }
-  void TearDown() override
-  {
-    std::error_code ec;
-    fs::remove_all(myDir, ec);
-  }
   std::string dir() const { return myDir.string() + "/"; }
-  fs::path myDir;
+  TempDir myTemp{"kxlogs"};
+  const fs::path myDir = myTemp.path();
 };
 
 } // namespace

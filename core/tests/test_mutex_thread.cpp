@@ -15,61 +15,12 @@
 #include "base/KxTime.h"
 #include "platform/KxPlatformThread.h"
 
+#include "CoreTestSupport.h"
+
+using namespace coretest;
+
 namespace
 {
-struct Collector
-{
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  void add(const char *line)
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    lines.push_back(line);
-  }
-  std::vector<std::string> take()
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    std::vector<std::string> out;
-    out.swap(lines);
-    return out;
-  }
-  bool contains(const std::string &prefix)
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (const std::string &line : lines)
-      if (line.rfind(prefix, 0) == 0)
-        return true;
-    return false;
-  }
-};
-
-class LogCapture
-{
-public:
-  explicit LogCapture(KxLog::LogLevel level = KxLog::Verbose)
-  {
-    KxLog::init(KxLog::Functor, level, "", false, false, false, &myFunctor);
-  }
-  ~LogCapture() { KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr); }
-  Collector collector;
-
-private:
-  KxFunctor1C<Collector, const char *> myFunctor{&collector, &Collector::add};
-};
-
-template <class Pred>
-bool waitFor(Pred pred, int msec = 5000)
-{
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
-  while (!pred())
-  {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
-
 void spinFor(int msec)
 {
   KxTime start;
@@ -169,12 +120,12 @@ TEST(Mutex, RecursionAndTryLockFromAnotherThread)
   EXPECT_EQ(mutex.unlock(), 0);
   EXPECT_EQ(tryOther(), 0);
   // A busy tryLock writes nothing.
-  EXPECT_TRUE(capture.collector.take().empty());
+  EXPECT_TRUE(capture.take().empty());
 
 #if !defined(__SANITIZE_THREAD__) // the thread checker reports the misuse itself
   // Unlocking a mutex this thread does not hold is a reported failure.
   EXPECT_EQ(mutex.unlock(), 2);
-  EXPECT_EQ(capture.collector.take(),
+  EXPECT_EQ(capture.take(),
             std::vector<std::string>{
                 "KxMutex::unlock: Failed to unlock Test::myMutex due to an unknown error"});
 #endif
@@ -211,13 +162,13 @@ TEST(Mutex, TraceLinesAndLockTimeWarnings)
   mutex.lock();
   mutex.unlock();
   mutex.setLog(false);
-  EXPECT_EQ(capture.collector.take(), (std::vector<std::string>{"Locking M", "Unlocking M"}));
+  EXPECT_EQ(capture.take(), (std::vector<std::string>{"Locking M", "Unlocking M"}));
 
   // Thresholds at 0: no warnings however long the lock is held.
   mutex.lock();
   spinFor(15);
   mutex.unlock();
-  EXPECT_TRUE(capture.collector.take().empty());
+  EXPECT_TRUE(capture.take().empty());
 
   KxMutex::setUnlockWarningTime(10);
   KxMutex::setLockWarningTime(10);
@@ -239,8 +190,8 @@ TEST(Mutex, TraceLinesAndLockTimeWarnings)
   KxMutex::setUnlockWarningTime(0);
   KxMutex::setLockWarningTime(0);
 
-  EXPECT_TRUE(capture.collector.contains("LockWarning: unlocking 'M' from thread ('unknown' "));
-  EXPECT_TRUE(capture.collector.contains("LockWarning: locking 'M' from thread 'unknown' "));
+  EXPECT_TRUE(capture.startsWith("LockWarning: unlocking 'M' from thread ('unknown' "));
+  EXPECT_TRUE(capture.startsWith("LockWarning: locking 'M' from thread 'unknown' "));
 }
 
 TEST(Mutex, LockLeftByEndedThreadIsRecovered)
@@ -250,7 +201,7 @@ TEST(Mutex, LockLeftByEndedThreadIsRecovered)
   mutex.setLogName("Abandoned");
   std::thread([&] { mutex.lock(); }).join();
   ASSERT_EQ(mutex.lock(), 0);
-  EXPECT_TRUE(capture.collector.contains("KxMutex::lock: Tried to lock a mutex Abandoned which"));
+  EXPECT_TRUE(capture.startsWith("KxMutex::lock: Tried to lock a mutex Abandoned which"));
   // Held once: one unlock frees it for others.
   EXPECT_EQ(mutex.unlock(), 0);
   int result = -1;
@@ -275,12 +226,12 @@ TEST(Thread, AsyncTaskIsNamedRegisteredAndIdle)
   EXPECT_TRUE(worker.myIdle.load());
   EXPECT_EQ(worker.mySelf.load(), &worker);
   EXPECT_TRUE(worker.getJoinable());
-  EXPECT_TRUE(capture.collector.contains("Created anonymous thread with ID " + std::to_string(id)));
-  EXPECT_TRUE(capture.collector.contains("Anonymous thread (" + std::to_string(id) + ") is running"));
+  EXPECT_TRUE(capture.startsWith("Created anonymous thread with ID " + std::to_string(id)));
+  EXPECT_TRUE(capture.startsWith("Anonymous thread (" + std::to_string(id) + ") is running"));
 
   // A second create while the thread runs is refused.
   EXPECT_EQ(worker.create(true, true), 1);
-  EXPECT_TRUE(capture.collector.contains("KxThread::create: Thread [anonymous] (ID " +
+  EXPECT_TRUE(capture.startsWith("KxThread::create: Thread [anonymous] (ID " +
                                          std::to_string(id) + ") already created."));
   // The functor form of create does nothing on a task.
   KxFunctorC<Worker> nothing;
@@ -312,7 +263,7 @@ TEST(Thread, RunInThisThreadAndNames)
   EXPECT_EQ(task.mySelf.load(), &task);
   EXPECT_EQ(KxThread::self(), &task);
   EXPECT_EQ(KxThread::getThisThreadName(), "Foo");
-  EXPECT_TRUE(capture.collector.contains("Running Foo thread with ID " +
+  EXPECT_TRUE(capture.startsWith("Running Foo thread with ID " +
                                          std::to_string(KxThread::getThisThreadId())));
 }
 
@@ -358,7 +309,7 @@ TEST(Thread, JoinAllAndShutdown)
   LogCapture capture(KxLog::Normal);
   KxThread::shutdown();
   EXPECT_EQ(KxThread::getMapSize(), 0u);
-  EXPECT_TRUE(capture.collector.take().empty());
+  EXPECT_TRUE(capture.take().empty());
 }
 
 TEST(Thread, JoinAllWhileEndingThreadsEndOtherThreads)

@@ -10,6 +10,10 @@
 #include "base/KxLog.h"
 #include "net/KxNetPacket.h"
 
+#include "CoreTestSupport.h"
+
+using coretest::LogCapture;
+
 namespace
 {
 using Bytes = std::vector<unsigned char>;
@@ -19,29 +23,6 @@ Bytes bytesOf(const KxBasePacket &packet)
   const unsigned char *b = reinterpret_cast<const unsigned char *>(packet.getBuf());
   return Bytes(b, b + packet.getLength());
 }
-
-/// Collects log lines while it lives.
-class LogLines
-{
-public:
-  LogLines() : myFunctor(this, &LogLines::add)
-  {
-    KxLog::init(KxLog::Functor, KxLog::Verbose, "", false, false, false, &myFunctor);
-  }
-  ~LogLines() { KxLog::init(KxLog::None, KxLog::Normal, "", false, false, false); }
-  bool contains(const std::string &text) const
-  {
-    for (const std::string &line : myLines)
-      if (line.find(text) != std::string::npos)
-        return true;
-    return false;
-  }
-
-private:
-  void add(const char *line) { myLines.emplace_back(line); }
-  std::vector<std::string> myLines;
-  KxFunctor1C<LogLines, const char *> myFunctor;
-};
 
 struct WireCase
 {
@@ -201,7 +182,7 @@ TEST(KxNetPacket, SignedAndUnsignedReadersRoundTrip)
 
 TEST(KxNetPacket, BufToStrCutsLongTextAndSkipsItsRest)
 {
-  LogLines log;
+  LogCapture log;
   KxNetPacket packet;
   packet.strToBuf("abcdef");
   packet.uByte2ToBuf(7);
@@ -234,7 +215,7 @@ TEST(KxNetPacket, BufToStrWithoutTerminatorIsInvalid)
 
 TEST(KxNetPacket, NullAndNegativeArgumentsAreRefused)
 {
-  LogLines log;
+  LogCapture log;
   KxNetPacket packet;
   packet.dataToBuf(static_cast<const char *>(nullptr), 3);
   EXPECT_TRUE(log.contains("KxBasePacket::dataToBuf(NULL, 3) cannot add from null address"));

@@ -17,23 +17,15 @@
 #include "platform/KxPrivateTempDir.h"
 #include "zip/KxZ2dFile.h"
 
+#include "CoreTestSupport.h"
+
 namespace fs = std::filesystem;
 
+using coretest::readAll;
+using coretest::TempDir;
+using coretest::writeAll;
+
 namespace {
-
-std::string readAll(const fs::path &p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path &p, const std::string &data)
-{
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << data;
-}
 
 // An archive holding one manifest member with the given text.
 void writeManifestArchive(const fs::path &archive, const std::string &manifest)
@@ -53,21 +45,10 @@ void writeManifestArchive(const fs::path &archive, const std::string &manifest)
 class ScanBundleTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    static std::atomic<int> counter{0};
-    myDir = fs::temp_directory_path() /
-            ("kxz2d_" + std::to_string(getpid()) + "_" +
-             std::to_string(counter++));
-    fs::create_directories(myDir / "scratch");
-  }
-  void TearDown() override
-  {
-    std::error_code ec;
-    fs::remove_all(myDir, ec);
-  }
+  void SetUp() override { fs::create_directories(myDir / "scratch"); }
   std::string scratch() const { return (myDir / "scratch").string(); }
-  fs::path myDir;
+  TempDir myTemp{"kxz2d"};
+  const fs::path myDir = myTemp.path();
 };
 
 } // namespace

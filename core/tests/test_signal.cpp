@@ -14,6 +14,11 @@
 #include "base/KxLog.h"
 #include "base/KxSignalHandler.h"
 
+#include "CoreTestSupport.h"
+
+using coretest::waitFor;
+using Collector = coretest::LineCollector;
+
 namespace
 {
 struct SignalRecorder
@@ -31,30 +36,6 @@ struct SignalRecorder
     return seen.size();
   }
 };
-
-struct Collector
-{
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  void add(const char *line)
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    lines.push_back(line);
-  }
-};
-
-template <class Pred>
-bool waitFor(Pred pred, int msec = 5000)
-{
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
-  while (!pred())
-  {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::yield();
-  }
-  return true;
-}
 } // namespace
 
 TEST(SignalHandler, Names)

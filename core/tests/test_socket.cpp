@@ -18,30 +18,12 @@
 #include "net/KxNetPacketSenderTcp.h"
 #include "net/KxSocket.h"
 
+#include "CoreTestSupport.h"
+
+using coretest::LogCapture;
+
 namespace
 {
-class LogLines
-{
-public:
-  LogLines() : myFunctor(this, &LogLines::add)
-  {
-    KxLog::init(KxLog::Functor, KxLog::Verbose, "", false, false, false, &myFunctor);
-  }
-  ~LogLines() { KxLog::init(KxLog::None, KxLog::Normal, "", false, false, false); }
-  bool contains(const std::string &text) const
-  {
-    for (const std::string &line : myLines)
-      if (line.find(text) != std::string::npos)
-        return true;
-    return false;
-  }
-
-private:
-  void add(const char *line) { myLines.emplace_back(line); }
-  std::vector<std::string> myLines;
-  KxFunctor1C<LogLines, const char *> myFunctor;
-};
-
 /// A listening TCP socket on 127.0.0.1 with an ephemeral port.
 class Listener
 {
@@ -94,7 +76,7 @@ TEST(KxSocket, SplitHostPort)
   };
   for (const Case &c : cases)
   {
-    LogLines log;
+    LogCapture log;
     char host[64] = "junk";
     int port = -5;
     KxSocket::splitHostPort(c.raw, 7272, host, sizeof(host), &port);
@@ -206,7 +188,7 @@ TEST(KxSocket, LostPeerIsAnErrorNotASignal)
 
 TEST(KxSocket, CloseTwice)
 {
-  LogLines log;
+  LogCapture log;
   KxSocket socket;
   ASSERT_TRUE(socket.create(KxSocket::UDP));
   EXPECT_TRUE(socket.close());
@@ -236,7 +218,7 @@ TEST(KxSocket, BindFirstFreePort)
   ASSERT_TRUE(none.create(KxSocket::UDP));
   EXPECT_FALSE(none.bindFirstFreePort(64999));
 
-  LogLines log;
+  LogCapture log;
   KxSocket badHost;
   ASSERT_TRUE(badHost.create(KxSocket::UDP));
   EXPECT_FALSE(badHost.bindFirstFreePort(20000, ""));
@@ -277,7 +259,7 @@ TEST(KxSocket, ConnectFromLocalAddress)
 
 TEST(KxNetPacketSenderTcp, QueuesWhileTheSocketIsFullAndResumes)
 {
-  LogLines log;
+  LogCapture log;
   Listener listener;
   KxSocket socket;
   ASSERT_TRUE(socket.connect("127.0.0.1", listener.port(), KxSocket::TCP));

@@ -2,6 +2,8 @@
 #include "base/KxPriority.h"
 #include "base/KxUtil.h"
 
+#include "CoreTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,30 +30,10 @@ extern char **environ;
 
 namespace fs = std::filesystem;
 
+using coretest::TempDir;
+
 namespace
 {
-
-// A private scratch directory, removed with everything in it.
-class TempDir
-{
-public:
-  TempDir()
-  {
-    std::random_device rd;
-    myPath = fs::temp_directory_path() /
-             ("kxutil_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
-    fs::create_directory(myPath);
-  }
-  ~TempDir()
-  {
-    std::error_code ec;
-    fs::remove_all(myPath, ec);
-  }
-  const fs::path &path() const { return myPath; }
-
-private:
-  fs::path myPath;
-};
 
 int sign(int v) { return (v > 0) - (v < 0); }
 

@@ -20,9 +20,15 @@
 
 #include "zip/KxZipFile.h"
 
+#include "CoreTestSupport.h"
+
 extern char **environ;
 
 namespace fs = std::filesystem;
+
+using coretest::readAll;
+using coretest::TempDir;
+using coretest::writeAll;
 
 namespace {
 
@@ -62,20 +68,6 @@ int runTool(const std::vector<std::string> &args, const std::string &cwd = "")
 
 bool haveTool(const char *path) { return access(path, X_OK) == 0; }
 
-std::string readAll(const fs::path &p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path &p, const std::string &data)
-{
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << data;
-}
-
 std::string pseudoRandom(size_t n, unsigned seed)
 {
   std::mt19937 gen(seed);
@@ -88,19 +80,6 @@ std::string pseudoRandom(size_t n, unsigned seed)
 class ZipTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    static std::atomic<int> counter{0};
-    myDir = fs::temp_directory_path() /
-            ("kxzip_" + std::to_string(getpid()) + "_" +
-             std::to_string(counter++));
-    fs::create_directories(myDir);
-  }
-  void TearDown() override
-  {
-    std::error_code ec;
-    fs::remove_all(myDir, ec);
-  }
   // Entries directly in the test directory, to show nothing escaped.
   std::vector<std::string> topEntries()
   {
@@ -110,7 +89,8 @@ protected:
     std::sort(names.begin(), names.end());
     return names;
   }
-  fs::path myDir;
+  TempDir myTemp{"kxzip"};
+  const fs::path myDir = myTemp.path();
 };
 
 std::vector<std::string> memberNames(KxZipFile &zip)

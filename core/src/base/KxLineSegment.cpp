@@ -99,12 +99,8 @@ double KxLineSegment::perpendicularSquaredDistance(const KxPose &p) const
 
 double KxLineSegment::perpendicularDistance(const KxPose &p) const
 {
-  double a = myLine.getA();
-  double b = myLine.getB();
-  KxPose foot;
-  if (!intersectsLine(-b, a, a * p.getY() - b * p.getX(), &foot))
-    return -1;
-  return p.distanceTo(foot);
+  double squared = KxLineSegment::perpendicularSquaredDistance(p);
+  return squared < 0 ? -1 : std::sqrt(squared);
 }
 
 double KxLineSegment::distanceTo(const KxPose &p) const

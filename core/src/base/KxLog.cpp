@@ -193,6 +193,16 @@ void closeFileLocked()
   }
 }
 
+// Formats the line, adds the system's error number and text, and delivers it.
+void deliverWithOsError(int errorNumber, bool locked, const char *format, va_list args)
+{
+  LineBuf line;
+  line.format(timeOn(), format, args);
+  LineBuf composed;
+  composed.compose(line, errorNumber, KxPlatformThread::errorText(errorNumber));
+  deliver(composed, locked);
+}
+
 } // namespace
 
 void KxLog::vlog(LogLevel level, const char *format, va_list args)
@@ -239,16 +249,10 @@ void KxLog::logWithOsError(LogLevel level, const char *format, ...)
   int errorNumber = KxPlatformThread::lastError();
   LogState &s = state();
   s.mutex.lock();
-  {
-    LineBuf line;
-    va_list args;
-    va_start(args, format);
-    line.format(timeOn(), format, args);
-    va_end(args);
-    LineBuf composed;
-    composed.compose(line, errorNumber, KxPlatformThread::errorText(errorNumber));
-    deliver(composed, true);
-  }
+  va_list args;
+  va_start(args, format);
+  deliverWithOsError(errorNumber, true, format, args);
+  va_end(args);
   s.mutex.unlock();
 }
 
@@ -257,14 +261,10 @@ void KxLog::logWithOsErrorUnlocked(LogLevel level, const char *format, ...)
   if (!levelPasses(level))
     return;
   int errorNumber = KxPlatformThread::lastError();
-  LineBuf line;
   va_list args;
   va_start(args, format);
-  line.format(timeOn(), format, args);
+  deliverWithOsError(errorNumber, false, format, args);
   va_end(args);
-  LineBuf composed;
-  composed.compose(line, errorNumber, KxPlatformThread::errorText(errorNumber));
-  deliver(composed, false);
 }
 
 bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTime,

@@ -26,6 +26,41 @@ int elapsedSince(int64_t startMs)
     return -INT_MAX;
   return static_cast<int>(diff);
 }
+
+int failedInitLock(const std::string &name)
+{
+  KxLog::logUnlocked(KxLog::Terse,
+                     "KxMutex::lock: Initialization of mutex %s failed, failed lock",
+                     name.c_str());
+  return KxMutex::STATUS_FAILED_INIT;
+}
+
+// Settles what a lock call returned: a lock left by a thread that ended is
+// recovered (and held once), any other error fails.
+int settleLock(pthread_mutex_t *mutex, int ret, const std::string &name, bool fromTryLock)
+{
+  if (ret == EOWNERDEAD)
+  {
+    KxLog::logUnlocked(KxLog::Terse,
+                       fromTryLock
+                           ? "KxMutex::lock: Tried to lock mutex %s nwhich was locked by a "
+                             "different thread and never unlocked before that thread exited. "
+                             "This is a recoverable error"
+                           : "KxMutex::lock: Tried to lock a mutex %s which was locked by a "
+                             "different thread and never unlocked before that thread exited. "
+                             "This is a recoverable error",
+                       name.c_str());
+    pthread_mutex_consistent(mutex);
+    ret = 0;
+  }
+  if (ret != 0)
+  {
+    KxLog::logUnlocked(KxLog::Terse, "KxMutex::lock: Failed to lock %s due to an unknown error",
+                       name.c_str());
+    return KxMutex::STATUS_FAILED;
+  }
+  return KxMutex::STATUS_SUCCESS;
+}
 } // namespace
 
 KxMutex::KxMutex(bool recursive)
@@ -61,33 +96,13 @@ int KxMutex::lock()
   if (myLog)
     KxLog::log(KxLog::Terse, "Locking %s", myLogName.c_str());
   if (myFailedInit)
-  {
-    KxLog::logUnlocked(KxLog::Terse,
-                       "KxMutex::lock: Initialization of mutex %s failed, failed lock",
-                       myLogName.c_str());
-    return STATUS_FAILED_INIT;
-  }
+    return failedInitLock(myLogName);
   unsigned int waitWarn = ourLockWarningMsec.load(std::memory_order_relaxed);
   int64_t waitStart = (waitWarn != 0) ? KxTime::clockNow() : 0;
 
-  int ret = pthread_mutex_lock(&myMutex);
-  if (ret == EOWNERDEAD)
-  {
-    KxLog::logUnlocked(KxLog::Terse,
-                       "KxMutex::lock: Tried to lock a mutex %s which was locked by a different "
-                       "thread and never unlocked before that thread exited. This is a "
-                       "recoverable error",
-                       myLogName.c_str());
-    // The lock is ours now, held once.
-    pthread_mutex_consistent(&myMutex);
-    ret = 0;
-  }
-  if (ret != 0)
-  {
-    KxLog::logUnlocked(KxLog::Terse, "KxMutex::lock: Failed to lock %s due to an unknown error",
-                       myLogName.c_str());
-    return STATUS_FAILED;
-  }
+  int status = settleLock(&myMutex, pthread_mutex_lock(&myMutex), myLogName, false);
+  if (status != STATUS_SUCCESS)
+    return status;
   if (waitWarn != 0 && !ourInWarning)
   {
     int elapsed = elapsedSince(waitStart);
@@ -113,12 +128,7 @@ int KxMutex::lock()
 int KxMutex::tryLock()
 {
   if (myFailedInit)
-  {
-    KxLog::logUnlocked(KxLog::Terse,
-                       "KxMutex::lock: Initialization of mutex %s failed, failed lock",
-                       myLogName.c_str());
-    return STATUS_FAILED_INIT;
-  }
+    return failedInitLock(myLogName);
   int ret = pthread_mutex_trylock(&myMutex);
   if (ret == EBUSY)
   {
@@ -135,22 +145,9 @@ int KxMutex::tryLock()
     if (ret == ETIMEDOUT || ret == EBUSY)
       return STATUS_ALREADY_LOCKED;
   }
-  if (ret == EOWNERDEAD)
-  {
-    KxLog::logUnlocked(KxLog::Terse,
-                       "KxMutex::lock: Tried to lock mutex %s nwhich was locked by a different "
-                       "thread and never unlocked before that thread exited. This is a "
-                       "recoverable error",
-                       myLogName.c_str());
-    pthread_mutex_consistent(&myMutex);
-    ret = 0;
-  }
-  if (ret != 0)
-  {
-    KxLog::logUnlocked(KxLog::Terse, "KxMutex::lock: Failed to lock %s due to an unknown error",
-                       myLogName.c_str());
-    return STATUS_FAILED;
-  }
+  int status = settleLock(&myMutex, ret, myLogName, true);
+  if (status != STATUS_SUCCESS)
+    return status;
   if (ourUnlockWarningMsec.load(std::memory_order_relaxed) != 0)
   {
     myLockTime.setToNow();

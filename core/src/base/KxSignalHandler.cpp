@@ -81,14 +81,18 @@ SignalState &state()
   return *s;
 }
 
-void ignoreSigPipe()
+// Sets what the process does on sig; what sigaction returns.
+int setDisposition(int sig, void (*handler)(int), int flags = 0)
 {
   struct sigaction action;
   std::memset(&action, 0, sizeof(action));
-  action.sa_handler = SIG_IGN;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGPIPE, &action, nullptr);
+  action.sa_flags = flags;
+  return sigaction(sig, &action, nullptr);
 }
+
+void ignoreSigPipe() { setDisposition(SIGPIPE, SIG_IGN); }
 
 extern "C" void kxSignalCallback(int sig)
 {
@@ -196,12 +200,7 @@ void KxSignalHandler::handle(int sig)
     std::lock_guard<std::mutex> lock(s.setMutex);
     sigaddset(&s.handled, sig);
   }
-  struct sigaction action;
-  std::memset(&action, 0, sizeof(action));
-  action.sa_handler = kxSignalCallback;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  if (sigaction(sig, &action, nullptr) != 0)
+  if (setDisposition(sig, kxSignalCallback, SA_RESTART) != 0)
     KxLog::logWithOsError(KxLog::Terse, "KxSignalHandler::handle: Could not handle signal %d",
                           sig);
 }
@@ -215,11 +214,7 @@ void KxSignalHandler::unhandle(int sig)
     std::lock_guard<std::mutex> lock(s.setMutex);
     sigdelset(&s.handled, sig);
   }
-  struct sigaction action;
-  std::memset(&action, 0, sizeof(action));
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(sig, &action, nullptr);
+  setDisposition(sig, SIG_DFL);
 }
 
 void KxSignalHandler::block(int sig)

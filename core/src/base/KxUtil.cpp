@@ -472,30 +472,31 @@ void KxUtil::toLowerCopy(char *dest, const char *src, size_t destLength)
   dest[i] = '\0';
 }
 
-bool KxUtil::listContains(const char *text, const std::list<std::string> &list,
-                          bool ignoreCase)
+namespace
+{
+template <class Texts> bool containsText(const char *text, const Texts &list, bool ignoreCase)
 {
   if (text == nullptr)
     return false;
   for (const std::string &entry : list)
   {
-    if (ignoreCase ? compareNoCase(entry, text) == 0 : entry == text)
+    if (ignoreCase ? KxUtil::compareNoCase(entry, text) == 0 : entry == text)
       return true;
   }
   return false;
+}
+} // namespace
+
+bool KxUtil::listContains(const char *text, const std::list<std::string> &list,
+                          bool ignoreCase)
+{
+  return containsText(text, list, ignoreCase);
 }
 
 bool KxUtil::listContains(const char *text, const std::vector<std::string> &list,
                           bool ignoreCase)
 {
-  if (text == nullptr)
-    return false;
-  for (const std::string &entry : list)
-  {
-    if (ignoreCase ? compareNoCase(entry, text) == 0 : entry == text)
-      return true;
-  }
-  return false;
+  return containsText(text, list, ignoreCase);
 }
 
 bool KxUtil::printValue(char *buffer, size_t length, const char *format, ...)

@@ -227,6 +227,54 @@ unsigned long long readULLong(const char *text, bool *ok)
   *ok = true;
   return v;
 }
+
+// A value as the setters print it in their messages.
+std::string numberText(int v) { return std::to_string(v); }
+std::string numberText(unsigned int v) { return std::to_string(v); }
+std::string numberText(long long v) { return std::to_string(v); }
+std::string numberText(unsigned long long v) { return std::to_string(v); }
+std::string numberText(double v)
+{
+  char buf[64];
+  snprintf(buf, sizeof(buf), "%g", v);
+  return buf;
+}
+
+// Whether val lies in [lo, hi]; when not, logs it and fills the error text.
+template <typename T>
+bool inRange(const std::string &name, const char *setter, T val, T lo, T hi,
+             char *errorBuffer, size_t errorBufferLen)
+{
+  bool below = val < lo;
+  if (!below && !(val > hi))
+    return true;
+  std::string v = numberText(val);
+  std::string l = numberText(lo);
+  std::string h = numberText(hi);
+  KxLog::log(KxLog::Normal, "KxConfigArg of %s: %s value %s %s range [%s, %s]", name.c_str(),
+             setter, v.c_str(), below ? "below" : "above", l.c_str(), h.c_str());
+  errorText(errorBuffer, errorBufferLen, "%s value of %s is %s of %s.", name.c_str(), v.c_str(),
+            below ? "below minimum" : "above maximum", below ? l.c_str() : h.c_str());
+  return false;
+}
+
+// Logs and reports a setter called without a place to store the value.
+bool nullTarget(const std::string &name, const char *setter, char *errorBuffer,
+                size_t errorBufferLen)
+{
+  KxLog::log(KxLog::Normal, "KxConfigArg of %s: %s called with NULL pointer.", name.c_str(),
+             setter);
+  errorText(errorBuffer, errorBufferLen, "%s pointer is NULL.", name.c_str());
+  return false;
+}
+
+// The value a copy holds: its own copy of source when deep, else the same.
+template <typename T> T *copyValue(T *source, bool deep)
+{
+  if (!deep)
+    return source;
+  return source != nullptr ? new T(*source) : nullptr;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -578,34 +626,17 @@ void KxConfigArg::copy(const KxConfigArg &other, bool detach)
       KxLog::log(KxLog::Normal,
                  "KxConfigArg: Internal warning: KxConfigArg has LLONG type, but integer "
                  "subtype is LLONG_NOT!  Can't copy pointer.");
-    else if (deep)
-    {
-      if (other.myLLongPointer != nullptr)
-        myLLongPointer = new long long(*other.myLLongPointer);
-    }
     else
-      myLLongPointer = other.myLLongPointer;
+      myLLongPointer = copyValue(other.myLLongPointer, deep);
     break;
   case DOUBLE:
     myMinDouble = other.myMinDouble;
     myMaxDouble = other.myMaxDouble;
     myPrecision = other.myPrecision;
-    if (deep)
-    {
-      if (other.myDoublePointer != nullptr)
-        myDoublePointer = new double(*other.myDoublePointer);
-    }
-    else
-      myDoublePointer = other.myDoublePointer;
+    myDoublePointer = copyValue(other.myDoublePointer, deep);
     break;
   case BOOL:
-    if (deep)
-    {
-      if (other.myBoolPointer != nullptr)
-        myBoolPointer = new bool(*other.myBoolPointer);
-    }
-    else
-      myBoolPointer = other.myBoolPointer;
+    myBoolPointer = copyValue(other.myBoolPointer, deep);
     break;
   case STRING:
   case STRING_HOLDER:
@@ -625,13 +656,7 @@ void KxConfigArg::copy(const KxConfigArg &other, bool detach)
     }
     break;
   case CPPSTRING:
-    if (deep)
-    {
-      if (other.myCppStringPointer != nullptr)
-        myCppStringPointer = new std::string(*other.myCppStringPointer);
-    }
-    else
-      myCppStringPointer = other.myCppStringPointer;
+    myCppStringPointer = copyValue(other.myCppStringPointer, deep);
     break;
   case FUNCTOR:
     mySetFunctor = other.mySetFunctor;
@@ -854,47 +879,14 @@ bool KxConfigArg::setInt(int val, char *errorBuffer, size_t errorBufferLen,
   myValueSet = true;
   if (!myIgnoreBounds)
   {
-    if (myIntType == INT_UNSIGNED_INT)
-    {
-      unsigned int u = static_cast<unsigned int>(val);
-      unsigned int lo = static_cast<unsigned int>(myMinInt);
-      unsigned int hi = static_cast<unsigned int>(myMaxInt);
-      if (u < lo)
-      {
-        KxLog::log(KxLog::Normal, "KxConfigArg of %s: setInt value %u below range [%u, %u]",
-                   myName.c_str(), u, lo, hi);
-        errorText(errorBuffer, errorBufferLen, "%s value of %u is below minimum of %u.",
-                  myName.c_str(), u, lo);
-        return false;
-      }
-      if (u > hi)
-      {
-        KxLog::log(KxLog::Normal, "KxConfigArg of %s: setInt value %u above range [%u, %u]",
-                   myName.c_str(), u, lo, hi);
-        errorText(errorBuffer, errorBufferLen, "%s value of %u is above maximum of %u.",
-                  myName.c_str(), u, hi);
-        return false;
-      }
-    }
-    else
-    {
-      if (val < myMinInt)
-      {
-        KxLog::log(KxLog::Normal, "KxConfigArg of %s: setInt value %d below range [%d, %d]",
-                   myName.c_str(), val, myMinInt, myMaxInt);
-        errorText(errorBuffer, errorBufferLen, "%s value of %d is below minimum of %d.",
-                  myName.c_str(), val, myMinInt);
-        return false;
-      }
-      if (val > myMaxInt)
-      {
-        KxLog::log(KxLog::Normal, "KxConfigArg of %s: setInt value %d above range [%d, %d]",
-                   myName.c_str(), val, myMinInt, myMaxInt);
-        errorText(errorBuffer, errorBufferLen, "%s value of %d is above maximum of %d.",
-                  myName.c_str(), val, myMaxInt);
-        return false;
-      }
-    }
+    bool inside =
+        myIntType == INT_UNSIGNED_INT
+            ? inRange(myName, "setInt", static_cast<unsigned int>(val),
+                      static_cast<unsigned int>(myMinInt), static_cast<unsigned int>(myMaxInt),
+                      errorBuffer, errorBufferLen)
+            : inRange(myName, "setInt", val, myMinInt, myMaxInt, errorBuffer, errorBufferLen);
+    if (!inside)
+      return false;
   }
   if (myIntType >= INT_INT && myIntType <= INT_UNSIGNED_INT && myIntPointer == nullptr)
   {
@@ -944,60 +936,19 @@ bool KxConfigArg::setLLong(long long val, char *errorBuffer, size_t errorBufferL
   myValueSet = true;
   if (!myIgnoreBounds)
   {
-    if (myLLongType == LLONG_UNSIGNED_LLONG)
-    {
-      unsigned long long u = static_cast<unsigned long long>(val);
-      unsigned long long lo = static_cast<unsigned long long>(myMinLLong);
-      unsigned long long hi = static_cast<unsigned long long>(myMaxLLong);
-      if (u < lo)
-      {
-        KxLog::log(KxLog::Normal,
-                   "KxConfigArg of %s: setLLong value %llu below range [%llu, %llu]",
-                   myName.c_str(), u, lo, hi);
-        errorText(errorBuffer, errorBufferLen, "%s value of %llu is below minimum of %llu.",
-                  myName.c_str(), u, lo);
-        return false;
-      }
-      if (u > hi)
-      {
-        KxLog::log(KxLog::Normal,
-                   "KxConfigArg of %s: setLLong value %llu above range [%llu, %llu]",
-                   myName.c_str(), u, lo, hi);
-        errorText(errorBuffer, errorBufferLen, "%s value of %llu is above maximum of %llu.",
-                  myName.c_str(), u, hi);
-        return false;
-      }
-    }
-    else
-    {
-      if (val < myMinLLong)
-      {
-        KxLog::log(KxLog::Normal,
-                   "KxConfigArg of %s: setLLong value %lld below range [%lld, %lld]",
-                   myName.c_str(), val, myMinLLong, myMaxLLong);
-        errorText(errorBuffer, errorBufferLen, "%s value of %lld is below minimum of %lld.",
-                  myName.c_str(), val, myMinLLong);
-        return false;
-      }
-      if (val > myMaxLLong)
-      {
-        KxLog::log(KxLog::Normal,
-                   "KxConfigArg of %s: setLLong value %lld above range [%lld, %lld]",
-                   myName.c_str(), val, myMinLLong, myMaxLLong);
-        errorText(errorBuffer, errorBufferLen, "%s value of %lld is above maximum of %lld.",
-                  myName.c_str(), val, myMaxLLong);
-        return false;
-      }
-    }
+    using ULL = unsigned long long;
+    bool inside = myLLongType == LLONG_UNSIGNED_LLONG
+                      ? inRange(myName, "setLLong", static_cast<ULL>(val),
+                                static_cast<ULL>(myMinLLong), static_cast<ULL>(myMaxLLong),
+                                errorBuffer, errorBufferLen)
+                      : inRange(myName, "setLLong", val, myMinLLong, myMaxLLong, errorBuffer,
+                                errorBufferLen);
+    if (!inside)
+      return false;
   }
   if ((myLLongType == LLONG_LLONG || myLLongType == LLONG_UNSIGNED_LLONG) &&
       myLLongPointer == nullptr)
-  {
-    KxLog::log(KxLog::Normal, "KxConfigArg of %s: setLLong called with NULL pointer.",
-               myName.c_str());
-    errorText(errorBuffer, errorBufferLen, "%s pointer is NULL.", myName.c_str());
-    return false;
-  }
+    return nullTarget(myName, "setLLong", errorBuffer, errorBufferLen);
   if (checkOnly)
     return true;
   if (myLLongType != LLONG_LLONG && myLLongType != LLONG_UNSIGNED_LLONG)
@@ -1033,30 +984,12 @@ bool KxConfigArg::setDouble(double val, char *errorBuffer, size_t errorBufferLen
                 myName.c_str(), val);
       return false;
     }
-    if (val < myMinDouble)
-    {
-      KxLog::log(KxLog::Normal, "KxConfigArg of %s: setDouble value %g below range [%g, %g]",
-                 myName.c_str(), val, myMinDouble, myMaxDouble);
-      errorText(errorBuffer, errorBufferLen, "%s value of %g is below minimum of %g.",
-                myName.c_str(), val, myMinDouble);
+    if (!inRange(myName, "setDouble", val, myMinDouble, myMaxDouble, errorBuffer,
+                 errorBufferLen))
       return false;
-    }
-    if (val > myMaxDouble)
-    {
-      KxLog::log(KxLog::Normal, "KxConfigArg of %s: setDouble value %g above range [%g, %g]",
-                 myName.c_str(), val, myMinDouble, myMaxDouble);
-      errorText(errorBuffer, errorBufferLen, "%s value of %g is above maximum of %g.",
-                myName.c_str(), val, myMaxDouble);
-      return false;
-    }
   }
   if (myDoublePointer == nullptr)
-  {
-    KxLog::log(KxLog::Normal, "KxConfigArg of %s: setDouble called with NULL pointer.",
-               myName.c_str());
-    errorText(errorBuffer, errorBufferLen, "%s pointer is NULL.", myName.c_str());
-    return false;
-  }
+    return nullTarget(myName, "setDouble", errorBuffer, errorBufferLen);
   if (checkOnly)
     return true;
   *myDoublePointer = val;
@@ -1074,12 +1007,7 @@ bool KxConfigArg::setBool(bool val, char *errorBuffer, size_t errorBufferLen,
   }
   myValueSet = true;
   if (myBoolPointer == nullptr)
-  {
-    KxLog::log(KxLog::Normal, "KxConfigArg of %s: setBool called with NULL pointer.",
-               myName.c_str());
-    errorText(errorBuffer, errorBufferLen, "%s pointer is NULL.", myName.c_str());
-    return false;
-  }
+    return nullTarget(myName, "setBool", errorBuffer, errorBufferLen);
   if (checkOnly)
     return true;
   *myBoolPointer = val;
@@ -1097,12 +1025,7 @@ bool KxConfigArg::setString(const char *str, char *errorBuffer, size_t errorBuff
   }
   myValueSet = true;
   if (str == nullptr)
-  {
-    KxLog::log(KxLog::Normal, "KxConfigArg of %s: setString called with NULL pointer.",
-               myName.c_str());
-    errorText(errorBuffer, errorBufferLen, "%s pointer is NULL.", myName.c_str());
-    return false;
-  }
+    return nullTarget(myName, "setString", errorBuffer, errorBufferLen);
   if (myStringPointer == nullptr)
   {
     // owned text, no length limit
@@ -1847,7 +1770,8 @@ bool KxConfigArg::writeArgumentsInternal(FILE *file, int commentColumn,
     KxLog::log(KxLog::Terse, "%s in writeArguments(): unhandled argument type %s for config arg %s",
                logPrefix, toString(myType), myName.c_str());
   else if (myType != DESCRIPTION_HOLDER)
-    line = escapeCommentChars(valueLine(nameText(isList ? 0 : depth), depth));
+    // a list's name stays unquoted: the reader takes the whole rest of the line
+    line = escapeCommentChars(valueLine(isList ? myName : nameText(depth), depth));
 
   if (myType == STRING_HOLDER)
   {

@@ -134,24 +134,29 @@ bool KxFileParser::remHandler(const char *keyword, bool logIfCannotFind)
   return true;
 }
 
-bool KxFileParser::remHandler(Handler *functor)
+namespace
 {
-  if (myRemainderHandler != nullptr && myRemainderHandler->myHandler == functor)
+// Removes the remainder handler when it matches, else every keyword handler
+// that matches (none when keywords is false); true when any went.
+template <class Map, class Entry, class Match>
+bool removeHandlers(Map &map, Entry *&remainder, bool quiet, bool keywords, Match matches)
+{
+  if (remainder != nullptr && matches(remainder))
   {
-    delete myRemainderHandler;
-    myRemainderHandler = nullptr;
+    delete remainder;
+    remainder = nullptr;
     KxLog::log(KxLog::Verbose, "Functor for remainder handler removed");
     return true;
   }
   bool removed = false;
-  for (auto it = myMap.begin(); it != myMap.end();)
+  for (auto it = map.begin(); keywords && it != map.end();)
   {
-    if (it->second->myHandler == functor && functor != nullptr)
+    if (matches(it->second))
     {
-      if (!myIsQuiet)
+      if (!quiet)
         KxLog::log(KxLog::Verbose, "Functor for keyword '%s' removed.", it->first.c_str());
       delete it->second;
-      it = myMap.erase(it);
+      it = map.erase(it);
       removed = true;
     }
     else
@@ -159,31 +164,18 @@ bool KxFileParser::remHandler(Handler *functor)
   }
   return removed;
 }
+} // namespace
+
+bool KxFileParser::remHandler(Handler *functor)
+{
+  return removeHandlers(myMap, myRemainderHandler, myIsQuiet, functor != nullptr,
+                        [functor](const HandlerEntry *e) { return e->myHandler == functor; });
+}
 
 bool KxFileParser::remHandler(ErrorHandler *functor)
 {
-  if (myRemainderHandler != nullptr && myRemainderHandler->myErrorHandler == functor)
-  {
-    delete myRemainderHandler;
-    myRemainderHandler = nullptr;
-    KxLog::log(KxLog::Verbose, "Functor for remainder handler removed");
-    return true;
-  }
-  bool removed = false;
-  for (auto it = myMap.begin(); it != myMap.end();)
-  {
-    if (it->second->myErrorHandler == functor && functor != nullptr)
-    {
-      if (!myIsQuiet)
-        KxLog::log(KxLog::Verbose, "Functor for keyword '%s' removed.", it->first.c_str());
-      delete it->second;
-      it = myMap.erase(it);
-      removed = true;
-    }
-    else
-      ++it;
-  }
-  return removed;
+  return removeHandlers(myMap, myRemainderHandler, myIsQuiet, functor != nullptr,
+                        [functor](const HandlerEntry *e) { return e->myErrorHandler == functor; });
 }
 
 void KxFileParser::setCommentDelimiters(const std::list<std::string> &delimiters)

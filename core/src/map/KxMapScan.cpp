@@ -58,6 +58,32 @@ bool skipSpace(const char *text, size_t len, size_t *pos)
   *pos = i;
   return true;
 }
+
+// Reads the one integer of a count line ("NumPoints:", "NumLines:");
+// false (logged) when it is missing or not a number.
+bool readCount(KxArgumentBuilder *args, const std::string &logPrefix,
+               const std::string &keywordPrefix, const char *keyword, int *count)
+{
+  bool ok = false;
+  if (args != nullptr && args->getArgc() >= 1)
+    *count = args->getArgInt(0, &ok);
+  if (!ok)
+    KxLog::log(KxLog::Terse,
+               "%sKxMapScan: '%s%s' bad argument, should be one integer (number of data points)",
+               logPrefix.c_str(), keywordPrefix.c_str(), keyword);
+  return ok;
+}
+
+// A copy's count follows what it really holds.
+void matchCount(int *count, size_t actual, const char *what, const std::string &logPrefix)
+{
+  int held = static_cast<int>(actual);
+  if (held == *count)
+    return;
+  KxLog::log(KxLog::Normal, "%sKxMapScan copy constructor adjusted %s from %i to %i",
+             logPrefix.c_str(), what, *count, held);
+  *count = held;
+}
 } // namespace
 
 KxMapScan::KxMapScan(const char *scanType)
@@ -103,22 +129,8 @@ KxMapScan::KxMapScan(const KxMapScan &other)
   bindHandlers();
   if (!myIsSummary)
   {
-    int lines = static_cast<int>(myLines.size());
-    if (lines != myNumLines)
-    {
-      KxLog::log(KxLog::Normal,
-                 "%sKxMapScan copy constructor adjusted numLines from %i to %i",
-                 myLogPrefix.c_str(), myNumLines, lines);
-      myNumLines = lines;
-    }
-    int points = static_cast<int>(myPoints.size());
-    if (points != myNumPoints)
-    {
-      KxLog::log(KxLog::Normal,
-                 "%sKxMapScan copy constructor adjusted numPoints from %i to %i",
-                 myLogPrefix.c_str(), myNumPoints, points);
-      myNumPoints = points;
-    }
+    matchCount(&myNumLines, myLines.size(), "numLines", myLogPrefix);
+    matchCount(&myNumPoints, myPoints.size(), "numPoints", myLogPrefix);
   }
 }
 
@@ -358,17 +370,9 @@ bool KxMapScan::handleLineMaxPos(KxArgumentBuilder *args) { return parsePose(arg
 
 bool KxMapScan::handleNumPoints(KxArgumentBuilder *args)
 {
-  bool ok = false;
   int count = 0;
-  if (args != nullptr && args->getArgc() >= 1)
-    count = args->getArgInt(0, &ok);
-  if (!ok)
-  {
-    KxLog::log(KxLog::Terse,
-               "%sKxMapScan: '%sNumPoints:' bad argument, should be one integer (number of data points)",
-               myLogPrefix.c_str(), myKeywordPrefix.c_str());
+  if (!readCount(args, myLogPrefix, myKeywordPrefix, "NumPoints:", &count))
     return false;
-  }
   myNumPoints = count;
   KxLog::log(KxLog::Normal, "%sKxMapScan::handleNumPoints() set num points to %i",
              myLogPrefix.c_str(), myNumPoints);
@@ -382,17 +386,9 @@ bool KxMapScan::handleNumPoints(KxArgumentBuilder *args)
 
 bool KxMapScan::handleNumLines(KxArgumentBuilder *args)
 {
-  bool ok = false;
   int count = 0;
-  if (args != nullptr && args->getArgc() >= 1)
-    count = args->getArgInt(0, &ok);
-  if (!ok)
-  {
-    KxLog::log(KxLog::Terse,
-               "%sKxMapScan: '%sNumLines:' bad argument, should be one integer (number of data points)",
-               myLogPrefix.c_str(), myKeywordPrefix.c_str());
+  if (!readCount(args, myLogPrefix, myKeywordPrefix, "NumLines:", &count))
     return false;
-  }
   myNumLines = count;
   if (count < 1)
     setEmptyBox(&myLineMaxPos, &myLineMinPos);
@@ -575,26 +571,28 @@ bool KxMapScan::readLineSegment(char *line)
   return true;
 }
 
+namespace
+{
+// Widens the box [minPos, maxPos] to hold (x, y).
+void growBox(KxPose *minPos, KxPose *maxPos, double x, double y)
+{
+  if (x > maxPos->getX()) maxPos->setX(x);
+  if (y > maxPos->getY()) maxPos->setY(y);
+  if (x < minPos->getX()) minPos->setX(x);
+  if (y < minPos->getY()) minPos->setY(y);
+}
+} // namespace
+
 void KxMapScan::loadDataPoint(double x, double y)
 {
-  if (x > myMaxPos.getX()) myMaxPos.setX(x);
-  if (y > myMaxPos.getY()) myMaxPos.setY(y);
-  if (x < myMinPos.getX()) myMinPos.setX(x);
-  if (y < myMinPos.getY()) myMinPos.setY(y);
+  growBox(&myMinPos, &myMaxPos, x, y);
   myPoints.push_back(KxPose(x, y, 0));
 }
 
 void KxMapScan::loadLineSegment(double x1, double y1, double x2, double y2)
 {
-  for (int i = 0; i < 2; ++i)
-  {
-    double x = i == 0 ? x1 : x2;
-    double y = i == 0 ? y1 : y2;
-    if (x > myLineMaxPos.getX()) myLineMaxPos.setX(x);
-    if (y > myLineMaxPos.getY()) myLineMaxPos.setY(y);
-    if (x < myLineMinPos.getX()) myLineMinPos.setX(x);
-    if (y < myLineMinPos.getY()) myLineMinPos.setY(y);
-  }
+  growBox(&myLineMinPos, &myLineMaxPos, x1, y1);
+  growBox(&myLineMinPos, &myLineMaxPos, x2, y2);
   myLines.push_back(KxLineSegment(x1, y1, x2, y2));
 }
 
@@ -607,6 +605,23 @@ bool fitsFastPath(const KxPose &minPos, const KxPose &maxPos)
          minPos.getY() < hi && maxPos.getX() > lo && maxPos.getX() < hi &&
          maxPos.getY() > lo && maxPos.getY() < hi;
 }
+
+// Sends the values' whole parts as one "a b ...\n" line (fast path: each
+// value must fit 32 bits).
+void sendIntLine(KxFunctor1<const char *> *functor, const double *values, size_t count)
+{
+  char buffer[128];
+  char *out = buffer;
+  for (size_t i = 0; i < count; ++i)
+  {
+    if (i > 0)
+      *out++ = ' ';
+    out = KxMapText::appendInt(out, KxMapText::truncate32(values[i]));
+  }
+  *out++ = '\n';
+  *out = '\0';
+  functor->invoke(buffer);
+}
 } // namespace
 
 void KxMapScan::writePointsToFunctor(KxFunctor1<const char *> *functor,
@@ -618,15 +633,10 @@ void KxMapScan::writePointsToFunctor(KxFunctor1<const char *> *functor,
     return;
   if (strcmp(eol, "\n") == 0 && fitsFastPath(myMinPos, myMaxPos))
   {
-    char buffer[64];
     for (const KxPose &p : myPoints)
     {
-      char *out = KxMapText::appendInt(buffer, KxMapText::truncate32(p.getX()));
-      *out++ = ' ';
-      out = KxMapText::appendInt(out, KxMapText::truncate32(p.getY()));
-      *out++ = '\n';
-      *out = '\0';
-      functor->invoke(buffer);
+      const double v[] = {p.getX(), p.getY()};
+      sendIntLine(functor, v, 2);
     }
     return;
   }
@@ -644,19 +654,10 @@ void KxMapScan::writeLineSegmentsToFunctor(KxFunctor1<const char *> *functor,
   KxMapText::writeLine(functor, "%s%s", myLinesKeyword.c_str(), eol);
   if (strcmp(eol, "\n") == 0 && fitsFastPath(myLineMinPos, myLineMaxPos))
   {
-    char buffer[128];
     for (const KxLineSegment &s : *lines)
     {
-      char *out = KxMapText::appendInt(buffer, KxMapText::truncate32(s.getX1()));
-      *out++ = ' ';
-      out = KxMapText::appendInt(out, KxMapText::truncate32(s.getY1()));
-      *out++ = ' ';
-      out = KxMapText::appendInt(out, KxMapText::truncate32(s.getX2()));
-      *out++ = ' ';
-      out = KxMapText::appendInt(out, KxMapText::truncate32(s.getY2()));
-      *out++ = '\n';
-      *out = '\0';
-      functor->invoke(buffer);
+      const double v[] = {s.getX1(), s.getY1(), s.getX2(), s.getY2()};
+      sendIntLine(functor, v, 4);
     }
     return;
   }

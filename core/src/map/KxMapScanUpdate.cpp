@@ -8,6 +8,7 @@
 #include "KxMapText.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 namespace
@@ -266,6 +267,13 @@ void widen(KxPose *maxPos, KxPose *minPos, const KxPose &otherMax, const KxPose 
   if (otherMin.getX() < minPos->getX()) minPos->setX(otherMin.getX());
   if (otherMin.getY() < minPos->getY()) minPos->setY(otherMin.getY());
 }
+
+// Counts come from the file and may be corrupt: add without overflowing.
+int addCounts(int a, int b)
+{
+  long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, sum)));
+}
 } // namespace
 
 bool KxMapScan::mergeScan(KxMapScan *other, bool includeData)
@@ -298,7 +306,7 @@ bool KxMapScan::mergeScan(KxMapScan *other, bool includeData)
     if (!other->myPointsAreSorted)
       myPointsAreSorted = false;
   }
-  myNumPoints += other->myNumPoints;
+  myNumPoints = addCounts(myNumPoints, other->myNumPoints);
 
   if (myNumLines < 1)
   {
@@ -312,7 +320,7 @@ bool KxMapScan::mergeScan(KxMapScan *other, bool includeData)
     if (!other->myLinesAreSorted)
       myLinesAreSorted = false;
   }
-  myNumLines += other->myNumLines;
+  myNumLines = addCounts(myNumLines, other->myNumLines);
 
   if (!includeData)
     return true;

@@ -59,6 +59,36 @@ std::string directoryOf(const std::string &path)
     return std::string();
   return path.substr(0, slash + 1);
 }
+
+// Calls fn(scan, type) for each scan type's scan, in the types' order.
+template <class ScanMap, class Fn>
+void forEachScan(const std::list<std::string> &types, const ScanMap &scans, Fn fn)
+{
+  for (const std::string &type : types)
+  {
+    auto it = scans.find(type);
+    if (it != scans.end() && it->second != nullptr)
+      fn(it->second, type);
+  }
+}
+
+// The "Sources:" line (only when the scan types have names), then each
+// scan's summary lines.
+template <class ScanMap>
+void writeScanSummaries(KxFunctor1<const char *> *functor, const std::list<std::string> &types,
+                        const ScanMap &scans, const char *eol)
+{
+  if (!types.empty() && !types.front().empty())
+  {
+    std::string sources = "Sources:";
+    for (const std::string &type : types)
+      sources += " " + type;
+    KxMapText::writeLine(functor, "%s%s", sources.c_str(), eol);
+  }
+  forEachScan(types, scans, [&](KxMapScan *scan, const std::string &type) {
+    scan->writeSummaryToFunctor(functor, eol, type.c_str());
+  });
+}
 } // namespace
 
 void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor,
@@ -66,22 +96,7 @@ void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor,
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
   KxMapText::writeLine(functor, "%s%s", getMapCategory(), eol);
-  if (!myScanTypeList.empty() && !myScanTypeList.front().empty())
-  {
-    std::string sources = "Sources:";
-    for (const std::string &type : myScanTypeList)
-    {
-      sources += ' ';
-      sources += type;
-    }
-    KxMapText::writeLine(functor, "%s%s", sources.c_str(), eol);
-  }
-  for (const std::string &type : myScanTypeList)
-  {
-    auto it = myTypeToScanMap.find(type);
-    if (it != myTypeToScanMap.end() && it->second != nullptr)
-      it->second->writeSummaryToFunctor(functor, eol, type.c_str());
-  }
+  writeScanSummaries(functor, myScanTypeList, myTypeToScanMap, eol);
   myMapSupplement->writeSupplementToFunctor(functor, eol);
   myMapInfo->writeInfoToFunctor(functor, eol);
   myMapObjects->writeObjectListToFunctor(functor, eol);
@@ -91,18 +106,12 @@ void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor,
   for (const KxArgumentBuilder *line : myRemainderList)
     if (line != nullptr)
       KxMapText::writeLine(functor, "%s%s", line->getFullString(), eol);
-  for (const std::string &type : myScanTypeList)
-  {
-    auto it = myTypeToScanMap.find(type);
-    if (it != myTypeToScanMap.end() && it->second != nullptr)
-      it->second->writeLinesToFunctor(functor, eol);
-  }
-  for (const std::string &type : myScanTypeList)
-  {
-    auto it = myTypeToScanMap.find(type);
-    if (it != myTypeToScanMap.end() && it->second != nullptr)
-      it->second->writePointsToFunctor(functor, eol);
-  }
+  forEachScan(myScanTypeList, myTypeToScanMap, [&](KxMapScan *scan, const std::string &) {
+    scan->writeLinesToFunctor(functor, eol);
+  });
+  forEachScan(myScanTypeList, myTypeToScanMap, [&](KxMapScan *scan, const std::string &) {
+    scan->writePointsToFunctor(functor, eol);
+  });
 }
 
 void KxMapSimple::writeObjectsToFunctor(KxFunctor1<const char *> *functor,
@@ -142,21 +151,7 @@ void KxMapSimple::writeObjectsToFunctor(KxFunctor1<const char *> *functor,
     }
   }
   else
-  {
-    if (!myScanTypeList.empty() && !myScanTypeList.front().empty())
-    {
-      std::string sources = "Sources:";
-      for (const std::string &type : myScanTypeList)
-        sources += " " + type;
-      KxMapText::writeLine(functor, "%s%s", sources.c_str(), eol);
-    }
-    for (const std::string &type : myScanTypeList)
-    {
-      auto it = myTypeToScanMap.find(type);
-      if (it != myTypeToScanMap.end() && it->second != nullptr)
-        it->second->writeSummaryToFunctor(functor, eol, type.c_str());
-    }
-  }
+    writeScanSummaries(functor, myScanTypeList, myTypeToScanMap, eol);
   myMapSupplement->writeSupplementToFunctor(functor, eol);
   myMapInfo->writeInfoToFunctor(functor, eol);
   myMapObjects->writeObjectListToFunctor(functor, eol);

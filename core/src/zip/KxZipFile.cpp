@@ -29,6 +29,22 @@ const size_t ADD_BLOCK = 16384;
 unzFile uz(void *handle) { return static_cast<unzFile>(handle); }
 zipFile zp(void *handle) { return static_cast<zipFile>(handle); }
 
+// Moves to the member after index i, unless i is the last of count; false
+// (and logged) when the archive cannot go on.
+bool stepToNextMember(void *handle, uLong i, uLong count, const std::string &fileName)
+{
+  if (i + 1 >= count)
+    return true;
+  int err = unzGoToNextFile(uz(handle));
+  if (err == UNZ_OK)
+    return true;
+  KxLog::log(KxLog::Normal,
+             "Cannot go to next member info at %i (error %i) in zip "
+             "file %s",
+             (int)i, err, fileName.c_str());
+  return false;
+}
+
 // Member names written on other systems may use '\\' between levels.
 std::string toLocalName(const std::string &name)
 {
@@ -60,6 +76,18 @@ bool isDirectory(const std::string &path)
 {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Whether base (the current directory when empty) can be extracted into;
+// logged when not.
+bool isExtractBase(const std::string &base, const std::string &fileName)
+{
+  if (base.empty() || isDirectory(base))
+    return true;
+  KxLog::log(KxLog::Normal,
+             "Cannot change to dir %s to extract all files from zip file %s",
+             base.c_str(), fileName.c_str());
+  return false;
 }
 
 bool pathExists(const std::string &path)
@@ -186,7 +214,12 @@ public:
   int read(char *buf, unsigned size)
   {
     if (!myDecrypting)
-      return unzReadCurrentFile(myUf, buf, size);
+    {
+      int got = unzReadCurrentFile(myUf, buf, size);
+      if (got > 0)
+        myTotal += (uLong)got;
+      return got;
+    }
     uLong left = myInfo.uncompressed_size - myTotal;
     if (left == 0 || myEnded)
       return 0;
@@ -239,8 +272,10 @@ public:
   int close()
   {
     int err = unzCloseCurrentFile(myUf);
-    if (myDecrypting && err == UNZ_OK &&
-        (myTotal != myInfo.uncompressed_size || myCrc != myInfo.crc))
+    // minizip checks the CRC only when the whole member was read: data that
+    // ends early is an error as well.
+    if (err == UNZ_OK && (myTotal != myInfo.uncompressed_size ||
+                          (myDecrypting && myCrc != myInfo.crc)))
       err = UNZ_CRCERROR;
     return err;
   }
@@ -539,14 +574,12 @@ bool KxZipFile::contains(const char *memberName)
   for (uLong i = 0; i < global.number_entry; ++i)
   {
     std::string name;
-    int err = UNZ_OK;
     if (!readCurrentName(&name, nullptr))
     {
-      err = UNZ_BADZIPFILE;
       KxLog::log(KxLog::Normal,
                  "KxZipFile::contains() Cannot get member list info at %i "
                  "(error %i) in zip file %s",
-                 (int)i, err, myFileName.c_str());
+                 (int)i, UNZ_BADZIPFILE, myFileName.c_str());
       return false;
     }
     if (KxUtil::compareNoCase(name.c_str(), memberName) == 0)
@@ -556,18 +589,8 @@ bool KxZipFile::contains(const char *memberName)
                  memberName, myFileName.c_str());
       return true;
     }
-    if (i + 1 < global.number_entry)
-    {
-      err = unzGoToNextFile(uz(myUnzipHandle));
-      if (err != UNZ_OK)
-      {
-        KxLog::log(KxLog::Normal,
-                   "Cannot go to next member info at %i (error %i) in zip "
-                   "file %s",
-                   (int)i, err, myFileName.c_str());
-        return false;
-      }
-    }
+    if (!stepToNextMember(myUnzipHandle, i, global.number_entry, myFileName))
+      return false;
   }
   return false;
 }
@@ -625,18 +648,8 @@ bool KxZipFile::getMemberList(std::list<KxZipMemberInfo> *list)
       member.compressionMethod = info.compression_method;
       list->push_back(member);
     }
-    if (i + 1 < global.number_entry)
-    {
-      err = unzGoToNextFile(uz(myUnzipHandle));
-      if (err != UNZ_OK)
-      {
-        KxLog::log(KxLog::Normal,
-                   "Cannot go to next member info at %i (error %i) in zip "
-                   "file %s",
-                   (int)i, err, myFileName.c_str());
-        return false;
-      }
-    }
+    if (!stepToNextMember(myUnzipHandle, i, global.number_entry, myFileName))
+      return false;
   }
   return true;
 }
@@ -822,13 +835,8 @@ bool KxZipFile::extractFile(const char *memberName, const char *directory,
     return false;
   }
   std::string base = directory != nullptr ? directory : "";
-  if (!base.empty() && !isDirectory(base))
-  {
-    KxLog::log(KxLog::Normal,
-               "Cannot change to dir %s to extract all files from zip file %s",
-               base.c_str(), myFileName.c_str());
+  if (!isExtractBase(base, myFileName))
     return false;
-  }
   return extractCurrentInto(base, overwrite, outputFileName, password);
 }
 
@@ -851,13 +859,8 @@ bool KxZipFile::extractAll(const char *directory, bool overwrite,
     return false;
   }
   std::string base = directory != nullptr ? directory : "";
-  if (!base.empty() && !isDirectory(base))
-  {
-    KxLog::log(KxLog::Normal,
-               "Cannot change to dir %s to extract all files from zip file %s",
-               base.c_str(), myFileName.c_str());
+  if (!isExtractBase(base, myFileName))
     return false;
-  }
   if (global.number_entry == 0)
     return true;
   if (unzGoToFirstFile(uz(myUnzipHandle)) != UNZ_OK)
