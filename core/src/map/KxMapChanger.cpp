@@ -5,6 +5,7 @@
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "base/KxLineSegment.h"
 #include "base/KxLog.h"
@@ -33,6 +34,28 @@ int32_t toWire(double v)
   if (v <= static_cast<double>(INT32_MIN))
     return INT32_MIN;
   return static_cast<int32_t>(v);
+}
+
+/// Items go out in packets of perPacket each: the first packet carries the
+/// total count, every continuation packet -1 in its place.
+template <class Item, class MakePacket, class WriteItem>
+void addItemsToPackets(const std::vector<Item> &items, int perPacket, MakePacket makePacket,
+                       WriteItem writeItem)
+{
+  KxNetPacket *packet = makePacket();
+  packet->byte4ToBuf(static_cast<int32_t>(items.size()));
+  int inPacket = 0;
+  for (const Item &item : items)
+  {
+    if (inPacket == perPacket)
+    {
+      packet = makePacket();
+      packet->byte4ToBuf(-1);
+      inPacket = 0;
+    }
+    writeItem(packet, item);
+    inPacket++;
+  }
 }
 } // namespace
 
@@ -370,23 +393,13 @@ bool KxMapChanger::addPointsToPacketList(const std::vector<KxPose> *points, int 
 {
   if (points == nullptr || points->empty())
     return true;
-  KxNetPacket *packet = addHeaderToPacket(CONTINUE_CHANGES, POINTS_DATA, changeType, scanType,
-                                          packetList);
-  packet->byte4ToBuf(static_cast<int32_t>(points->size()));
-  int inPacket = 0;
-  for (const KxPose &p : *points)
-  {
-    if (inPacket == POINTS_PER_PACKET)
-    {
-      packet = addHeaderToPacket(CONTINUE_CHANGES, POINTS_DATA, changeType, scanType,
-                                 packetList);
-      packet->byte4ToBuf(-1);
-      inPacket = 0;
-    }
-    packet->byte4ToBuf(toWire(p.getX()));
-    packet->byte4ToBuf(toWire(p.getY()));
-    inPacket++;
-  }
+  addItemsToPackets(
+      *points, POINTS_PER_PACKET,
+      [&] { return addHeaderToPacket(CONTINUE_CHANGES, POINTS_DATA, changeType, scanType, packetList); },
+      [](KxNetPacket *packet, const KxPose &p) {
+        packet->byte4ToBuf(toWire(p.getX()));
+        packet->byte4ToBuf(toWire(p.getY()));
+      });
   return true;
 }
 
@@ -396,25 +409,15 @@ bool KxMapChanger::addLinesToPacketList(const std::vector<KxLineSegment> *lines,
 {
   if (lines == nullptr || lines->empty())
     return true;
-  KxNetPacket *packet = addHeaderToPacket(CONTINUE_CHANGES, LINES_DATA, changeType, scanType,
-                                          packetList);
-  packet->byte4ToBuf(static_cast<int32_t>(lines->size()));
-  int inPacket = 0;
-  for (const KxLineSegment &s : *lines)
-  {
-    if (inPacket == LINES_PER_PACKET)
-    {
-      packet = addHeaderToPacket(CONTINUE_CHANGES, LINES_DATA, changeType, scanType,
-                                 packetList);
-      packet->byte4ToBuf(-1);
-      inPacket = 0;
-    }
-    packet->byte4ToBuf(toWire(s.getX1()));
-    packet->byte4ToBuf(toWire(s.getY1()));
-    packet->byte4ToBuf(toWire(s.getX2()));
-    packet->byte4ToBuf(toWire(s.getY2()));
-    inPacket++;
-  }
+  addItemsToPackets(
+      *lines, LINES_PER_PACKET,
+      [&] { return addHeaderToPacket(CONTINUE_CHANGES, LINES_DATA, changeType, scanType, packetList); },
+      [](KxNetPacket *packet, const KxLineSegment &s) {
+        packet->byte4ToBuf(toWire(s.getX1()));
+        packet->byte4ToBuf(toWire(s.getY1()));
+        packet->byte4ToBuf(toWire(s.getX2()));
+        packet->byte4ToBuf(toWire(s.getY2()));
+      });
   return true;
 }
 
