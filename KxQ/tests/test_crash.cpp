@@ -1,5 +1,7 @@
 // Crash reports written by the fatal-signal handler of a child process.
 
+#include "KxQTestUtil.h"
+
 #include "KxQCore/KxQCrashHandler.h"
 
 #include <QDir>
@@ -40,13 +42,9 @@ int crashChild(const QByteArray& folder, Crash how)
   waitpid(pid, &status, 0);
   return status;
 }
-
-QString readAll(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 } // namespace
+
+using kxqtest::readAll;
 
 TEST(KxQCrashHandler, SegfaultingChildLeavesPrivateReport)
 {

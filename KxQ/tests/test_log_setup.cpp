@@ -19,16 +19,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using kxqtest::readAll;
+
 namespace
 {
-QString readAll(const QString& path)
-{
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return QString();
-  return QString::fromUtf8(file.readAll());
-}
-
 void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
 {
   QFile file(path);

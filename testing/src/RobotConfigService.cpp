@@ -36,59 +36,71 @@ ConfigParam *findIn(std::vector<ConfigParam> &params, const std::string &list,
   }
   return nullptr;
 }
+
+ConfigParam named(const std::string &name, char type, int priority)
+{
+  ConfigParam p;
+  p.name = name;
+  p.type = type;
+  p.priority = priority;
+  return p;
+}
+
+/// Name, description, priority and type letter, then the value (of a list,
+/// its child count).
+void writeHeadAndValue(BodyWriter &w, const ConfigParam &p)
+{
+  w.str(p.name).str(p.description).u8(static_cast<uint8_t>(p.priority));
+  w.u8(static_cast<uint8_t>(p.type == '8' || p.type == '.' ? p.type : lower(p.type)));
+  switch (p.type)
+  {
+  case 'I': w.i32(p.i).i32(p.imin).i32(p.imax); break;
+  case '8': i64(w, p.l); i64(w, p.lmin); i64(w, p.lmax); break;
+  case 'D': w.str(p.d).str(p.dmin).str(p.dmax).i32(p.precision); break;
+  case 'S': w.str(p.s); break;
+  case 'B': w.u8(p.b ? 1 : 0); break;
+  case 'L': w.i32(static_cast<int32_t>(p.children.size())); break;
+  default: break;
+  }
+}
 } // namespace
 
 ConfigParam ConfigParam::Int(const std::string &name, int32_t v, int32_t mn, int32_t mx,
                              int priority)
 {
-  ConfigParam p;
-  p.name = name;
+  ConfigParam p = named(name, 'I', priority);
   p.description = name + " description";
-  p.type = 'I';
   p.i = v;
   p.imin = mn;
   p.imax = mx;
-  p.priority = priority;
   return p;
 }
 
 ConfigParam ConfigParam::Double(const std::string &name, const std::string &v, int priority)
 {
-  ConfigParam p;
-  p.name = name;
-  p.type = 'D';
+  ConfigParam p = named(name, 'D', priority);
   p.d = v;
-  p.priority = priority;
   return p;
 }
 
 ConfigParam ConfigParam::Text(const std::string &name, const std::string &v, int priority)
 {
-  ConfigParam p;
-  p.name = name;
-  p.type = 'S';
+  ConfigParam p = named(name, 'S', priority);
   p.s = v;
-  p.priority = priority;
   return p;
 }
 
 ConfigParam ConfigParam::Bool(const std::string &name, bool v, int priority)
 {
-  ConfigParam p;
-  p.name = name;
-  p.type = 'B';
+  ConfigParam p = named(name, 'B', priority);
   p.b = v;
-  p.priority = priority;
   return p;
 }
 
 ConfigParam ConfigParam::LLong(const std::string &name, int64_t v, int priority)
 {
-  ConfigParam p;
-  p.name = name;
-  p.type = '8';
+  ConfigParam p = named(name, '8', priority);
   p.l = v;
-  p.priority = priority;
   return p;
 }
 
@@ -102,32 +114,17 @@ ConfigParam ConfigParam::Separator()
 ConfigParam ConfigParam::List(const std::string &name, std::vector<ConfigParam> children,
                               int priority)
 {
-  ConfigParam p;
-  p.name = name;
-  p.type = 'L';
+  ConfigParam p = named(name, 'L', priority);
   p.children = std::move(children);
-  p.priority = priority;
   return p;
 }
 
 void RobotConfigService::writeFull(BodyWriter &w, const ConfigParam &p)
 {
-  w.str(p.name).str(p.description).u8(static_cast<uint8_t>(p.priority));
-  w.u8(static_cast<uint8_t>(p.type == '8' || p.type == '.' ? p.type : lower(p.type)));
-  switch (p.type)
-  {
-  case 'I': w.i32(p.i).i32(p.imin).i32(p.imax); break;
-  case '8': i64(w, p.l); i64(w, p.lmin); i64(w, p.lmax); break;
-  case 'D': w.str(p.d).str(p.dmin).str(p.dmax).i32(p.precision); break;
-  case 'S': w.str(p.s); break;
-  case 'B': w.u8(p.b ? 1 : 0); break;
-  case 'L':
-    w.i32(static_cast<int32_t>(p.children.size()));
+  writeHeadAndValue(w, p);
+  if (p.type == 'L')
     for (const ConfigParam &c : p.children)
       writeFull(w, c);
-    break;
-  default: break;
-  }
   w.str(p.hint).str(p.extra).u8(static_cast<uint8_t>(p.restart)).u8(p.serializable ? 1 : 0);
   w.str("");
   w.u8(static_cast<uint8_t>(p.type == 'I' || p.type == '8' ? p.width : 0));
@@ -138,18 +135,7 @@ void RobotConfigService::writeByParam(BodyWriter &w, const ConfigParam &p,
                                       int depth, int version)
 {
   w.u8('P');
-  w.str(p.name).str(p.description).u8(static_cast<uint8_t>(p.priority));
-  w.u8(static_cast<uint8_t>(p.type == '8' || p.type == '.' ? p.type : lower(p.type)));
-  switch (p.type)
-  {
-  case 'I': w.i32(p.i).i32(p.imin).i32(p.imax); break;
-  case '8': i64(w, p.l); i64(w, p.lmin); i64(w, p.lmax); break;
-  case 'D': w.str(p.d).str(p.dmin).str(p.dmax).i32(p.precision); break;
-  case 'S': w.str(p.s); break;
-  case 'B': w.u8(p.b ? 1 : 0); break;
-  case 'L': w.i32(static_cast<int32_t>(p.children.size())); break;
-  default: break;
-  }
+  writeHeadAndValue(w, p);
   w.str(p.hint).str(p.extra).u8(static_cast<uint8_t>(p.restart)).u8(p.serializable ? 1 : 0);
   w.str("").str(list).str(section).i32(depth);
   w.u8(static_cast<uint8_t>(p.type == 'I' || p.type == '8' ? p.width : 0));

@@ -62,35 +62,21 @@ RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
     return std::find(offered.begin(), offered.end(), n) != offered.end();
   };
   using Req = RobotServer::Request;
-  if (offers("getDirListing"))
-  {
-    server.addData("getDirListing", "lists a directory");
-    server.onRequest("getDirListing",
-                     [this](const Req &r, Bytes &reply) { return listing(r, reply, false); });
-  }
-  if (offers("getDirListingMultiplePackets"))
-  {
-    server.addData("getDirListingMultiplePackets", "lists a directory");
-    server.onRequest("getDirListingMultiplePackets",
-                     [this](const Req &r, Bytes &reply) { return listing(r, reply, true); });
-  }
-  if (offers("deleteFile"))
-  {
-    server.addData("deleteFile", "deletes a file");
-    server.onRequest("deleteFile",
-                     [this](const Req &r, Bytes &reply) { return deleteFile(r, reply); });
-  }
-  if (offers("getFile"))
-  {
-    server.addData("getFile", "gets a file");
-    server.onRequest("getFile", [this](const Req &r, Bytes &) { return getFile(r, false); });
-  }
-  if (offers("getFileWithTimestamp"))
-  {
-    server.addData("getFileWithTimestamp", "gets a file");
-    server.onRequest("getFileWithTimestamp",
-                     [this](const Req &r, Bytes &) { return getFile(r, true); });
-  }
+  auto offer = [&](const char *name, const char *description, RobotServer::Handler handler) {
+    if (!offers(name))
+      return;
+    server.addData(name, description);
+    server.onRequest(name, std::move(handler));
+  };
+  offer("getDirListing", "lists a directory",
+        [this](const Req &r, Bytes &reply) { return listing(r, reply, false); });
+  offer("getDirListingMultiplePackets", "lists a directory",
+        [this](const Req &r, Bytes &reply) { return listing(r, reply, true); });
+  offer("deleteFile", "deletes a file",
+        [this](const Req &r, Bytes &reply) { return deleteFile(r, reply); });
+  offer("getFile", "gets a file", [this](const Req &r, Bytes &) { return getFile(r, false); });
+  offer("getFileWithTimestamp", "gets a file",
+        [this](const Req &r, Bytes &) { return getFile(r, true); });
   struct PutName
   {
     const char *name;
@@ -99,14 +85,9 @@ RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
   for (PutName p : {PutName{"putFile", false, false}, PutName{"putFileInterleaved", false, true},
                     PutName{"putFileWithTimestamp", true, false},
                     PutName{"putFileWithTimestampInterleaved", true, true}})
-  {
-    if (!offers(p.name))
-      continue;
-    server.addData(p.name, "puts a file");
-    server.onRequest(p.name, [this, p](const Req &r, Bytes &reply) {
+    offer(p.name, "puts a file", [this, p](const Req &r, Bytes &reply) {
       return putFile(r, reply, p.time, p.interleaved);
     });
-  }
 }
 
 void RobotFileService::setSilent(bool silent)

@@ -29,6 +29,8 @@ using fwtest::BodyWriter;
 using fwtest::Bytes;
 using fwtest::RobotFileService;
 using fwtest::RobotServer;
+using fwtest::readAll;
+using fwtest::writeAll;
 
 namespace
 {
@@ -58,19 +60,6 @@ private:
   std::vector<int> myCodes;
 };
 
-std::string readAll(const fs::path &p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path &p, const std::string &data)
-{
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << data;
-}
-
 std::string randomBytes(size_t n, unsigned seed)
 {
   std::mt19937 gen(seed);
@@ -83,17 +72,11 @@ std::string randomBytes(size_t n, unsigned seed)
 /// A temporary folder pair: the robot's root and the local side.
 struct Dirs
 {
-  Dirs()
+  Dirs() : tmp("fw-files"), base(tmp.path), robot(base / "robot"), local(base / "local")
   {
-    static std::atomic<int> counter{0};
-    base = fs::temp_directory_path() /
-           ("fw-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    robot = base / "robot";
-    local = base / "local";
     fs::create_directories(robot);
     fs::create_directories(local);
   }
-  ~Dirs() { fs::remove_all(base); }
   /// Files in the local folder, hidden temporaries included.
   size_t localCount()
   {
@@ -102,6 +85,7 @@ struct Dirs
       (void)e, n++;
     return n;
   }
+  fwtest::TempDir tmp;
   fs::path base, robot, local;
 };
 

@@ -32,6 +32,7 @@ using fwtest::BodyWriter;
 using fwtest::Bytes;
 using fwtest::RobotMapService;
 using fwtest::RobotServer;
+using fwtest::readAll;
 
 namespace
 {
@@ -43,12 +44,6 @@ void writeId(BodyWriter &w, const std::string &source, const std::string &file,
              const unsigned char *sum, int32_t size, int32_t time)
 {
   w.str(source).str(file).u32(16).bytes(sum, 16).i32(size).i32(time);
-}
-
-std::string readAll(const fs::path &p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 /// A small map: points, lines, objects and info lines.
@@ -86,19 +81,6 @@ std::string mapText()
   }
   return out;
 }
-
-struct TempDir
-{
-  TempDir()
-  {
-    static std::atomic<int> n{0};
-    path = fs::temp_directory_path() /
-           ("fw-mapchg-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
-};
 
 class MapChangeTest : public ::testing::Test
 {
@@ -285,7 +267,7 @@ TEST_F(MapChangeTest, RepliesRefusalsAndTimeOuts)
 
 TEST_F(MapChangeTest, AppliedChangesReproduceTheEditedMap)
 {
-  TempDir dir;
+  fwtest::TempDir dir("fw-mapchg");
   fs::create_directories(dir.path / "robot");
   fs::create_directories(dir.path / "client");
   const fs::path robotFile = dir.path / "robot" / "office.map";
@@ -362,7 +344,7 @@ TEST_F(MapChangeTest, AppliedChangesReproduceTheEditedMap)
 TEST(MapChangeApply, UnknownDeletedObjectLeavesTheMapUnchanged)
 {
   fwtest::LogCapture log;
-  TempDir dir;
+  fwtest::TempDir dir("fw-mapchg");
   const fs::path file = dir.path / "office.map";
   std::ofstream(file) << mapText();
   const std::string before = readAll(file);

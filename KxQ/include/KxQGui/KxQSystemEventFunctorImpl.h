@@ -18,6 +18,10 @@ public:
   virtual bool connectKeyFunctor(const char* signalName, KxFunctor* functor);
   virtual bool connectMouseFunctor(const char* signalName, KxFunctor* functor);
   virtual bool connectBoolEventFunctor(const char* signalName, KxFunctor* functor);
+
+private:
+  /// Connects signalName to slot of a new event wraptor of functor.
+  bool connectEventWraptor(const char* signalName, KxFunctor* functor, const char* slot);
 };
 
 #endif // KXQSYSTEMEVENTFUNCTORIMPL_H

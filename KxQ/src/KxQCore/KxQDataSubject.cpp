@@ -252,22 +252,18 @@ void KxQDataSubject::postEvent(QEvent* event)
 
 void KxQDataSubject::setSignalsOnDemand(bool isOnDemand)
 {
-  lock();
   if (isOnDemand)
-    myFlags |= FLAG_SIGNALS_ON_DEMAND;
+    setFlags(FLAG_SIGNALS_ON_DEMAND);
   else
-    myFlags &= ~FLAG_SIGNALS_ON_DEMAND;
-  unlock();
+    clearFlags(FLAG_SIGNALS_ON_DEMAND);
 }
 
 void KxQDataSubject::setProductionOnDemand(bool isOnDemand)
 {
-  lock();
   if (isOnDemand)
-    myFlags |= FLAG_PRODUCTION_ON_DEMAND;
+    setFlags(FLAG_PRODUCTION_ON_DEMAND);
   else
-    myFlags &= ~FLAG_PRODUCTION_ON_DEMAND;
-  unlock();
+    clearFlags(FLAG_PRODUCTION_ON_DEMAND);
 }
 
 void KxQDataSubject::setFlags(int mask)

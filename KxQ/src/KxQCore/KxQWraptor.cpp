@@ -2,6 +2,22 @@
 
 #include "base/KxFunctor.h"
 
+namespace
+{
+/// Calls the functor with the owner and the values when it takes them,
+/// otherwise without arguments.
+template <typename Typed, typename... Args>
+void invokeWith(KxFunctor* functor, QObject* owner, Args... args)
+{
+  if (functor == nullptr)
+    return;
+  if (Typed* f = dynamic_cast<Typed*>(functor))
+    f->invoke(owner, args...);
+  else
+    functor->invoke();
+}
+} // namespace
+
 KxQWraptor::KxQWraptor(QObject* owner, KxFunctor* functor)
   : QObject(nullptr), myOwner(owner), myFunctor(functor)
 {
@@ -27,42 +43,22 @@ KxFunctor* KxQWraptor::detachFunctor()
 
 void KxQWraptor::invoke()
 {
-  if (myFunctor == nullptr)
-    return;
-  if (KxFunctor1<QObject*>* f = dynamic_cast<KxFunctor1<QObject*>*>(myFunctor))
-    f->invoke(myOwner);
-  else
-    myFunctor->invoke();
+  invokeWith<KxFunctor1<QObject*>>(myFunctor, myOwner);
 }
 
 void KxQBoolWraptor::invoke(bool b)
 {
-  if (myFunctor == nullptr)
-    return;
-  if (KxFunctor2<QObject*, bool>* f = dynamic_cast<KxFunctor2<QObject*, bool>*>(myFunctor))
-    f->invoke(myOwner, b);
-  else
-    myFunctor->invoke();
+  invokeWith<KxFunctor2<QObject*, bool>>(myFunctor, myOwner, b);
 }
 
 void KxQIntWraptor::invoke(int i)
 {
-  if (myFunctor == nullptr)
-    return;
-  if (KxFunctor2<QObject*, int>* f = dynamic_cast<KxFunctor2<QObject*, int>*>(myFunctor))
-    f->invoke(myOwner, i);
-  else
-    myFunctor->invoke();
+  invokeWith<KxFunctor2<QObject*, int>>(myFunctor, myOwner, i);
 }
 
 void KxQStringWraptor::invoke(QString s)
 {
-  if (myFunctor == nullptr)
-    return;
-  if (KxFunctor2<QObject*, QString>* f = dynamic_cast<KxFunctor2<QObject*, QString>*>(myFunctor))
-    f->invoke(myOwner, QString(s));
-  else
-    myFunctor->invoke();
+  invokeWith<KxFunctor2<QObject*, QString>>(myFunctor, myOwner, s);
 }
 
 void KxQSystemEventWraptor::invoke()
@@ -72,32 +68,15 @@ void KxQSystemEventWraptor::invoke()
 
 void KxQSystemEventWraptor::invoke(bool b)
 {
-  if (myFunctor == nullptr)
-    return;
-  if (KxFunctor2<QObject*, bool>* f = dynamic_cast<KxFunctor2<QObject*, bool>*>(myFunctor))
-    f->invoke(myOwner, b);
-  else
-    myFunctor->invoke();
+  invokeWith<KxFunctor2<QObject*, bool>>(myFunctor, myOwner, b);
 }
 
 void KxQSystemEventWraptor::invoke(QPoint pt, int state, int other)
 {
-  if (myFunctor == nullptr)
-    return;
-  typedef KxFunctor4<QObject*, QPoint, int, int> MouseFunctor;
-  if (MouseFunctor* f = dynamic_cast<MouseFunctor*>(myFunctor))
-    f->invoke(myOwner, pt, state, other);
-  else
-    myFunctor->invoke();
+  invokeWith<KxFunctor4<QObject*, QPoint, int, int>>(myFunctor, myOwner, pt, state, other);
 }
 
 void KxQSystemEventWraptor::invoke(QString text, int state, int key)
 {
-  if (myFunctor == nullptr)
-    return;
-  typedef KxFunctor4<QObject*, QString, int, int> KeyFunctor;
-  if (KeyFunctor* f = dynamic_cast<KeyFunctor*>(myFunctor))
-    f->invoke(myOwner, text, state, key);
-  else
-    myFunctor->invoke();
+  invokeWith<KxFunctor4<QObject*, QString, int, int>>(myFunctor, myOwner, text, state, key);
 }

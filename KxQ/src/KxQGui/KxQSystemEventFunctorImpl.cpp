@@ -16,14 +16,19 @@ KxQSystemEventFunctorImpl::KxQSystemEventFunctorImpl(QObject* owner) : KxQFuncto
 
 KxQSystemEventFunctorImpl::~KxQSystemEventFunctorImpl() = default;
 
-bool KxQSystemEventFunctorImpl::connectObjectFunctor(const char* signalName,
-                                                     KxFunctor1<QObject*>* functor)
+bool KxQSystemEventFunctorImpl::connectEventWraptor(const char* signalName, KxFunctor* functor,
+                                                    const char* slot)
 {
   KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
   if (functor == nullptr)
     return false;
-  return connectWraptor(signalName, functor, new KxQSystemEventWraptor(myOwner, functor),
-                        "1invoke()");
+  return connectWraptor(signalName, functor, new KxQSystemEventWraptor(myOwner, functor), slot);
+}
+
+bool KxQSystemEventFunctorImpl::connectObjectFunctor(const char* signalName,
+                                                     KxFunctor1<QObject*>* functor)
+{
+  return connectEventWraptor(signalName, functor, "1invoke()");
 }
 
 bool KxQSystemEventFunctorImpl::connectFunctor(const char* signalName, KxFunctor* functor)
@@ -53,28 +58,16 @@ bool KxQSystemEventFunctorImpl::connectFunctor(const char* signalName, KxFunctor
 
 bool KxQSystemEventFunctorImpl::connectKeyFunctor(const char* signalName, KxFunctor* functor)
 {
-  KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
-  if (functor == nullptr)
-    return false;
-  return connectWraptor(signalName, functor, new KxQSystemEventWraptor(myOwner, functor),
-                        "1invoke(const QString &, int, int)");
+  return connectEventWraptor(signalName, functor, "1invoke(const QString &, int, int)");
 }
 
 bool KxQSystemEventFunctorImpl::connectMouseFunctor(const char* signalName, KxFunctor* functor)
 {
-  KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
-  if (functor == nullptr)
-    return false;
-  return connectWraptor(signalName, functor, new KxQSystemEventWraptor(myOwner, functor),
-                        "1invoke(QPoint, int, int)");
+  return connectEventWraptor(signalName, functor, "1invoke(QPoint, int, int)");
 }
 
 bool KxQSystemEventFunctorImpl::connectBoolEventFunctor(const char* signalName,
                                                         KxFunctor* functor)
 {
-  KXQ_ASSERT_TEXT(signalName != nullptr, "signalName", UNIT);
-  if (functor == nullptr)
-    return false;
-  return connectWraptor(signalName, functor, new KxQSystemEventWraptor(myOwner, functor),
-                        "1invoke(bool)");
+  return connectEventWraptor(signalName, functor, "1invoke(bool)");
 }

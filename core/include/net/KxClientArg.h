@@ -51,10 +51,19 @@ public:
 protected:
   bool readArg(KxNetPacket *packet, KxConfigArg *arg, std::string *parentPathNameOut,
                int depth);
+  /// Name, description, priority (clamped) and type letter (upper case)
+  /// that every entry starts with; caller names the call in log lines.
+  bool readHead(KxNetPacket *packet, const char *caller, bool logShort, std::string *name,
+                std::string *desc, int *priority, char *letter);
   bool readValue(KxNetPacket *packet, char letter, const char *name, const char *desc,
                  bool byParam, KxConfigArg *arg, long long values[3], int *precision,
                  int *childCount);
   bool writeValue(const KxConfigArg &arg, KxNetPacket *packet, bool byParam, int depth);
+  /// One entry of the full layout, nested list members included.
+  bool writeEntry(const KxConfigArg &arg, KxNetPacket *packet, const char *parentPath,
+                  int depth);
+  void writeHead(const KxConfigArg &arg, KxNetPacket *packet);
+  void writeWidthAndName(const KxConfigArg &arg, KxNetPacket *packet);
   KxConfigArg makeWidthArg(char letter, const char *name, const char *desc,
                            const long long values[3], int width);
   char typeLetter(const KxConfigArg &arg) const;

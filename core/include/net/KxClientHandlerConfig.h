@@ -114,6 +114,11 @@ protected:
   static std::string mapKey(const std::string &name, int depth, const std::string &section);
   static void clearMap(ListArgMap *argMap);
   void reportSave(const char *error);
+  /// A reply naming one saved section: reported as a save only when it ends
+  /// the save (no section) or carries an error.
+  void reportSectionSave(const std::string &section, const std::string &error);
+  /// Asks for the robot's defaults, to reset the config or to copy them.
+  bool requestDefaults(bool isReset, const char *caller);
   void runCallbacks(std::list<KxFunctor *> &list);
   void addCB(std::list<KxFunctor *> &list, KxFunctor *functor, int position,
              const char *errorText);

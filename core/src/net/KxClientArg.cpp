@@ -9,27 +9,32 @@
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 #include "net/KxNetPacket.h"
+#include "KxNetSupport.h"
 
 namespace
 {
+using KxNetSupport::LONG_TEXT;
+using KxNetSupport::readText;
+using KxNetSupport::remaining;
+
 const char *const LIST_BEGIN = "_beginList";
 const char *const LIST_END = "_endList";
-const int LONG_TEXT = 32000;
 
-/// Reads a text of at most size bytes (terminator included).
-std::string readText(KxNetPacket *packet, int size)
+/// Writes a list's begin or end marker with the list's name.
+void listMarker(KxNetPacket *packet, const char *marker, const char *listName)
 {
-  static thread_local std::vector<char> buffer(LONG_TEXT);
-  if (static_cast<int>(buffer.size()) < size)
-    buffer.resize(size);
-  packet->bufToStr(buffer.data(), size);
-  return buffer.data();
+  packet->strToBuf(marker);
+  packet->strToBuf(listName);
 }
 
-int remaining(const KxNetPacket *packet)
+/// A list path may only name lists.
+bool checkListArg(const KxConfigArg *listArg)
 {
-  return static_cast<int>(packet->getDataLength()) -
-         static_cast<int>(packet->getDataReadLength());
+  if (listArg->getType() == KxConfigArg::LIST)
+    return true;
+  KxLog::log(KxLog::Normal, "KxClientArg::addListBeginToPacket() parent %s is not a list arg",
+             listArg->getName());
+  return false;
 }
 
 void copyText(char *dest, const std::string &src)
@@ -94,6 +99,48 @@ char KxClientArg::typeLetter(const KxConfigArg &arg) const
 
 // ---------------------------------------------------------------- writing
 
+void KxClientArg::writeHead(const KxConfigArg &arg, KxNetPacket *packet)
+{
+  packet->strToBuf(arg.getName());
+  packet->strToBuf(arg.getDescription());
+  packet->uByteToBuf(static_cast<uint8_t>(
+      arg.getConfigPriority() < myLastPriority ? arg.getConfigPriority() : myLastPriority));
+  packet->uByteToBuf(static_cast<uint8_t>(typeLetter(arg)));
+}
+
+void KxClientArg::writeWidthAndName(const KxConfigArg &arg, KxNetPacket *packet)
+{
+  if (myVersion >= 6)
+    packet->uByteToBuf(static_cast<uint8_t>(arg.getType() == KxConfigArg::INT ? arg.getIntType()
+                                            : arg.getType() == KxConfigArg::LLONG
+                                                ? arg.getLLongType()
+                                                : 0));
+  if (myVersion >= 7)
+    packet->strToBuf(arg.getDisplayName());
+}
+
+bool KxClientArg::writeEntry(const KxConfigArg &arg, KxNetPacket *packet,
+                             const char *parentPath, int depth)
+{
+  writeHead(arg, packet);
+  if (!writeValue(arg, packet, false, depth))
+    return false;
+  if (myIsDisplayHintParsed)
+    packet->strToBuf(arg.getDisplayHint());
+  if (myVersion >= 2)
+  {
+    packet->strToBuf(arg.getExtraExplanation());
+    packet->uByteToBuf(static_cast<uint8_t>(arg.getRestartLevel()));
+  }
+  if (myVersion >= 4)
+  {
+    packet->uByteToBuf(arg.isSerializable() ? 1 : 0);
+    packet->strToBuf(parentPath);
+  }
+  writeWidthAndName(arg, packet);
+  return true;
+}
+
 bool KxClientArg::writeValue(const KxConfigArg &arg, KxNetPacket *packet, bool byParam,
                              int depth)
 {
@@ -141,37 +188,8 @@ bool KxClientArg::writeValue(const KxConfigArg &arg, KxNetPacket *packet, bool b
       return false;
     }
     for (const KxConfigArg &child : children)
-    {
-      if (!isSendableType(child, true))
-        continue;
-      packet->strToBuf(child.getName());
-      packet->strToBuf(child.getDescription());
-      packet->uByteToBuf(static_cast<uint8_t>(
-          child.getConfigPriority() < myLastPriority ? child.getConfigPriority()
-                                                     : myLastPriority));
-      packet->uByteToBuf(static_cast<uint8_t>(typeLetter(child)));
-      if (!writeValue(child, packet, false, depth + 1))
+      if (isSendableType(child, true) && !writeEntry(child, packet, "", depth + 1))
         return false;
-      if (myIsDisplayHintParsed)
-        packet->strToBuf(child.getDisplayHint());
-      if (myVersion >= 2)
-      {
-        packet->strToBuf(child.getExtraExplanation());
-        packet->uByteToBuf(static_cast<uint8_t>(child.getRestartLevel()));
-      }
-      if (myVersion >= 4)
-      {
-        packet->uByteToBuf(child.isSerializable() ? 1 : 0);
-        packet->strToBuf("");
-      }
-      if (myVersion >= 6)
-        packet->uByteToBuf(static_cast<uint8_t>(
-            child.getType() == KxConfigArg::INT     ? child.getIntType()
-            : child.getType() == KxConfigArg::LLONG ? child.getLLongType()
-                                                    : 0));
-      if (myVersion >= 7)
-        packet->strToBuf(child.getDisplayName());
-    }
     return true;
   }
   default:
@@ -193,32 +211,9 @@ bool KxClientArg::createPacket(const KxConfigArg &arg, KxNetPacket *packet,
                KxConfigArg::toString(arg.getType()));
     return false;
   }
-  packet->strToBuf(arg.getName());
-  packet->strToBuf(arg.getDescription());
-  packet->uByteToBuf(static_cast<uint8_t>(
-      arg.getConfigPriority() < myLastPriority ? arg.getConfigPriority() : myLastPriority));
-  packet->uByteToBuf(static_cast<uint8_t>(typeLetter(arg)));
-  if (!writeValue(arg, packet, false, 0))
+  if (!writeEntry(arg, packet,
+                  myIsSingleParam && parentPathName != nullptr ? parentPathName : "", 0))
     return false;
-  if (myIsDisplayHintParsed)
-    packet->strToBuf(arg.getDisplayHint());
-  if (myVersion >= 2)
-  {
-    packet->strToBuf(arg.getExtraExplanation());
-    packet->uByteToBuf(static_cast<uint8_t>(arg.getRestartLevel()));
-  }
-  if (myVersion >= 4)
-  {
-    packet->uByteToBuf(arg.isSerializable() ? 1 : 0);
-    packet->strToBuf(myIsSingleParam && parentPathName != nullptr ? parentPathName : "");
-  }
-  if (myVersion >= 6)
-    packet->uByteToBuf(static_cast<uint8_t>(arg.getType() == KxConfigArg::INT ? arg.getIntType()
-                                            : arg.getType() == KxConfigArg::LLONG
-                                                ? arg.getLLongType()
-                                                : 0));
-  if (myVersion >= 7)
-    packet->strToBuf(arg.getDisplayName());
   return packet->isValid();
 }
 
@@ -240,11 +235,7 @@ bool KxClientArg::createPacketByParam(const KxConfigArg &arg, KxNetPacket *packe
                KxConfigArg::toString(arg.getType()));
     return false;
   }
-  packet->strToBuf(arg.getName());
-  packet->strToBuf(arg.getDescription());
-  packet->uByteToBuf(static_cast<uint8_t>(
-      arg.getConfigPriority() < myLastPriority ? arg.getConfigPriority() : myLastPriority));
-  packet->uByteToBuf(static_cast<uint8_t>(typeLetter(arg)));
+  writeHead(arg, packet);
   writeValue(arg, packet, true, 0);
   if (arg.getType() == KxConfigArg::LIST && childCountOut != nullptr)
     for (const KxConfigArg &child : arg.getArgs())
@@ -259,13 +250,7 @@ bool KxClientArg::createPacketByParam(const KxConfigArg &arg, KxNetPacket *packe
   packet->strToBuf(listName.c_str());
   packet->strToBuf(sectionName.c_str());
   packet->byte4ToBuf(static_cast<int32_t>(depth));
-  if (myVersion >= 6)
-    packet->uByteToBuf(static_cast<uint8_t>(arg.getType() == KxConfigArg::INT ? arg.getIntType()
-                                            : arg.getType() == KxConfigArg::LLONG
-                                                ? arg.getLLongType()
-                                                : 0));
-  if (myVersion >= 7)
-    packet->strToBuf(arg.getDisplayName());
+  writeWidthAndName(arg, packet);
   return packet->isValid();
 }
 
@@ -348,30 +333,42 @@ bool KxClientArg::readValue(KxNetPacket *packet, char letter, const char *name,
   }
 }
 
-bool KxClientArg::readArg(KxNetPacket *packet, KxConfigArg *arg,
-                          std::string *parentPathNameOut, int depth)
+bool KxClientArg::readHead(KxNetPacket *packet, const char *caller, bool logShort,
+                           std::string *name, std::string *desc, int *priority, char *letter)
 {
   clearBuffers();
-  std::string name = readText(packet, LONG_TEXT);
-  std::string desc = readText(packet, LONG_TEXT);
-  int priority = packet->bufToByte();
-  priority = priority >= 0 ? (priority < myLastPriority ? priority : myLastPriority)
-                           : myLastPriority;
-  char letter = static_cast<char>(packet->bufToUByte());
+  *name = readText(packet, LONG_TEXT);
+  *desc = readText(packet, LONG_TEXT);
+  *priority = packet->bufToByte();
+  *priority = *priority >= 0 ? (*priority < myLastPriority ? *priority : myLastPriority)
+                             : myLastPriority;
+  *letter = static_cast<char>(packet->bufToUByte());
   if (!packet->isValid())
   {
-    KxLog::log(KxLog::Terse, "KxClientArg::createArg() packet ends inside a parameter");
+    if (logShort)
+      KxLog::log(KxLog::Terse, "%s packet ends inside a parameter", caller);
     return false;
   }
-  if (std::islower(static_cast<unsigned char>(letter)))
+  if (std::islower(static_cast<unsigned char>(*letter)))
   {
     if (!myIsDisplayHintParsed)
     {
-      KxLog::log(KxLog::Terse, "KxClientArg::createArg() unsupported param type '%c'", letter);
+      KxLog::log(KxLog::Terse, "%s unsupported param type '%c'", caller, *letter);
       return false;
     }
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    *letter = static_cast<char>(std::toupper(static_cast<unsigned char>(*letter)));
   }
+  return true;
+}
+
+bool KxClientArg::readArg(KxNetPacket *packet, KxConfigArg *arg,
+                          std::string *parentPathNameOut, int depth)
+{
+  std::string name, desc;
+  int priority = 0;
+  char letter = 0;
+  if (!readHead(packet, "KxClientArg::createArg()", true, &name, &desc, &priority, &letter))
+    return false;
   KxConfigArg result;
   long long values[3] = {0, 0, 0};
   int precision = -1;
@@ -488,25 +485,12 @@ bool KxClientArg::createArgByParam(KxNetPacket *packet, KxConfigArg **argOut,
     return false;
   }
   *argOut = nullptr;
-  clearBuffers();
-  std::string name = readText(packet, LONG_TEXT);
-  std::string desc = readText(packet, LONG_TEXT);
-  int priority = packet->bufToByte();
-  priority = priority >= 0 ? (priority < myLastPriority ? priority : myLastPriority)
-                           : myLastPriority;
-  char letter = static_cast<char>(packet->bufToUByte());
-  if (!packet->isValid())
+  std::string name, desc;
+  int priority = 0;
+  char letter = 0;
+  if (!readHead(packet, "KxClientArg::createArgByParam()", false, &name, &desc, &priority,
+                &letter))
     return false;
-  if (std::islower(static_cast<unsigned char>(letter)))
-  {
-    if (!myIsDisplayHintParsed)
-    {
-      KxLog::log(KxLog::Terse, "KxClientArg::createArgByParam() unsupported param type '%c'",
-                 letter);
-      return false;
-    }
-    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  }
   KxConfigArg result;
   long long values[3] = {0, 0, 0};
   int precision = -1;
@@ -819,13 +803,11 @@ bool writeText(KxClientArg *self, const KxConfigArg &arg, KxNetPacket *packet, i
   {
     if (depth >= KxClientArg::MAX_LIST_DEPTH)
       return false;
-    packet->strToBuf(LIST_BEGIN);
-    packet->strToBuf(arg.getName());
+    listMarker(packet, LIST_BEGIN, arg.getName());
     for (const KxConfigArg &child : arg.getArgs())
       if (KxClientArg::isSendableType(child, true) && !writeText(self, child, packet, depth + 1))
         return false;
-    packet->strToBuf(LIST_END);
-    packet->strToBuf(arg.getName());
+    listMarker(packet, LIST_END, arg.getName());
     return true;
   }
   packet->strToBuf(arg.getName());
@@ -864,8 +846,7 @@ bool KxClientArg::addArgListToPacket(const std::list<KxConfigArg *> &argPath,
       continue;
     if (arg->getType() == KxConfigArg::LIST)
     {
-      packet->strToBuf(LIST_BEGIN);
-      packet->strToBuf(arg->getName());
+      listMarker(packet, LIST_BEGIN, arg->getName());
       lists.push_front(arg);
       continue;
     }
@@ -873,10 +854,7 @@ bool KxClientArg::addArgListToPacket(const std::list<KxConfigArg *> &argPath,
     break;
   }
   for (const KxConfigArg *list : lists)
-  {
-    packet->strToBuf(LIST_END);
-    packet->strToBuf(list->getName());
-  }
+    listMarker(packet, LIST_END, list->getName());
   return ret;
 }
 
@@ -884,18 +862,10 @@ bool KxClientArg::addListBeginToPacket(const KxConfigArg *listArg, KxNetPacket *
 {
   if (listArg == nullptr)
     return true;
-  if (packet == nullptr)
+  if (packet == nullptr || !checkListArg(listArg) ||
+      !addListBeginToPacket(listArg->getParent(), packet))
     return false;
-  if (listArg->getType() != KxConfigArg::LIST)
-  {
-    KxLog::log(KxLog::Normal, "KxClientArg::addListBeginToPacket() parent %s is not a list arg",
-               listArg->getName());
-    return false;
-  }
-  if (!addListBeginToPacket(listArg->getParent(), packet))
-    return false;
-  packet->strToBuf(LIST_BEGIN);
-  packet->strToBuf(listArg->getName());
+  listMarker(packet, LIST_BEGIN, listArg->getName());
   return true;
 }
 
@@ -903,15 +873,8 @@ bool KxClientArg::addListEndToPacket(const KxConfigArg *listArg, KxNetPacket *pa
 {
   if (listArg == nullptr)
     return true;
-  if (packet == nullptr)
+  if (packet == nullptr || !checkListArg(listArg))
     return false;
-  if (listArg->getType() != KxConfigArg::LIST)
-  {
-    KxLog::log(KxLog::Normal, "KxClientArg::addListBeginToPacket() parent %s is not a list arg",
-               listArg->getName());
-    return false;
-  }
-  packet->strToBuf(LIST_END);
-  packet->strToBuf(listArg->getName());
+  listMarker(packet, LIST_END, listArg->getName());
   return addListEndToPacket(listArg->getParent(), packet);
 }

@@ -5,6 +5,9 @@
 #include "net/KxNetPacket.h"
 #include "KxClientFileCommon.h"
 
+using KxNetSupport::readLocked;
+using KxNetSupport::writeLocked;
+
 KxClientDeleteFileOnServer::KxClientDeleteFileOnServer(KxClientBase *client)
     : myClient(client), myIsWaitingForReturn(false),
       myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
@@ -31,9 +34,7 @@ KxClientDeleteFileOnServer::~KxClientDeleteFileOnServer()
 
 void KxClientDeleteFileOnServer::setTimeoutMsec(int msec)
 {
-  myDataMutex.lock();
-  myTimeoutMsec = msec;
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myTimeoutMsec, msec);
 }
 
 bool KxClientDeleteFileOnServer::deleteFileFromDirectory(const char *directory,
@@ -84,10 +85,7 @@ bool KxClientDeleteFileOnServer::isAvailable()
 
 bool KxClientDeleteFileOnServer::isWaitingForFile()
 {
-  myDataMutex.lock();
-  bool ret = myIsWaitingForReturn;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myIsWaitingForReturn);
 }
 
 void KxClientDeleteFileOnServer::addUpdateCallback(KxFunctor1<int> *functor, int position)

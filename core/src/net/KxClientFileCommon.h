@@ -10,6 +10,7 @@
 #include "base/KxLog.h"
 #include "base/KxMutex.h"
 #include "net/KxNetPacket.h"
+#include "KxNetSupport.h"
 
 namespace KxClientFile
 {
@@ -30,12 +31,7 @@ inline std::string buildServerPath(const char *directory, const char *fileName)
   return path;
 }
 
-/// Bytes of the body not read yet.
-inline int remaining(const KxNetPacket *packet)
-{
-  return static_cast<int>(packet->getDataLength()) -
-         static_cast<int>(packet->getDataReadLength());
-}
+using KxNetSupport::remaining;
 
 inline bool addCallback(std::list<KxFunctor1<int> *> &list, KxMutex &mutex,
                         KxFunctor1<int> *functor, int position, const char *errorText)

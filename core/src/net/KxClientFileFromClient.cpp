@@ -12,6 +12,9 @@
 #include "net/KxNetPacket.h"
 #include "KxClientFileCommon.h"
 
+using KxNetSupport::readLocked;
+using KxNetSupport::writeLocked;
+
 namespace
 {
 const char *const PUT_NAMES[] = {"putFile", "putFileInterleaved", "putFileWithTimestamp",
@@ -47,9 +50,7 @@ KxClientFileFromClient::~KxClientFileFromClient()
 
 void KxClientFileFromClient::setTimeoutMsec(int msec)
 {
-  myDataMutex.lock();
-  myTimeoutMsec = msec;
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myTimeoutMsec, msec);
 }
 
 bool KxClientFileFromClient::isAvailable()
@@ -69,10 +70,7 @@ bool KxClientFileFromClient::isInterleavedAvailable()
 
 bool KxClientFileFromClient::isWaitingForFile()
 {
-  myDataMutex.lock();
-  bool ret = myIsWaitingForFile;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myIsWaitingForFile);
 }
 
 void KxClientFileFromClient::addUpdateCallback(KxFunctor1<int> *functor, int position)
@@ -203,6 +201,14 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
   lastSent.setToNow();
 
   std::vector<char> buffer(CHUNK_SIZE);
+  auto sendChunk = [&](size_t length) {
+    KxNetPacket chunk;
+    chunk.uByte2ToBuf(1);
+    chunk.strToBuf(path.c_str());
+    chunk.uByte4ToBuf(static_cast<uint32_t>(length));
+    chunk.dataToBuf(buffer.data(), static_cast<int>(length));
+    myClient->requestOnce(name.c_str(), &chunk, true);
+  };
   bool ok = true;
   size_t got = 0;
   while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) == buffer.size())
@@ -212,12 +218,7 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
       ok = false;
       break;
     }
-    KxNetPacket chunk;
-    chunk.uByte2ToBuf(1);
-    chunk.strToBuf(path.c_str());
-    chunk.uByte4ToBuf(static_cast<uint32_t>(got));
-    chunk.dataToBuf(buffer.data(), static_cast<int>(got));
-    myClient->requestOnce(name.c_str(), &chunk, true);
+    sendChunk(got);
     lastSent.setToNow();
   }
   if (ok && std::ferror(file))
@@ -225,20 +226,13 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
     KxLog::log(KxLog::Normal, "KxServerFileFromClient: Error sending file %s",
                localName.c_str());
     sendControl(name, 3, path);
-    myDataMutex.lock();
-    myIsWaitingForFile = false;
-    myDataMutex.unlock();
+    writeLocked(myDataMutex, myIsWaitingForFile, false);
     ok = false;
   }
   std::fclose(file);
   if (ok)
   {
-    KxNetPacket last;
-    last.uByte2ToBuf(1);
-    last.strToBuf(path.c_str());
-    last.uByte4ToBuf(static_cast<uint32_t>(got));
-    last.dataToBuf(buffer.data(), static_cast<int>(got));
-    myClient->requestOnce(name.c_str(), &last, true);
+    sendChunk(got);
     KxNetPacket end;
     end.uByte2ToBuf(2);
     end.strToBuf(path.c_str());
@@ -286,9 +280,7 @@ bool KxClientFileFromClient::waitToSend(bool interleaved, KxTime &lastSent)
       lastQueued = queued;
       if (!myClient->isConnected())
       {
-        myDataMutex.lock();
-        myIsWaitingForFile = false;
-        myDataMutex.unlock();
+        writeLocked(myDataMutex, myIsWaitingForFile, false);
         KxLog::log(KxLog::Normal, "KxFileFromClient::putFileToDirectory: Connection lost, "
                                   "failing put.");
         return false;
@@ -297,9 +289,7 @@ bool KxClientFileFromClient::waitToSend(bool interleaved, KxTime &lastSent)
     KxUtil::sleepMilliseconds(1);
     if (lastSent.elapsedMsec() >= timeout)
     {
-      myDataMutex.lock();
-      myIsWaitingForFile = false;
-      myDataMutex.unlock();
+      writeLocked(myDataMutex, myIsWaitingForFile, false);
       KxLog::log(KxLog::Normal, "KxFileFromClient::putFileToDirectory: No return from client "
                                 "within 30 seconds, failing put.");
       return false;

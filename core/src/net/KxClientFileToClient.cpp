@@ -15,6 +15,9 @@
 #include "net/KxNetPacket.h"
 #include "KxClientFileCommon.h"
 
+using KxNetSupport::readLocked;
+using KxNetSupport::writeLocked;
+
 KxClientFileToClient::KxClientFileToClient(KxClientBase *client)
     : myClient(client), myIsWaitingForFile(false), myFile(nullptr),
       myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
@@ -47,9 +50,7 @@ KxClientFileToClient::~KxClientFileToClient()
 
 void KxClientFileToClient::setTimeoutMsec(int msec)
 {
-  myDataMutex.lock();
-  myTimeoutMsec = msec;
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myTimeoutMsec, msec);
 }
 
 bool KxClientFileToClient::isAvailable()
@@ -65,10 +66,7 @@ bool KxClientFileToClient::isTimestampAvailable()
 
 bool KxClientFileToClient::isWaitingForFile()
 {
-  myDataMutex.lock();
-  bool ret = myIsWaitingForFile;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myIsWaitingForFile);
 }
 
 void KxClientFileToClient::addUpdateCallback(KxFunctor1<int> *functor, int position)
@@ -130,9 +128,7 @@ bool KxClientFileToClient::getFileFromDirectory(const char *directory, const cha
   // connection's thread.
   if (!myClient->requestOnce(name, &packet))
   {
-    myDataMutex.lock();
-    myIsWaitingForFile = false;
-    myDataMutex.unlock();
+    writeLocked(myDataMutex, myIsWaitingForFile, false);
     return false;
   }
   return true;

@@ -11,6 +11,13 @@
 #include "net/KxClientArg.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
+#include "KxNetSupport.h"
+
+using KxNetSupport::LONG_TEXT;
+using KxNetSupport::readLocked;
+using KxNetSupport::readText;
+using KxNetSupport::remaining;
+using KxNetSupport::writeLocked;
 
 namespace
 {
@@ -25,23 +32,6 @@ public:
 private:
   std::function<void(KxNetPacket *)> myF;
 };
-
-const int LONG_TEXT = 32000;
-
-std::string readText(KxNetPacket *packet, int size)
-{
-  static thread_local std::vector<char> buffer(LONG_TEXT);
-  if (static_cast<int>(buffer.size()) < size)
-    buffer.resize(size);
-  packet->bufToStr(buffer.data(), size);
-  return buffer.data();
-}
-
-int remaining(const KxNetPacket *packet)
-{
-  return static_cast<int>(packet->getDataLength()) -
-         static_cast<int>(packet->getDataReadLength());
-}
 } // namespace
 
 bool KxClientHandlerConfig::NoCaseLess::operator()(const std::string &a,
@@ -210,41 +200,27 @@ bool KxClientHandlerConfig::canSaveConfig()
 
 bool KxClientHandlerConfig::haveGottenConfig()
 {
-  myDataMutex.lock();
-  bool ret = myHaveGottenConfig;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myHaveGottenConfig);
 }
 
 bool KxClientHandlerConfig::haveGottenDefaults()
 {
-  myDataMutex.lock();
-  bool ret = myHaveGottenDefaults;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myHaveGottenDefaults);
 }
 
 void KxClientHandlerConfig::setGotConfig(bool gotConfig)
 {
-  myDataMutex.lock();
-  myHaveGottenConfig = gotConfig;
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myHaveGottenConfig, gotConfig);
 }
 
 int KxClientHandlerConfig::getLastEditablePriority()
 {
-  myDataMutex.lock();
-  int ret = myLastEditablePriority;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myLastEditablePriority);
 }
 
 bool KxClientHandlerConfig::haveLastEditablePriority()
 {
-  myDataMutex.lock();
-  bool ret = myHaveLastEditablePriority;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myHaveLastEditablePriority);
 }
 
 void KxClientHandlerConfig::lock() { myDataMutex.lock(); }
@@ -510,27 +486,26 @@ void KxClientHandlerConfig::addArgToMap(KxConfigArg *arg, int childCount,
 {
   std::string key = mapKey(arg->getName(), depth, sectionName);
   auto it = argMap->find(key);
+  ListArgEntry *entry = nullptr;
   if (it == argMap->end())
   {
-    ListArgEntry *entry = new ListArgEntry;
-    entry->myArg = *arg;
-    entry->myCreatedByChild = false;
-    entry->myChildCount = childCount;
-    entry->myParentName = listName;
+    entry = new ListArgEntry;
     entry->myDepth = depth;
     (*argMap)[key] = entry;
-    return;
   }
-  ListArgEntry *entry = it->second;
+  else
+  {
+    entry = it->second;
+    if (entry->myDepth != depth)
+      KxLog::log(KxLog::Normal,
+                 "addArgToMap:: Depth of entry for section <%s> list <%s> depth <%d> param "
+                 "<%s> is not <%d>",
+                 sectionName.c_str(), listName.c_str(), entry->myDepth, arg->getName(), depth);
+  }
   entry->myArg = *arg;
   entry->myCreatedByChild = false;
   entry->myChildCount = childCount;
   entry->myParentName = listName;
-  if (entry->myDepth != depth)
-    KxLog::log(KxLog::Normal,
-               "addArgToMap:: Depth of entry for section <%s> list <%s> depth <%d> param <%s> "
-               "is not <%d>",
-               sectionName.c_str(), listName.c_str(), entry->myDepth, arg->getName(), depth);
 }
 
 void KxClientHandlerConfig::addParentArgToMap(const std::string &sectionName,
@@ -609,7 +584,7 @@ void KxClientHandlerConfig::handleGetConfigDefaultsByParams(KxNetPacket *packet,
     runCallbacks(myGotConfigDefaultsCBList);
 }
 
-bool KxClientHandlerConfig::requestConfigDefaults()
+bool KxClientHandlerConfig::requestDefaults(bool isReset, const char *caller)
 {
   const char *prefix = myLogPrefix.c_str();
   myDataMutex.lock();
@@ -618,9 +593,8 @@ bool KxClientHandlerConfig::requestConfigDefaults()
   if (busy)
   {
     KxLog::log(KxLog::Normal,
-               "%sRequestConfigDefaults: Cannot request defaults as there are already some "
-               "being requested",
-               prefix);
+               "%s%s: Cannot request defaults as there are already some being requested",
+               prefix, caller);
     return false;
   }
   if (!canRequestDefaults())
@@ -629,10 +603,11 @@ bool KxClientHandlerConfig::requestConfigDefaults()
                prefix);
     return false;
   }
-  KxLog::log(KxLog::Normal, "%sRequesting config reset to default", prefix);
+  if (isReset)
+    KxLog::log(KxLog::Normal, "%sRequesting config reset to default", prefix);
   myDataMutex.lock();
-  myIsDefaultConfigResetRequested = true;
-  myIsDefaultConfigCopyRequested = false;
+  myIsDefaultConfigResetRequested = isReset;
+  myIsDefaultConfigCopyRequested = !isReset;
   myHaveGottenDefaults = false;
   myDataMutex.unlock();
   myClient->requestOnce(myClient->dataExists("getConfigDefaultsByParamsV7")
@@ -641,35 +616,14 @@ bool KxClientHandlerConfig::requestConfigDefaults()
   return true;
 }
 
+bool KxClientHandlerConfig::requestConfigDefaults()
+{
+  return requestDefaults(true, "RequestConfigDefaults");
+}
+
 bool KxClientHandlerConfig::requestDefaultConfigFromServer()
 {
-  const char *prefix = myLogPrefix.c_str();
-  myDataMutex.lock();
-  bool busy = myIsDefaultConfigResetRequested || myIsDefaultConfigCopyRequested;
-  myDataMutex.unlock();
-  if (busy)
-  {
-    KxLog::log(KxLog::Normal,
-               "%srequestDefaultConfigFromServer: Cannot request defaults as there are already "
-               "some being requested",
-               prefix);
-    return false;
-  }
-  if (!canRequestDefaults())
-  {
-    KxLog::log(KxLog::Normal, "%sRequestConfigDefaults: Defaults requested but not available",
-               prefix);
-    return false;
-  }
-  myDataMutex.lock();
-  myIsDefaultConfigResetRequested = false;
-  myIsDefaultConfigCopyRequested = true;
-  myHaveGottenDefaults = false;
-  myDataMutex.unlock();
-  myClient->requestOnce(myClient->dataExists("getConfigDefaultsByParamsV7")
-                            ? "getConfigDefaultsByParamsV7"
-                            : "getConfigDefaultsByParams");
-  return true;
+  return requestDefaults(false, "requestDefaultConfigFromServer");
 }
 
 bool KxClientHandlerConfig::requestSectionDefaults(const char *sectionName)
@@ -837,11 +791,7 @@ void KxClientHandlerConfig::handleSetConfigBySectionsV2(KxNetPacket *packet)
   KxLog::log(KxLog::Normal,
              "%sKxClientHandlerConfig::handleSetConfigBySectionsV2() section = '%s'' error = '%s'",
              myLogPrefix.c_str(), section.c_str(), error.c_str());
-  if (section.empty() || !error.empty())
-    reportSave(error.c_str());
-  else
-    KxLog::log(KxLog::Normal, "%sSaved config section %s to server successfully",
-               myLogPrefix.c_str(), section.c_str());
+  reportSectionSave(section, error);
 }
 
 void KxClientHandlerConfig::handleSetConfigByParams(KxNetPacket *packet)
@@ -858,6 +808,12 @@ void KxClientHandlerConfig::handleSetConfigByParams(KxNetPacket *packet)
   KxLog::log(KxLog::Normal,
              "%sKxClientHandlerConfig::handleSetConfigByParams() section = '%s' error = '%s'",
              myLogPrefix.c_str(), section.c_str(), error.c_str());
+  reportSectionSave(section, error);
+}
+
+void KxClientHandlerConfig::reportSectionSave(const std::string &section,
+                                              const std::string &error)
+{
   if (section.empty() || !error.empty())
     reportSave(error.c_str());
   else

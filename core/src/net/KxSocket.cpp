@@ -50,6 +50,22 @@ bool parsePort(const char *text, int *value)
   *value = static_cast<int>(v);
   return true;
 }
+
+/// Counts a finished transfer, or keeps the system error of a failed one.
+int tally(ssize_t n, std::atomic<int> &calls, std::atomic<int> &bytes,
+          std::atomic<int> &lastError)
+{
+  if (n > 0)
+  {
+    calls++;
+    bytes += static_cast<int>(n);
+  }
+  else if (n < 0)
+  {
+    lastError = errno;
+  }
+  return static_cast<int>(n);
+}
 } // namespace
 
 KxSocket::KxSocket()
@@ -378,16 +394,7 @@ int KxSocket::read(void *buffer, int length, unsigned int msWait)
       return 0;
   }
   ssize_t n = ::recv(myFD, buffer, static_cast<size_t>(length), 0);
-  if (n > 0)
-  {
-    myRecvs++;
-    myBytesRecv += static_cast<int>(n);
-  }
-  else if (n < 0)
-  {
-    myLastOsError = errno;
-  }
-  return static_cast<int>(n);
+  return tally(n, myRecvs, myBytesRecv, myLastOsError);
 }
 
 int KxSocket::write(const void *buffer, int length)
@@ -414,16 +421,7 @@ int KxSocket::write(const void *buffer, int length)
     }
   }
   ssize_t n = ::send(myFD, buffer, static_cast<size_t>(length), MSG_NOSIGNAL);
-  if (n > 0)
-  {
-    mySends++;
-    myBytesSent += static_cast<int>(n);
-  }
-  else if (n < 0)
-  {
-    myLastOsError = errno;
-  }
-  return static_cast<int>(n);
+  return tally(n, mySends, myBytesSent, myLastOsError);
 }
 
 int KxSocket::recvFrom(void *buffer, int length, sockaddr_in *sin)
@@ -438,15 +436,7 @@ int KxSocket::recvFrom(void *buffer, int length, sockaddr_in *sin)
   std::memset(&from, 0, sizeof(from));
   ssize_t n = ::recvfrom(myFD, buffer, static_cast<size_t>(length), 0,
                          reinterpret_cast<sockaddr *>(&from), &len);
-  if (n > 0)
-  {
-    myRecvs++;
-    myBytesRecv += static_cast<int>(n);
-  }
-  else if (n < 0)
-  {
-    myLastOsError = errno;
-  }
+  tally(n, myRecvs, myBytesRecv, myLastOsError);
   if (sin != nullptr)
     *sin = from;
   return static_cast<int>(n);
@@ -461,16 +451,7 @@ int KxSocket::sendTo(const void *buffer, int length, const sockaddr_in *sin)
   }
   ssize_t n = ::sendto(myFD, buffer, static_cast<size_t>(length), MSG_NOSIGNAL,
                        reinterpret_cast<const sockaddr *>(sin), sizeof(*sin));
-  if (n > 0)
-  {
-    mySends++;
-    myBytesSent += static_cast<int>(n);
-  }
-  else if (n < 0)
-  {
-    myLastOsError = errno;
-  }
-  return static_cast<int>(n);
+  return tally(n, mySends, myBytesSent, myLastOsError);
 }
 
 bool KxSocket::setLinger(int seconds)

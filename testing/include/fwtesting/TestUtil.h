@@ -1,8 +1,14 @@
 #ifndef FWTESTING_TESTUTIL_H
 #define FWTESTING_TESTUTIL_H
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +30,44 @@ inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000)
   }
   return true;
 }
+
+/// Whole contents of a file (empty when it cannot be read).
+inline std::string readAll(const std::filesystem::path &p)
+{
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// Writes a file, creating its folders.
+inline void writeAll(const std::filesystem::path &p, const std::string &data)
+{
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << data;
+}
+
+/// A fresh folder under the system temp folder, removed with everything
+/// in it when the object goes.
+class TempDir
+{
+public:
+  explicit TempDir(const std::string &prefix)
+  {
+    static std::atomic<int> counter{0};
+    path = std::filesystem::temp_directory_path() /
+           (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir()
+  {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+
+  std::filesystem::path path;
+};
 
 /// Sends the core log to memory (at Verbose) for as long as it lives.
 class LogCapture

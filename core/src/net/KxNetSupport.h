@@ -1,0 +1,52 @@
+#ifndef KXNETSUPPORT_H
+#define KXNETSUPPORT_H
+
+// Helpers shared by the network sources (not a public header).
+
+#include <string>
+#include <vector>
+
+#include "base/KxMutex.h"
+#include "net/KxNetPacket.h"
+
+namespace KxNetSupport
+{
+/// Longest text a reply field may carry.
+const int LONG_TEXT = 32000;
+
+/// Copy of a member taken under its lock.
+template <typename T> T readLocked(KxMutex &mutex, const T &member)
+{
+  mutex.lock();
+  T value = member;
+  mutex.unlock();
+  return value;
+}
+
+/// Sets a member under its lock.
+template <typename T, typename V> void writeLocked(KxMutex &mutex, T &member, const V &value)
+{
+  mutex.lock();
+  member = value;
+  mutex.unlock();
+}
+
+/// Reads a text of at most size bytes (terminator included).
+inline std::string readText(KxNetPacket *packet, int size)
+{
+  static thread_local std::vector<char> buffer(LONG_TEXT);
+  if (static_cast<int>(buffer.size()) < size)
+    buffer.resize(size);
+  packet->bufToStr(buffer.data(), size);
+  return buffer.data();
+}
+
+/// Bytes of the body not read yet.
+inline int remaining(const KxNetPacket *packet)
+{
+  return static_cast<int>(packet->getDataLength()) -
+         static_cast<int>(packet->getDataReadLength());
+}
+} // namespace KxNetSupport
+
+#endif
