@@ -59,6 +59,9 @@ protected:
   char myWaitingForDir[DIR_LENGTH];
   bool myLastDirMatched;
   bool myNewDirListing;
+  // A multi-packet listing that failed part-way: its remaining packets are
+  // ignored up to its end packet, so the failure is not followed by a success.
+  bool myListingFailed;
   std::list<KxClientFileListerItem> myDirectories;
   std::list<KxClientFileListerItem> myFiles;
   std::list<KxFunctor1<int> *> myCallbacks;

@@ -7,6 +7,8 @@
 #include "net/KxNetPacket.h"
 #include "KxClientFileCommon.h"
 
+using KxNetSupport::readLocked;
+
 namespace
 {
 void copyDir(char *dest, const char *src)
@@ -18,6 +20,7 @@ void copyDir(char *dest, const char *src)
 
 KxClientFileLister::KxClientFileLister(KxClientBase *client)
     : myClient(client), myLastDirMatched(false), myNewDirListing(false),
+      myListingFailed(false),
       myUseMultiple(false),
       myGetDirListingCB(this, &KxClientFileLister::handleGetDirListing),
       myGetDirListingMultiplePacketsCB(this,
@@ -157,18 +160,12 @@ const char *KxClientFileLister::getWaitingForDir() { return myWaitingForDir; }
 
 std::list<KxClientFileListerItem> KxClientFileLister::getDirectories()
 {
-  myDataMutex.lock();
-  std::list<KxClientFileListerItem> ret = myDirectories;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myDirectories);
 }
 
 std::list<KxClientFileListerItem> KxClientFileLister::getFiles()
 {
-  myDataMutex.lock();
-  std::list<KxClientFileListerItem> ret = myFiles;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myFiles);
 }
 
 void KxClientFileLister::addUpdateCallback(KxFunctor1<int> *functor, int position)
@@ -196,6 +193,7 @@ void KxClientFileLister::getDir(const char *dir)
     myDataMutex.lock();
     myNewDirListing = true;
     myLastDirMatched = false;
+    myListingFailed = false;
     myDataMutex.unlock();
     myClient->requestOnceWithString("getDirListingMultiplePackets", dir);
   }
@@ -289,6 +287,17 @@ void KxClientFileLister::handleGetDirListing(KxNetPacket *packet)
 void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
 {
   myDataMutex.lock();
+  if (myListingFailed)
+  {
+    // The failure was reported; wait for the end of that listing.
+    if (packet->getDataLength() == 0)
+    {
+      myListingFailed = false;
+      myNewDirListing = true;
+    }
+    myDataMutex.unlock();
+    return;
+  }
   if (packet->getDataLength() == 0)
   {
     if (myLastDirMatched)
@@ -343,6 +352,7 @@ void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
                dir);
     myLastDirMatched = false;
     myNewDirListing = true;
+    myListingFailed = true;
     myDataMutex.unlock();
     callUpdateCallbacks(-4);
     return;
@@ -356,6 +366,7 @@ void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
       KxLog::log(KxLog::Terse, "KxClientFileLister: Malformed entry in listing of %s", dir);
       myLastDirMatched = false;
       myNewDirListing = true;
+      myListingFailed = true;
       myDataMutex.unlock();
       callUpdateCallbacks(-4);
       return;
