@@ -156,6 +156,8 @@ protected:
   void handleLogin(KxNetPacket *packet);
   void handleRejected(KxNetPacket *packet);
   void dispatch(KxNetPacket *packet);
+  /// Entry of a data name (null when missing); nameKnown: the name is listed.
+  KxClientData *findData(const char *name, bool *nameKnown);
   void setState(int state);
   void runCallbacks(std::list<KxFunctor *> &list, KxMutex &mutex);
   void addCallback(std::list<KxFunctor *> &list, KxMutex &mutex,

@@ -13,6 +13,10 @@
 #include "base/KxUtil.h"
 #include "net/KxClientData.h"
 #include "net/KxNetPacket.h"
+#include "KxNetSupport.h"
+
+using KxNetSupport::readLocked;
+using KxNetSupport::writeLocked;
 
 namespace
 {
@@ -132,10 +136,7 @@ void KxClientBase::setRobotName(const char *name, bool debugLogging,
 
 std::string KxClientBase::getHost()
 {
-  myDataMutex.lock();
-  std::string host = myHost;
-  myDataMutex.unlock();
-  return host;
+  return readLocked(myDataMutex, myHost);
 }
 
 void KxClientBase::enforceProtocolVersion(const char *protocolVersion, bool log)
@@ -157,10 +158,7 @@ void KxClientBase::setConnectTimeoutTime(int seconds)
 
 int KxClientBase::getConnectTimeoutTime()
 {
-  myDataMutex.lock();
-  int seconds = myTimeoutTime;
-  myDataMutex.unlock();
-  return seconds;
+  return readLocked(myDataMutex, myTimeoutTime);
 }
 
 void KxClientBase::setBackupTimeout(double minutes)
@@ -183,49 +181,32 @@ void KxClientBase::setTcpOnlyToServer()
   KxNetPacket packet;
   packet.setCommand(CMD_CONNECTED);
   sendPacketTcp(&packet);
-  myDataMutex.lock();
-  myTcpOnlyFrom = true;
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myTcpOnlyFrom, true);
 }
 
 bool KxClientBase::isTcpOnlyToServer()
 {
-  myDataMutex.lock();
-  bool ret = myTcpOnlyFrom;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myTcpOnlyFrom);
 }
 
 bool KxClientBase::isTcpOnlyFromServer()
 {
-  myDataMutex.lock();
-  bool ret = myTcpOnlyTo;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myTcpOnlyTo);
 }
 
 bool KxClientBase::isUdpConfirmedFrom()
 {
-  myDataMutex.lock();
-  bool ret = myUdpConfirmedFrom;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myUdpConfirmedFrom);
 }
 
 bool KxClientBase::isUdpConfirmedTo()
 {
-  myDataMutex.lock();
-  bool ret = myUdpConfirmedTo;
-  myDataMutex.unlock();
-  return ret;
+  return readLocked(myDataMutex, myUdpConfirmedTo);
 }
 
 int KxClientBase::getOwnUdpPort()
 {
-  myDataMutex.lock();
-  int port = myUdpPort;
-  myDataMutex.unlock();
-  return port;
+  return readLocked(myDataMutex, myUdpPort);
 }
 
 void KxClientBase::setState(int state)
@@ -428,6 +409,15 @@ bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/,
 int KxClientBase::getNonBlockingConnectState()
 {
   const char *prefix = myLogPrefix.c_str();
+  // Closes the attempt; a rejection or a lost connection stays visible to
+  // the caller.
+  auto fail = [this](int state) {
+    closeSockets();
+    if (state != STATE_NO_CONNECTION)
+      myState = state;
+    myConnectPhase = 0;
+    return NON_BLOCKING_FAILED;
+  };
   if (myConnectPhase == 1)
   {
     if (myDebugLogging)
@@ -436,13 +426,7 @@ int KxClientBase::getNonBlockingConnectState()
     int state = myState;
     if (state == STATE_NO_CONNECTION || state == STATE_REJECTED ||
         state == STATE_LOST_CONNECTION)
-    {
-      closeSockets();
-      if (state != STATE_NO_CONNECTION)
-        myState = state; // keep the reason visible to the caller
-      myConnectPhase = 0;
-      return NON_BLOCKING_FAILED;
-    }
+      return fail(state);
     if (state != STATE_CONNECTED)
     {
       int timeout = getConnectTimeoutTime();
@@ -473,12 +457,7 @@ int KxClientBase::getNonBlockingConnectState()
     {
       if (myDebugLogging)
         KxLog::log(KxLog::Normal, "%s9", prefix);
-      int state = myState;
-      closeSockets();
-      if (state != STATE_NO_CONNECTION)
-        myState = state;
-      myConnectPhase = 0;
-      return NON_BLOCKING_FAILED;
+      return fail(myState);
     }
     myDataMutex.lock();
     bool from = myUdpConfirmedFrom || myTcpOnlyFrom;
@@ -497,12 +476,7 @@ int KxClientBase::getNonBlockingConnectState()
     {
       if (!from)
       {
-        KxNetPacket packet;
-        packet.setCommand(CMD_CONNECTED);
-        sendPacketTcp(&packet);
-        myDataMutex.lock();
-        myTcpOnlyFrom = true;
-        myDataMutex.unlock();
+        setTcpOnlyToServer();
         if (!isQuietLog())
           KxLog::log(KxLog::Normal,
                      "%sDidn't get confirmation of UDP from server, switching to TCP.",
@@ -510,9 +484,7 @@ int KxClientBase::getNonBlockingConnectState()
       }
       if (!to)
       {
-        myDataMutex.lock();
-        myTcpOnlyTo = true;
-        myDataMutex.unlock();
+        writeLocked(myDataMutex, myTcpOnlyTo, true);
         if (!isQuietLog())
           KxLog::log(KxLog::Normal,
                      "%sDidn't get confirmation of UDP to server, switching to TCP.",
@@ -555,22 +527,18 @@ bool KxClientBase::setupPacket(KxNetPacket *packet)
   // The length on the wire, checksum included.
   int wireLength = packet->getLength() +
                    (packet->isFooterAdded() ? 0 : KxNetPacket::FOOTER_LENGTH);
+  auto bad = [&](int length) {
+    const char *name = getName(packet);
+    KxLog::log(KxLog::Terse, "%s: setupPacket packet for command %s packet is bad at %d",
+               myLogPrefix.c_str(), name ? name : "", length);
+    return false;
+  };
   if (wireLength > MAX_SEND_LENGTH)
-  {
-    const char *name = getName(packet);
-    KxLog::log(KxLog::Terse, "%s: setupPacket packet for command %s packet is bad at %d",
-               myLogPrefix.c_str(), name ? name : "", wireLength);
-    return false;
-  }
+    return bad(wireLength);
   packet->finalizePacket();
+  // No room left in the packet's buffer for the checksum.
   if (packet->getLength() != wireLength)
-  {
-    // No room left in the packet's buffer for the checksum.
-    const char *name = getName(packet);
-    KxLog::log(KxLog::Terse, "%s: setupPacket packet for command %s packet is bad at %d",
-               myLogPrefix.c_str(), name ? name : "", packet->getLength());
-    return false;
-  }
+    return bad(packet->getLength());
   return true;
 }
 
@@ -586,9 +554,7 @@ bool KxClientBase::sendPacketUdp(KxNetPacket *packet)
 {
   if (!setupPacket(packet))
     return false;
-  myDataMutex.lock();
-  sockaddr_in sin = myUdpSin;
-  myDataMutex.unlock();
+  sockaddr_in sin = readLocked(myDataMutex, myUdpSin);
   int length = packet->getLength();
   return myUdpSocket.sendTo(packet->getBuf(), length, &sin) == length;
 }
@@ -597,6 +563,10 @@ bool KxClientBase::disconnect()
 {
   bool ret = disconnectInternal();
   KxUtil::sleepMilliseconds(10);
+  // Called from another thread, the connection's own cycle must have ended
+  // before the sockets close under it.
+  if (myIsRunningAsync && KxThread::self() != this)
+    stopAndJoin("disconnect");
   closeSockets();
   return ret;
 }
@@ -754,9 +724,7 @@ void KxClientBase::loopOnce()
     }
     else if (isActiveState(myState))
     {
-      myDataMutex.lock();
-      bool tcpOnlyFrom = myTcpOnlyFrom;
-      myDataMutex.unlock();
+      bool tcpOnlyFrom = readLocked(myDataMutex, myTcpOnlyFrom);
       if (!tcpOnlyFrom && !myUdpReceiver.receivePacket() && !isQuietLog())
         KxLog::log(KxLog::Normal, "%sUDP Troubles, continuing", prefix);
     }
@@ -856,6 +824,7 @@ void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
       handleRejected(packet);
     return;
   }
+  // The first full list completes the connection; every list is then read.
   if (state == STATE_WAITING_LIST && command == CMD_LIST)
   {
     setState(STATE_CONNECTED);
@@ -874,10 +843,6 @@ void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
     }
     KxMD5::finish(&md5, myCommandKey);
     myDataMutex.unlock();
-    myMapsMutex.lock();
-    buildList(packet);
-    myMapsMutex.unlock();
-    return;
   }
   if (command >= CMD_LIST && command <= CMD_LISTGROUPANDFLAGSSINGLE)
   {
@@ -896,17 +861,13 @@ void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
     {
       if (!isQuietLog())
         KxLog::log(detail, "%sClients udp connection to server confirmed.", prefix);
-      myDataMutex.lock();
-      myUdpConfirmedTo = true;
-      myDataMutex.unlock();
+      writeLocked(myDataMutex, myUdpConfirmedTo, true);
     }
     else if (command == CMD_TCP_ONLY)
     {
       if (!isQuietLog())
         KxLog::log(KxLog::Normal, "%sClient told to only use tcp.", prefix);
-      myDataMutex.lock();
-      myTcpOnlyTo = true;
-      myDataMutex.unlock();
+      writeLocked(myDataMutex, myTcpOnlyTo, true);
     }
     else
     {
@@ -1151,6 +1112,21 @@ const char *KxClientBase::getName(const KxNetPacket *packet, bool internalCall)
   return getName(packet->getCommand(), internalCall);
 }
 
+KxClientData *KxClientBase::findData(const char *name, bool *nameKnown)
+{
+  myMapsMutex.lock();
+  auto nameIt = myNameIntMap.find(name);
+  *nameKnown = nameIt != myNameIntMap.end();
+  KxClientData *data = nullptr;
+  if (*nameKnown)
+  {
+    auto dataIt = myIntDataMap.find(nameIt->second);
+    data = dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
+  }
+  myMapsMutex.unlock();
+  return data;
+}
+
 bool KxClientBase::dataExists(const char *name)
 {
   if (name == nullptr)
@@ -1342,18 +1318,14 @@ bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
     KxLog::log(KxLog::Normal, "%saddHandler: Cannot add NULL name", prefix);
     return false;
   }
-  myMapsMutex.lock();
-  auto nameIt = myNameIntMap.find(name);
-  if (nameIt == myNameIntMap.end())
+  bool known = false;
+  KxClientData *data = findData(name, &known);
+  if (!known)
   {
-    myMapsMutex.unlock();
     KxLog::log(KxLog::Normal, "%saddHandler: There is no data by the name \"%s\" to handle",
                prefix, name);
     return false;
   }
-  auto dataIt = myIntDataMap.find(nameIt->second);
-  KxClientData *data = dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
-  myMapsMutex.unlock();
   if (data == nullptr)
   {
     KxLog::log(KxLog::Normal, "%saddHandler: There was no clientData for data \"%s\"",
@@ -1375,17 +1347,13 @@ bool KxClientBase::remHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
   const char *prefix = myLogPrefix.c_str();
   if (name == nullptr)
     return false;
-  myMapsMutex.lock();
-  auto nameIt = myNameIntMap.find(name);
-  if (nameIt == myNameIntMap.end())
+  bool known = false;
+  KxClientData *data = findData(name, &known);
+  if (!known)
   {
-    myMapsMutex.unlock();
     KxLog::log(KxLog::Normal, "%sremHandler: There is no data \"%s\"", prefix, name);
     return false;
   }
-  auto dataIt = myIntDataMap.find(nameIt->second);
-  KxClientData *data = dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
-  myMapsMutex.unlock();
   if (data == nullptr)
   {
     KxLog::log(KxLog::Normal, "%sremHandler: There was no client data for data \"%s\"",
@@ -1472,9 +1440,7 @@ bool KxClientBase::requestOnceUdpByCommand(unsigned int command, KxNetPacket *pa
   if (packet == nullptr)
     packet = &empty;
   packet->setCommand(static_cast<uint16_t>(command));
-  myDataMutex.lock();
-  bool tcpOnly = myTcpOnlyTo;
-  myDataMutex.unlock();
+  bool tcpOnly = readLocked(myDataMutex, myTcpOnlyTo);
   return tcpOnly ? sendPacketTcp(packet) : sendPacketUdp(packet);
 }
 
