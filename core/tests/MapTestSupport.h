@@ -21,6 +21,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +84,11 @@ struct MapRecipe
   bool raisingLines = true;  // "MacroInfo:" lines (need 2D-Map-Ex4)
   bool origin = true;
 };
+
+inline void PrintTo(const MapRecipe &recipe, std::ostream *os)
+{
+  *os << recipe.category;
+}
 
 /// Map text exactly as the writer lays it out, so that reading and writing
 /// it back gives the same bytes.

@@ -101,7 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MapRecipe{"2D-Map-Ex", true, 2000, 200, 40, false, true},
                       MapRecipe{"2D-Map-Ex2", true, 2000, 0, 40, false, true},
                       MapRecipe{"2D-Map-Ex3", false, 2000, 200, 40, false, true},
-                      MapRecipe{"2D-Map-Ex4", true, 2000, 200, 40, true, true}));
+                      MapRecipe{"2D-Map-Ex4", true, 2000, 200, 40, true, true}),
+    [](const ::testing::TestParamInfo<MapRecipe> &info) {
+      std::string name = info.param.category + "_" + std::to_string(info.index);
+      for (char &c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+          c = '_';
+      return name;
+    });
 
 TEST(MapFile, LargeMapRoundTrip)
 {

@@ -37,6 +37,9 @@ struct ThreadStatics
   // joinAll's use of objects outside the map lock
   std::mutex refMutex;
   std::condition_variable refCond;
+  // The object init made for the starting thread lives as long as the
+  // process, also after a task running in that thread took its map entry.
+  KxThread *initThread = nullptr;
 };
 
 ThreadStatics &statics()
@@ -402,6 +405,7 @@ void KxThread::init()
     main->myJoinable = true;
     main->myThreadId = KxPlatformThread::currentThreadId();
     s.map[main->myThreadId] = main;
+    s.initThread = main;
   }
   s.mapMutex.unlock();
 }

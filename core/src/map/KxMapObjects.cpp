@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <strings.h>
-#include <unordered_set>
 #include <vector>
 
 KxMapObjects::KxMapObjects(const char *keyword)
@@ -181,10 +180,8 @@ void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
     KxMapFileLineSetWriter writer(&oldLines);
     writeObjectListToFunctor(&writer, "\n");
   }
-  bool isOwnList = mapObjects == &myMapObjects;
   std::list<KxMapObject *> holding;
   holding.swap(myMapObjects);
-  std::unordered_set<const KxMapObject *> passedIn;
   if (given != nullptr)
   {
     for (KxMapObject *object : *given)
@@ -192,7 +189,6 @@ void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
       if (object == nullptr)
         continue;
       myMapObjects.push_back(new KxMapObject(*object));
-      passedIn.insert(object);
     }
   }
   if (changeDetails != nullptr)
@@ -205,10 +201,9 @@ void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
                                             false))
       KxLog::log(KxLog::Normal, "KxMapObjects::setMapObjects() error calculating changes");
   }
-  // Objects the caller passed in stay the caller's; our own old ones go
-  // (also when the caller handed us our own list, whose objects we copied).
+  // Every old object is ours, also one the caller listed again (it was
+  // copied above), so all of them go.
   for (KxMapObject *object : holding)
-    if (isOwnList || passedIn.count(object) == 0)
-      delete object;
+    delete object;
   myIsSorted = true;
 }
