@@ -30,8 +30,14 @@ const uint16_t DATA_COMMAND = 300;
 
 Bytes frame(uint16_t command, const Bytes &body)
 {
-  Bytes out = {0x0F, 0x0C, 0, 0, static_cast<uint8_t>(command & 0xff),
-               static_cast<uint8_t>(command >> 8)};
+  Bytes out;
+  out.reserve(body.size() + 8);
+  out.push_back(0x0F);
+  out.push_back(0x0C);
+  out.push_back(0);
+  out.push_back(0);
+  out.push_back(static_cast<uint8_t>(command & 0xff));
+  out.push_back(static_cast<uint8_t>(command >> 8));
   out.insert(out.end(), body.begin(), body.end());
   size_t total = out.size() + 2;
   out[2] = static_cast<uint8_t>(total & 0xff);

@@ -35,7 +35,12 @@ int crashChild(const QByteArray& folder, Crash how)
     if (how == Crash::Raise)
       raise(SIGSEGV);
     else
-      *reinterpret_cast<volatile int*>(uintptr_t(16)) = 1;
+    {
+      // An address no mapping covers; held in a volatile so the compiler
+      // does not reason about it.
+      int* volatile nowhere = reinterpret_cast<int*>(uintptr_t(16));
+      *nowhere = 1;
+    }
     _exit(3);
   }
   int status = 0;

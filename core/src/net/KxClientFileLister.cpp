@@ -13,8 +13,10 @@ namespace
 {
 void copyDir(char *dest, const char *src)
 {
-  std::strncpy(dest, src != nullptr ? src : "", KxClientFileLister::DIR_LENGTH - 1);
-  dest[KxClientFileLister::DIR_LENGTH - 1] = '\0';
+  size_t n = src != nullptr ? strnlen(src, KxClientFileLister::DIR_LENGTH - 1) : 0;
+  if (n > 0)
+    std::memcpy(dest, src, n);
+  dest[n] = '\0';
 }
 } // namespace
 
