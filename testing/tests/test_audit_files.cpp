@@ -29,43 +29,13 @@ using fwtest::BodyReader;
 using fwtest::BodyWriter;
 using fwtest::Bytes;
 using fwtest::RobotFileService;
+using fwtest::Codes;
 using fwtest::RobotServer;
+using fwtest::readAll;
+using fwtest::writeAll;
 
 namespace
 {
-class Codes
-{
-public:
-  Codes() : functor(this, &Codes::hit) {}
-  void hit(int code)
-  {
-    std::lock_guard<std::mutex> l(myMutex);
-    myCodes.push_back(code);
-  }
-  std::vector<int> get()
-  {
-    std::lock_guard<std::mutex> l(myMutex);
-    return myCodes;
-  }
-  bool waitCount(size_t n) { return fwtest::waitUntil([&] { return get().size() >= n; }); }
-  KxFunctor1C<Codes, int> functor;
-
-private:
-  std::mutex myMutex;
-  std::vector<int> myCodes;
-};
-
-std::string readAll(const fs::path &p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void writeAll(const fs::path &p, const std::string &data)
-{
-  std::ofstream out(p, std::ios::binary);
-  out << data;
-}
 
 size_t entries(const fs::path &dir)
 {

@@ -28,37 +28,13 @@ using fwtest::BodyReader;
 using fwtest::BodyWriter;
 using fwtest::Bytes;
 using fwtest::RobotFileService;
+using fwtest::Codes;
 using fwtest::RobotServer;
 using fwtest::readAll;
 using fwtest::writeAll;
 
 namespace
 {
-/// Records the codes given to an update callback.
-class Codes
-{
-public:
-  Codes() : functor(this, &Codes::hit) {}
-  void hit(int code)
-  {
-    std::lock_guard<std::mutex> l(myMutex);
-    myCodes.push_back(code);
-  }
-  std::vector<int> get()
-  {
-    std::lock_guard<std::mutex> l(myMutex);
-    return myCodes;
-  }
-  bool waitCount(size_t n, int ms = 5000)
-  {
-    return fwtest::waitUntil([&] { return get().size() >= n; }, ms);
-  }
-  KxFunctor1C<Codes, int> functor;
-
-private:
-  std::mutex myMutex;
-  std::vector<int> myCodes;
-};
 
 std::string randomBytes(size_t n, unsigned seed)
 {

@@ -65,17 +65,8 @@ bool KxMapChanger::NoCaseLess::operator()(const std::string &a, const std::strin
 }
 
 KxMapChanger::KxMapChanger(KxClientBase *client, const std::list<std::string> &infoNames)
-    : myMap(nullptr), myWorkingMap(nullptr), myChangeDetails(nullptr), myClient(nullptr),
-      myReadyForNextPacket(false), myIsWaitingForReturn(false),
-      myIsIdleProcessingPending(false),
-      myChangesInProgressCB(this, &KxMapChanger::handleChangesInProgressPacket),
-      myChangeReplyCB(this, &KxMapChanger::handleChangeReplyPacket),
-      myIdleProcessingCB(this, &KxMapChanger::handleIdleProcessingPacket),
-      myClientShutdownCB(this, &KxMapChanger::handleClientShutdown),
-      myIsPathPlanningChanged(false), myIsLocalizationChanged(false),
-      myTimeoutMsec(DEFAULT_TIMEOUT_MSEC)
+    : KxMapChanger(static_cast<KxMapInterface *>(nullptr), infoNames)
 {
-  init(infoNames);
   if (client == nullptr)
     return;
   myClientMutex.lock();

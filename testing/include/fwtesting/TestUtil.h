@@ -95,6 +95,32 @@ private:
   int myOldType;
   int myOldLevel;
 };
+/// Records the codes given to an update callback.
+class Codes
+{
+public:
+  Codes() : functor(this, &Codes::hit) {}
+  void hit(int code)
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    myCodes.push_back(code);
+  }
+  std::vector<int> get()
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    return myCodes;
+  }
+  bool waitCount(size_t n, int ms = 5000)
+  {
+    return waitUntil([&] { return get().size() >= n; }, ms);
+  }
+  KxFunctor1C<Codes, int> functor;
+
+private:
+  std::mutex myMutex;
+  std::vector<int> myCodes;
+};
+
 } // namespace fwtest
 
 #endif
