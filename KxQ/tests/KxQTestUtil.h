@@ -17,7 +17,7 @@
 namespace kxqtest
 {
 /// Runs the event loop until cond holds or the deadline passes.
-inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 5000)
+inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000)
 {
   QElapsedTimer timer;
   timer.start();

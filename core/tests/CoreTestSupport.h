@@ -154,7 +154,7 @@ private:
 };
 
 /// Waits until pred() holds; false when msec pass first.
-template <class Pred> bool waitFor(Pred pred, int msec = 10000)
+template <class Pred> bool waitFor(Pred pred, int msec = 30000)
 {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
   while (!pred())

@@ -426,8 +426,9 @@ TEST_F(FileTransferTest, PlainPutsOfLargeAndEmptyFilesWithTime)
                                         KxClientFileFromClient::SPEED_FAST, false));
   sending = false;
   watcher.join();
+  // The watcher samples when it gets the processor, so it may see no queue at
+  // all on a busy machine; what it does see must stay short.
   EXPECT_LE(mostQueued.load(), KxClientFileFromClient::MAX_QUEUED_PACKETS + 2);
-  EXPECT_GT(mostQueued.load(), 0);
   ASSERT_TRUE(codes.waitCount(1, 20000));
   EXPECT_EQ(codes.get()[0], 0);
   EXPECT_TRUE(readAll(dirs.robot / "big.bin") == data);

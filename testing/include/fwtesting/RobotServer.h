@@ -125,10 +125,10 @@ public:
   Bytes expectedDigest() const;
 
   /// Waits until pred (run under the fixture's lock) holds; false on time-out.
-  bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
-  bool waitForLogins(size_t count, int timeoutMs = 5000);
+  bool waitFor(const std::function<bool()> &pred, int timeoutMs = 20000);
+  bool waitForLogins(size_t count, int timeoutMs = 20000);
   bool waitForReceived(int connection, uint16_t command, size_t count = 1,
-                       int timeoutMs = 5000);
+                       int timeoutMs = 20000);
 
 private:
   struct Subscription

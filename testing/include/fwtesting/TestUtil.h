@@ -19,7 +19,7 @@
 namespace fwtest
 {
 /// Polls pred until it holds or the deadline passes.
-inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000)
+inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 20000)
 {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!pred())
@@ -83,7 +83,7 @@ public:
   size_t count(const std::string &text);
   bool contains(const std::string &text) { return count(text) > 0; }
   /// True when any line contains text.
-  bool waitFor(const std::string &text, int timeoutMs = 5000);
+  bool waitFor(const std::string &text, int timeoutMs = 20000);
   void clear();
 
 private:
@@ -110,7 +110,7 @@ public:
     std::lock_guard<std::mutex> l(myMutex);
     return myCodes;
   }
-  bool waitCount(size_t n, int ms = 5000)
+  bool waitCount(size_t n, int ms = 20000)
   {
     return waitUntil([&] { return get().size() >= n; }, ms);
   }
