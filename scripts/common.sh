@@ -5,9 +5,10 @@ export CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 ccache --max-size=8G >/dev/null 2>&1 || true
 
+# FW_JOBS caps the parallel jobs (several builds sharing one machine).
 jobs() {
   local n
-  n=$(nproc 2>/dev/null || echo 2)
+  n=${FW_JOBS:-$(nproc 2>/dev/null || echo 2)}
   echo "$n"
 }
 
