@@ -9,7 +9,7 @@
 #include "base/KxMD5.h"
 #include "base/KxMD5Calculator.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,8 +28,8 @@
 
 namespace maptest
 {
-using coretest::LogCapture;
-using coretest::TempDir;
+using fwtest::LogCapture;
+using fwtest::TempDir;
 
 /// Keeps the test output readable: the log goes nowhere unless captured.
 class QuietLogEnvironment : public ::testing::Environment
@@ -46,7 +46,7 @@ inline void writeBytes(const std::string &path, const std::string &bytes)
   out << bytes;
 }
 
-inline std::string readBytes(const std::string &path) { return coretest::readAll(path); }
+inline std::string readBytes(const std::string &path) { return fwtest::readAll(path); }
 
 /// MD5 of a whole file's bytes, as a file checksum tool gives it.
 inline std::string md5OfBytes(const std::string &bytes)

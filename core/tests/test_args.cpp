@@ -1,7 +1,7 @@
 #include "config/KxArgumentBuilder.h"
 #include "config/KxArgumentParser.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using coretest::LogCapture;
+using fwtest::LogCapture;
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "config/KxArgumentBuilder.h"
 #include "config/KxConfig.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@
 
 namespace fs = std::filesystem;
 
-using coretest::LogCapture;
-using coretest::TempDir;
+using fwtest::LogCapture;
+using fwtest::TempDir;
 
 namespace
 {

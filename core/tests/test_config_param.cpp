@@ -2,7 +2,7 @@
 #include "config/KxCloneable.h"
 #include "config/KxConfigArg.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using coretest::LogCapture;
+using fwtest::LogCapture;
 
 namespace
 {

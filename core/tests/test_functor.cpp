@@ -13,9 +13,9 @@
 #include "base/KxLog.h"
 #include "base/KxThreadedCallbackList.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
-using namespace coretest;
+using namespace fwtest;
 
 namespace
 {

@@ -15,11 +15,11 @@
 #include "base/KxFunctor.h"
 #include "base/KxLog.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 namespace fs = std::filesystem;
 
-using Collector = coretest::LineCollector;
+using Collector = fwtest::LineCollector;
 
 namespace
 {
@@ -47,7 +47,7 @@ protected:
     ASSERT_TRUE(KxLog::init(KxLog::Functor, level, "", logTime, alsoPrint, false, &myFunctor));
   }
 
-  coretest::TempDir myTemp{"kxlog_test"};
+  fwtest::TempDir myTemp{"kxlog_test"};
   const fs::path myDir = myTemp.path();
   Collector myCollector;
   KxFunctor1C<Collector, const char *> myFunctor{&myCollector, &Collector::add};

@@ -14,13 +14,13 @@
 
 #include "base/OxnLogHelper.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 namespace fs = std::filesystem;
 
-using coretest::readAll;
-using coretest::TempDir;
-using coretest::waitFor;
+using fwtest::readAll;
+using fwtest::TempDir;
+using fwtest::waitFor;
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "base/KxTime.h"
 #include "platform/KxPlatformThread.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
-using namespace coretest;
+using namespace fwtest;
 
 namespace
 {

@@ -10,9 +10,9 @@
 #include "base/KxLog.h"
 #include "net/KxNetPacket.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
-using coretest::LogCapture;
+using fwtest::LogCapture;
 
 namespace
 {

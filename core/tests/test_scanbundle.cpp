@@ -17,13 +17,13 @@
 #include "platform/KxPrivateTempDir.h"
 #include "zip/KxZ2dFile.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 namespace fs = std::filesystem;
 
-using coretest::readAll;
-using coretest::TempDir;
-using coretest::writeAll;
+using fwtest::readAll;
+using fwtest::TempDir;
+using fwtest::writeAll;
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "base/KxLog.h"
 #include "base/KxSignalHandler.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
-using coretest::waitFor;
-using Collector = coretest::LineCollector;
+using fwtest::waitFor;
+using Collector = fwtest::LineCollector;
 
 namespace
 {

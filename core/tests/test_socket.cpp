@@ -18,9 +18,9 @@
 #include "net/KxNetPacketSenderTcp.h"
 #include "net/KxSocket.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
-using coretest::LogCapture;
+using fwtest::LogCapture;
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "base/KxPriority.h"
 #include "base/KxUtil.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ extern char **environ;
 
 namespace fs = std::filesystem;
 
-using coretest::TempDir;
+using fwtest::TempDir;
 
 namespace
 {

@@ -20,15 +20,15 @@
 
 #include "zip/KxZipFile.h"
 
-#include "CoreTestSupport.h"
+#include "fwtesting/TestUtil.h"
 
 extern char **environ;
 
 namespace fs = std::filesystem;
 
-using coretest::readAll;
-using coretest::TempDir;
-using coretest::writeAll;
+using fwtest::readAll;
+using fwtest::TempDir;
+using fwtest::writeAll;
 
 namespace {
 

@@ -1,53 +1,116 @@
 #include "fwtesting/TestUtil.h"
 
-#include "base/KxLog.h"
+#include <cstdlib>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
 
 namespace fwtest
 {
-LogCapture::LogCapture()
-    : myFunctor(this, &LogCapture::append), myOldType(KxLog::getType()),
-      myOldLevel(KxLog::getLevel())
+std::string readAll(const fs::path &p)
 {
-  KxLog::init(KxLog::Functor, KxLog::Verbose, "", false, false, false, &myFunctor);
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeAll(const fs::path &p, const std::string &data)
+{
+  if (p.has_parent_path())
+    fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary);
+  out << data;
+}
+
+TempDir::TempDir(const std::string &prefix)
+{
+  std::string pattern = (fs::temp_directory_path() / (prefix + "_XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot create a temp directory from " + pattern);
+  myPath = pattern;
+}
+
+TempDir::~TempDir()
+{
+  std::error_code ec;
+  // Tests may leave read-only folders behind; make them removable first.
+  fs::permissions(myPath, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(myPath, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(myPath, ec);
+}
+
+std::string TempDir::write(const std::string &name, const std::string &text) const
+{
+  writeAll(myPath / name, text);
+  return file(name);
+}
+
+size_t TempDir::entries() const
+{
+  return static_cast<size_t>(std::distance(fs::directory_iterator(myPath), {}));
+}
+
+LogCapture::LogCapture(KxLog::LogLevel level)
+    : myOldType(KxLog::getType()), myOldLevel(KxLog::getLevel())
+{
+  KxLog::init(KxLog::Functor, level, "", false, false, false, this);
 }
 
 LogCapture::~LogCapture()
 {
-  KxLog::init(static_cast<KxLog::LogType>(myOldType),
-              static_cast<KxLog::LogLevel>(myOldLevel), "", false, false, false,
-              nullptr);
+  bool console = myOldType == KxLog::StdOut || myOldType == KxLog::StdErr;
+  KxLog::init(console ? myOldType : KxLog::None, myOldLevel, "", false, false, false);
 }
 
-void LogCapture::append(const char *line)
+void LogCapture::invoke(const char *line)
 {
-  std::lock_guard<std::mutex> lock(myMutex);
+  std::lock_guard<std::mutex> guard(myMutex);
   myLines.emplace_back(line ? line : "");
 }
 
 std::vector<std::string> LogCapture::lines()
 {
-  std::lock_guard<std::mutex> lock(myMutex);
+  std::lock_guard<std::mutex> guard(myMutex);
   return myLines;
+}
+
+std::vector<std::string> LogCapture::take()
+{
+  std::lock_guard<std::mutex> guard(myMutex);
+  std::vector<std::string> out;
+  out.swap(myLines);
+  return out;
 }
 
 size_t LogCapture::count(const std::string &text)
 {
-  std::lock_guard<std::mutex> lock(myMutex);
+  std::lock_guard<std::mutex> guard(myMutex);
   size_t n = 0;
   for (const std::string &line : myLines)
     if (line.find(text) != std::string::npos)
-      n++;
+      ++n;
   return n;
+}
+
+bool LogCapture::startsWith(const std::string &prefix)
+{
+  std::lock_guard<std::mutex> guard(myMutex);
+  for (const std::string &line : myLines)
+    if (line.rfind(prefix, 0) == 0)
+      return true;
+  return false;
 }
 
 bool LogCapture::waitFor(const std::string &text, int timeoutMs)
 {
-  return waitUntil([&] { return contains(text); }, timeoutMs);
+  return fwtest::waitFor([&] { return contains(text); }, timeoutMs);
 }
 
 void LogCapture::clear()
 {
-  std::lock_guard<std::mutex> lock(myMutex);
+  std::lock_guard<std::mutex> guard(myMutex);
   myLines.clear();
 }
 } // namespace fwtest

@@ -164,7 +164,7 @@ TEST_F(AuditFileTest, CancelInTheMiddleRemovesTheTemporaryAndIgnoresLateData)
 
   ASSERT_TRUE(getter.getFileFromDirectory("", "part.txt", target.c_str()));
   // The first chunk has gone into a temporary beside the target.
-  ASSERT_TRUE(fwtest::waitUntil([&] { return entries(local) == 2; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return entries(local) == 2; }));
   getter.cancelGet();
   EXPECT_FALSE(getter.isWaitingForFile());
   EXPECT_EQ(entries(local), 1u);
@@ -283,7 +283,7 @@ TEST_F(AuditFileTest, FailedMultiPacketListingIsNotFollowedBySuccess)
   ASSERT_TRUE(codes.waitCount(1));
   // The ping's reply follows the whole first listing on the connection.
   ASSERT_TRUE(client.requestOnce("ping", nullptr, true));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return pings.count > 0; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return pings.count > 0; }));
   EXPECT_EQ(codes.get().size(), 1u);
   lister.changeToTopDir();
   ASSERT_TRUE(codes.waitCount(2));

@@ -246,7 +246,7 @@ TEST_F(KxClientBaseTest, BlockedUdpFallsBackToTcp)
   KxNetPacket packet;
   packet.uByte4ToBuf(77);
   ASSERT_TRUE(client.requestOnceUdp("gotoPose", &packet));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return recorder.count() == 1; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return recorder.count() == 1; }));
   EXPECT_FALSE(server.received(conn, gotoCommand).at(0).udp);
 }
 
@@ -311,7 +311,7 @@ TEST_F(KxClientBaseTest, RequestBodiesOnTheWire)
   EXPECT_FALSE(client.requestStop("missing"));
   EXPECT_FALSE(client.requestOnceWithString("missing", "x"));
   // Drive the cycle on this thread until everything is out.
-  ASSERT_TRUE(fwtest::waitUntil([&] {
+  ASSERT_TRUE(fwtest::waitFor([&] {
     client.loopOnce();
     return server.received(conn, gotoCommand).size() == 1;
   }));
@@ -348,7 +348,7 @@ TEST_F(KxClientBaseTest, OversizedPacketIsRefused)
   EXPECT_FALSE(client.requestOnce("gotoPose", &tooBig));
   EXPECT_TRUE(log.contains("setupPacket packet for command gotoPose packet is bad at 32001"));
   int conn = onlyConnection();
-  ASSERT_TRUE(fwtest::waitUntil([&] {
+  ASSERT_TRUE(fwtest::waitFor([&] {
     client.loopOnce();
     return server.received(conn, gotoCommand).size() == 1;
   }));
@@ -389,7 +389,7 @@ TEST_F(KxClientBaseTest, HandlersRunOnTheClientThreadInOrder)
   KxNetPacket packet;
   packet.uByte4ToBuf(0x01020304);
   ASSERT_TRUE(client.requestOnce("gotoPose", &packet));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return second.count() == 1; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return second.count() == 1; }));
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   for (Recorder *r : {&first, &second})
   {
@@ -402,7 +402,7 @@ TEST_F(KxClientBaseTest, HandlersRunOnTheClientThreadInOrder)
 
   ASSERT_TRUE(client.remHandler("gotoPose", &fa));
   ASSERT_TRUE(client.requestOnce("gotoPose", &packet));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return second.count() == 2; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return second.count() == 2; }));
   EXPECT_EQ(first.count(), 1u);
 }
 
@@ -428,9 +428,9 @@ TEST_F(KxClientBaseTest, HandlerRemovingItselfDoesNotStopThePass)
   ASSERT_TRUE(client.addHandler("gotoPose", &after.functor));
   client.runAsync();
   ASSERT_TRUE(client.requestOnce("gotoPose"));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return after.count() == 1; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return after.count() == 1; }));
   ASSERT_TRUE(client.requestOnce("gotoPose"));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return after.count() == 2; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return after.count() == 2; }));
   EXPECT_EQ(remover.calls, 1);
 }
 
@@ -443,7 +443,7 @@ TEST_F(KxClientBaseTest, IntervalRequestDeliversRepeatedlyUntilStopped)
   client.runAsync();
   int conn = onlyConnection();
   ASSERT_TRUE(client.request("update", 10));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return recorder.count() >= 3; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return recorder.count() >= 3; }));
   auto got = recorder.got();
   EXPECT_EQ(BodyReader(got[0].body).u32() + 2, BodyReader(got[2].body).u32());
   ASSERT_TRUE(client.requestStop("update"));
@@ -466,11 +466,11 @@ TEST_F(KxClientBaseTest, UdpRequestsAndUdpData)
   ASSERT_TRUE(client.requestOnceUdp("gotoPose", &packet));
   ASSERT_TRUE(server.waitForReceived(conn, gotoCommand));
   EXPECT_TRUE(server.received(conn, gotoCommand)[0].udp);
-  ASSERT_TRUE(fwtest::waitUntil([&] { return recorder.count() == 1; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return recorder.count() == 1; }));
   EXPECT_EQ(recorder.got()[0].arrival, KxNetPacket::UDP);
 
   ASSERT_TRUE(server.push(conn, "update", BodyWriter().u32(9), true));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return recorder.count() == 2; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return recorder.count() == 2; }));
   EXPECT_EQ(recorder.got()[1].arrival, KxNetPacket::UDP);
   EXPECT_EQ(recorder.got()[1].body, Bytes(BodyWriter().u32(9)));
 }
@@ -485,7 +485,7 @@ TEST_F(KxClientBaseTest, ServerShutdownRunsItsCallbacksOnce)
   ASSERT_TRUE(connect(client));
   client.runAsync();
   server.shutdownAll();
-  ASSERT_TRUE(fwtest::waitUntil([&] { return client.isThreadFinished(); }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return client.isThreadFinished(); }));
   EXPECT_EQ(shutdown.count, 1);
   EXPECT_EQ(lost.count, 0);
   EXPECT_EQ(client.getState(), KxClientBase::STATE_LOST_CONNECTION);
@@ -510,7 +510,7 @@ TEST_F(KxClientBaseTest, LostConnectionRunsItsCallbacksOnceAndCanReconnect)
   // Something waiting to be sent when the peer goes away.
   ASSERT_TRUE(client.requestOnce("gotoPose"));
   server.dropConnection(onlyConnection());
-  ASSERT_TRUE(fwtest::waitUntil([&] { return client.isThreadFinished(); }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return client.isThreadFinished(); }));
   client.join();
   EXPECT_EQ(lost.count, 1);
   EXPECT_EQ(lostFirst.count, 1);
@@ -524,7 +524,7 @@ TEST_F(KxClientBaseTest, LostConnectionRunsItsCallbacksOnceAndCanReconnect)
   ASSERT_TRUE(client.addHandler("gotoPose", &recorder.functor));
   client.runAsync();
   ASSERT_TRUE(client.requestOnce("gotoPose"));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return recorder.count() >= 1; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return recorder.count() >= 1; }));
 }
 
 TEST_F(KxClientBaseTest, ConnectingTwiceIsRefused)
@@ -555,7 +555,7 @@ TEST_F(KxClientBaseTest, DisconnectSoonWithoutOwnThread)
   client.disconnectSoon();
   client.loopOnce();
   EXPECT_TRUE(server.waitForReceived(conn, 1));
-  EXPECT_TRUE(fwtest::waitUntil([&] {
+  EXPECT_TRUE(fwtest::waitFor([&] {
     client.loopOnce();
     return client.getState() == KxClientBase::STATE_NO_CONNECTION;
   }));
@@ -569,7 +569,7 @@ TEST_F(KxClientBaseTest, DestructorStopsAndJoinsItsThread)
   ASSERT_TRUE(client->addHandler("update", &recorder.functor));
   client->runAsync();
   ASSERT_TRUE(client->request("update", 1));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return recorder.count() >= 2; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return recorder.count() >= 2; }));
   client.reset();
   size_t seen = recorder.count();
   // No handler runs once the connection is gone.
@@ -585,7 +585,7 @@ TEST_F(KxClientBaseTest, DataListUpdatesAndUnknownCommands)
   client.runAsync();
   // 130 replaces the entry of a number already listed.
   server.sendFrame(conn, 130, BodyWriter().u16(gotoCommand).str("goto2").str("renamed"));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return client.dataExists("goto2"); }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return client.dataExists("goto2"); }));
   EXPECT_STREQ(client.getName(gotoCommand), "goto2");
   EXPECT_EQ(client.findCommandFromName("gotoPose"), gotoCommand);
 
@@ -598,7 +598,7 @@ TEST_F(KxClientBaseTest, DataListUpdatesAndUnknownCommands)
 
   // A count larger than what is there is cut without reading past the end.
   server.sendFrame(conn, 129, BodyWriter().u16(50).u16(400).str("extra").str("d"));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return client.dataExists("extra"); }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return client.dataExists("extra"); }));
   EXPECT_TRUE(log.waitFor("ends after 1 of its 50 entries"));
 
   // Data for a number without entry is logged and dropped.

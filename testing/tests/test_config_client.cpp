@@ -200,7 +200,7 @@ protected:
     packet.uByteToBuf(5);
     handler->setGotConfig(false);
     ASSERT_TRUE(client.requestOnce(name, &packet));
-    ASSERT_TRUE(fwtest::waitUntil([&] { return handler->haveGottenConfig(); }));
+    ASSERT_TRUE(fwtest::waitFor([&] { return handler->haveGottenConfig(); }));
   }
   void TearDown() override
   {
@@ -368,7 +368,7 @@ TEST_F(ConfigClientTest, BySectionsV6DownloadWithFlagsEqualsRobotConfig)
   expectSameConfig(service->config(), config);
   EXPECT_STREQ(config.findSection("Motion")->getFlags(), "Expert");
   handler->unlock();
-  EXPECT_TRUE(fwtest::waitUntil([&] { return got.count >= 1; }));
+  EXPECT_TRUE(fwtest::waitFor([&] { return got.count >= 1; }));
   EXPECT_TRUE(log.contains("Appending to config section Robot Operation, Motion (packet 2)"));
 }
 
@@ -377,7 +377,7 @@ TEST_F(ConfigClientTest, ByParamsV7DownloadReassemblesNestedLists)
   connect();
   download("getConfigByParamsV7");
   // The callbacks run just after the flag is set.
-  EXPECT_TRUE(fwtest::waitUntil([&] { return got.count == 1; }));
+  EXPECT_TRUE(fwtest::waitFor([&] { return got.count == 1; }));
   handler->lock();
   expectSameConfig(service->config(), config);
   handler->unlock();
@@ -394,7 +394,7 @@ TEST_F(ConfigClientTest, DefaultsAndLastEditablePriority)
   ASSERT_TRUE(handler->canRequestDefaults());
   ASSERT_TRUE(handler->requestDefaultConfigFromServer());
   EXPECT_FALSE(handler->requestConfigDefaults()); // one request at a time
-  ASSERT_TRUE(fwtest::waitUntil([&] { return gotDefaults.count == 1; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return gotDefaults.count == 1; }));
   EXPECT_TRUE(handler->haveGottenDefaults());
   handler->lock();
   expectSameConfig(robotDefaults(), defaults);
@@ -403,12 +403,12 @@ TEST_F(ConfigClientTest, DefaultsAndLastEditablePriority)
 
   EXPECT_FALSE(handler->haveLastEditablePriority());
   ASSERT_TRUE(handler->requestLastEditablePriority());
-  ASSERT_TRUE(fwtest::waitUntil([&] { return handler->haveLastEditablePriority(); }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return handler->haveLastEditablePriority(); }));
   EXPECT_EQ(handler->getLastEditablePriority(), 3);
   service->setLastEditablePriority(9);
   ASSERT_TRUE(handler->requestLastEditablePriority());
   ASSERT_TRUE(log.waitFor("Received invalid last editable priority 9"));
-  ASSERT_TRUE(fwtest::waitUntil([&] { return handler->getLastEditablePriority() == 5; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return handler->getLastEditablePriority() == 5; }));
 }
 
 TEST_F(ConfigClientTest, SaveSendsChangedValuesAndReportsRefusal)
@@ -469,7 +469,7 @@ TEST_F(ConfigClientTest, SaveSendsChangedValuesAndReportsRefusal)
     ASSERT_TRUE(client.requestOnce("setConfigByParamsV2", &end));
   };
   sendSave();
-  ASSERT_TRUE(fwtest::waitUntil([&] { return saved.count == 1; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return saved.count == 1; }));
   EXPECT_EQ(service->savedNames(),
             (std::vector<std::string>{"Motion//MaxSpeed", "Motion/Inner/X"}));
   std::vector<ConfigSection> robot = service->config();
@@ -479,7 +479,7 @@ TEST_F(ConfigClientTest, SaveSendsChangedValuesAndReportsRefusal)
 
   service->setSaveError("MaxSpeed is above the motor limit");
   sendSave();
-  ASSERT_TRUE(fwtest::waitUntil([&] { return !failed.getTexts().empty(); }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return !failed.getTexts().empty(); }));
   EXPECT_EQ(failed.getTexts()[0], "MaxSpeed is above the motor limit");
   EXPECT_EQ(saved.count, 1);
 }

@@ -48,7 +48,7 @@ std::string randomBytes(size_t n, unsigned seed)
 /// A temporary folder pair: the robot's root and the local side.
 struct Dirs
 {
-  Dirs() : tmp("fw-files"), base(tmp.path), robot(base / "robot"), local(base / "local")
+  Dirs() : tmp("fw-files"), base(tmp.path()), robot(base / "robot"), local(base / "local")
   {
     fs::create_directories(robot);
     fs::create_directories(local);
@@ -381,11 +381,11 @@ TEST_F(FileTransferTest, InterleavedPutWaitsForEachAcknowledgement)
   };
   for (size_t i = 0; i < 2; i++)
   {
-    ASSERT_TRUE(fwtest::waitUntil([&] { return service->pendingAcks() == 1; }));
+    ASSERT_TRUE(fwtest::waitFor([&] { return service->pendingAcks() == 1; }));
     // Without the acknowledgement no further chunk may come.
-    EXPECT_FALSE(fwtest::waitUntil([&] { return chunks() > i; }, 100));
+    EXPECT_FALSE(fwtest::waitFor([&] { return chunks() > i; }, 100));
     ASSERT_TRUE(service->releaseAck());
-    ASSERT_TRUE(fwtest::waitUntil([&] { return chunks() > i; }));
+    ASSERT_TRUE(fwtest::waitFor([&] { return chunks() > i; }));
   }
   sender.join();
   EXPECT_TRUE(result);

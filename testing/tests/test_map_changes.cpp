@@ -244,12 +244,12 @@ TEST_F(MapChangeTest, RepliesRefusalsAndTimeOuts)
       result = changer.sendMapChanges(&details);
       done = true;
     });
-    ASSERT_TRUE(fwtest::waitUntil([&] { return service->endPackets() == 2; }));
+    ASSERT_TRUE(fwtest::waitFor([&] { return service->endPackets() == 2; }));
     ASSERT_TRUE(service->pushIdleProcessing(server.loggedInConnections().back(), true));
     ASSERT_TRUE(log.waitFor("idleProcessingPending = 1"));
     EXPECT_FALSE(changer.sendMapChanges(&details));
     EXPECT_TRUE(log.contains("already busy sending changes"));
-    EXPECT_FALSE(fwtest::waitUntil([&] { return done.load(); }, 600));
+    EXPECT_FALSE(fwtest::waitFor([&] { return done.load(); }, 600));
     ASSERT_TRUE(service->releaseReply());
     sender.join();
     EXPECT_TRUE(result);
@@ -259,7 +259,7 @@ TEST_F(MapChangeTest, RepliesRefusalsAndTimeOuts)
   {
     KxMapChanger changer(&client, {});
     changer.setTimeoutMsec(150);
-    ASSERT_TRUE(fwtest::waitUntil([&] { return log.contains("idleProcessingPending = 0"); }));
+    ASSERT_TRUE(fwtest::waitFor([&] { return log.contains("idleProcessingPending = 0"); }));
     EXPECT_FALSE(changer.sendMapChanges(&details));
     EXPECT_TRUE(log.contains("No return from client within 30 seconds, failing put."));
   }
@@ -268,10 +268,10 @@ TEST_F(MapChangeTest, RepliesRefusalsAndTimeOuts)
 TEST_F(MapChangeTest, AppliedChangesReproduceTheEditedMap)
 {
   fwtest::TempDir dir("fw-mapchg");
-  fs::create_directories(dir.path / "robot");
-  fs::create_directories(dir.path / "client");
-  const fs::path robotFile = dir.path / "robot" / "office.map";
-  const fs::path clientFile = dir.path / "client" / "office.map";
+  fs::create_directories(dir.path() / "robot");
+  fs::create_directories(dir.path() / "client");
+  const fs::path robotFile = dir.path() / "robot" / "office.map";
+  const fs::path clientFile = dir.path() / "client" / "office.map";
   {
     std::ofstream(robotFile) << mapText();
     std::ofstream(clientFile) << mapText();
@@ -345,7 +345,7 @@ TEST(MapChangeApply, UnknownDeletedObjectLeavesTheMapUnchanged)
 {
   fwtest::LogCapture log;
   fwtest::TempDir dir("fw-mapchg");
-  const fs::path file = dir.path / "office.map";
+  const fs::path file = dir.path() / "office.map";
   std::ofstream(file) << mapText();
   const std::string before = readAll(file);
   KxMapSimple map;

@@ -69,7 +69,7 @@ protected:
 
   bool waitForValues(std::vector<uint32_t> expected, bool drive = false)
   {
-    bool ok = fwtest::waitUntil([&] {
+    bool ok = fwtest::waitFor([&] {
       if (drive)
         client.loopOnce();
       return values.values().size() >= expected.size();

@@ -1,7 +1,9 @@
 #ifndef FWTESTING_TESTUTIL_H
 #define FWTESTING_TESTUTIL_H
 
-#include <unistd.h>
+// Test support shared by every library's tests: private temp directories,
+// log capture, waiting on a condition with a deadline, whole-file reads and
+// writes, and a recorder for update codes.
 
 #include <atomic>
 #include <chrono>
@@ -15,13 +17,15 @@
 #include <vector>
 
 #include "base/KxFunctor.h"
+#include "base/KxLog.h"
 
 namespace fwtest
 {
-/// Polls pred until it holds or the deadline passes.
-inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 20000)
+/// Waits until pred() holds; false when msec pass first. Polls every
+/// millisecond, so use it for conditions other threads make true.
+template <class Pred> bool waitFor(Pred pred, int msec = 30000)
 {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msec);
   while (!pred())
   {
     if (std::chrono::steady_clock::now() > deadline)
@@ -31,70 +35,83 @@ inline bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 20000)
   return true;
 }
 
-/// Whole contents of a file (empty when it cannot be read).
-inline std::string readAll(const std::filesystem::path &p)
-{
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+/// A whole file's bytes (empty when it cannot be read).
+std::string readAll(const std::filesystem::path &p);
 
-/// Writes a file, creating its folders.
-inline void writeAll(const std::filesystem::path &p, const std::string &data)
-{
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << data;
-}
+/// Writes a whole file, making its directory first.
+void writeAll(const std::filesystem::path &p, const std::string &data);
 
-/// A fresh folder under the system temp folder, removed with everything
-/// in it when the object goes.
+/// A private directory (mode 0700, unpredictable name) under the system temp
+/// directory, removed with everything in it when the object goes.
 class TempDir
 {
 public:
-  explicit TempDir(const std::string &prefix)
-  {
-    static std::atomic<int> counter{0};
-    path = std::filesystem::temp_directory_path() /
-           (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir()
-  {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
+  explicit TempDir(const std::string &prefix = "fw_test");
+  ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
 
-  std::filesystem::path path;
+  const std::filesystem::path &path() const { return myPath; }
+  std::string dir() const { return myPath.string(); }
+  /// Path of an entry in the directory.
+  std::string file(const std::string &name) const { return (myPath / name).string(); }
+  std::string path(const std::string &name) const { return file(name); }
+  /// Writes a file in the directory (making its folders); gives its path.
+  std::string write(const std::string &name, const std::string &text) const;
+  /// How many entries the directory holds.
+  size_t entries() const;
+
+private:
+  std::filesystem::path myPath;
 };
 
-/// Sends the core log to memory (at Verbose) for as long as it lives.
-class LogCapture
+/// Collects core log lines while alive; afterwards the log goes back to the
+/// console destination and level it had (or nowhere, if it had none).
+class LogCapture : public KxFunctor1<const char *>
 {
 public:
-  LogCapture();
-  ~LogCapture();
+  explicit LogCapture(KxLog::LogLevel level = KxLog::Verbose);
+  ~LogCapture() override;
   LogCapture(const LogCapture &) = delete;
   LogCapture &operator=(const LogCapture &) = delete;
 
+  void invoke() override {}
+  void invoke(const char *line) override;
+
+  /// The lines so far.
   std::vector<std::string> lines();
-  /// Lines that contain text.
+  /// The lines so far, which are forgotten.
+  std::vector<std::string> take();
+  /// How many lines hold this text.
   size_t count(const std::string &text);
+  /// Whether a line holds this text anywhere.
   bool contains(const std::string &text) { return count(text) > 0; }
-  /// True when any line contains text.
-  bool waitFor(const std::string &text, int timeoutMs = 20000);
+  /// Whether a line starts with this text.
+  bool startsWith(const std::string &prefix);
+  /// Waits until a line holds this text.
+  bool waitFor(const std::string &text, int timeoutMs = 30000);
   void clear();
 
 private:
-  void append(const char *line);
-
+  KxLog::LogType myOldType;
+  KxLog::LogLevel myOldLevel;
   std::mutex myMutex;
   std::vector<std::string> myLines;
-  KxFunctor1C<LogCapture, const char *> myFunctor;
-  int myOldType;
-  int myOldLevel;
 };
+
+/// Lines a test's own log functor gathers (for set-ups LogCapture does not
+/// cover), e.g. KxFunctor1C<LineCollector, const char *> f(&c, &LineCollector::add).
+struct LineCollector
+{
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  void add(const char *line)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    lines.push_back(line ? line : "");
+  }
+};
+
 /// Records the codes given to an update callback.
 class Codes
 {
@@ -110,9 +127,9 @@ public:
     std::lock_guard<std::mutex> l(myMutex);
     return myCodes;
   }
-  bool waitCount(size_t n, int ms = 20000)
+  bool waitCount(size_t n, int ms = 30000)
   {
-    return waitUntil([&] { return get().size() >= n; }, ms);
+    return waitFor([&] { return get().size() >= n; }, ms);
   }
   KxFunctor1C<Codes, int> functor;
 

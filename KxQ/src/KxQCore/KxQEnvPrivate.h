@@ -1,0 +1,68 @@
+#ifndef KXQENVPRIVATE_H
+#define KXQENVPRIVATE_H
+
+// Shared by the files that make up KxQEnv.
+
+#include "KxQCore/KxQEnv.h"
+
+#include "KxQClient/KxQLog.h"
+#include "KxQClient/KxQLogUserPrefs.h"
+#include "KxQCore/DerivedSettings.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQCore/KxQUserNameUserPrefs.h"
+#include "KxQRobot/KxQNullRobotToolkit.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+
+#include "base/KxLog.h"
+#include "base/OxnLogHelper.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
+#include <QtDebug>
+
+#include <atomic>
+#include <mutex>
+#include <map>
+#include <set>
+
+namespace KxQEnvDetail
+{
+constexpr const char* UNIT = "KxQCore/KxQEnv";
+
+inline QByteArray prefixOf(int robotId)
+{
+  return QByteArray(KxQ::robotName(robotId));
+}
+} // namespace KxQEnvDetail
+using KxQEnvDetail::prefixOf;
+using KxQEnvDetail::UNIT;
+
+class KxQEnvPrivate
+{
+public:
+  ~KxQEnvPrivate() { qDebug("KxQEnvPrivate::~KxQEnvPrivate()"); }
+
+  std::map<int, QPointer<KxQRobotToolkit>> myIdToToolkitMap;
+  QList<QPointer<KxQRobotToolkit>> myDeleteList;
+  std::set<int> myClearedIds;
+  QTimer* myToolkitTimer = nullptr;
+  QTimer* myMemoryTimer = nullptr;
+  QTimer* myLogTimer = nullptr;
+  OxnLogHelper* myLogHelper = nullptr;
+  QtMessageHandler myPrevMessageHandler = nullptr;
+  bool myIsPrevMessageHandlerKept = false;
+  bool myIsLogInit = false;
+};
+
+#endif // KXQENVPRIVATE_H

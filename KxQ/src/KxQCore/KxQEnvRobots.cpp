@@ -1,0 +1,590 @@
+#include "KxQEnvPrivate.h"
+
+// ---------------------------------------------------------------------------
+// Robots
+// ---------------------------------------------------------------------------
+
+void KxQEnv::lock()
+{
+  myMutex.lock();
+}
+
+void KxQEnv::unlock()
+{
+  myMutex.unlock();
+}
+
+int KxQEnv::currentRobotId()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  return myCurrentRobotId;
+}
+
+KxQRobotToolkit* KxQEnv::getRobotToolkit(int robotId)
+{
+  if (robotId == KxQ::NULL_ROBOT_ID)
+  {
+    if (myNullToolkit == nullptr)
+    {
+      std::lock_guard<std::recursive_mutex> locker(myMutex);
+      if (myNullToolkit == nullptr)
+      {
+        KxQRobotToolkit* toolkit = new KxQNullRobotToolkit(KxQ::NULL_ROBOT_ID);
+        if (QThread::currentThread() != thread())
+          toolkit->moveToThread(thread());
+        myNullToolkit = toolkit;
+      }
+    }
+    return myNullToolkit;
+  }
+  // Other threads look toolkits up too: the registry is read under the lock.
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  auto it = myImpl->myIdToToolkitMap.find(robotId);
+  if (it == myImpl->myIdToToolkitMap.end())
+    return nullptr;
+  return it->second.data();
+}
+
+bool KxQEnv::setRobotToolkit(KxQRobotToolkit* toolkit)
+{
+  if (!KXQ_ASSERT(toolkit != NULL, UNIT))
+    return false;
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  const int id = toolkit->robotId();
+  auto iter = myImpl->myIdToToolkitMap.find(id);
+  if (!KXQ_ASSERT_TEXT(iter == myImpl->myIdToToolkitMap.end(),
+                       "iter == myImpl->myIdToToolkitMap.end()", UNIT))
+    return false;
+  connect(toolkit, SIGNAL(connectionChanged(int, bool)), this,
+          SLOT(handleToolkitConnectionChanged(int, bool)));
+  connect(toolkit, SIGNAL(initialized()), this, SLOT(handleToolkitInitialized()));
+  connect(toolkit, SIGNAL(shutdownComplete(int)), this, SLOT(handleToolkitShutdown(int)));
+  myImpl->myIdToToolkitMap[id] = QPointer<KxQRobotToolkit>(toolkit);
+  myImpl->myClearedIds.erase(id);
+  return true;
+}
+
+int KxQEnv::nextRobotId()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  return ++myRobotIdCounter;
+}
+
+bool KxQEnv::isRobotIdCleared(int robotId)
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  return myImpl->myClearedIds.count(robotId) != 0;
+}
+
+QString KxQEnv::robotName(int robotId)
+{
+  if (robotId == KxQ::NULL_ROBOT_ID)
+    return QString("");
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  return toolkit != nullptr ? toolkit->robotName() : QString("");
+}
+
+QString KxQEnv::robotDisplayName(int robotId)
+{
+  if (robotId == KxQ::NULL_ROBOT_ID)
+    return QString("");
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  return toolkit != nullptr ? toolkit->robotName() : QString("");
+}
+
+int KxQEnv::findRobotId(const QString& name, bool /*matchReportedName*/)
+{
+  if (name.isEmpty())
+    return KxQ::NULL_ROBOT_ID;
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  QList<int> topLevel;
+  QList<int> subRobots;
+  for (const auto& entry : myImpl->myIdToToolkitMap)
+  {
+    KxQRobotToolkit* toolkit = entry.second.data();
+    if (toolkit == nullptr)
+      continue;
+    if (toolkit->robotName() == name || toolkit->fullServerHostName() == name)
+    {
+      if (toolkit->isSubRobot())
+        subRobots.append(entry.first);
+      else
+        topLevel.append(entry.first);
+    }
+  }
+  const QByteArray nameBytes = name.toUtf8();
+  if (!topLevel.isEmpty())
+  {
+    if (topLevel.size() > 1)
+      KxLog::log(KxLog::Normal, "KxQEnv::findRobotId() multiple toolkits (%i) exist for %s",
+                 topLevel.size(), nameBytes.constData());
+    return topLevel.last();
+  }
+  if (!subRobots.isEmpty())
+  {
+    KxLog::log(KxLog::Normal,
+               "KxQEnv::findRobotId() only found a sub toolkit (i.e. no top-level ones) for %s",
+               nameBytes.constData());
+    if (subRobots.size() > 1)
+      KxLog::log(KxLog::Normal, "KxQEnv::findRobotId() multiple sub toolkits (%i) exist for %s",
+                 subRobots.size(), nameBytes.constData());
+    return subRobots.last();
+  }
+  return KxQ::NULL_ROBOT_ID;
+}
+
+int KxQEnv::subRobotId(const QString& robotName, int centralServerId)
+{
+  if (robotName.isEmpty())
+    return KxQ::NULL_ROBOT_ID;
+  if (!KXQ_ASSERT(centralServerId != KxQ::NULL_ROBOT_ID, UNIT))
+    return KxQ::NULL_ROBOT_ID;
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  for (const auto& entry : myImpl->myIdToToolkitMap)
+  {
+    KxQRobotToolkit* toolkit = entry.second.data();
+    if (toolkit != nullptr && toolkit->robotName() == robotName &&
+        toolkit->centralServerId() == centralServerId)
+      return entry.first;
+  }
+  return KxQ::NULL_ROBOT_ID;
+}
+
+int KxQEnv::findCentralServerId(int robotId, bool selfIfNone)
+{
+  int result = KxQ::NULL_ROBOT_ID;
+  if (robotId != KxQ::NULL_ROBOT_ID)
+  {
+    KxQRobotToolkit* toolkit = getRobotToolkit(robotId);
+    if (toolkit != nullptr)
+      result = toolkit->isCentralServer() ? robotId : toolkit->centralServerId();
+  }
+  if (result == KxQ::NULL_ROBOT_ID && selfIfNone)
+    result = robotId;
+  return result;
+}
+
+QString KxQEnv::findCentralServerName(const QString& robotName, bool fallBackToName)
+{
+  const QString result = this->robotName(findCentralServerId(findRobotId(robotName, false), false));
+  if (result.isEmpty() && fallBackToName)
+    return robotName;
+  return result;
+}
+
+QList<int> KxQEnv::robotIds(bool onlyInitialized)
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  QList<int> ids;
+  for (const auto& entry : myImpl->myIdToToolkitMap)
+  {
+    KxQRobotToolkit* toolkit = entry.second.data();
+    if (toolkit != nullptr && (!onlyInitialized || toolkit->isInit()))
+      ids.append(entry.first);
+  }
+  return ids;
+}
+
+QList<int> KxQEnv::robotIdsWithName(const QString& name, bool onlyInitialized, bool topLevelOnly)
+{
+  QList<int> result;
+  for (int id : robotIds(onlyInitialized))
+  {
+    KxQRobotToolkit* toolkit = getRobotToolkit(id);
+    if (toolkit == nullptr || toolkit->robotName() != name)
+      continue;
+    if (topLevelOnly && toolkit->isSubRobot())
+      continue;
+    result.append(id);
+  }
+  return result;
+}
+
+bool KxQEnv::isMultiRobot()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  const size_t count = myImpl->myIdToToolkitMap.size();
+  if (count >= 2)
+    return true;
+  if (count == 1)
+  {
+    KxQRobotToolkit* toolkit = myImpl->myIdToToolkitMap.begin()->second.data();
+    return toolkit != nullptr && toolkit->isCentralServer();
+  }
+  return false;
+}
+
+void KxQEnv::addRobotIdListener(QObject* listener, const char* slot)
+{
+  if (!KXQ_ASSERT(listener != NULL, UNIT))
+    return;
+  const char* slotName = slot;
+  if (slotName == nullptr)
+  {
+    slotName = "1setRobotId(int)";
+    if (dynamic_cast<KxQHasModifiableRobotId*>(listener) == nullptr)
+      qDebug("KxQEnv::addRobotIdListener() listener is not KxQHasModifiableRobotId, is a %s",
+             listener->metaObject()->className());
+  }
+  disconnect(this, SIGNAL(currentRobotIdChanged(int)), listener, slotName);
+  connect(this, SIGNAL(currentRobotIdChanged(int)), listener, slotName);
+}
+
+void KxQEnv::removeRobotIdListener(QObject* listener)
+{
+  if (!KXQ_ASSERT(listener != NULL, UNIT))
+    return;
+  disconnect(this, nullptr, listener, nullptr);
+}
+
+void KxQEnv::dumpToolkits()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  const QString dashes(24, QLatin1Char('-'));
+  const QString format = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9 (%10)");
+  qDebug("%s", qPrintable(dashes));
+  qDebug("%s", qPrintable(format.arg("Index", "RobotID", "CentralID", "ParentID", "ConnID",
+                                     "CentSrvr", "SubRobot", "CentQData", "RobotName")
+                            .arg("FullName")));
+  for (const auto& entry : myImpl->myIdToToolkitMap)
+  {
+    KxQRobotToolkit* t = entry.second.data();
+    if (t == nullptr)
+      continue;
+    qDebug("%s", qPrintable(format.arg(entry.first)
+                              .arg(t->robotId())
+                              .arg(t->centralServerId())
+                              .arg(t->parentRobotId())
+                              .arg(t->connectionId())
+                              .arg(int(t->isCentralServer()))
+                              .arg(int(t->isSubRobot()))
+                              .arg(int(t->isCentralQueueAvailable()))
+                              .arg(t->robotName())
+                              .arg(t->robotDisplayName(true))));
+  }
+  qDebug("%s", qPrintable(dashes));
+}
+
+void KxQEnv::handleToolkitConnectionChanged(int robotId, bool isConnected)
+{
+  KxQRobotToolkit* toolkit = getRobotToolkit(robotId);
+  if (!KXQ_ASSERT(toolkit != NULL, UNIT))
+    return;
+  const bool present = toolkit->isConnected();
+  const QByteArray cur = prefixOf(currentRobotId());
+  const QByteArray own = prefixOf(robotId);
+  if (present != isConnected)
+    KxLog::log(KxLog::Normal,
+               "%sKxQEnv robot %i connected state has changed (from %i to %i) for %s",
+               cur.constData(), robotId, int(isConnected), int(present), own.constData());
+  KxLog::log(KxLog::Normal, "%sKxQEnv emits robotConnectionChanged(%i, %i) for %s",
+             cur.constData(), robotId, int(present), own.constData());
+  emit robotConnectionChanged(robotId, present);
+  KxLog::log(KxLog::Normal, "%sKxQEnv completed robotConnectionChanged(%i, %i) for %s",
+             cur.constData(), robotId, int(present), own.constData());
+}
+
+void KxQEnv::handleToolkitInitialized()
+{
+  QObject* senderObj = sender();
+  if (!KXQ_ASSERT(senderObj != NULL, UNIT))
+    return;
+  KxQRobotToolkit* senderToolkit = qobject_cast<KxQRobotToolkit*>(senderObj);
+  if (!KXQ_ASSERT(senderToolkit != NULL, UNIT))
+    return;
+  emitToolkitInitialized(senderToolkit);
+}
+
+void KxQEnv::emitToolkitInitialized(KxQRobotToolkit* toolkit)
+{
+  if (!KXQ_ASSERT(toolkit != NULL, UNIT))
+    return;
+  const int id = toolkit->robotId();
+  const QByteArray cur = prefixOf(currentRobotId());
+  const QByteArray own = prefixOf(id);
+  KxLog::log(KxLog::Normal, "%sKxQEnv emits robotToolkitInitialized(%i) for %s", cur.constData(),
+             id, own.constData());
+  emit robotToolkitInitialized(id, toolkit->robotName());
+  KxLog::log(KxLog::Normal, "%sKxQEnv completed robotToolkitInitialized(%i) for %s",
+             cur.constData(), id, own.constData());
+}
+
+void KxQEnv::handleToolkitShutdown(int robotId)
+{
+  toolkitShutdown(robotId, true);
+}
+
+void KxQEnv::toolkitShutdown(int robotId, bool addToDeleteList)
+{
+  if (robotId == KxQ::NULL_ROBOT_ID)
+    return;
+  QPointer<KxQRobotToolkit> toolkit;
+  QString name;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    auto it = myImpl->myIdToToolkitMap.find(robotId);
+    if (it == myImpl->myIdToToolkitMap.end() || it->second.isNull())
+      return;
+    toolkit = it->second;
+    if (myIsRobotChangePending && myPendingRobotId == robotId)
+      myIsRobotChangePending = false;
+    name = toolkit->robotName();
+  }
+  const QByteArray cur = prefixOf(currentRobotId());
+  const QByteArray own = prefixOf(robotId);
+  KxLog::log(KxLog::Normal, "%sKxQEnv emits robotToolkitShutdown(%i) for %s", cur.constData(),
+             robotId, own.constData());
+  emit robotToolkitShutdown(robotId, name);
+  KxLog::log(KxLog::Normal, "%sKxQEnv completed robotToolkitShutdown(%i) for %s",
+             cur.constData(), robotId, own.constData());
+
+  if (!isShuttingDown() && robotId == currentRobotId())
+  {
+    KxLog::log(KxLog::Normal,
+               "%sKxQEnv about to process events after shutting down current robot %s",
+               cur.constData(), own.constData());
+    QCoreApplication::processEvents();
+    KxLog::log(KxLog::Normal,
+               "%sKxQEnv completed processing events after shutting down current robot %s",
+               cur.constData(), own.constData());
+  }
+
+  clearRobotToolkit(robotId);
+
+  if (addToDeleteList)
+  {
+    KxLog::log(KxLog::Normal, "KxQEnv::handleToolkitShutdown() adding %i to delete list",
+               robotId);
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myImpl->myDeleteList.append(toolkit);
+    if (!myIsShuttingDown)
+      myImpl->myToolkitTimer->start(1000);
+  }
+}
+
+void KxQEnv::clearRobotToolkit(int robotId)
+{
+  KxLog::log(KxLog::Normal, "KxQEnv::clearRobotToolkit(%i)", robotId);
+  bool isEmpty = false;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    auto it = myImpl->myIdToToolkitMap.find(robotId);
+    if (it == myImpl->myIdToToolkitMap.end())
+    {
+      qWarning("KxQEnv::clearRobotToolkit(%i) toolkit already erased", robotId);
+      return;
+    }
+    myImpl->myIdToToolkitMap.erase(it);
+    myImpl->myClearedIds.insert(robotId);
+    isEmpty = myImpl->myIdToToolkitMap.empty();
+  }
+  if (isEmpty)
+    setCurrentRobotId(KxQ::NULL_ROBOT_ID, false);
+}
+
+void KxQEnv::handleToolkitTimeout()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (myIsShuttingDown)
+    return;
+  if (myIsChangingRobot)
+    myImpl->myToolkitTimer->start(1000);
+  else
+    deleteToolkits();
+}
+
+void KxQEnv::deleteToolkits()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  QList<KxQRobotToolkit*> ready;
+  for (const QPointer<KxQRobotToolkit>& entry : myImpl->myDeleteList)
+  {
+    KxQRobotToolkit* toolkit = entry.data();
+    if (toolkit != nullptr && toolkit->isConnectThreadFinished())
+    {
+      if (!ready.contains(toolkit))
+        ready.append(toolkit);
+    }
+    else
+      KxLog::log(KxLog::Normal, "KxQEnv:deleteToolkits() still waiting to delete toolkit for %i",
+                 toolkit != nullptr ? toolkit->robotId() : 0);
+  }
+  for (KxQRobotToolkit* toolkit : ready)
+  {
+    for (int i = myImpl->myDeleteList.size() - 1; i >= 0; --i)
+    {
+      if (myImpl->myDeleteList.at(i).data() == toolkit)
+        myImpl->myDeleteList.removeAt(i);
+    }
+    KxLog::log(KxLog::Normal, "KxQEnv::deleteToolkits() calling delete later on %i",
+               toolkit->robotId());
+    toolkit->destroyLater();
+  }
+  if (!ready.isEmpty())
+    myImpl->myMemoryTimer->start(5000);
+  if (!myImpl->myDeleteList.isEmpty())
+    myImpl->myToolkitTimer->start(1000);
+}
+
+void KxQEnv::setCurrentRobotId(int robotId, bool force)
+{
+  myMutex.lock();
+  if (!force && robotId == myCurrentRobotId)
+  {
+    myMutex.unlock();
+    return;
+  }
+  if (myIsChangingRobot)
+  {
+    if (myPendingRobotTimer == nullptr)
+    {
+      myPendingRobotTimer = new QTimer(this);
+      myPendingRobotTimer->setSingleShot(true);
+      connect(myPendingRobotTimer, SIGNAL(timeout()), this, SLOT(handleSetCurrentRobotTimeout()));
+    }
+    KxLog::log(KxLog::Normal,
+               "KxQEnv::setRobotId() postponing setting %s because other robot %s is in progress",
+               prefixOf(robotId).constData(), prefixOf(myCurrentRobotId).constData());
+    myPendingRobotTimer->start(50);
+    myPendingRobotId = robotId;
+    myIsRobotChangePending = true;
+    myMutex.unlock();
+    return;
+  }
+  if (KxQRobotToolkit::getIt(robotId) == nullptr)
+  {
+    qWarning("KxQEnv::setCurrentRobotId(%i) cannot set robot, toolkit does not exist", robotId);
+    myMutex.unlock();
+    return;
+  }
+  myIsChangingRobot = true;
+  const int previous = myCurrentRobotId;
+  myCurrentRobotId = robotId;
+  KxLog::log(KxLog::Normal, "%s", QByteArray(67, '-').constData());
+  KxLog::log(KxLog::Normal, "KxQEnv::setCurrentRobotId() new current robot is %s (id = %i) map = %s",
+             robotName(robotId).toUtf8().constData(), robotId, "");
+  if (previous != KxQ::NULL_ROBOT_ID)
+    KxLog::log(KxLog::Normal,
+               "                            previous robot was %s (id = %i) map = %s",
+               robotName(previous).toUtf8().constData(), previous, "");
+  const bool shuttingDown = myIsShuttingDown;
+  myMutex.unlock();
+  if (!shuttingDown)
+  {
+    const QByteArray own = prefixOf(robotId);
+    KxLog::log(KxLog::Normal, "%sKxQEnv emits currentRobotIdChanged(%i) for %s", own.constData(),
+               robotId, own.constData());
+    emit currentRobotIdChanged(robotId);
+    KxLog::log(KxLog::Normal, "%sKxQEnv completed currentRobotIdChanged(%i) for %s",
+               own.constData(), robotId, own.constData());
+  }
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  myIsChangingRobot = false;
+}
+
+void KxQEnv::handleSetCurrentRobotTimeout()
+{
+  myMutex.lock();
+  if (!myIsRobotChangePending)
+  {
+    myMutex.unlock();
+    return;
+  }
+  if (!KXQ_ASSERT(myPendingRobotTimer != NULL, UNIT))
+  {
+    myMutex.unlock();
+    return;
+  }
+  if (myIsChangingRobot)
+  {
+    KxLog::log(KxLog::Normal, "KxQEnv::handleSetCurrentRobotTimeout() postponing setting %s again...",
+               prefixOf(myPendingRobotId).constData());
+    myPendingRobotTimer->start(50);
+    myMutex.unlock();
+    return;
+  }
+  const int id = myPendingRobotId;
+  myIsRobotChangePending = false;
+  myMutex.unlock();
+  KxLog::log(KxLog::Normal, "KxQEnv::handleSetCurrentRobotTimeout() calling setCurrentRobotId for %s...",
+             prefixOf(id).constData());
+  setCurrentRobotId(id, false);
+}
+
+void KxQEnv::shutdown()
+{
+  QList<QPointer<KxQRobotToolkit>> toolkits;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myIsShuttingDown)
+      return;
+    myIsShuttingDown = true;
+    for (const auto& entry : myImpl->myIdToToolkitMap)
+    {
+      KxQRobotToolkit* toolkit = entry.second.data();
+      if (toolkit != nullptr && !toolkit->isShuttingDown())
+        toolkits.append(entry.second);
+    }
+  }
+  for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
+  {
+    if (!toolkit.isNull())
+      toolkit->startNonBlockingShutdown();
+  }
+  if (!toolkits.isEmpty())
+  {
+    // Let the toolkits' connections wind down for a second.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    do
+    {
+      QThread::msleep(100);
+      QCoreApplication::processEvents();
+    } while (elapsed.elapsed() < 1000);
+  }
+  for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
+  {
+    if (!toolkit.isNull())
+      toolkit->finishNonBlockingShutdown();
+  }
+  QThread::msleep(50);
+  deleteToolkits();
+
+  bool done = false;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    done = myImpl->myDeleteList.isEmpty() && myImpl->myIdToToolkitMap.empty();
+  }
+  if (done)
+  {
+    // The network thread of the client connections stops here once that
+    // manager exists.
+    QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_SHUTDOWN_COMPLETE));
+  }
+}
+
+void KxQEnv::freeMemory()
+{
+  // There is no call to trim a process's working set on this platform.
+}
+
+void KxQEnv::handleMemoryTimeout()
+{
+  freeMemory();
+}
+
+void KxQEnv::customEvent(QEvent* event)
+{
+  if (event == nullptr)
+    return;
+  if (event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
+  {
+    QObject::customEvent(event);
+    return;
+  }
+  KxQEmitSignalEvent* sigEvt = dynamic_cast<KxQEmitSignalEvent*>(event);
+  if (!KXQ_ASSERT(sigEvt != NULL, UNIT))
+    return;
+  if (sigEvt->mySignalCode == SIGNAL_SHUTDOWN_COMPLETE)
+    emit shutdownComplete();
+}
