@@ -1,6 +1,8 @@
-// Test entry point for Qt code: a QApplication on the offscreen platform.
-// Settings go to a private temporary home so no test touches the real one.
-#include <QApplication>
+// Test entry point for Qt code: the client's application object on the
+// offscreen platform. Settings go to a private temporary home so no test
+// touches the real one.
+#include "KxQGui/KxQApplication.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,7 +27,7 @@ int main(int argc, char** argv)
 
   int result = 0;
   {
-    QApplication app(argc, argv);
+    KxQApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     result = RUN_ALL_TESTS();
   }

@@ -49,6 +49,8 @@ public:
 public:
   static void setImportOrganization(const QString& organization);
   static bool isImportingSettings();
+  /// The earlier organisation read while importing; empty otherwise.
+  static QString importOrganization();
   static void copyStringList(const QStringList& from, QStringList* to);
   static void copyIndexHash(const QHash<int, int>& from, QHash<int, int>* to);
   static void saveSplitterSizes(QSplitter* splitter, QHash<int, int>* sizes);

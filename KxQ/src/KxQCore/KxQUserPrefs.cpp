@@ -137,6 +137,11 @@ void KxQUserPrefs::setImportOrganization(const QString& organization)
   ourIsImporting = !organization.isEmpty();
 }
 
+QString KxQUserPrefs::importOrganization()
+{
+  return ourImportOrganization;
+}
+
 bool KxQUserPrefs::isImportingSettings()
 {
   return ourIsImporting;

@@ -1,0 +1,79 @@
+#ifndef KXQMESSAGEBOX_H
+#define KXQMESSAGEBOX_H
+
+#include <QDialog>
+#include <QPixmap>
+
+class KxQCheckBox;
+class KxQLabel;
+class KxQPushButton;
+class KxQPushButtonBar;
+
+/// The client's message box: an icon, a word-wrapped message, an optional
+/// "Do not show this message again" check box and up to three buttons in a
+/// centred row. A click ends the box with the button's number.
+class KxQMessageBox : public QDialog
+{
+  Q_OBJECT
+
+public:
+  enum
+  {
+    MAX_BUTTON_COUNT = 3
+  };
+
+  KxQMessageBox(bool hasCheckBox, QWidget* parent = nullptr, const char* name = nullptr,
+                Qt::WindowFlags flags = Qt::WindowFlags());
+  explicit KxQMessageBox(QWidget* parent = nullptr, const char* name = nullptr,
+                         Qt::WindowFlags flags = Qt::WindowFlags());
+  ~KxQMessageBox() override;
+
+  virtual QString text();
+  virtual void setText(const QString& text);
+  virtual void setTextFormat(Qt::TextFormat format);
+  /// A QMessageBox::Icon value: 1 information, 2 warning, 4 question.
+  virtual int icon();
+  virtual void setIcon(int icon);
+  virtual void setIconPixmap(const QPixmap& pixmap);
+  virtual void setDefaultButton(int button);
+  virtual void setEscapeButton(int button);
+  virtual QString buttonText(int button);
+  /// Creates the buttons up to this one as needed; an empty text does nothing.
+  virtual void setButtonText(int button, const QString& text);
+  virtual void setButtonsEnabled(bool isEnabled);
+  virtual void setDoNotShowText(const QString& text);
+
+  /// The button of a number, null when it does not exist.
+  KxQPushButton* button(int button) const;
+  KxQCheckBox* doNotShowCheckBox() const { return myDoNotShowCheckBox; }
+  int escapeButton() const { return myEscapeButton; }
+  int defaultButton() const { return myDefaultButton; }
+
+signals:
+  void buttonClicked(int button);
+  void aboutToClose();
+
+protected slots:
+  virtual void handleButtonClicked();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+  KxQCheckBox* myDoNotShowCheckBox;
+
+private:
+  void init(bool hasCheckBox);
+
+  KxQLabel* myLabel;
+  KxQLabel* myIconLabel;
+  int myIcon;
+  QPixmap myIconPixmap;
+  KxQPushButtonBar* myButtonBar;
+  KxQPushButton* myButtons[MAX_BUTTON_COUNT];
+  int myDefaultButton;
+  int myEscapeButton;
+};
+
+#endif // KXQMESSAGEBOX_H

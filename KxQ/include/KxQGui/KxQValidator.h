@@ -1,0 +1,34 @@
+#ifndef KXQVALIDATOR_H
+#define KXQVALIDATOR_H
+
+#include <QValidator>
+
+/// Validator that accepts a macro-template parameter placeholder ("$" and
+/// one digit) when asked to; the base of the client's number validators.
+class KxQValidator : public QValidator
+{
+  Q_OBJECT
+
+public:
+  explicit KxQValidator(bool paramPlaceholderAllowed, QObject* parent = nullptr);
+  ~KxQValidator() override;
+
+  /// Placeholders only: "$" and a digit Acceptable, "" and "$" Intermediate.
+  State validate(QString& text, int& pos) const override;
+  void fixup(QString& text) const override;
+
+  virtual bool isParamPlaceholderAllowed() const;
+  virtual void setParamPlaceholderAllowed(bool isAllowed);
+
+  /// The empty text, "$" alone, or "$" and exactly one digit.
+  static bool isParamPlaceholderText(const QString& text);
+  /// The digit of a placeholder "$" and one digit, else -1.
+  static int paramPlaceholderNumber(const QString& text);
+  /// The placeholder of a number: "$" and the number.
+  static QString paramPlaceholder(int n);
+
+private:
+  bool myIsParamPlaceholderAllowed;
+};
+
+#endif // KXQVALIDATOR_H

@@ -1,0 +1,191 @@
+#include "KxQGui/KxQAction.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQToolButton.h"
+#include "KxQRobot/KxQRobotCommander.h"
+
+#include <QWidget>
+
+namespace
+{
+const char* UNIT = "KxQGui/KxQAction";
+} // namespace
+
+KxQAction::KxQAction(const QIcon& icon, const QString& text, const QKeySequence& shortcut,
+                     QObject* parent, const char* name)
+  : QAction(icon, text, parent), myCurrentRecord(nullptr)
+{
+  if (name != nullptr)
+    setObjectName(QString::fromLatin1(name));
+  setIconText(text);
+  setShortcut(shortcut);
+}
+
+KxQAction::KxQAction(const QString& text, const QKeySequence& shortcut, QObject* parent,
+                     const char* name)
+  : QAction(text, parent), myCurrentRecord(nullptr)
+{
+  if (name != nullptr)
+    setObjectName(QString::fromLatin1(name));
+  setIconText(text);
+  setShortcut(shortcut);
+}
+
+KxQAction::KxQAction(QObject* parent, const char* name)
+  : QAction(parent), myCurrentRecord(nullptr)
+{
+  if (name != nullptr)
+    setObjectName(QString::fromLatin1(name));
+}
+
+KxQAction::~KxQAction()
+{
+  qDeleteAll(myButtonRecords);
+}
+
+void KxQAction::setToggleAction(bool isToggle)
+{
+  if (isCheckable() == isToggle)
+    return;
+  setCheckable(isToggle);
+  if (isToggle)
+    connect(this, SIGNAL(toggled(bool)), this, SLOT(handleToggleToolTips(bool)));
+  else
+    disconnect(this, SIGNAL(toggled(bool)), this, SLOT(handleToggleToolTips(bool)));
+}
+
+bool KxQAction::addTo(QWidget* w)
+{
+  if (!KXQ_ASSERT(w != NULL, UNIT))
+    return false;
+  QList<QWidget*> hidden;
+  for (ButtonRecord* record : myButtonRecords)
+    if (record->button != nullptr && record->button->isHidden())
+      hidden.append(record->button);
+  w->addAction(this);
+  for (QWidget* button : hidden)
+    button->hide();
+  return true;
+}
+
+bool KxQAction::removeFrom(QWidget* w)
+{
+  if (!KXQ_ASSERT(w != NULL, UNIT))
+    return false;
+  for (int i = myButtonRecords.size() - 1; i >= 0; --i)
+  {
+    ButtonRecord* record = myButtonRecords.at(i);
+    if (record->container != w)
+      continue;
+    if (record == myCurrentRecord)
+      myCurrentRecord = nullptr;
+    myButtonRecords.removeAt(i);
+    delete record;
+  }
+  w->removeAction(this);
+  return true;
+}
+
+QWidget* KxQAction::currentButton()
+{
+  return myCurrentRecord != nullptr ? myCurrentRecord->button.data() : nullptr;
+}
+
+bool KxQAction::isCommandEnabled()
+{
+  return myIsCommandEnabled;
+}
+
+void KxQAction::applyEnabled()
+{
+  const bool wasEnabled = isEnabled();
+  QAction::setEnabled(isEffectivelyEnabled());
+  updateButtons();
+  if (isEnabled() != wasEnabled)
+    emit enabledChanged(isEnabled());
+}
+
+void KxQAction::setEnabled(bool isEnabled)
+{
+  myIsUserEnabled = isEnabled;
+  applyEnabled();
+}
+
+void KxQAction::setOn(bool isOn)
+{
+  setChecked(isOn);
+  updateButtons();
+}
+
+void KxQAction::setTextLabel(const QString& text)
+{
+  setText(text);
+}
+
+void KxQAction::setMenuTextLabel(const QString& text)
+{
+  setText(text);
+}
+
+void KxQAction::setToolTipLabel(const QString& text)
+{
+  setToolTip(text);
+  setStatusTip(text);
+}
+
+void KxQAction::setKey(const QString& key)
+{
+  myKey = key;
+}
+
+void KxQAction::setToggleToolTips(const QString& onToolTip, const QString& offToolTip)
+{
+  myOnToolTip = onToolTip;
+  myOffToolTip = offToolTip;
+  handleToggleToolTips(isChecked());
+}
+
+QString KxQAction::onToggleToolTip()
+{
+  return myOnToolTip;
+}
+
+QString KxQAction::offToggleToolTip()
+{
+  return myOffToolTip;
+}
+
+void KxQAction::handleToggleToolTips(bool isOn)
+{
+  const QString& tip = isOn ? myOnToolTip : myOffToolTip;
+  if (tip.isEmpty())
+    return;
+  setToolTip(tip);
+  setStatusTip(tip);
+}
+
+void KxQAction::updateButtons()
+{
+  for (const QPointer<KxQToolButton>& button : myButtons)
+  {
+    if (button == nullptr)
+      continue;
+    button->setEnabled(isEnabled());
+    button->setChecked(isChecked());
+  }
+}
+
+void KxQAction::bindRobotCommand(int robotId, int commandId)
+{
+  KxQRobotCommander* commander = rebind(this, robotId, commandId, true);
+  const bool answer = commander != nullptr && commander->isCommandEnabled(commandId);
+  handleCommandEnabledChanged(robotId, commandId, answer);
+}
+
+void KxQAction::handleCommandEnabledChanged(int robotId, int commandId, bool isCommandEnabled)
+{
+  if (!isBoundTo(robotId, commandId))
+    return;
+  myIsCommandEnabled = isCommandEnabled;
+  applyEnabled();
+}

@@ -1,0 +1,231 @@
+#include "KxQGui/KxQMessageBox.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQCheckBox.h"
+#include "KxQGui/KxQLabel.h"
+#include "KxQGui/KxQPushButton.h"
+#include "KxQGui/KxQPushButtonBar.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMessageBox>
+
+namespace
+{
+const char* UNIT = "KxQGui/KxQMessageBox";
+} // namespace
+
+KxQMessageBox::KxQMessageBox(bool hasCheckBox, QWidget* parent, const char* name,
+                             Qt::WindowFlags flags)
+  : QDialog(parent, flags)
+{
+  if (name != nullptr)
+    setObjectName(QString::fromLatin1(name));
+  init(hasCheckBox);
+}
+
+KxQMessageBox::KxQMessageBox(QWidget* parent, const char* name, Qt::WindowFlags flags)
+  : KxQMessageBox(false, parent, name, flags)
+{
+}
+
+KxQMessageBox::~KxQMessageBox() = default;
+
+void KxQMessageBox::init(bool hasCheckBox)
+{
+  myDoNotShowCheckBox = nullptr;
+  myIcon = 0;
+  myDefaultButton = -1;
+  myEscapeButton = -1;
+  for (KxQPushButton*& button : myButtons)
+    button = nullptr;
+  setModal(false);
+  setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+  setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+
+  QGridLayout* grid = new QGridLayout(this);
+  grid->setSpacing(6);
+  grid->setSizeConstraint(QLayout::SetNoConstraint);
+  grid->setRowMinimumHeight(0, 8);
+  myIconLabel = new KxQLabel(this);
+  grid->addWidget(myIconLabel, 1, 0, Qt::AlignTop | Qt::AlignHCenter);
+  myLabel = new KxQLabel(this);
+  myLabel->setObjectName(QStringLiteral("messageLabel"));
+  Qt::Alignment alignment = myLabel->alignment();
+  alignment &= ~(Qt::AlignHCenter | Qt::AlignBottom | Qt::AlignVCenter);
+  myLabel->setAlignment(alignment | Qt::AlignTop);
+  myLabel->setWordWrap(true);
+  myLabel->setToolTip(tr("Press %1 to copy text to the clipboard.")
+                        .arg(QKeySequence(QKeySequence::Copy).toString(QKeySequence::PortableText)));
+  grid->addWidget(myLabel, 1, 1, Qt::AlignTop);
+  grid->setColumnStretch(1, 3);
+  grid->setRowMinimumHeight(2, 8);
+  int buttonRow = 3;
+  if (hasCheckBox)
+  {
+    myDoNotShowCheckBox = new KxQCheckBox(tr("Do not show this message again"), this);
+    myDoNotShowCheckBox->setChecked(false);
+    grid->addWidget(myDoNotShowCheckBox, 3, 0, 1, 2);
+    grid->setRowMinimumHeight(4, 8);
+    buttonRow = 5;
+  }
+  grid->setRowStretch(buttonRow - 1, 3);
+
+  QWidget* buttonRowWidget = new QWidget(this);
+  QHBoxLayout* rowLayout = new QHBoxLayout(buttonRowWidget);
+  rowLayout->setSpacing(0);
+  rowLayout->setContentsMargins(0, 0, 0, 0);
+  rowLayout->addStretch(1);
+  myButtonBar = new KxQPushButtonBar(buttonRowWidget, nullptr, true, false);
+  rowLayout->addWidget(myButtonBar);
+  rowLayout->addStretch(1);
+  grid->addWidget(buttonRowWidget, buttonRow, 0, 1, 2);
+}
+
+QString KxQMessageBox::text()
+{
+  if (!KXQ_ASSERT(myLabel != NULL, UNIT))
+    return QString();
+  return myLabel->text();
+}
+
+void KxQMessageBox::setText(const QString& text)
+{
+  if (!KXQ_ASSERT(myLabel != NULL, UNIT))
+    return;
+  myLabel->setText(text);
+  if (myLabel->minimumHeight() < myLabel->height())
+    myLabel->setMinimumHeight(myLabel->height());
+  updateGeometry();
+  adjustSize();
+}
+
+void KxQMessageBox::setTextFormat(Qt::TextFormat format)
+{
+  if (KXQ_ASSERT(myLabel != NULL, UNIT))
+    myLabel->setTextFormat(format);
+}
+
+int KxQMessageBox::icon()
+{
+  return myIcon;
+}
+
+void KxQMessageBox::setIcon(int icon)
+{
+  myIcon = icon;
+  myIconPixmap = QMessageBox::standardIcon(QMessageBox::Icon(icon));
+  myIconLabel->setPixmap(myIconPixmap);
+}
+
+void KxQMessageBox::setIconPixmap(const QPixmap& pixmap)
+{
+  myIcon = 0;
+  myIconPixmap = pixmap;
+  myIconLabel->setPixmap(myIconPixmap);
+}
+
+KxQPushButton* KxQMessageBox::button(int button) const
+{
+  return button >= 0 && button < MAX_BUTTON_COUNT ? myButtons[button] : nullptr;
+}
+
+void KxQMessageBox::setDefaultButton(int button)
+{
+  myDefaultButton = button;
+  for (int i = 0; i < MAX_BUTTON_COUNT; ++i)
+  {
+    if (myButtons[i] == nullptr)
+      continue;
+    const bool isDefault = i == button;
+    myButtons[i]->setDefault(isDefault);
+    if (isDefault)
+      myButtons[i]->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void KxQMessageBox::setEscapeButton(int button)
+{
+  myEscapeButton = button;
+}
+
+QString KxQMessageBox::buttonText(int button)
+{
+  if (!KXQ_ASSERT_TEXT((button >= 0) && (button < MAX_BUTTON_COUNT),
+                       "(button >= 0) && (button < MAX_BUTTON_COUNT)", UNIT))
+    return QString();
+  return myButtons[button] != nullptr ? myButtons[button]->text() : QString();
+}
+
+void KxQMessageBox::setButtonText(int button, const QString& text)
+{
+  if (!KXQ_ASSERT_TEXT((button >= 0) && (button < MAX_BUTTON_COUNT),
+                       "(button >= 0) && (button < MAX_BUTTON_COUNT)", UNIT))
+    return;
+  if (!KXQ_ASSERT(myButtonBar != NULL, UNIT))
+    return;
+  if (text.isEmpty())
+    return;
+  // Buttons keep their numbered order: missing ones before it come first.
+  for (int i = 0; i <= button; ++i)
+  {
+    if (myButtons[i] != nullptr)
+      continue;
+    myButtons[i] = new KxQPushButton(myButtonBar);
+    connect(myButtons[i], SIGNAL(clicked()), this, SLOT(handleButtonClicked()));
+  }
+  myButtons[button]->setText(text);
+}
+
+void KxQMessageBox::setButtonsEnabled(bool isEnabled)
+{
+  for (KxQPushButton* button : myButtons)
+    if (button != nullptr)
+      button->setEnabled(isEnabled);
+  setCursor(isEnabled ? Qt::ArrowCursor : Qt::WaitCursor);
+}
+
+void KxQMessageBox::setDoNotShowText(const QString& text)
+{
+  if (KXQ_ASSERT(myDoNotShowCheckBox != NULL, UNIT))
+    myDoNotShowCheckBox->setText(text);
+}
+
+void KxQMessageBox::handleButtonClicked()
+{
+  int index = 0;
+  for (int i = 0; i < MAX_BUTTON_COUNT; ++i)
+    if (myButtons[i] != nullptr && myButtons[i] == sender())
+      index = i;
+  emit buttonClicked(index);
+  done(index);
+}
+
+void KxQMessageBox::keyPressEvent(QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Escape && myEscapeButton >= 0 && myEscapeButton < MAX_BUTTON_COUNT)
+  {
+    if (myButtons[myEscapeButton] != nullptr)
+      myButtons[myEscapeButton]->animateClick(100);
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void KxQMessageBox::closeEvent(QCloseEvent* event)
+{
+  emit aboutToClose();
+  QDialog::closeEvent(event);
+}
+
+void KxQMessageBox::showEvent(QShowEvent* event)
+{
+  setButtonsEnabled(true);
+  adjustSize();
+  if (myButtonBar != nullptr)
+    setMinimumWidth(myButtonBar->width() + 20);
+  QDialog::showEvent(event);
+}
