@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -54,6 +56,52 @@ inline void resetEnv()
   KxQEnv::deleteIt();
   flushEvents();
 }
+
+/// Collects Qt's debug and warning messages (assertion warnings among them)
+/// while alive; one capture at a time.
+class MessageCapture
+{
+public:
+  MessageCapture() : myPrevious(nullptr)
+  {
+    current() = this;
+    myPrevious = qInstallMessageHandler(&MessageCapture::handle);
+  }
+  ~MessageCapture()
+  {
+    qInstallMessageHandler(myPrevious);
+    current() = nullptr;
+  }
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+  /// How many messages hold the text.
+  int count(const QString& text) const
+  {
+    int n = 0;
+    for (const QString& message : messages)
+      if (message.contains(text))
+        ++n;
+    return n;
+  }
+  bool contains(const QString& text) const { return count(text) > 0; }
+
+  QStringList messages;
+
+private:
+  static MessageCapture*& current()
+  {
+    static MessageCapture* capture = nullptr;
+    return capture;
+  }
+  static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+  {
+    if (current() != nullptr)
+      current()->messages.append(message);
+  }
+
+  QtMessageHandler myPrevious;
+};
 
 /// A toolkit without a connection whose identity the test chooses.
 class FakeToolkit : public KxQRobotToolkit

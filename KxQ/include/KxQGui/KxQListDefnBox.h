@@ -24,15 +24,15 @@ public:
                  Qt::WindowFlags flags = Qt::WindowFlags(), bool ordered = false);
   ~KxQListDefnBox() override;
 
-  virtual void insertItem(int list, const QPixmap& pixmap, const QString& text, int index = -1);
-  virtual void insertItem(int list, const QPixmap& pixmap, int index = -1);
-  virtual void insertItem(int list, const QString& text, int index = -1);
+  virtual void insertItem(int list, const QPixmap& pixmap, const QString& text, int index);
+  virtual void insertItem(int list, const QPixmap& pixmap, int index);
+  virtual void insertItem(int list, const QString& text, int index);
   /// The box takes the item.
-  virtual void insertItem(int list, QListWidgetItem* item, int index = -1);
+  virtual void insertItem(int list, QListWidgetItem* item, int index);
   virtual void insertPixmapItem(int list, const QString& pixmapName,
                                 const QString& pixmapRelativePath, int ignored, int index);
   virtual void insertPixmapItem(int list, const QString& pixmapName,
-                                const QString& pixmapRelativePath, int index = -1);
+                                const QString& pixmapRelativePath, int index);
   virtual int count(int list);
   virtual QListWidgetItem* item(int list, int row);
   virtual void clear();
