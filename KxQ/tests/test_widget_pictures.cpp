@@ -164,7 +164,7 @@ TEST_F(PictureTest, IconFolderChangeReloadsEveryNamedPictureOnce)
         l->setPixmap("c.png", SUB_DIR);
         l->setPixmap("a.png", SUB_DIR);
       },
-      [](KxQLabel* l) { return colorOf(*l->pixmap()); }),
+      [](KxQLabel* l) { return colorOf(l->pixmap(Qt::ReturnByValue)); }),
     pictureCase<KxQListBox>(
       "list box",
       [](KxQListBox* l) {
@@ -199,7 +199,9 @@ TEST_F(PictureTest, IconFolderChangeReloadsEveryNamedPictureOnce)
     EXPECT_EQ(BLUE, c.named(widget.get()));
     EXPECT_EQ(1, c.refreshCount(widget.get()));
     if (c.readyMade(widget.get()).isValid())
+    {
       EXPECT_EQ(GREEN, c.readyMade(widget.get()));
+    }
   }
 }
 
@@ -211,7 +213,7 @@ TEST_F(PictureTest, ReadyMadePicturesAreNotReloaded)
   label.setPixmap(filled(GREEN));
   switchToBlue();
   EXPECT_EQ(GREEN, colorOf(button.icon()));
-  EXPECT_EQ(GREEN, colorOf(*label.pixmap()));
+  EXPECT_EQ(GREEN, colorOf(label.pixmap(Qt::ReturnByValue)));
   EXPECT_EQ(0, button.myRefreshCount);
   EXPECT_EQ(0, label.myRefreshCount);
 }
