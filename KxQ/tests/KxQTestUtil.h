@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QPointer>
 #include <QStringList>
 #include <QThread>
 #include <QtGlobal>
@@ -55,6 +56,28 @@ inline void resetEnv()
 {
   KxQEnv::deleteIt();
   flushEvents();
+}
+
+/// A fresh environment of organisation "Quorvane" whose settings go under an
+/// application name of their own.
+inline void resetEnv(const QString& appName)
+{
+  resetEnv();
+  KxQEnv::getIt()->setOrganization("Quorvane");
+  KxQEnv::getIt()->setAppName(appName);
+}
+
+/// Unregisters and deletes every toolkit the test left with the environment
+/// (they are not the environment's to delete).
+inline void clearToolkits()
+{
+  KxQEnv* env = KxQEnv::getIt();
+  for (int id : env->robotIds(false))
+  {
+    QPointer<KxQRobotToolkit> toolkit = env->getRobotToolkit(id);
+    env->clearRobotToolkit(id);
+    delete toolkit.data();
+  }
 }
 
 /// Collects Qt's debug and warning messages (assertion warnings among them)

@@ -27,14 +27,7 @@ protected:
   void SetUp() override { kxqtest::resetEnv(); }
   void TearDown() override
   {
-    // Toolkits left registered are not the environment's to delete.
-    KxQEnv* env = KxQEnv::getIt();
-    for (int id : env->robotIds(false))
-    {
-      QPointer<KxQRobotToolkit> toolkit = env->getRobotToolkit(id);
-      env->clearRobotToolkit(id);
-      delete toolkit.data();
-    }
+    kxqtest::clearToolkits();
     kxqtest::resetEnv();
   }
 

@@ -75,9 +75,7 @@ class MessageBoxTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    kxqtest::resetEnv();
-    KxQEnv::getIt()->setOrganization("Quorvane");
-    KxQEnv::getIt()->setAppName(QString("MessageBoxTest%1").arg(ourRun++));
+    kxqtest::resetEnv(QString("MessageBoxTest%1").arg(ourRun++));
   }
   void TearDown() override
   {

@@ -69,13 +69,7 @@ protected:
   void SetUp() override { kxqtest::resetEnv(); }
   void TearDown() override
   {
-    KxQEnv* env = KxQEnv::getIt();
-    for (int id : env->robotIds(false))
-    {
-      QPointer<KxQRobotToolkit> toolkit = env->getRobotToolkit(id);
-      env->clearRobotToolkit(id);
-      delete toolkit.data();
-    }
+    kxqtest::clearToolkits();
     kxqtest::resetEnv();
   }
 

@@ -228,9 +228,7 @@ class ToolBarTest : public ::testing::Test
 protected:
   void SetUp() override
   {
-    kxqtest::resetEnv();
-    KxQEnv::getIt()->setOrganization("Quorvane");
-    KxQEnv::getIt()->setAppName(QString("ToolBarTest%1").arg(ourRun++));
+    kxqtest::resetEnv(QString("ToolBarTest%1").arg(ourRun++));
   }
   void TearDown() override
   {

@@ -60,7 +60,7 @@ protected:
     QPointer<QWidget> container;
   };
 
-  void applyEnabled();
+  void applyEnabled() override;
 
   QString myKey;
   QString myOnToolTip;

@@ -23,6 +23,9 @@ public:
   virtual void setEditText(QString text);
 
   QString placeholderText() const { return myPlaceholderText; }
+  /// Whether a key event ends an edit the user made (Tab, Backtab, Return,
+  /// Enter): the value then counts as a user edit.
+  static bool isEditEndKey(QEvent* event);
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   QValidator::State validate(QString& text, int& pos) const override;

@@ -45,7 +45,7 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void applyEnabled();
+  void applyEnabled() override;
 
 private:
   void init(const char* name, bool isPassArrowKeys, QWidget* givenParent);

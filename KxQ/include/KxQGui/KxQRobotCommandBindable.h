@@ -24,10 +24,18 @@ public:
 
 protected:
   /// Moves the commander connection of self (whose handleCommandEnabledChanged
-  /// is a slot) to the given robot and stores the ids. Returns the new
-  /// robot's commander, null for robot 0 or a robot without one.
-  KxQRobotCommander* rebind(QObject* self, int robotId, int commandId, bool isUnique);
-  bool isBoundTo(int robotId, int commandId) const;
+  /// is a slot) to the given robot, stores the ids and takes the commander's
+  /// answer for the command. Without a commander (robot 0 included) the
+  /// command counts as disabled, or, with isKeptWithoutCommander, keeps the
+  /// state it had.
+  void bind(QObject* self, int robotId, int commandId, bool isUnique,
+            bool isKeptWithoutCommander);
+  /// Stores the user's own enabling and applies the effective state.
+  void setUserEnabled(bool isEnabled);
+  /// Takes a report of the bound command's state; others are ignored.
+  void takeCommandEnabled(int robotId, int commandId, bool isCommandEnabled);
+  /// Gives the object the effective state, signalling when it changed.
+  virtual void applyEnabled() = 0;
   bool isEffectivelyEnabled() const { return myIsUserEnabled && myIsCommandEnabled; }
 
   int myBoundRobotId;

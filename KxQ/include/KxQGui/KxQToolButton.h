@@ -40,7 +40,7 @@ signals:
   void enabledChanged(bool enabled);
 
 protected:
-  void applyEnabled();
+  void applyEnabled() override;
 
   std::unique_ptr<KxQRefreshableIconInfo> myPixmapInfo;
   bool myIsFixedIconSize;

@@ -2,7 +2,6 @@
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQToolButton.h"
-#include "KxQRobot/KxQRobotCommander.h"
 
 #include <QWidget>
 
@@ -107,8 +106,7 @@ void KxQAction::applyEnabled()
 
 void KxQAction::setEnabled(bool isEnabled)
 {
-  myIsUserEnabled = isEnabled;
-  applyEnabled();
+  setUserEnabled(isEnabled);
 }
 
 void KxQAction::setOn(bool isOn)
@@ -177,15 +175,10 @@ void KxQAction::updateButtons()
 
 void KxQAction::bindRobotCommand(int robotId, int commandId)
 {
-  KxQRobotCommander* commander = rebind(this, robotId, commandId, true);
-  const bool answer = commander != nullptr && commander->isCommandEnabled(commandId);
-  handleCommandEnabledChanged(robotId, commandId, answer);
+  bind(this, robotId, commandId, true, false);
 }
 
 void KxQAction::handleCommandEnabledChanged(int robotId, int commandId, bool isCommandEnabled)
 {
-  if (!isBoundTo(robotId, commandId))
-    return;
-  myIsCommandEnabled = isCommandEnabled;
-  applyEnabled();
+  takeCommandEnabled(robotId, commandId, isCommandEnabled);
 }

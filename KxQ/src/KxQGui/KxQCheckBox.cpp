@@ -1,5 +1,7 @@
 #include "KxQGui/KxQCheckBox.h"
 
+#include "KxQGui/KxQPassArrowKeys.h"
+
 #include <QKeyEvent>
 
 KxQCheckBox::KxQCheckBox(const QString& text, QWidget* parent, const char* name,
@@ -43,30 +45,6 @@ void KxQCheckBox::refreshPixmaps()
 
 void KxQCheckBox::keyPressEvent(QKeyEvent* event)
 {
-  if (!myIsPassArrowKeys)
-  {
+  if (!myIsPassArrowKeys || KxQ::passArrowKey(this, event, true))
     QCheckBox::keyPressEvent(event);
-    return;
-  }
-  switch (event->key())
-  {
-  case Qt::Key_Left:
-  case Qt::Key_Up:
-  case Qt::Key_Right:
-  case Qt::Key_Down:
-    event->ignore();
-    return;
-  case Qt::Key_Space:
-  case Qt::Key_Select:
-    if (!event->isAutoRepeat())
-    {
-      setDown(!isDown());
-      repaint();
-    }
-    break;
-  default:
-    event->ignore();
-    break;
-  }
-  QCheckBox::keyPressEvent(event);
 }

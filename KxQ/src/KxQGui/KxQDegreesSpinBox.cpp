@@ -2,13 +2,11 @@
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQDegreesValidator.h"
+#include "KxQGui/KxQDoubleSpinBox.h"
 
 #include "base/KxMath.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
-
-#include <cmath>
 
 KxQDegreesSpinBox::KxQDegreesSpinBox(QWidget* parent, const char* name, int decimals)
   : QDoubleSpinBox(parent), myDegrees(0), myIsUserEdit(false)
@@ -60,13 +58,8 @@ void KxQDegreesSpinBox::handleValueChanged(double value)
 
 bool KxQDegreesSpinBox::eventFilter(QObject* watched, QEvent* event)
 {
-  if (watched == lineEdit() && event->type() == QEvent::KeyPress)
-  {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
-        key == Qt::Key_Enter)
-      myIsUserEdit = true;
-  }
+  if (watched == lineEdit() && KxQDoubleSpinBox::isEditEndKey(event))
+    myIsUserEdit = true;
   return QDoubleSpinBox::eventFilter(watched, event);
 }
 

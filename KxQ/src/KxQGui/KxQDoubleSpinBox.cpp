@@ -108,15 +108,19 @@ void KxQDoubleSpinBox::onTextChanged(const QString& text)
     myPlaceholderText.clear();
 }
 
+bool KxQDoubleSpinBox::isEditEndKey(QEvent* event)
+{
+  if (event->type() != QEvent::KeyPress)
+    return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
+         key == Qt::Key_Enter;
+}
+
 bool KxQDoubleSpinBox::eventFilter(QObject* watched, QEvent* event)
 {
-  if (watched == lineEdit() && event->type() == QEvent::KeyPress)
-  {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return ||
-        key == Qt::Key_Enter)
-      myIsUserEdit = true;
-  }
+  if (watched == lineEdit() && isEditEndKey(event))
+    myIsUserEdit = true;
   return QDoubleSpinBox::eventFilter(watched, event);
 }
 

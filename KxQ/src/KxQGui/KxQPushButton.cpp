@@ -1,7 +1,8 @@
 #include "KxQGui/KxQPushButton.h"
 
 #include "KxQGui/KxQPushButtonBar.h"
-#include "KxQRobot/KxQRobotCommander.h"
+
+#include "KxQGui/KxQPassArrowKeys.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -59,8 +60,7 @@ void KxQPushButton::applyEnabled()
 
 void KxQPushButton::setEnabled(bool b)
 {
-  myIsUserEnabled = b;
-  applyEnabled();
+  setUserEnabled(b);
 }
 
 void KxQPushButton::setPixmap(QString pixmapName, QString pixmapRelativePath)
@@ -96,48 +96,18 @@ void KxQPushButton::refreshPixmaps()
 
 void KxQPushButton::bindRobotCommand(int robotId, int commandId)
 {
-  // Without a commander the button keeps the command state it had.
-  KxQRobotCommander* commander = rebind(this, robotId, commandId, false);
-  if (commander != nullptr)
-    handleCommandEnabledChanged(robotId, commandId, commander->isCommandEnabled(commandId));
+  // Without a commander a push button keeps the command state it had.
+  bind(this, robotId, commandId, false, true);
 }
 
 void KxQPushButton::handleCommandEnabledChanged(int robotId, int commandId,
                                                 bool isCommandEnabled)
 {
-  if (!isBoundTo(robotId, commandId))
-    return;
-  myIsCommandEnabled = isCommandEnabled;
-  applyEnabled();
+  takeCommandEnabled(robotId, commandId, isCommandEnabled);
 }
 
 void KxQPushButton::keyPressEvent(QKeyEvent* event)
 {
-  if (!myIsPassArrowKeys)
-  {
+  if (!myIsPassArrowKeys || KxQ::passArrowKey(this, event, false))
     QPushButton::keyPressEvent(event);
-    return;
-  }
-  switch (event->key())
-  {
-  case Qt::Key_Left:
-  case Qt::Key_Up:
-  case Qt::Key_Right:
-  case Qt::Key_Down:
-    event->ignore();
-    return;
-  case Qt::Key_Space:
-  case Qt::Key_Select:
-    // Show the press at once, before any slow handler of the click runs.
-    if (!event->isAutoRepeat())
-    {
-      setDown(true);
-      repaint();
-    }
-    break;
-  default:
-    event->ignore();
-    break;
-  }
-  QPushButton::keyPressEvent(event);
 }

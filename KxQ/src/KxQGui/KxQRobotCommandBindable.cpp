@@ -11,8 +11,8 @@ KxQRobotCommandBindable::KxQRobotCommandBindable()
 
 KxQRobotCommandBindable::~KxQRobotCommandBindable() = default;
 
-KxQRobotCommander* KxQRobotCommandBindable::rebind(QObject* self, int robotId, int commandId,
-                                                   bool isUnique)
+void KxQRobotCommandBindable::bind(QObject* self, int robotId, int commandId, bool isUnique,
+                                   bool isKeptWithoutCommander)
 {
   // The commander bound before is remembered, so the old connection goes even
   // when its robot's toolkit has left the environment already.
@@ -22,19 +22,34 @@ KxQRobotCommander* KxQRobotCommandBindable::rebind(QObject* self, int robotId, i
   myBoundCommander = nullptr;
   myBoundRobotId = robotId;
   myBoundCommandId = commandId;
-  if (robotId == KxQ::NULL_ROBOT_ID)
-    return nullptr;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId);
-  if (commander == nullptr)
-    return nullptr;
-  myBoundCommander = commander;
-  QObject::connect(commander, SIGNAL(commandEnabledChanged(int, int, bool)), self,
-                   SLOT(handleCommandEnabledChanged(int, int, bool)),
-                   isUnique ? Qt::UniqueConnection : Qt::AutoConnection);
-  return commander;
+  KxQRobotCommander* commander =
+    robotId != KxQ::NULL_ROBOT_ID ? KxQRobotCommander::getIt(robotId) : nullptr;
+  if (commander != nullptr)
+  {
+    myBoundCommander = commander;
+    QObject::connect(commander, SIGNAL(commandEnabledChanged(int, int, bool)), self,
+                     SLOT(handleCommandEnabledChanged(int, int, bool)),
+                     isUnique ? Qt::UniqueConnection : Qt::AutoConnection);
+  }
+  else if (isKeptWithoutCommander)
+  {
+    return;
+  }
+  takeCommandEnabled(robotId, commandId,
+                     commander != nullptr && commander->isCommandEnabled(commandId));
 }
 
-bool KxQRobotCommandBindable::isBoundTo(int robotId, int commandId) const
+void KxQRobotCommandBindable::setUserEnabled(bool isEnabled)
 {
-  return robotId == myBoundRobotId && commandId == myBoundCommandId;
+  myIsUserEnabled = isEnabled;
+  applyEnabled();
+}
+
+void KxQRobotCommandBindable::takeCommandEnabled(int robotId, int commandId,
+                                                 bool isCommandEnabled)
+{
+  if (robotId != myBoundRobotId || commandId != myBoundCommandId)
+    return;
+  myIsCommandEnabled = isCommandEnabled;
+  applyEnabled();
 }

@@ -1,7 +1,5 @@
 #include "KxQGui/KxQToolButton.h"
 
-#include "KxQRobot/KxQRobotCommander.h"
-
 KxQToolButton::KxQToolButton(const QIcon& icon, const QString& text, const QString& statusTip,
                              QObject* receiver, const char* member, QWidget* parent,
                              const char* name)
@@ -47,8 +45,7 @@ void KxQToolButton::applyEnabled()
 
 void KxQToolButton::setEnabled(bool b)
 {
-  myIsUserEnabled = b;
-  applyEnabled();
+  setUserEnabled(b);
 }
 
 void KxQToolButton::setPixmap(QString pixmapName, QString pixmapRelativePath)
@@ -85,16 +82,11 @@ void KxQToolButton::refreshPixmaps()
 
 void KxQToolButton::bindRobotCommand(int robotId, int commandId)
 {
-  KxQRobotCommander* commander = rebind(this, robotId, commandId, false);
-  const bool answer = commander != nullptr && commander->isCommandEnabled(commandId);
-  handleCommandEnabledChanged(robotId, commandId, answer);
+  bind(this, robotId, commandId, false, false);
 }
 
 void KxQToolButton::handleCommandEnabledChanged(int robotId, int commandId,
                                                 bool isCommandEnabled)
 {
-  if (!isBoundTo(robotId, commandId))
-    return;
-  myIsCommandEnabled = isCommandEnabled;
-  applyEnabled();
+  takeCommandEnabled(robotId, commandId, isCommandEnabled);
 }
