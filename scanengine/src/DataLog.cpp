@@ -17,9 +17,13 @@ const double DEG = M_PI / 180.0;
 // Duration of one sweep of the logged scanners.
 const double SWEEP_TIME = 1.0 / 75.0;
 
+// White space as isspace() has it in the C locale, without a call per byte.
+inline bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 const char *skipSpace(const char *p)
 {
-  while (isspace(static_cast<unsigned char>(*p)))
+  while (isSpace(*p))
     ++p;
   return p;
 }
@@ -38,10 +42,10 @@ bool sensorPrefix(const char *p, const char *word, const char *suffix, int &n, c
   if (!startsWith(p, word))
     return false;
   p += strlen(word);
-  if (!isdigit(static_cast<unsigned char>(*p)))
+  if (!isDigit(*p))
     return false;
   long value = 0;
-  while (isdigit(static_cast<unsigned char>(*p)))
+  while (isDigit(*p))
   {
     if (value < 1000)
       value = value * 10 + (*p - '0');
@@ -79,16 +83,16 @@ bool readLong(const char *&p, long &value)
   bool negative = *q == '-';
   if (*q == '-' || *q == '+')
     ++q;
-  if (!isdigit(static_cast<unsigned char>(*q)))
+  if (!isDigit(*q))
     return false;
   long v = 0;
-  while (isdigit(static_cast<unsigned char>(*q)))
+  while (isDigit(*q))
   {
     if (v < 100000000)
       v = v * 10 + (*q - '0');
     ++q;
   }
-  if (*q != '\0' && !isspace(static_cast<unsigned char>(*q)))
+  if (*q != '\0' && !isSpace(*q))
     return false;
   value = negative ? -v : v;
   p = q;
@@ -111,10 +115,10 @@ bool leadingInt(const char *p, long &value)
 bool readUnsigned(const char *p, unsigned long long max, unsigned long long &value)
 {
   p = skipSpace(p);
-  if (!isdigit(static_cast<unsigned char>(*p)))
+  if (!isDigit(*p))
     return false;
   unsigned long long v = 0;
-  while (isdigit(static_cast<unsigned char>(*p)))
+  while (isDigit(*p))
   {
     v = v * 10 + static_cast<unsigned>(*p - '0');
     if (v > max)

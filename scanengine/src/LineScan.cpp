@@ -20,7 +20,11 @@ const LineKindParams KINDS[LINE_KINDS] = {
   {50, 200, 5, 200, 40, true},    // reflector lines
 };
 
-double dist(const ScanPoint &p, const ScanPoint &q) { return hypot(p.x - q.x, p.y - q.y); }
+double dist(const ScanPoint &p, const ScanPoint &q)
+{
+  double dx = p.x - q.x, dy = p.y - q.y;
+  return sqrt(dx * dx + dy * dy);
+}
 
 double lineValue(const ScanPoint &p, double a, double b, double c) { return a * p.x + b * p.y + c; }
 

@@ -206,6 +206,9 @@ Scan *ScanFromRanges(int n, int interlace, int deinterlace, const uint16_t *rang
   int m = std::max(1, interlace);
   double beamTime = dphi * sweep * interlace / (2 * M_PI);
   ScanPoint *pts = ScanPoints(scan);
+  // Standing still every reading is taken from the scanner pose S: its
+  // bearing is its beam direction and its range the reading.
+  const bool still = v == 0 && w == 0;
   int made = 0;
   for (int i = 0; i < n; ++i)
   {
@@ -216,6 +219,12 @@ Scan *ScanFromRanges(int n, int interlace, int deinterlace, const uint16_t *rang
     // 0 is no echo.
     if (r == 0 || r >= rmax)
       continue;
+    if (still)
+    {
+      double a = S.th + phi;
+      pts[made++] = newPoint(S.x + r * cos(a), S.y + r * sin(a), NormAngle(phi), r, i, reflectances);
+      continue;
+    }
     // The robot pose when this reading was taken (before the scan time).
     double tau = (i % m - m) * sweep + (i / m) * beamTime;
     Pose motion = {tau * v, 0, tau * w};
@@ -379,9 +388,12 @@ void ScanSortPoints(Scan *scan)
     return;
   ScanPoint *p = ScanPoints(scan);
   // NaN bearings go last, so the order stays a strict weak ordering.
-  std::sort(p, p + scan->count, [](const ScanPoint &a, const ScanPoint &b) {
+  auto before = [](const ScanPoint &a, const ScanPoint &b) {
     return a.bearing < b.bearing || (!std::isnan(a.bearing) && std::isnan(b.bearing));
-  });
+  };
+  // Scans are mostly built in bearing order already.
+  if (!std::is_sorted(p, p + scan->count, before))
+    std::sort(p, p + scan->count, before);
 }
 
 void ScanShift(Scan *scan, double dx, double dy)

@@ -158,7 +158,8 @@ Scan *ScanRead(FILE *stream)
   int room = scan->room;
   *scan = header;
   scan->room = room;
-  memcpy(ScanPoints(scan), points.data(), points.size() * sizeof(ScanPoint));
+  if (points.size() > 0)
+    memcpy(ScanPoints(scan), points.data(), points.size() * sizeof(ScanPoint));
   scan->count = static_cast<int32_t>(points.size());
   ScanDropSmallClusters(scan);
   ScanSortPoints(scan);

@@ -62,6 +62,19 @@ TEST(ScanFromRanges, PointsLieOnTheWalls)
   }
   EXPECT_NEAR(scan->meanRange, sum / scan->count, 1e-9);
   EXPECT_EQ(scan->maxRange, largest);
+
+  // A speed too small to move anything takes the general path: the same scan.
+  ScanPtr general(ScanFromRanges(sensor.n, 1, 0, ranges.data(), nullptr, 12.5, &robot, 1e-300, 0,
+                                 &mount, sensor.start, sensor.end, 65535, SWEEP));
+  ASSERT_EQ(general->count, scan->count);
+  for (int i = 0; i < scan->count; ++i)
+  {
+    const ScanPoint &a = ScanPoints(general.get())[i];
+    EXPECT_NEAR(a.x, p[i].x, 1e-6);
+    EXPECT_NEAR(a.y, p[i].y, 1e-6);
+    EXPECT_NEAR(a.bearing, p[i].bearing, 1e-6);
+    EXPECT_NEAR(a.range, p[i].range, 1e-3);
+  }
 }
 
 TEST(ScanFromRanges, MotionCompensationPutsMovingReadingsOnTheWalls)
@@ -276,6 +289,12 @@ TEST(ScanFile, ReaderCases)
   EXPECT_EQ(r.printed.err, "Invalid point (line 9): 'broken'\n");
   r = readText(head + "NumPoints: 3\nDATA\n0 1000\nnan 5\n0.02 1000\n");
   EXPECT_FALSE(r.scan);
+
+  // No points announced (found by fuzzing: an empty copy from no buffer).
+  r = readText("2D-Scan\nRobotPos: 1 2 3\nDATA\n0 5\n");
+  ASSERT_TRUE(r.scan);
+  EXPECT_EQ(r.scan->count, 0);
+  EXPECT_EQ(r.scan->pose.pose.x, 1);
 
   EXPECT_FALSE(readText("LaserOdometryLog\n").scan);
   EXPECT_FALSE(readText("").scan);
