@@ -36,22 +36,27 @@ bool startsWith(const char *text, const char *prefix)
 // The line up to its first CR or LF, for messages.
 std::string shown(const char *line) { return std::string(line, strcspn(line, "\r\n")); }
 
+// Decimal digits (at least one); the value stops growing at `cap`.
+bool readDigits(const char *&p, long cap, long &value)
+{
+  if (!isDigit(*p))
+    return false;
+  long v = 0;
+  for (; isDigit(*p); ++p)
+    if (v < cap)
+      v = v * 10 + (*p - '0');
+  value = v;
+  return true;
+}
+
 // word, then a sensor number 0..7, then suffix; `rest` follows the suffix.
 bool sensorPrefix(const char *p, const char *word, const char *suffix, int &n, const char *&rest)
 {
   if (!startsWith(p, word))
     return false;
   p += strlen(word);
-  if (!isDigit(*p))
-    return false;
-  long value = 0;
-  while (isDigit(*p))
-  {
-    if (value < 1000)
-      value = value * 10 + (*p - '0');
-    ++p;
-  }
-  if (value > 7 || !startsWith(p, suffix))
+  long value;
+  if (!readDigits(p, 1000, value) || value > 7 || !startsWith(p, suffix))
     return false;
   n = static_cast<int>(value);
   rest = p + strlen(suffix);
@@ -83,16 +88,8 @@ bool readLong(const char *&p, long &value)
   bool negative = *q == '-';
   if (*q == '-' || *q == '+')
     ++q;
-  if (!isDigit(*q))
-    return false;
-  long v = 0;
-  while (isDigit(*q))
-  {
-    if (v < 100000000)
-      v = v * 10 + (*q - '0');
-    ++q;
-  }
-  if (*q != '\0' && !isSpace(*q))
+  long v;
+  if (!readDigits(q, 100000000, v) || (*q != '\0' && !isSpace(*q)))
     return false;
   value = negative ? -v : v;
   p = q;

@@ -27,10 +27,14 @@ int rangeCeiling(uint16_t rangeLimit)
   return rangeLimit;
 }
 
-// The header every builder starts with.
-Scan *newBuiltScan(int n, double time, const PoseGauss *robot, const Pose *sensor,
-                   double start, double end)
+// The header every builder starts with, the range ceiling and the
+// scanner's world pose. n becomes 0 when there is nothing to read.
+Scan *newBuiltScan(int &n, const void *readings, double time, const PoseGauss *robot,
+                   const Pose *sensor, double start, double end, uint16_t rangeLimit, int &rmax,
+                   Pose &S)
 {
+  if (n < 0 || readings == nullptr)
+    n = 0;
   Scan *scan = ScanNew(n);
   if (scan == nullptr)
     return nullptr;
@@ -43,6 +47,8 @@ Scan *newBuiltScan(int n, double time, const PoseGauss *robot, const Pose *senso
   scan->startAngle = start;
   scan->endAngle = end;
   scan->count = 0;
+  rmax = rangeCeiling(rangeLimit);
+  ScanScannerPose(scan, &S);
   return scan;
 }
 
@@ -192,14 +198,11 @@ Scan *ScanFromRanges(int n, int interlace, int deinterlace, const uint16_t *rang
                      double v, double w, const Pose *sensor, double start, double end,
                      uint16_t rangeLimit, double sweep)
 {
-  if (n < 0 || (n > 0 && ranges == nullptr))
-    n = 0;
-  Scan *scan = newBuiltScan(n, time, robot, sensor, start, end);
+  int rmax;
+  Pose S;
+  Scan *scan = newBuiltScan(n, ranges, time, robot, sensor, start, end, rangeLimit, rmax, S);
   if (scan == nullptr || n == 0)
     return scan;
-  int rmax = rangeCeiling(rangeLimit);
-  Pose S;
-  ScanScannerPose(scan, &S);
   const Pose &mount = scan->sensorPose;
   // One reading has no spacing.
   double dphi = n > 1 ? (end - start) / (n - 1) : 0;
@@ -244,14 +247,11 @@ Scan *ScanFromPoints(int n, const int16_t *points, const uint16_t *reflectances,
                      const PoseGauss *robot, const Pose *sensor, double start, double end,
                      uint16_t rangeLimit)
 {
-  if (n < 0 || (n > 0 && points == nullptr))
-    n = 0;
-  Scan *scan = newBuiltScan(n, time, robot, sensor, start, end);
+  int rmax;
+  Pose S;
+  Scan *scan = newBuiltScan(n, points, time, robot, sensor, start, end, rangeLimit, rmax, S);
   if (scan == nullptr || n == 0)
     return scan;
-  int rmax = rangeCeiling(rangeLimit);
-  Pose S;
-  ScanScannerPose(scan, &S);
   ScanPoint *pts = ScanPoints(scan);
   int made = 0;
   for (int i = 0; i < n; ++i)
