@@ -1,0 +1,193 @@
+// Reading the real office scan log (910 scans, 0.85 MB) and a 20-fold copy
+// of it, with and without line extraction of every scan. The floor is
+// counting the file's lines the way `wc -l` does.
+// The log is looked for in FW_SCANLOG, else in shared/data/scanlogs/intel.log
+// beside any folder above the program.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "scanengine/ScanEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string findLog()
+{
+  if (const char *env = getenv("FW_SCANLOG"))
+    return env;
+  std::error_code ec;
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+  {
+    fs::path candidate = dir / "shared" / "data" / "scanlogs" / "intel.log";
+    if (fs::exists(candidate, ec))
+      return candidate.string();
+  }
+  return std::string();
+}
+
+// The log and its 20-fold copy (times running on), made once in a private
+// folder that goes at exit.
+struct Logs
+{
+  std::string intel;
+  std::string intel20;
+  fs::path dir;
+
+  Logs() : intel(findLog())
+  {
+    if (intel.empty())
+      return;
+    char tmpl[] = "/tmp/bench_scanlog.XXXXXX";
+    if (mkdtemp(tmpl) == nullptr)
+      return;
+    dir = tmpl;
+    std::ifstream in(intel);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string text = whole.str();
+    std::ofstream out(dir / "intel20.2d");
+    double lastTime = 0;
+    for (int copy = 0; copy < 20; ++copy)
+    {
+      std::istringstream lines(text);
+      std::string line;
+      double offset = copy * (lastTime + 1);
+      bool first = true;
+      while (std::getline(lines, line))
+      {
+        if (first && copy > 0)
+        {
+          first = false;
+          continue; // one "LaserOdometryLog" line
+        }
+        first = false;
+        if (line.rfind("time:", 0) == 0)
+        {
+          double t = atof(line.c_str() + 5);
+          if (copy == 0)
+            lastTime = std::max(lastTime, t);
+          char buf[64];
+          snprintf(buf, sizeof(buf), "time: %.6f", t + offset);
+          line = buf;
+        }
+        out << line << '\n';
+      }
+    }
+    intel20 = (dir / "intel20.2d").string();
+  }
+  ~Logs()
+  {
+    std::error_code ec;
+    if (!dir.empty())
+      fs::remove_all(dir, ec);
+  }
+};
+
+const Logs &logs()
+{
+  static Logs theLogs;
+  return theLogs;
+}
+
+const std::string &pick(int which) { return which == 0 ? logs().intel : logs().intel20; }
+
+// The engine reports the log's few backward time steps on the error
+// stream; they stay out of the benchmark's output.
+struct QuietStderr
+{
+  QuietStderr() : saved(dup(2))
+  {
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    close(null);
+  }
+  ~QuietStderr()
+  {
+    dup2(saved, 2);
+    close(saved);
+  }
+  int saved;
+};
+
+void BM_ReadScanLog(benchmark::State &state)
+{
+  const std::string &path = pick(static_cast<int>(state.range(0)));
+  const int kind = static_cast<int>(state.range(1)); // -1: no line extraction
+  if (path.empty())
+  {
+    state.SkipWithError("intel.log not found (set FW_SCANLOG)");
+    return;
+  }
+  QuietStderr quiet;
+  int64_t scans = 0, lines = 0;
+  for (auto _ : state)
+  {
+    DataLog *log = DataLogNew(path.c_str());
+    DataLogSetLaserMask(log, 255);
+    while (Scan *scan = DataLogReadScan(log))
+    {
+      if (kind >= 0)
+      {
+        LineScan *ls = LineScanExtract(scan, kind);
+        lines += ls->count;
+        Sgfree(ls);
+      }
+      ++scans;
+      ScanFree(scan);
+    }
+    DataLogFree(log);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(fs::file_size(path)));
+  state.counters["scans/s"] = benchmark::Counter(static_cast<double>(scans), benchmark::Counter::kIsRate);
+  state.counters["lines/scan"] = scans > 0 ? static_cast<double>(lines) / scans : 0;
+}
+// Args: log (0 intel, 1 twenty copies), line kind (-1 none, 1 matching, 4 map).
+BENCHMARK(BM_ReadScanLog)
+  ->Args({0, -1})
+  ->Args({1, -1})
+  ->Args({0, 1})
+  ->Args({0, 4})
+  ->Args({1, 4})
+  ->Unit(benchmark::kMillisecond);
+
+// The floor: the file's lines counted in 64 KB reads, as `wc -l` does.
+void BM_CountLines(benchmark::State &state)
+{
+  const std::string &path = pick(static_cast<int>(state.range(0)));
+  if (path.empty())
+  {
+    state.SkipWithError("intel.log not found (set FW_SCANLOG)");
+    return;
+  }
+  static char buffer[65536];
+  for (auto _ : state)
+  {
+    int fd = open(path.c_str(), O_RDONLY);
+    int64_t n = 0;
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof(buffer))) > 0)
+      for (const char *p = buffer; (p = static_cast<const char *>(memchr(p, '\n', buffer + got - p))) != nullptr; ++p)
+        ++n;
+    close(fd);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(fs::file_size(path)));
+}
+BENCHMARK(BM_CountLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

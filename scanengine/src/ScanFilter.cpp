@@ -1,0 +1,444 @@
+#include "scanengine/ScanFilter.h"
+
+#include "SgInternal.h"
+#include "scanengine/SgRuntime.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+
+// Keeps the points that pass, in their order.
+template <class Keep> void keepPoints(Scan *scan, Keep keep)
+{
+  if (scan == nullptr)
+    return;
+  ScanPoint *p = ScanPoints(scan);
+  int kept = 0;
+  for (int i = 0; i < scan->count; ++i)
+    if (keep(p[i]))
+      p[kept++] = p[i];
+  scan->count = kept;
+}
+
+} // namespace
+
+void ScanFilterMaxRange(Scan *scan, double limit)
+{
+  keepPoints(scan, [limit](const ScanPoint &p) { return p.range < limit; });
+}
+
+void ScanKeepLinePoints(Scan *scan)
+{
+  keepPoints(scan, [](const ScanPoint &p) { return p.line >= 0; });
+}
+
+void ScanKeepReflectors(Scan *scan, void *)
+{
+  keepPoints(scan, [](const ScanPoint &p) { return p.reflectance >= 32; });
+}
+
+void ScanReducePoints(Scan *scan, double radius)
+{
+  if (scan == nullptr || scan->count <= 0)
+    return;
+  Pose S;
+  ScanScannerPose(scan, &S);
+  ScanPoint *p = ScanPoints(scan);
+  const double limit = 2 * radius;
+  int out = 0;
+  int i = 0;
+  while (i < scan->count)
+  {
+    // The group's first point always belongs to it.
+    double sx = p[i].x, sy = p[i].y;
+    int j = i + 1;
+    while (j < scan->count && hypot(p[j].x - p[i].x, p[j].y - p[i].y) < limit)
+    {
+      sx += p[j].x;
+      sy += p[j].y;
+      ++j;
+    }
+    int line = p[i].line;
+    double mx = sx / (j - i), my = sy / (j - i);
+    ScanPoint &q = p[out++];
+    q.x = mx;
+    q.y = my;
+    q.bearing = static_cast<float>(NormAngle(atan2(my - S.y, mx - S.x) - S.th));
+    q.range = static_cast<float>(hypot(mx - S.x, my - S.y));
+    q.weight = j - i;
+    q.line = line;
+    i = j;
+  }
+  scan->count = out;
+}
+
+bool ScanSensorsOverlap(const Scan *a, const Scan *b)
+{
+  if (a == nullptr || b == nullptr)
+    return false;
+  double d = ScanScannerDistance(a, b);
+  return d <= a->maxRange + b->maxRange && d <= 2 * (a->meanRange + b->meanRange);
+}
+
+int ScanPointBearingOrder(const void *p, const void *q) { return ScanPointCompareBearing(p, q); }
+
+int PointPairCompareDistance(const void *p, const void *q)
+{
+  const PointPair *a = static_cast<const PointPair *>(p);
+  const PointPair *b = static_cast<const PointPair *>(q);
+  double da = (a->x1 - a->x2) * (a->x1 - a->x2) + (a->y1 - a->y2) * (a->y1 - a->y2);
+  double db = (b->x1 - b->x2) * (b->x1 - b->x2) + (b->y1 - b->y2) * (b->y1 - b->y2);
+  return da < db ? -1 : (da > db ? 1 : 0);
+}
+
+// ---- projection filter ----
+
+namespace
+{
+
+const double DEG2 = 0.03490658503988659;  // 2 degrees
+const double DEG10 = 0.17453292519943295; // 10 degrees
+
+enum Mark
+{
+  Visible = 0,
+  FromBehind = 1,
+  Hidden = 2,
+  OutsideFrame = 3,
+};
+
+struct Segment
+{
+  double x; // mean position
+  double y;
+  double bearing; // of the mean, from the viewpoint
+  double distance;
+  int mark;
+  int first; // points
+  int last;
+  int objFirst; // segments of object k (entry k)
+  int objLast;
+};
+
+typedef sg::Buffer<Segment> Segments;
+
+double segDist(const Segment &a, const Segment &b) { return hypot(a.x - b.x, a.y - b.y); }
+
+// Runs of points within 200 mm of the run's first point, seen from (vx, vy).
+bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
+{
+  const ScanPoint *p = ScanPoints(scan);
+  int first = 0;
+  double sx = 0, sy = 0;
+  for (int i = 0; i <= scan->count; ++i)
+  {
+    if (i < scan->count && i > first)
+    {
+      double dx = p[i].x - p[first].x, dy = p[i].y - p[first].y;
+      if (dx * dx + dy * dy < 40000)
+      {
+        sx += p[i].x;
+        sy += p[i].y;
+        continue;
+      }
+    }
+    if (i > first)
+    {
+      Segment s;
+      s.x = sx / (i - first);
+      s.y = sy / (i - first);
+      s.bearing = atan2(s.y - vy, s.x - vx);
+      s.distance = hypot(s.x - vx, s.y - vy);
+      s.mark = Visible;
+      s.first = first;
+      s.last = i - 1;
+      s.objFirst = s.objLast = 0;
+      if (!segs.push(s))
+        return false;
+    }
+    if (i < scan->count)
+    {
+      first = i;
+      sx = p[i].x;
+      sy = p[i].y;
+    }
+  }
+  return true;
+}
+
+// Marks the segments seen from behind: the neighbours at least 100 mm away
+// on either side lie within 500 mm and turn the wrong way. Then smooths.
+int markFromBehind(Segments &segs)
+{
+  int s = static_cast<int>(segs.size());
+  if (s >= 2)
+  {
+    for (int i = 0; i < s; ++i)
+    {
+      int a = -1, e = -1;
+      for (int j = 1; j < s && a < 0; ++j)
+        if (segDist(segs[(i + j) % s], segs[i]) >= 100)
+          a = (i + j) % s;
+      for (int j = 1; j < s && e < 0; ++j)
+        if (segDist(segs[(i - j + s) % s], segs[i]) >= 100)
+          e = (i - j + s) % s;
+      if (a >= 0 && e >= 0 && segDist(segs[a], segs[i]) <= 500 &&
+          segDist(segs[e], segs[i]) <= 500 && NormAngle(segs[a].bearing - segs[e].bearing) < 0)
+        segs[i].mark = FromBehind;
+    }
+  }
+  for (int j = 1; j <= s; ++j)
+  {
+    Segment &seg = segs[j % s];
+    int unmarked = (segs[(j - 1) % s].mark == Visible) + (seg.mark == Visible) +
+                   (segs[(j + 1) % s].mark == Visible);
+    seg.mark = unmarked <= 1 ? FromBehind : Visible;
+  }
+  int m = 0;
+  for (int i = 0; i < s; ++i)
+    m += segs[i].mark != Visible;
+  return m;
+}
+
+// Groups consecutive segments into objects; entry k holds object k's first
+// and last segment. Returns the number of objects.
+int formObjects(Segments &segs)
+{
+  int s = static_cast<int>(segs.size());
+  if (s == 0)
+    return 0;
+  int objects = 0;
+  auto add = [&](int first, int last) {
+    segs[objects].objFirst = first;
+    segs[objects].objLast = last;
+    ++objects;
+  };
+  int start = 0;
+  for (int i = 1; i < s; ++i)
+  {
+    const Segment &head = segs[start];
+    if (segs[i].mark != head.mark || segDist(segs[i], segs[i - 1]) > 500)
+    {
+      add(start, i - 1);
+      start = i;
+      continue;
+    }
+    double turn = NormAngle(segs[i].bearing - head.bearing);
+    if (head.mark != Visible)
+      turn = -turn;
+    if (turn < -DEG2 || turn > M_PI / 2)
+    {
+      add(start, i);
+      start = i;
+    }
+  }
+  // The last object wraps round to segment 0 when it continues it.
+  bool wraps = start > 0 && segs[start].mark == segs[0].mark && segDist(segs[0], segs[s - 1]) <= 500;
+  add(start, wraps ? 0 : s - 1);
+  return objects;
+}
+
+int nextIn(int i, int s) { return (i + 1) % s; }
+int prevIn(int i, int s) { return (i - 1 + s) % s; }
+
+// Whether an angle lies in the span from lo to hi (counter-clockwise).
+bool inSpan(double angle, double lo, double hi)
+{
+  return NormAngle(angle - lo) >= 0 && NormAngle(hi - angle) >= 0;
+}
+
+// Marks the unmarked segments of the scan's objects that no frame object
+// sees; returns how many.
+int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObjects)
+{
+  int s = static_cast<int>(segs.size());
+  int marked = 0;
+  for (int i = 0; i < objects; ++i)
+  {
+    int of = segs[i].objFirst, ol = segs[i].objLast;
+    if (segs[of].mark == FromBehind)
+      continue;
+    double b1 = segs[of].bearing, b2 = segs[ol].bearing;
+    bool covered = false, overlaps = false;
+    for (int f = 0; f < frameObjects && !covered; ++f)
+    {
+      double lo = frame[frame[f].objFirst].bearing - DEG10;
+      double hi = frame[frame[f].objLast].bearing + DEG10;
+      if (!(NormAngle(hi - lo) > 0))
+        continue;
+      double m1 = NormAngle(b1 - lo), m2 = NormAngle(hi - b2);
+      covered = m1 >= 0 && m1 <= M_PI / 2 && m2 >= 0 && m2 <= M_PI / 2;
+      overlaps = overlaps || inSpan(b1, lo, hi) || inSpan(b2, lo, hi) || inSpan(lo, b1, b2);
+    }
+    if (covered)
+      continue;
+    for (int k = of;; k = nextIn(k, s))
+    {
+      bool seen = false;
+      for (int f = 0; f < frameObjects && overlaps && !seen; ++f)
+      {
+        double lo = frame[frame[f].objFirst].bearing - DEG10;
+        double hi = frame[frame[f].objLast].bearing + DEG10;
+        seen = NormAngle(hi - lo) > 0 && inSpan(segs[k].bearing, lo, hi);
+      }
+      if (segs[k].mark == Visible && !seen)
+      {
+        segs[k].mark = OutsideFrame;
+        ++marked;
+      }
+      if (k == ol)
+        break;
+    }
+  }
+  return marked;
+}
+
+// Marks the segments of object i that lie behind the nearest-in-bearing
+// segment of object j (of `other`, which may be the scan itself) by more than
+// `margin`; returns how many.
+int markHidden(Segments &segs, int i, Segments &other, int j, double margin)
+{
+  int s = static_cast<int>(segs.size()), so = static_cast<int>(other.size());
+  int of = segs[i].objFirst, ol = segs[i].objLast;
+  int jf = other[j].objFirst, jl = other[j].objLast;
+  double bi1 = segs[of].bearing, bi2 = segs[ol].bearing;
+  double bj1 = other[jf].bearing, bj2 = other[jl].bearing;
+  bool revI = bi2 < bi1, revJ = bj2 < bj1;
+  double loI = fmin(bi1, bi2), hiI = fmax(bi1, bi2);
+  double loJ = fmin(bj1, bj2) - DEG2, hiJ = fmax(bj1, bj2) + DEG2;
+  if (!(loI <= hiJ && loJ <= hiI))
+    return 0;
+  bool fromLast = revI != revJ;
+  int at = fromLast ? jl : jf;
+  int end = fromLast ? jf : jl;
+  int marked = 0;
+  for (int k = of;; k = nextIn(k, s))
+  {
+    double bk = segs[k].bearing;
+    if (segs[k].mark == Visible && bk >= loJ && bk <= hiJ)
+    {
+      while (at != end)
+      {
+        int step = fromLast ? prevIn(at, so) : nextIn(at, so);
+        if (!(fabs(other[step].bearing - bk) < fabs(other[at].bearing - bk)))
+          break;
+        at = step;
+      }
+      if (segs[k].distance > other[at].distance + margin)
+      {
+        segs[k].mark = Hidden;
+        ++marked;
+      }
+    }
+    if (k == ol)
+      break;
+  }
+  return marked;
+}
+
+// Keeps the points of visible segments; a marked segment's points add to the
+// weight of the last kept point.
+void keepVisible(Scan *scan, Segments &segs)
+{
+  ScanPoint *p = ScanPoints(scan);
+  int out = 0, lastKept = -1, pending = 0;
+  for (size_t i = 0; i < segs.size(); ++i)
+  {
+    const Segment &seg = segs[i];
+    int n = seg.last - seg.first + 1;
+    if (seg.mark != Visible)
+    {
+      if (lastKept >= 0)
+        p[lastKept].weight += n;
+      else
+        pending += n;
+      continue;
+    }
+    for (int k = seg.first; k <= seg.last; ++k)
+    {
+      p[out] = p[k];
+      p[out].weight = 1;
+      lastKept = out++;
+    }
+  }
+  if (lastKept >= 0)
+    p[lastKept].weight += pending;
+  scan->count = out;
+  ScanSortPoints(scan);
+}
+
+} // namespace
+
+double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame, double maxRatio)
+{
+  if (scan == nullptr || scan->count <= 0)
+    return 0;
+  Segments segs;
+  if (!buildSegments(scan, vx, vy, segs))
+  {
+    printf("WARNING: ScanProjectionFilter out of memory, scan not filtered!\n");
+    return 0;
+  }
+  int s = static_cast<int>(segs.size());
+  int m = markFromBehind(segs);
+  if (m > s * maxRatio)
+    return static_cast<double>(m) / s;
+
+  Segments frameSegs;
+  bool haveFrame = frame != nullptr && frame->count > 0;
+  if (haveFrame && !buildSegments(frame, vx, vy, frameSegs))
+  {
+    printf("WARNING: ScanProjectionFilter out of memory, frame scan ignored!\n");
+    haveFrame = false;
+  }
+
+  int objects = formObjects(segs);
+  int frameObjects = haveFrame ? formObjects(frameSegs) : 0;
+  if (haveFrame)
+  {
+    m += markOutsideFrame(segs, objects, frameSegs, frameObjects);
+    if (m > s * maxRatio)
+      return static_cast<double>(m) / s;
+  }
+
+  for (int i = 0; i < objects; ++i)
+  {
+    if (segs[segs[i].objFirst].mark == FromBehind)
+      continue;
+    for (int j = 0; j < objects; ++j)
+      if (j != i)
+        m += markHidden(segs, i, segs, j, 0);
+    for (int f = 0; f < frameObjects; ++f)
+      m += markHidden(segs, i, frameSegs, f, 1000);
+  }
+
+  if (m <= s * maxRatio)
+    keepVisible(scan, segs);
+  return static_cast<double>(m) / s;
+}
+
+void ScanProjectionFilterPair(Scan *a, Scan *b, double *ratioA, double *ratioB, double maxRatio)
+{
+  double ra = 0, rb = 0;
+  if (a != nullptr)
+  {
+    // a as it was, the frame for b.
+    Scan *before = b != nullptr ? ScanDup(a) : nullptr;
+    Pose view = {0, 0, 0};
+    if (b != nullptr)
+      ScanScannerPose(b, &view);
+    ra = ScanProjectionFilter(a, view.x, view.y, b, maxRatio);
+    if (ra <= maxRatio && b != nullptr)
+    {
+      ScanScannerPose(a, &view);
+      rb = ScanProjectionFilter(b, view.x, view.y, before, maxRatio);
+    }
+    ScanFree(before);
+  }
+  if (ratioA != nullptr)
+    *ratioA = ra;
+  if (ratioB != nullptr)
+    *ratioB = rb;
+}

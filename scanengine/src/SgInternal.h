@@ -1,0 +1,106 @@
+#ifndef SCANENGINE_SGINTERNAL_H
+#define SCANENGINE_SGINTERNAL_H
+
+// Helpers shared by the engine's sources (not part of its interface).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "scanengine/SgRuntime.h"
+
+namespace sg
+{
+
+/// A growing array in engine memory; freed when it goes.
+template <class T> class Buffer
+{
+public:
+  Buffer() = default;
+  ~Buffer() { Sgfree(myData); }
+  Buffer(const Buffer &) = delete;
+  Buffer &operator=(const Buffer &) = delete;
+
+  /// Makes room for at least n elements; false when out of memory.
+  bool reserve(size_t n)
+  {
+    if (n <= myRoom)
+      return true;
+    size_t room = myRoom < 16 ? 16 : myRoom;
+    while (room < n)
+      room *= 2;
+    if (room > SIZE_MAX / sizeof(T))
+      return false;
+    T *grown = static_cast<T *>(Sgrealloc(myData, room * sizeof(T)));
+    if (grown == nullptr)
+      return false;
+    myData = grown;
+    myRoom = room;
+    return true;
+  }
+  bool push(const T &value)
+  {
+    if (!reserve(mySize + 1))
+      return false;
+    myData[mySize++] = value;
+    return true;
+  }
+  T *data() { return myData; }
+  size_t size() const { return mySize; }
+  void clear() { mySize = 0; }
+  void resize(size_t n) { mySize = n; } // n within what reserve gave
+  T &operator[](size_t i) { return myData[i]; }
+  /// Hands the block over to the caller (who frees it with Sgfree).
+  T *release()
+  {
+    T *d = myData;
+    myData = nullptr;
+    myRoom = mySize = 0;
+    return d;
+  }
+
+private:
+  T *myData = nullptr;
+  size_t myRoom = 0;
+  size_t mySize = 0;
+};
+
+/// Reads one whole line (line end included, however long) into a buffer of
+/// engine memory that grows as needed (`room` bytes), terminated by a zero;
+/// `length` is its byte count (it may hold zero bytes). False at the end of
+/// the file with nothing read, or when out of memory (then `outOfMemory` is
+/// set).
+bool readLine(FILE *stream, char *&buffer, size_t &room, size_t &length, bool &outOfMemory);
+
+/// A file written in place of its target: a private temporary file in the
+/// target's folder, renamed over the target when everything was written.
+/// "-" writes to the standard output.
+struct SaveFile
+{
+  FILE *stream = nullptr;
+  std::string path;   // as given
+  std::string target; // the file replaced
+  std::string temp;
+};
+/// Opens; false with "Unable to open '%s': %s\n" on failure.
+bool saveOpen(SaveFile &file, const char *path);
+/// Flushes, closes and renames; false with "Error closing '%s': %s\n" on
+/// failure, and the target is left as it was.
+bool saveClose(SaveFile &file);
+
+/// The ten-character prefix of SgTimedPrintf for a clock reading in
+/// milliseconds: "%8.3f: " when it differs from the last one printed, ten
+/// blanks otherwise. Remembers it.
+std::string timedPrefix(int64_t msec);
+
+/// The global scan counter: the current value, then one on.
+uint32_t nextScanId();
+
+/// Double -> int conversions that cannot overflow.
+int clampToInt(double v);
+int16_t clampToInt16(double v);
+
+} // namespace sg
+
+#endif

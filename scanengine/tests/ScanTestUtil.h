@@ -1,0 +1,172 @@
+#ifndef SCANENGINE_TESTS_SCANTESTUTIL_H
+#define SCANENGINE_TESTS_SCANTESTUTIL_H
+
+// Support for the engine's tests: the real scan logs, output capture,
+// synthetic rooms and hand-made scans.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scanengine/ScanEngine.h"
+
+namespace scantest
+{
+
+/// A file of the real scan logs; empty when they are not beside the project.
+inline std::string dataFile(const std::string &name)
+{
+  std::string dir = FW_SCANLOG_DIR;
+  return dir.empty() ? std::string() : dir + "/" + name;
+}
+
+#define SKIP_WITHOUT_SCANLOGS()                                                           \
+  do                                                                                      \
+  {                                                                                       \
+    if (scantest::dataFile("intel.log").empty())                                          \
+      GTEST_SKIP() << "the real scan logs (../shared/data/scanlogs) are not available";   \
+  } while (0)
+
+/// What a piece of code printed on the standard output and error.
+struct Printed
+{
+  std::string out;
+  std::string err;
+};
+
+template <class F> Printed capture(F f)
+{
+  fflush(stdout);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  f();
+  fflush(stdout);
+  Printed p;
+  p.out = testing::internal::GetCapturedStdout();
+  p.err = testing::internal::GetCapturedStderr();
+  return p;
+}
+
+inline size_t countOf(const std::string &text, const std::string &what)
+{
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+struct Wall
+{
+  double x1, y1, x2, y2;
+};
+
+/// A 10 m x 6 m room with its corner at the origin.
+inline std::vector<Wall> room()
+{
+  return {{0, 0, 10000, 0}, {10000, 0, 10000, 6000}, {10000, 6000, 0, 6000}, {0, 6000, 0, 0}};
+}
+
+/// Distance along a ray to the nearest wall (infinity when none).
+inline double castRay(double x, double y, double angle, const std::vector<Wall> &walls)
+{
+  double dx = cos(angle), dy = sin(angle);
+  double best = INFINITY;
+  for (const Wall &w : walls)
+  {
+    double ex = w.x2 - w.x1, ey = w.y2 - w.y1;
+    double den = dx * ey - dy * ex;
+    if (fabs(den) < 1e-12)
+      continue;
+    double t = ((w.x1 - x) * ey - (w.y1 - y) * ex) / den;
+    double u = ((w.x1 - x) * dy - (w.y1 - y) * dx) / den;
+    if (t > 0 && u >= 0 && u <= 1)
+      best = std::min(best, t);
+  }
+  return best;
+}
+
+/// Ranges (mm, rounded) of n beams from start to end (radians, relative to
+/// the scanner) seen by a scanner at the world pose s; 0 where no wall is hit.
+inline std::vector<uint16_t> castRanges(const Pose &s, int n, double start, double end,
+                                        const std::vector<Wall> &walls)
+{
+  std::vector<uint16_t> out(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+  {
+    double phi = start + (n > 1 ? i * (end - start) / (n - 1) : 0);
+    double r = castRay(s.x, s.y, s.th + phi, walls);
+    out[static_cast<size_t>(i)] = std::isfinite(r) && r < 65535 ? static_cast<uint16_t>(lround(r)) : 0;
+  }
+  return out;
+}
+
+/// Distance of a point from the nearest wall.
+inline double wallDistance(double x, double y, const std::vector<Wall> &walls)
+{
+  double best = INFINITY;
+  for (const Wall &w : walls)
+  {
+    double ex = w.x2 - w.x1, ey = w.y2 - w.y1;
+    double t = ((x - w.x1) * ex + (y - w.y1) * ey) / (ex * ex + ey * ey);
+    t = std::min(1.0, std::max(0.0, t));
+    best = std::min(best, hypot(x - (w.x1 + t * ex), y - (w.y1 + t * ey)));
+  }
+  return best;
+}
+
+/// A scan at `pose` (scanner at the robot) holding the given world points in
+/// the given order, with bearing and range from the scanner.
+inline Scan *scanOf(const std::vector<std::pair<double, double>> &points,
+                    const Pose &pose = Pose{0, 0, 0})
+{
+  Scan *scan = ScanNew(static_cast<int>(points.size()));
+  scan->pose.pose = pose;
+  ScanPoint *p = ScanPoints(scan);
+  for (size_t i = 0; i < points.size(); ++i)
+  {
+    ScanPoint &q = p[i];
+    q.x = points[i].first;
+    q.y = points[i].second;
+    q.bearing = static_cast<float>(NormAngle(atan2(q.y - pose.y, q.x - pose.x) - pose.th));
+    q.range = static_cast<float>(hypot(q.x - pose.x, q.y - pose.y));
+    q.beam = static_cast<int32_t>(i);
+    q.weight = 1;
+    q.line = -1;
+  }
+  scan->count = static_cast<int32_t>(points.size());
+  return scan;
+}
+
+/// Points every `step` mm along a segment, both ends included.
+inline void addSegment(std::vector<std::pair<double, double>> &out, double x1, double y1,
+                       double x2, double y2, double step)
+{
+  int n = std::max(1, static_cast<int>(lround(hypot(x2 - x1, y2 - y1) / step)));
+  for (int i = 0; i <= n; ++i)
+    out.emplace_back(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
+}
+
+struct ScanDeleter
+{
+  void operator()(Scan *s) const { ScanFree(s); }
+};
+struct SgDeleter
+{
+  void operator()(void *p) const { Sgfree(p); }
+};
+struct LogDeleter
+{
+  void operator()(DataLog *log) const { DataLogFree(log); }
+};
+using ScanPtr = std::unique_ptr<Scan, ScanDeleter>;
+using LinesPtr = std::unique_ptr<LineScan, SgDeleter>;
+using LogPtr = std::unique_ptr<DataLog, LogDeleter>;
+
+} // namespace scantest
+
+#endif
