@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QStringList>
 #include <QThread>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -86,6 +88,46 @@ public:
   bool myIsCentral;
   int myParentId;
   bool myIsThreadFinished;
+};
+
+/// Collects the Qt warnings (such as the soft assertions) that the test's own
+/// thread writes while it is alive.
+class WarningCapture
+{
+public:
+  WarningCapture()
+  {
+    ourCurrent = this;
+    myPrevious = qInstallMessageHandler(&WarningCapture::handle);
+  }
+  ~WarningCapture()
+  {
+    ourCurrent = nullptr;
+    qInstallMessageHandler(myPrevious);
+  }
+  WarningCapture(const WarningCapture&) = delete;
+  WarningCapture& operator=(const WarningCapture&) = delete;
+
+  /// How many warnings hold this text.
+  int count(const QString& text) const
+  {
+    int n = 0;
+    for (const QString& w : myWarnings)
+      if (w.contains(text))
+        ++n;
+    return n;
+  }
+  bool contains(const QString& text) const { return count(text) > 0; }
+  QStringList myWarnings;
+
+private:
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+  {
+    if (type == QtWarningMsg && ourCurrent != nullptr)
+      ourCurrent->myWarnings.append(text);
+  }
+  static inline WarningCapture* ourCurrent = nullptr;
+  QtMessageHandler myPrevious;
 };
 } // namespace kxqtest
 

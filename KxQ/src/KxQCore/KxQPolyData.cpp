@@ -1,0 +1,48 @@
+#include "KxQCore/KxQPolyData.h"
+
+#include "KxQCore/KxQGlobal.h"
+
+#include <mutex>
+
+namespace
+{
+typedef std::unique_lock<KxQDataSubject> Lock;
+}
+
+KxQPolyData::KxQPolyData(int robotId, QObject* parent, const char* objectName, QObject* producer,
+                         bool productionOnDemand)
+  : KxQCoordDataSubject(robotId, false, parent, objectName, producer, productionOnDemand)
+{
+}
+
+bool KxQPolyData::isPoly()
+{
+  return true;
+}
+
+KxQCoordDataSubject* KxQPolyData::clone(const char* newTag)
+{
+  KxQPolyData* copy = new KxQPolyData(0);
+  copy->recursiveBlockSignals(true);
+  copyDataTo(copy, newTag);
+  copy->recursiveBlockSignals(false);
+  copy->setInitialized(true);
+  return copy;
+}
+
+void KxQPolyData::appendPoints(const QVector<QPoint>& points)
+{
+  Lock lock(*this);
+  for (const QPoint& p : points)
+    myPoints.push_back(QPointF(p));
+  lock.unlock();
+  postSubjectChanged();
+}
+
+void KxQPolyData::setPoints(const QVector<QPoint>& points)
+{
+  Lock lock(*this);
+  KxQ::copyPoints(&myPoints, points);
+  lock.unlock();
+  postSubjectChanged();
+}
