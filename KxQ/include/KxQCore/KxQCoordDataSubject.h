@@ -169,6 +169,10 @@ protected:
 
   void customEvent(QEvent* event) override;
 
+  /// Fills a new object of the same kind as a clone: signals blocked while
+  /// this object's data is copied in, then marked initialised.
+  KxQCoordDataSubject* fillClone(KxQCoordDataSubject* copy, const char* newTag);
+
   /// Deletes the record's children when there is a map, unlinks the rest
   /// and empties the record (rows and children).
   void clearParamInfo(bool deleteChildren);

@@ -379,6 +379,15 @@ void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject* target, const char* ne
   target->blockSignals(wasBlocked);
 }
 
+KxQCoordDataSubject* KxQCoordDataSubject::fillClone(KxQCoordDataSubject* copy, const char* newTag)
+{
+  copy->recursiveBlockSignals(true);
+  copyDataTo(copy, newTag);
+  copy->recursiveBlockSignals(false);
+  copy->setInitialized(true);
+  return copy;
+}
+
 QString KxQCoordDataSubject::toolTipText(bool refresh)
 {
   Guard guard(*this);

@@ -52,12 +52,7 @@ QString KxQGoalData::taskListUntranslatedName(int index)
 
 KxQCoordDataSubject* KxQGoalData::clone(const char* newTag)
 {
-  KxQGoalData* copy = new KxQGoalData(headingMode());
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQGoalData(headingMode()), newTag);
 }
 
 void KxQGoalData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)

@@ -26,12 +26,7 @@ KxQLineData::KxQLineData(int robotId, bool tagRequired) : KxQCoordDataSubject(2,
 
 KxQCoordDataSubject* KxQLineData::clone(const char* newTag)
 {
-  KxQLineData* copy = new KxQLineData(0, false);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQLineData(0, false), newTag);
 }
 
 QPoint KxQLineData::startPoint()

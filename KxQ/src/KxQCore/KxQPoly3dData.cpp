@@ -133,12 +133,7 @@ void KxQPoly3dData::transform(const QTransform& matrix, bool notify)
 
 KxQCoordDataSubject* KxQPoly3dData::clone(const char* newTag)
 {
-  KxQPoly3dData* copy = new KxQPoly3dData(0);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQPoly3dData(0), newTag);
 }
 
 void KxQPoly3dData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)

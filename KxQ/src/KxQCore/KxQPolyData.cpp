@@ -22,12 +22,7 @@ bool KxQPolyData::isPoly()
 
 KxQCoordDataSubject* KxQPolyData::clone(const char* newTag)
 {
-  KxQPolyData* copy = new KxQPolyData(0);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQPolyData(0), newTag);
 }
 
 void KxQPolyData::appendPoints(const QVector<QPoint>& points)

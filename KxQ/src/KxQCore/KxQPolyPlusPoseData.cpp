@@ -61,12 +61,7 @@ KxQDoubleRect KxQPolyPlusPoseData::boundingRect()
 
 KxQCoordDataSubject* KxQPolyPlusPoseData::clone(const char* newTag)
 {
-  KxQPolyPlusPoseData* copy = new KxQPolyPlusPoseData();
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQPolyPlusPoseData(), newTag);
 }
 
 void KxQPolyPlusPoseData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
@@ -102,12 +97,7 @@ KxQPolyPlusPoseZData::KxQPolyPlusPoseZData(int robotId, QObject* parent, const c
 
 KxQCoordDataSubject* KxQPolyPlusPoseZData::clone(const char* newTag)
 {
-  KxQPolyPlusPoseZData* copy = new KxQPolyPlusPoseZData();
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQPolyPlusPoseZData(), newTag);
 }
 
 void KxQPolyPlusPoseZData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)

@@ -156,12 +156,7 @@ void KxQPoseData::transform(const QTransform& matrix, bool notify)
 
 KxQCoordDataSubject* KxQPoseData::clone(const char* newTag)
 {
-  KxQPoseData* copy = new KxQPoseData(robotId(), headingMode(), false);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQPoseData(robotId(), headingMode(), false), newTag);
 }
 
 void KxQPoseData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)

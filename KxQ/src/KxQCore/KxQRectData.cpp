@@ -32,12 +32,7 @@ KxQRectData::KxQRectData(int robotId, bool tagRequired)
 
 KxQCoordDataSubject* KxQRectData::clone(const char* newTag)
 {
-  KxQRectData* copy = new KxQRectData(0, false);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQRectData(0, false), newTag);
 }
 
 void KxQRectData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)

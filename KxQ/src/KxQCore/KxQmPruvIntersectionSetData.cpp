@@ -130,12 +130,7 @@ KxQmPruvIntersectionSetData::SourceReadings KxQmPruvIntersectionSetData::sourceR
 
 KxQCoordDataSubject* KxQmPruvIntersectionSetData::clone(const char* newTag)
 {
-  KxQmPruvIntersectionSetData* copy = new KxQmPruvIntersectionSetData();
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQmPruvIntersectionSetData(), newTag);
 }
 
 void KxQmPruvIntersectionSetData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)

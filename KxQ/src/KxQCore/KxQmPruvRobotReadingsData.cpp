@@ -49,12 +49,7 @@ void KxQmPruvRobotReadingsData::setTag(const QString& tag)
 
 KxQCoordDataSubject* KxQmPruvRobotReadingsData::clone(const char* newTag)
 {
-  KxQmPruvRobotReadingsData* copy = new KxQmPruvRobotReadingsData(-1, false);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy, newTag);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQmPruvRobotReadingsData(-1, false), newTag);
 }
 
 void KxQmPruvRobotReadingsData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
