@@ -177,7 +177,9 @@ protected:
   /// and empties the record (rows and children).
   void clearParamInfo(bool deleteChildren);
   void unlinkChild(KxQCoordDataSubject* child);
-  void emitSubjectChanged() { emit subjectChanged(); }
+  /// After references changed: the map's parameter data (and, for a
+  /// rename, its routes) marked edited, paramsChanged posted.
+  void finishReferenceChange(KxQMapData* map, bool isRename);
 
   int myObjectId;
   int myRobotId;

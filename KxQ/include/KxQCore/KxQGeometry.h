@@ -28,6 +28,11 @@ QPolygon clipPolygonToEdge(const QPolygon& polygon, const QPoint& edgeStart,
 QPolygon clipPolygonToRect(const QPolygon& polygon, const KxQDoubleRect& rect);
 /// Even-odd test in integers; exact for any int coordinates.
 bool isPointInPolygon(const QPoint& point, const QPolygon& polygon);
+/// Degrees per radian as the map code has always used it (pi as 3.1415926535).
+const double RADIANS_PER_DEGREE = 0.017453292519444445;
+/// Direction of the vector (dx, dy) in degrees, in (-90, 270); ifZero for
+/// the zero vector.
+double directionOf(double dx, double dy, double ifZero);
 /// Distance rounded to a whole number.
 double lineLength(const QPoint& p0, const QPoint& p1);
 /// Direction from p0 to p1 in degrees, in (-90, 270).

@@ -26,6 +26,7 @@ public:
   private:
     void walk(const QPointF& a, const QPointF& b, const Cell& home, CellList* cells);
     int cellOf(double value, double minimum) const;
+    int firstPointCell(const KxQLineData* data, bool isRow);
   };
 
   /// The index of line objects.

@@ -51,6 +51,9 @@ public:
 
 protected:
   int headingProperty() { return int(heading()); }
+  /// The new position with the given heading (null: the current one);
+  /// notifies when it changed.
+  void changePose(int x, int y, const double* degrees);
 
   int myHeadingMode;
   bool myHasHeading;

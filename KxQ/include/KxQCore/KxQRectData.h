@@ -66,6 +66,8 @@ protected:
 
 private:
   void rebuildMatrix(double x, double y);
+  /// (x1, y1), (x2, y1), (x2, y2), (x1, y2).
+  void setLocalCorners(double x1, double y1, double x2, double y2);
   QPointF mappedBoxCenter(const QTransform& matrix);
 };
 

@@ -107,6 +107,8 @@ private:
   typedef QMap<QString, QStringList> SubTypeMap;
 
   TypeInfo* findInfo(const QString& type);
+  /// One field of a type's record under the lock; fallback when unregistered.
+  template <class T> T infoField(const QString& type, T TypeInfo::*field, const T& fallback);
   void addSubType(SubTypeMap* map, const QString& parent, const QString& type);
   void removeSubType(SubTypeMap* map, const QString& parent, const QString& type);
   void postTypeChange(const QString& type, bool isRegistered);

@@ -986,11 +986,8 @@ void KxQCoordDataSubject::handleAboutToRemoveArgSubTask(QString, QString taskNam
     changed = (model.setSpecialArgValues(KxQArgModel::MACRO, oldNames, newNames) > 0) || changed;
     map = myMapData;
   }
-  if (!changed)
-    return;
-  if (map != nullptr)
-    map->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
-  postParamsChanged();
+  if (changed)
+    finishReferenceChange(map, false);
 }
 
 void KxQCoordDataSubject::handleArgSubTaskNameChanged(QString newName, QString oldName)
@@ -1010,12 +1007,17 @@ void KxQCoordDataSubject::handleArgSubTaskNameChanged(QString newName, QString o
       (model.setSpecialArgValues(KxQArgModel::CHILD_OBJECT, oldNames, newNames) > 0) || changed;
     map = myMapData;
   }
-  if (!changed)
-    return;
+  if (changed)
+    finishReferenceChange(map, true);
+}
+
+void KxQCoordDataSubject::finishReferenceChange(KxQMapData* map, bool isRename)
+{
   if (map != nullptr)
   {
     map->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
-    map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
+    if (isRename)
+      map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
   }
   postParamsChanged();
 }

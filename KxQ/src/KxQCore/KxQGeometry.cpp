@@ -9,9 +9,6 @@ namespace
 {
 const char* UNIT = "KxQCore/KxQGeometry";
 
-// Degrees per radian as the map code has always used it (pi as 3.1415926535).
-const double RADIANS_PER_DEGREE = 0.017453292519444445;
-
 // Cohen-Sutherland outcodes.
 enum
 {
@@ -43,6 +40,20 @@ bool isBetween(double v, double end1, double end2)
 bool isWithinSegment(const QPointF& p, const QPointF& s1, const QPointF& s2)
 {
   return isBetween(p.x(), s1.x(), s2.x()) && isBetween(p.y(), s1.y(), s2.y());
+}
+
+// Where a vertical segment at x meets the line y = m x + c of segment s:
+// counted when x lies within s and the point within both segments' y values.
+bool crossVertical(double x, const QPointF& v1, const QPointF& v2, const QPointF& s1,
+                   const QPointF& s2, double m, double c, QPointF* point)
+{
+  if (!isBetween(x, s1.x(), s2.x()))
+    return false;
+  const QPointF candidate(x, x * m + c);
+  if (!isBetween(candidate.y(), s1.y(), s2.y()) || !isBetween(candidate.y(), v1.y(), v2.y()))
+    return false;
+  *point = candidate;
+  return true;
 }
 
 int truncToInt(double v)
@@ -153,29 +164,9 @@ bool segmentIntersection(const QPointF& a1, const QPointF& a2, const QPointF& b1
     }
   }
   else if (!aVertical)
-  {
-    if (isBetween(b1.x(), a1.x(), a2.x()))
-    {
-      const QPointF candidate(b1.x(), b1.x() * mA + cA);
-      if (isBetween(candidate.y(), a1.y(), a2.y()) && isBetween(candidate.y(), b1.y(), b2.y()))
-      {
-        point = candidate;
-        found = true;
-      }
-    }
-  }
+    found = crossVertical(b1.x(), b1, b2, a1, a2, mA, cA, &point);
   else if (!bVertical)
-  {
-    if (isBetween(a1.x(), b1.x(), b2.x()))
-    {
-      const QPointF candidate(a1.x(), a1.x() * mB + cB);
-      if (isBetween(candidate.y(), a1.y(), a2.y()) && isBetween(candidate.y(), b1.y(), b2.y()))
-      {
-        point = candidate;
-        found = true;
-      }
-    }
-  }
+    found = crossVertical(a1.x(), a1, a2, b1, b2, mB, cB, &point);
   else if (a1.x() == b1.x())
   {
     if (isBetween(a1.y(), b1.y(), b2.y()))
@@ -338,10 +329,8 @@ double lineLength(const QPoint& p0, const QPoint& p1)
   return std::floor(std::sqrt(dx * dx + dy * dy) + 0.5);
 }
 
-double lineAngle(const QPoint& p0, const QPoint& p1)
+double directionOf(double dx, double dy, double ifZero)
 {
-  const double dx = double(p1.x()) - p0.x();
-  const double dy = double(p1.y()) - p0.y();
   if (dx != 0)
   {
     double degrees = std::atan(dy / dx) / RADIANS_PER_DEGREE;
@@ -353,6 +342,11 @@ double lineAngle(const QPoint& p0, const QPoint& p1)
     return 90;
   if (dy < 0)
     return 270;
-  return 0;
+  return ifZero;
+}
+
+double lineAngle(const QPoint& p0, const QPoint& p1)
+{
+  return directionOf(double(p1.x()) - p0.x(), double(p1.y()) - p0.y(), 0);
 }
 } // namespace KxQ

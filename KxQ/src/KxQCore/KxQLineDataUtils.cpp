@@ -13,11 +13,6 @@ const char* UNIT = "KxQCore/KxQLineDataUtils";
 
 // Pieces shorter than this are not split further.
 const double MIN_SPLIT_LENGTH = 500;
-
-QPointF firstPoint(KxQLineData* line)
-{
-  return QPointF(line->point(0));
-}
 } // namespace
 
 KxQLineDataUtils::KxQLineDataCellFinder::KxQLineDataCellFinder(int cellSize, const KxPose& minPose,
@@ -33,24 +28,24 @@ int KxQLineDataUtils::KxQLineDataCellFinder::cellOf(double value, double minimum
   return int(std::trunc((value - minimum) / myCellSize));
 }
 
-int KxQLineDataUtils::KxQLineDataCellFinder::row(const KxQLineData* data)
+int KxQLineDataUtils::KxQLineDataCellFinder::firstPointCell(const KxQLineData* data, bool isRow)
 {
   KxQLineData* line = const_cast<KxQLineData*>(data);
   if (!KXQ_ASSERT_TEXT((line != nullptr) && (line->pointCount() > 0),
-                       "(data != NULL) && (data->pointCount() > 0)", UNIT) ||
-      myCellSize < 1)
+                       "(data != NULL) && (data->pointCount() > 0)", UNIT))
     return -1;
-  return cellOf(firstPoint(line).y(), myMinPose.getY());
+  const QPointF p(line->point(0));
+  return isRow ? cellOf(p.y(), myMinPose.getY()) : cellOf(p.x(), myMinPose.getX());
+}
+
+int KxQLineDataUtils::KxQLineDataCellFinder::row(const KxQLineData* data)
+{
+  return firstPointCell(data, true);
 }
 
 int KxQLineDataUtils::KxQLineDataCellFinder::col(const KxQLineData* data)
 {
-  KxQLineData* line = const_cast<KxQLineData*>(data);
-  if (!KXQ_ASSERT_TEXT((line != nullptr) && (line->pointCount() > 0),
-                       "(data != NULL) && (data->pointCount() > 0)", UNIT) ||
-      myCellSize < 1)
-    return -1;
-  return cellOf(firstPoint(line).x(), myMinPose.getX());
+  return firstPointCell(data, false);
 }
 
 KxQLineDataUtils::KxQLineDataCellFinder::CellList

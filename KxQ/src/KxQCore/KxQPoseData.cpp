@@ -75,22 +75,23 @@ bool KxQPoseData::setPoseUnlocked(int x, int y, double degrees)
   return true;
 }
 
-void KxQPoseData::setPoint(int x, int y)
+void KxQPoseData::changePose(int x, int y, const double* degrees)
 {
   Lock lock(*this);
-  const bool changed = setPoseUnlocked(x, y, myHeading);
+  const bool changed = setPoseUnlocked(x, y, degrees != nullptr ? *degrees : myHeading);
   lock.unlock();
   if (changed)
     postSubjectChanged();
 }
 
+void KxQPoseData::setPoint(int x, int y)
+{
+  changePose(x, y, nullptr);
+}
+
 void KxQPoseData::setPose(int x, int y, double degrees)
 {
-  Lock lock(*this);
-  const bool changed = setPoseUnlocked(x, y, degrees);
-  lock.unlock();
-  if (changed)
-    postSubjectChanged();
+  changePose(x, y, &degrees);
 }
 
 bool KxQPoseData::setHeading(double degrees)

@@ -126,10 +126,15 @@ double KxQRectData::rotation()
 
 void KxQRectData::setLocalRect(const QPoint& p1, const QPoint& p2)
 {
-  myLocalCorners[0] = QPointF(p1.x(), p1.y());
-  myLocalCorners[1] = QPointF(p2.x(), p1.y());
-  myLocalCorners[2] = QPointF(p2.x(), p2.y());
-  myLocalCorners[3] = QPointF(p1.x(), p2.y());
+  setLocalCorners(p1.x(), p1.y(), p2.x(), p2.y());
+}
+
+void KxQRectData::setLocalCorners(double x1, double y1, double x2, double y2)
+{
+  myLocalCorners[0] = QPointF(x1, y1);
+  myLocalCorners[1] = QPointF(x2, y1);
+  myLocalCorners[2] = QPointF(x2, y2);
+  myLocalCorners[3] = QPointF(x1, y2);
 }
 
 void KxQRectData::setRect(const QPoint& p1, const QPoint& p2, double rotation)
@@ -233,10 +238,7 @@ void KxQRectData::setCorner(int index, const QPoint& mapPoint)
     default:
       break;
     }
-    myLocalCorners[0] = QPointF(x1, y1);
-    myLocalCorners[1] = QPointF(x2, y1);
-    myLocalCorners[2] = QPointF(x2, y2);
-    myLocalCorners[3] = QPointF(x1, y2);
+    setLocalCorners(x1, y1, x2, y2);
   }
   updateGlobalPoints();
 }

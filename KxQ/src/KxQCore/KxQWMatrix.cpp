@@ -1,5 +1,6 @@
 #include "KxQCore/KxQWMatrix.h"
 
+#include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQGlobal.h"
 
 #include "base/KxMath.h"
@@ -10,7 +11,6 @@
 namespace
 {
 const char* UNIT = "KxQCore/KxQWMatrix";
-const double RADIANS_PER_DEGREE = 0.017453292519444445;
 } // namespace
 
 KxPose KxQWMatrix::mapPose(const KxPose& pose) const
@@ -46,23 +46,10 @@ double KxQWMatrix::mapHeading(double degrees) const
 {
   if (m11() == 1 && m22() == 1 && m12() == 0 && m21() == 0)
     return degrees;
-  const double radians = degrees * RADIANS_PER_DEGREE;
+  const double radians = degrees * KxQ::RADIANS_PER_DEGREE;
   const QPointF origin = map(QPointF(0, 0));
   const QPointF tip = map(QPointF(250 * std::cos(radians), 250 * std::sin(radians)));
-  const double dx = tip.x() - origin.x();
-  const double dy = tip.y() - origin.y();
-  if (dx != 0)
-  {
-    double result = std::atan(dy / dx) / RADIANS_PER_DEGREE;
-    if (dx < 0)
-      result += 180;
-    return result;
-  }
-  if (dy > 0)
-    return 90;
-  if (dy < 0)
-    return 270;
-  return degrees;
+  return KxQ::directionOf(tip.x() - origin.x(), tip.y() - origin.y(), degrees);
 }
 
 void KxQWMatrix::mapPoints(std::vector<QPointF>* toPoints, const std::vector<QPointF>& points) const

@@ -62,6 +62,14 @@ KxQMapPrototypeMgr::TypeInfo* KxQMapPrototypeMgr::findInfo(const QString& type)
   return myTypes.value(type, nullptr);
 }
 
+template <class T>
+T KxQMapPrototypeMgr::infoField(const QString& type, T TypeInfo::*field, const T& fallback)
+{
+  Guard guard(myMutex);
+  TypeInfo* info = findInfo(type);
+  return info != nullptr ? info->*field : fallback;
+}
+
 bool KxQMapPrototypeMgr::registerType(const QString& type, KxQCoordDataSubject* subject,
                                       const QString& displayName, const QString& parentType,
                                       const QString& description, int visibility,
@@ -181,23 +189,17 @@ QStringList KxQMapPrototypeMgr::groupTypes()
 
 KxQCoordDataSubject* KxQMapPrototypeMgr::subjectPrototype(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info != nullptr ? info->mySubject : nullptr;
+  return infoField(type, &TypeInfo::mySubject, static_cast<KxQCoordDataSubject*>(nullptr));
 }
 
 QString KxQMapPrototypeMgr::toDisplay(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info != nullptr ? info->myDisplayName : QString();
+  return infoField(type, &TypeInfo::myDisplayName, QString());
 }
 
 QString KxQMapPrototypeMgr::description(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info != nullptr ? info->myDescription : QString();
+  return infoField(type, &TypeInfo::myDescription, QString());
 }
 
 int KxQMapPrototypeMgr::visibility(const QString& type)
@@ -211,30 +213,22 @@ int KxQMapPrototypeMgr::visibility(const QString& type)
 
 bool KxQMapPrototypeMgr::isMapDataItem(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info != nullptr && info->myIsMapDataItem;
+  return infoField(type, &TypeInfo::myIsMapDataItem, false);
 }
 
 bool KxQMapPrototypeMgr::isActive(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info != nullptr && info->myIsActive;
+  return infoField(type, &TypeInfo::myIsActive, false);
 }
 
 bool KxQMapPrototypeMgr::isAutoNum(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info != nullptr && info->myIsAutoNum;
+  return infoField(type, &TypeInfo::myIsAutoNum, false);
 }
 
 bool KxQMapPrototypeMgr::isUseProxy(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info == nullptr || info->myIsUseProxy;
+  return infoField(type, &TypeInfo::myIsUseProxy, true);
 }
 
 QString KxQMapPrototypeMgr::overrideParentType(const QString& type)
@@ -248,9 +242,7 @@ QString KxQMapPrototypeMgr::overrideParentType(const QString& type)
 
 QString KxQMapPrototypeMgr::menuCategory(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info != nullptr ? info->myMenuCategory : QString();
+  return infoField(type, &TypeInfo::myMenuCategory, QString());
 }
 
 QStringList KxQMapPrototypeMgr::subTypes(const QString& parentType, bool byOverrideParent,
@@ -273,9 +265,7 @@ QStringList KxQMapPrototypeMgr::subTypes(const QString& parentType, bool byOverr
 
 QString KxQMapPrototypeMgr::parentType(const QString& type)
 {
-  Guard guard(myMutex);
-  TypeInfo* info = findInfo(type);
-  return info != nullptr ? info->myParentType : QString();
+  return infoField(type, &TypeInfo::myParentType, QString());
 }
 
 QStringList KxQMapPrototypeMgr::findTypeList(const QString& type, int mode)
