@@ -80,12 +80,13 @@ inline void clearToolkits()
   }
 }
 
-/// Collects Qt's debug and warning messages (assertion warnings among them)
-/// while alive; one capture at a time.
+/// Collects Qt's messages (assertion warnings among them) while alive; one
+/// capture at a time. With warningsOnly, debug and info messages are passed by.
 class MessageCapture
 {
 public:
-  MessageCapture() : myPrevious(nullptr)
+  explicit MessageCapture(bool warningsOnly = false)
+    : myPrevious(nullptr), myIsWarningsOnly(warningsOnly)
   {
     current() = this;
     myPrevious = qInstallMessageHandler(&MessageCapture::handle);
@@ -117,13 +118,18 @@ private:
     static MessageCapture* capture = nullptr;
     return capture;
   }
-  static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
   {
-    if (current() != nullptr)
-      current()->messages.append(message);
+    MessageCapture* capture = current();
+    if (capture == nullptr)
+      return;
+    if (capture->myIsWarningsOnly && (type == QtDebugMsg || type == QtInfoMsg))
+      return;
+    capture->messages.append(message);
   }
 
   QtMessageHandler myPrevious;
+  bool myIsWarningsOnly;
 };
 
 /// A toolkit without a connection whose identity the test chooses.
@@ -158,6 +164,7 @@ public:
   int myParentId;
   bool myIsThreadFinished;
 };
+
 } // namespace kxqtest
 
 #endif // KXQTESTUTIL_H

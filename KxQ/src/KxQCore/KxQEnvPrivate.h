@@ -7,6 +7,7 @@
 
 #include "KxQClient/KxQLog.h"
 #include "KxQClient/KxQLogUserPrefs.h"
+#include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/DerivedSettings.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
@@ -51,7 +52,11 @@ using KxQEnvDetail::UNIT;
 class KxQEnvPrivate
 {
 public:
-  ~KxQEnvPrivate() { qDebug("KxQEnvPrivate::~KxQEnvPrivate()"); }
+  ~KxQEnvPrivate()
+  {
+    qDebug("KxQEnvPrivate::~KxQEnvPrivate()");
+    KxQCoordDataSubject::logObjectCount();
+  }
 
   std::map<int, QPointer<KxQRobotToolkit>> myIdToToolkitMap;
   QList<QPointer<KxQRobotToolkit>> myDeleteList;

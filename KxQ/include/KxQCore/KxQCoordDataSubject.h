@@ -1,0 +1,205 @@
+#ifndef KXQCOORDDATASUBJECT_H
+#define KXQCOORDDATASUBJECT_H
+
+#include "KxQCore/KxQDataSubject.h"
+#include "KxQCore/KxQDoubleRect.h"
+#include "KxQCore/KxQHasParams.h"
+#include "KxQCore/KxQHasReferencingTasks.h"
+#include "KxQCore/KxQHasTaskList.h"
+#include "KxQCore/KxQHasTaskModel.h"
+
+#include <QPoint>
+#include <QPointF>
+#include <QPolygon>
+#include <QStringList>
+#include <QTransform>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class KxQMapData;
+
+/// A map object held in memory: identity (type, tag, robot id, object id and
+/// number), points in map millimetres, a description, a parameter model with
+/// parent and child objects, and the map that files it. Every kind of object
+/// derives from it and supplies clone(). Accessors and setters take the lock
+/// shared by all data subjects; changes are posted and signalled in the
+/// object's own thread.
+class KxQCoordDataSubject : public KxQDataSubject,
+                            public KxQHasTaskList,
+                            public KxQHasTaskModel,
+                            public KxQHasReferencingTasks,
+                            public KxQHasParams
+{
+  Q_OBJECT
+  Q_INTERFACES(KxQHasTaskList KxQHasTaskModel KxQHasReferencingTasks KxQHasParams)
+
+public:
+  enum SignalCode
+  {
+    SIGNAL_PARAMS_CHANGED = 79441,
+    SIGNAL_TAG_CHANGED = 79442
+  };
+
+  /// The last argument is the data subject's production-on-demand flag,
+  /// passed on unchanged.
+  KxQCoordDataSubject(int pointCount, int robotId, bool tagRequired, QObject* parent = nullptr,
+                      const char* objectName = nullptr, QObject* producer = nullptr,
+                      bool productionOnDemand = false);
+  KxQCoordDataSubject(int robotId, bool tagRequired, QObject* parent = nullptr,
+                      const char* objectName = nullptr, QObject* producer = nullptr,
+                      bool productionOnDemand = false);
+  ~KxQCoordDataSubject() override;
+
+  /// Writes the number of live objects to the debug log.
+  static void logObjectCount();
+  /// Number of live objects.
+  static int objectCount();
+
+  int robotId() const override;
+
+  // Identity and geometry
+  virtual int objectId() const;
+  virtual KxQMapData* mapData();
+  virtual QString type();
+  virtual QString tag();
+  virtual bool isTagRequired();
+  /// Whether the tag is name; without caseSensitive both are compared
+  /// without regard to case.
+  virtual bool isTag(const QString& name, bool caseSensitive);
+  virtual int objectNumber();
+  virtual QString description();
+  virtual bool isDescriptionAllowed();
+  virtual QString toolTipText(bool refresh = false);
+  virtual QPolygon points();
+  virtual void points(QPolygon* out);
+  virtual int pointCount();
+  virtual QPoint point(int index);
+  virtual bool isPoly();
+  virtual bool isGroup();
+  virtual QString name();
+  virtual void setTag(const QString& tag);
+  virtual bool generateTag(const QString& nameHint);
+  virtual void setDescription(const QString& text);
+  virtual void moveBy(double dx, double dy);
+  virtual void moveByUnlocked(double dx, double dy);
+  virtual void transform(const QTransform& matrix, bool notify);
+  virtual KxQDoubleRect boundingRect();
+  virtual void setObjectId(int id);
+  virtual void setMapData(KxQMapData* mapData, bool force);
+  virtual void setTagRequired(bool required);
+  /// A new object of the same kind holding this one's data; owned by the
+  /// caller.
+  virtual KxQCoordDataSubject* clone(const char* newTag) = 0;
+
+  // Parameters, parent and child objects
+  virtual bool hasParams();
+  virtual bool hasChildObjectParams();
+  virtual bool hasMapItemParams();
+  virtual bool setParams(KxQArgModel* source);
+  virtual bool createFullParams(KxQMapData* altMapData, bool createMissing);
+  virtual void logParams();
+  virtual QStringList childObjectTypes(KxQMapData* altMapData, bool expand);
+  virtual QList<KxQCoordDataSubject*> childObjects();
+  virtual KxQCoordDataSubject* parentObject();
+  virtual KxQCoordDataSubject* rootObject();
+  virtual bool isNameable();
+  virtual bool isGroupMember();
+
+  virtual QString makeCopyTag(const QString& tag, KxQMapData* mapData);
+  virtual void copyDataTo(KxQCoordDataSubject* target, const char* newTag);
+  virtual void copyParamsTo(KxQCoordDataSubject* target, const char* newTag);
+  virtual bool childObjectsAreMembers();
+  virtual void setObjectNumber(int number);
+  virtual void postParamsChanged();
+  virtual bool removeChildObject(KxQCoordDataSubject* child);
+  virtual bool addChildObject(const QString& paramName, KxQCoordDataSubject* child);
+  virtual KxQCoordDataSubject* createChildObject(const QString& paramName, const QString& valueHint,
+                                                 const QString& nameHint, KxQMapData* altMapData);
+  virtual bool onChildObjectAdded(const QString& paramName, KxQCoordDataSubject* child);
+
+  /// Not virtual: the map sets the type when it files the object.
+  void setType(const QString& text);
+  /// Moves every point without lock or notification.
+  void translatePoints(double dx, double dy);
+
+  KxQCoordDataSubject* findChildObjectByTag(const QString& tag);
+  QString childObjectTag(const QString& paramName);
+  KxQCoordDataSubject* findChildObject(const QString& paramName);
+  QString parentObjectTag();
+  QString parentParamName();
+  void setParentObjectTags(const QString& parentTag, const QString& paramName);
+  bool setParentObject(KxQCoordDataSubject* parent);
+  bool replaceMapItemRefs(const QStringList& oldNames, const QStringList& newNames);
+
+  // KxQHasParams
+  KxQArgModel* params() override;
+  bool isParamsValid() override;
+  void paramsChanged(bool isValid) override;
+  void validateParams(bool isValid) override;
+  bool addParam(KxConfigArg* arg) override;
+
+  // Task lists and referencing tasks are not defined yet: every object
+  // answers as one without task lists, task model or referencing tasks.
+  int taskListCount() override;
+  KxQTaskListData* taskList(int index) override;
+  bool isTaskListEmpty(int index) override;
+  bool canContain(KxQTaskData* task) override;
+  QStringList allowedTaskClasses() override;
+  KxQTaskData* findInvalidTask() override;
+  KxQTaskModel* taskModel() override;
+  QList<KxQTaskData*> referencingTasks() override;
+
+signals:
+  void rotationChanged(double r);
+  void tagChanged(QString fromTag, QString newTag);
+  void taskListsReset();
+  void paramsReset();
+  void paramsChanged();
+
+public slots:
+  void handleAboutToRemoveArgSubTask(QString taskListName, QString taskName, int taskIndex);
+  void handleArgSubTaskNameChanged(QString newName, QString oldName);
+  void handleParentObjectTagChanged(QString fromTag, QString toTag);
+
+protected:
+  struct ParamInfo;
+  struct ParentInfo;
+
+  void customEvent(QEvent* event) override;
+
+  /// Fills a new object of the same kind as a clone: signals blocked while
+  /// this object's data is copied in, then marked initialised.
+  KxQCoordDataSubject* fillClone(KxQCoordDataSubject* copy, const char* newTag);
+
+  /// Deletes the record's children when there is a map, unlinks the rest
+  /// and empties the record (rows and children).
+  void clearParamInfo(bool deleteChildren);
+  void unlinkChild(KxQCoordDataSubject* child);
+  /// After references changed: the map's parameter data (and, for a
+  /// rename, its routes) marked edited, paramsChanged posted.
+  void finishReferenceChange(KxQMapData* map, bool isRename);
+
+  int myObjectId;
+  int myRobotId;
+  QString myType;
+  QString myTag;
+  bool myIsTagRequired;
+  int myObjectNumber;
+  std::string myDescription;
+  QString myToolTipText;
+  std::vector<QPointF> myPoints;
+  int myMaxToolTipParamCount;
+  KxQMapData* myMapData;
+  ParamInfo* myParamInfo;
+  ParentInfo* myParentInfo;
+
+private:
+  void init(int pointCount, QObject* parent);
+
+  static std::atomic<int> ourSerialCounter;
+  static std::atomic<int> ourObjectCount;
+};
+
+#endif // KXQCOORDDATASUBJECT_H

@@ -1,0 +1,1066 @@
+#include "KxQCore/KxQCoordDataSubject.h"
+
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQConfigArg.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQWMatrix.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+
+#include <QMap>
+#include <QSet>
+#include <QtDebug>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQCore/KxQCoordDataSubject";
+typedef std::lock_guard<KxQDataSubject> Guard;
+typedef std::unique_lock<KxQDataSubject> Lock;
+} // namespace
+
+/// The parameter model and the child objects, made on first need.
+struct KxQCoordDataSubject::ParamInfo
+{
+  ParamInfo() : myParams(0, 0, KxQMapData::CAIRN_INFO_DATA) {}
+  ~ParamInfo() { delete myChildObjects; }
+  ParamInfo(const ParamInfo&) = delete;
+  ParamInfo& operator=(const ParamInfo&) = delete;
+
+  KxQArgModel myParams;
+  bool myIsParamsValid = false;
+  QList<KxQCoordDataSubject*>* myChildObjects = nullptr;
+};
+
+/// The link to a parent object and the names it was last known by.
+struct KxQCoordDataSubject::ParentInfo
+{
+  KxQCoordDataSubject* myParent = nullptr;
+  QString myParentObjectName;
+  QString myParentParamName;
+};
+
+std::atomic<int> KxQCoordDataSubject::ourSerialCounter(0);
+std::atomic<int> KxQCoordDataSubject::ourObjectCount(0);
+
+KxQCoordDataSubject::KxQCoordDataSubject(int pointCount, int robotId, bool tagRequired,
+                                         QObject* parent, const char* objectName,
+                                         QObject* producer, bool productionOnDemand)
+  : KxQDataSubject(parent, objectName, producer, productionOnDemand), myRobotId(robotId),
+    myIsTagRequired(tagRequired)
+{
+  init(pointCount, parent);
+}
+
+KxQCoordDataSubject::KxQCoordDataSubject(int robotId, bool tagRequired, QObject* parent,
+                                         const char* objectName, QObject* producer,
+                                         bool productionOnDemand)
+  : KxQDataSubject(parent, objectName, producer, productionOnDemand), myRobotId(robotId),
+    myIsTagRequired(tagRequired)
+{
+  init(0, parent);
+}
+
+void KxQCoordDataSubject::init(int pointCount, QObject* parent)
+{
+  myObjectId = ourSerialCounter++;
+  myObjectNumber = 0;
+  myPoints.assign(size_t(pointCount > 0 ? pointCount : 0), QPointF(0, 0));
+  myMaxToolTipParamCount = 20;
+  myMapData = qobject_cast<KxQMapData*>(parent);
+  myParamInfo = nullptr;
+  myParentInfo = nullptr;
+  ++ourObjectCount;
+}
+
+KxQCoordDataSubject::~KxQCoordDataSubject()
+{
+  if (myParamInfo != nullptr)
+  {
+    clearParamInfo(false);
+    delete myParamInfo;
+    myParamInfo = nullptr;
+  }
+  if (KxQCoordDataSubject* parent = parentObject())
+    parent->removeChildObject(this);
+  delete myParentInfo;
+  myParentInfo = nullptr;
+  --ourObjectCount;
+}
+
+void KxQCoordDataSubject::logObjectCount()
+{
+  qDebug("KxQCoordDataSubject current object count = %i", ourObjectCount.load());
+}
+
+int KxQCoordDataSubject::objectCount()
+{
+  return ourObjectCount.load();
+}
+
+int KxQCoordDataSubject::robotId() const
+{
+  return myRobotId;
+}
+
+int KxQCoordDataSubject::objectId() const
+{
+  return myObjectId;
+}
+
+KxQMapData* KxQCoordDataSubject::mapData()
+{
+  Guard guard(*this);
+  return myMapData;
+}
+
+QString KxQCoordDataSubject::type()
+{
+  Guard guard(*this);
+  return myType;
+}
+
+QString KxQCoordDataSubject::tag()
+{
+  Guard guard(*this);
+  return myTag;
+}
+
+bool KxQCoordDataSubject::isTagRequired()
+{
+  Guard guard(*this);
+  return myIsTagRequired;
+}
+
+bool KxQCoordDataSubject::isTag(const QString& name, bool caseSensitive)
+{
+  Guard guard(*this);
+  return myTag.compare(name, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
+int KxQCoordDataSubject::objectNumber()
+{
+  Guard guard(*this);
+  return myObjectNumber;
+}
+
+QString KxQCoordDataSubject::description()
+{
+  Guard guard(*this);
+  return QString::fromUtf8(myDescription.c_str());
+}
+
+bool KxQCoordDataSubject::isDescriptionAllowed()
+{
+  return true;
+}
+
+QPolygon KxQCoordDataSubject::points()
+{
+  QPolygon result;
+  points(&result);
+  return result;
+}
+
+void KxQCoordDataSubject::points(QPolygon* out)
+{
+  if (out == nullptr)
+    return;
+  Guard guard(*this);
+  out->clear();
+  out->reserve(int(myPoints.size()));
+  for (const QPointF& p : myPoints)
+    out->append(p.toPoint());
+}
+
+int KxQCoordDataSubject::pointCount()
+{
+  Guard guard(*this);
+  return int(myPoints.size());
+}
+
+QPoint KxQCoordDataSubject::point(int index)
+{
+  Guard guard(*this);
+  if (!KXQ_ASSERT_TEXT((index >= 0) && (index < int(myPoints.size())),
+                       "(index >=0) && (index < (int) myPoints.size())", UNIT))
+    return QPoint(0, 0);
+  return myPoints[size_t(index)].toPoint();
+}
+
+bool KxQCoordDataSubject::isPoly()
+{
+  return false;
+}
+
+bool KxQCoordDataSubject::isGroup()
+{
+  return false;
+}
+
+QString KxQCoordDataSubject::name()
+{
+  return QString();
+}
+
+void KxQCoordDataSubject::setType(const QString& text)
+{
+  Lock lock(*this);
+  if (text == myType)
+    return;
+  myType = text.isNull() ? QString(QLatin1String("")) : text;
+  lock.unlock();
+  postSubjectChanged();
+}
+
+void KxQCoordDataSubject::setTag(const QString& tag)
+{
+  Lock lock(*this);
+  if (tag == myTag)
+    return;
+  const QString oldTag = myTag;
+  myTag = tag;
+  myToolTipText.clear();
+  postEvent(new KxQEmitSignalEvent(SIGNAL_TAG_CHANGED, new QVariant(oldTag), new QVariant(tag)));
+  if (myMapData != nullptr)
+    myMapData->renameObject(oldTag, tag, this);
+  lock.unlock();
+  postSubjectChanged();
+}
+
+bool KxQCoordDataSubject::generateTag(const QString& nameHint)
+{
+  QString newTag;
+  if (KxQMapData* map = mapData())
+    newTag = map->autoGenerateObjectName(type(), nameHint);
+  if (!KXQ_ASSERT_TEXT(!newTag.isEmpty(), "!KxQ::isStringEmpty(newTag)", UNIT))
+    return false;
+  setTag(newTag);
+  return true;
+}
+
+void KxQCoordDataSubject::setDescription(const QString& text)
+{
+  Lock lock(*this);
+  myDescription = text.toUtf8().toStdString();
+  myToolTipText.clear();
+  lock.unlock();
+  postSubjectChanged();
+}
+
+void KxQCoordDataSubject::translatePoints(double dx, double dy)
+{
+  for (QPointF& p : myPoints)
+    p += QPointF(dx, dy);
+}
+
+void KxQCoordDataSubject::moveBy(double dx, double dy)
+{
+  Lock lock(*this);
+  translatePoints(dx, dy);
+  lock.unlock();
+  postSubjectChanged();
+}
+
+void KxQCoordDataSubject::moveByUnlocked(double dx, double dy)
+{
+  translatePoints(dx, dy);
+  emit subjectChanged();
+}
+
+void KxQCoordDataSubject::transform(const QTransform& matrix, bool notify)
+{
+  Lock lock(*this);
+  const KxQWMatrix m(matrix);
+  for (QPointF& p : myPoints)
+    p = m.mapPoint(p);
+  lock.unlock();
+  if (notify)
+    postSubjectChanged();
+}
+
+KxQDoubleRect KxQCoordDataSubject::boundingRect()
+{
+  Guard guard(*this);
+  QPolygon polygon;
+  for (const QPointF& p : myPoints)
+    polygon.append(p.toPoint());
+  return KxQ::boundsFromRect(polygon.boundingRect());
+}
+
+void KxQCoordDataSubject::setObjectId(int id)
+{
+  Guard guard(*this);
+  myObjectId = id;
+}
+
+void KxQCoordDataSubject::setTagRequired(bool required)
+{
+  Guard guard(*this);
+  myIsTagRequired = required;
+}
+
+void KxQCoordDataSubject::setObjectNumber(int number)
+{
+  Guard guard(*this);
+  myObjectNumber = number;
+}
+
+void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
+{
+  Guard guard(*this);
+  if (mapData != myMapData || force)
+  {
+    // Task lists follow the map once objects have them.
+    if (myParamInfo != nullptr && myParamInfo->myChildObjects != nullptr)
+    {
+      const QList<KxQCoordDataSubject*> children = *myParamInfo->myChildObjects;
+      for (KxQCoordDataSubject* child : children)
+      {
+        if (!KXQ_ASSERT_TEXT(child != NULL, "obj != NULL", UNIT))
+          continue;
+        if (myMapData != nullptr)
+          myMapData->takeObject(child, childObjectsAreMembers(), 0);
+        if (mapData == nullptr || !force)
+          child->setMapData(mapData, force);
+        else if (mapData->findObject(child->tag()) == nullptr)
+          mapData->addObject(child->type(), child, childObjectsAreMembers(), 0);
+        else
+          qDebug("KxQCoordDataSubject::setMapData() object %s already exists in map %s",
+                 qPrintable(child->tag()), qPrintable(mapData->mapId()));
+      }
+    }
+  }
+  myMapData = mapData;
+  validateParams(isParamsValid());
+}
+
+QString KxQCoordDataSubject::makeCopyTag(const QString& tag, KxQMapData* mapData)
+{
+  if (tag.isEmpty())
+    return tag;
+  if (mapData != nullptr)
+  {
+    const QString base = tr("%1_Copy").arg(tag);
+    QString candidate = base;
+    for (int i = 0; mapData->findObject(candidate) != nullptr && i < 2147483547; ++i)
+      candidate = tr("%1_%2").arg(base).arg(i);
+    return candidate;
+  }
+  if (hasChildObjectParams())
+    return tr("%1_%2").arg(tag).arg(std::rand());
+  return tag;
+}
+
+void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+{
+  if (!KXQ_ASSERT(target != NULL, UNIT))
+    return;
+  Guard guard(*this);
+  const bool wasBlocked = target->blockSignals(true);
+  {
+    Guard targetGuard(*target);
+    target->myRobotId = myRobotId;
+    target->myType = myType;
+    target->myTag = myTag;
+    target->myIsTagRequired = myIsTagRequired;
+    target->myDescription = myDescription;
+    target->myPoints = myPoints;
+    target->myToolTipText.clear();
+  }
+  // Task lists are copied here once objects have them.
+  target->setMapData(myMapData, false);
+  copyParamsTo(target, newTag);
+  target->setTag(newTag != nullptr ? QString::fromUtf8(newTag) : QString());
+  target->validateParams(true);
+  target->blockSignals(wasBlocked);
+}
+
+KxQCoordDataSubject* KxQCoordDataSubject::fillClone(KxQCoordDataSubject* copy, const char* newTag)
+{
+  copy->recursiveBlockSignals(true);
+  copyDataTo(copy, newTag);
+  copy->recursiveBlockSignals(false);
+  copy->setInitialized(true);
+  return copy;
+}
+
+QString KxQCoordDataSubject::toolTipText(bool refresh)
+{
+  Guard guard(*this);
+  if (!myToolTipText.isEmpty() && !refresh)
+    return myToolTipText;
+  const QString description = QString::fromUtf8(myDescription.c_str());
+  QString text;
+  if (!myTag.isEmpty() && description.isEmpty())
+    text = myTag;
+  else if (!myTag.isEmpty())
+    text = tr("%1:\n%2").arg(myTag, description);
+  else
+    text = description;
+
+  KxQArgModel* model = params();
+  const int rows = model->rowCount();
+  if (rows > 0)
+  {
+    for (int i = 0; i < myMaxToolTipParamCount && i < rows; ++i)
+    {
+      const QModelIndex valueIndex = model->index(i, KxQArgModel::VALUE_COLUMN);
+      if (valueIndex.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt() == KxQArgModel::CHILD_OBJECT)
+        continue;
+      const QString line = valueIndex.data(KxQArgModel::NAME_VALUE_ROLE).toString();
+      if (!line.isEmpty())
+        text += tr("\n         %1").arg(line);
+    }
+    if (myParamInfo->myChildObjects != nullptr)
+    {
+      for (KxQCoordDataSubject* child : *myParamInfo->myChildObjects)
+      {
+        if (!KXQ_ASSERT_TEXT(child != NULL, "childObject != NULL", UNIT))
+          continue;
+        if (child->tag().isEmpty())
+          continue;
+        QStringList lines = child->toolTipText(refresh).split(QStringLiteral("\n"));
+        for (QString& line : lines)
+          line.prepend(QStringLiteral("     "));
+        text += QStringLiteral("\n") + lines.join(QStringLiteral("\n"));
+      }
+    }
+  }
+  myToolTipText = text;
+  return text;
+}
+
+void KxQCoordDataSubject::customEvent(QEvent* event)
+{
+  if (!KXQ_ASSERT_TEXT(event != NULL, "evt != NULL", UNIT))
+    return;
+  KxQEmitSignalEvent* signalEvent = nullptr;
+  if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
+    signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  const int code = signalEvent != nullptr ? signalEvent->mySignalCode : 0;
+  if (code != SIGNAL_PARAMS_CHANGED && code != SIGNAL_TAG_CHANGED)
+  {
+    KxQDataSubject::customEvent(event);
+    return;
+  }
+  const int state = flags();
+  if ((state & FLAG_DELETE_PENDING) != 0)
+  {
+    if (code == SIGNAL_PARAMS_CHANGED)
+      qDebug("KxQDataSubject::customEvent() SIGNAL_PARAMS_CHANGED delete pending");
+    else
+      qDebug("KxQDataSubject::customEvent() SIGNAL_TAG_CHANGED delete pending");
+    return;
+  }
+  const bool pass = (state & FLAG_HAS_LISTENERS) != 0 ||
+                    (state & (FLAG_PRODUCTION_ON_DEMAND | FLAG_SIGNALS_ON_DEMAND)) == 0;
+  if (!pass)
+    return;
+  if (code == SIGNAL_PARAMS_CHANGED)
+    emit paramsChanged();
+  else if (signalEvent->myArg1 != nullptr && signalEvent->myArg2 != nullptr)
+    emit tagChanged(signalEvent->myArg1->toString(), signalEvent->myArg2->toString());
+}
+
+// ---------------------------------------------------------------------------
+// Parameters, parent and child objects
+
+KxQArgModel* KxQCoordDataSubject::params()
+{
+  if (myParamInfo == nullptr)
+    myParamInfo = new ParamInfo();
+  return &myParamInfo->myParams;
+}
+
+bool KxQCoordDataSubject::isParamsValid()
+{
+  Guard guard(*this);
+  return myParamInfo != nullptr && myParamInfo->myIsParamsValid;
+}
+
+void KxQCoordDataSubject::validateParams(bool)
+{
+  Guard guard(*this);
+  if (myParamInfo == nullptr)
+    return;
+  myParamInfo->myParams.updateRefObjects();
+  myParamInfo->myIsParamsValid = true;
+}
+
+void KxQCoordDataSubject::paramsChanged(bool)
+{
+  validateParams(true);
+  postSubjectChanged();
+}
+
+bool KxQCoordDataSubject::addParam(KxConfigArg* arg)
+{
+  Guard guard(*this);
+  params()->addRow(arg, QModelIndex());
+  return true;
+}
+
+bool KxQCoordDataSubject::hasParams()
+{
+  return myParamInfo != nullptr && myParamInfo->myParams.rowCount() > 0;
+}
+
+bool KxQCoordDataSubject::hasChildObjectParams()
+{
+  return myParamInfo != nullptr && myParamInfo->myParams.hasSpecialArgType(KxQArgModel::CHILD_OBJECT);
+}
+
+bool KxQCoordDataSubject::hasMapItemParams()
+{
+  return myParamInfo != nullptr && myParamInfo->myParams.hasSpecialArgType(KxQArgModel::MAP_ITEM);
+}
+
+void KxQCoordDataSubject::unlinkChild(KxQCoordDataSubject* child)
+{
+  if (child == nullptr)
+    return;
+  Guard guard(*child);
+  ParentInfo* info = child->myParentInfo;
+  if (info == nullptr || info->myParent != this)
+    return;
+  disconnect(this, nullptr, child, SLOT(handleParentObjectTagChanged(QString, QString)));
+  disconnect(child, nullptr, this, nullptr);
+  info->myParent = nullptr;
+}
+
+void KxQCoordDataSubject::clearParamInfo(bool deleteChildren)
+{
+  Guard guard(*this);
+  if (myParamInfo == nullptr)
+    return;
+  if (myParamInfo->myChildObjects != nullptr)
+  {
+    const QList<KxQCoordDataSubject*> children = *myParamInfo->myChildObjects;
+    myParamInfo->myChildObjects->clear();
+    for (KxQCoordDataSubject* child : children)
+    {
+      if (!KXQ_ASSERT_TEXT(child != NULL, "obj != NULL", UNIT))
+        continue;
+      // Without a map nothing owns the children here: they are unlinked, so
+      // none keeps a parent that may be deleted, and left to their owner.
+      if (deleteChildren && myMapData != nullptr)
+      {
+        myMapData->takeObject(child, false, 0);
+        unlinkChild(child);
+        child->deleteLater();
+      }
+      else
+        unlinkChild(child);
+    }
+  }
+  myParamInfo->myParams.clear();
+}
+
+bool KxQCoordDataSubject::setParams(KxQArgModel* source)
+{
+  {
+    Guard guard(*this);
+    if (myParamInfo != nullptr)
+      clearParamInfo(true);
+    else if (source != nullptr)
+      myParamInfo = new ParamInfo();
+    if (source != nullptr)
+    {
+      myParamInfo->myIsParamsValid = false;
+      myParamInfo->myParams.copyFrom(*source);
+    }
+  }
+  if (isInitialized())
+    emit paramsReset();
+  return true;
+}
+
+void KxQCoordDataSubject::copyParamsTo(KxQCoordDataSubject* target, const char*)
+{
+  if (myParamInfo == nullptr || target == nullptr)
+    return;
+  Guard guard(*this);
+  if (target->myParamInfo != nullptr)
+    target->clearParamInfo(false);
+  else
+    target->myParamInfo = new ParamInfo();
+  target->myParamInfo->myParams.copyFrom(myParamInfo->myParams);
+  target->myParamInfo->myParams.updateRefObjects();
+}
+
+bool KxQCoordDataSubject::createFullParams(KxQMapData* altMapData, bool createMissing)
+{
+  if (myParamInfo == nullptr)
+    return false;
+  if (myParamInfo->myChildObjects != nullptr && !myParamInfo->myChildObjects->isEmpty())
+    return true;
+  if (!hasChildObjectParams())
+    return false;
+  if (myParamInfo->myChildObjects == nullptr)
+    myParamInfo->myChildObjects = new QList<KxQCoordDataSubject*>();
+
+  QMap<QString, QString> lastTagOfType;
+  KxQArgModel& model = myParamInfo->myParams;
+  for (int i = 0; i < model.rowCount(); ++i)
+  {
+    const QModelIndex valueIndex = model.index(i, KxQArgModel::VALUE_COLUMN);
+    const QModelIndex nameIndex = model.index(i, KxQArgModel::NAME_COLUMN);
+    if (!valueIndex.isValid() || !nameIndex.isValid() ||
+        valueIndex.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt() != KxQArgModel::CHILD_OBJECT)
+      continue;
+    const QString childTag = valueIndex.data(Qt::EditRole).toString();
+    if (childTag.isEmpty())
+      continue;
+    const QString hint = valueIndex.data(KxQArgModel::VALUE_DISPLAY_HINT_ROLE).toString();
+    const QString paramName = nameIndex.data(Qt::DisplayRole).toString();
+    if (paramName.isEmpty())
+      continue;
+    const QString childType = KxQConfigArg::childObjectTypeFromHint(hint);
+    const QString nameHint = lastTagOfType.value(childType);
+
+    KxQCoordDataSubject* child = nullptr;
+    if (createMissing)
+    {
+      KxQMapData* map = mapData();
+      if (map != nullptr && (child = map->findObject(childTag)) != nullptr)
+      {
+        child->setParentObjectTags(tag(), paramName);
+        if (!addChildObject(paramName, child))
+        {
+          qDebug() << "KxQCoordDataSubject::createFullParams()"
+                   << "error adding child object" << paramName;
+          // Not our child: it stays out of the list.
+          continue;
+        }
+      }
+      else
+      {
+        child = createChildObject(paramName, hint, nameHint, altMapData);
+        if (child != nullptr && map != nullptr && map->findObject(tag()) == this)
+          map->addObject(child->type(), child, false, 0);
+      }
+      if (child == nullptr)
+        continue;
+      lastTagOfType[childType] = child->tag();
+    }
+    else
+      child = findChildObjectByTag(childTag);
+    if (child != nullptr && !myParamInfo->myChildObjects->contains(child))
+      myParamInfo->myChildObjects->append(child);
+  }
+  return true;
+}
+
+void KxQCoordDataSubject::logParams()
+{
+  if (myParamInfo != nullptr)
+    myParamInfo->myParams.log(tag());
+  else
+    qDebug("KxQCoordDataSubject::logParams() %s has no params", qPrintable(tag()));
+}
+
+QStringList KxQCoordDataSubject::childObjectTypes(KxQMapData* altMapData, bool expand)
+{
+  QStringList result;
+  if (!hasChildObjectParams())
+    return result;
+  KxQMapData* map = myMapData != nullptr ? myMapData : altMapData;
+  if (!KXQ_ASSERT_TEXT(map != nullptr, "mapData != NULL", UNIT))
+    return result;
+  KxQArgModel& model = myParamInfo->myParams;
+  for (int i = 0; i < model.rowCount(); ++i)
+  {
+    const QModelIndex valueIndex = model.index(i, KxQArgModel::VALUE_COLUMN);
+    if (valueIndex.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt() != KxQArgModel::CHILD_OBJECT)
+      continue;
+    const QString hint = valueIndex.data(KxQArgModel::VALUE_DISPLAY_HINT_ROLE).toString();
+    if (expand)
+    {
+      KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+      QString specType;
+      int mode = KxQMapPrototypeMgr::TYPE_LIST_PARENT;
+      if (!KxQMapPrototypeMgr::parseTypeSpec(hint, &specType, &mode, nullptr, nullptr))
+        continue;
+      for (const QString& t : mgr->findTypeList(specType, mode))
+        if (!t.isEmpty() && !result.contains(t))
+          result.append(t);
+    }
+    else
+    {
+      const QString t = KxQConfigArg::childObjectTypeFromHint(hint);
+      if (!t.isEmpty() && !result.contains(t))
+        result.append(t);
+    }
+  }
+  return result;
+}
+
+QList<KxQCoordDataSubject*> KxQCoordDataSubject::childObjects()
+{
+  Guard guard(*this);
+  QList<KxQCoordDataSubject*> result;
+  if (myParamInfo != nullptr && myParamInfo->myChildObjects != nullptr)
+    for (KxQCoordDataSubject* child : *myParamInfo->myChildObjects)
+      if (child != nullptr)
+        result.append(child);
+  return result;
+}
+
+KxQCoordDataSubject* KxQCoordDataSubject::parentObject()
+{
+  Guard guard(*this);
+  return myParentInfo != nullptr ? myParentInfo->myParent : nullptr;
+}
+
+KxQCoordDataSubject* KxQCoordDataSubject::rootObject()
+{
+  Guard guard(*this);
+  KxQCoordDataSubject* root = this;
+  QSet<KxQCoordDataSubject*> seen;
+  seen.insert(root);
+  for (KxQCoordDataSubject* up = root->parentObject(); up != nullptr && !seen.contains(up);
+       up = up->parentObject())
+  {
+    root = up;
+    seen.insert(up);
+  }
+  return root;
+}
+
+bool KxQCoordDataSubject::isNameable()
+{
+  if (isGroup() || isGroupMember())
+    return false;
+  return type() != QLatin1String("DataLine");
+}
+
+bool KxQCoordDataSubject::isGroupMember()
+{
+  KxQCoordDataSubject* parent = myParentInfo != nullptr ? myParentInfo->myParent : nullptr;
+  return parent != nullptr && parent->isGroup();
+}
+
+bool KxQCoordDataSubject::childObjectsAreMembers()
+{
+  return false;
+}
+
+void KxQCoordDataSubject::postParamsChanged()
+{
+  Guard guard(*this);
+  postEvent(new KxQEmitSignalEvent(SIGNAL_PARAMS_CHANGED));
+}
+
+KxQCoordDataSubject* KxQCoordDataSubject::findChildObjectByTag(const QString& tag)
+{
+  Guard guard(*this);
+  if (myParamInfo == nullptr || myParamInfo->myChildObjects == nullptr)
+    return nullptr;
+  for (KxQCoordDataSubject* obj : *myParamInfo->myChildObjects)
+  {
+    if (!KXQ_ASSERT(obj != NULL, UNIT))
+      continue;
+    if (obj->tag() == tag)
+      return obj;
+  }
+  return nullptr;
+}
+
+QString KxQCoordDataSubject::childObjectTag(const QString& paramName)
+{
+  Guard guard(*this);
+  if (myParamInfo == nullptr)
+    return QString();
+  KxQArgModel& model = myParamInfo->myParams;
+  const QModelIndex valueIndex = model.findIndex(paramName);
+  if (!valueIndex.isValid() ||
+      valueIndex.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt() != KxQArgModel::CHILD_OBJECT)
+    return QString();
+  return valueIndex.data(Qt::EditRole).toString();
+}
+
+KxQCoordDataSubject* KxQCoordDataSubject::findChildObject(const QString& paramName)
+{
+  Guard guard(*this);
+  if (myParamInfo == nullptr)
+    return nullptr;
+  const QString childObjTag = childObjectTag(paramName);
+  if (!KXQ_ASSERT(!KxQ::isStringEmpty(childObjTag), UNIT))
+    return nullptr;
+  return findChildObjectByTag(childObjTag);
+}
+
+QString KxQCoordDataSubject::parentObjectTag()
+{
+  Guard guard(*this);
+  return myParentInfo != nullptr ? myParentInfo->myParentObjectName : QString();
+}
+
+QString KxQCoordDataSubject::parentParamName()
+{
+  Guard guard(*this);
+  return myParentInfo != nullptr ? myParentInfo->myParentParamName : QString();
+}
+
+void KxQCoordDataSubject::setParentObjectTags(const QString& parentTag, const QString& paramName)
+{
+  Lock lock(*this);
+  if (myParentInfo != nullptr && myParentInfo->myParentObjectName == parentTag &&
+      myParentInfo->myParentParamName == paramName)
+    return;
+  if (myParentInfo == nullptr)
+    myParentInfo = new ParentInfo();
+  myParentInfo->myParentObjectName = parentTag;
+  myParentInfo->myParentParamName = paramName;
+  lock.unlock();
+  postSubjectChanged();
+}
+
+bool KxQCoordDataSubject::setParentObject(KxQCoordDataSubject* parent)
+{
+  Guard guard(*this);
+  if (myParentInfo != nullptr)
+  {
+    KxQCoordDataSubject* current = myParentInfo->myParent;
+    if (current != nullptr && parent != nullptr && parent != current)
+    {
+      qDebug("KxQCoordDataSubject::setParentObject() error, already set");
+      return false;
+    }
+    if (current != nullptr)
+    {
+      disconnect(current, nullptr, this, SLOT(handleParentObjectTagChanged(QString, QString)));
+      disconnect(this, nullptr, current, nullptr);
+    }
+  }
+  else
+  {
+    if (parent == nullptr)
+      return true;
+    myParentInfo = new ParentInfo();
+  }
+  myParentInfo->myParent = parent;
+  if (parent != nullptr)
+  {
+    const QString parentTag = parent->tag();
+    if (!parentTag.isEmpty())
+      setParentObjectTags(parentTag, parentParamName());
+    connect(parent, SIGNAL(tagChanged(QString, QString)), this,
+            SLOT(handleParentObjectTagChanged(QString, QString)));
+  }
+  return true;
+}
+
+bool KxQCoordDataSubject::addChildObject(const QString& paramName, KxQCoordDataSubject* child)
+{
+  if (!KXQ_ASSERT(child != NULL, UNIT))
+    return false;
+  KxQCoordDataSubject* childParent = child->parentObject();
+  if (!KXQ_ASSERT_TEXT((childParent == nullptr) || (childParent == this),
+                       "(child->parentObject() == NULL) || (child->parentObject() == this)", UNIT))
+    return false;
+  Guard guard(*this);
+  KxQCoordDataSubject* existingChild = findChildObjectByTag(child->tag());
+  if (!KXQ_ASSERT((existingChild == NULL) || (existingChild == child), UNIT))
+    return false;
+  if (!child->setParentObject(this))
+    return false;
+  onChildObjectAdded(paramName, child);
+  if (existingChild == nullptr)
+  {
+    if (myParamInfo == nullptr)
+      myParamInfo = new ParamInfo();
+    if (myParamInfo->myChildObjects == nullptr)
+      myParamInfo->myChildObjects = new QList<KxQCoordDataSubject*>();
+    myParamInfo->myChildObjects->append(child);
+  }
+  return true;
+}
+
+bool KxQCoordDataSubject::removeChildObject(KxQCoordDataSubject* child)
+{
+  if (!KXQ_ASSERT(child != NULL, UNIT))
+    return false;
+  if (!KXQ_ASSERT(child->parentObject() == this, UNIT))
+    return false;
+  Guard guard(*this);
+  if (!KXQ_ASSERT_TEXT(findChildObjectByTag(child->tag()) != nullptr,
+                       "findChildObject(child->tag()) != NULL", UNIT))
+    return false;
+  unlinkChild(child);
+  myParamInfo->myChildObjects->removeOne(child);
+  return true;
+}
+
+KxQCoordDataSubject* KxQCoordDataSubject::createChildObject(const QString& paramName,
+                                                            const QString& valueHint,
+                                                            const QString& nameHint,
+                                                            KxQMapData* altMapData)
+{
+  KxQMapData* ownMap = mapData();
+  if (!KXQ_ASSERT_TEXT((ownMap != nullptr) || (altMapData != nullptr),
+                       "(myMapData != NULL) || (altMapData != NULL)", UNIT))
+    return nullptr;
+  const QString childType = KxQConfigArg::childObjectTypeFromHint(valueHint);
+  if (myParamInfo != nullptr)
+  {
+    const QString childObjTag = childObjectTag(paramName);
+    if (!KXQ_ASSERT(!KxQ::isStringEmpty(childObjTag), UNIT))
+    {
+      // Go on and make one.
+    }
+    else if (KxQCoordDataSubject* existing = findChildObjectByTag(childObjTag))
+    {
+      qDebug("KxQCoordDataSubject::createChildObject() object %s already exists",
+             qPrintable(existing->tag()));
+      return existing;
+    }
+  }
+  KxQMapData* map = ownMap != nullptr ? ownMap : altMapData;
+  KxQCoordDataSubject* prototype = map->prototypeMgr()->subjectPrototype(childType);
+  if (prototype == nullptr)
+  {
+    qDebug("KxQCoordDataSubject::createChildObject() %s cannot create %s child, no prototype for %s",
+           qPrintable(tag()), qPrintable(paramName), qPrintable(childType));
+    return nullptr;
+  }
+  const QString newTag = map->autoGenerateObjectName(childType, nameHint);
+  KxQCoordDataSubject* childObj =
+    prototype->clone(newTag.isNull() ? nullptr : newTag.toUtf8().constData());
+  if (!KXQ_ASSERT(childObj != NULL, UNIT))
+    return nullptr;
+  addChildObject(paramName, childObj);
+  return childObj;
+}
+
+bool KxQCoordDataSubject::onChildObjectAdded(const QString&, KxQCoordDataSubject*)
+{
+  return true;
+}
+
+bool KxQCoordDataSubject::replaceMapItemRefs(const QStringList& oldNames, const QStringList& newNames)
+{
+  Guard guard(*this);
+  if (myParamInfo == nullptr)
+    return true;
+  return myParamInfo->myParams.setSpecialArgValues(KxQArgModel::MAP_ITEM, oldNames, newNames) > 0;
+}
+
+void KxQCoordDataSubject::handleParentObjectTagChanged(QString fromTag, QString toTag)
+{
+  Guard guard(*this);
+  if (myParentInfo != nullptr && fromTag.isEmpty() && myParentInfo->myParentObjectName == toTag)
+    return;
+  if (myParentInfo != nullptr && (myParentInfo->myParentObjectName.isEmpty() ||
+                                  myParentInfo->myParentObjectName == fromTag))
+    setParentObjectTags(toTag, myParentInfo->myParentParamName);
+  else
+    KXQ_ASSERT_TEXT(false,
+                    "(myParentInfo != NULL) && ((KxQ::isStringEmpty(myParentInfo->myParentObjectName)"
+                    " || (myParentInfo->myParentObjectName == fromTag)))",
+                    UNIT);
+}
+
+void KxQCoordDataSubject::handleAboutToRemoveArgSubTask(QString, QString taskName, int)
+{
+  bool changed = false;
+  KxQMapData* map = nullptr;
+  {
+    Guard guard(*this);
+    if (myParamInfo == nullptr)
+      return;
+    const QStringList oldNames(taskName);
+    const QStringList newNames(QString(QLatin1String("")));
+    KxQArgModel& model = myParamInfo->myParams;
+    if (model.setSpecialArgValues(KxQArgModel::CHILD_OBJECT, oldNames, newNames) > 0)
+    {
+      if (KxQCoordDataSubject* child = findChildObjectByTag(taskName))
+        removeChildObject(child);
+      changed = true;
+    }
+    changed = (model.setSpecialArgValues(KxQArgModel::MAP_ITEM, oldNames, newNames) > 0) || changed;
+    changed = (model.setSpecialArgValues(KxQArgModel::MACRO, oldNames, newNames) > 0) || changed;
+    map = myMapData;
+  }
+  if (changed)
+    finishReferenceChange(map, false);
+}
+
+void KxQCoordDataSubject::handleArgSubTaskNameChanged(QString newName, QString oldName)
+{
+  bool changed = false;
+  KxQMapData* map = nullptr;
+  {
+    Guard guard(*this);
+    if (myParamInfo == nullptr)
+      return;
+    const QStringList oldNames(oldName);
+    const QStringList newNames(newName);
+    KxQArgModel& model = myParamInfo->myParams;
+    changed = (model.setSpecialArgValues(KxQArgModel::MACRO, oldNames, newNames) > 0) || changed;
+    changed = (model.setSpecialArgValues(KxQArgModel::MAP_ITEM, oldNames, newNames) > 0) || changed;
+    changed =
+      (model.setSpecialArgValues(KxQArgModel::CHILD_OBJECT, oldNames, newNames) > 0) || changed;
+    map = myMapData;
+  }
+  if (changed)
+    finishReferenceChange(map, true);
+}
+
+void KxQCoordDataSubject::finishReferenceChange(KxQMapData* map, bool isRename)
+{
+  if (map != nullptr)
+  {
+    map->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
+    if (isRename)
+      map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
+  }
+  postParamsChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Task lists: an object without task lists, task model or referencing tasks.
+
+int KxQCoordDataSubject::taskListCount()
+{
+  return 0;
+}
+
+KxQTaskListData* KxQCoordDataSubject::taskList(int)
+{
+  return nullptr;
+}
+
+bool KxQCoordDataSubject::isTaskListEmpty(int)
+{
+  return true;
+}
+
+bool KxQCoordDataSubject::canContain(KxQTaskData*)
+{
+  return false;
+}
+
+QStringList KxQCoordDataSubject::allowedTaskClasses()
+{
+  return QStringList();
+}
+
+KxQTaskData* KxQCoordDataSubject::findInvalidTask()
+{
+  return nullptr;
+}
+
+KxQTaskModel* KxQCoordDataSubject::taskModel()
+{
+  return nullptr;
+}
+
+QList<KxQTaskData*> KxQCoordDataSubject::referencingTasks()
+{
+  return QList<KxQTaskData*>();
+}

@@ -1,0 +1,64 @@
+#include "KxQCore/KxQGoalData.h"
+
+#include "KxQCore/KxQGlobal.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+const char* UNIT = "KxQCore/KxQGoalData";
+const char* const TASK_LIST_IDS[] = {"GoalBefore", "GoalAfter"};
+const char* const TASK_LIST_NAMES[] = {QT_TRANSLATE_NOOP("KxQGoalData", "before this goal"),
+                                       QT_TRANSLATE_NOOP("KxQGoalData", "after this goal")};
+} // namespace
+
+KxQGoalData::KxQGoalData(int headingMode) : KxQPoseData(0, headingMode, true)
+{
+  setObjectName(QStringLiteral("Goal Data"));
+  // The before and after task lists are set up here once objects have
+  // task lists.
+}
+
+QString KxQGoalData::goalName()
+{
+  return tag();
+}
+
+void KxQGoalData::setGoalName(const QString& name)
+{
+  setTag(name);
+}
+
+QString KxQGoalData::taskListId(int index)
+{
+  if (index < 0 || index >= TASK_LIST_COUNT)
+    return QString();
+  return QString::fromLatin1(TASK_LIST_IDS[index]);
+}
+
+QString KxQGoalData::taskListDisplayName(int index)
+{
+  if (!KXQ_ASSERT_TEXT(index >= 0 && index < TASK_LIST_COUNT, "false", UNIT))
+    return QString();
+  return QCoreApplication::translate("KxQGoalData", TASK_LIST_NAMES[index]);
+}
+
+QString KxQGoalData::taskListUntranslatedName(int index)
+{
+  if (!KXQ_ASSERT_TEXT(index >= 0 && index < TASK_LIST_COUNT, "false", UNIT))
+    return QString();
+  return QString::fromLatin1(TASK_LIST_NAMES[index]);
+}
+
+KxQCoordDataSubject* KxQGoalData::clone(const char* newTag)
+{
+  return fillClone(new KxQGoalData(headingMode()), newTag);
+}
+
+void KxQGoalData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
+{
+  KxQGoalData* targetGoal = dynamic_cast<KxQGoalData*>(target);
+  if (!KXQ_ASSERT(targetGoal != NULL, UNIT))
+    return;
+  KxQPoseData::copyDataTo(target, newTag);
+}

@@ -1,0 +1,63 @@
+#include "KxQCore/KxQReadingsTypeRegistry.h"
+
+#include <QMap>
+
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+
+namespace
+{
+struct Registry
+{
+  std::mutex myMutex;
+  QMap<QString, QString> myReadings;
+  QMap<QString, QString> myExcluded;
+};
+
+Registry& registry()
+{
+  static Registry instance;
+  return instance;
+}
+} // namespace
+
+void KxQReadingsTypeRegistry::registerReadingsTypeName(const QString& typeName,
+                                                       const QString& prefix, bool excluded)
+{
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.myMutex);
+  (excluded ? r.myExcluded : r.myReadings).insert(typeName, prefix);
+}
+
+void KxQReadingsTypeRegistry::unregisterReadingsTypeName(const QString& typeName, bool excluded)
+{
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.myMutex);
+  (excluded ? r.myExcluded : r.myReadings).remove(typeName);
+}
+
+QString KxQReadingsTypeRegistry::findReadingsTypeName(const QString& typeName, bool excluded)
+{
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.myMutex);
+  const QMap<QString, QString>& map = excluded ? r.myExcluded : r.myReadings;
+  auto it = map.constFind(typeName);
+  return it != map.constEnd() ? it.value() : QString();
+}
+
+int KxQReadingsTypeRegistry::parseObjectNumber(const QString& prefix, const QString& name)
+{
+  if (prefix.isNull() || name.isNull() || !name.startsWith(prefix) ||
+      name.length() <= prefix.length())
+    return -1;
+  // Leading blanks, a sign and digits, as atoi reads them, without its
+  // undefined overflow.
+  const QByteArray rest = name.mid(prefix.length()).toUtf8();
+  const long long value = std::strtoll(rest.constData(), nullptr, 10);
+  if (value > INT_MAX)
+    return INT_MAX;
+  if (value < INT_MIN)
+    return INT_MIN;
+  return int(value);
+}

@@ -1,0 +1,424 @@
+// The map's object store, its prototype registry and the parameter model of
+// map objects.
+
+#include "KxQTestUtil.h"
+
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQConfigArg.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQPolyData.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace
+{
+struct MapFixture
+{
+  MapFixture()
+  {
+    KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+    mgr->registerType(QStringLiteral("Goal"), new KxQGoalData(1), QStringLiteral("Goal"));
+    mgr->registerType(QStringLiteral("Area"), new KxQPolyData(), QStringLiteral("Zone"));
+  }
+  ~MapFixture()
+  {
+    map.reset();
+    flushEvents();
+  }
+
+  KxQGoalData* addGoal(const QString& tag, int set = KxQMapData::ACTIVE_OBJECTS)
+  {
+    KxQGoalData* goal = new KxQGoalData(1);
+    goal->setTag(tag);
+    map->addObject(QStringLiteral("Goal"), goal, false, set);
+    return goal;
+  }
+
+  std::unique_ptr<KxQMapData> map = std::make_unique<KxQMapData>(QStringLiteral("m1"), nullptr);
+};
+} // namespace
+
+TEST(KxQMapData, FilesObjectsByTypeAndTag)
+{
+  MapFixture f;
+  QSignalSpy added(f.map.get(), SIGNAL(objectAdded(QString, int)));
+  QSignalSpy removed(f.map.get(), SIGNAL(objectRemoved(QString, int)));
+  EXPECT_EQ(QStringLiteral("m1"), f.map->mapId());
+  EXPECT_EQ(0, f.map->mapToolkitId());
+
+  // Filed under the given type, which the object takes on.
+  KxQPolyData* area = new KxQPolyData();
+  area->setType(QStringLiteral("Old"));
+  area->setTag(QStringLiteral("Zone4"));
+  ASSERT_TRUE(f.map->addObject(QStringLiteral("Area"), area, false, 0));
+  EXPECT_EQ(QStringLiteral("Area"), area->type());
+  EXPECT_EQ(f.map.get(), area->mapData());
+  EXPECT_EQ(f.map.get(), area->QObject::parent());
+  KxQGoalData* goal = f.addGoal(QStringLiteral("Goal1"));
+  KxQGoalData* hidden = f.addGoal(QStringLiteral("Hidden"), KxQMapData::INACTIVE_OBJECTS);
+  flushEvents();
+  EXPECT_EQ(0, added.count()); // not initialised yet
+
+  // By tag, in any set and case; the walk by list also ignores case.
+  EXPECT_EQ(goal, f.map->findObject(QStringLiteral("Goal1")));
+  EXPECT_EQ(hidden, f.map->findObject(QStringLiteral("Hidden")));
+  EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("goal1")));
+  EXPECT_EQ(nullptr, f.map->findObject(QString()));
+  EXPECT_EQ(QList<KxQCoordDataSubject*>({goal}), f.map->objects(QStringLiteral("Goal"), 0));
+
+  // Renamed: the index follows; an old tag filed for another object is left alone.
+  goal->setTag(QStringLiteral("Goal7"));
+  EXPECT_EQ(goal, f.map->findObject(QStringLiteral("Goal7")));
+  EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("Goal1"), 1, true, QString()));
+  f.map->renameObject(QStringLiteral("Goal7"), QStringLiteral("Stolen"), area);
+  EXPECT_EQ(goal, f.map->findObject(QStringLiteral("Goal7")));
+
+  // Taken out even before initialisation is announced.
+  EXPECT_FALSE(f.map->takeObject(goal, false, KxQMapData::CHILD_OBJECTS));
+  ASSERT_TRUE(f.map->takeObject(goal, false, KxQMapData::ACTIVE_OBJECTS));
+  std::unique_ptr<KxQGoalData> owned(goal);
+  EXPECT_EQ(nullptr, goal->mapData());
+  EXPECT_EQ(nullptr, goal->QObject::parent());
+  EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("Goal7")));
+  ASSERT_TRUE(waitFor([&] { return removed.count() == 1; }));
+  EXPECT_EQ(QStringLiteral("Goal"), removed.at(0).at(0).toString());
+
+  f.map->setInitialized(true);
+  f.addGoal(QStringLiteral("Goal2"));
+  ASSERT_TRUE(waitFor([&] { return added.count() == 1; }));
+  EXPECT_TRUE(f.map->isEdited(KxQMapData::MAP_OBJECT_DATA));
+  EXPECT_TRUE(f.map->isTypeEdited(QStringLiteral("Goal")));
+
+  kxqtest::MessageCapture warnings(true);
+  EXPECT_FALSE(f.map->addObject(QString(), new KxQGoalData(1), false, 0));
+  EXPECT_TRUE(warnings.contains("(object != NULL) && (!KxQ::isStringEmpty(type))"));
+}
+
+TEST(KxQMapData, NamesAndConflicts)
+{
+  MapFixture f;
+  KxQGoalData* goal1 = f.addGoal(QStringLiteral("Goal1"));
+  f.addGoal(QStringLiteral("Goal2"));
+  EXPECT_EQ(QStringLiteral("Goal3"), f.map->autoGenerateObjectName(QStringLiteral("Goal"), QString()));
+  EXPECT_EQ(QStringLiteral("Goal8"),
+            f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal7")));
+  // The number anywhere in a name, letter case ignored, raises the counter.
+  f.addGoal(QStringLiteral("xgoal12y"));
+  EXPECT_EQ(QStringLiteral("Goal13"),
+            f.map->autoGenerateObjectName(QStringLiteral("Goal"), QString()));
+  // A display text with pattern characters counts literally.
+  f.map->prototypeMgr()->registerType(QStringLiteral("Star"), new KxQPolyData(),
+                                      QStringLiteral("S*"));
+  f.map->addObject(QStringLiteral("Star"), new KxQPolyData(), false, 0);
+  KxQPolyData* star = new KxQPolyData();
+  star->setTag(QStringLiteral("SSS5"));
+  f.map->addObject(QStringLiteral("Star"), star, false, 0);
+  EXPECT_EQ(QStringLiteral("S*1"), f.map->autoGenerateObjectName(QStringLiteral("Star"), QString()));
+
+  QString conflict;
+  EXPECT_FALSE(f.map->isNameExists(QStringLiteral("Goal1"), &conflict, goal1, nullptr));
+  EXPECT_TRUE(f.map->isNameExists(QStringLiteral("goal1"), &conflict, nullptr, nullptr));
+  EXPECT_EQ(QStringLiteral("Goal"), conflict);
+  EXPECT_TRUE(f.map->isNameExists(QStringLiteral("Area"), &conflict, nullptr, nullptr));
+  EXPECT_EQ(QStringLiteral("Area"), conflict);
+  EXPECT_TRUE(f.map->isNameExists(QStringLiteral("Zone"), &conflict, nullptr, nullptr));
+  EXPECT_EQ(QStringLiteral("Zone"), conflict);
+  EXPECT_FALSE(f.map->isNameExists(QStringLiteral("Free"), &conflict, nullptr, nullptr));
+  EXPECT_EQ(QString(), conflict);
+
+  // A tag generated by the map through the object itself.
+  KxQPolyData* area = new KxQPolyData();
+  f.map->addObject(QStringLiteral("Area"), area, false, 0);
+  EXPECT_TRUE(area->generateTag(QString()));
+  EXPECT_EQ(QStringLiteral("Zone1"), area->tag());
+  EXPECT_EQ(area, f.map->findObject(QStringLiteral("Zone1")));
+  KxQPolyData loose;
+  kxqtest::MessageCapture warnings(true);
+  EXPECT_FALSE(loose.generateTag(QString()));
+  EXPECT_TRUE(warnings.contains("!KxQ::isStringEmpty(newTag)"));
+}
+
+TEST(KxQMapData, CopiesOfPrototypesStayOutOfTheIndex)
+{
+  MapFixture f;
+  KxQCoordDataSubject* prototype = f.map->prototypeMgr()->subjectPrototype(QStringLiteral("Goal"));
+  ASSERT_NE(nullptr, prototype);
+  EXPECT_EQ(f.map.get(), prototype->mapData());
+  // A copy bound to the map but never filed, then dropped: the map must not
+  // keep pointing at it (ASan).
+  {
+    std::unique_ptr<KxQCoordDataSubject> copy(prototype->clone("Goal5"));
+    EXPECT_EQ(f.map.get(), copy->mapData());
+    EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("Goal5")));
+  }
+  EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("Goal5")));
+
+  KxQCoordDataSubject* filed = prototype->clone("Goal6");
+  f.map->addObject(QStringLiteral("Goal"), filed, false, 0);
+  EXPECT_EQ(filed, f.map->findObject(QStringLiteral("Goal6")));
+}
+
+TEST(KxQMapData, EditedCategories)
+{
+  MapFixture f;
+  // Nothing is marked while the map is being filled.
+  f.map->setEdited(KxQMapData::POINT_DATA, true);
+  EXPECT_FALSE(f.map->isEdited(KxQMapData::POINT_DATA));
+  f.map->setInitialized(true);
+
+  f.map->setEdited(QStringLiteral("DataPoint"), true);
+  EXPECT_TRUE(f.map->isEdited(KxQMapData::POINT_DATA));
+  KxQLineData* line = new KxQLineData(QPoint(0, 0), QPoint(5, 5));
+  f.map->addObject(QStringLiteral("DataLine"), line, false, 0);
+  EXPECT_TRUE(f.map->isEdited(KxQMapData::LINE_DATA));
+  EXPECT_FALSE(f.map->isEdited(KxQMapData::MAP_OBJECT_DATA));
+  EXPECT_EQ(1, f.map->lineCount());
+  // Data lines are not found by name in the walk.
+  line->setTag(QStringLiteral("L1"));
+  EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("l1"), false));
+
+  KxQPolyData* area = new KxQPolyData();
+  f.map->addObject(QStringLiteral("Area"), area, false, 0);
+  EXPECT_TRUE(f.map->isEdited(KxQMapData::CAIRN_INFO_DATA)); // per-object points
+  f.map->resetEdited();
+  for (int c = 0; c < KxQMapData::DATA_CATEGORY_COUNT; ++c)
+    EXPECT_FALSE(f.map->isEdited(c));
+  EXPECT_FALSE(f.map->isTypeEdited(QStringLiteral("Area")));
+}
+
+TEST(KxQMapPrototypeMgr, Registration)
+{
+  KxQMapPrototypeMgr mgr(nullptr);
+  QSignalSpy changes(&mgr, SIGNAL(registeredTypeChange(QString, bool)));
+  QPointer<KxQPolyData> first(new KxQPolyData());
+  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), first));
+  EXPECT_EQ(QStringLiteral("Dock"), first->type());
+  EXPECT_EQ(QStringLiteral("Dock"), mgr.toDisplay(QStringLiteral("Dock")));
+  // Again: the first prototype goes; without a parent only the removal is
+  // announced, later, although signals were blocked during the call.
+  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), new KxQPolyData()));
+  EXPECT_EQ(0, changes.count());
+  flushEvents();
+  EXPECT_TRUE(first.isNull());
+  ASSERT_EQ(1, changes.count());
+  EXPECT_EQ(QStringLiteral("Dock"), changes.at(0).at(0).toString());
+  EXPECT_FALSE(changes.at(0).at(1).toBool());
+
+  mgr.registerType(QStringLiteral("GoalA"), new KxQGoalData(0), QString(), QStringLiteral("Goal"));
+  mgr.registerType(QStringLiteral("GoalB"), new KxQGoalData(0), QString(), QStringLiteral("Goal"),
+                   QString(), KxQMapPrototypeMgr::DEFAULT_OFF, false, false);
+  mgr.registerType(QStringLiteral("Gate"), new KxQPolyData(), QString(), QString(), QString(),
+                   KxQMapPrototypeMgr::ALWAYS_ON, true);
+  EXPECT_EQ(QStringList({"Dock", "GoalA", "GoalB", "Gate"}), mgr.registeredTypes());
+  EXPECT_EQ(3, mgr.visibility(QStringLiteral("GoalB"))); // inactive
+  EXPECT_EQ(1, mgr.visibility(QStringLiteral("Nothing")));
+  EXPECT_EQ(0, mgr.visibility(QStringLiteral("Gate")));
+  EXPECT_TRUE(mgr.isMapDataItem(QStringLiteral("Gate")));
+  EXPECT_EQ(QStringLiteral("Goal"), mgr.parentType(QStringLiteral("GoalA")));
+
+  struct Case
+  {
+    const char* type;
+    int mode;
+    QStringList result;
+  } cases[] = {{"Goal", KxQMapPrototypeMgr::TYPE_LIST_PARENT, {"GoalA"}},
+               {"GoalA", KxQMapPrototypeMgr::TYPE_LIST_SUB_TYPE_AND_PARENT, {"GoalA", "Goal"}},
+               {"Dock", KxQMapPrototypeMgr::TYPE_LIST_SUB_TYPE_AND_PARENT, {"Dock"}},
+               {"g*", KxQMapPrototypeMgr::TYPE_LIST_SUB_TYPE_GLOB, {"GoalA", "GoalB", "Gate"}},
+               {"GoalB", KxQMapPrototypeMgr::TYPE_LIST_SUB_TYPE, {"GoalB"}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.result, mgr.findTypeList(QString::fromLatin1(c.type), c.mode)) << c.type;
+
+  EXPECT_TRUE(mgr.unregisterType(QStringLiteral("GoalB"), true, true));
+  EXPECT_EQ(QStringList({"GoalB"}), mgr.inactiveTypes());
+  EXPECT_EQ(nullptr, mgr.subjectPrototype(QStringLiteral("GoalB")));
+  EXPECT_FALSE(mgr.unregisterType(QStringLiteral("GoalB"), true, true));
+  flushEvents();
+}
+
+TEST(KxQMapPrototypeMgr, TypeSpecifications)
+{
+  struct Case
+  {
+    const char* spec;
+    bool ok;
+    const char* type;
+    int mode;
+    bool isOptional;
+    int heading;
+  } cases[] = {
+    {"MapItem:Goal|SubTypeGlob|required|headingnever", true, "Goal", 3, false, 2},
+    {"MapItem:", true, "", 0, true, 1},
+    {"ChildObject:Sector", true, "Sector", 0, true, 1},
+    {"MapItem:Dock|SubType||HeadingRequired", true, "Dock", 1, true, 0},
+    {"MapItem:Dock|Bogus|x|Sideways", true, "Dock", -1, true, 9},
+    {"MapItem", false, "", 9, true, 9},
+    {"Macro:Run", false, "", 9, true, 9},
+  };
+  for (const Case& c : cases)
+  {
+    QString type;
+    int mode = 9;
+    bool isOptional = true;
+    int heading = 9;
+    EXPECT_EQ(c.ok, KxQMapPrototypeMgr::parseTypeSpec(QString::fromLatin1(c.spec), &type, &mode,
+                                                       &isOptional, &heading))
+      << c.spec;
+    EXPECT_EQ(QString::fromLatin1(c.type), type) << c.spec;
+    EXPECT_EQ(c.mode, mode) << c.spec;
+    EXPECT_EQ(c.isOptional, isOptional) << c.spec;
+    EXPECT_EQ(c.heading, heading) << c.spec;
+  }
+  EXPECT_EQ(3, KxQMapPrototypeMgr::toVisibility(QStringLiteral("alwaysoff")));
+  EXPECT_EQ(1, KxQMapPrototypeMgr::toVisibility(QStringLiteral("On")));
+  EXPECT_EQ(QString(), KxQMapPrototypeMgr::visibilityToText(7));
+}
+
+TEST(KxQArgModel, RowsColumnsAndRoles)
+{
+  KxQArgModel model(0, 0, KxQMapData::CAIRN_INFO_DATA);
+  EXPECT_EQ(10, model.columnCount());
+  struct Param
+  {
+    KxConfigArg arg;
+    const char* hint;
+    int specialType;
+    const char* value;
+  };
+  Param params[] = {
+    {KxConfigArg("Child", "Sector1", ""), "ChildObject:Sector", KxQArgModel::CHILD_OBJECT, "Sector1"},
+    {KxConfigArg("Near", "Goal1", ""), "MapItem:Goal", KxQArgModel::MAP_ITEM, "Goal1"},
+    {KxConfigArg("Run", "M", ""), "Macro:", KxQArgModel::MACRO, "M"},
+    {KxConfigArg("Path", "R", ""), "Route:", KxQArgModel::ROUTE, "R"},
+    {KxConfigArg("Pick", "a", ""), "Choices:a;;b", KxQArgModel::NONE, "a"},
+    {KxConfigArg("Flag", true, ""), "", KxQArgModel::NONE, "True"},
+    {KxConfigArg("Tick", true, ""), "Checkbox", KxQArgModel::NONE, ""},
+    {KxConfigArg("Count", 5, ""), "Visible:Flag=true&&SpinBox", KxQArgModel::NONE, "5"},
+  };
+  for (Param& p : params)
+  {
+    p.arg.setDisplayHint(p.hint);
+    model.addRow(&p.arg, QModelIndex());
+  }
+  ASSERT_EQ(8, model.rowCount());
+  for (int row = 0; row < 8; ++row)
+  {
+    const QModelIndex value = model.index(row, KxQArgModel::VALUE_COLUMN);
+    SCOPED_TRACE(params[row].arg.getName());
+    EXPECT_EQ(QString::fromUtf8(params[row].arg.getName()),
+              model.index(row, KxQArgModel::NAME_COLUMN).data().toString());
+    EXPECT_EQ(QString::fromLatin1(params[row].value), value.data().toString());
+    EXPECT_EQ(params[row].specialType, value.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt());
+    EXPECT_EQ(int(params[row].arg.getType()),
+              model.index(row, KxQArgModel::TYPE_COLUMN).data().toInt());
+    EXPECT_EQ(QStringLiteral("%1 = %2").arg(params[row].arg.getName(), params[row].value),
+              value.data(KxQArgModel::NAME_VALUE_ROLE).toString());
+  }
+  // The value hint skips display conditions.
+  EXPECT_EQ(QStringLiteral("SpinBox"),
+            model.index(7, 4).data(KxQArgModel::VALUE_DISPLAY_HINT_ROLE).toString());
+  EXPECT_FALSE(model.index(5, 4).data(KxQArgModel::VALUE_DISPLAY_HINT_ROLE).isValid());
+  EXPECT_EQ(model.index(2, 4), model.findIndex(QStringLiteral("Run")));
+  EXPECT_FALSE(model.findIndex(QStringLiteral("run")).isValid());
+  EXPECT_TRUE(model.hasSpecialArgType(KxQArgModel::ROUTE));
+  EXPECT_EQ(QStringLiteral("(Sector1, Goal1, M, R, a, True, True, 5)"),
+            model.data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString());
+
+  // Renaming references: lists of equal length, a reference kind, equal values.
+  EXPECT_EQ(0, model.setSpecialArgValues(KxQArgModel::MACRO, {"M", "N"}, {"X"}));
+  EXPECT_EQ(1, model.setSpecialArgValues(KxQArgModel::MACRO, {"Q", "M"}, {"Y", "Z"}));
+  EXPECT_EQ(QStringLiteral("Z"), model.index(2, 4).data().toString());
+  kxqtest::MessageCapture warnings(true);
+  EXPECT_EQ(0, model.setSpecialArgValues(KxQArgModel::NONE, {"a"}, {"b"}));
+  EXPECT_TRUE(warnings.contains("specialArgType != NONE"));
+
+  // Edits: unchanged values are refused; a value the type cannot take too.
+  const QModelIndex count = model.index(7, 4);
+  EXPECT_FALSE(model.setData(count, 5));
+  EXPECT_FALSE(model.setData(count, QStringLiteral("many")));
+  EXPECT_TRUE(model.setData(count, QStringLiteral("12")));
+  EXPECT_EQ(12, model.args().back().getInt());
+  EXPECT_TRUE(model.setData(model.index(5, 4), QStringLiteral("false")));
+  EXPECT_EQ(QStringLiteral("False"), model.index(5, 4).data().toString());
+
+  KxQArgModel copy(0, 0, -1);
+  copy.copyFrom(model);
+  ASSERT_EQ(8, copy.rowCount());
+  EXPECT_EQ(QStringLiteral("Z"), copy.index(2, 4).data().toString());
+  model.clear();
+  EXPECT_EQ(0, model.rowCount());
+  EXPECT_EQ(QString(), model.data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString());
+  EXPECT_EQ(8, copy.rowCount());
+}
+
+TEST(KxQArgModel, ListRowsAndSummaryRuns)
+{
+  KxQArgModel model(0, 0, -1);
+  KxConfigArg list(KxConfigArg::LIST, "Motion", "");
+  model.addRow(&list, QModelIndex());
+  const QModelIndex motion = model.index(0, 0);
+  KxConfigArg speed("Speed", 300, "");
+  model.addRow(&speed, motion);
+  KxConfigArg faster("Speed", 900, "");
+  model.addRow(&faster, motion); // same name: the value is taken over
+  ASSERT_EQ(1, model.rowCount(motion));
+  const QModelIndex child = model.index(0, 4, motion);
+  EXPECT_EQ(QStringLiteral("900"), child.data().toString());
+  EXPECT_EQ(motion, model.parent(child));
+  EXPECT_EQ(child, model.findIndex(QStringLiteral("Speed"), motion));
+
+  kxqtest::MessageCapture warnings(true);
+  model.addRow(&speed, child); // not under a LIST
+  EXPECT_EQ(0, model.rowCount(child));
+  EXPECT_TRUE(warnings.contains("parentArg->getType() == KxConfigArg::LIST"));
+
+  // Empty "possibility N" texts collapse to one "....".
+  KxQArgModel summary(0, 0, -1);
+  KxConfigArg goal("goal", "goal2", "");
+  KxConfigArg p1("possibility 1", "", "");
+  KxConfigArg p2("possibility 2", "", "");
+  KxConfigArg three("n", 3, "");
+  KxConfigArg longText("long", "abcdefghijklmnopqrstuvwxyz", "");
+  for (KxConfigArg* arg : {&goal, &p1, &p2, &three, &longText})
+    summary.addRow(arg, QModelIndex());
+  EXPECT_EQ(QStringLiteral("(goal2, ...., 3, abcdefghijklmnopqrstuvwxyz)"),
+            summary.data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString());
+}
+
+TEST(KxQConfigArg, NamesAndHints)
+{
+  EXPECT_EQ(QStringLiteral("Text"), KxQConfigArg::typeToString(KxConfigArg::STRING, true, false));
+  EXPECT_EQ(QStringLiteral("an Integer"), KxQConfigArg::typeToString(KxConfigArg::INT, true, false));
+  EXPECT_EQ(QStringLiteral("Unknown"), KxQConfigArg::typeToString(-1, false, false));
+  EXPECT_EQ(QStringLiteral("Unknown"), KxQConfigArg::typeToString(13, true, false));
+  EXPECT_EQ(int(KxConfigArg::INT), KxQConfigArg::typeFromString(QStringLiteral("inTEGer"), false));
+  EXPECT_EQ(0, KxQConfigArg::typeFromString(QStringLiteral("an Integer"), false));
+  EXPECT_EQ(QStringLiteral("$3"), KxQConfigArg::paramPlaceholder(3));
+  struct Case
+  {
+    const char* text;
+    bool placeholder;
+    int kind;
+  } cases[] = {{"$1", true, 2}, {"$12", false, 0}, {"$a", false, 0},
+               {"$", false, 1}, {"7", false, 1},   {"", false, 0}};
+  for (const Case& c : cases)
+  {
+    EXPECT_EQ(c.placeholder, KxQConfigArg::isParamPlaceholder(QString::fromLatin1(c.text)));
+    EXPECT_EQ(c.kind, KxQConfigArg::placeholderKind(QString::fromLatin1(c.text)));
+  }
+  EXPECT_EQ(1, KxQConfigArg::paramPlaceholderNumber(QStringLiteral("$1")));
+  EXPECT_EQ(QStringLiteral("Sector"),
+            KxQConfigArg::childObjectTypeFromHint(QStringLiteral("ChildObject:Sector")));
+  EXPECT_TRUE(KxQConfigArg::childObjectTypeFromHint(QStringLiteral("ChildObject:")).isNull());
+  EXPECT_TRUE(KxQConfigArg::childObjectTypeFromHint(QStringLiteral("MapItem:Goal")).isNull());
+}
