@@ -18,3 +18,22 @@ function(fw_add_tests prefix dir)
       PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()
+
+# fw_autogen_follows_sources(<target> <files...>)
+# With Ninja, a target's moc step does not run again when a header with
+# Q_OBJECT is added to a globbed source list in an existing build folder
+# (the step depends only on the files it saw last time). When the list
+# changes, the step's stamp is removed at configure time so it runs again.
+function(fw_autogen_follows_sources target)
+  list(SORT ARGN)
+  string(JOIN "\n" listing ${ARGN})
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
+  set(old "")
+  if(EXISTS ${file})
+    file(READ ${file} old)
+  endif()
+  if(NOT old STREQUAL listing)
+    file(WRITE ${file} "${listing}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
+endfunction()
