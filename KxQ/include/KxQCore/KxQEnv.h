@@ -65,6 +65,9 @@ public:
 
   // Robots
   virtual int currentRobotId();
+  /// The current robot id read without the environment, so that a worker
+  /// thread never makes a new environment (0 while there is none).
+  static int sharedCurrentRobotId();
   virtual void setCurrentRobotId(int robotId, bool force = false);
   virtual bool isMultiRobot();
   virtual int findRobotId(const QString& name, bool matchReportedName = true);

@@ -172,7 +172,9 @@ void KxQDataSubject::setProducer(QObject* producer)
 void KxQDataSubject::postSubjectChanged()
 {
   lock();
-  if ((myFlags & FLAG_CHANGE_PENDING) == 0)
+  const bool isHeld =
+    (myFlags & (FLAG_WAIT_FOR_INITIALIZED | FLAG_INITIALIZED)) == FLAG_WAIT_FOR_INITIALIZED;
+  if ((myFlags & FLAG_CHANGE_PENDING) == 0 && !isHeld)
   {
     KxQEmitSignalEvent* event = new KxQEmitSignalEvent(SIGNAL_SUBJECT_CHANGED);
     if (signalsBlocked() || (myFlags & FLAG_DELETE_PENDING) != 0)
@@ -187,6 +189,14 @@ void KxQDataSubject::postSubjectChanged()
 QMutex* KxQDataSubject::mutex()
 {
   return &sharedSubjectMutex();
+}
+
+void KxQDataSubject::setWaitForInitialized(bool isWait)
+{
+  if (isWait)
+    setFlags(FLAG_WAIT_FOR_INITIALIZED);
+  else
+    clearFlags(FLAG_WAIT_FOR_INITIALIZED);
 }
 
 void KxQDataSubject::destroyLater()

@@ -44,6 +44,13 @@ inline QByteArray prefixOf(int robotId)
 {
   return QByteArray(KxQ::robotName(robotId));
 }
+
+/// The current robot id, kept beside the environment for other threads.
+inline std::atomic<int>& sharedCurrentRobotId()
+{
+  static std::atomic<int> robotId{0};
+  return robotId;
+}
 } // namespace KxQEnvDetail
 using KxQEnvDetail::prefixOf;
 using KxQEnvDetail::UNIT;

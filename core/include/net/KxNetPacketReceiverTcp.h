@@ -37,8 +37,9 @@ public:
   /// Reads at most one packet; gives up at a packet boundary after msWait.
   int readPacket(int msWait);
   /// Reads and hands on packets until no more data (true) or the peer
-  /// closed (false).
-  bool readData();
+  /// closed (false). A positive maxPackets or maxMsec ends the call (true)
+  /// once that many packets were handed on or that much time has passed.
+  bool readData(int maxPackets = 0, int maxMsec = 0);
 
 private:
   enum State

@@ -121,8 +121,10 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
   }
 }
 
-bool KxNetPacketReceiverTcp::readData()
+bool KxNetPacketReceiverTcp::readData(int maxPackets, int maxMsec)
 {
+  KxTime started;
+  int handed = 0;
   for (;;)
   {
     int ret = readPacket(100);
@@ -131,6 +133,9 @@ bool KxNetPacketReceiverTcp::readData()
       myPacket.setArrival(KxNetPacket::TCP);
       if (myProcessPacketCB != nullptr)
         myProcessPacketCB->invoke(&myPacket);
+      if ((maxPackets > 0 && ++handed >= maxPackets) ||
+          (maxMsec > 0 && started.elapsedMsec() >= maxMsec))
+        return true;
     }
     else if (ret == RET_CONN_CLOSED)
     {
