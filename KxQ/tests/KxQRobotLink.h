@@ -70,6 +70,22 @@ public:
     return it != subs.end() ? it->second : 0;
   }
 
+  /// Every interval the client asked for a name with, in order.
+  std::vector<int> requestIntervals(const std::string& name)
+  {
+    std::vector<int> intervals;
+    const uint16_t command = server.commandOf(name);
+    for (const fwtest::RobotServer::Received& frame : server.received(connection(), 129))
+    {
+      fwtest::BodyReader reader(frame.body);
+      const uint16_t requested = reader.u16();
+      const int32_t interval = reader.i32();
+      if (reader.ok() && requested == command)
+        intervals.push_back(interval);
+    }
+    return intervals;
+  }
+
   /// How often the client sent a name's command (requests once).
   size_t onceRequests(const std::string& name)
   {

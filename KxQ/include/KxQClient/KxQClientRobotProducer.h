@@ -36,7 +36,7 @@ public:
   };
 
   /// Interval of the wireless and debug-log requests.
-  static const int INFO_INTERVAL = 500;
+  static constexpr int INFO_INTERVAL = 500;
 
   explicit KxQClientRobotProducer(KxClientBase* client);
   ~KxQClientRobotProducer() override;

@@ -13,7 +13,7 @@ class KxQRobotServerUserPrefs : public KxQStringHistoryUserPrefs
 
 public:
   /// The robot server's default port: a host text without a port means it.
-  static const int DEFAULT_PORT = 7272;
+  static constexpr int DEFAULT_PORT = 7272;
 
   explicit KxQRobotServerUserPrefs(bool isRead = true, QObject* parent = nullptr,
                                    const char* name = nullptr);

@@ -43,7 +43,7 @@ public:
   };
 
   /// Temperature value meaning "none".
-  static const int NO_TEMPERATURE = -128;
+  static constexpr int NO_TEMPERATURE = -128;
 
   KxQRobotData(int robotId, QObject* producer);
   ~KxQRobotData() override;
