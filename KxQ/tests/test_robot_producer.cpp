@@ -252,8 +252,10 @@ TEST_F(ProducerTest, TemperatureByteFollowsTemperatureInfo)
   link->serve();
   ASSERT_TRUE(waitFor([&] { return robotData->isInitialized(); }));
   EXPECT_TRUE(robotProducer->isSplitUpdate());
-  EXPECT_EQ(100, link->requestedInterval("updateNumbers"));
-  EXPECT_EQ(-1, link->requestedInterval("updateStrings"));
+  EXPECT_TRUE(link->server.waitFor([&] {
+    return link->requestedInterval("updateNumbers") == 100 &&
+           link->requestedInterval("updateStrings") == -1;
+  }));
   ASSERT_TRUE(waitFor([&] { return robotData->temperature() == -12; }));
   EXPECT_EQ(50, robotData->highTemperature());
   // "batteryInfo" declared a state of charge: the next update reads it so.

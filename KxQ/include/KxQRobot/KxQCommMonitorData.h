@@ -90,6 +90,8 @@ public slots:
 
 private:
   static bool isChannel(int protocol, int kind);
+  /// Stops or starts the rating as the producer's state says.
+  void followPause(bool isPaused);
   /// Rates one channel; true when its status changed. Lock held.
   bool rateChannel(int protocol, int kind, const KxTime& now);
 

@@ -145,9 +145,7 @@ void KxQCommMonitorData::pause()
     return;
   if (!monitorProducer->isPaused())
     monitorProducer->pauseProduction();
-  std::lock_guard<QMutex> locker(myMutex);
-  myIsPaused = true;
-  myTimer->stop();
+  followPause(true);
 }
 
 void KxQCommMonitorData::resume()
@@ -157,11 +155,21 @@ void KxQCommMonitorData::resume()
     return;
   if (monitorProducer->isPaused())
     monitorProducer->resumeProduction();
+  followPause(false);
+}
+
+void KxQCommMonitorData::followPause(bool isPaused)
+{
   std::lock_guard<QMutex> locker(myMutex);
-  myTimer->setSingleShot(false);
-  myTimer->start(CHECK_INTERVAL);
-  resetCounters();
-  myIsPaused = false;
+  if (isPaused)
+    myTimer->stop();
+  else
+  {
+    myTimer->setSingleShot(false);
+    myTimer->start(CHECK_INTERVAL);
+    resetCounters();
+  }
+  myIsPaused = isPaused;
 }
 
 void KxQCommMonitorData::resetCounters()
@@ -363,8 +371,10 @@ void KxQCommMonitorData::handleTimeout()
 
 void KxQCommMonitorData::handlePausedChanged(bool isPaused)
 {
-  if (isPaused)
-    pause();
-  else
-    resume();
+  // The producer's own report is followed, not answered: asking the producer
+  // again from a report that a newer change has overtaken (a pause and a
+  // resume in one turn) would pause it again, back and forth.
+  if (!KXQ_ASSERT_TEXT(commMonitorProducer() != nullptr, "getDataProducer() != NULL", UNIT))
+    return;
+  followPause(isPaused);
 }
