@@ -244,10 +244,13 @@ TEST_F(RobotPrefsTest, LocationAndRobotServerGroupsRoundTrip)
     servers.setAutoConnectThisSession(true);
     servers.saveState();
   }
-  KxQLocationUserPrefs location(true);
-  EXPECT_TRUE(location.isUserPrompted());
-  EXPECT_EQ(QString("desk-7"), location.getComputerName());
-  EXPECT_EQ(QString("Goal3"), location.getNearestGoalName());
+  // The environment's own objects read the group once.
+  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  EXPECT_EQ(location, KxQEnv::getIt()->locationUserPrefs());
+  EXPECT_TRUE(location->isUserPrompted());
+  EXPECT_EQ(QString("desk-7"), location->getComputerName());
+  EXPECT_EQ(QString("Goal3"), location->getNearestGoalName());
+  EXPECT_EQ(QString("robot-b:8000"), KxQEnv::getIt()->robotServerUserPrefs()->getCurrent());
 
   auto settings = store();
   EXPECT_TRUE(settings->value("Robots/isAutoConnect").toBool());

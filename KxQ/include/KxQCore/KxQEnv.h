@@ -14,8 +14,10 @@
 
 class DerivedSettings;
 class KxQEnvPrivate;
+class KxQLocationUserPrefs;
 class KxQLogUserPrefs;
 class KxQMainWindowUserPrefs;
+class KxQRobotServerUserPrefs;
 class KxQRobotToolkit;
 class KxQUserNameUserPrefs;
 class QTimer;
@@ -60,6 +62,8 @@ public:
   virtual void setMainWindowUserPrefs(KxQMainWindowUserPrefs* prefs);
   virtual KxQMainWindowUserPrefs* mainWindowUserPrefs();
   virtual KxQLogUserPrefs* logUserPrefs(bool initLogWhenCreated = true, bool readSettings = true);
+  virtual KxQLocationUserPrefs* locationUserPrefs();
+  virtual KxQRobotServerUserPrefs* robotServerUserPrefs();
   virtual QString logFileName();
   virtual bool hasLogFileError();
 

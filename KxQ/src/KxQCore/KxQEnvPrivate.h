@@ -6,7 +6,9 @@
 #include "KxQCore/KxQEnv.h"
 
 #include "KxQClient/KxQLog.h"
+#include "KxQClient/KxQLocationUserPrefs.h"
 #include "KxQClient/KxQLogUserPrefs.h"
+#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/DerivedSettings.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
@@ -67,6 +69,8 @@ public:
   QTimer* myMemoryTimer = nullptr;
   QTimer* myLogTimer = nullptr;
   OxnLogHelper* myLogHelper = nullptr;
+  KxQLocationUserPrefs* myLocationUserPrefs = nullptr;
+  KxQRobotServerUserPrefs* myRobotServerUserPrefs = nullptr;
   QtMessageHandler myPrevMessageHandler = nullptr;
   bool myIsPrevMessageHandlerKept = false;
   bool myIsLogInit = false;
