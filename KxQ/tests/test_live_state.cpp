@@ -296,6 +296,19 @@ TEST_F(LiveStateTest, DistanceOfTheRobotAndOfTheFleet)
   EXPECT_TRUE(distance->getDistance(&value, "anyone"));
   EXPECT_EQ(2500, value);
   EXPECT_TRUE(link->server.subscribers("centralGoalDistanceRemaining").empty());
+
+  // The stop needs no toolkit any more, and a later report finds no handler
+  // of the producer, which is gone.
+  delete link->toolkit;
+  link->toolkit = nullptr;
+  producer->stopProduction();
+  producer.reset();
+  Arrivals arrivals;
+  link->client.addHandler("goalDistanceRemaining", &arrivals.functor);
+  push("goalDistanceRemaining", link->robot.encode("goalDistanceRemaining"));
+  ASSERT_TRUE(fwtest::waitFor([&] { return arrivals.count > 0; }));
+  link->halt();
+  link->client.remHandler("goalDistanceRemaining", &arrivals.functor);
 }
 
 TEST_F(LiveStateTest, CentralServerReportsEveryRobot)

@@ -217,10 +217,13 @@ TEST_F(ProducerTest, ContractTable)
 TEST_F(ProducerTest, UpdateFillsTheRobotDataInTenths)
 {
   connect({"update", "getIdentifier"});
-  link->robot.change([](fwtest::SimulatedRobot::State& s) {
+  // Texts longer than the Part's 512-byte buffers arrive whole.
+  const std::string longMode(2000, 'm');
+  link->robot.change([&](fwtest::SimulatedRobot::State& s) {
     s.battery = 245;
     s.pose = {1200, -3400, 90};
     s.status = "Driving";
+    s.mode = longMode;
     s.identifier = "Rover";
   });
   makeRobot();
@@ -233,6 +236,7 @@ TEST_F(ProducerTest, UpdateFillsTheRobotDataInTenths)
   EXPECT_EQ(-3400, robotData->y());
   EXPECT_DOUBLE_EQ(90, robotData->heading());
   EXPECT_EQ(QString("Driving"), robotData->status());
+  EXPECT_EQ(QString::fromStdString(longMode), robotData->mode());
   EXPECT_EQ(QString("Rover"), robotData->identifierDisplayText());
   // Without temperature information the update has no temperature byte.
   EXPECT_FALSE(robotData->hasTemperature());
