@@ -77,9 +77,10 @@ public:
 private:
   typedef KxFunctor1C<KxQClientRobotStatusProducer, KxNetPacket*> Handler;
 
-  /// Takes the lock and checks packet and data; false: nothing to do.
-  bool isReady(KxNetPacket* packet);
-  bool isPacketGood(KxNetPacket* packet, const char* handlerName);
+  /// The frame of every handler: under the lock, with packet and data
+  /// there, reads the fields and applies them unless the packet was short.
+  template <typename Read, typename Apply>
+  void handlePacket(KxNetPacket* packet, const char* handlerName, Read read, Apply apply);
   QByteArray prefix();
 
   KxQRobotStatusData* myStatusData;

@@ -37,9 +37,12 @@ public:
 private:
   typedef KxFunctor1C<KxQClientSafetyStatusProducer, KxNetPacket*> Handler;
 
-  /// Reads the optional texts at the end of a packet.
-  void readTrailingTexts(KxNetPacket* packet);
-  void applyRobotInfo();
+  /// The frame of both reports: system, state and model, the system's own
+  /// fields (read), serial number and the optional texts; then the robot
+  /// information and the system's status (apply, given the state).
+  template <typename Read, typename Apply>
+  void handleSystemPacket(KxNetPacket* packet, int system, const char* systemText, Read read,
+                          Apply apply);
 
   KxQSafetyStatusData* myStatusData;
   int myRobotId;

@@ -306,174 +306,175 @@ bool KxQClientRobotStatusProducer::addCommandHandler(int command, const QByteArr
   return myClient != nullptr && myClient->addHandler(requestName.constData(), functor);
 }
 
-bool KxQClientRobotStatusProducer::isReady(KxNetPacket* packet)
+template <typename Read, typename Apply>
+void KxQClientRobotStatusProducer::handlePacket(KxNetPacket* packet, const char* handlerName,
+                                                Read read, Apply apply)
 {
-  return KXQ_ASSERT((packet != NULL) && (myStatusData != NULL), UNIT);
-}
-
-bool KxQClientRobotStatusProducer::isPacketGood(KxNetPacket* packet, const char* handlerName)
-{
-  if (packet->isValid())
-    return true;
-  KxLog::log(KxLog::Normal, "%s%s() short packet dropped", prefix().constData(), handlerName);
-  return false;
+  std::lock_guard<QMutex> locker(producerMutex());
+  if (!KXQ_ASSERT((packet != NULL) && (myStatusData != NULL), UNIT))
+    return;
+  read(packet);
+  if (!packet->isValid())
+  {
+    KxLog::log(KxLog::Normal, "%s%s() short packet dropped", prefix().constData(), handlerName);
+    return;
+  }
+  apply();
 }
 
 void KxQClientRobotStatusProducer::handleSafeDrivePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const bool isOn = packet->bufToUByte() != 0;
-  if (!isPacketGood(packet, "handleSafeDrivePacket"))
-    return;
-  myStatusData->setSafeDriveEnabled(isOn);
-  markReceived(Status::SAFE_DRIVE);
+  bool isOn = false;
+  handlePacket(
+    packet, "handleSafeDrivePacket", [&](KxNetPacket* p) { isOn = p->bufToUByte() != 0; },
+    [&] {
+      myStatusData->setSafeDriveEnabled(isOn);
+      markReceived(Status::SAFE_DRIVE);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleWaitStatePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int value = packet->bufToByte4();
-  if (!isPacketGood(packet, "handleWaitStatePacket"))
-    return;
-  myStatusData->setWaitState(Status::WAIT, value);
-  markReceived(Status::WAIT_STATE);
+  int value = 0;
+  handlePacket(
+    packet, "handleWaitStatePacket", [&](KxNetPacket* p) { value = p->bufToByte4(); },
+    [&] {
+      myStatusData->setWaitState(Status::WAIT, value);
+      markReceived(Status::WAIT_STATE);
+    });
 }
 
 void KxQClientRobotStatusProducer::handlePauseStatePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int value = packet->bufToByte4();
-  if (!isPacketGood(packet, "handlePauseStatePacket"))
-    return;
-  myStatusData->setWaitState(Status::PAUSE, value);
-  markReceived(Status::PAUSE_STATE);
+  int value = 0;
+  handlePacket(
+    packet, "handlePauseStatePacket", [&](KxNetPacket* p) { value = p->bufToByte4(); },
+    [&] {
+      myStatusData->setWaitState(Status::PAUSE, value);
+      markReceived(Status::PAUSE_STATE);
+    });
 }
 
 void KxQClientRobotStatusProducer::handlePathPlannerStatusPacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  myText.read(packet);
-  if (!isPacketGood(packet, "handlePathPlannerStatusPacket"))
-    return;
-  myStatusData->setPathPlannerStatus(myText.text());
-  markReceived(Status::PATH_PLANNER_STATUS);
+  handlePacket(
+    packet, "handlePathPlannerStatusPacket", [&](KxNetPacket* p) { myText.read(p); },
+    [&] {
+      myStatusData->setPathPlannerStatus(myText.text());
+      markReceived(Status::PATH_PLANNER_STATUS);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleGoalNamePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  myText.read(packet);
-  if (!isPacketGood(packet, "handleGoalNamePacket"))
-    return;
-  myStatusData->setGoalName(myText.text());
-  markReceived(Status::GOAL_NAME);
+  handlePacket(
+    packet, "handleGoalNamePacket", [&](KxNetPacket* p) { myText.read(p); },
+    [&] {
+      myStatusData->setGoalName(myText.text());
+      markReceived(Status::GOAL_NAME);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleMotorsStatePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int s = packet->bufToUByte();
-  if (!isPacketGood(packet, "handleMotorsStatePacket"))
-    return;
-  if (!KXQ_ASSERT_TEXT((s >= 0) && (s < Status::MOTORS_STATE_COUNT),
-                       "(s >= 0) && (s < KxQRobotStatusData::MOTORS_STATE_COUNT)", UNIT))
-    return;
-  myStatusData->setMotorsState(s);
-  markReceived(Status::MOTORS);
+  int s = 0;
+  handlePacket(
+    packet, "handleMotorsStatePacket", [&](KxNetPacket* p) { s = p->bufToUByte(); },
+    [&] {
+      if (!KXQ_ASSERT_TEXT((s >= 0) && (s < Status::MOTORS_STATE_COUNT),
+                           "(s >= 0) && (s < KxQRobotStatusData::MOTORS_STATE_COUNT)", UNIT))
+        return;
+      myStatusData->setMotorsState(s);
+      markReceived(Status::MOTORS);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleRobotLocStatePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  int state = packet->bufToUByte();
-  const int tempScore = packet->bufToUByte2();
-  if (!isPacketGood(packet, "handleRobotLocStatePacket"))
-    return;
-  if (!KXQ_ASSERT_TEXT((state >= 0) && (state < Status::LOCALIZATION_STATE_COUNT) &&
-                         (tempScore >= 0) && (tempScore <= 1000),
-                       "(state >= 0) && (state < KxQRobotStatusData::LOCALIZATION_STATE_COUNT) && "
-                       "(tempScore >= 0) && (tempScore <= 1000)",
-                       UNIT))
-  {
-    qWarning("%shandleRobotLocStatePacket() invalid localization state = %i score = %i",
-             prefix().constData(), state, tempScore);
-    state = Status::INVALID_LOCALIZATION;
-  }
-  myStatusData->setLocalizationState(state);
-  myStatusData->setLocalizationScore(tempScore / 1000.0);
-  markReceived(Status::LOCALIZATION_STATE);
+  int state = 0;
+  int tempScore = 0;
+  handlePacket(
+    packet, "handleRobotLocStatePacket",
+    [&](KxNetPacket* p) {
+      state = p->bufToUByte();
+      tempScore = p->bufToUByte2();
+    },
+    [&] {
+      if (!KXQ_ASSERT_TEXT(
+            (state >= 0) && (state < Status::LOCALIZATION_STATE_COUNT) && (tempScore >= 0) &&
+              (tempScore <= 1000),
+            "(state >= 0) && (state < KxQRobotStatusData::LOCALIZATION_STATE_COUNT) && "
+            "(tempScore >= 0) && (tempScore <= 1000)",
+            UNIT))
+      {
+        qWarning("%shandleRobotLocStatePacket() invalid localization state = %i score = %i",
+                 prefix().constData(), state, tempScore);
+        state = Status::INVALID_LOCALIZATION;
+      }
+      myStatusData->setLocalizationState(state);
+      myStatusData->setLocalizationScore(tempScore / 1000.0);
+      markReceived(Status::LOCALIZATION_STATE);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleAutoDockPacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const bool isOn = packet->bufToUByte() != 0;
-  if (!isPacketGood(packet, "handleAutoDockPacket"))
-    return;
-  myStatusData->setAutoDockEnabled(isOn);
-  markReceived(Status::AUTO_DOCK);
+  bool isOn = false;
+  handlePacket(
+    packet, "handleAutoDockPacket", [&](KxNetPacket* p) { isOn = p->bufToUByte() != 0; },
+    [&] {
+      myStatusData->setAutoDockEnabled(isOn);
+      markReceived(Status::AUTO_DOCK);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleDeliveryStatePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int state = packet->bufToUByte();
-  if (!isPacketGood(packet, "handleDeliveryStatePacket"))
-    return;
-  if (!KXQ_ASSERT_TEXT((state >= 0) && (state < Status::DELIVERY_STATE_COUNT),
-                       "(state >= 0) && (state < KxQRobotStatusData::DELIVERY_STATE_COUNT)", UNIT))
-    return;
-  myText.read(packet);
-  mySecondText.read(packet);
-  const bool flag = packet->bufToUByte() != 0;
-  if (!isPacketGood(packet, "handleDeliveryStatePacket"))
-    return;
-  myStatusData->setDeliveryState(flag, state, myText.text(), mySecondText.text());
-  markReceived(Status::DELIVERY_STATE);
+  int state = 0;
+  bool flag = false;
+  handlePacket(
+    packet, "handleDeliveryStatePacket",
+    [&](KxNetPacket* p) {
+      state = p->bufToUByte();
+      // The texts follow only a state in range.
+      if (state < Status::DELIVERY_STATE_COUNT)
+      {
+        myText.read(p);
+        mySecondText.read(p);
+        flag = p->bufToUByte() != 0;
+      }
+    },
+    [&] {
+      if (!KXQ_ASSERT_TEXT((state >= 0) && (state < Status::DELIVERY_STATE_COUNT),
+                           "(state >= 0) && (state < KxQRobotStatusData::DELIVERY_STATE_COUNT)",
+                           UNIT))
+        return;
+      myStatusData->setDeliveryState(flag, state, myText.text(), mySecondText.text());
+      markReceived(Status::DELIVERY_STATE);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleDeliveryCompletePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const bool isSuccess = packet->bufToUByte() != 0;
-  if (!isPacketGood(packet, "handleDeliveryCompletePacket"))
-    return;
-  myStatusData->postDeliveryComplete(isSuccess);
+  bool isSuccess = false;
+  handlePacket(
+    packet, "handleDeliveryCompletePacket",
+    [&](KxNetPacket* p) { isSuccess = p->bufToUByte() != 0; },
+    [&] { myStatusData->postDeliveryComplete(isSuccess); });
 }
 
 void KxQClientRobotStatusProducer::handleDeliveryRequestStatus(int command, KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int status = packet->bufToUByte();
-  if (!isPacketGood(packet, "handleDeliveryRequestStatus"))
-    return;
-  if (!KXQ_ASSERT_TEXT(
-        (status >= 0) && (status < Status::DELIVERY_REQUEST_STATUS_COUNT),
-        "(status >= 0) && (status < KxQRobotStatusData::DELIVERY_REQUEST_STATUS_COUNT)", UNIT))
-    return;
-  myStatusData->postDeliveryRequestStatus(command, status);
+  int status = 0;
+  handlePacket(
+    packet, "handleDeliveryRequestStatus", [&](KxNetPacket* p) { status = p->bufToUByte(); },
+    [&] {
+      if (!KXQ_ASSERT_TEXT(
+            (status >= 0) && (status < Status::DELIVERY_REQUEST_STATUS_COUNT),
+            "(status >= 0) && (status < KxQRobotStatusData::DELIVERY_REQUEST_STATUS_COUNT)", UNIT))
+        return;
+      myStatusData->postDeliveryRequestStatus(command, status);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleCallToDeliverPacket(KxNetPacket* packet)
@@ -493,86 +494,86 @@ void KxQClientRobotStatusProducer::handleCancelDeliveryPacket(KxNetPacket* packe
 
 void KxQClientRobotStatusProducer::handleBusyChangedPacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const bool isBusy = packet->bufToByte() != 0;
-  if (isPacketGood(packet, "handleBusyChangedPacket"))
-    myStatusData->setBusy(isBusy);
+  bool isBusy = false;
+  handlePacket(
+    packet, "handleBusyChangedPacket", [&](KxNetPacket* p) { isBusy = p->bufToByte() != 0; },
+    [&] { myStatusData->setBusy(isBusy); });
 }
 
 void KxQClientRobotStatusProducer::handleIdleProcessingPendingPacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const bool isPending = packet->bufToByte() != 0;
-  if (isPacketGood(packet, "handleIdleProcessingPendingPacket"))
-    myStatusData->setIdleProcessingPending(isPending);
+  bool isPending = false;
+  handlePacket(
+    packet, "handleIdleProcessingPendingPacket",
+    [&](KxNetPacket* p) { isPending = p->bufToByte() != 0; },
+    [&] { myStatusData->setIdleProcessingPending(isPending); });
 }
 
 void KxQClientRobotStatusProducer::handleMapChangeInProgressPacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int value = packet->bufToByte();
-  if (!isPacketGood(packet, "handleMapChangeInProgressPacket"))
-    return;
-  qDebug("%shandleMapChangeInProgressPacket() in-progress = %i", prefix().constData(), value);
-  myStatusData->setMapChangeInProgress(value != 0);
+  int value = 0;
+  handlePacket(
+    packet, "handleMapChangeInProgressPacket", [&](KxNetPacket* p) { value = p->bufToByte(); },
+    [&] {
+      qDebug("%shandleMapChangeInProgressPacket() in-progress = %i", prefix().constData(), value);
+      myStatusData->setMapChangeInProgress(value != 0);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleStartupStatePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int state = packet->bufToUByte();
-  myText.read(packet);
-  const int secs = packet->bufToUByte2();
-  if (!isPacketGood(packet, "handleStartupStatePacket"))
-    return;
-  qDebug("%shandleStartupStatePacket() state = %s (%i) sub = %s secs to restart = %i",
-         prefix().constData(), qPrintable(Status::toString(Status::StartupState(state))), state,
-         myText.text(), secs);
-  if (!KXQ_ASSERT_TEXT((state >= Status::STARTING) && (state <= Status::LAST_STARTUP_STATE),
-                       "(state >= KxQRobotStatusData::STARTING) && (state <= "
-                       "KxQRobotStatusData::LAST_STARTUP_STATE)",
-                       UNIT))
-    return;
-  myStatusData->setStartupState(state, QString::fromLatin1(myText.text()), secs);
+  int state = 0;
+  int secs = 0;
+  handlePacket(
+    packet, "handleStartupStatePacket",
+    [&](KxNetPacket* p) {
+      state = p->bufToUByte();
+      myText.read(p);
+      secs = p->bufToUByte2();
+    },
+    [&] {
+      qDebug("%shandleStartupStatePacket() state = %s (%i) sub = %s secs to restart = %i",
+             prefix().constData(), qPrintable(Status::toString(Status::StartupState(state))),
+             state, myText.text(), secs);
+      if (!KXQ_ASSERT_TEXT((state >= Status::STARTING) && (state <= Status::LAST_STARTUP_STATE),
+                           "(state >= KxQRobotStatusData::STARTING) && (state <= "
+                           "KxQRobotStatusData::LAST_STARTUP_STATE)",
+                           UNIT))
+        return;
+      myStatusData->setStartupState(state, QString::fromLatin1(myText.text()), secs);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleConfigCausingRestartPacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int restartTypeVal = packet->bufToByte();
-  if (!isPacketGood(packet, "handleConfigCausingRestartPacket"))
-    return;
-  qDebug("%shandleConfigCausingRestartPacket() restart = %i", prefix().constData(),
-         restartTypeVal);
-  if (!KXQ_ASSERT_TEXT((restartTypeVal >= Status::SOFTWARE_RESTART) &&
-                         (restartTypeVal <= Status::LAST_RESTART_TYPE),
-                       "(restartTypeVal >= KxQRobotStatusData::SOFTWARE_RESTART) && "
-                       "(restartTypeVal <= KxQRobotStatusData::LAST_RESTART_TYPE)",
-                       UNIT))
-    return;
-  myStatusData->setConfigCausingRestart(true, restartTypeVal);
+  int restartTypeVal = 0;
+  handlePacket(
+    packet, "handleConfigCausingRestartPacket",
+    [&](KxNetPacket* p) { restartTypeVal = p->bufToByte(); },
+    [&] {
+      qDebug("%shandleConfigCausingRestartPacket() restart = %i", prefix().constData(),
+             restartTypeVal);
+      if (!KXQ_ASSERT_TEXT((restartTypeVal >= Status::SOFTWARE_RESTART) &&
+                             (restartTypeVal <= Status::LAST_RESTART_TYPE),
+                           "(restartTypeVal >= KxQRobotStatusData::SOFTWARE_RESTART) && "
+                           "(restartTypeVal <= KxQRobotStatusData::LAST_RESTART_TYPE)",
+                           UNIT))
+        return;
+      myStatusData->setConfigCausingRestart(true, restartTypeVal);
+    });
 }
 
 void KxQClientRobotStatusProducer::handleRobotStateLitePacket(KxNetPacket* packet)
 {
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (!isReady(packet))
-    return;
-  const int state = packet->bufToUByte();
-  const int substate = packet->bufToUByte();
-  const int extra = packet->bufToUByte();
-  if (!isPacketGood(packet, "handleRobotStateLitePacket"))
-    return;
-  myStatusData->setRobotState(state, substate, extra);
-  markReceived(Status::QM_STATE);
+  int values[3] = {0, 0, 0};
+  handlePacket(
+    packet, "handleRobotStateLitePacket",
+    [&](KxNetPacket* p) {
+      for (int& value : values)
+        value = p->bufToUByte();
+    },
+    [&] {
+      myStatusData->setRobotState(values[0], values[1], values[2]);
+      markReceived(Status::QM_STATE);
+    });
 }

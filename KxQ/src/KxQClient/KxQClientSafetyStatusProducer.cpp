@@ -139,26 +139,10 @@ void KxQClientSafetyStatusProducer::checkInitialized()
   myStatusData->setInitialized(true);
 }
 
-void KxQClientSafetyStatusProducer::readTrailingTexts(KxNetPacket* packet)
-{
-  if (packet->getDataReadLength() < packet->getDataLength())
-    myMacAddress.read(packet);
-  if (packet->getDataReadLength() < packet->getDataLength())
-    myExtraInfo.read(packet);
-}
-
-void KxQClientSafetyStatusProducer::applyRobotInfo()
-{
-  if (KxUtil::isStrEmpty(myModel.text()) && KxUtil::isStrEmpty(mySerialNumber.text()) &&
-      KxUtil::isStrEmpty(myMacAddress.text()) && KxUtil::isStrEmpty(myExtraInfo.text()))
-    return;
-  myStatusData->setRobotInfo(QString::fromUtf8(myModel.text()),
-                             QString::fromUtf8(mySerialNumber.text()),
-                             QString::fromUtf8(myMacAddress.text()),
-                             QString::fromUtf8(myExtraInfo.text()));
-}
-
-void KxQClientSafetyStatusProducer::handleEStopPacket(KxNetPacket* packet)
+template <typename Read, typename Apply>
+void KxQClientSafetyStatusProducer::handleSystemPacket(KxNetPacket* packet, int system,
+                                                       const char* systemText, Read read,
+                                                       Apply apply)
 {
   if (!KXQ_ASSERT(packet != NULL, UNIT))
     return;
@@ -169,61 +153,63 @@ void KxQClientSafetyStatusProducer::handleEStopPacket(KxNetPacket* packet)
   for (KxQPacketText* text : {&myModel, &mySerialNumber, &myMacAddress, &myExtraInfo})
     text->clear();
   const int s = packet->bufToUByte2();
-  if (!KXQ_ASSERT_TEXT(s == Safety::ESTOP, "s == KxQSafetyStatusData::ESTOP", UNIT))
+  if (!KXQ_ASSERT_TEXT(s == system, systemText, UNIT))
     return;
   const int state = packet->bufToUByte2();
   myModel.read(packet);
-  const bool isButton = packet->bufToUByte() != 0;
-  const bool areMotors = packet->bufToUByte() != 0;
+  read(packet);
   mySerialNumber.read(packet);
-  readTrailingTexts(packet);
+  if (packet->getDataReadLength() < packet->getDataLength())
+    myMacAddress.read(packet);
+  if (packet->getDataReadLength() < packet->getDataLength())
+    myExtraInfo.read(packet);
   if (!packet->isValid())
   {
-    KxLog::log(KxLog::Normal, "%s KxQClientSafetyStatusProducer::handleEStopPacket() short "
-               "packet dropped", KxQ::robotName(myRobotId));
+    KxLog::log(KxLog::Normal, "%s KxQClientSafetyStatusProducer: %s report too short, dropped",
+               KxQ::robotName(myRobotId), qPrintable(Safety::safetySystemText(system)));
     return;
   }
-  applyRobotInfo();
-  myStatusData->setEStopSafetyStatus(Safety::ESTOP, state, isButton, areMotors);
-  myIsReceived[Safety::ESTOP] = true;
+  if (!KxUtil::isStrEmpty(myModel.text()) || !KxUtil::isStrEmpty(mySerialNumber.text()) ||
+      !KxUtil::isStrEmpty(myMacAddress.text()) || !KxUtil::isStrEmpty(myExtraInfo.text()))
+    myStatusData->setRobotInfo(
+      QString::fromUtf8(myModel.text()), QString::fromUtf8(mySerialNumber.text()),
+      QString::fromUtf8(myMacAddress.text()), QString::fromUtf8(myExtraInfo.text()));
+  apply(state);
+  myIsReceived[system] = true;
   checkInitialized();
+}
+
+void KxQClientSafetyStatusProducer::handleEStopPacket(KxNetPacket* packet)
+{
+  bool isButton = false;
+  bool areMotors = false;
+  handleSystemPacket(
+    packet, Safety::ESTOP, "s == KxQSafetyStatusData::ESTOP",
+    [&](KxNetPacket* p) {
+      isButton = p->bufToUByte() != 0;
+      areMotors = p->bufToUByte() != 0;
+    },
+    [&](int state) { myStatusData->setEStopSafetyStatus(Safety::ESTOP, state, isButton, areMotors); });
 }
 
 void KxQClientSafetyStatusProducer::handleSafetyLaserPacket(KxNetPacket* packet)
 {
-  if (!KXQ_ASSERT(packet != NULL, UNIT))
-    return;
-  std::lock_guard<QMutex> locker(producerMutex());
-  if (myStatusData == nullptr)
-    return;
-  for (KxQPacketText* text : {&myModel, &mySerialNumber, &myMacAddress, &myExtraInfo})
-    text->clear();
-  const int s = packet->bufToUByte2();
-  if (!KXQ_ASSERT_TEXT(s == Safety::SAFETY_LASER, "s == KxQSafetyStatusData::SAFETY_LASER", UNIT))
-    return;
-  const int state = packet->bufToUByte2();
-  myModel.read(packet);
-  const bool isButton = packet->bufToUByte() != 0;
-  const bool isDriveMode = packet->bufToUByte() != 0;
-  const bool isEStopLaser = packet->bufToUByte() != 0;
-  const bool isSteady = packet->bufToUByte() != 0;
-  const int speedZone = packet->bufToByte4();
-  const int currentSpeed = packet->bufToByte4();
-  const int maximumSpeed = packet->bufToByte4();
-  const int zoneDivider = packet->bufToByte4();
-  const bool areMotors = packet->bufToUByte() != 0;
-  mySerialNumber.read(packet);
-  readTrailingTexts(packet);
-  if (!packet->isValid())
-  {
-    KxLog::log(KxLog::Normal, "%s KxQClientSafetyStatusProducer::handleSafetyLaserPacket() "
-               "short packet dropped", KxQ::robotName(myRobotId));
-    return;
-  }
-  applyRobotInfo();
-  myStatusData->setSafetyLaserStatus(Safety::SAFETY_LASER, state, isButton, isDriveMode,
-                                     isEStopLaser, isSteady, speedZone, currentSpeed,
-                                     maximumSpeed, zoneDivider, areMotors);
-  myIsReceived[Safety::SAFETY_LASER] = true;
-  checkInitialized();
+  bool flags[4] = {false, false, false, false};
+  int numbers[4] = {0, 0, 0, 0};
+  bool areMotors = false;
+  handleSystemPacket(
+    packet, Safety::SAFETY_LASER, "s == KxQSafetyStatusData::SAFETY_LASER",
+    [&](KxNetPacket* p) {
+      // ESTOP button, drive mode, ESTOP laser, steady; zone, speeds, divider.
+      for (bool& flag : flags)
+        flag = p->bufToUByte() != 0;
+      for (int& number : numbers)
+        number = p->bufToByte4();
+      areMotors = p->bufToUByte() != 0;
+    },
+    [&](int state) {
+      myStatusData->setSafetyLaserStatus(Safety::SAFETY_LASER, state, flags[0], flags[1],
+                                         flags[2], flags[3], numbers[0], numbers[1], numbers[2],
+                                         numbers[3], areMotors);
+    });
 }
