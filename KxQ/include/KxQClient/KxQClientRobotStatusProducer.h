@@ -81,6 +81,9 @@ private:
   /// there, reads the fields and applies them unless the packet was short.
   template <typename Read, typename Apply>
   void handlePacket(KxNetPacket* packet, const char* handlerName, Read read, Apply apply);
+  /// The wait and pause reports, and the two text reports.
+  void handleWait(KxNetPacket* packet, int waitType, const char* handlerName);
+  void handleText(KxNetPacket* packet, int kind, const char* handlerName);
   QByteArray prefix();
 
   KxQRobotStatusData* myStatusData;

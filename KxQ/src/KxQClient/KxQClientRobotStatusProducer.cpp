@@ -333,46 +333,50 @@ void KxQClientRobotStatusProducer::handleSafeDrivePacket(KxNetPacket* packet)
     });
 }
 
-void KxQClientRobotStatusProducer::handleWaitStatePacket(KxNetPacket* packet)
+void KxQClientRobotStatusProducer::handleWait(KxNetPacket* packet, int waitType,
+                                              const char* handlerName)
 {
   int value = 0;
   handlePacket(
-    packet, "handleWaitStatePacket", [&](KxNetPacket* p) { value = p->bufToByte4(); },
+    packet, handlerName, [&](KxNetPacket* p) { value = p->bufToByte4(); },
     [&] {
-      myStatusData->setWaitState(Status::WAIT, value);
-      markReceived(Status::WAIT_STATE);
+      myStatusData->setWaitState(Status::WaitType(waitType), value);
+      markReceived(waitType == Status::WAIT ? Status::WAIT_STATE : Status::PAUSE_STATE);
     });
+}
+
+void KxQClientRobotStatusProducer::handleWaitStatePacket(KxNetPacket* packet)
+{
+  handleWait(packet, Status::WAIT, "handleWaitStatePacket");
 }
 
 void KxQClientRobotStatusProducer::handlePauseStatePacket(KxNetPacket* packet)
 {
-  int value = 0;
+  handleWait(packet, Status::PAUSE, "handlePauseStatePacket");
+}
+
+void KxQClientRobotStatusProducer::handleText(KxNetPacket* packet, int kind,
+                                              const char* handlerName)
+{
   handlePacket(
-    packet, "handlePauseStatePacket", [&](KxNetPacket* p) { value = p->bufToByte4(); },
+    packet, handlerName, [&](KxNetPacket* p) { myText.read(p); },
     [&] {
-      myStatusData->setWaitState(Status::PAUSE, value);
-      markReceived(Status::PAUSE_STATE);
+      if (kind == Status::GOAL_NAME)
+        myStatusData->setGoalName(myText.text());
+      else
+        myStatusData->setPathPlannerStatus(myText.text());
+      markReceived(Status::StatusType(kind));
     });
 }
 
 void KxQClientRobotStatusProducer::handlePathPlannerStatusPacket(KxNetPacket* packet)
 {
-  handlePacket(
-    packet, "handlePathPlannerStatusPacket", [&](KxNetPacket* p) { myText.read(p); },
-    [&] {
-      myStatusData->setPathPlannerStatus(myText.text());
-      markReceived(Status::PATH_PLANNER_STATUS);
-    });
+  handleText(packet, Status::PATH_PLANNER_STATUS, "handlePathPlannerStatusPacket");
 }
 
 void KxQClientRobotStatusProducer::handleGoalNamePacket(KxNetPacket* packet)
 {
-  handlePacket(
-    packet, "handleGoalNamePacket", [&](KxNetPacket* p) { myText.read(p); },
-    [&] {
-      myStatusData->setGoalName(myText.text());
-      markReceived(Status::GOAL_NAME);
-    });
+  handleText(packet, Status::GOAL_NAME, "handleGoalNamePacket");
 }
 
 void KxQClientRobotStatusProducer::handleMotorsStatePacket(KxNetPacket* packet)
