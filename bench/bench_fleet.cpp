@@ -242,7 +242,9 @@ public:
         event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
     {
       myIsPending = true;
-      QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+      // Ahead of what other threads post meanwhile, so that it opens the
+      // next pass.
+      QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
     }
     return false;
   }
@@ -390,10 +392,12 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   int mostInTurn = 0;
   long turns = 0;
   TurnMarker marker([&] {
-    ++turns;
+    // The first pass also holds what was posted before measuring began.
+    const bool isWholeTurn = turns++ > 0;
     for (int& count : changedInTurn)
     {
-      mostInTurn = std::max(mostInTurn, count);
+      if (isWholeTurn)
+        mostInTurn = std::max(mostInTurn, count);
       count = 0;
     }
   });

@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPostBatch.h"
 
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
@@ -135,11 +136,14 @@ int KxQClientBaseManager::clientBaseCount()
 void* KxQClientBaseManager::runThread(void*)
 {
   threadStarted();
+  // What a robot's turn changes reaches the GUI thread together.
+  KxQPostBatch::begin();
   while (getRunning())
   {
     runPass();
     KxUtil::sleepMilliseconds(1);
   }
+  KxQPostBatch::end();
   threadFinished();
   return nullptr;
 }
@@ -188,6 +192,7 @@ void KxQClientBaseManager::runPass()
         myExtraTurnCounter = 0;
       }
     }
+    KxQPostBatch::flush();
     record->myLoopTime.add(started.elapsedMsec());
     KxUtil::sleepMilliseconds(1);
   }

@@ -4,6 +4,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPostBatch.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -180,7 +181,7 @@ void KxQDataSubject::postSubjectChanged()
     if (signalsBlocked() || (myFlags & FLAG_DELETE_PENDING) != 0)
       delete event;
     else
-      QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+      KxQPostBatch::post(this, event);
     myFlags |= FLAG_CHANGE_PENDING;
   }
   unlock();
@@ -257,7 +258,7 @@ void KxQDataSubject::postEvent(QEvent* event)
   if (drop)
     delete event;
   else
-    QCoreApplication::postEvent(this, event);
+    KxQPostBatch::post(this, event);
 }
 
 void KxQDataSubject::setSignalsOnDemand(bool isOnDemand)
