@@ -426,12 +426,28 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     passClock.isRecording = false;
   }
 
-  // The robots stop; what is still on its way arrives within a second.
+  // The robots stop; what is still on its way arrives before the counts
+  // stand still for a second.
   std::map<std::string, long> sent = fixture.stop();
+  auto deliveredTotal = [&] {
+    long total = 0;
+    for (auto& robot : fleet)
+      for (const Arrivals& arrivals : robot->arrivals)
+        total += arrivals.count;
+    return total;
+  };
   QElapsedTimer drain;
   drain.start();
-  while (drain.elapsed() < 1000)
+  QElapsedTimer still;
+  still.start();
+  for (long last = -1; still.elapsed() < 1000 && drain.elapsed() < 20000;)
+  {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const long now = deliveredTotal();
+    if (now != last)
+      still.restart();
+    last = now;
+  }
 
   std::printf("\n%d robots, %d s: delivered / sent per kind\n", robots, seconds);
   for (int k = 0; k < KIND_COUNT; ++k)
