@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QString>
 
+#include <mutex>
+
 class KxClientBase;
 class KxNetPacket;
 
@@ -81,6 +83,12 @@ private:
   /// there, reads the fields and applies them unless the packet was short.
   template <typename Read, typename Apply>
   void handlePacket(KxNetPacket* packet, const char* handlerName, Read read, Apply apply);
+  /// Start steps shared by both request modes: the request name, whether
+  /// the server offers it (noted at the first start) and the handler; null
+  /// when the kind is not started. The lock is held on entry and return.
+  Handler* kindHandler(std::unique_lock<QMutex>& locker, KxQRobotStatusData::StatusType kind,
+                       const char* dataTypeName, bool isRestart, bool isBroadcast,
+                       QByteArray* requestName);
   /// The wait and pause reports, and the two text reports.
   void handleWait(KxNetPacket* packet, int waitType, const char* handlerName);
   void handleText(KxNetPacket* packet, int kind, const char* handlerName);

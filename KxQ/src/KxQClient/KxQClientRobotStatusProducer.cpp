@@ -191,28 +191,43 @@ void KxQClientRobotStatusProducer::startAllProduction(bool isRestart)
   // which knows the request names of the commands (addCommandHandler).
 }
 
+KxQClientRobotStatusProducer::Handler* KxQClientRobotStatusProducer::kindHandler(
+  std::unique_lock<QMutex>& locker, KxQRobotStatusData::StatusType kind, const char* dataTypeName,
+  bool isRestart, bool isBroadcast, QByteArray* requestName)
+{
+  const char* caller = isBroadcast ? "startBroadcastProduction" : "startPeriodicProduction";
+  if (!KXQ_ASSERT((myClient != NULL) && (myStatusData != NULL) && (myTypeToCBMap != NULL), UNIT))
+    return nullptr;
+  *requestName = requestNameOfType(dataTypeName);
+  locker.unlock();
+  const bool exists = myClient->dataExists(requestName->constData());
+  locker.lock();
+  if (!isRestart)
+    myStatusData->setStatusAvailable(kind, exists);
+  if (!myStatusData->isStatusAvailable(kind))
+  {
+    // A broadcast says why it is not asked for.
+    if (isBroadcast)
+      qDebug("%s%s() packetName = %s exists = %i", prefix().constData(), caller,
+             requestName->constData(), int(exists));
+    return nullptr;
+  }
+  Handler* functor = myTypeToCBMap->value(QByteArray(dataTypeName), nullptr);
+  if (functor == nullptr)
+    qDebug("%s%s() cannot find handler for %s", prefix().constData(), caller, dataTypeName);
+  return functor;
+}
+
 void KxQClientRobotStatusProducer::startPeriodicProduction(KxQRobotStatusData::StatusType kind,
                                                            const char* dataTypeName,
                                                            bool isRestart)
 {
   std::unique_lock<QMutex> locker(producerMutex());
-  if (!KXQ_ASSERT((myClient != NULL) && (myStatusData != NULL) && (myTypeToCBMap != NULL), UNIT))
-    return;
-  const QByteArray requestName = requestNameOfType(dataTypeName);
-  locker.unlock();
-  const bool exists = myClient->dataExists(requestName.constData());
-  locker.lock();
-  if (!isRestart)
-    myStatusData->setStatusAvailable(kind, exists);
-  if (!myStatusData->isStatusAvailable(kind))
-    return;
-  Handler* functor = myTypeToCBMap->value(QByteArray(dataTypeName), nullptr);
+  QByteArray requestName;
+  Handler* functor =
+    kindHandler(locker, kind, dataTypeName, isRestart, false, &requestName);
   if (functor == nullptr)
-  {
-    qDebug("%sstartPeriodicProduction() cannot find handler for %s", prefix().constData(),
-           dataTypeName);
     return;
-  }
   const int interval = KxQClientRobotToolkit::getRequestInterval(dataTypeName, myRobotId);
   locker.unlock();
   if (isRestart)
@@ -238,27 +253,11 @@ void KxQClientRobotStatusProducer::startBroadcastProduction(KxQRobotStatusData::
                                                             bool isRestart, bool isRequestOnce)
 {
   std::unique_lock<QMutex> locker(producerMutex());
-  if (!KXQ_ASSERT((myClient != NULL) && (myStatusData != NULL) && (myTypeToCBMap != NULL), UNIT))
-    return;
-  const QByteArray requestName = requestNameOfType(dataTypeName);
-  locker.unlock();
-  const bool exists = myClient->dataExists(requestName.constData());
-  locker.lock();
-  if (!isRestart)
-    myStatusData->setStatusAvailable(kind, exists);
-  if (!myStatusData->isStatusAvailable(kind))
-  {
-    qDebug("%sstartBroadcastProduction() packetName = %s exists = %i", prefix().constData(),
-           requestName.constData(), int(exists));
-    return;
-  }
-  Handler* functor = myTypeToCBMap->value(QByteArray(dataTypeName), nullptr);
+  QByteArray requestName;
+  Handler* functor =
+    kindHandler(locker, kind, dataTypeName, isRestart, true, &requestName);
   if (functor == nullptr)
-  {
-    qDebug("%sstartBroadcastProduction() cannot find handler for %s", prefix().constData(),
-           dataTypeName);
     return;
-  }
   locker.unlock();
   if (isRestart)
     myClient->requestStop(requestName.constData());
