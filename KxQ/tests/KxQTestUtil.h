@@ -4,6 +4,8 @@
 // Helpers shared by the client library tests.
 
 #include "KxQCore/KxQEnv.h"
+#include "KxQClient/KxQClientRobotToolkit.h"
+#include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QCoreApplication>
@@ -132,12 +134,13 @@ private:
   bool myIsWarningsOnly;
 };
 
-/// A toolkit without a connection whose identity the test chooses.
-class FakeToolkit : public KxQRobotToolkit
+/// A toolkit without a connection whose identity the test chooses, on the
+/// toolkit base the test needs.
+template <class Base> class FakeToolkitOf : public Base
 {
 public:
-  FakeToolkit(int id, const QString& name, bool isCentral = false, int parentId = 0)
-    : KxQRobotToolkit(id), myName(name), myIsCentral(isCentral), myParentId(parentId),
+  FakeToolkitOf(int id, const QString& name, bool isCentral = false, int parentId = 0)
+    : Base(id), myName(name), myIsCentral(isCentral), myParentId(parentId),
       myIsThreadFinished(true)
   {
   }
@@ -153,11 +156,11 @@ public:
   KxQRobotCommander* getRobotCommander() override { return nullptr; }
   bool isDataAvailable(const QString&) override { return false; }
 
-  using KxQRobotToolkit::setConnected;
-  using KxQRobotToolkit::setErrorMessage;
-  using KxQRobotToolkit::setExitErrorCode;
-  using KxQRobotToolkit::setInit;
-  using KxQRobotToolkit::setStatusMessage;
+  using Base::setConnected;
+  using Base::setErrorMessage;
+  using Base::setExitErrorCode;
+  using Base::setInit;
+  using Base::setStatusMessage;
 
   QString myName;
   bool myIsCentral;
@@ -165,6 +168,19 @@ public:
   bool myIsThreadFinished;
 };
 
+using FakeToolkit = FakeToolkitOf<KxQRobotToolkit>;
+
+/// A client toolkit: its producers scale their intervals to the fleet and
+/// take the connection preferences.
+class FakeClientToolkit : public FakeToolkitOf<KxQClientRobotToolkit>
+{
+public:
+  using FakeToolkitOf<KxQClientRobotToolkit>::FakeToolkitOf;
+  KxQClientRobotUserPrefs* connectRequestIntervalPrefs() override
+  {
+    return KxQClientRobotUserPrefs::getIt();
+  }
+};
 } // namespace kxqtest
 
 #endif // KXQTESTUTIL_H

@@ -683,6 +683,21 @@ size_t RobotServer::subscriptionCount(int connection)
   return conn != nullptr ? conn->subscriptions.size() : 0;
 }
 
+std::map<int, int> RobotServer::subscribers(const std::string &name)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  std::map<int, int> result;
+  for (auto &entry : myConnections)
+  {
+    if (entry.second->closed)
+      continue;
+    for (const Subscription &sub : entry.second->subscriptions)
+      if (sub.name == name)
+        result[entry.first] = sub.interval;
+  }
+  return result;
+}
+
 uint16_t RobotServer::commandOf(const std::string &name)
 {
   std::lock_guard<std::recursive_mutex> lock(myMutex);

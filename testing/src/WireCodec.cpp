@@ -1,5 +1,6 @@
 #include "fwtesting/WireCodec.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace fwtest
@@ -125,6 +126,13 @@ BodyWriter &BodyWriter::str(const std::string &text)
   myData.insert(myData.end(), text.begin(), text.end());
   myData.push_back(0);
   return *this;
+}
+
+BodyWriter &BodyWriter::dbl(double v)
+{
+  char text[64];
+  std::snprintf(text, sizeof(text), "%g", v);
+  return str(text);
 }
 
 BodyWriter &BodyWriter::bytes(const void *data, size_t size)

@@ -36,7 +36,8 @@ public:
     FLAG_PRODUCTION_PAUSED = 0x10,
     FLAG_DATA_CURRENT = 0x20,
     FLAG_CHANGE_PENDING = 0x40,
-    FLAG_DELETE_PENDING = 0x80
+    FLAG_DELETE_PENDING = 0x80,
+    FLAG_WAIT_FOR_INITIALIZED = 0x100
   };
 
   KxQDataSubject(QObject* parent = nullptr, const char* objectName = nullptr,
@@ -66,6 +67,9 @@ public:
   virtual void setProducer(QObject* producer);
   virtual void postSubjectChanged();
   virtual QMutex* mutex();
+  /// Holds subjectChanged back until initialized has been posted; the
+  /// initialized signal is followed by one subjectChanged that covers it all.
+  void setWaitForInitialized(bool isWait);
 
   void destroyLater() override;
   int robotId() const override;

@@ -14,8 +14,10 @@
 
 class DerivedSettings;
 class KxQEnvPrivate;
+class KxQLocationUserPrefs;
 class KxQLogUserPrefs;
 class KxQMainWindowUserPrefs;
+class KxQRobotServerUserPrefs;
 class KxQRobotToolkit;
 class KxQUserNameUserPrefs;
 class QTimer;
@@ -60,11 +62,16 @@ public:
   virtual void setMainWindowUserPrefs(KxQMainWindowUserPrefs* prefs);
   virtual KxQMainWindowUserPrefs* mainWindowUserPrefs();
   virtual KxQLogUserPrefs* logUserPrefs(bool initLogWhenCreated = true, bool readSettings = true);
+  virtual KxQLocationUserPrefs* locationUserPrefs();
+  virtual KxQRobotServerUserPrefs* robotServerUserPrefs();
   virtual QString logFileName();
   virtual bool hasLogFileError();
 
   // Robots
   virtual int currentRobotId();
+  /// The current robot id read without the environment, so that a worker
+  /// thread never makes a new environment (0 while there is none).
+  static int sharedCurrentRobotId();
   virtual void setCurrentRobotId(int robotId, bool force = false);
   virtual bool isMultiRobot();
   virtual int findRobotId(const QString& name, bool matchReportedName = true);

@@ -1,5 +1,7 @@
 #include "KxQClient/KxQDataProducer.h"
 
+#include "net/KxClientBase.h"
+
 KxQDataProducer::KxQDataProducer(QObject* parent)
   : QObject(parent), myMutex(QMutex::Recursive)
 {
@@ -37,4 +39,18 @@ void KxQDataProducer::lock()
 void KxQDataProducer::unlock()
 {
   myMutex.unlock();
+}
+
+bool KxQDataProducer::isRequestInterval(int interval)
+{
+  return interval > 0 || interval == -1;
+}
+
+QString KxQDataProducer::makeLogPrefix(KxClientBase* client, int robotId, const char* className)
+{
+  const char* name = client != nullptr ? client->getRobotName() : nullptr;
+  return QStringLiteral("%1[%2]: %3::")
+    .arg(QString::fromUtf8(name != nullptr ? name : ""))
+    .arg(robotId)
+    .arg(QString::fromLatin1(className));
 }

@@ -4,6 +4,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPostBatch.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -172,13 +173,15 @@ void KxQDataSubject::setProducer(QObject* producer)
 void KxQDataSubject::postSubjectChanged()
 {
   lock();
-  if ((myFlags & FLAG_CHANGE_PENDING) == 0)
+  const bool isHeld =
+    (myFlags & (FLAG_WAIT_FOR_INITIALIZED | FLAG_INITIALIZED)) == FLAG_WAIT_FOR_INITIALIZED;
+  if ((myFlags & FLAG_CHANGE_PENDING) == 0 && !isHeld)
   {
     KxQEmitSignalEvent* event = new KxQEmitSignalEvent(SIGNAL_SUBJECT_CHANGED);
     if (signalsBlocked() || (myFlags & FLAG_DELETE_PENDING) != 0)
       delete event;
     else
-      QCoreApplication::postEvent(this, event, Qt::NormalEventPriority);
+      KxQPostBatch::post(this, event);
     myFlags |= FLAG_CHANGE_PENDING;
   }
   unlock();
@@ -187,6 +190,14 @@ void KxQDataSubject::postSubjectChanged()
 QMutex* KxQDataSubject::mutex()
 {
   return &sharedSubjectMutex();
+}
+
+void KxQDataSubject::setWaitForInitialized(bool isWait)
+{
+  if (isWait)
+    setFlags(FLAG_WAIT_FOR_INITIALIZED);
+  else
+    clearFlags(FLAG_WAIT_FOR_INITIALIZED);
 }
 
 void KxQDataSubject::destroyLater()
@@ -247,7 +258,7 @@ void KxQDataSubject::postEvent(QEvent* event)
   if (drop)
     delete event;
   else
-    QCoreApplication::postEvent(this, event);
+    KxQPostBatch::post(this, event);
 }
 
 void KxQDataSubject::setSignalsOnDemand(bool isOnDemand)

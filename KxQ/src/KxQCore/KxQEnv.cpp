@@ -63,6 +63,7 @@ KxQEnv::KxQEnv()
     myLogUserPrefs(nullptr), myPrevLogUserPrefs(nullptr), myUserNameUserPrefs(nullptr),
     myHasLogFileError(false)
 {
+  KxQEnvDetail::sharedCurrentRobotId() = KxQ::NULL_ROBOT_ID;
   myImpl->myToolkitTimer = new QTimer(this);
   myImpl->myToolkitTimer->setObjectName(QStringLiteral("EnvToolkitTimer"));
   myImpl->myToolkitTimer->setSingleShot(true);

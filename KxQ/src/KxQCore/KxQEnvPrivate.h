@@ -6,7 +6,9 @@
 #include "KxQCore/KxQEnv.h"
 
 #include "KxQClient/KxQLog.h"
+#include "KxQClient/KxQLocationUserPrefs.h"
 #include "KxQClient/KxQLogUserPrefs.h"
+#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/DerivedSettings.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
@@ -45,6 +47,13 @@ inline QByteArray prefixOf(int robotId)
 {
   return QByteArray(KxQ::robotName(robotId));
 }
+
+/// The current robot id, kept beside the environment for other threads.
+inline std::atomic<int>& sharedCurrentRobotId()
+{
+  static std::atomic<int> robotId{0};
+  return robotId;
+}
 } // namespace KxQEnvDetail
 using KxQEnvDetail::prefixOf;
 using KxQEnvDetail::UNIT;
@@ -65,6 +74,8 @@ public:
   QTimer* myMemoryTimer = nullptr;
   QTimer* myLogTimer = nullptr;
   OxnLogHelper* myLogHelper = nullptr;
+  KxQLocationUserPrefs* myLocationUserPrefs = nullptr;
+  KxQRobotServerUserPrefs* myRobotServerUserPrefs = nullptr;
   QtMessageHandler myPrevMessageHandler = nullptr;
   bool myIsPrevMessageHandlerKept = false;
   bool myIsLogInit = false;

@@ -1,5 +1,7 @@
 #include "KxQEnvPrivate.h"
 
+#include "KxQClient/KxQClientBaseManager.h"
+
 // ---------------------------------------------------------------------------
 // Robots
 // ---------------------------------------------------------------------------
@@ -12,6 +14,11 @@ void KxQEnv::lock()
 void KxQEnv::unlock()
 {
   myMutex.unlock();
+}
+
+int KxQEnv::sharedCurrentRobotId()
+{
+  return KxQEnvDetail::sharedCurrentRobotId().load();
 }
 
 int KxQEnv::currentRobotId()
@@ -460,6 +467,7 @@ void KxQEnv::setCurrentRobotId(int robotId, bool force)
   myIsChangingRobot = true;
   const int previous = myCurrentRobotId;
   myCurrentRobotId = robotId;
+  KxQEnvDetail::sharedCurrentRobotId() = robotId;
   KxLog::log(KxLog::Normal, "%s", QByteArray(67, '-').constData());
   KxLog::log(KxLog::Normal, "KxQEnv::setCurrentRobotId() new current robot is %s (id = %i) map = %s",
              robotName(robotId).toUtf8().constData(), robotId, "");
@@ -555,12 +563,11 @@ void KxQEnv::shutdown()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     done = myImpl->myDeleteList.isEmpty() && myImpl->myIdToToolkitMap.empty();
   }
+  // The network thread ends after its current pass and is joined.
+  KxQClientBaseManager::stopIt();
+  KxQClientBaseManager::joinIt();
   if (done)
-  {
-    // The network thread of the client connections stops here once that
-    // manager exists.
     QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_SHUTDOWN_COMPLETE));
-  }
 }
 
 void KxQEnv::freeMemory()

@@ -128,6 +128,23 @@ KxQLogUserPrefs* KxQEnv::logUserPrefs(bool initLogWhenCreated, bool readSettings
   return myLogUserPrefs;
 }
 
+KxQLocationUserPrefs* KxQEnv::locationUserPrefs()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (myImpl->myLocationUserPrefs == nullptr)
+    myImpl->myLocationUserPrefs = new KxQLocationUserPrefs(true, this, "locationUserPrefs");
+  return myImpl->myLocationUserPrefs;
+}
+
+KxQRobotServerUserPrefs* KxQEnv::robotServerUserPrefs()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (myImpl->myRobotServerUserPrefs == nullptr)
+    myImpl->myRobotServerUserPrefs =
+      new KxQRobotServerUserPrefs(true, this, "robotServerUserPrefs");
+  return myImpl->myRobotServerUserPrefs;
+}
+
 KxQUserNameUserPrefs* KxQEnv::userNameUserPrefs()
 {
   if (myUserNameUserPrefs != nullptr)

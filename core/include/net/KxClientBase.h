@@ -81,6 +81,10 @@ public:
   virtual bool sendPacketUdp(KxNetPacket *packet);
   /// Packets queued for the TCP socket and not yet written.
   int getTcpQueuedCount() { return myTcpSender.getQueuedCount(); }
+  /// Bounds what one cycle reads from each socket: at most maxPackets
+  /// packets and about maxMsec milliseconds (0: until nothing waits). What
+  /// is left is read in the next cycle.
+  void setReceiveBudget(int maxPackets, int maxMsec);
 
   void stopRunning() override;
   void *runThread(void *arg) override;
@@ -227,6 +231,8 @@ protected:
 
   int myRejected;
   std::string myRejectedString;
+  std::atomic<int> myReceiveMaxPackets;
+  std::atomic<int> myReceiveMaxMsec;
 };
 
 #endif

@@ -2,6 +2,7 @@
 #define KXNETPACKETRECEIVERTCP_H
 
 #include <string>
+#include <vector>
 
 #include "base/KxFunctor.h"
 #include "net/KxNetPacket.h"
@@ -10,7 +11,9 @@ class KxSocket;
 
 /// Cuts an incoming TCP byte stream into packets: hunts for the two sync
 /// bytes, reads the length and the rest, verifies the checksum and hands
-/// every good packet to its callback.
+/// every good packet to its callback. The stream is read in blocks of what
+/// is waiting, not byte by byte, so a packet costs a fraction of a system
+/// call.
 class KxNetPacketReceiverTcp
 {
 public:
@@ -37,8 +40,9 @@ public:
   /// Reads at most one packet; gives up at a packet boundary after msWait.
   int readPacket(int msWait);
   /// Reads and hands on packets until no more data (true) or the peer
-  /// closed (false).
-  bool readData();
+  /// closed (false). A positive maxPackets or maxMsec ends the call (true)
+  /// once that many packets were handed on or that much time has passed.
+  bool readData(int maxPackets = 0, int maxMsec = 0);
 
 private:
   enum State
@@ -51,8 +55,13 @@ private:
   };
   enum
   {
-    READ_BUFFER_SIZE = 32008
+    READ_BUFFER_SIZE = 32008,
+    INPUT_BUFFER_SIZE = 65536
   };
+
+  /// Copies up to max waiting bytes, reading the socket when the input
+  /// buffer is empty: the count, 0 when the peer closed, -1 for nothing.
+  int take(void *dest, int max);
 
   int myState;
   KxFunctor1<KxNetPacket *> *myProcessPacketCB;
@@ -65,6 +74,10 @@ private:
   unsigned char mySync1;
   unsigned char mySync2;
   std::string myLoggingPrefix;
+  std::vector<char> myInput;
+  int myInputStart;
+  int myInputEnd;
+  int myInputFd;
 };
 
 #endif

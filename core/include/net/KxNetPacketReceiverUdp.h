@@ -30,7 +30,9 @@ public:
   {
     myProcessPacketCB = functor;
   }
-  bool receivePacket();
+  /// Hands on every waiting datagram; a positive maxPackets or maxMsec ends
+  /// the call once that many were handed on or that much time has passed.
+  bool receivePacket(int maxPackets = 0, int maxMsec = 0);
 
 private:
   KxFunctor2<KxNetPacket *, sockaddr_in *> *myProcessPacketCB;

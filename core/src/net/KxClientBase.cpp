@@ -72,7 +72,7 @@ KxClientBase::KxClientBase()
       myReceivedGroupAndFlagsList(false),
       myProcessPacketCB(this, &KxClientBase::processPacket, nullptr, true),
       myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp),
-      myRejected(0)
+      myRejected(0), myReceiveMaxPackets(0), myReceiveMaxMsec(0)
 {
   myDataMutex.setLogName("KxClientBase::myDataMutex");
   myMapsMutex.setLogName("KxClientBase::myMapsMutex");
@@ -683,6 +683,12 @@ void KxClientBase::remCycleCallback(KxFunctor *functor)
   remCallback(myCycleCallbacks, myCycleCallbackMutex, functor);
 }
 
+void KxClientBase::setReceiveBudget(int maxPackets, int maxMsec)
+{
+  myReceiveMaxPackets = maxPackets;
+  myReceiveMaxMsec = maxMsec;
+}
+
 void KxClientBase::loopOnce()
 {
   const char *prefix = myLogPrefix.c_str();
@@ -711,7 +717,7 @@ void KxClientBase::loopOnce()
       return;
     }
 
-    if (!myTcpReceiver.readData())
+    if (!myTcpReceiver.readData(myReceiveMaxPackets, myReceiveMaxMsec))
     {
       if (!isQuietLog())
         KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't recv).",
@@ -725,7 +731,8 @@ void KxClientBase::loopOnce()
     else if (isActiveState(myState))
     {
       bool tcpOnlyFrom = readLocked(myDataMutex, myTcpOnlyFrom);
-      if (!tcpOnlyFrom && !myUdpReceiver.receivePacket() && !isQuietLog())
+      if (!tcpOnlyFrom && !myUdpReceiver.receivePacket(myReceiveMaxPackets, myReceiveMaxMsec) &&
+          !isQuietLog())
         KxLog::log(KxLog::Normal, "%sUDP Troubles, continuing", prefix);
     }
 

@@ -1,5 +1,6 @@
 #include "net/KxNetPacketReceiverTcp.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/KxLog.h"
@@ -10,7 +11,8 @@ KxNetPacketReceiverTcp::KxNetPacketReceiverTcp()
     : myState(STATE_SYNC1), myProcessPacketCB(nullptr), myQuiet(false),
       mySocket(nullptr), myPacket(KxNetPacket::DEFAULT_BUFFER_SIZE),
       myReadCount(0), myLength(0), mySync1(KxNetPacket::SYNC1),
-      mySync2(KxNetPacket::SYNC2)
+      mySync2(KxNetPacket::SYNC2), myInput(INPUT_BUFFER_SIZE), myInputStart(0),
+      myInputEnd(0), myInputFd(-1)
 {
   std::memset(myReadBuff, 0, sizeof(myReadBuff));
 }
@@ -22,10 +24,34 @@ void KxNetPacketReceiverTcp::setLoggingPrefix(const char *prefix)
   myLoggingPrefix = prefix != nullptr ? prefix : "";
 }
 
+int KxNetPacketReceiverTcp::take(void *dest, int max)
+{
+  if (myInputStart >= myInputEnd)
+  {
+    int n = mySocket->read(myInput.data(), static_cast<int>(myInput.size()), 0);
+    if (n <= 0)
+      return n;
+    myInputStart = 0;
+    myInputEnd = n;
+  }
+  int count = std::min(max, myInputEnd - myInputStart);
+  std::memcpy(dest, myInput.data() + myInputStart, static_cast<size_t>(count));
+  myInputStart += count;
+  return count;
+}
+
 int KxNetPacketReceiverTcp::readPacket(int msWait)
 {
   if (mySocket == nullptr)
     return RET_FAILED_READ;
+  if (mySocket->getFD() != myInputFd)
+  {
+    // A new connection: nothing of the old one's stream carries over.
+    myInputFd = mySocket->getFD();
+    myInputStart = 0;
+    myInputEnd = 0;
+    myState = STATE_SYNC1;
+  }
   const char *prefix = myLoggingPrefix.c_str();
   KxTime deadline;
   deadline.addMSec(msWait);
@@ -35,7 +61,7 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
     if (myState != STATE_ACQUIRE_DATA)
     {
       unsigned char c = 0;
-      int n = mySocket->read(&c, 1, 0);
+      int n = take(&c, 1);
       if (n < 0)
         return myState == STATE_SYNC1 ? RET_FAILED_READ : RET_TIMED_OUT;
       if (n == 0)
@@ -94,7 +120,7 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
       const int want = myLength - 4;
       if (myReadCount < want)
       {
-        int n = mySocket->read(myReadBuff + myReadCount, want - myReadCount, 0);
+        int n = take(myReadBuff + myReadCount, want - myReadCount);
         if (n == 0)
           return RET_CONN_CLOSED;
         if (n < 0)
@@ -121,8 +147,10 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
   }
 }
 
-bool KxNetPacketReceiverTcp::readData()
+bool KxNetPacketReceiverTcp::readData(int maxPackets, int maxMsec)
 {
+  KxTime started;
+  int handed = 0;
   for (;;)
   {
     int ret = readPacket(100);
@@ -131,6 +159,9 @@ bool KxNetPacketReceiverTcp::readData()
       myPacket.setArrival(KxNetPacket::TCP);
       if (myProcessPacketCB != nullptr)
         myProcessPacketCB->invoke(&myPacket);
+      if ((maxPackets > 0 && ++handed >= maxPackets) ||
+          (maxMsec > 0 && started.elapsedMsec() >= maxMsec))
+        return true;
     }
     else if (ret == RET_CONN_CLOSED)
     {

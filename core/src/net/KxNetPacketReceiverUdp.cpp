@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/KxLog.h"
+#include "base/KxTime.h"
 #include "net/KxSocket.h"
 
 KxNetPacketReceiverUdp::KxNetPacketReceiverUdp()
@@ -16,8 +17,10 @@ KxNetPacketReceiverUdp::KxNetPacketReceiverUdp()
 
 KxNetPacketReceiverUdp::~KxNetPacketReceiverUdp() = default;
 
-bool KxNetPacketReceiverUdp::receivePacket()
+bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
 {
+  KxTime started;
+  int handed = 0;
   if (mySocket == nullptr)
   {
     KxLog::log(KxLog::Verbose, "NULL Udp Socket");
@@ -53,6 +56,9 @@ bool KxNetPacketReceiverUdp::receivePacket()
         myPacket.setArrival(KxNetPacket::UDP);
         myProcessPacketCB->invoke(&myPacket, &from);
       }
+      if ((maxPackets > 0 && ++handed >= maxPackets) ||
+          (maxMsec > 0 && started.elapsedMsec() >= maxMsec))
+        return true;
     }
     else
     {

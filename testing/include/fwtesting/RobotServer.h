@@ -120,6 +120,9 @@ public:
   bool isTcpOnly(int connection);
   /// Number of periodic subscriptions of a connection.
   size_t subscriptionCount(int connection);
+  /// The connections that asked for a name, with the interval they asked
+  /// for (-1: whenever it changes).
+  std::map<int, int> subscribers(const std::string &name);
   uint16_t commandOf(const std::string &name);
   /// The digest a client must send for the current login settings.
   Bytes expectedDigest() const;

@@ -43,12 +43,15 @@ class BodyWriter
 {
 public:
   BodyWriter &u8(uint8_t v);
+  BodyWriter &i8(int8_t v) { return u8(static_cast<uint8_t>(v)); }
   BodyWriter &u16(uint16_t v);
   BodyWriter &i16(int16_t v) { return u16(static_cast<uint16_t>(v)); }
   BodyWriter &u32(uint32_t v);
   BodyWriter &i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
   /// Text and its terminating zero byte.
   BodyWriter &str(const std::string &text);
+  /// A double the way the protocol sends it: as text ("%g").
+  BodyWriter &dbl(double v);
   BodyWriter &bytes(const void *data, size_t size);
   BodyWriter &bytes(const Bytes &data) { return bytes(data.data(), data.size()); }
   const Bytes &data() const { return myData; }

@@ -1,0 +1,28 @@
+#ifndef KXQPOSTBATCH_H
+#define KXQPOSTBATCH_H
+
+class QEvent;
+class QObject;
+
+/// Events for GUI-thread objects that a worker thread gathers and hands over
+/// together. Posted one by one, each event wakes the GUI thread, which then
+/// takes it before the worker's next change, so a burst of changes gives as
+/// many notifications. Between begin and flush the calling thread's events
+/// wait in a batch that reaches the GUI thread in one event, in order. The
+/// network thread opens one for its life and flushes it after each robot's
+/// turn; on other threads events are posted as usual.
+class KxQPostBatch
+{
+public:
+  /// Opens a batch for the calling thread.
+  static void begin();
+  /// Hands the calling thread's batch to the GUI thread.
+  static void flush();
+  /// Flushes and closes the calling thread's batch.
+  static void end();
+  /// Takes the event into the calling thread's batch, or posts it when the
+  /// thread has none. The event is owned from here on.
+  static void post(QObject* receiver, QEvent* event);
+};
+
+#endif // KXQPOSTBATCH_H

@@ -1,0 +1,109 @@
+#include "KxQClient/KxQClientDockingStatusProducer.h"
+
+#include "KxQClient/KxQClientRobotToolkit.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQDockingStatusData.h"
+
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+
+#include <QtDebug>
+
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQClient/KxQClientDockingStatusProducer";
+const char* DATA_TYPE = "dockData";
+const char* REQUEST = "dockInfo";
+} // namespace
+
+KxQClientDockingStatusProducer::KxQClientDockingStatusProducer(KxClientBase* client)
+  : myDockingStatusData(nullptr), myIsStarted(false), myClient(client),
+    myFunctor(this, &KxQClientDockingStatusProducer::handleUpdatePacket)
+{
+  KXQ_ASSERT(client != NULL, UNIT);
+}
+
+KxQClientDockingStatusProducer::~KxQClientDockingStatusProducer() = default;
+
+const char* KxQClientDockingStatusProducer::requestName()
+{
+  return REQUEST;
+}
+
+void KxQClientDockingStatusProducer::startProduction(KxQDockingStatusData* dockingStatusData)
+{
+  if (!KXQ_ASSERT(dockingStatusData != NULL, UNIT))
+    return;
+  int interval = 0;
+  {
+    std::lock_guard<QMutex> locker(producerMutex());
+    if (!KXQ_ASSERT(myClient != NULL, UNIT) || !KXQ_ASSERT(myDockingStatusData == NULL, UNIT))
+      return;
+    myDockingStatusData = dockingStatusData;
+    interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, dockingStatusData->robotId());
+  }
+  myClient->addHandler(REQUEST, &myFunctor);
+  if (interval < 1)
+  {
+    std::lock_guard<QMutex> locker(producerMutex());
+    myDockingStatusData->setInitialized(true);
+  }
+  else
+    myClient->request(REQUEST, interval);
+  std::lock_guard<QMutex> locker(producerMutex());
+  myIsStarted = true;
+}
+
+void KxQClientDockingStatusProducer::restartProduction()
+{
+  int interval = 0;
+  {
+    std::lock_guard<QMutex> locker(producerMutex());
+    if (!KXQ_ASSERT((myClient != NULL) && (myDockingStatusData != NULL), UNIT))
+      return;
+    interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, myDockingStatusData->robotId());
+  }
+  myClient->requestStop(REQUEST);
+  if (interval > 0)
+    myClient->request(REQUEST, interval);
+}
+
+void KxQClientDockingStatusProducer::stopProduction()
+{
+  if (myClient == nullptr)
+    return;
+  myClient->remHandler(REQUEST, &myFunctor);
+  std::lock_guard<QMutex> locker(producerMutex());
+  if (myDockingStatusData != nullptr)
+  {
+    myDockingStatusData->clearProducer();
+    myDockingStatusData = nullptr;
+  }
+}
+
+void KxQClientDockingStatusProducer::handleUpdatePacket(KxNetPacket* packet)
+{
+  std::lock_guard<QMutex> locker(producerMutex());
+  if (!myIsStarted || myDockingStatusData == nullptr || packet == nullptr)
+    return;
+  const int newState = packet->bufToUByte();
+  if (!KXQ_ASSERT_TEXT((newState >= 0) && (newState < KxQDockingStatusData::STATE_COUNT),
+                       "(newState >= 0) && (newState < KxQDockingStatusData::STATE_COUNT)", UNIT))
+    return;
+  const bool isLowBattery = packet->bufToUByte() != 0;
+  const bool hasSeconds = packet->getDataReadLength() < packet->getDataLength();
+  const int seconds = hasSeconds ? packet->bufToUByte2() : 0;
+  if (!packet->isValid())
+  {
+    qWarning("%sKxQClientDockingStatusProducer::handleUpdatePacket() short packet dropped",
+             KxQ::robotName(myDockingStatusData->robotId()));
+    return;
+  }
+  if (seconds != 0 && seconds % 10 == 0)
+    qDebug("%sKxQClientDockingStatusProducer::handleUpdatePacket() time until shutdown = %i secs",
+           KxQ::robotName(myDockingStatusData->robotId()), seconds);
+  myDockingStatusData->setDockingStatus(newState, isLowBattery, seconds);
+  myDockingStatusData->setInitialized(true);
+}

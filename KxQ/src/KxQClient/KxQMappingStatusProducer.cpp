@@ -1,0 +1,7 @@
+#include "KxQClient/KxQMappingStatusProducer.h"
+
+KxQMappingStatusProducer::KxQMappingStatusProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQMappingStatusProducer::~KxQMappingStatusProducer() = default;

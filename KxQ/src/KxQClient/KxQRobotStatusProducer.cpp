@@ -1,0 +1,7 @@
+#include "KxQClient/KxQRobotStatusProducer.h"
+
+KxQRobotStatusProducer::KxQRobotStatusProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQRobotStatusProducer::~KxQRobotStatusProducer() = default;

@@ -1,0 +1,104 @@
+#include "KxQCore/KxQPostBatch.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace
+{
+typedef std::vector<std::pair<QPointer<QObject>, QEvent*>> Posts;
+
+thread_local Posts* ourBatch = nullptr;
+
+/// Carries a batch to the GUI thread.
+class BatchEvent : public QEvent
+{
+public:
+  enum { EVENT_TYPE = 2805 };
+
+  explicit BatchEvent(Posts&& posts) : QEvent(QEvent::Type(EVENT_TYPE)), myPosts(std::move(posts)) {}
+  ~BatchEvent() override
+  {
+    for (auto& post : myPosts)
+      delete post.second;
+  }
+
+  Posts myPosts;
+};
+
+/// Delivers the batches on the GUI thread, each event to its receiver unless
+/// that has gone meanwhile.
+class BatchReceiver : public QObject
+{
+protected:
+  void customEvent(QEvent* event) override
+  {
+    if (event->type() != QEvent::Type(BatchEvent::EVENT_TYPE))
+      return;
+    for (auto& post : static_cast<BatchEvent*>(event)->myPosts)
+    {
+      if (!post.first.isNull())
+        QCoreApplication::sendEvent(post.first.data(), post.second);
+      delete post.second;
+      post.second = nullptr;
+    }
+  }
+};
+
+QObject* batchReceiver()
+{
+  static std::mutex mutex;
+  static BatchReceiver* receiver = nullptr;
+  std::lock_guard<std::mutex> locker(mutex);
+  if (receiver == nullptr)
+  {
+    receiver = new BatchReceiver();
+    receiver->moveToThread(QCoreApplication::instance()->thread());
+  }
+  return receiver;
+}
+} // namespace
+
+void KxQPostBatch::begin()
+{
+  if (ourBatch == nullptr)
+    ourBatch = new Posts();
+}
+
+void KxQPostBatch::flush()
+{
+  if (ourBatch == nullptr || ourBatch->empty())
+    return;
+  Posts posts;
+  posts.swap(*ourBatch);
+  // Without an application nothing would deliver it.
+  if (QCoreApplication::instance() == nullptr)
+  {
+    for (auto& post : posts)
+      delete post.second;
+    return;
+  }
+  QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts)));
+}
+
+void KxQPostBatch::end()
+{
+  flush();
+  delete ourBatch;
+  ourBatch = nullptr;
+}
+
+void KxQPostBatch::post(QObject* receiver, QEvent* event)
+{
+  if (ourBatch == nullptr)
+  {
+    QCoreApplication::postEvent(receiver, event);
+    return;
+  }
+  ourBatch->emplace_back(QPointer<QObject>(receiver), event);
+}

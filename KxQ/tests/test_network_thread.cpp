@@ -1,0 +1,231 @@
+// The network thread: turn order with the current robot's extra turns,
+// registration, the slow-connection warning, and a flooding robot that must
+// not starve the others.
+
+#include "KxQRobotLink.h"
+#include "KxQTestUtil.h"
+
+#include "KxQClient/KxQClientBaseManager.h"
+#include "KxQCore/KxQEnv.h"
+
+#include "base/KxFunctor.h"
+#include "base/KxUtil.h"
+#include "fwtesting/TestUtil.h"
+#include "fwtesting/WireCodec.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/// Notes the order in which unconnected connections get their turns (their
+/// cycle callbacks run on every turn).
+class TurnRecorder
+{
+public:
+  struct Turn
+  {
+    Turn(TurnRecorder* recorder, int id, int sleepMs)
+      : myRecorder(recorder), myId(id), mySleepMs(sleepMs), functor(this, &Turn::hit)
+    {
+    }
+    void hit()
+    {
+      myRecorder->note(myId);
+      if (mySleepMs > 0)
+        KxUtil::sleepMilliseconds(mySleepMs);
+    }
+    TurnRecorder* myRecorder;
+    int myId;
+    int mySleepMs;
+    KxFunctorC<Turn> functor;
+  };
+
+  void note(int id)
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    myTurns.push_back(id);
+  }
+  std::vector<int> turns()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    return myTurns;
+  }
+
+private:
+  std::mutex myMutex;
+  std::vector<int> myTurns;
+};
+
+/// Robots 1..count on a network thread of their own, robot 1 current;
+/// the slow ones sleep on every turn.
+struct Fleet
+{
+  Fleet(int count, const std::vector<int>& slow = {}) : manager(new KxQClientBaseManager())
+  {
+    for (int id = 1; id <= count; ++id)
+    {
+      const bool isSlow = std::find(slow.begin(), slow.end(), id) != slow.end();
+      turns.emplace_back(new TurnRecorder::Turn(&recorder, id, isSlow ? 3 : 0));
+      clients.emplace_back(new KxClientBase());
+      clients.back()->setRobotName(QString("R%1").arg(id).toUtf8().constData());
+      clients.back()->addCycleCallback(&turns.back()->functor);
+      manager->addClientBase(id, clients.back().get());
+      KxQRobotToolkit::setIt(new kxqtest::FakeToolkit(id, QString("R%1").arg(id)));
+    }
+    KxQEnv::getIt()->setCurrentRobotId(1);
+  }
+  // The thread ends before the connections and their callbacks go.
+  ~Fleet() { manager.reset(); }
+
+  TurnRecorder recorder;
+  std::vector<std::unique_ptr<TurnRecorder::Turn>> turns;
+  std::vector<std::unique_ptr<KxClientBase>> clients;
+  std::unique_ptr<KxQClientBaseManager> manager;
+};
+
+class NetworkThreadTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { kxqtest::resetEnv(); }
+  void TearDown() override { kxqtest::resetEnv(); }
+};
+} // namespace
+
+TEST_F(NetworkThreadTest, CurrentRobotGetsAnExtraTurnAfterEightOthers)
+{
+  struct Case
+  {
+    int robots;
+    std::vector<int> pass;
+  };
+  const Case cases[] = {
+    {2, {1, 2}},
+    // The current robot, eight others, its extra turn, the ninth other.
+    {10, {1, 2, 3, 4, 5, 6, 7, 8, 9, 1, 10}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.robots);
+    Fleet fleet(c.robots);
+    ASSERT_EQ(1, KxQEnv::sharedCurrentRobotId());
+    fleet.manager->runAsync();
+    const size_t wanted = c.pass.size() * 3;
+    ASSERT_TRUE(fwtest::waitFor([&] { return fleet.recorder.turns().size() >= wanted; }));
+    fleet.manager.reset();
+    std::vector<int> got = fleet.recorder.turns();
+    got.resize(wanted);
+    std::vector<int> expected;
+    for (int i = 0; i < 3; ++i)
+      expected.insert(expected.end(), c.pass.begin(), c.pass.end());
+    EXPECT_EQ(expected, got);
+    kxqtest::resetEnv();
+  }
+}
+
+TEST_F(NetworkThreadTest, RegistrationIsByConnection)
+{
+  KxQClientBaseManager own;
+  KxClientBase a;
+  KxClientBase b;
+  EXPECT_TRUE(own.addClientBase(1, &a));
+  EXPECT_FALSE(own.addClientBase(2, &a));
+  EXPECT_TRUE(own.addClientBase(1, &b));
+  EXPECT_EQ(2, own.clientBaseCount());
+  EXPECT_TRUE(own.remClientBase(&a));
+  EXPECT_FALSE(own.remClientBase(&a));
+  EXPECT_EQ(1, own.clientBaseCount());
+  // Stopping a manager that was never made does nothing.
+  KxQClientBaseManager::stopIt();
+}
+
+TEST_F(NetworkThreadTest, SlowConnectionIsReportedOnceAfterThreeChecks)
+{
+  fwtest::LogCapture log(KxLog::Normal);
+  Fleet fleet(2, {2});
+  KxQClientBaseManager* manager = fleet.manager.get();
+  manager->runAsync();
+  const char* warning = "The connection to robot R2 appears to be unusually slow";
+  ASSERT_TRUE(log.waitFor(warning, 60000));
+  EXPECT_GE(manager->slowCheckCount(), 3);
+  ASSERT_TRUE(fwtest::waitFor([&] { return manager->slowCheckCount() >= 6; }, 60000));
+  EXPECT_EQ(1u, log.count(warning));
+}
+
+TEST_F(NetworkThreadTest, OneRobotMakesNoChecks)
+{
+  Fleet fleet(1);
+  KxQClientBaseManager* manager = fleet.manager.get();
+  manager->runAsync();
+  ASSERT_TRUE(fwtest::waitFor([&] { return manager->passCount() > 250; }));
+  EXPECT_EQ(0, manager->slowCheckCount());
+}
+
+namespace
+{
+/// Counts the packets a handler is given.
+struct PacketCounter
+{
+  PacketCounter() : functor(this, &PacketCounter::hit) {}
+  void hit(KxNetPacket*) { ++count; }
+  std::atomic<long> count{0};
+  KxFunctor1C<PacketCounter, KxNetPacket*> functor;
+};
+} // namespace
+
+TEST_F(NetworkThreadTest, FloodingRobotDoesNotStarveTheOthers)
+{
+  // One server each, so that the flood cannot hold up the other's push.
+  fwtest::RobotServer floodServer;
+  fwtest::RobotServer quietServer;
+  floodServer.addData("flood");
+  quietServer.addData("ping");
+  ASSERT_TRUE(floodServer.start());
+  ASSERT_TRUE(quietServer.start());
+  KxClientBase flooded;
+  KxClientBase quiet;
+  ASSERT_TRUE(flooded.blockingConnect("127.0.0.1", floodServer.port(), true, "operator", "secret"));
+  ASSERT_TRUE(quiet.blockingConnect("127.0.0.1", quietServer.port(), true, "operator", "secret"));
+  ASSERT_TRUE(floodServer.waitForLogins(1));
+  ASSERT_TRUE(quietServer.waitForLogins(1));
+  PacketCounter floods;
+  PacketCounter pings;
+  flooded.addHandler("flood", &floods.functor);
+  quiet.addHandler("ping", &pings.functor);
+
+  KxQClientBaseManager own;
+  own.addClientBase(1, &flooded);
+  own.addClientBase(2, &quiet);
+  own.runAsync();
+
+  // Far more packets than the thread can read: the flooded connection
+  // always has more waiting.
+  fwtest::Bytes batch;
+  const fwtest::Bytes frame =
+    fwtest::encodeFrame(floodServer.commandOf("flood"), fwtest::Bytes());
+  for (int i = 0; i < 500; ++i)
+    batch.insert(batch.end(), frame.begin(), frame.end());
+  const int floodConnection = floodServer.loggedInConnections().front();
+  std::atomic<bool> isFlooding{true};
+  std::thread flooder([&] {
+    while (isFlooding)
+      floodServer.sendRaw(floodConnection, batch);
+  });
+  EXPECT_TRUE(fwtest::waitFor([&] { return floods.count > 2000; }));
+  quietServer.push(quietServer.loggedInConnections().front(), "ping", fwtest::Bytes());
+  const bool isServed = fwtest::waitFor([&] { return pings.count > 0; }, 10000);
+  const bool isStillFlooding = isFlooding;
+  isFlooding = false;
+  flooder.join();
+  own.remClientBase(&flooded);
+  EXPECT_TRUE(isServed);
+  EXPECT_TRUE(isStillFlooding);
+}

@@ -1,0 +1,71 @@
+// Notifications a worker thread gathers in a batch reach the GUI thread
+// together, in order, and only for receivers that still exist.
+
+#include "KxQTestUtil.h"
+
+#include "KxQCore/KxQPostBatch.h"
+#include "KxQRobot/KxQRobotData.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using kxqtest::flushEvents;
+
+TEST(PostBatch, FlushDeliversOnceInOneTurn)
+{
+  KxQRobotData data(1, nullptr);
+  data.setInitialized(true);
+  auto gone = std::make_unique<KxQRobotData>(2, nullptr);
+  gone->setInitialized(true);
+  flushEvents();
+  std::vector<QString> order;
+  QObject::connect(&data, &KxQRobotData::wirelessInfoChanged, [&] { order.push_back("wireless"); });
+  QObject::connect(&data, &KxQDataSubject::subjectChanged, [&] { order.push_back("changed"); });
+  QSignalSpy goneChanged(gone.get(), SIGNAL(subjectChanged()));
+
+  bool isBatched = false;
+  bool isDeleted = false;
+  std::mutex mutex;
+  std::condition_variable cond;
+  std::thread worker([&] {
+    KxQPostBatch::begin();
+    for (int quality = 1; quality <= 50; ++quality)
+      data.setWirelessInfo("10.0.0.2", true, quality);
+    gone->setWirelessInfo("10.0.0.3", true, 5);
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      isBatched = true;
+      cond.notify_all();
+      cond.wait(lock, [&] { return isDeleted; });
+    }
+    KxQPostBatch::end();
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    cond.wait(lock, [&] { return isBatched; });
+  }
+  flushEvents();
+  EXPECT_TRUE(order.empty());
+  gone.reset();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    isDeleted = true;
+    cond.notify_all();
+  }
+  worker.join();
+  flushEvents();
+  // Each wireless change posts its notice; the subject change is posted once
+  // while it is pending.
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(QString("wireless"), order.front());
+  EXPECT_EQ(1, int(std::count(order.begin(), order.end(), QString("changed"))));
+  EXPECT_EQ(50, int(std::count(order.begin(), order.end(), QString("wireless"))));
+  EXPECT_EQ(50, data.wirelessLinkQuality());
+}

@@ -1,0 +1,487 @@
+// A fleet through the one network thread: 50, then 200 simulated robots in a
+// fixture process of their own, ten data kinds each at 10 Hz with values
+// changing on every push, for 60 s (FW_FLEET_SECONDS overrides). Recorded:
+// the client's CPU share, updates delivered against sent per kind, the most
+// subjectChanged of one subject in one event-loop turn and their total, the
+// network thread's pass time (p50, p95) and the longest GUI-thread stall.
+#include <benchmark/benchmark.h>
+
+#include "../KxQ/tests/KxQTestUtil.h"
+
+#include "KxQClient/KxQClientBaseManager.h"
+#include "KxQClient/KxQClientCommMonitorProducer.h"
+#include "KxQClient/KxQClientDistanceRemainingProducer.h"
+#include "KxQClient/KxQClientDockingStatusProducer.h"
+#include "KxQClient/KxQClientMappingStatusProducer.h"
+#include "KxQClient/KxQClientRobotProducer.h"
+#include "KxQClient/KxQClientRobotStatusProducer.h"
+#include "KxQClient/KxQClientRobotUserPrefs.h"
+#include "KxQClient/KxQClientSafetyStatusProducer.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQRobot/KxQClientDistanceRemainingData.h"
+#include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQDockingStatusData.h"
+#include "KxQRobot/KxQMappingStatusData.h"
+#include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQSafetyStatusData.h"
+
+#include "base/KxFunctor.h"
+#include "base/KxLog.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+const int PERIOD_MS = 100;
+const char* const KINDS[] = {"updateNumbers",     "updateStrings",
+                             "getLocState",       "goalName",
+                             "modeBusyChanged",   "safetyStatusEStop",
+                             "safetyStatusSafetyLaser", "dockInfo",
+                             "mappingStatus",     "goalDistanceRemaining"};
+const int KIND_COUNT = int(sizeof(KINDS) / sizeof(KINDS[0]));
+// Broadcasts, pushed by the robots on their own clock.
+const char* PUSHED = "updateStrings,modeBusyChanged,safetyStatusEStop,safetyStatusSafetyLaser";
+const char* LINK_NAMES = "getHeartbeatInterval,heartbeatTcp,heartbeatUdp,ackCommTcp,ackCommUdp";
+
+/// The fleet fixture as a child process, spoken to through pipes; no shell.
+class FixtureProcess
+{
+public:
+  bool start(int robots)
+  {
+    int toChild[2];
+    int fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+      return false;
+    std::string offered;
+    for (const char* kind : KINDS)
+      offered += std::string(kind) + ",";
+    offered += LINK_NAMES;
+    const std::string program = std::string(FW_TESTING_TOOLS_DIR) + "/fw_fleet_fixture";
+    const std::string count = std::to_string(robots);
+    const std::string period = std::to_string(PERIOD_MS);
+    std::vector<char*> args = {const_cast<char*>(program.c_str()), const_cast<char*>(count.c_str()),
+                               const_cast<char*>(period.c_str()), const_cast<char*>(PUSHED),
+                               const_cast<char*>(offered.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    const int failed = posix_spawn(&myPid, program.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    myInput = toChild[1];
+    myOutput = fdopen(fromChild[0], "r");
+    return failed == 0 && myOutput != nullptr;
+  }
+
+  std::string readLine()
+  {
+    char buffer[65536];
+    if (myOutput == nullptr || std::fgets(buffer, sizeof(buffer), myOutput) == nullptr)
+      return std::string();
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+      line.pop_back();
+    return line;
+  }
+
+  std::vector<int> ports()
+  {
+    std::istringstream words(readLine());
+    std::string word;
+    words >> word;
+    std::vector<int> result;
+    int port = 0;
+    while (word == "PORTS" && words >> port)
+      result.push_back(port);
+    return result;
+  }
+
+  /// Stops the robots; what they sent per name.
+  std::map<std::string, long> stop()
+  {
+    std::map<std::string, long> sent;
+    if (write(myInput, "STOP\n", 5) != 5)
+      return sent;
+    for (std::string line = readLine(); !line.empty() && line != "END"; line = readLine())
+    {
+      std::istringstream words(line);
+      std::string tag;
+      std::string name;
+      long count = 0;
+      if (words >> tag >> name >> count && tag == "SENT")
+        sent[name] = count;
+    }
+    return sent;
+  }
+
+  ~FixtureProcess()
+  {
+    if (myInput >= 0)
+      close(myInput);
+    if (myOutput != nullptr)
+      std::fclose(myOutput);
+    if (myPid > 0)
+    {
+      int status = 0;
+      waitpid(myPid, &status, 0);
+    }
+  }
+
+private:
+  pid_t myPid = -1;
+  int myInput = -1;
+  FILE* myOutput = nullptr;
+};
+
+/// Counts what reaches the connection of one name.
+struct Arrivals
+{
+  Arrivals() : functor(this, &Arrivals::hit) {}
+  void hit(KxNetPacket*) { ++count; }
+  std::atomic<long> count{0};
+  KxFunctor1C<Arrivals, KxNetPacket*> functor;
+};
+
+/// Times between two turns of one connection: one pass of the thread.
+struct PassClock
+{
+  PassClock() : functor(this, &PassClock::hit) {}
+  void hit()
+  {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (isRecording && last.time_since_epoch().count() != 0)
+      passes.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+    last = now;
+  }
+  std::mutex mutex;
+  bool isRecording = false;
+  std::chrono::steady_clock::time_point last;
+  std::vector<double> passes;
+  KxFunctorC<PassClock> functor;
+};
+
+struct Robot
+{
+  explicit Robot(int id) : robotId(id) {}
+
+  int robotId;
+  KxClientBase client;
+  std::unique_ptr<KxQClientRobotProducer> robotProducer;
+  std::unique_ptr<KxQClientRobotStatusProducer> statusProducer;
+  std::unique_ptr<KxQClientSafetyStatusProducer> safetyProducer;
+  std::unique_ptr<KxQClientDockingStatusProducer> dockProducer;
+  std::unique_ptr<KxQClientMappingStatusProducer> mappingProducer;
+  std::unique_ptr<KxQClientDistanceRemainingProducer> distanceProducer;
+  std::unique_ptr<KxQClientCommMonitorProducer> monitorProducer;
+  std::vector<std::unique_ptr<KxQDataSubject>> subjects;
+  Arrivals arrivals[KIND_COUNT];
+
+  template <class Producer, class Data>
+  void make(std::unique_ptr<Producer>& producer)
+  {
+    producer.reset(new Producer(&client));
+    Data* data = new Data(robotId, producer.get());
+    subjects.emplace_back(data);
+    producer->startProduction(data);
+  }
+
+  void stop()
+  {
+    for (KxQDataProducer* producer :
+         std::initializer_list<KxQDataProducer*>{robotProducer.get(), statusProducer.get(),
+                                                 safetyProducer.get(), dockProducer.get(),
+                                                 mappingProducer.get(), distanceProducer.get(),
+                                                 monitorProducer.get()})
+      producer->stopProduction();
+    for (int k = 0; k < KIND_COUNT; ++k)
+      client.remHandler(KINDS[k], &arrivals[k].functor);
+  }
+};
+
+/// Ends a turn of the event loop: one pass over the events posted before
+/// it. Seeing the first notification of a pass, it posts itself an event,
+/// which the loop delivers at the start of the next pass.
+class TurnMarker : public QObject
+{
+public:
+  explicit TurnMarker(std::function<void()> onTurnEnd) : myOnTurnEnd(std::move(onTurnEnd)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (!myIsPending && watched != this &&
+        event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
+    {
+      myIsPending = true;
+      // Ahead of what other threads post meanwhile, so that it opens the
+      // next pass.
+      QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+    }
+    return false;
+  }
+
+protected:
+  void customEvent(QEvent*) override
+  {
+    myIsPending = false;
+    myOnTurnEnd();
+  }
+
+private:
+  bool myIsPending = false;
+  std::function<void()> myOnTurnEnd;
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  return values[size_t(fraction * double(values.size() - 1))];
+}
+
+double cpuSeconds()
+{
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+QCoreApplication* application()
+{
+  static QCoreApplication* app = nullptr;
+  if (app == nullptr)
+  {
+    // Settings of this run stay in a private directory of their own.
+    char home[] = "/tmp/fw_bench_fleetXXXXXX";
+    if (mkdtemp(home) != nullptr)
+    {
+      setenv("HOME", home, 1);
+      setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
+    }
+    static int argc = 1;
+    static char name[] = "bench_fleet";
+    static char* argv[] = {name, nullptr};
+    app = new QCoreApplication(argc, argv);
+  }
+  return app;
+}
+
+void runFleet(benchmark::State& state, int robots, int seconds)
+{
+  application();
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  kxqtest::resetEnv();
+  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  // A large fleet doubles the preferred intervals: 50 ms asks every 100 ms.
+  // The split update's number half is asked for unscaled.
+  prefs->setRequestInterval("robotData", PERIOD_MS);
+  for (const char* type : {"locState", "goalName", "dockData", "mappingData", "distRemaining"})
+    prefs->setRequestInterval(type, PERIOD_MS / 2);
+  prefs->setRequestInterval("commMonitorData", 500);
+
+  FixtureProcess fixture;
+  if (!fixture.start(robots))
+  {
+    state.SkipWithError("the fleet fixture did not start");
+    return;
+  }
+  const std::vector<int> ports = fixture.ports();
+  if (int(ports.size()) != robots)
+  {
+    state.SkipWithError("the fleet fixture gave no ports");
+    return;
+  }
+  for (int id = 1; id <= robots; ++id)
+  {
+    auto* toolkit = new kxqtest::FakeClientToolkit(id, QString("R%1").arg(id));
+    KxQRobotToolkit::setIt(toolkit);
+    toolkit->setInit(true);
+  }
+  KxQEnv::getIt()->setCurrentRobotId(1);
+
+  KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  std::vector<std::unique_ptr<Robot>> fleet;
+  std::vector<int> changedInTurn;
+  long changedTotal = 0;
+  for (int id = 1; id <= robots; ++id)
+  {
+    fleet.emplace_back(new Robot(id));
+    Robot& robot = *fleet.back();
+    robot.client.setRobotName(("R" + std::to_string(id)).c_str());
+    if (!robot.client.blockingConnect("127.0.0.1", ports[size_t(id - 1)], false, "operator",
+                                      "secret"))
+    {
+      state.SkipWithError("a robot did not accept the login");
+      return;
+    }
+    for (int k = 0; k < KIND_COUNT; ++k)
+      robot.client.addHandler(KINDS[k], &robot.arrivals[k].functor);
+    robot.make<KxQClientRobotProducer, KxQRobotData>(robot.robotProducer);
+    robot.make<KxQClientRobotStatusProducer, KxQRobotStatusData>(robot.statusProducer);
+    robot.make<KxQClientSafetyStatusProducer, KxQSafetyStatusData>(robot.safetyProducer);
+    robot.make<KxQClientDockingStatusProducer, KxQDockingStatusData>(robot.dockProducer);
+    robot.make<KxQClientMappingStatusProducer, KxQMappingStatusData>(robot.mappingProducer);
+    robot.make<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingData>(
+      robot.distanceProducer);
+    robot.make<KxQClientCommMonitorProducer, KxQCommMonitorData>(robot.monitorProducer);
+    for (auto& subject : robot.subjects)
+    {
+      const size_t index = changedInTurn.size();
+      changedInTurn.push_back(0);
+      QObject::connect(subject.get(), &KxQDataSubject::subjectChanged, [&, index] {
+        ++changedInTurn[index];
+        ++changedTotal;
+      });
+    }
+    manager->addClientBase(id, &robot.client);
+  }
+  PassClock passClock;
+  fleet.back()->client.addCycleCallback(&passClock.functor);
+
+  // Warm up until every robot's live state has arrived.
+  QElapsedTimer warmUp;
+  warmUp.start();
+  auto allInitialized = [&] {
+    for (auto& robot : fleet)
+      for (auto& subject : robot->subjects)
+        if (!subject->isInitialized())
+          return false;
+    return true;
+  };
+  while (!allInitialized() && warmUp.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+  long stallMs = 0;
+  QElapsedTimer sinceTick;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    stallMs = std::max<long>(stallMs, long(sinceTick.restart()) - 10);
+  });
+  int mostInTurn = 0;
+  long turns = 0;
+  TurnMarker marker([&] {
+    // The first pass also holds what was posted before measuring began.
+    const bool isWholeTurn = turns++ > 0;
+    for (int& count : changedInTurn)
+    {
+      if (isWholeTurn)
+        mostInTurn = std::max(mostInTurn, count);
+      count = 0;
+    }
+  });
+  for (auto _ : state)
+  {
+    std::fill(changedInTurn.begin(), changedInTurn.end(), 0);
+    changedTotal = 0;
+    {
+      std::lock_guard<std::mutex> lock(passClock.mutex);
+      passClock.isRecording = true;
+    }
+    const double cpuStart = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    sinceTick.start();
+    ticker.start(10);
+    QCoreApplication::instance()->installEventFilter(&marker);
+    while (wall.elapsed() < seconds * 1000LL)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::instance()->removeEventFilter(&marker);
+    ticker.stop();
+    state.counters["cpu_share_pct"] = 100.0 * (cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+  }
+  {
+    std::lock_guard<std::mutex> lock(passClock.mutex);
+    passClock.isRecording = false;
+  }
+
+  // The robots stop; what is still on its way arrives before the counts
+  // stand still for a second.
+  std::map<std::string, long> sent = fixture.stop();
+  auto deliveredTotal = [&] {
+    long total = 0;
+    for (auto& robot : fleet)
+      for (const Arrivals& arrivals : robot->arrivals)
+        total += arrivals.count;
+    return total;
+  };
+  QElapsedTimer drain;
+  drain.start();
+  QElapsedTimer still;
+  still.start();
+  for (long last = -1; still.elapsed() < 1000 && drain.elapsed() < 20000;)
+  {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const long now = deliveredTotal();
+    if (now != last)
+      still.restart();
+    last = now;
+  }
+
+  std::printf("\n%d robots, %d s: delivered / sent per kind\n", robots, seconds);
+  for (int k = 0; k < KIND_COUNT; ++k)
+  {
+    long delivered = 0;
+    for (auto& robot : fleet)
+      delivered += robot->arrivals[k].count;
+    const long sentCount = sent[KINDS[k]];
+    std::printf("  %-24s %9ld / %9ld\n", KINDS[k], delivered, sentCount);
+    state.counters[std::string("delivered_pct_") + KINDS[k]] =
+      sentCount > 0 ? 100.0 * double(delivered) / double(sentCount) : 0;
+  }
+  state.counters["changed_max_per_turn"] = mostInTurn;
+  state.counters["changed_total"] = double(changedTotal);
+  state.counters["turns"] = double(turns);
+  state.counters["pass_p50_ms"] = percentile(passClock.passes, 0.5);
+  state.counters["pass_p95_ms"] = percentile(passClock.passes, 0.95);
+  state.counters["gui_stall_max_ms"] = double(stallMs);
+
+  fleet.back()->client.remCycleCallback(&passClock.functor);
+  for (auto& robot : fleet)
+  {
+    manager->remClientBase(&robot->client);
+    robot->stop();
+  }
+  fleet.clear();
+  kxqtest::resetEnv();
+}
+
+void BM_Fleet(benchmark::State& state)
+{
+  const char* seconds = std::getenv("FW_FLEET_SECONDS");
+  runFleet(state, int(state.range(0)), seconds != nullptr ? std::max(1, std::atoi(seconds)) : 60);
+}
+} // namespace
+
+BENCHMARK(BM_Fleet)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -1,0 +1,97 @@
+// A fleet of simulated robots in a process of its own, for benchmarks.
+//
+//   fw_fleet_fixture <robots> <period ms> <pushed names> <offered names>
+//
+// Names are comma-separated. Every robot offers the offered names, varies
+// the value of each name on every periodic serve, and pushes the pushed
+// names every period to the connections that asked for them with -1.
+// Prints "PORTS <port>..." once the servers listen; on a line "STOP" (or
+// the end of its input) it stops the robots and servers and prints
+// "SENT <name> <count>" per name summed over the fleet, then "END".
+
+#include "fwtesting/RobotServer.h"
+#include "fwtesting/SimulatedRobot.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> split(const std::string& text)
+{
+  std::vector<std::string> parts;
+  std::stringstream stream(text);
+  std::string part;
+  while (std::getline(stream, part, ','))
+    if (!part.empty())
+      parts.push_back(part);
+  return parts;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc != 5)
+  {
+    std::fprintf(stderr, "usage: %s <robots> <period ms> <pushed names> <offered names>\n",
+                 argv[0]);
+    return 2;
+  }
+  const int robots = std::atoi(argv[1]);
+  const int period = std::atoi(argv[2]);
+  const std::vector<std::string> pushed = split(argv[3]);
+  const std::vector<std::string> offered = split(argv[4]);
+  if (robots <= 0 || period <= 0)
+    return 2;
+
+  std::vector<std::unique_ptr<fwtest::RobotServer>> servers;
+  std::vector<std::unique_ptr<fwtest::SimulatedRobot>> fleet;
+  std::string ports = "PORTS";
+  for (int i = 0; i < robots; ++i)
+  {
+    servers.emplace_back(new fwtest::RobotServer());
+    fleet.emplace_back(new fwtest::SimulatedRobot(*servers.back()));
+    fwtest::SimulatedRobot& robot = *fleet.back();
+    robot.offer(offered);
+    robot.setVarying(true);
+    robot.setPath({{0, 0, 0}, {1000, 0, 90}, {1000, 1000, 180}, {0, 1000, 270}});
+    if (!servers.back()->start())
+    {
+      std::fprintf(stderr, "server %d did not start\n", i);
+      return 1;
+    }
+    ports += " " + std::to_string(servers.back()->port());
+  }
+  for (auto& robot : fleet)
+    robot->startMoving(pushed, period);
+  std::printf("%s\n", ports.c_str());
+  std::fflush(stdout);
+
+  std::string line;
+  while (std::getline(std::cin, line) && line != "STOP")
+  {
+  }
+  // Nothing is served or pushed once the servers and movers have stopped.
+  for (auto& server : servers)
+    server->stop();
+  std::map<std::string, long> sent;
+  for (auto& robot : fleet)
+  {
+    robot->stopMoving();
+    for (const auto& entry : robot->sentCounts())
+      sent[entry.first] += entry.second;
+  }
+  fleet.clear();
+  servers.clear();
+  for (const auto& entry : sent)
+    std::printf("SENT %s %ld\n", entry.first.c_str(), entry.second);
+  std::printf("END\n");
+  std::fflush(stdout);
+  return 0;
+}
