@@ -53,7 +53,7 @@ class CommanderToolkit : public kxqtest::FakeToolkit
 {
 public:
   CommanderToolkit(int id, bool hasCommander)
-    : FakeToolkit(id, QString("robot%1").arg(id)),
+    : kxqtest::FakeToolkit(id, QString("robot%1").arg(id)),
       myCommander(hasCommander ? new TestCommander(id) : nullptr)
   {
   }
