@@ -211,6 +211,8 @@ protected:
   bool handleDataIntro(KxArgumentBuilder *args);
   bool handleRemainder(KxArgumentBuilder *args);
   bool isDataIntroLine(const char *line);
+  /// Writes the map text to realName in one step; false (logged) on failure.
+  bool saveFile(const char *fileName, const std::string &realName);
   void addToCallbackList(KxFunctor *functor, int position, std::list<KxFunctor *> *list);
   void remFromCallbackList(KxFunctor *functor, std::list<KxFunctor *> *list);
   void invokeCallbackList(std::list<KxFunctor *> *list);

@@ -10,6 +10,7 @@
 
 #include "base/KxASyncTask.h"
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 #include "net/KxNetPacketReceiverTcp.h"
@@ -159,11 +160,21 @@ protected:
   /// Entry of a data name (null when missing); nameKnown: the name is listed.
   KxClientData *findData(const char *name, bool *nameKnown);
   void setState(int state);
-  void runCallbacks(std::list<KxFunctor *> &list, KxMutex &mutex);
-  void addCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
-                   KxFunctor *functor, int position, const char *name);
-  void remCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
-                   KxFunctor *functor);
+  // Handling of a TCP packet, by the connection's state.
+  void processServerShutdown();
+  void processPacketOpenedSocket(KxNetPacket *packet);
+  void processPacketExchangedIntros(KxNetPacket *packet);
+  void processPacketWaitingList(KxNetPacket *packet);
+  void processPacketConnected(KxNetPacket *packet, bool tcp);
+  void processPacketNotConnected(KxNetPacket *packet);
+  /// What every state after the login handles alike; true when handled.
+  bool processPacketAfterLogin(KxNetPacket *packet, int state);
+  void makeCommandKey();
+  /// The server's UDP introduction; true when it confirmed the UDP path.
+  /// Data lock held.
+  bool acceptUdpIntroduction(KxNetPacket *packet, const sockaddr_in *from);
+  /// Closes after a failed read or write and reports the loss.
+  void connectionLost(bool logSteps);
   bool openUdpSocket(const char *openOnIP);
   bool isQuietLog() const { return myQuiet && !myDebugLogging; }
 
@@ -181,6 +192,8 @@ protected:
   std::atomic<bool> myIsRunningAsync;
   std::atomic<bool> myDisconnectSoon;
   bool myDisconnectSoonStarted;
+  /// The caller closes the connection: its end is no lost connection.
+  std::atomic<bool> myDisconnectRequested{false};
   std::atomic<bool> myStopRequested;
   bool myQuiet;
   bool myDebugLogging;
@@ -208,14 +221,12 @@ protected:
   bool myReceivedDataList;
   bool myReceivedArgRetList;
   bool myReceivedGroupAndFlagsList;
-  std::list<KxFunctor *> myServerShutdownCBList;
-  std::list<KxFunctor *> myDisconnectOnErrorCBList;
-  std::list<KxFunctor *> myCycleCallbacks;
+  KxFunctorList<KxFunctor> myServerShutdownCBList;
+  KxFunctorList<KxFunctor> myDisconnectOnErrorCBList;
+  KxFunctorList<KxFunctor> myCycleCallbacks;
 
   KxMutex myDataMutex;
   KxMutex myMapsMutex;
-  KxMutex myCallbackMutex;
-  KxMutex myCycleCallbackMutex;
 
   KxNetPacketSenderTcp myTcpSender;
   KxNetPacketReceiverTcp myTcpReceiver;

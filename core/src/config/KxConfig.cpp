@@ -3,17 +3,13 @@
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 #include "config/KxArgumentBuilder.h"
+#include "platform/KxAtomicFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <limits.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const char *KxConfig::CONFIG_VERSION_TAG = "ConfigVersion";
 const char *KxConfig::CURRENT_CONFIG_VERSION = "2.0";
@@ -45,26 +41,6 @@ void clearBuffer(char *buf, size_t len)
 bool bufferHasText(const char *buf, size_t len)
 {
   return buf != nullptr && len > 0 && buf[0] != '\0';
-}
-
-mode_t currentUmask()
-{
-  // read without changing it, so other threads never see a zero umask
-  mode_t mask = 022;
-  FILE *f = fopen("/proc/self/status", "r");
-  if (f == nullptr)
-    return mask;
-  char line[256];
-  while (fgets(line, sizeof(line), f) != nullptr)
-  {
-    if (strncmp(line, "Umask:", 6) == 0)
-    {
-      mask = static_cast<mode_t>(strtol(line + 6, nullptr, 8));
-      break;
-    }
-  }
-  fclose(f);
-  return mask;
 }
 } // namespace
 
@@ -1105,110 +1081,19 @@ bool KxConfig::writeFile(const char *fileName, bool append,
     return false;
   }
 
-  struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode))
+  KxAtomicFile file(path);
+  file.setAppend(append);
+  if (!file.open())
   {
-    // a device or pipe cannot be replaced: write into it and check every step
-    FILE *file = KxUtil::fopen(path.c_str(), append ? "a" : "w");
-    if (file == nullptr)
-    {
-      KxLog::log(KxLog::Terse, "%sCannot open file '%s' for writing", myLogPrefix.c_str(),
-                 path.c_str());
-      return false;
-    }
-    KxLog::log(KxLog::Normal, "%sOpened file '%s' for writing", myLogPrefix.c_str(),
-               path.c_str());
-    writeContents(file, alreadyWritten, writeExtras, sectionsToWrite, lowestPriority,
-                  highestPriority, writeEmptySections);
-    bool ok = fflush(file) == 0 && !ferror(file);
-    if (fclose(file) != 0)
-      ok = false;
-    if (!ok)
-    {
-      KxLog::log(KxLog::Terse, "%sError closing file '%s' after writing", myLogPrefix.c_str(),
-                 path.c_str());
-      return false;
-    }
-    KxLog::log(KxLog::Normal, "%sClosed file '%s' after writing", myLogPrefix.c_str(),
-               path.c_str());
-    return true;
-  }
-
-  // replace a symbolic link's target, not the link
-  std::string target = path;
-  if (exists)
-  {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr)
-      target = resolved;
-  }
-  std::string dir = ".";
-  std::string base = target;
-  size_t slash = target.find_last_of('/');
-  if (slash != std::string::npos)
-  {
-    dir = slash == 0 ? "/" : target.substr(0, slash);
-    base = target.substr(slash + 1);
-  }
-  std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + base + ".XXXXXX";
-  std::vector<char> tmpName(tmpl.begin(), tmpl.end());
-  tmpName.push_back('\0');
-  int fd = mkstemp(tmpName.data());
-  if (fd < 0)
-  {
-    KxLog::log(KxLog::Terse, "%sCannot open file '%s' for writing", myLogPrefix.c_str(),
-               path.c_str());
-    return false;
-  }
-  fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~currentUmask()));
-  FILE *file = fdopen(fd, "w");
-  if (file == nullptr)
-  {
-    close(fd);
-    unlink(tmpName.data());
     KxLog::log(KxLog::Terse, "%sCannot open file '%s' for writing", myLogPrefix.c_str(),
                path.c_str());
     return false;
   }
   KxLog::log(KxLog::Normal, "%sOpened file '%s' for writing", myLogPrefix.c_str(), path.c_str());
-
-  bool ok = true;
-  if (append && exists)
+  writeContents(file.getFile(), alreadyWritten, writeExtras, sectionsToWrite, lowestPriority,
+                highestPriority, writeEmptySections);
+  if (!file.commit())
   {
-    // appending keeps the old contents in front of the new
-    FILE *old = KxUtil::fopen(target.c_str(), "r");
-    if (old == nullptr)
-      ok = false;
-    else
-    {
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof(buf), old)) > 0)
-        if (fwrite(buf, 1, n, file) != n)
-        {
-          ok = false;
-          break;
-        }
-      if (ferror(old))
-        ok = false;
-      fclose(old);
-    }
-  }
-  if (ok)
-    writeContents(file, alreadyWritten, writeExtras, sectionsToWrite, lowestPriority,
-                  highestPriority, writeEmptySections);
-  if (fflush(file) != 0 || ferror(file))
-    ok = false;
-  if (ok && fsync(fileno(file)) != 0)
-    ok = false;
-  if (fclose(file) != 0)
-    ok = false;
-  if (ok && rename(tmpName.data(), target.c_str()) != 0)
-    ok = false;
-  if (!ok)
-  {
-    unlink(tmpName.data());
     KxLog::log(KxLog::Terse, "%sError closing file '%s' after writing", myLogPrefix.c_str(),
                path.c_str());
     return false;

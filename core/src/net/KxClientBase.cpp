@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "base/KxLog.h"
@@ -70,14 +71,18 @@ KxClientBase::KxClientBase()
       myUdpPort(0), myAuthKey(0), myIntroKey(0), myBackupTimeout(-1.0),
       myReceivedDataList(false), myReceivedArgRetList(false),
       myReceivedGroupAndFlagsList(false),
+      myServerShutdownCBList("addServerShutdownCB: Invalid position"),
+      myDisconnectOnErrorCBList("addDisconnectOnErrorCB: Invalid position"),
+      myCycleCallbacks("addCycleCallback: Invalid position"),
       myProcessPacketCB(this, &KxClientBase::processPacket, nullptr, true),
       myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp),
       myRejected(0)
 {
   myDataMutex.setLogName("KxClientBase::myDataMutex");
   myMapsMutex.setLogName("KxClientBase::myMapsMutex");
-  myCallbackMutex.setLogName("KxClientBase::myCallbackMutex");
-  myCycleCallbackMutex.setLogName("KxClientBase::myCycleCallbackMutex");
+  myServerShutdownCBList.setLogName("KxClientBase::myServerShutdownCBList");
+  myDisconnectOnErrorCBList.setLogName("KxClientBase::myDisconnectOnErrorCBList");
+  myCycleCallbacks.setLogName("KxClientBase::myCycleCallbacks");
   std::memset(&myUdpSin, 0, sizeof(myUdpSin));
   std::memset(myCommandKey, 0, sizeof(myCommandKey));
   setRobotName("KxClientBase", false, 0);
@@ -132,6 +137,9 @@ void KxClientBase::setRobotName(const char *name, bool debugLogging,
   myTcpSender.setDebugLogging(debugLogging);
   myTcpSender.setLoggingPrefix(myLogPrefix.c_str());
   myTcpReceiver.setLoggingPrefix(myLogPrefix.c_str());
+  myServerShutdownCBList.setLogPrefix(myLogPrefix);
+  myDisconnectOnErrorCBList.setLogPrefix(myLogPrefix);
+  myCycleCallbacks.setLogPrefix(myLogPrefix);
 }
 
 std::string KxClientBase::getHost()
@@ -141,9 +149,8 @@ std::string KxClientBase::getHost()
 
 void KxClientBase::enforceProtocolVersion(const char *protocolVersion, bool log)
 {
-  myDataMutex.lock();
-  myEnforceProtocolVersion = protocolVersion != nullptr ? protocolVersion : "";
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myEnforceProtocolVersion,
+              protocolVersion != nullptr ? protocolVersion : "");
   if (log)
     KxLog::log(KxLog::Normal, "%sNew enforceProtocolVersionSet",
                myLogPrefix.c_str());
@@ -151,9 +158,7 @@ void KxClientBase::enforceProtocolVersion(const char *protocolVersion, bool log)
 
 void KxClientBase::setConnectTimeoutTime(int seconds)
 {
-  myDataMutex.lock();
-  myTimeoutTime = seconds < 0 ? 0 : seconds;
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myTimeoutTime, seconds < 0 ? 0 : seconds);
 }
 
 int KxClientBase::getConnectTimeoutTime()
@@ -171,9 +176,8 @@ void KxClientBase::getCommandKey(unsigned char out[16])
 {
   if (out == nullptr)
     return;
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   std::memcpy(out, myCommandKey, sizeof(myCommandKey));
-  myDataMutex.unlock();
 }
 
 void KxClientBase::setTcpOnlyToServer()
@@ -217,8 +221,9 @@ void KxClientBase::setState(int state)
 
 void KxClientBase::resetConnection(bool lock)
 {
+  std::unique_lock<KxMutex> guard(myDataMutex, std::defer_lock);
   if (lock)
-    myDataMutex.lock();
+    guard.lock();
   setState(STATE_NO_CONNECTION);
   myServerReportedUdpPort = 0;
   myUdpConfirmedFrom = false;
@@ -230,18 +235,18 @@ void KxClientBase::resetConnection(bool lock)
   myIsRunningAsync = false;
   myDisconnectSoon = false;
   myDisconnectSoonStarted = false;
+  myDisconnectRequested = false;
   myStopRequested = false;
   myRejected = 0;
   myRejectedString.clear();
   clearDataList(lock);
-  if (lock)
-    myDataMutex.unlock();
 }
 
 void KxClientBase::clearDataList(bool lock)
 {
+  std::unique_lock<KxMutex> guard(myMapsMutex, std::defer_lock);
   if (lock)
-    myMapsMutex.lock();
+    guard.lock();
   for (auto &entry : myIntDataMap)
   {
     if (lock)
@@ -253,8 +258,6 @@ void KxClientBase::clearDataList(bool lock)
   myReceivedDataList = false;
   myReceivedArgRetList = false;
   myReceivedGroupAndFlagsList = false;
-  if (lock)
-    myMapsMutex.unlock();
 }
 
 bool KxClientBase::blockingConnect(const char *host, int port, bool log,
@@ -279,14 +282,15 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
   const char *prefix = myLogPrefix.c_str();
   if (myDebugLogging)
     KxLog::log(KxLog::Normal, "%s0", prefix);
-  myDataMutex.lock();
-  if (myState == STATE_LOST_CONNECTION)
   {
-    KxLog::log(KxLog::Normal,
-               "%sTrying a connection on a client that'd lost connection.", prefix);
-    resetConnection(true);
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (myState == STATE_LOST_CONNECTION)
+    {
+      KxLog::log(KxLog::Normal,
+                 "%sTrying a connection on a client that'd lost connection.", prefix);
+      resetConnection(true);
+    }
   }
-  myDataMutex.unlock();
 
   int state = myState;
   if (state != STATE_NO_CONNECTION && state != STATE_FAILED_CONNECTION &&
@@ -298,26 +302,27 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
     return NON_BLOCKING_FAILED;
   }
 
-  myDataMutex.lock();
-  resetConnection(true);
-  myStartedConnection.setToNow();
-  myHost = host != nullptr ? host : "";
-  myQuiet = !log;
-  myTcpReceiver.setQuiet(myQuiet);
-  myUser = user != nullptr ? user : "";
-  wipe(myPassword);
-  myPassword = password != nullptr ? password : "";
-  myDataMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    resetConnection(true);
+    myStartedConnection.setToNow();
+    myHost = host != nullptr ? host : "";
+    myQuiet = !log;
+    myTcpReceiver.setQuiet(myQuiet);
+    myUser = user != nullptr ? user : "";
+    wipe(myPassword);
+    myPassword = password != nullptr ? password : "";
+  }
 
   if (tcpSocket != nullptr)
   {
-    myDataMutex.lock();
+    std::lock_guard<KxMutex> guard(myDataMutex);
     myTcpSocket.transfer(tcpSocket);
     if (!myTcpSocket.getNonBlock())
       myTcpSocket.setNonBlock();
+    myTcpSocket.setNoDelay(true);
     openUdpSocket(openOnIP);
     setState(STATE_OPENED_SOCKET);
-    myDataMutex.unlock();
   }
   else
   {
@@ -326,7 +331,7 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
     loopOnce();
     if (myDebugLogging)
       KxLog::log(KxLog::Normal, "%s1.1", prefix);
-    myDataMutex.lock();
+    std::lock_guard<KxMutex> guard(myDataMutex);
     if (myDebugLogging)
       KxLog::log(KxLog::Normal, "%s1.2", prefix);
     if (!internalConnect(host, port, log, openOnIP))
@@ -336,12 +341,10 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
       myTcpSocket.close();
       myUdpSocket.close();
       setState(STATE_FAILED_CONNECTION);
-      myDataMutex.unlock();
       return NON_BLOCKING_FAILED;
     }
     if (myDebugLogging)
       KxLog::log(KxLog::Normal, "%s2", prefix);
-    myDataMutex.unlock();
   }
   myConnectPhase = 1;
   return NON_BLOCKING_CONTINUE;
@@ -390,6 +393,9 @@ bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/,
                prefix);
     return false;
   }
+  // Requests are small: each goes out at once, not after the peer's
+  // acknowledgement of the one before.
+  myTcpSocket.setNoDelay(true);
   if (myDebugLogging)
     KxLog::log(KxLog::Normal, "%sc", prefix);
   openUdpSocket(openOnIP);
@@ -459,11 +465,14 @@ int KxClientBase::getNonBlockingConnectState()
         KxLog::log(KxLog::Normal, "%s9", prefix);
       return fail(myState);
     }
-    myDataMutex.lock();
-    bool from = myUdpConfirmedFrom || myTcpOnlyFrom;
-    bool to = myUdpConfirmedTo || myTcpOnlyTo;
-    int timeout = myTimeoutTime;
-    myDataMutex.unlock();
+    bool from, to;
+    int timeout;
+    {
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      from = myUdpConfirmedFrom || myTcpOnlyFrom;
+      to = myUdpConfirmedTo || myTcpOnlyTo;
+      timeout = myTimeoutTime;
+    }
     if (from && to)
     {
       if (myDebugLogging)
@@ -495,14 +504,15 @@ int KxClientBase::getNonBlockingConnectState()
     {
       if (!isQuietLog())
         KxLog::log(KxLog::Terse, "%sConnection timed out (2).", prefix);
-      myDataMutex.lock();
-      KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-                 "%sTimeout %d startedMSecSince %d startedUdpWaitMSecSince %d "
-                 "udpFrom %d udpTo %d tcpOnlyFrom %d tcpOnlyTo %d",
-                 prefix, timeout, myStartedConnection.elapsedMsec(), udpWait,
-                 myUdpConfirmedFrom ? 1 : 0, myUdpConfirmedTo ? 1 : 0,
-                 myTcpOnlyFrom ? 1 : 0, myTcpOnlyTo ? 1 : 0);
-      myDataMutex.unlock();
+      {
+        std::lock_guard<KxMutex> guard(myDataMutex);
+        KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+                   "%sTimeout %d startedMSecSince %d startedUdpWaitMSecSince %d "
+                   "udpFrom %d udpTo %d tcpOnlyFrom %d tcpOnlyTo %d",
+                   prefix, timeout, myStartedConnection.elapsedMsec(), udpWait,
+                   myUdpConfirmedFrom ? 1 : 0, myUdpConfirmedTo ? 1 : 0,
+                   myTcpOnlyFrom ? 1 : 0, myTcpOnlyTo ? 1 : 0);
+      }
       setState(STATE_FAILED_CONNECTION);
     }
     if (myDebugLogging)
@@ -561,12 +571,15 @@ bool KxClientBase::sendPacketUdp(KxNetPacket *packet)
 
 bool KxClientBase::disconnect()
 {
-  bool ret = disconnectInternal();
-  KxUtil::sleepMilliseconds(10);
-  // Called from another thread, the connection's own cycle must have ended
-  // before the sockets close under it.
+  // A disconnect asked for is no lost connection: its callbacks stay quiet.
+  myDisconnectRequested = true;
+  // Called from another thread, the connection's own cycle ends first, so
+  // that it neither takes the peer's close for a lost connection nor uses
+  // the sockets as they close.
   if (myIsRunningAsync && KxThread::self() != this)
     stopAndJoin("disconnect");
+  bool ret = disconnectInternal();
+  KxUtil::sleepMilliseconds(10);
   closeSockets();
   return ret;
 }
@@ -615,72 +628,56 @@ void *KxClientBase::runThread(void *)
   return nullptr;
 }
 
-void KxClientBase::runCallbacks(std::list<KxFunctor *> &list, KxMutex &mutex)
-{
-  mutex.lock();
-  std::list<KxFunctor *> copy = list;
-  for (KxFunctor *functor : copy)
-    if (functor != nullptr)
-      functor->invoke();
-  mutex.unlock();
-}
-
-void KxClientBase::addCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
-                               KxFunctor *functor, int position,
-                               const char *name)
-{
-  if (position != CB_POSITION_FIRST && position != CB_POSITION_LAST)
-  {
-    KxLog::log(KxLog::Terse, "%s%s: Invalid position", myLogPrefix.c_str(), name);
-    return;
-  }
-  mutex.lock();
-  if (position == CB_POSITION_FIRST)
-    list.push_front(functor);
-  else
-    list.push_back(functor);
-  mutex.unlock();
-}
-
-void KxClientBase::remCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
-                               KxFunctor *functor)
-{
-  mutex.lock();
-  list.remove(functor);
-  mutex.unlock();
-}
-
 void KxClientBase::addServerShutdownCB(KxFunctor *functor, int position)
 {
-  addCallback(myServerShutdownCBList, myCallbackMutex, functor, position,
-              "addServerShutdownCB");
+  myServerShutdownCBList.add(functor, position);
 }
 
 void KxClientBase::remServerShutdownCB(KxFunctor *functor)
 {
-  remCallback(myServerShutdownCBList, myCallbackMutex, functor);
+  myServerShutdownCBList.remove(functor);
 }
 
 void KxClientBase::addDisconnectOnErrorCB(KxFunctor *functor, int position)
 {
-  addCallback(myDisconnectOnErrorCBList, myCallbackMutex, functor, position,
-              "addDisconnectOnErrorCB");
+  myDisconnectOnErrorCBList.add(functor, position);
 }
 
 void KxClientBase::remDisconnectOnErrorCB(KxFunctor *functor)
 {
-  remCallback(myDisconnectOnErrorCBList, myCallbackMutex, functor);
+  myDisconnectOnErrorCBList.remove(functor);
 }
 
 void KxClientBase::addCycleCallback(KxFunctor *functor)
 {
-  addCallback(myCycleCallbacks, myCycleCallbackMutex, functor, CB_POSITION_LAST,
-              "addCycleCallback");
+  myCycleCallbacks.add(functor, CB_POSITION_LAST);
 }
 
 void KxClientBase::remCycleCallback(KxFunctor *functor)
 {
-  remCallback(myCycleCallbacks, myCycleCallbackMutex, functor);
+  myCycleCallbacks.remove(functor);
+}
+
+void KxClientBase::connectionLost(bool logSteps)
+{
+  const char *prefix = myLogPrefix.c_str();
+  myTcpSocket.close();
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%sClosed TCP socket", prefix);
+  myUdpSocket.close();
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%sClosed UDP socket", prefix);
+  setState(STATE_LOST_CONNECTION);
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%sSwitched to lost connection state", prefix);
+  stopRunning();
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%sStopped running", prefix);
+  // The end of a connection the caller closed is not reported as a loss.
+  if (!myDisconnectRequested)
+    myDisconnectOnErrorCBList.invoke();
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%s Finished disconnect callbacks", prefix);
 }
 
 void KxClientBase::loopOnce()
@@ -716,11 +713,7 @@ void KxClientBase::loopOnce()
       if (!isQuietLog())
         KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't recv).",
                    prefix);
-      myTcpSocket.close();
-      myUdpSocket.close();
-      setState(STATE_LOST_CONNECTION);
-      stopRunning();
-      runCallbacks(myDisconnectOnErrorCBList, myCallbackMutex);
+      connectionLost(false);
     }
     else if (isActiveState(myState))
     {
@@ -733,72 +726,82 @@ void KxClientBase::loopOnce()
     if (isActiveState(myState) && !myTcpSender.sendData())
     {
       KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).", prefix);
-      myTcpSocket.close();
-      KxLog::log(KxLog::Normal, "%sClosed TCP socket", prefix);
-      myUdpSocket.close();
-      KxLog::log(KxLog::Normal, "%sClosed UDP socket", prefix);
-      setState(STATE_LOST_CONNECTION);
-      KxLog::log(KxLog::Normal, "%sSwitched to lost connection state", prefix);
-      stopRunning();
-      KxLog::log(KxLog::Normal, "%sStopped running", prefix);
-      runCallbacks(myDisconnectOnErrorCBList, myCallbackMutex);
-      KxLog::log(KxLog::Normal, "%s Finished disconnect callbacks", prefix);
+      connectionLost(true);
     }
   }
-  runCallbacks(myCycleCallbacks, myCycleCallbackMutex);
+  myCycleCallbacks.invoke();
 }
 
 void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
 {
   if (packet == nullptr)
     return;
-  const char *prefix = myLogPrefix.c_str();
-  const KxLog::LogLevel detail = static_cast<KxLog::LogLevel>(myVerboseLogLevel);
-  myDataMutex.lock();
-  myLastPacketReceived.setToNow();
-  myDataMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    myLastPacketReceived.setToNow();
+  }
   const unsigned int command = packet->getCommand();
   if (myDebugLogging && command <= 255)
-    KxLog::log(KxLog::Normal, "%sGot command %d", prefix, command);
-  const int state = myState;
-
+    KxLog::log(KxLog::Normal, "%sGot command %d", myLogPrefix.c_str(), command);
   if (command == CMD_SHUTDOWN)
   {
-    if (!isQuietLog())
-      KxLog::log(KxLog::Normal, "%sServer shutting down and closed connection.",
-                 prefix);
-    stopRunning();
-    disconnect();
-    setState(STATE_LOST_CONNECTION);
-    runCallbacks(myServerShutdownCBList, myCallbackMutex);
+    processServerShutdown();
     return;
   }
-  if (state == STATE_OPENED_SOCKET && command == CMD_INTRODUCTION)
+  switch (myState)
   {
+  case STATE_OPENED_SOCKET:
+    processPacketOpenedSocket(packet);
+    break;
+  case STATE_EXCHANGED_INTROS:
+    processPacketExchangedIntros(packet);
+    break;
+  case STATE_WAITING_LIST:
+    processPacketWaitingList(packet);
+    break;
+  case STATE_CONNECTED:
+    processPacketConnected(packet, tcp);
+    break;
+  default:
+    processPacketNotConnected(packet);
+    break;
+  }
+}
+
+void KxClientBase::processServerShutdown()
+{
+  if (!isQuietLog())
+    KxLog::log(KxLog::Normal, "%sServer shutting down and closed connection.",
+               myLogPrefix.c_str());
+  stopRunning();
+  disconnect();
+  setState(STATE_LOST_CONNECTION);
+  myServerShutdownCBList.invoke();
+}
+
+void KxClientBase::processPacketOpenedSocket(KxNetPacket *packet)
+{
+  if (packet->getCommand() == CMD_INTRODUCTION)
     handleLogin(packet);
-    return;
-  }
-  if (state == STATE_OPENED_SOCKET)
+  else if (!isQuietLog())
+    KxLog::log(KxLog::Terse,
+               "%sPacket other than introduction received when in STATE_OPENED_SOCKET",
+               myLogPrefix.c_str());
+}
+
+void KxClientBase::processPacketExchangedIntros(KxNetPacket *packet)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const unsigned int command = packet->getCommand();
+  if (command == CMD_CONNECTED)
   {
-    if (!isQuietLog())
-      KxLog::log(KxLog::Terse,
-                 "%sPacket other than introduction received when in STATE_OPENED_SOCKET",
-                 prefix);
-    return;
-  }
-  if (command == CMD_INTRODUCTION)
-  {
-    if (!isQuietLog())
-      KxLog::log(KxLog::Terse,
-                 "%sIntroduction received when not in STATE_OPENED_SOCKET", prefix);
-    return;
-  }
-  if (state == STATE_EXCHANGED_INTROS && command == CMD_CONNECTED)
-  {
-    myDataMutex.lock();
-    bool tcpOnly = myTcpOnlyTo && myTcpOnlyFrom;
-    uint32_t key = myAuthKey;
-    myDataMutex.unlock();
+    bool tcpOnly;
+    uint32_t key;
+    {
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      tcpOnly = myTcpOnlyTo && myTcpOnlyFrom;
+      key = myAuthKey;
+    }
     if (!isQuietLog())
       KxLog::log(KxLog::Terse, tcpOnly ? "%sClient now connected to server (tcp only)."
                                        : "%sClient now connected to server.",
@@ -810,11 +813,87 @@ void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
     sendPacketUdp(&intro);
     return;
   }
+  if (processPacketAfterLogin(packet, STATE_EXCHANGED_INTROS))
+    return;
+  KxLog::log(KxLog::Terse,
+             "%sIn STATE_EXCHANGE_INTROS and received something other than "
+             "connected or rejected (%d).",
+             prefix, command);
+}
+
+void KxClientBase::processPacketWaitingList(KxNetPacket *packet)
+{
+  // The first full list completes the connection.
+  if (packet->getCommand() == CMD_LIST)
+  {
+    setState(STATE_CONNECTED);
+    makeCommandKey();
+  }
+  processPacketNotConnected(packet);
+}
+
+void KxClientBase::processPacketConnected(KxNetPacket *packet, bool tcp)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const unsigned int command = packet->getCommand();
+  if (processPacketAfterLogin(packet, STATE_CONNECTED))
+    return;
+  if (command == CMD_UDP_INTRODUCTION && tcp)
+  {
+    KxLog::log(KxLog::Terse, "%sClient got udp introduction over tcp...", prefix);
+  }
+  else if (command == CMD_UDP_CONFIRMATION)
+  {
+    if (!isQuietLog())
+      KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+                 "%sClients udp connection to server confirmed.", prefix);
+    writeLocked(myDataMutex, myUdpConfirmedTo, true);
+  }
+  else if (command == CMD_TCP_ONLY)
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Normal, "%sClient told to only use tcp.", prefix);
+    writeLocked(myDataMutex, myTcpOnlyTo, true);
+  }
+  else
+  {
+    dispatch(packet);
+  }
+}
+
+void KxClientBase::processPacketNotConnected(KxNetPacket *packet)
+{
+  const unsigned int command = packet->getCommand();
+  if (processPacketAfterLogin(packet, myState))
+    return;
+  if (command == CMD_UDP_CONFIRMATION)
+    KxLog::log(KxLog::Terse,
+               "KxClientBase: Udp Confirmation received when not in STATE_CONNECTED");
+  else if (command == CMD_UDP_INTRODUCTION)
+    KxLog::log(KxLog::Terse, "KxClientBase: Udp Introduction received over tcp... "
+                             "when not in STATE_CONNECTED");
+  else
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%sBogus packet of %u command %d long (probably after close)",
+               myLogPrefix.c_str(), command, packet->getLength());
+}
+
+bool KxClientBase::processPacketAfterLogin(KxNetPacket *packet, int state)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const unsigned int command = packet->getCommand();
+  if (command == CMD_INTRODUCTION)
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Terse,
+                 "%sIntroduction received when not in STATE_OPENED_SOCKET", prefix);
+    return true;
+  }
   if (command == CMD_CONNECTED)
   {
     KxLog::log(KxLog::Terse,
                "%sConnected packet received not during STATE_EXCHANGED_INTROS", prefix);
-    return;
+    return true;
   }
   if (command == CMD_REJECTED)
   {
@@ -822,73 +901,32 @@ void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
       KxLog::log(KxLog::Terse, "%sRejected packet received after connected", prefix);
     else
       handleRejected(packet);
-    return;
-  }
-  // The first full list completes the connection; every list is then read.
-  if (state == STATE_WAITING_LIST && command == CMD_LIST)
-  {
-    setState(STATE_CONNECTED);
-    myDataMutex.lock();
-    KxMD5::State md5;
-    KxMD5::init(&md5);
-    uint32_t words[4] = {myAuthKey, myIntroKey, static_cast<uint32_t>(std::rand()),
-                         KxUtil::clockMilliseconds()};
-    for (uint32_t word : words)
-    {
-      unsigned char bytes[4] = {static_cast<unsigned char>(word & 0xff),
-                                static_cast<unsigned char>((word >> 8) & 0xff),
-                                static_cast<unsigned char>((word >> 16) & 0xff),
-                                static_cast<unsigned char>((word >> 24) & 0xff)};
-      KxMD5::append(&md5, bytes, 4);
-    }
-    KxMD5::finish(&md5, myCommandKey);
-    myDataMutex.unlock();
+    return true;
   }
   if (command >= CMD_LIST && command <= CMD_LISTGROUPANDFLAGSSINGLE)
   {
-    myMapsMutex.lock();
     buildList(packet);
-    myMapsMutex.unlock();
-    return;
+    return true;
   }
-  if (state == STATE_CONNECTED)
+  return false;
+}
+
+void KxClientBase::makeCommandKey()
+{
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  KxMD5::State md5;
+  KxMD5::init(&md5);
+  uint32_t words[4] = {myAuthKey, myIntroKey, static_cast<uint32_t>(std::rand()),
+                       KxUtil::clockMilliseconds()};
+  for (uint32_t word : words)
   {
-    if (command == CMD_UDP_INTRODUCTION && tcp)
-    {
-      KxLog::log(KxLog::Terse, "%sClient got udp introduction over tcp...", prefix);
-    }
-    else if (command == CMD_UDP_CONFIRMATION)
-    {
-      if (!isQuietLog())
-        KxLog::log(detail, "%sClients udp connection to server confirmed.", prefix);
-      writeLocked(myDataMutex, myUdpConfirmedTo, true);
-    }
-    else if (command == CMD_TCP_ONLY)
-    {
-      if (!isQuietLog())
-        KxLog::log(KxLog::Normal, "%sClient told to only use tcp.", prefix);
-      writeLocked(myDataMutex, myTcpOnlyTo, true);
-    }
-    else
-    {
-      dispatch(packet);
-    }
-    return;
+    unsigned char bytes[4] = {static_cast<unsigned char>(word & 0xff),
+                              static_cast<unsigned char>((word >> 8) & 0xff),
+                              static_cast<unsigned char>((word >> 16) & 0xff),
+                              static_cast<unsigned char>((word >> 24) & 0xff)};
+    KxMD5::append(&md5, bytes, 4);
   }
-  if (state == STATE_EXCHANGED_INTROS)
-    KxLog::log(KxLog::Terse,
-               "%sIn STATE_EXCHANGE_INTROS and received something other than "
-               "connected or rejected (%d).",
-               prefix, command);
-  else if (command == CMD_UDP_CONFIRMATION)
-    KxLog::log(KxLog::Terse,
-               "KxClientBase: Udp Confirmation received when not in STATE_CONNECTED");
-  else if (command == CMD_UDP_INTRODUCTION)
-    KxLog::log(KxLog::Terse, "KxClientBase: Udp Introduction received over tcp... "
-                             "when not in STATE_CONNECTED");
-  else
-    KxLog::log(detail, "%sBogus packet of %u command %d long (probably after close)",
-               prefix, command, packet->getLength());
+  KxMD5::finish(&md5, myCommandKey);
 }
 
 void KxClientBase::handleLogin(KxNetPacket *packet)
@@ -899,7 +937,7 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
   char challenge[2048];
   char serverProtocol[256];
 
-  myDataMutex.lock();
+  std::unique_lock<KxMutex> guard(myDataMutex);
   packet->bufToStr(serverVersion, sizeof(serverVersion));
   uint16_t udpPort = packet->bufToUByte2();
   myAuthKey = packet->bufToUByte4();
@@ -933,7 +971,6 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
                "%sClient rejecting server, since server protocol version does not match",
                prefix);
     setState(STATE_REJECTED);
-    myDataMutex.unlock();
     return;
   }
 
@@ -963,7 +1000,7 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
   wipe(myPassword);
   myPassword = "%s";
   bool tcpOnlyFrom = myTcpOnlyFrom;
-  myDataMutex.unlock();
+  guard.unlock();
   if (tcpOnlyFrom)
   {
     KxNetPacket tcpOnly;
@@ -1021,73 +1058,77 @@ void KxClientBase::processPacketUdp(KxNetPacket *packet, sockaddr_in *from)
 {
   if (packet == nullptr || from == nullptr)
     return;
-  const char *prefix = myLogPrefix.c_str();
-  myDataMutex.lock();
+  std::unique_lock<KxMutex> guard(myDataMutex);
   myLastPacketReceived.setToNow();
-  const unsigned int command = packet->getCommand();
-  const int state = myState;
-  if (command == CMD_UDP_INTRODUCTION)
+  // Only the server's own address is heard; a datagram from anywhere else,
+  // an introduction too, is refused.
+  const bool fromServer = from->sin_addr.s_addr == myUdpSin.sin_addr.s_addr;
+  if (fromServer && packet->getCommand() == CMD_UDP_INTRODUCTION)
   {
-    if (state == STATE_EXCHANGED_INTROS || state == STATE_WAITING_LIST ||
-        state == STATE_CONNECTED)
+    bool confirmed = acceptUdpIntroduction(packet, from);
+    guard.unlock();
+    if (confirmed)
     {
-      if (myUdpConfirmedFrom)
-      {
-        myDataMutex.unlock();
-        return;
-      }
-      uint32_t key = packet->bufToUByte4();
-      if (packet->isValid() && key == myIntroKey)
-      {
-        int port = ntohs(from->sin_port);
-        if (port != myServerReportedUdpPort)
-          KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-                     "%sPorts don't match, said from server %d and given was %d",
-                     prefix, myServerReportedUdpPort, port);
-        myUdpSin.sin_port = from->sin_port;
-        myUdpConfirmedFrom = true;
-        if (!isQuietLog())
-          KxLog::log(KxLog::Normal, "%sServer connected to us on udp port %d",
-                     prefix, port);
-        myDataMutex.unlock();
-        KxNetPacket confirm;
-        confirm.setCommand(CMD_UDP_CONFIRMATION);
-        sendPacketTcp(&confirm);
-        return;
-      }
-      KxLog::log(KxLog::Terse, "%sUdp introduction packet received with wrong introKey",
-                 prefix);
+      KxNetPacket confirm;
+      confirm.setCommand(CMD_UDP_CONFIRMATION);
+      sendPacketTcp(&confirm);
     }
-    else
-    {
-      KxLog::log(KxLog::Terse, "%sUdp introduction packet received while not connected",
-                 prefix);
-    }
-    myDataMutex.unlock();
     return;
   }
-  if (from->sin_addr.s_addr == myUdpSin.sin_addr.s_addr &&
-      from->sin_port == myUdpSin.sin_port)
+  if (fromServer && from->sin_port == myUdpSin.sin_port)
   {
-    myDataMutex.unlock();
+    guard.unlock();
     processPacket(packet, false);
     return;
   }
   const unsigned char *b =
       reinterpret_cast<const unsigned char *>(&from->sin_addr.s_addr);
-  KxLog::log(KxLog::Normal, "%sBogus UDP packet from %d.%d.%d.%d %d", prefix, b[0],
-             b[1], b[2], b[3], ntohs(from->sin_port));
-  myDataMutex.unlock();
+  KxLog::log(KxLog::Normal, "%sBogus UDP packet from %d.%d.%d.%d %d", myLogPrefix.c_str(),
+             b[0], b[1], b[2], b[3], ntohs(from->sin_port));
+}
+
+bool KxClientBase::acceptUdpIntroduction(KxNetPacket *packet, const sockaddr_in *from)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const int state = myState;
+  if (state != STATE_EXCHANGED_INTROS && state != STATE_WAITING_LIST &&
+      state != STATE_CONNECTED)
+  {
+    KxLog::log(KxLog::Terse, "%sUdp introduction packet received while not connected",
+               prefix);
+    return false;
+  }
+  if (myUdpConfirmedFrom)
+    return false;
+  uint32_t key = packet->bufToUByte4();
+  if (!packet->isValid() || key != myIntroKey)
+  {
+    KxLog::log(KxLog::Terse, "%sUdp introduction packet received with wrong introKey",
+               prefix);
+    return false;
+  }
+  int port = ntohs(from->sin_port);
+  if (port != myServerReportedUdpPort)
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%sPorts don't match, said from server %d and given was %d", prefix,
+               myServerReportedUdpPort, port);
+  myUdpSin.sin_port = from->sin_port;
+  myUdpConfirmedFrom = true;
+  if (!isQuietLog())
+    KxLog::log(KxLog::Normal, "%sServer connected to us on udp port %d", prefix, port);
+  return true;
 }
 
 unsigned int KxClientBase::findCommandFromName(const char *name)
 {
   if (name == nullptr)
     return 0;
-  myMapsMutex.lock();
-  auto it = myNameIntMap.find(name);
-  unsigned int command = it != myNameIntMap.end() ? it->second : 0;
-  myMapsMutex.unlock();
+  unsigned int command = 0;
+  {
+    std::lock_guard<KxMutex> guard(myMapsMutex);
+    auto it = myNameIntMap.find(name);
+    command = it != myNameIntMap.end() ? it->second : 0;
+  }
   if (command == 0)
     KxLog::log(KxLog::Normal, "%sFinding command for \"%s\" but no data with that name exists",
                myLogPrefix.c_str(), name);
@@ -1096,13 +1137,11 @@ unsigned int KxClientBase::findCommandFromName(const char *name)
 
 const char *KxClientBase::getName(unsigned int command, bool internalCall)
 {
+  std::unique_lock<KxMutex> guard(myMapsMutex, std::defer_lock);
   if (!internalCall)
-    myMapsMutex.lock();
+    guard.lock();
   auto it = myIntDataMap.find(command);
-  const char *name = it != myIntDataMap.end() ? it->second->getName() : nullptr;
-  if (!internalCall)
-    myMapsMutex.unlock();
-  return name;
+  return it != myIntDataMap.end() ? it->second->getName() : nullptr;
 }
 
 const char *KxClientBase::getName(const KxNetPacket *packet, bool internalCall)
@@ -1114,37 +1153,30 @@ const char *KxClientBase::getName(const KxNetPacket *packet, bool internalCall)
 
 KxClientData *KxClientBase::findData(const char *name, bool *nameKnown)
 {
-  myMapsMutex.lock();
+  std::lock_guard<KxMutex> guard(myMapsMutex);
   auto nameIt = myNameIntMap.find(name);
   *nameKnown = nameIt != myNameIntMap.end();
-  KxClientData *data = nullptr;
-  if (*nameKnown)
-  {
-    auto dataIt = myIntDataMap.find(nameIt->second);
-    data = dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
-  }
-  myMapsMutex.unlock();
-  return data;
+  if (!*nameKnown)
+    return nullptr;
+  auto dataIt = myIntDataMap.find(nameIt->second);
+  return dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
 }
 
 bool KxClientBase::dataExists(const char *name)
 {
   if (name == nullptr)
     return false;
-  myMapsMutex.lock();
-  bool exists = myNameIntMap.find(name) != myNameIntMap.end();
-  myMapsMutex.unlock();
-  return exists;
+  std::lock_guard<KxMutex> guard(myMapsMutex);
+  return myNameIntMap.find(name) != myNameIntMap.end();
 }
 
 void KxClientBase::forEachData(KxFunctor1<KxClientData *> *functor)
 {
   if (functor == nullptr)
     return;
-  myMapsMutex.lock();
+  std::lock_guard<KxMutex> guard(myMapsMutex);
   for (auto &entry : myIntDataMap)
     functor->invoke(entry.second);
-  myMapsMutex.unlock();
 }
 
 void KxClientBase::buildList(KxNetPacket *packet)
@@ -1169,7 +1201,7 @@ void KxClientBase::buildList(KxNetPacket *packet)
                prefix, command, index, count);
   };
 
-  myMapsMutex.lock();
+  std::lock_guard<KxMutex> guard(myMapsMutex);
   if (command == CMD_LIST || command == CMD_LISTSINGLE)
   {
     int count = 1;
@@ -1267,17 +1299,18 @@ void KxClientBase::buildList(KxNetPacket *packet)
     KxLog::log(KxLog::Terse, "%sbuildList: Unhandled packet type %s %d", prefix,
                ownName(), command);
   }
-  myMapsMutex.unlock();
 }
 
 void KxClientBase::dispatch(KxNetPacket *packet)
 {
   const char *prefix = myLogPrefix.c_str();
   const unsigned int command = packet->getCommand();
-  myMapsMutex.lock();
-  auto it = myIntDataMap.find(command);
-  KxClientData *data = it != myIntDataMap.end() ? it->second : nullptr;
-  myMapsMutex.unlock();
+  KxClientData *data = nullptr;
+  {
+    std::lock_guard<KxMutex> guard(myMapsMutex);
+    auto it = myIntDataMap.find(command);
+    data = it != myIntDataMap.end() ? it->second : nullptr;
+  }
   if (data == nullptr)
   {
     KxLog::log(KxLog::Terse, "%sGot packet for %d which doesn't exist, packet was %d long",
@@ -1296,7 +1329,7 @@ void KxClientBase::dispatch(KxNetPacket *packet)
     KxLog::log(KxLog::Terse, "%sNull client data for command %d", prefix, command);
     return;
   }
-  data->getMutex().lock();
+  std::lock_guard<KxMutex> guard(data->getMutex());
   std::list<KxFunctor1<KxNetPacket *> *> functors = data->getFunctorList();
   if (functors.empty())
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
@@ -1307,7 +1340,6 @@ void KxClientBase::dispatch(KxNetPacket *packet)
     if (functor != nullptr)
       functor->invoke(packet);
   }
-  data->getMutex().unlock();
 }
 
 bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *functor)
@@ -1332,13 +1364,12 @@ bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
                prefix, name);
     return false;
   }
-  data->getMutex().lock();
+  std::lock_guard<KxMutex> guard(data->getMutex());
   if (data->hasFunctors())
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
                "%saddHandler: There is already a functor for data \"%s\", adding anyways",
                prefix, name);
   data->addFunctor(functor);
-  data->getMutex().unlock();
   return true;
 }
 

@@ -43,18 +43,28 @@ bool KxClientHandlerConfig::NoCaseLess::operator()(const std::string &a,
 KxClientHandlerConfig::KxClientHandlerConfig(KxClientBase *client, KxConfigInterface *config,
                                              KxConfigInterface *defaultConfig, bool,
                                              const char *robotName, const char *logPrefix)
-    : myRobotName(robotName != nullptr ? robotName : ""), myClient(client),
+    : myRobotName(robotName != nullptr ? robotName : ""),
+      myGotConfigCBList("KxClientHandlerConfig::addGotConfigCB: Invalid position."),
+      mySaveConfigSucceededCBList(
+          "KxClientHandlerConfig::addSaveConfigSucceededCB: Invalid position."),
+      mySaveConfigFailedCBList("KxClientHandlerConfig::addSaveConfigFailedCB: Invalid position."),
+      myGotConfigDefaultsCBList(
+          "KxClientHandlerConfig::addGotConfigDefaultsCB: Invalid position."),
+      myClient(client),
       myLastEditablePriority(KxPriority::CALIBRATION), myHaveLastEditablePriority(false),
       myHaveGottenConfig(false), myIsDefaultConfigResetRequested(false),
       myHaveGottenDefaults(false), myIsDefaultConfigCopyRequested(false), myIsQuiet(false),
       myConfig(config), myDefaultConfig(defaultConfig), myLastPriorityHandlerAdded(false)
 {
+  myGotConfigCBList.setLogName("KxClientConfigHandler::myGotConfigCBList");
+  mySaveConfigSucceededCBList.setLogName("KxClientConfigHandler::mySaveConfigSucceededCBList");
+  mySaveConfigFailedCBList.setLogName("KxClientConfigHandler::mySaveConfigFailedCBList");
+  myGotConfigDefaultsCBList.setLogName("KxClientConfigHandler::myGotConfigDefaultsCBList");
   if (logPrefix != nullptr)
     myLogPrefix = logPrefix;
   else if (!myRobotName.empty())
     myLogPrefix = myRobotName + ": ";
   myDataMutex.setLogName("KxClientConfigHandler::myDataMutex");
-  myCallbackMutex.setLogName("KxClientConfigHandler::myCallbackMutex");
 
   auto add = [this](const char *name, std::function<void(KxNetPacket *)> f) {
     myReplies.push_back({name, new ReplyFunctor(std::move(f))});
@@ -108,77 +118,38 @@ KxFunctor1<KxNetPacket *> *KxClientHandlerConfig::getHandler(const char *replyNa
 
 // ------------------------------------------------------------- callbacks
 
-void KxClientHandlerConfig::addCB(std::list<KxFunctor *> &list, KxFunctor *functor,
-                                  int position, const char *errorText)
-{
-  myCallbackMutex.lock();
-  if (position == 1)
-    list.push_front(functor);
-  else if (position == 2)
-    list.push_back(functor);
-  else
-    KxLog::log(KxLog::Terse, "%s", errorText);
-  myCallbackMutex.unlock();
-}
-
-void KxClientHandlerConfig::remCB(std::list<KxFunctor *> &list, KxFunctor *functor)
-{
-  myCallbackMutex.lock();
-  list.remove(functor);
-  myCallbackMutex.unlock();
-}
-
-void KxClientHandlerConfig::runCallbacks(std::list<KxFunctor *> &list)
-{
-  myCallbackMutex.lock();
-  std::list<KxFunctor *> copy = list;
-  for (KxFunctor *functor : copy)
-    if (functor != nullptr)
-      functor->invoke();
-  myCallbackMutex.unlock();
-}
-
 void KxClientHandlerConfig::addGotConfigCB(KxFunctor *functor, int position)
 {
-  addCB(myGotConfigCBList, functor, position,
-        "KxClientHandlerConfig::addGotConfigCB: Invalid position.");
+  myGotConfigCBList.add(functor, position);
 }
-void KxClientHandlerConfig::remGotConfigCB(KxFunctor *functor) { remCB(myGotConfigCBList, functor); }
+void KxClientHandlerConfig::remGotConfigCB(KxFunctor *functor)
+{
+  myGotConfigCBList.remove(functor);
+}
 void KxClientHandlerConfig::addGotConfigDefaultsCB(KxFunctor *functor, int position)
 {
-  addCB(myGotConfigDefaultsCBList, functor, position,
-        "KxClientHandlerConfig::addGotConfigDefaultsCB: Invalid position.");
+  myGotConfigDefaultsCBList.add(functor, position);
 }
 void KxClientHandlerConfig::remGotConfigDefaultsCB(KxFunctor *functor)
 {
-  remCB(myGotConfigDefaultsCBList, functor);
+  myGotConfigDefaultsCBList.remove(functor);
 }
 void KxClientHandlerConfig::addSaveConfigSucceededCB(KxFunctor *functor, int position)
 {
-  addCB(mySaveConfigSucceededCBList, functor, position,
-        "KxClientHandlerConfig::addSaveConfigSucceededCB: Invalid position.");
+  mySaveConfigSucceededCBList.add(functor, position);
 }
 void KxClientHandlerConfig::remSaveConfigSucceededCB(KxFunctor *functor)
 {
-  remCB(mySaveConfigSucceededCBList, functor);
+  mySaveConfigSucceededCBList.remove(functor);
 }
 void KxClientHandlerConfig::addSaveConfigFailedCB(KxFunctor1<const char *> *functor,
                                                   int position)
 {
-  myCallbackMutex.lock();
-  if (position == 1)
-    mySaveConfigFailedCBList.push_front(functor);
-  else if (position == 2)
-    mySaveConfigFailedCBList.push_back(functor);
-  else
-    KxLog::log(KxLog::Terse, "KxClientHandlerConfig::addSaveConfigFailedCB: Invalid position.");
-  myCallbackMutex.unlock();
+  mySaveConfigFailedCBList.add(functor, position);
 }
 void KxClientHandlerConfig::remSaveConfigFailedCB(KxFunctor1<const char *> *functor)
 {
-  myCallbackMutex.lock();
   mySaveConfigFailedCBList.remove(functor);
-  myCallbackMutex.unlock();
 }
 
 // ---------------------------------------------------------------- queries
@@ -273,7 +244,7 @@ void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySe
   if (packet == nullptr)
     return;
   const char *prefix = myLogPrefix.c_str();
-  myDataMutex.lock();
+  std::unique_lock<KxMutex> guard(myDataMutex);
   KxClientArg clientArg(version != 0, KxPriority::CALIBRATION, version, false);
   std::string section;
   while (remaining(packet) > 0 && packet->isValid())
@@ -331,9 +302,9 @@ void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySe
     myHaveGottenConfig = true;
   }
   bool got = myHaveGottenConfig;
-  myDataMutex.unlock();
+  guard.unlock();
   if (got)
-    runCallbacks(myGotConfigCBList);
+    myGotConfigCBList.invoke();
 }
 
 // ----------------------------------------------------- by-parameter download
@@ -346,7 +317,7 @@ void KxClientHandlerConfig::handleGetConfigByParams(KxNetPacket *packet, int ver
     return;
   }
   if (handleGetConfigDataByParams(packet, myConfig, &myHaveGottenConfig, &myArgMap, version))
-    runCallbacks(myGotConfigCBList);
+    myGotConfigCBList.invoke();
 }
 
 bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
@@ -362,7 +333,7 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
                prefix);
     return false;
   }
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   if (packet->getDataLength() == 0)
   {
     KxLog::log(KxLog::Normal, "%sGot config from server.", prefix);
@@ -380,7 +351,6 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
     }
     clearMap(argMap);
     *isDone = true;
-    myDataMutex.unlock();
     return true;
   }
   *isDone = false;
@@ -437,7 +407,6 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
   if (!packet->isValid())
     KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record",
                prefix);
-  myDataMutex.unlock();
   return false;
 }
 
@@ -557,31 +526,25 @@ void KxClientHandlerConfig::addArgToParentArg(KxConfigInterface *config,
 
 void KxClientHandlerConfig::handleGetConfigDefaultsByParams(KxNetPacket *packet, int version)
 {
-  myDataMutex.lock();
-  if (!myIsDefaultConfigResetRequested && !myIsDefaultConfigCopyRequested)
   {
-    myDataMutex.unlock();
-    return;
-  }
-  if (myDefaultConfig == nullptr)
-  {
-    KxLog::log(KxLog::Normal,
-               "%shandleGetConfigDefaultsByParams: error determining config to populate with "
-               "default values",
-               myLogPrefix.c_str());
-    myDataMutex.unlock();
-    return;
-  }
-  bool done = handleGetConfigDataByParams(packet, myDefaultConfig, &myHaveGottenDefaults,
-                                          &myDefaultArgMap, version);
-  if (done)
-  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsDefaultConfigResetRequested && !myIsDefaultConfigCopyRequested)
+      return;
+    if (myDefaultConfig == nullptr)
+    {
+      KxLog::log(KxLog::Normal,
+                 "%shandleGetConfigDefaultsByParams: error determining config to populate "
+                 "with default values",
+                 myLogPrefix.c_str());
+      return;
+    }
+    if (!handleGetConfigDataByParams(packet, myDefaultConfig, &myHaveGottenDefaults,
+                                     &myDefaultArgMap, version))
+      return;
     myIsDefaultConfigResetRequested = false;
     myIsDefaultConfigCopyRequested = false;
   }
-  myDataMutex.unlock();
-  if (done)
-    runCallbacks(myGotConfigDefaultsCBList);
+  myGotConfigDefaultsCBList.invoke();
 }
 
 bool KxClientHandlerConfig::requestDefaults(bool isReset, const char *caller)
@@ -744,24 +707,16 @@ void KxClientHandlerConfig::handleGetLastEditablePriority(KxNetPacket *packet)
 void KxClientHandlerConfig::reportSave(const char *error)
 {
   const char *prefix = myLogPrefix.c_str();
-  myCallbackMutex.lock();
   if (error[0] != '\0')
   {
     KxLog::log(KxLog::Normal, "%sSaving config to server had error: %s", prefix, error);
-    std::list<KxFunctor1<const char *> *> copy = mySaveConfigFailedCBList;
-    for (KxFunctor1<const char *> *functor : copy)
-      if (functor != nullptr)
-        functor->invoke(error);
+    mySaveConfigFailedCBList.invoke(error);
   }
   else
   {
     KxLog::log(KxLog::Normal, "%sSaved config to server successfully", prefix);
-    std::list<KxFunctor *> copy = mySaveConfigSucceededCBList;
-    for (KxFunctor *functor : copy)
-      if (functor != nullptr)
-        functor->invoke();
+    mySaveConfigSucceededCBList.invoke();
   }
-  myCallbackMutex.unlock();
 }
 
 void KxClientHandlerConfig::handleSetConfig(KxNetPacket *packet)
