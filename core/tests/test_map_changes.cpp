@@ -362,3 +362,78 @@ TEST(MapChangeApply, UnknownDeletedObjectLeavesTheMapUnchanged)
   KxMapChanger noMap(static_cast<KxMapInterface *>(nullptr), {});
   EXPECT_FALSE(noMap.applyMapChanges(&details));
 }
+
+TEST(MapChangeApply, ChecksumMismatchLeavesMapAndFileUnchanged)
+{
+  const char mapText[] = "2D-Map\n"
+                         "MinPos: 0 0\nMaxPos: 300 300\nNumPoints: 3\nPointsAreSorted: false\n"
+                         "Resolution: 100\n"
+                         "Cairn: Goal 1000 2000 90.000000 \"\" ICON \"Goal1\"\n"
+                         "DATA\n0 0\n100 100\n300 300\n";
+  fwtest::LogCapture log;
+  fwtest::TempDir dir("fw-mapchg");
+  const fs::path robotFile = dir.path() / "robot.map";
+  const fs::path clientFile = dir.path() / "client.map";
+  std::ofstream(robotFile) << mapText;
+  std::ofstream(clientFile) << mapText;
+  const std::string before = readAll(robotFile);
+
+  KxMapSimple robotMap, clientMap;
+  ASSERT_TRUE(robotMap.readFile(robotFile.c_str()));
+  ASSERT_TRUE(clientMap.readFile(clientFile.c_str()));
+  robotMap.setSourceFileName("", robotFile.c_str());
+
+  KxMapChangeDetails details;
+  std::vector<KxPose> points = *clientMap.getPoints("");
+  points.push_back(KxPose(200, 250));
+  clientMap.setPoints(&points, "", false, &details);
+  ASSERT_FALSE(details.isEmpty());
+  ASSERT_TRUE(clientMap.writeFile(clientFile.c_str()));
+  KxMapId edited, robotId;
+  ASSERT_TRUE(clientMap.getMapId(&edited));
+  ASSERT_TRUE(robotMap.getMapId(&robotId));
+  // The robot's own name for the file, with the edited contents' checksum.
+  KxMapId good(robotId.getSourceName(), robotId.getFileName(), edited.getChecksum(),
+               edited.getChecksumLength(), edited.getSize(), edited.getTimestamp());
+
+  // A checksum that no result of these changes can have.
+  const unsigned char wrong[16] = {0xde, 0xad, 0xbe, 0xef};
+  details.setNewMapId(KxMapId("", good.getFileName(), wrong, 16, good.getSize(),
+                              good.getTimestamp()));
+  KxMapChanger changer(&robotMap, robotMap.getInfoNames());
+  EXPECT_FALSE(changer.applyMapChanges(&details));
+  EXPECT_TRUE(log.contains("Map Checksums different after applying changes"));
+  EXPECT_TRUE(log.contains("An error occurred while applying changes to map"));
+  EXPECT_EQ(robotMap.getPoints("")->size(), points.size() - 1);
+  EXPECT_TRUE(readAll(robotFile) == before);
+
+  // With the right checksum the same changes go through.
+  details.setNewMapId(good);
+  EXPECT_TRUE(changer.applyMapChanges(&details));
+  EXPECT_EQ(robotMap.getPoints("")->size(), points.size());
+  EXPECT_TRUE(readAll(robotFile) == readAll(clientFile));
+}
+
+TEST(MapChangeApply, LongChangeLinesAreAppliedWhole)
+{
+  // Lines of any length reach the parser whole: a value past the first
+  // ten thousand characters is not lost.
+  fwtest::TempDir dir("fw-mapchg");
+  const fs::path file = dir.path() / "office.map";
+  std::ofstream(file) << mapText();
+  KxMapSimple map;
+  ASSERT_TRUE(map.readFile(file.c_str()));
+  map.setSourceFileName("", file.c_str());
+  KxMapChangeDetails details;
+  const std::string line = "OriginLatLongAlt: 45.5 7.25" + std::string(10000, ' ') + "123.5";
+  details.getChangedSupplementLines(1)->push_back(
+      KxMapFileLineGroup(KxMapFileLine(1, line)));
+  KxMapChanger changer(&map, map.getInfoNames());
+  ASSERT_TRUE(changer.applyMapChanges(&details));
+  EXPECT_TRUE(map.hasOriginLatLongAlt());
+  EXPECT_DOUBLE_EQ(45.5, map.getOriginLatLong().getX());
+  EXPECT_DOUBLE_EQ(123.5, map.getOriginAltitude());
+  KxMapSimple reread;
+  ASSERT_TRUE(reread.readFile(file.c_str()));
+  EXPECT_DOUBLE_EQ(123.5, reread.getOriginAltitude());
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 
@@ -103,8 +104,6 @@ protected:
                              const char *scanType, std::list<KxNetPacket *> *packetList);
   bool addLinesToPacketList(const std::vector<KxLineSegment> *lines, int changeType,
                             const char *scanType, std::list<KxNetPacket *> *packetList);
-  void addToCallbackList(std::list<KxFunctor *> &list, KxFunctor *functor, int position);
-  void remFromCallbackList(std::list<KxFunctor *> &list, KxFunctor *functor);
 
   KxMapInterface *myMap;
   KxMapInterface *myWorkingMap;
@@ -117,8 +116,8 @@ protected:
   bool myIsWaitingForReturn;
   KxMutex myIdleMutex;
   bool myIsIdleProcessingPending;
-  std::list<KxFunctor *> myPreWriteCBList;
-  std::list<KxFunctor *> myPostWriteCBList;
+  KxFunctorList<KxFunctor> myPreWriteCBList;
+  KxFunctorList<KxFunctor> myPostWriteCBList;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myChangesInProgressCB;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myChangeReplyCB;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myIdleProcessingCB;

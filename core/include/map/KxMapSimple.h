@@ -2,6 +2,7 @@
 #define KXMAPSIMPLE_H
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 #include "base/KxUtil.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -97,9 +99,9 @@ public:
   bool getAuxFlag() override { return myAuxFlag; }
   void setFileNameFlag(bool flag) override { myFileNameFlag = flag; }
   bool getFileNameFlag() override { return myFileNameFlag; }
-  KxMapInfo *getInactiveInfo() override { return myInactiveInfo; }
-  KxMapObjects *getInactiveObjects() override { return myInactiveObjects; }
-  KxMapObjects *getChildObjects() override { return myChildObjects; }
+  KxMapInfo *getInactiveInfo() override { return myInactiveInfo.get(); }
+  KxMapObjects *getInactiveObjects() override { return myInactiveObjects.get(); }
+  KxMapObjects *getChildObjects() override { return myChildObjects.get(); }
   KxArgumentBuilder *findMapObjectParamInfo(const char *objectType) override;
   bool setMapObjectParams(const char *objectType, const KxArgumentBuilder *params,
                           KxMapChangeDetails *changeDetails = nullptr) override;
@@ -201,11 +203,14 @@ public:
   KxTime getScanTimeChanged();
   void updateSummaryScan();
   void updateMapFileInfo(const char *realFileName);
-  KxMapInfo *getMainInfo() { return myMapInfo; }
-  KxMapObjects *getMainObjects() { return myMapObjects; }
-  KxMapSupplement *getSupplement() { return myMapSupplement; }
+  KxMapInfo *getMainInfo() { return myMapInfo.get(); }
+  KxMapObjects *getMainObjects() { return myMapObjects.get(); }
+  KxMapSupplement *getSupplement() { return myMapSupplement.get(); }
 
 protected:
+  /// Room reserved for announced point or line counts outside a read.
+  static const size_t DEFAULT_RESERVE_LIMIT = 1000000;
+
   bool handleMapCategory(KxArgumentBuilder *args);
   bool handleSources(KxArgumentBuilder *args);
   bool handleDataIntro(KxArgumentBuilder *args);
@@ -213,15 +218,26 @@ protected:
   bool isDataIntroLine(const char *line);
   /// Writes the map text to realName in one step; false (logged) on failure.
   bool saveFile(const char *fileName, const std::string &realName);
-  void addToCallbackList(KxFunctor *functor, int position, std::list<KxFunctor *> *list);
-  void remFromCallbackList(KxFunctor *functor, std::list<KxFunctor *> *list);
-  void invokeCallbackList(std::list<KxFunctor *> *list);
-  void invokeCallbackList(std::list<KxFunctor1<const char *> *> *list, const char *text);
+  /// Calls the first-line callbacks, each with its own copy of the line.
+  void invokeFirstLineCallbacks(const char *line);
   void clearCachesAndRemainder();
   void setCategoryIfHigher(const char *category, const char *reason);
   void setReserveLimits(size_t maxPoints, size_t maxLines);
   void markReadingDone();
-  void initParts();
+
+  // The steps of readFile, in order. The state of one read is its own.
+  struct ReadState;
+  /// Empties every part of the map and starts a new loading parser (clear
+  /// uses it too); logged step by step when log is set.
+  void clearParts(bool log);
+  bool openForReading(ReadState &read);
+  void readHeader(ReadState &read);
+  bool readDataSections(ReadState &read);
+  /// False when the points and lines span more than 2 km even after their
+  /// extent was recalculated.
+  bool checkExtent(ReadState &read);
+  void finishReading(ReadState &read, bool result, unsigned char *digestBuffer,
+                     size_t digestBufferLength);
   /// True when any scan moved since mapChanged last looked, and remembers
   /// what it saw when remember is set.
   bool scansChangedSinceLastSeen(bool remember);
@@ -229,36 +245,37 @@ protected:
   KxMutex myMutex;
   std::list<std::string> myMapCategoryList;
   std::string myMapCategory;
-  KxMD5Calculator *myChecksumCalculator;
+  std::unique_ptr<KxMD5Calculator> myChecksumCalculator;
   std::string myBaseDirectory;
   std::string myFileName;
-  KxUtil::FileStatus myReadFileStat;
-  std::list<KxFunctor *> myPreWriteCBList;
-  std::list<KxFunctor *> myPostWriteCBList;
-  std::list<KxFunctor1<const char *> *> myFirstLineCBList;
-  bool myIsTempDirectory;
+  KxUtil::FileStatus myReadFileStat{};
+  KxFunctorList<KxFunctor> myPreWriteCBList;
+  KxFunctorList<KxFunctor> myPostWriteCBList;
+  KxFunctorList<KxFunctor1<const char *>> myFirstLineCBList;
+  bool myIsTempDirectory = false;
   std::string myTempDirectory;
   KxMapId myMapId;
-  KxFileParser *myLoadingParser;
-  bool myAuxFlag;
-  bool myFileNameFlag;
-  KxMapChangedHelper *myMapChangedHelper;
-  bool myLoadingGotMapCategory;
-  bool myLoadingDataStarted;
-  bool myLoadingLinesAndDataStarted;
-  KxMapInfo *myMapInfo;
-  KxMapObjects *myMapObjects;
-  KxMapSupplement *myMapSupplement;
+  std::unique_ptr<KxFileParser> myLoadingParser;
+  bool myAuxFlag = false;
+  bool myFileNameFlag = false;
+  std::unique_ptr<KxMapChangedHelper> myMapChangedHelper;
+  bool myLoadingGotMapCategory = false;
+  bool myLoadingDataStarted = false;
+  bool myLoadingLinesAndDataStarted = false;
+  std::unique_ptr<KxMapInfo> myMapInfo;
+  std::unique_ptr<KxMapObjects> myMapObjects;
+  std::unique_ptr<KxMapSupplement> myMapSupplement;
   std::list<std::string> myScanTypeList;
-  std::map<std::string, KxMapScan *, KxMapNoCaseLess> myTypeToScanMap;
-  KxMapScan *mySummaryScan;
+  std::map<std::string, std::unique_ptr<KxMapScan>, KxMapNoCaseLess> myTypeToScanMap;
+  std::unique_ptr<KxMapScan> mySummaryScan;
   std::map<std::string, std::string, KxMapNoCaseLess> myDataTagToScanTypeMap;
   std::string myLoadingDataTag;
-  KxMapScan *myLoadingScan;
-  KxMapInfo *myInactiveInfo;
-  KxMapObjects *myInactiveObjects;
-  KxMapObjects *myChildObjects;
-  std::map<std::string, KxArgumentBuilder *, KxMapNoCaseLess> myMapObjectParamsMap;
+  KxMapScan *myLoadingScan = nullptr;
+  std::unique_ptr<KxMapInfo> myInactiveInfo;
+  std::unique_ptr<KxMapObjects> myInactiveObjects;
+  std::unique_ptr<KxMapObjects> myChildObjects;
+  std::map<std::string, std::unique_ptr<KxArgumentBuilder>, KxMapNoCaseLess>
+      myMapObjectParamsMap;
   std::list<KxArgumentBuilder *> myRemainderList;
   KxTime myTimeMapInfoChanged;
   KxTime myTimeMapObjectsChanged;
@@ -268,21 +285,21 @@ protected:
   KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleSourcesCB;
   KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleDataIntroCB;
   KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleRemainderCB;
-  bool myIsQuietFile;
-  std::atomic<bool> myIsReadingFile;
-  std::atomic<bool> myIsCancelReading;
+  bool myIsQuietFile = false;
+  std::atomic<bool> myIsReadingFile{false};
+  std::atomic<bool> myIsCancelReading{false};
 
   // What mapChanged saw last, besides the times: change counters, so that
   // two changes within one millisecond are told apart, and every scan.
-  uint64_t myLastInfoChangeCount;
-  uint64_t myLastObjectsChangeCount;
-  uint64_t myLastSupplementChangeCount;
+  uint64_t myLastInfoChangeCount = 0;
+  uint64_t myLastObjectsChangeCount = 0;
+  uint64_t myLastSupplementChangeCount = 0;
   std::map<std::string, std::pair<int64_t, uint64_t>, KxMapNoCaseLess> myLastScanChanges;
   // Lets the destructor wait for a running read.
   std::mutex myReadingMutex;
   // Room reserved for announced point and line counts is capped by these.
-  size_t myReserveLimitPoints;
-  size_t myReserveLimitLines;
+  size_t myReserveLimitPoints = DEFAULT_RESERVE_LIMIT;
+  size_t myReserveLimitLines = DEFAULT_RESERVE_LIMIT;
   std::condition_variable myReadingDone;
 };
 

@@ -99,6 +99,12 @@ KxMapChanger::KxMapChanger(KxMapInterface *map, const std::list<std::string> &in
     : myMap(map), myWorkingMap(nullptr), myChangeDetails(nullptr), myClient(nullptr),
       myReadyForNextPacket(false), myIsWaitingForReturn(false),
       myIsIdleProcessingPending(false),
+      myPreWriteCBList("KxMapChanger::addToCallbackList invalid position (%i)",
+                       "KxMapChanger::addToCallbackList cannot add null functor",
+                       "KxMapChanger::remFromCallbackList cannot remove null functor"),
+      myPostWriteCBList("KxMapChanger::addToCallbackList invalid position (%i)",
+                        "KxMapChanger::addToCallbackList cannot add null functor",
+                        "KxMapChanger::remFromCallbackList cannot remove null functor"),
       myChangesInProgressCB(this, &KxMapChanger::handleChangesInProgressPacket),
       myChangeReplyCB(this, &KxMapChanger::handleChangeReplyPacket),
       myIdleProcessingCB(this, &KxMapChanger::handleIdleProcessingPacket),
@@ -536,45 +542,19 @@ void KxMapChanger::handleClientShutdown()
 
 // -------------------------------------------------------------- callbacks
 
-void KxMapChanger::addToCallbackList(std::list<KxFunctor *> &list, KxFunctor *functor,
-                                     int position)
-{
-  if (functor == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapChanger::addToCallbackList cannot add null functor");
-    return;
-  }
-  if (position == 1)
-    list.push_front(functor);
-  else if (position == 2)
-    list.push_back(functor);
-  else
-    KxLog::log(KxLog::Terse, "KxMapChanger::addToCallbackList invalid position (%i)", position);
-}
-
-void KxMapChanger::remFromCallbackList(std::list<KxFunctor *> &list, KxFunctor *functor)
-{
-  if (functor == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapChanger::remFromCallbackList cannot remove null functor");
-    return;
-  }
-  list.remove(functor);
-}
-
 void KxMapChanger::addPreWriteFileCB(KxFunctor *functor, int position)
 {
-  addToCallbackList(myPreWriteCBList, functor, position);
+  myPreWriteCBList.add(functor, position);
 }
 void KxMapChanger::remPreWriteFileCB(KxFunctor *functor)
 {
-  remFromCallbackList(myPreWriteCBList, functor);
+  myPreWriteCBList.remove(functor);
 }
 void KxMapChanger::addPostWriteFileCB(KxFunctor *functor, int position)
 {
-  addToCallbackList(myPostWriteCBList, functor, position);
+  myPostWriteCBList.add(functor, position);
 }
 void KxMapChanger::remPostWriteFileCB(KxFunctor *functor)
 {
-  remFromCallbackList(myPostWriteCBList, functor);
+  myPostWriteCBList.remove(functor);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 #include "base/KxLineSegment.h"
 #include "base/KxLog.h"
@@ -25,12 +26,13 @@
 
 namespace
 {
-const size_t LINE_BUFFER = 10000;
-
-void copyLine(char *buffer, const std::string &text)
+/// A line as the parser takes it (a text it may change), whole however
+/// long it is.
+std::vector<char> parserLine(const std::string &text)
 {
-  std::strncpy(buffer, text.c_str(), LINE_BUFFER - 1);
-  buffer[LINE_BUFFER - 1] = '\0';
+  std::vector<char> line(text.begin(), text.end());
+  line.push_back('\0');
+  return line;
 }
 
 /// A builder of a line's arguments without its keyword.
@@ -133,7 +135,7 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
 {
   if (changeDetails == nullptr || myMap == nullptr)
     return false;
-  myMap->lock();
+  std::lock_guard<KxMapInterface> guard(*myMap);
   myIsPathPlanningChanged = false;
   myIsLocalizationChanged = false;
   KxLog::log(KxLog::Normal, "KxMapChanger::applyMapChanges() begin");
@@ -163,15 +165,17 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
       myMap->set(myWorkingMap);
       KxLog::log(KxLog::Normal, "Successfully applied changes to map %s, saving file",
                  oldId.getFileName());
-      for (KxFunctor *f : myPreWriteCBList)
+      std::list<KxFunctor *> preWrite = myPreWriteCBList.getList();
+      std::list<KxFunctor *> postWrite = myPostWriteCBList.getList();
+      for (KxFunctor *f : preWrite)
         myMap->addPreWriteFileCB(f, 2);
-      for (KxFunctor *f : myPostWriteCBList)
+      for (KxFunctor *f : postWrite)
         myMap->addPostWriteFileCB(f, 2);
       bool written = myMap->writeFile(oldId.getFileName(), true, nullptr, 0,
                                       newId.getTimestamp());
-      for (KxFunctor *f : myPreWriteCBList)
+      for (KxFunctor *f : preWrite)
         myMap->remPreWriteFileCB(f);
-      for (KxFunctor *f : myPostWriteCBList)
+      for (KxFunctor *f : postWrite)
         myMap->remPostWriteFileCB(f);
       KxMapId writtenId;
       myMap->getMapId(&writtenId, true);
@@ -219,7 +223,6 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
                oldId.getFileName());
   delete myWorkingMap;
   myWorkingMap = nullptr;
-  myMap->unlock();
   KxLog::log(KxLog::Normal, "KxMapChanger::applyMapChanges() end");
   return ret;
 }
@@ -257,10 +260,9 @@ bool KxMapChanger::applyScanChanges(KxMapChangeDetails *changeDetails, const cha
     return false;
   }
   bool ret = true;
-  std::vector<char> buffer(LINE_BUFFER);
   for (const KxMapFileLineGroup &group : *summary)
   {
-    copyLine(buffer.data(), group.getParentLine().getText());
+    std::vector<char> buffer = parserLine(group.getParentLine().getText());
     KxLog::log(KxLog::Normal, "Parsing summary line: %s", buffer.data());
     if (!parser->parseLine(buffer.data()))
     {
@@ -290,8 +292,7 @@ bool KxMapChanger::applyScanChanges(KxMapChangeDetails *changeDetails, const cha
   const std::string prefix = scanType != nullptr ? scanType : "";
   if (changed && std::is_sorted(current->begin(), current->end()))
   {
-    copyLine(buffer.data(), prefix + "PointsAreSorted: true");
-    parser->parseLine(buffer.data());
+    parser->parseLine(parserLine(prefix + "PointsAreSorted: true").data());
   }
   if (myWorkingMap->getNumPoints(scanType) != static_cast<int>(current->size()))
     KxLog::log(KxLog::Normal, "Error changing points: map's numPoints = %i, num points in map = %i",
@@ -307,8 +308,7 @@ bool KxMapChanger::applyScanChanges(KxMapChangeDetails *changeDetails, const cha
              "lines", &linesChanged);
   if (linesChanged && std::is_sorted(currentLines->begin(), currentLines->end()))
   {
-    copyLine(buffer.data(), prefix + "LinesAreSorted: true");
-    parser->parseLine(buffer.data());
+    parser->parseLine(parserLine(prefix + "LinesAreSorted: true").data());
   }
   changed = changed || linesChanged;
   if (myWorkingMap->getNumLines(scanType) != static_cast<int>(currentLines->size()))
@@ -336,10 +336,9 @@ bool KxMapChanger::applySupplementChanges(KxMapChangeDetails *changeDetails)
     return false;
   KxFileParser parser("./");
   bool ret = simple->getSupplement()->addToFileParser(&parser);
-  std::vector<char> buffer(LINE_BUFFER);
   for (const KxMapFileLineGroup &group : *added)
   {
-    copyLine(buffer.data(), group.getParentLine().getText());
+    std::vector<char> buffer = parserLine(group.getParentLine().getText());
     KxLog::log(KxLog::Normal, "Parsing supplement line: %s", buffer.data());
     if (!parser.parseLine(buffer.data()))
     {

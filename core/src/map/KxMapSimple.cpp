@@ -24,44 +24,42 @@ bool isDefaultType(const std::string &type)
 }
 } // namespace
 
+namespace
+{
+const char *const BAD_POSITION = "KxMapSimple::addToCallbackList invalid position (%i)";
+const char *const NULL_ADD = "KxMapSimple::addToCallbackList cannot add null functor";
+const char *const NULL_REMOVE = "KxMapSimple::remFromCallbackList cannot remove null functor";
+} // namespace
+
 KxMapSimple::KxMapSimple(const char *baseDirectory, const char *tempDirectory,
                          const char *mutexName)
   : myMutex(true), myChecksumCalculator(new KxMD5Calculator()),
-    myBaseDirectory(baseDirectory ? baseDirectory : ""), myReadFileStat(),
+    myBaseDirectory(baseDirectory ? baseDirectory : ""),
+    myPreWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+    myPostWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
     myIsTempDirectory(tempDirectory != nullptr),
-    myTempDirectory(tempDirectory ? tempDirectory : ""), myLoadingParser(nullptr),
-    myAuxFlag(false), myFileNameFlag(false),
-    myMapChangedHelper(new KxMapChangedHelper()), myLoadingGotMapCategory(false),
-    myLoadingDataStarted(false), myLoadingLinesAndDataStarted(false),
-    myMapInfo(nullptr), myMapObjects(nullptr), myMapSupplement(nullptr),
-    mySummaryScan(nullptr), myLoadingScan(nullptr), myInactiveInfo(nullptr),
-    myInactiveObjects(nullptr), myChildObjects(nullptr),
+    myTempDirectory(tempDirectory ? tempDirectory : ""),
+    myMapChangedHelper(new KxMapChangedHelper()), myMapInfo(new KxMapInfo(nullptr, 0, nullptr)),
+    myMapObjects(new KxMapObjects("Cairn:")), myMapSupplement(new KxMapSupplement()),
+    myInactiveInfo(new KxMapInfo(nullptr, 0, "_")),
+    myInactiveObjects(new KxMapObjects("_Cairn:")),
+    myChildObjects(new KxMapObjects("ChildCairn:")),
     myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
     myHandleSourcesCB(this, &KxMapSimple::handleSources),
     myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
-    myHandleRemainderCB(this, &KxMapSimple::handleRemainder), myIsQuietFile(false),
-    myIsReadingFile(false), myIsCancelReading(false), myLastInfoChangeCount(0),
-    myLastObjectsChangeCount(0), myLastSupplementChangeCount(0),
-    myReserveLimitPoints(1000000), myReserveLimitLines(1000000)
+    myHandleRemainderCB(this, &KxMapSimple::handleRemainder)
 {
   if (myIsTempDirectory)
   {
     KxUtil::appendSlash(myTempDirectory);
     KxUtil::fixSlashes(myTempDirectory);
   }
-  myMapInfo = new KxMapInfo(nullptr, 0, nullptr);
-  myMapObjects = new KxMapObjects("Cairn:");
-  myMapSupplement = new KxMapSupplement();
-  myInactiveInfo = new KxMapInfo(nullptr, 0, "_");
-  myInactiveObjects = new KxMapObjects("_Cairn:");
-  myChildObjects = new KxMapObjects("ChildCairn:");
   myMutex.setLogName(mutexName != nullptr ? mutexName : "KxMapSimple::myMutex");
   for (const char *category : CATEGORIES)
     myMapCategoryList.push_back(category);
   myMapCategory = "2D-Map";
-  KxMapScan *scan = new KxMapScan("");
   myScanTypeList.push_back("");
-  myTypeToScanMap[""] = scan;
+  myTypeToScanMap[""].reset(new KxMapScan(""));
   myLastInfoChangeCount = myMapInfo->getChangeCount();
   myLastObjectsChangeCount = myMapObjects->getChangeCount();
   myLastSupplementChangeCount = myMapSupplement->getChangeCount();
@@ -74,9 +72,11 @@ KxMapSimple::KxMapSimple(const KxMapSimple &other)
     myMapCategory(other.myMapCategory),
     myChecksumCalculator(other.myChecksumCalculator ? new KxMD5Calculator() : nullptr),
     myBaseDirectory(other.myBaseDirectory), myFileName(other.myFileName),
-    myReadFileStat(other.myReadFileStat), myIsTempDirectory(other.myIsTempDirectory),
-    myTempDirectory(other.myTempDirectory), myMapId(other.myMapId),
-    myLoadingParser(nullptr), myAuxFlag(other.myAuxFlag),
+    myReadFileStat(other.myReadFileStat),
+    myPreWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+    myPostWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+    myIsTempDirectory(other.myIsTempDirectory), myTempDirectory(other.myTempDirectory),
+    myMapId(other.myMapId), myAuxFlag(other.myAuxFlag),
     myFileNameFlag(other.myFileNameFlag), myMapChangedHelper(new KxMapChangedHelper()),
     myLoadingGotMapCategory(other.myLoadingGotMapCategory),
     myLoadingDataStarted(other.myLoadingDataStarted),
@@ -84,8 +84,8 @@ KxMapSimple::KxMapSimple(const KxMapSimple &other)
     myMapInfo(new KxMapInfo(*other.myMapInfo)),
     myMapObjects(new KxMapObjects(*other.myMapObjects)),
     myMapSupplement(new KxMapSupplement(*other.myMapSupplement)),
-    myScanTypeList(other.myScanTypeList), mySummaryScan(nullptr),
-    myLoadingScan(nullptr), myInactiveInfo(new KxMapInfo(*other.myInactiveInfo)),
+    myScanTypeList(other.myScanTypeList),
+    myInactiveInfo(new KxMapInfo(*other.myInactiveInfo)),
     myInactiveObjects(new KxMapObjects(*other.myInactiveObjects)),
     myChildObjects(new KxMapObjects(*other.myChildObjects)),
     myTimeMapInfoChanged(other.myTimeMapInfoChanged),
@@ -95,8 +95,7 @@ KxMapSimple::KxMapSimple(const KxMapSimple &other)
     myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
     myHandleSourcesCB(this, &KxMapSimple::handleSources),
     myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
-    myHandleRemainderCB(this, &KxMapSimple::handleRemainder), myIsQuietFile(false),
-    myIsReadingFile(false), myIsCancelReading(false),
+    myHandleRemainderCB(this, &KxMapSimple::handleRemainder),
     myLastInfoChangeCount(other.myLastInfoChangeCount),
     myLastObjectsChangeCount(other.myLastObjectsChangeCount),
     myLastSupplementChangeCount(other.myLastSupplementChangeCount),
@@ -107,9 +106,9 @@ KxMapSimple::KxMapSimple(const KxMapSimple &other)
   myMutex.setLogName("KxMapSimple::myMutex");
   myMapId.log("KxMapSimple::copy_ctor");
   for (const auto &entry : other.myTypeToScanMap)
-    myTypeToScanMap[entry.first] = entry.second ? new KxMapScan(*entry.second) : nullptr;
+    myTypeToScanMap[entry.first].reset(entry.second ? new KxMapScan(*entry.second) : nullptr);
   if (other.mySummaryScan != nullptr)
-    mySummaryScan = new KxMapScan(*other.mySummaryScan);
+    mySummaryScan.reset(new KxMapScan(*other.mySummaryScan));
   reset();
 }
 
@@ -127,22 +126,9 @@ KxMapSimple::~KxMapSimple()
       myReadingDone.wait(guard);
   }
   // A reader that just cleared its flag may still be releasing the lock.
-  myMutex.lock();
-  myMutex.unlock();
-  delete myChecksumCalculator;
-  delete myLoadingParser;
-  delete myMapChangedHelper;
-  delete myMapInfo;
-  delete myMapObjects;
-  delete myMapSupplement;
-  delete myInactiveInfo;
-  delete myInactiveObjects;
-  delete myChildObjects;
-  for (auto &entry : myTypeToScanMap)
-    delete entry.second;
-  delete mySummaryScan;
-  for (auto &entry : myMapObjectParamsMap)
-    delete entry.second;
+  {
+    std::lock_guard<KxMutex> guard(myMutex);
+  }
   for (KxArgumentBuilder *line : myRemainderList)
     delete line;
 }
@@ -163,8 +149,6 @@ std::string KxMapSimple::createRealFileName(std::string &realFileName,
 
 void KxMapSimple::clearCachesAndRemainder()
 {
-  for (auto &entry : myMapObjectParamsMap)
-    delete entry.second;
   myMapObjectParamsMap.clear();
   for (KxArgumentBuilder *line : myRemainderList)
     delete line;
@@ -173,25 +157,12 @@ void KxMapSimple::clearCachesAndRemainder()
 
 void KxMapSimple::clear()
 {
-  lock();
+  std::lock_guard<KxMutex> guard(myMutex);
   myFileName.clear();
   myMapId = KxMapId();
   myMapId.log("KxMapSimple::clear");
-  myMapInfo->remFromFileParser(myLoadingParser);
-  myMapInfo->clear();
-  myMapObjects->clear();
-  myMapSupplement->clear();
-  for (auto &entry : myTypeToScanMap)
-    if (entry.second != nullptr)
-      entry.second->clear();
-  myInactiveInfo->remFromFileParser(myLoadingParser);
-  myInactiveInfo->clear();
-  myInactiveObjects->clear();
-  myChildObjects->clear();
-  clearCachesAndRemainder();
-  reset();
+  clearParts(false);
   mapChanged();
-  unlock();
 }
 
 KxMapInterface *KxMapSimple::clone() { return new KxMapSimple(*this); }
@@ -239,29 +210,27 @@ bool KxMapSimple::createScans(const std::list<std::string> &scanTypeList)
       seen.push_back(name);
     }
   }
-  delete mySummaryScan;
-  mySummaryScan = nullptr;
+  mySummaryScan.reset();
   myScanTypeList.clear();
   for (auto &entry : myTypeToScanMap)
   {
     if (entry.second == nullptr)
       continue;
-    entry.second->remFromFileParser(myLoadingParser);
-    entry.second->remExtraFromFileParser(myLoadingParser);
-    if (myLoadingScan == entry.second)
+    entry.second->remFromFileParser(myLoadingParser.get());
+    entry.second->remExtraFromFileParser(myLoadingParser.get());
+    if (myLoadingScan == entry.second.get())
       myLoadingScan = nullptr;
-    delete entry.second;
   }
   myTypeToScanMap.clear();
   for (const std::string &name : scanTypeList)
   {
-    KxMapScan *scan = new KxMapScan(name.c_str());
+    std::unique_ptr<KxMapScan> &scan = myTypeToScanMap[name];
+    scan.reset(new KxMapScan(name.c_str()));
     scan->setReserveLimit(myReserveLimitPoints, myReserveLimitLines);
-    myTypeToScanMap[name] = scan;
     myScanTypeList.push_back(name);
   }
   if (myScanTypeList.size() > 1)
-    mySummaryScan = new KxMapScan(nullptr);
+    mySummaryScan.reset(new KxMapScan(nullptr));
   return true;
 }
 
@@ -270,16 +239,16 @@ KxMapScan *KxMapSimple::getScan(const char *scanType)
   if (scanType == nullptr)
   {
     if (mySummaryScan != nullptr)
-      return mySummaryScan;
+      return mySummaryScan.get();
     scanType = "";
   }
   auto it = myTypeToScanMap.find(scanType);
   if (it != myTypeToScanMap.end())
-    return it->second;
+    return it->second.get();
   if (scanType[0] == '\0' && !myScanTypeList.empty())
   {
     auto first = myTypeToScanMap.find(myScanTypeList.front());
-    return first == myTypeToScanMap.end() ? nullptr : first->second;
+    return first == myTypeToScanMap.end() ? nullptr : first->second.get();
   }
   return nullptr;
 }
@@ -299,11 +268,10 @@ bool KxMapSimple::getMapId(KxMapId *mapId, bool isInternalCall)
     KxLog::log(KxLog::Normal, "KxMapSimple::getMapId() null map ID param");
     return false;
   }
+  std::unique_lock<KxMutex> guard(myMutex, std::defer_lock);
   if (!isInternalCall)
-    lock();
+    guard.lock();
   *mapId = myMapId;
-  if (!isInternalCall)
-    unlock();
   return true;
 }
 
@@ -311,17 +279,18 @@ bool KxMapSimple::calculateChecksum(unsigned char *digestBuffer, size_t digestBu
 {
   if (digestBuffer == nullptr || digestBufferLength < 16)
     return false;
-  lock();
-  KxMD5Calculator *temporary = nullptr;
-  KxMD5Calculator *calculator = myChecksumCalculator;
+  std::lock_guard<KxMutex> guard(myMutex);
+  std::unique_ptr<KxMD5Calculator> temporary;
+  KxMD5Calculator *calculator = myChecksumCalculator.get();
   if (calculator == nullptr)
-    calculator = temporary = new KxMD5Calculator();
+  {
+    temporary.reset(new KxMD5Calculator());
+    calculator = temporary.get();
+  }
   memset(digestBuffer, 0, digestBufferLength);
   calculator->reset();
   writeToFunctor(calculator->getFunctor(), "\n");
   memcpy(digestBuffer, calculator->getDigest(), 16);
-  delete temporary;
-  unlock();
   return true;
 }
 
@@ -353,7 +322,7 @@ KxArgumentBuilder *KxMapSimple::findMapObjectParamInfo(const char *objectType)
     return nullptr;
   auto cached = myMapObjectParamsMap.find(objectType);
   if (cached != myMapObjectParamsMap.end())
-    return cached->second;
+    return cached->second.get();
   const std::list<KxArgumentBuilder *> *lines = myMapInfo->getInfo("CairnInfo:");
   if (lines == nullptr)
     return nullptr;
@@ -387,7 +356,7 @@ KxArgumentBuilder *KxMapSimple::findMapObjectParamInfo(const char *objectType)
     copy->removeArg(0);
     copy->removeArg(0, true);
   }
-  myMapObjectParamsMap[objectType] = copy;
+  myMapObjectParamsMap[objectType].reset(copy);
   return copy;
 }
 
@@ -470,7 +439,7 @@ int KxMapSimple::getMapChangedLogLevel()
 
 void KxMapSimple::addFirstLineCB(KxFunctor1<const char *> *functor)
 {
-  myFirstLineCBList.push_back(functor);
+  myFirstLineCBList.add(functor);
 }
 
 void KxMapSimple::remFirstLineCB(KxFunctor1<const char *> *functor)
@@ -480,80 +449,27 @@ void KxMapSimple::remFirstLineCB(KxFunctor1<const char *> *functor)
 
 void KxMapSimple::addPreWriteFileCB(KxFunctor *functor, int position)
 {
-  addToCallbackList(functor, position, &myPreWriteCBList);
+  myPreWriteCBList.add(functor, position);
 }
 void KxMapSimple::remPreWriteFileCB(KxFunctor *functor)
 {
-  remFromCallbackList(functor, &myPreWriteCBList);
+  myPreWriteCBList.remove(functor);
 }
 void KxMapSimple::addPostWriteFileCB(KxFunctor *functor, int position)
 {
-  addToCallbackList(functor, position, &myPostWriteCBList);
+  myPostWriteCBList.add(functor, position);
 }
 void KxMapSimple::remPostWriteFileCB(KxFunctor *functor)
 {
-  remFromCallbackList(functor, &myPostWriteCBList);
+  myPostWriteCBList.remove(functor);
 }
 
-void KxMapSimple::addToCallbackList(KxFunctor *functor, int position,
-                                    std::list<KxFunctor *> *list)
+void KxMapSimple::invokeFirstLineCallbacks(const char *line)
 {
-  if (functor == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::addToCallbackList cannot add null functor");
-    return;
-  }
-  if (list == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::addToCallbackList cannot add functor to null list");
-    return;
-  }
-  if (position == FIRST)
-    list->push_front(functor);
-  else if (position == LAST)
-    list->push_back(functor);
-  else
-    KxLog::log(KxLog::Terse, "KxMapSimple::addToCallbackList invalid position (%i)", position);
-}
-
-void KxMapSimple::remFromCallbackList(KxFunctor *functor, std::list<KxFunctor *> *list)
-{
-  if (functor == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::remFromCallbackList cannot remove null functor");
-    return;
-  }
-  if (list != nullptr)
-    list->remove(functor);
-}
-
-void KxMapSimple::invokeCallbackList(std::list<KxFunctor *> *list)
-{
-  if (list == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::invokeCallbackList failed because list is null");
-    return;
-  }
-  for (KxFunctor *functor : *list)
-    if (functor != nullptr)
-      functor->invoke();
-}
-
-void KxMapSimple::invokeCallbackList(std::list<KxFunctor1<const char *> *> *list,
-                                     const char *text)
-{
-  if (list == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::invokeCallbackList failed because list is null");
-    return;
-  }
-  for (KxFunctor1<const char *> *functor : *list)
-  {
-    if (functor == nullptr)
-      continue;
-    std::string copy = text ? text : "";
+  myFirstLineCBList.forEach([line](KxFunctor1<const char *> *functor) {
+    std::string copy = line != nullptr ? line : "";
     functor->invoke(copy.c_str());
-  }
+  });
 }
 
 // ---- scans --------------------------------------------------------------
@@ -598,7 +514,7 @@ void KxMapSimple::updateSummaryScan()
   mySummaryScan->clear();
   for (auto &entry : myTypeToScanMap)
     if (entry.second != nullptr)
-      mySummaryScan->mergeScan(entry.second, false);
+      mySummaryScan->mergeScan(entry.second.get(), false);
 }
 
 void KxMapSimple::updateMapFileInfo(const char *realFileName)
@@ -608,7 +524,7 @@ void KxMapSimple::updateMapFileInfo(const char *realFileName)
   std::string sourceName = myMapId.getSourceName();
   std::string fileName = myMapId.getFileName();
   const unsigned char *digest =
-      myChecksumCalculator ? myChecksumCalculator->getDigest() : nullptr;
+      myChecksumCalculator != nullptr ? myChecksumCalculator->getDigest() : nullptr;
   int64_t size = myReadFileStat.st_size;
   myMapId = KxMapId(sourceName.c_str(), fileName.c_str(), digest, digest ? 16 : 0,
                     size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size),

@@ -30,7 +30,7 @@ bool KxMapSimple::set(KxMapInterface *other)
     return true;
   if (other->getInfoCount() != myMapInfo->getInfoCount())
     return false;
-  lock();
+  std::lock_guard<KxMutex> guard(myMutex);
   const char *base = other->getBaseDirectory();
   myBaseDirectory = base ? base : "";
   const char *name = other->getFileName();
@@ -73,8 +73,6 @@ bool KxMapSimple::set(KxMapInterface *other)
   if (other->getChildObjects() != nullptr)
     myChildObjects->setMapObjects(other->getChildObjects()->getMapObjects(), true, nullptr);
   updateSummaryScan();
-  for (auto &entry : myMapObjectParamsMap)
-    delete entry.second;
   myMapObjectParamsMap.clear();
   std::list<KxArgumentBuilder *> copies;
   std::list<KxArgumentBuilder *> *remainder = other->getRemainder();
@@ -87,7 +85,6 @@ bool KxMapSimple::set(KxMapInterface *other)
   myRemainderList.swap(copies);
   updateMapCategory(nullptr);
   reset();
-  unlock();
   return true;
 }
 
@@ -103,14 +100,9 @@ bool KxMapSimple::setMapObjectParams(const char *objectType, const KxArgumentBui
   if (changeDetails != nullptr)
     myMapInfo->writeInfoToLineSet("CairnInfo:", &oldLines, changeDetails);
 
-  auto cached = myMapObjectParamsMap.find(objectType);
-  if (cached != myMapObjectParamsMap.end())
-  {
-    delete cached->second;
-    myMapObjectParamsMap.erase(cached);
-  }
+  myMapObjectParamsMap.erase(objectType);
   if (params != nullptr)
-    myMapObjectParamsMap[objectType] = new KxArgumentBuilder(*params);
+    myMapObjectParamsMap[objectType].reset(new KxArgumentBuilder(*params));
 
   for (auto it = lines->begin(); it != lines->end(); ++it)
   {

@@ -41,7 +41,7 @@ void forEachScan(const std::list<std::string> &types, const ScanMap &scans, Fn f
   {
     auto it = scans.find(type);
     if (it != scans.end() && it->second != nullptr)
-      fn(it->second, type);
+      fn(it->second.get(), type);
   }
 }
 
@@ -143,7 +143,7 @@ bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall,
   if (!isInternalCall)
     guard.lock();
   updateMapCategory(nullptr);
-  invokeCallbackList(&myPreWriteCBList);
+  myPreWriteCBList.invoke();
   std::string realName;
   createRealFileName(realName, fileName);
   bool saved = saveFile(fileName, realName);
@@ -164,7 +164,7 @@ bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall,
              std::min<size_t>(16, static_cast<size_t>(digestBufferLength)));
     }
   }
-  invokeCallbackList(&myPostWriteCBList);
+  myPostWriteCBList.invoke();
   if (saved)
     KxLog::log(KxLog::Normal, "Saved map file %s", fileName);
   return saved;
