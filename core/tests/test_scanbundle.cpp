@@ -208,10 +208,33 @@ TEST_F(ScanBundleTest, DefaultScratchIsPrivateAndManifestFailureIsReported)
   EXPECT_EQ(reader.getSuffixCount(), 1);
   reader.close();
 
-  // A scratch directory that does not exist: the manifest cannot be made
-  // and the open says so.
-  KxZ2dFile broken((myDir / "other.z2d").c_str(), {"_1"},
-                   (myDir / "no" / "such").c_str());
-  EXPECT_FALSE(broken.open(0));
-  broken.close();
+}
+
+TEST_F(ScanBundleTest, FailedOpenLeavesNothingOpen)
+{
+  struct Case
+  {
+    const char *name;
+    int mode;
+    const char *manifest; // an archive with this manifest first (null: none)
+    bool scratchMissing;
+  };
+  const Case cases[] = {
+      {"UnreadableManifest", 1, "Suffixes: x _a\n", false},
+      // The manifest cannot be made: no archive is left behind.
+      {"NoScratchFolder", 0, nullptr, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    fs::path archive = myDir / (std::string(c.name) + ".z2d");
+    if (c.manifest != nullptr)
+      writeManifestArchive(archive, c.manifest);
+    std::string scratchDir = c.scratchMissing ? (myDir / "no" / "such").string() : scratch();
+    KxZ2dFile bundle(archive.c_str(), {"_1"}, scratchDir.c_str());
+    EXPECT_FALSE(bundle.open(c.mode));
+    EXPECT_FALSE(bundle.isOpen());
+    EXPECT_EQ(fs::exists(archive), c.manifest != nullptr);
+    EXPECT_TRUE(fs::is_empty(myDir / "scratch"));
+  }
 }

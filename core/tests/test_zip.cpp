@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 
 #include <minizip/zip.h>
 
+#include "base/KxLog.h"
 #include "zip/KxZipFile.h"
 
 #include "fwtesting/TestUtil.h"
@@ -443,4 +445,172 @@ TEST_F(ZipTest, OperationsOfTheWrongModeFail)
   ASSERT_TRUE(check.open(1));
   EXPECT_EQ(memberNames(check), std::vector<std::string>{"a.txt"});
   check.close();
+}
+
+TEST_F(ZipTest, LinksInTheTargetAreNeverFollowed)
+{
+  // Links planted inside the target folder before the extraction; nothing
+  // may reach the folder they lead to.
+  struct Case
+  {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> links; // in the target: name, leads to
+    std::vector<std::string> folders;                        // real folders in the target
+    std::vector<std::pair<std::string, std::string>> members;
+    bool extracted;
+  };
+  const Case cases[] = {
+      {"FirstLevel", {{"lnk", "outside"}}, {}, {{"lnk/x.txt", "bad"}}, false},
+      {"DeeperLevel", {{"sub/lnk", "outside"}}, {"sub"}, {{"sub/lnk/x.txt", "bad"}}, false},
+      {"FolderMember", {{"lnk", "outside"}}, {}, {{"lnk/new/", ""}}, false},
+      {"BackslashLevels", {{"lnk", "outside"}}, {}, {{"lnk\\x.txt", "bad"}}, false},
+      // A link in the place of the file itself is replaced, not written through.
+      {"LinkAsFile", {{"f.txt", "outside/victim.txt"}}, {}, {{"f.txt", "new"}}, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TempDir dir("kxzip");
+    fs::create_directories(dir.path() / "outside");
+    writeAll(dir.path() / "outside" / "victim.txt", "untouched");
+    fs::path target = dir.path() / "target";
+    fs::create_directories(target);
+    for (const std::string &folder : c.folders)
+      fs::create_directories(target / folder);
+    for (const auto &link : c.links)
+      fs::create_symlink(dir.path() / link.second, target / link.first);
+    fs::path archive = dir.path() / "crafted.zip";
+    writeRawArchive(archive, c.members);
+    KxZipFile zip(archive.c_str());
+    ASSERT_TRUE(zip.open(1));
+    EXPECT_EQ(zip.extractAll(target.c_str(), true, nullptr), c.extracted);
+    zip.close();
+    EXPECT_EQ(readAll(dir.path() / "outside" / "victim.txt"), "untouched");
+    std::vector<std::string> outside;
+    for (const auto &e : fs::directory_iterator(dir.path() / "outside"))
+      outside.push_back(e.path().filename().string());
+    EXPECT_EQ(outside, std::vector<std::string>{"victim.txt"});
+    if (c.extracted)
+    {
+      EXPECT_FALSE(fs::is_symlink(target / c.members[0].first));
+      EXPECT_EQ(readAll(target / c.members[0].first), c.members[0].second);
+    }
+  }
+}
+
+TEST_F(ZipTest, FailedExtractionKeepsTheFileItWouldReplace)
+{
+  std::string payload = pseudoRandom(100000, 9);
+  writeAll(myDir / "payload.txt", payload);
+  fs::path archive = myDir / "bad.zip";
+  {
+    KxZipFile zip(archive.c_str());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addFile("payload.txt", false, (myDir / "payload.txt").c_str(), nullptr, 0));
+    zip.close();
+  }
+  // Damage the middle of the member's data: its CRC check fails at the end.
+  std::string bytes = readAll(archive);
+  for (size_t i = bytes.size() / 3; i < bytes.size() / 2; ++i)
+    bytes[i] = static_cast<char>(i * 31);
+  writeAll(archive, bytes);
+  fs::path target = myDir / "target";
+  writeAll(target / "payload.txt", "precious");
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(1));
+  EXPECT_FALSE(zip.extractFile("payload.txt", target.c_str(), true, nullptr, nullptr));
+  zip.close();
+  EXPECT_EQ(readAll(target / "payload.txt"), "precious");
+  std::vector<std::string> left;
+  for (const auto &e : fs::directory_iterator(target))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"payload.txt"});
+}
+
+TEST_F(ZipTest, AddingOnAFullDiskKeepsTheOldArchive)
+{
+  writeAll(myDir / "one.txt", "1");
+  writeAll(myDir / "big.bin", pseudoRandom(300000, 4));
+  fs::path archive = myDir / "grow.zip";
+  {
+    KxZipFile zip(archive.c_str());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addFile("one.txt", false, (myDir / "one.txt").c_str(), nullptr, 0));
+    zip.close();
+  }
+  const std::string before = readAll(archive);
+  {
+    // Room for a copy of the archive, not for the new member.
+    fwtest::FileSizeLimit disk(before.size() + 8192);
+    KxZipFile zip(archive.c_str());
+    zip.setCompressionLevel(0);
+    ASSERT_TRUE(zip.open(0));
+    zip.addFile("big.bin", false, (myDir / "big.bin").c_str(), nullptr, 0);
+    zip.close();
+  }
+  EXPECT_EQ(readAll(archive), before);
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(1));
+  EXPECT_EQ(memberNames(zip), std::vector<std::string>{"one.txt"});
+  zip.close();
+  EXPECT_EQ(topEntries(), (std::vector<std::string>{"big.bin", "grow.zip", "one.txt"}));
+}
+
+TEST_F(ZipTest, MutatedArchivesFailCleanly)
+{
+  // Damaged archives, made by changing bytes of a valid one: opening,
+  // listing and extracting never crash and never write outside the target.
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+  fs::create_directories(myDir / "src");
+  std::string text;
+  for (int i = 0; i < 2000; ++i)
+    text += "line " + std::to_string(i * 7919 % 1000) + "\n";
+  writeAll(myDir / "src" / "a.txt", text);
+  writeAll(myDir / "src" / "b.bin", std::string(3000, 'b'));
+  const fs::path good = myDir / "good.zip", bad = myDir / "bad.zip";
+  {
+    KxZipFile zip(good.c_str());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addFile("a.txt", false, (myDir / "src" / "a.txt").c_str(), nullptr, 0));
+    zip.setCompressionLevel(0);
+    ASSERT_TRUE(zip.addFile("sub/b.bin", false, (myDir / "src" / "b.bin").c_str(), nullptr, 0));
+    zip.close();
+  }
+  const std::string base = readAll(good);
+  ASSERT_FALSE(base.empty());
+  const std::vector<std::string> before = {"bad.zip", "good.zip", "src", "target"};
+
+  const fs::path cwd = fs::current_path();
+  std::mt19937 gen(614);
+  for (int round = 0; round < 200; ++round)
+  {
+    std::string s = base;
+    for (int e = 0, n = 1 + static_cast<int>(gen() % 4); e < n && !s.empty(); ++e)
+    {
+      size_t pos = gen() % s.size();
+      if (gen() % 6 == 0)
+        s.resize(pos);
+      else
+        s[pos] = static_cast<char>(gen() & 0xff);
+    }
+    writeAll(bad, s);
+    fs::remove_all(myDir / "target");
+    fs::create_directories(myDir / "target");
+    KxZipFile zip(bad.c_str());
+    if (zip.open(1))
+    {
+      std::list<KxZipMemberInfo> members;
+      zip.getMemberList(&members);
+      bool ok = zip.extractAll((myDir / "target").c_str(), true, nullptr);
+      zip.close();
+      // A reported success means the bytes are the ones that went in.
+      if (ok && fs::exists(myDir / "target" / "a.txt"))
+        EXPECT_EQ(readAll(myDir / "target" / "a.txt"), text) << "round " << round;
+      if (ok && fs::exists(myDir / "target" / "sub" / "b.bin"))
+        EXPECT_EQ(readAll(myDir / "target" / "sub" / "b.bin"), std::string(3000, 'b'))
+            << "round " << round;
+    }
+    ASSERT_EQ(topEntries(), before) << "round " << round;
+    ASSERT_EQ(fs::current_path(), cwd);
+  }
 }

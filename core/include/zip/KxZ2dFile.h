@@ -53,6 +53,11 @@ public:
   const std::string &getScratchDirectory() const { return myScratchDir; }
 
 protected:
+  /// Reads (mode 1) or adds (mode 0) the manifest of an open archive.
+  bool openManifest(int mode);
+  bool readManifest(const std::string &manifest, const std::string &scratchDir,
+                    const std::string &scratchName);
+  bool addManifest(const std::string &manifest, const std::string &scratchPath);
   std::string scratchDirectoryInUse() const;
 
   std::vector<std::string> mySuffixes;

@@ -1,19 +1,30 @@
 #ifndef KXZIPFILE_H
 #define KXZIPFILE_H
 
+#include <ctime>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "zip/KxZippable.h"
 #include "zip/KxZipMemberInfo.h"
 
+class KxAtomicFile;
+
 /// One zip archive, opened either for unzipping (mode 1) or for zipping
 /// (mode 0: create it, or add to an existing one).
 ///
 /// Member names that are absolute or hold a ".." component are refused,
-/// and extraction never writes outside the target directory. Extraction
-/// does not change the process's current directory. The destructor does
-/// not close: call close() first.
+/// and extraction never writes outside the target directory: a folder on
+/// the way that is a symbolic link is refused, never followed. Each file is
+/// extracted into a temporary file that replaces the target only when the
+/// member was read whole and its CRC checked. Extraction does not change
+/// the process's current directory.
+///
+/// An archive opened for zipping is written as a copy beside it (of the old
+/// archive, when adding to one) that replaces it at close(): a failure, a
+/// full disk say, leaves the old archive as it was. The destructor does not
+/// close: call close() first (what was added is then dropped).
 class KxZipFile : public KxZippable
 {
 public:
@@ -61,6 +72,8 @@ public:
   /// Sets a file's last-write time from a DOS date (high 16 bits) and time
   /// (low 16 bits), read as local time.
   static bool setFileDosTime(const char *fileName, unsigned long dosDateTime);
+  /// The time of a DOS date and time; false when it is no valid time.
+  static bool dosDateTimeToTime(unsigned long dosDateTime, time_t *result);
   /// Creates directory, and its parents when withParents.
   static bool createDirectory(const char *directory, bool withParents);
 
@@ -74,6 +87,15 @@ public:
   static bool isSafeMemberName(const char *name);
 
 protected:
+  /// Closes the archive without saving what was added to it.
+  void abandon();
+  /// The folder a member's file goes into, opened below baseDir one level
+  /// at a time (created where missing, never through a link); -1 (logged)
+  /// when it cannot be had. A name ending in '/' is itself the folder (leaf
+  /// empty). For a caller's own output name (trusted) the path is opened as
+  /// it is.
+  int openMemberFolder(const std::string &baseDir, const std::string &relative,
+                       bool trusted, const std::string &memberName, std::string *leaf);
   /// Makes the last member named memberName (ignoring case) current.
   bool locateLast(const char *memberName);
   bool extractCurrentInto(const std::string &baseDir, bool overwrite,
@@ -85,6 +107,8 @@ protected:
   void *myUnzipHandle;
   void *myZipHandle;
   int myCompressionLevel;
+  /// The archive being written, from open(0) until close().
+  std::unique_ptr<KxAtomicFile> mySaving;
 };
 
 #endif // KXZIPFILE_H

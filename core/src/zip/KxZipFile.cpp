@@ -20,6 +20,7 @@
 
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
+#include "platform/KxAtomicFile.h"
 
 namespace {
 
@@ -90,10 +91,22 @@ bool isExtractBase(const std::string &base, const std::string &fileName)
   return false;
 }
 
-bool pathExists(const std::string &path)
+// The levels of a relative path; empty and "." levels are dropped.
+std::vector<std::string> levelsOf(const std::string &path)
 {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  std::vector<std::string> levels;
+  size_t start = 0;
+  while (start <= path.size())
+  {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos)
+      end = path.size();
+    std::string level = path.substr(start, end - start);
+    if (!level.empty() && level != ".")
+      levels.push_back(level);
+    start = end + 1;
+  }
+  return levels;
 }
 
 // Creates path and its parents; true when it is a directory afterwards.
@@ -472,24 +485,30 @@ bool KxZipFile::open(int mode)
   }
   if (mode == 0)
   {
-    zipFile handle = nullptr;
-    if (pathExists(myFileName))
+    // What is added goes into a copy that replaces the archive at close.
+    struct stat st;
+    bool existing = ::stat(myFileName.c_str(), &st) == 0;
+    mySaving.reset(new KxAtomicFile(myFileName));
+    mySaving->setAppend(existing);
+    if (!mySaving->open())
     {
-      // An existing archive that cannot be opened for adding is kept as
-      // it is: replacing it would lose its members.
-      handle = zipOpen(myFileName.c_str(), APPEND_STATUS_ADDINZIP);
-      if (handle == nullptr)
-      {
-        KxLog::log(KxLog::Normal,
-                   "Cannot open existing zip file %s for adding",
-                   myFileName.c_str());
-        return false;
-      }
-    }
-    else
-      handle = zipOpen(myFileName.c_str(), APPEND_STATUS_CREATE);
-    if (handle == nullptr)
+      KxLog::log(KxLog::Normal, "Cannot open zip file %s for zipping (%s)",
+                 myFileName.c_str(), mySaving->getErrorText().c_str());
+      mySaving.reset();
       return false;
+    }
+    const char *copy = mySaving->getTempPath().c_str();
+    // An existing archive that cannot be opened for adding is kept as it
+    // is: replacing it would lose its members.
+    zipFile handle = zipOpen(copy, existing ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
+    if (handle == nullptr)
+    {
+      if (existing)
+        KxLog::log(KxLog::Normal, "Cannot open existing zip file %s for adding",
+                   myFileName.c_str());
+      mySaving.reset();
+      return false;
+    }
     myZipHandle = handle;
     myIsOpen = true;
     KxLog::log(KxLog::Normal, "Opened zip file %s for zipping",
@@ -511,10 +530,30 @@ void KxZipFile::close()
     unzClose(uz(myUnzipHandle));
   if (myZipHandle != nullptr)
   {
-    if (zipClose(zp(myZipHandle), nullptr) != ZIP_OK)
+    bool closed = zipClose(zp(myZipHandle), nullptr) == ZIP_OK;
+    if (!closed || !mySaving->commit())
+    {
       KxLog::log(KxLog::Normal, "Error closing zip file %s",
                  myFileName.c_str());
+      if (closed)
+        KxLog::log(KxLog::Normal, "Zip file %s not saved: %s", myFileName.c_str(),
+                   mySaving->getErrorText().c_str());
+    }
   }
+  mySaving.reset();
+  myUnzipHandle = nullptr;
+  myZipHandle = nullptr;
+  myIsOpen = false;
+}
+
+void KxZipFile::abandon()
+{
+  if (myUnzipHandle != nullptr)
+    unzClose(uz(myUnzipHandle));
+  if (myZipHandle != nullptr)
+    zipClose(zp(myZipHandle), nullptr);
+  // The copy goes unsaved; the archive stays as it was.
+  mySaving.reset();
   myUnzipHandle = nullptr;
   myZipHandle = nullptr;
   myIsOpen = false;
@@ -699,7 +738,11 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
     KxLog::log(KxLog::Normal,
                "Creating directory %s in extract current file from %s",
                dir.c_str(), myFileName.c_str());
-    ensureDirectory(joinPath(baseDir, dir));
+    std::string none;
+    int dirFd = openMemberFolder(baseDir, localName, false, memberName, &none);
+    if (dirFd < 0)
+      return false;
+    ::close(dirFd);
     return true;
   }
 
@@ -713,13 +756,24 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
                err, memberName.c_str(), myFileName.c_str());
     return false;
   }
-  std::string target = KxUtil::isStrEmpty(outputFileName)
-                           ? joinPath(baseDir, localName)
-                           : joinPath(baseDir, outputFileName);
+  bool trusted = !KxUtil::isStrEmpty(outputFileName);
+  std::string relative = trusted ? std::string(outputFileName) : localName;
+  std::string target = joinPath(baseDir, relative);
+  std::string leaf;
+  int dirFd = openMemberFolder(baseDir, relative, trusted, memberName, &leaf);
+  if (dirFd < 0)
+  {
+    reader.abandon();
+    return false;
+  }
+  struct Closer
+  {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closeFolder{dirFd};
 
   struct stat st;
-  bool exists = ::lstat(target.c_str(), &st) == 0;
-  if (exists && !overwrite)
+  if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !overwrite)
   {
     KxLog::log(KxLog::Normal,
                "File %s already exists and cannot be extracted from %s",
@@ -727,18 +781,10 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
     reader.abandon();
     return false;
   }
-  // A link in the way is replaced, never written through.
-  if (exists && S_ISLNK(st.st_mode))
-    ::unlink(target.c_str());
-
-  FILE *out = KxUtil::fopen(target.c_str(), "wb", true);
-  if (out == nullptr)
-  {
-    std::string parent = parentOf(target);
-    if (!parent.empty() && ensureDirectory(parent))
-      out = KxUtil::fopen(target.c_str(), "wb", true);
-  }
-  if (out == nullptr)
+  // A link in the way is replaced, never written through; an existing file
+  // is replaced only once the member was read whole and checked.
+  KxAtomicFile out(dirFd, leaf, KxAtomicFile::REPLACE_LINK);
+  if (!out.open())
   {
     KxLog::log(KxLog::Normal, "Cannot open file %s to extract from %s",
                memberName.c_str(), myFileName.c_str());
@@ -753,7 +799,6 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
                "Error allocating memory to extract file from zip file %s",
                myFileName.c_str());
     reader.abandon();
-    fclose(out);
     return false;
   }
   bool complete = true;
@@ -769,19 +814,13 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
     }
     if (got == 0)
       break;
-    if (fwrite(buf.get(), 1, (size_t)got, out) != (size_t)got)
+    if (!out.write(buf.get(), (size_t)got))
     {
       KxLog::log(KxLog::Normal, "Error writing extracted file %s",
                  target.c_str());
       complete = false;
       break;
     }
-  }
-  if (fclose(out) != 0 && complete)
-  {
-    KxLog::log(KxLog::Normal, "Error writing extracted file %s",
-               target.c_str());
-    complete = false;
   }
   err = reader.close();
   if (err != UNZ_OK)
@@ -791,11 +830,82 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
                err, memberName.c_str(), myFileName.c_str());
     complete = false;
   }
-  if (complete)
-    setFileDosTime(target.c_str(), info.dosDate);
-  else
-    ::unlink(target.c_str());
-  return complete;
+  if (!complete)
+    return false;
+  time_t mtime;
+  if (dosDateTimeToTime(info.dosDate, &mtime))
+    out.setModificationTime(mtime);
+  if (!out.commit())
+  {
+    KxLog::log(KxLog::Normal, "Error writing extracted file %s (%s)",
+               target.c_str(), out.getErrorText().c_str());
+    return false;
+  }
+  return true;
+}
+
+int KxZipFile::openMemberFolder(const std::string &baseDir,
+                                const std::string &relative, bool trusted,
+                                const std::string &memberName,
+                                std::string *leaf)
+{
+  if (trusted)
+  {
+    std::string full = joinPath(baseDir, relative);
+    std::string parent = parentOf(full);
+    *leaf = full.substr(full.find_last_of('/') == std::string::npos
+                            ? 0
+                            : full.find_last_of('/') + 1);
+    if (!parent.empty())
+      ensureDirectory(parent);
+    int fd = ::open(parent.empty() ? "." : parent.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+      KxLog::log(KxLog::Normal, "Cannot open file %s to extract from %s",
+                 memberName.c_str(), myFileName.c_str());
+    return fd;
+  }
+  // A name ending in '/' is a folder itself: every level is made.
+  std::vector<std::string> levels = levelsOf(relative);
+  bool folderOnly = !relative.empty() && relative.back() == '/';
+  if (levels.empty() && !folderOnly)
+    return -1;
+  leaf->clear();
+  if (!folderOnly)
+  {
+    *leaf = levels.back();
+    levels.pop_back();
+  }
+  int fd = ::open(baseDir.empty() ? "." : baseDir.c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string &level : levels)
+  {
+    if (fd < 0)
+      break;
+    int next = ::openat(fd, level.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT && ::mkdirat(fd, level.c_str(), 0777) == 0)
+    {
+      KxLog::log(KxLog::Verbose, "Created directory %s", level.c_str());
+      next = ::openat(fd, level.c_str(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (next < 0)
+    {
+      struct stat st;
+      if (::fstatat(fd, level.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(st.st_mode))
+        KxLog::log(KxLog::Normal,
+                   "Refusing to extract member %s from %s through the link %s",
+                   memberName.c_str(), myFileName.c_str(), level.c_str());
+      else
+        KxLog::log(KxLog::Normal, "Cannot open file %s to extract from %s",
+                   memberName.c_str(), myFileName.c_str());
+    }
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
 }
 
 bool KxZipFile::locateLast(const char *memberName)
@@ -1099,13 +1209,8 @@ bool KxZipFile::getFileCrc(const char *fileName, void *buffer,
   return ok;
 }
 
-bool KxZipFile::setFileDosTime(const char *fileName, unsigned long dosDateTime)
+bool KxZipFile::dosDateTimeToTime(unsigned long dosDateTime, time_t *result)
 {
-  if (KxUtil::isStrEmpty(fileName))
-  {
-    KxLog::log(KxLog::Normal, "Cannot change date on file with empty name");
-    return false;
-  }
   unsigned long date = (dosDateTime >> 16) & 0xFFFF;
   unsigned long tim = dosDateTime & 0xFFFF;
   struct tm lt;
@@ -1119,6 +1224,20 @@ bool KxZipFile::setFileDosTime(const char *fileName, unsigned long dosDateTime)
   lt.tm_isdst = -1;
   time_t t = mktime(&lt);
   if (t == (time_t)-1)
+    return false;
+  *result = t;
+  return true;
+}
+
+bool KxZipFile::setFileDosTime(const char *fileName, unsigned long dosDateTime)
+{
+  if (KxUtil::isStrEmpty(fileName))
+  {
+    KxLog::log(KxLog::Normal, "Cannot change date on file with empty name");
+    return false;
+  }
+  time_t t;
+  if (!dosDateTimeToTime(dosDateTime, &t))
     return false;
   struct timespec times[2];
   times[0].tv_sec = 0;
