@@ -321,7 +321,34 @@ public:
       QThread::msleep(1);
   }
 };
+
+std::atomic<bool> ourLoopRunning{false};
+std::atomic<bool> ourLoopEnded{false};
+
+// Its loop uses nothing of its own, so the base destructor may end it.
+class BareLoopThread : public KxQThread
+{
+public:
+  void run() override
+  {
+    ourLoopRunning = true;
+    while (!KxQThread::isQuitting())
+      QThread::msleep(1);
+    ourLoopEnded = true;
+  }
+};
 } // namespace
+
+TEST(KxQThread, DestroyedWhileRunningWaitsForTheLoop)
+{
+  {
+    BareLoopThread thread;
+    thread.start();
+    ASSERT_TRUE(waitFor([] { return ourLoopRunning.load(); }));
+    // Destroyed while running: told to quit and joined, no abort.
+  }
+  EXPECT_TRUE(ourLoopEnded);
+}
 
 TEST(KxQThread, LoopEndsWhenQuitting)
 {

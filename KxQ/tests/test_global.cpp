@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "platform/KxPrivateTempDir.h"
+
 namespace
 {
 class CoordModeGuard
@@ -266,8 +268,10 @@ TEST(KxQGlobalPaths, PathFunctions)
   EXPECT_EQ(QString("/a"), KxQ::stripTrailingSeparator("/a"));
 
   bool expanded = false;
-  EXPECT_EQ(KxQ::joinPath(QDir::tempPath(), "App/log.txt"),
-            KxQ::expandTempPath("%TEMP%/App/log.txt", &expanded));
+  // Into the user's private temporary folder, not the shared one.
+  const QString privateFolder = QString::fromStdString(KxPrivateTempDir::path());
+  ASSERT_FALSE(privateFolder.isEmpty());
+  EXPECT_EQ(privateFolder + "App/log.txt", KxQ::expandTempPath("%TEMP%/App/log.txt", &expanded));
   EXPECT_TRUE(expanded);
   EXPECT_EQ(QString("%TEMP%"), KxQ::expandTempPath("%TEMP%", &expanded));
   EXPECT_FALSE(expanded);

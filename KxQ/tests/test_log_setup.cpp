@@ -9,20 +9,28 @@
 #include "KxQCore/KxQGlobal.h"
 
 #include "base/KxLog.h"
+#include "fwtesting/TestUtil.h"
+#include "platform/KxPrivateTempDir.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using kxqtest::readAll;
-
 namespace
 {
+/// A file's text (empty when it cannot be read).
+QString readAll(const QString& path)
+{
+  return QString::fromStdString(fwtest::readAll(path.toStdString()));
+}
+
 void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
 {
   QFile file(path);
@@ -151,19 +159,22 @@ TEST_F(LogSetupTest, UnwritableFileIsReported)
   EXPECT_EQ(1, spy.count());
 }
 
-TEST_F(LogSetupTest, TempPathResolvesIntoSystemTemp)
+TEST_F(LogSetupTest, TempPathResolvesIntoPrivateTemp)
 {
-  QTemporaryDir inTemp(QDir::tempPath() + "/kxqlogXXXXXX");
-  ASSERT_TRUE(inTemp.isValid());
-  const QString relative = QFileInfo(inTemp.path()).fileName();
+  // "%TEMP%" is the user's private temporary folder, not the shared one.
+  const QString privateFolder = QString::fromStdString(KxPrivateTempDir::path());
+  ASSERT_FALSE(privateFolder.isEmpty());
+  const QString relative =
+    QStringLiteral("kxqlog-%1-%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
   {
     const QSignalBlocker blocker(myPrefs);
     myPrefs->setFileName("%TEMP%/" + relative + "/app.log");
   }
   KxQEnv::getIt()->initLog(false);
-  EXPECT_EQ(inTemp.path() + "/app.log", KxQEnv::getIt()->logFileName());
-  EXPECT_TRUE(QFile::exists(inTemp.path() + "/app.log"));
+  EXPECT_EQ(privateFolder + relative + "/app.log", KxQEnv::getIt()->logFileName());
+  EXPECT_TRUE(QFile::exists(privateFolder + relative + "/app.log"));
   KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+  QDir(privateFolder + relative).removeRecursively();
 }
 
 TEST_F(LogSetupTest, QtMessagesReachTheLogFileOnce)

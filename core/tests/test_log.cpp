@@ -174,6 +174,36 @@ TEST_F(LogTest, FileDestination)
   EXPECT_EQ(lines, expected);
 }
 
+TEST_F(LogTest, LogFileIsNeverOpenedThroughALink)
+{
+  // A link planted where the log file goes: to a file that exists, or to
+  // one that does not exist yet.
+  struct Case
+  {
+    const char *name;
+    bool victimExists;
+  };
+  for (const Case &c : {Case{"ToAFile", true}, Case{"Dangling", false}})
+  {
+    SCOPED_TRACE(c.name);
+    fwtest::TempDir dir;
+    std::string victim = dir.file("victim.txt");
+    if (c.victimExists)
+      dir.write("victim.txt", "precious\n");
+    fs::create_symlink(victim, dir.file("log.txt"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(KxLog::init(KxLog::File, KxLog::Normal, dir.file("log.txt").c_str(), false,
+                             false, false));
+    testing::internal::GetCapturedStdout();
+    KxLog::log(KxLog::Normal, "must not land in the victim");
+    if (c.victimExists)
+      EXPECT_EQ("precious\n", fwtest::readAll(victim));
+    else
+      EXPECT_FALSE(fs::exists(victim));
+    KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+  }
+}
+
 TEST_F(LogTest, InitInDirectory)
 {
   std::string dir = myDir.string(); // no trailing slash

@@ -47,6 +47,10 @@ public:
   /// refused.
   /// The flag has no effect on this platform.
   static FILE *fopen(const char *fileName, const char *mode, bool flag = true);
+  /// Opens a file for writing ("w" empties it, "a" appends), never through
+  /// a symbolic link: a link in its place fails the open (errno ELOOP).
+  /// For files in folders others may write to, such as log files.
+  static FILE *fopenNoFollow(const char *fileName, const char *mode);
   /// True when the file can be opened for reading.
   static bool fileExists(const char *fileName);
   /// Fills status for the UTF-8 path; 0 on success, -1 on failure.

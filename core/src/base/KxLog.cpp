@@ -1,6 +1,7 @@
 #include "base/KxLog.h"
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -271,7 +272,7 @@ bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTim
                  bool alsoPrint, bool printThisCall, KxFunctor1<const char *> *functor)
 {
   LogState &s = state();
-  s.mutex.lock();
+  std::lock_guard<KxMutex> guard(s.mutex);
 
   if (s.type.load() == File && type != File && s.stream.load() != nullptr)
     closeFileLocked();
@@ -294,11 +295,11 @@ bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTim
     else
     {
       // Open the new file first, so a failure keeps the old destination.
-      FILE *file = KxUtil::fopen(fileName, "w", true);
+      // Never through a link: one planted in its place would be emptied.
+      FILE *file = KxUtil::fopenNoFollow(fileName, "w");
       if (file == nullptr)
       {
         logUnlocked(Terse, "KxLog::init: Could not open file %s for logging.", fileName);
-        s.mutex.unlock();
         return false;
       }
       closeFileLocked();
@@ -362,7 +363,6 @@ bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTim
     fflush(stdout);
   }
 
-  s.mutex.unlock();
   return true;
 }
 

@@ -244,6 +244,28 @@ FILE *KxUtil::fopen(const char *fileName, const char *mode, bool /*flag*/)
   return f;
 }
 
+FILE *KxUtil::fopenNoFollow(const char *fileName, const char *mode)
+{
+  if (isStrEmpty(fileName) || mode == nullptr || (mode[0] != 'w' && mode[0] != 'a'))
+  {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY |
+              (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+  int fd = ::open(fileName, flags, 0666);
+  if (fd < 0)
+    return nullptr;
+  FILE *f = ::fdopen(fd, mode[0] == 'a' ? "a" : "w");
+  if (f == nullptr)
+  {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return f;
+}
+
 bool KxUtil::fileExists(const char *fileName)
 {
   if (isStrEmpty(fileName))

@@ -1,6 +1,7 @@
 #include "base/OxnLogHelper.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -72,36 +73,33 @@ std::string OxnLogHelper::getLogFileName()
 
 void OxnLogHelper::openNewFile()
 {
-  myFileNameMutex.lock();
-  myLogFileName = makeFileName(myLogDirectory.c_str(), false, "log", true,
-                               true, ".txt");
-  myLogFilePath = myLogDirectory + myLogFileName;
-  std::string path = myLogFilePath;
-  myFileNameMutex.unlock();
-
-  myFileMutex.lock();
-  myFile = KxUtil::fopen(path.c_str(), "w", true);
-  if (myFile == nullptr)
+  std::string path;
   {
-    fprintf(stderr, "Couldn't open log file: %s\n", path.c_str());
-    myFileMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myFileNameMutex);
+    myLogFileName = makeFileName(myLogDirectory.c_str(), false, "log", true,
+                                 true, ".txt");
+    myLogFilePath = myLogDirectory + myLogFileName;
+    path = myLogFilePath;
   }
-  if (myRedirectStderr)
   {
-    fflush(stderr);
-    if (::dup2(fileno(myFile), fileno(stderr)) < 0)
-      KxLog::logWithOsErrorUnlocked(KxLog::Normal,
-                                    "KxLog: Error redirecting stderr to log file.");
-    fprintf(stderr, "Stderr...\n");
-    fflush(stderr);
+    std::lock_guard<KxMutex> guard(myFileMutex);
+    myFile = KxUtil::fopenNoFollow(path.c_str(), "w");
+    if (myFile == nullptr)
+    {
+      fprintf(stderr, "Couldn't open log file: %s\n", path.c_str());
+      return;
+    }
+    if (myRedirectStderr)
+    {
+      fflush(stderr);
+      if (::dup2(fileno(myFile), fileno(stderr)) < 0)
+        KxLog::logWithOsErrorUnlocked(KxLog::Normal,
+                                      "KxLog: Error redirecting stderr to log file.");
+      fprintf(stderr, "Stderr...\n");
+      fflush(stderr);
+    }
   }
-  myFileMutex.unlock();
-
-  myFileNameMutex.lock();
-  std::string name = myLogFileName;
-  myFileNameMutex.unlock();
-  setCurrentFile(name.c_str(), "log.txt", false);
+  setCurrentFile(getLogFileName().c_str(), "log.txt", false);
 }
 
 void OxnLogHelper::writeQueued(bool /*force*/)
