@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "base/Kestrix.h"
+#include "startup/Kestrix.h"
 #include "base/KxASyncTask.h"
 #include "base/KxFunctor.h"
 #include "base/KxThread.h"

@@ -46,6 +46,8 @@ public:
   /// platforms know ("t", ", ccs=UTF-8"); they are dropped. Directories are
   /// refused.
   /// The flag has no effect on this platform.
+  /// The library identifier put into log file names: "generic".
+  static const char *getLibraryIdentifier() { return "generic"; }
   static FILE *fopen(const char *fileName, const char *mode, bool flag = true);
   /// Opens a file for writing ("w" empties it, "a" appends), never through
   /// a symbolic link: a link in its place fails the open (errno ELOOP).

@@ -6,7 +6,6 @@
 
 #include <unistd.h>
 
-#include "base/Kestrix.h"
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 
@@ -216,7 +215,7 @@ std::string OxnFileAutoRemover::makeFileName(const char *directory,
   if (addIdentifier)
   {
     name += "_";
-    name += Kestrix::identifier();
+    name += KxUtil::getLibraryIdentifier();
   }
   if (addTime)
   {

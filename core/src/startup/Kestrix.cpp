@@ -1,4 +1,4 @@
-#include "base/Kestrix.h"
+#include "startup/Kestrix.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +44,6 @@ std::map<std::string, Kestrix::DeviceConnectionCreator *, NoCaseLess>
 std::string ourInstallDirectory;
 std::multimap<int, KxFunctor *> ourExitCallbacks;
 KxMutex ourExitCallbacksMutex;
-std::string ourIdentifier = "generic";
 std::list<KxFunctor *> ourInitCallbacks;
 KxMutex ourShuttingDownMutex;
 KxGlobalFunctor1<int> ourSignalCB(&Kestrix::onSignal, 0);
@@ -202,7 +201,7 @@ const char *Kestrix::getInstallDirectory()
   return ourInstallDirectory.c_str();
 }
 
-const char *Kestrix::identifier() { return ourIdentifier.c_str(); }
+const char *Kestrix::identifier() { return KxUtil::getLibraryIdentifier(); }
 
 void Kestrix::exit()
 {
