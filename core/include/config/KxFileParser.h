@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -75,6 +76,14 @@ protected:
   /// Reads one whole line (line end included) and terminates it.
   static bool readLine(FILE *file, std::vector<char> &line);
   bool parseReadLine(std::vector<char> &line, char *errorBuffer, size_t errorBufferLength);
+  /// Clears the cancel flag and the error text before a parse.
+  void startParse(char *errorBuffer, size_t errorBufferLength);
+  /// Parses every line of file until the end, a cancel, or (unless
+  /// continueOnErrors) the first failed line, which onError reports. A line
+  /// that fits the caller's buffer (when given) is parsed in it.
+  bool parseLines(FILE *file, bool continueOnErrors, char *buffer, int bufferLength,
+                  char *errorBuffer, size_t errorBufferLength,
+                  const std::function<void(const char *line)> &onError);
   bool callHandler(HandlerEntry *entry, KxArgumentBuilder *builder, char *errorBuffer,
                    size_t errorBufferLength);
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 #include <vector>
 
@@ -363,16 +364,58 @@ bool KxFileParser::parseLine(char *line, char *errorBuffer, size_t errorBufferLe
   return false;
 }
 
+void KxFileParser::startParse(char *errorBuffer, size_t errorBufferLength)
+{
+  {
+    std::lock_guard<KxMutex> guard(myInterruptMutex);
+    myIsInterrupted = false;
+  }
+  if (errorBuffer != nullptr && errorBufferLength > 0)
+    errorBuffer[0] = '\0';
+}
+
+bool KxFileParser::parseLines(FILE *file, bool continueOnErrors, char *buffer,
+                              int bufferLength, char *errorBuffer, size_t errorBufferLength,
+                              const std::function<void(const char *line)> &onError)
+{
+  myLineNumber = 0;
+  bool ret = true;
+  std::vector<char> whole;
+  while (true)
+  {
+    if (isInterrupted())
+    {
+      KxLog::log(KxLog::Normal, "KxFileParser::isInterrupted returns true");
+      break;
+    }
+    if (!readLine(file, whole))
+      break;
+    char *line = whole.data();
+    size_t len = whole.size() - 1;
+    if (buffer != nullptr && len < static_cast<size_t>(bufferLength) &&
+        memchr(line, '\0', len) == nullptr)
+    {
+      memcpy(buffer, line, len + 1);
+      line = buffer;
+    }
+    bool ok = (line == buffer) ? parseLine(line, errorBuffer, errorBufferLength)
+                               : parseReadLine(whole, errorBuffer, errorBufferLength);
+    if (!ok)
+    {
+      onError(line);
+      ret = false;
+      if (!continueOnErrors)
+        break;
+    }
+  }
+  return ret;
+}
+
 bool KxFileParser::parseFile(const char *fileName, bool continueOnErrors,
                              bool noFileNotFoundMessage, char *errorBuffer,
                              size_t errorBufferLength)
 {
-  myInterruptMutex.lock();
-  myIsInterrupted = false;
-  myInterruptMutex.unlock();
-  if (errorBuffer != nullptr && errorBufferLength > 0)
-    errorBuffer[0] = '\0';
-
+  startParse(errorBuffer, errorBufferLength);
   const char *name = fileName ? fileName : "";
   std::string path;
   if (name[0] == '/' || name[0] == '\\')
@@ -394,28 +437,11 @@ bool KxFileParser::parseFile(const char *fileName, bool continueOnErrors,
                  path.c_str());
     return false;
   }
-
-  myLineNumber = 0;
-  bool ret = true;
-  std::vector<char> line;
-  while (true)
-  {
-    if (isInterrupted())
-    {
-      KxLog::log(KxLog::Normal, "KxFileParser::isInterrupted returns true");
-      break;
-    }
-    if (!readLine(file, line))
-      break;
-    if (!parseReadLine(line, errorBuffer, errorBufferLength))
-    {
-      KxLog::log(KxLog::Terse, "## Last error on line %d of file '%s'", myLineNumber,
-                 path.c_str());
-      ret = false;
-      if (!continueOnErrors)
-        break;
-    }
-  }
+  bool ret = parseLines(file, continueOnErrors, nullptr, 0, errorBuffer, errorBufferLength,
+                        [&](const char *) {
+                          KxLog::log(KxLog::Terse, "## Last error on line %d of file '%s'",
+                                     myLineNumber, path.c_str());
+                        });
   fclose(file);
   return ret;
 }
@@ -424,49 +450,19 @@ bool KxFileParser::parseFile(FILE *file, char *buffer, int bufferLength,
                              bool continueOnErrors, char *errorBuffer,
                              size_t errorBufferLength)
 {
-  myInterruptMutex.lock();
-  myIsInterrupted = false;
-  myInterruptMutex.unlock();
-  if (errorBuffer != nullptr && errorBufferLength > 0)
-    errorBuffer[0] = '\0';
+  startParse(errorBuffer, errorBufferLength);
   if (file == nullptr || buffer == nullptr || bufferLength <= 0)
   {
     if (errorBuffer != nullptr && errorBufferLength > 0)
       snprintf(errorBuffer, errorBufferLength, "parseFile: bad setup");
     return false;
   }
-
-  myLineNumber = 0;
-  bool ret = true;
-  std::vector<char> whole;
-  while (true)
-  {
-    if (isInterrupted())
-    {
-      KxLog::log(KxLog::Normal, "KxFileParser::isInterrupted returns true");
-      return ret;
-    }
-    if (!readLine(file, whole))
-      break;
-    // the caller's buffer holds the line when it fits; a longer one is parsed whole
-    char *line = whole.data();
-    size_t len = whole.size() - 1;
-    if (len < static_cast<size_t>(bufferLength) && memchr(line, '\0', len) == nullptr)
-    {
-      memcpy(buffer, line, len + 1);
-      line = buffer;
-    }
-    bool ok = (line == buffer) ? parseLine(line, errorBuffer, errorBufferLength)
-                               : parseReadLine(whole, errorBuffer, errorBufferLength);
-    if (!ok)
-    {
-      KxLog::log(KxLog::Normal, "KxFileParser::parseFile() error on '%s'", line);
-      ret = false;
-      if (!continueOnErrors)
-        return false;
-    }
-  }
-  return ret;
+  // The caller's buffer holds the line when it fits; a longer one is parsed whole.
+  return parseLines(file, continueOnErrors, buffer, bufferLength, errorBuffer,
+                    errorBufferLength, [](const char *line) {
+                      KxLog::log(KxLog::Normal, "KxFileParser::parseFile() error on '%s'",
+                                 line);
+                    });
 }
 
 bool KxFileParser::readLine(FILE *file, std::vector<char> &line)
