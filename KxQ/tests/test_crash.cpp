@@ -81,7 +81,7 @@ std::string folderOfLength(const TempDir& dir, size_t length)
 }
 } // namespace
 
-TEST(KxQCrashHandler, SegfaultingChildLeavesPrivateReport)
+TEST(KxQCrashHandlerTest, SegfaultingChildLeavesPrivateReport)
 {
   for (Crash how : {Crash::Raise, Crash::Fault, Crash::Overflow})
   {
@@ -112,7 +112,7 @@ TEST(KxQCrashHandler, SegfaultingChildLeavesPrivateReport)
   }
 }
 
-TEST(KxQCrashHandler, PlantedLinkIsNotWrittenThrough)
+TEST(KxQCrashHandlerTest, PlantedLinkIsNotWrittenThrough)
 {
   TempDir dir;
   const std::string folder = dir.file("reports");
@@ -131,7 +131,7 @@ TEST(KxQCrashHandler, PlantedLinkIsNotWrittenThrough)
   EXPECT_NE(std::string::npos, fwtest::readAll(report).find("Application: App\n"));
 }
 
-TEST(KxQCrashHandler, NoReportBeforeNamesAreSet)
+TEST(KxQCrashHandlerTest, NoReportBeforeNamesAreSet)
 {
   TempDir dir;
   const int status = crashChild(std::string(), Crash::Raise);
@@ -140,7 +140,7 @@ TEST(KxQCrashHandler, NoReportBeforeNamesAreSet)
   EXPECT_STREQ("", KxQ::crashDumpFileName());
 }
 
-TEST(KxQCrashHandler, ReportPathIsPreparedOnlyInPrivateFolder)
+TEST(KxQCrashHandlerTest, ReportPathIsPreparedOnlyInPrivateFolder)
 {
   TempDir dir;
   KxQ::setCrashDumpFileNames("App", "4.7.7", dir.dir().c_str(), false);

@@ -21,7 +21,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-class EnvTest : public ::testing::Test
+class KxQEnvTest : public ::testing::Test
 {
 protected:
   void SetUp() override { kxqtest::resetEnv(); }
@@ -78,7 +78,7 @@ public:
 };
 } // namespace
 
-TEST_F(EnvTest, NullToolkitIsSharedAndNeverNull)
+TEST_F(KxQEnvTest, NullToolkitIsSharedAndNeverNull)
 {
   KxQRobotToolkit* nullToolkit = KxQRobotToolkit::getIt(0);
   ASSERT_NE(nullptr, nullToolkit);
@@ -98,7 +98,7 @@ TEST_F(EnvTest, NullToolkitIsSharedAndNeverNull)
   EXPECT_TRUE(connectedSpy.at(0).at(0).toBool());
 }
 
-TEST_F(EnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
+TEST_F(KxQEnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
 {
   KxQEnv* env = KxQEnv::getIt();
   const int threadCount = 4;
@@ -141,7 +141,7 @@ TEST_F(EnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
   EXPECT_FALSE(env->setRobotToolkit(&duplicate));
 }
 
-TEST_F(EnvTest, LookupsByNameAndCentralServer)
+TEST_F(KxQEnvTest, LookupsByNameAndCentralServer)
 {
   KxQEnv* env = KxQEnv::getIt();
   EXPECT_FALSE(env->isMultiRobot());
@@ -178,7 +178,7 @@ TEST_F(EnvTest, LookupsByNameAndCentralServer)
   EXPECT_EQ(sub->robotId(), env->findRobotId("alpha", false));
 }
 
-TEST_F(EnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
+TEST_F(KxQEnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
 {
   KxQEnv* env = KxQEnv::getIt();
   FakeToolkit* first = addToolkit("first");
@@ -204,7 +204,7 @@ TEST_F(EnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
   EXPECT_EQ(2, follower.mySeen.size());
 }
 
-TEST_F(EnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot)
+TEST_F(KxQEnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot)
 {
   KxQEnv* env = KxQEnv::getIt();
   FakeToolkit* toolkit = addToolkit("solo");
@@ -231,7 +231,7 @@ TEST_F(EnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot)
   ASSERT_TRUE(waitFor([&] { return guard.isNull(); }, 5000));
 }
 
-TEST_F(EnvTest, ShutdownActsOnceAndDeletesAllToolkits)
+TEST_F(KxQEnvTest, ShutdownActsOnceAndDeletesAllToolkits)
 {
   KxQEnv* env = KxQEnv::getIt();
   QPointer<KxQRobotToolkit> a = addToolkit("a");
@@ -249,7 +249,7 @@ TEST_F(EnvTest, ShutdownActsOnceAndDeletesAllToolkits)
   EXPECT_EQ(1, completeSpy.count());
 }
 
-TEST_F(EnvTest, ToolkitRelaysConnectionAndInitialisation)
+TEST_F(KxQEnvTest, ToolkitRelaysConnectionAndInitialisation)
 {
   KxQEnv* env = KxQEnv::getIt();
   FakeToolkit* toolkit = addToolkit("relay");
@@ -269,7 +269,7 @@ TEST_F(EnvTest, ToolkitRelaysConnectionAndInitialisation)
   EXPECT_TRUE(connSpy.at(0).at(1).toBool());
 }
 
-TEST_F(EnvTest, ToolkitSettersSignalOnGuiThread)
+TEST_F(KxQEnvTest, ToolkitSettersSignalOnGuiThread)
 {
   FakeToolkit* toolkit = addToolkit("setters");
   QSignalSpy statusSpy(toolkit, SIGNAL(statusMessageChanged(int, QString)));
@@ -310,7 +310,7 @@ TEST_F(EnvTest, ToolkitSettersSignalOnGuiThread)
   EXPECT_FALSE(toolkit->isConnected());
 }
 
-TEST_F(EnvTest, ToolkitDisplayNames)
+TEST_F(KxQEnvTest, ToolkitDisplayNames)
 {
   FakeToolkit* robot = addToolkit("r2");
   FakeToolkit* central = addToolkit("hub", true);

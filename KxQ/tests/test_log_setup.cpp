@@ -45,7 +45,7 @@ void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
   }
 }
 
-class LogSetupTest : public ::testing::Test
+class KxQEnvTest : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -75,7 +75,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LogSetupTest, BackupKeepsPreviousFile)
+TEST_F(KxQEnvTest, BackupKeepsPreviousFile)
 {
   writeFile(path("log.txt"), "previous run\n");
   writeFile(path("log.txt.bak"), "older run\n");
@@ -90,7 +90,7 @@ TEST_F(LogSetupTest, BackupKeepsPreviousFile)
   EXPECT_FALSE(log.contains("previous run"));
 }
 
-TEST_F(LogSetupTest, DateStampedFileAndOldStampedFilesRemoved)
+TEST_F(KxQEnvTest, DateStampedFileAndOldStampedFilesRemoved)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -114,7 +114,7 @@ TEST_F(LogSetupTest, DateStampedFileAndOldStampedFilesRemoved)
   EXPECT_TRUE(QFile::exists(path("other_20200101_000000.txt")));
 }
 
-TEST_F(LogSetupTest, PlainFileStartsEmpty)
+TEST_F(KxQEnvTest, PlainFileStartsEmpty)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -128,7 +128,7 @@ TEST_F(LogSetupTest, PlainFileStartsEmpty)
   EXPECT_FALSE(QFile::exists(path("log.txt.bak")));
 }
 
-TEST_F(LogSetupTest, LevelChangeKeepsFileNameChangeStartsNewOne)
+TEST_F(KxQEnvTest, LevelChangeKeepsFileNameChangeStartsNewOne)
 {
   KxQEnv* env = KxQEnv::getIt();
   env->initLog(false);
@@ -146,7 +146,7 @@ TEST_F(LogSetupTest, LevelChangeKeepsFileNameChangeStartsNewOne)
                 .contains("New log created after Output Log Settings changed."));
 }
 
-TEST_F(LogSetupTest, UnwritableFileIsReported)
+TEST_F(KxQEnvTest, UnwritableFileIsReported)
 {
   writeFile(path("blocker"), "a file, not a folder\n");
   {
@@ -159,7 +159,7 @@ TEST_F(LogSetupTest, UnwritableFileIsReported)
   EXPECT_EQ(1, spy.count());
 }
 
-TEST_F(LogSetupTest, TempPathResolvesIntoPrivateTemp)
+TEST_F(KxQEnvTest, TempPathResolvesIntoPrivateTemp)
 {
   // "%TEMP%" is the user's private temporary folder, not the shared one.
   const QString privateFolder = QString::fromStdString(KxPrivateTempDir::path());
@@ -177,7 +177,7 @@ TEST_F(LogSetupTest, TempPathResolvesIntoPrivateTemp)
   QDir(privateFolder + relative).removeRecursively();
 }
 
-TEST_F(LogSetupTest, QtMessagesReachTheLogFileOnce)
+TEST_F(KxQEnvTest, QtMessagesReachTheLogFileOnce)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -198,7 +198,7 @@ TEST_F(LogSetupTest, QtMessagesReachTheLogFileOnce)
   KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
 }
 
-TEST_F(LogSetupTest, RotationWritesIntoTheFolder)
+TEST_F(KxQEnvTest, RotationWritesIntoTheFolder)
 {
   {
     const QSignalBlocker blocker(myPrefs);

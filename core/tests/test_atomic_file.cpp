@@ -61,11 +61,11 @@ struct SaveCase
 
 const char *const NEW_TEXT = "new contents\n";
 
-class KxAtomicFileTest : public ::testing::TestWithParam<SaveCase>
+class KxAtomicFileCasesTest : public ::testing::TestWithParam<SaveCase>
 {
 };
 
-TEST_P(KxAtomicFileTest, SavesOrLeavesTheTargetAsItWas)
+TEST_P(KxAtomicFileCasesTest, SavesOrLeavesTheTargetAsItWas)
 {
   const SaveCase &c = GetParam();
   TempDir dir;
@@ -100,7 +100,7 @@ TEST_P(KxAtomicFileTest, SavesOrLeavesTheTargetAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, KxAtomicFileTest,
+    Cases, KxAtomicFileCasesTest,
     ::testing::Values(
         SaveCase{"PlainNewFile", [](TempDir &d) { return d.file("a.txt"); }, true, nullptr,
                  [](TempDir &d) {
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "open", [](TempDir &d) { EXPECT_EQ(0u, d.entries()); }}),
     [](const ::testing::TestParamInfo<SaveCase> &info) { return info.param.name; });
 
-TEST(KxAtomicFileRulesTest, AbortAndDestructionLeaveTheTargetAlone)
+TEST(KxAtomicFileTest, AbortAndDestructionLeaveTheTargetAlone)
 {
   TempDir dir;
   std::string path = dir.write("a.txt", "old\n");
@@ -191,7 +191,7 @@ TEST(KxAtomicFileRulesTest, AbortAndDestructionLeaveTheTargetAlone)
   EXPECT_EQ(1u, dir.entries());
 }
 
-TEST(KxAtomicFileRulesTest, AppendStartsFromTheCurrentContents)
+TEST(KxAtomicFileTest, AppendStartsFromTheCurrentContents)
 {
   TempDir dir;
   std::string path = dir.write("a.txt", "first\n");
@@ -203,7 +203,7 @@ TEST(KxAtomicFileRulesTest, AppendStartsFromTheCurrentContents)
   EXPECT_EQ("first\nsecond\n", readAll(path));
 }
 
-TEST(KxAtomicFileRulesTest, ReplaceLinkReplacesTheLinkNotItsTarget)
+TEST(KxAtomicFileTest, ReplaceLinkReplacesTheLinkNotItsTarget)
 {
   TempDir dir;
   dir.write("outside.txt", "keep\n");
@@ -222,7 +222,7 @@ TEST(KxAtomicFileRulesTest, ReplaceLinkReplacesTheLinkNotItsTarget)
   EXPECT_EQ("keep\n", readAll(dir.file("outside.txt")));
 }
 
-TEST(KxAtomicFileRulesTest, ModificationTimeIsSetAtCommit)
+TEST(KxAtomicFileTest, ModificationTimeIsSetAtCommit)
 {
   TempDir dir;
   std::string path = dir.file("a.txt");

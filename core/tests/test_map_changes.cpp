@@ -82,7 +82,7 @@ std::string mapText()
   return out;
 }
 
-class MapChangeTest : public ::testing::Test
+class KxMapChangerTest : public ::testing::Test
 {
 protected:
   void start(KxMapInterface *robotMap, const std::list<std::string> &infoNames)
@@ -133,7 +133,7 @@ protected:
 };
 } // namespace
 
-TEST_F(MapChangeTest, OneObjectLineGoesAsStartDataEndByteForByte)
+TEST_F(KxMapChangerTest, OneObjectLineGoesAsStartDataEndByteForByte)
 {
   start(nullptr, {"MapInfo:"});
   service->setReply(10);
@@ -164,7 +164,7 @@ TEST_F(MapChangeTest, OneObjectLineGoesAsStartDataEndByteForByte)
   EXPECT_EQ(orig.getTimestamp(), 1700000000);
 }
 
-TEST_F(MapChangeTest, PointsSegmentsAndLongGroupsAreSplitWithContinuations)
+TEST_F(KxMapChangerTest, PointsSegmentsAndLongGroupsAreSplitWithContinuations)
 {
   std::list<std::string> infoNames = {"MacroInfo:", "MapInfo:"};
   start(nullptr, infoNames);
@@ -219,7 +219,7 @@ TEST_F(MapChangeTest, PointsSegmentsAndLongGroupsAreSplitWithContinuations)
   EXPECT_TRUE(got->getChangedInfoLines("OtherInfo:", 1)->empty());
 }
 
-TEST_F(MapChangeTest, RepliesRefusalsAndTimeOuts)
+TEST_F(KxMapChangerTest, RepliesRefusalsAndTimeOuts)
 {
   start(nullptr, {});
   KxMapChangeDetails details;
@@ -265,7 +265,7 @@ TEST_F(MapChangeTest, RepliesRefusalsAndTimeOuts)
   }
 }
 
-TEST_F(MapChangeTest, AppliedChangesReproduceTheEditedMap)
+TEST_F(KxMapChangerTest, AppliedChangesReproduceTheEditedMap)
 {
   fwtest::TempDir dir("fw-mapchg");
   fs::create_directories(dir.path() / "robot");
@@ -341,7 +341,7 @@ TEST_F(MapChangeTest, AppliedChangesReproduceTheEditedMap)
   EXPECT_TRUE(log.contains("emitting mapChanged (1, 1)"));
 }
 
-TEST(MapChangeApply, UnknownDeletedObjectLeavesTheMapUnchanged)
+TEST_F(KxMapChangerTest, UnknownDeletedObjectLeavesTheMapUnchanged)
 {
   fwtest::LogCapture log;
   fwtest::TempDir dir("fw-mapchg");
@@ -363,7 +363,7 @@ TEST(MapChangeApply, UnknownDeletedObjectLeavesTheMapUnchanged)
   EXPECT_FALSE(noMap.applyMapChanges(&details));
 }
 
-TEST(MapChangeApply, ChecksumMismatchLeavesMapAndFileUnchanged)
+TEST_F(KxMapChangerTest, ChecksumMismatchLeavesMapAndFileUnchanged)
 {
   const char mapText[] = "2D-Map\n"
                          "MinPos: 0 0\nMaxPos: 300 300\nNumPoints: 3\nPointsAreSorted: false\n"
@@ -414,7 +414,7 @@ TEST(MapChangeApply, ChecksumMismatchLeavesMapAndFileUnchanged)
   EXPECT_TRUE(readAll(robotFile) == readAll(clientFile));
 }
 
-TEST(MapChangeApply, LongChangeLinesAreAppliedWhole)
+TEST_F(KxMapChangerTest, LongChangeLinesAreAppliedWhole)
 {
   // Lines of any length reach the parser whole: a value past the first
   // ten thousand characters is not lost.

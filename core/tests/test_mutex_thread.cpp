@@ -92,7 +92,7 @@ public:
 };
 } // namespace
 
-TEST(Mutex, RecursionAndTryLockFromAnotherThread)
+TEST(KxMutexTest, RecursionAndTryLockFromAnotherThread)
 {
   KxMutex mutex;
   mutex.setLogName("Test::myMutex");
@@ -131,7 +131,7 @@ TEST(Mutex, RecursionAndTryLockFromAnotherThread)
 #endif
 }
 
-TEST(Mutex, ErrorTexts)
+TEST(KxMutexTest, ErrorTexts)
 {
   KxMutex mutex;
   const struct
@@ -153,7 +153,7 @@ TEST(Mutex, ErrorTexts)
   }
 }
 
-TEST(Mutex, TraceLinesAndLockTimeWarnings)
+TEST(KxMutexTest, TraceLinesAndLockTimeWarnings)
 {
   LogCapture capture(KxLog::Normal);
   KxMutex mutex;
@@ -194,7 +194,7 @@ TEST(Mutex, TraceLinesAndLockTimeWarnings)
   EXPECT_TRUE(capture.startsWith("LockWarning: locking 'M' from thread 'unknown' "));
 }
 
-TEST(Mutex, LockLeftByEndedThreadIsRecovered)
+TEST(KxMutexTest, LockLeftByEndedThreadIsRecovered)
 {
   LogCapture capture(KxLog::Terse);
   KxMutex mutex;
@@ -212,7 +212,7 @@ TEST(Mutex, LockLeftByEndedThreadIsRecovered)
   EXPECT_EQ(result, 0);
 }
 
-TEST(Thread, AsyncTaskIsNamedRegisteredAndIdle)
+TEST(KxThreadTest, AsyncTaskIsNamedRegisteredAndIdle)
 {
   KxThread::init();
   LogCapture capture(KxLog::Verbose);
@@ -247,7 +247,7 @@ TEST(Thread, AsyncTaskIsNamedRegisteredAndIdle)
   EXPECT_FALSE(worker.getRunning());
 }
 
-TEST(Thread, RunInThisThreadAndNames)
+TEST(KxThreadTest, RunInThisThreadAndNames)
 {
   KxThread::init();
   std::string name;
@@ -267,7 +267,7 @@ TEST(Thread, RunInThisThreadAndNames)
                                          std::to_string(KxThread::getThisThreadId())));
 }
 
-TEST(Thread, DestructorStopsAndJoins)
+TEST(KxThreadTest, DestructorStopsAndJoins)
 {
   std::atomic<bool> ended{false};
   {
@@ -279,7 +279,7 @@ TEST(Thread, DestructorStopsAndJoins)
   EXPECT_TRUE(ended.load());
 }
 
-TEST(Thread, JoinAllAndShutdown)
+TEST(KxThreadTest, JoinAllAndShutdown)
 {
   KxThread::init();
   KxThread *main = KxThread::self();
@@ -312,7 +312,7 @@ TEST(Thread, JoinAllAndShutdown)
   EXPECT_TRUE(capture.take().empty());
 }
 
-TEST(Thread, JoinAllWhileEndingThreadsEndOtherThreads)
+TEST(KxThreadTest, JoinAllWhileEndingThreadsEndOtherThreads)
 {
   KxThread::init();
   std::atomic<bool> endedVictim{false}, endedEnder{false};

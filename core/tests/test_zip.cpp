@@ -79,7 +79,7 @@ std::string pseudoRandom(size_t n, unsigned seed)
   return s;
 }
 
-class ZipTest : public ::testing::Test
+class KxZipFileTest : public ::testing::Test
 {
 protected:
   // Entries directly in the test directory, to show nothing escaped.
@@ -129,7 +129,7 @@ void writeRawArchive(const fs::path &archive,
 
 } // namespace
 
-TEST_F(ZipTest, WrittenArchivePassesUnzipAndKeepsMembers)
+TEST_F(KxZipFileTest, WrittenArchivePassesUnzipAndKeepsMembers)
 {
   if (!haveTool(UNZIP_TOOL))
     GTEST_SKIP() << "unzip not installed";
@@ -182,7 +182,7 @@ TEST_F(ZipTest, WrittenArchivePassesUnzipAndKeepsMembers)
   reader.close();
 }
 
-TEST_F(ZipTest, ExtractsArchiveMadeByZipByteIdentical)
+TEST_F(KxZipFileTest, ExtractsArchiveMadeByZipByteIdentical)
 {
   if (!haveTool(ZIP_TOOL))
     GTEST_SKIP() << "zip not installed";
@@ -230,7 +230,7 @@ TEST_F(ZipTest, ExtractsArchiveMadeByZipByteIdentical)
   zip.close();
 }
 
-TEST_F(ZipTest, AddingToExistingArchiveKeepsItsMembers)
+TEST_F(KxZipFileTest, AddingToExistingArchiveKeepsItsMembers)
 {
   writeAll(myDir / "one.txt", "1");
   writeAll(myDir / "two.txt", "2");
@@ -261,7 +261,7 @@ TEST_F(ZipTest, AddingToExistingArchiveKeepsItsMembers)
   EXPECT_EQ(readAll(notZip), "precious text, not a zip");
 }
 
-TEST_F(ZipTest, UnsafeMemberNamesAreRefused)
+TEST_F(KxZipFileTest, UnsafeMemberNamesAreRefused)
 {
   fs::path target = myDir / "target";
   fs::create_directories(target);
@@ -300,7 +300,7 @@ TEST_F(ZipTest, UnsafeMemberNamesAreRefused)
     EXPECT_EQ(KxZipFile::isSafeMemberName(c.name), c.safe) << c.name;
 }
 
-TEST_F(ZipTest, PasswordProtectedMember)
+TEST_F(KxZipFileTest, PasswordProtectedMember)
 {
   std::string secret = pseudoRandom(40000, 5);
   writeAll(myDir / "secret.txt", secret);
@@ -349,7 +349,7 @@ TEST_F(ZipTest, PasswordProtectedMember)
   }
 }
 
-TEST_F(ZipTest, DamagedArchivesFailCleanly)
+TEST_F(KxZipFileTest, DamagedArchivesFailCleanly)
 {
   std::string payload = pseudoRandom(100000, 9);
   writeAll(myDir / "payload.txt", payload);
@@ -416,7 +416,7 @@ TEST_F(ZipTest, DamagedArchivesFailCleanly)
         << n;
 }
 
-TEST_F(ZipTest, OperationsOfTheWrongModeFail)
+TEST_F(KxZipFileTest, OperationsOfTheWrongModeFail)
 {
   KxZipFile unnamed(nullptr);
   EXPECT_FALSE(unnamed.open(1));
@@ -447,7 +447,7 @@ TEST_F(ZipTest, OperationsOfTheWrongModeFail)
   check.close();
 }
 
-TEST_F(ZipTest, LinksInTheTargetAreNeverFollowed)
+TEST_F(KxZipFileTest, LinksInTheTargetAreNeverFollowed)
 {
   // Links planted inside the target folder before the extraction; nothing
   // may reach the folder they lead to.
@@ -498,7 +498,7 @@ TEST_F(ZipTest, LinksInTheTargetAreNeverFollowed)
   }
 }
 
-TEST_F(ZipTest, FailedExtractionKeepsTheFileItWouldReplace)
+TEST_F(KxZipFileTest, FailedExtractionKeepsTheFileItWouldReplace)
 {
   std::string payload = pseudoRandom(100000, 9);
   writeAll(myDir / "payload.txt", payload);
@@ -527,7 +527,7 @@ TEST_F(ZipTest, FailedExtractionKeepsTheFileItWouldReplace)
   EXPECT_EQ(left, std::vector<std::string>{"payload.txt"});
 }
 
-TEST_F(ZipTest, AddingOnAFullDiskKeepsTheOldArchive)
+TEST_F(KxZipFileTest, AddingOnAFullDiskKeepsTheOldArchive)
 {
   writeAll(myDir / "one.txt", "1");
   writeAll(myDir / "big.bin", pseudoRandom(300000, 4));
@@ -556,7 +556,7 @@ TEST_F(ZipTest, AddingOnAFullDiskKeepsTheOldArchive)
   EXPECT_EQ(topEntries(), (std::vector<std::string>{"big.bin", "grow.zip", "one.txt"}));
 }
 
-TEST_F(ZipTest, MutatedArchivesFailCleanly)
+TEST_F(KxZipFileTest, MutatedArchivesFailCleanly)
 {
   // Damaged archives, made by changing bytes of a valid one: opening,
   // listing and extracting never crash and never write outside the target.
@@ -605,10 +605,14 @@ TEST_F(ZipTest, MutatedArchivesFailCleanly)
       zip.close();
       // A reported success means the bytes are the ones that went in.
       if (ok && fs::exists(myDir / "target" / "a.txt"))
+      {
         EXPECT_EQ(readAll(myDir / "target" / "a.txt"), text) << "round " << round;
+      }
       if (ok && fs::exists(myDir / "target" / "sub" / "b.bin"))
+      {
         EXPECT_EQ(readAll(myDir / "target" / "sub" / "b.bin"), std::string(3000, 'b'))
             << "round " << round;
+      }
     }
     ASSERT_EQ(topEntries(), before) << "round " << round;
     ASSERT_EQ(fs::current_path(), cwd);
