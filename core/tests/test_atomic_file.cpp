@@ -11,6 +11,7 @@
 
 #include "config/KxConfig.h"
 #include "fwtesting/RobotFileService.h"
+#include "fwtesting/ClientSession.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/TestUtil.h"
 #include "map/KxMapSimple.h"
@@ -285,18 +286,14 @@ INSTANTIATE_TEST_SUITE_P(
                 fwtest::RobotServer server;
                 fwtest::RobotFileService service(server, robot.dir());
                 KxClientBase client;
-                if (!server.start() ||
-                    !client.blockingConnect("127.0.0.1", server.port(), true, "operator",
-                                            "secret"))
+                if (!fwtest::startSession(server, client))
                   return false;
-                client.runAsync();
                 KxClientFileToClient get(&client);
                 fwtest::Codes codes;
                 get.addUpdateCallback(&codes.functor);
                 bool ok = get.getFileFromDirectory("", "robot.txt", path.c_str()) &&
                           codes.waitCount(1) && codes.get() == std::vector<int>{0};
-                client.stopRunning();
-                client.disconnect();
+                fwtest::endSession(server, client);
                 return ok && readAll(path) == "from the robot\n";
               }}),
     [](const ::testing::TestParamInfo<Saver> &info) { return info.param.name; });

@@ -10,6 +10,7 @@
 #include "config/KxConfig.h"
 #include "config/KxConfigSection.h"
 #include "fwtesting/RobotConfigService.h"
+#include "fwtesting/ClientSession.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/TestUtil.h"
 #include "net/KxClientArg.h"
@@ -186,9 +187,7 @@ protected:
   }
   void connect()
   {
-    ASSERT_TRUE(server.start());
-    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
-    client.runAsync();
+    ASSERT_TRUE(fwtest::startSession(server, client));
     handler.reset(new KxClientHandlerConfig(&client, &config, &defaults, false, "robot1"));
     handler->addGotConfigCB(&got.functor, 2);
   }
@@ -205,9 +204,7 @@ protected:
   void TearDown() override
   {
     handler.reset();
-    client.stopRunning();
-    client.disconnect();
-    server.stop();
+    fwtest::endSession(server, client);
   }
 
   fwtest::LogCapture log;

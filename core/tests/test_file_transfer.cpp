@@ -15,6 +15,7 @@
 
 #include "base/KxFunctor.h"
 #include "fwtesting/RobotFileService.h"
+#include "fwtesting/ClientSession.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/TestUtil.h"
 #include "net/KxClientBase.h"
@@ -79,16 +80,9 @@ protected:
   {
     if (!service)
       serve(names);
-    ASSERT_TRUE(server.start());
-    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
-    client.runAsync();
+    ASSERT_TRUE(fwtest::startSession(server, client));
   }
-  void TearDown() override
-  {
-    client.stopRunning();
-    client.disconnect();
-    server.stop();
-  }
+  void TearDown() override { fwtest::endSession(server, client); }
 
   fwtest::LogCapture log;
   Dirs dirs;

@@ -15,7 +15,9 @@
 #include "base/KxLineSegment.h"
 #include "base/KxPose.h"
 #include "config/KxArgumentBuilder.h"
+#include "fwtesting/MapData.h"
 #include "fwtesting/RobotMapService.h"
+#include "fwtesting/ClientSession.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/TestUtil.h"
 #include "map/KxMapChangeDetails.h"
@@ -72,13 +74,10 @@ std::string mapText()
   out += "MapInfo: ArgDesc \"Radius\" int 500\n";
   out += "Cairn: Goal 1000 2000 90.000000 \"\" ICON \"Goal1\"\n";
   out += "Cairn: Dock 300 400 0.000000 \"Dock 1\" ID=1 \"Dock1\"\n";
-  out += "LINES\n-3000 -2000 3000 -2000\n-3000 2000 3000 2000\n0 -2000 0 2000\n";
-  out += "DATA\n";
-  for (auto &p : points)
-  {
-    snprintf(buf, sizeof(buf), "%d %d\n", p.first, p.second);
-    out += buf;
-  }
+  fwtest::appendMapLines(&out, "",
+                         {{-3000, -2000, 3000, -2000}, {-3000, 2000, 3000, 2000},
+                          {0, -2000, 0, 2000}});
+  fwtest::appendMapPoints(&out, "", points);
   return out;
 }
 
@@ -88,17 +87,10 @@ protected:
   void start(KxMapInterface *robotMap, const std::list<std::string> &infoNames)
   {
     service.reset(new RobotMapService(server, robotMap, infoNames));
-    ASSERT_TRUE(server.start());
     client.setRobotName("robot1");
-    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
-    client.runAsync();
+    ASSERT_TRUE(fwtest::startSession(server, client));
   }
-  void TearDown() override
-  {
-    client.stopRunning();
-    client.disconnect();
-    server.stop();
-  }
+  void TearDown() override { fwtest::endSession(server, client); }
   /// Data packets of one data type, as (count field, items) pairs.
   std::vector<std::pair<int, int>> dataPackets(int type, int itemInts)
   {

@@ -262,7 +262,9 @@ TEST(KxMapSimpleTest, ScanTypeKeywordsAndCategory)
     KxMapSimple map;
     ASSERT_TRUE(map.readFile(dir.file("a.map").c_str()));
     EXPECT_STREQ("2D-Map", map.getMapCategory()) << only;
-    EXPECT_STREQ("2D-Map", map.getMapCategory()) << only;
+    // Written back, the file says so too.
+    ASSERT_TRUE(map.writeFile(dir.file("b.map").c_str()));
+    EXPECT_EQ(0u, readBytes(dir.file("b.map")).rfind("2D-Map\n", 0)) << only;
   }
 }
 

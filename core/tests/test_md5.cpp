@@ -266,8 +266,8 @@ TEST(KxMD5CalculatorTest, DisplayForm)
 
 TEST(KxMD5CalculatorTest, LargeTextMatchesMd5sum)
 {
-  if (access("/usr/bin/md5sum", X_OK) != 0)
-    GTEST_SKIP() << "/usr/bin/md5sum is not available";
+  // A missing tool is a set-up fault: scripts/deps installs what tests need.
+  ASSERT_EQ(0, access("/usr/bin/md5sum", X_OK)) << "/usr/bin/md5sum is missing";
 
   std::random_device rd;
   fs::path path = fs::temp_directory_path() /

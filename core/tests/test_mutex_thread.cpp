@@ -17,6 +17,19 @@
 
 #include "fwtesting/TestUtil.h"
 
+// Built with the thread checker: gcc says so with __SANITIZE_THREAD__,
+// clang with __has_feature(thread_sanitizer).
+#if defined(__SANITIZE_THREAD__)
+#define FW_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FW_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef FW_THREAD_SANITIZER
+#define FW_THREAD_SANITIZER 0
+#endif
+
 using namespace fwtest;
 
 namespace
@@ -122,7 +135,7 @@ TEST(KxMutexTest, RecursionAndTryLockFromAnotherThread)
   // A busy tryLock writes nothing.
   EXPECT_TRUE(capture.take().empty());
 
-#if !defined(__SANITIZE_THREAD__) // the thread checker reports the misuse itself
+#if !FW_THREAD_SANITIZER // the thread checker reports the misuse itself
   // Unlocking a mutex this thread does not hold is a reported failure.
   EXPECT_EQ(mutex.unlock(), 2);
   EXPECT_EQ(capture.take(),

@@ -297,8 +297,9 @@ TEST(KxUtilTest, CLocaleWhileAnotherThreadSetGerman)
   std::string name;
   std::thread setter([&] { name = setCommaLocale(dir.path()); });
   setter.join();
-  if (name.empty())
-    GTEST_SKIP() << "no locale with a decimal comma can be set here";
+  // The locale is compiled from the definitions of the "locales" package,
+  // which scripts/deps installs.
+  ASSERT_FALSE(name.empty()) << "no locale with a decimal comma can be set: run scripts/deps";
 
   char probe[16];
   snprintf(probe, sizeof(probe), "%.1f", 1.5);

@@ -105,6 +105,15 @@ std::vector<std::string> memberNames(KxZipFile &zip)
   return names;
 }
 
+// Adds one file to an archive (made when missing) as member.
+void addOneFile(const fs::path &archive, const char *member, const fs::path &file)
+{
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(0));
+  ASSERT_TRUE(zip.addFile(member, false, file.c_str(), nullptr, 0));
+  zip.close();
+}
+
 // Writes members with the given (possibly hostile) names using minizip
 // directly, as a foreign tool would.
 void writeRawArchive(const fs::path &archive,
@@ -131,8 +140,7 @@ void writeRawArchive(const fs::path &archive,
 
 TEST_F(KxZipFileTest, WrittenArchivePassesUnzipAndKeepsMembers)
 {
-  if (!haveTool(UNZIP_TOOL))
-    GTEST_SKIP() << "unzip not installed";
+  ASSERT_TRUE(haveTool(UNZIP_TOOL)) << "unzip is missing: run scripts/deps";
   fs::path src = myDir / "src";
   std::string big = pseudoRandom(200000, 1);
   writeAll(src / "a.txt", "alpha\n");
@@ -184,8 +192,7 @@ TEST_F(KxZipFileTest, WrittenArchivePassesUnzipAndKeepsMembers)
 
 TEST_F(KxZipFileTest, ExtractsArchiveMadeByZipByteIdentical)
 {
-  if (!haveTool(ZIP_TOOL))
-    GTEST_SKIP() << "zip not installed";
+  ASSERT_TRUE(haveTool(ZIP_TOOL)) << "zip is missing: run scripts/deps";
   fs::path src = myDir / "src";
   const std::string utf8Name = "k\xC3\xA4se_\xE5\x9C\xB0\xE5\x9B\xBE.map";
   writeAll(src / utf8Name, "map data\n");
@@ -235,12 +242,7 @@ TEST_F(KxZipFileTest, AddingToExistingArchiveKeepsItsMembers)
   writeAll(myDir / "one.txt", "1");
   writeAll(myDir / "two.txt", "2");
   fs::path archive = myDir / "grow.zip";
-  {
-    KxZipFile zip(archive.c_str());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addFile("one.txt", false, (myDir / "one.txt").c_str(), nullptr, 0));
-    zip.close();
-  }
+  addOneFile(archive, "one.txt", myDir / "one.txt");
   {
     KxZipFile zip(archive.c_str());
     ASSERT_TRUE(zip.open(0));
@@ -354,12 +356,7 @@ TEST_F(KxZipFileTest, DamagedArchivesFailCleanly)
   std::string payload = pseudoRandom(100000, 9);
   writeAll(myDir / "payload.txt", payload);
   fs::path good = myDir / "good.zip";
-  {
-    KxZipFile zip(good.c_str());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addFile("payload.txt", false, (myDir / "payload.txt").c_str(), nullptr, 0));
-    zip.close();
-  }
+  addOneFile(good, "payload.txt", myDir / "payload.txt");
   fs::remove(myDir / "payload.txt");
   const std::string bytes = readAll(good);
   auto findSig = [&](uint32_t sig) {
@@ -503,12 +500,7 @@ TEST_F(KxZipFileTest, FailedExtractionKeepsTheFileItWouldReplace)
   std::string payload = pseudoRandom(100000, 9);
   writeAll(myDir / "payload.txt", payload);
   fs::path archive = myDir / "bad.zip";
-  {
-    KxZipFile zip(archive.c_str());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addFile("payload.txt", false, (myDir / "payload.txt").c_str(), nullptr, 0));
-    zip.close();
-  }
+  addOneFile(archive, "payload.txt", myDir / "payload.txt");
   // Damage the middle of the member's data: its CRC check fails at the end.
   std::string bytes = readAll(archive);
   for (size_t i = bytes.size() / 3; i < bytes.size() / 2; ++i)
@@ -532,12 +524,7 @@ TEST_F(KxZipFileTest, AddingOnAFullDiskKeepsTheOldArchive)
   writeAll(myDir / "one.txt", "1");
   writeAll(myDir / "big.bin", pseudoRandom(300000, 4));
   fs::path archive = myDir / "grow.zip";
-  {
-    KxZipFile zip(archive.c_str());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addFile("one.txt", false, (myDir / "one.txt").c_str(), nullptr, 0));
-    zip.close();
-  }
+  addOneFile(archive, "one.txt", myDir / "one.txt");
   const std::string before = readAll(archive);
   {
     // Room for a copy of the archive, not for the new member.

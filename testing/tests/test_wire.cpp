@@ -51,8 +51,9 @@ TEST(WireCodecTest, DecodeRefusesBadFrames)
 {
   Bytes good = fwtest::encodeFrame(0x1234, BodyWriter().str("abc"));
   Frame frame;
-  Bytes badSum = good;
-  badSum.back() ^= 1;
+  ASSERT_GE(good.size(), 8u);
+  Bytes badSum(good.begin(), good.end() - 1);
+  badSum.push_back(static_cast<uint8_t>(good.back() ^ 1));
   Bytes badLength = good;
   badLength[2] = 0x20;
   Bytes badSync = good;
