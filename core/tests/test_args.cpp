@@ -234,7 +234,8 @@ TEST(KxArgumentBuilderTest, CopyIsDeepAndSortByFullString)
   EXPECT_STREQ(c.getExtraString(), "kw");
   c.addPlain("x");
   EXPECT_STREQ(c.getFullString(), "h:1:x");
-  c = c;
+  KxArgumentBuilder &same = c;
+  c = same; // assigning to itself keeps it
   EXPECT_EQ(c.getArgc(), 3u);
 
   KxArgumentBuilder bx, aa, ax;

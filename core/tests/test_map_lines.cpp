@@ -84,7 +84,8 @@ TEST(KxMapIdTest, ChecksumDisplayCopyAndLog)
   KxMapId assigned;
   assigned = id;
   EXPECT_TRUE(assigned == id);
-  assigned = assigned;
+  KxMapId &same = assigned;
+  assigned = same; // assigning to itself keeps it
   EXPECT_TRUE(assigned == id);
 
   LogCapture log;
