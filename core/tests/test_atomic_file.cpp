@@ -104,70 +104,77 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, KxAtomicFileCasesTest,
     ::testing::Values(
         SaveCase{"PlainNewFile", [](TempDir &d) { return d.file("a.txt"); }, true, nullptr,
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    EXPECT_EQ(NEW_TEXT, readAll(d.file("a.txt")));
                    EXPECT_EQ(0666u & ~currentUmask(), modeOf(d.file("a.txt")));
                    EXPECT_EQ(1u, d.entries());
                  }},
         SaveCase{"ModeOfReplacedFileKept",
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    d.write("a.txt", "old\n");
                    ::chmod(d.file("a.txt").c_str(), 0640);
                    return d.file("a.txt");
                  },
                  true, nullptr,
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    EXPECT_EQ(NEW_TEXT, readAll(d.file("a.txt")));
                    EXPECT_EQ(0640u, modeOf(d.file("a.txt")));
                  }},
         SaveCase{"LinkKeptAndTargetWritten",
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    d.write("real/a.txt", "old\n");
                    ::chmod(d.file("real/a.txt").c_str(), 0600);
                    fs::create_symlink("real/a.txt", d.file("link.txt"));
                    return d.file("link.txt");
                  },
                  true, nullptr,
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    EXPECT_TRUE(isLink(d.file("link.txt")));
                    EXPECT_EQ(NEW_TEXT, readAll(d.file("real/a.txt")));
                    EXPECT_EQ(0600u, modeOf(d.file("real/a.txt")));
                  }},
         SaveCase{"DanglingLinkNamesTheFileToCreate",
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    fs::create_directories(d.file("real"));
                    fs::create_symlink(d.file("real/new.txt"), d.file("link.txt"));
                    return d.file("link.txt");
                  },
                  true, nullptr,
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    EXPECT_TRUE(isLink(d.file("link.txt")));
                    EXPECT_EQ(NEW_TEXT, readAll(d.file("real/new.txt")));
                  }},
         SaveCase{"ReadOnlyFolder",
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    d.write("ro/a.txt", "old\n");
                    fwtest::Unprivileged::openToOthers(d.path());
                    ::chmod(d.file("ro").c_str(), 0555);
                    return d.file("ro/a.txt");
                  },
-                 false, "open",
-                 [](TempDir &d) { EXPECT_EQ("old\n", readAll(d.file("ro/a.txt"))); }, false,
-                 true},
-        SaveCase{"FullDevice", [](TempDir &) { return std::string("/dev/full"); }, false,
-                 "flush", [](TempDir &) {}},
-        SaveCase{"FullDisk",
-                 [](TempDir &d) { return d.write("a.txt", "old\n"); }, false, "write",
+                 false, "open", [](TempDir &d) { EXPECT_EQ("old\n", readAll(d.file("ro/a.txt"))); },
+                 false, true},
+        SaveCase{"FullDevice", [](TempDir &) { return std::string("/dev/full"); }, false, "flush",
+                 [](TempDir &) {}},
+        SaveCase{"FullDisk", [](TempDir &d) { return d.write("a.txt", "old\n"); }, false, "write",
                  [](TempDir &d) { EXPECT_EQ("old\n", readAll(d.file("a.txt"))); }, true},
         SaveCase{"DirectoryInTheWay",
-                 [](TempDir &d) {
+                 [](TempDir &d)
+                 {
                    d.write("a.txt/inner", "x");
                    return d.file("a.txt");
                  },
                  false, "rename",
                  [](TempDir &d) { EXPECT_EQ("x", readAll(d.file("a.txt/inner"))); }},
-        SaveCase{"MissingFolder", [](TempDir &d) { return d.file("none/a.txt"); }, false,
-                 "open", [](TempDir &d) { EXPECT_EQ(0u, d.entries()); }}),
+        SaveCase{"MissingFolder", [](TempDir &d) { return d.file("none/a.txt"); }, false, "open",
+                 [](TempDir &d) { EXPECT_EQ(0u, d.entries()); }}),
     [](const ::testing::TestParamInfo<SaveCase> &info) { return info.param.name; });
 
 TEST(KxAtomicFileTest, AbortAndDestructionLeaveTheTargetAlone)
@@ -265,36 +272,38 @@ TEST_P(KxAtomicFileSaversTest, WritesWhereTheLinkLeadsAndKeepsTheMode)
 
 INSTANTIATE_TEST_SUITE_P(
     Savers, KxAtomicFileSaversTest,
-    ::testing::Values(
-        Saver{"MapFile",
-              [](const std::string &path) {
-                KxMapSimple map;
-                std::vector<KxPose> points = {KxPose(1, 2, 0)};
-                map.setPoints(&points, "");
-                return map.writeFile(path.c_str());
-              }},
-        Saver{"ConfigFile",
-              [](const std::string &path) {
-                KxConfig config;
-                config.addSection(KxConfig::CATEGORY_DEBUG, "Section", "");
-                return config.writeFile(path.c_str());
-              }},
-        Saver{"FileFromRobot",
-              [](const std::string &path) {
-                TempDir robot;
-                robot.write("robot.txt", "from the robot\n");
-                fwtest::RobotServer server;
-                fwtest::RobotFileService service(server, robot.dir());
-                KxClientBase client;
-                if (!fwtest::startSession(server, client))
-                  return false;
-                KxClientFileToClient get(&client);
-                fwtest::Codes codes;
-                get.addUpdateCallback(&codes.functor);
-                bool ok = get.getFileFromDirectory("", "robot.txt", path.c_str()) &&
-                          codes.waitCount(1) && codes.get() == std::vector<int>{0};
-                fwtest::endSession(server, client);
-                return ok && readAll(path) == "from the robot\n";
-              }}),
+    ::testing::Values(Saver{"MapFile",
+                            [](const std::string &path)
+                            {
+                              KxMapSimple map;
+                              std::vector<KxPose> points = {KxPose(1, 2, 0)};
+                              map.setPoints(&points, "");
+                              return map.writeFile(path.c_str());
+                            }},
+                      Saver{"ConfigFile",
+                            [](const std::string &path)
+                            {
+                              KxConfig config;
+                              config.addSection(KxConfig::CATEGORY_DEBUG, "Section", "");
+                              return config.writeFile(path.c_str());
+                            }},
+                      Saver{"FileFromRobot",
+                            [](const std::string &path)
+                            {
+                              TempDir robot;
+                              robot.write("robot.txt", "from the robot\n");
+                              fwtest::RobotServer server;
+                              fwtest::RobotFileService service(server, robot.dir());
+                              KxClientBase client;
+                              if (!fwtest::startSession(server, client))
+                                return false;
+                              KxClientFileToClient get(&client);
+                              fwtest::Codes codes;
+                              get.addUpdateCallback(&codes.functor);
+                              bool ok = get.getFileFromDirectory("", "robot.txt", path.c_str()) &&
+                                        codes.waitCount(1) && codes.get() == std::vector<int>{0};
+                              fwtest::endSession(server, client);
+                              return ok && readAll(path) == "from the robot\n";
+                            }}),
     [](const ::testing::TestParamInfo<Saver> &info) { return info.param.name; });
 } // namespace

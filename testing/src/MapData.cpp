@@ -22,10 +22,9 @@ struct ScanData
 };
 
 // Info kinds in the order the writer lists them.
-const char *const INFO_LINES =
-    "CairnInfo: Params \"Goal\" \"Speed\" int 100 \"The speed\"\n"
-    "CairnInfo: Params \"ForbiddenArea\" \"Strength\" double 1.5\n"
-    "CustomInfo: Colour \"Dock Blue\" 0x0000ff\n";
+const char *const INFO_LINES = "CairnInfo: Params \"Goal\" \"Speed\" int 100 \"The speed\"\n"
+                               "CairnInfo: Params \"ForbiddenArea\" \"Strength\" double 1.5\n"
+                               "CustomInfo: Colour \"Dock Blue\" 0x0000ff\n";
 const char *const RAISING_LINES = "MacroInfo: Macro \"Load cargo\" Nothing\n"
                                   "MacroInfo: ArgDesc \"Height\" int 10\n"
                                   "MacroInfo: ArgDesc \"Weight\" double 2.5\n";
@@ -74,7 +73,8 @@ void appendMapPoints(std::string *out, const std::string &type,
 std::string generateMap(const MapRecipe &recipe)
 {
   uint32_t seed = 12345;
-  auto rnd = [&seed](int range) {
+  auto rnd = [&seed](int range)
+  {
     seed = seed * 1103515245u + 12345u;
     return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
   };
@@ -164,15 +164,15 @@ std::string generateMap(const MapRecipe &recipe)
       snprintf(buf, sizeof(buf), "Cairn: Goal %d %d %d.000000 \"Goal number %d\" ICON \"Goal%d\"\n",
                x, y, th, i, i);
     else if (kind == 1)
-      snprintf(buf, sizeof(buf), "Cairn: GoalWithHeading %d %d %d.000000 \"\" ICON \"Head%d\"\n",
-               x, y, th, i);
+      snprintf(buf, sizeof(buf), "Cairn: GoalWithHeading %d %d %d.000000 \"\" ICON \"Head%d\"\n", x,
+               y, th, i);
     else if (kind == 2)
       snprintf(buf, sizeof(buf),
-               "Cairn: ForbiddenArea %d %d %d.000000 \"\" ICON \"Area%d\" %d %d %d %d\n", 0, 0,
-               th, i, x, y, x + 1000 + rnd(500), y + 800);
+               "Cairn: ForbiddenArea %d %d %d.000000 \"\" ICON \"Area%d\" %d %d %d %d\n", 0, 0, th,
+               i, x, y, x + 1000 + rnd(500), y + 800);
     else
-      snprintf(buf, sizeof(buf), "Cairn: Dock %d %d %d.000000 \"Dock %d\" ID=%d \"Dock%d\"\n", x,
-               y, th, i, i, i);
+      snprintf(buf, sizeof(buf), "Cairn: Dock %d %d %d.000000 \"Dock %d\" ID=%d \"Dock%d\"\n", x, y,
+               th, i, i, i);
     out += buf;
   }
   if (recipe.infoAndObjects)

@@ -40,8 +40,7 @@ public:
     LAST = 2
   };
 
-  explicit KxFunctorList(const char *badPositionText = nullptr,
-                         const char *nullAddText = nullptr,
+  explicit KxFunctorList(const char *badPositionText = nullptr, const char *nullAddText = nullptr,
                          const char *nullRemoveText = nullptr)
       : myBadPositionText(badPositionText), myNullAddText(nullAddText),
         myNullRemoveText(nullRemoveText)

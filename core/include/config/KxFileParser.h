@@ -25,8 +25,7 @@ public:
   typedef KxRetFunctor1<bool, KxArgumentBuilder *> Handler;
   typedef KxRetFunctor3<bool, KxArgumentBuilder *, char *, size_t> ErrorHandler;
 
-  explicit KxFileParser(const char *baseDirectory = nullptr,
-                        bool quotedArguments = false);
+  explicit KxFileParser(const char *baseDirectory = nullptr, bool quotedArguments = false);
   ~KxFileParser();
   KxFileParser(const KxFileParser &) = delete;
   KxFileParser &operator=(const KxFileParser &) = delete;
@@ -47,16 +46,14 @@ public:
   int getLineNumber() const { return myLineNumber; }
 
   /// Parses one line in place (the line is cut at its comment).
-  bool parseLine(char *line, char *errorBuffer = nullptr,
-                 size_t errorBufferLength = 0);
+  bool parseLine(char *line, char *errorBuffer = nullptr, size_t errorBufferLength = 0);
   bool parseFile(const char *fileName, bool continueOnErrors = true,
                  bool noFileNotFoundMessage = false, char *errorBuffer = nullptr,
                  size_t errorBufferLength = 0);
   /// Parses an open file; the caller's buffer holds each line (a longer line
   /// is still parsed whole). The file is not closed.
-  bool parseFile(FILE *file, char *buffer, int bufferLength,
-                 bool continueOnErrors = true, char *errorBuffer = nullptr,
-                 size_t errorBufferLength = 0);
+  bool parseFile(FILE *file, char *buffer, int bufferLength, bool continueOnErrors = true,
+                 char *errorBuffer = nullptr, size_t errorBufferLength = 0);
   /// May be called from any thread; the parse stops before its next line.
   void cancelParsing();
 

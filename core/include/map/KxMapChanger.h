@@ -95,8 +95,8 @@ public:
 
 protected:
   void init(const std::list<std::string> &infoNames);
-  KxNetPacket *addHeaderToPacket(int command, int dataType, int changeType,
-                                 const char *scanType, std::list<KxNetPacket *> *packetList);
+  KxNetPacket *addHeaderToPacket(int command, int dataType, int changeType, const char *scanType,
+                                 std::list<KxNetPacket *> *packetList);
   bool addFileLinesToPacketList(KxMapFileLineSet *lines, int dataType, int changeType,
                                 const char *scanType, const char *infoName,
                                 std::list<KxNetPacket *> *packetList);

@@ -41,8 +41,8 @@ public:
   ~KxMapSimple() override;
 
   using KxMapInterface::addMapChangedCB;
-  using KxMapInterface::addMapChangedPathPlanningCB;
   using KxMapInterface::addMapChangedLocalizationCB;
+  using KxMapInterface::addMapChangedPathPlanningCB;
   using KxMapInterface::addPreMapChangedCB;
 
   const char *getFileName() const override { return myFileName.c_str(); }
@@ -69,19 +69,16 @@ public:
   void remFirstLineCB(KxFunctor1<const char *> *functor) override;
   void setMapChangedLogLevel(int level) override;
   int getMapChangedLogLevel() override;
-  void writeToFunctor(KxFunctor1<const char *> *functor,
-                      const char *endOfLineChars) override;
-  void writeObjectsToFunctor(KxFunctor1<const char *> *functor,
-                             const char *endOfLineChars,
+  void writeToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars) override;
+  void writeObjectsToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars,
                              bool isWriteAsOldestCategory = false,
                              const char *mapCategory = nullptr) override;
   void addPreWriteFileCB(KxFunctor *functor, int position = LAST) override;
   void remPreWriteFileCB(KxFunctor *functor) override;
   void addPostWriteFileCB(KxFunctor *functor, int position = LAST) override;
   void remPostWriteFileCB(KxFunctor *functor) override;
-  bool readFile(const char *fileName, char *errorBuffer = nullptr,
-                size_t errorBufferLength = 0, unsigned char *digestBuffer = nullptr,
-                size_t digestBufferLength = 0) override;
+  bool readFile(const char *fileName, char *errorBuffer = nullptr, size_t errorBufferLength = 0,
+                unsigned char *digestBuffer = nullptr, size_t digestBufferLength = 0) override;
   bool writeFile(const char *fileName, bool isInternalCall = false,
                  unsigned char *digestBuffer = nullptr, int digestBufferLength = 0,
                  int64_t fileTime = -1) override;
@@ -131,8 +128,7 @@ public:
                KxMapChangeDetails *changeDetails = nullptr) override;
   bool setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
                   KxMapChangeDetails *changeDetails = nullptr) override;
-  void writeInfoToFunctor(KxFunctor1<const char *> *functor,
-                          const char *endOfLineChars) override;
+  void writeInfoToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars) override;
   const char *getInfoName(int infoType) override;
 
   // Objects (main set).
@@ -143,8 +139,7 @@ public:
   std::list<KxMapObject *> findMapObjectsOfType(const char *type,
                                                 bool isIncludeWithHeading = false) override;
   std::list<KxMapObject *> *getMapObjects() override;
-  void setMapObjects(const std::list<KxMapObject *> *mapObjects,
-                     bool isSortedObjects = false,
+  void setMapObjects(const std::list<KxMapObject *> *mapObjects, bool isSortedObjects = false,
                      KxMapChangeDetails *changeDetails = nullptr) override;
   void writeObjectListToFunctor(KxFunctor1<const char *> *functor,
                                 const char *endOfLineChars) override;
@@ -157,27 +152,23 @@ public:
   int getNumPoints(const char *scanType) override;
   bool getPointsAreSorted(const char *scanType) override;
   void setPoints(const std::vector<KxPose> *points, const char *scanType,
-                 bool isSortedPoints = false,
-                 KxMapChangeDetails *changeDetails = nullptr) override;
+                 bool isSortedPoints = false, KxMapChangeDetails *changeDetails = nullptr) override;
   std::vector<KxLineSegment> *getLines(const char *scanType) override;
   KxPose getLineMinPos(const char *scanType) override;
   KxPose getLineMaxPos(const char *scanType) override;
   int getNumLines(const char *scanType) override;
   bool getLinesAreSorted(const char *scanType) override;
   void setLines(const std::vector<KxLineSegment> *lines, const char *scanType,
-                bool isSortedLines = false,
-                KxMapChangeDetails *changeDetails = nullptr) override;
+                bool isSortedLines = false, KxMapChangeDetails *changeDetails = nullptr) override;
   int getResolution(const char *scanType) override;
   void setResolution(int resolution, const char *scanType,
                      KxMapChangeDetails *changeDetails = nullptr) override;
-  void writeSummaryToFunctor(KxFunctor1<const char *> *functor,
-                             const char *endOfLineChars, const char *scanType) override;
-  void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor,
-                           const char *scanType,
+  void writeSummaryToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars,
+                             const char *scanType) override;
+  void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor, const char *scanType,
                            KxFunctor1<const char *> *keywordFunctor) override;
   void passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
-                          const char *scanType,
-                          KxFunctor1<const char *> *keywordFunctor) override;
+                          const char *scanType, KxFunctor1<const char *> *keywordFunctor) override;
   bool addToFileParser(KxFileParser *fileParser) override;
   bool remFromFileParser(KxFileParser *fileParser) override;
   bool readDataPoint(char *line) override;
@@ -189,8 +180,7 @@ public:
   bool hasOriginLatLongAlt() override;
   KxPose getOriginLatLong() override;
   double getOriginAltitude() override;
-  void setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong,
-                           double altitude,
+  void setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong, double altitude,
                            KxMapChangeDetails *changeDetails = nullptr) override;
   void writeSupplementToFunctor(KxFunctor1<const char *> *functor,
                                 const char *endOfLineChars) override;
@@ -274,8 +264,7 @@ protected:
   std::unique_ptr<KxMapInfo> myInactiveInfo;
   std::unique_ptr<KxMapObjects> myInactiveObjects;
   std::unique_ptr<KxMapObjects> myChildObjects;
-  std::map<std::string, std::unique_ptr<KxArgumentBuilder>, KxMapNoCaseLess>
-      myMapObjectParamsMap;
+  std::map<std::string, std::unique_ptr<KxArgumentBuilder>, KxMapNoCaseLess> myMapObjectParamsMap;
   std::list<KxArgumentBuilder *> myRemainderList;
   KxTime myTimeMapInfoChanged;
   KxTime myTimeMapObjectsChanged;

@@ -57,13 +57,11 @@ public:
   KxClientBase();
   ~KxClientBase() override;
 
-  virtual void setRobotName(const char *name, bool debugLogging = false,
-                            int robotIndex = 0);
+  virtual void setRobotName(const char *name, bool debugLogging = false, int robotIndex = 0);
   virtual const char *getRobotName() const { return myRobotName.c_str(); }
   virtual const char *getLogPrefix() const { return myLogPrefix.c_str(); }
   virtual bool blockingConnect(const char *host, int port, bool log = true,
-                               const char *user = nullptr,
-                               const char *password = nullptr,
+                               const char *user = nullptr, const char *password = nullptr,
                                const char *openOnIP = nullptr);
   virtual bool disconnect();
   virtual void disconnectSoon();
@@ -71,10 +69,8 @@ public:
   virtual bool remHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
   virtual bool request(const char *name, int mSec, KxNetPacket *packet = nullptr);
   virtual bool requestStop(const char *name);
-  virtual bool requestOnce(const char *name, KxNetPacket *packet = nullptr,
-                           bool quiet = false);
-  virtual bool requestOnceUdp(const char *name, KxNetPacket *packet = nullptr,
-                              bool quiet = false);
+  virtual bool requestOnce(const char *name, KxNetPacket *packet = nullptr, bool quiet = false);
+  virtual bool requestOnceUdp(const char *name, KxNetPacket *packet = nullptr, bool quiet = false);
   virtual bool requestOnceWithString(const char *name, const char *str);
   virtual bool dataExists(const char *name);
   virtual bool isStopRequested() const { return myStopRequested; }
@@ -89,10 +85,8 @@ public:
 
   // Connecting
   int startNonBlockingConnect(const char *host, int port, bool log = true,
-                              const char *user = nullptr,
-                              const char *password = nullptr,
-                              KxSocket *tcpSocket = nullptr,
-                              const char *openOnIP = nullptr);
+                              const char *user = nullptr, const char *password = nullptr,
+                              KxSocket *tcpSocket = nullptr, const char *openOnIP = nullptr);
   int getNonBlockingConnectState();
 
   // Identity and settings
@@ -126,8 +120,7 @@ public:
   bool hasGroupAndFlagsList() const { return myReceivedGroupAndFlagsList; }
 
   // Requests by command number
-  bool requestByCommand(unsigned int command, int mSec,
-                        KxNetPacket *packet = nullptr);
+  bool requestByCommand(unsigned int command, int mSec, KxNetPacket *packet = nullptr);
   bool requestOnceByCommand(unsigned int command, KxNetPacket *packet = nullptr);
   bool requestOnceUdpByCommand(unsigned int command, KxNetPacket *packet = nullptr);
   bool requestStopByCommand(unsigned int command);
@@ -147,8 +140,7 @@ public:
   void processPacketUdp(KxNetPacket *packet, sockaddr_in *from);
 
 protected:
-  bool internalConnect(const char *host, int port, bool log,
-                       const char *openOnIP);
+  bool internalConnect(const char *host, int port, bool log, const char *openOnIP);
   bool disconnectInternal();
   bool setupPacket(KxNetPacket *packet);
   void resetConnection(bool lock);

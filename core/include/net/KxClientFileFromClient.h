@@ -39,9 +39,8 @@ public:
   KxClientFileFromClient(const KxClientFileFromClient &) = delete;
   KxClientFileFromClient &operator=(const KxClientFileFromClient &) = delete;
 
-  bool putFileToDirectory(const char *directory, const char *fileName,
-                          const char *clientFileName, int speedMode = SPEED_AUTO,
-                          bool isSetTimestamp = false);
+  bool putFileToDirectory(const char *directory, const char *fileName, const char *clientFileName,
+                          int speedMode = SPEED_AUTO, bool isSetTimestamp = false);
   bool isAvailable();
   bool isInterleavedAvailable();
   bool isWaitingForFile();
@@ -56,8 +55,7 @@ protected:
   /// Waits for the acknowledgement of the last packet (interleaved) or for
   /// room in the send queue (plain); false when the put ended meanwhile.
   bool waitToSend(bool interleaved, KxTime &lastSent);
-  void sendControl(const std::string &requestName, uint16_t code,
-                   const std::string &path);
+  void sendControl(const std::string &requestName, uint16_t code, const std::string &path);
   void checkTimeout();
   /// Takes the one transfer slot and opens the local file; null (logged)
   /// when the put cannot start.

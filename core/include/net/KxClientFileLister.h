@@ -49,8 +49,7 @@ protected:
   void getDir(const char *dir);
   void handleGetDirListing(KxNetPacket *packet);
   void handleGetDirListingMultiplePackets(KxNetPacket *packet);
-  bool readEntry(KxNetPacket *packet, bool typed, int *type,
-                 KxClientFileListerItem *item);
+  bool readEntry(KxNetPacket *packet, bool typed, int *type, KxClientFileListerItem *item);
   void callUpdateCallbacks(int val);
   /// Reads a one-packet listing; the code to report. Data lock held.
   int readListing(KxNetPacket *packet);

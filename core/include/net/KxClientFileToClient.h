@@ -36,8 +36,8 @@ public:
   KxClientFileToClient(const KxClientFileToClient &) = delete;
   KxClientFileToClient &operator=(const KxClientFileToClient &) = delete;
 
-  bool getFileFromDirectory(const char *directory, const char *fileName,
-                            const char *clientFileName, bool isSetTimestamp = false);
+  bool getFileFromDirectory(const char *directory, const char *fileName, const char *clientFileName,
+                            bool isSetTimestamp = false);
   bool isAvailable();
   bool isTimestampAvailable();
   bool isWaitingForFile();

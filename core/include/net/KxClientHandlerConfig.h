@@ -99,19 +99,18 @@ protected:
     std::string name;
     KxFunctor1<KxNetPacket *> *functor;
   };
-  bool handleGetConfigDataByParams(KxNetPacket *packet, KxConfigInterface *config,
-                                   bool *isDone, ListArgMap *argMap, int version);
-  void handleGetConfigDataSingleParam(KxConfigInterface *config, KxConfigArg *arg,
-                                      int childCount, const std::string &sectionName,
-                                      const std::string &listName, int depth,
-                                      ListArgMap *argMap);
+  bool handleGetConfigDataByParams(KxNetPacket *packet, KxConfigInterface *config, bool *isDone,
+                                   ListArgMap *argMap, int version);
+  void handleGetConfigDataSingleParam(KxConfigInterface *config, KxConfigArg *arg, int childCount,
+                                      const std::string &sectionName, const std::string &listName,
+                                      int depth, ListArgMap *argMap);
   void addArgToMap(KxConfigArg *arg, int childCount, const std::string &sectionName,
                    const std::string &listName, int depth, ListArgMap *argMap);
-  void addParentArgToMap(const std::string &sectionName, const std::string &listName,
-                         int depth, ListArgMap *argMap);
+  void addParentArgToMap(const std::string &sectionName, const std::string &listName, int depth,
+                         ListArgMap *argMap);
   void addArgToParentArg(KxConfigInterface *config, const KxConfigArg &arg,
-                         const std::string &sectionName, const std::string &listName,
-                         int depth, ListArgMap *argMap);
+                         const std::string &sectionName, const std::string &listName, int depth,
+                         ListArgMap *argMap);
   static std::string mapKey(const std::string &name, int depth, const std::string &section);
   static void clearMap(ListArgMap *argMap);
   void reportSave(const char *error);

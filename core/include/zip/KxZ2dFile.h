@@ -45,8 +45,7 @@ public:
   virtual std::string getScannerSettingsFileName() const;
   /// base followed by the suffix of index (base alone for a bad index).
   virtual std::string appendSuffix(const char *base, int index);
-  virtual std::string joinFileName(const char *base,
-                                   const char *extension) const;
+  virtual std::string joinFileName(const char *base, const char *extension) const;
   /// Handler of the manifest's "Suffixes:" line.
   virtual bool handleSuffixes(KxArgumentBuilder *arguments);
 

@@ -37,38 +37,33 @@ public:
   bool exists() override;
   /// Finds a member ignoring case; it becomes the current member.
   bool contains(const char *memberName) override;
-  bool extractAll(const char *directory, bool overwrite,
-                  const char *password) override;
+  bool extractAll(const char *directory, bool overwrite, const char *password) override;
   /// Extracts one member (found ignoring case) into directory, under
   /// outputFileName when that is given.
-  bool extractFile(const char *memberName, const char *directory,
-                   bool overwrite, const char *outputFileName,
-                   const char *password) override;
-  bool addDirectory(const char *directory, bool recursive, bool flag,
-                    const char *password, int value) override;
+  bool extractFile(const char *memberName, const char *directory, bool overwrite,
+                   const char *outputFileName, const char *password) override;
+  bool addDirectory(const char *directory, bool recursive, bool flag, const char *password,
+                    int value) override;
   /// Refuses reserved member names without a word.
-  bool addFile(const char *memberName, bool flag, const char *localFileName,
-               const char *password, int value) override;
+  bool addFile(const char *memberName, bool flag, const char *localFileName, const char *password,
+               int value) override;
 
   /// Fills list (may be null) with every member in archive order.
   virtual bool getMemberList(std::list<KxZipMemberInfo> *list);
   /// Extracts the current member relative to the current directory
   /// (directory is not used).
-  virtual bool extractCurrentFile(const char *directory, bool overwrite,
-                                  const char *outputFileName,
+  virtual bool extractCurrentFile(const char *directory, bool overwrite, const char *outputFileName,
                                   const char *password);
   /// Adds every file of directory; members are named prefix/name.
-  virtual bool addAllFiles(const char *directory, bool recursive, bool flag,
-                           const char *password, const char *memberPrefix,
-                           int value);
-  virtual bool addFileWithPassword(const char *memberName, bool flag,
-                                   const char *localFileName,
+  virtual bool addAllFiles(const char *directory, bool recursive, bool flag, const char *password,
+                           const char *memberPrefix, int value);
+  virtual bool addFileWithPassword(const char *memberName, bool flag, const char *localFileName,
                                    const char *password, int value);
   virtual bool isReservedMember(const char *memberName);
 
   /// CRC-32 of a whole file read in blocks of bufferSize.
-  static bool getFileCrc(const char *fileName, void *buffer,
-                         unsigned long bufferSize, unsigned long *crc);
+  static bool getFileCrc(const char *fileName, void *buffer, unsigned long bufferSize,
+                         unsigned long *crc);
   /// Sets a file's last-write time from a DOS date (high 16 bits) and time
   /// (low 16 bits), read as local time.
   static bool setFileDosTime(const char *fileName, unsigned long dosDateTime);
@@ -94,12 +89,12 @@ protected:
   /// when it cannot be had. A name ending in '/' is itself the folder (leaf
   /// empty). For a caller's own output name (trusted) the path is opened as
   /// it is.
-  int openMemberFolder(const std::string &baseDir, const std::string &relative,
-                       bool trusted, const std::string &memberName, std::string *leaf);
+  int openMemberFolder(const std::string &baseDir, const std::string &relative, bool trusted,
+                       const std::string &memberName, std::string *leaf);
   /// Makes the last member named memberName (ignoring case) current.
   bool locateLast(const char *memberName);
-  bool extractCurrentInto(const std::string &baseDir, bool overwrite,
-                          const char *outputFileName, const char *password);
+  bool extractCurrentInto(const std::string &baseDir, bool overwrite, const char *outputFileName,
+                          const char *password);
   bool readCurrentName(std::string *name, void *info);
 
   std::string myFileName;

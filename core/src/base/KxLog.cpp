@@ -268,8 +268,8 @@ void KxLog::logWithOsErrorUnlocked(LogLevel level, const char *format, ...)
   va_end(args);
 }
 
-bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTime,
-                 bool alsoPrint, bool printThisCall, KxFunctor1<const char *> *functor)
+bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTime, bool alsoPrint,
+                 bool printThisCall, KxFunctor1<const char *> *functor)
 {
   LogState &s = state();
   std::lock_guard<KxMutex> guard(s.mutex);
@@ -342,20 +342,42 @@ bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTim
     std::string text = "KxLog::init: ";
     switch (type)
     {
-    case StdOut: text += " StdOut\t"; break;
-    case StdErr: text += " StdErr\t"; break;
-    case File: text += " File(" + s.fileName + ")\t"; break;
-    case Temlan: text += " Temlan\t"; break;
-    case None: text += " None\t"; break;
-    case Functor: text += " Functor\t"; break;
-    default: text += " BadType\t"; break;
+    case StdOut:
+      text += " StdOut\t";
+      break;
+    case StdErr:
+      text += " StdErr\t";
+      break;
+    case File:
+      text += " File(" + s.fileName + ")\t";
+      break;
+    case Temlan:
+      text += " Temlan\t";
+      break;
+    case None:
+      text += " None\t";
+      break;
+    case Functor:
+      text += " Functor\t";
+      break;
+    default:
+      text += " BadType\t";
+      break;
     }
     switch (newLevel)
     {
-    case Terse: text += " Terse\t"; break;
-    case Normal: text += " Normal\t"; break;
-    case Verbose: text += " Verbose\t"; break;
-    default: text += " BadLevel\t"; break;
+    case Terse:
+      text += " Terse\t";
+      break;
+    case Normal:
+      text += " Normal\t";
+      break;
+    case Verbose:
+      text += " Verbose\t";
+      break;
+    default:
+      text += " BadLevel\t";
+      break;
     }
     text += logTime ? " Logging Time\t" : " Not logging time\t";
     text += alsoPrint ? " Also printing\n" : " Not also printing\n";

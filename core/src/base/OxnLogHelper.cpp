@@ -8,17 +8,13 @@
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 
-OxnLogHelper::OxnLogHelper(const char *directory, bool redirectStderr,
-                           double fileMaxMegabytes, double totalMaxMegabytes,
-                           int totalMaxFiles)
-    : OxnFileAutoRemover("log", directory, "log", nullptr, nullptr,
-                         totalMaxMegabytes, totalMaxFiles),
-      myWriterThread(100, "OxnLogHelper"),
-      myLogDirectory(directory != nullptr ? directory : ""),
-      myRedirectStderr(redirectStderr), myFile(nullptr),
-      myFileMaxMegs(fileMaxMegabytes),
-      myLineCB(this, &OxnLogHelper::queueLine),
-      myWriterCB(this, &OxnLogHelper::writeQueued, false)
+OxnLogHelper::OxnLogHelper(const char *directory, bool redirectStderr, double fileMaxMegabytes,
+                           double totalMaxMegabytes, int totalMaxFiles)
+    : OxnFileAutoRemover("log", directory, "log", nullptr, nullptr, totalMaxMegabytes,
+                         totalMaxFiles),
+      myWriterThread(100, "OxnLogHelper"), myLogDirectory(directory != nullptr ? directory : ""),
+      myRedirectStderr(redirectStderr), myFile(nullptr), myFileMaxMegs(fileMaxMegabytes),
+      myLineCB(this, &OxnLogHelper::queueLine), myWriterCB(this, &OxnLogHelper::writeQueued, false)
 {
   myMessagesMutex.setLogName("OxnLogHelper::myMessagesMutex");
   myFileNameMutex.setLogName("OxnLogHelper::myFileNameMutex");
@@ -76,8 +72,7 @@ void OxnLogHelper::openNewFile()
   std::string path;
   {
     std::lock_guard<KxMutex> guard(myFileNameMutex);
-    myLogFileName = makeFileName(myLogDirectory.c_str(), false, "log", true,
-                                 true, ".txt");
+    myLogFileName = makeFileName(myLogDirectory.c_str(), false, "log", true, true, ".txt");
     myLogFilePath = myLogDirectory + myLogFileName;
     path = myLogFilePath;
   }

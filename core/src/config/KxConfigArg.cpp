@@ -16,9 +16,15 @@ using namespace KxConfigArgSupport;
 // construction, copying, clearing
 // ---------------------------------------------------------------------------
 
-KxConfigArg::KxConfigArg() { reset(INVALID); }
+KxConfigArg::KxConfigArg()
+{
+  reset(INVALID);
+}
 
-KxConfigArg::KxConfigArg(const KxConfigArg &other) { copy(other, false); }
+KxConfigArg::KxConfigArg(const KxConfigArg &other)
+{
+  copy(other, false);
+}
 
 KxConfigArg &KxConfigArg::operator=(const KxConfigArg &other)
 {
@@ -27,7 +33,10 @@ KxConfigArg &KxConfigArg::operator=(const KxConfigArg &other)
   return *this;
 }
 
-KxConfigArg::~KxConfigArg() { clear(); }
+KxConfigArg::~KxConfigArg()
+{
+  clear();
+}
 
 void KxConfigArg::copyAndDetach(const KxConfigArg &other)
 {
@@ -53,8 +62,7 @@ KxConfigArg::KxConfigArg(const char *name, const char *str)
   myOwnsValue = true;
 }
 
-KxConfigArg::KxConfigArg(const char *name, int val, const char *description,
-                         int minInt, int maxInt)
+KxConfigArg::KxConfigArg(const char *name, int val, const char *description, int minInt, int maxInt)
 {
   reset(INT);
   setName(name);
@@ -81,8 +89,8 @@ KxConfigArg::KxConfigArg(const char *name, unsigned int val, const char *descrip
   myValueSet = true;
 }
 
-KxConfigArg::KxConfigArg(const char *name, double val, const char *description,
-                         double minDouble, double maxDouble, int precision)
+KxConfigArg::KxConfigArg(const char *name, double val, const char *description, double minDouble,
+                         double maxDouble, int precision)
 {
   reset(DOUBLE);
   setName(name);
@@ -95,8 +103,7 @@ KxConfigArg::KxConfigArg(const char *name, double val, const char *description,
   myValueSet = true;
 }
 
-KxConfigArg::KxConfigArg(const char *name, char *str, const char *description,
-                         size_t maxStrLen)
+KxConfigArg::KxConfigArg(const char *name, char *str, const char *description, size_t maxStrLen)
 {
   reset(STRING);
   setName(name);
@@ -114,8 +121,8 @@ KxConfigArg::KxConfigArg(const char *name, char *str, const char *description,
   }
 }
 
-KxConfigArg::KxConfigArg(const char *name, int *pointer, const char *description,
-                         int minInt, int maxInt)
+KxConfigArg::KxConfigArg(const char *name, int *pointer, const char *description, int minInt,
+                         int maxInt)
 {
   reset(INT);
   setName(name);
@@ -173,9 +180,8 @@ KxConfigArg::KxConfigArg(const char *name, long long val, const char *descriptio
   myValueSet = true;
 }
 
-KxConfigArg::KxConfigArg(const char *name, unsigned long long val,
-                         const char *description, unsigned long long minLLong,
-                         unsigned long long maxLLong)
+KxConfigArg::KxConfigArg(const char *name, unsigned long long val, const char *description,
+                         unsigned long long minLLong, unsigned long long maxLLong)
 {
   reset(LLONG);
   setName(name);
@@ -198,7 +204,10 @@ KxConfigArg::KxConfigArg(const char *name, bool val, const char *description)
   myValueSet = true;
 }
 
-KxConfigArg::KxConfigArg(Type type) { reset(type); }
+KxConfigArg::KxConfigArg(Type type)
+{
+  reset(type);
+}
 
 KxConfigArg::KxConfigArg(Type type, const char *name, const char *description)
 {
@@ -209,8 +218,8 @@ KxConfigArg::KxConfigArg(Type type, const char *name, const char *description)
     myOwnsValue = true;
 }
 
-KxConfigArg::KxConfigArg(const char *name, SetFunctor *setFunctor,
-                         GetFunctor *getFunctor, const char *description)
+KxConfigArg::KxConfigArg(const char *name, SetFunctor *setFunctor, GetFunctor *getFunctor,
+                         const char *description)
 {
   reset(FUNCTOR);
   setName(name);
@@ -219,8 +228,7 @@ KxConfigArg::KxConfigArg(const char *name, SetFunctor *setFunctor,
   myGetFunctor = getFunctor;
 }
 
-KxConfigArg KxConfigArg::initForType(Type type, const char *name,
-                                     const char *description)
+KxConfigArg KxConfigArg::initForType(Type type, const char *name, const char *description)
 {
   switch (type)
   {
@@ -448,7 +456,10 @@ void KxConfigArg::setDisplayName(const char *displayName)
   myDisplayName = displayName ? displayName : myName;
 }
 
-void KxConfigArg::setDisplayHint(const char *hint) { myDisplayHint = hint ? hint : ""; }
+void KxConfigArg::setDisplayHint(const char *hint)
+{
+  myDisplayHint = hint ? hint : "";
+}
 
 void KxConfigArg::setExtraExplanation(const char *text, bool alsoEnglish)
 {

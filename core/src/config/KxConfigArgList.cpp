@@ -35,9 +35,8 @@ bool KxConfigArg::addArg(const KxConfigArg &arg)
   }
   KxConfigArg toStore(arg);
 
-  KxConfigArg *existing = (arg.myName.empty() || myArgList == nullptr)
-                              ? nullptr
-                              : findArg(arg.getName());
+  KxConfigArg *existing =
+      (arg.myName.empty() || myArgList == nullptr) ? nullptr : findArg(arg.getName());
   if (existing != nullptr)
   {
     if (existing->isSerializable() && !existing->isPlaceholder())
@@ -65,7 +64,8 @@ bool KxConfigArg::addArg(const KxConfigArg &arg)
       builder.addPlain(text.c_str());
       if (!toStore.parseArgument(&builder, nullptr, 0, "", false, nullptr))
       {
-        KxLog::log(KxLog::Normal, "KxConfigArg::addArg() child %s not added to %s, error parsing '%s'",
+        KxLog::log(KxLog::Normal,
+                   "KxConfigArg::addArg() child %s not added to %s, error parsing '%s'",
                    arg.getName(), myName.c_str(), text.c_str());
         return false;
       }
@@ -76,7 +76,8 @@ bool KxConfigArg::addArg(const KxConfigArg &arg)
     else if (!existing->isSerializable())
     {
       bool ret = existing->setValue(toStore, false, false);
-      KxLog::log(KxLog::Normal, "KxConfigArg::addArg() child %s not serializable, setValue returns %i",
+      KxLog::log(KxLog::Normal,
+                 "KxConfigArg::addArg() child %s not serializable, setValue returns %i",
                  existing->getName(), ret ? 1 : 0);
       return ret;
     }
@@ -104,9 +105,10 @@ const KxConfigArg *KxConfigArg::findArg(const char *name) const
   }
   if (!isListType())
   {
-    KxLog::log(KxLog::Normal,
-               "KxConfigArg::findArg() cannot find child %s in arg %s (type %s), type must be %s or %s",
-               name, myName.c_str(), toString(myType), "LIST", "LIST_HOLDER");
+    KxLog::log(
+        KxLog::Normal,
+        "KxConfigArg::findArg() cannot find child %s in arg %s (type %s), type must be %s or %s",
+        name, myName.c_str(), toString(myType), "LIST", "LIST_HOLDER");
     return nullptr;
   }
   if (myArgList == nullptr)
@@ -126,9 +128,10 @@ int KxConfigArg::findIndex(const char *name) const
   }
   if (!isListType())
   {
-    KxLog::log(KxLog::Normal,
-               "KxConfigArg::findIndex() cannot find child %s in arg %s (type %s), type must be %s or %s",
-               name, myName.c_str(), toString(myType), "LIST", "LIST_HOLDER");
+    KxLog::log(
+        KxLog::Normal,
+        "KxConfigArg::findIndex() cannot find child %s in arg %s (type %s), type must be %s or %s",
+        name, myName.c_str(), toString(myType), "LIST", "LIST_HOLDER");
     return -1;
   }
   if (myArgList == nullptr || myArgList->empty())
@@ -164,7 +167,10 @@ size_t KxConfigArg::getArgCount() const
   return myArgList->size();
 }
 
-bool KxConfigArg::hasArgs() const { return getArgCount() > 0; }
+bool KxConfigArg::hasArgs() const
+{
+  return getArgCount() > 0;
+}
 
 std::list<KxConfigArg> KxConfigArg::getArgs(bool *ok) const
 {
@@ -181,9 +187,10 @@ bool KxConfigArg::removeArg(const KxConfigArg &arg)
   std::string name = arg.myName;
   if (!isListType())
   {
-    KxLog::log(KxLog::Normal,
-               "KxConfigArg::removeArg() child %s not removed from %s (type %s), type must be %s or %s",
-               name.c_str(), myName.c_str(), toString(myType), "LIST", "LIST_HOLDER");
+    KxLog::log(
+        KxLog::Normal,
+        "KxConfigArg::removeArg() child %s not removed from %s (type %s), type must be %s or %s",
+        name.c_str(), myName.c_str(), toString(myType), "LIST", "LIST_HOLDER");
     return false;
   }
   if (name.empty())
@@ -220,7 +227,8 @@ bool KxConfigArg::replaceArg(const KxConfigArg &arg)
   }
   if (arg.myName.empty())
   {
-    KxLog::log(KxLog::Normal, "KxConfigArg::replaceArg() cannot replace child with empty name in %s",
+    KxLog::log(KxLog::Normal,
+               "KxConfigArg::replaceArg() cannot replace child with empty name in %s",
                myName.c_str());
     return false;
   }
@@ -391,15 +399,15 @@ bool KxConfigArg::isValueEqual(const KxConfigArg &other) const
   }
 }
 
-bool KxConfigArg::copyTranslation(const KxConfigArg *source, bool otherName,
-                                  const char *newText, const char *oldText,
-                                  bool setDisplayName)
+bool KxConfigArg::copyTranslation(const KxConfigArg *source, bool otherName, const char *newText,
+                                  const char *oldText, bool setDisplayName)
 {
   if (source == nullptr)
     return false;
   if (!otherName && strcasecmp(myName.c_str(), source->getName()) != 0)
   {
-    KxLog::log(KxLog::Normal, "KxConfigArg::copyTranslation() names do not match this = %s arg = %s",
+    KxLog::log(KxLog::Normal,
+               "KxConfigArg::copyTranslation() names do not match this = %s arg = %s",
                myName.c_str(), source->getName());
     return false;
   }
@@ -429,11 +437,12 @@ bool KxConfigArg::copyTranslation(const KxConfigArg *source, bool otherName,
   {
     for (KxConfigArg &child : *myArgList)
     {
-      const KxConfigArg *sc =
-          (source->myArgList != nullptr && !child.myName.empty()) ? source->findArg(child.getName())
-                                                                  : nullptr;
+      const KxConfigArg *sc = (source->myArgList != nullptr && !child.myName.empty())
+                                  ? source->findArg(child.getName())
+                                  : nullptr;
       if (sc == nullptr)
-        KxLog::log(KxLog::Normal, "KxConfigArg::copyTranslation() did not find translation for %s child %s",
+        KxLog::log(KxLog::Normal,
+                   "KxConfigArg::copyTranslation() did not find translation for %s child %s",
                    myName.c_str(), child.getName());
       else
         child.copyTranslation(sc, otherName, newText, oldText, true);
@@ -442,9 +451,9 @@ bool KxConfigArg::copyTranslation(const KxConfigArg *source, bool otherName,
   return true;
 }
 
-bool KxConfigArg::addToFileParser(
-    KxFileParser *parser, KxRetFunctor3<bool, KxArgumentBuilder *, char *, size_t> *functor,
-    const char *logPrefix, bool isQuiet) const
+bool KxConfigArg::addToFileParser(KxFileParser *parser,
+                                  KxRetFunctor3<bool, KxArgumentBuilder *, char *, size_t> *functor,
+                                  const char *logPrefix, bool isQuiet) const
 {
   if (parser == nullptr || logPrefix == nullptr)
     return false;

@@ -15,8 +15,7 @@ using namespace KxConfigArgSupport;
 // setters
 // ---------------------------------------------------------------------------
 
-bool KxConfigArg::setInt(int val, char *errorBuffer, size_t errorBufferLen,
-                         bool checkOnly)
+bool KxConfigArg::setInt(int val, char *errorBuffer, size_t errorBufferLen, bool checkOnly)
 {
   if (myType != INT)
   {
@@ -71,13 +70,11 @@ bool KxConfigArg::setInt(int val, char *errorBuffer, size_t errorBufferLen,
   }
 }
 
-bool KxConfigArg::setLLong(long long val, char *errorBuffer, size_t errorBufferLen,
-                           bool checkOnly)
+bool KxConfigArg::setLLong(long long val, char *errorBuffer, size_t errorBufferLen, bool checkOnly)
 {
   if (myType != LLONG)
   {
-    KxLog::log(KxLog::Normal,
-               "KxConfigArg::setLLong() cannot set %s to %lld, wrong type (%s)",
+    KxLog::log(KxLog::Normal, "KxConfigArg::setLLong() cannot set %s to %lld, wrong type (%s)",
                myName.c_str(), val, toString(myType));
     return false;
   }
@@ -85,12 +82,11 @@ bool KxConfigArg::setLLong(long long val, char *errorBuffer, size_t errorBufferL
   if (!myIgnoreBounds)
   {
     using ULL = unsigned long long;
-    bool inside = myLLongType == LLONG_UNSIGNED_LLONG
-                      ? inRange(myName, "setLLong", static_cast<ULL>(val),
-                                static_cast<ULL>(myMinLLong), static_cast<ULL>(myMaxLLong),
-                                errorBuffer, errorBufferLen)
-                      : inRange(myName, "setLLong", val, myMinLLong, myMaxLLong, errorBuffer,
-                                errorBufferLen);
+    bool inside =
+        myLLongType == LLONG_UNSIGNED_LLONG
+            ? inRange(myName, "setLLong", static_cast<ULL>(val), static_cast<ULL>(myMinLLong),
+                      static_cast<ULL>(myMaxLLong), errorBuffer, errorBufferLen)
+            : inRange(myName, "setLLong", val, myMinLLong, myMaxLLong, errorBuffer, errorBufferLen);
     if (!inside)
       return false;
   }
@@ -102,16 +98,15 @@ bool KxConfigArg::setLLong(long long val, char *errorBuffer, size_t errorBufferL
   if (myLLongType != LLONG_LLONG && myLLongType != LLONG_UNSIGNED_LLONG)
   {
     KxLog::log(KxLog::Normal, "KxConfigArg of %s: long long is bad type.", myName.c_str());
-    errorText(errorBuffer, errorBufferLen, "%s long long  is bad type (%d).",
-              myName.c_str(), static_cast<int>(myLLongType));
+    errorText(errorBuffer, errorBufferLen, "%s long long  is bad type (%d).", myName.c_str(),
+              static_cast<int>(myLLongType));
     return false;
   }
   *myLLongPointer = val;
   return true;
 }
 
-bool KxConfigArg::setDouble(double val, char *errorBuffer, size_t errorBufferLen,
-                            bool checkOnly)
+bool KxConfigArg::setDouble(double val, char *errorBuffer, size_t errorBufferLen, bool checkOnly)
 {
   if (myType != DOUBLE)
   {
@@ -128,12 +123,11 @@ bool KxConfigArg::setDouble(double val, char *errorBuffer, size_t errorBufferLen
       KxLog::log(KxLog::Normal,
                  "KxConfigArg of %s: setDouble value %g is not a number, range [%g, %g]",
                  myName.c_str(), val, myMinDouble, myMaxDouble);
-      errorText(errorBuffer, errorBufferLen, "%s value of %g is not a number.",
-                myName.c_str(), val);
+      errorText(errorBuffer, errorBufferLen, "%s value of %g is not a number.", myName.c_str(),
+                val);
       return false;
     }
-    if (!inRange(myName, "setDouble", val, myMinDouble, myMaxDouble, errorBuffer,
-                 errorBufferLen))
+    if (!inRange(myName, "setDouble", val, myMinDouble, myMaxDouble, errorBuffer, errorBufferLen))
       return false;
   }
   if (myDoublePointer == nullptr)
@@ -144,8 +138,7 @@ bool KxConfigArg::setDouble(double val, char *errorBuffer, size_t errorBufferLen
   return true;
 }
 
-bool KxConfigArg::setBool(bool val, char *errorBuffer, size_t errorBufferLen,
-                          bool checkOnly)
+bool KxConfigArg::setBool(bool val, char *errorBuffer, size_t errorBufferLen, bool checkOnly)
 {
   if (myType != BOOL)
   {
@@ -208,8 +201,7 @@ bool KxConfigArg::setCppString(const char *str, char *errorBuffer, size_t errorB
 {
   if (myType != CPPSTRING)
   {
-    KxLog::log(KxLog::Normal,
-               "KxConfigArg::setCppString() cannot set %s to %s, wrong type (%s)",
+    KxLog::log(KxLog::Normal, "KxConfigArg::setCppString() cannot set %s to %s, wrong type (%s)",
                myName.c_str(), str ? str : "NULL", toString(myType));
     return false;
   }

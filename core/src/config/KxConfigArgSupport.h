@@ -231,10 +231,22 @@ inline unsigned long long readULLong(const char *text, bool *ok)
 }
 
 // A value as the setters print it in their messages.
-inline std::string numberText(int v) { return std::to_string(v); }
-inline std::string numberText(unsigned int v) { return std::to_string(v); }
-inline std::string numberText(long long v) { return std::to_string(v); }
-inline std::string numberText(unsigned long long v) { return std::to_string(v); }
+inline std::string numberText(int v)
+{
+  return std::to_string(v);
+}
+inline std::string numberText(unsigned int v)
+{
+  return std::to_string(v);
+}
+inline std::string numberText(long long v)
+{
+  return std::to_string(v);
+}
+inline std::string numberText(unsigned long long v)
+{
+  return std::to_string(v);
+}
 inline std::string numberText(double v)
 {
   char buf[64];
@@ -245,7 +257,7 @@ inline std::string numberText(double v)
 // Whether val lies in [lo, hi]; when not, logs it and fills the error text.
 template <typename T>
 inline bool inRange(const std::string &name, const char *setter, T val, T lo, T hi,
-             char *errorBuffer, size_t errorBufferLen)
+                    char *errorBuffer, size_t errorBufferLen)
 {
   bool below = val < lo;
   if (!below && !(val > hi))
@@ -262,7 +274,7 @@ inline bool inRange(const std::string &name, const char *setter, T val, T lo, T 
 
 // Logs and reports a setter called without a place to store the value.
 inline bool nullTarget(const std::string &name, const char *setter, char *errorBuffer,
-                size_t errorBufferLen)
+                       size_t errorBufferLen)
 {
   KxLog::log(KxLog::Normal, "KxConfigArg of %s: %s called with NULL pointer.", name.c_str(),
              setter);
@@ -271,7 +283,8 @@ inline bool nullTarget(const std::string &name, const char *setter, char *errorB
 }
 
 // The value a copy holds: its own copy of source when deep, else the same.
-template <typename T> inline T *copyValue(T *source, bool deep)
+template <typename T>
+inline T *copyValue(T *source, bool deep)
 {
   if (!deep)
     return source;

@@ -49,8 +49,8 @@ struct ParseStep
     if (changed != nullptr && !same(get(), before))
       *changed = true;
     if (!ret)
-      KxLog::log(KxLog::Verbose, "%sCould not set parameter '%s' to %s", logPrefix,
-                 name.c_str(), shown.c_str());
+      KxLog::log(KxLog::Verbose, "%sCould not set parameter '%s' to %s", logPrefix, name.c_str(),
+                 shown.c_str());
     return ret;
   }
 };
@@ -214,8 +214,7 @@ bool KxConfigArg::hasMaxBound() const
   }
 }
 
-void KxConfigArg::log(bool verbose, int depth, const char *prefix,
-                      KxLog::LogLevel level) const
+void KxConfigArg::log(bool verbose, int depth, const char *prefix, KxLog::LogLevel level) const
 {
   if (depth < 0)
     depth = 0;
@@ -240,8 +239,8 @@ void KxConfigArg::log(bool verbose, int depth, const char *prefix,
       KxLog::log(level, "%s\tValue: %u \tType: %s intType: %s", T,
                  static_cast<unsigned int>(getInt()), "int", intTypeLabel(myIntType));
       if (verbose)
-        KxLog::log(level, "%s\tMin: %10u     Max: %10u", T,
-                   static_cast<unsigned int>(myMinInt), static_cast<unsigned int>(myMaxInt));
+        KxLog::log(level, "%s\tMin: %10u     Max: %10u", T, static_cast<unsigned int>(myMinInt),
+                   static_cast<unsigned int>(myMaxInt));
     }
     else
     {
@@ -266,8 +265,8 @@ void KxConfigArg::log(bool verbose, int depth, const char *prefix,
     }
     else
     {
-      KxLog::log(level, "%s\tValue: %lld \tType: %s intType: %s", T, getLLong(),
-                 "long long", llongTypeLabel(myLLongType));
+      KxLog::log(level, "%s\tValue: %lld \tType: %s intType: %s", T, getLLong(), "long long",
+                 llongTypeLabel(myLLongType));
       if (verbose)
         KxLog::log(level, "%s\tMin: %10lld     Max: %10lld", T, myMinLLong, myMaxLLong);
     }
@@ -367,9 +366,8 @@ std::string KxConfigArg::escapeCommentChars(const std::string &text)
   return out;
 }
 
-bool KxConfigArg::parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
-                                size_t errorBufferLen, const char *logPrefix,
-                                bool isQuiet, bool *changed)
+bool KxConfigArg::parseArgument(KxArgumentBuilder *arg, char *errorBuffer, size_t errorBufferLen,
+                                const char *logPrefix, bool isQuiet, bool *changed)
 {
   if (arg == nullptr || logPrefix == nullptr)
   {
@@ -379,8 +377,7 @@ bool KxConfigArg::parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
   if (arg->getArgc() == 0 && myType != STRING && myType != FUNCTOR)
   {
     if (!isQuiet)
-      KxLog::log(KxLog::Verbose, "%sparameter '%s' has no argument.", logPrefix,
-                 myName.c_str());
+      KxLog::log(KxLog::Verbose, "%sparameter '%s' has no argument.", logPrefix, myName.c_str());
     return true;
   }
   const char *arg0 = arg->getArg(0);
@@ -392,9 +389,9 @@ bool KxConfigArg::parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
     bool ok = false;
     // unsigned values are read back the way the writer prints them
     int val = arg->getArgInt(0, &ok, false, myIntType != INT_UNSIGNED_INT);
-    return step.apply(ok, "an integer", "integer", false, cFormat("'%d'", val),
-                      [&] { return getInt(); },
-                      [&] { return setInt(val, errorBuffer, errorBufferLen); });
+    return step.apply(
+        ok, "an integer", "integer", false, cFormat("'%d'", val), [&] { return getInt(); },
+        [&] { return setInt(val, errorBuffer, errorBufferLen); });
   }
   case LLONG:
   {
@@ -402,29 +399,28 @@ bool KxConfigArg::parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
     long long val = myLLongType == LLONG_UNSIGNED_LLONG
                         ? static_cast<long long>(readULLong(arg0, &ok))
                         : arg->getArgLongLong(0, &ok);
-    return step.apply(ok, "an integer", "integer", false, cFormat("'%lld'", val),
-                      [&] { return getLLong(); },
-                      [&] { return setLLong(val, errorBuffer, errorBufferLen); });
+    return step.apply(
+        ok, "an integer", "integer", false, cFormat("'%lld'", val), [&] { return getLLong(); },
+        [&] { return setLLong(val, errorBuffer, errorBufferLen); });
   }
   case DOUBLE:
   {
     bool ok = false;
     double val = arg->getArgDouble(0, &ok);
     // Within epsilon is no change; to or from NaN is one.
-    auto same = [](double a, double b) {
-      return std::isnan(a) == std::isnan(b) && !(std::fabs(a - b) > KxUtil::epsilon());
-    };
-    return step.apply(ok, "a double", "double", true, cFormat("'%.10f'", val),
-                      [&] { return getDouble(); },
-                      [&] { return setDouble(val, errorBuffer, errorBufferLen); }, same);
+    auto same = [](double a, double b)
+    { return std::isnan(a) == std::isnan(b) && !(std::fabs(a - b) > KxUtil::epsilon()); };
+    return step.apply(
+        ok, "a double", "double", true, cFormat("'%.10f'", val), [&] { return getDouble(); },
+        [&] { return setDouble(val, errorBuffer, errorBufferLen); }, same);
   }
   case BOOL:
   {
     bool ok = false;
     bool val = arg->getArgBool(0, &ok);
-    return step.apply(ok, "a bool", "bool", true, val ? "true" : "false",
-                      [&] { return getBool(); },
-                      [&] { return setBool(val, errorBuffer, errorBufferLen); });
+    return step.apply(
+        ok, "a bool", "bool", true, val ? "true" : "false", [&] { return getBool(); },
+        [&] { return setBool(val, errorBuffer, errorBufferLen); });
   }
   case STRING:
   case STRING_HOLDER:
@@ -439,8 +435,8 @@ bool KxConfigArg::parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
       KxLog::log(KxLog::Verbose, "%sCould not set string parameter '%s' to '%s'", logPrefix,
                  myName.c_str(), getString());
       if (errorBuffer != nullptr && errorBufferLen > 0 && errorBuffer[0] == '\0')
-        errorText(errorBuffer, errorBufferLen, "%s could not be set to '%s'.",
-                  myName.c_str(), full);
+        errorText(errorBuffer, errorBufferLen, "%s could not be set to '%s'.", myName.c_str(),
+                  full);
     }
     return ret;
   }
@@ -450,8 +446,7 @@ bool KxConfigArg::parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
     bool ret;
     if (mySetFunctor == nullptr)
     {
-      KxLog::log(KxLog::Normal,
-                 "KxConfigArg of %s: setArgWithFunctor called with NULL pointer.",
+      KxLog::log(KxLog::Normal, "KxConfigArg of %s: setArgWithFunctor called with NULL pointer.",
                  myName.c_str());
       ret = false;
     }
@@ -460,24 +455,23 @@ bool KxConfigArg::parseArgument(KxArgumentBuilder *arg, char *errorBuffer,
     if (changed)
     {
       *changed = true;
-      KxLog::log(KxLog::Verbose,
-                 "%sAssuming arg '%s' changed because it's a functor KxConfigArg",
+      KxLog::log(KxLog::Verbose, "%sAssuming arg '%s' changed because it's a functor KxConfigArg",
                  logPrefix, myName.c_str());
     }
     if (!ret)
     {
-      KxLog::log(KxLog::Verbose, "KxConfig: Could not set parameter '%s' to '%s'",
-                 myName.c_str(), arg->getFullString());
+      KxLog::log(KxLog::Verbose, "KxConfig: Could not set parameter '%s' to '%s'", myName.c_str(),
+                 arg->getFullString());
       if (errorBuffer != nullptr && errorBufferLen > 0 && errorBuffer[0] == '\0')
-        errorText(errorBuffer, errorBufferLen, "%s could not be set to '%s'.",
-                  myName.c_str(), arg->getFullString());
+        errorText(errorBuffer, errorBufferLen, "%s could not be set to '%s'.", myName.c_str(),
+                  arg->getFullString());
     }
     return ret;
   }
   case LIST:
   case LIST_HOLDER:
-    KxLog::log(KxLog::Normal, "%sReceived LIST arg '%s' with '%s'", logPrefix,
-               myName.c_str(), arg->getFullString());
+    KxLog::log(KxLog::Normal, "%sReceived LIST arg '%s' with '%s'", logPrefix, myName.c_str(),
+               arg->getFullString());
     if (!arg->isArgInt(0))
     {
       errorText(errorBuffer, errorBufferLen,
@@ -583,11 +577,10 @@ void KxConfigArg::writeMultiLine(const char *comment, FILE *file, std::string li
   fputs(line.c_str(), file);
 }
 
-bool KxConfigArg::writeMultiLineComment(const char *comment, FILE *file, char *line,
-                                        size_t lineLen, const char *format)
+bool KxConfigArg::writeMultiLineComment(const char *comment, FILE *file, char *line, size_t lineLen,
+                                        const char *format)
 {
-  if (comment == nullptr || file == nullptr || line == nullptr || format == nullptr ||
-      lineLen == 0)
+  if (comment == nullptr || file == nullptr || line == nullptr || format == nullptr || lineLen == 0)
   {
     KxLog::log(KxLog::Normal, "KxConfigArg::writeMultiLineComment() invalid input");
     return false;
@@ -628,12 +621,10 @@ std::string KxConfigArg::valueLine(const std::string &name, int depth) const
   }
 }
 
-bool KxConfigArg::writeArguments(FILE *file, char *line, size_t lineLen,
-                                 int commentColumn, bool writeExtras,
-                                 const char *logPrefix, int depth) const
+bool KxConfigArg::writeArguments(FILE *file, char *line, size_t lineLen, int commentColumn,
+                                 bool writeExtras, const char *logPrefix, int depth) const
 {
-  if (file == nullptr || line == nullptr || lineLen < 1 || logPrefix == nullptr ||
-      depth < 0)
+  if (file == nullptr || line == nullptr || lineLen < 1 || logPrefix == nullptr || depth < 0)
   {
     KxLog::log(KxLog::Normal, "KxConfigArg::writeArguments() invalid input");
     return false;
@@ -642,9 +633,8 @@ bool KxConfigArg::writeArguments(FILE *file, char *line, size_t lineLen,
   return writeArgumentsInternal(file, commentColumn, writeExtras, logPrefix, depth);
 }
 
-bool KxConfigArg::writeArgumentsInternal(FILE *file, int commentColumn,
-                                         bool writeExtras, const char *logPrefix,
-                                         int depth) const
+bool KxConfigArg::writeArgumentsInternal(FILE *file, int commentColumn, bool writeExtras,
+                                         const char *logPrefix, int depth) const
 {
   if (!mySerializable)
   {

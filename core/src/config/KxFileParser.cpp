@@ -11,8 +11,7 @@
 #include <strings.h>
 #include <vector>
 
-bool KxFileParser::NoCaseLess::operator()(const std::string &a,
-                                          const std::string &b) const
+bool KxFileParser::NoCaseLess::operator()(const std::string &a, const std::string &b) const
 {
   return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
@@ -63,8 +62,7 @@ bool KxFileParser::addHandler(const char *keyword, Handler *functor)
   {
     KxLog::log(KxLog::Normal, "There is already a functor to handle keyword '%s'", keyword);
     if (!myIsQuiet)
-      KxLog::log(KxLog::Verbose, "There is already a functor to handle keyword '%s'",
-                 keyword);
+      KxLog::log(KxLog::Verbose, "There is already a functor to handle keyword '%s'", keyword);
     return false;
   }
   KxLog::log(KxLog::Normal, "keyword '%s' handler added", keyword);
@@ -76,8 +74,7 @@ bool KxFileParser::addHandler(const char *keyword, Handler *functor)
   return true;
 }
 
-bool KxFileParser::addErrorReportingHandler(const char *keyword,
-                                            ErrorHandler *functor)
+bool KxFileParser::addErrorReportingHandler(const char *keyword, ErrorHandler *functor)
 {
   if (keyword == nullptr)
   {
@@ -93,8 +90,7 @@ bool KxFileParser::addErrorReportingHandler(const char *keyword,
   if (myMap.find(keyword) != myMap.end())
   {
     if (!myIsQuiet)
-      KxLog::log(KxLog::Verbose, "There is already a functor to handle keyword '%s'",
-                 keyword);
+      KxLog::log(KxLog::Verbose, "There is already a functor to handle keyword '%s'", keyword);
     return false;
   }
   if (!myIsQuiet)
@@ -196,7 +192,10 @@ void KxFileParser::setCommentDelimiters(const std::list<std::string> &delimiters
   }
 }
 
-void KxFileParser::clearCommentDelimiters() { myCommentDelimiters.clear(); }
+void KxFileParser::clearCommentDelimiters()
+{
+  myCommentDelimiters.clear();
+}
 
 void KxFileParser::cancelParsing()
 {
@@ -213,12 +212,11 @@ bool KxFileParser::isInterrupted()
   return ret;
 }
 
-bool KxFileParser::callHandler(HandlerEntry *entry, KxArgumentBuilder *builder,
-                               char *errorBuffer, size_t errorBufferLength)
+bool KxFileParser::callHandler(HandlerEntry *entry, KxArgumentBuilder *builder, char *errorBuffer,
+                               size_t errorBufferLength)
 {
   if (entry->myErrorHandler != nullptr)
-    return entry->myErrorHandler->invokeWithResult(builder, errorBuffer,
-                                                   errorBufferLength);
+    return entry->myErrorHandler->invokeWithResult(builder, errorBuffer, errorBufferLength);
   if (entry->myHandler != nullptr)
     return entry->myHandler->invokeWithResult(builder);
   KxLog::log(KxLog::Terse, "KxFileParser: Horrible problem with process callbacks");
@@ -269,8 +267,7 @@ bool KxFileParser::parseLine(char *line, char *errorBuffer, size_t errorBufferLe
   if (*start == '\0')
   {
     if (!myIsQuiet)
-      KxLog::log(KxLog::Verbose, "line %d: just white space at start of line",
-                 myLineNumber);
+      KxLog::log(KxLog::Verbose, "line %d: just white space at start of line", myLineNumber);
     return true;
   }
 
@@ -321,8 +318,8 @@ bool KxFileParser::parseLine(char *line, char *errorBuffer, size_t errorBufferLe
   }
   else
   {
-    KxLog::log(KxLog::Verbose, "line %d: unknown keyword '%s' line '%s', continuing",
-               myLineNumber, keyword.c_str(), start);
+    KxLog::log(KxLog::Verbose, "line %d: unknown keyword '%s' line '%s', continuing", myLineNumber,
+               keyword.c_str(), start);
     return true;
   }
 
@@ -374,8 +371,8 @@ void KxFileParser::startParse(char *errorBuffer, size_t errorBufferLength)
     errorBuffer[0] = '\0';
 }
 
-bool KxFileParser::parseLines(FILE *file, bool continueOnErrors, char *buffer,
-                              int bufferLength, char *errorBuffer, size_t errorBufferLength,
+bool KxFileParser::parseLines(FILE *file, bool continueOnErrors, char *buffer, int bufferLength,
+                              char *errorBuffer, size_t errorBufferLength,
                               const std::function<void(const char *line)> &onError)
 {
   myLineNumber = 0;
@@ -422,8 +419,7 @@ bool KxFileParser::parseFile(const char *fileName, bool continueOnErrors,
     path = name;
   else
     path = myBaseDir + name;
-  KxLog::log(KxLog::Verbose,
-             "Opening file %s from fileName given %s and base directory %s",
+  KxLog::log(KxLog::Verbose, "Opening file %s from fileName given %s and base directory %s",
              path.c_str(), name, myBaseDir.c_str());
 
   FILE *file = KxUtil::fopen(path.c_str(), "r");
@@ -432,8 +428,7 @@ bool KxFileParser::parseFile(const char *fileName, bool continueOnErrors,
     if (errorBuffer != nullptr && errorBufferLength > 0)
       snprintf(errorBuffer, errorBufferLength, "cannot open file %s", name);
     if (!noFileNotFoundMessage)
-      KxLog::log(KxLog::Terse,
-                 "KxFileParser::parseFile: Could not open file %s to parse file.",
+      KxLog::log(KxLog::Terse, "KxFileParser::parseFile: Could not open file %s to parse file.",
                  path.c_str());
     return false;
   }
@@ -446,9 +441,8 @@ bool KxFileParser::parseFile(const char *fileName, bool continueOnErrors,
   return ret;
 }
 
-bool KxFileParser::parseFile(FILE *file, char *buffer, int bufferLength,
-                             bool continueOnErrors, char *errorBuffer,
-                             size_t errorBufferLength)
+bool KxFileParser::parseFile(FILE *file, char *buffer, int bufferLength, bool continueOnErrors,
+                             char *errorBuffer, size_t errorBufferLength)
 {
   startParse(errorBuffer, errorBufferLength);
   if (file == nullptr || buffer == nullptr || bufferLength <= 0)
@@ -458,10 +452,9 @@ bool KxFileParser::parseFile(FILE *file, char *buffer, int bufferLength,
     return false;
   }
   // The caller's buffer holds the line when it fits; a longer one is parsed whole.
-  return parseLines(file, continueOnErrors, buffer, bufferLength, errorBuffer,
-                    errorBufferLength, [](const char *line) {
-                      KxLog::log(KxLog::Normal, "KxFileParser::parseFile() error on '%s'",
-                                 line);
+  return parseLines(file, continueOnErrors, buffer, bufferLength, errorBuffer, errorBufferLength,
+                    [](const char *line) {
+                      KxLog::log(KxLog::Normal, "KxFileParser::parseFile() error on '%s'", line);
                     });
 }
 
@@ -493,7 +486,6 @@ bool KxFileParser::parseReadLine(std::vector<char> &line, char *errorBuffer,
     myPreParseFunctor->invoke(line.data());
   KxLog::log(KxLog::Terse, "KxFileParser::parseFile: line %d holds a zero byte", myLineNumber);
   if (errorBuffer != nullptr && errorBufferLength > 0 && errorBuffer[0] == '\0')
-    snprintf(errorBuffer, errorBufferLength, "Line %d: the line holds a zero byte",
-             myLineNumber);
+    snprintf(errorBuffer, errorBufferLength, "Line %d: the line holds a zero byte", myLineNumber);
   return false;
 }

@@ -97,8 +97,7 @@ KxMapChanger::KxMapChanger(KxClientBase *client, const std::list<std::string> &i
 
 KxMapChanger::KxMapChanger(KxMapInterface *map, const std::list<std::string> &infoNames)
     : myMap(map), myWorkingMap(nullptr), myChangeDetails(nullptr), myClient(nullptr),
-      myReadyForNextPacket(false), myIsWaitingForReturn(false),
-      myIsIdleProcessingPending(false),
+      myReadyForNextPacket(false), myIsWaitingForReturn(false), myIsIdleProcessingPending(false),
       myPreWriteCBList("KxMapChanger::addToCallbackList invalid position (%i)",
                        "KxMapChanger::addToCallbackList cannot add null functor",
                        "KxMapChanger::remFromCallbackList cannot remove null functor"),
@@ -108,9 +107,8 @@ KxMapChanger::KxMapChanger(KxMapInterface *map, const std::list<std::string> &in
       myChangesInProgressCB(this, &KxMapChanger::handleChangesInProgressPacket),
       myChangeReplyCB(this, &KxMapChanger::handleChangeReplyPacket),
       myIdleProcessingCB(this, &KxMapChanger::handleIdleProcessingPacket),
-      myClientShutdownCB(this, &KxMapChanger::handleClientShutdown),
-      myIsPathPlanningChanged(false), myIsLocalizationChanged(false),
-      myTimeoutMsec(DEFAULT_TIMEOUT_MSEC)
+      myClientShutdownCB(this, &KxMapChanger::handleClientShutdown), myIsPathPlanningChanged(false),
+      myIsLocalizationChanged(false), myTimeoutMsec(DEFAULT_TIMEOUT_MSEC)
 {
   init(infoNames);
 }
@@ -123,9 +121,9 @@ void KxMapChanger::init(const std::list<std::string> &infoNames)
   myIdleMutex.setLogName("KxMapChanger::myIdleMutex");
   for (const char *type :
        {"ForbiddenLine", "ForbiddenArea", "OneWaySector", "OneWayTwoSidedLeftSector",
-        "OneWayTwoSidedRightSector", "RestrictiveBoundary", "RestrictiveSector",
-        "PreferredLine", "ResistedSector", "ResistedLine", "DriveOnRightSector",
-        "DriveOnLeftSector", "TwoWayDriveOnRightSector", "TwoWayDriveOnLeftSector"})
+        "OneWayTwoSidedRightSector", "RestrictiveBoundary", "RestrictiveSector", "PreferredLine",
+        "ResistedSector", "ResistedLine", "DriveOnRightSector", "DriveOnLeftSector",
+        "TwoWayDriveOnRightSector", "TwoWayDriveOnLeftSector"})
     myPathPlanningObjectTypes.insert(type);
   myLocalizationObjectTypes.insert("Reflector");
 }
@@ -260,8 +258,9 @@ bool KxMapChanger::convertChangeDetailsToPacketList(KxMapChangeDetails *changeDe
   {
     for (const std::string &scan : scanTypes)
       if (ok)
-        ok = addFileLinesToPacketList(changeDetails->getChangedSummaryLines(changeType, scan.c_str()),
-                                      SUMMARY_DATA, changeType, scan.c_str(), nullptr, packetList);
+        ok = addFileLinesToPacketList(
+            changeDetails->getChangedSummaryLines(changeType, scan.c_str()), SUMMARY_DATA,
+            changeType, scan.c_str(), nullptr, packetList);
     if (ok)
       ok = addFileLinesToPacketList(changeDetails->getChangedSupplementLines(changeType),
                                     SUPPLEMENT_DATA, changeType, "", nullptr, packetList);
@@ -270,8 +269,8 @@ bool KxMapChanger::convertChangeDetailsToPacketList(KxMapChangeDetails *changeDe
         ok = addFileLinesToPacketList(changeDetails->getChangedInfoLines(info.c_str(), changeType),
                                       INFO_DATA, changeType, "", info.c_str(), packetList);
     if (ok)
-      ok = addFileLinesToPacketList(changeDetails->getChangedObjectLines(changeType),
-                                    OBJECTS_DATA, changeType, "", nullptr, packetList);
+      ok = addFileLinesToPacketList(changeDetails->getChangedObjectLines(changeType), OBJECTS_DATA,
+                                    changeType, "", nullptr, packetList);
     for (const std::string &scan : scanTypes)
       if (ok)
         ok = addPointsToPacketList(changeDetails->getChangedPoints(changeType, scan.c_str()),
@@ -318,9 +317,8 @@ KxNetPacket *KxMapChanger::addHeaderToPacket(int command, int dataType, int chan
   return packet;
 }
 
-bool KxMapChanger::addFileLinesToPacketList(KxMapFileLineSet *lines, int dataType,
-                                            int changeType, const char *scanType,
-                                            const char *infoName,
+bool KxMapChanger::addFileLinesToPacketList(KxMapFileLineSet *lines, int dataType, int changeType,
+                                            const char *scanType, const char *infoName,
                                             std::list<KxNetPacket *> *packetList)
 {
   if (lines == nullptr || lines->empty())
@@ -339,15 +337,16 @@ bool KxMapChanger::addFileLinesToPacketList(KxMapFileLineSet *lines, int dataTyp
       i++;
     }
   }
-  KxNetPacket *packet = addHeaderToPacket(CONTINUE_CHANGES, dataType, changeType, scanType,
-                                          packetList);
+  KxNetPacket *packet =
+      addHeaderToPacket(CONTINUE_CHANGES, dataType, changeType, scanType, packetList);
   packet->byte4ToBuf(infoIndex);
   packet->byte4ToBuf(static_cast<int32_t>(lines->size()));
   const int max = packet->getMaxLength();
   auto fits = [&](size_t textLength, int margin) {
     return static_cast<long>(packet->getLength()) + static_cast<long>(textLength) + margin <= max;
   };
-  auto next = [&]() {
+  auto next = [&]()
+  {
     packet = addHeaderToPacket(CONTINUE_CHANGES, dataType, changeType, scanType, packetList);
     packet->byte4ToBuf(-1);
     packet->byte4ToBuf(-1);
@@ -385,31 +384,34 @@ bool KxMapChanger::addFileLinesToPacketList(KxMapFileLineSet *lines, int dataTyp
 }
 
 bool KxMapChanger::addPointsToPacketList(const std::vector<KxPose> *points, int changeType,
-                                         const char *scanType,
-                                         std::list<KxNetPacket *> *packetList)
+                                         const char *scanType, std::list<KxNetPacket *> *packetList)
 {
   if (points == nullptr || points->empty())
     return true;
   addItemsToPackets(
       *points, POINTS_PER_PACKET,
-      [&] { return addHeaderToPacket(CONTINUE_CHANGES, POINTS_DATA, changeType, scanType, packetList); },
-      [](KxNetPacket *packet, const KxPose &p) {
+      [&] {
+        return addHeaderToPacket(CONTINUE_CHANGES, POINTS_DATA, changeType, scanType, packetList);
+      },
+      [](KxNetPacket *packet, const KxPose &p)
+      {
         packet->byte4ToBuf(toWire(p.getX()));
         packet->byte4ToBuf(toWire(p.getY()));
       });
   return true;
 }
 
-bool KxMapChanger::addLinesToPacketList(const std::vector<KxLineSegment> *lines,
-                                        int changeType, const char *scanType,
-                                        std::list<KxNetPacket *> *packetList)
+bool KxMapChanger::addLinesToPacketList(const std::vector<KxLineSegment> *lines, int changeType,
+                                        const char *scanType, std::list<KxNetPacket *> *packetList)
 {
   if (lines == nullptr || lines->empty())
     return true;
   addItemsToPackets(
       *lines, LINES_PER_PACKET,
-      [&] { return addHeaderToPacket(CONTINUE_CHANGES, LINES_DATA, changeType, scanType, packetList); },
-      [](KxNetPacket *packet, const KxLineSegment &s) {
+      [&]
+      { return addHeaderToPacket(CONTINUE_CHANGES, LINES_DATA, changeType, scanType, packetList); },
+      [](KxNetPacket *packet, const KxLineSegment &s)
+      {
         packet->byte4ToBuf(toWire(s.getX1()));
         packet->byte4ToBuf(toWire(s.getY1()));
         packet->byte4ToBuf(toWire(s.getX2()));

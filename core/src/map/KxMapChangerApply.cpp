@@ -78,8 +78,8 @@ template <class T>
 void applyItems(std::vector<T> *current, std::vector<T> *deleted, std::vector<T> *added,
                 int expected, bool deletedFirst, const char *what, bool *changed)
 {
-  const bool replace = deletedFirst ? deleted->size() >= current->size()
-                                    : !(deleted->size() < current->size());
+  const bool replace =
+      deletedFirst ? deleted->size() >= current->size() : !(deleted->size() < current->size());
   if (replace)
   {
     *current = *added;
@@ -117,7 +117,8 @@ void applyItems(std::vector<T> *current, std::vector<T> *deleted, std::vector<T>
   if (added->empty())
   {
     if (std::strcmp(what, "points") == 0)
-      KxLog::log(KxLog::Normal, "KxMapChanger::applyScanChanges() copying tempPoints to map points");
+      KxLog::log(KxLog::Normal,
+                 "KxMapChanger::applyScanChanges() copying tempPoints to map points");
     current->swap(remaining);
   }
   else
@@ -171,8 +172,7 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
         myMap->addPreWriteFileCB(f, 2);
       for (KxFunctor *f : postWrite)
         myMap->addPostWriteFileCB(f, 2);
-      bool written = myMap->writeFile(oldId.getFileName(), true, nullptr, 0,
-                                      newId.getTimestamp());
+      bool written = myMap->writeFile(oldId.getFileName(), true, nullptr, 0, newId.getTimestamp());
       for (KxFunctor *f : preWrite)
         myMap->remPreWriteFileCB(f);
       for (KxFunctor *f : postWrite)
@@ -184,7 +184,8 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
         changeDetails->setNewMapId(writtenId);
         if (written)
         {
-          KxLog::log(KxLog::Normal, "Successfully saved file for map %s, emitting mapChanged (%d, %d)",
+          KxLog::log(KxLog::Normal,
+                     "Successfully saved file for map %s, emitting mapChanged (%d, %d)",
                      oldId.getFileName(), myIsPathPlanningChanged ? 1 : 0,
                      myIsLocalizationChanged ? 1 : 0);
           myMap->mapChanged(myIsPathPlanningChanged, myIsLocalizationChanged);
@@ -363,7 +364,8 @@ bool KxMapChanger::applyObjectChanges(KxMapChangeDetails *changeDetails)
   bool ret = true;
   std::list<KxMapObject *> work = *objects;
   std::list<KxMapObject *> created;
-  auto flag = [this](const KxMapObject *object) {
+  auto flag = [this](const KxMapObject *object)
+  {
     if (!myIsPathPlanningChanged && myPathPlanningObjectTypes.count(object->getType()) > 0)
       myIsPathPlanningChanged = true;
     if (!myIsLocalizationChanged && myLocalizationObjectTypes.count(object->getType()) > 0)
@@ -376,7 +378,8 @@ bool KxMapChanger::applyObjectChanges(KxMapChangeDetails *changeDetails)
     delete builder;
     if (object == nullptr)
     {
-      KxLog::log(KxLog::Normal, "KxMapChanger::applyObjectChanges() error creating object to delete");
+      KxLog::log(KxLog::Normal,
+                 "KxMapChanger::applyObjectChanges() error creating object to delete");
       ret = false;
       continue;
     }
@@ -466,7 +469,8 @@ bool KxMapChanger::applyInfoChanges(KxMapChangeDetails *changeDetails)
       result.swap(keep);
     else
     {
-      auto makeLine = [&](const std::string &text, const char *format) {
+      auto makeLine = [&](const std::string &text, const char *format)
+      {
         KxArgumentBuilder *builder = argsWithoutKeyword(text);
         builder->compressQuoted(false);
         KxLog::log(KxLog::Normal, format, name, builder->getFullString());

@@ -15,8 +15,7 @@
 
 namespace
 {
-const char *const CATEGORIES[] = {"2D-Map", "2D-Map-Ex", "2D-Map-Ex2", "2D-Map-Ex3",
-                                  "2D-Map-Ex4"};
+const char *const CATEGORIES[] = {"2D-Map", "2D-Map-Ex", "2D-Map-Ex2", "2D-Map-Ex3", "2D-Map-Ex4"};
 
 bool isDefaultType(const std::string &type)
 {
@@ -33,21 +32,21 @@ const char *const NULL_REMOVE = "KxMapSimple::remFromCallbackList cannot remove 
 
 KxMapSimple::KxMapSimple(const char *baseDirectory, const char *tempDirectory,
                          const char *mutexName)
-  : myMutex(true), myChecksumCalculator(new KxMD5Calculator()),
-    myBaseDirectory(baseDirectory ? baseDirectory : ""),
-    myPreWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
-    myPostWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
-    myIsTempDirectory(tempDirectory != nullptr),
-    myTempDirectory(tempDirectory ? tempDirectory : ""),
-    myMapChangedHelper(new KxMapChangedHelper()), myMapInfo(new KxMapInfo(nullptr, 0, nullptr)),
-    myMapObjects(new KxMapObjects("Cairn:")), myMapSupplement(new KxMapSupplement()),
-    myInactiveInfo(new KxMapInfo(nullptr, 0, "_")),
-    myInactiveObjects(new KxMapObjects("_Cairn:")),
-    myChildObjects(new KxMapObjects("ChildCairn:")),
-    myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
-    myHandleSourcesCB(this, &KxMapSimple::handleSources),
-    myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
-    myHandleRemainderCB(this, &KxMapSimple::handleRemainder)
+    : myMutex(true), myChecksumCalculator(new KxMD5Calculator()),
+      myBaseDirectory(baseDirectory ? baseDirectory : ""),
+      myPreWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+      myPostWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+      myIsTempDirectory(tempDirectory != nullptr),
+      myTempDirectory(tempDirectory ? tempDirectory : ""),
+      myMapChangedHelper(new KxMapChangedHelper()), myMapInfo(new KxMapInfo(nullptr, 0, nullptr)),
+      myMapObjects(new KxMapObjects("Cairn:")), myMapSupplement(new KxMapSupplement()),
+      myInactiveInfo(new KxMapInfo(nullptr, 0, "_")),
+      myInactiveObjects(new KxMapObjects("_Cairn:")),
+      myChildObjects(new KxMapObjects("ChildCairn:")),
+      myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
+      myHandleSourcesCB(this, &KxMapSimple::handleSources),
+      myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
+      myHandleRemainderCB(this, &KxMapSimple::handleRemainder)
 {
   if (myIsTempDirectory)
   {
@@ -68,40 +67,37 @@ KxMapSimple::KxMapSimple(const char *baseDirectory, const char *tempDirectory,
 }
 
 KxMapSimple::KxMapSimple(const KxMapSimple &other)
-  : KxMapInterface(), myMutex(true), myMapCategoryList(other.myMapCategoryList),
-    myMapCategory(other.myMapCategory),
-    myChecksumCalculator(other.myChecksumCalculator ? new KxMD5Calculator() : nullptr),
-    myBaseDirectory(other.myBaseDirectory), myFileName(other.myFileName),
-    myReadFileStat(other.myReadFileStat),
-    myPreWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
-    myPostWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
-    myIsTempDirectory(other.myIsTempDirectory), myTempDirectory(other.myTempDirectory),
-    myMapId(other.myMapId), myAuxFlag(other.myAuxFlag),
-    myFileNameFlag(other.myFileNameFlag), myMapChangedHelper(new KxMapChangedHelper()),
-    myLoadingGotMapCategory(other.myLoadingGotMapCategory),
-    myLoadingDataStarted(other.myLoadingDataStarted),
-    myLoadingLinesAndDataStarted(other.myLoadingLinesAndDataStarted),
-    myMapInfo(new KxMapInfo(*other.myMapInfo)),
-    myMapObjects(new KxMapObjects(*other.myMapObjects)),
-    myMapSupplement(new KxMapSupplement(*other.myMapSupplement)),
-    myScanTypeList(other.myScanTypeList),
-    myInactiveInfo(new KxMapInfo(*other.myInactiveInfo)),
-    myInactiveObjects(new KxMapObjects(*other.myInactiveObjects)),
-    myChildObjects(new KxMapObjects(*other.myChildObjects)),
-    myTimeMapInfoChanged(other.myTimeMapInfoChanged),
-    myTimeMapObjectsChanged(other.myTimeMapObjectsChanged),
-    myTimeMapScanChanged(other.myTimeMapScanChanged),
-    myTimeMapSupplementChanged(other.myTimeMapSupplementChanged),
-    myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
-    myHandleSourcesCB(this, &KxMapSimple::handleSources),
-    myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
-    myHandleRemainderCB(this, &KxMapSimple::handleRemainder),
-    myLastInfoChangeCount(other.myLastInfoChangeCount),
-    myLastObjectsChangeCount(other.myLastObjectsChangeCount),
-    myLastSupplementChangeCount(other.myLastSupplementChangeCount),
-    myLastScanChanges(other.myLastScanChanges),
-    myReserveLimitPoints(other.myReserveLimitPoints),
-    myReserveLimitLines(other.myReserveLimitLines)
+    : KxMapInterface(), myMutex(true), myMapCategoryList(other.myMapCategoryList),
+      myMapCategory(other.myMapCategory),
+      myChecksumCalculator(other.myChecksumCalculator ? new KxMD5Calculator() : nullptr),
+      myBaseDirectory(other.myBaseDirectory), myFileName(other.myFileName),
+      myReadFileStat(other.myReadFileStat), myPreWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+      myPostWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+      myIsTempDirectory(other.myIsTempDirectory), myTempDirectory(other.myTempDirectory),
+      myMapId(other.myMapId), myAuxFlag(other.myAuxFlag), myFileNameFlag(other.myFileNameFlag),
+      myMapChangedHelper(new KxMapChangedHelper()),
+      myLoadingGotMapCategory(other.myLoadingGotMapCategory),
+      myLoadingDataStarted(other.myLoadingDataStarted),
+      myLoadingLinesAndDataStarted(other.myLoadingLinesAndDataStarted),
+      myMapInfo(new KxMapInfo(*other.myMapInfo)),
+      myMapObjects(new KxMapObjects(*other.myMapObjects)),
+      myMapSupplement(new KxMapSupplement(*other.myMapSupplement)),
+      myScanTypeList(other.myScanTypeList), myInactiveInfo(new KxMapInfo(*other.myInactiveInfo)),
+      myInactiveObjects(new KxMapObjects(*other.myInactiveObjects)),
+      myChildObjects(new KxMapObjects(*other.myChildObjects)),
+      myTimeMapInfoChanged(other.myTimeMapInfoChanged),
+      myTimeMapObjectsChanged(other.myTimeMapObjectsChanged),
+      myTimeMapScanChanged(other.myTimeMapScanChanged),
+      myTimeMapSupplementChanged(other.myTimeMapSupplementChanged),
+      myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
+      myHandleSourcesCB(this, &KxMapSimple::handleSources),
+      myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
+      myHandleRemainderCB(this, &KxMapSimple::handleRemainder),
+      myLastInfoChangeCount(other.myLastInfoChangeCount),
+      myLastObjectsChangeCount(other.myLastObjectsChangeCount),
+      myLastSupplementChangeCount(other.myLastSupplementChangeCount),
+      myLastScanChanges(other.myLastScanChanges), myReserveLimitPoints(other.myReserveLimitPoints),
+      myReserveLimitLines(other.myReserveLimitLines)
 {
   myMutex.setLogName("KxMapSimple::myMutex");
   myMapId.log("KxMapSimple::copy_ctor");
@@ -140,8 +136,7 @@ void KxMapSimple::markReadingDone()
   myReadingDone.notify_all();
 }
 
-std::string KxMapSimple::createRealFileName(std::string &realFileName,
-                                            const char *fileName)
+std::string KxMapSimple::createRealFileName(std::string &realFileName, const char *fileName)
 {
   realFileName = buildRealFileName(myBaseDirectory.c_str(), fileName, myFileNameFlag);
   return realFileName;
@@ -165,16 +160,28 @@ void KxMapSimple::clear()
   mapChanged();
 }
 
-KxMapInterface *KxMapSimple::clone() { return new KxMapSimple(*this); }
+KxMapInterface *KxMapSimple::clone()
+{
+  return new KxMapSimple(*this);
+}
 
 bool KxMapSimple::setScanTypes(const std::list<std::string> &scanTypeList)
 {
   return createScans(scanTypeList);
 }
 
-int KxMapSimple::lock() { return myMutex.lock(); }
-int KxMapSimple::tryLock() { return myMutex.tryLock(); }
-int KxMapSimple::unlock() { return myMutex.unlock(); }
+int KxMapSimple::lock()
+{
+  return myMutex.lock();
+}
+int KxMapSimple::tryLock()
+{
+  return myMutex.tryLock();
+}
+int KxMapSimple::unlock()
+{
+  return myMutex.unlock();
+}
 
 bool KxMapSimple::createScans(const std::list<std::string> &scanTypeList)
 {
@@ -191,8 +198,9 @@ bool KxMapSimple::createScans(const std::list<std::string> &scanTypeList)
       bool bad = false;
       if (name.empty())
       {
-        KxLog::log(KxLog::Normal,
-                   "KxMapSimple::createScans() empty scan name is valid only when there is one scan type");
+        KxLog::log(
+            KxLog::Normal,
+            "KxMapSimple::createScans() empty scan name is valid only when there is one scan type");
         bad = true;
       }
       else if (KxUtil::listContains(name.c_str(), seen, true))
@@ -466,10 +474,12 @@ void KxMapSimple::remPostWriteFileCB(KxFunctor *functor)
 
 void KxMapSimple::invokeFirstLineCallbacks(const char *line)
 {
-  myFirstLineCBList.forEach([line](KxFunctor1<const char *> *functor) {
-    std::string copy = line != nullptr ? line : "";
-    functor->invoke(copy.c_str());
-  });
+  myFirstLineCBList.forEach(
+      [line](KxFunctor1<const char *> *functor)
+      {
+        std::string copy = line != nullptr ? line : "";
+        functor->invoke(copy.c_str());
+      });
 }
 
 // ---- scans --------------------------------------------------------------
@@ -498,8 +508,8 @@ bool KxMapSimple::scansChangedSinceLastSeen(bool remember)
     if (entry.second == nullptr)
       continue;
     KxTime t = entry.second->getTimeChanged();
-    now[entry.first] = std::make_pair(t.getSec() * 1000 + t.getMSec(),
-                                      entry.second->getChangeCount());
+    now[entry.first] =
+        std::make_pair(t.getSec() * 1000 + t.getMSec(), entry.second->getChangeCount());
   }
   bool changed = now != myLastScanChanges;
   if (remember)
@@ -543,8 +553,14 @@ void KxMapSimple::setReserveLimits(size_t maxPoints, size_t maxLines)
 
 // ---- forwarding to the parts ---------------------------------------------
 
-int KxMapSimple::getInfoCount() { return myMapInfo->getInfoCount(); }
-std::list<std::string> KxMapSimple::getInfoNames() { return myMapInfo->getInfoNames(); }
+int KxMapSimple::getInfoCount()
+{
+  return myMapInfo->getInfoCount();
+}
+std::list<std::string> KxMapSimple::getInfoNames()
+{
+  return myMapInfo->getInfoNames();
+}
 const std::list<KxArgumentBuilder *> *KxMapSimple::getInfo(int infoType)
 {
   return myMapInfo->getInfo(infoType);
@@ -572,12 +588,14 @@ bool KxMapSimple::setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
 {
   return myMapInfo->setMapInfo(mapInfoList, changeDetails);
 }
-void KxMapSimple::writeInfoToFunctor(KxFunctor1<const char *> *functor,
-                                     const char *endOfLineChars)
+void KxMapSimple::writeInfoToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   myMapInfo->writeInfoToFunctor(functor, endOfLineChars);
 }
-const char *KxMapSimple::getInfoName(int infoType) { return myMapInfo->getInfoName(infoType); }
+const char *KxMapSimple::getInfoName(int infoType)
+{
+  return myMapInfo->getInfoName(infoType);
+}
 
 KxMapObject *KxMapSimple::findFirstMapObject(const char *name, const char *type,
                                              bool isIncludeWithHeading)
@@ -594,9 +612,12 @@ std::list<KxMapObject *> KxMapSimple::findMapObjectsOfType(const char *type,
 {
   return myMapObjects->findMapObjectsOfType(type, isIncludeWithHeading);
 }
-std::list<KxMapObject *> *KxMapSimple::getMapObjects() { return myMapObjects->getMapObjects(); }
-void KxMapSimple::setMapObjects(const std::list<KxMapObject *> *mapObjects,
-                                bool isSortedObjects, KxMapChangeDetails *changeDetails)
+std::list<KxMapObject *> *KxMapSimple::getMapObjects()
+{
+  return myMapObjects->getMapObjects();
+}
+void KxMapSimple::setMapObjects(const std::list<KxMapObject *> *mapObjects, bool isSortedObjects,
+                                KxMapChangeDetails *changeDetails)
 {
   myMapObjects->setMapObjects(mapObjects, isSortedObjects, changeDetails);
 }
@@ -718,8 +739,7 @@ void KxMapSimple::passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *fu
     scan->passPointsToFunctor(functor, scanType, keywordFunctor);
 }
 void KxMapSimple::passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
-                                     const char *scanType,
-                                     KxFunctor1<const char *> *keywordFunctor)
+                                     const char *scanType, KxFunctor1<const char *> *keywordFunctor)
 {
   KxMapScan *scan = getScan(scanType);
   if (scan != nullptr)
@@ -785,14 +805,22 @@ void KxMapSimple::loadLineSegment(double x1, double y1, double x2, double y2)
     myLoadingScan->loadLineSegment(x1, y1, x2, y2);
 }
 
-bool KxMapSimple::hasOriginLatLongAlt() { return myMapSupplement->hasOriginLatLongAlt(); }
-KxPose KxMapSimple::getOriginLatLong() { return myMapSupplement->getOriginLatLong(); }
-double KxMapSimple::getOriginAltitude() { return myMapSupplement->getOriginAltitude(); }
+bool KxMapSimple::hasOriginLatLongAlt()
+{
+  return myMapSupplement->hasOriginLatLongAlt();
+}
+KxPose KxMapSimple::getOriginLatLong()
+{
+  return myMapSupplement->getOriginLatLong();
+}
+double KxMapSimple::getOriginAltitude()
+{
+  return myMapSupplement->getOriginAltitude();
+}
 void KxMapSimple::setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong,
                                       double altitude, KxMapChangeDetails *changeDetails)
 {
-  myMapSupplement->setOriginLatLongAlt(hasOriginLatLong, originLatLong, altitude,
-                                       changeDetails);
+  myMapSupplement->setOriginLatLongAlt(hasOriginLatLong, originLatLong, altitude, changeDetails);
 }
 void KxMapSimple::writeSupplementToFunctor(KxFunctor1<const char *> *functor,
                                            const char *endOfLineChars)

@@ -91,8 +91,7 @@ bool KxMapSimple::handleMapCategory(KxArgumentBuilder *args)
 {
   const char *keyword = args ? args->getExtraString() : "";
   KxLog::log(KxLog::Normal, "KxMapSimple::handleMapCategory() read category %s", keyword);
-  bool ok = addScansToParser() &&
-            myLoadingParser->addHandler("Sources:", &myHandleSourcesCB) &&
+  bool ok = addScansToParser() && myLoadingParser->addHandler("Sources:", &myHandleSourcesCB) &&
             myMapInfo->addToFileParser(myLoadingParser.get()) &&
             myMapSupplement->addToFileParser(myLoadingParser.get()) &&
             myMapObjects->addToFileParser(myLoadingParser.get()) &&
@@ -142,9 +141,10 @@ bool KxMapSimple::addScansToParser()
       ok = false;
       continue;
     }
-    KxLog::log(KxLog::Verbose,
-               "KxMapSimple::addScansToParser() adding for type %s points keyword %s lines keyword %s",
-               scan->getScanType(), scan->getPointsKeyword(), scan->getLinesKeyword());
+    KxLog::log(
+        KxLog::Verbose,
+        "KxMapSimple::addScansToParser() adding for type %s points keyword %s lines keyword %s",
+        scan->getScanType(), scan->getPointsKeyword(), scan->getLinesKeyword());
     for (const char *keyword : {scan->getPointsKeyword(), scan->getLinesKeyword()})
     {
       if (keyword[0] == '\0')
@@ -188,8 +188,8 @@ bool KxMapSimple::handleSources(KxArgumentBuilder *args)
   std::list<std::string> names;
   for (size_t i = 0; args != nullptr && i < args->getArgc(); ++i)
   {
-    KxLog::log(KxLog::Normal, "KxMapSimple::handleSources() source #%i = %s",
-               static_cast<int>(i), args->getArg(i));
+    KxLog::log(KxLog::Normal, "KxMapSimple::handleSources() source #%i = %s", static_cast<int>(i),
+               args->getArg(i));
     names.push_back(args->getArg(i));
   }
   if (names.empty())
@@ -238,7 +238,8 @@ KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLin
 {
   if (keyword == nullptr || keyword[0] == '\0')
   {
-    KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() cannot find scan for empty tag");
+    KxLog::log(KxLog::Normal,
+               "KxMapSimple::findScanWithDataKeyword() cannot find scan for empty tag");
     return nullptr;
   }
   const std::string *scanType = nullptr;
@@ -261,7 +262,8 @@ KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLin
   auto it = myTypeToScanMap.find(*scanType);
   if (it == myTypeToScanMap.end())
   {
-    KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() error finding scan data for '%s' ",
+    KxLog::log(KxLog::Normal,
+               "KxMapSimple::findScanWithDataKeyword() error finding scan data for '%s' ",
                scanType->c_str());
     return nullptr;
   }
@@ -272,7 +274,8 @@ KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLin
     return nullptr;
   }
   bool lineData = strcasecmp(keyword, it->second->getLinesKeyword()) == 0;
-  KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() found scan for tag %s, isLineData = %i",
+  KxLog::log(KxLog::Normal,
+             "KxMapSimple::findScanWithDataKeyword() found scan for tag %s, isLineData = %i",
              keyword, lineData ? 1 : 0);
   if (lineData)
     myLoadingLinesAndDataStarted = true;
@@ -374,7 +377,8 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
 
 void KxMapSimple::clearParts(bool log)
 {
-  auto step = [log](const char *what) {
+  auto step = [log](const char *what)
+  {
     if (log)
       KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing %s", what);
   };
@@ -404,8 +408,7 @@ void KxMapSimple::clearParts(bool log)
 bool KxMapSimple::openForReading(ReadState &read)
 {
   createRealFileName(read.realName, read.fileName);
-  KxLog::log(KxLog::Normal, "Opening map file %s, given %s", read.realName.c_str(),
-             read.fileName);
+  KxLog::log(KxLog::Normal, "Opening map file %s, given %s", read.realName.c_str(), read.fileName);
   read.file = KxUtil::fopen(read.realName.c_str(), "rb");
   if (read.file == nullptr)
   {
@@ -442,8 +445,7 @@ void KxMapSimple::readHeader(ReadState &read)
   invokeFirstLineCallbacks(read.firstLine.c_str());
   while (line != nullptr && !myIsCancelReading)
   {
-    if (!myLoadingParser->parseLine(line, scratch.empty() ? nullptr : &scratch[0],
-                                    scratch.size()))
+    if (!myLoadingParser->parseLine(line, scratch.empty() ? nullptr : &scratch[0], scratch.size()))
     {
       parsed = false;
       break;
@@ -455,9 +457,8 @@ void KxMapSimple::readHeader(ReadState &read)
   {
     if (!scratch.empty())
       scratch.back() = '\0';
-    writeError(read.errorBuffer, read.errorBufferLength,
-               "Map invalid: '%s' not a valid map (%s)", read.fileName,
-               scratch.empty() ? "" : scratch.c_str());
+    writeError(read.errorBuffer, read.errorBufferLength, "Map invalid: '%s' not a valid map (%s)",
+               read.fileName, scratch.empty() ? "" : scratch.c_str());
     KxLog::log(KxLog::Terse, "Could not load map file '%s'", read.fileName);
   }
   if (!myLoadingGotMapCategory)
@@ -467,10 +468,9 @@ void KxMapSimple::readHeader(ReadState &read)
                  "Map invalid, '%s' is a '%s'. This software version supports up to '%s'.",
                  read.fileName, read.firstLine.c_str(), myMapCategoryList.back().c_str());
     else
-      writeError(read.errorBuffer, read.errorBufferLength,
-                 "Map invalid, '%s' was not a map file.", read.fileName);
-    KxLog::log(KxLog::Terse,
-               "Could not load map file '%s' it was not a recognized map format (%s)",
+      writeError(read.errorBuffer, read.errorBufferLength, "Map invalid, '%s' was not a map file.",
+                 read.fileName);
+    KxLog::log(KxLog::Terse, "Could not load map file '%s' it was not a recognized map format (%s)",
                read.fileName, read.firstLineRaw.c_str());
   }
 }
@@ -524,7 +524,8 @@ bool KxMapSimple::checkExtent(ReadState &read)
   if (scan == nullptr)
     return true;
   double minX, minY, maxX, maxY;
-  auto extent = [&]() {
+  auto extent = [&]()
+  {
     minX = std::min(scan->getMinPos().getX(), scan->getLineMinPos().getX());
     minY = std::min(scan->getMinPos().getY(), scan->getLineMinPos().getY());
     maxX = std::max(scan->getMaxPos().getX(), scan->getLineMaxPos().getX());
@@ -534,7 +535,9 @@ bool KxMapSimple::checkExtent(ReadState &read)
   if (!extent())
     return true;
   KxLog::log(KxLog::Terse,
-             "KxMapSimple: Problem loading map.  Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.  Recalculating mins and maxes.",
+             "KxMapSimple: Problem loading map.  Map invalid: x or y is more than 2 km in length, "
+             "so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), "
+             "dist X %.0f dist Y %.0f.  Recalculating mins and maxes.",
              minX, minY, maxX, maxY, maxX - minX, maxY - minY);
   for (const std::string &type : myScanTypeList)
   {
@@ -549,15 +552,19 @@ bool KxMapSimple::checkExtent(ReadState &read)
   if (!extent())
   {
     KxLog::log(KxLog::Terse,
-               "KxMapSimple: Recalculating mins and maxes took care of the problem.  New values Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.",
+               "KxMapSimple: Recalculating mins and maxes took care of the problem.  New values "
+               "Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.",
                minX, minY, maxX, maxY, maxX - minX, maxY - minY);
     return true;
   }
   writeError(read.errorBuffer, read.errorBufferLength,
-             "Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f",
+             "Map invalid: x or y is more than 2 km in length, so there was most likely corruption "
+             "somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f",
              minX, minY, maxX, maxY, maxX - minX, maxY - minY);
   KxLog::log(KxLog::Terse,
-             "KxMapSimple: Failed to load map.  Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.",
+             "KxMapSimple: Failed to load map.  Map invalid: x or y is more than 2 km in length, "
+             "so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), "
+             "dist X %.0f dist Y %.0f.",
              minX, minY, maxX, maxY, maxX - minX, maxY - minY);
   return false;
 }

@@ -18,7 +18,10 @@
 
 namespace
 {
-int64_t millis(const KxTime &t) { return t.getSec() * 1000 + t.getMSec(); }
+int64_t millis(const KxTime &t)
+{
+  return t.getSec() * 1000 + t.getMSec();
+}
 } // namespace
 
 bool KxMapSimple::set(KxMapInterface *other)
@@ -59,17 +62,14 @@ bool KxMapSimple::set(KxMapInterface *other)
     scan->setLines(other->getLines(t), t, other->getLinesAreSorted(t), nullptr);
     scan->setResolution(other->getResolution(t), t, nullptr);
   }
-  myMapSupplement->setOriginLatLongAlt(other->hasOriginLatLongAlt(),
-                                       other->getOriginLatLong(),
+  myMapSupplement->setOriginLatLongAlt(other->hasOriginLatLongAlt(), other->getOriginLatLong(),
                                        other->getOriginAltitude(), nullptr);
   KxMapInfo *otherInactive = other->getInactiveInfo();
   if (otherInactive != nullptr)
     for (const std::string &infoName : infoNames)
-      myInactiveInfo->setInfo(infoName.c_str(), otherInactive->getInfo(infoName.c_str()),
-                              nullptr);
+      myInactiveInfo->setInfo(infoName.c_str(), otherInactive->getInfo(infoName.c_str()), nullptr);
   if (other->getInactiveObjects() != nullptr)
-    myInactiveObjects->setMapObjects(other->getInactiveObjects()->getMapObjects(), true,
-                                     nullptr);
+    myInactiveObjects->setMapObjects(other->getInactiveObjects()->getMapObjects(), true, nullptr);
   if (other->getChildObjects() != nullptr)
     myChildObjects->setMapObjects(other->getChildObjects()->getMapObjects(), true, nullptr);
   updateSummaryScan();
@@ -221,7 +221,10 @@ void KxMapSimple::setQuiet(bool isQuiet)
   myIsQuietFile = isQuiet;
 }
 
-void KxMapSimple::mapChanged() { mapChanged(true, true); }
+void KxMapSimple::mapChanged()
+{
+  mapChanged(true, true);
+}
 
 void KxMapSimple::mapChanged(bool isPathPlanningChanged, bool isLocalizationChanged)
 {
@@ -236,8 +239,8 @@ void KxMapSimple::mapChanged(bool isPathPlanningChanged, bool isLocalizationChan
   bool supplementChanged = millis(supplementTime) != millis(myTimeMapSupplementChanged) ||
                            myMapSupplement->getChangeCount() != myLastSupplementChangeCount;
   // Every scan type counts, not only the one with the earliest time.
-  bool scansChanged = millis(scanTime) != millis(myTimeMapScanChanged) ||
-                      scansChangedSinceLastSeen(false);
+  bool scansChanged =
+      millis(scanTime) != millis(myTimeMapScanChanged) || scansChangedSinceLastSeen(false);
   if (!infoChanged && !objectsChanged && !supplementChanged && !scansChanged)
   {
     KxLog::log(KxLog::Verbose, "KxMapSimple::mapChanged(): Map was not changed");
@@ -246,15 +249,15 @@ void KxMapSimple::mapChanged(bool isPathPlanningChanged, bool isLocalizationChan
   {
     KxLog::LogLevel level = static_cast<KxLog::LogLevel>(getMapChangedLogLevel());
     KxLog::log(level,
-               "KxMapSimple::mapChanged() msecs-objects: %i, msecs-points: %i, msecs-mapInfo: %i msecs-supplement: %i",
+               "KxMapSimple::mapChanged() msecs-objects: %i, msecs-points: %i, msecs-mapInfo: %i "
+               "msecs-supplement: %i",
                objectsChanged ? 1 : 0, scansChanged ? 1 : 0, infoChanged ? 1 : 0,
                supplementChanged ? 1 : 0);
     if (infoChanged)
       updateMapCategory(nullptr);
     if (scansChanged)
       updateSummaryScan();
-    myMapChangedHelper->invokeMapChangedCallbacks(isPathPlanningChanged,
-                                                  isLocalizationChanged);
+    myMapChangedHelper->invokeMapChangedCallbacks(isPathPlanningChanged, isLocalizationChanged);
     KxLog::log(level, "KxMapSimple: Done calling mapChanged callbacks");
   }
   myTimeMapInfoChanged = infoTime;

@@ -58,14 +58,13 @@ void writeScanSummaries(KxFunctor1<const char *> *functor, const std::list<std::
       sources += " " + type;
     KxMapText::writeLine(functor, "%s%s", sources.c_str(), eol);
   }
-  forEachScan(types, scans, [&](KxMapScan *scan, const std::string &type) {
-    scan->writeSummaryToFunctor(functor, eol, type.c_str());
-  });
+  forEachScan(types, scans,
+              [&](KxMapScan *scan, const std::string &type)
+              { scan->writeSummaryToFunctor(functor, eol, type.c_str()); });
 }
 } // namespace
 
-void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor,
-                                 const char *endOfLineChars)
+void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
   KxMapText::writeLine(functor, "%s%s", getMapCategory(), eol);
@@ -79,17 +78,16 @@ void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor,
   for (const KxArgumentBuilder *line : myRemainderList)
     if (line != nullptr)
       KxMapText::writeLine(functor, "%s%s", line->getFullString(), eol);
-  forEachScan(myScanTypeList, myTypeToScanMap, [&](KxMapScan *scan, const std::string &) {
-    scan->writeLinesToFunctor(functor, eol);
-  });
-  forEachScan(myScanTypeList, myTypeToScanMap, [&](KxMapScan *scan, const std::string &) {
-    scan->writePointsToFunctor(functor, eol);
-  });
+  forEachScan(myScanTypeList, myTypeToScanMap,
+              [&](KxMapScan *scan, const std::string &)
+              { scan->writeLinesToFunctor(functor, eol); });
+  forEachScan(myScanTypeList, myTypeToScanMap,
+              [&](KxMapScan *scan, const std::string &)
+              { scan->writePointsToFunctor(functor, eol); });
 }
 
 void KxMapSimple::writeObjectsToFunctor(KxFunctor1<const char *> *functor,
-                                        const char *endOfLineChars,
-                                        bool isWriteAsOldestCategory,
+                                        const char *endOfLineChars, bool isWriteAsOldestCategory,
                                         const char *mapCategory)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
@@ -130,9 +128,8 @@ void KxMapSimple::writeObjectsToFunctor(KxFunctor1<const char *> *functor,
   myMapObjects->writeObjectListToFunctor(functor, eol);
 }
 
-bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall,
-                            unsigned char *digestBuffer, int digestBufferLength,
-                            int64_t fileTime)
+bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall, unsigned char *digestBuffer,
+                            int digestBufferLength, int64_t fileTime)
 {
   if (fileName == nullptr || fileName[0] == '\0')
   {
@@ -151,8 +148,7 @@ bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall,
   {
     if (fileTime != -1)
     {
-      KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() setting time of %s",
-                 realName.c_str());
+      KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() setting time of %s", realName.c_str());
       KxUtil::setFileTime(realName.c_str(), static_cast<int>(fileTime));
     }
     myFileName = fileName;
@@ -199,8 +195,8 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
     myChecksumCalculator->setSecondFunctor(nullptr);
   if (!file.commit())
   {
-    KxLog::log(KxLog::Terse, "Error saving map file %s.  Temp file cannot be moved. (%s)",
-               fileName, file.getErrorText().c_str());
+    KxLog::log(KxLog::Terse, "Error saving map file %s.  Temp file cannot be moved. (%s)", fileName,
+               file.getErrorText().c_str());
     return false;
   }
   return true;

@@ -47,8 +47,7 @@ bool isActiveState(int state)
 {
   return state == KxClientBase::STATE_OPENED_SOCKET ||
          state == KxClientBase::STATE_EXCHANGED_INTROS ||
-         state == KxClientBase::STATE_WAITING_LIST ||
-         state == KxClientBase::STATE_CONNECTED;
+         state == KxClientBase::STATE_WAITING_LIST || state == KxClientBase::STATE_CONNECTED;
 }
 
 /// Overwrites a secret before its memory is given back.
@@ -63,20 +62,17 @@ void wipe(std::string &secret)
 
 KxClientBase::KxClientBase()
     : myIntroFlags(0), myState(STATE_NO_CONNECTION), myUdpConfirmedFrom(false),
-      myUdpConfirmedTo(false), myTcpOnlyTo(false), myTcpOnlyFrom(false),
-      myIsRunningAsync(false), myDisconnectSoon(false),
-      myDisconnectSoonStarted(false), myStopRequested(false), myQuiet(false),
-      myDebugLogging(false), myVerboseLogLevel(KxLog::Verbose),
-      myConnectPhase(0), myTimeoutTime(10), myServerReportedUdpPort(0),
-      myUdpPort(0), myAuthKey(0), myIntroKey(0), myBackupTimeout(-1.0),
-      myReceivedDataList(false), myReceivedArgRetList(false),
+      myUdpConfirmedTo(false), myTcpOnlyTo(false), myTcpOnlyFrom(false), myIsRunningAsync(false),
+      myDisconnectSoon(false), myDisconnectSoonStarted(false), myStopRequested(false),
+      myQuiet(false), myDebugLogging(false), myVerboseLogLevel(KxLog::Verbose), myConnectPhase(0),
+      myTimeoutTime(10), myServerReportedUdpPort(0), myUdpPort(0), myAuthKey(0), myIntroKey(0),
+      myBackupTimeout(-1.0), myReceivedDataList(false), myReceivedArgRetList(false),
       myReceivedGroupAndFlagsList(false),
       myServerShutdownCBList("addServerShutdownCB: Invalid position"),
       myDisconnectOnErrorCBList("addDisconnectOnErrorCB: Invalid position"),
       myCycleCallbacks("addCycleCallback: Invalid position"),
       myProcessPacketCB(this, &KxClientBase::processPacket, nullptr, true),
-      myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp),
-      myRejected(0)
+      myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp), myRejected(0)
 {
   myDataMutex.setLogName("KxClientBase::myDataMutex");
   myMapsMutex.setLogName("KxClientBase::myMapsMutex");
@@ -114,8 +110,7 @@ KxClientBase::~KxClientBase()
   wipe(myPassword);
 }
 
-void KxClientBase::setRobotName(const char *name, bool debugLogging,
-                                int robotIndex)
+void KxClientBase::setRobotName(const char *name, bool debugLogging, int robotIndex)
 {
   myRobotName = name != nullptr ? name : "";
   myDebugLogging = debugLogging;
@@ -152,8 +147,7 @@ void KxClientBase::enforceProtocolVersion(const char *protocolVersion, bool log)
   writeLocked(myDataMutex, myEnforceProtocolVersion,
               protocolVersion != nullptr ? protocolVersion : "");
   if (log)
-    KxLog::log(KxLog::Normal, "%sNew enforceProtocolVersionSet",
-               myLogPrefix.c_str());
+    KxLog::log(KxLog::Normal, "%sNew enforceProtocolVersionSet", myLogPrefix.c_str());
 }
 
 void KxClientBase::setConnectTimeoutTime(int seconds)
@@ -260,12 +254,11 @@ void KxClientBase::clearDataList(bool lock)
   myReceivedGroupAndFlagsList = false;
 }
 
-bool KxClientBase::blockingConnect(const char *host, int port, bool log,
-                                   const char *user, const char *password,
-                                   const char *openOnIP)
+bool KxClientBase::blockingConnect(const char *host, int port, bool log, const char *user,
+                                   const char *password, const char *openOnIP)
 {
-  if (startNonBlockingConnect(host, port, log, user, password, nullptr,
-                              openOnIP) != NON_BLOCKING_CONTINUE)
+  if (startNonBlockingConnect(host, port, log, user, password, nullptr, openOnIP) !=
+      NON_BLOCKING_CONTINUE)
     return false;
   int ret;
   while ((ret = getNonBlockingConnectState()) == NON_BLOCKING_CONTINUE)
@@ -273,10 +266,8 @@ bool KxClientBase::blockingConnect(const char *host, int port, bool log,
   return ret == NON_BLOCKING_CONNECTED;
 }
 
-int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
-                                          const char *user,
-                                          const char *password,
-                                          KxSocket *tcpSocket,
+int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log, const char *user,
+                                          const char *password, KxSocket *tcpSocket,
                                           const char *openOnIP)
 {
   const char *prefix = myLogPrefix.c_str();
@@ -286,19 +277,17 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
     std::lock_guard<KxMutex> guard(myDataMutex);
     if (myState == STATE_LOST_CONNECTION)
     {
-      KxLog::log(KxLog::Normal,
-                 "%sTrying a connection on a client that'd lost connection.", prefix);
+      KxLog::log(KxLog::Normal, "%sTrying a connection on a client that'd lost connection.",
+                 prefix);
       resetConnection(true);
     }
   }
 
   int state = myState;
-  if (state != STATE_NO_CONNECTION && state != STATE_FAILED_CONNECTION &&
-      state != STATE_REJECTED)
+  if (state != STATE_NO_CONNECTION && state != STATE_FAILED_CONNECTION && state != STATE_REJECTED)
   {
     if (!isQuietLog())
-      KxLog::log(KxLog::Terse,
-                 "%sConnection already established or being connected.", prefix);
+      KxLog::log(KxLog::Terse, "%sConnection already established or being connected.", prefix);
     return NON_BLOCKING_FAILED;
   }
 
@@ -354,14 +343,12 @@ bool KxClientBase::openUdpSocket(const char *openOnIP)
 {
   const char *prefix = myLogPrefix.c_str();
   bool ok = myUdpSocket.create(KxSocket::UDP) &&
-            myUdpSocket.bindFirstFreePort(UDP_START_PORT, openOnIP) &&
-            myUdpSocket.setNonBlock();
+            myUdpSocket.bindFirstFreePort(UDP_START_PORT, openOnIP) && myUdpSocket.setNonBlock();
   if (!ok)
   {
     myUdpSocket.setLinger(0);
     if (!isQuietLog())
-      KxLog::log(KxLog::Terse, "%sconnect: Failed to open udp socket, forcing TCP",
-                 prefix);
+      KxLog::log(KxLog::Terse, "%sconnect: Failed to open udp socket, forcing TCP", prefix);
     myTcpOnlyTo = true;
     myTcpOnlyFrom = true;
   }
@@ -372,8 +359,7 @@ bool KxClientBase::openUdpSocket(const char *openOnIP)
   return ok;
 }
 
-bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/,
-                                   const char *openOnIP)
+bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/, const char *openOnIP)
 {
   const char *prefix = myLogPrefix.c_str();
   if (myDebugLogging)
@@ -389,8 +375,7 @@ bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/,
     KxLog::log(KxLog::Normal, "%sb", prefix);
   if (!myTcpSocket.setNonBlock())
   {
-    KxLog::log(KxLog::Terse, "%sFailed to set TCP socket nonblock, could not connect",
-               prefix);
+    KxLog::log(KxLog::Terse, "%sFailed to set TCP socket nonblock, could not connect", prefix);
     return false;
   }
   // Requests are small: each goes out at once, not after the peer's
@@ -417,7 +402,8 @@ int KxClientBase::getNonBlockingConnectState()
   const char *prefix = myLogPrefix.c_str();
   // Closes the attempt; a rejection or a lost connection stays visible to
   // the caller.
-  auto fail = [this](int state) {
+  auto fail = [this](int state)
+  {
     closeSockets();
     if (state != STATE_NO_CONNECTION)
       myState = state;
@@ -430,8 +416,7 @@ int KxClientBase::getNonBlockingConnectState()
       KxLog::log(KxLog::Normal, "%s5", prefix);
     loopOnce();
     int state = myState;
-    if (state == STATE_NO_CONNECTION || state == STATE_REJECTED ||
-        state == STATE_LOST_CONNECTION)
+    if (state == STATE_NO_CONNECTION || state == STATE_REJECTED || state == STATE_LOST_CONNECTION)
       return fail(state);
     if (state != STATE_CONNECTED)
     {
@@ -488,15 +473,13 @@ int KxClientBase::getNonBlockingConnectState()
         setTcpOnlyToServer();
         if (!isQuietLog())
           KxLog::log(KxLog::Normal,
-                     "%sDidn't get confirmation of UDP from server, switching to TCP.",
-                     prefix);
+                     "%sDidn't get confirmation of UDP from server, switching to TCP.", prefix);
       }
       if (!to)
       {
         writeLocked(myDataMutex, myTcpOnlyTo, true);
         if (!isQuietLog())
-          KxLog::log(KxLog::Normal,
-                     "%sDidn't get confirmation of UDP to server, switching to TCP.",
+          KxLog::log(KxLog::Normal, "%sDidn't get confirmation of UDP to server, switching to TCP.",
                      prefix);
       }
     }
@@ -510,8 +493,8 @@ int KxClientBase::getNonBlockingConnectState()
                    "%sTimeout %d startedMSecSince %d startedUdpWaitMSecSince %d "
                    "udpFrom %d udpTo %d tcpOnlyFrom %d tcpOnlyTo %d",
                    prefix, timeout, myStartedConnection.elapsedMsec(), udpWait,
-                   myUdpConfirmedFrom ? 1 : 0, myUdpConfirmedTo ? 1 : 0,
-                   myTcpOnlyFrom ? 1 : 0, myTcpOnlyTo ? 1 : 0);
+                   myUdpConfirmedFrom ? 1 : 0, myUdpConfirmedTo ? 1 : 0, myTcpOnlyFrom ? 1 : 0,
+                   myTcpOnlyTo ? 1 : 0);
       }
       setState(STATE_FAILED_CONNECTION);
     }
@@ -531,13 +514,13 @@ bool KxClientBase::setupPacket(KxNetPacket *packet)
   if (packet == nullptr)
     return false;
   int state = myState;
-  if (state == STATE_NO_CONNECTION || state == STATE_FAILED_CONNECTION ||
-      state == STATE_REJECTED || state == STATE_LOST_CONNECTION)
+  if (state == STATE_NO_CONNECTION || state == STATE_FAILED_CONNECTION || state == STATE_REJECTED ||
+      state == STATE_LOST_CONNECTION)
     return false;
   // The length on the wire, checksum included.
-  int wireLength = packet->getLength() +
-                   (packet->isFooterAdded() ? 0 : KxNetPacket::FOOTER_LENGTH);
-  auto bad = [&](int length) {
+  int wireLength = packet->getLength() + (packet->isFooterAdded() ? 0 : KxNetPacket::FOOTER_LENGTH);
+  auto bad = [&](int length)
+  {
     const char *name = getName(packet);
     KxLog::log(KxLog::Terse, "%s: setupPacket packet for command %s packet is bad at %d",
                myLogPrefix.c_str(), name ? name : "", length);
@@ -595,7 +578,10 @@ bool KxClientBase::disconnectInternal()
   return ret;
 }
 
-void KxClientBase::disconnectSoon() { myDisconnectSoon = true; }
+void KxClientBase::disconnectSoon()
+{
+  myDisconnectSoon = true;
+}
 
 void KxClientBase::closeSockets()
 {
@@ -687,8 +673,8 @@ void KxClientBase::loopOnce()
   {
     if (myDisconnectSoon)
     {
-      KxLog::log(KxLog::Normal, "%sKxClientBase disconnecting soon, running async = %i",
-                 prefix, myIsRunningAsync ? 1 : 0);
+      KxLog::log(KxLog::Normal, "%sKxClientBase disconnecting soon, running async = %i", prefix,
+                 myIsRunningAsync ? 1 : 0);
       if (myIsRunningAsync)
       {
         disconnectInternal();
@@ -711,8 +697,7 @@ void KxClientBase::loopOnce()
     if (!myTcpReceiver.readData())
     {
       if (!isQuietLog())
-        KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't recv).",
-                   prefix);
+        KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't recv).", prefix);
       connectionLost(false);
     }
     else if (isActiveState(myState))
@@ -771,8 +756,7 @@ void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
 void KxClientBase::processServerShutdown()
 {
   if (!isQuietLog())
-    KxLog::log(KxLog::Normal, "%sServer shutting down and closed connection.",
-               myLogPrefix.c_str());
+    KxLog::log(KxLog::Normal, "%sServer shutting down and closed connection.", myLogPrefix.c_str());
   stopRunning();
   disconnect();
   setState(STATE_LOST_CONNECTION);
@@ -803,8 +787,9 @@ void KxClientBase::processPacketExchangedIntros(KxNetPacket *packet)
       key = myAuthKey;
     }
     if (!isQuietLog())
-      KxLog::log(KxLog::Terse, tcpOnly ? "%sClient now connected to server (tcp only)."
-                                       : "%sClient now connected to server.",
+      KxLog::log(KxLog::Terse,
+                 tcpOnly ? "%sClient now connected to server (tcp only)."
+                         : "%sClient now connected to server.",
                  prefix);
     setState(STATE_WAITING_LIST);
     KxNetPacket intro;
@@ -867,15 +852,14 @@ void KxClientBase::processPacketNotConnected(KxNetPacket *packet)
   if (processPacketAfterLogin(packet, myState))
     return;
   if (command == CMD_UDP_CONFIRMATION)
-    KxLog::log(KxLog::Terse,
-               "KxClientBase: Udp Confirmation received when not in STATE_CONNECTED");
+    KxLog::log(KxLog::Terse, "KxClientBase: Udp Confirmation received when not in STATE_CONNECTED");
   else if (command == CMD_UDP_INTRODUCTION)
     KxLog::log(KxLog::Terse, "KxClientBase: Udp Introduction received over tcp... "
                              "when not in STATE_CONNECTED");
   else
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%sBogus packet of %u command %d long (probably after close)",
-               myLogPrefix.c_str(), command, packet->getLength());
+               "%sBogus packet of %u command %d long (probably after close)", myLogPrefix.c_str(),
+               command, packet->getLength());
 }
 
 bool KxClientBase::processPacketAfterLogin(KxNetPacket *packet, int state)
@@ -885,14 +869,13 @@ bool KxClientBase::processPacketAfterLogin(KxNetPacket *packet, int state)
   if (command == CMD_INTRODUCTION)
   {
     if (!isQuietLog())
-      KxLog::log(KxLog::Terse,
-                 "%sIntroduction received when not in STATE_OPENED_SOCKET", prefix);
+      KxLog::log(KxLog::Terse, "%sIntroduction received when not in STATE_OPENED_SOCKET", prefix);
     return true;
   }
   if (command == CMD_CONNECTED)
   {
-    KxLog::log(KxLog::Terse,
-               "%sConnected packet received not during STATE_EXCHANGED_INTROS", prefix);
+    KxLog::log(KxLog::Terse, "%sConnected packet received not during STATE_EXCHANGED_INTROS",
+               prefix);
     return true;
   }
   if (command == CMD_REJECTED)
@@ -949,8 +932,8 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
   if (!isQuietLog())
   {
     if (udpPort != 0)
-      KxLog::log(detail, "%sConnection to version %s with udp port %u", prefix,
-                 serverVersion, udpPort);
+      KxLog::log(detail, "%sConnection to version %s with udp port %u", prefix, serverVersion,
+                 udpPort);
     else
       KxLog::log(detail, "%sConnection to version %s", prefix, serverVersion);
   }
@@ -965,11 +948,9 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
       strcasecmp(myEnforceProtocolVersion.c_str(), serverProtocol) != 0)
   {
     myRejected = 3;
-    myRejectedString =
-        "Client rejecting server, since server protocol version does not match";
+    myRejectedString = "Client rejecting server, since server protocol version does not match";
     KxLog::log(KxLog::Normal,
-               "%sClient rejecting server, since server protocol version does not match",
-               prefix);
+               "%sClient rejecting server, since server protocol version does not match", prefix);
     setState(STATE_REJECTED);
     return;
   }
@@ -1023,8 +1004,8 @@ void KxClientBase::handleRejected(KxNetPacket *packet)
     switch (myRejected)
     {
     case 1:
-      KxLog::log(KxLog::Normal,
-                 "%sServer rejected connection because of bad user/password", prefix);
+      KxLog::log(KxLog::Normal, "%sServer rejected connection because of bad user/password",
+                 prefix);
       break;
     case 2:
       KxLog::log(KxLog::Normal,
@@ -1045,8 +1026,7 @@ void KxClientBase::handleRejected(KxNetPacket *packet)
                  prefix);
       break;
     default:
-      KxLog::log(KxLog::Normal,
-                 "%sServer rejected connection for unknown reason %d '%s'", prefix,
+      KxLog::log(KxLog::Normal, "%sServer rejected connection for unknown reason %d '%s'", prefix,
                  myRejected, str);
       break;
     }
@@ -1081,21 +1061,18 @@ void KxClientBase::processPacketUdp(KxNetPacket *packet, sockaddr_in *from)
     processPacket(packet, false);
     return;
   }
-  const unsigned char *b =
-      reinterpret_cast<const unsigned char *>(&from->sin_addr.s_addr);
-  KxLog::log(KxLog::Normal, "%sBogus UDP packet from %d.%d.%d.%d %d", myLogPrefix.c_str(),
-             b[0], b[1], b[2], b[3], ntohs(from->sin_port));
+  const unsigned char *b = reinterpret_cast<const unsigned char *>(&from->sin_addr.s_addr);
+  KxLog::log(KxLog::Normal, "%sBogus UDP packet from %d.%d.%d.%d %d", myLogPrefix.c_str(), b[0],
+             b[1], b[2], b[3], ntohs(from->sin_port));
 }
 
 bool KxClientBase::acceptUdpIntroduction(KxNetPacket *packet, const sockaddr_in *from)
 {
   const char *prefix = myLogPrefix.c_str();
   const int state = myState;
-  if (state != STATE_EXCHANGED_INTROS && state != STATE_WAITING_LIST &&
-      state != STATE_CONNECTED)
+  if (state != STATE_EXCHANGED_INTROS && state != STATE_WAITING_LIST && state != STATE_CONNECTED)
   {
-    KxLog::log(KxLog::Terse, "%sUdp introduction packet received while not connected",
-               prefix);
+    KxLog::log(KxLog::Terse, "%sUdp introduction packet received while not connected", prefix);
     return false;
   }
   if (myUdpConfirmedFrom)
@@ -1103,8 +1080,7 @@ bool KxClientBase::acceptUdpIntroduction(KxNetPacket *packet, const sockaddr_in 
   uint32_t key = packet->bufToUByte4();
   if (!packet->isValid() || key != myIntroKey)
   {
-    KxLog::log(KxLog::Terse, "%sUdp introduction packet received with wrong introKey",
-               prefix);
+    KxLog::log(KxLog::Terse, "%sUdp introduction packet received with wrong introKey", prefix);
     return false;
   }
   int port = ntohs(from->sin_port);
@@ -1191,14 +1167,16 @@ void KxClientBase::buildList(KxNetPacket *packet)
   char group[512];
   char flags[512];
 
-  auto ownName = [&]() {
+  auto ownName = [&]()
+  {
     const char *own = getName(command, true);
     return own ? own : "";
   };
-  auto truncated = [&](int index, int count) {
+  auto truncated = [&](int index, int count)
+  {
     KxLog::log(KxLog::Normal,
-               "%sbuildList: packet %d ends after %d of its %d entries, rest dropped",
-               prefix, command, index, count);
+               "%sbuildList: packet %d ends after %d of its %d entries, rest dropped", prefix,
+               command, index, count);
   };
 
   std::lock_guard<KxMutex> guard(myMapsMutex);
@@ -1220,8 +1198,8 @@ void KxClientBase::buildList(KxNetPacket *packet)
         truncated(i, count);
         break;
       }
-      KxLog::log(detail, "%sNew entry number %d for data %s with description %s",
-                 prefix, dataCommand, name, description);
+      KxLog::log(detail, "%sNew entry number %d for data %s with description %s", prefix,
+                 dataCommand, name, description);
       KxClientData *data = new KxClientData(name, description, dataCommand);
       myNameIntMap[name] = dataCommand;
       auto it = myIntDataMap.find(dataCommand);
@@ -1237,11 +1215,9 @@ void KxClientBase::buildList(KxNetPacket *packet)
     }
   }
   else if (command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE ||
-           command == CMD_LISTGROUPANDFLAGS ||
-           command == CMD_LISTGROUPANDFLAGSSINGLE)
+           command == CMD_LISTGROUPANDFLAGS || command == CMD_LISTGROUPANDFLAGSSINGLE)
   {
-    const bool argRet =
-        command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE;
+    const bool argRet = command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE;
     int count = 1;
     if (command == CMD_LISTARGRET)
     {
@@ -1264,8 +1240,7 @@ void KxClientBase::buildList(KxNetPacket *packet)
       auto it = myIntDataMap.find(dataCommand);
       if (it == myIntDataMap.end())
       {
-        KxLog::log(KxLog::Normal, "%sbuildList: Unknown command %s %d", prefix,
-                   ownName(), command);
+        KxLog::log(KxLog::Normal, "%sbuildList: Unknown command %s %d", prefix, ownName(), command);
         break;
       }
       if (argRet)
@@ -1296,8 +1271,8 @@ void KxClientBase::buildList(KxNetPacket *packet)
   }
   else
   {
-    KxLog::log(KxLog::Terse, "%sbuildList: Unhandled packet type %s %d", prefix,
-               ownName(), command);
+    KxLog::log(KxLog::Terse, "%sbuildList: Unhandled packet type %s %d", prefix, ownName(),
+               command);
   }
 }
 
@@ -1313,12 +1288,11 @@ void KxClientBase::dispatch(KxNetPacket *packet)
   }
   if (data == nullptr)
   {
-    KxLog::log(KxLog::Terse, "%sGot packet for %d which doesn't exist, packet was %d long",
-               prefix, command, packet->getLength());
+    KxLog::log(KxLog::Terse, "%sGot packet for %d which doesn't exist, packet was %d long", prefix,
+               command, packet->getLength());
     packet->log();
     std::string bytes;
-    const unsigned char *buf =
-        reinterpret_cast<const unsigned char *>(packet->getBuf());
+    const unsigned char *buf = reinterpret_cast<const unsigned char *>(packet->getBuf());
     char one[8];
     for (int i = 0; i < packet->getLength(); i++)
     {
@@ -1332,8 +1306,8 @@ void KxClientBase::dispatch(KxNetPacket *packet)
   std::lock_guard<KxMutex> guard(data->getMutex());
   std::list<KxFunctor1<KxNetPacket *> *> functors = data->getFunctorList();
   if (functors.empty())
-    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%sNo functor to handle command %d", prefix, command);
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sNo functor to handle command %d",
+               prefix, command);
   for (KxFunctor1<KxNetPacket *> *functor : functors)
   {
     packet->resetRead();
@@ -1354,21 +1328,21 @@ bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
   KxClientData *data = findData(name, &known);
   if (!known)
   {
-    KxLog::log(KxLog::Normal, "%saddHandler: There is no data by the name \"%s\" to handle",
-               prefix, name);
+    KxLog::log(KxLog::Normal, "%saddHandler: There is no data by the name \"%s\" to handle", prefix,
+               name);
     return false;
   }
   if (data == nullptr)
   {
-    KxLog::log(KxLog::Normal, "%saddHandler: There was no clientData for data \"%s\"",
-               prefix, name);
+    KxLog::log(KxLog::Normal, "%saddHandler: There was no clientData for data \"%s\"", prefix,
+               name);
     return false;
   }
   std::lock_guard<KxMutex> guard(data->getMutex());
   if (data->hasFunctors())
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%saddHandler: There is already a functor for data \"%s\", adding anyways",
-               prefix, name);
+               "%saddHandler: There is already a functor for data \"%s\", adding anyways", prefix,
+               name);
   data->addFunctor(functor);
   return true;
 }
@@ -1387,8 +1361,8 @@ bool KxClientBase::remHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
   }
   if (data == nullptr)
   {
-    KxLog::log(KxLog::Normal, "%sremHandler: There was no client data for data \"%s\"",
-               prefix, name);
+    KxLog::log(KxLog::Normal, "%sremHandler: There was no client data for data \"%s\"", prefix,
+               name);
     return false;
   }
   data->remFunctor(functor);
@@ -1404,13 +1378,12 @@ bool KxClientBase::request(const char *name, int mSec, KxNetPacket *packet)
                myLogPrefix.c_str(), name ? name : "");
     return false;
   }
-  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-             "%sRequesting data for \"%s\"", myLogPrefix.c_str(), name);
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sRequesting data for \"%s\"",
+             myLogPrefix.c_str(), name);
   return requestByCommand(command, mSec, packet);
 }
 
-bool KxClientBase::requestByCommand(unsigned int command, int mSec,
-                                    KxNetPacket *packet)
+bool KxClientBase::requestByCommand(unsigned int command, int mSec, KxNetPacket *packet)
 {
   KxNetPacket sending;
   sending.setCommand(REQ_REQUEST);
@@ -1418,8 +1391,7 @@ bool KxClientBase::requestByCommand(unsigned int command, int mSec,
   sending.byte4ToBuf(mSec);
   if (packet != nullptr)
   {
-    int end = packet->getLength() -
-              (packet->isFooterAdded() ? KxNetPacket::FOOTER_LENGTH : 0);
+    int end = packet->getLength() - (packet->isFooterAdded() ? KxNetPacket::FOOTER_LENGTH : 0);
     int start = packet->getHeaderLength();
     if (end > start)
       sending.dataToBuf(packet->getBuf() + start, end - start);
@@ -1432,9 +1404,8 @@ bool KxClientBase::requestByCommand(unsigned int command, int mSec,
 bool KxClientBase::requestOnce(const char *name, KxNetPacket *packet, bool quiet)
 {
   if (!quiet)
-    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%sRequesting data once for \"%s\"", myLogPrefix.c_str(),
-               name ? name : "");
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sRequesting data once for \"%s\"",
+               myLogPrefix.c_str(), name ? name : "");
   unsigned int command = findCommandFromName(name);
   if (command == 0)
     return false;
@@ -1457,8 +1428,7 @@ bool KxClientBase::requestOnceUdp(const char *name, KxNetPacket *packet, bool qu
 {
   if (!quiet)
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%sRequesting data once (UDP) for \"%s\"", myLogPrefix.c_str(),
-               name ? name : "");
+               "%sRequesting data once (UDP) for \"%s\"", myLogPrefix.c_str(), name ? name : "");
   unsigned int command = findCommandFromName(name);
   if (command == 0)
     return false;
@@ -1483,8 +1453,8 @@ bool KxClientBase::requestOnceWithString(const char *name, const char *str)
                myLogPrefix.c_str(), name ? name : "");
     return false;
   }
-  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-             "%sRequesting data once for \"%s\"", myLogPrefix.c_str(), name);
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sRequesting data once for \"%s\"",
+             myLogPrefix.c_str(), name);
   KxNetPacket packet;
   packet.strToBuf(str);
   packet.setCommand(static_cast<uint16_t>(findCommandFromName(name)));
@@ -1493,9 +1463,8 @@ bool KxClientBase::requestOnceWithString(const char *name, const char *str)
 
 bool KxClientBase::requestStop(const char *name)
 {
-  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-             "%sRequesting stop data for \"%s\"", myLogPrefix.c_str(),
-             name ? name : "");
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sRequesting stop data for \"%s\"",
+             myLogPrefix.c_str(), name ? name : "");
   unsigned int command = findCommandFromName(name);
   // A name the server does not list is refused, as for requestOnce.
   if (command == 0)

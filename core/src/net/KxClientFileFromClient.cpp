@@ -210,7 +210,8 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
   lastSent.setToNow();
 
   std::vector<char> buffer(CHUNK_SIZE);
-  auto sendChunk = [&](size_t length) {
+  auto sendChunk = [&](size_t length)
+  {
     KxNetPacket chunk;
     chunk.uByte2ToBuf(1);
     chunk.strToBuf(path.c_str());
@@ -232,8 +233,7 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
   }
   if (ok && std::ferror(file))
   {
-    KxLog::log(KxLog::Normal, "KxServerFileFromClient: Error sending file %s",
-               localName.c_str());
+    KxLog::log(KxLog::Normal, "KxServerFileFromClient: Error sending file %s", localName.c_str());
     sendControl(name, 3, path);
     writeLocked(myDataMutex, myIsWaitingForFile, false);
     ok = false;

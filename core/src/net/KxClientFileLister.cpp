@@ -26,8 +26,7 @@ void copyDir(char *dest, const char *src)
 } // namespace
 
 KxClientFileLister::KxClientFileLister(KxClientBase *client)
-    : myClient(client),
-      myCallbacks("KxClientFileListt::addUpdateCallback: Invalid position."),
+    : myClient(client), myCallbacks("KxClientFileListt::addUpdateCallback: Invalid position."),
       myGetDirListingCB(this, &KxClientFileLister::handleGetDirListing),
       myGetDirListingMultiplePacketsCB(this,
                                        &KxClientFileLister::handleGetDirListingMultiplePackets)
@@ -160,9 +159,15 @@ void KxClientFileLister::upOneDir()
     getDir(dir.c_str());
 }
 
-const char *KxClientFileLister::getCurrentDir() { return myCurrentDir; }
+const char *KxClientFileLister::getCurrentDir()
+{
+  return myCurrentDir;
+}
 
-const char *KxClientFileLister::getWaitingForDir() { return myWaitingForDir; }
+const char *KxClientFileLister::getWaitingForDir()
+{
+  return myWaitingForDir;
+}
 
 std::list<KxClientFileListerItem> KxClientFileLister::getDirectories()
 {
@@ -272,8 +277,7 @@ int KxClientFileLister::readListing(KxNetPacket *packet)
         break;
       if (!isSafeEntryName(item.getName()))
       {
-        KxLog::log(KxLog::Normal,
-                   "KxClientFileLister: Refusing entry with unsafe name '%s'",
+        KxLog::log(KxLog::Normal, "KxClientFileLister: Refusing entry with unsafe name '%s'",
                    item.getName());
         continue;
       }
@@ -363,9 +367,8 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
   // Every entry takes at least 14 bytes.
   if (!packet->isValid() || count * 14 > KxClientFile::remaining(packet))
   {
-    KxLog::log(KxLog::Terse,
-               "KxClientFileLister: Entry count %d does not match the reply for %s", count,
-               dir);
+    KxLog::log(KxLog::Terse, "KxClientFileLister: Entry count %d does not match the reply for %s",
+               count, dir);
     return failListing();
   }
   for (int i = 0; i < count; i++)
@@ -389,8 +392,8 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
       myFiles.push_back(item);
     else
       KxLog::log(KxLog::Normal,
-                 "KxClientFileLister: Got unknown file type (%d) for file %s (ignoring it)",
-                 type, item.getName());
+                 "KxClientFileLister: Got unknown file type (%d) for file %s (ignoring it)", type,
+                 item.getName());
   }
   return NOTHING_TO_REPORT;
 }

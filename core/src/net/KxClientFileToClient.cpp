@@ -80,8 +80,7 @@ void KxClientFileToClient::remUpdateCallback(KxFunctor1<int> *functor)
 }
 
 bool KxClientFileToClient::getFileFromDirectory(const char *directory, const char *fileName,
-                                                const char *clientFileName,
-                                                bool isSetTimestamp)
+                                                const char *clientFileName, bool isSetTimestamp)
 {
   KxNetPacket packet;
   const char *name = "getFile";
@@ -135,8 +134,7 @@ void KxClientFileToClient::cancelGet()
 {
   std::lock_guard<KxMutex> guard(myDataMutex);
   if (myIsWaitingForFile)
-    KxLog::log(KxLog::Normal, "KxClientFileToClient: Cancelled get of %s",
-               myFileWithPath.c_str());
+    KxLog::log(KxLog::Normal, "KxClientFileToClient: Cancelled get of %s", myFileWithPath.c_str());
   discardLocalFile();
   myIsWaitingForFile = false;
 }
@@ -168,7 +166,10 @@ bool KxClientFileToClient::finishLocalFile(bool setTime, int32_t fileTime)
   return good;
 }
 
-void KxClientFileToClient::handleGetFile(KxNetPacket *packet) { handleFileData(packet, false); }
+void KxClientFileToClient::handleGetFile(KxNetPacket *packet)
+{
+  handleFileData(packet, false);
+}
 
 void KxClientFileToClient::handleGetFileWithTimestamp(KxNetPacket *packet)
 {

@@ -34,8 +34,7 @@ private:
 };
 } // namespace
 
-bool KxClientHandlerConfig::NoCaseLess::operator()(const std::string &a,
-                                                   const std::string &b) const
+bool KxClientHandlerConfig::NoCaseLess::operator()(const std::string &a, const std::string &b) const
 {
   return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
@@ -48,13 +47,12 @@ KxClientHandlerConfig::KxClientHandlerConfig(KxClientBase *client, KxConfigInter
       mySaveConfigSucceededCBList(
           "KxClientHandlerConfig::addSaveConfigSucceededCB: Invalid position."),
       mySaveConfigFailedCBList("KxClientHandlerConfig::addSaveConfigFailedCB: Invalid position."),
-      myGotConfigDefaultsCBList(
-          "KxClientHandlerConfig::addGotConfigDefaultsCB: Invalid position."),
-      myClient(client),
-      myLastEditablePriority(KxPriority::CALIBRATION), myHaveLastEditablePriority(false),
-      myHaveGottenConfig(false), myIsDefaultConfigResetRequested(false),
-      myHaveGottenDefaults(false), myIsDefaultConfigCopyRequested(false), myIsQuiet(false),
-      myConfig(config), myDefaultConfig(defaultConfig), myLastPriorityHandlerAdded(false)
+      myGotConfigDefaultsCBList("KxClientHandlerConfig::addGotConfigDefaultsCB: Invalid position."),
+      myClient(client), myLastEditablePriority(KxPriority::CALIBRATION),
+      myHaveLastEditablePriority(false), myHaveGottenConfig(false),
+      myIsDefaultConfigResetRequested(false), myHaveGottenDefaults(false),
+      myIsDefaultConfigCopyRequested(false), myIsQuiet(false), myConfig(config),
+      myDefaultConfig(defaultConfig), myLastPriorityHandlerAdded(false)
 {
   myGotConfigCBList.setLogName("KxClientConfigHandler::myGotConfigCBList");
   mySaveConfigSucceededCBList.setLogName("KxClientConfigHandler::mySaveConfigSucceededCBList");
@@ -83,8 +81,7 @@ KxClientHandlerConfig::KxClientHandlerConfig(KxClientBase *client, KxConfigInter
   add("getConfigDefaultsByParamsV7",
       [this](KxNetPacket *p) { handleGetConfigDefaultsByParams(p, 7); });
   add("getConfigSectionFlags", [this](KxNetPacket *p) { handleGetConfigSectionFlags(p); });
-  add("getLastEditablePriority",
-      [this](KxNetPacket *p) { handleGetLastEditablePriority(p); });
+  add("getLastEditablePriority", [this](KxNetPacket *p) { handleGetLastEditablePriority(p); });
   add("setConfig", [this](KxNetPacket *p) { handleSetConfig(p); });
   add("setConfigBySections", [this](KxNetPacket *p) { handleSetConfigBySections(p); });
   add("setConfigBySectionsV2", [this](KxNetPacket *p) { handleSetConfigBySectionsV2(p); });
@@ -142,8 +139,7 @@ void KxClientHandlerConfig::remSaveConfigSucceededCB(KxFunctor *functor)
 {
   mySaveConfigSucceededCBList.remove(functor);
 }
-void KxClientHandlerConfig::addSaveConfigFailedCB(KxFunctor1<const char *> *functor,
-                                                  int position)
+void KxClientHandlerConfig::addSaveConfigFailedCB(KxFunctor1<const char *> *functor, int position)
 {
   mySaveConfigFailedCBList.add(functor, position);
 }
@@ -194,8 +190,14 @@ bool KxClientHandlerConfig::haveLastEditablePriority()
   return readLocked(myDataMutex, myHaveLastEditablePriority);
 }
 
-void KxClientHandlerConfig::lock() { myDataMutex.lock(); }
-void KxClientHandlerConfig::unlock() { myDataMutex.unlock(); }
+void KxClientHandlerConfig::lock()
+{
+  myDataMutex.lock();
+}
+void KxClientHandlerConfig::unlock()
+{
+  myDataMutex.unlock();
+}
 
 void KxClientHandlerConfig::setQuiet(bool isQuiet)
 {
@@ -208,8 +210,7 @@ void KxClientHandlerConfig::setQuiet(bool isQuiet)
 
 // ------------------------------------------------------- configuration writes
 
-bool KxClientHandlerConfig::addSectionToConfig(KxConfigInterface *config,
-                                               const char *categoryName,
+bool KxClientHandlerConfig::addSectionToConfig(KxConfigInterface *config, const char *categoryName,
                                                const char *sectionName, const char *comment,
                                                const char *displayName, const char *)
 {
@@ -233,8 +234,7 @@ bool KxClientHandlerConfig::addArgToList(KxConfigInterface *, KxConfigArg *listA
 
 // ------------------------------------------------------ by-section download
 
-void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySections,
-                                                int version)
+void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySections, int version)
 {
   if (myConfig == nullptr)
   {
@@ -266,14 +266,13 @@ void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySe
         if (!packet->isValid())
           break;
         if (number > 1)
-          KxLog::log(KxLog::Verbose, "%sAppending to config section %s, %s (packet %i)...",
-                     prefix, category.c_str(), name.c_str(), number);
+          KxLog::log(KxLog::Verbose, "%sAppending to config section %s, %s (packet %i)...", prefix,
+                     category.c_str(), name.c_str(), number);
         else
         {
           KxLog::log(KxLog::Verbose, "%sReceiving config section %s, %s...", prefix,
                      category.c_str(), name.c_str());
-          addSectionToConfig(myConfig, category.c_str(), name.c_str(), comment.c_str(), "",
-                             "");
+          addSectionToConfig(myConfig, category.c_str(), name.c_str(), comment.c_str(), "", "");
         }
       }
       section = name;
@@ -294,8 +293,7 @@ void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySe
       KxLog::log(KxLog::Terse, "KxClientHandlerConfig unknown type");
   }
   if (!packet->isValid())
-    KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record",
-               prefix);
+    KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record", prefix);
   if (!isBySections || packet->getDataLength() == 0)
   {
     KxLog::log(KxLog::Normal, "%sGot config from server.", prefix);
@@ -321,9 +319,8 @@ void KxClientHandlerConfig::handleGetConfigByParams(KxNetPacket *packet, int ver
 }
 
 bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
-                                                        KxConfigInterface *config,
-                                                        bool *isDone, ListArgMap *argMap,
-                                                        int version)
+                                                        KxConfigInterface *config, bool *isDone,
+                                                        ListArgMap *argMap, int version)
 {
   const char *prefix = myLogPrefix.c_str();
   if (packet == nullptr)
@@ -381,8 +378,7 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
       KxConfigArg *arg = nullptr;
       int childCount = 0, depth = 0;
       std::string section, list;
-      if (!clientArg.createArgByParam(packet, &arg, nullptr, &childCount, &section, &list,
-                                      &depth))
+      if (!clientArg.createArgByParam(packet, &arg, nullptr, &childCount, &section, &list, &depth))
       {
         KxLog::log(KxLog::Terse,
                    "handleGetConfigDataByParams:: KxClientHandlerConfig unknown param type");
@@ -392,8 +388,8 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
       if (depth < 0 || depth > KxClientArg::MAX_LIST_DEPTH + 1)
       {
         KxLog::log(KxLog::Terse,
-                   "%shandleGetConfigDataByParams:: param %s has invalid depth %d, dropped",
-                   prefix, arg->getName(), depth);
+                   "%shandleGetConfigDataByParams:: param %s has invalid depth %d, dropped", prefix,
+                   arg->getName(), depth);
         delete arg;
         continue;
       }
@@ -401,12 +397,10 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
       delete arg;
     }
     else
-      KxLog::log(KxLog::Terse,
-                 "handleGetConfigDataByParams:: KxClientHandlerConfig unknown type");
+      KxLog::log(KxLog::Terse, "handleGetConfigDataByParams:: KxClientHandlerConfig unknown type");
   }
   if (!packet->isValid())
-    KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record",
-               prefix);
+    KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record", prefix);
   return false;
 }
 
@@ -423,10 +417,11 @@ void KxClientHandlerConfig::clearMap(ListArgMap *argMap)
   argMap->clear();
 }
 
-void KxClientHandlerConfig::handleGetConfigDataSingleParam(
-    KxConfigInterface *config, KxConfigArg *arg, int childCount,
-    const std::string &sectionName, const std::string &listName, int depth,
-    ListArgMap *argMap)
+void KxClientHandlerConfig::handleGetConfigDataSingleParam(KxConfigInterface *config,
+                                                           KxConfigArg *arg, int childCount,
+                                                           const std::string &sectionName,
+                                                           const std::string &listName, int depth,
+                                                           ListArgMap *argMap)
 {
   if (arg == nullptr)
   {
@@ -449,9 +444,8 @@ void KxClientHandlerConfig::handleGetConfigDataSingleParam(
 }
 
 void KxClientHandlerConfig::addArgToMap(KxConfigArg *arg, int childCount,
-                                        const std::string &sectionName,
-                                        const std::string &listName, int depth,
-                                        ListArgMap *argMap)
+                                        const std::string &sectionName, const std::string &listName,
+                                        int depth, ListArgMap *argMap)
 {
   std::string key = mapKey(arg->getName(), depth, sectionName);
   auto it = argMap->find(key);
@@ -491,8 +485,7 @@ void KxClientHandlerConfig::addParentArgToMap(const std::string &sectionName,
   (*argMap)[key] = entry;
 }
 
-void KxClientHandlerConfig::addArgToParentArg(KxConfigInterface *config,
-                                              const KxConfigArg &arg,
+void KxClientHandlerConfig::addArgToParentArg(KxConfigInterface *config, const KxConfigArg &arg,
                                               const std::string &sectionName,
                                               const std::string &listName, int depth,
                                               ListArgMap *argMap)
@@ -507,8 +500,7 @@ void KxClientHandlerConfig::addArgToParentArg(KxConfigInterface *config,
   }
   ListArgEntry *entry = it->second;
   entry->myChildren.push_back(arg);
-  if (entry->myCreatedByChild ||
-      static_cast<int>(entry->myChildren.size()) != entry->myChildCount)
+  if (entry->myCreatedByChild || static_cast<int>(entry->myChildren.size()) != entry->myChildCount)
     return;
   for (const KxConfigArg &member : entry->myChildren)
     addArgToList(config, &entry->myArg, member);
@@ -556,8 +548,8 @@ bool KxClientHandlerConfig::requestDefaults(bool isReset, const char *caller)
   if (busy)
   {
     KxLog::log(KxLog::Normal,
-               "%s%s: Cannot request defaults as there are already some being requested",
-               prefix, caller);
+               "%s%s: Cannot request defaults as there are already some being requested", prefix,
+               caller);
     return false;
   }
   if (!canRequestDefaults())
@@ -620,8 +612,7 @@ bool KxClientHandlerConfig::requestSectionDefaults(const char *sectionName)
     myDataMutex.unlock();
     return false;
   }
-  KxLog::log(KxLog::Normal, "%sRequesting config section %s reset to default", prefix,
-             sectionName);
+  KxLog::log(KxLog::Normal, "%sRequesting config section %s reset to default", prefix, sectionName);
   myIsDefaultConfigResetRequested = true;
   myIsDefaultConfigCopyRequested = false;
   myHaveGottenDefaults = false;
@@ -766,8 +757,7 @@ void KxClientHandlerConfig::handleSetConfigByParams(KxNetPacket *packet)
   reportSectionSave(section, error);
 }
 
-void KxClientHandlerConfig::reportSectionSave(const std::string &section,
-                                              const std::string &error)
+void KxClientHandlerConfig::reportSectionSave(const std::string &section, const std::string &error)
 {
   if (section.empty() || !error.empty())
     reportSave(error.c_str());

@@ -50,8 +50,7 @@ bool followLinks(const std::string &path, std::string *result)
 // Six characters for a temporary name nobody can guess.
 std::string randomSuffix()
 {
-  static const char LETTERS[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static std::atomic<unsigned> counter{0};
   unsigned char bytes[6];
   if (::getrandom(bytes, sizeof(bytes), GRND_NONBLOCK) != static_cast<ssize_t>(sizeof(bytes)))
@@ -198,8 +197,8 @@ bool KxAtomicFile::openTemporary()
   for (int attempt = 0; attempt < MAX_NAME_ATTEMPTS && fd < 0 && error == EEXIST; ++attempt)
   {
     myTempName = stem + randomSuffix();
-    fd = ::openat(myDirFd, myTempName.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = ::openat(myDirFd, myTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0666);
     error = fd < 0 ? errno : 0;
   }
   if (fd < 0)

@@ -12,7 +12,8 @@
 #include "config/KxFileParser.h"
 #include "platform/KxPrivateTempDir.h"
 
-namespace {
+namespace
+{
 
 const char *MANIFEST_NAME = "z2dManifest.txt";
 
@@ -35,18 +36,19 @@ KxZ2dFile::KxZ2dFile(const char *fileName, const char *scratchDirectory)
 {
 }
 
-KxZ2dFile::KxZ2dFile(const char *fileName,
-                     const std::vector<std::string> &suffixes,
+KxZ2dFile::KxZ2dFile(const char *fileName, const std::vector<std::string> &suffixes,
                      const char *scratchDirectory)
-    : KxZipFile(fileName), mySuffixes(suffixes),
-      myScratchDir(scratchDirOf(scratchDirectory)),
+    : KxZipFile(fileName), mySuffixes(suffixes), myScratchDir(scratchDirOf(scratchDirectory)),
       myHandleSuffixesCB(this, &KxZ2dFile::handleSuffixes)
 {
 }
 
 KxZ2dFile::~KxZ2dFile() {}
 
-void KxZ2dFile::close() { KxZipFile::close(); }
+void KxZ2dFile::close()
+{
+  KxZipFile::close();
+}
 
 bool KxZ2dFile::isReservedMember(const char *memberName)
 {
@@ -55,7 +57,10 @@ bool KxZ2dFile::isReservedMember(const char *memberName)
   return KxUtil::compareNoCase(memberName, MANIFEST_NAME) == 0;
 }
 
-int KxZ2dFile::getSuffixCount() const { return (int)mySuffixes.size(); }
+int KxZ2dFile::getSuffixCount() const
+{
+  return (int)mySuffixes.size();
+}
 
 const char *KxZ2dFile::getSuffix(int index) const
 {
@@ -64,7 +69,10 @@ const char *KxZ2dFile::getSuffix(int index) const
   return mySuffixes[index].c_str();
 }
 
-std::string KxZ2dFile::getManifestFileName() const { return MANIFEST_NAME; }
+std::string KxZ2dFile::getManifestFileName() const
+{
+  return MANIFEST_NAME;
+}
 
 std::string KxZ2dFile::getOriginalScanFileName(int index)
 {
@@ -91,7 +99,10 @@ std::string KxZ2dFile::getOriginalConfigFileName() const
   return "OriginalKestrixConfig.txt";
 }
 
-std::string KxZ2dFile::getConfigFileName() const { return "KestrixConfig.txt"; }
+std::string KxZ2dFile::getConfigFileName() const
+{
+  return "KestrixConfig.txt";
+}
 
 std::string KxZ2dFile::getScannerSettingsFileName() const
 {
@@ -107,16 +118,14 @@ std::string KxZ2dFile::appendSuffix(const char *base, int index)
     return out;
   if (index >= (int)mySuffixes.size())
   {
-    KxLog::log(KxLog::Normal,
-               "KxZ2dFile::appendSuffix() for %s index %i invalid, max %i",
-               base, index, (int)mySuffixes.size());
+    KxLog::log(KxLog::Normal, "KxZ2dFile::appendSuffix() for %s index %i invalid, max %i", base,
+               index, (int)mySuffixes.size());
     return out;
   }
   return out + mySuffixes[index];
 }
 
-std::string KxZ2dFile::joinFileName(const char *base,
-                                    const char *extension) const
+std::string KxZ2dFile::joinFileName(const char *base, const char *extension) const
 {
   if (KxUtil::isStrEmpty(base))
     return std::string();
@@ -178,8 +187,8 @@ bool KxZ2dFile::openManifest(int mode)
     return false;
   KxTime now;
   std::string scratchName = std::string(baseName) + "_" + manifest + "." +
-                            std::to_string(::getpid()) + "_" + std::to_string(now.getSec()) +
-                            "." + std::to_string(now.getMSec()) + ".txt";
+                            std::to_string(::getpid()) + "_" + std::to_string(now.getSec()) + "." +
+                            std::to_string(now.getMSec()) + ".txt";
   std::string scratchDir = scratchDirectoryInUse();
   std::string scratchPath = scratchDir + scratchName;
   if (mode == 1)
@@ -195,9 +204,8 @@ bool KxZ2dFile::readManifest(const std::string &manifest, const std::string &scr
   std::string scratchPath = scratchDir + scratchName;
   if (!contains(manifest.c_str()))
   {
-    KxLog::log(KxLog::Verbose, "KxZ2dFile::open() %s, no manifest %s in %s%s",
-               myFileName.c_str(), manifest.c_str(), scratchDir.c_str(),
-               scratchName.c_str());
+    KxLog::log(KxLog::Verbose, "KxZ2dFile::open() %s, no manifest %s in %s%s", myFileName.c_str(),
+               manifest.c_str(), scratchDir.c_str(), scratchName.c_str());
     return true;
   }
   // The scratch file is made first, exclusively, so the extraction writes
@@ -216,7 +224,8 @@ bool KxZ2dFile::readManifest(const std::string &manifest, const std::string &scr
   parser.addHandler("Suffixes:", &myHandleSuffixesCB);
   bool result = parser.parseFile(scratchPath.c_str(), true);
   if (result)
-    KxLog::log(KxLog::Normal, "KxZ2dFile::open() %s success with manifest "
+    KxLog::log(KxLog::Normal,
+               "KxZ2dFile::open() %s success with manifest "
                "file %s",
                myFileName.c_str(), scratchPath.c_str());
   else
@@ -241,11 +250,10 @@ bool KxZ2dFile::addManifest(const std::string &manifest, const std::string &scra
   std::string list;
   for (const std::string &suffix : mySuffixes)
     list += " " + suffix;
-  bool written =
-      fprintf(file, "Suffixes: %i %s\n", (int)mySuffixes.size(), list.c_str()) > 0;
+  bool written = fprintf(file, "Suffixes: %i %s\n", (int)mySuffixes.size(), list.c_str()) > 0;
   written = (fclose(file) == 0) && written;
-  bool added = written &&
-               addFileWithPassword(manifest.c_str(), false, scratchPath.c_str(), nullptr, 0);
+  bool added =
+      written && addFileWithPassword(manifest.c_str(), false, scratchPath.c_str(), nullptr, 0);
   ::unlink(scratchPath.c_str());
   if (!added)
   {

@@ -26,7 +26,10 @@ struct MapRecipe
   bool infoAndObjects = true;
 };
 
-inline void PrintTo(const MapRecipe &recipe, std::ostream *os) { *os << recipe.category; }
+inline void PrintTo(const MapRecipe &recipe, std::ostream *os)
+{
+  *os << recipe.category;
+}
 
 /// Map text of the recipe (points and lines from a fixed seed), so that
 /// reading and writing it back gives the same bytes.
