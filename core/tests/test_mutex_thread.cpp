@@ -144,6 +144,26 @@ TEST(KxMutexTest, RecursionAndTryLockFromAnotherThread)
 #endif
 }
 
+TEST(KxMutexTest, ScopedLocksHoldUntilTheScopeEnds)
+{
+  KxMutex mutex;
+  auto takenByOther = [&] {
+    bool taken = false;
+    std::thread([&] {
+      std::unique_lock<KxMutex> attempt(mutex, std::try_to_lock);
+      taken = attempt.owns_lock();
+    }).join();
+    return taken;
+  };
+  {
+    std::lock_guard<KxMutex> guard(mutex);
+    // The owner may take it again; another thread may not.
+    std::unique_lock<KxMutex> again(mutex);
+    EXPECT_FALSE(takenByOther());
+  }
+  EXPECT_TRUE(takenByOther());
+}
+
 TEST(KxMutexTest, ErrorTexts)
 {
   KxMutex mutex;

@@ -199,17 +199,14 @@ void KxFileParser::clearCommentDelimiters()
 
 void KxFileParser::cancelParsing()
 {
-  myInterruptMutex.lock();
+  std::lock_guard<KxMutex> guard(myInterruptMutex);
   myIsInterrupted = true;
-  myInterruptMutex.unlock();
 }
 
 bool KxFileParser::isInterrupted()
 {
-  myInterruptMutex.lock();
-  bool ret = myIsInterrupted;
-  myInterruptMutex.unlock();
-  return ret;
+  std::lock_guard<KxMutex> guard(myInterruptMutex);
+  return myIsInterrupted;
 }
 
 bool KxFileParser::callHandler(HandlerEntry *entry, KxArgumentBuilder *builder, char *errorBuffer,

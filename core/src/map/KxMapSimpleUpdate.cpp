@@ -181,8 +181,9 @@ void KxMapSimple::updateMapCategory(const char *)
 void KxMapSimple::setSourceFileName(const char *sourceName, const char *fileName,
                                     bool isInternalCall)
 {
+  std::unique_lock<KxMutex> guard(myMutex, std::defer_lock);
   if (!isInternalCall)
-    lock();
+    guard.lock();
   myMapId.setSourceName(sourceName);
   std::string name = fileName ? fileName : "";
   const std::string &base = myBaseDirectory;
@@ -211,8 +212,6 @@ void KxMapSimple::setSourceFileName(const char *sourceName, const char *fileName
     }
   }
   myMapId.setFileName(name.c_str());
-  if (!isInternalCall)
-    unlock();
 }
 
 void KxMapSimple::setQuiet(bool isQuiet)
