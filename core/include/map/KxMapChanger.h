@@ -2,6 +2,7 @@
 #define KXMAPCHANGER_H
 
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,25 +107,26 @@ protected:
                             const char *scanType, std::list<KxNetPacket *> *packetList);
 
   KxMapInterface *myMap;
-  KxMapInterface *myWorkingMap;
-  KxMapChangeDetails *myChangeDetails;
+  /// The copy of the map changes are applied to, while they are.
+  std::unique_ptr<KxMapInterface> myWorkingMap;
+  KxMapChangeDetails *myChangeDetails = nullptr;
   std::list<std::string> myInfoNames;
   KxMutex myClientMutex;
-  KxClientBase *myClient;
+  KxClientBase *myClient = nullptr;
   KxMutex myReplyMutex;
-  bool myReadyForNextPacket;
-  bool myIsWaitingForReturn;
+  bool myReadyForNextPacket = false;
+  bool myIsWaitingForReturn = false;
   KxMutex myIdleMutex;
-  bool myIsIdleProcessingPending;
+  bool myIsIdleProcessingPending = false;
   KxFunctorList<KxFunctor> myPreWriteCBList;
   KxFunctorList<KxFunctor> myPostWriteCBList;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myChangesInProgressCB;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myChangeReplyCB;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myIdleProcessingCB;
   KxFunctorC<KxMapChanger> myClientShutdownCB;
-  bool myIsPathPlanningChanged;
+  bool myIsPathPlanningChanged = false;
   std::set<std::string, NoCaseLess> myPathPlanningObjectTypes;
-  bool myIsLocalizationChanged;
+  bool myIsLocalizationChanged = false;
   std::set<std::string, NoCaseLess> myLocalizationObjectTypes;
   int myTimeoutMsec;
 };

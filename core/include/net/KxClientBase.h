@@ -6,11 +6,13 @@
 #include <atomic>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "base/KxASyncTask.h"
 #include "base/KxFunctor.h"
 #include "base/KxFunctorList.h"
+#include "base/KxLog.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 #include "net/KxNetPacketReceiverTcp.h"
@@ -173,46 +175,46 @@ protected:
   std::string myRobotName;
   std::string myLogPrefix;
   std::string myEnforceProtocolVersion;
-  unsigned char myIntroFlags;
+  unsigned char myIntroFlags = 0;
   KxTime myLastPacketReceived;
-  std::atomic<int> myState;
+  std::atomic<int> myState{STATE_NO_CONNECTION};
   KxTime myStateStarted;
-  bool myUdpConfirmedFrom;
-  bool myUdpConfirmedTo;
-  bool myTcpOnlyTo;
-  bool myTcpOnlyFrom;
-  std::atomic<bool> myIsRunningAsync;
-  std::atomic<bool> myDisconnectSoon;
-  bool myDisconnectSoonStarted;
+  bool myUdpConfirmedFrom = false;
+  bool myUdpConfirmedTo = false;
+  bool myTcpOnlyTo = false;
+  bool myTcpOnlyFrom = false;
+  std::atomic<bool> myIsRunningAsync{false};
+  std::atomic<bool> myDisconnectSoon{false};
+  bool myDisconnectSoonStarted = false;
   /// The caller closes the connection: its end is no lost connection.
   std::atomic<bool> myDisconnectRequested{false};
-  std::atomic<bool> myStopRequested;
-  bool myQuiet;
-  bool myDebugLogging;
-  int myVerboseLogLevel;
+  std::atomic<bool> myStopRequested{false};
+  bool myQuiet = false;
+  bool myDebugLogging = false;
+  int myVerboseLogLevel = KxLog::Verbose;
   std::string myHost;
   std::string myUser;
   std::string myPassword;
   KxTime myStartedConnection;
   KxTime myStartedUdpConnection;
   KxTime myStartedDisconnectSoon;
-  int myConnectPhase;
-  int myTimeoutTime;
-  sockaddr_in myUdpSin;
-  unsigned short myServerReportedUdpPort;
-  unsigned short myUdpPort;
-  uint32_t myAuthKey;
-  uint32_t myIntroKey;
+  int myConnectPhase = 0;
+  int myTimeoutTime = 10;
+  sockaddr_in myUdpSin{};
+  unsigned short myServerReportedUdpPort = 0;
+  unsigned short myUdpPort = 0;
+  uint32_t myAuthKey = 0;
+  uint32_t myIntroKey = 0;
   std::string myServerKey;
-  double myBackupTimeout;
-  unsigned char myCommandKey[16];
+  double myBackupTimeout = -1.0;
+  unsigned char myCommandKey[16] = {};
 
   // Data list
   std::map<std::string, unsigned int> myNameIntMap;
-  std::map<unsigned int, KxClientData *> myIntDataMap;
-  bool myReceivedDataList;
-  bool myReceivedArgRetList;
-  bool myReceivedGroupAndFlagsList;
+  std::map<unsigned int, std::unique_ptr<KxClientData>> myIntDataMap;
+  bool myReceivedDataList = false;
+  bool myReceivedArgRetList = false;
+  bool myReceivedGroupAndFlagsList = false;
   KxFunctorList<KxFunctor> myServerShutdownCBList;
   KxFunctorList<KxFunctor> myDisconnectOnErrorCBList;
   KxFunctorList<KxFunctor> myCycleCallbacks;
@@ -228,7 +230,7 @@ protected:
   KxFunctor2C<KxClientBase, KxNetPacket *, bool> myProcessPacketCB;
   KxFunctor2C<KxClientBase, KxNetPacket *, sockaddr_in *> myProcessPacketUdpCB;
 
-  int myRejected;
+  int myRejected = 0;
   std::string myRejectedString;
 };
 

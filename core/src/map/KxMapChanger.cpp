@@ -96,19 +96,17 @@ KxMapChanger::KxMapChanger(KxClientBase *client, const std::list<std::string> &i
 }
 
 KxMapChanger::KxMapChanger(KxMapInterface *map, const std::list<std::string> &infoNames)
-    : myMap(map), myWorkingMap(nullptr), myChangeDetails(nullptr), myClient(nullptr),
-      myReadyForNextPacket(false), myIsWaitingForReturn(false), myIsIdleProcessingPending(false),
-      myPreWriteCBList("KxMapChanger::addToCallbackList invalid position (%i)",
-                       "KxMapChanger::addToCallbackList cannot add null functor",
-                       "KxMapChanger::remFromCallbackList cannot remove null functor"),
+    : myMap(map), myPreWriteCBList("KxMapChanger::addToCallbackList invalid position (%i)",
+                                   "KxMapChanger::addToCallbackList cannot add null functor",
+                                   "KxMapChanger::remFromCallbackList cannot remove null functor"),
       myPostWriteCBList("KxMapChanger::addToCallbackList invalid position (%i)",
                         "KxMapChanger::addToCallbackList cannot add null functor",
                         "KxMapChanger::remFromCallbackList cannot remove null functor"),
       myChangesInProgressCB(this, &KxMapChanger::handleChangesInProgressPacket),
       myChangeReplyCB(this, &KxMapChanger::handleChangeReplyPacket),
       myIdleProcessingCB(this, &KxMapChanger::handleIdleProcessingPacket),
-      myClientShutdownCB(this, &KxMapChanger::handleClientShutdown), myIsPathPlanningChanged(false),
-      myIsLocalizationChanged(false), myTimeoutMsec(DEFAULT_TIMEOUT_MSEC)
+      myClientShutdownCB(this, &KxMapChanger::handleClientShutdown),
+      myTimeoutMsec(DEFAULT_TIMEOUT_MSEC)
 {
   init(infoNames);
 }

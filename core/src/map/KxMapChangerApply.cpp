@@ -140,7 +140,7 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
   myIsPathPlanningChanged = false;
   myIsLocalizationChanged = false;
   KxLog::log(KxLog::Normal, "KxMapChanger::applyMapChanges() begin");
-  myWorkingMap = myMap->clone();
+  myWorkingMap.reset(myMap->clone());
   bool ok = myWorkingMap != nullptr;
   if (ok)
   {
@@ -163,7 +163,7 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
     if (newId.getChecksumLength() == 0 ||
         (newId.getChecksumLength() >= 16 && std::memcmp(newId.getChecksum(), digest, 16) == 0))
     {
-      myMap->set(myWorkingMap);
+      myMap->set(myWorkingMap.get());
       KxLog::log(KxLog::Normal, "Successfully applied changes to map %s, saving file",
                  oldId.getFileName());
       std::list<KxFunctor *> preWrite = myPreWriteCBList.getList();
@@ -222,8 +222,7 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
   else
     KxLog::log(KxLog::Terse, "An error occurred while applying changes to map %s",
                oldId.getFileName());
-  delete myWorkingMap;
-  myWorkingMap = nullptr;
+  myWorkingMap.reset();
   KxLog::log(KxLog::Normal, "KxMapChanger::applyMapChanges() end");
   return ret;
 }
@@ -332,7 +331,7 @@ bool KxMapChanger::applySupplementChanges(KxMapChangeDetails *changeDetails)
     return false;
   if (added->empty())
     return true;
-  KxMapSimple *simple = dynamic_cast<KxMapSimple *>(myWorkingMap);
+  KxMapSimple *simple = dynamic_cast<KxMapSimple *>(myWorkingMap.get());
   if (simple == nullptr || simple->getSupplement() == nullptr)
     return false;
   KxFileParser parser("./");

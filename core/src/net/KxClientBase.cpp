@@ -61,26 +61,17 @@ void wipe(std::string &secret)
 } // namespace
 
 KxClientBase::KxClientBase()
-    : myIntroFlags(0), myState(STATE_NO_CONNECTION), myUdpConfirmedFrom(false),
-      myUdpConfirmedTo(false), myTcpOnlyTo(false), myTcpOnlyFrom(false), myIsRunningAsync(false),
-      myDisconnectSoon(false), myDisconnectSoonStarted(false), myStopRequested(false),
-      myQuiet(false), myDebugLogging(false), myVerboseLogLevel(KxLog::Verbose), myConnectPhase(0),
-      myTimeoutTime(10), myServerReportedUdpPort(0), myUdpPort(0), myAuthKey(0), myIntroKey(0),
-      myBackupTimeout(-1.0), myReceivedDataList(false), myReceivedArgRetList(false),
-      myReceivedGroupAndFlagsList(false),
-      myServerShutdownCBList("addServerShutdownCB: Invalid position"),
+    : myServerShutdownCBList("addServerShutdownCB: Invalid position"),
       myDisconnectOnErrorCBList("addDisconnectOnErrorCB: Invalid position"),
       myCycleCallbacks("addCycleCallback: Invalid position"),
       myProcessPacketCB(this, &KxClientBase::processPacket, nullptr, true),
-      myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp), myRejected(0)
+      myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp)
 {
   myDataMutex.setLogName("KxClientBase::myDataMutex");
   myMapsMutex.setLogName("KxClientBase::myMapsMutex");
   myServerShutdownCBList.setLogName("KxClientBase::myServerShutdownCBList");
   myDisconnectOnErrorCBList.setLogName("KxClientBase::myDisconnectOnErrorCBList");
   myCycleCallbacks.setLogName("KxClientBase::myCycleCallbacks");
-  std::memset(&myUdpSin, 0, sizeof(myUdpSin));
-  std::memset(myCommandKey, 0, sizeof(myCommandKey));
   setRobotName("KxClientBase", false, 0);
   setThreadName("KxClientBase");
   myTcpSender.setSocket(&myTcpSocket);
@@ -242,11 +233,8 @@ void KxClientBase::clearDataList(bool lock)
   if (lock)
     guard.lock();
   for (auto &entry : myIntDataMap)
-  {
     if (lock)
       entry.second->clearFunctors();
-    delete entry.second;
-  }
   myIntDataMap.clear();
   myNameIntMap.clear();
   myReceivedDataList = false;
@@ -1135,7 +1123,7 @@ KxClientData *KxClientBase::findData(const char *name, bool *nameKnown)
   if (!*nameKnown)
     return nullptr;
   auto dataIt = myIntDataMap.find(nameIt->second);
-  return dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
+  return dataIt != myIntDataMap.end() ? dataIt->second.get() : nullptr;
 }
 
 bool KxClientBase::dataExists(const char *name)
@@ -1152,7 +1140,7 @@ void KxClientBase::forEachData(KxFunctor1<KxClientData *> *functor)
     return;
   std::lock_guard<KxMutex> guard(myMapsMutex);
   for (auto &entry : myIntDataMap)
-    functor->invoke(entry.second);
+    functor->invoke(entry.second.get());
 }
 
 void KxClientBase::buildList(KxNetPacket *packet)
@@ -1200,18 +1188,8 @@ void KxClientBase::buildList(KxNetPacket *packet)
       }
       KxLog::log(detail, "%sNew entry number %d for data %s with description %s", prefix,
                  dataCommand, name, description);
-      KxClientData *data = new KxClientData(name, description, dataCommand);
       myNameIntMap[name] = dataCommand;
-      auto it = myIntDataMap.find(dataCommand);
-      if (it != myIntDataMap.end())
-      {
-        delete it->second;
-        it->second = data;
-      }
-      else
-      {
-        myIntDataMap[dataCommand] = data;
-      }
+      myIntDataMap[dataCommand].reset(new KxClientData(name, description, dataCommand));
     }
   }
   else if (command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE ||
@@ -1284,7 +1262,7 @@ void KxClientBase::dispatch(KxNetPacket *packet)
   {
     std::lock_guard<KxMutex> guard(myMapsMutex);
     auto it = myIntDataMap.find(command);
-    data = it != myIntDataMap.end() ? it->second : nullptr;
+    data = it != myIntDataMap.end() ? it->second.get() : nullptr;
   }
   if (data == nullptr)
   {
