@@ -5,14 +5,13 @@
 #include "base/KxMD5.h"
 #include "map/KxMapChangeDetails.h"
 #include "map/KxMapSimple.h"
+#include "fwtesting/MapData.h"
+#include "fwtesting/TestUtil.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -21,48 +20,20 @@ const int POINTS = 1000000;
 
 struct BigMap
 {
-  std::string path;
-  std::string outPath;
+  fwtest::TempDir dir{"fw-bench-map"};
+  std::string path = dir.file("big.map");
+  std::string outPath = dir.file("out.map");
   BigMap()
   {
     KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("fw-bench-map-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    path = (dir / "big.map").string();
-    outPath = (dir / "out.map").string();
-    std::ofstream out(path, std::ios::binary);
-    uint32_t seed = 1;
-    std::string text = "2D-Map\nResolution: 100\n";
-    std::vector<std::pair<int, int>> points;
-    int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-    for (int i = 0; i < POINTS; ++i)
-    {
-      seed = seed * 1103515245u + 12345u;
-      int x = static_cast<int>((seed >> 8) % 200001) - 100000;
-      seed = seed * 1103515245u + 12345u;
-      int y = static_cast<int>((seed >> 8) % 150001) - 75000;
-      points.push_back({x, y});
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      minY = std::min(minY, y);
-      maxY = std::max(maxY, y);
-    }
-    char buf[128];
-    snprintf(buf, sizeof(buf), "MinPos: %d %d\nMaxPos: %d %d\nNumPoints: %d\n", minX, minY, maxX,
-             maxY, POINTS);
-    text = std::string("2D-Map\n") + buf + "PointsAreSorted: false\nResolution: 100\nDATA\n";
-    for (const auto &p : points)
-    {
-      snprintf(buf, sizeof(buf), "%d %d\n", p.first, p.second);
-      text += buf;
-    }
-    out << text;
-  }
-  ~BigMap()
-  {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path(), ec);
+    fwtest::MapRecipe recipe;
+    recipe.category = "2D-Map";
+    recipe.twoScanTypes = false;
+    recipe.points = POINTS;
+    recipe.lines = 0;
+    recipe.origin = false;
+    recipe.infoAndObjects = false;
+    fwtest::writeAll(path, fwtest::generateMap(recipe));
   }
 };
 

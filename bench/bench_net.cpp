@@ -2,6 +2,10 @@
 // on loopback, all serviced in turn by one thread. The peer is a minimal
 // server kept in this file: it logs every client in (TCP only) and then
 // streams packets of one data name.
+//
+// And the time a request takes to be answered when it follows a packet the
+// robot does not answer, with the client's TCP socket as it is (no delay)
+// and with Nagle's delay switched back on, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -9,6 +13,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <netinet/tcp.h>
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +27,8 @@
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
+#include "fwtesting/ClientSession.h"
+#include "fwtesting/RobotServer.h"
 
 namespace
 {
@@ -207,4 +215,58 @@ void BM_ReceiveDispatch(benchmark::State &state)
   benchmark::DoNotOptimize(counter.sum);
 }
 BENCHMARK(BM_ReceiveDispatch)->Args({1000, 16})->Args({200, 1024})->UseRealTime();
+
+// Exposes the TCP socket, to switch Nagle's delay back on.
+class ClientWithSocket : public KxClientBase
+{
+public:
+  int tcpFd() { return myTcpSocket.getFD(); }
+};
+
+void BM_RequestAfterUnansweredPacket(benchmark::State &state)
+{
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+  fwtest::RobotServer server;
+  server.addData("silent");
+  server.addData("ping");
+  server.onRequest("silent", [](const fwtest::RobotServer::Request &, fwtest::Bytes &) {
+    return false;
+  });
+  server.onRequest("ping", [](const fwtest::RobotServer::Request &, fwtest::Bytes &reply) {
+    reply = fwtest::BodyWriter().u8(1);
+    return true;
+  });
+  ClientWithSocket client;
+  if (!fwtest::startSession(server, client))
+  {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  int noDelay = static_cast<int>(state.range(0));
+  ::setsockopt(client.tcpFd(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof(noDelay));
+  std::atomic<long> answers{0};
+  struct Answers
+  {
+    std::atomic<long> *count;
+    void handle(KxNetPacket *) { ++*count; }
+  } handler{&answers};
+  KxFunctor1C<Answers, KxNetPacket *> functor(&handler, &Answers::handle);
+  client.addHandler("ping", &functor);
+  for (auto _ : state)
+  {
+    long before = answers;
+    client.requestOnce("silent", nullptr, true);
+    client.requestOnce("ping", nullptr, true);
+    while (answers == before)
+      std::this_thread::yield();
+  }
+  client.remHandler("ping", &functor);
+  fwtest::endSession(server, client);
+}
+BENCHMARK(BM_RequestAfterUnansweredPacket)
+    ->ArgName("noDelay")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

@@ -1,7 +1,8 @@
 #ifndef KXQTESTUTIL_H
 #define KXQTESTUTIL_H
 
-// Helpers shared by the client library tests.
+// Qt-only test helpers: waiting while the event loop runs, and a toolkit
+// fake. Everything else comes from fwtesting/TestUtil.h.
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QFile>
 #include <QPointer>
 #include <QStringList>
 #include <QThread>
@@ -44,13 +44,6 @@ inline void flushEvents()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-}
-
-/// Text of a file as UTF-8; empty when it cannot be read.
-inline QString readAll(const QString& path)
-{
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 /// Replaces the environment singleton by a fresh one.

@@ -105,7 +105,7 @@ public:
 };
 } // namespace
 
-TEST(KxQDataSubject, TenWorkerUpdatesYieldOneSignal)
+TEST(KxQDataSubjectTest, TenWorkerUpdatesYieldOneSignal)
 {
   TestSubject subject;
   QSignalSpy spy(&subject, SIGNAL(subjectChanged()));
@@ -130,7 +130,7 @@ TEST(KxQDataSubject, TenWorkerUpdatesYieldOneSignal)
   EXPECT_EQ(2, spy.count());
 }
 
-TEST(KxQDataSubject, BlockedSignalsPostNothingUntilUnblocked)
+TEST(KxQDataSubjectTest, BlockedSignalsPostNothingUntilUnblocked)
 {
   TestSubject subject;
   QSignalSpy spy(&subject, SIGNAL(subjectChanged()));
@@ -155,7 +155,7 @@ TEST(KxQDataSubject, BlockedSignalsPostNothingUntilUnblocked)
   EXPECT_FALSE(subject.signalsBlocked());
 }
 
-TEST(KxQDataSubject, InitializedIsSignalledOnce)
+TEST(KxQDataSubjectTest, InitializedIsSignalledOnce)
 {
   TestSubject subject;
   QSignalSpy initSpy(&subject, SIGNAL(initialized()));
@@ -183,7 +183,7 @@ TEST(KxQDataSubject, InitializedIsSignalledOnce)
   EXPECT_TRUE(subject.connectInitialized(&receiver, SLOT(stop()), nullptr));
 }
 
-TEST(KxQDataSubject, ProductionOnDemandPausesAndResumesProducer)
+TEST(KxQDataSubjectTest, ProductionOnDemandPausesAndResumesProducer)
 {
   FakeProducer producer;
   TestSubject subject(&producer, true);
@@ -226,7 +226,7 @@ TEST(KxQDataSubject, ProductionOnDemandPausesAndResumesProducer)
   EXPECT_TRUE(producer.isPaused());
 }
 
-TEST(KxQDataSubject, WatchedSignalsCountAsListeners)
+TEST(KxQDataSubjectTest, WatchedSignalsCountAsListeners)
 {
   FakeProducer producer;
   TestSubject subject(&producer, true);
@@ -241,7 +241,7 @@ TEST(KxQDataSubject, WatchedSignalsCountAsListeners)
   EXPECT_EQ(1, producer.myResumeCount);
 }
 
-TEST(KxQDataSubject, DestroyLaterDropsPendingChangeAndDeletesOnGuiThread)
+TEST(KxQDataSubjectTest, DestroyLaterDropsPendingChangeAndDeletesOnGuiThread)
 {
   TestSubject* subject = new TestSubject();
   QPointer<KxQDataSubject> guard(subject);
@@ -261,7 +261,7 @@ TEST(KxQDataSubject, DestroyLaterDropsPendingChangeAndDeletesOnGuiThread)
   EXPECT_EQ(2, destroyedCount);
 }
 
-TEST(KxQEvents, EmitSignalEventCarriesPayloadToGuiThread)
+TEST(KxQEmitSignalEventTest, CarriesPayloadToGuiThread)
 {
   EventSink sink;
   std::thread worker([&sink] {
@@ -273,7 +273,7 @@ TEST(KxQEvents, EmitSignalEventCarriesPayloadToGuiThread)
   worker.join();
   ASSERT_TRUE(waitFor([&] { return sink.myCount == 1; }));
   EXPECT_EQ(QThread::currentThread(), sink.myThread);
-  EXPECT_EQ(1578, sink.myType);
+  EXPECT_EQ(int(KxQEmitSignalEvent::EVENT_TYPE), sink.myType);
   EXPECT_EQ(4711, sink.myCode);
   EXPECT_EQ(QString("payload"), sink.myArg1.toString());
   EXPECT_EQ(42, sink.myArg2.toInt());
@@ -282,7 +282,7 @@ TEST(KxQEvents, EmitSignalEventCarriesPayloadToGuiThread)
   EXPECT_DOUBLE_EQ(1.5, sink.myExtra.at(0).toDouble());
 }
 
-TEST(KxQEvents, PacketEventCarriesOwnCopyToGuiThread)
+TEST(KxQPacketEventTest, CarriesOwnCopyToGuiThread)
 {
   EventSink sink;
   std::thread worker([&sink] {
@@ -299,14 +299,14 @@ TEST(KxQEvents, PacketEventCarriesOwnCopyToGuiThread)
   worker.join();
   ASSERT_TRUE(waitFor([&] { return sink.myCount == 1; }));
   EXPECT_EQ(QThread::currentThread(), sink.myThread);
-  EXPECT_EQ(2634, sink.myType);
+  EXPECT_EQ(int(KxQPacketEvent::EVENT_TYPE), sink.myType);
   EXPECT_EQ(5, sink.myCode);
   EXPECT_EQ(1234, sink.myNumber);
   EXPECT_EQ(QString("hello robot"), sink.myText);
   EXPECT_EQ(77, sink.myCommand);
 
   KxQItemPacketEvent item(0, nullptr);
-  EXPECT_EQ(2901, int(item.type()));
+  EXPECT_EQ(int(KxQItemPacketEvent::EVENT_TYPE), int(item.type()));
   EXPECT_EQ(nullptr, item.packet());
 }
 
@@ -321,9 +321,36 @@ public:
       QThread::msleep(1);
   }
 };
+
+std::atomic<bool> ourLoopRunning{false};
+std::atomic<bool> ourLoopEnded{false};
+
+// Its loop uses nothing of its own, so the base destructor may end it.
+class BareLoopThread : public KxQThread
+{
+public:
+  void run() override
+  {
+    ourLoopRunning = true;
+    while (!KxQThread::isQuitting())
+      QThread::msleep(1);
+    ourLoopEnded = true;
+  }
+};
 } // namespace
 
-TEST(KxQThread, LoopEndsWhenQuitting)
+TEST(KxQThreadTest, DestroyedWhileRunningWaitsForTheLoop)
+{
+  {
+    BareLoopThread thread;
+    thread.start();
+    ASSERT_TRUE(waitFor([] { return ourLoopRunning.load(); }));
+    // Destroyed while running: told to quit and joined, no abort.
+  }
+  EXPECT_TRUE(ourLoopEnded);
+}
+
+TEST(KxQThreadTest, LoopEndsWhenQuitting)
 {
   PollingThread thread;
   thread.setObjectName("poller");

@@ -21,7 +21,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-class EnvTest : public ::testing::Test
+class KxQEnvTest : public ::testing::Test
 {
 protected:
   void SetUp() override { kxqtest::resetEnv(); }
@@ -71,7 +71,7 @@ public:
 };
 } // namespace
 
-TEST_F(EnvTest, NullToolkitIsSharedAndNeverNull)
+TEST_F(KxQEnvTest, NullToolkitIsSharedAndNeverNull)
 {
   KxQRobotToolkit* nullToolkit = KxQRobotToolkit::getIt(0);
   ASSERT_NE(nullptr, nullToolkit);
@@ -91,7 +91,7 @@ TEST_F(EnvTest, NullToolkitIsSharedAndNeverNull)
   EXPECT_TRUE(connectedSpy.at(0).at(0).toBool());
 }
 
-TEST_F(EnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
+TEST_F(KxQEnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
 {
   KxQEnv* env = KxQEnv::getIt();
   const int threadCount = 4;
@@ -134,7 +134,7 @@ TEST_F(EnvTest, ToolkitsRegisteredAndFoundFromSeveralThreads)
   EXPECT_FALSE(env->setRobotToolkit(&duplicate));
 }
 
-TEST_F(EnvTest, LookupsByNameAndCentralServer)
+TEST_F(KxQEnvTest, LookupsByNameAndCentralServer)
 {
   KxQEnv* env = KxQEnv::getIt();
   EXPECT_FALSE(env->isMultiRobot());
@@ -171,7 +171,7 @@ TEST_F(EnvTest, LookupsByNameAndCentralServer)
   EXPECT_EQ(sub->robotId(), env->findRobotId("alpha", false));
 }
 
-TEST_F(EnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
+TEST_F(KxQEnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
 {
   KxQEnv* env = KxQEnv::getIt();
   FakeToolkit* first = addToolkit("first");
@@ -197,7 +197,7 @@ TEST_F(EnvTest, CurrentRobotChangeFromItsOwnSignalIsPostponed)
   EXPECT_EQ(2, follower.mySeen.size());
 }
 
-TEST_F(EnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot)
+TEST_F(KxQEnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot)
 {
   KxQEnv* env = KxQEnv::getIt();
   FakeToolkit* toolkit = addToolkit("solo");
@@ -224,7 +224,7 @@ TEST_F(EnvTest, ToolkitShutdownDeletesOnGuiThreadAndLastOneClearsCurrentRobot)
   ASSERT_TRUE(waitFor([&] { return guard.isNull(); }, 5000));
 }
 
-TEST_F(EnvTest, ShutdownActsOnceAndDeletesAllToolkits)
+TEST_F(KxQEnvTest, ShutdownActsOnceAndDeletesAllToolkits)
 {
   KxQEnv* env = KxQEnv::getIt();
   QPointer<KxQRobotToolkit> a = addToolkit("a");
@@ -242,7 +242,7 @@ TEST_F(EnvTest, ShutdownActsOnceAndDeletesAllToolkits)
   EXPECT_EQ(1, completeSpy.count());
 }
 
-TEST_F(EnvTest, ToolkitRelaysConnectionAndInitialisation)
+TEST_F(KxQEnvTest, ToolkitRelaysConnectionAndInitialisation)
 {
   KxQEnv* env = KxQEnv::getIt();
   FakeToolkit* toolkit = addToolkit("relay");
@@ -262,7 +262,7 @@ TEST_F(EnvTest, ToolkitRelaysConnectionAndInitialisation)
   EXPECT_TRUE(connSpy.at(0).at(1).toBool());
 }
 
-TEST_F(EnvTest, ToolkitSettersSignalOnGuiThread)
+TEST_F(KxQEnvTest, ToolkitSettersSignalOnGuiThread)
 {
   FakeToolkit* toolkit = addToolkit("setters");
   QSignalSpy statusSpy(toolkit, SIGNAL(statusMessageChanged(int, QString)));
@@ -303,7 +303,7 @@ TEST_F(EnvTest, ToolkitSettersSignalOnGuiThread)
   EXPECT_FALSE(toolkit->isConnected());
 }
 
-TEST_F(EnvTest, ToolkitDisplayNames)
+TEST_F(KxQEnvTest, ToolkitDisplayNames)
 {
   FakeToolkit* robot = addToolkit("r2");
   FakeToolkit* central = addToolkit("hub", true);

@@ -67,7 +67,7 @@ void captureMessage(QtMsgType, const QMessageLogContext&, const QString& text)
 }
 } // namespace
 
-TEST(KxQFunctorImpl, TypedFunctorsReceiveSignalValues)
+TEST(KxQFunctorImplTest, TypedFunctorsReceiveSignalValues)
 {
   Emitter owner;
   Recorder rec;
@@ -97,7 +97,7 @@ TEST(KxQFunctorImpl, TypedFunctorsReceiveSignalValues)
   EXPECT_TRUE(rec.myCalls.isEmpty());
 }
 
-TEST(KxQFunctorImpl, TypedFunctorFallsBackOnSignalWithoutValue)
+TEST(KxQFunctorImplTest, TypedFunctorFallsBackOnSignalWithoutValue)
 {
   Emitter owner;
   Recorder rec;
@@ -116,7 +116,7 @@ TEST(KxQFunctorImpl, TypedFunctorFallsBackOnSignalWithoutValue)
   EXPECT_FALSE(bridge.connectFunctor(SIGNAL(plainSignal()), nullptr));
 }
 
-TEST(KxQFunctorImpl, DisconnectAndRemoveOwnership)
+TEST(KxQFunctorImplTest, DisconnectAndRemoveOwnership)
 {
   Emitter owner;
   Recorder rec;
@@ -150,7 +150,7 @@ TEST(KxQFunctorImpl, DisconnectAndRemoveOwnership)
   EXPECT_EQ(3, ourDeletedFunctors);
 }
 
-TEST(KxQFunctorImpl, DumpListsFunctorsInSignalOrder)
+TEST(KxQFunctorImplTest, DumpListsFunctorsInSignalOrder)
 {
   Emitter owner;
   owner.setObjectName("emitter");
@@ -176,7 +176,7 @@ TEST(KxQFunctorImpl, DumpListsFunctorsInSignalOrder)
   EXPECT_TRUE(ourMessages.at(4).contains(QString::asprintf("%p", static_cast<void*>(second))));
 }
 
-TEST(KxQSystemEventFunctorImpl, MouseKeyAndObjectFunctors)
+TEST(KxQSystemEventFunctorImplTest, MouseKeyAndObjectFunctors)
 {
   SystemEmitter owner;
   Recorder rec;

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "platform/KxPrivateTempDir.h"
+
 namespace
 {
 class CoordModeGuard
@@ -20,7 +22,7 @@ private:
 };
 } // namespace
 
-TEST(KxQGlobalText, EmptyTestAndCopies)
+TEST(KxQGlobalTest, EmptyTestAndCopies)
 {
   EXPECT_TRUE(KxQ::isStringEmpty(QString()));
   EXPECT_TRUE(KxQ::isStringEmpty(QString("")));
@@ -46,7 +48,7 @@ TEST(KxQGlobalText, EmptyTestAndCopies)
   KxQ::copyText(static_cast<QString*>(nullptr), QString("x"));
 }
 
-TEST(KxQGlobalText, PointCopiesRoundHalvesUpward)
+TEST(KxQGlobalTest, PointCopiesRoundHalvesUpward)
 {
   QVector<QPoint> rounded;
   KxQ::copyPoints(&rounded, std::vector<QPointF>{{2.5, -2.5}, {-2.6, 0.49}});
@@ -64,7 +66,7 @@ TEST(KxQGlobalText, PointCopiesRoundHalvesUpward)
   EXPECT_FALSE(KxQ::pointLess(QPoint(1, 1), QPoint(1, 1)));
 }
 
-TEST(KxQGlobalText, ListMembershipAndAccess)
+TEST(KxQGlobalTest, ListMembershipAndAccess)
 {
   const std::list<std::string> list{"ABC", "def"};
   EXPECT_FALSE(KxQ::listContains(QString("abc"), list));
@@ -76,7 +78,7 @@ TEST(KxQGlobalText, ListMembershipAndAccess)
   EXPECT_STREQ("def", KxQ::listItemAt(1, list));
 }
 
-TEST(KxQGlobalText, CategoryAndLocaleSorting)
+TEST(KxQGlobalTest, CategoryAndLocaleSorting)
 {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   // Unknown names follow the user's collation, whatever it is here.
@@ -103,7 +105,7 @@ TEST(KxQGlobalText, CategoryAndLocaleSorting)
   EXPECT_EQ((QStringList{"a", "a", "b"}), list);
 }
 
-TEST(KxQGlobalText, NaturalSort)
+TEST(KxQGlobalTest, NaturalSort)
 {
   struct Case
   {
@@ -124,7 +126,7 @@ TEST(KxQGlobalText, NaturalSort)
   }
 }
 
-TEST(KxQGlobalText, NumbersTimesAndRobotNames)
+TEST(KxQGlobalTest, NumbersTimesAndRobotNames)
 {
   bool ok = false;
   EXPECT_DOUBLE_EQ(2.5, KxQ::toDouble("2.5", &ok));
@@ -146,7 +148,7 @@ TEST(KxQGlobalText, NumbersTimesAndRobotNames)
   EXPECT_STREQ("later", KxQ::robotName(7));
 }
 
-TEST(KxQGlobalNumbers, DoubleString)
+TEST(KxQGlobalTest, DoubleString)
 {
   EXPECT_EQ(QString("1.23"), KxQ::toDoubleString(1.23, 'g', 6));
   EXPECT_EQ(QString("-0.5"), KxQ::toDoubleString(-0.5, 'f', 3));
@@ -155,7 +157,7 @@ TEST(KxQGlobalNumbers, DoubleString)
   EXPECT_EQ(QString("0.000001"), KxQ::toDoubleString(1e-6, 'g', 6));
 }
 
-TEST(KxQGlobalNumbers, CoordinateAndLengthText)
+TEST(KxQGlobalTest, CoordinateAndLengthText)
 {
   struct Case
   {
@@ -188,7 +190,7 @@ TEST(KxQGlobalNumbers, CoordinateAndLengthText)
   }
 }
 
-TEST(KxQGlobalNumbers, InchFractions)
+TEST(KxQGlobalTest, InchFractions)
 {
   const std::pair<double, const char*> cases[] = {
     {11.96, "12"}, {0.06, "0"},       {0.5, "1/2"},   {11.5, "11-1/2"},
@@ -198,7 +200,7 @@ TEST(KxQGlobalNumbers, InchFractions)
     EXPECT_EQ(QString(c.second), KxQ::toInchFractionText(c.first)) << c.first;
 }
 
-TEST(KxQGlobalNumbers, LengthParsing)
+TEST(KxQGlobalTest, LengthParsing)
 {
   struct Case
   {
@@ -233,7 +235,7 @@ TEST(KxQGlobalNumbers, LengthParsing)
   }
 }
 
-TEST(KxQGlobalNumbers, LengthTextRoundTrip)
+TEST(KxQGlobalTest, LengthTextRoundTrip)
 {
   // What is shown is read back to the same millimetres at the shown precision.
   const double lengths[] = {0, 25.4, 609.6, 1000, -1000, 12345.6};
@@ -251,7 +253,7 @@ TEST(KxQGlobalNumbers, LengthTextRoundTrip)
   }
 }
 
-TEST(KxQGlobalPaths, PathFunctions)
+TEST(KxQGlobalTest, PathFunctions)
 {
   EXPECT_EQ(QString("log.txt"), KxQ::pathFileName("/var/log/log.txt"));
   EXPECT_EQ(QString(""), KxQ::pathFileName("/var/log/"));
@@ -266,8 +268,10 @@ TEST(KxQGlobalPaths, PathFunctions)
   EXPECT_EQ(QString("/a"), KxQ::stripTrailingSeparator("/a"));
 
   bool expanded = false;
-  EXPECT_EQ(KxQ::joinPath(QDir::tempPath(), "App/log.txt"),
-            KxQ::expandTempPath("%TEMP%/App/log.txt", &expanded));
+  // Into the user's private temporary folder, not the shared one.
+  const QString privateFolder = QString::fromStdString(KxPrivateTempDir::path());
+  ASSERT_FALSE(privateFolder.isEmpty());
+  EXPECT_EQ(privateFolder + "App/log.txt", KxQ::expandTempPath("%TEMP%/App/log.txt", &expanded));
   EXPECT_TRUE(expanded);
   EXPECT_EQ(QString("%TEMP%"), KxQ::expandTempPath("%TEMP%", &expanded));
   EXPECT_FALSE(expanded);
@@ -275,7 +279,7 @@ TEST(KxQGlobalPaths, PathFunctions)
   EXPECT_FALSE(expanded);
 }
 
-TEST(KxQGlobalPaths, DateTimeStampInFileName)
+TEST(KxQGlobalTest, DateTimeStampInFileName)
 {
   const QRegularExpression stamped("^/tmp/x/log_\\d{8}_\\d{6}\\.txt$");
   EXPECT_TRUE(stamped.match(KxQ::appendDateTimeToFileName("/tmp/x/log.txt")).hasMatch());

@@ -9,20 +9,28 @@
 #include "KxQCore/KxQGlobal.h"
 
 #include "base/KxLog.h"
+#include "fwtesting/TestUtil.h"
+#include "platform/KxPrivateTempDir.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using kxqtest::readAll;
-
 namespace
 {
+/// A file's text (empty when it cannot be read).
+QString readAll(const QString& path)
+{
+  return QString::fromStdString(fwtest::readAll(path.toStdString()));
+}
+
 void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
 {
   QFile file(path);
@@ -37,7 +45,7 @@ void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
   }
 }
 
-class LogSetupTest : public ::testing::Test
+class KxQEnvTest : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -67,7 +75,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LogSetupTest, BackupKeepsPreviousFile)
+TEST_F(KxQEnvTest, BackupKeepsPreviousFile)
 {
   writeFile(path("log.txt"), "previous run\n");
   writeFile(path("log.txt.bak"), "older run\n");
@@ -82,7 +90,7 @@ TEST_F(LogSetupTest, BackupKeepsPreviousFile)
   EXPECT_FALSE(log.contains("previous run"));
 }
 
-TEST_F(LogSetupTest, DateStampedFileAndOldStampedFilesRemoved)
+TEST_F(KxQEnvTest, DateStampedFileAndOldStampedFilesRemoved)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -106,7 +114,7 @@ TEST_F(LogSetupTest, DateStampedFileAndOldStampedFilesRemoved)
   EXPECT_TRUE(QFile::exists(path("other_20200101_000000.txt")));
 }
 
-TEST_F(LogSetupTest, PlainFileStartsEmpty)
+TEST_F(KxQEnvTest, PlainFileStartsEmpty)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -120,7 +128,7 @@ TEST_F(LogSetupTest, PlainFileStartsEmpty)
   EXPECT_FALSE(QFile::exists(path("log.txt.bak")));
 }
 
-TEST_F(LogSetupTest, LevelChangeKeepsFileNameChangeStartsNewOne)
+TEST_F(KxQEnvTest, LevelChangeKeepsFileNameChangeStartsNewOne)
 {
   KxQEnv* env = KxQEnv::getIt();
   env->initLog(false);
@@ -138,7 +146,7 @@ TEST_F(LogSetupTest, LevelChangeKeepsFileNameChangeStartsNewOne)
                 .contains("New log created after Output Log Settings changed."));
 }
 
-TEST_F(LogSetupTest, UnwritableFileIsReported)
+TEST_F(KxQEnvTest, UnwritableFileIsReported)
 {
   writeFile(path("blocker"), "a file, not a folder\n");
   {
@@ -151,22 +159,25 @@ TEST_F(LogSetupTest, UnwritableFileIsReported)
   EXPECT_EQ(1, spy.count());
 }
 
-TEST_F(LogSetupTest, TempPathResolvesIntoSystemTemp)
+TEST_F(KxQEnvTest, TempPathResolvesIntoPrivateTemp)
 {
-  QTemporaryDir inTemp(QDir::tempPath() + "/kxqlogXXXXXX");
-  ASSERT_TRUE(inTemp.isValid());
-  const QString relative = QFileInfo(inTemp.path()).fileName();
+  // "%TEMP%" is the user's private temporary folder, not the shared one.
+  const QString privateFolder = QString::fromStdString(KxPrivateTempDir::path());
+  ASSERT_FALSE(privateFolder.isEmpty());
+  const QString relative =
+    QStringLiteral("kxqlog-%1-%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
   {
     const QSignalBlocker blocker(myPrefs);
     myPrefs->setFileName("%TEMP%/" + relative + "/app.log");
   }
   KxQEnv::getIt()->initLog(false);
-  EXPECT_EQ(inTemp.path() + "/app.log", KxQEnv::getIt()->logFileName());
-  EXPECT_TRUE(QFile::exists(inTemp.path() + "/app.log"));
+  EXPECT_EQ(privateFolder + relative + "/app.log", KxQEnv::getIt()->logFileName());
+  EXPECT_TRUE(QFile::exists(privateFolder + relative + "/app.log"));
   KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+  QDir(privateFolder + relative).removeRecursively();
 }
 
-TEST_F(LogSetupTest, QtMessagesReachTheLogFileOnce)
+TEST_F(KxQEnvTest, QtMessagesReachTheLogFileOnce)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -187,7 +198,7 @@ TEST_F(LogSetupTest, QtMessagesReachTheLogFileOnce)
   KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
 }
 
-TEST_F(LogSetupTest, RotationWritesIntoTheFolder)
+TEST_F(KxQEnvTest, RotationWritesIntoTheFolder)
 {
   {
     const QSignalBlocker blocker(myPrefs);

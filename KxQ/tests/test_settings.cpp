@@ -28,7 +28,7 @@ using kxqtest::flushEvents;
 
 namespace
 {
-class SettingsTest : public ::testing::Test
+class KxQUserPrefsTest : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -55,7 +55,7 @@ protected:
   static int ourRun;
 };
 
-int SettingsTest::ourRun = 0;
+int KxQUserPrefsTest::ourRun = 0;
 
 // Reads an older layout from a legacy group when its own group is empty.
 class LegacyPrefs : public KxQStringHistoryUserPrefs
@@ -75,7 +75,7 @@ public:
 };
 } // namespace
 
-TEST_F(SettingsTest, StoreLivesUnderTemporaryConfigHomeAndOrganisation)
+TEST_F(KxQUserPrefsTest, StoreLivesUnderTemporaryConfigHomeAndOrganisation)
 {
   const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
   ASSERT_FALSE(configHome.isEmpty());
@@ -88,7 +88,7 @@ TEST_F(SettingsTest, StoreLivesUnderTemporaryConfigHomeAndOrganisation)
   EXPECT_EQ(QString("KestrixQt"), unnamed->applicationName());
 }
 
-TEST_F(SettingsTest, StringHistoryGroupRoundTrip)
+TEST_F(KxQUserPrefsTest, StringHistoryGroupRoundTrip)
 {
   {
     KxQStringHistoryUserPrefs prefs("/Servers", false);
@@ -110,7 +110,7 @@ TEST_F(SettingsTest, StringHistoryGroupRoundTrip)
   EXPECT_EQ(QStringList({"b", "c"}), read.getHistory());
 }
 
-TEST_F(SettingsTest, StringHistoryIsBoundedAndUnique)
+TEST_F(KxQUserPrefsTest, StringHistoryIsBoundedAndUnique)
 {
   KxQStringHistoryUserPrefs prefs("/H", false);
   QSignalSpy spy(&prefs, SIGNAL(prefsChanged()));
@@ -144,7 +144,7 @@ TEST_F(SettingsTest, StringHistoryIsBoundedAndUnique)
   EXPECT_EQ(2, prefs.getMaxHistoryCount());
 }
 
-TEST_F(SettingsTest, StringHistoryDropsStaleAndEmptyEntries)
+TEST_F(KxQUserPrefsTest, StringHistoryDropsStaleAndEmptyEntries)
 {
   {
     KxQStringHistoryUserPrefs prefs("/Files", false);
@@ -173,7 +173,7 @@ TEST_F(SettingsTest, StringHistoryDropsStaleAndEmptyEntries)
   EXPECT_EQ(QStringList({"x", "y"}), read.getHistory());
 }
 
-TEST_F(SettingsTest, UserNamesLogAndGeometryGroupsRoundTrip)
+TEST_F(KxQUserPrefsTest, UserNamesLogAndGeometryGroupsRoundTrip)
 {
   KxQEnv* env = KxQEnv::getIt();
   env->userNameUserPrefs()->setCurrent("operator");
@@ -234,7 +234,7 @@ TEST_F(SettingsTest, UserNamesLogAndGeometryGroupsRoundTrip)
   EXPECT_EQ(250, dialog.getWidth());
 }
 
-TEST_F(SettingsTest, LogPreferencesAcceptOnlyFileOrNone)
+TEST_F(KxQUserPrefsTest, LogPreferencesAcceptOnlyFileOrNone)
 {
   KxQLogUserPrefs log(false);
   const std::pair<int, int> cases[] = {
@@ -256,7 +256,7 @@ TEST_F(SettingsTest, LogPreferencesAcceptOnlyFileOrNone)
   EXPECT_EQ(KxLog::Verbose, read.getLevel());
 }
 
-TEST_F(SettingsTest, DialogFallsBackToWidgetGroupAndFitsDesktop)
+TEST_F(KxQUserPrefsTest, DialogFallsBackToWidgetGroupAndFitsDesktop)
 {
   QWidget* desktop = QApplication::desktop();
   ASSERT_NE(nullptr, desktop);
@@ -295,7 +295,7 @@ TEST_F(SettingsTest, DialogFallsBackToWidgetGroupAndFitsDesktop)
   EXPECT_FALSE(dialog.setPrefs(&prefs));
 }
 
-TEST_F(SettingsTest, ImportReadsEarlierOrganisationAndSavesToCurrent)
+TEST_F(KxQUserPrefsTest, ImportReadsEarlierOrganisationAndSavesToCurrent)
 {
   {
     QSettings old(QSettings::NativeFormat, QSettings::UserScope, "Zephyrtron",
@@ -317,7 +317,7 @@ TEST_F(SettingsTest, ImportReadsEarlierOrganisationAndSavesToCurrent)
   EXPECT_EQ(QString("legacy"), prefs.getCurrent());
 }
 
-TEST_F(SettingsTest, ValueFormatsAndWidgetHelpers)
+TEST_F(KxQUserPrefsTest, ValueFormatsAndWidgetHelpers)
 {
   KxQStringHistoryUserPrefs prefs("/Formats", false);
   auto settings = store();
@@ -361,7 +361,7 @@ TEST_F(SettingsTest, ValueFormatsAndWidgetHelpers)
   EXPECT_FALSE(ok);
 }
 
-TEST_F(SettingsTest, IconPathFallsBackWhenStoredFolderIsGone)
+TEST_F(KxQUserPrefsTest, IconPathFallsBackWhenStoredFolderIsGone)
 {
   KxQEnv* env = KxQEnv::getIt();
   QTemporaryDir icons;
@@ -391,7 +391,7 @@ TEST_F(SettingsTest, IconPathFallsBackWhenStoredFolderIsGone)
   }
 }
 
-TEST_F(SettingsTest, LegacyGroupIsReadOnlyWhenOwnGroupIsEmpty)
+TEST_F(KxQUserPrefsTest, LegacyGroupIsReadOnlyWhenOwnGroupIsEmpty)
 {
   {
     auto settings = store();

@@ -1,3 +1,4 @@
+#include "base/KxLog.h"
 #include "config/KxArgumentBuilder.h"
 #include "config/KxArgumentParser.h"
 
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,7 @@ struct AddCase
 };
 } // namespace
 
-TEST(ArgumentBuilder, SplitsTextAsTheTableSays)
+TEST(KxArgumentBuilderTest, SplitsTextAsTheTableSays)
 {
   const AddCase cases[] = {
       {"  alpha beta\tgamma ", 0, false, false, {"alpha", "beta", "gamma"}, "alpha beta gamma"},
@@ -60,7 +62,7 @@ TEST(ArgumentBuilder, SplitsTextAsTheTableSays)
   }
 }
 
-TEST(ArgumentBuilder, InsertAppendAndSeparatorInFullString)
+TEST(KxArgumentBuilderTest, InsertAppendAndSeparatorInFullString)
 {
   KxArgumentBuilder b;
   b.addPlain("a b");
@@ -81,7 +83,7 @@ TEST(ArgumentBuilder, InsertAppendAndSeparatorInFullString)
   EXPECT_EQ(argsOf(f), (std::vector<std::string>{"n", "42"}));
 }
 
-TEST(ArgumentBuilder, BlankTextAddsNothingAndLogsUnlessQuiet)
+TEST(KxArgumentBuilderTest, BlankTextAddsNothingAndLogsUnlessQuiet)
 {
   LogCapture log;
   KxArgumentBuilder b;
@@ -95,7 +97,7 @@ TEST(ArgumentBuilder, BlankTextAddsNothingAndLogsUnlessQuiet)
   EXPECT_FALSE(log.contains("All white space"));
 }
 
-TEST(ArgumentBuilder, LongInputIsKeptWhole)
+TEST(KxArgumentBuilderTest, LongInputIsKeptWhole)
 {
   LogCapture log;
   // beyond the maximum given at construction nothing is dropped
@@ -119,7 +121,7 @@ TEST(ArgumentBuilder, LongInputIsKeptWhole)
   EXPECT_EQ(std::string(f.getArg(0)), huge);
 }
 
-TEST(ArgumentBuilder, RemoveArgKeepsStringsAliveAndLogsBadIndex)
+TEST(KxArgumentBuilderTest, RemoveArgKeepsStringsAliveAndLogsBadIndex)
 {
   LogCapture log;
   KxArgumentBuilder empty;
@@ -138,7 +140,7 @@ TEST(ArgumentBuilder, RemoveArgKeepsStringsAliveAndLogsBadIndex)
   EXPECT_STREQ(b.getFullString(), "three");
 }
 
-TEST(ArgumentBuilder, CompressQuoted)
+TEST(KxArgumentBuilderTest, CompressQuoted)
 {
   struct Case
   {
@@ -163,7 +165,7 @@ TEST(ArgumentBuilder, CompressQuoted)
   }
 }
 
-TEST(ArgumentBuilder, TypedAccess)
+TEST(KxArgumentBuilderTest, TypedAccess)
 {
   KxArgumentBuilder b;
   b.addPlain("0x1F 0x 12abc -5 2147483648 -2147483649 4294967295 4294967296 ff "
@@ -221,7 +223,7 @@ TEST(ArgumentBuilder, TypedAccess)
   EXPECT_EQ(b.getArg(100), nullptr);
 }
 
-TEST(ArgumentBuilder, CopyIsDeepAndSortByFullString)
+TEST(KxArgumentBuilderTest, CopyIsDeepAndSortByFullString)
 {
   KxArgumentBuilder a(512, ':', false, true);
   a.addPlain("h:1");
@@ -232,7 +234,8 @@ TEST(ArgumentBuilder, CopyIsDeepAndSortByFullString)
   EXPECT_STREQ(c.getExtraString(), "kw");
   c.addPlain("x");
   EXPECT_STREQ(c.getFullString(), "h:1:x");
-  c = c;
+  KxArgumentBuilder &same = c;
+  c = same; // assigning to itself keeps it
   EXPECT_EQ(c.getArgc(), 3u);
 
   KxArgumentBuilder bx, aa, ax;
@@ -247,7 +250,7 @@ TEST(ArgumentBuilder, CopyIsDeepAndSortByFullString)
   EXPECT_EQ(v[3], &bx);
 }
 
-TEST(ArgumentParser, ViewsArgvOrBuilder)
+TEST(KxArgumentParserTest, ViewsArgvOrBuilder)
 {
   LogCapture log;
   char a0[] = "prog", a1[] = "-x", a2[] = "file";
@@ -278,4 +281,43 @@ TEST(ArgumentParser, ViewsArgvOrBuilder)
   ASSERT_GE(sources.size(), 2u);
   EXPECT_EQ(sources[sources.size() - 2], std::make_pair(std::string("/etc/Kestrix.args"), true));
   EXPECT_EQ(sources.back(), std::make_pair(std::string("KESTRIXARGS"), false));
+}
+
+// Random text over the characters the splitter treats specially: every flag
+// combination gives whole arguments without separators, and compressing quoted
+// arguments keeps the array well formed.
+TEST(KxArgumentBuilderTest, RandomTextSplitsIntoWellFormedArguments)
+{
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+  const char alphabet[] = {' ', '\t', '\\', '"', ':', 'a', 'b', '\n', '\0'};
+  std::mt19937 gen(3);
+  for (int round = 0; round < 2000; ++round)
+  {
+    std::string text;
+    for (int n = static_cast<int>(gen() % 40); n > 0; --n)
+      text += alphabet[gen() % (sizeof(alphabet) - 1)];
+    for (int flags = 0; flags < 8; ++flags)
+    {
+      KxArgumentBuilder b(512, (flags & 1) ? ':' : '\0', (flags & 2) != 0, (flags & 4) != 0);
+      b.setQuiet(true);
+      b.addPlain(text.c_str());
+      ASSERT_EQ(b.getArgv()[b.getArgc()], nullptr);
+      for (size_t i = 0; i < b.getArgc(); ++i)
+      {
+        std::string arg = b.getArg(i);
+        EXPECT_FALSE(arg.empty()) << "[" << text << "] flags " << flags;
+        // (an escaped blank may end an argument)
+        bool quoted = (flags & 4) && arg[0] == '"';
+        if (!quoted && !arg.empty() && text.find('\\') == std::string::npos)
+        {
+          EXPECT_FALSE(b.isSpace(arg.front())) << "[" << text << "] flags " << flags;
+          EXPECT_FALSE(b.isSpace(arg.back())) << "[" << text << "] flags " << flags;
+        }
+      }
+      KxArgumentBuilder copy(b);
+      copy.compressQuoted(true);
+      ASSERT_EQ(copy.getArgv()[copy.getArgc()], nullptr);
+      EXPECT_LE(copy.getArgc(), b.getArgc());
+    }
+  }
 }

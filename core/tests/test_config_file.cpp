@@ -1,17 +1,17 @@
 #include "config/KxArgumentBuilder.h"
+#include "base/KxLog.h"
 #include "config/KxConfig.h"
+#include "config/KxConfigSection.h"
 
 #include "fwtesting/TestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -74,7 +74,7 @@ void setValues(KxConfig &c)
 }
 } // namespace
 
-TEST(ConfigModel, SectionsParamsAndCategories)
+TEST(KxConfigTest, SectionsParamsAndCategories)
 {
   LogCapture log;
   KxConfig c;
@@ -119,7 +119,7 @@ TEST(ConfigModel, SectionsParamsAndCategories)
   EXPECT_STREQ(c.getLogPrefix(), "r1: KxConfig (Server): ");
 }
 
-TEST(ConfigModel, ProcessFileCallbacksRunByPriority)
+TEST(KxConfigTest, ProcessFileCallbacksRunByPriority)
 {
   LogCapture log;
   struct Recorder
@@ -177,7 +177,7 @@ TEST(ConfigModel, ProcessFileCallbacksRunByPriority)
   EXPECT_EQ(r.order, (std::vector<std::string>{"first50", "ten"}));
 }
 
-TEST(ConfigModel, UnsetValuesCopyAndTranslation)
+TEST(KxConfigTest, UnsetValuesCopyAndTranslation)
 {
   TempDir dir;
   KxConfig c;
@@ -221,7 +221,7 @@ TEST(ConfigModel, UnsetValuesCopyAndTranslation)
   EXPECT_FALSE(t.findSection("Connection")->isTranslated());
 }
 
-TEST(ConfigFile, ReadAndWriteBackLineIdentical)
+TEST(KxConfigTest, ReadAndWriteBackLineIdentical)
 {
   TempDir dir;
   KxConfig source;
@@ -267,7 +267,7 @@ TEST(ConfigFile, ReadAndWriteBackLineIdentical)
   }
 }
 
-TEST(ConfigFile, PriorityWindowRestartLevelAndSectionsToParse)
+TEST(KxConfigTest, PriorityWindowRestartLevelAndSectionsToParse)
 {
   TempDir dir;
   std::string path = dir.write("w.cfg", "Section Motion\nMaxSpeed 10\nOdometer 5\nAccel 1\n"
@@ -297,7 +297,7 @@ TEST(ConfigFile, PriorityWindowRestartLevelAndSectionsToParse)
   EXPECT_EQ(text.find("Serial"), std::string::npos);
 }
 
-TEST(ConfigFile, SectionAndListEdgeCases)
+TEST(KxConfigTest, SectionAndListEdgeCases)
 {
   LogCapture log;
   TempDir dir;
@@ -343,7 +343,7 @@ TEST(ConfigFile, SectionAndListEdgeCases)
   EXPECT_EQ(text.find("Loose 5"), std::string("ConfigVersion 2.0\n").size());
 }
 
-TEST(ConfigFile, BadInputGivesErrorTextAndFalse)
+TEST(KxConfigTest, BadInputGivesErrorTextAndFalse)
 {
   LogCapture log;
   TempDir dir;
@@ -402,7 +402,7 @@ TEST(ConfigFile, BadInputGivesErrorTextAndFalse)
   EXPECT_TRUE(keep.writeFile(dir.path("bin-out.cfg").c_str()));
 }
 
-TEST(ConfigFile, FailedWritesLeaveTheOldFile)
+TEST(KxConfigTest, FailedWritesLeaveTheOldFile)
 {
   LogCapture log;
   TempDir dir;
@@ -417,16 +417,12 @@ TEST(ConfigFile, FailedWritesLeaveTheOldFile)
   std::string target = dir.write("keep.cfg", "old contents\n");
   for (int i = 0; i < 2000; ++i)
     c.addParam(KxConfigArg(("p" + std::to_string(i)).c_str(), i), "Bulk");
-  // a file size limit makes the write fail part-way
-  struct rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
-  bool ok = c.writeFile(target.c_str());
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, oldHandler);
+  bool ok;
+  {
+    // a full disk makes the write fail part-way
+    fwtest::FileSizeLimit disk(4096);
+    ok = c.writeFile(target.c_str());
+  }
   EXPECT_FALSE(ok);
   EXPECT_EQ(readFile(target), "old contents\n");
   EXPECT_EQ(dir.entries(), 1u); // no temporary file left behind
@@ -436,7 +432,7 @@ TEST(ConfigFile, FailedWritesLeaveTheOldFile)
   EXPECT_EQ(dir.entries(), 1u);
 }
 
-TEST(ConfigFile, LongValuesAndBigListsRoundTrip)
+TEST(KxConfigTest, LongValuesAndBigListsRoundTrip)
 {
   TempDir dir;
   std::string longText;
@@ -471,7 +467,7 @@ TEST(ConfigFile, LongValuesAndBigListsRoundTrip)
   EXPECT_EQ(readFile(p1), readFile(p2));
 }
 
-TEST(ConfigFile, FiveThousandParametersInFiftySectionsRoundTrip)
+TEST(KxConfigTest, FiveThousandParametersInFiftySectionsRoundTrip)
 {
   TempDir dir;
   auto make = [](KxConfig &c) {
@@ -533,4 +529,118 @@ TEST(ConfigFile, FiveThousandParametersInFiftySectionsRoundTrip)
   std::string p2 = dir.path("big2.cfg");
   ASSERT_TRUE(b.writeFile(p2.c_str()));
   EXPECT_EQ(readFile(p1), readFile(p2));
+}
+
+// String values with comment characters, quotes and backslashes come back equal
+// after a write and a read. (Blanks at the ends and tabs are separators in the
+// text form and are not kept.)
+TEST(KxConfigTest, AwkwardStringValuesRoundTrip)
+{
+  const char *values[] = {"a;b",        "#first",        ";",           "x # y ; z",
+                          "say \"hi\"", "\"",            "back\\slash", "\\;",
+                          "a\\#b",      "\"quoted; #\"", "mixed \"q\" ;#", ""};
+  TempDir temp;
+  const fs::path dir = temp.path();
+  std::string file = (dir / "s.cfg").string();
+  {
+    KxConfig out;
+    int i = 0;
+    for (const char *v : values)
+      out.addParam(KxConfigArg(("S" + std::to_string(i++)).c_str(), v, ""), "Texts");
+    ASSERT_TRUE(out.writeFile(file.c_str()));
+  }
+  KxConfig in;
+  int i = 0;
+  for (size_t n = 0; n < sizeof(values) / sizeof(values[0]); ++n)
+    in.addParam(KxConfigArg(("S" + std::to_string(i++)).c_str(), "unset", ""), "Texts");
+  ASSERT_TRUE(in.parseFile(file.c_str()));
+  KxConfigSection *s = in.findSection("Texts");
+  ASSERT_NE(s, nullptr);
+  i = 0;
+  for (const char *v : values)
+  {
+    KxConfigArg *p = s->findParam(("S" + std::to_string(i++)).c_str());
+    ASSERT_NE(p, nullptr) << i;
+    EXPECT_STREQ(p->getString(), v) << "value [" << v << "]";
+  }
+}
+
+// Damaged configuration files, made by mutating a valid one: parsing never
+// crashes, and the model can always be written and read again.
+TEST(KxConfigTest, MutatedFilesNeverCrashTheParser)
+{
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+  TempDir temp;
+  const fs::path dir = temp.path();
+  const std::string good = (dir / "good.cfg").string(), bad = (dir / "bad.cfg").string(),
+                    out = (dir / "out.cfg").string();
+  {
+    KxConfig c(nullptr, false, false, false, true);
+    declare(c);
+    ASSERT_TRUE(c.writeFile(good.c_str()));
+  }
+  const std::string base = readFile(good);
+  static const char *const pieces[] = {"\"",        "\n",      " ",         "_beginList Zone\n",
+                                       "_endList ", "Section ", "99999999999999999999",
+                                       "-1",        "nan",     "\xff",      ";", "#", "\\"};
+  std::mt19937 gen(1214);
+  for (int round = 0; round < 300; ++round)
+  {
+    std::string s = base;
+    for (int e = 0, n = 1 + static_cast<int>(gen() % 4); e < n && !s.empty(); ++e)
+    {
+      size_t pos = gen() % s.size();
+      switch (gen() % 4)
+      {
+      case 0: s.resize(pos); break;
+      case 1: s[pos] = static_cast<char>(gen() & 0xff); break;
+      case 2: s.insert(pos, pieces[gen() % (sizeof(pieces) / sizeof(pieces[0]))]); break;
+      default: s.insert(pos, 1, '\0'); break;
+      }
+    }
+    fwtest::writeAll(bad, s);
+    for (bool keepUnknown : {false, true})
+    {
+      KxConfig c(nullptr, false, false, false, keepUnknown);
+      declare(c);
+      char error[512] = "";
+      c.parseFile(bad.c_str(), true, false, error, sizeof(error));
+      ASSERT_TRUE(c.writeFile(out.c_str())) << "round " << round;
+      KxConfig again(nullptr, false, false, false, keepUnknown);
+      declare(again);
+      // Kept lines of a broken list structure may be refused on the next
+      // read; everything else reads back.
+      bool reread = again.parseFile(out.c_str(), true);
+      if (!keepUnknown)
+      {
+        EXPECT_TRUE(reread) << "round " << round;
+      }
+    }
+  }
+}
+
+// A kept unknown list whose name holds a blank is written so that it reads back.
+TEST(KxConfigTest, KeptListWithBlankInItsNameReadsBack)
+{
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+  TempDir temp;
+  const fs::path dir = temp.path();
+  const std::string in = (dir / "in.cfg").string(), out = (dir / "out.cfg").string();
+  std::ofstream(in) << "Section Motion\n_beginList Zones\nEnabled false\n"
+                       "_beginList Extra Zone\nLimit 5\n_endList Extra Zone\n_endList Zones\n";
+  auto declare = [](KxConfig &c) {
+    KxConfigArg zones(KxConfigArg::LIST, "Zones", "Speed zones");
+    zones.addArg(KxConfigArg("Enabled", true, ""));
+    c.addParam(zones, "Motion");
+  };
+  KxConfig first(nullptr, false, false, false, true);
+  declare(first);
+  ASSERT_TRUE(first.parseFile(in.c_str(), true));
+  ASSERT_TRUE(first.writeFile(out.c_str()));
+  KxConfig second(nullptr, false, false, false, true);
+  declare(second);
+  char error[256] = "";
+  EXPECT_TRUE(second.parseFile(out.c_str(), false, false, error, sizeof(error)))
+      << error << "\n" << readFile(out);
+  EXPECT_NE(readFile(out).find("_beginList Extra Zone"), std::string::npos) << readFile(out);
 }

@@ -47,7 +47,7 @@ struct Tag : KxCloneable
 };
 } // namespace
 
-TEST(ConfigParam, EveryTypeIsMadeAndCopied)
+TEST(KxConfigArgTest, EveryTypeIsMadeAndCopied)
 {
   const char *names[] = {"INVALID", "INT", "DOUBLE", "STRING", "BOOL",
                          "FUNCTOR", "DESCRIPTION_HOLDER", "STRING_HOLDER", "SEPARATOR",
@@ -92,7 +92,7 @@ TEST(ConfigParam, EveryTypeIsMadeAndCopied)
   EXPECT_STREQ(blanks.getDescription(), "  ");
 }
 
-TEST(ConfigParam, BoundedSettersRefuseWithTheirMessages)
+TEST(KxConfigArgTest, BoundedSettersRefuseWithTheirMessages)
 {
   LogCapture log;
   char err[128];
@@ -153,7 +153,7 @@ TEST(ConfigParam, BoundedSettersRefuseWithTheirMessages)
   EXPECT_STREQ(err, "s pointer is NULL.");
 }
 
-TEST(ConfigParam, StringsOverBuffersAndOwnedTexts)
+TEST(KxConfigArgTest, StringsOverBuffersAndOwnedTexts)
 {
   LogCapture log;
   char buf[4] = "ab";
@@ -173,7 +173,7 @@ TEST(ConfigParam, StringsOverBuffersAndOwnedTexts)
   EXPECT_STREQ(own.getString(), "a much longer text than the buffer");
 }
 
-TEST(ConfigParam, CopiesShareOrOwnTheValue)
+TEST(KxConfigArgTest, CopiesShareOrOwnTheValue)
 {
   int var = 3;
   KxConfigArg over("v", &var, "", 0, 100);
@@ -206,7 +206,7 @@ TEST(ConfigParam, CopiesShareOrOwnTheValue)
   EXPECT_EQ(copy.getInt(), 2);
 }
 
-TEST(ConfigParam, ListChildrenAndPlaceholders)
+TEST(KxConfigArgTest, ListChildrenAndPlaceholders)
 {
   LogCapture log;
   KxConfigArg list(KxConfigArg::LIST, "Robots", "");
@@ -269,7 +269,7 @@ TEST(ConfigParam, ListChildrenAndPlaceholders)
   EXPECT_EQ(list.findArg("other")->getInt(), 9);
 }
 
-TEST(ConfigParam, ValueTransferAndComparison)
+TEST(KxConfigArgTest, ValueTransferAndComparison)
 {
   KxConfigArg i("n", 0, "", 0, 100);
   KxConfigArg hex("n", "0x10");
@@ -309,7 +309,7 @@ TEST(ConfigParam, ValueTransferAndComparison)
   EXPECT_STREQ(tr.getDisplayName(), "Vitesse");
 }
 
-TEST(ConfigParam, WrittenLines)
+TEST(KxConfigArgTest, WrittenLines)
 {
   LogCapture log;
   KxConfigArg speed("MaxSpeed", 750, "word", 0, 2000);
@@ -371,7 +371,7 @@ TEST(ConfigParam, WrittenLines)
   EXPECT_TRUE(log.contains("unhandled argument type SEPARATOR"));
 }
 
-TEST(ConfigParam, ParsedValues)
+TEST(KxConfigArgTest, ParsedValues)
 {
   LogCapture log;
   char err[160];
@@ -415,7 +415,7 @@ TEST(ConfigParam, ParsedValues)
   EXPECT_TRUE(parse(list, "2"));
 }
 
-TEST(ConfigParam, EveryWrittenIntegerReadsBackEqual)
+TEST(KxConfigArgTest, EveryWrittenIntegerReadsBackEqual)
 {
   std::vector<KxConfigArg> params = {
       KxConfigArg("u", 4294967295u), KxConfigArg("u", 2147483648u), KxConfigArg("u", 0u),
@@ -439,7 +439,7 @@ TEST(ConfigParam, EveryWrittenIntegerReadsBackEqual)
   }
 }
 
-TEST(ConfigParam, LogDumpOfAList)
+TEST(KxConfigArgTest, LogDumpOfAList)
 {
   LogCapture log;
   KxConfigArg list(KxConfigArg::LIST, "L", "");

@@ -97,7 +97,7 @@ std::string readFor(KxDeviceConnection &conn, size_t want, int msDeadline)
 
 } // namespace
 
-TEST(DeviceConnection, StatusTexts)
+TEST(KxDeviceConnectionTest, StatusTexts)
 {
   const char *texts[] = {"never opened", "open", "open failed", "closed",
                          "closed on error"};
@@ -128,7 +128,7 @@ TEST(DeviceConnection, StatusTexts)
   EXPECT_LT(before.elapsedMsec(read), 1000);
 }
 
-TEST(DeviceConnection, TcpDeviceAgainstEchoServer)
+TEST(KxDeviceConnectionTest, TcpDeviceAgainstEchoServer)
 {
   EchoServer server(8);
   KxTcpConnection conn;
@@ -171,7 +171,7 @@ TEST(DeviceConnection, TcpDeviceAgainstEchoServer)
   EXPECT_EQ(conn.write("y", 1), -1);
 }
 
-TEST(DeviceConnection, TcpRefusedAndHostDefaults)
+TEST(KxDeviceConnectionTest, TcpRefusedAndHostDefaults)
 {
   int port = 0;
   int fd = listenLoopback(&port);
@@ -189,7 +189,7 @@ TEST(DeviceConnection, TcpRefusedAndHostDefaults)
   EXPECT_STREQ(defaults.getPortName(), "localhost:8101");
 }
 
-TEST(DeviceConnection, SerialOverPseudoTerminal)
+TEST(KxDeviceConnectionTest, SerialOverPseudoTerminal)
 {
   int master = -1;
   int slave = -1;
@@ -238,7 +238,7 @@ TEST(DeviceConnection, SerialOverPseudoTerminal)
   close(master);
 }
 
-TEST(DeviceConnection, MissingSerialPortFails)
+TEST(KxDeviceConnectionTest, MissingSerialPortFails)
 {
   KxSerialConnection conn;
   int result = conn.open("/dev/ttyKX_no_such_port");
@@ -259,7 +259,7 @@ TEST(DeviceConnection, MissingSerialPortFails)
   close(master);
 }
 
-TEST(DeviceConnection, Creators)
+TEST(KxDeviceConnectionTest, Creators)
 {
   struct Case
   {
@@ -293,7 +293,7 @@ TEST(DeviceConnection, Creators)
   EXPECT_EQ(KxSerialConnection::devicePath("/dev/ttyACM0"), "/dev/ttyACM0");
 }
 
-TEST(SystemStatus, InitialValuesAndFunctors)
+TEST(KxSystemStatusTest, InitialValuesAndFunctors)
 {
   EXPECT_DOUBLE_EQ(KxSystemStatus::getUsagePercent(), -1.0);
   EXPECT_EQ(KxSystemStatus::getUptime(), 0u);

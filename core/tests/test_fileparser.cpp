@@ -88,7 +88,7 @@ bool parseText(KxFileParser &p, const char *text)
 }
 } // namespace
 
-TEST(FileParser, LinesReachTheirHandlers)
+TEST(KxFileParserTest, LinesReachTheirHandlers)
 {
   struct Case
   {
@@ -116,7 +116,7 @@ TEST(FileParser, LinesReachTheirHandlers)
   }
 }
 
-TEST(FileParser, UnknownKeywordsCommentsAndBlankLines)
+TEST(KxFileParserTest, UnknownKeywordsCommentsAndBlankLines)
 {
   LogCapture log;
   Recorder r;
@@ -147,7 +147,7 @@ TEST(FileParser, UnknownKeywordsCommentsAndBlankLines)
   EXPECT_EQ(r.calls.back().args, (std::vector<std::string>{"1", ";2"}));
 }
 
-TEST(FileParser, RegistrationAndRemoval)
+TEST(KxFileParserTest, RegistrationAndRemoval)
 {
   LogCapture log;
   Recorder r;
@@ -175,7 +175,7 @@ TEST(FileParser, RegistrationAndRemoval)
   EXPECT_TRUE(log.contains("No remainder handler to remove for null keyword"));
 }
 
-TEST(FileParser, FailingLinesAndErrorText)
+TEST(KxFileParserTest, FailingLinesAndErrorText)
 {
   LogCapture log;
   TempDir dir;
@@ -195,7 +195,7 @@ TEST(FileParser, FailingLinesAndErrorText)
   }
 }
 
-TEST(FileParser, FileNamesAndMissingFiles)
+TEST(KxFileParserTest, FileNamesAndMissingFiles)
 {
   LogCapture log;
   TempDir dir;
@@ -225,7 +225,7 @@ TEST(FileParser, FileNamesAndMissingFiles)
   EXPECT_FALSE(log.contains("Could not open file"));
 }
 
-TEST(FileParser, PreParseFunctorSeesRawLines)
+TEST(KxFileParserTest, PreParseFunctorSeesRawLines)
 {
   static std::vector<std::string> seen;
   seen.clear();
@@ -240,7 +240,7 @@ TEST(FileParser, PreParseFunctorSeesRawLines)
   EXPECT_EQ(seen, (std::vector<std::string>{"kw 1 ; c\r\n", "\n", "other\n"}));
 }
 
-TEST(FileParser, CancelFromAnotherThreadStopsBeforeTheNextLine)
+TEST(KxFileParserTest, CancelFromAnotherThreadStopsBeforeTheNextLine)
 {
   LogCapture log;
   TempDir dir;
@@ -259,7 +259,7 @@ TEST(FileParser, CancelFromAnotherThreadStopsBeforeTheNextLine)
   EXPECT_EQ(r.calls.size(), 6u);
 }
 
-TEST(FileParser, LongLinesAreParsedWhole)
+TEST(KxFileParserTest, LongLinesAreParsedWhole)
 {
   std::string line = "kw";
   for (int i = 0; i < 2000; ++i)
@@ -293,7 +293,7 @@ TEST(FileParser, LongLinesAreParsedWhole)
   EXPECT_STREQ(err, "parseFile: bad setup");
 }
 
-TEST(FileParser, BinaryAndTruncatedFilesDoNotCrash)
+TEST(KxFileParserTest, BinaryAndTruncatedFilesDoNotCrash)
 {
   TempDir dir;
   std::string bytes;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,6 +12,7 @@
 
 #include "base/KxCallbackList.h"
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxLog.h"
 #include "base/KxThreadedCallbackList.h"
 
@@ -58,7 +61,7 @@ template class KxGlobalFunctor2<const char *, FILE *>;
 template class KxGlobalRetFunctor<bool>;
 template class KxGlobalRetFunctor3<Target *, const char *, const char *, const char *>;
 
-TEST(Functor, StoredArgumentsFillTheRest)
+TEST(KxFunctorTest, StoredArgumentsFillTheRest)
 {
   KxGlobalRetFunctor3<std::string, int, int, int> g(&join3, 1, 2, 3);
   g.invoke();
@@ -88,7 +91,7 @@ TEST(Functor, StoredArgumentsFillTheRest)
   EXPECT_EQ(other.calls, std::vector<std::string>{"zero"});
 }
 
-TEST(Functor, NamesAndMissingTarget)
+TEST(KxFunctorTest, NamesAndMissingTarget)
 {
   KxFunctorC<Target> f;
   EXPECT_STREQ(f.getName(), "");
@@ -105,7 +108,7 @@ TEST(Functor, NamesAndMissingTarget)
   EXPECT_EQ(lines[0].rfind("ASSERT: \"target != NULL\" in base/KxFunctor (", 0), 0u);
 }
 
-TEST(CallbackList, PriorityOrderAndLogLines)
+TEST(KxCallbackListTest, PriorityOrderAndLogLines)
 {
   std::vector<std::string> order;
   Recorder a{&order, "10a"}, b{&order, "50"}, c{&order, "10b"}, d{&order, "90"};
@@ -129,7 +132,7 @@ TEST(CallbackList, PriorityOrderAndLogLines)
   EXPECT_EQ(capture.take(), expected);
 }
 
-TEST(CallbackList, RemoveAndSingleShot)
+TEST(KxCallbackListTest, RemoveAndSingleShot)
 {
   std::vector<std::string> order;
   Recorder a{&order, "a"}, b{&order, "b"};
@@ -175,7 +178,7 @@ struct Mutator
 };
 } // namespace
 
-TEST(CallbackList, CallbackMayChangeTheListDuringTheWalk)
+TEST(KxCallbackListTest, CallbackMayChangeTheListDuringTheWalk)
 {
   std::vector<std::string> order;
   Recorder late{&order, "late"}, add{&order, "added"};
@@ -196,7 +199,7 @@ TEST(CallbackList, CallbackMayChangeTheListDuringTheWalk)
   EXPECT_EQ(order, std::vector<std::string>{"added"});
 }
 
-TEST(ThreadedCallbackList, RunsRoundsAndStopsOnDestruction)
+TEST(KxThreadedCallbackListTest, RunsRoundsAndStopsOnDestruction)
 {
   std::atomic<int> calls{0};
   struct Counter
@@ -226,4 +229,136 @@ TEST(ThreadedCallbackList, RunsRoundsAndStopsOnDestruction)
   int after = calls.load();
   std::this_thread::yield();
   EXPECT_EQ(calls.load(), after);
+}
+
+namespace
+{
+// Appends its tag to a shared order; may run an action once while called.
+struct Tagged : public KxFunctor1<int>
+{
+  Tagged(std::vector<std::string> *order, const std::string &tag) : myOrder(order), myTag(tag) {}
+  void invoke() override { invoke(0); }
+  void invoke(int code) override
+  {
+    myOrder->push_back(myTag + std::to_string(code));
+    if (myAction)
+    {
+      auto action = myAction;
+      myAction = nullptr;
+      action();
+    }
+  }
+  std::vector<std::string> *myOrder;
+  std::string myTag;
+  std::function<void()> myAction;
+};
+} // namespace
+
+TEST(KxFunctorListTest, PositionsAndRefusals)
+{
+  LogCapture log;
+  std::vector<std::string> order;
+  Tagged a(&order, "a"), b(&order, "b"), c(&order, "c");
+  KxFunctorList<KxFunctor1<int>> list("Owner::add invalid position (%i)", "Owner::add null",
+                                      "Owner::rem null");
+  list.setLogPrefix("robot1: ");
+  struct Case
+  {
+    Tagged *functor;
+    int position;
+    bool added;
+    const char *message;
+  };
+  const Case cases[] = {
+      {&a, KxFunctorList<KxFunctor1<int>>::LAST, true, nullptr},
+      {&b, KxFunctorList<KxFunctor1<int>>::FIRST, true, nullptr},
+      {&c, 3, false, "robot1: Owner::add invalid position (3)"},
+      {&c, 0, false, "robot1: Owner::add invalid position (0)"},
+      {nullptr, 2, false, "robot1: Owner::add null"},
+  };
+  for (const Case &k : cases)
+  {
+    log.clear();
+    EXPECT_EQ(k.added, list.add(k.functor, k.position)) << k.position;
+    if (k.message != nullptr)
+      EXPECT_EQ(log.lines(), std::vector<std::string>{k.message});
+    else
+      EXPECT_TRUE(log.lines().empty());
+  }
+  list.invoke(7);
+  EXPECT_EQ(order, (std::vector<std::string>{"b7", "a7"}));
+  log.clear();
+  list.remove(nullptr);
+  EXPECT_TRUE(log.contains("robot1: Owner::rem null"));
+
+  // Without texts nothing is said, and null is still refused.
+  LogCapture quiet;
+  KxFunctorList<KxFunctor> silent;
+  EXPECT_FALSE(silent.add(nullptr));
+  EXPECT_FALSE(silent.add(&a, 9));
+  EXPECT_TRUE(quiet.lines().empty());
+  EXPECT_TRUE(silent.empty());
+}
+
+TEST(KxFunctorListTest, RemoveEveryEntryOrOne)
+{
+  std::vector<std::string> order;
+  Tagged a(&order, "a"), b(&order, "b");
+  KxFunctorList<KxFunctor1<int>> list;
+  for (Tagged *f : {&a, &b, &a, &a})
+    list.add(f);
+  EXPECT_TRUE(list.removeOne(&a));
+  EXPECT_EQ(list.getList(), (std::list<KxFunctor1<int> *>{&b, &a, &a}));
+  list.remove(&a);
+  EXPECT_EQ(list.getList(), (std::list<KxFunctor1<int> *>{&b}));
+  EXPECT_FALSE(list.removeOne(&a));
+  list.clear();
+  EXPECT_EQ(0u, list.size());
+}
+
+TEST(KxFunctorListTest, CallbacksMayChangeTheListDuringARound)
+{
+  std::vector<std::string> order;
+  Tagged a(&order, "a"), b(&order, "b"), c(&order, "c");
+  KxFunctorList<KxFunctor1<int>> list;
+  list.add(&a);
+  list.add(&b);
+  // a removes itself and adds c: this round still calls b, not c.
+  a.myAction = [&] {
+    list.remove(&a);
+    list.add(&c);
+  };
+  list.invoke(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"a1", "b1"}));
+  order.clear();
+  list.invoke(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"b2", "c2"}));
+}
+
+TEST(KxFunctorListTest, RemovedOnAnotherThreadIsNotCalledOnceRemoveReturns)
+{
+  std::vector<std::string> order;
+  Tagged slow(&order, "slow"), victim(&order, "victim");
+  KxFunctorList<KxFunctor1<int>> list;
+  list.add(&slow);
+  list.add(&victim);
+  std::atomic<bool> inRound{false};
+  std::atomic<bool> removed{false};
+  std::thread remover;
+  // While the round is in slow, another thread removes victim: remove waits
+  // for the round, which still calls victim, and no later round does.
+  slow.myAction = [&] {
+    inRound = true;
+    remover = std::thread([&] {
+      list.remove(&victim);
+      removed = true;
+    });
+    // The remover cannot finish while this round runs.
+    EXPECT_FALSE(fwtest::waitFor([&] { return removed.load(); }, 50));
+  };
+  list.invoke(1);
+  remover.join();
+  EXPECT_TRUE(removed);
+  list.invoke(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"slow1", "victim1", "slow2"}));
 }

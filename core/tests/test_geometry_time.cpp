@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdint>
 
-TEST(KxMath, WrapDegrees)
+TEST(KxMathTest, WrapDegrees)
 {
   struct Case
   {
@@ -33,7 +33,7 @@ TEST(KxMath, WrapDegrees)
   EXPECT_TRUE(std::isnan(KxMath::wrapDegrees(std::nan(""))));
 }
 
-TEST(KxPose, HeadingArithmeticAndComparison)
+TEST(KxPoseTest, HeadingArithmeticAndComparison)
 {
   KxPose p(0, 0, 270);
   EXPECT_DOUBLE_EQ(p.getTh(), -90);
@@ -76,7 +76,7 @@ TEST(KxPose, HeadingArithmeticAndComparison)
     EXPECT_EQ(o.lhs < o.rhs, o.less);
 }
 
-TEST(KxPose, DistanceAndAngle)
+TEST(KxPoseTest, DistanceAndAngle)
 {
   struct Case
   {
@@ -105,7 +105,7 @@ TEST(KxPose, DistanceAndAngle)
   EXPECT_LT(right, 90.0);
 }
 
-TEST(KxLine, PerpendicularAndEquality)
+TEST(KxLineTest, PerpendicularAndEquality)
 {
   KxLine horizontal(0, 1, 0); // y = 0
   EXPECT_DOUBLE_EQ(horizontal.perpendicularDistance(KxPose(5, 3)), 3);
@@ -127,7 +127,7 @@ TEST(KxLine, PerpendicularAndEquality)
   EXPECT_TRUE(KxLine(0, 0, 3e-8) != KxLine(0, 0, 0));
 }
 
-TEST(KxLineSegment, DistancesAndSpan)
+TEST(KxLineSegmentTest, DistancesAndSpan)
 {
   struct Case
   {
@@ -184,7 +184,7 @@ TEST(KxLineSegment, DistancesAndSpan)
   EXPECT_DOUBLE_EQ(s.getLine()->getC(), 6 * 4 - 2 * 8);
 }
 
-TEST(KxLineSegment, Intersections)
+TEST(KxLineSegmentTest, Intersections)
 {
   struct Case
   {
@@ -230,7 +230,7 @@ TEST(KxLineSegment, Intersections)
   EXPECT_FALSE(seg.intersects(static_cast<const KxLine *>(nullptr), &where));
 }
 
-TEST(KxLineSegment, EqualityAndOrder)
+TEST(KxLineSegmentTest, EqualityAndOrder)
 {
   KxLineSegment a(0, 0, 10, 10);
   EXPECT_TRUE(a == KxLineSegment(0, 0, 10, 10));
@@ -242,7 +242,7 @@ TEST(KxLineSegment, EqualityAndOrder)
   EXPECT_FALSE(a < a);
 }
 
-TEST(KxTransform, Apply)
+TEST(KxTransformTest, Apply)
 {
   struct Case
   {
@@ -267,7 +267,7 @@ TEST(KxTransform, Apply)
   }
 }
 
-TEST(KxTime, StampLayoutAndDifferences)
+TEST(KxTimeTest, StampLayoutAndDifferences)
 {
   KxTime t;
   t.setToClock(1234567);
@@ -314,7 +314,7 @@ TEST(KxTime, StampLayoutAndDifferences)
   EXPECT_EQ(copy.elapsedMsec(t), 0);
 }
 
-TEST(KxTime, FollowsTheClock)
+TEST(KxTimeTest, FollowsTheClock)
 {
   KxTime start;
   KxTime later;

@@ -57,7 +57,7 @@ void setAll(KxJoystickPosition &p, unsigned int raw)
 
 } // namespace
 
-TEST(Joystick, NoJoystickMeansUnavailable)
+TEST(KxJoystickDeviceTest, NoJoystickMeansUnavailable)
 {
   FakeSource src;
   src.present[0] = src.present[1] = false;
@@ -71,7 +71,7 @@ TEST(Joystick, NoJoystickMeansUnavailable)
   EXPECT_FALSE(joy2.init());
 }
 
-TEST(Joystick, SecondJoystickWhenFirstDoesNotAnswer)
+TEST(KxJoystickDeviceTest, SecondJoystickWhenFirstDoesNotAnswer)
 {
   FakeSource src;
   src.caps.xMax = 65535;
@@ -82,7 +82,7 @@ TEST(Joystick, SecondJoystickWhenFirstDoesNotAnswer)
   EXPECT_TRUE(joy.isAvailable());
 }
 
-TEST(Joystick, ScalingToPlusMinus128)
+TEST(KxJoystickDeviceTest, ScalingToPlusMinus128)
 {
   struct Case
   {
@@ -112,7 +112,7 @@ TEST(Joystick, ScalingToPlusMinus128)
   }
 }
 
-TEST(Joystick, ButtonsCalibrationAndRateLimit)
+TEST(KxJoystickDeviceTest, ButtonsCalibrationAndRateLimit)
 {
   FakeSource src;
   src.caps.xMax = 65535;
@@ -157,7 +157,7 @@ TEST(Joystick, ButtonsCalibrationAndRateLimit)
   EXPECT_EQ(joy.getMinX(), -128);
 }
 
-TEST(Joystick, UnpluggedZeroesEverything)
+TEST(KxJoystickDeviceTest, UnpluggedZeroesEverything)
 {
   FakeSource src;
   src.caps.xMax = 65535;
@@ -177,7 +177,7 @@ TEST(Joystick, UnpluggedZeroesEverything)
   EXPECT_TRUE(joy.init());
 }
 
-TEST(Joystick, DeviceWithoutRangeDoesNotDivideByZero)
+TEST(KxJoystickDeviceTest, DeviceWithoutRangeDoesNotDivideByZero)
 {
   FakeSource src; // xMin == xMax == 0
   setAll(src.position, 0);
@@ -186,7 +186,7 @@ TEST(Joystick, DeviceWithoutRangeDoesNotDivideByZero)
   EXPECT_EQ(joy.getAxis(1), -128);
 }
 
-TEST(Joystick, SystemJoysticksWhenNoneAttached)
+TEST(KxJoystickDeviceTest, SystemJoysticksWhenNoneAttached)
 {
   if (access("/dev/input/js0", F_OK) == 0 || access("/dev/input/js1", F_OK) == 0)
     GTEST_SKIP() << "a joystick is attached";

@@ -33,7 +33,7 @@ std::vector<std::string> readLines(const fs::path &path)
   return lines;
 }
 
-class LogTest : public ::testing::Test
+class KxLogTest : public ::testing::Test
 {
 protected:
   void SetUp() override { unsetenv("KXLOG_LEVEL"); }
@@ -54,7 +54,7 @@ protected:
 };
 } // namespace
 
-TEST_F(LogTest, LevelFilter)
+TEST_F(KxLogTest, LevelFilter)
 {
   struct Case
   {
@@ -79,7 +79,7 @@ TEST_F(LogTest, LevelFilter)
   EXPECT_EQ(myCollector.lines.back(), "line 7");
 }
 
-TEST_F(LogTest, EnvironmentOverridesLevel)
+TEST_F(KxLogTest, EnvironmentOverridesLevel)
 {
   struct Case
   {
@@ -99,7 +99,7 @@ TEST_F(LogTest, EnvironmentOverridesLevel)
   }
 }
 
-TEST_F(LogTest, TimeStampPrefix)
+TEST_F(KxLogTest, TimeStampPrefix)
 {
   toCollector(KxLog::Normal, true);
   KxLog::log(KxLog::Normal, "hello");
@@ -110,7 +110,7 @@ TEST_F(LogTest, TimeStampPrefix)
   EXPECT_EQ(line.substr(20), "hello");
 }
 
-TEST_F(LogTest, LongMessagesAreKeptWhole)
+TEST_F(KxLogTest, LongMessagesAreKeptWhole)
 {
   toCollector(KxLog::Normal);
   std::string big(20000, 'a');
@@ -128,7 +128,7 @@ TEST_F(LogTest, LongMessagesAreKeptWhole)
   EXPECT_EQ(myCollector.lines[3], big);
 }
 
-TEST_F(LogTest, OsErrorShowsTheFailedCallsError)
+TEST_F(KxLogTest, OsErrorShowsTheFailedCallsError)
 {
   toCollector(KxLog::Normal);
   FILE *f = fopen((myDir / "missing" / "file.txt").c_str(), "r");
@@ -140,7 +140,7 @@ TEST_F(LogTest, OsErrorShowsTheFailedCallsError)
             "directory");
 }
 
-TEST_F(LogTest, FunctorTypeStillAlsoPrints)
+TEST_F(KxLogTest, FunctorTypeStillAlsoPrints)
 {
   testing::internal::CaptureStdout();
   toCollector(KxLog::Normal, false, true);
@@ -150,7 +150,7 @@ TEST_F(LogTest, FunctorTypeStillAlsoPrints)
   ASSERT_EQ(myCollector.lines.size(), 1u);
 }
 
-TEST_F(LogTest, FileDestination)
+TEST_F(KxLogTest, FileDestination)
 {
   std::string file = (myDir / "a.txt").string();
   ASSERT_TRUE(KxLog::init(KxLog::File, KxLog::Normal, file.c_str(), false, false, false));
@@ -174,7 +174,37 @@ TEST_F(LogTest, FileDestination)
   EXPECT_EQ(lines, expected);
 }
 
-TEST_F(LogTest, InitInDirectory)
+TEST_F(KxLogTest, LogFileIsNeverOpenedThroughALink)
+{
+  // A link planted where the log file goes: to a file that exists, or to
+  // one that does not exist yet.
+  struct Case
+  {
+    const char *name;
+    bool victimExists;
+  };
+  for (const Case &c : {Case{"ToAFile", true}, Case{"Dangling", false}})
+  {
+    SCOPED_TRACE(c.name);
+    fwtest::TempDir dir;
+    std::string victim = dir.file("victim.txt");
+    if (c.victimExists)
+      dir.write("victim.txt", "precious\n");
+    fs::create_symlink(victim, dir.file("log.txt"));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(KxLog::init(KxLog::File, KxLog::Normal, dir.file("log.txt").c_str(), false,
+                             false, false));
+    testing::internal::GetCapturedStdout();
+    KxLog::log(KxLog::Normal, "must not land in the victim");
+    if (c.victimExists)
+      EXPECT_EQ("precious\n", fwtest::readAll(victim));
+    else
+      EXPECT_FALSE(fs::exists(victim));
+    KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+  }
+}
+
+TEST_F(KxLogTest, InitInDirectory)
 {
   std::string dir = myDir.string(); // no trailing slash
   testing::internal::CaptureStdout();
@@ -204,7 +234,7 @@ TEST_F(LogTest, InitInDirectory)
   EXPECT_EQ(myCollector.lines[0].substr(20), "to functor");
 }
 
-TEST_F(LogTest, LinesFromManyThreadsStayWhole)
+TEST_F(KxLogTest, LinesFromManyThreadsStayWhole)
 {
   std::string file = (myDir / "threads.txt").string();
   ASSERT_TRUE(KxLog::init(KxLog::File, KxLog::Normal, file.c_str(), false, false, false));

@@ -51,7 +51,7 @@ bool isLogName(const std::string &name)
   return name.substr(pos) == ".txt";
 }
 
-class LogRotateTest : public ::testing::Test
+class OxnLogHelperTest : public ::testing::Test
 {
 protected:
   std::string dir() const { return myDir.string() + "/"; }
@@ -61,7 +61,7 @@ protected:
 
 } // namespace
 
-TEST_F(LogRotateTest, FullFileStartsANewUniquelyNamedOneAndRelinks)
+TEST_F(OxnLogHelperTest, FullFileStartsANewUniquelyNamedOneAndRelinks)
 {
   // A size and count limit far below what is written: still nothing is
   // removed.
@@ -102,7 +102,7 @@ TEST_F(LogRotateTest, FullFileStartsANewUniquelyNamedOneAndRelinks)
   EXPECT_EQ(helper.getFinishedCount(), 0);
 }
 
-TEST_F(LogRotateTest, HelpersInTheSameSecondGetDistinctNames)
+TEST_F(OxnLogHelperTest, HelpersInTheSameSecondGetDistinctNames)
 {
   std::vector<std::string> names;
   {
@@ -120,7 +120,7 @@ TEST_F(LogRotateTest, HelpersInTheSameSecondGetDistinctNames)
   }
 }
 
-TEST_F(LogRotateTest, DestructorWritesWhatIsQueuedAndJoins)
+TEST_F(OxnLogHelperTest, DestructorWritesWhatIsQueuedAndJoins)
 {
   std::string name;
   {
@@ -134,7 +134,7 @@ TEST_F(LogRotateTest, DestructorWritesWhatIsQueuedAndJoins)
   EXPECT_NE(content.find("line 199\n"), std::string::npos);
 }
 
-TEST_F(LogRotateTest, UnwritableDirectoryDropsLines)
+TEST_F(OxnLogHelperTest, UnwritableDirectoryDropsLines)
 {
   fs::path missing = myDir / "missing";
   OxnLogHelper helper((missing.string() + "/").c_str(), false, 1, 0, 0);
@@ -145,7 +145,7 @@ TEST_F(LogRotateTest, UnwritableDirectoryDropsLines)
   EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST_F(LogRotateTest, BadLimitsAreReplaced)
+TEST_F(OxnLogHelperTest, BadLimitsAreReplaced)
 {
   OxnFileAutoRemover remover("test", nullptr, "log", nullptr, nullptr, -5, -2);
   EXPECT_DOUBLE_EQ(remover.getTotalMaxMegabytes(), 10.0);

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <random>
 #include <sys/stat.h>
 #include <thread>
 
@@ -23,6 +24,96 @@ using namespace maptest;
 
 namespace
 {
+const char *const ourSample =
+    "2D-Map-Ex4\n"
+    "Sources: Laser_1 Sonar\n"
+    "Laser_1Display: \"Laser_1\"\n"
+    "Laser_1MinPos: -75928 -38694\n"
+    "Laser_1MaxPos: 53069 73291\n"
+    "Laser_1NumPoints: 4\n"
+    "Laser_1PointsAreSorted: false\n"
+    "Laser_1Resolution: 100\n"
+    "Laser_1LineMinPos: -68577 -54725\n"
+    "Laser_1LineMaxPos: 78581 15510\n"
+    "Laser_1NumLines: 2\n"
+    "Laser_1LinesAreSorted: false\n"
+    "SonarDisplay: \"Sonar\"\n"
+    "SonarNumPoints: 2\n"
+    "SonarResolution: 20\n"
+    "SonarNumLines: 1\n"
+    "OriginLatLongAlt: 52.520008 13.404954 34.500000\n"
+    "CairnInfo: Params \"Goal\" \"Speed\" int 100 \"The speed\"\n"
+    "CustomInfo: Colour \"Dock Blue\" 0x0000ff\n"
+    "MacroInfo: Macro \"Load cargo\" Nothing\n"
+    "MacroInfo: ArgDesc \"Height\" int 10\n"
+    "RouteInfo: Route \"Round trip\" ICON\n"
+    "RouteInfo: Task Goal1 say \"hello there\"\n"
+    "_TaskInfo: Task \"Old\" \"Not used\"\n"
+    "Cairn: Goal 8015 -12204 74.000000 \"Goal number 0\" ICON \"Goal0\"\n"
+    "Cairn: ForbiddenArea 0 0 -123.000000 \"\" ICON \"Area2\" 36777 -44062 37969 -43262\n"
+    "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"
+    "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n"
+    "UnknownKeyword: kept as it was\n"
+    "Laser_1_LINES\n"
+    "-68577 15510 -44366 -35409\n"
+    "-21411 -3280 78581 -54725\n"
+    "Sonar_LINES\n"
+    "-9839 -38960 77911 50474\n"
+    "Laser_1_DATA\n"
+    "-15631 70503\n"
+    "-49482 70633\n"
+    "21885 -17409\n"
+    "-57556 16937\n"
+    "Sonar_DATA\n"
+    "31039 -18355\n"
+    "-62073 56746\n";
+
+std::string mutate(const std::string &base, std::mt19937 &gen)
+{
+  std::string s = base;
+  static const char *const pieces[] = {"\"", "\n", " ", "-", "99999999999999999999", "0x",
+                                       "\0", "_DATA\n", "_LINES\n", "Cairn: ", "NumPoints: ",
+                                       "2147483647", "nan", "\xff\xfe", "\r\n", ";", "#"};
+  int edits = 1 + static_cast<int>(gen() % 4);
+  for (int e = 0; e < edits && !s.empty(); ++e)
+  {
+    size_t pos = gen() % s.size();
+    switch (gen() % 5)
+    {
+    case 0: // cut
+      s.resize(pos);
+      break;
+    case 1: // flip a byte
+      s[pos] = static_cast<char>(gen() & 0xff);
+      break;
+    case 2: // insert a piece
+    {
+      const char *p = pieces[gen() % (sizeof(pieces) / sizeof(pieces[0]))];
+      s.insert(pos, p[0] == '\0' ? std::string(1, '\0') : std::string(p));
+      break;
+    }
+    case 3: // drop a line
+    {
+      size_t start = s.rfind('\n', pos);
+      start = start == std::string::npos ? 0 : start + 1;
+      size_t end = s.find('\n', pos);
+      s.erase(start, end == std::string::npos ? std::string::npos : end - start + 1);
+      break;
+    }
+    default: // repeat a line
+    {
+      size_t start = s.rfind('\n', pos);
+      start = start == std::string::npos ? 0 : start + 1;
+      size_t end = s.find('\n', pos);
+      if (end != std::string::npos)
+        s.insert(start, s.substr(start, end - start + 1));
+      break;
+    }
+    }
+  }
+  return s;
+}
+
 struct Counter : public KxFunctor
 {
   int calls = 0;
@@ -45,11 +136,11 @@ std::string writeToString(KxMapSimple &map)
 }
 } // namespace
 
-class MapRoundTrip : public ::testing::TestWithParam<MapRecipe>
+class KxMapSimpleRoundTripTest : public ::testing::TestWithParam<MapRecipe>
 {
 };
 
-TEST_P(MapRoundTrip, ReadsAndWritesBackTheSameBytesWithMatchingChecksums)
+TEST_P(KxMapSimpleRoundTripTest, ReadsAndWritesBackTheSameBytesWithMatchingChecksums)
 {
   TempDir dir;
   const MapRecipe recipe = GetParam();
@@ -95,7 +186,7 @@ TEST_P(MapRoundTrip, ReadsAndWritesBackTheSameBytesWithMatchingChecksums)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Categories, MapRoundTrip,
+    Categories, KxMapSimpleRoundTripTest,
     ::testing::Values(MapRecipe{"2D-Map", false, 2000, 200, 40, false, false},
                       MapRecipe{"2D-Map", true, 2000, 200, 40, false, true},
                       MapRecipe{"2D-Map-Ex", true, 2000, 200, 40, false, true},
@@ -110,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(MapFile, LargeMapRoundTrip)
+TEST(KxMapSimpleTest, LargeMapRoundTrip)
 {
   TempDir dir;
   MapRecipe recipe{"2D-Map-Ex4", true, 1000000, 100000, 5000, true, true};
@@ -134,7 +225,7 @@ TEST(MapFile, LargeMapRoundTrip)
   EXPECT_EQ(fileMd5, hex(writeDigest));
 }
 
-TEST(MapFile, ScanTypeKeywordsAndCategory)
+TEST(KxMapSimpleTest, ScanTypeKeywordsAndCategory)
 {
   struct Case
   {
@@ -171,11 +262,13 @@ TEST(MapFile, ScanTypeKeywordsAndCategory)
     KxMapSimple map;
     ASSERT_TRUE(map.readFile(dir.file("a.map").c_str()));
     EXPECT_STREQ("2D-Map", map.getMapCategory()) << only;
-    EXPECT_STREQ("2D-Map", map.getMapCategory()) << only;
+    // Written back, the file says so too.
+    ASSERT_TRUE(map.writeFile(dir.file("b.map").c_str()));
+    EXPECT_EQ(0u, readBytes(dir.file("b.map")).rfind("2D-Map\n", 0)) << only;
   }
 }
 
-TEST(MapFile, TwoScanTypesLoadWithSummary)
+TEST(KxMapSimpleTest, TwoScanTypesLoadWithSummary)
 {
   TempDir dir;
   std::string text =
@@ -220,7 +313,7 @@ struct BadInput
   const char *logText;
 };
 
-TEST(MapFile, BadInputIsReportedWithoutCrashing)
+TEST(KxMapSimpleTest, BadInputIsReportedWithoutCrashing)
 {
   std::string binary;
   for (int i = 0; i < 4096; ++i)
@@ -282,7 +375,7 @@ TEST(MapFile, BadInputIsReportedWithoutCrashing)
   }
 }
 
-TEST(MapFile, ReadFileKeepsWhatWasReadWhenTheDataIsOddButValid)
+TEST(KxMapSimpleTest, ReadFileKeepsWhatWasReadWhenTheDataIsOddButValid)
 {
   TempDir dir;
   // A "MinPos:" far off while the points span 10 m: the bounds are
@@ -323,7 +416,7 @@ TEST(MapFile, ReadFileKeepsWhatWasReadWhenTheDataIsOddButValid)
   EXPECT_EQ(7, (*map.getPoints(""))[0].getX());
 }
 
-TEST(MapFile, RereadingDoesNotDuplicateUnknownLines)
+TEST(KxMapSimpleTest, RereadingDoesNotDuplicateUnknownLines)
 {
   TempDir dir;
   writeBytes(dir.file("a.map"), "2D-Map\nStrange: one\nCairnInfo: Params \"Goal\" a b\nDATA\n1 2\n");
@@ -341,7 +434,7 @@ TEST(MapFile, RereadingDoesNotDuplicateUnknownLines)
   EXPECT_EQ(std::string::npos, written.find("Strange: one", first + 1));
 }
 
-TEST(MapFile, LongLinesAreKeptWhole)
+TEST(KxMapSimpleTest, LongLinesAreKeptWhole)
 {
   TempDir dir;
   std::string longValue(30000, 'v');
@@ -353,7 +446,7 @@ TEST(MapFile, LongLinesAreKeptWhole)
   EXPECT_TRUE(text == readBytes(dir.file("b.map")));
 }
 
-TEST(MapFile, QuotedTextsWithQuotesReadBackEqual)
+TEST(KxMapSimpleTest, QuotedTextsWithQuotesReadBackEqual)
 {
   TempDir dir;
   KxMapSimple map;
@@ -382,7 +475,7 @@ TEST(MapFile, QuotedTextsWithQuotesReadBackEqual)
   EXPECT_NE(std::string::npos, readBytes(dir.file("q.map")).find("\"plain\" ICON \"plain\"\n"));
 }
 
-TEST(MapFile, WriteReplacesTheTargetAtomically)
+TEST(KxMapSimpleTest, WriteReplacesTheTargetAtomically)
 {
   TempDir dir;
   std::string target = dir.file("m.map");
@@ -442,7 +535,7 @@ TEST(MapFile, WriteReplacesTheTargetAtomically)
   map.remPostWriteFileCB(&post);
 }
 
-TEST(MapFile, FailedWriteKeepsTheOldFile)
+TEST(KxMapSimpleTest, FailedWriteKeepsTheOldFile)
 {
   TempDir dir;
   KxMapSimple map;
@@ -463,7 +556,7 @@ TEST(MapFile, FailedWriteKeepsTheOldFile)
   EXPECT_EQ(1, entries);
 }
 
-TEST(MapFile, DestructorWaitsForARunningRead)
+TEST(KxMapSimpleTest, DestructorWaitsForARunningRead)
 {
   TempDir dir;
   MapRecipe recipe{"2D-Map", false, 300000, 0, 0, false, false};
@@ -488,4 +581,53 @@ TEST(MapFile, DestructorWaitsForARunningRead)
     delete map;  // must not free the parts under the reader
     reader.join();
   }
+}
+
+TEST(KxMapSimpleTest, MutatedFilesNeverCrashTheReader)
+{
+  // Damaged map files, made by mutating a valid one: reading never crashes,
+  // and whatever is accepted writes out and reads back again.
+  TempDir dir;
+  const std::string in = dir.file("in.map"), out = dir.file("out.map");
+
+  {
+    writeBytes(in, ourSample);
+    KxMapSimple map;
+    char error[256] = "";
+    ASSERT_TRUE(map.readFile(in.c_str(), error, sizeof(error))) << error;
+  }
+
+  std::mt19937 gen(20261214);
+  KxMapSimple reused; // one map read over and over, as a map viewer does
+  int accepted = 0;
+  for (int round = 0; round < 300; ++round)
+  {
+    std::string text = mutate(ourSample, gen);
+    writeBytes(in, text);
+    char error[256] = "";
+    bool ok = reused.readFile(in.c_str(), error, sizeof(error));
+    if (!ok)
+      continue;
+    ++accepted;
+    ASSERT_TRUE(reused.writeFile(out.c_str())) << "round " << round;
+    KxMapSimple again;
+    char error2[256] = "";
+    EXPECT_TRUE(again.readFile(out.c_str(), error2, sizeof(error2)))
+        << "round " << round << ": " << error2 << "\n" << text;
+  }
+  EXPECT_GT(accepted, 0);
+}
+
+// Corrupt counts of two scan types add up in the summary without overflowing.
+TEST(KxMapSimpleTest, HugeCountsOfTwoScanTypesDoNotOverflowTheSummary)
+{
+  TempDir dir;
+  const std::string file = dir.file("counts.map");
+  writeBytes(file, "2D-Map-Ex\nSources: A B\nANumPoints: 2147483647\nBNumPoints: 2147483647\n"
+         "ANumLines: 2147483647\nBNumLines: 2000000000\nA_DATA\n1 1\nB_DATA\n2 2\n");
+  KxMapSimple map;
+  char error[256] = "";
+  EXPECT_TRUE(map.readFile(file.c_str(), error, sizeof(error))) << error;
+  EXPECT_EQ(map.getNumPoints(nullptr), 2147483647);
+  EXPECT_EQ(map.getNumLines(nullptr), 2147483647);
 }

@@ -36,7 +36,7 @@ std::vector<std::string> texts(const KxMapFileLineSet &lines)
 }
 } // namespace
 
-TEST(MapId, EqualityFollowsNamesChecksumSizeAndTime)
+TEST(KxMapIdTest, EqualityFollowsNamesChecksumSizeAndTime)
 {
   KxMapId base("robot", "maps/a.map", DIGEST_A, 16, 1000, 1700000000);
   struct Case
@@ -63,7 +63,7 @@ TEST(MapId, EqualityFollowsNamesChecksumSizeAndTime)
   EXPECT_TRUE(KxMapId("", "", nullptr, 0, 5, -1) == KxMapId("", "", nullptr, 0, 5, 77));
 }
 
-TEST(MapId, ChecksumDisplayCopyAndLog)
+TEST(KxMapIdTest, ChecksumDisplayCopyAndLog)
 {
   KxMapId id;
   EXPECT_TRUE(id.isNull());
@@ -84,7 +84,8 @@ TEST(MapId, ChecksumDisplayCopyAndLog)
   KxMapId assigned;
   assigned = id;
   EXPECT_TRUE(assigned == id);
-  assigned = assigned;
+  KxMapId &same = assigned;
+  assigned = same; // assigning to itself keeps it
   EXPECT_TRUE(assigned == id);
 
   LogCapture log;
@@ -94,7 +95,7 @@ TEST(MapId, ChecksumDisplayCopyAndLog)
                            "size = 12  time = NULL (-1)"));
 }
 
-TEST(MapFileLineSet, CalculateChangesTable)
+TEST(KxMapFileLineSetTest, CalculateChangesTable)
 {
   struct Case
   {
@@ -122,7 +123,7 @@ TEST(MapFileLineSet, CalculateChangesTable)
   EXPECT_FALSE(KxMapFileLineSet::calculateChanges(a, b, nullptr, &out, false));
 }
 
-TEST(MapFileLineSet, ChildrenMakeAGroupChange)
+TEST(KxMapFileLineSetTest, ChildrenMakeAGroupChange)
 {
   auto macro = [](const char *secondChild, bool childInFront) {
     KxMapFileLineSet lines;
@@ -174,7 +175,7 @@ TEST(MapFileLineSet, ChildrenMakeAGroupChange)
   }
 }
 
-TEST(MapFileLineSet, LogShowsAtMostAHundredGroups)
+TEST(KxMapFileLineSetTest, LogShowsAtMostAHundredGroups)
 {
   KxMapFileLineSet lines;
   KxMapFileLineSetWriter writer(&lines);
@@ -190,7 +191,7 @@ TEST(MapFileLineSet, LogShowsAtMostAHundredGroups)
   EXPECT_EQ(lines.end(), lines.find(KxMapFileLine(500, "x")));
 }
 
-TEST(MapChangeDetails, ScanTypesInfoNamesAndEmptiness)
+TEST(KxMapChangeDetailsTest, ScanTypesInfoNamesAndEmptiness)
 {
   KxMapChangeDetails details;
   EXPECT_TRUE(details.isEmpty());
@@ -229,7 +230,7 @@ TEST(MapChangeDetails, ScanTypesInfoNamesAndEmptiness)
   EXPECT_FALSE(details.getOrigMapId(nullptr));
 }
 
-TEST(MapChangeDetails, ChildTypesAreExact)
+TEST(KxMapChangeDetailsTest, ChildTypesAreExact)
 {
   KxMapChangeDetails details;
   struct Case

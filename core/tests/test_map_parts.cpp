@@ -78,7 +78,7 @@ void loadLines(KxMapSimple *map, const std::vector<std::string> &lines)
 }
 } // namespace
 
-TEST(MapObject, LineFieldsAndText)
+TEST(KxMapObjectTest, LineFieldsAndText)
 {
   KxMapObject *goal = objectFromLine("GoalWithHeading 100 200 90 \"\" ICON \"Front door\"");
   ASSERT_NE(nullptr, goal);
@@ -137,7 +137,7 @@ TEST(MapObject, LineFieldsAndText)
   delete area;
 }
 
-TEST(MapObjects, SortFindAndStableOrder)
+TEST(KxMapObjectsTest, SortFindAndStableOrder)
 {
   KxMapObjects objects("Cairn:");
   KxArgumentBuilder lines[] = {KxArgumentBuilder(512, '\0', false, true),
@@ -189,7 +189,7 @@ TEST(MapObjects, SortFindAndStableOrder)
   EXPECT_EQ("", out.text);
 }
 
-TEST(MapObjects, EditsRecordTheRightLineGroups)
+TEST(KxMapObjectsTest, EditsRecordTheRightLineGroups)
 {
   auto make = [](const char *name, double x) {
     return new KxMapObject("Goal", KxPose(x, 0, 0), "", "ICON", name, false, KxPose(), KxPose());
@@ -237,7 +237,7 @@ TEST(MapObjects, EditsRecordTheRightLineGroups)
   EXPECT_STREQ("z", objects.getMapObjects()->front()->getName());
 }
 
-TEST(MapScan, SummaryLinesAndDataReaders)
+TEST(KxMapScanTest, SummaryLinesAndDataReaders)
 {
   KxMapScan fresh("Laser2");
   Lines summary;
@@ -281,7 +281,7 @@ TEST(MapScan, SummaryLinesAndDataReaders)
   EXPECT_EQ("DATA\r\n4 -4\r\n", general.text);
 }
 
-TEST(MapScan, SetPointsRecordsOnlyTheMovedPoint)
+TEST(KxMapScanTest, SetPointsRecordsOnlyTheMovedPoint)
 {
   KxMapScan scan("");
   std::vector<KxPose> points;
@@ -337,7 +337,7 @@ TEST(MapScan, SetPointsRecordsOnlyTheMovedPoint)
             parentTexts(same.getChangedSummaryLines(1, "")));
 }
 
-TEST(MapScan, MergeBuildsTheSummary)
+TEST(KxMapScanTest, MergeBuildsTheSummary)
 {
   KxMapScan a("A"), b("B"), summary(nullptr);
   std::vector<KxPose> pa = {KxPose(0, 0, 0), KxPose(1, 1, 0), KxPose(2, 2, 0), KxPose(3, 3, 0),
@@ -355,7 +355,7 @@ TEST(MapScan, MergeBuildsTheSummary)
   EXPECT_EQ(10, summary.getMaxPos().getY());
 }
 
-TEST(MapInfo, LinesKindsAndOrigin)
+TEST(KxMapInfoTest, LinesKindsAndOrigin)
 {
   KxMapInfo info(nullptr, 0, nullptr), inactive(nullptr, 0, "_");
   EXPECT_STREQ("MapInfo:", inactive.getInfoName(0));
@@ -405,7 +405,7 @@ TEST(MapInfo, LinesKindsAndOrigin)
             parentTexts(remove.getChangedSupplementLines(0)));
 }
 
-TEST(MapInfo, SetInfoGroupsChildren)
+TEST(KxMapInfoTest, SetInfoGroupsChildren)
 {
   KxMapInfo info(nullptr, 0, nullptr);
   auto lines = [](std::initializer_list<const char *> texts) {
@@ -458,7 +458,7 @@ TEST(MapInfo, SetInfoGroupsChildren)
   release(second);
 }
 
-TEST(MapModel, CallbacksPositionsAndOrder)
+TEST(KxMapSimpleTest, CallbacksPositionsAndOrder)
 {
   KxMapSimple map;
   std::vector<std::string> order;
@@ -497,7 +497,7 @@ TEST(MapModel, CallbacksPositionsAndOrder)
   EXPECT_EQ((std::vector<std::string>{"pre", "changed", "planning", "localization"}), order);
 }
 
-TEST(MapModel, MapChangedSeesEveryScanType)
+TEST(KxMapSimpleTest, MapChangedSeesEveryScanType)
 {
   KxMapSimple map;
   ASSERT_TRUE(map.setScanTypes({"A", "B"}));
@@ -522,7 +522,7 @@ TEST(MapModel, MapChangedSeesEveryScanType)
   map.remMapChangedCB(&changed);
 }
 
-TEST(MapModel, ScansCategoriesAndLookups)
+TEST(KxMapSimpleTest, ScansCategoriesAndLookups)
 {
   KxMapSimple map;
   EXPECT_FALSE(map.setScanTypes({}));
@@ -579,7 +579,7 @@ TEST(MapModel, ScansCategoriesAndLookups)
   }
 }
 
-TEST(MapModel, ObjectParamsAndCategoryRaising)
+TEST(KxMapSimpleTest, ObjectParamsAndCategoryRaising)
 {
   KxMapSimple map;
   loadLines(&map, {"2D-Map-Ex2", "CairnInfo: Params \"Alpha\" \"A1\" int",
@@ -613,7 +613,7 @@ TEST(MapModel, ObjectParamsAndCategoryRaising)
   EXPECT_STREQ("2D-Map", plain.getMapCategory());
 }
 
-TEST(MapModel, CopyCloneAndSet)
+TEST(KxMapSimpleTest, CopyCloneAndSet)
 {
   KxMapSimple map;
   loadLines(&map, {"2D-Map-Ex", "Sources: A B", "ANumPoints: 2", "MapInfo: Thing",

@@ -108,7 +108,7 @@ std::string md5sumOf(const fs::path &path)
 
 } // namespace
 
-TEST(KxMD5, Rfc1321Suite)
+TEST(KxMD5Test, Rfc1321Suite)
 {
   struct Case
   {
@@ -143,7 +143,7 @@ TEST(KxMD5, Rfc1321Suite)
   }
 }
 
-TEST(KxMD5, BlockBoundariesAndSplits)
+TEST(KxMD5Test, BlockBoundariesAndSplits)
 {
   // Lengths around the 56- and 64-byte padding points, fed whole and in
   // uneven pieces, must agree.
@@ -179,7 +179,7 @@ TEST(KxMD5, BlockBoundariesAndSplits)
   EXPECT_EQ(digestOf(std::string(64, 'a')), "014842d480b571495a4a0363793f7367");
 }
 
-TEST(KxMD5Calculator, RunsAndLineEnds)
+TEST(KxMD5CalculatorTest, RunsAndLineEnds)
 {
   KxMD5Calculator calc;
   EXPECT_EQ(display(calc.getDigest()), "d41d8cd98f00b204e9800998ecf8427e");
@@ -209,7 +209,7 @@ TEST(KxMD5Calculator, RunsAndLineEnds)
   EXPECT_EQ(display(calc.getDigest()), abc);
 }
 
-TEST(KxMD5Calculator, SecondFunctorSeesEveryTextInOrder)
+TEST(KxMD5CalculatorTest, SecondFunctorSeesEveryTextInOrder)
 {
   Collector collector;
   KxFunctor1C<Collector, const char *> sink(&collector, &Collector::take);
@@ -236,7 +236,7 @@ TEST(KxMD5Calculator, SecondFunctorSeesEveryTextInOrder)
   EXPECT_EQ(collector.lines.size(), 4u);
 }
 
-TEST(KxMD5Calculator, DisplayForm)
+TEST(KxMD5CalculatorTest, DisplayForm)
 {
   unsigned char digest[16];
   for (int i = 0; i < 16; ++i)
@@ -264,10 +264,10 @@ TEST(KxMD5Calculator, DisplayForm)
   KxMD5Calculator::toDisplay(digest, 16, nullptr, 33);
 }
 
-TEST(KxMD5Calculator, LargeTextMatchesMd5sum)
+TEST(KxMD5CalculatorTest, LargeTextMatchesMd5sum)
 {
-  if (access("/usr/bin/md5sum", X_OK) != 0)
-    GTEST_SKIP() << "/usr/bin/md5sum is not available";
+  // A missing tool is a set-up fault: scripts/deps installs what tests need.
+  ASSERT_EQ(0, access("/usr/bin/md5sum", X_OK)) << "/usr/bin/md5sum is missing";
 
   std::random_device rd;
   fs::path path = fs::temp_directory_path() /

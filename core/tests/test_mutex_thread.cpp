@@ -17,6 +17,19 @@
 
 #include "fwtesting/TestUtil.h"
 
+// Built with the thread checker: gcc says so with __SANITIZE_THREAD__,
+// clang with __has_feature(thread_sanitizer).
+#if defined(__SANITIZE_THREAD__)
+#define FW_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define FW_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef FW_THREAD_SANITIZER
+#define FW_THREAD_SANITIZER 0
+#endif
+
 using namespace fwtest;
 
 namespace
@@ -92,7 +105,7 @@ public:
 };
 } // namespace
 
-TEST(Mutex, RecursionAndTryLockFromAnotherThread)
+TEST(KxMutexTest, RecursionAndTryLockFromAnotherThread)
 {
   KxMutex mutex;
   mutex.setLogName("Test::myMutex");
@@ -122,7 +135,7 @@ TEST(Mutex, RecursionAndTryLockFromAnotherThread)
   // A busy tryLock writes nothing.
   EXPECT_TRUE(capture.take().empty());
 
-#if !defined(__SANITIZE_THREAD__) // the thread checker reports the misuse itself
+#if !FW_THREAD_SANITIZER // the thread checker reports the misuse itself
   // Unlocking a mutex this thread does not hold is a reported failure.
   EXPECT_EQ(mutex.unlock(), 2);
   EXPECT_EQ(capture.take(),
@@ -131,7 +144,27 @@ TEST(Mutex, RecursionAndTryLockFromAnotherThread)
 #endif
 }
 
-TEST(Mutex, ErrorTexts)
+TEST(KxMutexTest, ScopedLocksHoldUntilTheScopeEnds)
+{
+  KxMutex mutex;
+  auto takenByOther = [&] {
+    bool taken = false;
+    std::thread([&] {
+      std::unique_lock<KxMutex> attempt(mutex, std::try_to_lock);
+      taken = attempt.owns_lock();
+    }).join();
+    return taken;
+  };
+  {
+    std::lock_guard<KxMutex> guard(mutex);
+    // The owner may take it again; another thread may not.
+    std::unique_lock<KxMutex> again(mutex);
+    EXPECT_FALSE(takenByOther());
+  }
+  EXPECT_TRUE(takenByOther());
+}
+
+TEST(KxMutexTest, ErrorTexts)
 {
   KxMutex mutex;
   const struct
@@ -153,7 +186,7 @@ TEST(Mutex, ErrorTexts)
   }
 }
 
-TEST(Mutex, TraceLinesAndLockTimeWarnings)
+TEST(KxMutexTest, TraceLinesAndLockTimeWarnings)
 {
   LogCapture capture(KxLog::Normal);
   KxMutex mutex;
@@ -194,7 +227,7 @@ TEST(Mutex, TraceLinesAndLockTimeWarnings)
   EXPECT_TRUE(capture.startsWith("LockWarning: locking 'M' from thread 'unknown' "));
 }
 
-TEST(Mutex, LockLeftByEndedThreadIsRecovered)
+TEST(KxMutexTest, LockLeftByEndedThreadIsRecovered)
 {
   LogCapture capture(KxLog::Terse);
   KxMutex mutex;
@@ -212,7 +245,7 @@ TEST(Mutex, LockLeftByEndedThreadIsRecovered)
   EXPECT_EQ(result, 0);
 }
 
-TEST(Thread, AsyncTaskIsNamedRegisteredAndIdle)
+TEST(KxThreadTest, AsyncTaskIsNamedRegisteredAndIdle)
 {
   KxThread::init();
   LogCapture capture(KxLog::Verbose);
@@ -247,7 +280,7 @@ TEST(Thread, AsyncTaskIsNamedRegisteredAndIdle)
   EXPECT_FALSE(worker.getRunning());
 }
 
-TEST(Thread, RunInThisThreadAndNames)
+TEST(KxThreadTest, RunInThisThreadAndNames)
 {
   KxThread::init();
   std::string name;
@@ -267,7 +300,7 @@ TEST(Thread, RunInThisThreadAndNames)
                                          std::to_string(KxThread::getThisThreadId())));
 }
 
-TEST(Thread, DestructorStopsAndJoins)
+TEST(KxThreadTest, DestructorStopsAndJoins)
 {
   std::atomic<bool> ended{false};
   {
@@ -279,7 +312,7 @@ TEST(Thread, DestructorStopsAndJoins)
   EXPECT_TRUE(ended.load());
 }
 
-TEST(Thread, JoinAllAndShutdown)
+TEST(KxThreadTest, JoinAllAndShutdown)
 {
   KxThread::init();
   KxThread *main = KxThread::self();
@@ -312,7 +345,7 @@ TEST(Thread, JoinAllAndShutdown)
   EXPECT_TRUE(capture.take().empty());
 }
 
-TEST(Thread, JoinAllWhileEndingThreadsEndOtherThreads)
+TEST(KxThreadTest, JoinAllWhileEndingThreadsEndOtherThreads)
 {
   KxThread::init();
   std::atomic<bool> endedVictim{false}, endedEnder{false};

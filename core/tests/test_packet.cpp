@@ -33,11 +33,11 @@ struct WireCase
 
 void PrintTo(const WireCase &c, std::ostream *os) { *os << c.name; }
 
-class KxNetPacketWire : public ::testing::TestWithParam<WireCase>
+class KxNetPacketWireTest : public ::testing::TestWithParam<WireCase>
 {
 };
 
-TEST_P(KxNetPacketWire, FinalisedBytesMatch)
+TEST_P(KxNetPacketWireTest, FinalisedBytesMatch)
 {
   KxNetPacket packet;
   GetParam().build(packet);
@@ -50,7 +50,7 @@ TEST_P(KxNetPacketWire, FinalisedBytesMatch)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Vectors, KxNetPacketWire,
+    Vectors, KxNetPacketWireTest,
     ::testing::Values(
         WireCase{"Empty", [](KxNetPacket &) {},
                  {0x0F, 0x0C, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00}},
@@ -79,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x0F, 0x0C, 0x09, 0x00, 0x07, 0x00, 0x01, 0x00, 0x07}}),
     [](const ::testing::TestParamInfo<WireCase> &info) { return info.param.name; });
 
-TEST(KxNetPacket, NewPacketHasSixByteHeader)
+TEST(KxNetPacketTest, NewPacketHasSixByteHeader)
 {
   KxNetPacket packet;
   EXPECT_EQ(bytesOf(packet), (Bytes{0x0F, 0x0C, 0x08, 0x00, 0x00, 0x00}));
   EXPECT_EQ(packet.getMaxLength(), 32005);
 }
 
-TEST(KxNetPacket, OddLengthChecksumIgnoresLastBodyByte)
+TEST(KxNetPacketTest, OddLengthChecksumIgnoresLastBodyByte)
 {
   KxNetPacket a;
   a.setCommand(7);
@@ -100,7 +100,7 @@ TEST(KxNetPacket, OddLengthChecksumIgnoresLastBodyByte)
   EXPECT_EQ(a.getBuf()[8], b.getBuf()[8]);
 }
 
-TEST(KxNetPacket, VerifyChecksum)
+TEST(KxNetPacketTest, VerifyChecksum)
 {
   KxNetPacket shortPacket(8);
   shortPacket.setLength(7);
@@ -115,7 +115,7 @@ TEST(KxNetPacket, VerifyChecksum)
   EXPECT_FALSE(good.verifyCheckSum());
 }
 
-TEST(KxNetPacket, WriterBeyondCapacityWritesNothingAndInvalidates)
+TEST(KxNetPacketTest, WriterBeyondCapacityWritesNothingAndInvalidates)
 {
   KxBasePacket packet(4, 0, nullptr, 0);
   packet.uByte2ToBuf(0x0102);
@@ -133,7 +133,7 @@ TEST(KxNetPacket, WriterBeyondCapacityWritesNothingAndInvalidates)
   EXPECT_EQ(bytesOf(packet), full);
 }
 
-TEST(KxNetPacket, ReadersAreBoundedByReadableEnd)
+TEST(KxNetPacketTest, ReadersAreBoundedByReadableEnd)
 {
   KxNetPacket packet;
   packet.setCommand(9);
@@ -162,7 +162,7 @@ TEST(KxNetPacket, ReadersAreBoundedByReadableEnd)
   EXPECT_EQ(data[0], 1);
 }
 
-TEST(KxNetPacket, SignedAndUnsignedReadersRoundTrip)
+TEST(KxNetPacketTest, SignedAndUnsignedReadersRoundTrip)
 {
   KxNetPacket packet;
   packet.byteToBuf(-2);
@@ -180,7 +180,7 @@ TEST(KxNetPacket, SignedAndUnsignedReadersRoundTrip)
   EXPECT_TRUE(packet.isValid());
 }
 
-TEST(KxNetPacket, BufToStrCutsLongTextAndSkipsItsRest)
+TEST(KxNetPacketTest, BufToStrCutsLongTextAndSkipsItsRest)
 {
   LogCapture log;
   KxNetPacket packet;
@@ -197,7 +197,7 @@ TEST(KxNetPacket, BufToStrCutsLongTextAndSkipsItsRest)
   EXPECT_EQ(std::string(packet.getBuf() + 6, 6), "abcdef");
 }
 
-TEST(KxNetPacket, BufToStrWithoutTerminatorIsInvalid)
+TEST(KxNetPacketTest, BufToStrWithoutTerminatorIsInvalid)
 {
   KxNetPacket packet;
   packet.dataToBuf("xyz", 3);
@@ -213,7 +213,7 @@ TEST(KxNetPacket, BufToStrWithoutTerminatorIsInvalid)
   EXPECT_FALSE(packet.isValid());
 }
 
-TEST(KxNetPacket, NullAndNegativeArgumentsAreRefused)
+TEST(KxNetPacketTest, NullAndNegativeArgumentsAreRefused)
 {
   LogCapture log;
   KxNetPacket packet;
@@ -227,7 +227,7 @@ TEST(KxNetPacket, NullAndNegativeArgumentsAreRefused)
   EXPECT_EQ(packet.getLength(), 6);
 }
 
-TEST(KxNetPacket, PaddedText)
+TEST(KxNetPacketTest, PaddedText)
 {
   struct Case
   {
@@ -246,7 +246,7 @@ TEST(KxNetPacket, PaddedText)
   }
 }
 
-TEST(KxNetPacket, DoubleAsText)
+TEST(KxNetPacketTest, DoubleAsText)
 {
   KxNetPacket packet;
   packet.doubleToBuf(1.5);
@@ -264,7 +264,7 @@ TEST(KxNetPacket, DoubleAsText)
   EXPECT_EQ(packet.bufToDouble(), 0.0);
 }
 
-TEST(KxNetPacket, EmptyAndDuplicate)
+TEST(KxNetPacketTest, EmptyAndDuplicate)
 {
   KxNetPacket source;
   source.setCommand(42);
@@ -282,7 +282,7 @@ TEST(KxNetPacket, EmptyAndDuplicate)
   EXPECT_TRUE(copy.isValid());
 }
 
-TEST(KxNetPacket, LengthCannotExceedBuffer)
+TEST(KxNetPacketTest, LengthCannotExceedBuffer)
 {
   char storage[16];
   KxNetPacket packet(0);

@@ -42,7 +42,7 @@ void writeManifestArchive(const fs::path &archive, const std::string &manifest)
   zipClose(zf, nullptr);
 }
 
-class ScanBundleTest : public ::testing::Test
+class KxZ2dFileTest : public ::testing::Test
 {
 protected:
   void SetUp() override { fs::create_directories(myDir / "scratch"); }
@@ -53,7 +53,7 @@ protected:
 
 } // namespace
 
-TEST_F(ScanBundleTest, BundleWithTwoScansReopensWithBoth)
+TEST_F(KxZ2dFileTest, BundleWithTwoScansReopensWithBoth)
 {
   fs::path archive = myDir / "scans.z2d";
   {
@@ -96,7 +96,7 @@ TEST_F(ScanBundleTest, BundleWithTwoScansReopensWithBoth)
   bundle.close();
 }
 
-TEST_F(ScanBundleTest, AddingToABundleUpdatesItsSuffixes)
+TEST_F(KxZ2dFileTest, AddingToABundleUpdatesItsSuffixes)
 {
   fs::path archive = myDir / "grow.z2d";
   {
@@ -116,7 +116,7 @@ TEST_F(ScanBundleTest, AddingToABundleUpdatesItsSuffixes)
   bundle.close();
 }
 
-TEST_F(ScanBundleTest, FixedMemberNames)
+TEST_F(KxZ2dFileTest, FixedMemberNames)
 {
   KxZ2dFile bundle("x.z2d", nullptr);
   EXPECT_EQ(bundle.getManifestFileName(), "z2dManifest.txt");
@@ -134,7 +134,7 @@ TEST_F(ScanBundleTest, FixedMemberNames)
   EXPECT_TRUE(bundle.isReservedMember("Z2dmanifest.TXT"));
 }
 
-TEST_F(ScanBundleTest, ManifestLines)
+TEST_F(KxZ2dFileTest, ManifestLines)
 {
   struct Case
   {
@@ -169,7 +169,7 @@ TEST_F(ScanBundleTest, ManifestLines)
   EXPECT_FALSE(bundle.handleSuffixes(nullptr));
 }
 
-TEST_F(ScanBundleTest, ArchiveWithoutManifestKeepsSuffixes)
+TEST_F(KxZ2dFileTest, ArchiveWithoutManifestKeepsSuffixes)
 {
   fs::path archive = myDir / "plain.zip";
   writeAll(myDir / "a.txt", "a");
@@ -186,7 +186,7 @@ TEST_F(ScanBundleTest, ArchiveWithoutManifestKeepsSuffixes)
   bundle.close();
 }
 
-TEST_F(ScanBundleTest, DefaultScratchIsPrivateAndManifestFailureIsReported)
+TEST_F(KxZ2dFileTest, DefaultScratchIsPrivateAndManifestFailureIsReported)
 {
   // Without a scratch directory the manifest goes to the private one.
   std::string priv = KxPrivateTempDir::path();
@@ -208,10 +208,33 @@ TEST_F(ScanBundleTest, DefaultScratchIsPrivateAndManifestFailureIsReported)
   EXPECT_EQ(reader.getSuffixCount(), 1);
   reader.close();
 
-  // A scratch directory that does not exist: the manifest cannot be made
-  // and the open says so.
-  KxZ2dFile broken((myDir / "other.z2d").c_str(), {"_1"},
-                   (myDir / "no" / "such").c_str());
-  EXPECT_FALSE(broken.open(0));
-  broken.close();
+}
+
+TEST_F(KxZ2dFileTest, FailedOpenLeavesNothingOpen)
+{
+  struct Case
+  {
+    const char *name;
+    int mode;
+    const char *manifest; // an archive with this manifest first (null: none)
+    bool scratchMissing;
+  };
+  const Case cases[] = {
+      {"UnreadableManifest", 1, "Suffixes: x _a\n", false},
+      // The manifest cannot be made: no archive is left behind.
+      {"NoScratchFolder", 0, nullptr, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    fs::path archive = myDir / (std::string(c.name) + ".z2d");
+    if (c.manifest != nullptr)
+      writeManifestArchive(archive, c.manifest);
+    std::string scratchDir = c.scratchMissing ? (myDir / "no" / "such").string() : scratch();
+    KxZ2dFile bundle(archive.c_str(), {"_1"}, scratchDir.c_str());
+    EXPECT_FALSE(bundle.open(c.mode));
+    EXPECT_FALSE(bundle.isOpen());
+    EXPECT_EQ(fs::exists(archive), c.manifest != nullptr);
+    EXPECT_TRUE(fs::is_empty(myDir / "scratch"));
+  }
 }

@@ -38,7 +38,7 @@ struct SignalRecorder
 };
 } // namespace
 
-TEST(SignalHandler, Names)
+TEST(KxSignalHandlerTest, Names)
 {
   EXPECT_STREQ(KxSignalHandler::signalName(15), "SIGTERM");
   EXPECT_STREQ(KxSignalHandler::signalName(1), "SIGHUP");
@@ -47,7 +47,7 @@ TEST(SignalHandler, Names)
   EXPECT_STREQ(KxSignalHandler::signalName(16), "");
 }
 
-TEST(SignalHandler, InvalidPositionAndOrder)
+TEST(KxSignalHandlerTest, InvalidPositionAndOrder)
 {
   SignalRecorder first, second;
   KxFunctor1C<SignalRecorder, int> f1(&first, &SignalRecorder::onSignal);
@@ -80,7 +80,7 @@ TEST(SignalHandler, InvalidPositionAndOrder)
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
-TEST(SignalHandler, ThreadedDeliveryOfProcessSignals)
+TEST(KxSignalHandlerTest, ThreadedDeliveryOfProcessSignals)
 {
   SignalRecorder recorder;
   KxFunctor1C<SignalRecorder, int> functor(&recorder, &SignalRecorder::onSignal);
@@ -109,7 +109,7 @@ TEST(SignalHandler, ThreadedDeliveryOfProcessSignals)
   EXPECT_EQ(handler->join(), 0);
 }
 
-TEST(SignalHandler, SingleMethodDeliversInTheReceivingThread)
+TEST(KxSignalHandlerTest, SingleMethodDeliversInTheReceivingThread)
 {
   // Runs inside the signal handler: only async-signal-safe work.
   struct AtomicRecorder
@@ -132,7 +132,7 @@ TEST(SignalHandler, SingleMethodDeliversInTheReceivingThread)
   EXPECT_EQ(recorder.last.load(), SIGHUP);
 }
 
-TEST(SignalHandler, SigPipeIsIgnored)
+TEST(KxSignalHandlerTest, SigPipeIsIgnored)
 {
   KxSignalHandler::instance();
   struct sigaction current;

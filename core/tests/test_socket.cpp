@@ -58,7 +58,7 @@ private:
   int myPort = 0;
 };
 
-TEST(KxSocket, SplitHostPort)
+TEST(KxSocketTest, SplitHostPort)
 {
   struct Case
   {
@@ -89,14 +89,14 @@ TEST(KxSocket, SplitHostPort)
   }
 }
 
-TEST(KxSocket, TypeNames)
+TEST(KxSocketTest, TypeNames)
 {
   EXPECT_STREQ(KxSocket::typeName(0), "UDP");
   EXPECT_STREQ(KxSocket::typeName(1), "TCP");
   EXPECT_STREQ(KxSocket::typeName(2), "Unknown");
 }
 
-TEST(KxSocket, ConnectFailures)
+TEST(KxSocketTest, ConnectFailures)
 {
   Listener listener;
   int port = listener.port();
@@ -113,7 +113,7 @@ TEST(KxSocket, ConnectFailures)
   EXPECT_STREQ(noHost.getErrorStr(), "Could not find the address of ''");
 }
 
-TEST(KxSocket, ConnectReadWriteAndCounters)
+TEST(KxSocketTest, ConnectReadWriteAndCounters)
 {
   Listener listener;
   KxSocket socket;
@@ -146,7 +146,7 @@ TEST(KxSocket, ConnectReadWriteAndCounters)
   ::close(peer);
 }
 
-TEST(KxSocket, WriteToFullSocketReturnsZero)
+TEST(KxSocketTest, WriteToFullSocketReturnsZero)
 {
   Listener listener;
   KxSocket socket;
@@ -165,7 +165,7 @@ TEST(KxSocket, WriteToFullSocketReturnsZero)
   ::close(peer);
 }
 
-TEST(KxSocket, LostPeerIsAnErrorNotASignal)
+TEST(KxSocketTest, LostPeerIsAnErrorNotASignal)
 {
   Listener listener;
   KxSocket socket;
@@ -186,7 +186,7 @@ TEST(KxSocket, LostPeerIsAnErrorNotASignal)
   EXPECT_LT(ret, 0);
 }
 
-TEST(KxSocket, CloseTwice)
+TEST(KxSocketTest, CloseTwice)
 {
   LogCapture log;
   KxSocket socket;
@@ -196,7 +196,7 @@ TEST(KxSocket, CloseTwice)
   EXPECT_TRUE(log.contains("Close UDP socket requires no action"));
 }
 
-TEST(KxSocket, BindFirstFreePort)
+TEST(KxSocketTest, BindFirstFreePort)
 {
   KxSocket first;
   ASSERT_TRUE(first.create(KxSocket::UDP));
@@ -225,7 +225,7 @@ TEST(KxSocket, BindFirstFreePort)
   EXPECT_TRUE(log.contains("Couldn't find ip of  to open on"));
 }
 
-TEST(KxSocket, DatagramsAndTransfer)
+TEST(KxSocketTest, DatagramsAndTransfer)
 {
   KxSocket a;
   KxSocket b;
@@ -249,7 +249,7 @@ TEST(KxSocket, DatagramsAndTransfer)
   EXPECT_EQ(moved.recvFrom(buf, sizeof(buf), &from), 4);
 }
 
-TEST(KxSocket, ConnectFromLocalAddress)
+TEST(KxSocketTest, ConnectFromLocalAddress)
 {
   Listener listener;
   KxSocket socket;
@@ -257,7 +257,7 @@ TEST(KxSocket, ConnectFromLocalAddress)
   EXPECT_TRUE(socket.isOpen());
 }
 
-TEST(KxNetPacketSenderTcp, QueuesWhileTheSocketIsFullAndResumes)
+TEST(KxNetPacketSenderTcpTest, QueuesWhileTheSocketIsFullAndResumes)
 {
   LogCapture log;
   Listener listener;
@@ -308,7 +308,7 @@ TEST(KxNetPacketSenderTcp, QueuesWhileTheSocketIsFullAndResumes)
   EXPECT_TRUE(log.contains("KxNetPacketSenderTcp: getLength for command 301 packet is bad at 32001"));
 }
 
-TEST(KxNetPacketSenderTcp, WriteFailureEndsTheConnection)
+TEST(KxNetPacketSenderTcpTest, WriteFailureEndsTheConnection)
 {
   Listener listener;
   KxSocket socket;

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "base/Kestrix.h"
+#include "startup/Kestrix.h"
 #include "base/KxASyncTask.h"
 #include "base/KxFunctor.h"
 #include "base/KxThread.h"
@@ -90,7 +90,7 @@ KxDeviceConnection *makeMarker(const char *, const char *, const char *)
   return conn;
 }
 
-class StartupTest : public ::testing::Test
+class KestrixTest : public ::testing::Test
 {
 protected:
   static void SetUpTestSuite() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -98,7 +98,7 @@ protected:
 
 } // namespace
 
-TEST_F(StartupTest, SecondInitChangesNothing)
+TEST_F(KestrixTest, SecondInitChangesNothing)
 {
   inChild([&] {
     setenv("KESTRIX", "/opt/kx", 1);
@@ -133,7 +133,7 @@ TEST_F(StartupTest, SecondInitChangesNothing)
   });
 }
 
-TEST_F(StartupTest, DeviceConnectionCreators)
+TEST_F(KestrixTest, DeviceConnectionCreators)
 {
   inChild([&] {
     Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
@@ -158,7 +158,7 @@ TEST_F(StartupTest, DeviceConnectionCreators)
   });
 }
 
-TEST_F(StartupTest, InstallDirectoryEndsWithSeparator)
+TEST_F(KestrixTest, InstallDirectoryEndsWithSeparator)
 {
   inChild([&] {
     Kestrix::setInstallDirectory("/opt/kx");
@@ -176,7 +176,7 @@ TEST_F(StartupTest, InstallDirectoryEndsWithSeparator)
   });
 }
 
-TEST_F(StartupTest, SignalMethodFromEnvironment)
+TEST_F(KestrixTest, SignalMethodFromEnvironment)
 {
   struct Case
   {
@@ -197,7 +197,7 @@ TEST_F(StartupTest, SignalMethodFromEnvironment)
   }
 }
 
-TEST_F(StartupTest, ShutdownStopsJoinsAndRunsUninitOnce)
+TEST_F(KestrixTest, ShutdownStopsJoinsAndRunsUninitOnce)
 {
   inChild([&] {
     unsetenv("KESTRIX_SIGHANDLE_METHOD");
@@ -230,7 +230,7 @@ TEST_F(StartupTest, ShutdownStopsJoinsAndRunsUninitOnce)
   });
 }
 
-TEST_F(StartupTest, ExitRunsCallbacksHighestFirstAndReturns)
+TEST_F(KestrixTest, ExitRunsCallbacksHighestFirstAndReturns)
 {
   inChild([&] {
     std::vector<int> order;
@@ -253,7 +253,7 @@ TEST_F(StartupTest, ExitRunsCallbacksHighestFirstAndReturns)
   });
 }
 
-TEST_F(StartupTest, SignalRunsExitCallbacksAndEndsProcess)
+TEST_F(KestrixTest, SignalRunsExitCallbacksAndEndsProcess)
 {
   struct Case
   {
@@ -287,7 +287,7 @@ TEST_F(StartupTest, SignalRunsExitCallbacksAndEndsProcess)
   }
 }
 
-TEST_F(StartupTest, SignalWithoutExitShutsDown)
+TEST_F(KestrixTest, SignalWithoutExitShutsDown)
 {
   inChild([&] {
     unsetenv("KESTRIX_SIGHANDLE_METHOD");
@@ -311,7 +311,7 @@ TEST_F(StartupTest, SignalWithoutExitShutsDown)
   });
 }
 
-TEST_F(StartupTest, LogHelperOutlivesShutdown)
+TEST_F(KestrixTest, LogHelperOutlivesShutdown)
 {
   inChild([&] {
     std::filesystem::path dir = std::filesystem::temp_directory_path() /

@@ -39,7 +39,7 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 } // namespace
 
-TEST(KxUtilCompare, NullRules)
+TEST(KxUtilTest, NullRules)
 {
   EXPECT_EQ(KxUtil::compareNoCase((const char *)nullptr, (const char *)nullptr), 0);
   EXPECT_EQ(KxUtil::compareNoCase(nullptr, "a"), -1);
@@ -52,7 +52,7 @@ TEST(KxUtilCompare, NullRules)
   EXPECT_EQ(KxUtil::compareText(std::string("a"), (const char *)nullptr), 1);
 }
 
-TEST(KxUtilCompare, CaseAndOrder)
+TEST(KxUtilTest, CaseAndOrder)
 {
   struct Case
   {
@@ -78,7 +78,7 @@ TEST(KxUtilCompare, CaseAndOrder)
   }
 }
 
-TEST(KxUtilCompare, NoCaseStringIgnoresOneQuotePair)
+TEST(KxUtilTest, NoCaseStringIgnoresOneQuotePair)
 {
   struct Case
   {
@@ -98,7 +98,7 @@ TEST(KxUtilCompare, NoCaseStringIgnoresOneQuotePair)
   }
 }
 
-TEST(KxUtilText, StripQuotes)
+TEST(KxUtilTest, StripQuotes)
 {
   std::string s = "\"\"";
   EXPECT_TRUE(KxUtil::stripQuotes(&s));
@@ -122,7 +122,7 @@ TEST(KxUtilText, StripQuotes)
   EXPECT_STREQ(buf, "abcdefg");
 }
 
-TEST(KxUtilText, ToLowerCopyAndListContains)
+TEST(KxUtilTest, ToLowerCopyAndListContains)
 {
   char buf[5];
   KxUtil::toLowerCopy(buf, "AbCdEfG", sizeof(buf));
@@ -139,7 +139,7 @@ TEST(KxUtilText, ToLowerCopyAndListContains)
   EXPECT_TRUE(KxUtil::listContains("GAMMA", vec, true));
 }
 
-TEST(KxUtilText, SmallValues)
+TEST(KxUtilTest, SmallValues)
 {
   EXPECT_TRUE(KxUtil::isStrEmpty(nullptr));
   EXPECT_TRUE(KxUtil::isStrEmpty(""));
@@ -153,7 +153,7 @@ TEST(KxUtilText, SmallValues)
   EXPECT_TRUE(KxUtil::isFiniteNumber(-1e300));
 }
 
-TEST(KxUtilText, RoundToInt)
+TEST(KxUtilTest, RoundToInt)
 {
   struct Case
   {
@@ -173,7 +173,7 @@ TEST(KxUtilText, RoundToInt)
   EXPECT_EQ(KxUtil::roundToInt(std::nan("")), 0);
 }
 
-TEST(KxUtilText, PriorityNames)
+TEST(KxUtilTest, PriorityNames)
 {
   const char *names[] = {"Basic",  "Intermediate", "Advanced",
                          "Expert", "Factory",      "Calibration"};
@@ -183,7 +183,7 @@ TEST(KxUtilText, PriorityNames)
   EXPECT_STREQ(KxPriority::getPriorityName(-1), "Unknown");
 }
 
-TEST(KxUtilText, MovingAverage)
+TEST(KxUtilTest, MovingAverage)
 {
   KxMovingAverage avg(2);
   EXPECT_EQ(avg.getAverage(), 0.0);
@@ -198,7 +198,7 @@ TEST(KxUtilText, MovingAverage)
   EXPECT_EQ(none.getAverage(), 0.0);
 }
 
-TEST(KxUtilNumbers, PrintAndParse)
+TEST(KxUtilTest, PrintAndParse)
 {
   char buf[32];
   EXPECT_TRUE(KxUtil::printValue(buf, sizeof(buf), "%f", 1.5));
@@ -291,14 +291,15 @@ std::string setCommaLocale(const fs::path &dir)
 
 } // namespace
 
-TEST(KxUtilNumbers, CLocaleWhileAnotherThreadSetGerman)
+TEST(KxUtilTest, CLocaleWhileAnotherThreadSetGerman)
 {
   TempDir dir;
   std::string name;
   std::thread setter([&] { name = setCommaLocale(dir.path()); });
   setter.join();
-  if (name.empty())
-    GTEST_SKIP() << "no locale with a decimal comma can be set here";
+  // The locale is compiled from the definitions of the "locales" package,
+  // which scripts/deps installs.
+  ASSERT_FALSE(name.empty()) << "no locale with a decimal comma can be set: run scripts/deps";
 
   char probe[16];
   snprintf(probe, sizeof(probe), "%.1f", 1.5);
@@ -336,7 +337,7 @@ TEST(KxUtilNumbers, CLocaleWhileAnotherThreadSetGerman)
   setlocale(LC_ALL, "C");
 }
 
-TEST(KxUtilPaths, SlashesAndJoin)
+TEST(KxUtilTest, SlashesAndJoin)
 {
   std::string s;
   KxUtil::appendSlash(s);
@@ -379,7 +380,7 @@ TEST(KxUtilPaths, SlashesAndJoin)
   EXPECT_STREQ(shortJoin, "base/in");
 }
 
-TEST(KxUtilPaths, DirectoryAndFileName)
+TEST(KxUtilTest, DirectoryAndFileName)
 {
   char buf[64];
   EXPECT_TRUE(KxUtil::getDirectory("a/b/c.txt", buf, sizeof(buf)));
@@ -416,7 +417,7 @@ TEST(KxUtilPaths, DirectoryAndFileName)
   EXPECT_EQ(KxUtil::insertBeforeExtension("a.b.c", "_1"), "a.b_1.c");
 }
 
-TEST(KxUtilFiles, Utf8NamesSizesAndTimes)
+TEST(KxUtilTest, Utf8NamesSizesAndTimes)
 {
   TempDir dir;
   std::string name = (dir.path() / "Gr\xc3\xbc\xc3\x9f""e \xe6\x97\xa5\xe6\x9c\xac.txt").string();
@@ -462,7 +463,7 @@ TEST(KxUtilFiles, Utf8NamesSizesAndTimes)
   EXPECT_FALSE(KxUtil::fileExists(dir.path().c_str()));
 }
 
-TEST(KxUtilFiles, WideConversions)
+TEST(KxUtilTest, WideConversions)
 {
   EXPECT_EQ(KxUtil::utf8ToWide("Gr\xc3\xbc\xc3\x9f\xe6\x97\xa5\xf0\x9f\x98\x80"),
             std::wstring(L"Gr\u00fc\u00df\u65e5\U0001F600"));
@@ -479,7 +480,7 @@ TEST(KxUtilFiles, WideConversions)
   EXPECT_EQ(KxUtil::wideToOem(nullptr), "");
 }
 
-TEST(KxUtilMisc, ClockSleepLocalTimeRegistry)
+TEST(KxUtilTest, ClockSleepLocalTimeRegistry)
 {
   unsigned int start = KxUtil::clockMilliseconds();
   KxUtil::sleepMilliseconds(20);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 
 #include <minizip/zip.h>
 
+#include "base/KxLog.h"
 #include "zip/KxZipFile.h"
 
 #include "fwtesting/TestUtil.h"
@@ -77,7 +79,7 @@ std::string pseudoRandom(size_t n, unsigned seed)
   return s;
 }
 
-class ZipTest : public ::testing::Test
+class KxZipFileTest : public ::testing::Test
 {
 protected:
   // Entries directly in the test directory, to show nothing escaped.
@@ -101,6 +103,15 @@ std::vector<std::string> memberNames(KxZipFile &zip)
   for (const KxZipMemberInfo &m : list)
     names.push_back(m.name);
   return names;
+}
+
+// Adds one file to an archive (made when missing) as member.
+void addOneFile(const fs::path &archive, const char *member, const fs::path &file)
+{
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(0));
+  ASSERT_TRUE(zip.addFile(member, false, file.c_str(), nullptr, 0));
+  zip.close();
 }
 
 // Writes members with the given (possibly hostile) names using minizip
@@ -127,10 +138,9 @@ void writeRawArchive(const fs::path &archive,
 
 } // namespace
 
-TEST_F(ZipTest, WrittenArchivePassesUnzipAndKeepsMembers)
+TEST_F(KxZipFileTest, WrittenArchivePassesUnzipAndKeepsMembers)
 {
-  if (!haveTool(UNZIP_TOOL))
-    GTEST_SKIP() << "unzip not installed";
+  ASSERT_TRUE(haveTool(UNZIP_TOOL)) << "unzip is missing: run scripts/deps";
   fs::path src = myDir / "src";
   std::string big = pseudoRandom(200000, 1);
   writeAll(src / "a.txt", "alpha\n");
@@ -180,10 +190,9 @@ TEST_F(ZipTest, WrittenArchivePassesUnzipAndKeepsMembers)
   reader.close();
 }
 
-TEST_F(ZipTest, ExtractsArchiveMadeByZipByteIdentical)
+TEST_F(KxZipFileTest, ExtractsArchiveMadeByZipByteIdentical)
 {
-  if (!haveTool(ZIP_TOOL))
-    GTEST_SKIP() << "zip not installed";
+  ASSERT_TRUE(haveTool(ZIP_TOOL)) << "zip is missing: run scripts/deps";
   fs::path src = myDir / "src";
   const std::string utf8Name = "k\xC3\xA4se_\xE5\x9C\xB0\xE5\x9B\xBE.map";
   writeAll(src / utf8Name, "map data\n");
@@ -228,17 +237,12 @@ TEST_F(ZipTest, ExtractsArchiveMadeByZipByteIdentical)
   zip.close();
 }
 
-TEST_F(ZipTest, AddingToExistingArchiveKeepsItsMembers)
+TEST_F(KxZipFileTest, AddingToExistingArchiveKeepsItsMembers)
 {
   writeAll(myDir / "one.txt", "1");
   writeAll(myDir / "two.txt", "2");
   fs::path archive = myDir / "grow.zip";
-  {
-    KxZipFile zip(archive.c_str());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addFile("one.txt", false, (myDir / "one.txt").c_str(), nullptr, 0));
-    zip.close();
-  }
+  addOneFile(archive, "one.txt", myDir / "one.txt");
   {
     KxZipFile zip(archive.c_str());
     ASSERT_TRUE(zip.open(0));
@@ -259,7 +263,7 @@ TEST_F(ZipTest, AddingToExistingArchiveKeepsItsMembers)
   EXPECT_EQ(readAll(notZip), "precious text, not a zip");
 }
 
-TEST_F(ZipTest, UnsafeMemberNamesAreRefused)
+TEST_F(KxZipFileTest, UnsafeMemberNamesAreRefused)
 {
   fs::path target = myDir / "target";
   fs::create_directories(target);
@@ -298,7 +302,7 @@ TEST_F(ZipTest, UnsafeMemberNamesAreRefused)
     EXPECT_EQ(KxZipFile::isSafeMemberName(c.name), c.safe) << c.name;
 }
 
-TEST_F(ZipTest, PasswordProtectedMember)
+TEST_F(KxZipFileTest, PasswordProtectedMember)
 {
   std::string secret = pseudoRandom(40000, 5);
   writeAll(myDir / "secret.txt", secret);
@@ -347,17 +351,12 @@ TEST_F(ZipTest, PasswordProtectedMember)
   }
 }
 
-TEST_F(ZipTest, DamagedArchivesFailCleanly)
+TEST_F(KxZipFileTest, DamagedArchivesFailCleanly)
 {
   std::string payload = pseudoRandom(100000, 9);
   writeAll(myDir / "payload.txt", payload);
   fs::path good = myDir / "good.zip";
-  {
-    KxZipFile zip(good.c_str());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addFile("payload.txt", false, (myDir / "payload.txt").c_str(), nullptr, 0));
-    zip.close();
-  }
+  addOneFile(good, "payload.txt", myDir / "payload.txt");
   fs::remove(myDir / "payload.txt");
   const std::string bytes = readAll(good);
   auto findSig = [&](uint32_t sig) {
@@ -414,7 +413,7 @@ TEST_F(ZipTest, DamagedArchivesFailCleanly)
         << n;
 }
 
-TEST_F(ZipTest, OperationsOfTheWrongModeFail)
+TEST_F(KxZipFileTest, OperationsOfTheWrongModeFail)
 {
   KxZipFile unnamed(nullptr);
   EXPECT_FALSE(unnamed.open(1));
@@ -443,4 +442,166 @@ TEST_F(ZipTest, OperationsOfTheWrongModeFail)
   ASSERT_TRUE(check.open(1));
   EXPECT_EQ(memberNames(check), std::vector<std::string>{"a.txt"});
   check.close();
+}
+
+TEST_F(KxZipFileTest, LinksInTheTargetAreNeverFollowed)
+{
+  // Links planted inside the target folder before the extraction; nothing
+  // may reach the folder they lead to.
+  struct Case
+  {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> links; // in the target: name, leads to
+    std::vector<std::string> folders;                        // real folders in the target
+    std::vector<std::pair<std::string, std::string>> members;
+    bool extracted;
+  };
+  const Case cases[] = {
+      {"FirstLevel", {{"lnk", "outside"}}, {}, {{"lnk/x.txt", "bad"}}, false},
+      {"DeeperLevel", {{"sub/lnk", "outside"}}, {"sub"}, {{"sub/lnk/x.txt", "bad"}}, false},
+      {"FolderMember", {{"lnk", "outside"}}, {}, {{"lnk/new/", ""}}, false},
+      {"BackslashLevels", {{"lnk", "outside"}}, {}, {{"lnk\\x.txt", "bad"}}, false},
+      // A link in the place of the file itself is replaced, not written through.
+      {"LinkAsFile", {{"f.txt", "outside/victim.txt"}}, {}, {{"f.txt", "new"}}, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TempDir dir("kxzip");
+    fs::create_directories(dir.path() / "outside");
+    writeAll(dir.path() / "outside" / "victim.txt", "untouched");
+    fs::path target = dir.path() / "target";
+    fs::create_directories(target);
+    for (const std::string &folder : c.folders)
+      fs::create_directories(target / folder);
+    for (const auto &link : c.links)
+      fs::create_symlink(dir.path() / link.second, target / link.first);
+    fs::path archive = dir.path() / "crafted.zip";
+    writeRawArchive(archive, c.members);
+    KxZipFile zip(archive.c_str());
+    ASSERT_TRUE(zip.open(1));
+    EXPECT_EQ(zip.extractAll(target.c_str(), true, nullptr), c.extracted);
+    zip.close();
+    EXPECT_EQ(readAll(dir.path() / "outside" / "victim.txt"), "untouched");
+    std::vector<std::string> outside;
+    for (const auto &e : fs::directory_iterator(dir.path() / "outside"))
+      outside.push_back(e.path().filename().string());
+    EXPECT_EQ(outside, std::vector<std::string>{"victim.txt"});
+    if (c.extracted)
+    {
+      EXPECT_FALSE(fs::is_symlink(target / c.members[0].first));
+      EXPECT_EQ(readAll(target / c.members[0].first), c.members[0].second);
+    }
+  }
+}
+
+TEST_F(KxZipFileTest, FailedExtractionKeepsTheFileItWouldReplace)
+{
+  std::string payload = pseudoRandom(100000, 9);
+  writeAll(myDir / "payload.txt", payload);
+  fs::path archive = myDir / "bad.zip";
+  addOneFile(archive, "payload.txt", myDir / "payload.txt");
+  // Damage the middle of the member's data: its CRC check fails at the end.
+  std::string bytes = readAll(archive);
+  for (size_t i = bytes.size() / 3; i < bytes.size() / 2; ++i)
+    bytes[i] = static_cast<char>(i * 31);
+  writeAll(archive, bytes);
+  fs::path target = myDir / "target";
+  writeAll(target / "payload.txt", "precious");
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(1));
+  EXPECT_FALSE(zip.extractFile("payload.txt", target.c_str(), true, nullptr, nullptr));
+  zip.close();
+  EXPECT_EQ(readAll(target / "payload.txt"), "precious");
+  std::vector<std::string> left;
+  for (const auto &e : fs::directory_iterator(target))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"payload.txt"});
+}
+
+TEST_F(KxZipFileTest, AddingOnAFullDiskKeepsTheOldArchive)
+{
+  writeAll(myDir / "one.txt", "1");
+  writeAll(myDir / "big.bin", pseudoRandom(300000, 4));
+  fs::path archive = myDir / "grow.zip";
+  addOneFile(archive, "one.txt", myDir / "one.txt");
+  const std::string before = readAll(archive);
+  {
+    // Room for a copy of the archive, not for the new member.
+    fwtest::FileSizeLimit disk(before.size() + 8192);
+    KxZipFile zip(archive.c_str());
+    zip.setCompressionLevel(0);
+    ASSERT_TRUE(zip.open(0));
+    zip.addFile("big.bin", false, (myDir / "big.bin").c_str(), nullptr, 0);
+    zip.close();
+  }
+  EXPECT_EQ(readAll(archive), before);
+  KxZipFile zip(archive.c_str());
+  ASSERT_TRUE(zip.open(1));
+  EXPECT_EQ(memberNames(zip), std::vector<std::string>{"one.txt"});
+  zip.close();
+  EXPECT_EQ(topEntries(), (std::vector<std::string>{"big.bin", "grow.zip", "one.txt"}));
+}
+
+TEST_F(KxZipFileTest, MutatedArchivesFailCleanly)
+{
+  // Damaged archives, made by changing bytes of a valid one: opening,
+  // listing and extracting never crash and never write outside the target.
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+  fs::create_directories(myDir / "src");
+  std::string text;
+  for (int i = 0; i < 2000; ++i)
+    text += "line " + std::to_string(i * 7919 % 1000) + "\n";
+  writeAll(myDir / "src" / "a.txt", text);
+  writeAll(myDir / "src" / "b.bin", std::string(3000, 'b'));
+  const fs::path good = myDir / "good.zip", bad = myDir / "bad.zip";
+  {
+    KxZipFile zip(good.c_str());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addFile("a.txt", false, (myDir / "src" / "a.txt").c_str(), nullptr, 0));
+    zip.setCompressionLevel(0);
+    ASSERT_TRUE(zip.addFile("sub/b.bin", false, (myDir / "src" / "b.bin").c_str(), nullptr, 0));
+    zip.close();
+  }
+  const std::string base = readAll(good);
+  ASSERT_FALSE(base.empty());
+  const std::vector<std::string> before = {"bad.zip", "good.zip", "src", "target"};
+
+  const fs::path cwd = fs::current_path();
+  std::mt19937 gen(614);
+  for (int round = 0; round < 200; ++round)
+  {
+    std::string s = base;
+    for (int e = 0, n = 1 + static_cast<int>(gen() % 4); e < n && !s.empty(); ++e)
+    {
+      size_t pos = gen() % s.size();
+      if (gen() % 6 == 0)
+        s.resize(pos);
+      else
+        s[pos] = static_cast<char>(gen() & 0xff);
+    }
+    writeAll(bad, s);
+    fs::remove_all(myDir / "target");
+    fs::create_directories(myDir / "target");
+    KxZipFile zip(bad.c_str());
+    if (zip.open(1))
+    {
+      std::list<KxZipMemberInfo> members;
+      zip.getMemberList(&members);
+      bool ok = zip.extractAll((myDir / "target").c_str(), true, nullptr);
+      zip.close();
+      // A reported success means the bytes are the ones that went in.
+      if (ok && fs::exists(myDir / "target" / "a.txt"))
+      {
+        EXPECT_EQ(readAll(myDir / "target" / "a.txt"), text) << "round " << round;
+      }
+      if (ok && fs::exists(myDir / "target" / "sub" / "b.bin"))
+      {
+        EXPECT_EQ(readAll(myDir / "target" / "sub" / "b.bin"), std::string(3000, 'b'))
+            << "round " << round;
+      }
+    }
+    ASSERT_EQ(topEntries(), before) << "round " << round;
+    ASSERT_EQ(fs::current_path(), cwd);
+  }
 }

@@ -676,6 +676,13 @@ bool RobotServer::isTcpOnly(int connection)
   return conn != nullptr && conn->tcpOnly;
 }
 
+uint32_t RobotServer::udpIntroKey(int connection)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  Connection *conn = find(connection);
+  return conn != nullptr ? conn->key2 : 0;
+}
+
 size_t RobotServer::subscriptionCount(int connection)
 {
   std::lock_guard<std::recursive_mutex> lock(myMutex);

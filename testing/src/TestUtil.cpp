@@ -1,7 +1,11 @@
 #include "fwtesting/TestUtil.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -50,6 +54,54 @@ std::string TempDir::write(const std::string &name, const std::string &text) con
 size_t TempDir::entries() const
 {
   return static_cast<size_t>(std::distance(fs::directory_iterator(myPath), {}));
+}
+
+Unprivileged::Unprivileged()
+{
+  if (::geteuid() != 0)
+    return;
+  // Group first: once the user is changed, the group can no longer be.
+  const uid_t nobody = 65534;
+  if (::setegid(nobody) != 0 || ::seteuid(nobody) != 0)
+    throw std::runtime_error("cannot act as user nobody");
+  myDropped = true;
+}
+
+Unprivileged::~Unprivileged()
+{
+  if (!myDropped)
+    return;
+  if (::seteuid(0) != 0 || ::setegid(0) != 0)
+    std::abort(); // the rest of the tests would run with the wrong rights
+}
+
+void Unprivileged::openToOthers(const fs::path &folder)
+{
+  fs::permissions(folder,
+                  fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec,
+                  fs::perm_options::add);
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes)
+{
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+    throw std::runtime_error("cannot read the file size limit");
+  myOldSoft = limit.rlim_cur;
+  myOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  limit.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+    throw std::runtime_error("cannot set the file size limit");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+  struct rlimit limit;
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = myOldSoft;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, myOldHandler);
 }
 
 LogCapture::LogCapture(KxLog::LogLevel level)

@@ -19,11 +19,11 @@ struct Vector
 
 void PrintTo(const Vector &v, std::ostream *os) { *os << v.name; }
 
-class RobotServerWireVectors : public ::testing::TestWithParam<Vector>
+class WireCodecVectorsTest : public ::testing::TestWithParam<Vector>
 {
 };
 
-TEST_P(RobotServerWireVectors, EncodeAndDecode)
+TEST_P(WireCodecVectorsTest, EncodeAndDecode)
 {
   const Vector &v = GetParam();
   EXPECT_EQ(fwtest::encodeFrame(v.command, v.body), v.wire);
@@ -34,7 +34,7 @@ TEST_P(RobotServerWireVectors, EncodeAndDecode)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Golden, RobotServerWireVectors,
+    Golden, WireCodecVectorsTest,
     ::testing::Values(
         Vector{"Empty", 0, {}, {0x0F, 0x0C, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00}},
         Vector{"CommandTwo", 2, {}, {0x0F, 0x0C, 0x08, 0x00, 0x02, 0x00, 0x00, 0x02}},
@@ -47,12 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
                {0x0F, 0x0C, 0x09, 0x00, 0x07, 0x00, 0x01, 0x00, 0x07}}),
     [](const ::testing::TestParamInfo<Vector> &info) { return info.param.name; });
 
-TEST(RobotServerWire, DecodeRefusesBadFrames)
+TEST(WireCodecTest, DecodeRefusesBadFrames)
 {
   Bytes good = fwtest::encodeFrame(0x1234, BodyWriter().str("abc"));
   Frame frame;
-  Bytes badSum = good;
-  badSum.back() ^= 1;
+  ASSERT_GE(good.size(), 8u);
+  Bytes badSum(good.begin(), good.end() - 1);
+  badSum.push_back(static_cast<uint8_t>(good.back() ^ 1));
   Bytes badLength = good;
   badLength[2] = 0x20;
   Bytes badSync = good;
@@ -62,7 +63,7 @@ TEST(RobotServerWire, DecodeRefusesBadFrames)
   EXPECT_FALSE(fwtest::decodeFrame(good.data(), 7, frame));
 }
 
-TEST(RobotServerWire, StreamSkipsNoiseAndBadFrames)
+TEST(WireCodecTest, StreamSkipsNoiseAndBadFrames)
 {
   Bytes first = fwtest::encodeFrame(300, BodyWriter().u32(1));
   Bytes second = fwtest::encodeFrame(301, BodyWriter().str("x"));
@@ -87,7 +88,7 @@ TEST(RobotServerWire, StreamSkipsNoiseAndBadFrames)
   EXPECT_GT(reader.droppedBytes(), 0u);
 }
 
-TEST(RobotServerWire, BodyReaderIsBounded)
+TEST(WireCodecTest, BodyReaderIsBounded)
 {
   Bytes body = BodyWriter().u16(7).str("hi").u8(1);
   BodyReader reader(body);

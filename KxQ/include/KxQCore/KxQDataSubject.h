@@ -76,6 +76,7 @@ public:
 
   /// Current state flags (read under the lock).
   int flags();
+  using QAbstractItemModel::flags;
   /// Nesting depth of recursiveBlockSignals(true).
   int blockCount();
 

@@ -104,6 +104,9 @@ QString pathFileName(const QString& path);
 QString pathDirName(const QString& path);
 QString joinPath(const QString& path, const QString& name);
 QString stripTrailingSeparator(const QString& path);
+/// A path starting "%TEMP%" with that token replaced by the user's private
+/// temporary folder (mode 0700, never the shared one); empty when there is
+/// no such folder. Other paths come back as they are.
 QString expandTempPath(const QString& path, bool* expanded = nullptr);
 QString appendDateTimeToFileName(const QString& path);
 } // namespace KxQ

@@ -36,6 +36,7 @@ class KxQBoolWraptor : public KxQWraptor
 
 public:
   using KxQWraptor::KxQWraptor;
+  using KxQWraptor::invoke;
 
 public slots:
   void invoke(bool b);
@@ -47,6 +48,7 @@ class KxQIntWraptor : public KxQWraptor
 
 public:
   using KxQWraptor::KxQWraptor;
+  using KxQWraptor::invoke;
 
 public slots:
   void invoke(int i);
@@ -58,6 +60,7 @@ class KxQStringWraptor : public KxQWraptor
 
 public:
   using KxQWraptor::KxQWraptor;
+  using KxQWraptor::invoke;
 
 public slots:
   void invoke(QString s);

@@ -3,7 +3,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 
-#include "base/Kestrix.h"
+#include "startup/Kestrix.h"
 #include "base/KxLog.h"
 
 #include <QCoreApplication>

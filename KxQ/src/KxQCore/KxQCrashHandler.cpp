@@ -31,7 +31,8 @@ bool ourIsInstalled = false;
 
 alignas(16) char ourAltStack[64 * 1024];
 
-void copyTruncated(char* to, size_t size, const char* from)
+// Copies a text already known to fit.
+void copyFitting(char* to, size_t size, const char* from)
 {
   std::strncpy(to, from, size - 1);
   to[size - 1] = '\0';
@@ -246,12 +247,26 @@ void restoreCrashHandler()
 void setCrashDumpFileNames(const char* prefix, const char* version, const char* folder,
                            bool appendDateTime)
 {
+  // Names that do not fit the handler's buffers are refused, never cut: a
+  // cut folder would send the reports somewhere else.
+  auto fits = [](const char* text, size_t size, const char* what) {
+    if (text == nullptr || std::strlen(text) < size)
+      return true;
+    qWarning("KxQ::setCrashDumpFileNames() %s of %d characters is too long; no crash reports",
+             what, int(std::strlen(text)));
+    ourDumpPath[0] = '\0';
+    return false;
+  };
+  if (!fits(prefix, sizeof(ourPrefix), "prefix") ||
+      !fits(version, sizeof(ourVersion), "version") ||
+      !fits(folder, sizeof(ourFolder), "folder path"))
+    return;
   if (prefix != nullptr)
-    copyTruncated(ourPrefix, sizeof(ourPrefix), prefix);
+    copyFitting(ourPrefix, sizeof(ourPrefix), prefix);
   if (version != nullptr)
   {
-    copyTruncated(ourVersion, sizeof(ourVersion), version);
-    copyTruncated(ourVersionUnderscore, sizeof(ourVersionUnderscore), version);
+    copyFitting(ourVersion, sizeof(ourVersion), version);
+    copyFitting(ourVersionUnderscore, sizeof(ourVersionUnderscore), version);
     for (char* c = ourVersionUnderscore; *c != '\0'; ++c)
     {
       if (*c == '.')
@@ -259,7 +274,7 @@ void setCrashDumpFileNames(const char* prefix, const char* version, const char* 
     }
   }
   if (folder != nullptr)
-    copyTruncated(ourFolder, sizeof(ourFolder), folder);
+    copyFitting(ourFolder, sizeof(ourFolder), folder);
 
   // Reports go only into a directory that belongs to this user alone.
   struct stat info;
@@ -280,7 +295,10 @@ void setCrashDumpFileNames(const char* prefix, const char* version, const char* 
                  QStringLiteral(".dmp");
   if (appendDateTime)
     path = KxQ::appendDateTimeToFileName(path);
-  copyTruncated(ourDumpPath, sizeof(ourDumpPath), path.toUtf8().constData());
+  const QByteArray bytes = path.toUtf8();
+  if (!fits(bytes.constData(), sizeof(ourDumpPath), "report path"))
+    return;
+  copyFitting(ourDumpPath, sizeof(ourDumpPath), bytes.constData());
 }
 
 void setCrashReportFlag(int flag)

@@ -10,6 +10,8 @@
 #include <QTime>
 #include <QtDebug>
 
+#include "platform/KxPrivateTempDir.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -600,9 +602,13 @@ QString expandTempPath(const QString& path, bool* expanded)
   QString rest = QDir::toNativeSeparators(path.mid(TEMP_TOKEN.size()));
   while (rest.startsWith(QDir::separator()))
     rest.remove(0, 1);
+  // Files of this user alone: a shared folder would let others plant links.
+  const QString folder = QString::fromStdString(KxPrivateTempDir::path());
+  if (folder.isEmpty())
+    return QString();
   if (expanded != nullptr)
     *expanded = true;
-  return joinPath(QDir::tempPath(), rest);
+  return joinPath(stripTrailingSeparator(folder), rest);
 }
 
 QString appendDateTimeToFileName(const QString& path)

@@ -20,6 +20,14 @@ KxQThread::KxQThread(QObject* parent) : QThread(parent), myIsQuitting(0)
 
 KxQThread::~KxQThread()
 {
+  // A thread still running is told to quit and waited for, never left to
+  // run on (or to end the process) while its object goes away.
+  if (isRunning())
+  {
+    handleQuit();
+    quit();
+    wait();
+  }
   qDebug("Destroying thread %s", nameOf(this).constData());
 }
 

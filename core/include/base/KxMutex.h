@@ -7,10 +7,11 @@
 #include "base/KxTime.h"
 
 /// Named lock of the core library. The owner thread may lock it again;
-/// every lock needs its own unlock. Every operation returns a small result
-/// code and reports its own failures through the log (with the log call
-/// that does not take the log's lock, so a failing log lock can still be
-/// reported).
+/// every lock needs its own unlock. Take it with std::lock_guard or
+/// std::unique_lock, never with hand-paired lock and unlock calls. Every
+/// operation returns a small result code and reports its own failures
+/// through the log (with the log call that does not take the log's lock,
+/// so a failing log lock can still be reported).
 class KxMutex
 {
 public:
@@ -33,6 +34,9 @@ public:
   virtual int tryLock();
   /// 0, 1 or 2.
   virtual int unlock();
+  /// For std::unique_lock's try_to_lock: true when tryLock took the lock.
+  /// (lock and unlock already serve std::lock_guard and std::unique_lock.)
+  bool try_lock() { return tryLock() == STATUS_SUCCESS; }
   /// Constant text of a result code; null for 0 and unknown codes.
   virtual const char *getError(int messageNumber) const;
   /// Address of the system mutex.

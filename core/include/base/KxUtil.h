@@ -20,8 +20,8 @@ public:
   /// File status record filled by getFileStatus (the C library's own).
   typedef struct stat FileStatus;
 
-  static const char *TRUESTRING;   ///< "true"
-  static const char *FALSESTRING;  ///< "false"
+  static const char *TRUESTRING;  ///< "true"
+  static const char *FALSESTRING; ///< "false"
   /// Separator of local paths.
   static const char *SEPARATOR_STRING;
   static constexpr char SEPARATOR_CHAR = '/';
@@ -46,7 +46,13 @@ public:
   /// platforms know ("t", ", ccs=UTF-8"); they are dropped. Directories are
   /// refused.
   /// The flag has no effect on this platform.
+  /// The library identifier put into log file names: "generic".
+  static const char *getLibraryIdentifier() { return "generic"; }
   static FILE *fopen(const char *fileName, const char *mode, bool flag = true);
+  /// Opens a file for writing ("w" empties it, "a" appends), never through
+  /// a symbolic link: a link in its place fails the open (errno ELOOP).
+  /// For files in folders others may write to, such as log files.
+  static FILE *fopenNoFollow(const char *fileName, const char *mode);
   /// True when the file can be opened for reading.
   static bool fileExists(const char *fileName);
   /// Fills status for the UTF-8 path; 0 on success, -1 on failure.
@@ -65,8 +71,7 @@ public:
   static void appendSlash(char *path, size_t length);
   static void appendSlash(std::string &path);
   /// base + '/' + inner + '/', separators fixed, bounded by destLength.
-  static void joinDirectories(char *dest, size_t destLength, const char *base,
-                              const char *inner);
+  static void joinDirectories(char *dest, size_t destLength, const char *base, const char *inner);
   /// Directory part of path (without the last separator); "" without one.
   /// False for bad arguments or when the result does not fit.
   static bool getDirectory(const char *path, char *dest, size_t destLength);
@@ -83,11 +88,8 @@ public:
   /// Copies src in lower case, at most destLength - 1 characters.
   static void toLowerCopy(char *dest, const char *src, size_t destLength);
   /// True when an entry equals text (ignoring case when asked).
-  static bool listContains(const char *text, const std::list<std::string> &list,
-                           bool ignoreCase);
-  static bool listContains(const char *text,
-                           const std::vector<std::string> &list,
-                           bool ignoreCase);
+  static bool listContains(const char *text, const std::list<std::string> &list, bool ignoreCase);
+  static bool listContains(const char *text, const std::vector<std::string> &list, bool ignoreCase);
 
   /// printf into buffer in the "C" locale, always terminated. False for
   /// bad arguments and when the text did not fit (the buffer then holds
@@ -103,8 +105,7 @@ public:
 
   /// There is no registry on this platform: checks the root (0..4) and
   /// finds nothing. Settings live in environment variables instead.
-  static bool getStringFromRegistry(int root, const char *key,
-                                    const char *valueName, char *dest,
+  static bool getStringFromRegistry(int root, const char *key, const char *valueName, char *dest,
                                     int destLength);
 
   /// UTF-8 to wide text; empty when the text is not valid UTF-8.
@@ -133,14 +134,11 @@ public:
 
   /// Device-connection creators (port, second value, log prefix); the
   /// caller owns the result. Defined with the device connections.
-  static KxDeviceConnection *makeSerialConnection(const char *port,
-                                                  const char *second,
+  static KxDeviceConnection *makeSerialConnection(const char *port, const char *second,
                                                   const char *logPrefix);
-  static KxDeviceConnection *makeSerial422Connection(const char *port,
-                                                     const char *second,
+  static KxDeviceConnection *makeSerial422Connection(const char *port, const char *second,
                                                      const char *logPrefix);
-  static KxDeviceConnection *makeTcpConnection(const char *host,
-                                               const char *port,
+  static KxDeviceConnection *makeTcpConnection(const char *host, const char *port,
                                                const char *logPrefix);
 };
 

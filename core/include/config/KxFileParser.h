@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -24,8 +25,7 @@ public:
   typedef KxRetFunctor1<bool, KxArgumentBuilder *> Handler;
   typedef KxRetFunctor3<bool, KxArgumentBuilder *, char *, size_t> ErrorHandler;
 
-  explicit KxFileParser(const char *baseDirectory = nullptr,
-                        bool quotedArguments = false);
+  explicit KxFileParser(const char *baseDirectory = nullptr, bool quotedArguments = false);
   ~KxFileParser();
   KxFileParser(const KxFileParser &) = delete;
   KxFileParser &operator=(const KxFileParser &) = delete;
@@ -46,16 +46,14 @@ public:
   int getLineNumber() const { return myLineNumber; }
 
   /// Parses one line in place (the line is cut at its comment).
-  bool parseLine(char *line, char *errorBuffer = nullptr,
-                 size_t errorBufferLength = 0);
+  bool parseLine(char *line, char *errorBuffer = nullptr, size_t errorBufferLength = 0);
   bool parseFile(const char *fileName, bool continueOnErrors = true,
                  bool noFileNotFoundMessage = false, char *errorBuffer = nullptr,
                  size_t errorBufferLength = 0);
   /// Parses an open file; the caller's buffer holds each line (a longer line
   /// is still parsed whole). The file is not closed.
-  bool parseFile(FILE *file, char *buffer, int bufferLength,
-                 bool continueOnErrors = true, char *errorBuffer = nullptr,
-                 size_t errorBufferLength = 0);
+  bool parseFile(FILE *file, char *buffer, int bufferLength, bool continueOnErrors = true,
+                 char *errorBuffer = nullptr, size_t errorBufferLength = 0);
   /// May be called from any thread; the parse stops before its next line.
   void cancelParsing();
 
@@ -75,6 +73,14 @@ protected:
   /// Reads one whole line (line end included) and terminates it.
   static bool readLine(FILE *file, std::vector<char> &line);
   bool parseReadLine(std::vector<char> &line, char *errorBuffer, size_t errorBufferLength);
+  /// Clears the cancel flag and the error text before a parse.
+  void startParse(char *errorBuffer, size_t errorBufferLength);
+  /// Parses every line of file until the end, a cancel, or (unless
+  /// continueOnErrors) the first failed line, which onError reports. A line
+  /// that fits the caller's buffer (when given) is parsed in it.
+  bool parseLines(FILE *file, bool continueOnErrors, char *buffer, int bufferLength,
+                  char *errorBuffer, size_t errorBufferLength,
+                  const std::function<void(const char *line)> &onError);
   bool callHandler(HandlerEntry *entry, KxArgumentBuilder *builder, char *errorBuffer,
                    size_t errorBufferLength);
 

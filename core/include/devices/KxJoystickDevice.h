@@ -51,8 +51,10 @@ private:
   std::map<unsigned int, bool> myButtons;
   int myAxisRange;
   bool myIsAvailable;
-  bool myUseOSCal;
-  bool myUseOldCal;
+  // Kept from the constructor: the Linux joystick layer has no calibration
+  // of its own to choose.
+  [[maybe_unused]] bool myUseOSCal;
+  [[maybe_unused]] bool myUseOldCal;
   bool myFirstUpdate;
   KxTime myLastUpdate;
   int myJoyNum;

@@ -2,11 +2,13 @@
 #define KXMAPCHANGER_H
 
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 
@@ -94,8 +96,8 @@ public:
 
 protected:
   void init(const std::list<std::string> &infoNames);
-  KxNetPacket *addHeaderToPacket(int command, int dataType, int changeType,
-                                 const char *scanType, std::list<KxNetPacket *> *packetList);
+  KxNetPacket *addHeaderToPacket(int command, int dataType, int changeType, const char *scanType,
+                                 std::list<KxNetPacket *> *packetList);
   bool addFileLinesToPacketList(KxMapFileLineSet *lines, int dataType, int changeType,
                                 const char *scanType, const char *infoName,
                                 std::list<KxNetPacket *> *packetList);
@@ -103,29 +105,28 @@ protected:
                              const char *scanType, std::list<KxNetPacket *> *packetList);
   bool addLinesToPacketList(const std::vector<KxLineSegment> *lines, int changeType,
                             const char *scanType, std::list<KxNetPacket *> *packetList);
-  void addToCallbackList(std::list<KxFunctor *> &list, KxFunctor *functor, int position);
-  void remFromCallbackList(std::list<KxFunctor *> &list, KxFunctor *functor);
 
   KxMapInterface *myMap;
-  KxMapInterface *myWorkingMap;
-  KxMapChangeDetails *myChangeDetails;
+  /// The copy of the map changes are applied to, while they are.
+  std::unique_ptr<KxMapInterface> myWorkingMap;
+  KxMapChangeDetails *myChangeDetails = nullptr;
   std::list<std::string> myInfoNames;
   KxMutex myClientMutex;
-  KxClientBase *myClient;
+  KxClientBase *myClient = nullptr;
   KxMutex myReplyMutex;
-  bool myReadyForNextPacket;
-  bool myIsWaitingForReturn;
+  bool myReadyForNextPacket = false;
+  bool myIsWaitingForReturn = false;
   KxMutex myIdleMutex;
-  bool myIsIdleProcessingPending;
-  std::list<KxFunctor *> myPreWriteCBList;
-  std::list<KxFunctor *> myPostWriteCBList;
+  bool myIsIdleProcessingPending = false;
+  KxFunctorList<KxFunctor> myPreWriteCBList;
+  KxFunctorList<KxFunctor> myPostWriteCBList;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myChangesInProgressCB;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myChangeReplyCB;
   KxFunctor1C<KxMapChanger, KxNetPacket *> myIdleProcessingCB;
   KxFunctorC<KxMapChanger> myClientShutdownCB;
-  bool myIsPathPlanningChanged;
+  bool myIsPathPlanningChanged = false;
   std::set<std::string, NoCaseLess> myPathPlanningObjectTypes;
-  bool myIsLocalizationChanged;
+  bool myIsLocalizationChanged = false;
   std::set<std::string, NoCaseLess> myLocalizationObjectTypes;
   int myTimeoutMsec;
 };

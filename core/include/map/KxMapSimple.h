@@ -2,6 +2,7 @@
 #define KXMAPSIMPLE_H
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 #include "base/KxUtil.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -39,8 +41,8 @@ public:
   ~KxMapSimple() override;
 
   using KxMapInterface::addMapChangedCB;
-  using KxMapInterface::addMapChangedPathPlanningCB;
   using KxMapInterface::addMapChangedLocalizationCB;
+  using KxMapInterface::addMapChangedPathPlanningCB;
   using KxMapInterface::addPreMapChangedCB;
 
   const char *getFileName() const override { return myFileName.c_str(); }
@@ -67,19 +69,16 @@ public:
   void remFirstLineCB(KxFunctor1<const char *> *functor) override;
   void setMapChangedLogLevel(int level) override;
   int getMapChangedLogLevel() override;
-  void writeToFunctor(KxFunctor1<const char *> *functor,
-                      const char *endOfLineChars) override;
-  void writeObjectsToFunctor(KxFunctor1<const char *> *functor,
-                             const char *endOfLineChars,
+  void writeToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars) override;
+  void writeObjectsToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars,
                              bool isWriteAsOldestCategory = false,
                              const char *mapCategory = nullptr) override;
   void addPreWriteFileCB(KxFunctor *functor, int position = LAST) override;
   void remPreWriteFileCB(KxFunctor *functor) override;
   void addPostWriteFileCB(KxFunctor *functor, int position = LAST) override;
   void remPostWriteFileCB(KxFunctor *functor) override;
-  bool readFile(const char *fileName, char *errorBuffer = nullptr,
-                size_t errorBufferLength = 0, unsigned char *digestBuffer = nullptr,
-                size_t digestBufferLength = 0) override;
+  bool readFile(const char *fileName, char *errorBuffer = nullptr, size_t errorBufferLength = 0,
+                unsigned char *digestBuffer = nullptr, size_t digestBufferLength = 0) override;
   bool writeFile(const char *fileName, bool isInternalCall = false,
                  unsigned char *digestBuffer = nullptr, int digestBufferLength = 0,
                  int64_t fileTime = -1) override;
@@ -97,9 +96,9 @@ public:
   bool getAuxFlag() override { return myAuxFlag; }
   void setFileNameFlag(bool flag) override { myFileNameFlag = flag; }
   bool getFileNameFlag() override { return myFileNameFlag; }
-  KxMapInfo *getInactiveInfo() override { return myInactiveInfo; }
-  KxMapObjects *getInactiveObjects() override { return myInactiveObjects; }
-  KxMapObjects *getChildObjects() override { return myChildObjects; }
+  KxMapInfo *getInactiveInfo() override { return myInactiveInfo.get(); }
+  KxMapObjects *getInactiveObjects() override { return myInactiveObjects.get(); }
+  KxMapObjects *getChildObjects() override { return myChildObjects.get(); }
   KxArgumentBuilder *findMapObjectParamInfo(const char *objectType) override;
   bool setMapObjectParams(const char *objectType, const KxArgumentBuilder *params,
                           KxMapChangeDetails *changeDetails = nullptr) override;
@@ -129,8 +128,7 @@ public:
                KxMapChangeDetails *changeDetails = nullptr) override;
   bool setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
                   KxMapChangeDetails *changeDetails = nullptr) override;
-  void writeInfoToFunctor(KxFunctor1<const char *> *functor,
-                          const char *endOfLineChars) override;
+  void writeInfoToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars) override;
   const char *getInfoName(int infoType) override;
 
   // Objects (main set).
@@ -141,8 +139,7 @@ public:
   std::list<KxMapObject *> findMapObjectsOfType(const char *type,
                                                 bool isIncludeWithHeading = false) override;
   std::list<KxMapObject *> *getMapObjects() override;
-  void setMapObjects(const std::list<KxMapObject *> *mapObjects,
-                     bool isSortedObjects = false,
+  void setMapObjects(const std::list<KxMapObject *> *mapObjects, bool isSortedObjects = false,
                      KxMapChangeDetails *changeDetails = nullptr) override;
   void writeObjectListToFunctor(KxFunctor1<const char *> *functor,
                                 const char *endOfLineChars) override;
@@ -155,27 +152,23 @@ public:
   int getNumPoints(const char *scanType) override;
   bool getPointsAreSorted(const char *scanType) override;
   void setPoints(const std::vector<KxPose> *points, const char *scanType,
-                 bool isSortedPoints = false,
-                 KxMapChangeDetails *changeDetails = nullptr) override;
+                 bool isSortedPoints = false, KxMapChangeDetails *changeDetails = nullptr) override;
   std::vector<KxLineSegment> *getLines(const char *scanType) override;
   KxPose getLineMinPos(const char *scanType) override;
   KxPose getLineMaxPos(const char *scanType) override;
   int getNumLines(const char *scanType) override;
   bool getLinesAreSorted(const char *scanType) override;
   void setLines(const std::vector<KxLineSegment> *lines, const char *scanType,
-                bool isSortedLines = false,
-                KxMapChangeDetails *changeDetails = nullptr) override;
+                bool isSortedLines = false, KxMapChangeDetails *changeDetails = nullptr) override;
   int getResolution(const char *scanType) override;
   void setResolution(int resolution, const char *scanType,
                      KxMapChangeDetails *changeDetails = nullptr) override;
-  void writeSummaryToFunctor(KxFunctor1<const char *> *functor,
-                             const char *endOfLineChars, const char *scanType) override;
-  void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor,
-                           const char *scanType,
+  void writeSummaryToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars,
+                             const char *scanType) override;
+  void passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor, const char *scanType,
                            KxFunctor1<const char *> *keywordFunctor) override;
   void passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
-                          const char *scanType,
-                          KxFunctor1<const char *> *keywordFunctor) override;
+                          const char *scanType, KxFunctor1<const char *> *keywordFunctor) override;
   bool addToFileParser(KxFileParser *fileParser) override;
   bool remFromFileParser(KxFileParser *fileParser) override;
   bool readDataPoint(char *line) override;
@@ -187,8 +180,7 @@ public:
   bool hasOriginLatLongAlt() override;
   KxPose getOriginLatLong() override;
   double getOriginAltitude() override;
-  void setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong,
-                           double altitude,
+  void setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong, double altitude,
                            KxMapChangeDetails *changeDetails = nullptr) override;
   void writeSupplementToFunctor(KxFunctor1<const char *> *functor,
                                 const char *endOfLineChars) override;
@@ -201,25 +193,41 @@ public:
   KxTime getScanTimeChanged();
   void updateSummaryScan();
   void updateMapFileInfo(const char *realFileName);
-  KxMapInfo *getMainInfo() { return myMapInfo; }
-  KxMapObjects *getMainObjects() { return myMapObjects; }
-  KxMapSupplement *getSupplement() { return myMapSupplement; }
+  KxMapInfo *getMainInfo() { return myMapInfo.get(); }
+  KxMapObjects *getMainObjects() { return myMapObjects.get(); }
+  KxMapSupplement *getSupplement() { return myMapSupplement.get(); }
 
 protected:
+  /// Room reserved for announced point or line counts outside a read.
+  static const size_t DEFAULT_RESERVE_LIMIT = 1000000;
+
   bool handleMapCategory(KxArgumentBuilder *args);
   bool handleSources(KxArgumentBuilder *args);
   bool handleDataIntro(KxArgumentBuilder *args);
   bool handleRemainder(KxArgumentBuilder *args);
   bool isDataIntroLine(const char *line);
-  void addToCallbackList(KxFunctor *functor, int position, std::list<KxFunctor *> *list);
-  void remFromCallbackList(KxFunctor *functor, std::list<KxFunctor *> *list);
-  void invokeCallbackList(std::list<KxFunctor *> *list);
-  void invokeCallbackList(std::list<KxFunctor1<const char *> *> *list, const char *text);
+  /// Writes the map text to realName in one step; false (logged) on failure.
+  bool saveFile(const char *fileName, const std::string &realName);
+  /// Calls the first-line callbacks, each with its own copy of the line.
+  void invokeFirstLineCallbacks(const char *line);
   void clearCachesAndRemainder();
   void setCategoryIfHigher(const char *category, const char *reason);
   void setReserveLimits(size_t maxPoints, size_t maxLines);
   void markReadingDone();
-  void initParts();
+
+  // The steps of readFile, in order. The state of one read is its own.
+  struct ReadState;
+  /// Empties every part of the map and starts a new loading parser (clear
+  /// uses it too); logged step by step when log is set.
+  void clearParts(bool log);
+  bool openForReading(ReadState &read);
+  void readHeader(ReadState &read);
+  bool readDataSections(ReadState &read);
+  /// False when the points and lines span more than 2 km even after their
+  /// extent was recalculated.
+  bool checkExtent(ReadState &read);
+  void finishReading(ReadState &read, bool result, unsigned char *digestBuffer,
+                     size_t digestBufferLength);
   /// True when any scan moved since mapChanged last looked, and remembers
   /// what it saw when remember is set.
   bool scansChangedSinceLastSeen(bool remember);
@@ -227,36 +235,36 @@ protected:
   KxMutex myMutex;
   std::list<std::string> myMapCategoryList;
   std::string myMapCategory;
-  KxMD5Calculator *myChecksumCalculator;
+  std::unique_ptr<KxMD5Calculator> myChecksumCalculator;
   std::string myBaseDirectory;
   std::string myFileName;
-  KxUtil::FileStatus myReadFileStat;
-  std::list<KxFunctor *> myPreWriteCBList;
-  std::list<KxFunctor *> myPostWriteCBList;
-  std::list<KxFunctor1<const char *> *> myFirstLineCBList;
-  bool myIsTempDirectory;
+  KxUtil::FileStatus myReadFileStat{};
+  KxFunctorList<KxFunctor> myPreWriteCBList;
+  KxFunctorList<KxFunctor> myPostWriteCBList;
+  KxFunctorList<KxFunctor1<const char *>> myFirstLineCBList;
+  bool myIsTempDirectory = false;
   std::string myTempDirectory;
   KxMapId myMapId;
-  KxFileParser *myLoadingParser;
-  bool myAuxFlag;
-  bool myFileNameFlag;
-  KxMapChangedHelper *myMapChangedHelper;
-  bool myLoadingGotMapCategory;
-  bool myLoadingDataStarted;
-  bool myLoadingLinesAndDataStarted;
-  KxMapInfo *myMapInfo;
-  KxMapObjects *myMapObjects;
-  KxMapSupplement *myMapSupplement;
+  std::unique_ptr<KxFileParser> myLoadingParser;
+  bool myAuxFlag = false;
+  bool myFileNameFlag = false;
+  std::unique_ptr<KxMapChangedHelper> myMapChangedHelper;
+  bool myLoadingGotMapCategory = false;
+  bool myLoadingDataStarted = false;
+  bool myLoadingLinesAndDataStarted = false;
+  std::unique_ptr<KxMapInfo> myMapInfo;
+  std::unique_ptr<KxMapObjects> myMapObjects;
+  std::unique_ptr<KxMapSupplement> myMapSupplement;
   std::list<std::string> myScanTypeList;
-  std::map<std::string, KxMapScan *, KxMapNoCaseLess> myTypeToScanMap;
-  KxMapScan *mySummaryScan;
+  std::map<std::string, std::unique_ptr<KxMapScan>, KxMapNoCaseLess> myTypeToScanMap;
+  std::unique_ptr<KxMapScan> mySummaryScan;
   std::map<std::string, std::string, KxMapNoCaseLess> myDataTagToScanTypeMap;
   std::string myLoadingDataTag;
-  KxMapScan *myLoadingScan;
-  KxMapInfo *myInactiveInfo;
-  KxMapObjects *myInactiveObjects;
-  KxMapObjects *myChildObjects;
-  std::map<std::string, KxArgumentBuilder *, KxMapNoCaseLess> myMapObjectParamsMap;
+  KxMapScan *myLoadingScan = nullptr;
+  std::unique_ptr<KxMapInfo> myInactiveInfo;
+  std::unique_ptr<KxMapObjects> myInactiveObjects;
+  std::unique_ptr<KxMapObjects> myChildObjects;
+  std::map<std::string, std::unique_ptr<KxArgumentBuilder>, KxMapNoCaseLess> myMapObjectParamsMap;
   std::list<KxArgumentBuilder *> myRemainderList;
   KxTime myTimeMapInfoChanged;
   KxTime myTimeMapObjectsChanged;
@@ -266,21 +274,21 @@ protected:
   KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleSourcesCB;
   KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleDataIntroCB;
   KxRetFunctor1C<bool, KxMapSimple, KxArgumentBuilder *> myHandleRemainderCB;
-  bool myIsQuietFile;
-  std::atomic<bool> myIsReadingFile;
-  std::atomic<bool> myIsCancelReading;
+  bool myIsQuietFile = false;
+  std::atomic<bool> myIsReadingFile{false};
+  std::atomic<bool> myIsCancelReading{false};
 
   // What mapChanged saw last, besides the times: change counters, so that
   // two changes within one millisecond are told apart, and every scan.
-  uint64_t myLastInfoChangeCount;
-  uint64_t myLastObjectsChangeCount;
-  uint64_t myLastSupplementChangeCount;
+  uint64_t myLastInfoChangeCount = 0;
+  uint64_t myLastObjectsChangeCount = 0;
+  uint64_t myLastSupplementChangeCount = 0;
   std::map<std::string, std::pair<int64_t, uint64_t>, KxMapNoCaseLess> myLastScanChanges;
   // Lets the destructor wait for a running read.
   std::mutex myReadingMutex;
   // Room reserved for announced point and line counts is capped by these.
-  size_t myReserveLimitPoints;
-  size_t myReserveLimitLines;
+  size_t myReserveLimitPoints = DEFAULT_RESERVE_LIMIT;
+  size_t myReserveLimitLines = DEFAULT_RESERVE_LIMIT;
   std::condition_variable myReadingDone;
 };
 

@@ -6,10 +6,13 @@
 #include <atomic>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "base/KxASyncTask.h"
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
+#include "base/KxLog.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 #include "net/KxNetPacketReceiverTcp.h"
@@ -56,13 +59,11 @@ public:
   KxClientBase();
   ~KxClientBase() override;
 
-  virtual void setRobotName(const char *name, bool debugLogging = false,
-                            int robotIndex = 0);
+  virtual void setRobotName(const char *name, bool debugLogging = false, int robotIndex = 0);
   virtual const char *getRobotName() const { return myRobotName.c_str(); }
   virtual const char *getLogPrefix() const { return myLogPrefix.c_str(); }
   virtual bool blockingConnect(const char *host, int port, bool log = true,
-                               const char *user = nullptr,
-                               const char *password = nullptr,
+                               const char *user = nullptr, const char *password = nullptr,
                                const char *openOnIP = nullptr);
   virtual bool disconnect();
   virtual void disconnectSoon();
@@ -70,10 +71,8 @@ public:
   virtual bool remHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
   virtual bool request(const char *name, int mSec, KxNetPacket *packet = nullptr);
   virtual bool requestStop(const char *name);
-  virtual bool requestOnce(const char *name, KxNetPacket *packet = nullptr,
-                           bool quiet = false);
-  virtual bool requestOnceUdp(const char *name, KxNetPacket *packet = nullptr,
-                              bool quiet = false);
+  virtual bool requestOnce(const char *name, KxNetPacket *packet = nullptr, bool quiet = false);
+  virtual bool requestOnceUdp(const char *name, KxNetPacket *packet = nullptr, bool quiet = false);
   virtual bool requestOnceWithString(const char *name, const char *str);
   virtual bool dataExists(const char *name);
   virtual bool isStopRequested() const { return myStopRequested; }
@@ -92,10 +91,8 @@ public:
 
   // Connecting
   int startNonBlockingConnect(const char *host, int port, bool log = true,
-                              const char *user = nullptr,
-                              const char *password = nullptr,
-                              KxSocket *tcpSocket = nullptr,
-                              const char *openOnIP = nullptr);
+                              const char *user = nullptr, const char *password = nullptr,
+                              KxSocket *tcpSocket = nullptr, const char *openOnIP = nullptr);
   int getNonBlockingConnectState();
 
   // Identity and settings
@@ -129,8 +126,7 @@ public:
   bool hasGroupAndFlagsList() const { return myReceivedGroupAndFlagsList; }
 
   // Requests by command number
-  bool requestByCommand(unsigned int command, int mSec,
-                        KxNetPacket *packet = nullptr);
+  bool requestByCommand(unsigned int command, int mSec, KxNetPacket *packet = nullptr);
   bool requestOnceByCommand(unsigned int command, KxNetPacket *packet = nullptr);
   bool requestOnceUdpByCommand(unsigned int command, KxNetPacket *packet = nullptr);
   bool requestStopByCommand(unsigned int command);
@@ -150,8 +146,7 @@ public:
   void processPacketUdp(KxNetPacket *packet, sockaddr_in *from);
 
 protected:
-  bool internalConnect(const char *host, int port, bool log,
-                       const char *openOnIP);
+  bool internalConnect(const char *host, int port, bool log, const char *openOnIP);
   bool disconnectInternal();
   bool setupPacket(KxNetPacket *packet);
   void resetConnection(bool lock);
@@ -163,63 +158,73 @@ protected:
   /// Entry of a data name (null when missing); nameKnown: the name is listed.
   KxClientData *findData(const char *name, bool *nameKnown);
   void setState(int state);
-  void runCallbacks(std::list<KxFunctor *> &list, KxMutex &mutex);
-  void addCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
-                   KxFunctor *functor, int position, const char *name);
-  void remCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
-                   KxFunctor *functor);
+  // Handling of a TCP packet, by the connection's state.
+  void processServerShutdown();
+  void processPacketOpenedSocket(KxNetPacket *packet);
+  void processPacketExchangedIntros(KxNetPacket *packet);
+  void processPacketWaitingList(KxNetPacket *packet);
+  void processPacketConnected(KxNetPacket *packet, bool tcp);
+  void processPacketNotConnected(KxNetPacket *packet);
+  /// What every state after the login handles alike; true when handled.
+  bool processPacketAfterLogin(KxNetPacket *packet, int state);
+  void makeCommandKey();
+  /// The server's UDP introduction; true when it confirmed the UDP path.
+  /// Data lock held.
+  bool acceptUdpIntroduction(KxNetPacket *packet, const sockaddr_in *from);
+  /// Closes after a failed read or write and reports the loss.
+  void connectionLost(bool logSteps);
   bool openUdpSocket(const char *openOnIP);
   bool isQuietLog() const { return myQuiet && !myDebugLogging; }
 
   std::string myRobotName;
   std::string myLogPrefix;
   std::string myEnforceProtocolVersion;
-  unsigned char myIntroFlags;
+  unsigned char myIntroFlags = 0;
   KxTime myLastPacketReceived;
-  std::atomic<int> myState;
+  std::atomic<int> myState{STATE_NO_CONNECTION};
   KxTime myStateStarted;
-  bool myUdpConfirmedFrom;
-  bool myUdpConfirmedTo;
-  bool myTcpOnlyTo;
-  bool myTcpOnlyFrom;
-  std::atomic<bool> myIsRunningAsync;
-  std::atomic<bool> myDisconnectSoon;
-  bool myDisconnectSoonStarted;
-  std::atomic<bool> myStopRequested;
-  bool myQuiet;
-  bool myDebugLogging;
-  int myVerboseLogLevel;
+  bool myUdpConfirmedFrom = false;
+  bool myUdpConfirmedTo = false;
+  bool myTcpOnlyTo = false;
+  bool myTcpOnlyFrom = false;
+  std::atomic<bool> myIsRunningAsync{false};
+  std::atomic<bool> myDisconnectSoon{false};
+  bool myDisconnectSoonStarted = false;
+  /// The caller closes the connection: its end is no lost connection.
+  std::atomic<bool> myDisconnectRequested{false};
+  std::atomic<bool> myStopRequested{false};
+  bool myQuiet = false;
+  bool myDebugLogging = false;
+  int myVerboseLogLevel = KxLog::Verbose;
   std::string myHost;
   std::string myUser;
   std::string myPassword;
   KxTime myStartedConnection;
   KxTime myStartedUdpConnection;
   KxTime myStartedDisconnectSoon;
-  int myConnectPhase;
-  int myTimeoutTime;
-  sockaddr_in myUdpSin;
-  unsigned short myServerReportedUdpPort;
-  unsigned short myUdpPort;
-  uint32_t myAuthKey;
-  uint32_t myIntroKey;
+  int myConnectPhase = 0;
+  int myTimeoutTime = 10;
+  sockaddr_in myUdpSin{};
+  unsigned short myServerReportedUdpPort = 0;
+  unsigned short myUdpPort = 0;
+  uint32_t myAuthKey = 0;
+  uint32_t myIntroKey = 0;
   std::string myServerKey;
-  double myBackupTimeout;
-  unsigned char myCommandKey[16];
+  double myBackupTimeout = -1.0;
+  unsigned char myCommandKey[16] = {};
 
   // Data list
   std::map<std::string, unsigned int> myNameIntMap;
-  std::map<unsigned int, KxClientData *> myIntDataMap;
-  bool myReceivedDataList;
-  bool myReceivedArgRetList;
-  bool myReceivedGroupAndFlagsList;
-  std::list<KxFunctor *> myServerShutdownCBList;
-  std::list<KxFunctor *> myDisconnectOnErrorCBList;
-  std::list<KxFunctor *> myCycleCallbacks;
+  std::map<unsigned int, std::unique_ptr<KxClientData>> myIntDataMap;
+  bool myReceivedDataList = false;
+  bool myReceivedArgRetList = false;
+  bool myReceivedGroupAndFlagsList = false;
+  KxFunctorList<KxFunctor> myServerShutdownCBList;
+  KxFunctorList<KxFunctor> myDisconnectOnErrorCBList;
+  KxFunctorList<KxFunctor> myCycleCallbacks;
 
   KxMutex myDataMutex;
   KxMutex myMapsMutex;
-  KxMutex myCallbackMutex;
-  KxMutex myCycleCallbackMutex;
 
   KxNetPacketSenderTcp myTcpSender;
   KxNetPacketReceiverTcp myTcpReceiver;
@@ -229,10 +234,10 @@ protected:
   KxFunctor2C<KxClientBase, KxNetPacket *, bool> myProcessPacketCB;
   KxFunctor2C<KxClientBase, KxNetPacket *, sockaddr_in *> myProcessPacketUdpCB;
 
-  int myRejected;
+  int myRejected = 0;
   std::string myRejectedString;
-  std::atomic<int> myReceiveMaxPackets;
-  std::atomic<int> myReceiveMaxMsec;
+  std::atomic<int> myReceiveMaxPackets{0};
+  std::atomic<int> myReceiveMaxMsec{0};
 };
 
 #endif

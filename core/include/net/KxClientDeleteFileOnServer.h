@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 
@@ -39,15 +40,14 @@ protected:
   void checkTimeout();
 
   KxMutex myDataMutex;
-  KxMutex myCallbackMutex;
   KxClientBase *myClient;
-  bool myIsWaitingForReturn;
+  bool myIsWaitingForReturn = false;
   std::string myDirectory;
   std::string myFileName;
   std::string myFileWithPath;
   KxTime myRequested;
   int myTimeoutMsec;
-  std::list<KxFunctor1<int> *> myCallbacks;
+  KxFunctorList<KxFunctor1<int>> myCallbacks;
   KxFunctor1C<KxClientDeleteFileOnServer, KxNetPacket *> myFileDeletedCB;
   KxFunctorC<KxClientDeleteFileOnServer> myCycleCB;
 };

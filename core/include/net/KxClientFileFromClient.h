@@ -1,10 +1,11 @@
 #ifndef KXCLIENTFILEFROMCLIENT_H
 #define KXCLIENTFILEFROMCLIENT_H
 
-#include <list>
+#include <cstdio>
 #include <string>
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 
@@ -38,9 +39,8 @@ public:
   KxClientFileFromClient(const KxClientFileFromClient &) = delete;
   KxClientFileFromClient &operator=(const KxClientFileFromClient &) = delete;
 
-  bool putFileToDirectory(const char *directory, const char *fileName,
-                          const char *clientFileName, int speedMode = SPEED_AUTO,
-                          bool isSetTimestamp = false);
+  bool putFileToDirectory(const char *directory, const char *fileName, const char *clientFileName,
+                          int speedMode = SPEED_AUTO, bool isSetTimestamp = false);
   bool isAvailable();
   bool isInterleavedAvailable();
   bool isWaitingForFile();
@@ -55,26 +55,28 @@ protected:
   /// Waits for the acknowledgement of the last packet (interleaved) or for
   /// room in the send queue (plain); false when the put ended meanwhile.
   bool waitToSend(bool interleaved, KxTime &lastSent);
-  void sendControl(const std::string &requestName, uint16_t code,
-                   const std::string &path);
+  void sendControl(const std::string &requestName, uint16_t code, const std::string &path);
   void checkTimeout();
+  /// Takes the one transfer slot and opens the local file; null (logged)
+  /// when the put cannot start.
+  FILE *claimPut(const char *directory, const char *fileName, const char *clientFileName,
+                 int speedMode, bool isSetTimestamp);
 
   KxMutex myDataMutex;
-  KxMutex myCallbackMutex;
   KxClientBase *myClient;
-  bool myIsWaitingForFile;
-  bool myIsSending;
-  bool myInterleaved;
-  bool myIsSetTimestamp;
+  bool myIsWaitingForFile = false;
+  bool myIsSending = false;
+  bool myInterleaved = false;
+  bool myIsSetTimestamp = false;
   std::string myCommandName;
   std::string myDirectory;
   std::string myFileName;
   std::string myFileWithPath;
   std::string myClientFileName;
-  bool myReadyForNextPacket;
+  bool myReadyForNextPacket = false;
   KxTime myLastActivity;
   int myTimeoutMsec;
-  std::list<KxFunctor1<int> *> myCallbacks;
+  KxFunctorList<KxFunctor1<int>> myCallbacks;
   KxFunctor1C<KxClientFileFromClient, KxNetPacket *> myPutFileCB;
   KxFunctorC<KxClientFileFromClient> myCycleCB;
 };

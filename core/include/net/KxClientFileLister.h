@@ -4,6 +4,7 @@
 #include <list>
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "net/KxClientFileListerItem.h"
 
@@ -48,24 +49,29 @@ protected:
   void getDir(const char *dir);
   void handleGetDirListing(KxNetPacket *packet);
   void handleGetDirListingMultiplePackets(KxNetPacket *packet);
-  bool readEntry(KxNetPacket *packet, bool typed, int *type,
-                 KxClientFileListerItem *item);
+  bool readEntry(KxNetPacket *packet, bool typed, int *type, KxClientFileListerItem *item);
   void callUpdateCallbacks(int val);
+  /// Reads a one-packet listing; the code to report. Data lock held.
+  int readListing(KxNetPacket *packet);
+  /// Reads one packet of a multi-packet listing; the code to report, or
+  /// INT_MIN while there is nothing to report. Data lock held.
+  int readListingPacket(KxNetPacket *packet);
+  /// Ends a listing that failed part-way; its remaining packets are ignored.
+  int failListing();
 
   KxMutex myDataMutex;
-  KxMutex myCallbackMutex;
   KxClientBase *myClient;
   char myCurrentDir[DIR_LENGTH];
   char myWaitingForDir[DIR_LENGTH];
-  bool myLastDirMatched;
-  bool myNewDirListing;
+  bool myLastDirMatched = false;
+  bool myNewDirListing = false;
   // A multi-packet listing that failed part-way: its remaining packets are
   // ignored up to its end packet, so the failure is not followed by a success.
-  bool myListingFailed;
+  bool myListingFailed = false;
   std::list<KxClientFileListerItem> myDirectories;
   std::list<KxClientFileListerItem> myFiles;
-  std::list<KxFunctor1<int> *> myCallbacks;
-  bool myUseMultiple;
+  KxFunctorList<KxFunctor1<int>> myCallbacks;
+  bool myUseMultiple = false;
   KxFunctor1C<KxClientFileLister, KxNetPacket *> myGetDirListingCB;
   KxFunctor1C<KxClientFileLister, KxNetPacket *> myGetDirListingMultiplePacketsCB;
 };

@@ -1,20 +1,22 @@
 #ifndef KXCLIENTFILETOCLIENT_H
 #define KXCLIENTFILETOCLIENT_H
 
-#include <cstdio>
-#include <list>
+#include <memory>
 #include <string>
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
 
+class KxAtomicFile;
 class KxClientBase;
 class KxNetPacket;
 
 /// Copies one file of a robot into a local file ("getFile",
-/// "getFileWithTimestamp"). The data goes to a temporary file beside the
-/// target, which replaces the target only when the whole file arrived; a
+/// "getFileWithTimestamp"). The local file is saved in one step
+/// (KxAtomicFile): it replaces the target only when the whole file arrived,
+/// keeping the target's mode (and writing where a link as target leads); a
 /// failed or cancelled get leaves an existing target untouched.
 /// Result codes for the update callbacks: 0 file received, -2 local file
 /// could not be written, -3 no data within the time-out, -4 malformed
@@ -34,8 +36,8 @@ public:
   KxClientFileToClient(const KxClientFileToClient &) = delete;
   KxClientFileToClient &operator=(const KxClientFileToClient &) = delete;
 
-  bool getFileFromDirectory(const char *directory, const char *fileName,
-                            const char *clientFileName, bool isSetTimestamp = false);
+  bool getFileFromDirectory(const char *directory, const char *fileName, const char *clientFileName,
+                            bool isSetTimestamp = false);
   bool isAvailable();
   bool isTimestampAvailable();
   bool isWaitingForFile();
@@ -50,25 +52,26 @@ protected:
   void handleGetFile(KxNetPacket *packet);
   void handleGetFileWithTimestamp(KxNetPacket *packet);
   void handleFileData(KxNetPacket *packet, bool withTimestamp);
-  /// Closes and removes the temporary file; data lock held.
+  /// Drops the partial local file; data lock held.
   void discardLocalFile();
   bool openLocalFile();
   bool finishLocalFile(bool setTime, int32_t fileTime);
+  /// Stores one chunk of the reply; the result code to report, or 1 to go
+  /// on. Data lock held.
+  int storeChunk(KxNetPacket *packet, bool withTimestamp);
   void checkTimeout();
 
   KxMutex myDataMutex;
-  KxMutex myCallbackMutex;
   KxClientBase *myClient;
-  bool myIsWaitingForFile;
+  bool myIsWaitingForFile = false;
   std::string myDirectory;
   std::string myFileName;
   std::string myFileWithPath;
   std::string myClientFileName;
-  std::string myTempFileName;
-  FILE *myFile;
+  std::unique_ptr<KxAtomicFile> myFile;
   KxTime myLastActivity;
   int myTimeoutMsec;
-  std::list<KxFunctor1<int> *> myCallbacks;
+  KxFunctorList<KxFunctor1<int>> myCallbacks;
   KxFunctor1C<KxClientFileToClient, KxNetPacket *> myGetFileCB;
   KxFunctor1C<KxClientFileToClient, KxNetPacket *> myGetFileWithTimestampCB;
   KxFunctorC<KxClientFileToClient> myCycleCB;

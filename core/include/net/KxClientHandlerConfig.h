@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "config/KxConfigArg.h"
 
@@ -98,19 +99,18 @@ protected:
     std::string name;
     KxFunctor1<KxNetPacket *> *functor;
   };
-  bool handleGetConfigDataByParams(KxNetPacket *packet, KxConfigInterface *config,
-                                   bool *isDone, ListArgMap *argMap, int version);
-  void handleGetConfigDataSingleParam(KxConfigInterface *config, KxConfigArg *arg,
-                                      int childCount, const std::string &sectionName,
-                                      const std::string &listName, int depth,
-                                      ListArgMap *argMap);
+  bool handleGetConfigDataByParams(KxNetPacket *packet, KxConfigInterface *config, bool *isDone,
+                                   ListArgMap *argMap, int version);
+  void handleGetConfigDataSingleParam(KxConfigInterface *config, KxConfigArg *arg, int childCount,
+                                      const std::string &sectionName, const std::string &listName,
+                                      int depth, ListArgMap *argMap);
   void addArgToMap(KxConfigArg *arg, int childCount, const std::string &sectionName,
                    const std::string &listName, int depth, ListArgMap *argMap);
-  void addParentArgToMap(const std::string &sectionName, const std::string &listName,
-                         int depth, ListArgMap *argMap);
+  void addParentArgToMap(const std::string &sectionName, const std::string &listName, int depth,
+                         ListArgMap *argMap);
   void addArgToParentArg(KxConfigInterface *config, const KxConfigArg &arg,
-                         const std::string &sectionName, const std::string &listName,
-                         int depth, ListArgMap *argMap);
+                         const std::string &sectionName, const std::string &listName, int depth,
+                         ListArgMap *argMap);
   static std::string mapKey(const std::string &name, int depth, const std::string &section);
   static void clearMap(ListArgMap *argMap);
   void reportSave(const char *error);
@@ -119,21 +119,16 @@ protected:
   void reportSectionSave(const std::string &section, const std::string &error);
   /// Asks for the robot's defaults, to reset the config or to copy them.
   bool requestDefaults(bool isReset, const char *caller);
-  void runCallbacks(std::list<KxFunctor *> &list);
-  void addCB(std::list<KxFunctor *> &list, KxFunctor *functor, int position,
-             const char *errorText);
-  void remCB(std::list<KxFunctor *> &list, KxFunctor *functor);
 
   std::string myRobotName;
   std::string myLogPrefix;
-  std::list<KxFunctor *> myGotConfigCBList;
-  std::list<KxFunctor *> mySaveConfigSucceededCBList;
-  std::list<KxFunctor1<const char *> *> mySaveConfigFailedCBList;
-  std::list<KxFunctor *> myGotConfigDefaultsCBList;
+  KxFunctorList<KxFunctor> myGotConfigCBList;
+  KxFunctorList<KxFunctor> mySaveConfigSucceededCBList;
+  KxFunctorList<KxFunctor1<const char *>> mySaveConfigFailedCBList;
+  KxFunctorList<KxFunctor> myGotConfigDefaultsCBList;
   KxClientBase *myClient;
   int myLastEditablePriority;
   KxMutex myDataMutex;
-  KxMutex myCallbackMutex;
   bool myHaveLastEditablePriority;
   bool myHaveGottenConfig;
   bool myIsDefaultConfigResetRequested;

@@ -45,14 +45,18 @@ public:
   virtual std::string getScannerSettingsFileName() const;
   /// base followed by the suffix of index (base alone for a bad index).
   virtual std::string appendSuffix(const char *base, int index);
-  virtual std::string joinFileName(const char *base,
-                                   const char *extension) const;
+  virtual std::string joinFileName(const char *base, const char *extension) const;
   /// Handler of the manifest's "Suffixes:" line.
   virtual bool handleSuffixes(KxArgumentBuilder *arguments);
 
   const std::string &getScratchDirectory() const { return myScratchDir; }
 
 protected:
+  /// Reads (mode 1) or adds (mode 0) the manifest of an open archive.
+  bool openManifest(int mode);
+  bool readManifest(const std::string &manifest, const std::string &scratchDir,
+                    const std::string &scratchName);
+  bool addManifest(const std::string &manifest, const std::string &scratchPath);
   std::string scratchDirectoryInUse() const;
 
   std::vector<std::string> mySuffixes;

@@ -1,19 +1,30 @@
 #ifndef KXZIPFILE_H
 #define KXZIPFILE_H
 
+#include <ctime>
 #include <list>
+#include <memory>
 #include <string>
 
 #include "zip/KxZippable.h"
 #include "zip/KxZipMemberInfo.h"
 
+class KxAtomicFile;
+
 /// One zip archive, opened either for unzipping (mode 1) or for zipping
 /// (mode 0: create it, or add to an existing one).
 ///
 /// Member names that are absolute or hold a ".." component are refused,
-/// and extraction never writes outside the target directory. Extraction
-/// does not change the process's current directory. The destructor does
-/// not close: call close() first.
+/// and extraction never writes outside the target directory: a folder on
+/// the way that is a symbolic link is refused, never followed. Each file is
+/// extracted into a temporary file that replaces the target only when the
+/// member was read whole and its CRC checked. Extraction does not change
+/// the process's current directory.
+///
+/// An archive opened for zipping is written as a copy beside it (of the old
+/// archive, when adding to one) that replaces it at close(): a failure, a
+/// full disk say, leaves the old archive as it was. The destructor does not
+/// close: call close() first (what was added is then dropped).
 class KxZipFile : public KxZippable
 {
 public:
@@ -26,41 +37,38 @@ public:
   bool exists() override;
   /// Finds a member ignoring case; it becomes the current member.
   bool contains(const char *memberName) override;
-  bool extractAll(const char *directory, bool overwrite,
-                  const char *password) override;
+  bool extractAll(const char *directory, bool overwrite, const char *password) override;
   /// Extracts one member (found ignoring case) into directory, under
   /// outputFileName when that is given.
-  bool extractFile(const char *memberName, const char *directory,
-                   bool overwrite, const char *outputFileName,
-                   const char *password) override;
-  bool addDirectory(const char *directory, bool recursive, bool flag,
-                    const char *password, int value) override;
+  bool extractFile(const char *memberName, const char *directory, bool overwrite,
+                   const char *outputFileName, const char *password) override;
+  bool addDirectory(const char *directory, bool recursive, bool flag, const char *password,
+                    int value) override;
   /// Refuses reserved member names without a word.
-  bool addFile(const char *memberName, bool flag, const char *localFileName,
-               const char *password, int value) override;
+  bool addFile(const char *memberName, bool flag, const char *localFileName, const char *password,
+               int value) override;
 
   /// Fills list (may be null) with every member in archive order.
   virtual bool getMemberList(std::list<KxZipMemberInfo> *list);
   /// Extracts the current member relative to the current directory
   /// (directory is not used).
-  virtual bool extractCurrentFile(const char *directory, bool overwrite,
-                                  const char *outputFileName,
+  virtual bool extractCurrentFile(const char *directory, bool overwrite, const char *outputFileName,
                                   const char *password);
   /// Adds every file of directory; members are named prefix/name.
-  virtual bool addAllFiles(const char *directory, bool recursive, bool flag,
-                           const char *password, const char *memberPrefix,
-                           int value);
-  virtual bool addFileWithPassword(const char *memberName, bool flag,
-                                   const char *localFileName,
+  virtual bool addAllFiles(const char *directory, bool recursive, bool flag, const char *password,
+                           const char *memberPrefix, int value);
+  virtual bool addFileWithPassword(const char *memberName, bool flag, const char *localFileName,
                                    const char *password, int value);
   virtual bool isReservedMember(const char *memberName);
 
   /// CRC-32 of a whole file read in blocks of bufferSize.
-  static bool getFileCrc(const char *fileName, void *buffer,
-                         unsigned long bufferSize, unsigned long *crc);
+  static bool getFileCrc(const char *fileName, void *buffer, unsigned long bufferSize,
+                         unsigned long *crc);
   /// Sets a file's last-write time from a DOS date (high 16 bits) and time
   /// (low 16 bits), read as local time.
   static bool setFileDosTime(const char *fileName, unsigned long dosDateTime);
+  /// The time of a DOS date and time; false when it is no valid time.
+  static bool dosDateTimeToTime(unsigned long dosDateTime, time_t *result);
   /// Creates directory, and its parents when withParents.
   static bool createDirectory(const char *directory, bool withParents);
 
@@ -74,10 +82,19 @@ public:
   static bool isSafeMemberName(const char *name);
 
 protected:
+  /// Closes the archive without saving what was added to it.
+  void abandon();
+  /// The folder a member's file goes into, opened below baseDir one level
+  /// at a time (created where missing, never through a link); -1 (logged)
+  /// when it cannot be had. A name ending in '/' is itself the folder (leaf
+  /// empty). For a caller's own output name (trusted) the path is opened as
+  /// it is.
+  int openMemberFolder(const std::string &baseDir, const std::string &relative, bool trusted,
+                       const std::string &memberName, std::string *leaf);
   /// Makes the last member named memberName (ignoring case) current.
   bool locateLast(const char *memberName);
-  bool extractCurrentInto(const std::string &baseDir, bool overwrite,
-                          const char *outputFileName, const char *password);
+  bool extractCurrentInto(const std::string &baseDir, bool overwrite, const char *outputFileName,
+                          const char *password);
   bool readCurrentName(std::string *name, void *info);
 
   std::string myFileName;
@@ -85,6 +102,8 @@ protected:
   void *myUnzipHandle;
   void *myZipHandle;
   int myCompressionLevel;
+  /// The archive being written, from open(0) until close().
+  std::unique_ptr<KxAtomicFile> mySaving;
 };
 
 #endif // KXZIPFILE_H

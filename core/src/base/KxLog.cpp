@@ -1,6 +1,7 @@
 #include "base/KxLog.h"
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -267,11 +268,11 @@ void KxLog::logWithOsErrorUnlocked(LogLevel level, const char *format, ...)
   va_end(args);
 }
 
-bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTime,
-                 bool alsoPrint, bool printThisCall, KxFunctor1<const char *> *functor)
+bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTime, bool alsoPrint,
+                 bool printThisCall, KxFunctor1<const char *> *functor)
 {
   LogState &s = state();
-  s.mutex.lock();
+  std::lock_guard<KxMutex> guard(s.mutex);
 
   if (s.type.load() == File && type != File && s.stream.load() != nullptr)
     closeFileLocked();
@@ -294,11 +295,11 @@ bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTim
     else
     {
       // Open the new file first, so a failure keeps the old destination.
-      FILE *file = KxUtil::fopen(fileName, "w", true);
+      // Never through a link: one planted in its place would be emptied.
+      FILE *file = KxUtil::fopenNoFollow(fileName, "w");
       if (file == nullptr)
       {
         logUnlocked(Terse, "KxLog::init: Could not open file %s for logging.", fileName);
-        s.mutex.unlock();
         return false;
       }
       closeFileLocked();
@@ -341,20 +342,42 @@ bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTim
     std::string text = "KxLog::init: ";
     switch (type)
     {
-    case StdOut: text += " StdOut\t"; break;
-    case StdErr: text += " StdErr\t"; break;
-    case File: text += " File(" + s.fileName + ")\t"; break;
-    case Temlan: text += " Temlan\t"; break;
-    case None: text += " None\t"; break;
-    case Functor: text += " Functor\t"; break;
-    default: text += " BadType\t"; break;
+    case StdOut:
+      text += " StdOut\t";
+      break;
+    case StdErr:
+      text += " StdErr\t";
+      break;
+    case File:
+      text += " File(" + s.fileName + ")\t";
+      break;
+    case Temlan:
+      text += " Temlan\t";
+      break;
+    case None:
+      text += " None\t";
+      break;
+    case Functor:
+      text += " Functor\t";
+      break;
+    default:
+      text += " BadType\t";
+      break;
     }
     switch (newLevel)
     {
-    case Terse: text += " Terse\t"; break;
-    case Normal: text += " Normal\t"; break;
-    case Verbose: text += " Verbose\t"; break;
-    default: text += " BadLevel\t"; break;
+    case Terse:
+      text += " Terse\t";
+      break;
+    case Normal:
+      text += " Normal\t";
+      break;
+    case Verbose:
+      text += " Verbose\t";
+      break;
+    default:
+      text += " BadLevel\t";
+      break;
     }
     text += logTime ? " Logging Time\t" : " Not logging time\t";
     text += alsoPrint ? " Also printing\n" : " Not also printing\n";
@@ -362,7 +385,6 @@ bool KxLog::init(LogType type, LogLevel level, const char *fileName, bool logTim
     fflush(stdout);
   }
 
-  s.mutex.unlock();
   return true;
 }
 

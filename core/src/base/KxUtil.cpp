@@ -69,7 +69,10 @@ int asciiCaseCompare(const char *a, const char *b)
   }
 }
 
-int sign(int v) { return (v > 0) - (v < 0); }
+int sign(int v)
+{
+  return (v > 0) - (v < 0);
+}
 
 bool endsInSeparator(const char *text, size_t len)
 {
@@ -162,7 +165,10 @@ bool encodeUtf8(uint32_t cp, std::string *out)
 
 } // namespace
 
-bool KxUtil::isStrEmpty(const char *str) { return str == nullptr || str[0] == '\0'; }
+bool KxUtil::isStrEmpty(const char *str)
+{
+  return str == nullptr || str[0] == '\0';
+}
 
 int KxUtil::roundToInt(double val)
 {
@@ -176,16 +182,22 @@ int KxUtil::roundToInt(double val)
   return static_cast<int>(std::floor(sum));
 }
 
-bool KxUtil::isFiniteNumber(double val) { return std::isfinite(val); }
+bool KxUtil::isFiniteNumber(double val)
+{
+  return std::isfinite(val);
+}
 
-const char *KxUtil::convertBool(int val) { return val != 0 ? TRUESTRING : FALSESTRING; }
+const char *KxUtil::convertBool(int val)
+{
+  return val != 0 ? TRUESTRING : FALSESTRING;
+}
 
 unsigned int KxUtil::clockMilliseconds()
 {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u +
-                static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  uint64_t ms =
+      static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
   return static_cast<unsigned int>(ms);
 }
 
@@ -203,8 +215,7 @@ FILE *KxUtil::fopen(const char *fileName, const char *mode, bool /*flag*/)
 {
   if (isStrEmpty(fileName))
   {
-    KxLog::log(KxLog::Normal,
-               "KxUtil::fopen() error determining wide char length for %s",
+    KxLog::log(KxLog::Normal, "KxUtil::fopen() error determining wide char length for %s",
                fileName != nullptr ? fileName : "NULL");
     return nullptr;
   }
@@ -225,8 +236,7 @@ FILE *KxUtil::fopen(const char *fileName, const char *mode, bool /*flag*/)
   cleanMode[n] = '\0';
   if (n == 0 || strchr("rwa", cleanMode[0]) == nullptr)
   {
-    KxLog::log(KxLog::Normal, "KxUtil::fopen() invalid mode %s for %s", mode,
-               fileName);
+    KxLog::log(KxLog::Normal, "KxUtil::fopen() invalid mode %s for %s", mode, fileName);
     return nullptr;
   }
   // File names are bytes here; UTF-8 names are used as they are.
@@ -240,6 +250,28 @@ FILE *KxUtil::fopen(const char *fileName, const char *mode, bool /*flag*/)
     fclose(f);
     errno = EISDIR;
     return nullptr;
+  }
+  return f;
+}
+
+FILE *KxUtil::fopenNoFollow(const char *fileName, const char *mode)
+{
+  if (isStrEmpty(fileName) || mode == nullptr || (mode[0] != 'w' && mode[0] != 'a'))
+  {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY |
+              (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+  int fd = ::open(fileName, flags, 0666);
+  if (fd < 0)
+    return nullptr;
+  FILE *f = ::fdopen(fd, mode[0] == 'a' ? "a" : "w");
+  if (f == nullptr)
+  {
+    int error = errno;
+    ::close(fd);
+    errno = error;
   }
   return f;
 }
@@ -338,8 +370,7 @@ void KxUtil::appendSlash(std::string &path)
     path += SEPARATOR_CHAR;
 }
 
-void KxUtil::joinDirectories(char *dest, size_t destLength, const char *base,
-                             const char *inner)
+void KxUtil::joinDirectories(char *dest, size_t destLength, const char *base, const char *inner)
 {
   if (dest == nullptr || destLength == 0)
   {
@@ -352,8 +383,7 @@ void KxUtil::joinDirectories(char *dest, size_t destLength, const char *base,
   appendSlash(joined);
   fixSlashes(joined);
   if (!boundedCopy(dest, joined.c_str(), destLength))
-    KxLog::log(KxLog::Normal,
-               "KxUtil::joinDirectories() %zu bytes are not enough for %s",
+    KxLog::log(KxLog::Normal, "KxUtil::joinDirectories() %zu bytes are not enough for %s",
                destLength, joined.c_str());
 }
 
@@ -374,8 +404,8 @@ bool KxUtil::getDirectory(const char *path, char *dest, size_t destLength)
   if (!boundedCopy(dest, dir.c_str(), destLength))
   {
     KxLog::log(KxLog::Normal,
-               "KxUtil: getDirectory, %zu bytes are not enough for the directory of %s",
-               destLength, path);
+               "KxUtil: getDirectory, %zu bytes are not enough for the directory of %s", destLength,
+               path);
     return false;
   }
   return true;
@@ -395,8 +425,8 @@ bool KxUtil::getFileName(const char *path, char *dest, size_t destLength)
   if (!boundedCopy(dest, name, destLength))
   {
     KxLog::log(KxLog::Normal,
-               "KxUtil: getFileName, %zu bytes are not enough for the file name of %s",
-               destLength, path);
+               "KxUtil: getFileName, %zu bytes are not enough for the file name of %s", destLength,
+               path);
     return false;
   }
   return true;
@@ -466,15 +496,15 @@ void KxUtil::toLowerCopy(char *dest, const char *src, size_t destLength)
     for (; src[i] != '\0' && i + 1 < destLength; ++i)
       dest[i] = static_cast<char>(asciiLower(static_cast<unsigned char>(src[i])));
     if (src[i] != '\0')
-      KxLog::log(KxLog::Normal, "KxUtil::toLowerCopy() text cut to %zu characters",
-                 destLength - 1);
+      KxLog::log(KxLog::Normal, "KxUtil::toLowerCopy() text cut to %zu characters", destLength - 1);
   }
   dest[i] = '\0';
 }
 
 namespace
 {
-template <class Texts> bool containsText(const char *text, const Texts &list, bool ignoreCase)
+template <class Texts>
+bool containsText(const char *text, const Texts &list, bool ignoreCase)
 {
   if (text == nullptr)
     return false;
@@ -487,14 +517,12 @@ template <class Texts> bool containsText(const char *text, const Texts &list, bo
 }
 } // namespace
 
-bool KxUtil::listContains(const char *text, const std::list<std::string> &list,
-                          bool ignoreCase)
+bool KxUtil::listContains(const char *text, const std::list<std::string> &list, bool ignoreCase)
 {
   return containsText(text, list, ignoreCase);
 }
 
-bool KxUtil::listContains(const char *text, const std::vector<std::string> &list,
-                          bool ignoreCase)
+bool KxUtil::listContains(const char *text, const std::vector<std::string> &list, bool ignoreCase)
 {
   return containsText(text, list, ignoreCase);
 }
@@ -519,8 +547,8 @@ bool KxUtil::printValue(char *buffer, size_t length, const char *format, ...)
   if (written < 0 || static_cast<size_t>(written) >= length)
   {
     KxLog::log(KxLog::Normal,
-               "KxUtil::printValue() %zu bytes are not enough for the value (format %s)",
-               length, format);
+               "KxUtil::printValue() %zu bytes are not enough for the value (format %s)", length,
+               format);
     return false;
   }
   return true;
@@ -554,9 +582,8 @@ bool KxUtil::localTimeNow(struct tm *result)
   return localtime_r(&now, result) != nullptr;
 }
 
-bool KxUtil::getStringFromRegistry(int root, const char * /*key*/,
-                                   const char * /*valueName*/, char * /*dest*/,
-                                   int /*destLength*/)
+bool KxUtil::getStringFromRegistry(int root, const char * /*key*/, const char * /*valueName*/,
+                                   char * /*dest*/, int /*destLength*/)
 {
   if (root < 0 || root > 4)
   {

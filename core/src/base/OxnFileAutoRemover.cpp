@@ -6,21 +6,16 @@
 
 #include <unistd.h>
 
-#include "base/Kestrix.h"
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 
 OxnFileAutoRemover::OxnFileAutoRemover(const char *name, const char *directory,
-                                       const char *filePrefix,
-                                       KxCallbackList *prewrite,
-                                       KxCallbackList *postwrite,
-                                       double totalMaxMegabytes,
+                                       const char *filePrefix, KxCallbackList *prewrite,
+                                       KxCallbackList *postwrite, double totalMaxMegabytes,
                                        int totalMaxFiles)
-    : myName(name != nullptr ? name : ""),
-      myFilePrefix(filePrefix != nullptr ? filePrefix : ""),
-      myPrewriteCBList(prewrite), myPostwriteCBList(postwrite),
-      myTotalMaxMegs(totalMaxMegabytes), myTotalMaxNumFiles(totalMaxFiles),
-      myRemoving(false), myFinishedSize(0), myFinishedCount(0)
+    : myName(name != nullptr ? name : ""), myFilePrefix(filePrefix != nullptr ? filePrefix : ""),
+      myPrewriteCBList(prewrite), myPostwriteCBList(postwrite), myTotalMaxMegs(totalMaxMegabytes),
+      myTotalMaxNumFiles(totalMaxFiles), myRemoving(false), myFinishedSize(0), myFinishedCount(0)
 {
   if (!KxUtil::isStrEmpty(directory))
   {
@@ -32,8 +27,7 @@ OxnFileAutoRemover::OxnFileAutoRemover(const char *name, const char *directory,
   myMutex.setLogName("OxnFileAutoRemover::myMutex");
   if (myTotalMaxMegs < 0)
   {
-    KxLog::log(KxLog::Normal, "%s: Bad default totalMaxMegs, setting to 10 megs",
-               myName.c_str());
+    KxLog::log(KxLog::Normal, "%s: Bad default totalMaxMegs, setting to 10 megs", myName.c_str());
     myTotalMaxMegs = 10;
   }
   if (myTotalMaxNumFiles < 0)
@@ -100,11 +94,10 @@ void OxnFileAutoRemover::checkLimits(int currentFileSize, bool force)
     double total = (double)currentFileSize + myFinishedSize;
     int files = myFinishedCount + (myCurrentFileName.empty() ? 0 : 1);
     if (myTotalMaxMegs > 1e-8 && total > myTotalMaxMegs * 1000000.0)
-      snprintf(reason, sizeof(reason), "total size is %.3f megs but max is %.3f",
-               total / 1000000.0, myTotalMaxMegs);
+      snprintf(reason, sizeof(reason), "total size is %.3f megs but max is %.3f", total / 1000000.0,
+               myTotalMaxMegs);
     else if (myTotalMaxNumFiles != 0 && files > myTotalMaxNumFiles)
-      snprintf(reason, sizeof(reason),
-               "total num files is %d files but max num files is %d", files,
+      snprintf(reason, sizeof(reason), "total num files is %d files but max num files is %d", files,
                myTotalMaxNumFiles);
     else
     {
@@ -114,24 +107,21 @@ void OxnFileAutoRemover::checkLimits(int currentFileSize, bool force)
     myRemoving = true;
     if (myPrewriteCBList != nullptr)
     {
-      KxLog::log(KxLog::Normal, "%s: Calling prewrite callbacks (for removal)",
-                 myName.c_str());
+      KxLog::log(KxLog::Normal, "%s: Calling prewrite callbacks (for removal)", myName.c_str());
       myPrewriteCBList->invoke();
     }
     auto first = myFinishedFiles.begin();
     FileRecord *record = first->second.get();
-    KxLog::log(KxLog::Normal, "%s: Removing %s since %s", myName.c_str(),
-               record->name.c_str(), reason);
+    KxLog::log(KxLog::Normal, "%s: Removing %s since %s", myName.c_str(), record->name.c_str(),
+               reason);
     myFinishedSize -= record->size;
     myFinishedCount -= 1;
     if (::unlink(record->path.c_str()) != 0)
-      KxLog::log(KxLog::Normal, "%s: Could not unlink %s", myName.c_str(),
-                 record->path.c_str());
+      KxLog::log(KxLog::Normal, "%s: Could not unlink %s", myName.c_str(), record->path.c_str());
     myFinishedFiles.erase(first);
     if (myPostwriteCBList != nullptr)
     {
-      KxLog::log(KxLog::Normal, "%s: Calling postwrite callbacks (for removal)",
-                 myName.c_str());
+      KxLog::log(KxLog::Normal, "%s: Calling postwrite callbacks (for removal)", myName.c_str());
       myPostwriteCBList->invoke();
     }
     myMutex.unlock();
@@ -141,8 +131,8 @@ void OxnFileAutoRemover::checkLimits(int currentFileSize, bool force)
   }
 }
 
-void OxnFileAutoRemover::setCurrentFile(const char *fileName,
-                                        const char *linkName, bool keepCurrent)
+void OxnFileAutoRemover::setCurrentFile(const char *fileName, const char *linkName,
+                                        bool keepCurrent)
 {
   myMutex.lock();
   if (!keepCurrent)
@@ -155,8 +145,7 @@ void OxnFileAutoRemover::setCurrentFile(const char *fileName,
       bool found = forgetFile(myCurrentFilePath.c_str());
       myMutex.lock();
       if (found)
-        KxLog::log(KxLog::Normal,
-                   "%s: Removed %s from list since it is now the current file",
+        KxLog::log(KxLog::Normal, "%s: Removed %s from list since it is now the current file",
                    myName.c_str(), myCurrentFileName.c_str());
     }
   }
@@ -164,15 +153,13 @@ void OxnFileAutoRemover::setCurrentFile(const char *fileName,
   {
     if (myPrewriteCBList != nullptr)
     {
-      KxLog::log(KxLog::Normal, "%s: Calling prewrite callbacks (for link)",
-                 myName.c_str());
+      KxLog::log(KxLog::Normal, "%s: Calling prewrite callbacks (for link)", myName.c_str());
       myPrewriteCBList->invoke();
     }
-    KxLog::log(KxLog::Normal, "%s: %s now the current file, making %s a link to it",
-               myName.c_str(), fileName, linkName);
+    KxLog::log(KxLog::Normal, "%s: %s now the current file, making %s a link to it", myName.c_str(),
+               fileName, linkName);
     std::string linkPath = myDirectory + linkName;
-    std::string prevPath =
-        KxUtil::insertBeforeExtension(linkPath.c_str(), "Prev");
+    std::string prevPath = KxUtil::insertBeforeExtension(linkPath.c_str(), "Prev");
     // System calls, not a shell: the previous link is kept under the
     // "Prev" name, then the link is made afresh. Failures are ignored.
     ::rename(linkPath.c_str(), prevPath.c_str());
@@ -180,13 +167,12 @@ void OxnFileAutoRemover::setCurrentFile(const char *fileName,
     {
       ::unlink(linkPath.c_str());
       if (::symlink(fileName, linkPath.c_str()) != 0)
-        KxLog::log(KxLog::Verbose, "%s: Could not link %s to %s",
-                   myName.c_str(), linkPath.c_str(), fileName);
+        KxLog::log(KxLog::Verbose, "%s: Could not link %s to %s", myName.c_str(), linkPath.c_str(),
+                   fileName);
     }
     if (myPostwriteCBList != nullptr)
     {
-      KxLog::log(KxLog::Normal, "%s: Calling postwrite callbacks (for link)",
-                 myName.c_str());
+      KxLog::log(KxLog::Normal, "%s: Calling postwrite callbacks (for link)", myName.c_str());
       myPostwriteCBList->invoke();
     }
   }
@@ -196,16 +182,13 @@ void OxnFileAutoRemover::setCurrentFile(const char *fileName,
       KxLog::log(KxLog::Normal, "%s: %s now the current file", myName.c_str(),
                  myCurrentFileName.c_str());
     else
-      KxLog::log(KxLog::Normal, "%s: Clearing the current file",
-                 myName.c_str());
+      KxLog::log(KxLog::Normal, "%s: Clearing the current file", myName.c_str());
   }
   myMutex.unlock();
 }
 
-std::string OxnFileAutoRemover::makeFileName(const char *directory,
-                                             bool includeDirectory,
-                                             const char *baseName,
-                                             bool addIdentifier, bool addTime,
+std::string OxnFileAutoRemover::makeFileName(const char *directory, bool includeDirectory,
+                                             const char *baseName, bool addIdentifier, bool addTime,
                                              const char *extension)
 {
   std::string dir = directory != nullptr ? directory : "";
@@ -216,7 +199,7 @@ std::string OxnFileAutoRemover::makeFileName(const char *directory,
   if (addIdentifier)
   {
     name += "_";
-    name += Kestrix::identifier();
+    name += KxUtil::getLibraryIdentifier();
   }
   if (addTime)
   {
@@ -224,9 +207,8 @@ std::string OxnFileAutoRemover::makeFileName(const char *directory,
     if (KxUtil::localTimeNow(&now))
     {
       char buf[64];
-      snprintf(buf, sizeof(buf), "_%02d%02d%02d_%02d%02d%02d",
-               now.tm_year % 100, now.tm_mon + 1, now.tm_mday, now.tm_hour,
-               now.tm_min, now.tm_sec);
+      snprintf(buf, sizeof(buf), "_%02d%02d%02d_%02d%02d%02d", now.tm_year % 100, now.tm_mon + 1,
+               now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec);
       name += buf;
     }
   }

@@ -1,23 +1,20 @@
 #include "base/OxnLogHelper.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include <unistd.h>
 
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 
-OxnLogHelper::OxnLogHelper(const char *directory, bool redirectStderr,
-                           double fileMaxMegabytes, double totalMaxMegabytes,
-                           int totalMaxFiles)
-    : OxnFileAutoRemover("log", directory, "log", nullptr, nullptr,
-                         totalMaxMegabytes, totalMaxFiles),
-      myWriterThread(100, "OxnLogHelper"),
-      myLogDirectory(directory != nullptr ? directory : ""),
-      myRedirectStderr(redirectStderr), myFile(nullptr),
-      myFileMaxMegs(fileMaxMegabytes),
-      myLineCB(this, &OxnLogHelper::queueLine),
-      myWriterCB(this, &OxnLogHelper::writeQueued, false)
+OxnLogHelper::OxnLogHelper(const char *directory, bool redirectStderr, double fileMaxMegabytes,
+                           double totalMaxMegabytes, int totalMaxFiles)
+    : OxnFileAutoRemover("log", directory, "log", nullptr, nullptr, totalMaxMegabytes,
+                         totalMaxFiles),
+      myWriterThread(100, "OxnLogHelper"), myLogDirectory(directory != nullptr ? directory : ""),
+      myRedirectStderr(redirectStderr), myFile(nullptr), myFileMaxMegs(fileMaxMegabytes),
+      myLineCB(this, &OxnLogHelper::queueLine), myWriterCB(this, &OxnLogHelper::writeQueued, false)
 {
   myMessagesMutex.setLogName("OxnLogHelper::myMessagesMutex");
   myFileNameMutex.setLogName("OxnLogHelper::myFileNameMutex");
@@ -72,36 +69,32 @@ std::string OxnLogHelper::getLogFileName()
 
 void OxnLogHelper::openNewFile()
 {
-  myFileNameMutex.lock();
-  myLogFileName = makeFileName(myLogDirectory.c_str(), false, "log", true,
-                               true, ".txt");
-  myLogFilePath = myLogDirectory + myLogFileName;
-  std::string path = myLogFilePath;
-  myFileNameMutex.unlock();
-
-  myFileMutex.lock();
-  myFile = KxUtil::fopen(path.c_str(), "w", true);
-  if (myFile == nullptr)
+  std::string path;
   {
-    fprintf(stderr, "Couldn't open log file: %s\n", path.c_str());
-    myFileMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myFileNameMutex);
+    myLogFileName = makeFileName(myLogDirectory.c_str(), false, "log", true, true, ".txt");
+    myLogFilePath = myLogDirectory + myLogFileName;
+    path = myLogFilePath;
   }
-  if (myRedirectStderr)
   {
-    fflush(stderr);
-    if (::dup2(fileno(myFile), fileno(stderr)) < 0)
-      KxLog::logWithOsErrorUnlocked(KxLog::Normal,
-                                    "KxLog: Error redirecting stderr to log file.");
-    fprintf(stderr, "Stderr...\n");
-    fflush(stderr);
+    std::lock_guard<KxMutex> guard(myFileMutex);
+    myFile = KxUtil::fopenNoFollow(path.c_str(), "w");
+    if (myFile == nullptr)
+    {
+      fprintf(stderr, "Couldn't open log file: %s\n", path.c_str());
+      return;
+    }
+    if (myRedirectStderr)
+    {
+      fflush(stderr);
+      if (::dup2(fileno(myFile), fileno(stderr)) < 0)
+        KxLog::logWithOsErrorUnlocked(KxLog::Normal,
+                                      "KxLog: Error redirecting stderr to log file.");
+      fprintf(stderr, "Stderr...\n");
+      fflush(stderr);
+    }
   }
-  myFileMutex.unlock();
-
-  myFileNameMutex.lock();
-  std::string name = myLogFileName;
-  myFileNameMutex.unlock();
-  setCurrentFile(name.c_str(), "log.txt", false);
+  setCurrentFile(getLogFileName().c_str(), "log.txt", false);
 }
 
 void OxnLogHelper::writeQueued(bool /*force*/)

@@ -3,17 +3,13 @@
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 #include "config/KxArgumentBuilder.h"
+#include "platform/KxAtomicFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <limits.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const char *KxConfig::CONFIG_VERSION_TAG = "ConfigVersion";
 const char *KxConfig::CURRENT_CONFIG_VERSION = "2.0";
@@ -46,38 +42,18 @@ bool bufferHasText(const char *buf, size_t len)
 {
   return buf != nullptr && len > 0 && buf[0] != '\0';
 }
-
-mode_t currentUmask()
-{
-  // read without changing it, so other threads never see a zero umask
-  mode_t mask = 022;
-  FILE *f = fopen("/proc/self/status", "r");
-  if (f == nullptr)
-    return mask;
-  char line[256];
-  while (fgets(line, sizeof(line), f) != nullptr)
-  {
-    if (strncmp(line, "Umask:", 6) == 0)
-    {
-      mask = static_cast<mode_t>(strtol(line + 6, nullptr, 8));
-      break;
-    }
-  }
-  fclose(f);
-  return mask;
-}
 } // namespace
 
 KxConfig::KxConfig(const char *baseDirectory, bool noBlanksBetweenParams, bool ignoreBounds,
                    bool failOnBadSection, bool saveUnknown)
-    : myLogPrefix("KxConfig: "), myNoBlanksBetweenParams(noBlanksBetweenParams),
-      myParser(nullptr), myIgnoreBounds(ignoreBounds), myFailOnBadSection(failOnBadSection),
+    : myLogPrefix("KxConfig: "), myNoBlanksBetweenParams(noBlanksBetweenParams), myParser(nullptr),
+      myIgnoreBounds(ignoreBounds), myFailOnBadSection(failOnBadSection),
       mySaveUnknown(saveUnknown), myPermissionSaveUnknown(saveUnknown),
       myArgumentParserCB(this, &KxConfig::parseArgument),
       myVersionParserCB(this, &KxConfig::parseVersion),
       mySectionParserCB(this, &KxConfig::parseSection),
-      myListBeginCB(this, &KxConfig::parseListBegin),
-      myListEndCB(this, &KxConfig::parseListEnd), myUnknownCB(this, &KxConfig::parseUnknown)
+      myListBeginCB(this, &KxConfig::parseListBegin), myListEndCB(this, &KxConfig::parseListEnd),
+      myUnknownCB(this, &KxConfig::parseUnknown)
 {
   setBaseDirectory(baseDirectory);
   myArgumentParserCB.setName("KxConfig::parseArgument");
@@ -174,14 +150,13 @@ KxConfigSection *KxConfig::findSection(const char *sectionName) const
   return nullptr;
 }
 
-bool KxConfig::addSection(const char *categoryName, const char *sectionName,
-                          const char *comment, const char *displayName)
+bool KxConfig::addSection(const char *categoryName, const char *sectionName, const char *comment,
+                          const char *displayName)
 {
   if (categoryName == nullptr || sectionName == nullptr || sectionName[0] == '\0')
   {
-    KxLog::log(KxLog::Normal, "%sFailed to add section '%s' to category '%s'",
-               myLogPrefix.c_str(), sectionName ? sectionName : "NULL",
-               categoryName ? categoryName : "NULL");
+    KxLog::log(KxLog::Normal, "%sFailed to add section '%s' to category '%s'", myLogPrefix.c_str(),
+               sectionName ? sectionName : "NULL", categoryName ? categoryName : "NULL");
     return false;
   }
   KxConfigSection *section = findSection(sectionName);
@@ -204,8 +179,8 @@ bool KxConfig::addSection(const char *categoryName, const char *sectionName,
   }
   else
   {
-    KxLog::log(KxLog::Verbose, "%sMaking new section '%s' in category '%s'",
-               myLogPrefix.c_str(), sectionName, categoryName);
+    KxLog::log(KxLog::Verbose, "%sMaking new section '%s' in category '%s'", myLogPrefix.c_str(),
+               sectionName, categoryName);
     section = new KxConfigSection(sectionName, comment, myIsQuiet, categoryName);
     if (displayName != nullptr)
       section->setDisplayName(displayName);
@@ -221,8 +196,7 @@ bool KxConfig::addSection(const char *categoryName, const char *sectionName,
 void KxConfig::indexParam(KxConfigSection *section, const KxConfigArg &arg)
 {
   KxConfigArg::Type t = arg.getType();
-  if (arg.getName()[0] == '\0' || t == KxConfigArg::STRING_HOLDER ||
-      t == KxConfigArg::LIST_HOLDER)
+  if (arg.getName()[0] == '\0' || t == KxConfigArg::STRING_HOLDER || t == KxConfigArg::LIST_HOLDER)
     return;
   std::vector<KxConfigSection *> &v = myParamIndex[lowerCopy(arg.getName())];
   if (std::find(v.begin(), v.end(), section) == v.end())
@@ -283,7 +257,8 @@ bool KxConfig::addParam(const KxConfigArg &arg, const char *sectionName,
           continue;
         if (strcasecmp(other->getName(), section->getName()) != 0)
         {
-          KxLog::log(KxLog::Verbose, "%sParameter %s (type %s) name duplicated in section %s and %s",
+          KxLog::log(KxLog::Verbose,
+                     "%sParameter %s (type %s) name duplicated in section %s and %s",
                      myLogPrefix.c_str(), name, KxConfigArg::toString(param.getType()),
                      other->getName(), section->getName());
           myDuplicateParams = true;
@@ -328,8 +303,7 @@ bool KxConfig::addParam(const KxConfigArg &arg, const char *sectionName,
 
 bool KxConfig::addParamAsIs(const KxConfigArg &arg, const char *sectionName)
 {
-  return addParam(arg, sectionName,
-                  static_cast<KxPriority::Priority>(arg.getConfigPriority()),
+  return addParam(arg, sectionName, static_cast<KxPriority::Priority>(arg.getConfigPriority()),
                   arg.getDisplayHint(),
                   static_cast<KxConfigArg::RestartLevel>(arg.getRestartLevel()));
 }
@@ -428,8 +402,7 @@ std::list<std::string> KxConfig::getCategoryNames() const
   return names;
 }
 
-void KxConfig::log(bool isSummary, std::list<std::string> *sectionNameList,
-                   const char *logPrefix)
+void KxConfig::log(bool isSummary, std::list<std::string> *sectionNameList, const char *logPrefix)
 {
   std::string saved = myLogPrefix;
   if (logPrefix != nullptr && logPrefix[0] != '\0')
@@ -473,8 +446,8 @@ void KxConfig::removeAllUnsetValues()
           t != KxConfigArg::LIST_HOLDER && t != KxConfigArg::DESCRIPTION_HOLDER &&
           !it->isValueSet())
       {
-        KxLog::log(KxLog::Verbose, "%s:removeAllUnsetValues: Removing %s:%s",
-                   myLogPrefix.c_str(), section->getName(), it->getName());
+        KxLog::log(KxLog::Verbose, "%s:removeAllUnsetValues: Removing %s:%s", myLogPrefix.c_str(),
+                   section->getName(), it->getName());
         it = params->erase(it);
       }
       else
@@ -536,9 +509,8 @@ void KxConfig::remProcessFileCB(KxFunctor *functor)
   for (auto it = myProcessFileCBList.begin(); it != myProcessFileCBList.end();)
   {
     ProcessFileCBEntry *e = it->second;
-    if (functor != nullptr &&
-        (static_cast<KxFunctor *>(e->myFunctor) == functor ||
-         static_cast<KxFunctor *>(e->myErrorFunctor) == functor))
+    if (functor != nullptr && (static_cast<KxFunctor *>(e->myFunctor) == functor ||
+                               static_cast<KxFunctor *>(e->myErrorFunctor) == functor))
     {
       delete e;
       it = myProcessFileCBList.erase(it);
@@ -645,8 +617,8 @@ void KxConfig::setSectionsToParse(std::list<std::string> *sectionsToParse)
     KxLog::log(KxLog::Verbose, "Will parse all sections");
 }
 
-bool KxConfig::parseFile(const char *fileName, bool continueOnErrors,
-                         bool noFileNotFoundMessage, char *errorBuffer, size_t errorBufferLen,
+bool KxConfig::parseFile(const char *fileName, bool continueOnErrors, bool noFileNotFoundMessage,
+                         char *errorBuffer, size_t errorBufferLen,
                          std::list<std::string> *sectionsToParse, int lowestPriority,
                          int highestPriority, int *restartLevelNeeded)
 {
@@ -660,8 +632,8 @@ bool KxConfig::parseFile(const char *fileName, bool continueOnErrors,
   myRestartLevelNeeded = KxConfigArg::NO_RESTART;
   myCheckingForRestartLevel = (restartLevelNeeded != nullptr);
 
-  bool ret = myParser.parseFile(fileName, continueOnErrors, noFileNotFoundMessage,
-                                errorBuffer, errorBufferLen);
+  bool ret = myParser.parseFile(fileName, continueOnErrors, noFileNotFoundMessage, errorBuffer,
+                                errorBufferLen);
   if (ret || continueOnErrors)
   {
     bool pass = !bufferHasText(errorBuffer, errorBufferLen);
@@ -727,8 +699,7 @@ bool KxConfig::parseSection(KxArgumentBuilder *arg, char *errorBuffer, size_t er
     mySectionBroken = true;
     mySectionIgnored = false;
     if (errorBuffer != nullptr && errorBufferLen > 0)
-      snprintf(errorBuffer, errorBufferLen, "KxConfig: Could not find section '%s'",
-               name.c_str());
+      snprintf(errorBuffer, errorBufferLen, "KxConfig: Could not find section '%s'", name.c_str());
     KxLog::log(KxLog::Terse, "%sCould not find section '%s', failing", myLogPrefix.c_str(),
                name.c_str());
     return false;
@@ -738,8 +709,7 @@ bool KxConfig::parseSection(KxArgumentBuilder *arg, char *errorBuffer, size_t er
     mySection.clear();
     mySectionBroken = false;
     mySectionIgnored = true;
-    KxLog::log(KxLog::Normal, "%sIgnoring unknown section '%s'", myLogPrefix.c_str(),
-               name.c_str());
+    KxLog::log(KxLog::Normal, "%sIgnoring unknown section '%s'", myLogPrefix.c_str(), name.c_str());
     return true;
   }
   KxLog::log(KxLog::Verbose, "%smaking new section '%s' to save unknown", myLogPrefix.c_str(),
@@ -783,10 +753,9 @@ bool KxConfig::parseArgument(KxArgumentBuilder *arg, char *errorBuffer, size_t e
   if (myDuplicateParams && myUsingSections && mySection.empty())
   {
     if (errorBuffer != nullptr && errorBufferLen > 0)
-      snprintf(errorBuffer, errorBufferLen, "%s not in section, client needs an upgrade",
+      snprintf(errorBuffer, errorBufferLen, "%s not in section, client needs an upgrade", keyword);
+    KxLog::log(KxLog::Normal, "%s%s not in a section, client needs an upgrade", myLogPrefix.c_str(),
                keyword);
-    KxLog::log(KxLog::Normal, "%s%s not in a section, client needs an upgrade",
-               myLogPrefix.c_str(), keyword);
     return false;
   }
   clearBuffer(errorBuffer, errorBufferLen);
@@ -851,8 +820,7 @@ bool KxConfig::parseArgument(KxArgumentBuilder *arg, char *errorBuffer, size_t e
                      "%sParameter '%s' in section '%s' changed, bumping restart level "
                      "needed to %s (%d)",
                      myLogPrefix.c_str(), p->getName(), mySection.c_str(),
-                     KxConfigArg::restartLevelToString(myRestartLevelNeeded),
-                     myRestartLevelNeeded);
+                     KxConfigArg::restartLevelToString(myRestartLevelNeeded), myRestartLevelNeeded);
       }
     }
     return ret;
@@ -877,8 +845,8 @@ bool KxConfig::parseUnknown(KxArgumentBuilder *arg, char *, size_t)
   }
   if (!(mySaveUnknown && mySectionsToParse == nullptr && myPermissionSaveUnknown))
   {
-    KxLog::log(KxLog::Verbose, "%sUnknown '%s' in section '%s', ignoring it",
-               myLogPrefix.c_str(), arg->getFullString(), mySection.c_str());
+    KxLog::log(KxLog::Verbose, "%sUnknown '%s' in section '%s', ignoring it", myLogPrefix.c_str(),
+               arg->getFullString(), mySection.c_str());
     return true;
   }
   const char *keyword = arg->getArg(0);
@@ -896,8 +864,8 @@ bool KxConfig::parseUnknown(KxArgumentBuilder *arg, char *, size_t)
                  myLogPrefix.c_str(), keyword, mySection.c_str());
   }
   else if (!myIsQuiet)
-    KxLog::log(KxLog::Verbose, "%sUnknown '%s %s' in section '%s', saving it",
-               myLogPrefix.c_str(), keyword, value.c_str(), mySection.c_str());
+    KxLog::log(KxLog::Verbose, "%sUnknown '%s %s' in section '%s', saving it", myLogPrefix.c_str(),
+               keyword, value.c_str(), mySection.c_str());
 
   KxConfigArg holder(keyword, value.c_str());
   if (!myParsingListNames.empty())
@@ -913,18 +881,19 @@ bool KxConfig::parseUnknown(KxArgumentBuilder *arg, char *, size_t)
     if (parent == nullptr)
     {
       if (arg->getArgc() >= 2)
-        KxLog::log(KxLog::Normal, "%sKxConfigArg::parseUnknown() cannot find parent param '%s' for %s",
+        KxLog::log(KxLog::Normal,
+                   "%sKxConfigArg::parseUnknown() cannot find parent param '%s' for %s",
                    myLogPrefix.c_str(), myParsingListNames.front().c_str(), keyword);
       else
-        KxLog::log(KxLog::Normal, "%sKxConfigArg::parseUnknown() cannot find parent param %s for %s",
+        KxLog::log(KxLog::Normal,
+                   "%sKxConfigArg::parseUnknown() cannot find parent param %s for %s",
                    myLogPrefix.c_str(), myParsingListNames.front().c_str(), keyword);
       return false;
     }
     parent->addArg(holder);
     return true;
   }
-  addParam(holder, mySection.c_str(), KxPriority::INTERMEDIATE, nullptr,
-           KxConfigArg::NO_RESTART);
+  addParam(holder, mySection.c_str(), KxPriority::INTERMEDIATE, nullptr, KxConfigArg::NO_RESTART);
   return true;
 }
 
@@ -959,8 +928,7 @@ bool KxConfig::parseListBegin(KxArgumentBuilder *arg, char *errorBuffer, size_t 
   if (parent != nullptr)
     parent->addArg(holder);
   else
-    addParam(holder, mySection.c_str(), KxPriority::INTERMEDIATE, nullptr,
-             KxConfigArg::NO_RESTART);
+    addParam(holder, mySection.c_str(), KxPriority::INTERMEDIATE, nullptr, KxConfigArg::NO_RESTART);
   return true;
 }
 
@@ -1023,8 +991,8 @@ void KxConfig::writeSection(KxConfigSection *section, FILE *file,
   alreadyWritten->clear();
   if (section->getName()[0] != '\0')
   {
-    std::string line = std::string("Section ") +
-                       KxConfigArg::escapeCommentChars(section->getName()) + "\n";
+    std::string line =
+        std::string("Section ") + KxConfigArg::escapeCommentChars(section->getName()) + "\n";
     fputs(line.c_str(), file);
   }
   char line[1024];
@@ -1036,8 +1004,8 @@ void KxConfig::writeSection(KxConfigSection *section, FILE *file,
       snprintf(line, sizeof(line), ";");
       KxConfigArg::writeMultiLineComment(section->getComment(), file, line, sizeof(line), ";%s");
     }
-    std::string flags = std::string(";SectionFlags for ") + section->getName() + ": " +
-                        section->getFlags() + "\n";
+    std::string flags =
+        std::string(";SectionFlags for ") + section->getName() + ": " + section->getFlags() + "\n";
     fputs(flags.c_str(), file);
   }
   for (const KxConfigArg &param : *section->getParams())
@@ -1058,9 +1026,9 @@ void KxConfig::writeSection(KxConfigSection *section, FILE *file,
   }
 }
 
-bool KxConfig::writeContents(FILE *file, std::set<std::string> *alreadyWritten,
-                             bool writeExtras, std::list<std::string> *sectionsToWrite,
-                             int lowestPriority, int highestPriority, bool writeEmptySections)
+bool KxConfig::writeContents(FILE *file, std::set<std::string> *alreadyWritten, bool writeExtras,
+                             std::list<std::string> *sectionsToWrite, int lowestPriority,
+                             int highestPriority, bool writeEmptySections)
 {
   std::set<std::string> ownSet;
   if (alreadyWritten == nullptr)
@@ -1090,14 +1058,13 @@ bool KxConfig::writeContents(FILE *file, std::set<std::string> *alreadyWritten,
   return true;
 }
 
-bool KxConfig::writeFile(const char *fileName, bool append,
-                         std::set<std::string> *alreadyWritten, bool writeExtras,
-                         std::list<std::string> *sectionsToWrite, int lowestPriority,
-                         int highestPriority, bool writeEmptySections)
+bool KxConfig::writeFile(const char *fileName, bool append, std::set<std::string> *alreadyWritten,
+                         bool writeExtras, std::list<std::string> *sectionsToWrite,
+                         int lowestPriority, int highestPriority, bool writeEmptySections)
 {
   const char *name = fileName ? fileName : "";
-  std::string path = (name[0] == '/' || name[0] == '\\') ? std::string(name)
-                                                         : myBaseDirectory + name;
+  std::string path =
+      (name[0] == '/' || name[0] == '\\') ? std::string(name) : myBaseDirectory + name;
   if (path.empty())
   {
     KxLog::log(KxLog::Terse, "%sCannot open file '%s' for writing", myLogPrefix.c_str(),
@@ -1105,115 +1072,23 @@ bool KxConfig::writeFile(const char *fileName, bool append,
     return false;
   }
 
-  struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode))
+  KxAtomicFile file(path);
+  file.setAppend(append);
+  if (!file.open())
   {
-    // a device or pipe cannot be replaced: write into it and check every step
-    FILE *file = KxUtil::fopen(path.c_str(), append ? "a" : "w");
-    if (file == nullptr)
-    {
-      KxLog::log(KxLog::Terse, "%sCannot open file '%s' for writing", myLogPrefix.c_str(),
-                 path.c_str());
-      return false;
-    }
-    KxLog::log(KxLog::Normal, "%sOpened file '%s' for writing", myLogPrefix.c_str(),
-               path.c_str());
-    writeContents(file, alreadyWritten, writeExtras, sectionsToWrite, lowestPriority,
-                  highestPriority, writeEmptySections);
-    bool ok = fflush(file) == 0 && !ferror(file);
-    if (fclose(file) != 0)
-      ok = false;
-    if (!ok)
-    {
-      KxLog::log(KxLog::Terse, "%sError closing file '%s' after writing", myLogPrefix.c_str(),
-                 path.c_str());
-      return false;
-    }
-    KxLog::log(KxLog::Normal, "%sClosed file '%s' after writing", myLogPrefix.c_str(),
-               path.c_str());
-    return true;
-  }
-
-  // replace a symbolic link's target, not the link
-  std::string target = path;
-  if (exists)
-  {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr)
-      target = resolved;
-  }
-  std::string dir = ".";
-  std::string base = target;
-  size_t slash = target.find_last_of('/');
-  if (slash != std::string::npos)
-  {
-    dir = slash == 0 ? "/" : target.substr(0, slash);
-    base = target.substr(slash + 1);
-  }
-  std::string tmpl = dir + (dir == "/" ? "" : "/") + "." + base + ".XXXXXX";
-  std::vector<char> tmpName(tmpl.begin(), tmpl.end());
-  tmpName.push_back('\0');
-  int fd = mkstemp(tmpName.data());
-  if (fd < 0)
-  {
-    KxLog::log(KxLog::Terse, "%sCannot open file '%s' for writing", myLogPrefix.c_str(),
-               path.c_str());
-    return false;
-  }
-  fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~currentUmask()));
-  FILE *file = fdopen(fd, "w");
-  if (file == nullptr)
-  {
-    close(fd);
-    unlink(tmpName.data());
     KxLog::log(KxLog::Terse, "%sCannot open file '%s' for writing", myLogPrefix.c_str(),
                path.c_str());
     return false;
   }
   KxLog::log(KxLog::Normal, "%sOpened file '%s' for writing", myLogPrefix.c_str(), path.c_str());
-
-  bool ok = true;
-  if (append && exists)
+  writeContents(file.getFile(), alreadyWritten, writeExtras, sectionsToWrite, lowestPriority,
+                highestPriority, writeEmptySections);
+  if (!file.commit())
   {
-    // appending keeps the old contents in front of the new
-    FILE *old = KxUtil::fopen(target.c_str(), "r");
-    if (old == nullptr)
-      ok = false;
-    else
-    {
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof(buf), old)) > 0)
-        if (fwrite(buf, 1, n, file) != n)
-        {
-          ok = false;
-          break;
-        }
-      if (ferror(old))
-        ok = false;
-      fclose(old);
-    }
-  }
-  if (ok)
-    writeContents(file, alreadyWritten, writeExtras, sectionsToWrite, lowestPriority,
-                  highestPriority, writeEmptySections);
-  if (fflush(file) != 0 || ferror(file))
-    ok = false;
-  if (ok && fsync(fileno(file)) != 0)
-    ok = false;
-  if (fclose(file) != 0)
-    ok = false;
-  if (ok && rename(tmpName.data(), target.c_str()) != 0)
-    ok = false;
-  if (!ok)
-  {
-    unlink(tmpName.data());
     KxLog::log(KxLog::Terse, "%sError closing file '%s' after writing", myLogPrefix.c_str(),
                path.c_str());
     return false;
   }
-  KxLog::log(KxLog::Normal, "%sClosed file '%s' after writing", myLogPrefix.c_str(),
-             path.c_str());
+  KxLog::log(KxLog::Normal, "%sClosed file '%s' after writing", myLogPrefix.c_str(), path.c_str());
   return true;
 }

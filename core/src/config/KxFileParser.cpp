@@ -7,11 +7,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <strings.h>
 #include <vector>
 
-bool KxFileParser::NoCaseLess::operator()(const std::string &a,
-                                          const std::string &b) const
+bool KxFileParser::NoCaseLess::operator()(const std::string &a, const std::string &b) const
 {
   return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
@@ -62,8 +62,7 @@ bool KxFileParser::addHandler(const char *keyword, Handler *functor)
   {
     KxLog::log(KxLog::Normal, "There is already a functor to handle keyword '%s'", keyword);
     if (!myIsQuiet)
-      KxLog::log(KxLog::Verbose, "There is already a functor to handle keyword '%s'",
-                 keyword);
+      KxLog::log(KxLog::Verbose, "There is already a functor to handle keyword '%s'", keyword);
     return false;
   }
   KxLog::log(KxLog::Normal, "keyword '%s' handler added", keyword);
@@ -75,8 +74,7 @@ bool KxFileParser::addHandler(const char *keyword, Handler *functor)
   return true;
 }
 
-bool KxFileParser::addErrorReportingHandler(const char *keyword,
-                                            ErrorHandler *functor)
+bool KxFileParser::addErrorReportingHandler(const char *keyword, ErrorHandler *functor)
 {
   if (keyword == nullptr)
   {
@@ -92,8 +90,7 @@ bool KxFileParser::addErrorReportingHandler(const char *keyword,
   if (myMap.find(keyword) != myMap.end())
   {
     if (!myIsQuiet)
-      KxLog::log(KxLog::Verbose, "There is already a functor to handle keyword '%s'",
-                 keyword);
+      KxLog::log(KxLog::Verbose, "There is already a functor to handle keyword '%s'", keyword);
     return false;
   }
   if (!myIsQuiet)
@@ -195,29 +192,28 @@ void KxFileParser::setCommentDelimiters(const std::list<std::string> &delimiters
   }
 }
 
-void KxFileParser::clearCommentDelimiters() { myCommentDelimiters.clear(); }
+void KxFileParser::clearCommentDelimiters()
+{
+  myCommentDelimiters.clear();
+}
 
 void KxFileParser::cancelParsing()
 {
-  myInterruptMutex.lock();
+  std::lock_guard<KxMutex> guard(myInterruptMutex);
   myIsInterrupted = true;
-  myInterruptMutex.unlock();
 }
 
 bool KxFileParser::isInterrupted()
 {
-  myInterruptMutex.lock();
-  bool ret = myIsInterrupted;
-  myInterruptMutex.unlock();
-  return ret;
+  std::lock_guard<KxMutex> guard(myInterruptMutex);
+  return myIsInterrupted;
 }
 
-bool KxFileParser::callHandler(HandlerEntry *entry, KxArgumentBuilder *builder,
-                               char *errorBuffer, size_t errorBufferLength)
+bool KxFileParser::callHandler(HandlerEntry *entry, KxArgumentBuilder *builder, char *errorBuffer,
+                               size_t errorBufferLength)
 {
   if (entry->myErrorHandler != nullptr)
-    return entry->myErrorHandler->invokeWithResult(builder, errorBuffer,
-                                                   errorBufferLength);
+    return entry->myErrorHandler->invokeWithResult(builder, errorBuffer, errorBufferLength);
   if (entry->myHandler != nullptr)
     return entry->myHandler->invokeWithResult(builder);
   KxLog::log(KxLog::Terse, "KxFileParser: Horrible problem with process callbacks");
@@ -268,8 +264,7 @@ bool KxFileParser::parseLine(char *line, char *errorBuffer, size_t errorBufferLe
   if (*start == '\0')
   {
     if (!myIsQuiet)
-      KxLog::log(KxLog::Verbose, "line %d: just white space at start of line",
-                 myLineNumber);
+      KxLog::log(KxLog::Verbose, "line %d: just white space at start of line", myLineNumber);
     return true;
   }
 
@@ -320,8 +315,8 @@ bool KxFileParser::parseLine(char *line, char *errorBuffer, size_t errorBufferLe
   }
   else
   {
-    KxLog::log(KxLog::Verbose, "line %d: unknown keyword '%s' line '%s', continuing",
-               myLineNumber, keyword.c_str(), start);
+    KxLog::log(KxLog::Verbose, "line %d: unknown keyword '%s' line '%s', continuing", myLineNumber,
+               keyword.c_str(), start);
     return true;
   }
 
@@ -363,79 +358,20 @@ bool KxFileParser::parseLine(char *line, char *errorBuffer, size_t errorBufferLe
   return false;
 }
 
-bool KxFileParser::parseFile(const char *fileName, bool continueOnErrors,
-                             bool noFileNotFoundMessage, char *errorBuffer,
-                             size_t errorBufferLength)
+void KxFileParser::startParse(char *errorBuffer, size_t errorBufferLength)
 {
-  myInterruptMutex.lock();
-  myIsInterrupted = false;
-  myInterruptMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(myInterruptMutex);
+    myIsInterrupted = false;
+  }
   if (errorBuffer != nullptr && errorBufferLength > 0)
     errorBuffer[0] = '\0';
-
-  const char *name = fileName ? fileName : "";
-  std::string path;
-  if (name[0] == '/' || name[0] == '\\')
-    path = name;
-  else
-    path = myBaseDir + name;
-  KxLog::log(KxLog::Verbose,
-             "Opening file %s from fileName given %s and base directory %s",
-             path.c_str(), name, myBaseDir.c_str());
-
-  FILE *file = KxUtil::fopen(path.c_str(), "r");
-  if (file == nullptr)
-  {
-    if (errorBuffer != nullptr && errorBufferLength > 0)
-      snprintf(errorBuffer, errorBufferLength, "cannot open file %s", name);
-    if (!noFileNotFoundMessage)
-      KxLog::log(KxLog::Terse,
-                 "KxFileParser::parseFile: Could not open file %s to parse file.",
-                 path.c_str());
-    return false;
-  }
-
-  myLineNumber = 0;
-  bool ret = true;
-  std::vector<char> line;
-  while (true)
-  {
-    if (isInterrupted())
-    {
-      KxLog::log(KxLog::Normal, "KxFileParser::isInterrupted returns true");
-      break;
-    }
-    if (!readLine(file, line))
-      break;
-    if (!parseReadLine(line, errorBuffer, errorBufferLength))
-    {
-      KxLog::log(KxLog::Terse, "## Last error on line %d of file '%s'", myLineNumber,
-                 path.c_str());
-      ret = false;
-      if (!continueOnErrors)
-        break;
-    }
-  }
-  fclose(file);
-  return ret;
 }
 
-bool KxFileParser::parseFile(FILE *file, char *buffer, int bufferLength,
-                             bool continueOnErrors, char *errorBuffer,
-                             size_t errorBufferLength)
+bool KxFileParser::parseLines(FILE *file, bool continueOnErrors, char *buffer, int bufferLength,
+                              char *errorBuffer, size_t errorBufferLength,
+                              const std::function<void(const char *line)> &onError)
 {
-  myInterruptMutex.lock();
-  myIsInterrupted = false;
-  myInterruptMutex.unlock();
-  if (errorBuffer != nullptr && errorBufferLength > 0)
-    errorBuffer[0] = '\0';
-  if (file == nullptr || buffer == nullptr || bufferLength <= 0)
-  {
-    if (errorBuffer != nullptr && errorBufferLength > 0)
-      snprintf(errorBuffer, errorBufferLength, "parseFile: bad setup");
-    return false;
-  }
-
   myLineNumber = 0;
   bool ret = true;
   std::vector<char> whole;
@@ -444,14 +380,14 @@ bool KxFileParser::parseFile(FILE *file, char *buffer, int bufferLength,
     if (isInterrupted())
     {
       KxLog::log(KxLog::Normal, "KxFileParser::isInterrupted returns true");
-      return ret;
+      break;
     }
     if (!readLine(file, whole))
       break;
-    // the caller's buffer holds the line when it fits; a longer one is parsed whole
     char *line = whole.data();
     size_t len = whole.size() - 1;
-    if (len < static_cast<size_t>(bufferLength) && memchr(line, '\0', len) == nullptr)
+    if (buffer != nullptr && len < static_cast<size_t>(bufferLength) &&
+        memchr(line, '\0', len) == nullptr)
     {
       memcpy(buffer, line, len + 1);
       line = buffer;
@@ -460,13 +396,63 @@ bool KxFileParser::parseFile(FILE *file, char *buffer, int bufferLength,
                                : parseReadLine(whole, errorBuffer, errorBufferLength);
     if (!ok)
     {
-      KxLog::log(KxLog::Normal, "KxFileParser::parseFile() error on '%s'", line);
+      onError(line);
       ret = false;
       if (!continueOnErrors)
-        return false;
+        break;
     }
   }
   return ret;
+}
+
+bool KxFileParser::parseFile(const char *fileName, bool continueOnErrors,
+                             bool noFileNotFoundMessage, char *errorBuffer,
+                             size_t errorBufferLength)
+{
+  startParse(errorBuffer, errorBufferLength);
+  const char *name = fileName ? fileName : "";
+  std::string path;
+  if (name[0] == '/' || name[0] == '\\')
+    path = name;
+  else
+    path = myBaseDir + name;
+  KxLog::log(KxLog::Verbose, "Opening file %s from fileName given %s and base directory %s",
+             path.c_str(), name, myBaseDir.c_str());
+
+  FILE *file = KxUtil::fopen(path.c_str(), "r");
+  if (file == nullptr)
+  {
+    if (errorBuffer != nullptr && errorBufferLength > 0)
+      snprintf(errorBuffer, errorBufferLength, "cannot open file %s", name);
+    if (!noFileNotFoundMessage)
+      KxLog::log(KxLog::Terse, "KxFileParser::parseFile: Could not open file %s to parse file.",
+                 path.c_str());
+    return false;
+  }
+  bool ret = parseLines(file, continueOnErrors, nullptr, 0, errorBuffer, errorBufferLength,
+                        [&](const char *) {
+                          KxLog::log(KxLog::Terse, "## Last error on line %d of file '%s'",
+                                     myLineNumber, path.c_str());
+                        });
+  fclose(file);
+  return ret;
+}
+
+bool KxFileParser::parseFile(FILE *file, char *buffer, int bufferLength, bool continueOnErrors,
+                             char *errorBuffer, size_t errorBufferLength)
+{
+  startParse(errorBuffer, errorBufferLength);
+  if (file == nullptr || buffer == nullptr || bufferLength <= 0)
+  {
+    if (errorBuffer != nullptr && errorBufferLength > 0)
+      snprintf(errorBuffer, errorBufferLength, "parseFile: bad setup");
+    return false;
+  }
+  // The caller's buffer holds the line when it fits; a longer one is parsed whole.
+  return parseLines(file, continueOnErrors, buffer, bufferLength, errorBuffer, errorBufferLength,
+                    [](const char *line) {
+                      KxLog::log(KxLog::Normal, "KxFileParser::parseFile() error on '%s'", line);
+                    });
 }
 
 bool KxFileParser::readLine(FILE *file, std::vector<char> &line)
@@ -497,7 +483,6 @@ bool KxFileParser::parseReadLine(std::vector<char> &line, char *errorBuffer,
     myPreParseFunctor->invoke(line.data());
   KxLog::log(KxLog::Terse, "KxFileParser::parseFile: line %d holds a zero byte", myLineNumber);
   if (errorBuffer != nullptr && errorBufferLength > 0 && errorBuffer[0] == '\0')
-    snprintf(errorBuffer, errorBufferLength, "Line %d: the line holds a zero byte",
-             myLineNumber);
+    snprintf(errorBuffer, errorBufferLength, "Line %d: the line holds a zero byte", myLineNumber);
   return false;
 }

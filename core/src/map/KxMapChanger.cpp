@@ -96,14 +96,16 @@ KxMapChanger::KxMapChanger(KxClientBase *client, const std::list<std::string> &i
 }
 
 KxMapChanger::KxMapChanger(KxMapInterface *map, const std::list<std::string> &infoNames)
-    : myMap(map), myWorkingMap(nullptr), myChangeDetails(nullptr), myClient(nullptr),
-      myReadyForNextPacket(false), myIsWaitingForReturn(false),
-      myIsIdleProcessingPending(false),
+    : myMap(map), myPreWriteCBList("KxMapChanger::addToCallbackList invalid position (%i)",
+                                   "KxMapChanger::addToCallbackList cannot add null functor",
+                                   "KxMapChanger::remFromCallbackList cannot remove null functor"),
+      myPostWriteCBList("KxMapChanger::addToCallbackList invalid position (%i)",
+                        "KxMapChanger::addToCallbackList cannot add null functor",
+                        "KxMapChanger::remFromCallbackList cannot remove null functor"),
       myChangesInProgressCB(this, &KxMapChanger::handleChangesInProgressPacket),
       myChangeReplyCB(this, &KxMapChanger::handleChangeReplyPacket),
       myIdleProcessingCB(this, &KxMapChanger::handleIdleProcessingPacket),
       myClientShutdownCB(this, &KxMapChanger::handleClientShutdown),
-      myIsPathPlanningChanged(false), myIsLocalizationChanged(false),
       myTimeoutMsec(DEFAULT_TIMEOUT_MSEC)
 {
   init(infoNames);
@@ -117,9 +119,9 @@ void KxMapChanger::init(const std::list<std::string> &infoNames)
   myIdleMutex.setLogName("KxMapChanger::myIdleMutex");
   for (const char *type :
        {"ForbiddenLine", "ForbiddenArea", "OneWaySector", "OneWayTwoSidedLeftSector",
-        "OneWayTwoSidedRightSector", "RestrictiveBoundary", "RestrictiveSector",
-        "PreferredLine", "ResistedSector", "ResistedLine", "DriveOnRightSector",
-        "DriveOnLeftSector", "TwoWayDriveOnRightSector", "TwoWayDriveOnLeftSector"})
+        "OneWayTwoSidedRightSector", "RestrictiveBoundary", "RestrictiveSector", "PreferredLine",
+        "ResistedSector", "ResistedLine", "DriveOnRightSector", "DriveOnLeftSector",
+        "TwoWayDriveOnRightSector", "TwoWayDriveOnLeftSector"})
     myPathPlanningObjectTypes.insert(type);
   myLocalizationObjectTypes.insert("Reflector");
 }
@@ -254,8 +256,9 @@ bool KxMapChanger::convertChangeDetailsToPacketList(KxMapChangeDetails *changeDe
   {
     for (const std::string &scan : scanTypes)
       if (ok)
-        ok = addFileLinesToPacketList(changeDetails->getChangedSummaryLines(changeType, scan.c_str()),
-                                      SUMMARY_DATA, changeType, scan.c_str(), nullptr, packetList);
+        ok = addFileLinesToPacketList(
+            changeDetails->getChangedSummaryLines(changeType, scan.c_str()), SUMMARY_DATA,
+            changeType, scan.c_str(), nullptr, packetList);
     if (ok)
       ok = addFileLinesToPacketList(changeDetails->getChangedSupplementLines(changeType),
                                     SUPPLEMENT_DATA, changeType, "", nullptr, packetList);
@@ -264,8 +267,8 @@ bool KxMapChanger::convertChangeDetailsToPacketList(KxMapChangeDetails *changeDe
         ok = addFileLinesToPacketList(changeDetails->getChangedInfoLines(info.c_str(), changeType),
                                       INFO_DATA, changeType, "", info.c_str(), packetList);
     if (ok)
-      ok = addFileLinesToPacketList(changeDetails->getChangedObjectLines(changeType),
-                                    OBJECTS_DATA, changeType, "", nullptr, packetList);
+      ok = addFileLinesToPacketList(changeDetails->getChangedObjectLines(changeType), OBJECTS_DATA,
+                                    changeType, "", nullptr, packetList);
     for (const std::string &scan : scanTypes)
       if (ok)
         ok = addPointsToPacketList(changeDetails->getChangedPoints(changeType, scan.c_str()),
@@ -312,9 +315,8 @@ KxNetPacket *KxMapChanger::addHeaderToPacket(int command, int dataType, int chan
   return packet;
 }
 
-bool KxMapChanger::addFileLinesToPacketList(KxMapFileLineSet *lines, int dataType,
-                                            int changeType, const char *scanType,
-                                            const char *infoName,
+bool KxMapChanger::addFileLinesToPacketList(KxMapFileLineSet *lines, int dataType, int changeType,
+                                            const char *scanType, const char *infoName,
                                             std::list<KxNetPacket *> *packetList)
 {
   if (lines == nullptr || lines->empty())
@@ -333,15 +335,16 @@ bool KxMapChanger::addFileLinesToPacketList(KxMapFileLineSet *lines, int dataTyp
       i++;
     }
   }
-  KxNetPacket *packet = addHeaderToPacket(CONTINUE_CHANGES, dataType, changeType, scanType,
-                                          packetList);
+  KxNetPacket *packet =
+      addHeaderToPacket(CONTINUE_CHANGES, dataType, changeType, scanType, packetList);
   packet->byte4ToBuf(infoIndex);
   packet->byte4ToBuf(static_cast<int32_t>(lines->size()));
   const int max = packet->getMaxLength();
   auto fits = [&](size_t textLength, int margin) {
     return static_cast<long>(packet->getLength()) + static_cast<long>(textLength) + margin <= max;
   };
-  auto next = [&]() {
+  auto next = [&]()
+  {
     packet = addHeaderToPacket(CONTINUE_CHANGES, dataType, changeType, scanType, packetList);
     packet->byte4ToBuf(-1);
     packet->byte4ToBuf(-1);
@@ -379,31 +382,34 @@ bool KxMapChanger::addFileLinesToPacketList(KxMapFileLineSet *lines, int dataTyp
 }
 
 bool KxMapChanger::addPointsToPacketList(const std::vector<KxPose> *points, int changeType,
-                                         const char *scanType,
-                                         std::list<KxNetPacket *> *packetList)
+                                         const char *scanType, std::list<KxNetPacket *> *packetList)
 {
   if (points == nullptr || points->empty())
     return true;
   addItemsToPackets(
       *points, POINTS_PER_PACKET,
-      [&] { return addHeaderToPacket(CONTINUE_CHANGES, POINTS_DATA, changeType, scanType, packetList); },
-      [](KxNetPacket *packet, const KxPose &p) {
+      [&] {
+        return addHeaderToPacket(CONTINUE_CHANGES, POINTS_DATA, changeType, scanType, packetList);
+      },
+      [](KxNetPacket *packet, const KxPose &p)
+      {
         packet->byte4ToBuf(toWire(p.getX()));
         packet->byte4ToBuf(toWire(p.getY()));
       });
   return true;
 }
 
-bool KxMapChanger::addLinesToPacketList(const std::vector<KxLineSegment> *lines,
-                                        int changeType, const char *scanType,
-                                        std::list<KxNetPacket *> *packetList)
+bool KxMapChanger::addLinesToPacketList(const std::vector<KxLineSegment> *lines, int changeType,
+                                        const char *scanType, std::list<KxNetPacket *> *packetList)
 {
   if (lines == nullptr || lines->empty())
     return true;
   addItemsToPackets(
       *lines, LINES_PER_PACKET,
-      [&] { return addHeaderToPacket(CONTINUE_CHANGES, LINES_DATA, changeType, scanType, packetList); },
-      [](KxNetPacket *packet, const KxLineSegment &s) {
+      [&]
+      { return addHeaderToPacket(CONTINUE_CHANGES, LINES_DATA, changeType, scanType, packetList); },
+      [](KxNetPacket *packet, const KxLineSegment &s)
+      {
         packet->byte4ToBuf(toWire(s.getX1()));
         packet->byte4ToBuf(toWire(s.getY1()));
         packet->byte4ToBuf(toWire(s.getX2()));
@@ -536,45 +542,19 @@ void KxMapChanger::handleClientShutdown()
 
 // -------------------------------------------------------------- callbacks
 
-void KxMapChanger::addToCallbackList(std::list<KxFunctor *> &list, KxFunctor *functor,
-                                     int position)
-{
-  if (functor == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapChanger::addToCallbackList cannot add null functor");
-    return;
-  }
-  if (position == 1)
-    list.push_front(functor);
-  else if (position == 2)
-    list.push_back(functor);
-  else
-    KxLog::log(KxLog::Terse, "KxMapChanger::addToCallbackList invalid position (%i)", position);
-}
-
-void KxMapChanger::remFromCallbackList(std::list<KxFunctor *> &list, KxFunctor *functor)
-{
-  if (functor == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapChanger::remFromCallbackList cannot remove null functor");
-    return;
-  }
-  list.remove(functor);
-}
-
 void KxMapChanger::addPreWriteFileCB(KxFunctor *functor, int position)
 {
-  addToCallbackList(myPreWriteCBList, functor, position);
+  myPreWriteCBList.add(functor, position);
 }
 void KxMapChanger::remPreWriteFileCB(KxFunctor *functor)
 {
-  remFromCallbackList(myPreWriteCBList, functor);
+  myPreWriteCBList.remove(functor);
 }
 void KxMapChanger::addPostWriteFileCB(KxFunctor *functor, int position)
 {
-  addToCallbackList(myPostWriteCBList, functor, position);
+  myPostWriteCBList.add(functor, position);
 }
 void KxMapChanger::remPostWriteFileCB(KxFunctor *functor)
 {
-  remFromCallbackList(myPostWriteCBList, functor);
+  myPostWriteCBList.remove(functor);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 #include "base/KxLineSegment.h"
 #include "base/KxLog.h"
@@ -25,12 +26,13 @@
 
 namespace
 {
-const size_t LINE_BUFFER = 10000;
-
-void copyLine(char *buffer, const std::string &text)
+/// A line as the parser takes it (a text it may change), whole however
+/// long it is.
+std::vector<char> parserLine(const std::string &text)
 {
-  std::strncpy(buffer, text.c_str(), LINE_BUFFER - 1);
-  buffer[LINE_BUFFER - 1] = '\0';
+  std::vector<char> line(text.begin(), text.end());
+  line.push_back('\0');
+  return line;
 }
 
 /// A builder of a line's arguments without its keyword.
@@ -76,8 +78,8 @@ template <class T>
 void applyItems(std::vector<T> *current, std::vector<T> *deleted, std::vector<T> *added,
                 int expected, bool deletedFirst, const char *what, bool *changed)
 {
-  const bool replace = deletedFirst ? deleted->size() >= current->size()
-                                    : !(deleted->size() < current->size());
+  const bool replace =
+      deletedFirst ? deleted->size() >= current->size() : !(deleted->size() < current->size());
   if (replace)
   {
     *current = *added;
@@ -115,7 +117,8 @@ void applyItems(std::vector<T> *current, std::vector<T> *deleted, std::vector<T>
   if (added->empty())
   {
     if (std::strcmp(what, "points") == 0)
-      KxLog::log(KxLog::Normal, "KxMapChanger::applyScanChanges() copying tempPoints to map points");
+      KxLog::log(KxLog::Normal,
+                 "KxMapChanger::applyScanChanges() copying tempPoints to map points");
     current->swap(remaining);
   }
   else
@@ -133,11 +136,11 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
 {
   if (changeDetails == nullptr || myMap == nullptr)
     return false;
-  myMap->lock();
+  std::lock_guard<KxMapInterface> guard(*myMap);
   myIsPathPlanningChanged = false;
   myIsLocalizationChanged = false;
   KxLog::log(KxLog::Normal, "KxMapChanger::applyMapChanges() begin");
-  myWorkingMap = myMap->clone();
+  myWorkingMap.reset(myMap->clone());
   bool ok = myWorkingMap != nullptr;
   if (ok)
   {
@@ -160,18 +163,19 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
     if (newId.getChecksumLength() == 0 ||
         (newId.getChecksumLength() >= 16 && std::memcmp(newId.getChecksum(), digest, 16) == 0))
     {
-      myMap->set(myWorkingMap);
+      myMap->set(myWorkingMap.get());
       KxLog::log(KxLog::Normal, "Successfully applied changes to map %s, saving file",
                  oldId.getFileName());
-      for (KxFunctor *f : myPreWriteCBList)
+      std::list<KxFunctor *> preWrite = myPreWriteCBList.getList();
+      std::list<KxFunctor *> postWrite = myPostWriteCBList.getList();
+      for (KxFunctor *f : preWrite)
         myMap->addPreWriteFileCB(f, 2);
-      for (KxFunctor *f : myPostWriteCBList)
+      for (KxFunctor *f : postWrite)
         myMap->addPostWriteFileCB(f, 2);
-      bool written = myMap->writeFile(oldId.getFileName(), true, nullptr, 0,
-                                      newId.getTimestamp());
-      for (KxFunctor *f : myPreWriteCBList)
+      bool written = myMap->writeFile(oldId.getFileName(), true, nullptr, 0, newId.getTimestamp());
+      for (KxFunctor *f : preWrite)
         myMap->remPreWriteFileCB(f);
-      for (KxFunctor *f : myPostWriteCBList)
+      for (KxFunctor *f : postWrite)
         myMap->remPostWriteFileCB(f);
       KxMapId writtenId;
       myMap->getMapId(&writtenId, true);
@@ -180,7 +184,8 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
         changeDetails->setNewMapId(writtenId);
         if (written)
         {
-          KxLog::log(KxLog::Normal, "Successfully saved file for map %s, emitting mapChanged (%d, %d)",
+          KxLog::log(KxLog::Normal,
+                     "Successfully saved file for map %s, emitting mapChanged (%d, %d)",
                      oldId.getFileName(), myIsPathPlanningChanged ? 1 : 0,
                      myIsLocalizationChanged ? 1 : 0);
           myMap->mapChanged(myIsPathPlanningChanged, myIsLocalizationChanged);
@@ -217,9 +222,7 @@ bool KxMapChanger::applyMapChanges(KxMapChangeDetails *changeDetails)
   else
     KxLog::log(KxLog::Terse, "An error occurred while applying changes to map %s",
                oldId.getFileName());
-  delete myWorkingMap;
-  myWorkingMap = nullptr;
-  myMap->unlock();
+  myWorkingMap.reset();
   KxLog::log(KxLog::Normal, "KxMapChanger::applyMapChanges() end");
   return ret;
 }
@@ -257,10 +260,9 @@ bool KxMapChanger::applyScanChanges(KxMapChangeDetails *changeDetails, const cha
     return false;
   }
   bool ret = true;
-  std::vector<char> buffer(LINE_BUFFER);
   for (const KxMapFileLineGroup &group : *summary)
   {
-    copyLine(buffer.data(), group.getParentLine().getText());
+    std::vector<char> buffer = parserLine(group.getParentLine().getText());
     KxLog::log(KxLog::Normal, "Parsing summary line: %s", buffer.data());
     if (!parser->parseLine(buffer.data()))
     {
@@ -290,8 +292,7 @@ bool KxMapChanger::applyScanChanges(KxMapChangeDetails *changeDetails, const cha
   const std::string prefix = scanType != nullptr ? scanType : "";
   if (changed && std::is_sorted(current->begin(), current->end()))
   {
-    copyLine(buffer.data(), prefix + "PointsAreSorted: true");
-    parser->parseLine(buffer.data());
+    parser->parseLine(parserLine(prefix + "PointsAreSorted: true").data());
   }
   if (myWorkingMap->getNumPoints(scanType) != static_cast<int>(current->size()))
     KxLog::log(KxLog::Normal, "Error changing points: map's numPoints = %i, num points in map = %i",
@@ -307,8 +308,7 @@ bool KxMapChanger::applyScanChanges(KxMapChangeDetails *changeDetails, const cha
              "lines", &linesChanged);
   if (linesChanged && std::is_sorted(currentLines->begin(), currentLines->end()))
   {
-    copyLine(buffer.data(), prefix + "LinesAreSorted: true");
-    parser->parseLine(buffer.data());
+    parser->parseLine(parserLine(prefix + "LinesAreSorted: true").data());
   }
   changed = changed || linesChanged;
   if (myWorkingMap->getNumLines(scanType) != static_cast<int>(currentLines->size()))
@@ -331,15 +331,14 @@ bool KxMapChanger::applySupplementChanges(KxMapChangeDetails *changeDetails)
     return false;
   if (added->empty())
     return true;
-  KxMapSimple *simple = dynamic_cast<KxMapSimple *>(myWorkingMap);
+  KxMapSimple *simple = dynamic_cast<KxMapSimple *>(myWorkingMap.get());
   if (simple == nullptr || simple->getSupplement() == nullptr)
     return false;
   KxFileParser parser("./");
   bool ret = simple->getSupplement()->addToFileParser(&parser);
-  std::vector<char> buffer(LINE_BUFFER);
   for (const KxMapFileLineGroup &group : *added)
   {
-    copyLine(buffer.data(), group.getParentLine().getText());
+    std::vector<char> buffer = parserLine(group.getParentLine().getText());
     KxLog::log(KxLog::Normal, "Parsing supplement line: %s", buffer.data());
     if (!parser.parseLine(buffer.data()))
     {
@@ -364,7 +363,8 @@ bool KxMapChanger::applyObjectChanges(KxMapChangeDetails *changeDetails)
   bool ret = true;
   std::list<KxMapObject *> work = *objects;
   std::list<KxMapObject *> created;
-  auto flag = [this](const KxMapObject *object) {
+  auto flag = [this](const KxMapObject *object)
+  {
     if (!myIsPathPlanningChanged && myPathPlanningObjectTypes.count(object->getType()) > 0)
       myIsPathPlanningChanged = true;
     if (!myIsLocalizationChanged && myLocalizationObjectTypes.count(object->getType()) > 0)
@@ -377,7 +377,8 @@ bool KxMapChanger::applyObjectChanges(KxMapChangeDetails *changeDetails)
     delete builder;
     if (object == nullptr)
     {
-      KxLog::log(KxLog::Normal, "KxMapChanger::applyObjectChanges() error creating object to delete");
+      KxLog::log(KxLog::Normal,
+                 "KxMapChanger::applyObjectChanges() error creating object to delete");
       ret = false;
       continue;
     }
@@ -467,7 +468,8 @@ bool KxMapChanger::applyInfoChanges(KxMapChangeDetails *changeDetails)
       result.swap(keep);
     else
     {
-      auto makeLine = [&](const std::string &text, const char *format) {
+      auto makeLine = [&](const std::string &text, const char *format)
+      {
         KxArgumentBuilder *builder = argsWithoutKeyword(text);
         builder->compressQuoted(false);
         KxLog::log(KxLog::Normal, format, name, builder->getFullString());

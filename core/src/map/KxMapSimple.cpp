@@ -15,8 +15,7 @@
 
 namespace
 {
-const char *const CATEGORIES[] = {"2D-Map", "2D-Map-Ex", "2D-Map-Ex2", "2D-Map-Ex3",
-                                  "2D-Map-Ex4"};
+const char *const CATEGORIES[] = {"2D-Map", "2D-Map-Ex", "2D-Map-Ex2", "2D-Map-Ex3", "2D-Map-Ex4"};
 
 bool isDefaultType(const std::string &type)
 {
@@ -24,44 +23,42 @@ bool isDefaultType(const std::string &type)
 }
 } // namespace
 
+namespace
+{
+const char *const BAD_POSITION = "KxMapSimple::addToCallbackList invalid position (%i)";
+const char *const NULL_ADD = "KxMapSimple::addToCallbackList cannot add null functor";
+const char *const NULL_REMOVE = "KxMapSimple::remFromCallbackList cannot remove null functor";
+} // namespace
+
 KxMapSimple::KxMapSimple(const char *baseDirectory, const char *tempDirectory,
                          const char *mutexName)
-  : myMutex(true), myChecksumCalculator(new KxMD5Calculator()),
-    myBaseDirectory(baseDirectory ? baseDirectory : ""), myReadFileStat(),
-    myIsTempDirectory(tempDirectory != nullptr),
-    myTempDirectory(tempDirectory ? tempDirectory : ""), myLoadingParser(nullptr),
-    myAuxFlag(false), myFileNameFlag(false),
-    myMapChangedHelper(new KxMapChangedHelper()), myLoadingGotMapCategory(false),
-    myLoadingDataStarted(false), myLoadingLinesAndDataStarted(false),
-    myMapInfo(nullptr), myMapObjects(nullptr), myMapSupplement(nullptr),
-    mySummaryScan(nullptr), myLoadingScan(nullptr), myInactiveInfo(nullptr),
-    myInactiveObjects(nullptr), myChildObjects(nullptr),
-    myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
-    myHandleSourcesCB(this, &KxMapSimple::handleSources),
-    myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
-    myHandleRemainderCB(this, &KxMapSimple::handleRemainder), myIsQuietFile(false),
-    myIsReadingFile(false), myIsCancelReading(false), myLastInfoChangeCount(0),
-    myLastObjectsChangeCount(0), myLastSupplementChangeCount(0),
-    myReserveLimitPoints(1000000), myReserveLimitLines(1000000)
+    : myMutex(true), myChecksumCalculator(new KxMD5Calculator()),
+      myBaseDirectory(baseDirectory ? baseDirectory : ""),
+      myPreWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+      myPostWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+      myIsTempDirectory(tempDirectory != nullptr),
+      myTempDirectory(tempDirectory ? tempDirectory : ""),
+      myMapChangedHelper(new KxMapChangedHelper()), myMapInfo(new KxMapInfo(nullptr, 0, nullptr)),
+      myMapObjects(new KxMapObjects("Cairn:")), myMapSupplement(new KxMapSupplement()),
+      myInactiveInfo(new KxMapInfo(nullptr, 0, "_")),
+      myInactiveObjects(new KxMapObjects("_Cairn:")),
+      myChildObjects(new KxMapObjects("ChildCairn:")),
+      myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
+      myHandleSourcesCB(this, &KxMapSimple::handleSources),
+      myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
+      myHandleRemainderCB(this, &KxMapSimple::handleRemainder)
 {
   if (myIsTempDirectory)
   {
     KxUtil::appendSlash(myTempDirectory);
     KxUtil::fixSlashes(myTempDirectory);
   }
-  myMapInfo = new KxMapInfo(nullptr, 0, nullptr);
-  myMapObjects = new KxMapObjects("Cairn:");
-  myMapSupplement = new KxMapSupplement();
-  myInactiveInfo = new KxMapInfo(nullptr, 0, "_");
-  myInactiveObjects = new KxMapObjects("_Cairn:");
-  myChildObjects = new KxMapObjects("ChildCairn:");
   myMutex.setLogName(mutexName != nullptr ? mutexName : "KxMapSimple::myMutex");
   for (const char *category : CATEGORIES)
     myMapCategoryList.push_back(category);
   myMapCategory = "2D-Map";
-  KxMapScan *scan = new KxMapScan("");
   myScanTypeList.push_back("");
-  myTypeToScanMap[""] = scan;
+  myTypeToScanMap[""].reset(new KxMapScan(""));
   myLastInfoChangeCount = myMapInfo->getChangeCount();
   myLastObjectsChangeCount = myMapObjects->getChangeCount();
   myLastSupplementChangeCount = myMapSupplement->getChangeCount();
@@ -70,46 +67,44 @@ KxMapSimple::KxMapSimple(const char *baseDirectory, const char *tempDirectory,
 }
 
 KxMapSimple::KxMapSimple(const KxMapSimple &other)
-  : KxMapInterface(), myMutex(true), myMapCategoryList(other.myMapCategoryList),
-    myMapCategory(other.myMapCategory),
-    myChecksumCalculator(other.myChecksumCalculator ? new KxMD5Calculator() : nullptr),
-    myBaseDirectory(other.myBaseDirectory), myFileName(other.myFileName),
-    myReadFileStat(other.myReadFileStat), myIsTempDirectory(other.myIsTempDirectory),
-    myTempDirectory(other.myTempDirectory), myMapId(other.myMapId),
-    myLoadingParser(nullptr), myAuxFlag(other.myAuxFlag),
-    myFileNameFlag(other.myFileNameFlag), myMapChangedHelper(new KxMapChangedHelper()),
-    myLoadingGotMapCategory(other.myLoadingGotMapCategory),
-    myLoadingDataStarted(other.myLoadingDataStarted),
-    myLoadingLinesAndDataStarted(other.myLoadingLinesAndDataStarted),
-    myMapInfo(new KxMapInfo(*other.myMapInfo)),
-    myMapObjects(new KxMapObjects(*other.myMapObjects)),
-    myMapSupplement(new KxMapSupplement(*other.myMapSupplement)),
-    myScanTypeList(other.myScanTypeList), mySummaryScan(nullptr),
-    myLoadingScan(nullptr), myInactiveInfo(new KxMapInfo(*other.myInactiveInfo)),
-    myInactiveObjects(new KxMapObjects(*other.myInactiveObjects)),
-    myChildObjects(new KxMapObjects(*other.myChildObjects)),
-    myTimeMapInfoChanged(other.myTimeMapInfoChanged),
-    myTimeMapObjectsChanged(other.myTimeMapObjectsChanged),
-    myTimeMapScanChanged(other.myTimeMapScanChanged),
-    myTimeMapSupplementChanged(other.myTimeMapSupplementChanged),
-    myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
-    myHandleSourcesCB(this, &KxMapSimple::handleSources),
-    myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
-    myHandleRemainderCB(this, &KxMapSimple::handleRemainder), myIsQuietFile(false),
-    myIsReadingFile(false), myIsCancelReading(false),
-    myLastInfoChangeCount(other.myLastInfoChangeCount),
-    myLastObjectsChangeCount(other.myLastObjectsChangeCount),
-    myLastSupplementChangeCount(other.myLastSupplementChangeCount),
-    myLastScanChanges(other.myLastScanChanges),
-    myReserveLimitPoints(other.myReserveLimitPoints),
-    myReserveLimitLines(other.myReserveLimitLines)
+    : KxMapInterface(), myMutex(true), myMapCategoryList(other.myMapCategoryList),
+      myMapCategory(other.myMapCategory),
+      myChecksumCalculator(other.myChecksumCalculator ? new KxMD5Calculator() : nullptr),
+      myBaseDirectory(other.myBaseDirectory), myFileName(other.myFileName),
+      myReadFileStat(other.myReadFileStat), myPreWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+      myPostWriteCBList(BAD_POSITION, NULL_ADD, NULL_REMOVE),
+      myIsTempDirectory(other.myIsTempDirectory), myTempDirectory(other.myTempDirectory),
+      myMapId(other.myMapId), myAuxFlag(other.myAuxFlag), myFileNameFlag(other.myFileNameFlag),
+      myMapChangedHelper(new KxMapChangedHelper()),
+      myLoadingGotMapCategory(other.myLoadingGotMapCategory),
+      myLoadingDataStarted(other.myLoadingDataStarted),
+      myLoadingLinesAndDataStarted(other.myLoadingLinesAndDataStarted),
+      myMapInfo(new KxMapInfo(*other.myMapInfo)),
+      myMapObjects(new KxMapObjects(*other.myMapObjects)),
+      myMapSupplement(new KxMapSupplement(*other.myMapSupplement)),
+      myScanTypeList(other.myScanTypeList), myInactiveInfo(new KxMapInfo(*other.myInactiveInfo)),
+      myInactiveObjects(new KxMapObjects(*other.myInactiveObjects)),
+      myChildObjects(new KxMapObjects(*other.myChildObjects)),
+      myTimeMapInfoChanged(other.myTimeMapInfoChanged),
+      myTimeMapObjectsChanged(other.myTimeMapObjectsChanged),
+      myTimeMapScanChanged(other.myTimeMapScanChanged),
+      myTimeMapSupplementChanged(other.myTimeMapSupplementChanged),
+      myHandleMapCategoryCB(this, &KxMapSimple::handleMapCategory),
+      myHandleSourcesCB(this, &KxMapSimple::handleSources),
+      myHandleDataIntroCB(this, &KxMapSimple::handleDataIntro),
+      myHandleRemainderCB(this, &KxMapSimple::handleRemainder),
+      myLastInfoChangeCount(other.myLastInfoChangeCount),
+      myLastObjectsChangeCount(other.myLastObjectsChangeCount),
+      myLastSupplementChangeCount(other.myLastSupplementChangeCount),
+      myLastScanChanges(other.myLastScanChanges), myReserveLimitPoints(other.myReserveLimitPoints),
+      myReserveLimitLines(other.myReserveLimitLines)
 {
   myMutex.setLogName("KxMapSimple::myMutex");
   myMapId.log("KxMapSimple::copy_ctor");
   for (const auto &entry : other.myTypeToScanMap)
-    myTypeToScanMap[entry.first] = entry.second ? new KxMapScan(*entry.second) : nullptr;
+    myTypeToScanMap[entry.first].reset(entry.second ? new KxMapScan(*entry.second) : nullptr);
   if (other.mySummaryScan != nullptr)
-    mySummaryScan = new KxMapScan(*other.mySummaryScan);
+    mySummaryScan.reset(new KxMapScan(*other.mySummaryScan));
   reset();
 }
 
@@ -127,22 +122,9 @@ KxMapSimple::~KxMapSimple()
       myReadingDone.wait(guard);
   }
   // A reader that just cleared its flag may still be releasing the lock.
-  myMutex.lock();
-  myMutex.unlock();
-  delete myChecksumCalculator;
-  delete myLoadingParser;
-  delete myMapChangedHelper;
-  delete myMapInfo;
-  delete myMapObjects;
-  delete myMapSupplement;
-  delete myInactiveInfo;
-  delete myInactiveObjects;
-  delete myChildObjects;
-  for (auto &entry : myTypeToScanMap)
-    delete entry.second;
-  delete mySummaryScan;
-  for (auto &entry : myMapObjectParamsMap)
-    delete entry.second;
+  {
+    std::lock_guard<KxMutex> guard(myMutex);
+  }
   for (KxArgumentBuilder *line : myRemainderList)
     delete line;
 }
@@ -154,8 +136,7 @@ void KxMapSimple::markReadingDone()
   myReadingDone.notify_all();
 }
 
-std::string KxMapSimple::createRealFileName(std::string &realFileName,
-                                            const char *fileName)
+std::string KxMapSimple::createRealFileName(std::string &realFileName, const char *fileName)
 {
   realFileName = buildRealFileName(myBaseDirectory.c_str(), fileName, myFileNameFlag);
   return realFileName;
@@ -163,8 +144,6 @@ std::string KxMapSimple::createRealFileName(std::string &realFileName,
 
 void KxMapSimple::clearCachesAndRemainder()
 {
-  for (auto &entry : myMapObjectParamsMap)
-    delete entry.second;
   myMapObjectParamsMap.clear();
   for (KxArgumentBuilder *line : myRemainderList)
     delete line;
@@ -173,37 +152,36 @@ void KxMapSimple::clearCachesAndRemainder()
 
 void KxMapSimple::clear()
 {
-  lock();
+  std::lock_guard<KxMutex> guard(myMutex);
   myFileName.clear();
   myMapId = KxMapId();
   myMapId.log("KxMapSimple::clear");
-  myMapInfo->remFromFileParser(myLoadingParser);
-  myMapInfo->clear();
-  myMapObjects->clear();
-  myMapSupplement->clear();
-  for (auto &entry : myTypeToScanMap)
-    if (entry.second != nullptr)
-      entry.second->clear();
-  myInactiveInfo->remFromFileParser(myLoadingParser);
-  myInactiveInfo->clear();
-  myInactiveObjects->clear();
-  myChildObjects->clear();
-  clearCachesAndRemainder();
-  reset();
+  clearParts(false);
   mapChanged();
-  unlock();
 }
 
-KxMapInterface *KxMapSimple::clone() { return new KxMapSimple(*this); }
+KxMapInterface *KxMapSimple::clone()
+{
+  return new KxMapSimple(*this);
+}
 
 bool KxMapSimple::setScanTypes(const std::list<std::string> &scanTypeList)
 {
   return createScans(scanTypeList);
 }
 
-int KxMapSimple::lock() { return myMutex.lock(); }
-int KxMapSimple::tryLock() { return myMutex.tryLock(); }
-int KxMapSimple::unlock() { return myMutex.unlock(); }
+int KxMapSimple::lock()
+{
+  return myMutex.lock();
+}
+int KxMapSimple::tryLock()
+{
+  return myMutex.tryLock();
+}
+int KxMapSimple::unlock()
+{
+  return myMutex.unlock();
+}
 
 bool KxMapSimple::createScans(const std::list<std::string> &scanTypeList)
 {
@@ -220,8 +198,9 @@ bool KxMapSimple::createScans(const std::list<std::string> &scanTypeList)
       bool bad = false;
       if (name.empty())
       {
-        KxLog::log(KxLog::Normal,
-                   "KxMapSimple::createScans() empty scan name is valid only when there is one scan type");
+        KxLog::log(
+            KxLog::Normal,
+            "KxMapSimple::createScans() empty scan name is valid only when there is one scan type");
         bad = true;
       }
       else if (KxUtil::listContains(name.c_str(), seen, true))
@@ -239,29 +218,27 @@ bool KxMapSimple::createScans(const std::list<std::string> &scanTypeList)
       seen.push_back(name);
     }
   }
-  delete mySummaryScan;
-  mySummaryScan = nullptr;
+  mySummaryScan.reset();
   myScanTypeList.clear();
   for (auto &entry : myTypeToScanMap)
   {
     if (entry.second == nullptr)
       continue;
-    entry.second->remFromFileParser(myLoadingParser);
-    entry.second->remExtraFromFileParser(myLoadingParser);
-    if (myLoadingScan == entry.second)
+    entry.second->remFromFileParser(myLoadingParser.get());
+    entry.second->remExtraFromFileParser(myLoadingParser.get());
+    if (myLoadingScan == entry.second.get())
       myLoadingScan = nullptr;
-    delete entry.second;
   }
   myTypeToScanMap.clear();
   for (const std::string &name : scanTypeList)
   {
-    KxMapScan *scan = new KxMapScan(name.c_str());
+    std::unique_ptr<KxMapScan> &scan = myTypeToScanMap[name];
+    scan.reset(new KxMapScan(name.c_str()));
     scan->setReserveLimit(myReserveLimitPoints, myReserveLimitLines);
-    myTypeToScanMap[name] = scan;
     myScanTypeList.push_back(name);
   }
   if (myScanTypeList.size() > 1)
-    mySummaryScan = new KxMapScan(nullptr);
+    mySummaryScan.reset(new KxMapScan(nullptr));
   return true;
 }
 
@@ -270,16 +247,16 @@ KxMapScan *KxMapSimple::getScan(const char *scanType)
   if (scanType == nullptr)
   {
     if (mySummaryScan != nullptr)
-      return mySummaryScan;
+      return mySummaryScan.get();
     scanType = "";
   }
   auto it = myTypeToScanMap.find(scanType);
   if (it != myTypeToScanMap.end())
-    return it->second;
+    return it->second.get();
   if (scanType[0] == '\0' && !myScanTypeList.empty())
   {
     auto first = myTypeToScanMap.find(myScanTypeList.front());
-    return first == myTypeToScanMap.end() ? nullptr : first->second;
+    return first == myTypeToScanMap.end() ? nullptr : first->second.get();
   }
   return nullptr;
 }
@@ -299,11 +276,10 @@ bool KxMapSimple::getMapId(KxMapId *mapId, bool isInternalCall)
     KxLog::log(KxLog::Normal, "KxMapSimple::getMapId() null map ID param");
     return false;
   }
+  std::unique_lock<KxMutex> guard(myMutex, std::defer_lock);
   if (!isInternalCall)
-    lock();
+    guard.lock();
   *mapId = myMapId;
-  if (!isInternalCall)
-    unlock();
   return true;
 }
 
@@ -311,17 +287,18 @@ bool KxMapSimple::calculateChecksum(unsigned char *digestBuffer, size_t digestBu
 {
   if (digestBuffer == nullptr || digestBufferLength < 16)
     return false;
-  lock();
-  KxMD5Calculator *temporary = nullptr;
-  KxMD5Calculator *calculator = myChecksumCalculator;
+  std::lock_guard<KxMutex> guard(myMutex);
+  std::unique_ptr<KxMD5Calculator> temporary;
+  KxMD5Calculator *calculator = myChecksumCalculator.get();
   if (calculator == nullptr)
-    calculator = temporary = new KxMD5Calculator();
+  {
+    temporary.reset(new KxMD5Calculator());
+    calculator = temporary.get();
+  }
   memset(digestBuffer, 0, digestBufferLength);
   calculator->reset();
   writeToFunctor(calculator->getFunctor(), "\n");
   memcpy(digestBuffer, calculator->getDigest(), 16);
-  delete temporary;
-  unlock();
   return true;
 }
 
@@ -353,7 +330,7 @@ KxArgumentBuilder *KxMapSimple::findMapObjectParamInfo(const char *objectType)
     return nullptr;
   auto cached = myMapObjectParamsMap.find(objectType);
   if (cached != myMapObjectParamsMap.end())
-    return cached->second;
+    return cached->second.get();
   const std::list<KxArgumentBuilder *> *lines = myMapInfo->getInfo("CairnInfo:");
   if (lines == nullptr)
     return nullptr;
@@ -387,7 +364,7 @@ KxArgumentBuilder *KxMapSimple::findMapObjectParamInfo(const char *objectType)
     copy->removeArg(0);
     copy->removeArg(0, true);
   }
-  myMapObjectParamsMap[objectType] = copy;
+  myMapObjectParamsMap[objectType].reset(copy);
   return copy;
 }
 
@@ -470,7 +447,7 @@ int KxMapSimple::getMapChangedLogLevel()
 
 void KxMapSimple::addFirstLineCB(KxFunctor1<const char *> *functor)
 {
-  myFirstLineCBList.push_back(functor);
+  myFirstLineCBList.add(functor);
 }
 
 void KxMapSimple::remFirstLineCB(KxFunctor1<const char *> *functor)
@@ -480,80 +457,29 @@ void KxMapSimple::remFirstLineCB(KxFunctor1<const char *> *functor)
 
 void KxMapSimple::addPreWriteFileCB(KxFunctor *functor, int position)
 {
-  addToCallbackList(functor, position, &myPreWriteCBList);
+  myPreWriteCBList.add(functor, position);
 }
 void KxMapSimple::remPreWriteFileCB(KxFunctor *functor)
 {
-  remFromCallbackList(functor, &myPreWriteCBList);
+  myPreWriteCBList.remove(functor);
 }
 void KxMapSimple::addPostWriteFileCB(KxFunctor *functor, int position)
 {
-  addToCallbackList(functor, position, &myPostWriteCBList);
+  myPostWriteCBList.add(functor, position);
 }
 void KxMapSimple::remPostWriteFileCB(KxFunctor *functor)
 {
-  remFromCallbackList(functor, &myPostWriteCBList);
+  myPostWriteCBList.remove(functor);
 }
 
-void KxMapSimple::addToCallbackList(KxFunctor *functor, int position,
-                                    std::list<KxFunctor *> *list)
+void KxMapSimple::invokeFirstLineCallbacks(const char *line)
 {
-  if (functor == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::addToCallbackList cannot add null functor");
-    return;
-  }
-  if (list == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::addToCallbackList cannot add functor to null list");
-    return;
-  }
-  if (position == FIRST)
-    list->push_front(functor);
-  else if (position == LAST)
-    list->push_back(functor);
-  else
-    KxLog::log(KxLog::Terse, "KxMapSimple::addToCallbackList invalid position (%i)", position);
-}
-
-void KxMapSimple::remFromCallbackList(KxFunctor *functor, std::list<KxFunctor *> *list)
-{
-  if (functor == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::remFromCallbackList cannot remove null functor");
-    return;
-  }
-  if (list != nullptr)
-    list->remove(functor);
-}
-
-void KxMapSimple::invokeCallbackList(std::list<KxFunctor *> *list)
-{
-  if (list == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::invokeCallbackList failed because list is null");
-    return;
-  }
-  for (KxFunctor *functor : *list)
-    if (functor != nullptr)
-      functor->invoke();
-}
-
-void KxMapSimple::invokeCallbackList(std::list<KxFunctor1<const char *> *> *list,
-                                     const char *text)
-{
-  if (list == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxMapSimple::invokeCallbackList failed because list is null");
-    return;
-  }
-  for (KxFunctor1<const char *> *functor : *list)
-  {
-    if (functor == nullptr)
-      continue;
-    std::string copy = text ? text : "";
-    functor->invoke(copy.c_str());
-  }
+  myFirstLineCBList.forEach(
+      [line](KxFunctor1<const char *> *functor)
+      {
+        std::string copy = line != nullptr ? line : "";
+        functor->invoke(copy.c_str());
+      });
 }
 
 // ---- scans --------------------------------------------------------------
@@ -582,8 +508,8 @@ bool KxMapSimple::scansChangedSinceLastSeen(bool remember)
     if (entry.second == nullptr)
       continue;
     KxTime t = entry.second->getTimeChanged();
-    now[entry.first] = std::make_pair(t.getSec() * 1000 + t.getMSec(),
-                                      entry.second->getChangeCount());
+    now[entry.first] =
+        std::make_pair(t.getSec() * 1000 + t.getMSec(), entry.second->getChangeCount());
   }
   bool changed = now != myLastScanChanges;
   if (remember)
@@ -598,7 +524,7 @@ void KxMapSimple::updateSummaryScan()
   mySummaryScan->clear();
   for (auto &entry : myTypeToScanMap)
     if (entry.second != nullptr)
-      mySummaryScan->mergeScan(entry.second, false);
+      mySummaryScan->mergeScan(entry.second.get(), false);
 }
 
 void KxMapSimple::updateMapFileInfo(const char *realFileName)
@@ -608,7 +534,7 @@ void KxMapSimple::updateMapFileInfo(const char *realFileName)
   std::string sourceName = myMapId.getSourceName();
   std::string fileName = myMapId.getFileName();
   const unsigned char *digest =
-      myChecksumCalculator ? myChecksumCalculator->getDigest() : nullptr;
+      myChecksumCalculator != nullptr ? myChecksumCalculator->getDigest() : nullptr;
   int64_t size = myReadFileStat.st_size;
   myMapId = KxMapId(sourceName.c_str(), fileName.c_str(), digest, digest ? 16 : 0,
                     size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size),
@@ -627,8 +553,14 @@ void KxMapSimple::setReserveLimits(size_t maxPoints, size_t maxLines)
 
 // ---- forwarding to the parts ---------------------------------------------
 
-int KxMapSimple::getInfoCount() { return myMapInfo->getInfoCount(); }
-std::list<std::string> KxMapSimple::getInfoNames() { return myMapInfo->getInfoNames(); }
+int KxMapSimple::getInfoCount()
+{
+  return myMapInfo->getInfoCount();
+}
+std::list<std::string> KxMapSimple::getInfoNames()
+{
+  return myMapInfo->getInfoNames();
+}
 const std::list<KxArgumentBuilder *> *KxMapSimple::getInfo(int infoType)
 {
   return myMapInfo->getInfo(infoType);
@@ -656,12 +588,14 @@ bool KxMapSimple::setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
 {
   return myMapInfo->setMapInfo(mapInfoList, changeDetails);
 }
-void KxMapSimple::writeInfoToFunctor(KxFunctor1<const char *> *functor,
-                                     const char *endOfLineChars)
+void KxMapSimple::writeInfoToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   myMapInfo->writeInfoToFunctor(functor, endOfLineChars);
 }
-const char *KxMapSimple::getInfoName(int infoType) { return myMapInfo->getInfoName(infoType); }
+const char *KxMapSimple::getInfoName(int infoType)
+{
+  return myMapInfo->getInfoName(infoType);
+}
 
 KxMapObject *KxMapSimple::findFirstMapObject(const char *name, const char *type,
                                              bool isIncludeWithHeading)
@@ -678,9 +612,12 @@ std::list<KxMapObject *> KxMapSimple::findMapObjectsOfType(const char *type,
 {
   return myMapObjects->findMapObjectsOfType(type, isIncludeWithHeading);
 }
-std::list<KxMapObject *> *KxMapSimple::getMapObjects() { return myMapObjects->getMapObjects(); }
-void KxMapSimple::setMapObjects(const std::list<KxMapObject *> *mapObjects,
-                                bool isSortedObjects, KxMapChangeDetails *changeDetails)
+std::list<KxMapObject *> *KxMapSimple::getMapObjects()
+{
+  return myMapObjects->getMapObjects();
+}
+void KxMapSimple::setMapObjects(const std::list<KxMapObject *> *mapObjects, bool isSortedObjects,
+                                KxMapChangeDetails *changeDetails)
 {
   myMapObjects->setMapObjects(mapObjects, isSortedObjects, changeDetails);
 }
@@ -802,8 +739,7 @@ void KxMapSimple::passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *fu
     scan->passPointsToFunctor(functor, scanType, keywordFunctor);
 }
 void KxMapSimple::passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
-                                     const char *scanType,
-                                     KxFunctor1<const char *> *keywordFunctor)
+                                     const char *scanType, KxFunctor1<const char *> *keywordFunctor)
 {
   KxMapScan *scan = getScan(scanType);
   if (scan != nullptr)
@@ -869,14 +805,22 @@ void KxMapSimple::loadLineSegment(double x1, double y1, double x2, double y2)
     myLoadingScan->loadLineSegment(x1, y1, x2, y2);
 }
 
-bool KxMapSimple::hasOriginLatLongAlt() { return myMapSupplement->hasOriginLatLongAlt(); }
-KxPose KxMapSimple::getOriginLatLong() { return myMapSupplement->getOriginLatLong(); }
-double KxMapSimple::getOriginAltitude() { return myMapSupplement->getOriginAltitude(); }
+bool KxMapSimple::hasOriginLatLongAlt()
+{
+  return myMapSupplement->hasOriginLatLongAlt();
+}
+KxPose KxMapSimple::getOriginLatLong()
+{
+  return myMapSupplement->getOriginLatLong();
+}
+double KxMapSimple::getOriginAltitude()
+{
+  return myMapSupplement->getOriginAltitude();
+}
 void KxMapSimple::setOriginLatLongAlt(bool hasOriginLatLong, const KxPose &originLatLong,
                                       double altitude, KxMapChangeDetails *changeDetails)
 {
-  myMapSupplement->setOriginLatLongAlt(hasOriginLatLong, originLatLong, altitude,
-                                       changeDetails);
+  myMapSupplement->setOriginLatLongAlt(hasOriginLatLong, originLatLong, altitude, changeDetails);
 }
 void KxMapSimple::writeSupplementToFunctor(KxFunctor1<const char *> *functor,
                                            const char *endOfLineChars)

@@ -11,8 +11,10 @@
 #include "map/KxMapScan.h"
 #include "map/KxMapSupplement.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -75,8 +77,7 @@ void KxMapSimple::reset()
   myLoadingLinesAndDataStarted = false;
   myLoadingDataTag.clear();
   myLoadingScan = nullptr;
-  delete myLoadingParser;
-  myLoadingParser = new KxFileParser("./", true);
+  myLoadingParser.reset(new KxFileParser("./", true));
   myLoadingParser->setBaseDirectory(myBaseDirectory.c_str());
   myLoadingParser->clearCommentDelimiters();
   myLoadingParser->setQuiet(myIsQuietFile);
@@ -90,14 +91,13 @@ bool KxMapSimple::handleMapCategory(KxArgumentBuilder *args)
 {
   const char *keyword = args ? args->getExtraString() : "";
   KxLog::log(KxLog::Normal, "KxMapSimple::handleMapCategory() read category %s", keyword);
-  bool ok = addScansToParser() &&
-            myLoadingParser->addHandler("Sources:", &myHandleSourcesCB) &&
-            myMapInfo->addToFileParser(myLoadingParser) &&
-            myMapSupplement->addToFileParser(myLoadingParser) &&
-            myMapObjects->addToFileParser(myLoadingParser) &&
-            myInactiveInfo->addToFileParser(myLoadingParser) &&
-            myInactiveObjects->addToFileParser(myLoadingParser) &&
-            myChildObjects->addToFileParser(myLoadingParser) &&
+  bool ok = addScansToParser() && myLoadingParser->addHandler("Sources:", &myHandleSourcesCB) &&
+            myMapInfo->addToFileParser(myLoadingParser.get()) &&
+            myMapSupplement->addToFileParser(myLoadingParser.get()) &&
+            myMapObjects->addToFileParser(myLoadingParser.get()) &&
+            myInactiveInfo->addToFileParser(myLoadingParser.get()) &&
+            myInactiveObjects->addToFileParser(myLoadingParser.get()) &&
+            myChildObjects->addToFileParser(myLoadingParser.get()) &&
             myLoadingParser->addHandler(nullptr, &myHandleRemainderCB);
   if (!ok)
   {
@@ -133,17 +133,18 @@ bool KxMapSimple::addScansToParser()
   bool ok = true;
   for (auto &entry : myTypeToScanMap)
   {
-    KxMapScan *scan = entry.second;
-    if (scan == nullptr || !scan->addToFileParser(myLoadingParser))
+    KxMapScan *scan = entry.second.get();
+    if (scan == nullptr || !scan->addToFileParser(myLoadingParser.get()))
     {
       KxLog::log(KxLog::Normal, "KxMapSimple::addScansToParser() error, could not add scan for %s",
                  entry.first.c_str());
       ok = false;
       continue;
     }
-    KxLog::log(KxLog::Verbose,
-               "KxMapSimple::addScansToParser() adding for type %s points keyword %s lines keyword %s",
-               scan->getScanType(), scan->getPointsKeyword(), scan->getLinesKeyword());
+    KxLog::log(
+        KxLog::Verbose,
+        "KxMapSimple::addScansToParser() adding for type %s points keyword %s lines keyword %s",
+        scan->getScanType(), scan->getPointsKeyword(), scan->getLinesKeyword());
     for (const char *keyword : {scan->getPointsKeyword(), scan->getLinesKeyword()})
     {
       if (keyword[0] == '\0')
@@ -167,8 +168,8 @@ bool KxMapSimple::remScansFromParser(bool isRemoveDataKeywords)
   bool ok = true;
   for (auto &entry : myTypeToScanMap)
   {
-    KxMapScan *scan = entry.second;
-    if (scan == nullptr || !scan->remFromFileParser(myLoadingParser))
+    KxMapScan *scan = entry.second.get();
+    if (scan == nullptr || !scan->remFromFileParser(myLoadingParser.get()))
     {
       ok = false;
       continue;
@@ -187,8 +188,8 @@ bool KxMapSimple::handleSources(KxArgumentBuilder *args)
   std::list<std::string> names;
   for (size_t i = 0; args != nullptr && i < args->getArgc(); ++i)
   {
-    KxLog::log(KxLog::Normal, "KxMapSimple::handleSources() source #%i = %s",
-               static_cast<int>(i), args->getArg(i));
+    KxLog::log(KxLog::Normal, "KxMapSimple::handleSources() source #%i = %s", static_cast<int>(i),
+               args->getArg(i));
     names.push_back(args->getArg(i));
   }
   if (names.empty())
@@ -212,12 +213,12 @@ bool KxMapSimple::handleRemainder(KxArgumentBuilder *args)
 bool KxMapSimple::handleDataIntro(KxArgumentBuilder *args)
 {
   remScansFromParser(false);
-  myMapSupplement->remFromFileParser(myLoadingParser);
-  myMapInfo->remFromFileParser(myLoadingParser);
-  myMapObjects->remFromFileParser(myLoadingParser);
-  myInactiveInfo->remFromFileParser(myLoadingParser);
-  myInactiveObjects->remFromFileParser(myLoadingParser);
-  myChildObjects->remFromFileParser(myLoadingParser);
+  myMapSupplement->remFromFileParser(myLoadingParser.get());
+  myMapInfo->remFromFileParser(myLoadingParser.get());
+  myMapObjects->remFromFileParser(myLoadingParser.get());
+  myInactiveInfo->remFromFileParser(myLoadingParser.get());
+  myInactiveObjects->remFromFileParser(myLoadingParser.get());
+  myChildObjects->remFromFileParser(myLoadingParser.get());
   myLoadingParser->remHandler(&myHandleSourcesCB);
   myLoadingParser->remHandler(&myHandleRemainderCB);
   updateMapCategory(nullptr);
@@ -225,11 +226,11 @@ bool KxMapSimple::handleDataIntro(KxArgumentBuilder *args)
   KxLog::log(KxLog::Verbose, "KxMapSimple::handleDataIntro %s", keyword);
   myLoadingDataTag = keyword;
   if (myLoadingScan != nullptr)
-    myLoadingScan->remExtraFromFileParser(myLoadingParser);
+    myLoadingScan->remExtraFromFileParser(myLoadingParser.get());
   bool isLineData = false;
   myLoadingScan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &isLineData);
   if (myLoadingScan != nullptr)
-    myLoadingScan->addExtraToFileParser(myLoadingParser, isLineData);
+    myLoadingScan->addExtraToFileParser(myLoadingParser.get(), isLineData);
   return false;
 }
 
@@ -237,7 +238,8 @@ KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLin
 {
   if (keyword == nullptr || keyword[0] == '\0')
   {
-    KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() cannot find scan for empty tag");
+    KxLog::log(KxLog::Normal,
+               "KxMapSimple::findScanWithDataKeyword() cannot find scan for empty tag");
     return nullptr;
   }
   const std::string *scanType = nullptr;
@@ -260,7 +262,8 @@ KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLin
   auto it = myTypeToScanMap.find(*scanType);
   if (it == myTypeToScanMap.end())
   {
-    KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() error finding scan data for '%s' ",
+    KxLog::log(KxLog::Normal,
+               "KxMapSimple::findScanWithDataKeyword() error finding scan data for '%s' ",
                scanType->c_str());
     return nullptr;
   }
@@ -271,7 +274,8 @@ KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLin
     return nullptr;
   }
   bool lineData = strcasecmp(keyword, it->second->getLinesKeyword()) == 0;
-  KxLog::log(KxLog::Normal, "KxMapSimple::findScanWithDataKeyword() found scan for tag %s, isLineData = %i",
+  KxLog::log(KxLog::Normal,
+             "KxMapSimple::findScanWithDataKeyword() found scan for tag %s, isLineData = %i",
              keyword, lineData ? 1 : 0);
   if (lineData)
     myLoadingLinesAndDataStarted = true;
@@ -279,7 +283,7 @@ KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLin
     myLoadingDataStarted = true;
   if (isLineData != nullptr)
     *isLineData = lineData;
-  return it->second;
+  return it->second.get();
 }
 
 bool KxMapSimple::isDataIntroLine(const char *line)
@@ -311,10 +315,41 @@ bool KxMapSimple::parseLine(char *line)
 
 void KxMapSimple::mapChangedLocked()
 {
-  lock();
+  std::lock_guard<KxMutex> guard(myMutex);
   mapChanged();
-  unlock();
 }
+
+// What one read carries from step to step.
+struct KxMapSimple::ReadState
+{
+  ReadState(const char *name, char *buffer, size_t bufferLength)
+      : fileName(name), errorBuffer(buffer), errorBufferLength(bufferLength)
+  {
+    if (errorBuffer != nullptr && errorBufferLength != 0)
+      scratch.assign(errorBufferLength, '\0');
+  }
+  ~ReadState()
+  {
+    reader.reset();
+    if (file != nullptr)
+      fclose(file);
+  }
+  ReadState(const ReadState &) = delete;
+  ReadState &operator=(const ReadState &) = delete;
+
+  const char *fileName;
+  char *errorBuffer;
+  size_t errorBufferLength;
+  std::string realName;
+  FILE *file = nullptr;
+  std::unique_ptr<LineReader> reader;
+  /// Room for the parser's own error text.
+  std::string scratch;
+  std::string firstLine;
+  std::string firstLineRaw;
+  bool isLineData = false;
+  KxTime started;
+};
 
 bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t errorBufferLength,
                            unsigned char *digestBuffer, size_t digestBufferLength)
@@ -325,23 +360,42 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
     return false;
   }
   KxLog::log(KxLog::Normal, "KxMapSimple::readFile() reading %s", fileName);
-  lock();
+  std::lock_guard<KxMutex> guard(myMutex);
   myIsReadingFile = true;
+  clearParts(true);
+  ReadState read(fileName, errorBuffer, errorBufferLength);
+  bool result = openForReading(read);
+  if (result)
+  {
+    readHeader(read);
+    result = readDataSections(read) && checkExtent(read);
+    finishReading(read, result, digestBuffer, digestBufferLength);
+  }
+  markReadingDone();
+  return result;
+}
 
-  KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing map info");
-  myMapInfo->remFromFileParser(myLoadingParser);
+void KxMapSimple::clearParts(bool log)
+{
+  auto step = [log](const char *what)
+  {
+    if (log)
+      KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing %s", what);
+  };
+  step("map info");
+  myMapInfo->remFromFileParser(myLoadingParser.get());
   myMapInfo->clear();
-  KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing map objects");
+  step("map objects");
   myMapObjects->clear();
-  KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing map supplement");
+  step("map supplement");
   myMapSupplement->clear();
   for (auto &entry : myTypeToScanMap)
   {
-    KxLog::log(KxLog::Normal, "KxMapSimple::readFile() clearing scan");
+    step("scan");
     if (entry.second != nullptr)
       entry.second->clear();
   }
-  myInactiveInfo->remFromFileParser(myLoadingParser);
+  myInactiveInfo->remFromFileParser(myLoadingParser.get());
   myInactiveInfo->clear();
   myInactiveObjects->clear();
   myChildObjects->clear();
@@ -349,92 +403,87 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
   // parameters of the first.
   clearCachesAndRemainder();
   reset();
+}
 
-  std::string realName;
-  createRealFileName(realName, fileName);
-  KxLog::log(KxLog::Normal, "Opening map file %s, given %s", realName.c_str(), fileName);
-  FILE *file = KxUtil::fopen(realName.c_str(), "rb");
-  if (file == nullptr)
+bool KxMapSimple::openForReading(ReadState &read)
+{
+  createRealFileName(read.realName, read.fileName);
+  KxLog::log(KxLog::Normal, "Opening map file %s, given %s", read.realName.c_str(), read.fileName);
+  read.file = KxUtil::fopen(read.realName.c_str(), "rb");
+  if (read.file == nullptr)
   {
-    KxLog::log(KxLog::Terse, "Cannot open file '%s'", realName.c_str());
-    writeError(errorBuffer, errorBufferLength, "Map invalid: cannot open file '%s'", fileName);
-    markReadingDone();
-    unlock();
+    KxLog::log(KxLog::Terse, "Cannot open file '%s'", read.realName.c_str());
+    writeError(read.errorBuffer, read.errorBufferLength, "Map invalid: cannot open file '%s'",
+               read.fileName);
     return false;
   }
-
+  read.reader.reset(new LineReader(read.file));
   // Announced counts only reserve what the file could possibly hold.
   struct stat fileStat;
   size_t fileSize = 0;
-  if (fstat(fileno(file), &fileStat) == 0 && fileStat.st_size > 0)
+  if (fstat(fileno(read.file), &fileStat) == 0 && fileStat.st_size > 0)
     fileSize = static_cast<size_t>(fileStat.st_size);
   setReserveLimits(fileSize / 4 + 1, fileSize / 8 + 1);
+  return true;
+}
 
-  KxTime started;
+void KxMapSimple::readHeader(ReadState &read)
+{
+  myLoadingParser->setPreParseFunctor(
+      myChecksumCalculator != nullptr ? myChecksumCalculator->getFunctor() : nullptr);
   if (myChecksumCalculator != nullptr)
-  {
     myChecksumCalculator->reset();
-    myLoadingParser->setPreParseFunctor(myChecksumCalculator->getFunctor());
-  }
-  else
-    myLoadingParser->setPreParseFunctor(nullptr);
-  std::string scratch;
-  if (errorBuffer != nullptr && errorBufferLength != 0)
-    scratch.assign(errorBufferLength, '\0');
-
-  LineReader reader(file);
-  std::string firstLine;
-  std::string firstLineRaw;
+  std::string &scratch = read.scratch;
   bool parsed = true;
-  char *line = reader.next();
+  char *line = read.reader->next();
   if (line != nullptr)
   {
-    firstLineRaw = line;
-    firstLine = line;
-    stripLineEnd(&firstLine);
+    read.firstLineRaw = line;
+    read.firstLine = line;
+    stripLineEnd(&read.firstLine);
   }
-  invokeCallbackList(&myFirstLineCBList, firstLine.c_str());
+  invokeFirstLineCallbacks(read.firstLine.c_str());
   while (line != nullptr && !myIsCancelReading)
   {
-    if (!myLoadingParser->parseLine(line, scratch.empty() ? nullptr : &scratch[0],
-                                    scratch.size()))
+    if (!myLoadingParser->parseLine(line, scratch.empty() ? nullptr : &scratch[0], scratch.size()))
     {
       parsed = false;
       break;
     }
-    line = reader.next();
+    line = read.reader->next();
   }
 
   if (!parsed && myLoadingDataTag.empty())
   {
     if (!scratch.empty())
       scratch.back() = '\0';
-    writeError(errorBuffer, errorBufferLength, "Map invalid: '%s' not a valid map (%s)",
-               fileName, scratch.empty() ? "" : scratch.c_str());
-    KxLog::log(KxLog::Terse, "Could not load map file '%s'", fileName);
+    writeError(read.errorBuffer, read.errorBufferLength, "Map invalid: '%s' not a valid map (%s)",
+               read.fileName, scratch.empty() ? "" : scratch.c_str());
+    KxLog::log(KxLog::Terse, "Could not load map file '%s'", read.fileName);
   }
   if (!myLoadingGotMapCategory)
   {
-    if (strncmp(firstLine.c_str(), "2D-Map", 6) == 0)
-      writeError(errorBuffer, errorBufferLength,
+    if (strncmp(read.firstLine.c_str(), "2D-Map", 6) == 0)
+      writeError(read.errorBuffer, read.errorBufferLength,
                  "Map invalid, '%s' is a '%s'. This software version supports up to '%s'.",
-                 fileName, firstLine.c_str(), myMapCategoryList.back().c_str());
+                 read.fileName, read.firstLine.c_str(), myMapCategoryList.back().c_str());
     else
-      writeError(errorBuffer, errorBufferLength, "Map invalid, '%s' was not a map file.",
-                 fileName);
-    KxLog::log(KxLog::Terse,
-               "Could not load map file '%s' it was not a recognized map format (%s)",
-               fileName, firstLineRaw.c_str());
+      writeError(read.errorBuffer, read.errorBufferLength, "Map invalid, '%s' was not a map file.",
+                 read.fileName);
+    KxLog::log(KxLog::Terse, "Could not load map file '%s' it was not a recognized map format (%s)",
+               read.fileName, read.firstLineRaw.c_str());
   }
+}
 
-  bool isLineData = false;
-  myLoadingScan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &isLineData);
+bool KxMapSimple::readDataSections(ReadState &read)
+{
+  myLoadingScan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &read.isLineData);
   bool result = myLoadingScan != nullptr;
   KxFunctor1<const char *> *hash =
-      myChecksumCalculator ? myChecksumCalculator->getFunctor() : nullptr;
+      myChecksumCalculator != nullptr ? myChecksumCalculator->getFunctor() : nullptr;
   while (myLoadingScan != nullptr && !myIsCancelReading)
   {
-    line = reader.next();
+    char *line = read.reader->next();
     if (line == nullptr)
     {
       KxLog::log(KxLog::Verbose, "KxMapSimple::readFile() end of file found");
@@ -444,22 +493,21 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
       hash->invoke(line);
     if (isDataIntroLine(line))
     {
-      KxMapScan *scan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &isLineData);
+      KxMapScan *scan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &read.isLineData);
       if (scan == nullptr)
       {
         KxLog::log(KxLog::Normal,
                    "KxMapSimple::readFile() cannot find scan for data tag %s (is line = %i)",
-                   myLoadingDataTag.c_str(), isLineData ? 1 : 0);
-        result = false;
-        break;
+                   myLoadingDataTag.c_str(), read.isLineData ? 1 : 0);
+        return false;
       }
       KxLog::log(KxLog::Verbose,
                  "KxMapSimple::readFile() found scan type %s for data tag %s (is line = %i)",
-                 scan->getScanType(), myLoadingDataTag.c_str(), isLineData ? 1 : 0);
+                 scan->getScanType(), myLoadingDataTag.c_str(), read.isLineData ? 1 : 0);
       myLoadingScan = scan;
       continue;
     }
-    if (isLineData)
+    if (read.isLineData)
     {
       if (!myLoadingScan->readLineSegment(line))
         KxLog::log(KxLog::Normal, "KxMapSimple::readFile() error reading line data '%s'", line);
@@ -467,66 +515,77 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
     else
       myLoadingScan->readDataPoint(line);
   }
+  return result;
+}
 
-  if (result)
+bool KxMapSimple::checkExtent(ReadState &read)
+{
+  KxMapScan *scan = getScan("");
+  if (scan == nullptr)
+    return true;
+  double minX, minY, maxX, maxY;
+  auto extent = [&]()
   {
-    KxMapScan *scan = getScan("");
-    auto extent = [&](double *minX, double *minY, double *maxX, double *maxY) {
-      *minX = std::min(scan->getMinPos().getX(), scan->getLineMinPos().getX());
-      *minY = std::min(scan->getMinPos().getY(), scan->getLineMinPos().getY());
-      *maxX = std::max(scan->getMaxPos().getX(), scan->getLineMaxPos().getX());
-      *maxY = std::max(scan->getMaxPos().getY(), scan->getLineMaxPos().getY());
-    };
-    double minX, minY, maxX, maxY;
-    if (scan != nullptr)
-    {
-      extent(&minX, &minY, &maxX, &maxY);
-      if (maxX - minX > 2000000 || maxY - minY > 2000000)
-      {
-        KxLog::log(KxLog::Terse,
-                   "KxMapSimple: Problem loading map.  Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.  Recalculating mins and maxes.",
-                   minX, minY, maxX, maxY, maxX - minX, maxY - minY);
-        for (const std::string &type : myScanTypeList)
-        {
-          KxMapScan *each = getScan(type.c_str());
-          if (each == nullptr)
-            continue;
-          std::vector<KxPose> points = *each->getPoints();
-          each->setPoints(&points, type.c_str(), false, nullptr);
-          std::vector<KxLineSegment> lines = *each->getLines();
-          each->setLines(&lines, type.c_str(), false, nullptr);
-        }
-        extent(&minX, &minY, &maxX, &maxY);
-        if (maxX - minX > 2000000 || maxY - minY > 2000000)
-        {
-          writeError(errorBuffer, errorBufferLength,
-                     "Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f",
-                     minX, minY, maxX, maxY, maxX - minX, maxY - minY);
-          KxLog::log(KxLog::Terse,
-                     "KxMapSimple: Failed to load map.  Map invalid: x or y is more than 2 km in length, so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.",
-                     minX, minY, maxX, maxY, maxX - minX, maxY - minY);
-          result = false;
-        }
-        else
-          KxLog::log(KxLog::Terse,
-                     "KxMapSimple: Recalculating mins and maxes took care of the problem.  New values Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.",
-                     minX, minY, maxX, maxY, maxX - minX, maxY - minY);
-      }
-    }
+    minX = std::min(scan->getMinPos().getX(), scan->getLineMinPos().getX());
+    minY = std::min(scan->getMinPos().getY(), scan->getLineMinPos().getY());
+    maxX = std::max(scan->getMaxPos().getX(), scan->getLineMaxPos().getX());
+    maxY = std::max(scan->getMaxPos().getY(), scan->getLineMaxPos().getY());
+    return maxX - minX > 2000000 || maxY - minY > 2000000;
+  };
+  if (!extent())
+    return true;
+  KxLog::log(KxLog::Terse,
+             "KxMapSimple: Problem loading map.  Map invalid: x or y is more than 2 km in length, "
+             "so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), "
+             "dist X %.0f dist Y %.0f.  Recalculating mins and maxes.",
+             minX, minY, maxX, maxY, maxX - minX, maxY - minY);
+  for (const std::string &type : myScanTypeList)
+  {
+    KxMapScan *each = getScan(type.c_str());
+    if (each == nullptr)
+      continue;
+    std::vector<KxPose> points = *each->getPoints();
+    each->setPoints(&points, type.c_str(), false, nullptr);
+    std::vector<KxLineSegment> lines = *each->getLines();
+    each->setLines(&lines, type.c_str(), false, nullptr);
   }
+  if (!extent())
+  {
+    KxLog::log(KxLog::Terse,
+               "KxMapSimple: Recalculating mins and maxes took care of the problem.  New values "
+               "Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f.",
+               minX, minY, maxX, maxY, maxX - minX, maxY - minY);
+    return true;
+  }
+  writeError(read.errorBuffer, read.errorBufferLength,
+             "Map invalid: x or y is more than 2 km in length, so there was most likely corruption "
+             "somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), dist X %.0f dist Y %.0f",
+             minX, minY, maxX, maxY, maxX - minX, maxY - minY);
+  KxLog::log(KxLog::Terse,
+             "KxMapSimple: Failed to load map.  Map invalid: x or y is more than 2 km in length, "
+             "so there was most likely corruption somewhere.  Min (%.0f, %.0f) Max (%.0f %.0f), "
+             "dist X %.0f dist Y %.0f.",
+             minX, minY, maxX, maxY, maxX - minX, maxY - minY);
+  return false;
+}
 
+void KxMapSimple::finishReading(ReadState &read, bool result, unsigned char *digestBuffer,
+                                size_t digestBufferLength)
+{
   updateSummaryScan();
-  KxMapScan *countScan = mySummaryScan != nullptr ? mySummaryScan : getScan("");
+  KxMapScan *countScan = mySummaryScan != nullptr ? mySummaryScan.get() : getScan("");
   KxLog::log(KxLog::Normal, "KxMapSimple::readFile() %s took %i msecs to read map of %i points",
-             realName.c_str(), started.elapsedMsec(),
+             read.realName.c_str(), read.started.elapsedMsec(),
              countScan != nullptr ? countScan->getNumPoints() : 0);
-  fclose(file);
+  read.reader.reset();
+  fclose(read.file);
+  read.file = nullptr;
   myLoadingScan = nullptr;
-  setReserveLimits(1000000, 1000000);
+  setReserveLimits(DEFAULT_RESERVE_LIMIT, DEFAULT_RESERVE_LIMIT);
 
   if (!myIsCancelReading)
   {
-    updateMapFileInfo(realName.c_str());
+    updateMapFileInfo(read.realName.c_str());
     if (myChecksumCalculator != nullptr && digestBuffer != nullptr && digestBufferLength > 0)
     {
       memset(digestBuffer, 0, digestBufferLength);
@@ -535,7 +594,7 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
     }
     if (result)
     {
-      myFileName = fileName;
+      myFileName = read.fileName;
       int level = getMapChangedLogLevel();
       KxLog::log(static_cast<KxLog::LogLevel>(level), "KxMapSimple:: Calling mapChanged()");
       mapChanged();
@@ -543,7 +602,4 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
     }
   }
   myLoadingParser->setPreParseFunctor(nullptr);
-  markReadingDone();
-  unlock();
-  return result;
 }

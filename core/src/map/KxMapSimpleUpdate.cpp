@@ -18,7 +18,10 @@
 
 namespace
 {
-int64_t millis(const KxTime &t) { return t.getSec() * 1000 + t.getMSec(); }
+int64_t millis(const KxTime &t)
+{
+  return t.getSec() * 1000 + t.getMSec();
+}
 } // namespace
 
 bool KxMapSimple::set(KxMapInterface *other)
@@ -30,7 +33,7 @@ bool KxMapSimple::set(KxMapInterface *other)
     return true;
   if (other->getInfoCount() != myMapInfo->getInfoCount())
     return false;
-  lock();
+  std::lock_guard<KxMutex> guard(myMutex);
   const char *base = other->getBaseDirectory();
   myBaseDirectory = base ? base : "";
   const char *name = other->getFileName();
@@ -59,22 +62,17 @@ bool KxMapSimple::set(KxMapInterface *other)
     scan->setLines(other->getLines(t), t, other->getLinesAreSorted(t), nullptr);
     scan->setResolution(other->getResolution(t), t, nullptr);
   }
-  myMapSupplement->setOriginLatLongAlt(other->hasOriginLatLongAlt(),
-                                       other->getOriginLatLong(),
+  myMapSupplement->setOriginLatLongAlt(other->hasOriginLatLongAlt(), other->getOriginLatLong(),
                                        other->getOriginAltitude(), nullptr);
   KxMapInfo *otherInactive = other->getInactiveInfo();
   if (otherInactive != nullptr)
     for (const std::string &infoName : infoNames)
-      myInactiveInfo->setInfo(infoName.c_str(), otherInactive->getInfo(infoName.c_str()),
-                              nullptr);
+      myInactiveInfo->setInfo(infoName.c_str(), otherInactive->getInfo(infoName.c_str()), nullptr);
   if (other->getInactiveObjects() != nullptr)
-    myInactiveObjects->setMapObjects(other->getInactiveObjects()->getMapObjects(), true,
-                                     nullptr);
+    myInactiveObjects->setMapObjects(other->getInactiveObjects()->getMapObjects(), true, nullptr);
   if (other->getChildObjects() != nullptr)
     myChildObjects->setMapObjects(other->getChildObjects()->getMapObjects(), true, nullptr);
   updateSummaryScan();
-  for (auto &entry : myMapObjectParamsMap)
-    delete entry.second;
   myMapObjectParamsMap.clear();
   std::list<KxArgumentBuilder *> copies;
   std::list<KxArgumentBuilder *> *remainder = other->getRemainder();
@@ -87,7 +85,6 @@ bool KxMapSimple::set(KxMapInterface *other)
   myRemainderList.swap(copies);
   updateMapCategory(nullptr);
   reset();
-  unlock();
   return true;
 }
 
@@ -103,14 +100,9 @@ bool KxMapSimple::setMapObjectParams(const char *objectType, const KxArgumentBui
   if (changeDetails != nullptr)
     myMapInfo->writeInfoToLineSet("CairnInfo:", &oldLines, changeDetails);
 
-  auto cached = myMapObjectParamsMap.find(objectType);
-  if (cached != myMapObjectParamsMap.end())
-  {
-    delete cached->second;
-    myMapObjectParamsMap.erase(cached);
-  }
+  myMapObjectParamsMap.erase(objectType);
   if (params != nullptr)
-    myMapObjectParamsMap[objectType] = new KxArgumentBuilder(*params);
+    myMapObjectParamsMap[objectType].reset(new KxArgumentBuilder(*params));
 
   for (auto it = lines->begin(); it != lines->end(); ++it)
   {
@@ -189,8 +181,9 @@ void KxMapSimple::updateMapCategory(const char *)
 void KxMapSimple::setSourceFileName(const char *sourceName, const char *fileName,
                                     bool isInternalCall)
 {
+  std::unique_lock<KxMutex> guard(myMutex, std::defer_lock);
   if (!isInternalCall)
-    lock();
+    guard.lock();
   myMapId.setSourceName(sourceName);
   std::string name = fileName ? fileName : "";
   const std::string &base = myBaseDirectory;
@@ -219,8 +212,6 @@ void KxMapSimple::setSourceFileName(const char *sourceName, const char *fileName
     }
   }
   myMapId.setFileName(name.c_str());
-  if (!isInternalCall)
-    unlock();
 }
 
 void KxMapSimple::setQuiet(bool isQuiet)
@@ -229,7 +220,10 @@ void KxMapSimple::setQuiet(bool isQuiet)
   myIsQuietFile = isQuiet;
 }
 
-void KxMapSimple::mapChanged() { mapChanged(true, true); }
+void KxMapSimple::mapChanged()
+{
+  mapChanged(true, true);
+}
 
 void KxMapSimple::mapChanged(bool isPathPlanningChanged, bool isLocalizationChanged)
 {
@@ -244,8 +238,8 @@ void KxMapSimple::mapChanged(bool isPathPlanningChanged, bool isLocalizationChan
   bool supplementChanged = millis(supplementTime) != millis(myTimeMapSupplementChanged) ||
                            myMapSupplement->getChangeCount() != myLastSupplementChangeCount;
   // Every scan type counts, not only the one with the earliest time.
-  bool scansChanged = millis(scanTime) != millis(myTimeMapScanChanged) ||
-                      scansChangedSinceLastSeen(false);
+  bool scansChanged =
+      millis(scanTime) != millis(myTimeMapScanChanged) || scansChangedSinceLastSeen(false);
   if (!infoChanged && !objectsChanged && !supplementChanged && !scansChanged)
   {
     KxLog::log(KxLog::Verbose, "KxMapSimple::mapChanged(): Map was not changed");
@@ -254,15 +248,15 @@ void KxMapSimple::mapChanged(bool isPathPlanningChanged, bool isLocalizationChan
   {
     KxLog::LogLevel level = static_cast<KxLog::LogLevel>(getMapChangedLogLevel());
     KxLog::log(level,
-               "KxMapSimple::mapChanged() msecs-objects: %i, msecs-points: %i, msecs-mapInfo: %i msecs-supplement: %i",
+               "KxMapSimple::mapChanged() msecs-objects: %i, msecs-points: %i, msecs-mapInfo: %i "
+               "msecs-supplement: %i",
                objectsChanged ? 1 : 0, scansChanged ? 1 : 0, infoChanged ? 1 : 0,
                supplementChanged ? 1 : 0);
     if (infoChanged)
       updateMapCategory(nullptr);
     if (scansChanged)
       updateSummaryScan();
-    myMapChangedHelper->invokeMapChangedCallbacks(isPathPlanningChanged,
-                                                  isLocalizationChanged);
+    myMapChangedHelper->invokeMapChangedCallbacks(isPathPlanningChanged, isLocalizationChanged);
     KxLog::log(level, "KxMapSimple: Done calling mapChanged callbacks");
   }
   myTimeMapInfoChanged = infoTime;

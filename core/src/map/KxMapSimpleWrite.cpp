@@ -1,5 +1,5 @@
-// Writing map text: the line order, the file written through a temporary
-// file beside the target, and the checksum computed in the same pass.
+// Writing map text: the line order, the file saved in one step, and the
+// checksum computed in the same pass.
 
 #include "map/KxMapSimple.h"
 
@@ -9,56 +9,29 @@
 #include "map/KxMapObjects.h"
 #include "map/KxMapScan.h"
 #include "map/KxMapSupplement.h"
+#include "platform/KxAtomicFile.h"
 #include "KxMapText.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-// Writes each line to an open file and remembers the first failure.
+// Writes each line to the file being saved; the file remembers a failure.
 class FileSink : public KxFunctor1<const char *>
 {
 public:
-  explicit FileSink(FILE *file) : myFile(file), myErrno(0) {}
+  explicit FileSink(KxAtomicFile *file) : myFile(file) {}
   void invoke() override {}
   void invoke(const char *text) override
   {
-    if (text == nullptr || myErrno != 0)
-      return;
-    size_t len = strlen(text);
-    if (len != 0 && fwrite(text, 1, len, myFile) != len)
-      myErrno = errno != 0 ? errno : EIO;
+    if (text != nullptr)
+      myFile->write(text, strlen(text));
   }
-  int getErrno() const { return myErrno; }
 
 private:
-  FILE *myFile;
-  int myErrno;
+  KxAtomicFile *myFile;
 };
-
-int nextTempNumber()
-{
-  static KxMutex counterMutex;
-  static int counter = 0;
-  counterMutex.lock();
-  int number = ++counter;
-  counterMutex.unlock();
-  return number;
-}
-
-std::string directoryOf(const std::string &path)
-{
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos)
-    return std::string();
-  return path.substr(0, slash + 1);
-}
 
 // Calls fn(scan, type) for each scan type's scan, in the types' order.
 template <class ScanMap, class Fn>
@@ -68,7 +41,7 @@ void forEachScan(const std::list<std::string> &types, const ScanMap &scans, Fn f
   {
     auto it = scans.find(type);
     if (it != scans.end() && it->second != nullptr)
-      fn(it->second, type);
+      fn(it->second.get(), type);
   }
 }
 
@@ -85,14 +58,13 @@ void writeScanSummaries(KxFunctor1<const char *> *functor, const std::list<std::
       sources += " " + type;
     KxMapText::writeLine(functor, "%s%s", sources.c_str(), eol);
   }
-  forEachScan(types, scans, [&](KxMapScan *scan, const std::string &type) {
-    scan->writeSummaryToFunctor(functor, eol, type.c_str());
-  });
+  forEachScan(types, scans,
+              [&](KxMapScan *scan, const std::string &type)
+              { scan->writeSummaryToFunctor(functor, eol, type.c_str()); });
 }
 } // namespace
 
-void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor,
-                                 const char *endOfLineChars)
+void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
   KxMapText::writeLine(functor, "%s%s", getMapCategory(), eol);
@@ -106,17 +78,16 @@ void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor,
   for (const KxArgumentBuilder *line : myRemainderList)
     if (line != nullptr)
       KxMapText::writeLine(functor, "%s%s", line->getFullString(), eol);
-  forEachScan(myScanTypeList, myTypeToScanMap, [&](KxMapScan *scan, const std::string &) {
-    scan->writeLinesToFunctor(functor, eol);
-  });
-  forEachScan(myScanTypeList, myTypeToScanMap, [&](KxMapScan *scan, const std::string &) {
-    scan->writePointsToFunctor(functor, eol);
-  });
+  forEachScan(myScanTypeList, myTypeToScanMap,
+              [&](KxMapScan *scan, const std::string &)
+              { scan->writeLinesToFunctor(functor, eol); });
+  forEachScan(myScanTypeList, myTypeToScanMap,
+              [&](KxMapScan *scan, const std::string &)
+              { scan->writePointsToFunctor(functor, eol); });
 }
 
 void KxMapSimple::writeObjectsToFunctor(KxFunctor1<const char *> *functor,
-                                        const char *endOfLineChars,
-                                        bool isWriteAsOldestCategory,
+                                        const char *endOfLineChars, bool isWriteAsOldestCategory,
                                         const char *mapCategory)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
@@ -157,61 +128,56 @@ void KxMapSimple::writeObjectsToFunctor(KxFunctor1<const char *> *functor,
   myMapObjects->writeObjectListToFunctor(functor, eol);
 }
 
-bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall,
-                            unsigned char *digestBuffer, int digestBufferLength,
-                            int64_t fileTime)
+bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall, unsigned char *digestBuffer,
+                            int digestBufferLength, int64_t fileTime)
 {
   if (fileName == nullptr || fileName[0] == '\0')
   {
     KxLog::log(KxLog::Terse, "KxMap: Cannot open file '%s' for writing", "");
     return false;
   }
+  std::unique_lock<KxMutex> guard(myMutex, std::defer_lock);
   if (!isInternalCall)
-    lock();
+    guard.lock();
   updateMapCategory(nullptr);
-  invokeCallbackList(&myPreWriteCBList);
-
+  myPreWriteCBList.invoke();
   std::string realName;
   createRealFileName(realName, fileName);
-
-  // The temporary file is made exclusively in the target's own directory, so
-  // that the rename below replaces the target in one step.
-  std::string tempName;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+  bool saved = saveFile(fileName, realName);
+  if (saved)
   {
-    char name[64];
-    snprintf(name, sizeof(name), "KxMap.%d.%d", static_cast<int>(getpid()),
-             nextTempNumber());
-    tempName = directoryOf(realName) + name;
-    fd = open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST)
-      break;
-  }
-  FILE *file = nullptr;
-  if (fd >= 0)
-  {
-    KxLog::log(KxLog::Normal, "Writing map %s to temp file %s\n", fileName, tempName.c_str());
-    struct stat targetStat;
-    if (stat(realName.c_str(), &targetStat) == 0)
-      (void)fchmod(fd, targetStat.st_mode & 07777);
-    file = fdopen(fd, "wb");
-    if (file == nullptr)
+    if (fileTime != -1)
     {
-      close(fd);
-      unlink(tempName.c_str());
+      KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() setting time of %s", realName.c_str());
+      KxUtil::setFileTime(realName.c_str(), static_cast<int>(fileTime));
+    }
+    myFileName = fileName;
+    updateMapFileInfo(realName.c_str());
+    if (myChecksumCalculator != nullptr && digestBuffer != nullptr && digestBufferLength > 0)
+    {
+      memset(digestBuffer, 0, static_cast<size_t>(digestBufferLength));
+      memcpy(digestBuffer, myChecksumCalculator->getDigest(),
+             std::min<size_t>(16, static_cast<size_t>(digestBufferLength)));
     }
   }
-  if (file == nullptr)
+  myPostWriteCBList.invoke();
+  if (saved)
+    KxLog::log(KxLog::Normal, "Saved map file %s", fileName);
+  return saved;
+}
+
+bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
+{
+  KxAtomicFile file(realName);
+  if (!file.open())
   {
-    KxLog::log(KxLog::Terse, "KxMap: Cannot open file '%s' for writing", tempName.c_str());
-    invokeCallbackList(&myPostWriteCBList);
-    if (!isInternalCall)
-      unlock();
+    KxLog::log(KxLog::Terse, "KxMap: Cannot open file '%s' for writing (%s)", realName.c_str(),
+               file.getErrorText().c_str());
     return false;
   }
-
-  FileSink sink(file);
+  KxLog::log(KxLog::Normal, "Writing map %s to temp file %s\n", fileName,
+             file.getTempPath().c_str());
+  FileSink sink(&file);
   KxFunctor1<const char *> *target = &sink;
   if (myChecksumCalculator != nullptr)
   {
@@ -225,63 +191,13 @@ bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall,
   KxMapScan *defaultScan = getScan("");
   KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() took %i msecs to write map of %i points",
              started.elapsedMsec(), defaultScan ? defaultScan->getNumPoints() : 0);
-
-  int error = sink.getErrno();
-  const char *failedStep = "write";
-  if (error == 0 && fflush(file) != 0)
-  {
-    error = errno;
-    failedStep = "flush";
-  }
-  if (error == 0 && fsync(fileno(file)) != 0)
-  {
-    error = errno;
-    failedStep = "sync";
-  }
-  if (fclose(file) != 0 && error == 0)
-  {
-    error = errno;
-    failedStep = "close";
-  }
-  if (error == 0 && rename(tempName.c_str(), realName.c_str()) != 0)
-  {
-    error = errno;
-    failedStep = "rename";
-  }
-  if (error != 0)
-  {
-    char reason[4096];
-    snprintf(reason, sizeof(reason), "%s of %s to %s failed: %s", failedStep,
-             tempName.c_str(), realName.c_str(), strerror(error));
-    KxLog::log(KxLog::Terse, "Error saving map file %s.  Temp file cannot be moved. (%s)",
-               fileName, reason);
-    unlink(tempName.c_str());
-    if (myChecksumCalculator != nullptr)
-      myChecksumCalculator->setSecondFunctor(nullptr);
-    invokeCallbackList(&myPostWriteCBList);
-    if (!isInternalCall)
-      unlock();
-    return false;
-  }
-
-  if (fileTime != -1)
-  {
-    KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() setting time of %s", realName.c_str());
-    KxUtil::setFileTime(realName.c_str(), static_cast<int>(fileTime));
-  }
-  myFileName = fileName;
-  updateMapFileInfo(realName.c_str());
-  if (myChecksumCalculator != nullptr && digestBuffer != nullptr && digestBufferLength > 0)
-  {
-    memset(digestBuffer, 0, static_cast<size_t>(digestBufferLength));
-    memcpy(digestBuffer, myChecksumCalculator->getDigest(),
-           std::min<size_t>(16, static_cast<size_t>(digestBufferLength)));
-  }
   if (myChecksumCalculator != nullptr)
     myChecksumCalculator->setSecondFunctor(nullptr);
-  invokeCallbackList(&myPostWriteCBList);
-  KxLog::log(KxLog::Normal, "Saved map file %s", fileName);
-  if (!isInternalCall)
-    unlock();
+  if (!file.commit())
+  {
+    KxLog::log(KxLog::Terse, "Error saving map file %s.  Temp file cannot be moved. (%s)", fileName,
+               file.getErrorText().c_str());
+    return false;
+  }
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "base/KxLog.h"
@@ -46,8 +47,7 @@ bool isActiveState(int state)
 {
   return state == KxClientBase::STATE_OPENED_SOCKET ||
          state == KxClientBase::STATE_EXCHANGED_INTROS ||
-         state == KxClientBase::STATE_WAITING_LIST ||
-         state == KxClientBase::STATE_CONNECTED;
+         state == KxClientBase::STATE_WAITING_LIST || state == KxClientBase::STATE_CONNECTED;
 }
 
 /// Overwrites a secret before its memory is given back.
@@ -61,25 +61,17 @@ void wipe(std::string &secret)
 } // namespace
 
 KxClientBase::KxClientBase()
-    : myIntroFlags(0), myState(STATE_NO_CONNECTION), myUdpConfirmedFrom(false),
-      myUdpConfirmedTo(false), myTcpOnlyTo(false), myTcpOnlyFrom(false),
-      myIsRunningAsync(false), myDisconnectSoon(false),
-      myDisconnectSoonStarted(false), myStopRequested(false), myQuiet(false),
-      myDebugLogging(false), myVerboseLogLevel(KxLog::Verbose),
-      myConnectPhase(0), myTimeoutTime(10), myServerReportedUdpPort(0),
-      myUdpPort(0), myAuthKey(0), myIntroKey(0), myBackupTimeout(-1.0),
-      myReceivedDataList(false), myReceivedArgRetList(false),
-      myReceivedGroupAndFlagsList(false),
+    : myServerShutdownCBList("addServerShutdownCB: Invalid position"),
+      myDisconnectOnErrorCBList("addDisconnectOnErrorCB: Invalid position"),
+      myCycleCallbacks("addCycleCallback: Invalid position"),
       myProcessPacketCB(this, &KxClientBase::processPacket, nullptr, true),
-      myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp),
-      myRejected(0), myReceiveMaxPackets(0), myReceiveMaxMsec(0)
+      myProcessPacketUdpCB(this, &KxClientBase::processPacketUdp)
 {
   myDataMutex.setLogName("KxClientBase::myDataMutex");
   myMapsMutex.setLogName("KxClientBase::myMapsMutex");
-  myCallbackMutex.setLogName("KxClientBase::myCallbackMutex");
-  myCycleCallbackMutex.setLogName("KxClientBase::myCycleCallbackMutex");
-  std::memset(&myUdpSin, 0, sizeof(myUdpSin));
-  std::memset(myCommandKey, 0, sizeof(myCommandKey));
+  myServerShutdownCBList.setLogName("KxClientBase::myServerShutdownCBList");
+  myDisconnectOnErrorCBList.setLogName("KxClientBase::myDisconnectOnErrorCBList");
+  myCycleCallbacks.setLogName("KxClientBase::myCycleCallbacks");
   setRobotName("KxClientBase", false, 0);
   setThreadName("KxClientBase");
   myTcpSender.setSocket(&myTcpSocket);
@@ -109,8 +101,7 @@ KxClientBase::~KxClientBase()
   wipe(myPassword);
 }
 
-void KxClientBase::setRobotName(const char *name, bool debugLogging,
-                                int robotIndex)
+void KxClientBase::setRobotName(const char *name, bool debugLogging, int robotIndex)
 {
   myRobotName = name != nullptr ? name : "";
   myDebugLogging = debugLogging;
@@ -132,6 +123,9 @@ void KxClientBase::setRobotName(const char *name, bool debugLogging,
   myTcpSender.setDebugLogging(debugLogging);
   myTcpSender.setLoggingPrefix(myLogPrefix.c_str());
   myTcpReceiver.setLoggingPrefix(myLogPrefix.c_str());
+  myServerShutdownCBList.setLogPrefix(myLogPrefix);
+  myDisconnectOnErrorCBList.setLogPrefix(myLogPrefix);
+  myCycleCallbacks.setLogPrefix(myLogPrefix);
 }
 
 std::string KxClientBase::getHost()
@@ -141,19 +135,15 @@ std::string KxClientBase::getHost()
 
 void KxClientBase::enforceProtocolVersion(const char *protocolVersion, bool log)
 {
-  myDataMutex.lock();
-  myEnforceProtocolVersion = protocolVersion != nullptr ? protocolVersion : "";
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myEnforceProtocolVersion,
+              protocolVersion != nullptr ? protocolVersion : "");
   if (log)
-    KxLog::log(KxLog::Normal, "%sNew enforceProtocolVersionSet",
-               myLogPrefix.c_str());
+    KxLog::log(KxLog::Normal, "%sNew enforceProtocolVersionSet", myLogPrefix.c_str());
 }
 
 void KxClientBase::setConnectTimeoutTime(int seconds)
 {
-  myDataMutex.lock();
-  myTimeoutTime = seconds < 0 ? 0 : seconds;
-  myDataMutex.unlock();
+  writeLocked(myDataMutex, myTimeoutTime, seconds < 0 ? 0 : seconds);
 }
 
 int KxClientBase::getConnectTimeoutTime()
@@ -171,9 +161,8 @@ void KxClientBase::getCommandKey(unsigned char out[16])
 {
   if (out == nullptr)
     return;
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   std::memcpy(out, myCommandKey, sizeof(myCommandKey));
-  myDataMutex.unlock();
 }
 
 void KxClientBase::setTcpOnlyToServer()
@@ -217,8 +206,9 @@ void KxClientBase::setState(int state)
 
 void KxClientBase::resetConnection(bool lock)
 {
+  std::unique_lock<KxMutex> guard(myDataMutex, std::defer_lock);
   if (lock)
-    myDataMutex.lock();
+    guard.lock();
   setState(STATE_NO_CONNECTION);
   myServerReportedUdpPort = 0;
   myUdpConfirmedFrom = false;
@@ -230,39 +220,33 @@ void KxClientBase::resetConnection(bool lock)
   myIsRunningAsync = false;
   myDisconnectSoon = false;
   myDisconnectSoonStarted = false;
+  myDisconnectRequested = false;
   myStopRequested = false;
   myRejected = 0;
   myRejectedString.clear();
   clearDataList(lock);
-  if (lock)
-    myDataMutex.unlock();
 }
 
 void KxClientBase::clearDataList(bool lock)
 {
+  std::unique_lock<KxMutex> guard(myMapsMutex, std::defer_lock);
   if (lock)
-    myMapsMutex.lock();
+    guard.lock();
   for (auto &entry : myIntDataMap)
-  {
     if (lock)
       entry.second->clearFunctors();
-    delete entry.second;
-  }
   myIntDataMap.clear();
   myNameIntMap.clear();
   myReceivedDataList = false;
   myReceivedArgRetList = false;
   myReceivedGroupAndFlagsList = false;
-  if (lock)
-    myMapsMutex.unlock();
 }
 
-bool KxClientBase::blockingConnect(const char *host, int port, bool log,
-                                   const char *user, const char *password,
-                                   const char *openOnIP)
+bool KxClientBase::blockingConnect(const char *host, int port, bool log, const char *user,
+                                   const char *password, const char *openOnIP)
 {
-  if (startNonBlockingConnect(host, port, log, user, password, nullptr,
-                              openOnIP) != NON_BLOCKING_CONTINUE)
+  if (startNonBlockingConnect(host, port, log, user, password, nullptr, openOnIP) !=
+      NON_BLOCKING_CONTINUE)
     return false;
   int ret;
   while ((ret = getNonBlockingConnectState()) == NON_BLOCKING_CONTINUE)
@@ -270,54 +254,52 @@ bool KxClientBase::blockingConnect(const char *host, int port, bool log,
   return ret == NON_BLOCKING_CONNECTED;
 }
 
-int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
-                                          const char *user,
-                                          const char *password,
-                                          KxSocket *tcpSocket,
+int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log, const char *user,
+                                          const char *password, KxSocket *tcpSocket,
                                           const char *openOnIP)
 {
   const char *prefix = myLogPrefix.c_str();
   if (myDebugLogging)
     KxLog::log(KxLog::Normal, "%s0", prefix);
-  myDataMutex.lock();
-  if (myState == STATE_LOST_CONNECTION)
   {
-    KxLog::log(KxLog::Normal,
-               "%sTrying a connection on a client that'd lost connection.", prefix);
-    resetConnection(true);
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (myState == STATE_LOST_CONNECTION)
+    {
+      KxLog::log(KxLog::Normal, "%sTrying a connection on a client that'd lost connection.",
+                 prefix);
+      resetConnection(true);
+    }
   }
-  myDataMutex.unlock();
 
   int state = myState;
-  if (state != STATE_NO_CONNECTION && state != STATE_FAILED_CONNECTION &&
-      state != STATE_REJECTED)
+  if (state != STATE_NO_CONNECTION && state != STATE_FAILED_CONNECTION && state != STATE_REJECTED)
   {
     if (!isQuietLog())
-      KxLog::log(KxLog::Terse,
-                 "%sConnection already established or being connected.", prefix);
+      KxLog::log(KxLog::Terse, "%sConnection already established or being connected.", prefix);
     return NON_BLOCKING_FAILED;
   }
 
-  myDataMutex.lock();
-  resetConnection(true);
-  myStartedConnection.setToNow();
-  myHost = host != nullptr ? host : "";
-  myQuiet = !log;
-  myTcpReceiver.setQuiet(myQuiet);
-  myUser = user != nullptr ? user : "";
-  wipe(myPassword);
-  myPassword = password != nullptr ? password : "";
-  myDataMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    resetConnection(true);
+    myStartedConnection.setToNow();
+    myHost = host != nullptr ? host : "";
+    myQuiet = !log;
+    myTcpReceiver.setQuiet(myQuiet);
+    myUser = user != nullptr ? user : "";
+    wipe(myPassword);
+    myPassword = password != nullptr ? password : "";
+  }
 
   if (tcpSocket != nullptr)
   {
-    myDataMutex.lock();
+    std::lock_guard<KxMutex> guard(myDataMutex);
     myTcpSocket.transfer(tcpSocket);
     if (!myTcpSocket.getNonBlock())
       myTcpSocket.setNonBlock();
+    myTcpSocket.setNoDelay(true);
     openUdpSocket(openOnIP);
     setState(STATE_OPENED_SOCKET);
-    myDataMutex.unlock();
   }
   else
   {
@@ -326,7 +308,7 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
     loopOnce();
     if (myDebugLogging)
       KxLog::log(KxLog::Normal, "%s1.1", prefix);
-    myDataMutex.lock();
+    std::lock_guard<KxMutex> guard(myDataMutex);
     if (myDebugLogging)
       KxLog::log(KxLog::Normal, "%s1.2", prefix);
     if (!internalConnect(host, port, log, openOnIP))
@@ -336,12 +318,10 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log,
       myTcpSocket.close();
       myUdpSocket.close();
       setState(STATE_FAILED_CONNECTION);
-      myDataMutex.unlock();
       return NON_BLOCKING_FAILED;
     }
     if (myDebugLogging)
       KxLog::log(KxLog::Normal, "%s2", prefix);
-    myDataMutex.unlock();
   }
   myConnectPhase = 1;
   return NON_BLOCKING_CONTINUE;
@@ -351,14 +331,12 @@ bool KxClientBase::openUdpSocket(const char *openOnIP)
 {
   const char *prefix = myLogPrefix.c_str();
   bool ok = myUdpSocket.create(KxSocket::UDP) &&
-            myUdpSocket.bindFirstFreePort(UDP_START_PORT, openOnIP) &&
-            myUdpSocket.setNonBlock();
+            myUdpSocket.bindFirstFreePort(UDP_START_PORT, openOnIP) && myUdpSocket.setNonBlock();
   if (!ok)
   {
     myUdpSocket.setLinger(0);
     if (!isQuietLog())
-      KxLog::log(KxLog::Terse, "%sconnect: Failed to open udp socket, forcing TCP",
-                 prefix);
+      KxLog::log(KxLog::Terse, "%sconnect: Failed to open udp socket, forcing TCP", prefix);
     myTcpOnlyTo = true;
     myTcpOnlyFrom = true;
   }
@@ -369,8 +347,7 @@ bool KxClientBase::openUdpSocket(const char *openOnIP)
   return ok;
 }
 
-bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/,
-                                   const char *openOnIP)
+bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/, const char *openOnIP)
 {
   const char *prefix = myLogPrefix.c_str();
   if (myDebugLogging)
@@ -386,10 +363,12 @@ bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/,
     KxLog::log(KxLog::Normal, "%sb", prefix);
   if (!myTcpSocket.setNonBlock())
   {
-    KxLog::log(KxLog::Terse, "%sFailed to set TCP socket nonblock, could not connect",
-               prefix);
+    KxLog::log(KxLog::Terse, "%sFailed to set TCP socket nonblock, could not connect", prefix);
     return false;
   }
+  // Requests are small: each goes out at once, not after the peer's
+  // acknowledgement of the one before.
+  myTcpSocket.setNoDelay(true);
   if (myDebugLogging)
     KxLog::log(KxLog::Normal, "%sc", prefix);
   openUdpSocket(openOnIP);
@@ -411,7 +390,8 @@ int KxClientBase::getNonBlockingConnectState()
   const char *prefix = myLogPrefix.c_str();
   // Closes the attempt; a rejection or a lost connection stays visible to
   // the caller.
-  auto fail = [this](int state) {
+  auto fail = [this](int state)
+  {
     closeSockets();
     if (state != STATE_NO_CONNECTION)
       myState = state;
@@ -424,8 +404,7 @@ int KxClientBase::getNonBlockingConnectState()
       KxLog::log(KxLog::Normal, "%s5", prefix);
     loopOnce();
     int state = myState;
-    if (state == STATE_NO_CONNECTION || state == STATE_REJECTED ||
-        state == STATE_LOST_CONNECTION)
+    if (state == STATE_NO_CONNECTION || state == STATE_REJECTED || state == STATE_LOST_CONNECTION)
       return fail(state);
     if (state != STATE_CONNECTED)
     {
@@ -459,11 +438,14 @@ int KxClientBase::getNonBlockingConnectState()
         KxLog::log(KxLog::Normal, "%s9", prefix);
       return fail(myState);
     }
-    myDataMutex.lock();
-    bool from = myUdpConfirmedFrom || myTcpOnlyFrom;
-    bool to = myUdpConfirmedTo || myTcpOnlyTo;
-    int timeout = myTimeoutTime;
-    myDataMutex.unlock();
+    bool from, to;
+    int timeout;
+    {
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      from = myUdpConfirmedFrom || myTcpOnlyFrom;
+      to = myUdpConfirmedTo || myTcpOnlyTo;
+      timeout = myTimeoutTime;
+    }
     if (from && to)
     {
       if (myDebugLogging)
@@ -479,15 +461,13 @@ int KxClientBase::getNonBlockingConnectState()
         setTcpOnlyToServer();
         if (!isQuietLog())
           KxLog::log(KxLog::Normal,
-                     "%sDidn't get confirmation of UDP from server, switching to TCP.",
-                     prefix);
+                     "%sDidn't get confirmation of UDP from server, switching to TCP.", prefix);
       }
       if (!to)
       {
         writeLocked(myDataMutex, myTcpOnlyTo, true);
         if (!isQuietLog())
-          KxLog::log(KxLog::Normal,
-                     "%sDidn't get confirmation of UDP to server, switching to TCP.",
+          KxLog::log(KxLog::Normal, "%sDidn't get confirmation of UDP to server, switching to TCP.",
                      prefix);
       }
     }
@@ -495,14 +475,15 @@ int KxClientBase::getNonBlockingConnectState()
     {
       if (!isQuietLog())
         KxLog::log(KxLog::Terse, "%sConnection timed out (2).", prefix);
-      myDataMutex.lock();
-      KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-                 "%sTimeout %d startedMSecSince %d startedUdpWaitMSecSince %d "
-                 "udpFrom %d udpTo %d tcpOnlyFrom %d tcpOnlyTo %d",
-                 prefix, timeout, myStartedConnection.elapsedMsec(), udpWait,
-                 myUdpConfirmedFrom ? 1 : 0, myUdpConfirmedTo ? 1 : 0,
-                 myTcpOnlyFrom ? 1 : 0, myTcpOnlyTo ? 1 : 0);
-      myDataMutex.unlock();
+      {
+        std::lock_guard<KxMutex> guard(myDataMutex);
+        KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+                   "%sTimeout %d startedMSecSince %d startedUdpWaitMSecSince %d "
+                   "udpFrom %d udpTo %d tcpOnlyFrom %d tcpOnlyTo %d",
+                   prefix, timeout, myStartedConnection.elapsedMsec(), udpWait,
+                   myUdpConfirmedFrom ? 1 : 0, myUdpConfirmedTo ? 1 : 0, myTcpOnlyFrom ? 1 : 0,
+                   myTcpOnlyTo ? 1 : 0);
+      }
       setState(STATE_FAILED_CONNECTION);
     }
     if (myDebugLogging)
@@ -521,13 +502,13 @@ bool KxClientBase::setupPacket(KxNetPacket *packet)
   if (packet == nullptr)
     return false;
   int state = myState;
-  if (state == STATE_NO_CONNECTION || state == STATE_FAILED_CONNECTION ||
-      state == STATE_REJECTED || state == STATE_LOST_CONNECTION)
+  if (state == STATE_NO_CONNECTION || state == STATE_FAILED_CONNECTION || state == STATE_REJECTED ||
+      state == STATE_LOST_CONNECTION)
     return false;
   // The length on the wire, checksum included.
-  int wireLength = packet->getLength() +
-                   (packet->isFooterAdded() ? 0 : KxNetPacket::FOOTER_LENGTH);
-  auto bad = [&](int length) {
+  int wireLength = packet->getLength() + (packet->isFooterAdded() ? 0 : KxNetPacket::FOOTER_LENGTH);
+  auto bad = [&](int length)
+  {
     const char *name = getName(packet);
     KxLog::log(KxLog::Terse, "%s: setupPacket packet for command %s packet is bad at %d",
                myLogPrefix.c_str(), name ? name : "", length);
@@ -561,12 +542,15 @@ bool KxClientBase::sendPacketUdp(KxNetPacket *packet)
 
 bool KxClientBase::disconnect()
 {
-  bool ret = disconnectInternal();
-  KxUtil::sleepMilliseconds(10);
-  // Called from another thread, the connection's own cycle must have ended
-  // before the sockets close under it.
+  // A disconnect asked for is no lost connection: its callbacks stay quiet.
+  myDisconnectRequested = true;
+  // Called from another thread, the connection's own cycle ends first, so
+  // that it neither takes the peer's close for a lost connection nor uses
+  // the sockets as they close.
   if (myIsRunningAsync && KxThread::self() != this)
     stopAndJoin("disconnect");
+  bool ret = disconnectInternal();
+  KxUtil::sleepMilliseconds(10);
   closeSockets();
   return ret;
 }
@@ -582,7 +566,10 @@ bool KxClientBase::disconnectInternal()
   return ret;
 }
 
-void KxClientBase::disconnectSoon() { myDisconnectSoon = true; }
+void KxClientBase::disconnectSoon()
+{
+  myDisconnectSoon = true;
+}
 
 void KxClientBase::closeSockets()
 {
@@ -615,72 +602,56 @@ void *KxClientBase::runThread(void *)
   return nullptr;
 }
 
-void KxClientBase::runCallbacks(std::list<KxFunctor *> &list, KxMutex &mutex)
-{
-  mutex.lock();
-  std::list<KxFunctor *> copy = list;
-  for (KxFunctor *functor : copy)
-    if (functor != nullptr)
-      functor->invoke();
-  mutex.unlock();
-}
-
-void KxClientBase::addCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
-                               KxFunctor *functor, int position,
-                               const char *name)
-{
-  if (position != CB_POSITION_FIRST && position != CB_POSITION_LAST)
-  {
-    KxLog::log(KxLog::Terse, "%s%s: Invalid position", myLogPrefix.c_str(), name);
-    return;
-  }
-  mutex.lock();
-  if (position == CB_POSITION_FIRST)
-    list.push_front(functor);
-  else
-    list.push_back(functor);
-  mutex.unlock();
-}
-
-void KxClientBase::remCallback(std::list<KxFunctor *> &list, KxMutex &mutex,
-                               KxFunctor *functor)
-{
-  mutex.lock();
-  list.remove(functor);
-  mutex.unlock();
-}
-
 void KxClientBase::addServerShutdownCB(KxFunctor *functor, int position)
 {
-  addCallback(myServerShutdownCBList, myCallbackMutex, functor, position,
-              "addServerShutdownCB");
+  myServerShutdownCBList.add(functor, position);
 }
 
 void KxClientBase::remServerShutdownCB(KxFunctor *functor)
 {
-  remCallback(myServerShutdownCBList, myCallbackMutex, functor);
+  myServerShutdownCBList.remove(functor);
 }
 
 void KxClientBase::addDisconnectOnErrorCB(KxFunctor *functor, int position)
 {
-  addCallback(myDisconnectOnErrorCBList, myCallbackMutex, functor, position,
-              "addDisconnectOnErrorCB");
+  myDisconnectOnErrorCBList.add(functor, position);
 }
 
 void KxClientBase::remDisconnectOnErrorCB(KxFunctor *functor)
 {
-  remCallback(myDisconnectOnErrorCBList, myCallbackMutex, functor);
+  myDisconnectOnErrorCBList.remove(functor);
 }
 
 void KxClientBase::addCycleCallback(KxFunctor *functor)
 {
-  addCallback(myCycleCallbacks, myCycleCallbackMutex, functor, CB_POSITION_LAST,
-              "addCycleCallback");
+  myCycleCallbacks.add(functor, CB_POSITION_LAST);
 }
 
 void KxClientBase::remCycleCallback(KxFunctor *functor)
 {
-  remCallback(myCycleCallbacks, myCycleCallbackMutex, functor);
+  myCycleCallbacks.remove(functor);
+}
+
+void KxClientBase::connectionLost(bool logSteps)
+{
+  const char *prefix = myLogPrefix.c_str();
+  myTcpSocket.close();
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%sClosed TCP socket", prefix);
+  myUdpSocket.close();
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%sClosed UDP socket", prefix);
+  setState(STATE_LOST_CONNECTION);
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%sSwitched to lost connection state", prefix);
+  stopRunning();
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%sStopped running", prefix);
+  // The end of a connection the caller closed is not reported as a loss.
+  if (!myDisconnectRequested)
+    myDisconnectOnErrorCBList.invoke();
+  if (logSteps)
+    KxLog::log(KxLog::Normal, "%s Finished disconnect callbacks", prefix);
 }
 
 void KxClientBase::setReceiveBudget(int maxPackets, int maxMsec)
@@ -696,8 +667,8 @@ void KxClientBase::loopOnce()
   {
     if (myDisconnectSoon)
     {
-      KxLog::log(KxLog::Normal, "%sKxClientBase disconnecting soon, running async = %i",
-                 prefix, myIsRunningAsync ? 1 : 0);
+      KxLog::log(KxLog::Normal, "%sKxClientBase disconnecting soon, running async = %i", prefix,
+                 myIsRunningAsync ? 1 : 0);
       if (myIsRunningAsync)
       {
         disconnectInternal();
@@ -720,13 +691,8 @@ void KxClientBase::loopOnce()
     if (!myTcpReceiver.readData(myReceiveMaxPackets, myReceiveMaxMsec))
     {
       if (!isQuietLog())
-        KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't recv).",
-                   prefix);
-      myTcpSocket.close();
-      myUdpSocket.close();
-      setState(STATE_LOST_CONNECTION);
-      stopRunning();
-      runCallbacks(myDisconnectOnErrorCBList, myCallbackMutex);
+        KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't recv).", prefix);
+      connectionLost(false);
     }
     else if (isActiveState(myState))
     {
@@ -740,75 +706,85 @@ void KxClientBase::loopOnce()
     if (isActiveState(myState) && !myTcpSender.sendData())
     {
       KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).", prefix);
-      myTcpSocket.close();
-      KxLog::log(KxLog::Normal, "%sClosed TCP socket", prefix);
-      myUdpSocket.close();
-      KxLog::log(KxLog::Normal, "%sClosed UDP socket", prefix);
-      setState(STATE_LOST_CONNECTION);
-      KxLog::log(KxLog::Normal, "%sSwitched to lost connection state", prefix);
-      stopRunning();
-      KxLog::log(KxLog::Normal, "%sStopped running", prefix);
-      runCallbacks(myDisconnectOnErrorCBList, myCallbackMutex);
-      KxLog::log(KxLog::Normal, "%s Finished disconnect callbacks", prefix);
+      connectionLost(true);
     }
   }
-  runCallbacks(myCycleCallbacks, myCycleCallbackMutex);
+  myCycleCallbacks.invoke();
 }
 
 void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
 {
   if (packet == nullptr)
     return;
-  const char *prefix = myLogPrefix.c_str();
-  const KxLog::LogLevel detail = static_cast<KxLog::LogLevel>(myVerboseLogLevel);
-  myDataMutex.lock();
-  myLastPacketReceived.setToNow();
-  myDataMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    myLastPacketReceived.setToNow();
+  }
   const unsigned int command = packet->getCommand();
   if (myDebugLogging && command <= 255)
-    KxLog::log(KxLog::Normal, "%sGot command %d", prefix, command);
-  const int state = myState;
-
+    KxLog::log(KxLog::Normal, "%sGot command %d", myLogPrefix.c_str(), command);
   if (command == CMD_SHUTDOWN)
   {
-    if (!isQuietLog())
-      KxLog::log(KxLog::Normal, "%sServer shutting down and closed connection.",
-                 prefix);
-    stopRunning();
-    disconnect();
-    setState(STATE_LOST_CONNECTION);
-    runCallbacks(myServerShutdownCBList, myCallbackMutex);
+    processServerShutdown();
     return;
   }
-  if (state == STATE_OPENED_SOCKET && command == CMD_INTRODUCTION)
+  switch (myState)
   {
+  case STATE_OPENED_SOCKET:
+    processPacketOpenedSocket(packet);
+    break;
+  case STATE_EXCHANGED_INTROS:
+    processPacketExchangedIntros(packet);
+    break;
+  case STATE_WAITING_LIST:
+    processPacketWaitingList(packet);
+    break;
+  case STATE_CONNECTED:
+    processPacketConnected(packet, tcp);
+    break;
+  default:
+    processPacketNotConnected(packet);
+    break;
+  }
+}
+
+void KxClientBase::processServerShutdown()
+{
+  if (!isQuietLog())
+    KxLog::log(KxLog::Normal, "%sServer shutting down and closed connection.", myLogPrefix.c_str());
+  stopRunning();
+  disconnect();
+  setState(STATE_LOST_CONNECTION);
+  myServerShutdownCBList.invoke();
+}
+
+void KxClientBase::processPacketOpenedSocket(KxNetPacket *packet)
+{
+  if (packet->getCommand() == CMD_INTRODUCTION)
     handleLogin(packet);
-    return;
-  }
-  if (state == STATE_OPENED_SOCKET)
+  else if (!isQuietLog())
+    KxLog::log(KxLog::Terse,
+               "%sPacket other than introduction received when in STATE_OPENED_SOCKET",
+               myLogPrefix.c_str());
+}
+
+void KxClientBase::processPacketExchangedIntros(KxNetPacket *packet)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const unsigned int command = packet->getCommand();
+  if (command == CMD_CONNECTED)
   {
+    bool tcpOnly;
+    uint32_t key;
+    {
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      tcpOnly = myTcpOnlyTo && myTcpOnlyFrom;
+      key = myAuthKey;
+    }
     if (!isQuietLog())
       KxLog::log(KxLog::Terse,
-                 "%sPacket other than introduction received when in STATE_OPENED_SOCKET",
-                 prefix);
-    return;
-  }
-  if (command == CMD_INTRODUCTION)
-  {
-    if (!isQuietLog())
-      KxLog::log(KxLog::Terse,
-                 "%sIntroduction received when not in STATE_OPENED_SOCKET", prefix);
-    return;
-  }
-  if (state == STATE_EXCHANGED_INTROS && command == CMD_CONNECTED)
-  {
-    myDataMutex.lock();
-    bool tcpOnly = myTcpOnlyTo && myTcpOnlyFrom;
-    uint32_t key = myAuthKey;
-    myDataMutex.unlock();
-    if (!isQuietLog())
-      KxLog::log(KxLog::Terse, tcpOnly ? "%sClient now connected to server (tcp only)."
-                                       : "%sClient now connected to server.",
+                 tcpOnly ? "%sClient now connected to server (tcp only)."
+                         : "%sClient now connected to server.",
                  prefix);
     setState(STATE_WAITING_LIST);
     KxNetPacket intro;
@@ -817,11 +793,85 @@ void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
     sendPacketUdp(&intro);
     return;
   }
+  if (processPacketAfterLogin(packet, STATE_EXCHANGED_INTROS))
+    return;
+  KxLog::log(KxLog::Terse,
+             "%sIn STATE_EXCHANGE_INTROS and received something other than "
+             "connected or rejected (%d).",
+             prefix, command);
+}
+
+void KxClientBase::processPacketWaitingList(KxNetPacket *packet)
+{
+  // The first full list completes the connection.
+  if (packet->getCommand() == CMD_LIST)
+  {
+    setState(STATE_CONNECTED);
+    makeCommandKey();
+  }
+  processPacketNotConnected(packet);
+}
+
+void KxClientBase::processPacketConnected(KxNetPacket *packet, bool tcp)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const unsigned int command = packet->getCommand();
+  if (processPacketAfterLogin(packet, STATE_CONNECTED))
+    return;
+  if (command == CMD_UDP_INTRODUCTION && tcp)
+  {
+    KxLog::log(KxLog::Terse, "%sClient got udp introduction over tcp...", prefix);
+  }
+  else if (command == CMD_UDP_CONFIRMATION)
+  {
+    if (!isQuietLog())
+      KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+                 "%sClients udp connection to server confirmed.", prefix);
+    writeLocked(myDataMutex, myUdpConfirmedTo, true);
+  }
+  else if (command == CMD_TCP_ONLY)
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Normal, "%sClient told to only use tcp.", prefix);
+    writeLocked(myDataMutex, myTcpOnlyTo, true);
+  }
+  else
+  {
+    dispatch(packet);
+  }
+}
+
+void KxClientBase::processPacketNotConnected(KxNetPacket *packet)
+{
+  const unsigned int command = packet->getCommand();
+  if (processPacketAfterLogin(packet, myState))
+    return;
+  if (command == CMD_UDP_CONFIRMATION)
+    KxLog::log(KxLog::Terse, "KxClientBase: Udp Confirmation received when not in STATE_CONNECTED");
+  else if (command == CMD_UDP_INTRODUCTION)
+    KxLog::log(KxLog::Terse, "KxClientBase: Udp Introduction received over tcp... "
+                             "when not in STATE_CONNECTED");
+  else
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%sBogus packet of %u command %d long (probably after close)", myLogPrefix.c_str(),
+               command, packet->getLength());
+}
+
+bool KxClientBase::processPacketAfterLogin(KxNetPacket *packet, int state)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const unsigned int command = packet->getCommand();
+  if (command == CMD_INTRODUCTION)
+  {
+    if (!isQuietLog())
+      KxLog::log(KxLog::Terse, "%sIntroduction received when not in STATE_OPENED_SOCKET", prefix);
+    return true;
+  }
   if (command == CMD_CONNECTED)
   {
-    KxLog::log(KxLog::Terse,
-               "%sConnected packet received not during STATE_EXCHANGED_INTROS", prefix);
-    return;
+    KxLog::log(KxLog::Terse, "%sConnected packet received not during STATE_EXCHANGED_INTROS",
+               prefix);
+    return true;
   }
   if (command == CMD_REJECTED)
   {
@@ -829,73 +879,32 @@ void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
       KxLog::log(KxLog::Terse, "%sRejected packet received after connected", prefix);
     else
       handleRejected(packet);
-    return;
-  }
-  // The first full list completes the connection; every list is then read.
-  if (state == STATE_WAITING_LIST && command == CMD_LIST)
-  {
-    setState(STATE_CONNECTED);
-    myDataMutex.lock();
-    KxMD5::State md5;
-    KxMD5::init(&md5);
-    uint32_t words[4] = {myAuthKey, myIntroKey, static_cast<uint32_t>(std::rand()),
-                         KxUtil::clockMilliseconds()};
-    for (uint32_t word : words)
-    {
-      unsigned char bytes[4] = {static_cast<unsigned char>(word & 0xff),
-                                static_cast<unsigned char>((word >> 8) & 0xff),
-                                static_cast<unsigned char>((word >> 16) & 0xff),
-                                static_cast<unsigned char>((word >> 24) & 0xff)};
-      KxMD5::append(&md5, bytes, 4);
-    }
-    KxMD5::finish(&md5, myCommandKey);
-    myDataMutex.unlock();
+    return true;
   }
   if (command >= CMD_LIST && command <= CMD_LISTGROUPANDFLAGSSINGLE)
   {
-    myMapsMutex.lock();
     buildList(packet);
-    myMapsMutex.unlock();
-    return;
+    return true;
   }
-  if (state == STATE_CONNECTED)
+  return false;
+}
+
+void KxClientBase::makeCommandKey()
+{
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  KxMD5::State md5;
+  KxMD5::init(&md5);
+  uint32_t words[4] = {myAuthKey, myIntroKey, static_cast<uint32_t>(std::rand()),
+                       KxUtil::clockMilliseconds()};
+  for (uint32_t word : words)
   {
-    if (command == CMD_UDP_INTRODUCTION && tcp)
-    {
-      KxLog::log(KxLog::Terse, "%sClient got udp introduction over tcp...", prefix);
-    }
-    else if (command == CMD_UDP_CONFIRMATION)
-    {
-      if (!isQuietLog())
-        KxLog::log(detail, "%sClients udp connection to server confirmed.", prefix);
-      writeLocked(myDataMutex, myUdpConfirmedTo, true);
-    }
-    else if (command == CMD_TCP_ONLY)
-    {
-      if (!isQuietLog())
-        KxLog::log(KxLog::Normal, "%sClient told to only use tcp.", prefix);
-      writeLocked(myDataMutex, myTcpOnlyTo, true);
-    }
-    else
-    {
-      dispatch(packet);
-    }
-    return;
+    unsigned char bytes[4] = {static_cast<unsigned char>(word & 0xff),
+                              static_cast<unsigned char>((word >> 8) & 0xff),
+                              static_cast<unsigned char>((word >> 16) & 0xff),
+                              static_cast<unsigned char>((word >> 24) & 0xff)};
+    KxMD5::append(&md5, bytes, 4);
   }
-  if (state == STATE_EXCHANGED_INTROS)
-    KxLog::log(KxLog::Terse,
-               "%sIn STATE_EXCHANGE_INTROS and received something other than "
-               "connected or rejected (%d).",
-               prefix, command);
-  else if (command == CMD_UDP_CONFIRMATION)
-    KxLog::log(KxLog::Terse,
-               "KxClientBase: Udp Confirmation received when not in STATE_CONNECTED");
-  else if (command == CMD_UDP_INTRODUCTION)
-    KxLog::log(KxLog::Terse, "KxClientBase: Udp Introduction received over tcp... "
-                             "when not in STATE_CONNECTED");
-  else
-    KxLog::log(detail, "%sBogus packet of %u command %d long (probably after close)",
-               prefix, command, packet->getLength());
+  KxMD5::finish(&md5, myCommandKey);
 }
 
 void KxClientBase::handleLogin(KxNetPacket *packet)
@@ -906,7 +915,7 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
   char challenge[2048];
   char serverProtocol[256];
 
-  myDataMutex.lock();
+  std::unique_lock<KxMutex> guard(myDataMutex);
   packet->bufToStr(serverVersion, sizeof(serverVersion));
   uint16_t udpPort = packet->bufToUByte2();
   myAuthKey = packet->bufToUByte4();
@@ -918,8 +927,8 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
   if (!isQuietLog())
   {
     if (udpPort != 0)
-      KxLog::log(detail, "%sConnection to version %s with udp port %u", prefix,
-                 serverVersion, udpPort);
+      KxLog::log(detail, "%sConnection to version %s with udp port %u", prefix, serverVersion,
+                 udpPort);
     else
       KxLog::log(detail, "%sConnection to version %s", prefix, serverVersion);
   }
@@ -934,13 +943,10 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
       strcasecmp(myEnforceProtocolVersion.c_str(), serverProtocol) != 0)
   {
     myRejected = 3;
-    myRejectedString =
-        "Client rejecting server, since server protocol version does not match";
+    myRejectedString = "Client rejecting server, since server protocol version does not match";
     KxLog::log(KxLog::Normal,
-               "%sClient rejecting server, since server protocol version does not match",
-               prefix);
+               "%sClient rejecting server, since server protocol version does not match", prefix);
     setState(STATE_REJECTED);
-    myDataMutex.unlock();
     return;
   }
 
@@ -970,7 +976,7 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
   wipe(myPassword);
   myPassword = "%s";
   bool tcpOnlyFrom = myTcpOnlyFrom;
-  myDataMutex.unlock();
+  guard.unlock();
   if (tcpOnlyFrom)
   {
     KxNetPacket tcpOnly;
@@ -993,8 +999,8 @@ void KxClientBase::handleRejected(KxNetPacket *packet)
     switch (myRejected)
     {
     case 1:
-      KxLog::log(KxLog::Normal,
-                 "%sServer rejected connection because of bad user/password", prefix);
+      KxLog::log(KxLog::Normal, "%sServer rejected connection because of bad user/password",
+                 prefix);
       break;
     case 2:
       KxLog::log(KxLog::Normal,
@@ -1015,8 +1021,7 @@ void KxClientBase::handleRejected(KxNetPacket *packet)
                  prefix);
       break;
     default:
-      KxLog::log(KxLog::Normal,
-                 "%sServer rejected connection for unknown reason %d '%s'", prefix,
+      KxLog::log(KxLog::Normal, "%sServer rejected connection for unknown reason %d '%s'", prefix,
                  myRejected, str);
       break;
     }
@@ -1028,73 +1033,73 @@ void KxClientBase::processPacketUdp(KxNetPacket *packet, sockaddr_in *from)
 {
   if (packet == nullptr || from == nullptr)
     return;
-  const char *prefix = myLogPrefix.c_str();
-  myDataMutex.lock();
+  std::unique_lock<KxMutex> guard(myDataMutex);
   myLastPacketReceived.setToNow();
-  const unsigned int command = packet->getCommand();
-  const int state = myState;
-  if (command == CMD_UDP_INTRODUCTION)
+  // Only the server's own address is heard; a datagram from anywhere else,
+  // an introduction too, is refused.
+  const bool fromServer = from->sin_addr.s_addr == myUdpSin.sin_addr.s_addr;
+  if (fromServer && packet->getCommand() == CMD_UDP_INTRODUCTION)
   {
-    if (state == STATE_EXCHANGED_INTROS || state == STATE_WAITING_LIST ||
-        state == STATE_CONNECTED)
+    bool confirmed = acceptUdpIntroduction(packet, from);
+    guard.unlock();
+    if (confirmed)
     {
-      if (myUdpConfirmedFrom)
-      {
-        myDataMutex.unlock();
-        return;
-      }
-      uint32_t key = packet->bufToUByte4();
-      if (packet->isValid() && key == myIntroKey)
-      {
-        int port = ntohs(from->sin_port);
-        if (port != myServerReportedUdpPort)
-          KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-                     "%sPorts don't match, said from server %d and given was %d",
-                     prefix, myServerReportedUdpPort, port);
-        myUdpSin.sin_port = from->sin_port;
-        myUdpConfirmedFrom = true;
-        if (!isQuietLog())
-          KxLog::log(KxLog::Normal, "%sServer connected to us on udp port %d",
-                     prefix, port);
-        myDataMutex.unlock();
-        KxNetPacket confirm;
-        confirm.setCommand(CMD_UDP_CONFIRMATION);
-        sendPacketTcp(&confirm);
-        return;
-      }
-      KxLog::log(KxLog::Terse, "%sUdp introduction packet received with wrong introKey",
-                 prefix);
+      KxNetPacket confirm;
+      confirm.setCommand(CMD_UDP_CONFIRMATION);
+      sendPacketTcp(&confirm);
     }
-    else
-    {
-      KxLog::log(KxLog::Terse, "%sUdp introduction packet received while not connected",
-                 prefix);
-    }
-    myDataMutex.unlock();
     return;
   }
-  if (from->sin_addr.s_addr == myUdpSin.sin_addr.s_addr &&
-      from->sin_port == myUdpSin.sin_port)
+  if (fromServer && from->sin_port == myUdpSin.sin_port)
   {
-    myDataMutex.unlock();
+    guard.unlock();
     processPacket(packet, false);
     return;
   }
-  const unsigned char *b =
-      reinterpret_cast<const unsigned char *>(&from->sin_addr.s_addr);
-  KxLog::log(KxLog::Normal, "%sBogus UDP packet from %d.%d.%d.%d %d", prefix, b[0],
+  const unsigned char *b = reinterpret_cast<const unsigned char *>(&from->sin_addr.s_addr);
+  KxLog::log(KxLog::Normal, "%sBogus UDP packet from %d.%d.%d.%d %d", myLogPrefix.c_str(), b[0],
              b[1], b[2], b[3], ntohs(from->sin_port));
-  myDataMutex.unlock();
+}
+
+bool KxClientBase::acceptUdpIntroduction(KxNetPacket *packet, const sockaddr_in *from)
+{
+  const char *prefix = myLogPrefix.c_str();
+  const int state = myState;
+  if (state != STATE_EXCHANGED_INTROS && state != STATE_WAITING_LIST && state != STATE_CONNECTED)
+  {
+    KxLog::log(KxLog::Terse, "%sUdp introduction packet received while not connected", prefix);
+    return false;
+  }
+  if (myUdpConfirmedFrom)
+    return false;
+  uint32_t key = packet->bufToUByte4();
+  if (!packet->isValid() || key != myIntroKey)
+  {
+    KxLog::log(KxLog::Terse, "%sUdp introduction packet received with wrong introKey", prefix);
+    return false;
+  }
+  int port = ntohs(from->sin_port);
+  if (port != myServerReportedUdpPort)
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
+               "%sPorts don't match, said from server %d and given was %d", prefix,
+               myServerReportedUdpPort, port);
+  myUdpSin.sin_port = from->sin_port;
+  myUdpConfirmedFrom = true;
+  if (!isQuietLog())
+    KxLog::log(KxLog::Normal, "%sServer connected to us on udp port %d", prefix, port);
+  return true;
 }
 
 unsigned int KxClientBase::findCommandFromName(const char *name)
 {
   if (name == nullptr)
     return 0;
-  myMapsMutex.lock();
-  auto it = myNameIntMap.find(name);
-  unsigned int command = it != myNameIntMap.end() ? it->second : 0;
-  myMapsMutex.unlock();
+  unsigned int command = 0;
+  {
+    std::lock_guard<KxMutex> guard(myMapsMutex);
+    auto it = myNameIntMap.find(name);
+    command = it != myNameIntMap.end() ? it->second : 0;
+  }
   if (command == 0)
     KxLog::log(KxLog::Normal, "%sFinding command for \"%s\" but no data with that name exists",
                myLogPrefix.c_str(), name);
@@ -1103,13 +1108,11 @@ unsigned int KxClientBase::findCommandFromName(const char *name)
 
 const char *KxClientBase::getName(unsigned int command, bool internalCall)
 {
+  std::unique_lock<KxMutex> guard(myMapsMutex, std::defer_lock);
   if (!internalCall)
-    myMapsMutex.lock();
+    guard.lock();
   auto it = myIntDataMap.find(command);
-  const char *name = it != myIntDataMap.end() ? it->second->getName() : nullptr;
-  if (!internalCall)
-    myMapsMutex.unlock();
-  return name;
+  return it != myIntDataMap.end() ? it->second->getName() : nullptr;
 }
 
 const char *KxClientBase::getName(const KxNetPacket *packet, bool internalCall)
@@ -1121,37 +1124,30 @@ const char *KxClientBase::getName(const KxNetPacket *packet, bool internalCall)
 
 KxClientData *KxClientBase::findData(const char *name, bool *nameKnown)
 {
-  myMapsMutex.lock();
+  std::lock_guard<KxMutex> guard(myMapsMutex);
   auto nameIt = myNameIntMap.find(name);
   *nameKnown = nameIt != myNameIntMap.end();
-  KxClientData *data = nullptr;
-  if (*nameKnown)
-  {
-    auto dataIt = myIntDataMap.find(nameIt->second);
-    data = dataIt != myIntDataMap.end() ? dataIt->second : nullptr;
-  }
-  myMapsMutex.unlock();
-  return data;
+  if (!*nameKnown)
+    return nullptr;
+  auto dataIt = myIntDataMap.find(nameIt->second);
+  return dataIt != myIntDataMap.end() ? dataIt->second.get() : nullptr;
 }
 
 bool KxClientBase::dataExists(const char *name)
 {
   if (name == nullptr)
     return false;
-  myMapsMutex.lock();
-  bool exists = myNameIntMap.find(name) != myNameIntMap.end();
-  myMapsMutex.unlock();
-  return exists;
+  std::lock_guard<KxMutex> guard(myMapsMutex);
+  return myNameIntMap.find(name) != myNameIntMap.end();
 }
 
 void KxClientBase::forEachData(KxFunctor1<KxClientData *> *functor)
 {
   if (functor == nullptr)
     return;
-  myMapsMutex.lock();
+  std::lock_guard<KxMutex> guard(myMapsMutex);
   for (auto &entry : myIntDataMap)
-    functor->invoke(entry.second);
-  myMapsMutex.unlock();
+    functor->invoke(entry.second.get());
 }
 
 void KxClientBase::buildList(KxNetPacket *packet)
@@ -1166,17 +1162,19 @@ void KxClientBase::buildList(KxNetPacket *packet)
   char group[512];
   char flags[512];
 
-  auto ownName = [&]() {
+  auto ownName = [&]()
+  {
     const char *own = getName(command, true);
     return own ? own : "";
   };
-  auto truncated = [&](int index, int count) {
+  auto truncated = [&](int index, int count)
+  {
     KxLog::log(KxLog::Normal,
-               "%sbuildList: packet %d ends after %d of its %d entries, rest dropped",
-               prefix, command, index, count);
+               "%sbuildList: packet %d ends after %d of its %d entries, rest dropped", prefix,
+               command, index, count);
   };
 
-  myMapsMutex.lock();
+  std::lock_guard<KxMutex> guard(myMapsMutex);
   if (command == CMD_LIST || command == CMD_LISTSINGLE)
   {
     int count = 1;
@@ -1195,28 +1193,16 @@ void KxClientBase::buildList(KxNetPacket *packet)
         truncated(i, count);
         break;
       }
-      KxLog::log(detail, "%sNew entry number %d for data %s with description %s",
-                 prefix, dataCommand, name, description);
-      KxClientData *data = new KxClientData(name, description, dataCommand);
+      KxLog::log(detail, "%sNew entry number %d for data %s with description %s", prefix,
+                 dataCommand, name, description);
       myNameIntMap[name] = dataCommand;
-      auto it = myIntDataMap.find(dataCommand);
-      if (it != myIntDataMap.end())
-      {
-        delete it->second;
-        it->second = data;
-      }
-      else
-      {
-        myIntDataMap[dataCommand] = data;
-      }
+      myIntDataMap[dataCommand].reset(new KxClientData(name, description, dataCommand));
     }
   }
   else if (command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE ||
-           command == CMD_LISTGROUPANDFLAGS ||
-           command == CMD_LISTGROUPANDFLAGSSINGLE)
+           command == CMD_LISTGROUPANDFLAGS || command == CMD_LISTGROUPANDFLAGSSINGLE)
   {
-    const bool argRet =
-        command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE;
+    const bool argRet = command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE;
     int count = 1;
     if (command == CMD_LISTARGRET)
     {
@@ -1239,8 +1225,7 @@ void KxClientBase::buildList(KxNetPacket *packet)
       auto it = myIntDataMap.find(dataCommand);
       if (it == myIntDataMap.end())
       {
-        KxLog::log(KxLog::Normal, "%sbuildList: Unknown command %s %d", prefix,
-                   ownName(), command);
+        KxLog::log(KxLog::Normal, "%sbuildList: Unknown command %s %d", prefix, ownName(), command);
         break;
       }
       if (argRet)
@@ -1271,28 +1256,28 @@ void KxClientBase::buildList(KxNetPacket *packet)
   }
   else
   {
-    KxLog::log(KxLog::Terse, "%sbuildList: Unhandled packet type %s %d", prefix,
-               ownName(), command);
+    KxLog::log(KxLog::Terse, "%sbuildList: Unhandled packet type %s %d", prefix, ownName(),
+               command);
   }
-  myMapsMutex.unlock();
 }
 
 void KxClientBase::dispatch(KxNetPacket *packet)
 {
   const char *prefix = myLogPrefix.c_str();
   const unsigned int command = packet->getCommand();
-  myMapsMutex.lock();
-  auto it = myIntDataMap.find(command);
-  KxClientData *data = it != myIntDataMap.end() ? it->second : nullptr;
-  myMapsMutex.unlock();
+  KxClientData *data = nullptr;
+  {
+    std::lock_guard<KxMutex> guard(myMapsMutex);
+    auto it = myIntDataMap.find(command);
+    data = it != myIntDataMap.end() ? it->second.get() : nullptr;
+  }
   if (data == nullptr)
   {
-    KxLog::log(KxLog::Terse, "%sGot packet for %d which doesn't exist, packet was %d long",
-               prefix, command, packet->getLength());
+    KxLog::log(KxLog::Terse, "%sGot packet for %d which doesn't exist, packet was %d long", prefix,
+               command, packet->getLength());
     packet->log();
     std::string bytes;
-    const unsigned char *buf =
-        reinterpret_cast<const unsigned char *>(packet->getBuf());
+    const unsigned char *buf = reinterpret_cast<const unsigned char *>(packet->getBuf());
     char one[8];
     for (int i = 0; i < packet->getLength(); i++)
     {
@@ -1303,18 +1288,17 @@ void KxClientBase::dispatch(KxNetPacket *packet)
     KxLog::log(KxLog::Terse, "%sNull client data for command %d", prefix, command);
     return;
   }
-  data->getMutex().lock();
+  std::lock_guard<KxMutex> guard(data->getMutex());
   std::list<KxFunctor1<KxNetPacket *> *> functors = data->getFunctorList();
   if (functors.empty())
-    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%sNo functor to handle command %d", prefix, command);
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sNo functor to handle command %d",
+               prefix, command);
   for (KxFunctor1<KxNetPacket *> *functor : functors)
   {
     packet->resetRead();
     if (functor != nullptr)
       functor->invoke(packet);
   }
-  data->getMutex().unlock();
 }
 
 bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *functor)
@@ -1329,23 +1313,22 @@ bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
   KxClientData *data = findData(name, &known);
   if (!known)
   {
-    KxLog::log(KxLog::Normal, "%saddHandler: There is no data by the name \"%s\" to handle",
-               prefix, name);
+    KxLog::log(KxLog::Normal, "%saddHandler: There is no data by the name \"%s\" to handle", prefix,
+               name);
     return false;
   }
   if (data == nullptr)
   {
-    KxLog::log(KxLog::Normal, "%saddHandler: There was no clientData for data \"%s\"",
-               prefix, name);
+    KxLog::log(KxLog::Normal, "%saddHandler: There was no clientData for data \"%s\"", prefix,
+               name);
     return false;
   }
-  data->getMutex().lock();
+  std::lock_guard<KxMutex> guard(data->getMutex());
   if (data->hasFunctors())
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%saddHandler: There is already a functor for data \"%s\", adding anyways",
-               prefix, name);
+               "%saddHandler: There is already a functor for data \"%s\", adding anyways", prefix,
+               name);
   data->addFunctor(functor);
-  data->getMutex().unlock();
   return true;
 }
 
@@ -1363,8 +1346,8 @@ bool KxClientBase::remHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
   }
   if (data == nullptr)
   {
-    KxLog::log(KxLog::Normal, "%sremHandler: There was no client data for data \"%s\"",
-               prefix, name);
+    KxLog::log(KxLog::Normal, "%sremHandler: There was no client data for data \"%s\"", prefix,
+               name);
     return false;
   }
   data->remFunctor(functor);
@@ -1380,13 +1363,12 @@ bool KxClientBase::request(const char *name, int mSec, KxNetPacket *packet)
                myLogPrefix.c_str(), name ? name : "");
     return false;
   }
-  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-             "%sRequesting data for \"%s\"", myLogPrefix.c_str(), name);
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sRequesting data for \"%s\"",
+             myLogPrefix.c_str(), name);
   return requestByCommand(command, mSec, packet);
 }
 
-bool KxClientBase::requestByCommand(unsigned int command, int mSec,
-                                    KxNetPacket *packet)
+bool KxClientBase::requestByCommand(unsigned int command, int mSec, KxNetPacket *packet)
 {
   KxNetPacket sending;
   sending.setCommand(REQ_REQUEST);
@@ -1394,8 +1376,7 @@ bool KxClientBase::requestByCommand(unsigned int command, int mSec,
   sending.byte4ToBuf(mSec);
   if (packet != nullptr)
   {
-    int end = packet->getLength() -
-              (packet->isFooterAdded() ? KxNetPacket::FOOTER_LENGTH : 0);
+    int end = packet->getLength() - (packet->isFooterAdded() ? KxNetPacket::FOOTER_LENGTH : 0);
     int start = packet->getHeaderLength();
     if (end > start)
       sending.dataToBuf(packet->getBuf() + start, end - start);
@@ -1408,9 +1389,8 @@ bool KxClientBase::requestByCommand(unsigned int command, int mSec,
 bool KxClientBase::requestOnce(const char *name, KxNetPacket *packet, bool quiet)
 {
   if (!quiet)
-    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%sRequesting data once for \"%s\"", myLogPrefix.c_str(),
-               name ? name : "");
+    KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sRequesting data once for \"%s\"",
+               myLogPrefix.c_str(), name ? name : "");
   unsigned int command = findCommandFromName(name);
   if (command == 0)
     return false;
@@ -1433,8 +1413,7 @@ bool KxClientBase::requestOnceUdp(const char *name, KxNetPacket *packet, bool qu
 {
   if (!quiet)
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-               "%sRequesting data once (UDP) for \"%s\"", myLogPrefix.c_str(),
-               name ? name : "");
+               "%sRequesting data once (UDP) for \"%s\"", myLogPrefix.c_str(), name ? name : "");
   unsigned int command = findCommandFromName(name);
   if (command == 0)
     return false;
@@ -1459,8 +1438,8 @@ bool KxClientBase::requestOnceWithString(const char *name, const char *str)
                myLogPrefix.c_str(), name ? name : "");
     return false;
   }
-  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-             "%sRequesting data once for \"%s\"", myLogPrefix.c_str(), name);
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sRequesting data once for \"%s\"",
+             myLogPrefix.c_str(), name);
   KxNetPacket packet;
   packet.strToBuf(str);
   packet.setCommand(static_cast<uint16_t>(findCommandFromName(name)));
@@ -1469,9 +1448,8 @@ bool KxClientBase::requestOnceWithString(const char *name, const char *str)
 
 bool KxClientBase::requestStop(const char *name)
 {
-  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
-             "%sRequesting stop data for \"%s\"", myLogPrefix.c_str(),
-             name ? name : "");
+  KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sRequesting stop data for \"%s\"",
+             myLogPrefix.c_str(), name ? name : "");
   unsigned int command = findCommandFromName(name);
   // A name the server does not list is refused, as for requestOnce.
   if (command == 0)

@@ -9,13 +9,13 @@ using KxNetSupport::readLocked;
 using KxNetSupport::writeLocked;
 
 KxClientDeleteFileOnServer::KxClientDeleteFileOnServer(KxClientBase *client)
-    : myClient(client), myIsWaitingForReturn(false),
-      myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
+    : myClient(client), myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
+      myCallbacks("KxClientDeleteFileOnServer::addUpdateCallback: Invalid position."),
       myFileDeletedCB(this, &KxClientDeleteFileOnServer::handleFileDeleted),
       myCycleCB(this, &KxClientDeleteFileOnServer::checkTimeout)
 {
   myDataMutex.setLogName("KxClientDeleteFileOnServer::myDataMutex");
-  myCallbackMutex.setLogName("KxClientDeleteFileOnServer::myCallbackMutex");
+  myCallbacks.setLogName("KxClientDeleteFileOnServer::myCallbackMutex");
   if (myClient != nullptr)
   {
     myClient->addHandler("deleteFile", &myFileDeletedCB);
@@ -40,37 +40,35 @@ void KxClientDeleteFileOnServer::setTimeoutMsec(int msec)
 bool KxClientDeleteFileOnServer::deleteFileFromDirectory(const char *directory,
                                                          const char *fileName)
 {
-  myDataMutex.lock();
-  if (fileName == nullptr || fileName[0] == '\0')
+  std::string path;
   {
-    KxLog::log(KxLog::Terse, "KxClientDeleteFileOnServer: NULL or empty fileName ('%s')",
-               fileName != nullptr ? fileName : "NULL");
-    myDataMutex.unlock();
-    return false;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (fileName == nullptr || fileName[0] == '\0')
+    {
+      KxLog::log(KxLog::Terse, "KxClientDeleteFileOnServer: NULL or empty fileName ('%s')",
+                 fileName != nullptr ? fileName : "NULL");
+      return false;
+    }
+    if (myClient == nullptr || !myClient->dataExists("deleteFile"))
+    {
+      KxLog::log(KxLog::Normal, "KxClientDeleteFileOnServer::deleteFileFromDirectory: Tried "
+                                "to delete file but the server doesn't support it.");
+      return false;
+    }
+    if (myIsWaitingForReturn)
+    {
+      KxLog::log(KxLog::Terse,
+                 "KxClientDeleteFileOnServer: already busy deleting a file '%s' cannot delete '%s'",
+                 myFileName.c_str(), fileName);
+      return false;
+    }
+    myDirectory = directory != nullptr ? directory : "";
+    myFileName = fileName;
+    myFileWithPath = KxClientFile::buildServerPath(directory, fileName);
+    myIsWaitingForReturn = true;
+    myRequested.setToNow();
+    path = myFileWithPath;
   }
-  if (myClient == nullptr || !myClient->dataExists("deleteFile"))
-  {
-    KxLog::log(KxLog::Normal, "KxClientDeleteFileOnServer::deleteFileFromDirectory: Tried "
-                              "to delete file but the server doesn't support it.");
-    myDataMutex.unlock();
-    return false;
-  }
-  if (myIsWaitingForReturn)
-  {
-    KxLog::log(KxLog::Terse,
-               "KxClientDeleteFileOnServer: already busy deleting a file '%s' cannot delete '%s'",
-               myFileName.c_str(), fileName);
-    myDataMutex.unlock();
-    return false;
-  }
-  myDirectory = directory != nullptr ? directory : "";
-  myFileName = fileName;
-  myFileWithPath = KxClientFile::buildServerPath(directory, fileName);
-  myIsWaitingForReturn = true;
-  myRequested.setToNow();
-  std::string path = myFileWithPath;
-  myDataMutex.unlock();
-
   KxNetPacket packet;
   packet.strToBuf(path.c_str());
   myClient->requestOnce("deleteFile", &packet);
@@ -90,42 +88,38 @@ bool KxClientDeleteFileOnServer::isWaitingForFile()
 
 void KxClientDeleteFileOnServer::addUpdateCallback(KxFunctor1<int> *functor, int position)
 {
-  KxClientFile::addCallback(myCallbacks, myCallbackMutex, functor, position,
-                            "KxClientDeleteFileOnServer::addUpdateCallback: Invalid position.");
+  myCallbacks.add(functor, position);
 }
 
 void KxClientDeleteFileOnServer::remUpdateCallback(KxFunctor1<int> *functor)
 {
-  KxClientFile::remCallback(myCallbacks, myCallbackMutex, functor);
+  myCallbacks.removeOne(functor);
 }
 
 void KxClientDeleteFileOnServer::handleFileDeleted(KxNetPacket *packet)
 {
-  myDataMutex.lock();
-  if (!myIsWaitingForReturn)
+  uint16_t ret = 0;
   {
-    myDataMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsWaitingForReturn)
+      return;
+    ret = packet->bufToUByte2();
+    char fileName[2048];
+    packet->bufToStr(fileName, sizeof(fileName));
+    myIsWaitingForReturn = false;
   }
-  uint16_t ret = packet->bufToUByte2();
-  char fileName[2048];
-  packet->bufToStr(fileName, sizeof(fileName));
-  myIsWaitingForReturn = false;
-  myDataMutex.unlock();
-  KxClientFile::report(myCallbacks, myCallbackMutex, ret);
+  myCallbacks.invoke(static_cast<int>(ret));
 }
 
 void KxClientDeleteFileOnServer::checkTimeout()
 {
-  myDataMutex.lock();
-  if (!myIsWaitingForReturn || myRequested.elapsedMsec() < myTimeoutMsec)
   {
-    myDataMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsWaitingForReturn || myRequested.elapsedMsec() < myTimeoutMsec)
+      return;
+    myIsWaitingForReturn = false;
+    KxLog::log(KxLog::Normal, "KxClientDeleteFileOnServer: No reply for delete of %s, giving up",
+               myFileWithPath.c_str());
   }
-  myIsWaitingForReturn = false;
-  KxLog::log(KxLog::Normal, "KxClientDeleteFileOnServer: No reply for delete of %s, giving up",
-             myFileWithPath.c_str());
-  myDataMutex.unlock();
-  KxClientFile::report(myCallbacks, myCallbackMutex, TIMED_OUT);
+  myCallbacks.invoke(static_cast<int>(TIMED_OUT));
 }

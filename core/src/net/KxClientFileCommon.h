@@ -3,12 +3,8 @@
 
 // Helpers shared by the robot file clients (not a public header).
 
-#include <list>
 #include <string>
 
-#include "base/KxFunctor.h"
-#include "base/KxLog.h"
-#include "base/KxMutex.h"
 #include "net/KxNetPacket.h"
 #include "KxNetSupport.h"
 
@@ -33,46 +29,6 @@ inline std::string buildServerPath(const char *directory, const char *fileName)
 
 using KxNetSupport::remaining;
 
-inline bool addCallback(std::list<KxFunctor1<int> *> &list, KxMutex &mutex,
-                        KxFunctor1<int> *functor, int position, const char *errorText)
-{
-  if (position != 1 && position != 2)
-  {
-    KxLog::log(KxLog::Terse, "%s", errorText);
-    return false;
-  }
-  mutex.lock();
-  if (position == 1)
-    list.push_front(functor);
-  else
-    list.push_back(functor);
-  mutex.unlock();
-  return true;
-}
-
-inline void remCallback(std::list<KxFunctor1<int> *> &list, KxMutex &mutex,
-                        KxFunctor1<int> *functor)
-{
-  mutex.lock();
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (*it == functor)
-    {
-      list.erase(it);
-      break;
-    }
-  mutex.unlock();
-}
-
-/// Calls every callback with the code under the callback lock only.
-inline void report(std::list<KxFunctor1<int> *> &list, KxMutex &mutex, int code)
-{
-  mutex.lock();
-  std::list<KxFunctor1<int> *> copy = list;
-  for (KxFunctor1<int> *functor : copy)
-    if (functor != nullptr)
-      functor->invoke(code);
-  mutex.unlock();
-}
 } // namespace KxClientFile
 
 #endif

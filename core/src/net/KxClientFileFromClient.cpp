@@ -22,14 +22,13 @@ const char *const PUT_NAMES[] = {"putFile", "putFileInterleaved", "putFileWithTi
 }
 
 KxClientFileFromClient::KxClientFileFromClient(KxClientBase *client)
-    : myClient(client), myIsWaitingForFile(false), myIsSending(false), myInterleaved(false),
-      myIsSetTimestamp(false), myReadyForNextPacket(false),
-      myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
+    : myClient(client), myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
+      myCallbacks("KxClientFileFromClient::addUpdateCallback: Invalid position."),
       myPutFileCB(this, &KxClientFileFromClient::handlePutFile),
       myCycleCB(this, &KxClientFileFromClient::checkTimeout)
 {
   myDataMutex.setLogName("KxClientFileFromClient::myDataMutex");
-  myCallbackMutex.setLogName("KxClientFileFromClient::myCallbackMutex");
+  myCallbacks.setLogName("KxClientFileFromClient::myCallbackMutex");
   if (myClient != nullptr)
   {
     for (const char *name : PUT_NAMES)
@@ -75,13 +74,12 @@ bool KxClientFileFromClient::isWaitingForFile()
 
 void KxClientFileFromClient::addUpdateCallback(KxFunctor1<int> *functor, int position)
 {
-  KxClientFile::addCallback(myCallbacks, myCallbackMutex, functor, position,
-                            "KxClientFileFromClient::addUpdateCallback: Invalid position.");
+  myCallbacks.add(functor, position);
 }
 
 void KxClientFileFromClient::remUpdateCallback(KxFunctor1<int> *functor)
 {
-  KxClientFile::remCallback(myCallbacks, myCallbackMutex, functor);
+  myCallbacks.removeOne(functor);
 }
 
 void KxClientFileFromClient::sendControl(const std::string &requestName, uint16_t code,
@@ -95,25 +93,25 @@ void KxClientFileFromClient::sendControl(const std::string &requestName, uint16_
 
 void KxClientFileFromClient::cancelPut()
 {
-  myDataMutex.lock();
-  if (!myIsWaitingForFile)
+  std::string name;
+  std::string path;
   {
-    myDataMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsWaitingForFile)
+      return;
+    myIsWaitingForFile = false;
+    name = myCommandName;
+    path = myFileWithPath;
   }
-  myIsWaitingForFile = false;
-  std::string name = myCommandName;
-  std::string path = myFileWithPath;
-  myDataMutex.unlock();
   KxLog::log(KxLog::Normal, "KxClientFileFromClient: Cancelling put of %s", path.c_str());
   sendControl(name, 3, path);
 }
 
-bool KxClientFileFromClient::putFileToDirectory(const char *directory, const char *fileName,
-                                                const char *clientFileName, int speedMode,
-                                                bool isSetTimestamp)
+FILE *KxClientFileFromClient::claimPut(const char *directory, const char *fileName,
+                                       const char *clientFileName, int speedMode,
+                                       bool isSetTimestamp)
 {
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   if (fileName == nullptr || fileName[0] == '\0' || clientFileName == nullptr ||
       clientFileName[0] == '\0')
   {
@@ -121,16 +119,14 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
                "KxClientFileFromClient: NULL or empty fileName ('%s') or clientFileName ('%s')",
                fileName != nullptr ? fileName : "NULL",
                clientFileName != nullptr ? clientFileName : "NULL");
-    myDataMutex.unlock();
-    return false;
+    return nullptr;
   }
   if (myIsWaitingForFile)
   {
     KxLog::log(KxLog::Terse,
                "KxClientFileFromClient: already busy uploading a file '%s' cannot upload '%s'",
                myFileName.c_str(), fileName);
-    myDataMutex.unlock();
-    return false;
+    return nullptr;
   }
   struct Candidate
   {
@@ -156,8 +152,7 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
     KxLog::log(KxLog::Normal,
                "KxClientFileFromClient::putFileToDirectory: Tried to put file but the server "
                "doesn't support it (or doesn't support it at the speed requested).");
-    myDataMutex.unlock();
-    return false;
+    return nullptr;
   }
   myCommandName = chosen->name;
   myInterleaved = chosen->interleaved;
@@ -168,23 +163,37 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
   myFileName = fileName;
   myClientFileName = clientFileName;
   myFileWithPath = KxClientFile::buildServerPath(directory, fileName);
-  myIsWaitingForFile = true;
   FILE *file = KxUtil::fopen(clientFileName, "rb");
   if (file == nullptr)
   {
     KxLog::log(KxLog::Normal, "KxClientFileFromClient::putFile: can't open file '%s'",
                clientFileName);
-    myIsWaitingForFile = false;
-    myDataMutex.unlock();
-    return false;
+    return nullptr;
   }
+  myIsWaitingForFile = true;
   myIsSending = true;
   myLastActivity.setToNow();
-  const std::string name = myCommandName;
-  const std::string path = myFileWithPath;
-  const std::string localName = myFileName;
-  const bool interleaved = myInterleaved;
-  myDataMutex.unlock();
+  return file;
+}
+
+bool KxClientFileFromClient::putFileToDirectory(const char *directory, const char *fileName,
+                                                const char *clientFileName, int speedMode,
+                                                bool isSetTimestamp)
+{
+  FILE *file = claimPut(directory, fileName, clientFileName, speedMode, isSetTimestamp);
+  if (file == nullptr)
+    return false;
+  std::string name;
+  std::string path;
+  std::string localName;
+  bool interleaved;
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    name = myCommandName;
+    path = myFileWithPath;
+    localName = myFileName;
+    interleaved = myInterleaved;
+  }
 
   KxNetPacket opening;
   opening.uByte2ToBuf(0);
@@ -201,7 +210,8 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
   lastSent.setToNow();
 
   std::vector<char> buffer(CHUNK_SIZE);
-  auto sendChunk = [&](size_t length) {
+  auto sendChunk = [&](size_t length)
+  {
     KxNetPacket chunk;
     chunk.uByte2ToBuf(1);
     chunk.strToBuf(path.c_str());
@@ -223,8 +233,7 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
   }
   if (ok && std::ferror(file))
   {
-    KxLog::log(KxLog::Normal, "KxServerFileFromClient: Error sending file %s",
-               localName.c_str());
+    KxLog::log(KxLog::Normal, "KxServerFileFromClient: Error sending file %s", localName.c_str());
     sendControl(name, 3, path);
     writeLocked(myDataMutex, myIsWaitingForFile, false);
     ok = false;
@@ -239,10 +248,11 @@ bool KxClientFileFromClient::putFileToDirectory(const char *directory, const cha
     myClient->requestOnce(name.c_str(), &end);
     KxLog::log(KxLog::Normal, "KxServerFileToClient: Sent file %s", localName.c_str());
   }
-  myDataMutex.lock();
-  myIsSending = false;
-  myLastActivity.setToNow();
-  myDataMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    myIsSending = false;
+    myLastActivity.setToNow();
+  }
   return ok;
 }
 
@@ -251,22 +261,22 @@ bool KxClientFileFromClient::waitToSend(bool interleaved, KxTime &lastSent)
   int lastQueued = -1;
   while (true)
   {
-    myDataMutex.lock();
-    if (!myIsWaitingForFile)
+    int timeout;
     {
-      myDataMutex.unlock();
-      KxLog::log(KxLog::Normal,
-                 "KxFileFromClient::putFileToDirectory: Put was cancelled or failed.");
-      return false;
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      if (!myIsWaitingForFile)
+      {
+        KxLog::log(KxLog::Normal,
+                   "KxFileFromClient::putFileToDirectory: Put was cancelled or failed.");
+        return false;
+      }
+      if (interleaved && myReadyForNextPacket)
+      {
+        myReadyForNextPacket = false;
+        return true;
+      }
+      timeout = myTimeoutMsec;
     }
-    if (interleaved && myReadyForNextPacket)
-    {
-      myReadyForNextPacket = false;
-      myDataMutex.unlock();
-      return true;
-    }
-    int timeout = myTimeoutMsec;
-    myDataMutex.unlock();
     // A plain put only waits for room in the connection's send queue, so a
     // large file is never queued whole.
     if (!interleaved)
@@ -299,38 +309,34 @@ bool KxClientFileFromClient::waitToSend(bool interleaved, KxTime &lastSent)
 
 void KxClientFileFromClient::handlePutFile(KxNetPacket *packet)
 {
-  myDataMutex.lock();
-  if (!myIsWaitingForFile)
+  uint16_t ret = 0;
   {
-    myDataMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsWaitingForFile)
+      return;
+    ret = packet->bufToUByte2();
+    char fileName[2048];
+    packet->bufToStr(fileName, sizeof(fileName));
+    myLastActivity.setToNow();
+    if (myInterleaved && ret == ACKNOWLEDGED)
+    {
+      myReadyForNextPacket = true;
+      return;
+    }
+    myIsWaitingForFile = false;
   }
-  uint16_t ret = packet->bufToUByte2();
-  char fileName[2048];
-  packet->bufToStr(fileName, sizeof(fileName));
-  myLastActivity.setToNow();
-  if (myInterleaved && ret == ACKNOWLEDGED)
-  {
-    myReadyForNextPacket = true;
-    myDataMutex.unlock();
-    return;
-  }
-  myIsWaitingForFile = false;
-  myDataMutex.unlock();
-  KxClientFile::report(myCallbacks, myCallbackMutex, ret);
+  myCallbacks.invoke(static_cast<int>(ret));
 }
 
 void KxClientFileFromClient::checkTimeout()
 {
-  myDataMutex.lock();
-  if (!myIsWaitingForFile || myIsSending || myLastActivity.elapsedMsec() < myTimeoutMsec)
   {
-    myDataMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsWaitingForFile || myIsSending || myLastActivity.elapsedMsec() < myTimeoutMsec)
+      return;
+    KxLog::log(KxLog::Normal, "KxClientFileFromClient: No final reply for %s within %d ms",
+               myFileWithPath.c_str(), myTimeoutMsec);
+    myIsWaitingForFile = false;
   }
-  KxLog::log(KxLog::Normal, "KxClientFileFromClient: No final reply for %s within %d ms",
-             myFileWithPath.c_str(), myTimeoutMsec);
-  myIsWaitingForFile = false;
-  myDataMutex.unlock();
-  KxClientFile::report(myCallbacks, myCallbackMutex, TIMED_OUT);
+  myCallbacks.invoke(static_cast<int>(TIMED_OUT));
 }

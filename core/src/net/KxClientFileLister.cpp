@@ -1,5 +1,6 @@
 #include "net/KxClientFileLister.h"
 
+#include <climits>
 #include <cstring>
 
 #include "base/KxLog.h"
@@ -11,6 +12,10 @@ using KxNetSupport::readLocked;
 
 namespace
 {
+/// A listing packet read with nothing to tell the callbacks yet (no code a
+/// server or the lister reports).
+const int NOTHING_TO_REPORT = INT_MIN;
+
 void copyDir(char *dest, const char *src)
 {
   size_t n = src != nullptr ? strnlen(src, KxClientFileLister::DIR_LENGTH - 1) : 0;
@@ -21,15 +26,13 @@ void copyDir(char *dest, const char *src)
 } // namespace
 
 KxClientFileLister::KxClientFileLister(KxClientBase *client)
-    : myClient(client), myLastDirMatched(false), myNewDirListing(false),
-      myListingFailed(false),
-      myUseMultiple(false),
+    : myClient(client), myCallbacks("KxClientFileListt::addUpdateCallback: Invalid position."),
       myGetDirListingCB(this, &KxClientFileLister::handleGetDirListing),
       myGetDirListingMultiplePacketsCB(this,
                                        &KxClientFileLister::handleGetDirListingMultiplePackets)
 {
   myDataMutex.setLogName("KxClientFileLister::myDataMutex");
-  myCallbackMutex.setLogName("KxClientFileLister::myCallbackMutex");
+  myCallbacks.setLogName("KxClientFileLister::myCallbackMutex");
   myCurrentDir[0] = '\0';
   myWaitingForDir[0] = '\0';
   if (myClient == nullptr)
@@ -82,10 +85,11 @@ bool KxClientFileLister::isSafeEntryName(const char *name)
 
 void KxClientFileLister::changeToTopDir()
 {
-  myDataMutex.lock();
-  myCurrentDir[0] = '\0';
-  myWaitingForDir[0] = '\0';
-  myDataMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    myCurrentDir[0] = '\0';
+    myWaitingForDir[0] = '\0';
+  }
   getDir("");
 }
 
@@ -106,59 +110,64 @@ void KxClientFileLister::changeToAbsoluteDir(const char *dir)
 {
   if (!fits(dir != nullptr ? dir : ""))
     return;
-  myDataMutex.lock();
-  copyDir(myWaitingForDir, dir);
-  std::string path = myWaitingForDir;
-  myDataMutex.unlock();
+  std::string path;
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    copyDir(myWaitingForDir, dir);
+    path = myWaitingForDir;
+  }
   getDir(path.c_str());
 }
 
 void KxClientFileLister::changeToRelativeDir(const char *dir)
 {
-  myDataMutex.lock();
-  std::string path = myCurrentDir;
-  if (!path.empty() && path.back() != '/' && path.back() != '\\')
-    path += '\\';
-  path += dir != nullptr ? dir : "";
-  if (!fits(path))
+  std::string path;
   {
-    myDataMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    path = myCurrentDir;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\')
+      path += '\\';
+    path += dir != nullptr ? dir : "";
+    if (!fits(path))
+      return;
+    copyDir(myWaitingForDir, path.c_str());
+    path = myWaitingForDir;
   }
-  copyDir(myWaitingForDir, path.c_str());
-  path = myWaitingForDir;
-  myDataMutex.unlock();
   getDir(path.c_str());
 }
 
 void KxClientFileLister::upOneDir()
 {
-  myDataMutex.lock();
-  std::string dir = myCurrentDir;
-  if (dir.find_first_of("/\\") == std::string::npos)
+  std::string dir;
   {
-    myDataMutex.unlock();
-    changeToTopDir();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    dir = myCurrentDir;
+    if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
+      dir.pop_back();
+    size_t pos = dir.find_last_of("/\\");
+    if (pos != std::string::npos)
+    {
+      dir.erase(pos);
+      copyDir(myWaitingForDir, dir.c_str());
+    }
+    else
+      dir.clear();
   }
-  if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\'))
-    dir.pop_back();
-  size_t pos = dir.find_last_of("/\\");
-  if (pos == std::string::npos)
-  {
-    myDataMutex.unlock();
+  if (dir.empty())
     changeToTopDir();
-    return;
-  }
-  dir.erase(pos);
-  copyDir(myWaitingForDir, dir.c_str());
-  myDataMutex.unlock();
-  getDir(dir.c_str());
+  else
+    getDir(dir.c_str());
 }
 
-const char *KxClientFileLister::getCurrentDir() { return myCurrentDir; }
+const char *KxClientFileLister::getCurrentDir()
+{
+  return myCurrentDir;
+}
 
-const char *KxClientFileLister::getWaitingForDir() { return myWaitingForDir; }
+const char *KxClientFileLister::getWaitingForDir()
+{
+  return myWaitingForDir;
+}
 
 std::list<KxClientFileListerItem> KxClientFileLister::getDirectories()
 {
@@ -172,18 +181,17 @@ std::list<KxClientFileListerItem> KxClientFileLister::getFiles()
 
 void KxClientFileLister::addUpdateCallback(KxFunctor1<int> *functor, int position)
 {
-  KxClientFile::addCallback(myCallbacks, myCallbackMutex, functor, position,
-                            "KxClientFileListt::addUpdateCallback: Invalid position.");
+  myCallbacks.add(functor, position);
 }
 
 void KxClientFileLister::remUpdateCallback(KxFunctor1<int> *functor)
 {
-  KxClientFile::remCallback(myCallbacks, myCallbackMutex, functor);
+  myCallbacks.removeOne(functor);
 }
 
 void KxClientFileLister::callUpdateCallbacks(int val)
 {
-  KxClientFile::report(myCallbacks, myCallbackMutex, val);
+  myCallbacks.invoke(val);
 }
 
 void KxClientFileLister::getDir(const char *dir)
@@ -192,11 +200,12 @@ void KxClientFileLister::getDir(const char *dir)
     return;
   if (myUseMultiple)
   {
-    myDataMutex.lock();
-    myNewDirListing = true;
-    myLastDirMatched = false;
-    myListingFailed = false;
-    myDataMutex.unlock();
+    {
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      myNewDirListing = true;
+      myLastDirMatched = false;
+      myListingFailed = false;
+    }
     myClient->requestOnceWithString("getDirListingMultiplePackets", dir);
   }
   else
@@ -221,14 +230,21 @@ bool KxClientFileLister::readEntry(KxNetPacket *packet, bool typed, int *type,
 
 void KxClientFileLister::handleGetDirListing(KxNetPacket *packet)
 {
-  myDataMutex.lock();
+  int code = 0;
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    code = readListing(packet);
+  }
+  callUpdateCallbacks(code);
+}
+
+int KxClientFileLister::readListing(KxNetPacket *packet)
+{
   uint16_t ret = packet->bufToUByte2();
   if (ret != 0)
   {
     KxLog::log(KxLog::Normal, "KxClientFileLister: Bad return for getDirListing of %d", ret);
-    myDataMutex.unlock();
-    callUpdateCallbacks(ret);
-    return;
+    return ret;
   }
   char dir[DIR_LENGTH];
   packet->bufToStr(dir, sizeof(dir));
@@ -238,9 +254,7 @@ void KxClientFileLister::handleGetDirListing(KxNetPacket *packet)
     KxLog::log(KxLog::Normal,
                "KxClientFileLister: Got directory '%s' instead of %s (probably fine)", dir,
                myWaitingForDir);
-    myDataMutex.unlock();
-    callUpdateCallbacks(-1);
-    return;
+    return -1;
   }
   // Read into temporaries so a malformed reply keeps the previous listing.
   std::list<KxClientFileListerItem> dirs;
@@ -263,8 +277,7 @@ void KxClientFileLister::handleGetDirListing(KxNetPacket *packet)
         break;
       if (!isSafeEntryName(item.getName()))
       {
-        KxLog::log(KxLog::Normal,
-                   "KxClientFileLister: Refusing entry with unsafe name '%s'",
+        KxLog::log(KxLog::Normal, "KxClientFileLister: Refusing entry with unsafe name '%s'",
                    item.getName());
         continue;
       }
@@ -275,20 +288,35 @@ void KxClientFileLister::handleGetDirListing(KxNetPacket *packet)
   {
     KxLog::log(KxLog::Terse,
                "KxClientFileLister: Malformed getDirListing reply for %s, ignoring it", dir);
-    myDataMutex.unlock();
-    callUpdateCallbacks(-4);
-    return;
+    return -4;
   }
   copyDir(myCurrentDir, dir);
   myDirectories.swap(dirs);
   myFiles.swap(files);
-  myDataMutex.unlock();
-  callUpdateCallbacks(0);
+  return 0;
 }
 
 void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
 {
-  myDataMutex.lock();
+  int code = NOTHING_TO_REPORT;
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    code = readListingPacket(packet);
+  }
+  if (code != NOTHING_TO_REPORT)
+    callUpdateCallbacks(code);
+}
+
+int KxClientFileLister::failListing()
+{
+  myLastDirMatched = false;
+  myNewDirListing = true;
+  myListingFailed = true;
+  return -4;
+}
+
+int KxClientFileLister::readListingPacket(KxNetPacket *packet)
+{
   if (myListingFailed)
   {
     // The failure was reported; wait for the end of that listing.
@@ -297,30 +325,22 @@ void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
       myListingFailed = false;
       myNewDirListing = true;
     }
-    myDataMutex.unlock();
-    return;
+    return NOTHING_TO_REPORT;
   }
   if (packet->getDataLength() == 0)
   {
-    if (myLastDirMatched)
-    {
-      myNewDirListing = true;
-      myLastDirMatched = false;
-      myDataMutex.unlock();
-      callUpdateCallbacks(0);
-      return;
-    }
-    myDataMutex.unlock();
-    return;
+    if (!myLastDirMatched)
+      return NOTHING_TO_REPORT;
+    myNewDirListing = true;
+    myLastDirMatched = false;
+    return 0;
   }
   uint16_t ret = packet->bufToUByte2();
   if (ret != 0)
   {
     KxLog::log(KxLog::Normal, "KxClientFileLister: Bad return for getDirListing of %d", ret);
     myLastDirMatched = false;
-    myDataMutex.unlock();
-    callUpdateCallbacks(ret);
-    return;
+    return ret;
   }
   char dir[DIR_LENGTH];
   packet->bufToStr(dir, sizeof(dir));
@@ -330,9 +350,7 @@ void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
                "KxClientFileLister: Got directory '%s' instead of %s (probably fine)", dir,
                myWaitingForDir);
     myLastDirMatched = false;
-    myDataMutex.unlock();
-    callUpdateCallbacks(-1);
-    return;
+    return -1;
   }
   myLastDirMatched = true;
   if (myNewDirListing)
@@ -349,15 +367,9 @@ void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
   // Every entry takes at least 14 bytes.
   if (!packet->isValid() || count * 14 > KxClientFile::remaining(packet))
   {
-    KxLog::log(KxLog::Terse,
-               "KxClientFileLister: Entry count %d does not match the reply for %s", count,
-               dir);
-    myLastDirMatched = false;
-    myNewDirListing = true;
-    myListingFailed = true;
-    myDataMutex.unlock();
-    callUpdateCallbacks(-4);
-    return;
+    KxLog::log(KxLog::Terse, "KxClientFileLister: Entry count %d does not match the reply for %s",
+               count, dir);
+    return failListing();
   }
   for (int i = 0; i < count; i++)
   {
@@ -366,12 +378,7 @@ void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
     if (!readEntry(packet, true, &type, &item))
     {
       KxLog::log(KxLog::Terse, "KxClientFileLister: Malformed entry in listing of %s", dir);
-      myLastDirMatched = false;
-      myNewDirListing = true;
-      myListingFailed = true;
-      myDataMutex.unlock();
-      callUpdateCallbacks(-4);
-      return;
+      return failListing();
     }
     if (!isSafeEntryName(item.getName()))
     {
@@ -385,8 +392,8 @@ void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
       myFiles.push_back(item);
     else
       KxLog::log(KxLog::Normal,
-                 "KxClientFileLister: Got unknown file type (%d) for file %s (ignoring it)",
-                 type, item.getName());
+                 "KxClientFileLister: Got unknown file type (%d) for file %s (ignoring it)", type,
+                 item.getName());
   }
-  myDataMutex.unlock();
+  return NOTHING_TO_REPORT;
 }

@@ -1,32 +1,33 @@
 #include "net/KxClientFileToClient.h"
 
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
-#include <vector>
 
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
+#include "platform/KxAtomicFile.h"
 #include "KxClientFileCommon.h"
 
 using KxNetSupport::readLocked;
 using KxNetSupport::writeLocked;
 
+namespace
+{
+/// Chunk stored, the get goes on (no code a server or this client reports).
+const int GOING_ON = INT_MIN;
+} // namespace
+
 KxClientFileToClient::KxClientFileToClient(KxClientBase *client)
-    : myClient(client), myIsWaitingForFile(false), myFile(nullptr),
-      myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
+    : myClient(client), myTimeoutMsec(KxClientFile::DEFAULT_TIMEOUT_MSEC),
+      myCallbacks("KxClientFileToClient::addUpdateCallback: Invalid position."),
       myGetFileCB(this, &KxClientFileToClient::handleGetFile),
       myGetFileWithTimestampCB(this, &KxClientFileToClient::handleGetFileWithTimestamp),
       myCycleCB(this, &KxClientFileToClient::checkTimeout)
 {
   myDataMutex.setLogName("KxClientFileToClient::myDataMutex");
-  myCallbackMutex.setLogName("KxClientFileToClient::myCallbackMutex");
+  myCallbacks.setLogName("KxClientFileToClient::myCallbackMutex");
   if (myClient != nullptr)
   {
     myClient->addHandler("getFile", &myGetFileCB);
@@ -43,9 +44,8 @@ KxClientFileToClient::~KxClientFileToClient()
     myClient->remHandler("getFile", &myGetFileCB);
     myClient->remHandler("getFileWithTimestamp", &myGetFileWithTimestampCB);
   }
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   discardLocalFile();
-  myDataMutex.unlock();
 }
 
 void KxClientFileToClient::setTimeoutMsec(int msec)
@@ -71,59 +71,55 @@ bool KxClientFileToClient::isWaitingForFile()
 
 void KxClientFileToClient::addUpdateCallback(KxFunctor1<int> *functor, int position)
 {
-  KxClientFile::addCallback(myCallbacks, myCallbackMutex, functor, position,
-                            "KxClientFileToClient::addUpdateCallback: Invalid position.");
+  myCallbacks.add(functor, position);
 }
 
 void KxClientFileToClient::remUpdateCallback(KxFunctor1<int> *functor)
 {
-  KxClientFile::remCallback(myCallbacks, myCallbackMutex, functor);
+  myCallbacks.removeOne(functor);
 }
 
 bool KxClientFileToClient::getFileFromDirectory(const char *directory, const char *fileName,
-                                                const char *clientFileName,
-                                                bool isSetTimestamp)
+                                                const char *clientFileName, bool isSetTimestamp)
 {
-  myDataMutex.lock();
-  if (fileName == nullptr || clientFileName == nullptr)
-  {
-    KxLog::log(KxLog::Terse, "KxClientFileToClient: NULL fileName ('%s') or clientFileName ('%s')",
-               fileName != nullptr ? fileName : "NULL",
-               clientFileName != nullptr ? clientFileName : "NULL");
-    myDataMutex.unlock();
-    return false;
-  }
-  if (!isAvailable())
-  {
-    KxLog::log(KxLog::Normal, "KxClientFileToClient::getFileFromDirectory: Tried to get file "
-                              "but the server doesn't support it.");
-    myDataMutex.unlock();
-    return false;
-  }
-  if (myIsWaitingForFile)
-  {
-    KxLog::log(KxLog::Terse,
-               "KxClientFileToClient: already busy downloading a file '%s' cannot download '%s'",
-               myFileName.c_str(), fileName);
-    myDataMutex.unlock();
-    return false;
-  }
-  myDirectory = directory != nullptr ? directory : "";
-  myFileName = fileName;
-  myClientFileName = clientFileName;
-  myFileWithPath = KxClientFile::buildServerPath(directory, fileName);
-  myIsWaitingForFile = true;
-  myLastActivity.setToNow();
-
   KxNetPacket packet;
-  packet.strToBuf(myFileWithPath.c_str());
-  packet.uByte2ToBuf(0);
   const char *name = "getFile";
-  if (isSetTimestamp && isTimestampAvailable())
-    name = "getFileWithTimestamp";
-  else if (isSetTimestamp)
-    KxLog::log(KxLog::Normal, "File timestamps are not available, using getFile");
-  myDataMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (fileName == nullptr || clientFileName == nullptr)
+    {
+      KxLog::log(KxLog::Terse,
+                 "KxClientFileToClient: NULL fileName ('%s') or clientFileName ('%s')",
+                 fileName != nullptr ? fileName : "NULL",
+                 clientFileName != nullptr ? clientFileName : "NULL");
+      return false;
+    }
+    if (!isAvailable())
+    {
+      KxLog::log(KxLog::Normal, "KxClientFileToClient::getFileFromDirectory: Tried to get file "
+                                "but the server doesn't support it.");
+      return false;
+    }
+    if (myIsWaitingForFile)
+    {
+      KxLog::log(KxLog::Terse,
+                 "KxClientFileToClient: already busy downloading a file '%s' cannot download '%s'",
+                 myFileName.c_str(), fileName);
+      return false;
+    }
+    myDirectory = directory != nullptr ? directory : "";
+    myFileName = fileName;
+    myClientFileName = clientFileName;
+    myFileWithPath = KxClientFile::buildServerPath(directory, fileName);
+    myIsWaitingForFile = true;
+    myLastActivity.setToNow();
+    packet.strToBuf(myFileWithPath.c_str());
+    packet.uByte2ToBuf(0);
+    if (isSetTimestamp && isTimestampAvailable())
+      name = "getFileWithTimestamp";
+    else if (isSetTimestamp)
+      KxLog::log(KxLog::Normal, "File timestamps are not available, using getFile");
+  }
   // Sent outside the data lock: the reply handlers take it on the
   // connection's thread.
   if (!myClient->requestOnce(name, &packet))
@@ -136,89 +132,44 @@ bool KxClientFileToClient::getFileFromDirectory(const char *directory, const cha
 
 void KxClientFileToClient::cancelGet()
 {
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   if (myIsWaitingForFile)
-    KxLog::log(KxLog::Normal, "KxClientFileToClient: Cancelled get of %s",
-               myFileWithPath.c_str());
+    KxLog::log(KxLog::Normal, "KxClientFileToClient: Cancelled get of %s", myFileWithPath.c_str());
   discardLocalFile();
   myIsWaitingForFile = false;
-  myDataMutex.unlock();
 }
 
 void KxClientFileToClient::discardLocalFile()
 {
-  if (myFile != nullptr)
-  {
-    std::fclose(myFile);
-    myFile = nullptr;
-  }
-  if (!myTempFileName.empty())
-  {
-    ::unlink(myTempFileName.c_str());
-    myTempFileName.clear();
-  }
+  myFile.reset();
 }
 
 bool KxClientFileToClient::openLocalFile()
 {
-  // The temporary file lives beside the target so the final rename stays on
-  // one file system; mkstemp creates it exclusively with mode 0600.
-  std::string dir = ".";
-  std::string base = myClientFileName;
-  size_t slash = myClientFileName.find_last_of('/');
-  if (slash != std::string::npos)
-  {
-    dir = slash == 0 ? "/" : myClientFileName.substr(0, slash);
-    base = myClientFileName.substr(slash + 1);
-  }
-  std::string pattern = dir + "/." + base + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0)
-    return false;
-  myFile = ::fdopen(fd, "wb");
-  if (myFile == nullptr)
-  {
-    ::close(fd);
-    ::unlink(name.data());
-    return false;
-  }
-  myTempFileName = name.data();
-  return true;
+  myFile.reset(new KxAtomicFile(myClientFileName));
+  if (myFile->open())
+    return true;
+  KxLog::log(KxLog::Normal, "KxClientFileToClient: %s", myFile->getErrorText().c_str());
+  myFile.reset();
+  return false;
 }
 
 bool KxClientFileToClient::finishLocalFile(bool setTime, int32_t fileTime)
 {
-  bool good = std::fflush(myFile) == 0 && ::fsync(::fileno(myFile)) == 0;
-  // Keep the mode an ordinary new file would get.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(::fileno(myFile), 0666 & ~mask);
-  if (std::fclose(myFile) != 0)
-    good = false;
-  myFile = nullptr;
-  if (good && setTime)
-  {
-    struct timeval times[2];
-    times[0].tv_sec = fileTime;
-    times[0].tv_usec = 0;
-    times[1] = times[0];
-    ::utimes(myTempFileName.c_str(), times);
-  }
-  if (good && ::rename(myTempFileName.c_str(), myClientFileName.c_str()) != 0)
-    good = false;
+  if (setTime)
+    myFile->setModificationTime(fileTime);
+  bool good = myFile->commit();
   if (!good)
-  {
     KxLog::log(KxLog::Normal, "KxClientFileToClient: Could not save '%s': %s",
-               myClientFileName.c_str(), std::strerror(errno));
-    ::unlink(myTempFileName.c_str());
-  }
-  myTempFileName.clear();
+               myClientFileName.c_str(), myFile->getErrorText().c_str());
+  myFile.reset();
   return good;
 }
 
-void KxClientFileToClient::handleGetFile(KxNetPacket *packet) { handleFileData(packet, false); }
+void KxClientFileToClient::handleGetFile(KxNetPacket *packet)
+{
+  handleFileData(packet, false);
+}
 
 void KxClientFileToClient::handleGetFileWithTimestamp(KxNetPacket *packet)
 {
@@ -229,12 +180,21 @@ void KxClientFileToClient::handleFileData(KxNetPacket *packet, bool withTimestam
 {
   if (packet == nullptr || packet->getDataLength() == 0)
     return;
-  myDataMutex.lock();
-  if (!myIsWaitingForFile)
+  int code = GOING_ON;
   {
-    myDataMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsWaitingForFile)
+      return;
+    code = storeChunk(packet, withTimestamp);
+    if (code != GOING_ON)
+      myIsWaitingForFile = false;
   }
+  if (code != GOING_ON)
+    myCallbacks.invoke(code);
+}
+
+int KxClientFileToClient::storeChunk(KxNetPacket *packet, bool withTimestamp)
+{
   uint16_t ret = packet->bufToUByte2();
   char path[2048];
   packet->bufToStr(path, sizeof(path));
@@ -245,8 +205,7 @@ void KxClientFileToClient::handleFileData(KxNetPacket *packet, bool withTimestam
   {
     KxLog::log(KxLog::Normal, "Got data for a file ('%s') we don't want (we want '%s') (ret %d)",
                path, myFileWithPath.c_str(), ret);
-    myDataMutex.unlock();
-    return;
+    return GOING_ON;
   }
   myLastActivity.setToNow();
   if (ret != 0)
@@ -254,10 +213,7 @@ void KxClientFileToClient::handleFileData(KxNetPacket *packet, bool withTimestam
     discardLocalFile();
     KxLog::log(KxLog::Normal, "KxClientFileToClient: Bad return %d on file %s", ret,
                myFileName.c_str());
-    myIsWaitingForFile = false;
-    myDataMutex.unlock();
-    KxClientFile::report(myCallbacks, myCallbackMutex, ret);
-    return;
+    return ret;
   }
   if (myFile == nullptr)
   {
@@ -265,10 +221,7 @@ void KxClientFileToClient::handleFileData(KxNetPacket *packet, bool withTimestam
     if (!openLocalFile())
     {
       KxLog::log(KxLog::Normal, "Can't open '%s' to put file into", myClientFileName.c_str());
-      myIsWaitingForFile = false;
-      myDataMutex.unlock();
-      KxClientFile::report(myCallbacks, myCallbackMutex, LOCAL_FILE_ERROR);
-      return;
+      return LOCAL_FILE_ERROR;
     }
   }
   uint32_t length = packet->bufToUByte4();
@@ -281,50 +234,39 @@ void KxClientFileToClient::handleFileData(KxNetPacket *packet, bool withTimestam
                "(%d bytes left), failing get",
                length, myFileName.c_str(), KxClientFile::remaining(packet));
     discardLocalFile();
-    myIsWaitingForFile = false;
-    myDataMutex.unlock();
-    KxClientFile::report(myCallbacks, myCallbackMutex, BAD_REPLY);
-    return;
+    return BAD_REPLY;
   }
   if (length == 0)
   {
     bool good = finishLocalFile(withTimestamp, fileTime);
-    myIsWaitingForFile = false;
     if (good)
       KxLog::log(KxLog::Normal, "Received file %s", myFileName.c_str());
-    myDataMutex.unlock();
-    KxClientFile::report(myCallbacks, myCallbackMutex, good ? 0 : LOCAL_FILE_ERROR);
-    return;
+    return good ? 0 : LOCAL_FILE_ERROR;
   }
   KxLog::log(KxLog::Verbose, "Got %d bytes of file '%s'", static_cast<int>(length),
              myFileName.c_str());
   static thread_local char buffer[CHUNK_BUFFER_SIZE];
   packet->bufToData(buffer, static_cast<int>(length));
-  if (std::fwrite(buffer, 1, length, myFile) != length)
+  if (!myFile->write(buffer, length))
   {
     KxLog::log(KxLog::Normal, "KxClientFileToClient: Could not write to '%s': %s",
-               myClientFileName.c_str(), std::strerror(errno));
+               myClientFileName.c_str(), std::strerror(myFile->getErrno()));
     discardLocalFile();
-    myIsWaitingForFile = false;
-    myDataMutex.unlock();
-    KxClientFile::report(myCallbacks, myCallbackMutex, LOCAL_FILE_ERROR);
-    return;
+    return LOCAL_FILE_ERROR;
   }
-  myDataMutex.unlock();
+  return GOING_ON;
 }
 
 void KxClientFileToClient::checkTimeout()
 {
-  myDataMutex.lock();
-  if (!myIsWaitingForFile || myLastActivity.elapsedMsec() < myTimeoutMsec)
   {
-    myDataMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsWaitingForFile || myLastActivity.elapsedMsec() < myTimeoutMsec)
+      return;
+    KxLog::log(KxLog::Normal, "KxClientFileToClient: No data for %s within %d ms, failing get",
+               myFileWithPath.c_str(), myTimeoutMsec);
+    discardLocalFile();
+    myIsWaitingForFile = false;
   }
-  KxLog::log(KxLog::Normal, "KxClientFileToClient: No data for %s within %d ms, failing get",
-             myFileWithPath.c_str(), myTimeoutMsec);
-  discardLocalFile();
-  myIsWaitingForFile = false;
-  myDataMutex.unlock();
-  KxClientFile::report(myCallbacks, myCallbackMutex, TIMED_OUT);
+  myCallbacks.invoke(static_cast<int>(TIMED_OUT));
 }

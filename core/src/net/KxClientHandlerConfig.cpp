@@ -34,8 +34,7 @@ private:
 };
 } // namespace
 
-bool KxClientHandlerConfig::NoCaseLess::operator()(const std::string &a,
-                                                   const std::string &b) const
+bool KxClientHandlerConfig::NoCaseLess::operator()(const std::string &a, const std::string &b) const
 {
   return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
@@ -43,18 +42,27 @@ bool KxClientHandlerConfig::NoCaseLess::operator()(const std::string &a,
 KxClientHandlerConfig::KxClientHandlerConfig(KxClientBase *client, KxConfigInterface *config,
                                              KxConfigInterface *defaultConfig, bool,
                                              const char *robotName, const char *logPrefix)
-    : myRobotName(robotName != nullptr ? robotName : ""), myClient(client),
-      myLastEditablePriority(KxPriority::CALIBRATION), myHaveLastEditablePriority(false),
-      myHaveGottenConfig(false), myIsDefaultConfigResetRequested(false),
-      myHaveGottenDefaults(false), myIsDefaultConfigCopyRequested(false), myIsQuiet(false),
-      myConfig(config), myDefaultConfig(defaultConfig), myLastPriorityHandlerAdded(false)
+    : myRobotName(robotName != nullptr ? robotName : ""),
+      myGotConfigCBList("KxClientHandlerConfig::addGotConfigCB: Invalid position."),
+      mySaveConfigSucceededCBList(
+          "KxClientHandlerConfig::addSaveConfigSucceededCB: Invalid position."),
+      mySaveConfigFailedCBList("KxClientHandlerConfig::addSaveConfigFailedCB: Invalid position."),
+      myGotConfigDefaultsCBList("KxClientHandlerConfig::addGotConfigDefaultsCB: Invalid position."),
+      myClient(client), myLastEditablePriority(KxPriority::CALIBRATION),
+      myHaveLastEditablePriority(false), myHaveGottenConfig(false),
+      myIsDefaultConfigResetRequested(false), myHaveGottenDefaults(false),
+      myIsDefaultConfigCopyRequested(false), myIsQuiet(false), myConfig(config),
+      myDefaultConfig(defaultConfig), myLastPriorityHandlerAdded(false)
 {
+  myGotConfigCBList.setLogName("KxClientConfigHandler::myGotConfigCBList");
+  mySaveConfigSucceededCBList.setLogName("KxClientConfigHandler::mySaveConfigSucceededCBList");
+  mySaveConfigFailedCBList.setLogName("KxClientConfigHandler::mySaveConfigFailedCBList");
+  myGotConfigDefaultsCBList.setLogName("KxClientConfigHandler::myGotConfigDefaultsCBList");
   if (logPrefix != nullptr)
     myLogPrefix = logPrefix;
   else if (!myRobotName.empty())
     myLogPrefix = myRobotName + ": ";
   myDataMutex.setLogName("KxClientConfigHandler::myDataMutex");
-  myCallbackMutex.setLogName("KxClientConfigHandler::myCallbackMutex");
 
   auto add = [this](const char *name, std::function<void(KxNetPacket *)> f) {
     myReplies.push_back({name, new ReplyFunctor(std::move(f))});
@@ -73,8 +81,7 @@ KxClientHandlerConfig::KxClientHandlerConfig(KxClientBase *client, KxConfigInter
   add("getConfigDefaultsByParamsV7",
       [this](KxNetPacket *p) { handleGetConfigDefaultsByParams(p, 7); });
   add("getConfigSectionFlags", [this](KxNetPacket *p) { handleGetConfigSectionFlags(p); });
-  add("getLastEditablePriority",
-      [this](KxNetPacket *p) { handleGetLastEditablePriority(p); });
+  add("getLastEditablePriority", [this](KxNetPacket *p) { handleGetLastEditablePriority(p); });
   add("setConfig", [this](KxNetPacket *p) { handleSetConfig(p); });
   add("setConfigBySections", [this](KxNetPacket *p) { handleSetConfigBySections(p); });
   add("setConfigBySectionsV2", [this](KxNetPacket *p) { handleSetConfigBySectionsV2(p); });
@@ -108,77 +115,37 @@ KxFunctor1<KxNetPacket *> *KxClientHandlerConfig::getHandler(const char *replyNa
 
 // ------------------------------------------------------------- callbacks
 
-void KxClientHandlerConfig::addCB(std::list<KxFunctor *> &list, KxFunctor *functor,
-                                  int position, const char *errorText)
-{
-  myCallbackMutex.lock();
-  if (position == 1)
-    list.push_front(functor);
-  else if (position == 2)
-    list.push_back(functor);
-  else
-    KxLog::log(KxLog::Terse, "%s", errorText);
-  myCallbackMutex.unlock();
-}
-
-void KxClientHandlerConfig::remCB(std::list<KxFunctor *> &list, KxFunctor *functor)
-{
-  myCallbackMutex.lock();
-  list.remove(functor);
-  myCallbackMutex.unlock();
-}
-
-void KxClientHandlerConfig::runCallbacks(std::list<KxFunctor *> &list)
-{
-  myCallbackMutex.lock();
-  std::list<KxFunctor *> copy = list;
-  for (KxFunctor *functor : copy)
-    if (functor != nullptr)
-      functor->invoke();
-  myCallbackMutex.unlock();
-}
-
 void KxClientHandlerConfig::addGotConfigCB(KxFunctor *functor, int position)
 {
-  addCB(myGotConfigCBList, functor, position,
-        "KxClientHandlerConfig::addGotConfigCB: Invalid position.");
+  myGotConfigCBList.add(functor, position);
 }
-void KxClientHandlerConfig::remGotConfigCB(KxFunctor *functor) { remCB(myGotConfigCBList, functor); }
+void KxClientHandlerConfig::remGotConfigCB(KxFunctor *functor)
+{
+  myGotConfigCBList.remove(functor);
+}
 void KxClientHandlerConfig::addGotConfigDefaultsCB(KxFunctor *functor, int position)
 {
-  addCB(myGotConfigDefaultsCBList, functor, position,
-        "KxClientHandlerConfig::addGotConfigDefaultsCB: Invalid position.");
+  myGotConfigDefaultsCBList.add(functor, position);
 }
 void KxClientHandlerConfig::remGotConfigDefaultsCB(KxFunctor *functor)
 {
-  remCB(myGotConfigDefaultsCBList, functor);
+  myGotConfigDefaultsCBList.remove(functor);
 }
 void KxClientHandlerConfig::addSaveConfigSucceededCB(KxFunctor *functor, int position)
 {
-  addCB(mySaveConfigSucceededCBList, functor, position,
-        "KxClientHandlerConfig::addSaveConfigSucceededCB: Invalid position.");
+  mySaveConfigSucceededCBList.add(functor, position);
 }
 void KxClientHandlerConfig::remSaveConfigSucceededCB(KxFunctor *functor)
 {
-  remCB(mySaveConfigSucceededCBList, functor);
+  mySaveConfigSucceededCBList.remove(functor);
 }
-void KxClientHandlerConfig::addSaveConfigFailedCB(KxFunctor1<const char *> *functor,
-                                                  int position)
+void KxClientHandlerConfig::addSaveConfigFailedCB(KxFunctor1<const char *> *functor, int position)
 {
-  myCallbackMutex.lock();
-  if (position == 1)
-    mySaveConfigFailedCBList.push_front(functor);
-  else if (position == 2)
-    mySaveConfigFailedCBList.push_back(functor);
-  else
-    KxLog::log(KxLog::Terse, "KxClientHandlerConfig::addSaveConfigFailedCB: Invalid position.");
-  myCallbackMutex.unlock();
+  mySaveConfigFailedCBList.add(functor, position);
 }
 void KxClientHandlerConfig::remSaveConfigFailedCB(KxFunctor1<const char *> *functor)
 {
-  myCallbackMutex.lock();
   mySaveConfigFailedCBList.remove(functor);
-  myCallbackMutex.unlock();
 }
 
 // ---------------------------------------------------------------- queries
@@ -223,8 +190,14 @@ bool KxClientHandlerConfig::haveLastEditablePriority()
   return readLocked(myDataMutex, myHaveLastEditablePriority);
 }
 
-void KxClientHandlerConfig::lock() { myDataMutex.lock(); }
-void KxClientHandlerConfig::unlock() { myDataMutex.unlock(); }
+void KxClientHandlerConfig::lock()
+{
+  myDataMutex.lock();
+}
+void KxClientHandlerConfig::unlock()
+{
+  myDataMutex.unlock();
+}
 
 void KxClientHandlerConfig::setQuiet(bool isQuiet)
 {
@@ -237,8 +210,7 @@ void KxClientHandlerConfig::setQuiet(bool isQuiet)
 
 // ------------------------------------------------------- configuration writes
 
-bool KxClientHandlerConfig::addSectionToConfig(KxConfigInterface *config,
-                                               const char *categoryName,
+bool KxClientHandlerConfig::addSectionToConfig(KxConfigInterface *config, const char *categoryName,
                                                const char *sectionName, const char *comment,
                                                const char *displayName, const char *)
 {
@@ -262,8 +234,7 @@ bool KxClientHandlerConfig::addArgToList(KxConfigInterface *, KxConfigArg *listA
 
 // ------------------------------------------------------ by-section download
 
-void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySections,
-                                                int version)
+void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySections, int version)
 {
   if (myConfig == nullptr)
   {
@@ -273,7 +244,7 @@ void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySe
   if (packet == nullptr)
     return;
   const char *prefix = myLogPrefix.c_str();
-  myDataMutex.lock();
+  std::unique_lock<KxMutex> guard(myDataMutex);
   KxClientArg clientArg(version != 0, KxPriority::CALIBRATION, version, false);
   std::string section;
   while (remaining(packet) > 0 && packet->isValid())
@@ -295,14 +266,13 @@ void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySe
         if (!packet->isValid())
           break;
         if (number > 1)
-          KxLog::log(KxLog::Verbose, "%sAppending to config section %s, %s (packet %i)...",
-                     prefix, category.c_str(), name.c_str(), number);
+          KxLog::log(KxLog::Verbose, "%sAppending to config section %s, %s (packet %i)...", prefix,
+                     category.c_str(), name.c_str(), number);
         else
         {
           KxLog::log(KxLog::Verbose, "%sReceiving config section %s, %s...", prefix,
                      category.c_str(), name.c_str());
-          addSectionToConfig(myConfig, category.c_str(), name.c_str(), comment.c_str(), "",
-                             "");
+          addSectionToConfig(myConfig, category.c_str(), name.c_str(), comment.c_str(), "", "");
         }
       }
       section = name;
@@ -323,17 +293,16 @@ void KxClientHandlerConfig::handleGetConfigData(KxNetPacket *packet, bool isBySe
       KxLog::log(KxLog::Terse, "KxClientHandlerConfig unknown type");
   }
   if (!packet->isValid())
-    KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record",
-               prefix);
+    KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record", prefix);
   if (!isBySections || packet->getDataLength() == 0)
   {
     KxLog::log(KxLog::Normal, "%sGot config from server.", prefix);
     myHaveGottenConfig = true;
   }
   bool got = myHaveGottenConfig;
-  myDataMutex.unlock();
+  guard.unlock();
   if (got)
-    runCallbacks(myGotConfigCBList);
+    myGotConfigCBList.invoke();
 }
 
 // ----------------------------------------------------- by-parameter download
@@ -346,13 +315,12 @@ void KxClientHandlerConfig::handleGetConfigByParams(KxNetPacket *packet, int ver
     return;
   }
   if (handleGetConfigDataByParams(packet, myConfig, &myHaveGottenConfig, &myArgMap, version))
-    runCallbacks(myGotConfigCBList);
+    myGotConfigCBList.invoke();
 }
 
 bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
-                                                        KxConfigInterface *config,
-                                                        bool *isDone, ListArgMap *argMap,
-                                                        int version)
+                                                        KxConfigInterface *config, bool *isDone,
+                                                        ListArgMap *argMap, int version)
 {
   const char *prefix = myLogPrefix.c_str();
   if (packet == nullptr)
@@ -362,7 +330,7 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
                prefix);
     return false;
   }
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   if (packet->getDataLength() == 0)
   {
     KxLog::log(KxLog::Normal, "%sGot config from server.", prefix);
@@ -380,7 +348,6 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
     }
     clearMap(argMap);
     *isDone = true;
-    myDataMutex.unlock();
     return true;
   }
   *isDone = false;
@@ -411,8 +378,7 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
       KxConfigArg *arg = nullptr;
       int childCount = 0, depth = 0;
       std::string section, list;
-      if (!clientArg.createArgByParam(packet, &arg, nullptr, &childCount, &section, &list,
-                                      &depth))
+      if (!clientArg.createArgByParam(packet, &arg, nullptr, &childCount, &section, &list, &depth))
       {
         KxLog::log(KxLog::Terse,
                    "handleGetConfigDataByParams:: KxClientHandlerConfig unknown param type");
@@ -422,8 +388,8 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
       if (depth < 0 || depth > KxClientArg::MAX_LIST_DEPTH + 1)
       {
         KxLog::log(KxLog::Terse,
-                   "%shandleGetConfigDataByParams:: param %s has invalid depth %d, dropped",
-                   prefix, arg->getName(), depth);
+                   "%shandleGetConfigDataByParams:: param %s has invalid depth %d, dropped", prefix,
+                   arg->getName(), depth);
         delete arg;
         continue;
       }
@@ -431,13 +397,10 @@ bool KxClientHandlerConfig::handleGetConfigDataByParams(KxNetPacket *packet,
       delete arg;
     }
     else
-      KxLog::log(KxLog::Terse,
-                 "handleGetConfigDataByParams:: KxClientHandlerConfig unknown type");
+      KxLog::log(KxLog::Terse, "handleGetConfigDataByParams:: KxClientHandlerConfig unknown type");
   }
   if (!packet->isValid())
-    KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record",
-               prefix);
-  myDataMutex.unlock();
+    KxLog::log(KxLog::Terse, "%sKxClientHandlerConfig: config reply ends inside a record", prefix);
   return false;
 }
 
@@ -454,10 +417,11 @@ void KxClientHandlerConfig::clearMap(ListArgMap *argMap)
   argMap->clear();
 }
 
-void KxClientHandlerConfig::handleGetConfigDataSingleParam(
-    KxConfigInterface *config, KxConfigArg *arg, int childCount,
-    const std::string &sectionName, const std::string &listName, int depth,
-    ListArgMap *argMap)
+void KxClientHandlerConfig::handleGetConfigDataSingleParam(KxConfigInterface *config,
+                                                           KxConfigArg *arg, int childCount,
+                                                           const std::string &sectionName,
+                                                           const std::string &listName, int depth,
+                                                           ListArgMap *argMap)
 {
   if (arg == nullptr)
   {
@@ -480,9 +444,8 @@ void KxClientHandlerConfig::handleGetConfigDataSingleParam(
 }
 
 void KxClientHandlerConfig::addArgToMap(KxConfigArg *arg, int childCount,
-                                        const std::string &sectionName,
-                                        const std::string &listName, int depth,
-                                        ListArgMap *argMap)
+                                        const std::string &sectionName, const std::string &listName,
+                                        int depth, ListArgMap *argMap)
 {
   std::string key = mapKey(arg->getName(), depth, sectionName);
   auto it = argMap->find(key);
@@ -522,8 +485,7 @@ void KxClientHandlerConfig::addParentArgToMap(const std::string &sectionName,
   (*argMap)[key] = entry;
 }
 
-void KxClientHandlerConfig::addArgToParentArg(KxConfigInterface *config,
-                                              const KxConfigArg &arg,
+void KxClientHandlerConfig::addArgToParentArg(KxConfigInterface *config, const KxConfigArg &arg,
                                               const std::string &sectionName,
                                               const std::string &listName, int depth,
                                               ListArgMap *argMap)
@@ -538,8 +500,7 @@ void KxClientHandlerConfig::addArgToParentArg(KxConfigInterface *config,
   }
   ListArgEntry *entry = it->second;
   entry->myChildren.push_back(arg);
-  if (entry->myCreatedByChild ||
-      static_cast<int>(entry->myChildren.size()) != entry->myChildCount)
+  if (entry->myCreatedByChild || static_cast<int>(entry->myChildren.size()) != entry->myChildCount)
     return;
   for (const KxConfigArg &member : entry->myChildren)
     addArgToList(config, &entry->myArg, member);
@@ -557,31 +518,25 @@ void KxClientHandlerConfig::addArgToParentArg(KxConfigInterface *config,
 
 void KxClientHandlerConfig::handleGetConfigDefaultsByParams(KxNetPacket *packet, int version)
 {
-  myDataMutex.lock();
-  if (!myIsDefaultConfigResetRequested && !myIsDefaultConfigCopyRequested)
   {
-    myDataMutex.unlock();
-    return;
-  }
-  if (myDefaultConfig == nullptr)
-  {
-    KxLog::log(KxLog::Normal,
-               "%shandleGetConfigDefaultsByParams: error determining config to populate with "
-               "default values",
-               myLogPrefix.c_str());
-    myDataMutex.unlock();
-    return;
-  }
-  bool done = handleGetConfigDataByParams(packet, myDefaultConfig, &myHaveGottenDefaults,
-                                          &myDefaultArgMap, version);
-  if (done)
-  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (!myIsDefaultConfigResetRequested && !myIsDefaultConfigCopyRequested)
+      return;
+    if (myDefaultConfig == nullptr)
+    {
+      KxLog::log(KxLog::Normal,
+                 "%shandleGetConfigDefaultsByParams: error determining config to populate "
+                 "with default values",
+                 myLogPrefix.c_str());
+      return;
+    }
+    if (!handleGetConfigDataByParams(packet, myDefaultConfig, &myHaveGottenDefaults,
+                                     &myDefaultArgMap, version))
+      return;
     myIsDefaultConfigResetRequested = false;
     myIsDefaultConfigCopyRequested = false;
   }
-  myDataMutex.unlock();
-  if (done)
-    runCallbacks(myGotConfigDefaultsCBList);
+  myGotConfigDefaultsCBList.invoke();
 }
 
 bool KxClientHandlerConfig::requestDefaults(bool isReset, const char *caller)
@@ -593,8 +548,8 @@ bool KxClientHandlerConfig::requestDefaults(bool isReset, const char *caller)
   if (busy)
   {
     KxLog::log(KxLog::Normal,
-               "%s%s: Cannot request defaults as there are already some being requested",
-               prefix, caller);
+               "%s%s: Cannot request defaults as there are already some being requested", prefix,
+               caller);
     return false;
   }
   if (!canRequestDefaults())
@@ -657,8 +612,7 @@ bool KxClientHandlerConfig::requestSectionDefaults(const char *sectionName)
     myDataMutex.unlock();
     return false;
   }
-  KxLog::log(KxLog::Normal, "%sRequesting config section %s reset to default", prefix,
-             sectionName);
+  KxLog::log(KxLog::Normal, "%sRequesting config section %s reset to default", prefix, sectionName);
   myIsDefaultConfigResetRequested = true;
   myIsDefaultConfigCopyRequested = false;
   myHaveGottenDefaults = false;
@@ -744,24 +698,16 @@ void KxClientHandlerConfig::handleGetLastEditablePriority(KxNetPacket *packet)
 void KxClientHandlerConfig::reportSave(const char *error)
 {
   const char *prefix = myLogPrefix.c_str();
-  myCallbackMutex.lock();
   if (error[0] != '\0')
   {
     KxLog::log(KxLog::Normal, "%sSaving config to server had error: %s", prefix, error);
-    std::list<KxFunctor1<const char *> *> copy = mySaveConfigFailedCBList;
-    for (KxFunctor1<const char *> *functor : copy)
-      if (functor != nullptr)
-        functor->invoke(error);
+    mySaveConfigFailedCBList.invoke(error);
   }
   else
   {
     KxLog::log(KxLog::Normal, "%sSaved config to server successfully", prefix);
-    std::list<KxFunctor *> copy = mySaveConfigSucceededCBList;
-    for (KxFunctor *functor : copy)
-      if (functor != nullptr)
-        functor->invoke();
+    mySaveConfigSucceededCBList.invoke();
   }
-  myCallbackMutex.unlock();
 }
 
 void KxClientHandlerConfig::handleSetConfig(KxNetPacket *packet)
@@ -811,8 +757,7 @@ void KxClientHandlerConfig::handleSetConfigByParams(KxNetPacket *packet)
   reportSectionSave(section, error);
 }
 
-void KxClientHandlerConfig::reportSectionSave(const std::string &section,
-                                              const std::string &error)
+void KxClientHandlerConfig::reportSectionSave(const std::string &section, const std::string &error)
 {
   if (section.empty() || !error.empty())
     reportSave(error.c_str());

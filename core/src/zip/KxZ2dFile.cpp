@@ -12,7 +12,8 @@
 #include "config/KxFileParser.h"
 #include "platform/KxPrivateTempDir.h"
 
-namespace {
+namespace
+{
 
 const char *MANIFEST_NAME = "z2dManifest.txt";
 
@@ -35,18 +36,19 @@ KxZ2dFile::KxZ2dFile(const char *fileName, const char *scratchDirectory)
 {
 }
 
-KxZ2dFile::KxZ2dFile(const char *fileName,
-                     const std::vector<std::string> &suffixes,
+KxZ2dFile::KxZ2dFile(const char *fileName, const std::vector<std::string> &suffixes,
                      const char *scratchDirectory)
-    : KxZipFile(fileName), mySuffixes(suffixes),
-      myScratchDir(scratchDirOf(scratchDirectory)),
+    : KxZipFile(fileName), mySuffixes(suffixes), myScratchDir(scratchDirOf(scratchDirectory)),
       myHandleSuffixesCB(this, &KxZ2dFile::handleSuffixes)
 {
 }
 
 KxZ2dFile::~KxZ2dFile() {}
 
-void KxZ2dFile::close() { KxZipFile::close(); }
+void KxZ2dFile::close()
+{
+  KxZipFile::close();
+}
 
 bool KxZ2dFile::isReservedMember(const char *memberName)
 {
@@ -55,7 +57,10 @@ bool KxZ2dFile::isReservedMember(const char *memberName)
   return KxUtil::compareNoCase(memberName, MANIFEST_NAME) == 0;
 }
 
-int KxZ2dFile::getSuffixCount() const { return (int)mySuffixes.size(); }
+int KxZ2dFile::getSuffixCount() const
+{
+  return (int)mySuffixes.size();
+}
 
 const char *KxZ2dFile::getSuffix(int index) const
 {
@@ -64,7 +69,10 @@ const char *KxZ2dFile::getSuffix(int index) const
   return mySuffixes[index].c_str();
 }
 
-std::string KxZ2dFile::getManifestFileName() const { return MANIFEST_NAME; }
+std::string KxZ2dFile::getManifestFileName() const
+{
+  return MANIFEST_NAME;
+}
 
 std::string KxZ2dFile::getOriginalScanFileName(int index)
 {
@@ -91,7 +99,10 @@ std::string KxZ2dFile::getOriginalConfigFileName() const
   return "OriginalKestrixConfig.txt";
 }
 
-std::string KxZ2dFile::getConfigFileName() const { return "KestrixConfig.txt"; }
+std::string KxZ2dFile::getConfigFileName() const
+{
+  return "KestrixConfig.txt";
+}
 
 std::string KxZ2dFile::getScannerSettingsFileName() const
 {
@@ -107,16 +118,14 @@ std::string KxZ2dFile::appendSuffix(const char *base, int index)
     return out;
   if (index >= (int)mySuffixes.size())
   {
-    KxLog::log(KxLog::Normal,
-               "KxZ2dFile::appendSuffix() for %s index %i invalid, max %i",
-               base, index, (int)mySuffixes.size());
+    KxLog::log(KxLog::Normal, "KxZ2dFile::appendSuffix() for %s index %i invalid, max %i", base,
+               index, (int)mySuffixes.size());
     return out;
   }
   return out + mySuffixes[index];
 }
 
-std::string KxZ2dFile::joinFileName(const char *base,
-                                    const char *extension) const
+std::string KxZ2dFile::joinFileName(const char *base, const char *extension) const
 {
   if (KxUtil::isStrEmpty(base))
     return std::string();
@@ -157,6 +166,15 @@ bool KxZ2dFile::open(int mode)
 {
   if (!KxZipFile::open(mode))
     return false;
+  // A bundle whose manifest cannot be handled is not left open.
+  if (openManifest(mode))
+    return true;
+  abandon();
+  return false;
+}
+
+bool KxZ2dFile::openManifest(int mode)
+{
   std::string manifest = getManifestFileName();
   if (manifest.empty())
   {
@@ -168,80 +186,80 @@ bool KxZ2dFile::open(int mode)
   if (!KxUtil::getFileName(myFileName.c_str(), baseName, sizeof(baseName)))
     return false;
   KxTime now;
-  char scratchName[3200];
-  snprintf(scratchName, sizeof(scratchName), "%s_%s.%d_%lld.%lld.txt",
-           baseName, manifest.c_str(), (int)::getpid(),
-           (long long)now.getSec(), (long long)now.getMSec());
+  std::string scratchName = std::string(baseName) + "_" + manifest + "." +
+                            std::to_string(::getpid()) + "_" + std::to_string(now.getSec()) + "." +
+                            std::to_string(now.getMSec()) + ".txt";
   std::string scratchDir = scratchDirectoryInUse();
   std::string scratchPath = scratchDir + scratchName;
-
   if (mode == 1)
-  {
-    if (!contains(manifest.c_str()))
-    {
-      KxLog::log(KxLog::Verbose, "KxZ2dFile::open() %s, no manifest %s in %s%s",
-                 myFileName.c_str(), manifest.c_str(), scratchDir.c_str(),
-                 scratchName);
-      return true;
-    }
-    // The scratch file is made first, exclusively, so the extraction
-    // writes only into a file of our own. A bundle that was added to holds
-    // one manifest per opening for zipping: the last one is current.
-    if (scratchDir.empty() || !KxPrivateTempDir::createExclusive(scratchPath) ||
-        !locateLast(manifest.c_str()) ||
-        !extractCurrentInto(scratchDir, true, scratchName, nullptr))
-    {
-      KxLog::log(KxLog::Normal,
-                 "KxZ2dFile::open() %s error, extracting manifest file %s",
-                 myFileName.c_str(), scratchPath.c_str());
-      ::unlink(scratchPath.c_str());
-      return false;
-    }
-    KxFileParser parser(nullptr, false);
-    parser.addHandler("Suffixes:", &myHandleSuffixesCB);
-    bool result = parser.parseFile(scratchPath.c_str(), true);
-    if (result)
-      KxLog::log(KxLog::Normal, "KxZ2dFile::open() %s success with manifest "
-                 "file %s",
-                 myFileName.c_str(), scratchPath.c_str());
-    else
-      KxLog::log(KxLog::Normal,
-                 "KxZ2dFile::open() %s error, parsing manifest file %s",
-                 myFileName.c_str(), scratchPath.c_str());
-    ::unlink(scratchPath.c_str());
-    return result;
-  }
+    return readManifest(manifest, scratchDir, scratchName);
   if (mode == 0)
+    return addManifest(manifest, scratchPath);
+  return true;
+}
+
+bool KxZ2dFile::readManifest(const std::string &manifest, const std::string &scratchDir,
+                             const std::string &scratchName)
+{
+  std::string scratchPath = scratchDir + scratchName;
+  if (!contains(manifest.c_str()))
   {
-    FILE *file = nullptr;
-    if (!scratchDir.empty() && KxPrivateTempDir::createExclusive(scratchPath))
-      file = KxUtil::fopen(scratchPath.c_str(), "wt", true);
-    if (file == nullptr)
-    {
-      KxLog::log(KxLog::Normal,
-                 "KxZ2dFile::open() %s error, cannot create manifest file %s",
-                 myFileName.c_str(), scratchPath.c_str());
-      ::unlink(scratchPath.c_str());
-      return false;
-    }
-    std::string list;
-    for (const std::string &suffix : mySuffixes)
-      list += " " + suffix;
-    bool written = fprintf(file, "Suffixes: %i %s\n", (int)mySuffixes.size(),
-                           list.c_str()) > 0;
-    written = (fclose(file) == 0) && written;
-    bool added = written && addFileWithPassword(manifest.c_str(), false,
-                                                scratchPath.c_str(), nullptr,
-                                                0);
-    ::unlink(scratchPath.c_str());
-    if (!added)
-    {
-      KxLog::log(KxLog::Normal,
-                 "KxZ2dFile::open() %s error, cannot add manifest file %s",
-                 myFileName.c_str(), scratchPath.c_str());
-      return false;
-    }
+    KxLog::log(KxLog::Verbose, "KxZ2dFile::open() %s, no manifest %s in %s%s", myFileName.c_str(),
+               manifest.c_str(), scratchDir.c_str(), scratchName.c_str());
     return true;
+  }
+  // The scratch file is made first, exclusively, so the extraction writes
+  // only into a file of our own. A bundle that was added to holds one
+  // manifest per opening for zipping: the last one is current.
+  if (scratchDir.empty() || !KxPrivateTempDir::createExclusive(scratchPath) ||
+      !locateLast(manifest.c_str()) ||
+      !extractCurrentInto(scratchDir, true, scratchName.c_str(), nullptr))
+  {
+    KxLog::log(KxLog::Normal, "KxZ2dFile::open() %s error, extracting manifest file %s",
+               myFileName.c_str(), scratchPath.c_str());
+    ::unlink(scratchPath.c_str());
+    return false;
+  }
+  KxFileParser parser(nullptr, false);
+  parser.addHandler("Suffixes:", &myHandleSuffixesCB);
+  bool result = parser.parseFile(scratchPath.c_str(), true);
+  if (result)
+    KxLog::log(KxLog::Normal,
+               "KxZ2dFile::open() %s success with manifest "
+               "file %s",
+               myFileName.c_str(), scratchPath.c_str());
+  else
+    KxLog::log(KxLog::Normal, "KxZ2dFile::open() %s error, parsing manifest file %s",
+               myFileName.c_str(), scratchPath.c_str());
+  ::unlink(scratchPath.c_str());
+  return result;
+}
+
+bool KxZ2dFile::addManifest(const std::string &manifest, const std::string &scratchPath)
+{
+  FILE *file = nullptr;
+  if (!scratchDirectoryInUse().empty() && KxPrivateTempDir::createExclusive(scratchPath))
+    file = KxUtil::fopen(scratchPath.c_str(), "wt", true);
+  if (file == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "KxZ2dFile::open() %s error, cannot create manifest file %s",
+               myFileName.c_str(), scratchPath.c_str());
+    ::unlink(scratchPath.c_str());
+    return false;
+  }
+  std::string list;
+  for (const std::string &suffix : mySuffixes)
+    list += " " + suffix;
+  bool written = fprintf(file, "Suffixes: %i %s\n", (int)mySuffixes.size(), list.c_str()) > 0;
+  written = (fclose(file) == 0) && written;
+  bool added =
+      written && addFileWithPassword(manifest.c_str(), false, scratchPath.c_str(), nullptr, 0);
+  ::unlink(scratchPath.c_str());
+  if (!added)
+  {
+    KxLog::log(KxLog::Normal, "KxZ2dFile::open() %s error, cannot add manifest file %s",
+               myFileName.c_str(), scratchPath.c_str());
+    return false;
   }
   return true;
 }

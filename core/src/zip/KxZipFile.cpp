@@ -20,14 +20,22 @@
 
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
+#include "platform/KxAtomicFile.h"
 
-namespace {
+namespace
+{
 
 const size_t EXTRACT_BLOCK = 8192;
 const size_t ADD_BLOCK = 16384;
 
-unzFile uz(void *handle) { return static_cast<unzFile>(handle); }
-zipFile zp(void *handle) { return static_cast<zipFile>(handle); }
+unzFile uz(void *handle)
+{
+  return static_cast<unzFile>(handle);
+}
+zipFile zp(void *handle)
+{
+  return static_cast<zipFile>(handle);
+}
 
 // Moves to the member after index i, unless i is the last of count; false
 // (and logged) when the archive cannot go on.
@@ -84,16 +92,27 @@ bool isExtractBase(const std::string &base, const std::string &fileName)
 {
   if (base.empty() || isDirectory(base))
     return true;
-  KxLog::log(KxLog::Normal,
-             "Cannot change to dir %s to extract all files from zip file %s",
+  KxLog::log(KxLog::Normal, "Cannot change to dir %s to extract all files from zip file %s",
              base.c_str(), fileName.c_str());
   return false;
 }
 
-bool pathExists(const std::string &path)
+// The levels of a relative path; empty and "." levels are dropped.
+std::vector<std::string> levelsOf(const std::string &path)
 {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
+  std::vector<std::string> levels;
+  size_t start = 0;
+  while (start <= path.size())
+  {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos)
+      end = path.size();
+    std::string level = path.substr(start, end - start);
+    if (!level.empty() && level != ".")
+      levels.push_back(level);
+    start = end + 1;
+  }
+  return levels;
 }
 
 // Creates path and its parents; true when it is a directory afterwards.
@@ -113,11 +132,9 @@ unsigned long dosDateTimeOf(time_t t)
   int year = lt.tm_year + 1900;
   if (year < 1980)
     return (1UL << 21) | (1UL << 16); // 1980-01-01 00:00
-  unsigned long date = ((unsigned long)(year - 1980) << 9) |
-                       ((unsigned long)(lt.tm_mon + 1) << 5) |
+  unsigned long date = ((unsigned long)(year - 1980) << 9) | ((unsigned long)(lt.tm_mon + 1) << 5) |
                        (unsigned long)lt.tm_mday;
-  unsigned long tim = ((unsigned long)lt.tm_hour << 11) |
-                      ((unsigned long)lt.tm_min << 5) |
+  unsigned long tim = ((unsigned long)lt.tm_hour << 11) | ((unsigned long)lt.tm_min << 5) |
                       ((unsigned long)lt.tm_sec / 2);
   return (date << 16) | tim;
 }
@@ -165,8 +182,7 @@ struct ZipCryptoKeys
 class MemberReader
 {
 public:
-  MemberReader(unzFile uf, const unz_file_info &info)
-      : myUf(uf), myInfo(info)
+  MemberReader(unzFile uf, const unz_file_info &info) : myUf(uf), myInfo(info)
   {
     memset(&myStream, 0, sizeof(myStream));
   }
@@ -195,9 +211,8 @@ public:
       return UNZ_BADZIPFILE;
     for (unsigned char &c : header)
       c = myKeys.decrypt(c);
-    unsigned char check = (myInfo.flag & 8) != 0
-                              ? (unsigned char)((myInfo.dosDate >> 8) & 0xFF)
-                              : (unsigned char)((myInfo.crc >> 24) & 0xFF);
+    unsigned char check = (myInfo.flag & 8) != 0 ? (unsigned char)((myInfo.dosDate >> 8) & 0xFF)
+                                                 : (unsigned char)((myInfo.crc >> 24) & 0xFF);
     if (header[11] != check)
       return UNZ_BADPASSWORD;
     if (myMethod == Z_DEFLATED)
@@ -274,8 +289,8 @@ public:
     int err = unzCloseCurrentFile(myUf);
     // minizip checks the CRC only when the whole member was read: data that
     // ends early is an error as well.
-    if (err == UNZ_OK && (myTotal != myInfo.uncompressed_size ||
-                          (myDecrypting && myCrc != myInfo.crc)))
+    if (err == UNZ_OK &&
+        (myTotal != myInfo.uncompressed_size || (myDecrypting && myCrc != myInfo.crc)))
       err = UNZ_CRCERROR;
     return err;
   }
@@ -309,30 +324,25 @@ private:
 class MemberWriter
 {
 public:
-  explicit MemberWriter(zipFile zf) : myZf(zf)
-  {
-    memset(&myStream, 0, sizeof(myStream));
-  }
+  explicit MemberWriter(zipFile zf) : myZf(zf) { memset(&myStream, 0, sizeof(myStream)); }
   ~MemberWriter()
   {
     if (myDeflating)
       deflateEnd(&myStream);
   }
 
-  int open(const char *name, const zip_fileinfo *zi, int method, int level,
-           const char *password, unsigned long crc)
+  int open(const char *name, const zip_fileinfo *zi, int method, int level, const char *password,
+           unsigned long crc)
   {
     myEncrypting = !KxUtil::isStrEmpty(password);
     if (!myEncrypting)
-      return zipOpenNewFileInZip4(myZf, name, zi, nullptr, 0, nullptr, 0,
-                                  nullptr, method, level, 0, -MAX_WBITS,
-                                  DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                  0, 36, 2048);
+      return zipOpenNewFileInZip4(myZf, name, zi, nullptr, 0, nullptr, 0, nullptr, method, level, 0,
+                                  -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 36,
+                                  2048);
     myCrc = crc;
-    int err = zipOpenNewFileInZip4(myZf, name, zi, nullptr, 0, nullptr, 0,
-                                   nullptr, method, level, 1, -MAX_WBITS,
-                                   DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                   0, 36, 2048 | 1);
+    int err = zipOpenNewFileInZip4(myZf, name, zi, nullptr, 0, nullptr, 0, nullptr, method, level,
+                                   1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 36,
+                                   2048 | 1);
     if (err != ZIP_OK)
       return err;
     if (method == Z_DEFLATED)
@@ -417,14 +427,17 @@ private:
 } // namespace
 
 KxZipFile::KxZipFile(const char *fileName)
-    : myFileName(fileName != nullptr ? fileName : ""), myIsOpen(false),
-      myUnzipHandle(nullptr), myZipHandle(nullptr), myCompressionLevel(1)
+    : myFileName(fileName != nullptr ? fileName : ""), myIsOpen(false), myUnzipHandle(nullptr),
+      myZipHandle(nullptr), myCompressionLevel(1)
 {
 }
 
 KxZipFile::~KxZipFile() {}
 
-const char *KxZipFile::getFileName() const { return myFileName.c_str(); }
+const char *KxZipFile::getFileName() const
+{
+  return myFileName.c_str();
+}
 
 bool KxZipFile::isSafeMemberName(const char *name)
 {
@@ -450,8 +463,7 @@ bool KxZipFile::open(int mode)
 {
   if (myIsOpen)
   {
-    KxLog::log(KxLog::Normal, "Zip file %s is already open",
-               myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Zip file %s is already open", myFileName.c_str());
     return true;
   }
   if (myFileName.empty())
@@ -466,34 +478,38 @@ bool KxZipFile::open(int mode)
       return false;
     myUnzipHandle = handle;
     myIsOpen = true;
-    KxLog::log(KxLog::Normal, "Opened zip file %s for unzipping",
-               myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Opened zip file %s for unzipping", myFileName.c_str());
     return true;
   }
   if (mode == 0)
   {
-    zipFile handle = nullptr;
-    if (pathExists(myFileName))
+    // What is added goes into a copy that replaces the archive at close.
+    struct stat st;
+    bool existing = ::stat(myFileName.c_str(), &st) == 0;
+    mySaving.reset(new KxAtomicFile(myFileName));
+    mySaving->setAppend(existing);
+    if (!mySaving->open())
     {
-      // An existing archive that cannot be opened for adding is kept as
-      // it is: replacing it would lose its members.
-      handle = zipOpen(myFileName.c_str(), APPEND_STATUS_ADDINZIP);
-      if (handle == nullptr)
-      {
-        KxLog::log(KxLog::Normal,
-                   "Cannot open existing zip file %s for adding",
-                   myFileName.c_str());
-        return false;
-      }
-    }
-    else
-      handle = zipOpen(myFileName.c_str(), APPEND_STATUS_CREATE);
-    if (handle == nullptr)
+      KxLog::log(KxLog::Normal, "Cannot open zip file %s for zipping (%s)", myFileName.c_str(),
+                 mySaving->getErrorText().c_str());
+      mySaving.reset();
       return false;
+    }
+    const char *copy = mySaving->getTempPath().c_str();
+    // An existing archive that cannot be opened for adding is kept as it
+    // is: replacing it would lose its members.
+    zipFile handle = zipOpen(copy, existing ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
+    if (handle == nullptr)
+    {
+      if (existing)
+        KxLog::log(KxLog::Normal, "Cannot open existing zip file %s for adding",
+                   myFileName.c_str());
+      mySaving.reset();
+      return false;
+    }
     myZipHandle = handle;
     myIsOpen = true;
-    KxLog::log(KxLog::Normal, "Opened zip file %s for zipping",
-               myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Opened zip file %s for zipping", myFileName.c_str());
     return true;
   }
   return myIsOpen;
@@ -503,36 +519,56 @@ void KxZipFile::close()
 {
   if (!myIsOpen)
   {
-    KxLog::log(KxLog::Normal, "Cannot close zip file %s not open",
-               myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot close zip file %s not open", myFileName.c_str());
     return;
   }
   if (myUnzipHandle != nullptr)
     unzClose(uz(myUnzipHandle));
   if (myZipHandle != nullptr)
   {
-    if (zipClose(zp(myZipHandle), nullptr) != ZIP_OK)
-      KxLog::log(KxLog::Normal, "Error closing zip file %s",
-                 myFileName.c_str());
+    bool closed = zipClose(zp(myZipHandle), nullptr) == ZIP_OK;
+    if (!closed || !mySaving->commit())
+    {
+      KxLog::log(KxLog::Normal, "Error closing zip file %s", myFileName.c_str());
+      if (closed)
+        KxLog::log(KxLog::Normal, "Zip file %s not saved: %s", myFileName.c_str(),
+                   mySaving->getErrorText().c_str());
+    }
   }
+  mySaving.reset();
   myUnzipHandle = nullptr;
   myZipHandle = nullptr;
   myIsOpen = false;
 }
 
-bool KxZipFile::exists() { return KxUtil::fileExists(myFileName.c_str()); }
+void KxZipFile::abandon()
+{
+  if (myUnzipHandle != nullptr)
+    unzClose(uz(myUnzipHandle));
+  if (myZipHandle != nullptr)
+    zipClose(zp(myZipHandle), nullptr);
+  // The copy goes unsaved; the archive stays as it was.
+  mySaving.reset();
+  myUnzipHandle = nullptr;
+  myZipHandle = nullptr;
+  myIsOpen = false;
+}
+
+bool KxZipFile::exists()
+{
+  return KxUtil::fileExists(myFileName.c_str());
+}
 
 // Reads the current member's information and its whole name.
 bool KxZipFile::readCurrentName(std::string *name, void *infoOut)
 {
   unz_file_info info;
-  int err = unzGetCurrentFileInfo(uz(myUnzipHandle), &info, nullptr, 0,
-                                  nullptr, 0, nullptr, 0);
+  int err = unzGetCurrentFileInfo(uz(myUnzipHandle), &info, nullptr, 0, nullptr, 0, nullptr, 0);
   if (err != UNZ_OK)
     return false;
   std::vector<char> buf(info.size_filename + 1, '\0');
-  err = unzGetCurrentFileInfo(uz(myUnzipHandle), &info, buf.data(),
-                              (uLong)buf.size(), nullptr, 0, nullptr, 0);
+  err = unzGetCurrentFileInfo(uz(myUnzipHandle), &info, buf.data(), (uLong)buf.size(), nullptr, 0,
+                              nullptr, 0);
   if (err != UNZ_OK)
     return false;
   name->assign(buf.data());
@@ -568,8 +604,7 @@ bool KxZipFile::contains(const char *memberName)
                myFileName.c_str());
     return false;
   }
-  if (global.number_entry == 0 ||
-      unzGoToFirstFile(uz(myUnzipHandle)) != UNZ_OK)
+  if (global.number_entry == 0 || unzGoToFirstFile(uz(myUnzipHandle)) != UNZ_OK)
     return false;
   for (uLong i = 0; i < global.number_entry; ++i)
   {
@@ -584,9 +619,8 @@ bool KxZipFile::contains(const char *memberName)
     }
     if (KxUtil::compareNoCase(name.c_str(), memberName) == 0)
     {
-      KxLog::log(KxLog::Normal,
-                 "KxZipFile::contains() Found member %s in zip file %s",
-                 memberName, myFileName.c_str());
+      KxLog::log(KxLog::Normal, "KxZipFile::contains() Found member %s in zip file %s", memberName,
+                 myFileName.c_str());
       return true;
     }
     if (!stepToNextMember(myUnzipHandle, i, global.number_entry, myFileName))
@@ -599,8 +633,7 @@ bool KxZipFile::getMemberList(std::list<KxZipMemberInfo> *list)
 {
   if (!myIsOpen || myUnzipHandle == nullptr)
   {
-    KxLog::log(KxLog::Normal, "Cannot get member list of unopened zip file %s",
-               myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot get member list of unopened zip file %s", myFileName.c_str());
     return false;
   }
   if (list != nullptr)
@@ -608,8 +641,7 @@ bool KxZipFile::getMemberList(std::list<KxZipMemberInfo> *list)
   unz_global_info global;
   if (unzGetGlobalInfo(uz(myUnzipHandle), &global) != UNZ_OK)
   {
-    KxLog::log(KxLog::Normal,
-               "Cannot get global info for member list in zip file %s",
+    KxLog::log(KxLog::Normal, "Cannot get global info for member list in zip file %s",
                myFileName.c_str());
     return false;
   }
@@ -622,10 +654,8 @@ bool KxZipFile::getMemberList(std::list<KxZipMemberInfo> *list)
     std::string name;
     if (err != UNZ_OK || !readCurrentName(&name, &info))
     {
-      KxLog::log(KxLog::Normal,
-                 "Cannot get member list info at %i (error %i) in zip file %s",
-                 (int)i, err != UNZ_OK ? err : UNZ_BADZIPFILE,
-                 myFileName.c_str());
+      KxLog::log(KxLog::Normal, "Cannot get member list info at %i (error %i) in zip file %s",
+                 (int)i, err != UNZ_OK ? err : UNZ_BADZIPFILE, myFileName.c_str());
       return false;
     }
     if (list != nullptr)
@@ -655,23 +685,19 @@ bool KxZipFile::getMemberList(std::list<KxZipMemberInfo> *list)
 }
 
 bool KxZipFile::extractCurrentFile(const char * /*directory*/, bool overwrite,
-                                   const char *outputFileName,
-                                   const char *password)
+                                   const char *outputFileName, const char *password)
 {
-  return extractCurrentInto(std::string(), overwrite, outputFileName,
-                            password);
+  return extractCurrentInto(std::string(), overwrite, outputFileName, password);
 }
 
 // Extracts the current member below baseDir (the current directory when
 // empty). The member name never leads outside baseDir.
 bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
-                                   const char *outputFileName,
-                                   const char *password)
+                                   const char *outputFileName, const char *password)
 {
   if (!myIsOpen || myUnzipHandle == nullptr)
   {
-    KxLog::log(KxLog::Normal,
-               "Cannot extract current file of unopened zip file %s",
+    KxLog::log(KxLog::Normal, "Cannot extract current file of unopened zip file %s",
                myFileName.c_str());
     return false;
   }
@@ -679,8 +705,7 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
   std::string memberName;
   if (!readCurrentName(&memberName, &info))
   {
-    KxLog::log(KxLog::Normal,
-               "Cannot get extract file info (error %i) in zip file %s",
+    KxLog::log(KxLog::Normal, "Cannot get extract file info (error %i) in zip file %s",
                UNZ_BADZIPFILE, myFileName.c_str());
     return false;
   }
@@ -696,10 +721,13 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
   if (localName.back() == '/')
   {
     std::string dir = localName.substr(0, localName.size() - 1);
-    KxLog::log(KxLog::Normal,
-               "Creating directory %s in extract current file from %s",
-               dir.c_str(), myFileName.c_str());
-    ensureDirectory(joinPath(baseDir, dir));
+    KxLog::log(KxLog::Normal, "Creating directory %s in extract current file from %s", dir.c_str(),
+               myFileName.c_str());
+    std::string none;
+    int dirFd = openMemberFolder(baseDir, localName, false, memberName, &none);
+    if (dirFd < 0)
+      return false;
+    ::close(dirFd);
     return true;
   }
 
@@ -708,40 +736,43 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
   if (err != UNZ_OK)
   {
     reader.abandon();
-    KxLog::log(KxLog::Normal, "Error (%i) opening current file %s to extract "
+    KxLog::log(KxLog::Normal,
+               "Error (%i) opening current file %s to extract "
                "from %s",
                err, memberName.c_str(), myFileName.c_str());
     return false;
   }
-  std::string target = KxUtil::isStrEmpty(outputFileName)
-                           ? joinPath(baseDir, localName)
-                           : joinPath(baseDir, outputFileName);
+  bool trusted = !KxUtil::isStrEmpty(outputFileName);
+  std::string relative = trusted ? std::string(outputFileName) : localName;
+  std::string target = joinPath(baseDir, relative);
+  std::string leaf;
+  int dirFd = openMemberFolder(baseDir, relative, trusted, memberName, &leaf);
+  if (dirFd < 0)
+  {
+    reader.abandon();
+    return false;
+  }
+  struct Closer
+  {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closeFolder{dirFd};
 
   struct stat st;
-  bool exists = ::lstat(target.c_str(), &st) == 0;
-  if (exists && !overwrite)
+  if (::fstatat(dirFd, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !overwrite)
   {
-    KxLog::log(KxLog::Normal,
-               "File %s already exists and cannot be extracted from %s",
+    KxLog::log(KxLog::Normal, "File %s already exists and cannot be extracted from %s",
                target.c_str(), myFileName.c_str());
     reader.abandon();
     return false;
   }
-  // A link in the way is replaced, never written through.
-  if (exists && S_ISLNK(st.st_mode))
-    ::unlink(target.c_str());
-
-  FILE *out = KxUtil::fopen(target.c_str(), "wb", true);
-  if (out == nullptr)
+  // A link in the way is replaced, never written through; an existing file
+  // is replaced only once the member was read whole and checked.
+  KxAtomicFile out(dirFd, leaf, KxAtomicFile::REPLACE_LINK);
+  if (!out.open())
   {
-    std::string parent = parentOf(target);
-    if (!parent.empty() && ensureDirectory(parent))
-      out = KxUtil::fopen(target.c_str(), "wb", true);
-  }
-  if (out == nullptr)
-  {
-    KxLog::log(KxLog::Normal, "Cannot open file %s to extract from %s",
-               memberName.c_str(), myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot open file %s to extract from %s", memberName.c_str(),
+               myFileName.c_str());
     reader.abandon();
     return false;
   }
@@ -749,11 +780,9 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
   std::unique_ptr<char[]> buf(new (std::nothrow) char[EXTRACT_BLOCK]);
   if (!buf)
   {
-    KxLog::log(KxLog::Normal,
-               "Error allocating memory to extract file from zip file %s",
+    KxLog::log(KxLog::Normal, "Error allocating memory to extract file from zip file %s",
                myFileName.c_str());
     reader.abandon();
-    fclose(out);
     return false;
   }
   bool complete = true;
@@ -762,40 +791,95 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
     int got = reader.read(buf.get(), (unsigned)EXTRACT_BLOCK);
     if (got < 0)
     {
-      KxLog::log(KxLog::Normal, "Error (%i) reading %s from %s", got,
-                 memberName.c_str(), myFileName.c_str());
+      KxLog::log(KxLog::Normal, "Error (%i) reading %s from %s", got, memberName.c_str(),
+                 myFileName.c_str());
       complete = false;
       break;
     }
     if (got == 0)
       break;
-    if (fwrite(buf.get(), 1, (size_t)got, out) != (size_t)got)
+    if (!out.write(buf.get(), (size_t)got))
     {
-      KxLog::log(KxLog::Normal, "Error writing extracted file %s",
-                 target.c_str());
+      KxLog::log(KxLog::Normal, "Error writing extracted file %s", target.c_str());
       complete = false;
       break;
     }
-  }
-  if (fclose(out) != 0 && complete)
-  {
-    KxLog::log(KxLog::Normal, "Error writing extracted file %s",
-               target.c_str());
-    complete = false;
   }
   err = reader.close();
   if (err != UNZ_OK)
   {
     // A CRC mismatch means the data read is not the member's data.
-    KxLog::log(KxLog::Normal, "Error (%i) closing %s after extracting from %s",
-               err, memberName.c_str(), myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Error (%i) closing %s after extracting from %s", err,
+               memberName.c_str(), myFileName.c_str());
     complete = false;
   }
-  if (complete)
-    setFileDosTime(target.c_str(), info.dosDate);
-  else
-    ::unlink(target.c_str());
-  return complete;
+  if (!complete)
+    return false;
+  time_t mtime;
+  if (dosDateTimeToTime(info.dosDate, &mtime))
+    out.setModificationTime(mtime);
+  if (!out.commit())
+  {
+    KxLog::log(KxLog::Normal, "Error writing extracted file %s (%s)", target.c_str(),
+               out.getErrorText().c_str());
+    return false;
+  }
+  return true;
+}
+
+int KxZipFile::openMemberFolder(const std::string &baseDir, const std::string &relative,
+                                bool trusted, const std::string &memberName, std::string *leaf)
+{
+  if (trusted)
+  {
+    std::string full = joinPath(baseDir, relative);
+    std::string parent = parentOf(full);
+    *leaf =
+        full.substr(full.find_last_of('/') == std::string::npos ? 0 : full.find_last_of('/') + 1);
+    if (!parent.empty())
+      ensureDirectory(parent);
+    int fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+      KxLog::log(KxLog::Normal, "Cannot open file %s to extract from %s", memberName.c_str(),
+                 myFileName.c_str());
+    return fd;
+  }
+  // A name ending in '/' is a folder itself: every level is made.
+  std::vector<std::string> levels = levelsOf(relative);
+  bool folderOnly = !relative.empty() && relative.back() == '/';
+  if (levels.empty() && !folderOnly)
+    return -1;
+  leaf->clear();
+  if (!folderOnly)
+  {
+    *leaf = levels.back();
+    levels.pop_back();
+  }
+  int fd = ::open(baseDir.empty() ? "." : baseDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const std::string &level : levels)
+  {
+    if (fd < 0)
+      break;
+    int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0 && errno == ENOENT && ::mkdirat(fd, level.c_str(), 0777) == 0)
+    {
+      KxLog::log(KxLog::Verbose, "Created directory %s", level.c_str());
+      next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (next < 0)
+    {
+      struct stat st;
+      if (::fstatat(fd, level.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        KxLog::log(KxLog::Normal, "Refusing to extract member %s from %s through the link %s",
+                   memberName.c_str(), myFileName.c_str(), level.c_str());
+      else
+        KxLog::log(KxLog::Normal, "Cannot open file %s to extract from %s", memberName.c_str(),
+                   myFileName.c_str());
+    }
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
 }
 
 bool KxZipFile::locateLast(const char *memberName)
@@ -817,18 +901,15 @@ bool KxZipFile::locateLast(const char *memberName)
   return found && unzGoToFilePos(uz(myUnzipHandle), &pos) == UNZ_OK;
 }
 
-bool KxZipFile::extractFile(const char *memberName, const char *directory,
-                            bool overwrite, const char *outputFileName,
-                            const char *password)
+bool KxZipFile::extractFile(const char *memberName, const char *directory, bool overwrite,
+                            const char *outputFileName, const char *password)
 {
   if (!myIsOpen || myUnzipHandle == nullptr)
   {
-    KxLog::log(KxLog::Normal, "Cannot extract file from unopened zip file %s",
-               myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot extract file from unopened zip file %s", myFileName.c_str());
     return false;
   }
-  if (KxUtil::isStrEmpty(memberName) ||
-      unzLocateFile(uz(myUnzipHandle), memberName, 2) != UNZ_OK)
+  if (KxUtil::isStrEmpty(memberName) || unzLocateFile(uz(myUnzipHandle), memberName, 2) != UNZ_OK)
   {
     KxLog::log(KxLog::Normal, "Cannot find file %s in zip file %s",
                memberName != nullptr ? memberName : "", myFileName.c_str());
@@ -840,21 +921,18 @@ bool KxZipFile::extractFile(const char *memberName, const char *directory,
   return extractCurrentInto(base, overwrite, outputFileName, password);
 }
 
-bool KxZipFile::extractAll(const char *directory, bool overwrite,
-                           const char *password)
+bool KxZipFile::extractAll(const char *directory, bool overwrite, const char *password)
 {
   if (!myIsOpen || myUnzipHandle == nullptr)
   {
-    KxLog::log(KxLog::Normal,
-               "Cannot extract all files from unopened zip file %s",
+    KxLog::log(KxLog::Normal, "Cannot extract all files from unopened zip file %s",
                myFileName.c_str());
     return false;
   }
   unz_global_info global;
   if (unzGetGlobalInfo(uz(myUnzipHandle), &global) != UNZ_OK)
   {
-    KxLog::log(KxLog::Normal,
-               "Cannot get global info to extract all files from zip file %s",
+    KxLog::log(KxLog::Normal, "Cannot get global info to extract all files from zip file %s",
                myFileName.c_str());
     return false;
   }
@@ -865,8 +943,7 @@ bool KxZipFile::extractAll(const char *directory, bool overwrite,
     return true;
   if (unzGoToFirstFile(uz(myUnzipHandle)) != UNZ_OK)
   {
-    KxLog::log(KxLog::Normal,
-               "Error extracting one of all files from zip file %s",
+    KxLog::log(KxLog::Normal, "Error extracting one of all files from zip file %s",
                myFileName.c_str());
     return false;
   }
@@ -874,13 +951,11 @@ bool KxZipFile::extractAll(const char *directory, bool overwrite,
   {
     if (!extractCurrentInto(base, overwrite, nullptr, password))
     {
-      KxLog::log(KxLog::Normal,
-                 "Error extracting one of all files from zip file %s",
+      KxLog::log(KxLog::Normal, "Error extracting one of all files from zip file %s",
                  myFileName.c_str());
       return false;
     }
-    if (i + 1 < global.number_entry &&
-        unzGoToNextFile(uz(myUnzipHandle)) != UNZ_OK)
+    if (i + 1 < global.number_entry && unzGoToNextFile(uz(myUnzipHandle)) != UNZ_OK)
     {
       KxLog::log(KxLog::Normal,
                  "Error going to next file when extracting all from zip file "
@@ -892,39 +967,38 @@ bool KxZipFile::extractAll(const char *directory, bool overwrite,
   return true;
 }
 
-bool KxZipFile::addDirectory(const char *directory, bool recursive, bool flag,
-                             const char *password, int value)
+bool KxZipFile::addDirectory(const char *directory, bool recursive, bool flag, const char *password,
+                             int value)
 {
   return addAllFiles(directory, recursive, flag, password, "", value);
 }
 
-bool KxZipFile::addFile(const char *memberName, bool flag,
-                        const char *localFileName, const char *password,
-                        int value)
+bool KxZipFile::addFile(const char *memberName, bool flag, const char *localFileName,
+                        const char *password, int value)
 {
   if (isReservedMember(memberName))
     return false;
   return addFileWithPassword(memberName, flag, localFileName, password, value);
 }
 
-bool KxZipFile::isReservedMember(const char * /*memberName*/) { return false; }
+bool KxZipFile::isReservedMember(const char * /*memberName*/)
+{
+  return false;
+}
 
 bool KxZipFile::addFileWithPassword(const char *memberName, bool /*flag*/,
-                                    const char *localFileName,
-                                    const char *password, int /*value*/)
+                                    const char *localFileName, const char *password, int /*value*/)
 {
   if (KxUtil::isStrEmpty(memberName))
   {
-    KxLog::log(KxLog::Normal, "Cannot add empty file name to zip file %s",
-               myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot add empty file name to zip file %s", myFileName.c_str());
     return false;
   }
-  std::string fileToRead =
-      KxUtil::isStrEmpty(localFileName) ? memberName : localFileName;
+  std::string fileToRead = KxUtil::isStrEmpty(localFileName) ? memberName : localFileName;
   if (!myIsOpen || myZipHandle == nullptr)
   {
-    KxLog::log(KxLog::Normal, "Cannot add file %s to unopened zip file %s",
-               memberName, myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot add file %s to unopened zip file %s", memberName,
+               myFileName.c_str());
     return false;
   }
   // A member inside the archive's own directory is stored relative to it.
@@ -967,8 +1041,8 @@ bool KxZipFile::addFileWithPassword(const char *memberName, bool /*flag*/,
   FILE *in = KxUtil::fopen(fileToRead.c_str(), "rb", true);
   if (in == nullptr)
   {
-    KxLog::log(KxLog::Normal, "Cannot open file %s to add to zip file %s",
-               fileToRead.c_str(), myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot open file %s to add to zip file %s", fileToRead.c_str(),
+               myFileName.c_str());
     return false;
   }
   int method = myCompressionLevel != 0 ? Z_DEFLATED : 0;
@@ -978,8 +1052,8 @@ bool KxZipFile::addFileWithPassword(const char *memberName, bool /*flag*/,
   if (err != ZIP_OK)
   {
     writer.close(false);
-    KxLog::log(KxLog::Normal, "Cannot open member %s to add to zip file %s",
-               stored.c_str(), myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot open member %s to add to zip file %s", stored.c_str(),
+               myFileName.c_str());
     fclose(in);
     return false;
   }
@@ -990,8 +1064,8 @@ bool KxZipFile::addFileWithPassword(const char *memberName, bool /*flag*/,
     size_t got = fread(buf.get(), 1, ADD_BLOCK, in);
     if (got > 0 && writer.write(buf.get(), (unsigned)got) < 0)
     {
-      KxLog::log(KxLog::Normal, "Error writing file %s to zip file %s",
-                 fileToRead.c_str(), myFileName.c_str());
+      KxLog::log(KxLog::Normal, "Error writing file %s to zip file %s", fileToRead.c_str(),
+                 myFileName.c_str());
       complete = false;
       break;
     }
@@ -999,8 +1073,8 @@ bool KxZipFile::addFileWithPassword(const char *memberName, bool /*flag*/,
     {
       if (!feof(in))
       {
-        KxLog::log(KxLog::Normal, "Error reading file %s to add to zip file %s",
-                   fileToRead.c_str(), myFileName.c_str());
+        KxLog::log(KxLog::Normal, "Error reading file %s to add to zip file %s", fileToRead.c_str(),
+                   myFileName.c_str());
         complete = false;
       }
       break;
@@ -1014,27 +1088,24 @@ bool KxZipFile::addFileWithPassword(const char *memberName, bool /*flag*/,
   }
   if (writer.close(true) != ZIP_OK)
   {
-    KxLog::log(KxLog::Normal, "Error closing member %s in add to zip file %s",
-               stored.c_str(), myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Error closing member %s in add to zip file %s", stored.c_str(),
+               myFileName.c_str());
     return false;
   }
   return true;
 }
 
-bool KxZipFile::addAllFiles(const char *directory, bool recursive, bool flag,
-                            const char *password, const char *memberPrefix,
-                            int value)
+bool KxZipFile::addAllFiles(const char *directory, bool recursive, bool flag, const char *password,
+                            const char *memberPrefix, int value)
 {
   if (!myIsOpen || myZipHandle == nullptr)
   {
-    KxLog::log(KxLog::Normal, "Cannot add all files to unopened zip file %s",
-               myFileName.c_str());
+    KxLog::log(KxLog::Normal, "Cannot add all files to unopened zip file %s", myFileName.c_str());
     return false;
   }
   if (KxUtil::isStrEmpty(directory))
   {
-    KxLog::log(KxLog::Normal,
-               "Cannot add all files from unnamed dir to zip file %s",
+    KxLog::log(KxLog::Normal, "Cannot add all files from unnamed dir to zip file %s",
                myFileName.c_str());
     return false;
   }
@@ -1067,14 +1138,13 @@ bool KxZipFile::addAllFiles(const char *directory, bool recursive, bool flag,
     }
     // Linked directories are not followed: a link back up would never end.
     else if (S_ISDIR(lst.st_mode) && recursive && names[i][0] != '.')
-      result = addAllFiles(local.c_str(), recursive, flag, password,
-                           member.c_str(), value);
+      result = addAllFiles(local.c_str(), recursive, flag, password, member.c_str(), value);
   }
   return result;
 }
 
-bool KxZipFile::getFileCrc(const char *fileName, void *buffer,
-                           unsigned long bufferSize, unsigned long *crc)
+bool KxZipFile::getFileCrc(const char *fileName, void *buffer, unsigned long bufferSize,
+                           unsigned long *crc)
 {
   if (buffer == nullptr || bufferSize == 0 || crc == nullptr)
     return false;
@@ -1099,13 +1169,8 @@ bool KxZipFile::getFileCrc(const char *fileName, void *buffer,
   return ok;
 }
 
-bool KxZipFile::setFileDosTime(const char *fileName, unsigned long dosDateTime)
+bool KxZipFile::dosDateTimeToTime(unsigned long dosDateTime, time_t *result)
 {
-  if (KxUtil::isStrEmpty(fileName))
-  {
-    KxLog::log(KxLog::Normal, "Cannot change date on file with empty name");
-    return false;
-  }
   unsigned long date = (dosDateTime >> 16) & 0xFFFF;
   unsigned long tim = dosDateTime & 0xFFFF;
   struct tm lt;
@@ -1119,6 +1184,20 @@ bool KxZipFile::setFileDosTime(const char *fileName, unsigned long dosDateTime)
   lt.tm_isdst = -1;
   time_t t = mktime(&lt);
   if (t == (time_t)-1)
+    return false;
+  *result = t;
+  return true;
+}
+
+bool KxZipFile::setFileDosTime(const char *fileName, unsigned long dosDateTime)
+{
+  if (KxUtil::isStrEmpty(fileName))
+  {
+    KxLog::log(KxLog::Normal, "Cannot change date on file with empty name");
+    return false;
+  }
+  time_t t;
+  if (!dosDateTimeToTime(dosDateTime, &t))
     return false;
   struct timespec times[2];
   times[0].tv_sec = 0;
@@ -1143,8 +1222,7 @@ bool KxZipFile::createDirectory(const char *directory, bool withParents)
   }
   if (!withParents)
     return false;
-  for (size_t pos = path.find('/', 1); pos != std::string::npos;
-       pos = path.find('/', pos + 1))
+  for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1))
   {
     std::string prefix = path.substr(0, pos);
     if (::mkdir(prefix.c_str(), 0777) == 0)

@@ -118,6 +118,8 @@ public:
   bool isOpen(int connection);
   bool isUdpConfirmed(int connection);
   bool isTcpOnly(int connection);
+  /// The key the server's UDP introduction to this connection carries.
+  uint32_t udpIntroKey(int connection);
   /// Number of periodic subscriptions of a connection.
   size_t subscriptionCount(int connection);
   /// The connections that asked for a name, with the interval they asked

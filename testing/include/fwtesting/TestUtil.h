@@ -65,6 +65,40 @@ private:
   std::filesystem::path myPath;
 };
 
+/// While alive, the process runs as user "nobody" when it runs as root, so
+/// that permission checks (a read-only folder) apply to it as to any user;
+/// a process that is not root is left as it is. Folders the test reads
+/// meanwhile must be open to others (see openToOthers).
+class Unprivileged
+{
+public:
+  Unprivileged();
+  ~Unprivileged();
+  Unprivileged(const Unprivileged &) = delete;
+  Unprivileged &operator=(const Unprivileged &) = delete;
+  /// Lets others enter the folder and read what is in it (not write).
+  static void openToOthers(const std::filesystem::path &folder);
+
+private:
+  bool myDropped = false;
+};
+
+/// While alive, writing a file past this many bytes fails with EFBIG, as
+/// writing on a full disk fails (the signal that would end the process is
+/// ignored meanwhile).
+class FileSizeLimit
+{
+public:
+  explicit FileSizeLimit(unsigned long bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit &) = delete;
+  FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+  unsigned long myOldSoft;
+  void (*myOldHandler)(int);
+};
+
 /// Collects core log lines while alive; afterwards the log goes back to the
 /// console destination and level it had (or nowhere, if it had none).
 class LogCapture : public KxFunctor1<const char *>

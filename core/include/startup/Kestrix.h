@@ -27,12 +27,11 @@ public:
   };
 
   /// Creates a device connection from (port, second value, log prefix).
-  typedef KxRetFunctor3<KxDeviceConnection *, const char *, const char *,
-                        const char *>
+  typedef KxRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
       DeviceConnectionCreator;
 
-  static void init(SignalHandlingMethod method = SIGHANDLE_THREAD,
-                   bool initSockets = true, bool exitOnSignal = true);
+  static void init(SignalHandlingMethod method = SIGHANDLE_THREAD, bool initSockets = true,
+                   bool exitOnSignal = true);
   /// Only the first call acts; blocks until every library thread ended.
   static void shutdown();
   /// Runs the exit callbacks, highest position first. Does not end the
@@ -44,14 +43,11 @@ public:
 
   /// Registers a creator under a name (case-insensitive), replacing an
   /// earlier one; always true.
-  static bool deviceConnectionAddCreator(const char *name,
-                                         DeviceConnectionCreator *creator);
+  static bool deviceConnectionAddCreator(const char *name, DeviceConnectionCreator *creator);
   /// A new (unopened) connection made by the creator registered under
   /// type, or null when there is none. The caller owns the result.
-  static KxDeviceConnection *deviceConnectionCreate(const char *type,
-                                                    const char *port,
-                                                    const char *second,
-                                                    const char *logPrefix);
+  static KxDeviceConnection *deviceConnectionCreate(const char *type, const char *port,
+                                                    const char *second, const char *logPrefix);
 
   /// Stores the directory, ending it with '/' unless it ends in a separator.
   static void setInstallDirectory(const char *directory);

@@ -10,6 +10,7 @@
 #include "config/KxConfig.h"
 #include "config/KxConfigSection.h"
 #include "fwtesting/RobotConfigService.h"
+#include "fwtesting/ClientSession.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/TestUtil.h"
 #include "net/KxClientArg.h"
@@ -177,7 +178,7 @@ private:
   std::vector<std::string> texts;
 };
 
-class ConfigClientTest : public ::testing::Test
+class KxClientHandlerConfigTest : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -186,9 +187,7 @@ protected:
   }
   void connect()
   {
-    ASSERT_TRUE(server.start());
-    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
-    client.runAsync();
+    ASSERT_TRUE(fwtest::startSession(server, client));
     handler.reset(new KxClientHandlerConfig(&client, &config, &defaults, false, "robot1"));
     handler->addGotConfigCB(&got.functor, 2);
   }
@@ -205,9 +204,7 @@ protected:
   void TearDown() override
   {
     handler.reset();
-    client.stopRunning();
-    client.disconnect();
-    server.stop();
+    fwtest::endSession(server, client);
   }
 
   fwtest::LogCapture log;
@@ -221,7 +218,7 @@ protected:
 };
 } // namespace
 
-TEST(ClientArg, FullFormBytesAndPriorityCeiling)
+TEST(KxClientArgTest, FullFormBytesAndPriorityCeiling)
 {
   KxConfigArg speed("Speed", 300, "desc", 0, 1000);
   speed.setConfigPriority(2);
@@ -252,7 +249,7 @@ TEST(ClientArg, FullFormBytesAndPriorityCeiling)
   }
 }
 
-TEST(ClientArg, LettersHintsListsAndWidths)
+TEST(KxClientArgTest, LettersHintsListsAndWidths)
 {
   // Lower-case letters only with display hints.
   Bytes lowerD = BodyWriter().str("D").str("").u8(1).u8('d').str("1.5").str("0").str("2").str("hint");
@@ -293,7 +290,7 @@ TEST(ClientArg, LettersHintsListsAndWidths)
   EXPECT_EQ(KxClientArg().bufToArgType(&x), 0);
 }
 
-TEST(ClientArg, CountsAreCheckedAgainstThePacket)
+TEST(KxClientArgTest, CountsAreCheckedAgainstThePacket)
 {
   fwtest::LogCapture log;
   // A list that announces more children than the packet can hold.
@@ -322,7 +319,7 @@ TEST(ClientArg, CountsAreCheckedAgainstThePacket)
   EXPECT_TRUE(log.contains("Error reading list values, received 3 children, copied 2"));
 }
 
-TEST(ClientArg, LongTextsAreKeptWhole)
+TEST(KxClientArgTest, LongTextsAreKeptWhole)
 {
   const std::string text(3000, 't');
   KxConfigArg arg("Long", text.c_str(), "desc");
@@ -340,7 +337,7 @@ TEST(ClientArg, LongTextsAreKeptWhole)
   EXPECT_EQ(bodyOf(value).size(), text.size() + 1);
 }
 
-TEST(ClientArg, TextFormOfAListPath)
+TEST(KxClientArgTest, TextFormOfAListPath)
 {
   KxConfigArg a(KxConfigArg::LIST, "A", "");
   KxConfigArg b(KxConfigArg::LIST, "B", "");
@@ -357,7 +354,7 @@ TEST(ClientArg, TextFormOfAListPath)
   EXPECT_EQ(bodyOf(sep), (Bytes)BodyWriter().str("7").str(""));
 }
 
-TEST_F(ConfigClientTest, BySectionsV6DownloadWithFlagsEqualsRobotConfig)
+TEST_F(KxClientHandlerConfigTest, BySectionsV6DownloadWithFlagsEqualsRobotConfig)
 {
   service->setParamsPerPacket(3); // "Motion" continues in a second packet
   connect();
@@ -372,7 +369,7 @@ TEST_F(ConfigClientTest, BySectionsV6DownloadWithFlagsEqualsRobotConfig)
   EXPECT_TRUE(log.contains("Appending to config section Robot Operation, Motion (packet 2)"));
 }
 
-TEST_F(ConfigClientTest, ByParamsV7DownloadReassemblesNestedLists)
+TEST_F(KxClientHandlerConfigTest, ByParamsV7DownloadReassemblesNestedLists)
 {
   connect();
   download("getConfigByParamsV7");
@@ -384,7 +381,7 @@ TEST_F(ConfigClientTest, ByParamsV7DownloadReassemblesNestedLists)
   EXPECT_TRUE(log.contains("handleGetConfigDataByParams map count 0"));
 }
 
-TEST_F(ConfigClientTest, DefaultsAndLastEditablePriority)
+TEST_F(KxClientHandlerConfigTest, DefaultsAndLastEditablePriority)
 {
   connect();
   Counter gotDefaults;
@@ -411,7 +408,7 @@ TEST_F(ConfigClientTest, DefaultsAndLastEditablePriority)
   ASSERT_TRUE(fwtest::waitFor([&] { return handler->getLastEditablePriority() == 5; }));
 }
 
-TEST_F(ConfigClientTest, SaveSendsChangedValuesAndReportsRefusal)
+TEST_F(KxClientHandlerConfigTest, SaveSendsChangedValuesAndReportsRefusal)
 {
   connect();
   download("getConfigByParamsV7");
@@ -484,7 +481,7 @@ TEST_F(ConfigClientTest, SaveSendsChangedValuesAndReportsRefusal)
   EXPECT_EQ(saved.count, 1);
 }
 
-TEST_F(ConfigClientTest, InconsistentRepliesFailWithALogLine)
+TEST_F(KxClientHandlerConfigTest, InconsistentRepliesFailWithALogLine)
 {
   server.onRequest("getConfigSectionFlags", [](const RobotServer::Request &, Bytes &reply) {
     reply = BodyWriter().i32(1000000).str("Motion").str("Bogus");

@@ -15,7 +15,9 @@
 #include "base/KxLineSegment.h"
 #include "base/KxPose.h"
 #include "config/KxArgumentBuilder.h"
+#include "fwtesting/MapData.h"
 #include "fwtesting/RobotMapService.h"
+#include "fwtesting/ClientSession.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/TestUtil.h"
 #include "map/KxMapChangeDetails.h"
@@ -72,33 +74,23 @@ std::string mapText()
   out += "MapInfo: ArgDesc \"Radius\" int 500\n";
   out += "Cairn: Goal 1000 2000 90.000000 \"\" ICON \"Goal1\"\n";
   out += "Cairn: Dock 300 400 0.000000 \"Dock 1\" ID=1 \"Dock1\"\n";
-  out += "LINES\n-3000 -2000 3000 -2000\n-3000 2000 3000 2000\n0 -2000 0 2000\n";
-  out += "DATA\n";
-  for (auto &p : points)
-  {
-    snprintf(buf, sizeof(buf), "%d %d\n", p.first, p.second);
-    out += buf;
-  }
+  fwtest::appendMapLines(&out, "",
+                         {{-3000, -2000, 3000, -2000}, {-3000, 2000, 3000, 2000},
+                          {0, -2000, 0, 2000}});
+  fwtest::appendMapPoints(&out, "", points);
   return out;
 }
 
-class MapChangeTest : public ::testing::Test
+class KxMapChangerTest : public ::testing::Test
 {
 protected:
   void start(KxMapInterface *robotMap, const std::list<std::string> &infoNames)
   {
     service.reset(new RobotMapService(server, robotMap, infoNames));
-    ASSERT_TRUE(server.start());
     client.setRobotName("robot1");
-    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
-    client.runAsync();
+    ASSERT_TRUE(fwtest::startSession(server, client));
   }
-  void TearDown() override
-  {
-    client.stopRunning();
-    client.disconnect();
-    server.stop();
-  }
+  void TearDown() override { fwtest::endSession(server, client); }
   /// Data packets of one data type, as (count field, items) pairs.
   std::vector<std::pair<int, int>> dataPackets(int type, int itemInts)
   {
@@ -133,7 +125,7 @@ protected:
 };
 } // namespace
 
-TEST_F(MapChangeTest, OneObjectLineGoesAsStartDataEndByteForByte)
+TEST_F(KxMapChangerTest, OneObjectLineGoesAsStartDataEndByteForByte)
 {
   start(nullptr, {"MapInfo:"});
   service->setReply(10);
@@ -164,7 +156,7 @@ TEST_F(MapChangeTest, OneObjectLineGoesAsStartDataEndByteForByte)
   EXPECT_EQ(orig.getTimestamp(), 1700000000);
 }
 
-TEST_F(MapChangeTest, PointsSegmentsAndLongGroupsAreSplitWithContinuations)
+TEST_F(KxMapChangerTest, PointsSegmentsAndLongGroupsAreSplitWithContinuations)
 {
   std::list<std::string> infoNames = {"MacroInfo:", "MapInfo:"};
   start(nullptr, infoNames);
@@ -219,7 +211,7 @@ TEST_F(MapChangeTest, PointsSegmentsAndLongGroupsAreSplitWithContinuations)
   EXPECT_TRUE(got->getChangedInfoLines("OtherInfo:", 1)->empty());
 }
 
-TEST_F(MapChangeTest, RepliesRefusalsAndTimeOuts)
+TEST_F(KxMapChangerTest, RepliesRefusalsAndTimeOuts)
 {
   start(nullptr, {});
   KxMapChangeDetails details;
@@ -265,7 +257,7 @@ TEST_F(MapChangeTest, RepliesRefusalsAndTimeOuts)
   }
 }
 
-TEST_F(MapChangeTest, AppliedChangesReproduceTheEditedMap)
+TEST_F(KxMapChangerTest, AppliedChangesReproduceTheEditedMap)
 {
   fwtest::TempDir dir("fw-mapchg");
   fs::create_directories(dir.path() / "robot");
@@ -341,7 +333,7 @@ TEST_F(MapChangeTest, AppliedChangesReproduceTheEditedMap)
   EXPECT_TRUE(log.contains("emitting mapChanged (1, 1)"));
 }
 
-TEST(MapChangeApply, UnknownDeletedObjectLeavesTheMapUnchanged)
+TEST_F(KxMapChangerTest, UnknownDeletedObjectLeavesTheMapUnchanged)
 {
   fwtest::LogCapture log;
   fwtest::TempDir dir("fw-mapchg");
@@ -361,4 +353,79 @@ TEST(MapChangeApply, UnknownDeletedObjectLeavesTheMapUnchanged)
   EXPECT_EQ(map.getMapObjects()->size(), 2u);
   KxMapChanger noMap(static_cast<KxMapInterface *>(nullptr), {});
   EXPECT_FALSE(noMap.applyMapChanges(&details));
+}
+
+TEST_F(KxMapChangerTest, ChecksumMismatchLeavesMapAndFileUnchanged)
+{
+  const char mapText[] = "2D-Map\n"
+                         "MinPos: 0 0\nMaxPos: 300 300\nNumPoints: 3\nPointsAreSorted: false\n"
+                         "Resolution: 100\n"
+                         "Cairn: Goal 1000 2000 90.000000 \"\" ICON \"Goal1\"\n"
+                         "DATA\n0 0\n100 100\n300 300\n";
+  fwtest::LogCapture log;
+  fwtest::TempDir dir("fw-mapchg");
+  const fs::path robotFile = dir.path() / "robot.map";
+  const fs::path clientFile = dir.path() / "client.map";
+  std::ofstream(robotFile) << mapText;
+  std::ofstream(clientFile) << mapText;
+  const std::string before = readAll(robotFile);
+
+  KxMapSimple robotMap, clientMap;
+  ASSERT_TRUE(robotMap.readFile(robotFile.c_str()));
+  ASSERT_TRUE(clientMap.readFile(clientFile.c_str()));
+  robotMap.setSourceFileName("", robotFile.c_str());
+
+  KxMapChangeDetails details;
+  std::vector<KxPose> points = *clientMap.getPoints("");
+  points.push_back(KxPose(200, 250));
+  clientMap.setPoints(&points, "", false, &details);
+  ASSERT_FALSE(details.isEmpty());
+  ASSERT_TRUE(clientMap.writeFile(clientFile.c_str()));
+  KxMapId edited, robotId;
+  ASSERT_TRUE(clientMap.getMapId(&edited));
+  ASSERT_TRUE(robotMap.getMapId(&robotId));
+  // The robot's own name for the file, with the edited contents' checksum.
+  KxMapId good(robotId.getSourceName(), robotId.getFileName(), edited.getChecksum(),
+               edited.getChecksumLength(), edited.getSize(), edited.getTimestamp());
+
+  // A checksum that no result of these changes can have.
+  const unsigned char wrong[16] = {0xde, 0xad, 0xbe, 0xef};
+  details.setNewMapId(KxMapId("", good.getFileName(), wrong, 16, good.getSize(),
+                              good.getTimestamp()));
+  KxMapChanger changer(&robotMap, robotMap.getInfoNames());
+  EXPECT_FALSE(changer.applyMapChanges(&details));
+  EXPECT_TRUE(log.contains("Map Checksums different after applying changes"));
+  EXPECT_TRUE(log.contains("An error occurred while applying changes to map"));
+  EXPECT_EQ(robotMap.getPoints("")->size(), points.size() - 1);
+  EXPECT_TRUE(readAll(robotFile) == before);
+
+  // With the right checksum the same changes go through.
+  details.setNewMapId(good);
+  EXPECT_TRUE(changer.applyMapChanges(&details));
+  EXPECT_EQ(robotMap.getPoints("")->size(), points.size());
+  EXPECT_TRUE(readAll(robotFile) == readAll(clientFile));
+}
+
+TEST_F(KxMapChangerTest, LongChangeLinesAreAppliedWhole)
+{
+  // Lines of any length reach the parser whole: a value past the first
+  // ten thousand characters is not lost.
+  fwtest::TempDir dir("fw-mapchg");
+  const fs::path file = dir.path() / "office.map";
+  std::ofstream(file) << mapText();
+  KxMapSimple map;
+  ASSERT_TRUE(map.readFile(file.c_str()));
+  map.setSourceFileName("", file.c_str());
+  KxMapChangeDetails details;
+  const std::string line = "OriginLatLongAlt: 45.5 7.25" + std::string(10000, ' ') + "123.5";
+  details.getChangedSupplementLines(1)->push_back(
+      KxMapFileLineGroup(KxMapFileLine(1, line)));
+  KxMapChanger changer(&map, map.getInfoNames());
+  ASSERT_TRUE(changer.applyMapChanges(&details));
+  EXPECT_TRUE(map.hasOriginLatLongAlt());
+  EXPECT_DOUBLE_EQ(45.5, map.getOriginLatLong().getX());
+  EXPECT_DOUBLE_EQ(123.5, map.getOriginAltitude());
+  KxMapSimple reread;
+  ASSERT_TRUE(reread.readFile(file.c_str()));
+  EXPECT_DOUBLE_EQ(123.5, reread.getOriginAltitude());
 }

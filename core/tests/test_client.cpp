@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -23,11 +29,11 @@ using fwtest::RobotServer;
 
 namespace
 {
-/// Exposes what the tests inspect.
+/// Exposes the TCP socket, to read its options.
 class TestClient : public KxClientBase
 {
 public:
-  using KxClientBase::myPassword;
+  int tcpFd() { return myTcpSocket.getFD(); }
 };
 
 /// A packet handler that records what it was given and on which thread.
@@ -124,14 +130,12 @@ protected:
 
 TEST_F(KxClientBaseTest, LoginSendsDigestAndSetsUpUdp)
 {
-  TestClient client;
+  KxClientBase client;
   ASSERT_TRUE(connect(client));
   EXPECT_TRUE(client.isConnected());
   EXPECT_TRUE(client.isUdpConfirmedFrom());
   EXPECT_TRUE(client.isUdpConfirmedTo());
   EXPECT_FALSE(client.isTcpOnlyToServer());
-  // The password is not kept after the login.
-  EXPECT_EQ(client.myPassword, "%s");
 
   int conn = onlyConnection();
   auto logins = server.received(conn, 2);
@@ -473,6 +477,77 @@ TEST_F(KxClientBaseTest, UdpRequestsAndUdpData)
   ASSERT_TRUE(fwtest::waitFor([&] { return recorder.count() == 2; }));
   EXPECT_EQ(recorder.got()[1].arrival, KxNetPacket::UDP);
   EXPECT_EQ(recorder.got()[1].body, Bytes(BodyWriter().u32(9)));
+}
+
+TEST_F(KxClientBaseTest, UdpIntroductionIsTakenOnlyFromTheServersAddress)
+{
+  // The server never introduces itself over UDP; a stranger on another
+  // address sends the right key first.
+  server.setUdpMode(RobotServer::UdpMode::Blocked);
+  int stranger = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(stranger, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(0x7f000002); // 127.0.0.2
+  ASSERT_EQ(0, ::bind(stranger, reinterpret_cast<sockaddr *>(&from), sizeof(from)));
+
+  KxClientBase client;
+  client.setConnectTimeoutTime(1);
+  ASSERT_EQ(client.startNonBlockingConnect("127.0.0.1", server.port(), true, "operator",
+                                           "secret"),
+            KxClientBase::NON_BLOCKING_CONTINUE);
+  bool forged = false;
+  int state;
+  while ((state = client.getNonBlockingConnectState()) == KxClientBase::NON_BLOCKING_CONTINUE)
+  {
+    if (forged || server.loggedInConnections().empty())
+      continue;
+    Bytes intro = fwtest::encodeFrame(3, BodyWriter().u32(server.udpIntroKey(onlyConnection())));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(static_cast<uint16_t>(client.getOwnUdpPort()));
+    ASSERT_EQ(static_cast<ssize_t>(intro.size()),
+              ::sendto(stranger, intro.data(), intro.size(), 0,
+                       reinterpret_cast<sockaddr *>(&to), sizeof(to)));
+    forged = true;
+  }
+  ::close(stranger);
+  ASSERT_EQ(state, KxClientBase::NON_BLOCKING_CONNECTED);
+  ASSERT_TRUE(forged);
+  EXPECT_FALSE(client.isUdpConfirmedFrom());
+  EXPECT_TRUE(client.isTcpOnlyToServer());
+  EXPECT_TRUE(log.contains("Bogus UDP packet from 127.0.0.2"));
+}
+
+TEST_F(KxClientBaseTest, TcpSocketSendsWithoutDelay)
+{
+  TestClient client;
+  ASSERT_TRUE(connect(client));
+  int noDelay = 0;
+  socklen_t length = sizeof(noDelay);
+  ASSERT_EQ(0, ::getsockopt(client.tcpFd(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &length));
+  EXPECT_NE(0, noDelay);
+}
+
+TEST_F(KxClientBaseTest, DisconnectAskedForRunsNoLostConnectionCallbacks)
+{
+  // The fixture closes as soon as it reads the shutdown, while the
+  // connection's own thread still reads.
+  Counter lost;
+  Counter shutdown;
+  for (int round = 0; round < 5; ++round)
+  {
+    KxClientBase client;
+    client.addDisconnectOnErrorCB(&lost.functor);
+    client.addServerShutdownCB(&shutdown.functor);
+    ASSERT_TRUE(connect(client));
+    client.runAsync();
+    EXPECT_TRUE(client.disconnect());
+    EXPECT_EQ(client.getState(), KxClientBase::STATE_NO_CONNECTION);
+  }
+  EXPECT_EQ(lost.count, 0);
+  EXPECT_EQ(shutdown.count, 0);
 }
 
 TEST_F(KxClientBaseTest, ServerShutdownRunsItsCallbacksOnce)

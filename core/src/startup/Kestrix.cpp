@@ -1,4 +1,4 @@
-#include "base/Kestrix.h"
+#include "startup/Kestrix.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,8 @@
 #include "devices/KxSystemStatus.h"
 #include "net/KxSocket.h"
 
-namespace {
+namespace
+{
 
 struct NoCaseLess
 {
@@ -28,23 +29,18 @@ struct NoCaseLess
 };
 
 // Creator statics: one functor per kind of device connection.
-KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *,
-                    const char *>
+KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
     ourSerialCreator(&KxUtil::makeSerialConnection);
-KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *,
-                    const char *>
+KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
     ourSerial422Creator(&KxUtil::makeSerial422Connection);
-KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *,
-                    const char *>
+KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
     ourTcpCreator(&KxUtil::makeTcpConnection);
 
 // Library statics.
-std::map<std::string, Kestrix::DeviceConnectionCreator *, NoCaseLess>
-    ourCreators;
+std::map<std::string, Kestrix::DeviceConnectionCreator *, NoCaseLess> ourCreators;
 std::string ourInstallDirectory;
 std::multimap<int, KxFunctor *> ourExitCallbacks;
 KxMutex ourExitCallbacksMutex;
-std::string ourIdentifier = "generic";
 std::list<KxFunctor *> ourInitCallbacks;
 KxMutex ourShuttingDownMutex;
 KxGlobalFunctor1<int> ourSignalCB(&Kestrix::onSignal, 0);
@@ -62,8 +58,7 @@ KxThread *ourMainThread = nullptr;
 
 } // namespace
 
-void Kestrix::init(SignalHandlingMethod method, bool initSockets,
-                   bool exitOnSignal)
+void Kestrix::init(SignalHandlingMethod method, bool initSockets, bool exitOnSignal)
 {
   ourShuttingDownMutex.setLogName("Kestrix::ourShuttingDownMutex");
   ourExitCallbacksMutex.setLogName("Kestrix::ourExitCallbacksMutex");
@@ -123,15 +118,12 @@ void Kestrix::init(SignalHandlingMethod method, bool initSockets,
       for (const char *key : keys)
         for (int root : {2, 3})
           if (!found)
-            found = KxUtil::getStringFromRegistry(root, key,
-                                                  "Install Directory", buf,
-                                                  sizeof(buf));
+            found = KxUtil::getStringFromRegistry(root, key, "Install Directory", buf, sizeof(buf));
       if (found && buf[0] != '\0')
         setInstallDirectory(buf);
       else
-        KxLog::log(KxLog::Verbose,
-                   "NonCritical Error: KESTRIX could not find where it is "
-                   "located.");
+        KxLog::log(KxLog::Verbose, "NonCritical Error: KESTRIX could not find where it is "
+                                   "located.");
     }
   }
 
@@ -153,8 +145,7 @@ void Kestrix::init(SignalHandlingMethod method, bool initSockets,
   KxArgumentParser::registerArgumentVariable("KESTRIXARGS");
 }
 
-bool Kestrix::deviceConnectionAddCreator(const char *name,
-                                         DeviceConnectionCreator *creator)
+bool Kestrix::deviceConnectionAddCreator(const char *name, DeviceConnectionCreator *creator)
 {
   std::string key = name != nullptr ? name : "";
   auto it = ourCreators.find(key);
@@ -170,10 +161,8 @@ bool Kestrix::deviceConnectionAddCreator(const char *name,
   return true;
 }
 
-KxDeviceConnection *Kestrix::deviceConnectionCreate(const char *type,
-                                                    const char *port,
-                                                    const char *second,
-                                                    const char *logPrefix)
+KxDeviceConnection *Kestrix::deviceConnectionCreate(const char *type, const char *port,
+                                                    const char *second, const char *logPrefix)
 {
   auto it = ourCreators.find(type != nullptr ? type : "");
   if (it == ourCreators.end() || it->second == nullptr)
@@ -202,7 +191,10 @@ const char *Kestrix::getInstallDirectory()
   return ourInstallDirectory.c_str();
 }
 
-const char *Kestrix::identifier() { return ourIdentifier.c_str(); }
+const char *Kestrix::identifier()
+{
+  return KxUtil::getLibraryIdentifier();
+}
 
 void Kestrix::exit()
 {
@@ -212,23 +204,21 @@ void Kestrix::exit()
   ourShuttingDownMutex.unlock();
 
   ourExitCallbacksMutex.lock();
-  KxLog::log((KxLog::LogLevel)ourExitLogLevel,
-             "Kestrix::exit: Starting exit callbacks");
+  KxLog::log((KxLog::LogLevel)ourExitLogLevel, "Kestrix::exit: Starting exit callbacks");
   for (auto it = ourExitCallbacks.rbegin(); it != ourExitCallbacks.rend(); ++it)
   {
     KxFunctor *functor = it->second;
     if (functor == nullptr)
       continue;
     KxLog::log((KxLog::LogLevel)ourExitLogLevel,
-               "Kestrix::exit: Calling callback at position %d with name '%s'",
-               it->first, functor->getName());
+               "Kestrix::exit: Calling callback at position %d with name '%s'", it->first,
+               functor->getName());
     functor->invoke();
     KxLog::log((KxLog::LogLevel)ourExitLogLevel,
-               "Kestrix::exit: Called callback at position %d with name '%s'",
-               it->first, functor->getName());
+               "Kestrix::exit: Called callback at position %d with name '%s'", it->first,
+               functor->getName());
   }
-  KxLog::log((KxLog::LogLevel)ourExitLogLevel,
-             "Kestrix::exit: Finished exit callbacks");
+  KxLog::log((KxLog::LogLevel)ourExitLogLevel, "Kestrix::exit: Finished exit callbacks");
   ourExitCallbacksMutex.unlock();
 }
 
@@ -317,7 +307,10 @@ void Kestrix::remUninitCallback(KxFunctor *functor)
   ourUninitCallbacks.remove(functor);
 }
 
-bool Kestrix::isInitialised() { return ourInitialised; }
+bool Kestrix::isInitialised()
+{
+  return ourInitialised;
+}
 
 bool Kestrix::getRunning()
 {
@@ -343,7 +336,10 @@ bool Kestrix::isExiting()
   return value;
 }
 
-bool Kestrix::getExitOnSignal() { return ourExitOnSignal; }
+bool Kestrix::getExitOnSignal()
+{
+  return ourExitOnSignal;
+}
 
 Kestrix::SignalHandlingMethod Kestrix::getSignalHandlingMethod()
 {

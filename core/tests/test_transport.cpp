@@ -53,7 +53,7 @@ Bytes join(std::initializer_list<Bytes> parts)
   return out;
 }
 
-class KxClientTransportTest : public ::testing::Test
+class TransportTest : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -86,7 +86,15 @@ protected:
   int conn = 0;
 };
 
-TEST_F(KxClientTransportTest, BackToBackPacketsAndNoise)
+// One fixture, named after each receiver it tests.
+class KxNetPacketReceiverTcpTest : public TransportTest
+{
+};
+class KxNetPacketReceiverUdpTest : public TransportTest
+{
+};
+
+TEST_F(KxNetPacketReceiverTcpTest, BackToBackPacketsAndNoise)
 {
   client.runAsync();
   Bytes noise = {0x00, 0xFF, 0x0F, 0x0D, 0x42};
@@ -96,7 +104,7 @@ TEST_F(KxClientTransportTest, BackToBackPacketsAndNoise)
   EXPECT_TRUE(log.contains("Bad char in sync2 13, returning to sync1"));
 }
 
-TEST_F(KxClientTransportTest, BadChecksumAndBadLengthsAreSkipped)
+TEST_F(KxNetPacketReceiverTcpTest, BadChecksumAndBadLengthsAreSkipped)
 {
   client.runAsync();
   Bytes badSum = frame(command, 10);
@@ -113,7 +121,7 @@ TEST_F(KxClientTransportTest, BadChecksumAndBadLengthsAreSkipped)
   EXPECT_TRUE(client.isConnected());
 }
 
-TEST_F(KxClientTransportTest, PacketSplitAcrossReadsIsCompleted)
+TEST_F(KxNetPacketReceiverTcpTest, PacketSplitAcrossReadsIsCompleted)
 {
   Bytes whole = frame(command, 77);
   // Driven on this thread: each part is read by its own cycles.
@@ -128,7 +136,7 @@ TEST_F(KxClientTransportTest, PacketSplitAcrossReadsIsCompleted)
   EXPECT_TRUE(waitForValues({77}, true));
 }
 
-TEST_F(KxClientTransportTest, BadDatagramsAreDroppedAndGoodOnesFollow)
+TEST_F(KxNetPacketReceiverUdpTest, BadDatagramsAreDroppedAndGoodOnesFollow)
 {
   ASSERT_TRUE(server.waitFor([&] { return server.isUdpConfirmed(conn); }));
   client.runAsync();
@@ -150,7 +158,7 @@ TEST_F(KxClientTransportTest, BadDatagramsAreDroppedAndGoodOnesFollow)
   EXPECT_TRUE(client.isConnected());
 }
 
-TEST_F(KxClientTransportTest, DatagramFromAnotherAddressIsBogus)
+TEST_F(KxNetPacketReceiverUdpTest, DatagramFromAnotherAddressIsBogus)
 {
   client.runAsync();
   int fd = ::socket(AF_INET, SOCK_DGRAM, 0);

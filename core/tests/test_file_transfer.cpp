@@ -15,6 +15,7 @@
 
 #include "base/KxFunctor.h"
 #include "fwtesting/RobotFileService.h"
+#include "fwtesting/ClientSession.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/TestUtil.h"
 #include "net/KxClientBase.h"
@@ -22,6 +23,7 @@
 #include "net/KxClientFileFromClient.h"
 #include "net/KxClientFileLister.h"
 #include "net/KxClientFileToClient.h"
+#include "net/KxNetPacket.h"
 
 namespace fs = std::filesystem;
 using fwtest::BodyReader;
@@ -68,19 +70,19 @@ struct Dirs
 class FileTransferTest : public ::testing::Test
 {
 protected:
-  void start(const std::vector<std::string> &names = {})
+  /// Offers the file services (all of them when names is empty); a test
+  /// may then replace some of their handlers before start().
+  void serve(const std::vector<std::string> &names = {})
   {
     service.reset(new RobotFileService(server, dirs.robot.string(), names));
-    ASSERT_TRUE(server.start());
-    ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
-    client.runAsync();
   }
-  void TearDown() override
+  void start(const std::vector<std::string> &names = {})
   {
-    client.stopRunning();
-    client.disconnect();
-    server.stop();
+    if (!service)
+      serve(names);
+    ASSERT_TRUE(fwtest::startSession(server, client));
   }
+  void TearDown() override { fwtest::endSession(server, client); }
 
   fwtest::LogCapture log;
   Dirs dirs;
@@ -88,9 +90,22 @@ protected:
   std::unique_ptr<RobotFileService> service;
   KxClientBase client;
 };
+// One fixture, named after each class it tests.
+class KxClientFileListerTest : public FileTransferTest
+{
+};
+class KxClientDeleteFileOnServerTest : public FileTransferTest
+{
+};
+class KxClientFileToClientTest : public FileTransferTest
+{
+};
+class KxClientFileFromClientTest : public FileTransferTest
+{
+};
 } // namespace
 
-TEST(FileListerNames, RefusesNamesThatLeaveTheFolder)
+TEST_F(KxClientFileListerTest, RefusesNamesThatLeaveTheFolder)
 {
   struct Case
   {
@@ -104,7 +119,7 @@ TEST(FileListerNames, RefusesNamesThatLeaveTheFolder)
   EXPECT_FALSE(KxClientFileLister::isSafeEntryName(nullptr));
 }
 
-TEST_F(FileTransferTest, MultiPacketListingAndNavigation)
+TEST_F(KxClientFileListerTest, MultiPacketListingAndNavigation)
 {
   writeAll(dirs.robot / "a.txt", "aa");
   writeAll(dirs.robot / "b.txt", "bbbb");
@@ -156,7 +171,7 @@ TEST_F(FileTransferTest, MultiPacketListingAndNavigation)
   lister.remUpdateCallback(&codes.functor);
 }
 
-TEST_F(FileTransferTest, UnsafeAndMalformedListingEntries)
+TEST_F(KxClientFileListerTest, UnsafeAndMalformedListingEntries)
 {
   // A hand-made single-packet server: names from the robot that would leave
   // a local folder are dropped; a count beyond the reply fails the listing.
@@ -196,7 +211,7 @@ TEST_F(FileTransferTest, UnsafeAndMalformedListingEntries)
   EXPECT_TRUE(log.contains("Malformed getDirListing reply"));
 }
 
-TEST_F(FileTransferTest, DeleteUsesRobotSeparatorsAndReportsCodes)
+TEST_F(KxClientDeleteFileOnServerTest, DeleteUsesRobotSeparatorsAndReportsCodes)
 {
   writeAll(dirs.robot / "maps" / "old" / "a" / "b.map", "x");
   start();
@@ -220,7 +235,7 @@ TEST_F(FileTransferTest, DeleteUsesRobotSeparatorsAndReportsCodes)
   EXPECT_FALSE(deleter.deleteFileFromDirectory("x", ""));
 }
 
-TEST_F(FileTransferTest, GetOfOneMegabyteEqualsSourceWithItsTime)
+TEST_F(KxClientFileToClientTest, GetOfOneMegabyteEqualsSourceWithItsTime)
 {
   const std::string data = randomBytes(1024 * 1024 + 17, 1);
   writeAll(dirs.robot / "maps" / "big.map", data);
@@ -255,7 +270,7 @@ TEST_F(FileTransferTest, GetOfOneMegabyteEqualsSourceWithItsTime)
   EXPECT_EQ(fs::file_size(emptyTarget), 0u);
 }
 
-TEST_F(FileTransferTest, FailedGetsKeepTheOldLocalFile)
+TEST_F(KxClientFileToClientTest, FailedGetsKeepTheOldLocalFile)
 {
   for (int i = 0; i < 3; i++)
     writeAll(dirs.robot / ("f" + std::to_string(i) + ".bin"), randomBytes(70000, 2));
@@ -304,7 +319,7 @@ TEST_F(FileTransferTest, FailedGetsKeepTheOldLocalFile)
   EXPECT_FALSE(fs::exists(other));
 }
 
-TEST_F(FileTransferTest, SilentServerTimesOutAndLaterTransfersWork)
+TEST_F(KxClientFileToClientTest, SilentServerTimesOutAndLaterTransfersWork)
 {
   writeAll(dirs.robot / "f.txt", "robot data");
   writeAll(dirs.robot / "d.txt", "x");
@@ -344,7 +359,7 @@ TEST_F(FileTransferTest, SilentServerTimesOutAndLaterTransfersWork)
   EXPECT_EQ(readAll(target), "robot data");
 }
 
-TEST_F(FileTransferTest, CancelledGetCleansUp)
+TEST_F(KxClientFileToClientTest, CancelledGetCleansUp)
 {
   writeAll(dirs.robot / "f.txt", "robot data");
   start();
@@ -359,7 +374,7 @@ TEST_F(FileTransferTest, CancelledGetCleansUp)
   EXPECT_EQ(dirs.localCount(), 1u);
 }
 
-TEST_F(FileTransferTest, InterleavedPutWaitsForEachAcknowledgement)
+TEST_F(KxClientFileFromClientTest, InterleavedPutWaitsForEachAcknowledgement)
 {
   const std::string data = randomBytes(60000, 3);
   writeAll(dirs.local / "up.bin", data);
@@ -401,7 +416,7 @@ TEST_F(FileTransferTest, InterleavedPutWaitsForEachAcknowledgement)
   EXPECT_TRUE(readAll(dirs.robot / "maps" / "up.bin") == data);
 }
 
-TEST_F(FileTransferTest, PlainPutsOfLargeAndEmptyFilesWithTime)
+TEST_F(KxClientFileFromClientTest, PlainPutsOfLargeAndEmptyFilesWithTime)
 {
   const std::string data = randomBytes(2 * 1024 * 1024 + 5, 4);
   writeAll(dirs.local / "big.bin", data);
@@ -448,7 +463,7 @@ TEST_F(FileTransferTest, PlainPutsOfLargeAndEmptyFilesWithTime)
   EXPECT_FALSE(fs::exists(dirs.robot / "refused.bin"));
 }
 
-TEST_F(FileTransferTest, PutRefusalsAndStampedFallback)
+TEST_F(KxClientFileFromClientTest, PutRefusalsAndStampedFallback)
 {
   writeAll(dirs.local / "a.bin", "abc");
   writeAll(dirs.robot / "r.txt", "r");
@@ -472,4 +487,199 @@ TEST_F(FileTransferTest, PutRefusalsAndStampedFallback)
   EXPECT_TRUE(log.contains("File timestamps are not available, using getFile"));
   ASSERT_TRUE(codes.waitCount(1));
   EXPECT_EQ(readAll(dirs.local / "r.txt"), "r");
+}
+
+// Transfers that end badly on the local side, and replies that do not add up.
+
+TEST_F(KxClientFileToClientTest, FullDiskFailsTheGetAndKeepsTheOldFile)
+{
+  writeAll(dirs.robot / "big.bin", std::string(100000, 'r'));
+  start();
+  KxClientFileToClient getter(&client);
+  Codes codes;
+  getter.addUpdateCallback(&codes.functor, 2);
+  const fs::path target = dirs.local / "big.bin";
+  writeAll(target, "keep me");
+  {
+    // Writes beyond 40,000 bytes fail as they would on a full disk.
+    fwtest::FileSizeLimit limit(40000);
+    ASSERT_TRUE(getter.getFileFromDirectory("", "big.bin", target.c_str()));
+    ASSERT_TRUE(codes.waitCount(1));
+  }
+  EXPECT_EQ(codes.get()[0], KxClientFileToClient::LOCAL_FILE_ERROR);
+  EXPECT_FALSE(getter.isWaitingForFile());
+  EXPECT_EQ(readAll(target), "keep me");
+  EXPECT_EQ(dirs.localCount(), 1u); // no temporary left behind
+  EXPECT_FALSE(log.contains("Received file big.bin"));
+  EXPECT_TRUE(log.contains("Could not"));
+}
+
+TEST_F(KxClientFileToClientTest, CancelInTheMiddleRemovesTheTemporaryAndIgnoresLateData)
+{
+  serve();
+  writeAll(dirs.robot / "next.txt", "next");
+  std::atomic<int> connection{0};
+  std::atomic<int> command{0};
+  // "part.txt" gets one chunk and then nothing until the test sends more.
+  server.onRequest("getFile", [&](const RobotServer::Request &r, Bytes &) {
+    std::string path = BodyReader(r.body).str();
+    if (path == "part.txt")
+    {
+      connection = r.connection;
+      command = r.command;
+      server.sendFrame(r.connection, r.command,
+                       BodyWriter().u16(0).str(path).u32(5).bytes(Bytes{'h', 'e', 'l', 'l', 'o'}));
+    }
+    else
+    {
+      std::string data = readAll(dirs.robot / path);
+      server.sendFrame(r.connection, r.command,
+                       BodyWriter().u16(0).str(path).u32(static_cast<uint32_t>(data.size()))
+                           .bytes(Bytes(data.begin(), data.end())));
+      server.sendFrame(r.connection, r.command, BodyWriter().u16(0).str(path).u32(0));
+    }
+    return false;
+  });
+  start();
+  KxClientFileToClient getter(&client);
+  Codes codes;
+  getter.addUpdateCallback(&codes.functor, 2);
+  const fs::path target = dirs.local / "part.txt";
+  writeAll(target, "local");
+
+  ASSERT_TRUE(getter.getFileFromDirectory("", "part.txt", target.c_str()));
+  // The first chunk has gone into a temporary beside the target.
+  ASSERT_TRUE(fwtest::waitFor([&] { return dirs.localCount() == 2; }));
+  getter.cancelGet();
+  EXPECT_FALSE(getter.isWaitingForFile());
+  EXPECT_EQ(dirs.localCount(), 1u);
+  EXPECT_EQ(readAll(target), "local");
+
+  // The rest of the cancelled file arrives late and is dropped; the next get
+  // (answered after it on the same connection) works.
+  ASSERT_TRUE(server.sendFrame(connection, static_cast<uint16_t>(command.load()),
+                               BodyWriter().u16(0).str("part.txt").u32(0)));
+  const fs::path next = dirs.local / "next.txt";
+  ASSERT_TRUE(getter.getFileFromDirectory("", "next.txt", next.c_str()));
+  ASSERT_TRUE(codes.waitCount(1));
+  EXPECT_EQ(codes.get(), std::vector<int>{0});
+  EXPECT_EQ(readAll(next), "next");
+  EXPECT_EQ(readAll(target), "local");
+  EXPECT_EQ(dirs.localCount(), 2u);
+  EXPECT_FALSE(log.contains("Received file part.txt"));
+}
+
+TEST_F(KxClientFileListerTest, MultiPacketListingWithTooLargeCountFails)
+{
+  serve();
+  server.onRequest("getDirListingMultiplePackets", [&](const RobotServer::Request &r, Bytes &) {
+    std::string dir = BodyReader(r.body).str();
+    // 500 entries announced, one present.
+    server.sendFrame(r.connection, r.command,
+                     BodyWriter().u16(0).str(dir).u16(500).u8(2).str("a.map").u32(0).u32(0)
+                         .u32(0));
+    server.sendFrame(r.connection, r.command, Bytes());
+    return false;
+  });
+  start();
+  KxClientFileLister lister(&client);
+  Codes codes;
+  lister.addUpdateCallback(&codes.functor, 2);
+  lister.changeToTopDir();
+  ASSERT_TRUE(codes.waitCount(1));
+  EXPECT_EQ(codes.get()[0], KxClientFileToClient::BAD_REPLY);
+  EXPECT_TRUE(lister.getFiles().empty());
+  EXPECT_TRUE(log.contains("Entry count 500 does not match the reply"));
+}
+
+TEST_F(KxClientFileFromClientTest, InterleavedPutStopsOnAFinalCodeInsteadOfAnAcknowledgement)
+{
+  serve();
+  writeAll(dirs.local / "up.bin", std::string(60000, 'u'));
+  // Another user is uploading the same file: 7 comes where 10 was awaited.
+  server.onRequest("putFileInterleaved", [&](const RobotServer::Request &r, Bytes &reply) {
+    BodyReader in(r.body);
+    uint16_t code = in.u16();
+    if (code != 0)
+      return false;
+    reply = BodyWriter().u16(7).str(in.str());
+    return true;
+  });
+  start();
+  KxClientFileFromClient putter(&client);
+  Codes codes;
+  putter.addUpdateCallback(&codes.functor, 2);
+  EXPECT_FALSE(putter.putFileToDirectory("", "up.bin", (dirs.local / "up.bin").c_str(),
+                                         KxClientFileFromClient::SPEED_SLOW));
+  ASSERT_TRUE(codes.waitCount(1));
+  EXPECT_EQ(codes.get(), std::vector<int>{7});
+  EXPECT_FALSE(putter.isWaitingForFile());
+  EXPECT_TRUE(log.contains("Put was cancelled or failed."));
+  auto sent = server.received(server.loggedInConnections().back(),
+                              server.commandOf("putFileInterleaved"));
+  EXPECT_EQ(sent.size(), 1u); // the opening packet only
+}
+
+// Counts the replies of one data name.
+class Replies
+{
+public:
+  Replies() : functor(this, &Replies::hit) {}
+  void hit(KxNetPacket *) { ++count; }
+  std::atomic<int> count{0};
+  KxFunctor1C<Replies, KxNetPacket *> functor;
+};
+
+// A listing that failed part-way is not reported as a success at its end.
+TEST_F(KxClientFileListerTest, FailedMultiPacketListingIsNotFollowedBySuccess)
+{
+  serve();
+  std::atomic<int> requests{0};
+  server.addData("ping");
+  server.onRequest("ping", [](const RobotServer::Request &, Bytes &reply) {
+    reply = BodyWriter().u16(1);
+    return true;
+  });
+  server.onRequest("getDirListingMultiplePackets", [&](const RobotServer::Request &r, Bytes &) {
+    std::string dir = BodyReader(r.body).str();
+    if (requests++ == 0)
+    {
+      // Announces 500 entries with one present, then a good packet, then the end.
+      server.sendFrame(r.connection, r.command,
+                       BodyWriter().u16(0).str(dir).u16(500).u8(2).str("a.map").u32(0).u32(0)
+                           .u32(0));
+      server.sendFrame(r.connection, r.command,
+                       BodyWriter().u16(0).str(dir).u16(1).u8(2).str("partial.map").u32(0)
+                           .u32(0).u32(0));
+    }
+    else
+    {
+      server.sendFrame(r.connection, r.command,
+                       BodyWriter().u16(0).str(dir).u16(1).u8(2).str("whole.map").u32(0)
+                           .u32(0).u32(0));
+    }
+    server.sendFrame(r.connection, r.command, Bytes());
+    return false;
+  });
+  start();
+  Replies pings;
+  ASSERT_TRUE(client.addHandler("ping", &pings.functor));
+  KxClientFileLister lister(&client);
+  Codes codes;
+  lister.addUpdateCallback(&codes.functor, 2);
+  lister.changeToTopDir();
+  ASSERT_TRUE(codes.waitCount(1));
+  // The ping's reply follows the whole first listing on the connection.
+  ASSERT_TRUE(client.requestOnce("ping", nullptr, true));
+  ASSERT_TRUE(fwtest::waitFor([&] { return pings.count > 0; }));
+  EXPECT_EQ(codes.get().size(), 1u);
+  lister.changeToTopDir();
+  ASSERT_TRUE(codes.waitCount(2));
+  std::vector<int> got = codes.get();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], KxClientFileToClient::BAD_REPLY);
+  EXPECT_EQ(got[1], 0);
+  ASSERT_EQ(lister.getFiles().size(), 1u);
+  EXPECT_STREQ(lister.getFiles().front().getName(), "whole.map");
+  client.remHandler("ping", &pings.functor);
 }

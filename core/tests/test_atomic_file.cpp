@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "config/KxConfig.h"
+#include "fwtesting/RobotFileService.h"
+#include "fwtesting/ClientSession.h"
+#include "fwtesting/RobotServer.h"
+#include "fwtesting/TestUtil.h"
+#include "map/KxMapSimple.h"
+#include "net/KxClientBase.h"
+#include "net/KxClientFileToClient.h"
+#include "platform/KxAtomicFile.h"
+
+namespace fs = std::filesystem;
+using fwtest::readAll;
+using fwtest::TempDir;
+
+namespace
+{
+mode_t modeOf(const std::string &path)
+{
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+bool isLink(const std::string &path)
+{
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+mode_t currentUmask()
+{
+  mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+struct SaveCase
+{
+  const char *name;
+  /// Prepares the folder; gives the path to save to.
+  std::function<std::string(TempDir &)> setUp;
+  bool saved;
+  /// The failed step when not saved.
+  const char *failedStep;
+  /// Checks the folder afterwards.
+  std::function<void(TempDir &)> check;
+  /// Writes more than the file size limit below, as on a full disk.
+  bool fillDisk = false;
+  /// Runs the save as a user that is not root.
+  bool unprivileged = false;
+};
+
+const char *const NEW_TEXT = "new contents\n";
+
+class KxAtomicFileCasesTest : public ::testing::TestWithParam<SaveCase>
+{
+};
+
+TEST_P(KxAtomicFileCasesTest, SavesOrLeavesTheTargetAsItWas)
+{
+  const SaveCase &c = GetParam();
+  TempDir dir;
+  std::string path = c.setUp(dir);
+  bool committed = false;
+  {
+    std::unique_ptr<fwtest::Unprivileged> user;
+    if (c.unprivileged)
+      user.reset(new fwtest::Unprivileged());
+    std::unique_ptr<fwtest::FileSizeLimit> limit;
+    if (c.fillDisk)
+      limit.reset(new fwtest::FileSizeLimit(4096));
+    KxAtomicFile file(path);
+    if (file.open())
+    {
+      std::string text = c.fillDisk ? std::string(100000, 'x') : std::string(NEW_TEXT);
+      fputs(text.c_str(), file.getFile());
+      committed = file.commit();
+    }
+    if (!c.saved)
+    {
+      ASSERT_NE(nullptr, file.getFailedStep());
+      EXPECT_STREQ(c.failedStep, file.getFailedStep());
+      EXPECT_NE(std::string::npos, file.getErrorText().find(file.getTargetPath()));
+    }
+  }
+  EXPECT_EQ(c.saved, committed);
+  c.check(dir);
+  // Nothing but what the case made is left: no temporary file.
+  for (const auto &entry : fs::recursive_directory_iterator(dir.path()))
+    EXPECT_NE('.', entry.path().filename().string()[0]) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KxAtomicFileCasesTest,
+    ::testing::Values(
+        SaveCase{"PlainNewFile", [](TempDir &d) { return d.file("a.txt"); }, true, nullptr,
+                 [](TempDir &d)
+                 {
+                   EXPECT_EQ(NEW_TEXT, readAll(d.file("a.txt")));
+                   EXPECT_EQ(0666u & ~currentUmask(), modeOf(d.file("a.txt")));
+                   EXPECT_EQ(1u, d.entries());
+                 }},
+        SaveCase{"ModeOfReplacedFileKept",
+                 [](TempDir &d)
+                 {
+                   d.write("a.txt", "old\n");
+                   ::chmod(d.file("a.txt").c_str(), 0640);
+                   return d.file("a.txt");
+                 },
+                 true, nullptr,
+                 [](TempDir &d)
+                 {
+                   EXPECT_EQ(NEW_TEXT, readAll(d.file("a.txt")));
+                   EXPECT_EQ(0640u, modeOf(d.file("a.txt")));
+                 }},
+        SaveCase{"LinkKeptAndTargetWritten",
+                 [](TempDir &d)
+                 {
+                   d.write("real/a.txt", "old\n");
+                   ::chmod(d.file("real/a.txt").c_str(), 0600);
+                   fs::create_symlink("real/a.txt", d.file("link.txt"));
+                   return d.file("link.txt");
+                 },
+                 true, nullptr,
+                 [](TempDir &d)
+                 {
+                   EXPECT_TRUE(isLink(d.file("link.txt")));
+                   EXPECT_EQ(NEW_TEXT, readAll(d.file("real/a.txt")));
+                   EXPECT_EQ(0600u, modeOf(d.file("real/a.txt")));
+                 }},
+        SaveCase{"DanglingLinkNamesTheFileToCreate",
+                 [](TempDir &d)
+                 {
+                   fs::create_directories(d.file("real"));
+                   fs::create_symlink(d.file("real/new.txt"), d.file("link.txt"));
+                   return d.file("link.txt");
+                 },
+                 true, nullptr,
+                 [](TempDir &d)
+                 {
+                   EXPECT_TRUE(isLink(d.file("link.txt")));
+                   EXPECT_EQ(NEW_TEXT, readAll(d.file("real/new.txt")));
+                 }},
+        SaveCase{"ReadOnlyFolder",
+                 [](TempDir &d)
+                 {
+                   d.write("ro/a.txt", "old\n");
+                   fwtest::Unprivileged::openToOthers(d.path());
+                   ::chmod(d.file("ro").c_str(), 0555);
+                   return d.file("ro/a.txt");
+                 },
+                 false, "open", [](TempDir &d) { EXPECT_EQ("old\n", readAll(d.file("ro/a.txt"))); },
+                 false, true},
+        SaveCase{"FullDevice", [](TempDir &) { return std::string("/dev/full"); }, false, "flush",
+                 [](TempDir &) {}},
+        SaveCase{"FullDisk", [](TempDir &d) { return d.write("a.txt", "old\n"); }, false, "write",
+                 [](TempDir &d) { EXPECT_EQ("old\n", readAll(d.file("a.txt"))); }, true},
+        SaveCase{"DirectoryInTheWay",
+                 [](TempDir &d)
+                 {
+                   d.write("a.txt/inner", "x");
+                   return d.file("a.txt");
+                 },
+                 false, "rename",
+                 [](TempDir &d) { EXPECT_EQ("x", readAll(d.file("a.txt/inner"))); }},
+        SaveCase{"MissingFolder", [](TempDir &d) { return d.file("none/a.txt"); }, false, "open",
+                 [](TempDir &d) { EXPECT_EQ(0u, d.entries()); }}),
+    [](const ::testing::TestParamInfo<SaveCase> &info) { return info.param.name; });
+
+TEST(KxAtomicFileTest, AbortAndDestructionLeaveTheTargetAlone)
+{
+  TempDir dir;
+  std::string path = dir.write("a.txt", "old\n");
+  {
+    KxAtomicFile file(path);
+    ASSERT_TRUE(file.open());
+    EXPECT_TRUE(file.write(std::string("half")));
+    EXPECT_TRUE(fs::exists(file.getTempPath()));
+    file.abort();
+    EXPECT_FALSE(fs::exists(file.getTempPath()));
+    EXPECT_FALSE(file.commit());
+  }
+  {
+    KxAtomicFile file(path);
+    ASSERT_TRUE(file.open());
+    EXPECT_TRUE(file.write(std::string("half")));
+  }
+  EXPECT_EQ("old\n", readAll(path));
+  EXPECT_EQ(1u, dir.entries());
+}
+
+TEST(KxAtomicFileTest, AppendStartsFromTheCurrentContents)
+{
+  TempDir dir;
+  std::string path = dir.write("a.txt", "first\n");
+  KxAtomicFile file(path);
+  file.setAppend(true);
+  ASSERT_TRUE(file.open());
+  file.write(std::string("second\n"));
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ("first\nsecond\n", readAll(path));
+}
+
+TEST(KxAtomicFileTest, ReplaceLinkReplacesTheLinkNotItsTarget)
+{
+  TempDir dir;
+  dir.write("outside.txt", "keep\n");
+  fs::create_symlink(dir.file("outside.txt"), dir.file("link.txt"));
+  int dirFd = ::open(dir.dir().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dirFd, 0);
+  {
+    KxAtomicFile file(dirFd, "link.txt", KxAtomicFile::REPLACE_LINK);
+    ASSERT_TRUE(file.open());
+    file.write(std::string(NEW_TEXT));
+    ASSERT_TRUE(file.commit());
+  }
+  ::close(dirFd);
+  EXPECT_FALSE(isLink(dir.file("link.txt")));
+  EXPECT_EQ(NEW_TEXT, readAll(dir.file("link.txt")));
+  EXPECT_EQ("keep\n", readAll(dir.file("outside.txt")));
+}
+
+TEST(KxAtomicFileTest, ModificationTimeIsSetAtCommit)
+{
+  TempDir dir;
+  std::string path = dir.file("a.txt");
+  KxAtomicFile file(path);
+  file.setModificationTime(1500000000);
+  ASSERT_TRUE(file.open());
+  file.write(std::string(NEW_TEXT));
+  ASSERT_TRUE(file.commit());
+  struct stat st;
+  ASSERT_EQ(0, ::stat(path.c_str(), &st));
+  EXPECT_EQ(1500000000, st.st_mtime);
+}
+// Every saver of the system goes through KxAtomicFile: a link as target
+// stays a link and the file it leads to is written, with its mode kept.
+struct Saver
+{
+  const char *name;
+  std::function<bool(const std::string &path)> save;
+};
+
+class KxAtomicFileSaversTest : public ::testing::TestWithParam<Saver>
+{
+};
+
+TEST_P(KxAtomicFileSaversTest, WritesWhereTheLinkLeadsAndKeepsTheMode)
+{
+  TempDir dir;
+  dir.write("real/target.txt", "old\n");
+  ASSERT_EQ(0, ::chmod(dir.file("real/target.txt").c_str(), 0640));
+  fs::create_symlink("real/target.txt", dir.file("link.txt"));
+  ASSERT_TRUE(GetParam().save(dir.file("link.txt")));
+  EXPECT_TRUE(isLink(dir.file("link.txt")));
+  std::string written = readAll(dir.file("real/target.txt"));
+  EXPECT_NE("old\n", written);
+  EXPECT_FALSE(written.empty());
+  EXPECT_EQ(0640u, modeOf(dir.file("real/target.txt")));
+  EXPECT_EQ(2u, dir.entries()); // no temporary file left
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Savers, KxAtomicFileSaversTest,
+    ::testing::Values(Saver{"MapFile",
+                            [](const std::string &path)
+                            {
+                              KxMapSimple map;
+                              std::vector<KxPose> points = {KxPose(1, 2, 0)};
+                              map.setPoints(&points, "");
+                              return map.writeFile(path.c_str());
+                            }},
+                      Saver{"ConfigFile",
+                            [](const std::string &path)
+                            {
+                              KxConfig config;
+                              config.addSection(KxConfig::CATEGORY_DEBUG, "Section", "");
+                              return config.writeFile(path.c_str());
+                            }},
+                      Saver{"FileFromRobot",
+                            [](const std::string &path)
+                            {
+                              TempDir robot;
+                              robot.write("robot.txt", "from the robot\n");
+                              fwtest::RobotServer server;
+                              fwtest::RobotFileService service(server, robot.dir());
+                              KxClientBase client;
+                              if (!fwtest::startSession(server, client))
+                                return false;
+                              KxClientFileToClient get(&client);
+                              fwtest::Codes codes;
+                              get.addUpdateCallback(&codes.functor);
+                              bool ok = get.getFileFromDirectory("", "robot.txt", path.c_str()) &&
+                                        codes.waitCount(1) && codes.get() == std::vector<int>{0};
+                              fwtest::endSession(server, client);
+                              return ok && readAll(path) == "from the robot\n";
+                            }}),
+    [](const ::testing::TestParamInfo<Saver> &info) { return info.param.name; });
+} // namespace

@@ -1,0 +1,51 @@
+#ifndef FWTESTING_MAPDATA_H
+#define FWTESTING_MAPDATA_H
+
+// Map text made for tests and benchmarks, laid out exactly as the map
+// writer lays it out, and the checksum a file tool gives for bytes.
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fwtest
+{
+/// What a generated map holds.
+struct MapRecipe
+{
+  std::string category = "2D-Map-Ex4";
+  bool twoScanTypes = true;
+  int points = 1000;
+  int lines = 100;
+  int objects = 50;
+  bool raisingLines = true; // "MacroInfo:" lines (need 2D-Map-Ex4)
+  bool origin = true;
+  /// Info lines, objects and the lines the reader does not know.
+  bool infoAndObjects = true;
+};
+
+inline void PrintTo(const MapRecipe &recipe, std::ostream *os)
+{
+  *os << recipe.category;
+}
+
+/// Map text of the recipe (points and lines from a fixed seed), so that
+/// reading and writing it back gives the same bytes.
+std::string generateMap(const MapRecipe &recipe);
+
+/// Appends a scan type's line section ("LINES", or "<type>_LINES").
+void appendMapLines(std::string *out, const std::string &type,
+                    const std::vector<std::array<int, 4>> &lines);
+/// Appends a scan type's point section ("DATA", or "<type>_DATA").
+void appendMapPoints(std::string *out, const std::string &type,
+                     const std::vector<std::pair<int, int>> &points);
+
+/// MD5 of bytes as a file checksum tool prints it.
+std::string md5OfBytes(const std::string &bytes);
+/// A 16-byte digest as text.
+std::string hexDigest(const unsigned char *digest);
+} // namespace fwtest
+
+#endif

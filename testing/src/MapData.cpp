@@ -1,0 +1,210 @@
+#include "fwtesting/MapData.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+#include "base/KxMD5.h"
+#include "base/KxMD5Calculator.h"
+
+namespace fwtest
+{
+namespace
+{
+// Points and lines of one scan type, with their bounds.
+struct ScanData
+{
+  std::vector<std::pair<int, int>> points;
+  std::vector<std::array<int, 4>> lines;
+  int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+  int lminX = INT32_MAX, lminY = INT32_MAX, lmaxX = INT32_MIN, lmaxY = INT32_MIN;
+};
+
+// Info kinds in the order the writer lists them.
+const char *const INFO_LINES = "CairnInfo: Params \"Goal\" \"Speed\" int 100 \"The speed\"\n"
+                               "CairnInfo: Params \"ForbiddenArea\" \"Strength\" double 1.5\n"
+                               "CustomInfo: Colour \"Dock Blue\" 0x0000ff\n";
+const char *const RAISING_LINES = "MacroInfo: Macro \"Load cargo\" Nothing\n"
+                                  "MacroInfo: ArgDesc \"Height\" int 10\n"
+                                  "MacroInfo: ArgDesc \"Weight\" double 2.5\n";
+const char *const MORE_INFO_LINES = "MapInfo: GoalType \"Goal\" \"Plain goal\"\n"
+                                    "MapInfo: ArgDesc \"Radius\" int 500\n"
+                                    "MetaInfo: Creator floorwright-test\n"
+                                    "RouteInfo: Route \"Round trip\" ICON\n"
+                                    "RouteInfo: Task Goal1 say \"hello there\"\n"
+                                    "RouteInfo: GoalTask Goal2 wait 5\n"
+                                    "SchedInfo: Sched \"Night\"\n"
+                                    "SchedInfo: Route \"Round trip\"\n"
+                                    "SchedTaskInfo: SchedTask \"Beep\"\n"
+                                    "TaskInfo: Task \"Wait\" \"Waits a while\"\n"
+                                    "TaskInfo: ArgDesc \"Seconds\" int 5\n";
+const char *const TRAILING_LINES = "_MapInfo: GoalType \"OldGoal\" \"Retired\"\n"
+                                   "_TaskInfo: Task \"Old\" \"Not used\"\n"
+                                   "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"
+                                   "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n"
+                                   "UnknownKeyword: kept as it was\n";
+} // namespace
+
+void appendMapLines(std::string *out, const std::string &type,
+                    const std::vector<std::array<int, 4>> &lines)
+{
+  char buf[128];
+  *out += type.empty() ? "LINES\n" : type + "_LINES\n";
+  for (const auto &s : lines)
+  {
+    snprintf(buf, sizeof(buf), "%d %d %d %d\n", s[0], s[1], s[2], s[3]);
+    *out += buf;
+  }
+}
+
+void appendMapPoints(std::string *out, const std::string &type,
+                     const std::vector<std::pair<int, int>> &points)
+{
+  char buf[64];
+  *out += type.empty() ? "DATA\n" : type + "_DATA\n";
+  for (const auto &p : points)
+  {
+    snprintf(buf, sizeof(buf), "%d %d\n", p.first, p.second);
+    *out += buf;
+  }
+}
+
+std::string generateMap(const MapRecipe &recipe)
+{
+  uint32_t seed = 12345;
+  auto rnd = [&seed](int range)
+  {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  std::vector<std::string> types;
+  if (recipe.twoScanTypes)
+    types = {"Laser_1", "Sonar"};
+  else
+    types = {""};
+
+  std::vector<ScanData> data(types.size());
+  for (size_t t = 0; t < types.size(); ++t)
+  {
+    ScanData &d = data[t];
+    int n = recipe.twoScanTypes ? (t == 0 ? recipe.points - recipe.points / 4 : recipe.points / 4)
+                                : recipe.points;
+    for (int i = 0; i < n; ++i)
+    {
+      int x = rnd(200001) - 100000, y = rnd(150001) - 75000;
+      d.points.push_back({x, y});
+      d.minX = std::min(d.minX, x);
+      d.maxX = std::max(d.maxX, x);
+      d.minY = std::min(d.minY, y);
+      d.maxY = std::max(d.maxY, y);
+    }
+    int m = recipe.twoScanTypes ? (t == 0 ? recipe.lines - recipe.lines / 2 : recipe.lines / 2)
+                                : recipe.lines;
+    for (int i = 0; i < m; ++i)
+    {
+      std::array<int, 4> s = {rnd(180001) - 90000, rnd(120001) - 60000, rnd(180001) - 90000,
+                              rnd(120001) - 60000};
+      d.lines.push_back(s);
+      d.lminX = std::min({d.lminX, s[0], s[2]});
+      d.lmaxX = std::max({d.lmaxX, s[0], s[2]});
+      d.lminY = std::min({d.lminY, s[1], s[3]});
+      d.lmaxY = std::max({d.lmaxY, s[1], s[3]});
+    }
+  }
+
+  std::string out;
+  out.reserve(static_cast<size_t>(recipe.points) * 14 + static_cast<size_t>(recipe.lines) * 28 +
+              static_cast<size_t>(recipe.objects) * 80 + 4096);
+  char buf[512];
+  out += recipe.category + "\n";
+  if (recipe.twoScanTypes)
+    out += "Sources: Laser_1 Sonar\n";
+  for (size_t t = 0; t < types.size(); ++t)
+  {
+    const std::string &p = types[t];
+    const ScanData &d = data[t];
+    if (!p.empty())
+      out += p + "Display: \"" + p + "\"\n";
+    if (!d.points.empty())
+    {
+      snprintf(buf, sizeof(buf),
+               "%sMinPos: %d %d\n%sMaxPos: %d %d\n%sNumPoints: %d\n"
+               "%sPointsAreSorted: false\n",
+               p.c_str(), d.minX, d.minY, p.c_str(), d.maxX, d.maxY, p.c_str(),
+               static_cast<int>(d.points.size()), p.c_str());
+      out += buf;
+    }
+    snprintf(buf, sizeof(buf), "%sResolution: %d\n", p.c_str(), t == 0 ? 100 : 20);
+    out += buf;
+    if (!d.lines.empty())
+    {
+      snprintf(buf, sizeof(buf),
+               "%sLineMinPos: %d %d\n%sLineMaxPos: %d %d\n%sNumLines: %d\n"
+               "%sLinesAreSorted: false\n",
+               p.c_str(), d.lminX, d.lminY, p.c_str(), d.lmaxX, d.lmaxY, p.c_str(),
+               static_cast<int>(d.lines.size()), p.c_str());
+      out += buf;
+    }
+  }
+  if (recipe.origin)
+    out += "OriginLatLongAlt: 52.520008 13.404954 34.500000\n";
+  if (recipe.infoAndObjects)
+  {
+    out += INFO_LINES;
+    if (recipe.raisingLines)
+      out += RAISING_LINES;
+    out += MORE_INFO_LINES;
+  }
+  for (int i = 0; recipe.infoAndObjects && i < recipe.objects; ++i)
+  {
+    int kind = i % 4;
+    int x = rnd(100001) - 50000, y = rnd(100001) - 50000, th = rnd(360) - 179;
+    if (kind == 0)
+      snprintf(buf, sizeof(buf), "Cairn: Goal %d %d %d.000000 \"Goal number %d\" ICON \"Goal%d\"\n",
+               x, y, th, i, i);
+    else if (kind == 1)
+      snprintf(buf, sizeof(buf), "Cairn: GoalWithHeading %d %d %d.000000 \"\" ICON \"Head%d\"\n", x,
+               y, th, i);
+    else if (kind == 2)
+      snprintf(buf, sizeof(buf),
+               "Cairn: ForbiddenArea %d %d %d.000000 \"\" ICON \"Area%d\" %d %d %d %d\n", 0, 0, th,
+               i, x, y, x + 1000 + rnd(500), y + 800);
+    else
+      snprintf(buf, sizeof(buf), "Cairn: Dock %d %d %d.000000 \"Dock %d\" ID=%d \"Dock%d\"\n", x, y,
+               th, i, i, i);
+    out += buf;
+  }
+  if (recipe.infoAndObjects)
+    out += TRAILING_LINES;
+  for (size_t t = 0; t < types.size(); ++t)
+    if (!data[t].lines.empty())
+      appendMapLines(&out, types[t], data[t].lines);
+  for (size_t t = 0; t < types.size(); ++t)
+    appendMapPoints(&out, types[t], data[t].points);
+  return out;
+}
+
+std::string md5OfBytes(const std::string &bytes)
+{
+  KxMD5::State state;
+  KxMD5::init(&state);
+  const size_t chunk = 1 << 20;
+  for (size_t pos = 0; pos < bytes.size(); pos += chunk)
+  {
+    size_t n = std::min(chunk, bytes.size() - pos);
+    KxMD5::append(&state, reinterpret_cast<const unsigned char *>(bytes.data() + pos),
+                  static_cast<int>(n));
+  }
+  unsigned char digest[16];
+  KxMD5::finish(&state, digest);
+  return hexDigest(digest);
+}
+
+std::string hexDigest(const unsigned char *digest)
+{
+  char text[KxMD5Calculator::DISPLAY_LENGTH];
+  KxMD5Calculator::toDisplay(digest, 16, text, sizeof(text));
+  return text;
+}
+} // namespace fwtest
