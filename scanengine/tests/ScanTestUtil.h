@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +62,49 @@ inline size_t countOf(const std::string &text, const std::string &what)
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
     ++n;
   return n;
+}
+
+/// What a program printed on its standard output, and how it ended.
+struct Ran
+{
+  int status = -1; // exit status, -1 when it could not run or was killed
+  std::string out;
+};
+
+/// Runs a program with an argument list (no shell), its standard error
+/// going to the test's.
+inline Ran runProgram(const std::vector<std::string> &args)
+{
+  Ran ran;
+  if (args.empty())
+    return ran;
+  int fds[2];
+  if (pipe(fds) != 0)
+    return ran;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc == 0)
+  {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof(buffer))) > 0)
+      ran.out.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status;
+  if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    ran.status = WEXITSTATUS(status);
+  return ran;
 }
 
 struct Wall
