@@ -42,6 +42,24 @@ void projectThrough(double x1, double y1, double x2, double y2, double x, double
   py = y1 + t * dy;
 }
 
+// Moves the line's end nearer to (x, y) there; `fromStart` and `fromEnd` are
+// the ends' distances from it.
+void moveNearerEnd(ScanLine &line, double x, double y, double fromStart, double fromEnd)
+{
+  if (fromStart <= fromEnd)
+  {
+    line.x1 = x;
+    line.y1 = y;
+    line.length = fromEnd;
+  }
+  else
+  {
+    line.x2 = x;
+    line.y2 = y;
+    line.length = fromStart;
+  }
+}
+
 void freeAll(LineScan **lines, size_t n)
 {
   for (size_t i = 0; i < n; ++i)
@@ -468,30 +486,8 @@ void LineScanConnectCorners(LineScan *lineScan)
       bool near = std::min(l, m) < 200 && std::min(o, t) < 200;
       if (!(within || near) || (m < l) != (o < t))
         continue;
-      if (l <= m)
-      {
-        I.x1 = X;
-        I.y1 = Y;
-        I.length = m;
-      }
-      else
-      {
-        I.x2 = X;
-        I.y2 = Y;
-        I.length = l;
-      }
-      if (o <= t)
-      {
-        J.x1 = X;
-        J.y1 = Y;
-        J.length = t;
-      }
-      else
-      {
-        J.x2 = X;
-        J.y2 = Y;
-        J.length = o;
-      }
+      moveNearerEnd(I, X, Y, l, m);
+      moveNearerEnd(J, X, Y, o, t);
     }
 
   // Joins: a line's end and the nearest following start meet half-way.

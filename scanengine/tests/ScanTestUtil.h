@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,37 @@ inline void addSegment(std::vector<std::pair<double, double>> &out, double x1, d
     out.emplace_back(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
 }
 
+/// The true poses of a log's scans (index, time, x, y in m, th): mm and
+/// radians.
+inline std::vector<Pose> readTruth(const std::string &path)
+{
+  std::ifstream in(path);
+  std::vector<Pose> out;
+  int index;
+  double time, x, y, th;
+  while (in >> index >> time >> x >> y >> th)
+    out.push_back({x * 1000, y * 1000, th});
+  return out;
+}
+
+/// A line from its end points, its normal (a, b) such that (-b, a) runs
+/// from the start to the end.
+inline ScanLine lineOf(double x1, double y1, double x2, double y2, int link = -1)
+{
+  ScanLine l = {};
+  double len = hypot(x2 - x1, y2 - y1);
+  l.x1 = x1;
+  l.y1 = y1;
+  l.x2 = x2;
+  l.y2 = y2;
+  l.length = len;
+  l.a = (y2 - y1) / len;
+  l.b = -(x2 - x1) / len;
+  l.c = -(l.a * x1 + l.b * y1);
+  l.link = link;
+  return l;
+}
+
 struct ScanDeleter
 {
   void operator()(Scan *s) const { ScanFree(s); }
@@ -213,6 +245,15 @@ struct LogDeleter
 using ScanPtr = std::unique_ptr<Scan, ScanDeleter>;
 using LinesPtr = std::unique_ptr<LineScan, SgDeleter>;
 using LogPtr = std::unique_ptr<DataLog, LogDeleter>;
+
+/// A line scan holding the given lines.
+inline LinesPtr linesOf(const std::vector<ScanLine> &lines)
+{
+  LinesPtr ls(LineScanNew(nullptr, static_cast<int>(lines.size())));
+  for (const ScanLine &l : lines)
+    LineScanLines(ls.get())[ls->count++] = l;
+  return ls;
+}
 
 } // namespace scantest
 

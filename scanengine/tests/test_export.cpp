@@ -9,26 +9,6 @@ using namespace scantest;
 namespace
 {
 
-ScanLine lineOf(double x1, double y1, double x2, double y2, int link = -1)
-{
-  ScanLine l = {};
-  l.x1 = x1;
-  l.y1 = y1;
-  l.x2 = x2;
-  l.y2 = y2;
-  l.length = hypot(x2 - x1, y2 - y1);
-  l.link = link;
-  return l;
-}
-
-LinesPtr linesOf(const std::vector<ScanLine> &lines)
-{
-  LinesPtr ls(LineScanNew(nullptr, static_cast<int>(lines.size())));
-  for (const ScanLine &l : lines)
-    LineScanLines(ls.get())[ls->count++] = l;
-  return ls;
-}
-
 std::vector<std::string> linesOfText(const std::string &text)
 {
   std::vector<std::string> out;

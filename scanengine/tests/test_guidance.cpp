@@ -27,6 +27,15 @@ struct Track
   }
   Scan **data() { return scans.data(); }
   int size() const { return static_cast<int>(scans.size()); }
+
+  // n guidance scans 300 mm apart in the heading's direction, then one off
+  // the guide.
+  void run(GuidanceHandle *h, double x0, double y0, double th, int n)
+  {
+    for (int i = 0; i < n; ++i)
+      GuidanceAddScan(h, data(), add(x0 + 300 * i * cos(th), y0 + 300 * i * sin(th), th, true));
+    GuidanceAddScan(h, data(), add(0, 20000, 0, false));
+  }
 };
 
 struct GuidanceDeleter
@@ -109,17 +118,12 @@ TEST(Guidance, MergeRenumbersLaterRails)
 {
   GuidancePtr h(GuidanceNew());
   Track t;
-  auto run = [&](double x0, double y0, double th, int n) {
-    for (int i = 0; i < n; ++i)
-      GuidanceAddScan(h.get(), t.data(), t.add(x0 + 300 * i * cos(th), y0 + 300 * i * sin(th), th, true));
-    GuidanceAddScan(h.get(), t.data(), t.add(0, 20000, 0, false));
-  };
   // A, then B at 3 degrees starting 300 mm past A's end (kept apart while
   // driving by a small distance), then C far away.
   GuidanceSetMinDist(h.get(), 200);
-  run(0, 0, 0, 11);
-  run(3300, 0, 3 * DEG, 11);
-  run(0, 5000, 0, 8);
+  t.run(h.get(), 0, 0, 0, 11);
+  t.run(h.get(), 3300, 0, 3 * DEG, 11);
+  t.run(h.get(), 0, 5000, 0, 8);
   ASSERT_EQ(GuidanceCount(h.get()), 3);
   GuidanceSetMinDist(h.get(), 500);
   Printed p = capture([&] { GuidanceUpdate(h.get(), t.data(), t.size()); });
@@ -142,8 +146,8 @@ TEST(Guidance, MergeRenumbersLaterRails)
   std::swap(h, apart);
   t = Track();
   GuidanceSetMinDist(h.get(), 200);
-  run(0, 0, 0, 11);
-  run(3300, 0, 3 * DEG, 11);
+  t.run(h.get(), 0, 0, 0, 11);
+  t.run(h.get(), 3300, 0, 3 * DEG, 11);
   GuidanceSetMinDist(h.get(), 500);
   GuidanceUpdate(h.get(), t.data(), t.size());
   EXPECT_EQ(GuidanceCount(h.get()), 2);
@@ -153,14 +157,9 @@ TEST(Guidance, MainDirectionAndSnapping)
 {
   GuidancePtr h(GuidanceNew());
   Track t;
-  auto run = [&](double x0, double y0, double th, int n) {
-    for (int i = 0; i < n; ++i)
-      GuidanceAddScan(h.get(), t.data(), t.add(x0 + 300 * i * cos(th), y0 + 300 * i * sin(th), th, true));
-    GuidanceAddScan(h.get(), t.data(), t.add(0, 20000, 0, false));
-  };
-  run(0, 0, 2 * DEG, 30);         // 8.7 m
-  run(0, 3000, 91 * DEG, 10);     // 2.7 m, within a tenth of 90 degrees
-  run(5000, 6000, 30 * DEG, 10);  // its own direction
+  t.run(h.get(), 0, 0, 2 * DEG, 30);         // 8.7 m
+  t.run(h.get(), 0, 3000, 91 * DEG, 10);     // 2.7 m, within a tenth of 90 degrees
+  t.run(h.get(), 5000, 6000, 30 * DEG, 10);  // its own direction
   GuidanceSetMerge(h.get(), 0);
 
   // Without an increment each rail is its own group: the longest wins.

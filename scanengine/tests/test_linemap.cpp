@@ -1,7 +1,6 @@
 #include "ScanTestUtil.h"
 
 #include <cstring>
-#include <fstream>
 
 using namespace scantest;
 
@@ -10,30 +9,6 @@ namespace
 
 const double DEG = M_PI / 180;
 const double SWEEP = 1.0 / 75.0;
-
-ScanLine lineOf(double x1, double y1, double x2, double y2)
-{
-  ScanLine l = {};
-  double len = hypot(x2 - x1, y2 - y1);
-  l.x1 = x1;
-  l.y1 = y1;
-  l.x2 = x2;
-  l.y2 = y2;
-  l.length = len;
-  l.a = (y2 - y1) / len; // (-b, a) runs from the start to the end
-  l.b = -(x2 - x1) / len;
-  l.c = -(l.a * x1 + l.b * y1);
-  l.link = -1;
-  return l;
-}
-
-LinesPtr linesOf(const std::vector<ScanLine> &lines)
-{
-  LinesPtr ls(LineScanNew(nullptr, static_cast<int>(lines.size())));
-  for (const ScanLine &l : lines)
-    LineScanLines(ls.get())[ls->count++] = l;
-  return ls;
-}
 
 double direction(const ScanLine &l) { return atan2(l.y2 - l.y1, l.x2 - l.x1); }
 
@@ -203,17 +178,6 @@ TEST(LineMap, TotalLength)
 }
 
 // ---- the real office log ----
-
-std::vector<Pose> readTruth(const std::string &path)
-{
-  std::ifstream in(path);
-  std::vector<Pose> out;
-  int index;
-  double time, x, y, th;
-  while (in >> index >> time >> x >> y >> th)
-    out.push_back({x * 1000, y * 1000, th});
-  return out;
-}
 
 // The building's axes (modulo 90 degrees) from the directions between
 // neighbouring points, weighted by their distance.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 using namespace scantest;
 
@@ -215,17 +214,6 @@ TEST(ScanMatch, WeakDirectionOfTheTranslationSolve)
 }
 
 // ---- the real office log ----
-
-std::vector<Pose> readTruth(const std::string &path)
-{
-  std::ifstream in(path);
-  std::vector<Pose> out;
-  int index;
-  double time, x, y, th;
-  while (in >> index >> time >> x >> y >> th)
-    out.push_back({x * 1000, y * 1000, th});
-  return out;
-}
 
 double median(std::vector<double> v)
 {
