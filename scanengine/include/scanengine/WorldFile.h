@@ -8,8 +8,8 @@
 #include "scanengine/LineScan.h"
 #include "scanengine/Scan.h"
 
-/// The world file: origin and size of the lines' bounds, then one row per
-/// line (mm).
+/// The world file: origin and size of the lines' bounds (all 0 without
+/// lines), then one row per line (mm).
 bool WorldFileSave(const LineScan *lineScan, const char *path);
 /// The DXF drawing: coordinates divided by `scale` (1000: metres) and
 /// shifted so that the lowest, leftmost point of the n scans lies at the
