@@ -86,6 +86,32 @@ TEST(ScanMatch, RecoversKnownOffsetsInARoom)
     }
 }
 
+TEST(ScanMatch, IdenticalScansGiveTheIdentity)
+{
+  // Exact points on the walls of a room, 270 degrees around the scanner.
+  std::vector<std::pair<double, double>> all, front;
+  addSegment(all, 3000, -2000, 3000, 2500, 50);
+  addSegment(all, 3000, 2500, -1000, 2500, 50);
+  addSegment(all, -1000, 2500, -1000, -2000, 50);
+  addSegment(all, -1000, -2000, 3000, -2000, 50);
+  for (auto &p : all)
+    if (fabs(atan2(p.second, p.first)) < 135 * DEG)
+      front.push_back(p);
+  for (const Named &matcher : MATCHERS)
+  {
+    ScanPtr model(scanOf(front, {0, 0, 0})), data(scanOf(front, {0, 0, 0}));
+    ScanSortPoints(model.get());
+    ScanSortPoints(data.get());
+    PoseGauss result;
+    double score = -1;
+    ASSERT_EQ(matcher.match(model.get(), data.get(), &result, &score), ScanMatchOk) << matcher.name;
+    EXPECT_NEAR(result.pose.x, 0, 1e-9);
+    EXPECT_NEAR(result.pose.y, 0, 1e-9);
+    EXPECT_NEAR(result.pose.th, 0, 1e-12);
+    EXPECT_NEAR(score, 0, 1e-9);
+  }
+}
+
 TEST(ScanMatch, CorridorLeavesTheWeakDirection)
 {
   // Two parallel walls 3 m apart, 40 m long: nothing fixes the position
