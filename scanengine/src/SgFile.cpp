@@ -41,22 +41,33 @@ bool readLine(FILE *stream, char *&buffer, size_t &room, size_t &length, bool &o
   return true;
 }
 
-bool saveOpen(SaveFile &file, const char *path)
+namespace
+{
+
+bool openFailed(const char *path, int err, const char *failLabel)
+{
+  if (failLabel != nullptr)
+  {
+    errno = err;
+    perror(failLabel);
+  }
+  else
+    fprintf(stderr, "Unable to open '%s': %s\n", path != nullptr ? path : "(null)", strerror(err));
+  return false;
+}
+
+} // namespace
+
+bool saveOpen(SaveFile &file, const char *path, const char *failLabel)
 {
   file = SaveFile();
   if (path == nullptr)
-  {
-    fprintf(stderr, "Unable to open '%s': %s\n", "(null)", strerror(EINVAL));
-    return false;
-  }
+    return openFailed(path, EINVAL, failLabel);
   if (strcmp(path, "-") == 0)
   {
     file.stream = SgOpenStream(path, "w");
     if (file.stream == nullptr)
-    {
-      fprintf(stderr, "Unable to open '%s': %s\n", path, strerror(errno));
-      return false;
-    }
+      return openFailed(path, errno, failLabel);
     file.path = file.target = path;
     return true;
   }
@@ -99,8 +110,7 @@ bool saveOpen(SaveFile &file, const char *path)
       close(fd);
       unlink(file.temp.c_str());
     }
-    fprintf(stderr, "Unable to open '%s': %s\n", path, strerror(err));
-    return false;
+    return openFailed(path, err, failLabel);
   }
   return true;
 }

@@ -83,8 +83,9 @@ struct SaveFile
   std::string target; // the file replaced
   std::string temp;
 };
-/// Opens; false with "Unable to open '%s': %s\n" on failure.
-bool saveOpen(SaveFile &file, const char *path);
+/// Opens; false on failure, reported as "Unable to open '%s': %s\n" or,
+/// with a label, as perror(label) does.
+bool saveOpen(SaveFile &file, const char *path, const char *failLabel = nullptr);
 /// Flushes, closes and renames; false with "Error closing '%s': %s\n" on
 /// failure, and the target is left as it was.
 bool saveClose(SaveFile &file);

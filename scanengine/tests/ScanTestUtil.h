@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +63,49 @@ inline size_t countOf(const std::string &text, const std::string &what)
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
     ++n;
   return n;
+}
+
+/// What a program printed on its standard output, and how it ended.
+struct Ran
+{
+  int status = -1; // exit status, -1 when it could not run or was killed
+  std::string out;
+};
+
+/// Runs a program with an argument list (no shell), its standard error
+/// going to the test's.
+inline Ran runProgram(const std::vector<std::string> &args)
+{
+  Ran ran;
+  if (args.empty())
+    return ran;
+  int fds[2];
+  if (pipe(fds) != 0)
+    return ran;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  std::vector<char *> argv;
+  for (const std::string &a : args)
+    argv.push_back(const_cast<char *>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc == 0)
+  {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof(buffer))) > 0)
+      ran.out.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int status;
+  if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    ran.status = WEXITSTATUS(status);
+  return ran;
 }
 
 struct Wall
@@ -151,6 +199,37 @@ inline void addSegment(std::vector<std::pair<double, double>> &out, double x1, d
     out.emplace_back(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
 }
 
+/// The true poses of a log's scans (index, time, x, y in m, th): mm and
+/// radians.
+inline std::vector<Pose> readTruth(const std::string &path)
+{
+  std::ifstream in(path);
+  std::vector<Pose> out;
+  int index;
+  double time, x, y, th;
+  while (in >> index >> time >> x >> y >> th)
+    out.push_back({x * 1000, y * 1000, th});
+  return out;
+}
+
+/// A line from its end points, its normal (a, b) such that (-b, a) runs
+/// from the start to the end.
+inline ScanLine lineOf(double x1, double y1, double x2, double y2, int link = -1)
+{
+  ScanLine l = {};
+  double len = hypot(x2 - x1, y2 - y1);
+  l.x1 = x1;
+  l.y1 = y1;
+  l.x2 = x2;
+  l.y2 = y2;
+  l.length = len;
+  l.a = (y2 - y1) / len;
+  l.b = -(x2 - x1) / len;
+  l.c = -(l.a * x1 + l.b * y1);
+  l.link = link;
+  return l;
+}
+
 struct ScanDeleter
 {
   void operator()(Scan *s) const { ScanFree(s); }
@@ -166,6 +245,15 @@ struct LogDeleter
 using ScanPtr = std::unique_ptr<Scan, ScanDeleter>;
 using LinesPtr = std::unique_ptr<LineScan, SgDeleter>;
 using LogPtr = std::unique_ptr<DataLog, LogDeleter>;
+
+/// A line scan holding the given lines.
+inline LinesPtr linesOf(const std::vector<ScanLine> &lines)
+{
+  LinesPtr ls(LineScanNew(nullptr, static_cast<int>(lines.size())));
+  for (const ScanLine &l : lines)
+    LineScanLines(ls.get())[ls->count++] = l;
+  return ls;
+}
 
 } // namespace scantest
 

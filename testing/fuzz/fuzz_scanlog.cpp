@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the scan log reader (as a file) and to the
-// "2D-Scan" file reader (as a stream), and runs line extraction and the
-// point filters on every scan they make.
+// "2D-Scan" file reader (as a stream), and runs on the scans they make what
+// the mapper runs: line extraction, the point filters, matching each scan
+// against the one before, guidance rails and reflector posts, and the line
+// map of the first few scans.
 //   build/fuzz/testing/fuzz/fuzz_scanlog -close_fd_mask=3 -max_total_time=600 NEW_CORPUS_DIR \
 //     testing/fuzz/corpus/scanlog
 // -close_fd_mask=3 silences the readers' messages; crash reports still show.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,14 +20,64 @@
 namespace
 {
 
-// Runs what the mapper runs on a fresh scan.
-void consume(Scan *scan)
+const int KEPT = 8; // scans kept for the rails, posts and line map
+
+// The scans of one input, as the mapper holds them.
+struct Run
 {
-  for (int kind : {1, 4})
-    Sgfree(LineScanExtract(scan, kind));
-  ScanReducePoints(scan, 50);
-  ScanFree(scan);
-}
+  Scan *scans[KEPT] = {};
+  int count = 0;
+  Scan *previous = nullptr;
+  GuidanceHandle *rails = GuidanceNew();
+  ReflectorHandle *posts = ReflectorNew();
+
+  void consume(Scan *scan)
+  {
+    for (int kind : {1, 4})
+      Sgfree(LineScanExtract(scan, kind));
+    Sgfree(ReflectorDetect(scan));
+    if (previous != nullptr)
+    {
+      PoseGauss result;
+      double score;
+      ScanMatchAuto(previous, scan, &result, &score);
+      ScanMatchPoints(previous, scan, &result, &score);
+    }
+    if (count < KEPT)
+    {
+      scans[count] = ScanDup(scan);
+      if (scans[count] != nullptr)
+      {
+        GuidanceAddScan(rails, scans, count);
+        ReflectorAddScan(posts, scans, count);
+        ++count;
+      }
+    }
+    ScanReducePoints(scan, 50);
+    ScanFree(previous);
+    previous = scan;
+  }
+
+  ~Run()
+  {
+    GuidanceUpdate(rails, scans, count);
+    ReflectorUpdate(posts, scans);
+    if (count > 0)
+    {
+      Scan *composite = nullptr;
+      LineScan *lines = LineScanComposite(scans, count, 4, &composite);
+      LineScanAlignMainDir(lines, composite, M_PI / 2);
+      LineScanConnectCorners(lines);
+      Sgfree(lines);
+      ScanFree(composite);
+    }
+    GuidanceFree(rails);
+    ReflectorFree(posts);
+    for (int i = 0; i < count; ++i)
+      ScanFree(scans[i]);
+    ScanFree(previous);
+  }
+};
 
 // The scan log reader opens files by name: the input goes into an anonymous
 // memory file that is opened through /proc.
@@ -59,8 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (DataLog *log = DataLogNew(file.path.c_str()))
     {
       DataLogSetLaserMask(log, 255);
+      Run run;
       while (Scan *scan = DataLogReadScan(log))
-        consume(scan);
+        run.consume(scan);
       DataLogFree(log);
     }
   }
@@ -70,8 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FILE *stream = fmemopen(const_cast<uint8_t *>(data), size, "r");
     if (stream != nullptr)
     {
+      Run run;
       while (Scan *scan = ScanRead(stream))
-        consume(scan);
+        run.consume(scan);
       fclose(stream);
     }
   }

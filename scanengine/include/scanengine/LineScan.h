@@ -77,4 +77,29 @@ void LineSplitAndFit(LineScan *lines, ScanPoint *points, int first, int last, in
 /// Distance of (x, y) from the line's segment.
 double LineDistance(const ScanLine *line, double x, double y);
 
+// ---- lines of many scans ----
+
+/// The merged lines of n scans (the map's lines with kind 4, reflector
+/// lines with kind 5). Sets every input point's `line` to its merged line
+/// (points on no line: the nearest one). With compositeOut the composite
+/// scan (the points of all scans grouped line by line) is handed over,
+/// otherwise freed. Null when n <= 0 or out of memory. Freed with Sgfree.
+LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **compositeOut);
+/// Merges lines whose point ranges refer to `scan` and that continue or
+/// overlap one another; reorders the scan's points. map (may be null)
+/// receives for each old line index the new one.
+void LineScanMergeLines(LineScan *lineScan, Scan *scan, int kind, int *map);
+/// The dominant line direction modulo m (radians; +infinity when no group
+/// of lines within the tolerance is longer than 4000 mm in total), with its
+/// total length in weightOut (may be null).
+double LineScanMainDir(const LineScan *lineScan, double m, double tolerance, double *weightOut);
+/// Turns the lines within 0.075 m of the main direction onto it, each about
+/// its middle (the centroid of its points when `scan` is given). Returns the
+/// main direction (+infinity: nothing changed).
+double LineScanAlignMainDir(LineScan *lineScan, const Scan *scan, double m);
+/// Extends or trims lines to their corners and draws line ends towards the
+/// nearest following line start (setting `link`).
+void LineScanConnectCorners(LineScan *lineScan);
+double LineScanTotalLength(const LineScan *lineScan);
+
 #endif

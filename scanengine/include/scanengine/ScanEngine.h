@@ -3,11 +3,17 @@
 
 // The scan-to-map engine: everything its caller uses.
 
+#include "scanengine/CleanGrid.h"
 #include "scanengine/DataLog.h"
+#include "scanengine/Guidance.h"
+#include "scanengine/LeastSquares.h"
 #include "scanengine/LineScan.h"
 #include "scanengine/Pose.h"
+#include "scanengine/Reflector.h"
 #include "scanengine/Scan.h"
 #include "scanengine/ScanFilter.h"
+#include "scanengine/ScanMatch.h"
 #include "scanengine/SgRuntime.h"
+#include "scanengine/WorldFile.h"
 
 #endif

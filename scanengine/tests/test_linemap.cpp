@@ -1,0 +1,263 @@
+#include "ScanTestUtil.h"
+
+#include <cstring>
+
+using namespace scantest;
+
+namespace
+{
+
+const double DEG = M_PI / 180;
+const double SWEEP = 1.0 / 75.0;
+
+double direction(const ScanLine &l) { return atan2(l.y2 - l.y1, l.x2 - l.x1); }
+
+// A 360-degree scan of walls from a scanner pose.
+Scan *scanOfWalls(const Pose &at, const std::vector<Wall> &walls)
+{
+  std::vector<uint16_t> ranges = castRanges(at, 720, -M_PI, M_PI - M_PI / 360, walls);
+  PoseGauss robot = {at, Matrix3Zero};
+  return ScanFromRanges(720, 1, 0, ranges.data(), nullptr, 0, &robot, 0, 0, nullptr, -M_PI,
+                        M_PI - M_PI / 360, 65535, SWEEP);
+}
+
+TEST(LineMap, MergingLinesOfTwoScans)
+{
+  struct Case
+  {
+    const char *name;
+    Pose a, b;          // the two scanners
+    Wall wa, wb;        // the wall each sees
+    int lines;          // merged lines
+  };
+  const Case cases[] = {
+    {"overlapping parts of one wall", {1500, -1500, 0}, {3500, -1500, 0},
+     {0, 0, 3000, 0}, {2000, 0, 5000, 0}, 1},
+    {"one part inside the other", {2500, -1500, 0}, {2500, -1500, 0},
+     {0, 0, 5000, 0}, {1500, 0, 3000, 0}, 1},
+    // A gap is not bridged: a line must reach into the other's extent.
+    {"100 mm gap", {1500, -1500, 0}, {3500, -1500, 0}, {0, 0, 2450, 0}, {2550, 0, 5000, 0}, 2},
+    {"200 mm apart sideways", {1500, -1500, 0}, {3500, -1500, 0},
+     {0, 0, 3000, 0}, {2000, 200, 5000, 200}, 2},
+    {"35 degrees apart", {1500, -1500, 0}, {1500, -1500, 0},
+     {0, 0, 3000, 0}, {1500, 0, 1500 + 3000 * cos(35 * DEG), 3000 * sin(35 * DEG)}, 2},
+    // Seen from both sides: opposite normals.
+    {"both sides of one wall", {1500, -1500, 0}, {2500, 1500, 0},
+     {0, 0, 3000, 0}, {1000, 0, 4000, 0}, 2},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ScanPtr a(scanOfWalls(c.a, {c.wa})), b(scanOfWalls(c.b, {c.wb}));
+    Scan *scans[] = {a.get(), b.get()};
+    Scan *composite = nullptr;
+    LinesPtr lines(LineScanComposite(scans, 2, 4, &composite));
+    ScanPtr owned(composite);
+    ASSERT_TRUE(lines);
+    ASSERT_TRUE(composite);
+    EXPECT_EQ(lines->count, c.lines);
+    EXPECT_STREQ(lines->name, "Composite line scan from 2 scans.");
+    EXPECT_STREQ(composite->name, "Composite scan from 2 scans.");
+    EXPECT_EQ(composite->count, a->count + b->count); // no point shared by two lines
+    // Every line's points lie in its range of the composite scan, on it.
+    for (int k = 0; k < lines->count; ++k)
+    {
+      const ScanLine &l = LineScanLines(lines.get())[k];
+      for (int i = l.first; i <= l.last; ++i)
+      {
+        const ScanPoint &p = ScanPoints(composite)[i];
+        EXPECT_EQ(p.line, k);
+        EXPECT_LT(fabs(l.a * p.x + l.b * p.y + l.c), 5);
+      }
+    }
+    // The input points name their merged line.
+    for (Scan *s : scans)
+      for (int i = 0; i < s->count; ++i)
+      {
+        int line = ScanPoints(s)[i].line;
+        ASSERT_TRUE(line >= 0 && line < lines->count);
+        EXPECT_LT(LineDistance(&LineScanLines(lines.get())[line], ScanPoints(s)[i].x, ScanPoints(s)[i].y), 5);
+      }
+    if (c.lines == 1)
+    {
+      const ScanLine &l = LineScanLines(lines.get())[0];
+      double lo = std::min(c.wa.x1, c.wb.x1), hi = std::max(c.wa.x2, c.wb.x2);
+      EXPECT_NEAR(std::min(l.x1, l.x2), lo, 30);
+      EXPECT_NEAR(std::max(l.x1, l.x2), hi, 30);
+      EXPECT_EQ(l.last - l.first + 1, composite->count);
+      EXPECT_NEAR(l.spacing, l.length / composite->count, 1e-9);
+    }
+  }
+  EXPECT_EQ(LineScanComposite(nullptr, 2, 4, nullptr), nullptr);
+  Scan *none[] = {nullptr};
+  EXPECT_EQ(LineScanComposite(none, 0, 4, nullptr), nullptr);
+}
+
+TEST(LineMap, MainDirectionAndAlignment)
+{
+  // 5 m at 0 degrees, 1 m at 4 degrees (joins its group), 1 m at 8 degrees.
+  auto at = [](double x, double y, double len, double deg) {
+    return lineOf(x, y, x + len * cos(deg * DEG), y + len * sin(deg * DEG));
+  };
+  LinesPtr ls = linesOf({at(0, 0, 5000, 0), at(0, 2000, 1000, 4), at(0, 4000, 1000, 98)});
+  double weight = 0;
+  double mu = LineScanMainDir(ls.get(), M_PI / 2, 0.075 * M_PI / 2, &weight);
+  EXPECT_NEAR(mu, 1000 * 4 * DEG / 6000, 1e-12);
+  EXPECT_NEAR(weight, 6000, 1e-9);
+
+  ScanLine before8 = LineScanLines(ls.get())[2];
+  ScanLine before4 = LineScanLines(ls.get())[1];
+  EXPECT_NEAR(LineScanAlignMainDir(ls.get(), nullptr, M_PI / 2), mu, 1e-12);
+  const ScanLine *l = LineScanLines(ls.get());
+  EXPECT_NEAR(direction(l[0]), mu, 1e-12);
+  EXPECT_NEAR(direction(l[1]), mu, 1e-12);
+  EXPECT_NEAR(hypot(l[1].a, l[1].b), 1, 1e-12);
+  // About its middle, keeping its length.
+  EXPECT_NEAR((l[1].x1 + l[1].x2) / 2, (before4.x1 + before4.x2) / 2, 1e-9);
+  EXPECT_NEAR((l[1].y1 + l[1].y2) / 2, (before4.y1 + before4.y2) / 2, 1e-9);
+  EXPECT_NEAR(l[1].length, 1000 * cos(4 * DEG - mu), 1e-6);
+  EXPECT_EQ(memcmp(&l[2], &before8, sizeof(ScanLine)), 0);
+
+  // 4000 mm in all is not enough for a main direction.
+  LinesPtr short_ = linesOf({at(0, 0, 2000, 0), at(0, 500, 2000, 3)});
+  ScanLine kept = LineScanLines(short_.get())[1];
+  EXPECT_EQ(LineScanMainDir(short_.get(), M_PI / 2, 0.1, &weight), INFINITY);
+  EXPECT_EQ(weight, 0);
+  EXPECT_EQ(LineScanAlignMainDir(short_.get(), nullptr, M_PI / 2), INFINITY);
+  EXPECT_EQ(memcmp(&LineScanLines(short_.get())[1], &kept, sizeof(ScanLine)), 0);
+  EXPECT_EQ(LineScanMainDir(nullptr, M_PI / 2, 0.1, nullptr), INFINITY);
+}
+
+TEST(LineMap, CornersAndJoins)
+{
+  // Ends 150 mm short of their intersection: a closed corner.
+  LinesPtr near = linesOf({lineOf(0, 0, 1850, 0), lineOf(2000, 150, 2000, 2000)});
+  LineScanConnectCorners(near.get());
+  const ScanLine *l = LineScanLines(near.get());
+  EXPECT_EQ(l[0].x2, 2000);
+  EXPECT_EQ(l[0].y2, 0);
+  EXPECT_EQ(l[1].x1, 2000);
+  EXPECT_EQ(l[1].y1, 0);
+  EXPECT_EQ(l[0].length, 2000);
+  EXPECT_EQ(l[1].length, 2000);
+  EXPECT_EQ(l[0].link, 1);
+  EXPECT_EQ(l[1].link, -1); // the last line never links
+
+  // 250 mm short: no corner, only the join draws both ends half-way.
+  LinesPtr far = linesOf({lineOf(0, 0, 1750, 0), lineOf(2000, 250, 2000, 2000)});
+  LineScanConnectCorners(far.get());
+  l = LineScanLines(far.get());
+  EXPECT_EQ(l[0].link, 1);
+  EXPECT_NEAR(l[0].x2, 1875, 1e-9);
+  EXPECT_NEAR(l[0].y2, 0, 1e-9);
+  EXPECT_NEAR(l[1].x1, 2000, 1e-9);
+  EXPECT_NEAR(l[1].y1, 125, 1e-9);
+  EXPECT_NEAR(l[1].length, 1875, 1e-9);
+
+  // 250 mm past the intersection, which lies within both: trimmed to it.
+  LinesPtr crossing = linesOf({lineOf(0, 0, 2250, 0), lineOf(2000, -250, 2000, 2000)});
+  LineScanConnectCorners(crossing.get());
+  l = LineScanLines(crossing.get());
+  EXPECT_EQ(l[0].x2, 2000);
+  EXPECT_EQ(l[1].y1, 0);
+
+  // Parallel lines have no corner; an end more than 400 mm from every start
+  // has no join.
+  LinesPtr parallel = linesOf({lineOf(0, 0, 1000, 0), lineOf(0, 1000, 1000, 1000)});
+  LineScanConnectCorners(parallel.get());
+  EXPECT_EQ(LineScanLines(parallel.get())[0].link, -1);
+  EXPECT_EQ(LineScanLines(parallel.get())[0].x2, 1000);
+  LineScanConnectCorners(nullptr);
+}
+
+TEST(LineMap, TotalLength)
+{
+  LinesPtr ls = linesOf({lineOf(0, 0, 3000, 4000), lineOf(0, 0, 100, 0)});
+  EXPECT_NEAR(LineScanTotalLength(ls.get()), 5100, 1e-9);
+  EXPECT_EQ(LineScanTotalLength(nullptr), 0);
+}
+
+// ---- the real office log ----
+
+// The building's axes (modulo 90 degrees) from the directions between
+// neighbouring points, weighted by their distance.
+double buildingAxis(Scan *const *scans, int n)
+{
+  double sx = 0, sy = 0;
+  for (int k = 0; k < n; ++k)
+  {
+    const ScanPoint *p = ScanPoints(scans[k]);
+    for (int i = 1; i < scans[k]->count; ++i)
+    {
+      double dx = p[i].x - p[i - 1].x, dy = p[i].y - p[i - 1].y, d = hypot(dx, dy);
+      if (d < 20 || d > 200)
+        continue;
+      double a = 4 * atan2(dy, dx);
+      sx += d * cos(a);
+      sy += d * sin(a);
+    }
+  }
+  return atan2(sy, sx) / 4;
+}
+
+TEST(LineMap, OfficeLogAtTrueMap)
+{
+  SKIP_WITHOUT_SCANLOGS();
+  LogPtr log(DataLogNew(dataFile("intel.log").c_str()));
+  std::vector<Pose> truth = readTruth(dataFile("intel.truth"));
+  std::vector<ScanPtr> owned;
+  std::vector<Scan *> scans;
+  capture([&] {
+    while (scans.size() < 100)
+    {
+      Scan *s = DataLogReadScan(log.get());
+      if (s == nullptr)
+        break;
+      owned.emplace_back(s);
+      scans.push_back(s);
+    }
+  });
+  ASSERT_EQ(scans.size(), 100u);
+  for (size_t k = 0; k < scans.size(); ++k)
+  {
+    PoseGauss at = {truth[k], Matrix3Zero};
+    ScanSetPose(scans[k], &at);
+  }
+  double axis = buildingAxis(scans.data(), 100);
+
+  // As the map is made: merged lines, aligned, joined at corners.
+  Scan *composite = nullptr;
+  LinesPtr lines(LineScanComposite(scans.data(), 100, 4, &composite));
+  ScanPtr ownedComposite(composite);
+  ASSERT_TRUE(lines);
+  double mu = LineScanAlignMainDir(lines.get(), composite, M_PI / 2);
+  LineScanConnectCorners(lines.get());
+  printf("Total length ls: %f\n", LineScanTotalLength(lines.get()));
+  printf("%d lines, main direction %.3f deg, building axis %.3f deg\n", lines->count, mu / DEG,
+         axis / DEG);
+
+  EXPECT_LT(fabs(NormAngleMod(mu - axis, M_PI / 2)), 1 * DEG);
+  EXPECT_GT(LineScanTotalLength(lines.get()), 50000);
+  // Most walls end in a joined corner.
+  int links = 0, closed = 0;
+  const ScanLine *l = LineScanLines(lines.get());
+  for (int k = 0; k < lines->count; ++k)
+  {
+    if (l[k].link < 0)
+      continue;
+    ++links;
+    const ScanLine &next = l[l[k].link];
+    double gap = hypot(l[k].x2 - next.x1, l[k].y2 - next.y1);
+    EXPECT_LT(gap, 200);
+    closed += gap == 0;
+  }
+  EXPECT_GE(links, 10);
+  EXPECT_GE(2 * closed, links);
+  // Lines near the main direction lie on it.
+  int aligned = 0;
+  for (int k = 0; k < lines->count; ++k)
+    aligned += fabs(NormAngleMod(atan2(-l[k].a, l[k].b) - mu, M_PI / 2)) < 1e-9;
+  EXPECT_GE(2 * aligned, lines->count);
+}
+
+} // namespace
