@@ -1,7 +1,7 @@
 #ifndef KXQLINEDATAUTILS_H
 #define KXQLINEDATAUTILS_H
 
-#include "KxQMap/KxQDataInMapMatrix.h"
+#include "KxQCore/KxQDataInMapMatrix.h"
 
 class KxQLineData;
 

@@ -1,4 +1,4 @@
-#include "KxQMap/KxQDataInMapMatrix.h"
+#include "KxQCore/KxQDataInMapMatrix.h"
 
 namespace KxQ
 {
