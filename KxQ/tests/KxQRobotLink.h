@@ -3,11 +3,15 @@
 
 // A robot to test producers against: a simulated robot on the fixture's
 // server, a client connection logged in to it, a network thread of its own
-// and a client toolkit for the robot id in the environment.
+// and a client toolkit for the robot id in the environment. And a robot to
+// test a whole client toolkit against: the toolkit connects by itself.
 
 #include "KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
+#include "KxQClient/KxQClientRobotToolkit.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQUserInfo.h"
 
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/SimulatedRobot.h"
@@ -101,6 +105,83 @@ public:
 private:
   int myRobotId;
 };
+
+/// A simulated robot speaking the client's protocol version, and a client
+/// toolkit of the test's class for it, registered in the environment.
+template <class Toolkit = KxQClientRobotToolkit> class ToolkitLinkOf
+{
+public:
+  explicit ToolkitLinkOf(const std::vector<std::string>& names, int robotId = 1,
+                         const QString& robotName = "R")
+    : robot(server), myRobotId(robotId), myRobotName(robotName)
+  {
+    server.login().protocolVersion = "4VYQ";
+    robot.offer(names);
+  }
+
+  ~ToolkitLinkOf() { drop(); }
+
+  /// Starts the server and makes the toolkit (not yet connecting).
+  Toolkit* make(const QString& password = "secret", bool isRegistered = true)
+  {
+    if (!server.start())
+      return nullptr;
+    toolkit = new Toolkit(myRobotId, KxQUserInfo("operator", password),
+                          KxQRobotServerInfo("127.0.0.1", server.port(), myRobotName));
+    if (isRegistered)
+      KxQRobotToolkit::setIt(toolkit);
+    return toolkit;
+  }
+
+  /// Makes the toolkit, connects it and waits until it is ready.
+  Toolkit* connect()
+  {
+    if (make() == nullptr)
+      return nullptr;
+    toolkit->requestRestart();
+    return waitReady() ? toolkit.data() : nullptr;
+  }
+
+  bool waitReady(int timeoutMs = 20000)
+  {
+    return waitFor(
+      [&] {
+        return !toolkit.isNull() && toolkit->isInit() &&
+               toolkit->connectionState() == KxQRobotToolkit::STATE_READY;
+      },
+      timeoutMs);
+  }
+
+  /// The server's side of the connection.
+  int connection()
+  {
+    std::vector<int> ids = server.loggedInConnections();
+    return ids.empty() ? 0 : ids.back();
+  }
+
+  /// Unregisters and deletes the toolkit; its connection goes once the
+  /// events have run.
+  void drop()
+  {
+    if (toolkit.isNull())
+      return;
+    KxQEnv* env = KxQEnv::getIt();
+    if (env->getRobotToolkit(myRobotId) == toolkit.data())
+      env->clearRobotToolkit(myRobotId);
+    delete toolkit.data();
+    flushEvents();
+  }
+
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot;
+  QPointer<Toolkit> toolkit;
+
+private:
+  int myRobotId;
+  QString myRobotName;
+};
+
+using ToolkitLink = ToolkitLinkOf<>;
 } // namespace kxqtest
 
 #endif // KXQROBOTLINK_H

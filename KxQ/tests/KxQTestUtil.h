@@ -148,6 +148,17 @@ public:
   KxQMainStatus* getMainStatus() override { return nullptr; }
   KxQRobotCommander* getRobotCommander() override { return nullptr; }
   bool isDataAvailable(const QString&) override { return false; }
+  QStringList auxDataNames() override { return QStringList(); }
+  KxQRobotProducer* getRobotProducer() override { return nullptr; }
+  KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() override
+  {
+    return nullptr;
+  }
+  KxQCommMonitorProducer* getCommMonitorProducer() override { return nullptr; }
+  KxQDockingStatusProducer* getDockingStatusProducer() override { return nullptr; }
+  KxQMappingStatusProducer* getMappingStatusProducer() override { return nullptr; }
+  KxQRobotStatusProducer* getRobotStatusProducer() override { return nullptr; }
+  KxQSafetyStatusProducer* getSafetyStatusProducer() override { return nullptr; }
 
   using Base::setConnected;
   using Base::setErrorMessage;
@@ -173,6 +184,8 @@ public:
   {
     return KxQClientRobotUserPrefs::getIt();
   }
+  /// Initialised without a connection of its own.
+  void setInit(bool isInit = true) override { KxQRobotToolkit::setInit(isInit); }
 };
 } // namespace kxqtest
 

@@ -16,7 +16,41 @@ const char *const NAMES[] = {
     "mapChangesInProgress", "startupGetState", "configCausingRestart", "robotQMUpdateLite",
     "safetyStatusEStop", "safetyStatusSafetyLaser", "dockInfo", "mappingStatus", "mappingStart",
     "mappingEnd", "goalDistanceRemaining", "centralGoalDistanceRemaining",
-    "getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp"};
+    "getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp",
+    "identGetConnectionID", "listCommands", "listStringCommands", "listDrawings",
+    "getDrawingList", "getMapCategoryList", "getModeDataList", "getModeInfo"};
+
+const char *const COMMANDS[] = {
+    "stop", "home", "follow", "wander", "tourGoals", "dock", "undock", "driveJoystick",
+    "ratioDrive", "gotoPose", "gotoGoal", "executeMacro", "executeMacroTemplate", "switchToRoute",
+    "patrol", "patrolRouteCount", "patrolRouteFromIndex", "resumePatrolRoute", "gotoRouteGoal",
+    "gotoIndexedRouteGoal", "stay", "go", "simpleCall", "simpleCallChange", "simpleCallCancel",
+    "pauseScheduler", "resumeScheduler", "startupSetRestartDelay", "setSafeDrive", "resetToHome",
+    "reloadConfig", "localizeToPose", "waitTaskCancel", "pauseTaskCancel", "enableMotors",
+    "setAutoDock", "shutdownRobot", "queuePickup", "queueDropoff", "queuePickupDropoff",
+    "queueMultiGoalTwoArgPer", "queueCancel", "queueCancelLocal", "queueModify", "safetyTestStart",
+    "safetyTestFinish", "safetyLaserTestDrive", "setMOTD", "log", "acknowledgeFault",
+    "identSetSelfIdentifier", "identSetHereGoal", "identSetConnectionID", "teskCommand",
+    "DebugLogStart", "DebugLogRestart", "DebugLogStop", "digitalOutputOn", "digitalOutputOff",
+    "netSay", "debugReplayRun", "debugReplayPause", "debugReplaySetTimeSecs",
+    "debugReplayAdjustTimeSecs"};
+
+bool isCommand(const std::string &name)
+{
+  return std::find(std::begin(COMMANDS), std::end(COMMANDS), name) != std::end(COMMANDS);
+}
+
+void writePairs(BodyWriter &w, const std::vector<SimulatedRobot::NamePair> &pairs)
+{
+  for (const SimulatedRobot::NamePair &pair : pairs)
+    w.str(pair.first).str(pair.second);
+}
+
+void writeDrawing(BodyWriter &w, const SimulatedRobot::Drawing &d)
+{
+  w.str(d.name).str(d.shape).i32(d.primaryColor).i32(d.size).i32(d.layer).i32(d.refresh)
+      .i32(d.secondaryColor);
+}
 
 bool isHeartbeat(const std::string &name)
 {
@@ -78,6 +112,12 @@ const std::vector<std::string> &SimulatedRobot::allNames()
   return names;
 }
 
+const std::vector<std::string> &SimulatedRobot::commandNames()
+{
+  static const std::vector<std::string> names(std::begin(COMMANDS), std::end(COMMANDS));
+  return names;
+}
+
 void SimulatedRobot::offer(const std::vector<std::string> &names)
 {
   for (const std::string &name : names)
@@ -92,6 +132,13 @@ void SimulatedRobot::offer(const std::vector<std::string> &names)
       // Heartbeats go out on their own clock, not as replies.
       if (isHeartbeat(name))
         return false;
+      if (isCommand(name))
+        return answerCommand(request, reply);
+      if (name == "getDrawingList")
+      {
+        pushDrawingList(request.connection);
+        return false;
+      }
       {
         std::lock_guard<std::mutex> lock(myMutex);
         if (myIsVarying && request.interval > 0)
@@ -219,7 +266,103 @@ Bytes SimulatedRobot::encodeLocked(const std::string &name)
   }
   else if (name == "getHeartbeatInterval")
     w.u32(s.heartbeatInterval);
+  else if (name == "identGetConnectionID")
+    w.u32(s.connectionId);
+  else if (name == "listCommands" || name == "listStringCommands")
+  {
+    const std::vector<NamePair> &list = name == "listCommands" ? s.commands : s.stringCommands;
+    w.i16(static_cast<int16_t>(list.size()));
+    writePairs(w, list);
+  }
+  else if (name == "listDrawings")
+  {
+    w.i32(static_cast<int32_t>(s.drawings.size()));
+    for (const Drawing &d : s.drawings)
+      writeDrawing(w, d);
+  }
+  else if (name == "getMapCategoryList")
+  {
+    w.i16(static_cast<int16_t>(s.mapCategories.size()));
+    for (const std::string &category : s.mapCategories)
+      w.str(category);
+  }
+  else if (name == "getModeDataList")
+  {
+    w.i32(static_cast<int32_t>(s.modeList.size()));
+    writePairs(w, s.modeList);
+  }
+  else if (name == "getModeInfo")
+    w.str(s.activeMode).u8(s.modeLocked).u8(s.modeWillUnlock);
   return w.data();
+}
+
+bool SimulatedRobot::answerCommand(const RobotServer::Request &request, Bytes &reply)
+{
+  std::lock_guard<std::mutex> lock(myMutex);
+  myCommands.push_back({request.connection, request.name, request.body});
+  BodyWriter w;
+  if (request.name == "setMOTD")
+    w.u8(myState.motdResult);
+  else if (request.name == "startupSetRestartDelay")
+    w.u8(myState.restartDelayResult);
+  else if (request.name == "simpleCall" || request.name == "simpleCallChange" ||
+           request.name == "simpleCallCancel")
+    w.u8(myState.deliveryRequestStatus);
+  else
+    return false;
+  reply = w.data();
+  ++mySent[request.name];
+  return true;
+}
+
+void SimulatedRobot::pushDrawingList(int connection)
+{
+  std::vector<Bytes> bodies;
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    for (const Drawing &d : myState.drawings)
+    {
+      BodyWriter w;
+      writeDrawing(w, d);
+      w.str(d.visibility);
+      bodies.push_back(w.data());
+    }
+  }
+  bodies.push_back(Bytes());
+  for (const Bytes &body : bodies)
+    if (myServer.push(connection, "getDrawingList", body))
+      countSent("getDrawingList");
+}
+
+std::vector<SimulatedRobot::Command> SimulatedRobot::commands()
+{
+  std::lock_guard<std::mutex> lock(myMutex);
+  return myCommands;
+}
+
+std::vector<Bytes> SimulatedRobot::commandBodies(const std::string &name)
+{
+  std::lock_guard<std::mutex> lock(myMutex);
+  std::vector<Bytes> bodies;
+  for (const Command &command : myCommands)
+    if (command.name == name)
+      bodies.push_back(command.body);
+  return bodies;
+}
+
+void SimulatedRobot::clearCommands()
+{
+  std::lock_guard<std::mutex> lock(myMutex);
+  myCommands.clear();
+}
+
+bool SimulatedRobot::pushNow(int connection, const std::string &name)
+{
+  const Bytes body = encode(name);
+  if (!myServer.push(connection, name, body))
+    return false;
+  countSent(name);
+  return true;
 }
 
 void SimulatedRobot::change(const std::function<void(State &)> &edit)

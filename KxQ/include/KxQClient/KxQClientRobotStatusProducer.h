@@ -73,7 +73,11 @@ public:
   virtual void handleDeliveryRequestStatus(int command, KxNetPacket* packet);
 
   /// Registers the reply handler of a delivery command under the request
-  /// name the commander sends it with; false for an id without a handler.
+  /// name the robot's commander sends it with, when the commander offers
+  /// the command.
+  virtual bool addCommandHandler(int command);
+  /// The same under a given request name; false for an id without a
+  /// handler.
   virtual bool addCommandHandler(int command, const QByteArray& requestName);
 
 private:

@@ -2,6 +2,7 @@
 #define KXQROBOTSERVERUSERPREFS_H
 
 #include "KxQCore/KxQStringHistoryUserPrefs.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
 
 /// The robot servers the user connected to (group "/Robots"; current server
 /// and history as host texts), with auto-connect, connection time-outs and
@@ -13,13 +14,14 @@ class KxQRobotServerUserPrefs : public KxQStringHistoryUserPrefs
 
 public:
   /// The robot server's default port: a host text without a port means it.
-  static constexpr int DEFAULT_PORT = 7272;
+  static constexpr int DEFAULT_PORT = KxQRobotServerInfo::DEFAULT_PORT;
 
   explicit KxQRobotServerUserPrefs(bool isRead = true, QObject* parent = nullptr,
                                    const char* name = nullptr);
   ~KxQRobotServerUserPrefs() override;
 
-  /// "host" for the default port, else "host:port".
+  /// "host" for the default port, else "host:port" (the server's full
+  /// host name).
   static QString hostText(const QString& host, int port);
 
   bool setPrefs(const KxQUserPrefs* other) override;

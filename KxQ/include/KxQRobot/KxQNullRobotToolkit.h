@@ -17,6 +17,14 @@ public:
   KxQMainStatus* getMainStatus() override;
   KxQRobotCommander* getRobotCommander() override;
   bool isDataAvailable(const QString& dataTypeName) override;
+  QStringList auxDataNames() override;
+  KxQRobotProducer* getRobotProducer() override;
+  KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() override;
+  KxQCommMonitorProducer* getCommMonitorProducer() override;
+  KxQDockingStatusProducer* getDockingStatusProducer() override;
+  KxQMappingStatusProducer* getMappingStatusProducer() override;
+  KxQRobotStatusProducer* getRobotStatusProducer() override;
+  KxQSafetyStatusProducer* getSafetyStatusProducer() override;
 };
 
 #endif // KXQNULLROBOTTOOLKIT_H

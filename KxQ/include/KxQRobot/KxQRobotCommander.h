@@ -5,14 +5,18 @@
 #include "KxQCore/KxQHasRobotId.h"
 #include "KxQRobot/KxQRobotCommands.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+class KxQRobotCommanderUserPrefs;
 
 /// Sends commands to one robot by command id (KxQRobotCommands). Abstract:
 /// the connection-backed commanders derive from it. Signals are only emitted
@@ -69,6 +73,46 @@ public:
   /// The commander mutex (recursive); the text names the caller.
   virtual void lock(const char* text);
   virtual void unlock(const char* text);
+
+  // ---- Sending commands --------------------------------------------------
+  // Each overload returns true when the request went out; which command ids
+  // an overload serves is the connection-backed commander's. Here nothing is
+  // sent (false).
+  virtual bool isCameraCommandAvailable(int commandId, const QString& cameraName);
+  /// A command the server defines by name, with its text argument.
+  virtual bool sendCommand(const QString& requestName, const QString& argument);
+  virtual bool sendCommand(const QString& requestName);
+  virtual bool sendCommand(int commandId, double a, double b, double c, double d);
+  virtual bool sendCommand(int commandId, int a, int b, int c);
+  virtual bool sendCommand(int commandId, int a, int b);
+  virtual bool sendCommand(int commandId, int value);
+  virtual bool sendCommand(int commandId, const QString& text, int a, int b);
+  virtual bool sendCommand(int commandId, const QString& text, int a, const QString& text2);
+  virtual bool sendCommand(int commandId, const QString& text, int n);
+  virtual bool sendCommand(int commandId, const QString& jobId, bool hasPriorities,
+                           const QStringList& goals, const QList<int>& types,
+                           const QList<int>& priorities);
+  virtual bool sendCommand(int commandId, const QString& pickup, const QString& dropoff,
+                           const QString& jobId, bool hasPickupPriority, bool hasDropoffPriority,
+                           int pickupPriority, int dropoffPriority);
+  virtual bool sendCommand(int commandId, const QString& s1, const QString& s2, int a, int b);
+  virtual bool sendCommand(int commandId, const QString& s1, const QString& s2, int a);
+  virtual bool sendCommand(int commandId, int type, const QString& value, const QString& text2,
+                           const QString& text3, int code);
+  virtual bool sendCommand(int commandId, int type, const QString& value, const QString& text2,
+                           const QString& text3);
+  virtual bool sendCommand(int commandId, const QString& s1, const QString& s2);
+  virtual bool sendCommand(int commandId, const QString& text);
+  virtual bool sendCommand(int commandId);
+  virtual bool sendCameraCommand(int commandId, const QString& cameraName, double pan,
+                                 double tilt, double zoom);
+  /// Takes ownership of x and y.
+  virtual bool sendCameraCommand(int commandId, const QString& cameraName, const QString& mode,
+                                 QVariant* x, QVariant* y);
+  virtual bool sendCameraCommand(int commandId, const QString& cameraName);
+  /// The process-wide command preferences, made on first use.
+  virtual KxQRobotCommanderUserPrefs* userPrefs(bool readState);
+  // ---- End of sending commands -------------------------------------------
 
 signals:
   void commandEnabledChanged(int robotId, int commandId, bool isEnabled);

@@ -2,6 +2,7 @@
 #define KXQROBOTCOMMANDERUSERPREFS_H
 
 #include "KxQCore/KxQUserPrefs.h"
+#include "KxQRobot/KxQRobotCommands.h"
 
 /// The user's preferences for commanding robots (group "/RobotCmdPrefs"):
 /// keyboard drive velocities, throttle, the keyboard drive send interval and,
@@ -13,8 +14,8 @@ class KxQRobotCommanderUserPrefs : public KxQUserPrefs
 public:
   enum
   {
-    /// Robot command ids run from 0 to 73.
-    COMMAND_COUNT = 74,
+    /// Command ids run from 0 to KxQRobotCommands::LAST_STD_COMMAND.
+    COMMAND_COUNT = KxQRobotCommands::LAST_STD_COMMAND + 1,
     MIN_THROTTLE_RATIO = 0,
     MAX_THROTTLE_RATIO = 100
   };

@@ -7,12 +7,31 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
+class KxQClientDistanceRemainingData;
+class KxQClientDistanceRemainingProducer;
+class KxQCommMonitorData;
+class KxQCommMonitorProducer;
+class KxQDataProducer;
+class KxQDataSubject;
+class KxQDockingStatusData;
+class KxQDockingStatusProducer;
 class KxQMainStatus;
+class KxQMapData;
+class KxQMappingStatusData;
+class KxQMappingStatusProducer;
 class KxQRobotCommander;
+class KxQRobotData;
+class KxQRobotProducer;
+class KxQRobotStatusData;
+class KxQRobotStatusProducer;
+class KxQSafetyStatusData;
+class KxQSafetyStatusProducer;
 
 /// Everything the client knows and does for one robot. Registered with the
 /// environment under its robot id; reached through getIt(robotId).
@@ -57,6 +76,10 @@ public:
   virtual ConnectionState connectionState();
   virtual QString robotName();
   virtual QString fullServerHostName();
+  /// The robot model code of the safety status (0 without it).
+  virtual int robotModelType();
+  /// The robot model text of the safety status (null without it).
+  virtual QString robotModel();
   virtual QString robotDisplayName(bool capitalised = true);
   virtual int parentRobotId();
   virtual int centralServerId();
@@ -87,7 +110,38 @@ public:
   virtual KxQRobotCommander* getRobotCommander() = 0;
   virtual bool isDataAvailable(const QString& dataTypeName) = 0;
 
+  // Data of the robot: one subject per kind, made on first use together
+  // with its producer; null while the kind cannot be served.
+  virtual KxQRobotData* getRobotData();
+  virtual KxQClientDistanceRemainingData* getClientDistanceRemainingData();
+  virtual KxQCommMonitorData* getCommMonitorData();
+  virtual KxQDockingStatusData* getDockingStatusData();
+  virtual KxQMapData* getMapData(QObject* receiver = nullptr, const char* slot = nullptr);
+  virtual bool isManagingOwnMapData();
+  virtual bool isMapCategorySupported(const QString& category);
+  virtual bool isMapDataAvailable();
+  virtual KxQMappingStatusData* getMappingStatusData();
+  virtual KxQRobotStatusData* getRobotStatusData();
+  virtual KxQSafetyStatusData* getSafetyStatusData();
+  /// The names of the robot's custom drawings.
+  virtual QStringList auxDataNames() = 0;
+
+  // Producers of the data kinds
+  virtual KxQRobotProducer* getRobotProducer() = 0;
+  virtual KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() = 0;
+  virtual KxQCommMonitorProducer* getCommMonitorProducer() = 0;
+  virtual KxQDockingStatusProducer* getDockingStatusProducer() = 0;
+  virtual KxQMappingStatusProducer* getMappingStatusProducer() = 0;
+  virtual KxQRobotStatusProducer* getRobotStatusProducer() = 0;
+  virtual KxQSafetyStatusProducer* getSafetyStatusProducer() = 0;
+  /// "queueDataCentral" when the central queue is available, else
+  /// "queueDataLocal".
+  virtual QString queueDataName();
+
   virtual bool isInitResetOnDisconnect();
+  /// Detaches every data subject from its producer and deletes the
+  /// producers and the commander; the subjects stay.
+  virtual void deleteProducers();
   virtual void lock(const char* tag);
   virtual void unlock(const char* tag);
   virtual void setConnectionState(KxQRobotToolkit::ConnectionState state);
@@ -135,17 +189,40 @@ protected slots:
 protected:
   void customEvent(QEvent* event) override;
 
+  /// The data kinds whose subject and producer the toolkit holds, in the
+  /// order they are released. A new kind adds a row here and its getters.
+  enum DataKind
+  {
+    ROBOT_KIND,
+    DISTANCE_REMAINING_KIND,
+    COMM_MONITOR_KIND,
+    DOCKING_STATUS_KIND,
+    MAPPING_STATUS_KIND,
+    ROBOT_STATUS_KIND,
+    SAFETY_STATUS_KIND,
+    DATA_KIND_COUNT
+  };
+
+  /// The common form of a data getter: the subject of a kind, made with its
+  /// producer on first use; a subject that lost its producer gets a new one
+  /// (on the toolkit's thread, while connected unless anyThread).
+  template <class Data, class Producer>
+  Data* dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(), bool anyThread);
+
   std::recursive_mutex myMutex;
   ConnectionState myConnectionState;
   bool myIsInit;
   bool myIsConnected;
   bool myIsShutdownStarted;
   bool myIsShutdownFinished;
-  int myExitErrorCode;
+  std::atomic<int> myExitErrorCode;
   std::string myErrorMessage;
   int myRobotId;
   std::string myLogPrefix;
   bool myIsUserDisconnectPending;
+  std::atomic<KxQRobotCommander*> myRobotCommander;
+  std::atomic<KxQDataSubject*> myData[DATA_KIND_COUNT];
+  std::atomic<KxQDataProducer*> myProducers[DATA_KIND_COUNT];
 };
 
 #endif // KXQROBOTTOOLKIT_H

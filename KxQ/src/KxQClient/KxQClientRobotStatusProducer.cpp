@@ -1,5 +1,6 @@
 #include "KxQClient/KxQClientRobotStatusProducer.h"
 
+#include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQCore/KxQGlobal.h"
 
@@ -184,11 +185,22 @@ void KxQClientRobotStatusProducer::startAllProduction(bool isRestart)
     else
       startBroadcastProduction(row.kind, row.dataTypeName, isRestart, row.isOnce);
   }
-  std::lock_guard<QMutex> locker(producerMutex());
-  for (Status::StatusType kind : MARKED_AT_START)
-    markReceived(kind);
-  // The delivery replies are registered through the robot's commander,
-  // which knows the request names of the commands (addCommandHandler).
+  bool isDelivery = false;
+  {
+    std::lock_guard<QMutex> locker(producerMutex());
+    for (Status::StatusType kind : MARKED_AT_START)
+      markReceived(kind);
+    isDelivery = !isRestart && myStatusData != nullptr &&
+                 myStatusData->isStatusAvailable(Status::DELIVERY_STATE);
+  }
+  // The replies of the delivery commands come under the requests the
+  // robot's commander sends them with.
+  if (isDelivery)
+  {
+    addCommandHandler(CALL_TO_DELIVER);
+    addCommandHandler(CANCEL_DELIVERY);
+    addCommandHandler(CHANGE_DELIVERY);
+  }
 }
 
 KxQClientRobotStatusProducer::Handler* KxQClientRobotStatusProducer::kindHandler(
@@ -287,6 +299,21 @@ void KxQClientRobotStatusProducer::markReceived(KxQRobotStatusData::StatusType k
       return;
   }
   myStatusData->setInitialized(true);
+}
+
+bool KxQClientRobotStatusProducer::addCommandHandler(int command)
+{
+  KxQClientRobotCommander* commander =
+    qobject_cast<KxQClientRobotCommander*>(KxQRobotCommander::getIt(myRobotId));
+  if (!KXQ_ASSERT_TEXT((commander != nullptr) && (myClient != nullptr),
+                       "(robotCommander != NULL) && (myClient != NULL)", UNIT))
+    return false;
+  if (!commander->isCommandAvailable(command))
+    return false;
+  const QByteArray requestName = commander->getPacketName(command).toUtf8();
+  if (!KXQ_ASSERT_TEXT(!requestName.isEmpty(), "!packetNameStr.empty()", UNIT))
+    return false;
+  return addCommandHandler(command, requestName);
 }
 
 bool KxQClientRobotStatusProducer::addCommandHandler(int command, const QByteArray& requestName)

@@ -1,6 +1,12 @@
+// Request intervals and production control of a client toolkit.
+
 #include "KxQClient/KxQClientRobotToolkit.h"
 
 #include "KxQClient/KxQClientRobotUserPrefs.h"
+#include "KxQClient/KxQDataProducer.h"
+#include "KxQClient/KxQDockingStatusProducer.h"
+#include "KxQClient/KxQMappingStatusProducer.h"
+#include "KxQClient/KxQRobotProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 
@@ -12,12 +18,6 @@ namespace
 {
 const char* UNIT = "KxQClient/KxQClientRobotToolkit";
 }
-
-KxQClientRobotToolkit::KxQClientRobotToolkit(int robotId) : KxQRobotToolkit(robotId)
-{
-}
-
-KxQClientRobotToolkit::~KxQClientRobotToolkit() = default;
 
 int KxQClientRobotToolkit::getRequestInterval(const QString& dataTypeName)
 {
@@ -103,4 +103,79 @@ int KxQClientRobotToolkit::modulateTimingInterval(int interval)
   const int result =
     product >= float(MAX_MODULATED_INTERVAL) ? int(MAX_MODULATED_INTERVAL) : int(product);
   return std::max(int(MIN_MODULATED_INTERVAL), result);
+}
+
+KxQClientRobotUserPrefs* KxQClientRobotToolkit::connectRequestIntervalPrefs()
+{
+  KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+  if (prefs != nullptr)
+    connect(prefs, SIGNAL(requestIntervalChanged(const QString&, int)), this,
+            SLOT(handleDataRequestIntervalChanged(const QString&, int)), Qt::UniqueConnection);
+  return prefs;
+}
+
+void KxQClientRobotToolkit::restartKeepingPause(KxQDataProducer* producer, bool isResumeFirst)
+{
+  if (producer == nullptr)
+    return;
+  const bool isPaused = producer->isPaused();
+  if (isPaused && isResumeFirst)
+    producer->resumeProduction();
+  producer->restartProduction();
+  if (isPaused)
+    producer->pauseProduction();
+}
+
+void KxQClientRobotToolkit::handleDataRequestIntervalChanged(const QString& type, int interval)
+{
+  KxLog::log(KxLog::Normal, "%shandleDataRequestIntervalChanged() type %s interval = %i",
+             logPrefix().c_str(), type.toUtf8().constData(), interval);
+  KxQDataProducer* producer = nullptr;
+  if (auxDataNames().contains(type))
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    producer = myAuxProducers.value(type).data();
+  }
+  else if (type == QLatin1String("robotData"))
+    producer = getRobotProducer();
+  else if (type == QLatin1String("dockData"))
+    producer = getDockingStatusProducer();
+  else if (type == QLatin1String("mappingData"))
+    producer = getMappingStatusProducer();
+  else if (type == QLatin1String("audioRecLev"))
+    KxLog::log(KxLog::Normal, "%sSetting audio record level request interval is unimplemented.",
+               logPrefix().c_str());
+  else if (type == QLatin1String("audioVolume"))
+    KxLog::log(KxLog::Normal, "%sSetting audio volume level request interval is unimplemented.",
+               logPrefix().c_str());
+  // The localization, path and camera producers come with their kinds;
+  // the kinds whose producers ask once ("payloadData", "routeListData",
+  // ...) change nothing until they restart for another reason.
+  restartKeepingPause(producer, true);
+}
+
+void KxQClientRobotToolkit::setDataProductionFlags(int flags)
+{
+  KXQ_ASSERT_TEXT(isInit(), "isInit()", UNIT);
+  QList<QPointer<KxQDataProducer>> producers;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (flags == myDataProductionFlags)
+      return;
+    myDataProductionFlags = flags;
+    if (flags != ALL_PRODUCTION && flags != NO_PRODUCTION)
+      return;
+    producers = myProducerTable.values() + myAuxProducers.values();
+  }
+  // All on resumes the drawing producers too: they were paused with the
+  // rest.
+  for (const QPointer<KxQDataProducer>& producer : producers)
+  {
+    if (producer.isNull())
+      continue;
+    if (flags == NO_PRODUCTION)
+      producer->pauseProduction();
+    else
+      producer->resumeProduction();
+  }
 }

@@ -1,5 +1,7 @@
 #include "KxQClient/KxQRobotServerUserPrefs.h"
 
+#include "KxQRobot/KxQRobotServerInfo.h"
+
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
@@ -27,7 +29,7 @@ KxQRobotServerUserPrefs::~KxQRobotServerUserPrefs() = default;
 
 QString KxQRobotServerUserPrefs::hostText(const QString& host, int port)
 {
-  return port == DEFAULT_PORT ? host : QStringLiteral("%1:%2").arg(host).arg(port);
+  return KxQRobotServerInfo(host, port, QString()).fullServerHostName();
 }
 
 bool KxQRobotServerUserPrefs::setPrefs(const KxQUserPrefs* other)

@@ -2,15 +2,26 @@
 
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQRobotCommanderUserPrefs.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QCoreApplication>
 #include <QMetaEnum>
 #include <QtDebug>
 
+#include <atomic>
+
 namespace
 {
 const char* UNIT = "KxQRobot/KxQRobotCommander";
+
+std::atomic<KxQRobotCommanderUserPrefs*> ourUserPrefs{nullptr};
+
+std::mutex& userPrefsMutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
 } // namespace
 
 KxQRobotCommander::KxQRobotCommander(int robotId)
@@ -201,4 +212,132 @@ void KxQRobotCommander::customEvent(QEvent* event)
     break;
   }
   }
+}
+
+// ---- Sending commands ------------------------------------------------------
+
+bool KxQRobotCommander::isCameraCommandAvailable(int, const QString&)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(const QString&, const QString&)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(const QString&)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, double, double, double, double)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, int, int, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, int, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&, int, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&, int, const QString&)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&, bool, const QStringList&,
+                                    const QList<int>&, const QList<int>&)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&, const QString&, const QString&, bool,
+                                    bool, int, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&, const QString&, int, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&, const QString&, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, int, const QString&, const QString&, const QString&, int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, int, const QString&, const QString&, const QString&)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&, const QString&)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int, const QString&)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCommand(int)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCameraCommand(int, const QString&, double, double, double)
+{
+  return false;
+}
+
+bool KxQRobotCommander::sendCameraCommand(int, const QString&, const QString&, QVariant* x,
+                                          QVariant* y)
+{
+  delete x;
+  delete y;
+  return false;
+}
+
+bool KxQRobotCommander::sendCameraCommand(int, const QString&)
+{
+  return false;
+}
+
+KxQRobotCommanderUserPrefs* KxQRobotCommander::userPrefs(bool readState)
+{
+  if (ourUserPrefs.load() == nullptr)
+  {
+    std::lock_guard<std::mutex> locker(userPrefsMutex());
+    if (ourUserPrefs.load() == nullptr)
+      ourUserPrefs.store(new KxQRobotCommanderUserPrefs(readState));
+  }
+  return ourUserPrefs.load();
 }

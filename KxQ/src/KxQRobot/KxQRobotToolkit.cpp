@@ -3,12 +3,30 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQClient/KxQClientDistanceRemainingProducer.h"
+#include "KxQClient/KxQCommMonitorProducer.h"
+#include "KxQClient/KxQDockingStatusProducer.h"
+#include "KxQClient/KxQMappingStatusProducer.h"
+#include "KxQClient/KxQRobotProducer.h"
+#include "KxQClient/KxQRobotStatusProducer.h"
+#include "KxQClient/KxQSafetyStatusProducer.h"
+#include "KxQRobot/KxQClientDistanceRemainingData.h"
+#include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQDockingStatusData.h"
+#include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
+#include "KxQRobot/KxQRobotCommander.h"
+#include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQSafetyStatusData.h"
 
 #include "base/KxLog.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QtDebug>
+
+#include <vector>
 
 #include <cstdio>
 
@@ -22,8 +40,13 @@ KxQRobotToolkit::KxQRobotToolkit(int robotId)
   : QObject(nullptr), myConnectionState(STATE_NONE), myIsInit(false),
     myIsConnected(false), myIsShutdownStarted(false), myIsShutdownFinished(false),
     myExitErrorCode(0), myRobotId(robotId), myLogPrefix(DEFAULT_PREFIX),
-    myIsUserDisconnectPending(false)
+    myIsUserDisconnectPending(false), myRobotCommander(nullptr)
 {
+  for (int kind = 0; kind < DATA_KIND_COUNT; ++kind)
+  {
+    myData[kind].store(nullptr);
+    myProducers[kind].store(nullptr);
+  }
   static const int typeId =
     qRegisterMetaType<KxQRobotToolkit::ConnectionState>("KxQRobotToolkit::ConnectionState");
   (void)typeId;
@@ -33,6 +56,22 @@ KxQRobotToolkit::~KxQRobotToolkit()
 {
   KxLog::log(KxLog::Normal, "%s~KxQRobotToolkit() destroying toolkit for robot %i",
              myLogPrefix.c_str(), myRobotId);
+  KxQRobotCommander* commander = myRobotCommander.exchange(nullptr);
+  if (commander != nullptr)
+    commander->destroyLater();
+  // Each kind's producer goes before its subject.
+  for (int kind = 0; kind < DATA_KIND_COUNT; ++kind)
+  {
+    KxQDataProducer* producer = myProducers[kind].exchange(nullptr);
+    if (producer != nullptr)
+    {
+      producer->stopProduction();
+      producer->deleteLater();
+    }
+    KxQDataSubject* subject = myData[kind].exchange(nullptr);
+    if (subject != nullptr)
+      subject->destroyLater();
+  }
   KxLog::log(KxLog::Normal, "%s~KxQRobotToolkit() toolkit for robot %i destroyed",
              myLogPrefix.c_str(), myRobotId);
 }
@@ -67,6 +106,7 @@ void KxQRobotToolkit::destroyLater()
 
 KxQRobotToolkit::ConnectionState KxQRobotToolkit::connectionState()
 {
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
   return myConnectionState;
 }
 
@@ -78,6 +118,18 @@ QString KxQRobotToolkit::robotName()
 QString KxQRobotToolkit::fullServerHostName()
 {
   return QString();
+}
+
+int KxQRobotToolkit::robotModelType()
+{
+  KxQSafetyStatusData* safety = getSafetyStatusData();
+  return safety != nullptr ? safety->robotType() : 0;
+}
+
+QString KxQRobotToolkit::robotModel()
+{
+  KxQSafetyStatusData* safety = getSafetyStatusData();
+  return safety != nullptr ? safety->model() : QString();
 }
 
 QString KxQRobotToolkit::robotDisplayName(bool capitalised)
@@ -236,6 +288,156 @@ bool KxQRobotToolkit::isInitResetOnDisconnect()
   return true;
 }
 
+void KxQRobotToolkit::deleteProducers()
+{
+  std::vector<KxQDataSubject*> subjects;
+  std::vector<KxQDataProducer*> producers;
+  KxQRobotCommander* commander = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    for (int kind = 0; kind < DATA_KIND_COUNT; ++kind)
+    {
+      subjects.push_back(myData[kind].load());
+      producers.push_back(myProducers[kind].exchange(nullptr));
+    }
+    commander = myRobotCommander.exchange(nullptr);
+  }
+  // Outside the lock: stopping a producer waits for its handlers to end.
+  for (KxQDataSubject* subject : subjects)
+  {
+    if (subject == nullptr)
+      continue;
+    subject->setProducer(nullptr);
+    subject->setInitialized(false);
+  }
+  for (KxQDataProducer* producer : producers)
+  {
+    if (producer == nullptr)
+      continue;
+    producer->stopProduction();
+    producer->deleteLater();
+  }
+  if (commander != nullptr)
+    commander->destroyLater();
+}
+
+template <class Data, class Producer>
+Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(),
+                              bool anyThread)
+{
+  KxQDataSubject* subject = myData[kind].load();
+  Producer* producer = nullptr;
+  Data* bound = nullptr;
+  if (subject == nullptr)
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myData[kind].load() == nullptr)
+    {
+      producer = (this->*producerOf)();
+      if (producer != nullptr)
+      {
+        bound = new Data(myRobotId, producer);
+        if (QThread::currentThread() != thread())
+          bound->moveToThread(thread());
+        myData[kind].store(bound);
+      }
+    }
+  }
+  else if (anyThread || (QThread::currentThread() == thread() && isConnected()))
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (subject->producer() == nullptr)
+    {
+      producer = (this->*producerOf)();
+      if (producer == nullptr)
+        return nullptr;
+      subject->setProducer(producer);
+      bound = static_cast<Data*>(subject);
+    }
+  }
+  // Bound outside the toolkit lock: a producer starts by asking the
+  // environment for its interval, and the environment asks the toolkits.
+  if (bound != nullptr)
+    producer->startProduction(bound);
+  return static_cast<Data*>(myData[kind].load());
+}
+
+KxQRobotData* KxQRobotToolkit::getRobotData()
+{
+  return dataOf<KxQRobotData>(ROBOT_KIND, &KxQRobotToolkit::getRobotProducer, false);
+}
+
+KxQClientDistanceRemainingData* KxQRobotToolkit::getClientDistanceRemainingData()
+{
+  return dataOf<KxQClientDistanceRemainingData>(
+    DISTANCE_REMAINING_KIND, &KxQRobotToolkit::getClientDistanceRemainingProducer, true);
+}
+
+KxQCommMonitorData* KxQRobotToolkit::getCommMonitorData()
+{
+  return dataOf<KxQCommMonitorData>(COMM_MONITOR_KIND, &KxQRobotToolkit::getCommMonitorProducer,
+                                    false);
+}
+
+KxQDockingStatusData* KxQRobotToolkit::getDockingStatusData()
+{
+  return dataOf<KxQDockingStatusData>(DOCKING_STATUS_KIND,
+                                      &KxQRobotToolkit::getDockingStatusProducer, false);
+}
+
+KxQMappingStatusData* KxQRobotToolkit::getMappingStatusData()
+{
+  return dataOf<KxQMappingStatusData>(MAPPING_STATUS_KIND,
+                                      &KxQRobotToolkit::getMappingStatusProducer, false);
+}
+
+KxQRobotStatusData* KxQRobotToolkit::getRobotStatusData()
+{
+  return dataOf<KxQRobotStatusData>(ROBOT_STATUS_KIND, &KxQRobotToolkit::getRobotStatusProducer,
+                                    false);
+}
+
+KxQSafetyStatusData* KxQRobotToolkit::getSafetyStatusData()
+{
+  return dataOf<KxQSafetyStatusData>(SAFETY_STATUS_KIND,
+                                     &KxQRobotToolkit::getSafetyStatusProducer, false);
+}
+
+KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
+{
+  if (!isMapDataAvailable())
+    return nullptr;
+  if (receiver != nullptr && slot != nullptr)
+  {
+    disconnect(this, SIGNAL(mapDataLoaded(const QString&, bool)), receiver, slot);
+    connect(this, SIGNAL(mapDataLoaded(const QString&, bool)), receiver, slot);
+  }
+  // A robot's map data comes with its map producer, which is not made
+  // here: there is none to give yet.
+  return nullptr;
+}
+
+bool KxQRobotToolkit::isManagingOwnMapData()
+{
+  return true;
+}
+
+bool KxQRobotToolkit::isMapCategorySupported(const QString&)
+{
+  return true;
+}
+
+bool KxQRobotToolkit::isMapDataAvailable()
+{
+  return isDataAvailable(QStringLiteral("mapData"));
+}
+
+QString KxQRobotToolkit::queueDataName()
+{
+  return isCentralQueueAvailable() ? QStringLiteral("queueDataCentral")
+                                   : QStringLiteral("queueDataLocal");
+}
+
 void KxQRobotToolkit::lock(const char*)
 {
   myMutex.lock();
@@ -354,9 +556,8 @@ void KxQRobotToolkit::setConnected(bool isConnected)
 
 void KxQRobotToolkit::setExitErrorCode(int errorCode)
 {
-  if (errorCode == myExitErrorCode)
+  if (myExitErrorCode.exchange(errorCode) == errorCode)
     return;
-  myExitErrorCode = errorCode;
   QCoreApplication::postEvent(this,
                               new KxQEmitSignalEvent(SIGNAL_EXIT_ERROR_CODE, new QVariant(errorCode)));
 }
@@ -497,4 +698,44 @@ KxQRobotCommander* KxQNullRobotToolkit::getRobotCommander()
 bool KxQNullRobotToolkit::isDataAvailable(const QString&)
 {
   return false;
+}
+
+QStringList KxQNullRobotToolkit::auxDataNames()
+{
+  return QStringList();
+}
+
+KxQRobotProducer* KxQNullRobotToolkit::getRobotProducer()
+{
+  return nullptr;
+}
+
+KxQClientDistanceRemainingProducer* KxQNullRobotToolkit::getClientDistanceRemainingProducer()
+{
+  return nullptr;
+}
+
+KxQCommMonitorProducer* KxQNullRobotToolkit::getCommMonitorProducer()
+{
+  return nullptr;
+}
+
+KxQDockingStatusProducer* KxQNullRobotToolkit::getDockingStatusProducer()
+{
+  return nullptr;
+}
+
+KxQMappingStatusProducer* KxQNullRobotToolkit::getMappingStatusProducer()
+{
+  return nullptr;
+}
+
+KxQRobotStatusProducer* KxQNullRobotToolkit::getRobotStatusProducer()
+{
+  return nullptr;
+}
+
+KxQSafetyStatusProducer* KxQNullRobotToolkit::getSafetyStatusProducer()
+{
+  return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fwtesting/RobotServer.h"
@@ -59,6 +60,30 @@ public:
     std::string robotName;
     std::string goal;
     int32_t distance = 0;
+  };
+
+  /// A custom drawing of "listDrawings" and "getDrawingList".
+  struct Drawing
+  {
+    std::string name;
+    std::string shape = "polyLine";
+    int32_t primaryColor = 0xff0000;
+    int32_t size = 10;
+    int32_t layer = 0;
+    int32_t refresh = 500;
+    int32_t secondaryColor = 0x00ff00;
+    std::string visibility = "DefaultOn"; ///< "getDrawingList" only
+  };
+
+  /// A command name and its description, or a mode and a request name.
+  using NamePair = std::pair<std::string, std::string>;
+
+  /// A command request that reached the robot.
+  struct Command
+  {
+    int connection = 0;
+    std::string name;
+    Bytes body;
   };
 
   struct State
@@ -137,6 +162,20 @@ public:
     std::vector<DistanceRecord> centralDistances;
     // Link health
     uint32_t heartbeatInterval = 500;
+    // Connection identity and the server's lists
+    uint32_t connectionId = 4242;
+    std::vector<NamePair> commands;       ///< "listCommands"
+    std::vector<NamePair> stringCommands; ///< "listStringCommands"
+    std::vector<Drawing> drawings;
+    std::vector<std::string> mapCategories;
+    std::vector<NamePair> modeList; ///< mode, request name
+    std::string activeMode;
+    uint8_t modeLocked = 0;
+    uint8_t modeWillUnlock = 1;
+    // Replies to commands
+    uint8_t motdResult = 0;          ///< "setMOTD": 0 taken
+    uint8_t restartDelayResult = 1;  ///< "startupSetRestartDelay": 1 success
+    uint8_t deliveryRequestStatus = 0; ///< "simpleCall", "...Change", "...Cancel"
   };
 
   explicit SimulatedRobot(RobotServer &server);
@@ -147,6 +186,9 @@ public:
 
   /// Every name the robot can serve.
   static const std::vector<std::string> &allNames();
+  /// The command requests the robot records (and the identity requests
+  /// that carry a value to it); only some are answered.
+  static const std::vector<std::string> &commandNames();
   /// Lists these names in the server's data list and answers them; before
   /// the server starts.
   void offer(const std::vector<std::string> &names);
@@ -173,8 +215,20 @@ public:
   /// Bodies sent per name (served, pushed or answered).
   std::map<std::string, long> sentCounts();
 
+  /// Every command request received, in order.
+  std::vector<Command> commands();
+  /// The bodies of one command name, in order.
+  std::vector<Bytes> commandBodies(const std::string &name);
+  void clearCommands();
+  /// Sends a name's current body to one connection now.
+  bool pushNow(int connection, const std::string &name);
+
 private:
   Bytes encodeLocked(const std::string &name);
+  /// Answers a command request; false: no reply.
+  bool answerCommand(const RobotServer::Request &request, Bytes &reply);
+  /// Sends the drawings one per packet, then the empty end of the list.
+  void pushDrawingList(int connection);
   void advanceLocked(const std::string &name);
   void pushChanged(const std::map<std::string, Bytes> &before);
   void pushToSubscribers(const std::string &name, const Bytes &body, bool onChangeOnly);
@@ -191,6 +245,7 @@ private:
   bool myIsVarying = false;
   long myTick = 0;
   std::map<std::string, long> mySent;
+  std::vector<Command> myCommands;
 
   std::mutex myThreadMutex;
   std::condition_variable myWake;

@@ -1,0 +1,60 @@
+#include "KxQClient/ClientBaseDestroyer.h"
+
+#include "KxQClient/KxQClientConnectThread.h"
+
+#include "base/KxLog.h"
+#include "net/KxClientBase.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+ClientBaseDestroyer::ClientBaseDestroyer(KxClientBase* client, const QString& name,
+                                         KxQClientConnectThread* connectThread, int waitMsecs)
+  : QObject(nullptr), myClient(client), myConnectThread(connectThread), myWaitMsecs(waitMsecs)
+{
+  setObjectName(name);
+  QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DESTROY_EVENT)), Qt::LowEventPriority);
+}
+
+ClientBaseDestroyer::~ClientBaseDestroyer()
+{
+  const QByteArray name = objectName().toUtf8();
+  KxLog::log(KxLog::Normal, "ClientBaseDestroyer begin dtor for %s Client %p", name.constData(),
+             static_cast<void*>(myClient));
+  delete myConnectThread;
+  delete myClient;
+  KxLog::log(KxLog::Normal, "ClientBaseDestroyer end dtor for %s Client %p", name.constData(),
+             static_cast<void*>(myClient));
+}
+
+void ClientBaseDestroyer::customEvent(QEvent* event)
+{
+  if (event == nullptr || event->type() != QEvent::Type(DESTROY_EVENT))
+    return;
+  if (myConnectThread == nullptr || !myConnectThread->isRunning())
+  {
+    deleteLater();
+    return;
+  }
+  // The connect thread may be inside an attempt on the connection: it is
+  // told to stop and waited for, at most for the connect time-out.
+  myConnectThread->forgetToolkit();
+  myConnectThread->handleQuit();
+  connect(myConnectThread, &QThread::finished, this, &QObject::deleteLater);
+  QTimer::singleShot(myWaitMsecs, this, [this] { giveUp(); });
+  if (!myConnectThread->isRunning())
+    deleteLater();
+}
+
+void ClientBaseDestroyer::giveUp()
+{
+  if (myConnectThread == nullptr || !myConnectThread->isRunning())
+    return;
+  KxLog::log(KxLog::Normal,
+             "ClientBaseDestroyer %s connect thread has not ended, leaving its connection",
+             objectName().toUtf8().constData());
+  myConnectThread = nullptr;
+  myClient = nullptr;
+  deleteLater();
+}

@@ -1,0 +1,686 @@
+// The data side of a client toolkit: which kinds the server offers, the
+// producers, the requests after connecting, the awaited names and the
+// server's lists (commands, drawings, map categories).
+
+#include "KxQClient/KxQClientRobotToolkit.h"
+
+#include "KxQClient/KxQClientCommMonitorProducer.h"
+#include "KxQClient/KxQClientDistanceRemainingProducer.h"
+#include "KxQClient/KxQClientDockingStatusProducer.h"
+#include "KxQClient/KxQClientMappingStatusProducer.h"
+#include "KxQClient/KxQClientRobotCommander.h"
+#include "KxQClient/KxQClientRobotProducer.h"
+#include "KxQClient/KxQClientRobotStatusProducer.h"
+#include "KxQClient/KxQClientSafetyStatusProducer.h"
+#include "KxQClient/KxQMapPrototypeEvent.h"
+#include "KxQClient/KxQPacketText.h"
+#include "KxQCore/KxQDataSubject.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQRobot/KxQClientDataTypes.h"
+#include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQDockingStatusData.h"
+#include "KxQRobot/KxQMappingStatusData.h"
+#include "KxQRobot/KxQPacketEvent.h"
+#include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQSafetyStatusData.h"
+
+#include "base/KxLog.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QtDebug>
+
+namespace
+{
+const char* UNIT = "KxQClient/KxQClientRobotToolkit";
+
+/// The server request whose presence makes a kind available ("" where the
+/// check decides otherwise). Kinds without a row are not checked.
+struct AvailabilityRow
+{
+  const char* dataTypeName;
+  const char* requestName;
+};
+
+const AvailabilityRow AVAILABILITY[] = {
+  {"robotData", "update"},
+  {"auxPolyData", "getDrawingList"},
+  {"blockDrivingData", "getBlockDriving"},
+  {"ClientActionData", ""},
+  {"cameraCollectionData", "getCameraList"},
+  {"cameraData", ""},
+  {"commMonitorData", "getHeartbeatInterval"},
+  {"configData", "getConfig"},
+  {"dataStoreData", "getDataLogItems"},
+  {"debugReplayData", "debugReplayMetaData"},
+  {"digitalInputData", "digitalInputs"},
+  {"digitalOutputData", "digitalOutputs"},
+  {"dirData", "getDirListing"},
+  {"dockData", "dockInfo"},
+  {"faultData", "getFaultsWithFlags"},
+  {"locData", "getLocPoints"},
+  {"mapCategoryList", "getMapCategoryList"},
+  {"mapData", "getMapWithMaxCategory"},
+  {"mappingData", "mappingStatus"},
+  {"pathData", "getPath"},
+  {"payloadData", "payloadPresentCount"},
+  {"queueDataLocal", "queueQueryLocal"},
+  {"queueDataCentral", "queueModify"},
+  {"routeListData", "getRoutes"},
+  {"safetyStatusEStop", "safetyStatusEStop"},
+  {"safetyStatusSafetyLaser", "safetyStatusSafetyLaser"},
+  {"scheduleData", "getSchedule"},
+  {"schedTaskListData", "getSchedTaskList"},
+  {"subRobotListData", "clientList"},
+  {"taskListData", "getRobotTaskList"},
+  {"videoData", ""},
+  {"slowVideoData", ""},
+};
+
+/// The robot status kinds; their request names are the status producer's.
+const char* const STATUS_KINDS[] = {
+  "statusSafeDriveData", "waitState",        "pauseState",        "pathPlannerStatus",
+  "goalName",            "queryMotors",      "locState",          "autoDockInfo",
+  "deliveryState",       "modeBusyChanged",  "idleProcessingPending", "mapChangeInProgress",
+  "startupGetState",     "configCausingRestart"};
+
+/// Requests tried in order while "mapData" is still unavailable.
+const char* const MAP_FALLBACKS[] = {"getMapMultiScans", "getMapBinary", "getMap"};
+
+/// The data subjects requested after connecting, in order; a data-type name
+/// means "awaited when required", none means "always awaited".
+struct SubjectRow
+{
+  const char* dataTypeName;
+  KxQDataSubject* (*subject)(KxQClientRobotToolkit* toolkit);
+};
+
+const SubjectRow SUBJECTS[] = {
+  {"commMonitorData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getCommMonitorData());
+   }},
+  {"dockData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getDockingStatusData());
+   }},
+  {"mappingData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getMappingStatusData());
+   }},
+  {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getRobotStatusData());
+   }},
+  {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getSafetyStatusData());
+   }},
+};
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Producers
+// ---------------------------------------------------------------------------
+
+template <class Producer, class Made>
+Producer* KxQClientRobotToolkit::producerOf(DataKind kind, const char* gate,
+                                            const char* tableName)
+{
+  if (gate != nullptr && !isDataAvailable(QString::fromLatin1(gate)))
+    return nullptr;
+  KxQDataProducer* producer = myProducers[kind].load();
+  if (producer != nullptr)
+    return static_cast<Producer*>(producer);
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  producer = myProducers[kind].load();
+  if (producer == nullptr && myClient != nullptr)
+  {
+    Made* made = new Made(myClient);
+    if (QThread::currentThread() != thread())
+      made->moveToThread(thread());
+    producer = made;
+    myProducers[kind].store(producer);
+    if (tableName != nullptr && !myProducerTable.contains(QString::fromLatin1(tableName)))
+      myProducerTable.insert(QString::fromLatin1(tableName), producer);
+  }
+  return static_cast<Producer*>(producer);
+}
+
+KxQRobotProducer* KxQClientRobotToolkit::getRobotProducer()
+{
+  return producerOf<KxQRobotProducer, KxQClientRobotProducer>(ROBOT_KIND, "robotData",
+                                                              "robotData");
+}
+
+KxQClientDistanceRemainingProducer* KxQClientRobotToolkit::getClientDistanceRemainingProducer()
+{
+  return producerOf<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingProducer>(
+    DISTANCE_REMAINING_KIND, nullptr, "distRemaining");
+}
+
+KxQCommMonitorProducer* KxQClientRobotToolkit::getCommMonitorProducer()
+{
+  return producerOf<KxQCommMonitorProducer, KxQClientCommMonitorProducer>(
+    COMM_MONITOR_KIND, "commMonitorData", "commMonitorData");
+}
+
+KxQDockingStatusProducer* KxQClientRobotToolkit::getDockingStatusProducer()
+{
+  return producerOf<KxQDockingStatusProducer, KxQClientDockingStatusProducer>(
+    DOCKING_STATUS_KIND, "dockData", "dockData");
+}
+
+KxQMappingStatusProducer* KxQClientRobotToolkit::getMappingStatusProducer()
+{
+  return producerOf<KxQMappingStatusProducer, KxQClientMappingStatusProducer>(
+    MAPPING_STATUS_KIND, "mappingData", "mappingData");
+}
+
+KxQRobotStatusProducer* KxQClientRobotToolkit::getRobotStatusProducer()
+{
+  KxLog::log(KxLog::Verbose, "KxQClientRobotToolkit::getRobotStatusProducer()");
+  bool isAny = false;
+  for (const char* kind : STATUS_KINDS)
+    isAny = isAny || isDataAvailable(QString::fromLatin1(kind));
+  if (!isAny)
+  {
+    KxLog::log(KxLog::Verbose,
+               "KxQClientRobotToolkit::getRobotStatusProducer() no robot status data, returning "
+               "NULL");
+    return nullptr;
+  }
+  if (myProducers[ROBOT_STATUS_KIND].load() == nullptr)
+    KxLog::log(KxLog::Verbose,
+               "KxQClientRobotToolkit::getRobotStatusProducer() creating status producer");
+  return producerOf<KxQRobotStatusProducer, KxQClientRobotStatusProducer>(ROBOT_STATUS_KIND,
+                                                                          nullptr, nullptr);
+}
+
+KxQSafetyStatusProducer* KxQClientRobotToolkit::getSafetyStatusProducer()
+{
+  if (!isDataAvailable(QStringLiteral("safetyStatusEStop")) &&
+      !isDataAvailable(QStringLiteral("safetyStatusSafetyLaser")))
+    return nullptr;
+  return producerOf<KxQSafetyStatusProducer, KxQClientSafetyStatusProducer>(SAFETY_STATUS_KIND,
+                                                                            nullptr, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Availability
+// ---------------------------------------------------------------------------
+
+bool KxQClientRobotToolkit::isDataAvailable(const QString& dataTypeName)
+{
+  if (dataTypeName.isEmpty())
+    return false;
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  return myAvailability.value(dataTypeName, false);
+}
+
+QStringList KxQClientRobotToolkit::auxDataNames()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  QStringList names;
+  for (const QPair<QByteArray, int>& drawing : myDrawingList)
+    names.append(QString::fromUtf8(drawing.first));
+  return names;
+}
+
+void KxQClientRobotToolkit::checkDataExists()
+{
+  QMap<QString, QByteArray> requests;
+  for (const AvailabilityRow& row : AVAILABILITY)
+    requests.insert(QString::fromLatin1(row.dataTypeName), QByteArray(row.requestName));
+  for (const char* kind : STATUS_KINDS)
+  {
+    const QByteArray request = KxQClientRobotStatusProducer::requestNameOfType(kind);
+    if (!request.isEmpty())
+      requests.insert(QString::fromLatin1(kind), request);
+  }
+  const QStringList names = KxQClientDataTypes::getIt()->dataTypeNames();
+  const bool isCentral = isCentralServer();
+
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  KxClientBase* client = myClient;
+  if (client == nullptr)
+    return;
+  const char* prefix = myLogPrefix.c_str();
+  for (const QString& name : names)
+  {
+    const QByteArray nameBytes = name.toUtf8();
+    auto it = requests.constFind(name);
+    if (it == requests.constEnd())
+    {
+      KxLog::log(KxLog::Verbose, "%scheckDataExists() did not find packet name for %s", prefix,
+                 nameBytes.constData());
+      continue;
+    }
+    if (!it->isEmpty())
+    {
+      const bool exists = client->dataExists(it->constData());
+      myAvailability[name] = exists;
+      if ((isCentral && name == QLatin1String("queueDataCentral")) ||
+          (!isCentral && name == QLatin1String("queueDataLocal")))
+        KxLog::log(KxLog::Normal, "%scheckDataExists(%s) = %i, packetName = %s", prefix,
+                   nameBytes.constData(), int(exists), it->constData());
+    }
+    else if (name == QLatin1String("ClientActionData"))
+    {
+      const bool exists =
+        client->dataExists("beep") || client->dataExists("requestClientScreenshot");
+      myAvailability[name] = exists;
+      KxLog::log(KxLog::Normal, "%scheckDataExists() CLIENT_ACTION_DATA = %i", prefix,
+                 int(exists));
+    }
+  }
+  for (const char* request : MAP_FALLBACKS)
+  {
+    if (!myAvailability.value(QStringLiteral("mapData"), false))
+      myAvailability[QStringLiteral("mapData")] = client->dataExists(request);
+  }
+  if (!myAvailability.value(QStringLiteral("taskListData"), false))
+    myAvailability[QStringLiteral("taskListData")] = client->dataExists("getTaskList");
+  if (!myAvailability.value(QStringLiteral("auxPolyData"), false))
+    myAvailability[QStringLiteral("auxPolyData")] = client->dataExists("listDrawings");
+}
+
+bool KxQClientRobotToolkit::isDataRequired(const QString& dataTypeName)
+{
+  if (myExcludedDataNames.contains(dataTypeName))
+    return false;
+  if (dataTypeName != queueDataName())
+    return true;
+  if (isCentralServer() || isDataAvailable(QStringLiteral("queueDataCentral")) || isSubRobot())
+    return true;
+  KxLog::log(KxLog::Normal, "%sisDataRequired local queue data not required, connectionId = %i",
+             logPrefix().c_str(), connectionId());
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Requests after connecting
+// ---------------------------------------------------------------------------
+
+void KxQClientRobotToolkit::requestData()
+{
+  requestData(true, true, true, true, true, true);
+}
+
+void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, bool, bool, bool)
+{
+  // Reports of subjects that are initialised already are counted while the
+  // request-complete flag is clear; the counts are tested again at the end.
+  requestDataObject(getRobotData(), true);
+
+  KxClientBase* client = clientBase();
+  const bool isCentral = isCentralServer();
+  if (client != nullptr && isCentral && client->dataExists("identGetConnectionID"))
+  {
+    client->addHandler("identGetConnectionID", &myConnectionIdHandler);
+    client->requestOnce("identGetConnectionID");
+  }
+  else if (client != nullptr && !isCentral && isSubRobot() &&
+           client->dataExists("identSetConnectionID"))
+  {
+    const int id = connectionId();
+    if (id != 0)
+    {
+      KxNetPacket packet(32005);
+      packet.uByte4ToBuf(unsigned(id));
+      client->requestOnce("identSetConnectionID", &packet);
+      KxLog::log(KxLog::Normal, "%srequestData() set connection id %i", logPrefix().c_str(), id);
+    }
+    else
+      KxLog::log(KxLog::Normal, "%srequestData() set connection id is available, but id not set",
+                 logPrefix().c_str());
+  }
+
+  // The commander is bound now, so the producers that follow can register
+  // the replies of its commands.
+  KxQClientRobotCommander* commander =
+    qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
+  if (commander != nullptr)
+    commander->setClientBase(client);
+
+  if ((isMapData || !isManagingOwnMapData()) && isMapDataAvailable())
+  {
+    KxQMapData* mapData = getMapData(this, SLOT(handleMapDataLoaded(const QString&, bool)));
+    if (mapData != nullptr)
+      requestDataObject(mapData, isDataRequired(QStringLiteral("mapData")));
+  }
+  else
+    qDebug("KxQClientRobotToolkit::requestData() %s not getting map data",
+           robotName().toUtf8().constData());
+
+  if (isDrawings && !requestList("getDrawingList", "auxPolyData", &myDrawingListHandler))
+    requestList("listDrawings", "auxPolyData", &myListDrawingsHandler);
+  requestList("listCommands", "Command List", &myListCommandsHandler);
+  requestList("listStringCommands", "String Command List", &myListStringCommandsHandler);
+  requestList("getMapCategoryList", "mapCategoryList", &myMapCategoryListHandler);
+
+  for (const SubjectRow& row : SUBJECTS)
+  {
+    const bool isAwaited =
+      row.dataTypeName == nullptr || isDataRequired(QString::fromLatin1(row.dataTypeName));
+    requestDataObject(row.subject(this), isAwaited);
+  }
+
+  bool isAllReported = false;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myIsRequestComplete = true;
+    isAllReported = myAddedCount > 0 && myReceivedCount >= myAddedCount;
+  }
+  if (isAllReported && !isInit())
+    setInit(true);
+}
+
+void KxQClientRobotToolkit::requestDataObject(KxQDataSubject* subject, bool isAwaited)
+{
+  if (subject == nullptr)
+    return;
+  const QString name = subject->objectName();
+  KxLog::log(KxLog::Normal, "%srequestDataObject for %s", logPrefix().c_str(),
+             name.toUtf8().constData());
+  if (!isAwaited || name.isEmpty())
+    return;
+  addDataToInitList(name);
+  if (subject->connectInitialized(this, SLOT(handleDataInitialized()), nullptr))
+    handleDataInitialized(name);
+}
+
+bool KxQClientRobotToolkit::requestList(const char* requestName, const char* dataName,
+                                        KxFunctor1<KxNetPacket*>* handler)
+{
+  KxClientBase* client = clientBase();
+  if (!KXQ_ASSERT_TEXT(client != nullptr && handler != nullptr && requestName != nullptr &&
+                         dataName != nullptr,
+                       "myClientBase && handlerCB && packetName && dataName", UNIT))
+    return false;
+  if (!client->dataExists(requestName))
+    return false;
+  client->addHandler(requestName, handler);
+  client->requestOnce(requestName);
+  addDataToInitList(QString::fromLatin1(dataName));
+  KxLog::log(KxLog::Normal, "%srequestList for %s", logPrefix().c_str(), dataName);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Awaited names
+// ---------------------------------------------------------------------------
+
+void KxQClientRobotToolkit::addDataToInitList(const QString& dataName)
+{
+  if (!KXQ_ASSERT_TEXT(!dataName.isEmpty(), "!KxQ::isStringEmpty(dataName)", UNIT))
+    return;
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  const QByteArray key = dataName.toUtf8();
+  if (myInitList.contains(key))
+    return;
+  ++myAddedCount;
+  myInitList.insert(key, 1);
+}
+
+void KxQClientRobotToolkit::remDataFromInitList(const QString& dataName)
+{
+  if (!KXQ_ASSERT_TEXT(!dataName.isEmpty(), "!KxQ::isStringEmpty(dataName)", UNIT))
+    return;
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (myInitList.remove(dataName.toUtf8()) > 0)
+    ++myReceivedCount;
+}
+
+void KxQClientRobotToolkit::handleDataInitialized(const QString& dataName)
+{
+  if (isInit())
+    return;
+  if (!KXQ_ASSERT_TEXT(!dataName.isEmpty(), "!KxQ::isStringEmpty(dataName)", UNIT))
+    return;
+  bool isComplete = false;
+  bool isWaiting = false;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    KxLog::log(KxLog::Normal, "%shandleDataInitialized for %s", myLogPrefix.c_str(),
+               dataName.toUtf8().constData());
+    remDataFromInitList(dataName);
+    if (myReceivedCount >= myAddedCount)
+      isComplete = myIsRequestComplete;
+    else if (myReceivedCount >= myAddedCount - 5)
+      isWaiting = true;
+  }
+  if (isComplete)
+    setInit(true);
+  else if (isWaiting)
+  {
+    logAwaitedData();
+    setStatusMessage(tr("Waiting for data... Press 'Esc' to cancel."));
+  }
+}
+
+void KxQClientRobotToolkit::handleDataInitialized()
+{
+  QObject* from = sender();
+  const QString name = from != nullptr ? from->objectName() : QString("unknown");
+  KxQDataSubject* subject = qobject_cast<KxQDataSubject*>(from);
+  KxQDataProducer* producer =
+    subject != nullptr ? qobject_cast<KxQDataProducer*>(subject->producer()) : nullptr;
+  if (subject != nullptr && producer != nullptr && subject->canPauseProduction())
+  {
+    KxLog::log(KxLog::Normal, "%shandleDataInitialized() pausing production of %s",
+               logPrefix().c_str(), name.toUtf8().constData());
+    producer->pauseProduction();
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myPausedSubjects.append(subject);
+  }
+  handleDataInitialized(name);
+}
+
+void KxQClientRobotToolkit::setStartupComplete()
+{
+  KxLog::log(KxLog::Normal, "%ssetStartupComplete() called..", logPrefix().c_str());
+  QList<QPointer<KxQDataSubject>> paused;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    paused = myPausedSubjects;
+  }
+  for (const QPointer<KxQDataSubject>& subject : paused)
+  {
+    if (!KXQ_ASSERT_TEXT(!subject.isNull(), "dataSubject != NULL", UNIT))
+      continue;
+    KxQDataProducer* producer = qobject_cast<KxQDataProducer*>(subject->producer());
+    if (producer == nullptr)
+      continue;
+    KxLog::log(KxLog::Normal, "%shandleDataInitialized() resuming production of %s",
+               logPrefix().c_str(), subject->objectName().toUtf8().constData());
+    producer->resumeProduction();
+  }
+}
+
+void KxQClientRobotToolkit::resetDataState()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  resetDataStateLocked();
+}
+
+void KxQClientRobotToolkit::resetDataStateLocked()
+{
+  myIsRequestComplete = false;
+  myIsAllSubRobotsInit = false;
+  myAddedCount = 0;
+  myReceivedCount = 0;
+  myAvailability.clear();
+  myInitList.clear();
+  // The drawings are those of the next connection's list.
+  myDrawingList.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The server's lists
+// ---------------------------------------------------------------------------
+
+void KxQClientRobotToolkit::postPacket(int code, KxNetPacket* packet)
+{
+  QCoreApplication::postEvent(this, new KxQPacketEvent(code, packet));
+}
+
+void KxQClientRobotToolkit::handleListDrawingsPacket(KxNetPacket* packet)
+{
+  postPacket(LIST_DRAWINGS_EVENT, packet);
+}
+
+void KxQClientRobotToolkit::handleDrawingListPacket(KxNetPacket* packet)
+{
+  postPacket(DRAWING_LIST_EVENT, packet);
+}
+
+void KxQClientRobotToolkit::handleListCommandsPacket(KxNetPacket* packet)
+{
+  postPacket(COMMAND_LIST_EVENT, packet);
+}
+
+void KxQClientRobotToolkit::handleListStringCommandsPacket(KxNetPacket* packet)
+{
+  postPacket(STRING_COMMAND_LIST_EVENT, packet);
+}
+
+void KxQClientRobotToolkit::handleMapCategoryListPacket(KxNetPacket* packet)
+{
+  postPacket(MAP_CATEGORY_LIST_EVENT, packet);
+}
+
+void KxQClientRobotToolkit::handleCommandList(KxNetPacket* packet, bool isStringCommands)
+{
+  if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
+    return;
+  KxQClientRobotCommander* commander =
+    qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
+  if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
+    return;
+  const int count = packet->bufToByte2();
+  KxLog::log(KxLog::Normal, "%shandleCommandList received list of %d commands\n",
+             logPrefix().c_str(), count);
+  KxQPacketText name;
+  KxQPacketText description;
+  for (int i = 0; i < count; ++i)
+  {
+    name.read(packet);
+    description.read(packet);
+    if (!packet->isValid())
+    {
+      KxLog::log(KxLog::Normal, "%shandleCommandList list ends after %d of its %d commands",
+                 logPrefix().c_str(), i, count);
+      break;
+    }
+    commander->addCustomCommand(QString::fromUtf8(name.text()),
+                                QString::fromUtf8(description.text()), isStringCommands);
+  }
+}
+
+void KxQClientRobotToolkit::processCommandList(KxNetPacket* packet)
+{
+  handleCommandList(packet, false);
+  handleDataInitialized(QStringLiteral("Command List"));
+}
+
+void KxQClientRobotToolkit::processStringCommandList(KxNetPacket* packet)
+{
+  handleCommandList(packet, true);
+  handleDataInitialized(QStringLiteral("String Command List"));
+}
+
+void KxQClientRobotToolkit::unpackMapCategoryList(KxNetPacket* packet)
+{
+  if (KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
+  {
+    QStringList categories;
+    const int count = packet->bufToByte2();
+    KxQPacketText text;
+    for (int i = 0; i < count; ++i)
+    {
+      text.read(packet);
+      if (!packet->isValid())
+        break;
+      if (text.text()[0] != '\0')
+        categories.append(QString::fromUtf8(text.text()));
+    }
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myMapCategories = categories;
+  }
+  handleDataInitialized(QStringLiteral("mapCategoryList"));
+}
+
+bool KxQClientRobotToolkit::readDrawing(KxNetPacket* packet, bool hasVisibility)
+{
+  KxQPacketText name;
+  KxQPacketText shape;
+  name.read(packet);
+  shape.read(packet);
+  const int primary = int(packet->bufToUByte4());
+  const int size = int(packet->bufToUByte4());
+  const int layer = int(packet->bufToUByte4());
+  const int refresh = int(packet->bufToUByte4());
+  const int secondary = int(packet->bufToUByte4());
+  KxQPacketText visibilityText;
+  int visibility = 1;
+  if (hasVisibility)
+  {
+    visibilityText.read(packet);
+    visibility = KxQMapPrototypeMgr::toVisibility(QString::fromUtf8(visibilityText.text()));
+  }
+  if (!packet->isValid())
+    return false;
+  KxLog::log(KxLog::Normal, "%sAdding data item: %s\n", logPrefix().c_str(), name.text());
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myDrawingList.append(qMakePair(QByteArray(name.text()), refresh));
+  }
+  QColor primaryColor = QColor::fromRgb(QRgb(unsigned(primary)));
+  primaryColor.setAlpha(255);
+  QCoreApplication::postEvent(
+    this, new KxQMapPrototypeEvent(QString::fromUtf8(name.text()), QString::fromUtf8(shape.text()),
+                                   primaryColor, QColor::fromRgb(QRgb(unsigned(secondary))), size, layer,
+                                   visibility));
+  return true;
+}
+
+void KxQClientRobotToolkit::handleAuxDataList(KxNetPacket* packet)
+{
+  if (KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
+  {
+    const int count = int(packet->bufToUByte4());
+    KxLog::log(KxLog::Normal, "%shandleAuxDataList received list of %d data items",
+               logPrefix().c_str(), count);
+    for (int i = 0; i < count && readDrawing(packet, false); ++i)
+    {
+    }
+  }
+  handleDataInitialized(QStringLiteral("auxPolyData"));
+}
+
+void KxQClientRobotToolkit::handleAuxDataListItem(KxNetPacket* packet)
+{
+  if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
+    return;
+  if (packet->getDataLength() == 0)
+    handleDataInitialized(QStringLiteral("auxPolyData"));
+  else
+    readDrawing(packet, true);
+}
+
+bool KxQClientRobotToolkit::registerAuxDataPrototype(const QString& name, const QString&,
+                                                     const QColor&, const QColor&, int size,
+                                                     int layer, int)
+{
+  if (!KXQ_ASSERT_TEXT(size > 0 && layer >= -100 && layer <= 200,
+                       "(size > 0) && (layer >= KxQ::NULL_LAYER_ID) && (layer <= KxQ::UI_LAYER)",
+                       UNIT))
+    return false;
+  // A drawing becomes a map item type through the robot's prototype
+  // manager and the map's polygon items, which are not part of this
+  // library yet: the drawing is listed (auxDataNames) but not registered.
+  qDebug("%sregisterAuxDataPrototype(%s) no prototype manager", logPrefix().c_str(),
+         name.toUtf8().constData());
+  return false;
+}

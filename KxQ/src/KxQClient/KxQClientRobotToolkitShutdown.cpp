@@ -1,0 +1,454 @@
+// The end of a client toolkit's connection: loss, cancel, restart, suspend,
+// resume, robot restarts and the non-blocking shutdown.
+
+#include "KxQClient/KxQClientRobotToolkit.h"
+
+#include "KxQClient/ClientBaseDestroyer.h"
+#include "KxQClient/KxQClientBaseManager.h"
+#include "KxQClient/KxQClientConnectThread.h"
+#include "KxQClient/KxQClientRobotCommander.h"
+#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+
+#include "base/KxLog.h"
+#include "base/KxTime.h"
+#include "net/KxClientBase.h"
+
+#include <QThread>
+#include <QTimer>
+#include <QtDebug>
+
+namespace
+{
+/// A connected client gets this many disconnect requests, this far apart.
+const int KILL_TRIES = 10;
+const int KILL_WAIT_MSEC = 25;
+/// A client with its own thread gets this many looks, this far apart.
+const int FINISH_TRIES = 10;
+const int FINISH_WAIT_MSEC = 5;
+/// Beyond the connect time-out, for the attempt's own start.
+const int CONNECT_WAIT_SLACK_MSEC = 1000;
+} // namespace
+
+KxQClientRobotToolkit::~KxQClientRobotToolkit()
+{
+  KxLog::log(KxLog::Normal, "%s~KxQClientRobotToolkit(%%1) begin", logPrefix().c_str());
+  KxTime started;
+  startShutdownClient();
+  KxLog::log(KxLog::Normal, "KxQClientRobotToolkit startShutdownClient PerfMetric took %dms",
+             started.elapsedMsec());
+  if (!myConnectThread.isNull())
+  {
+    // From here on the thread neither calls nor posts to this toolkit.
+    myConnectThread->forgetToolkit();
+    myConnectThread->handleQuit();
+  }
+  KxLog::log(KxLog::Normal, "%sdtor (%i) calling finishShutdownClient...", logPrefix().c_str(),
+             myRobotId);
+  if (finishShutdownClient())
+    destroyClientBase();
+  else
+  {
+    qWarning("%sdtor could not shutdown client base, not deleting it", logPrefix().c_str());
+    KxClientBase* client = clientBase();
+    if (client != nullptr)
+    {
+      client->remDisconnectOnErrorCB(&myDisconnectOnErrorCB);
+      client->remServerShutdownCB(&myServerShutdownCB);
+    }
+  }
+  // A thread whose connection went earlier, or that never had one here.
+  if (!myConnectThread.isNull())
+    new ClientBaseDestroyer(nullptr, robotName(), myConnectThread.data(),
+                            CONNECT_WAIT_SLACK_MSEC);
+  for (const QPointer<KxQDataProducer>& producer : myAuxProducers)
+  {
+    if (producer.isNull())
+      continue;
+    producer->stopProduction();
+    producer->deleteLater();
+  }
+}
+
+void KxQClientRobotToolkit::handleServerShutdown()
+{
+  // The message is made before the lock: the environment is never entered
+  // holding it.
+  const QString name = robotName();
+  const QString message =
+    isCentralServer() ? tr("Connection closed by %1 %2.").arg(KxQEnv::getIt()->centralServerName(),
+                                                             name)
+                      : tr("Connection closed by robot %1.").arg(name);
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myIsClientShutdownStarted)
+      return;
+    myIsClientShutdownStarted = true;
+  }
+  setErrorMessage(message);
+  setConnected(false);
+  setInit(true);
+}
+
+void KxQClientRobotToolkit::handleServerDisconnectOnError()
+{
+  if (!isConnected())
+  {
+    KxLog::log(KxLog::Normal,
+               "%sKxQClientRobotToolkit::handleServerDisconnectOnError() not connected",
+               KxQ::robotName(myRobotId));
+    return;
+  }
+  const QString message = tr("%1 disconnected after an error.").arg(robotDisplayName(true));
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myIsClientShutdownStarted)
+      return;
+    KxLog::log(KxLog::Normal, "%shandleServerDisconnectOnError() id = %i", myLogPrefix.c_str(),
+               myRobotId);
+    myIsClientShutdownStarted = true;
+    myIsClientShutdown = true;
+  }
+  setErrorMessage(message);
+  setConnected(false);
+  setInit(true);
+}
+
+void KxQClientRobotToolkit::handleAboutToQuit()
+{
+  shutdown();
+}
+
+void KxQClientRobotToolkit::handleBeginShutdown()
+{
+  shutdown();
+}
+
+void KxQClientRobotToolkit::shutdown()
+{
+  if (isShuttingDown())
+    return;
+  startNonBlockingShutdown();
+  QTimer::singleShot(isSuspended() ? 0 : int(FINISH_SHUTDOWN_MSEC), this,
+                     SLOT(handleFinishShutdown()));
+}
+
+bool KxQClientRobotToolkit::shutdownForRestart()
+{
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myIsRestartPending = true;
+  }
+  shutdown();
+  return true;
+}
+
+void KxQClientRobotToolkit::startNonBlockingShutdown()
+{
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myIsShutdownStarted)
+      return;
+    myIsShutdownStarted = true;
+  }
+  emit aboutToShutdown(myRobotId);
+  startShutdownClient();
+  bool isClearingConnected = false;
+  bool isThreadToQuit = false;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myIsInit && myIsConnected)
+    {
+      KxLog::log(KxLog::Normal, "%sstartNonBlockingShutdown: clearing connected",
+                 myLogPrefix.c_str());
+      myIsConnected = false;
+      isClearingConnected = true;
+    }
+    else if (!myIsInit && !myConnectThread.isNull())
+    {
+      KxLog::log(KxLog::Normal, "%sshutdown(%i) connect thread in progress, quitting...",
+                 myLogPrefix.c_str(), myRobotId);
+      isThreadToQuit = true;
+    }
+  }
+  if (isClearingConnected)
+  {
+    emit connectionChanged(false);
+    emit connectionChanged(myRobotId, false);
+  }
+  if (isThreadToQuit)
+    myConnectThread->handleQuit();
+}
+
+void KxQClientRobotToolkit::handleFinishShutdown()
+{
+  finishNonBlockingShutdown();
+}
+
+void KxQClientRobotToolkit::finishNonBlockingShutdown()
+{
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myIsShutdownFinished)
+      return;
+    myIsShutdownFinished = true;
+  }
+  finishShutdownClient();
+  setConnectionState(STATE_DISCONNECTED);
+  emit shutdownComplete(myRobotId);
+}
+
+void KxQClientRobotToolkit::startShutdownClient()
+{
+  KxClientBase* client = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myIsClientShutdownStarted)
+      return;
+    myIsClientShutdownStarted = true;
+    client = myClient;
+  }
+  if (client == nullptr)
+    return;
+  KxLog::log(KxLog::Normal, "%sstartShutdownClient calling client base's disconnectSoon...",
+             logPrefix().c_str());
+  client->disconnectSoon();
+}
+
+bool KxQClientRobotToolkit::finishShutdownClient()
+{
+  KxClientBase* client = nullptr;
+  bool isUsingManager = true;
+  const std::string prefix = logPrefix();
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myIsAllSubRobotsInit = false;
+    if (myIsClientShutdown)
+    {
+      KxLog::log(KxLog::Normal, "%sfinishShutdownClient (%i) already shutdown...", prefix.c_str(),
+                 myRobotId);
+      return true;
+    }
+    myIsClientShutdown = true;
+    client = myClient;
+    isUsingManager = myIsUsingClientBaseManager;
+  }
+  if (client == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "%sfinishShutdownClient (%i) no client base...", prefix.c_str(),
+               myRobotId);
+    return true;
+  }
+  for (int i = 0; i < KILL_TRIES && client->getState() == KxClientBase::STATE_CONNECTED; ++i)
+  {
+    KxLog::log(KxLog::Normal, "%sfinishShutdownClient (%i) trying to kill client base connection...",
+               prefix.c_str(), myRobotId);
+    client->disconnectSoon();
+    QThread::msleep(KILL_WAIT_MSEC);
+  }
+  if (client->getState() == KxClientBase::STATE_CONNECTED)
+    KxLog::log(KxLog::Normal, "%sfinishShutdownClient failed to kill client base connection...",
+               prefix.c_str());
+  if (!isUsingManager)
+  {
+    KxLog::log(KxLog::Normal, "%sfinishShutdownClient calling client base's stopRunning...",
+               prefix.c_str());
+    client->stopRunning();
+    for (int i = 0; i < FINISH_TRIES && client->isThreadStarted() && !client->isThreadFinished();
+         ++i)
+    {
+      KxLog::log(KxLog::Normal, "%sfinishShutdownClient waiting for client base to finish...",
+                 prefix.c_str());
+      QThread::msleep(FINISH_WAIT_MSEC);
+    }
+    if (client->isThreadStarted() && !client->isThreadFinished())
+    {
+      KxLog::log(KxLog::Normal, "%sfinishShutdownClient (%i) client base failed to finish.",
+                 prefix.c_str(), myRobotId);
+      std::lock_guard<std::recursive_mutex> locker(myMutex);
+      myIsClientShutdown = false;
+      return false;
+    }
+    if (client->isThreadStarted())
+      KxLog::log(KxLog::Normal, "%sfinishShutdownClient (%i) client base has finished.",
+                 prefix.c_str(), myRobotId);
+    else
+      KxLog::log(KxLog::Normal, "%sfinishShutdownClient (%i) client base was not started .",
+                 prefix.c_str(), myRobotId);
+  }
+  else
+    KxQClientBaseManager::getIt()->remClientBase(client);
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  resetDataStateLocked();
+  return true;
+}
+
+void KxQClientRobotToolkit::destroyClientBase()
+{
+  KxClientBase* client = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    client = myClient;
+    myClient = nullptr;
+    myIsCallbacksAdded = false;
+  }
+  if (client == nullptr)
+    return;
+  // Nothing of the dropped connection reaches this toolkit any more.
+  client->remDisconnectOnErrorCB(&myDisconnectOnErrorCB);
+  client->remServerShutdownCB(&myServerShutdownCB);
+  client->remHandler("listDrawings", &myListDrawingsHandler);
+  client->remHandler("getDrawingList", &myDrawingListHandler);
+  client->remHandler("listCommands", &myListCommandsHandler);
+  client->remHandler("listStringCommands", &myListStringCommandsHandler);
+  client->remHandler("getMapCategoryList", &myMapCategoryListHandler);
+  client->remHandler("identGetConnectionID", &myConnectionIdHandler);
+
+  KxQClientConnectThread* thread = nullptr;
+  if (!myConnectThread.isNull() && myConnectThread->client() == client)
+  {
+    thread = myConnectThread.data();
+    myConnectThread = nullptr;
+  }
+  const int waitMsecs = client->getConnectTimeoutTime() * 1000 + CONNECT_WAIT_SLACK_MSEC;
+  new ClientBaseDestroyer(client, robotName(), thread, waitMsecs);
+  if (isInit() && isInitResetOnDisconnect())
+  {
+    KxLog::log(KxLog::Normal, "%sKxQClientRobotToolkit::destroyClientBase() still isInit()==true",
+               KxQ::robotName(myRobotId));
+    KxQRobotToolkit::setInit(false);
+  }
+}
+
+void KxQClientRobotToolkit::handleBeginCancelConnection()
+{
+  KxQRobotToolkit::setInit(false);
+  setErrorMessage(QString(""));
+  myExitErrorCode.store(0);
+  KxClientBase* client = nullptr;
+  bool isUsingManager = true;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myIsShutdownStarted = false;
+    myIsShutdownFinished = false;
+    myIsClientShutdownStarted = false;
+    myIsClientShutdown = false;
+  }
+  setConnected(false);
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myIsRestartPending = false;
+    client = myClient;
+    isUsingManager = myIsUsingClientBaseManager;
+  }
+  deleteProducers();
+  if (isUsingManager && client != nullptr)
+    KxQClientBaseManager::getIt()->remClientBase(client);
+  else if (client != nullptr)
+    client->stopRunning();
+  setConnectionState(STATE_DISCONNECTED);
+  if (client != nullptr)
+    destroyClientBase();
+}
+
+void KxQClientRobotToolkit::deleteProducers()
+{
+  KxQClientRobotCommander* commander =
+    qobject_cast<KxQClientRobotCommander*>(myRobotCommander.load());
+  if (commander != nullptr)
+    commander->setClientBase(nullptr);
+  KxQRobotToolkit::deleteProducers();
+  QList<QPointer<KxQDataProducer>> auxProducers;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    auxProducers = myAuxProducers.values();
+    myAuxProducers.clear();
+    myProducerTable.clear();
+  }
+  for (const QPointer<KxQDataProducer>& producer : auxProducers)
+  {
+    if (producer.isNull())
+      continue;
+    producer->stopProduction();
+    producer->deleteLater();
+  }
+}
+
+void KxQClientRobotToolkit::restartConnection()
+{
+  handleBeginCancelConnection();
+  QTimer::singleShot(int(RESTART_DELAY_MSEC), this, SLOT(handleBeginRestart()));
+}
+
+void KxQClientRobotToolkit::handleBeginRestart()
+{
+  if (clientBase() == nullptr)
+    init();
+}
+
+void KxQClientRobotToolkit::handleSuspendConnection()
+{
+  if (!isSubRobot())
+    doSuspendConnection();
+}
+
+void KxQClientRobotToolkit::doSuspendConnection()
+{
+  KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::doSuspendConnection: ThreadId= %p %i %s",
+             static_cast<void*>(QThread::currentThread()), myRobotId,
+             robotName().toUtf8().constData());
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myIsRestartPending = false;
+    myIsSuspended = true;
+  }
+  shutdown();
+}
+
+void KxQClientRobotToolkit::handleResumeConnection()
+{
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myIsSuspended = false;
+  }
+  if (isSubRobot())
+  {
+    KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::handleResumeConnection subRobot: %i",
+               myRobotId);
+    return;
+  }
+  restartConnection();
+  KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::handleResumeConnection: %i", myRobotId);
+}
+
+void KxQClientRobotToolkit::handleConfigAboutToRestart(int restartState)
+{
+  QList<int> subRobotIds;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myIsRestartPending = true;
+    myIsSuspended = false;
+    subRobotIds = mySubRobotIds;
+  }
+  for (int id : subRobotIds)
+  {
+    KxQClientRobotToolkit* toolkit =
+      qobject_cast<KxQClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(id));
+    if (toolkit != nullptr)
+      toolkit->handleConfigAboutToRestart(restartState);
+  }
+  setStatusMessage(tr("Robot restarting due to config change"));
+}
+
+void KxQClientRobotToolkit::handleStartupStateChanged(int state, QString subStateInfo, int)
+{
+  // 3: about to run (the robot restarts), 4: running.
+  if (state == 3)
+  {
+    shutdownForRestart();
+    setStatusMessage(subStateInfo);
+  }
+  else if (state != 4)
+    setStatusMessage(subStateInfo);
+}

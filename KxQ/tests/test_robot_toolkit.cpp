@@ -1,0 +1,504 @@
+// The client robot toolkit against simulated robots on the fixture server:
+// server information, login with retries and rejections, initialisation,
+// connection loss, cancel, restart, suspend, request intervals and
+// production switches.
+
+#include "KxQRobotLink.h"
+#include "KxQTestUtil.h"
+
+#include "KxQClient/KxQClientRobotCommander.h"
+#include "KxQClient/KxQClientRobotToolkit.h"
+#include "KxQClient/KxQClientRobotUserPrefs.h"
+#include "KxQClient/KxQDataProducer.h"
+#include "KxQClient/KxQLocationUserPrefs.h"
+#include "KxQClient/KxQLog.h"
+#include "KxQClient/KxQRobotProducer.h"
+#include "KxQClient/KxQRobotServerUserPrefs.h"
+#include "KxQCore/KxQAppLifeCycleController.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQRobot/KxQNullableString.h"
+#include "KxQRobot/KxQRobotCommands.h"
+#include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQRobotStatusData.h"
+
+#include "fwtesting/TestUtil.h"
+#include "fwtesting/WireCodec.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using kxqtest::flushEvents;
+using kxqtest::ToolkitLink;
+using kxqtest::waitFor;
+
+namespace
+{
+/// What a robot offers for the whole data side: live state, status,
+/// safety, docking, mapping, link health and the server's lists.
+const std::vector<std::string> LIVE_ROBOT = {
+  "update",          "getSafeDrive",    "goalName",          "getLocState",
+  "simpleCallState", "modeBusyChanged", "safetyStatusEStop", "dockInfo",
+  "mappingStatus",   "getHeartbeatInterval", "heartbeatTcp", "ackCommTcp",
+  "listCommands",    "listStringCommands",   "listDrawings", "getMapCategoryList"};
+
+/// A local TCP port: listening but never answering (silent), or closed.
+class LocalPort
+{
+public:
+  explicit LocalPort(bool isListening)
+  {
+    myFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(sin);
+    ::bind(myFd, reinterpret_cast<sockaddr*>(&sin), sizeof(sin));
+    ::getsockname(myFd, reinterpret_cast<sockaddr*>(&sin), &len);
+    myPort = ntohs(sin.sin_port);
+    if (isListening)
+      ::listen(myFd, 4);
+    else
+    {
+      ::close(myFd);
+      myFd = -1;
+    }
+  }
+  ~LocalPort()
+  {
+    if (myFd >= 0)
+      ::close(myFd);
+  }
+  int port() const { return myPort; }
+
+private:
+  int myFd;
+  int myPort;
+};
+
+/// Counts the connected events (type 1324) a toolkit receives.
+class ConnectedEvents : public QObject
+{
+public:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (int(event->type()) == KxQClientRobotToolkit::CONNECTED_EVENT)
+      ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+/// A toolkit that holds a drawing producer of the test's.
+class DrawingToolkit : public KxQClientRobotToolkit
+{
+public:
+  using KxQClientRobotToolkit::KxQClientRobotToolkit;
+  void addDrawingProducer(const QString& name, KxQDataProducer* producer)
+  {
+    myAuxProducers.insert(name, producer);
+  }
+};
+
+class PauseRecorder : public KxQDataProducer
+{
+public:
+  void pauseProduction() override { isPausedNow = true; }
+  void resumeProduction() override { isPausedNow = false; }
+  bool isPaused() override { return isPausedNow; }
+  void stopProduction() override {}
+  bool isPausedNow = false;
+};
+
+class RobotToolkitTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv(QString("RobotToolkitTest%1").arg(ourRun++));
+    // Debug lines of every thread reach the core log, and so the capture.
+    qInstallMessageHandler(&KxQLog::handleQtMessage);
+    KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
+    prefs->setConnectTimeout(1);
+    prefs->setRequestInterval("robotData", 100);
+  }
+  void TearDown() override
+  {
+    flushEvents();
+    qInstallMessageHandler(nullptr);
+    kxqtest::clearToolkits();
+    kxqtest::resetEnv();
+  }
+
+  /// Attempts the server saw: login frames over TCP.
+  static size_t attempts(fwtest::RobotServer& server)
+  {
+    size_t count = 0;
+    for (const fwtest::RobotServer::Received& frame : server.received())
+      if (frame.command == 2 && !frame.udp)
+        ++count;
+    return count;
+  }
+
+  fwtest::LogCapture log;
+  static int ourRun;
+};
+
+int RobotToolkitTest::ourRun = 0;
+} // namespace
+
+TEST_F(RobotToolkitTest, ServerInformationTexts)
+{
+  struct Row
+  {
+    const char* text;
+    const char* host;
+    int port;
+    const char* full;
+  };
+  const Row rows[] = {
+    {"host", "host", 7272, "host"},        {"host:", "host", 7272, "host"},
+    {"host:abc", "host", 7272, "host"},    {"host:0", "host", 0, "host:0"},
+    {"host:7273", "host", 7273, "host:7273"}, {"a:b:7000", "a", 7272, "a"},
+    {"host:7272", "host", 7272, "host"},   {"", "", 7272, ""},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(row.text);
+    const KxQRobotServerInfo info{QString(row.text)};
+    EXPECT_EQ(QString(row.host), info.serverHostName());
+    EXPECT_EQ(row.port, info.serverPort());
+    EXPECT_EQ(QString(row.full), info.fullServerHostName());
+    EXPECT_EQ(QString(row.full), info.displayName());
+  }
+  KxQRobotServerInfo info("robot1", 7274, "");
+  EXPECT_EQ(QString("robot1:7274"), info.fullServerHostName());
+  info.setServerPort(7273);
+  EXPECT_EQ(QString("robot1:7273"), info.fullServerHostName());
+  info.setRobotName("Rover");
+  EXPECT_EQ(QString("Rover"), info.displayName());
+  EXPECT_EQ(QString("robot1:7273"), KxQRobotServerUserPrefs::hostText("robot1", 7273));
+
+  EXPECT_EQ(QStringList({"a", "b"}), KxQ::splitCommaList(" a, ,b ,,"));
+  EXPECT_TRUE(KxQNullableString(QString()).isNull());
+  EXPECT_FALSE(KxQNullableString(QString("")).isNull());
+  EXPECT_EQ(QString("ab"), KxQ::fromStdString(std::string("ab\0cd", 5)));
+}
+
+TEST_F(RobotToolkitTest, ReachableRobotLogsInOnceAndBecomesReady)
+{
+  ToolkitLink link(LIVE_ROBOT);
+  link.robot.change([](fwtest::SimulatedRobot::State& s) {
+    s.commands = {{"beepTwice", "Beeps twice"}};
+    s.stringCommands = {{"say", "Says a text"}};
+    s.mapCategories = {"Cat1", "", "Cat2"};
+    s.drawings = {{"path", "polyLine", 0xff0000, 10, 0, 500, 0, "DefaultOn"}};
+  });
+  ConnectedEvents events;
+  KxQClientRobotToolkit* toolkit = link.make();
+  ASSERT_NE(nullptr, toolkit);
+  toolkit->installEventFilter(&events);
+  QSignalSpy initialized(toolkit, SIGNAL(initialized(int)));
+  toolkit->requestRestart();
+  ASSERT_TRUE(link.waitReady());
+
+  EXPECT_EQ(1u, attempts(link.server));
+  EXPECT_EQ(1, events.count);
+  EXPECT_TRUE(toolkit->isConnected());
+  EXPECT_EQ(QString(""), toolkit->errorMessage());
+  EXPECT_EQ(1, initialized.count());
+  // What the server offers: its data as subjects with producers, its lists.
+  ASSERT_NE(nullptr, toolkit->getRobotData());
+  EXPECT_NE(nullptr, toolkit->getRobotData()->producer());
+  EXPECT_NE(nullptr, toolkit->getRobotStatusData());
+  EXPECT_NE(nullptr, toolkit->getSafetyStatusData());
+  EXPECT_NE(nullptr, toolkit->getDockingStatusData());
+  EXPECT_NE(nullptr, toolkit->getMappingStatusData());
+  EXPECT_NE(nullptr, toolkit->getCommMonitorData());
+  EXPECT_TRUE(toolkit->isMapCategorySupported("Cat2"));
+  EXPECT_FALSE(toolkit->isMapCategorySupported(""));
+  EXPECT_EQ(QStringList({"path"}), toolkit->auxDataNames());
+  KxQRobotCommander* commander = toolkit->getRobotCommander();
+  EXPECT_EQ(QStringList({"beepTwice", "say"}), commander->customCommands());
+  EXPECT_TRUE(commander->isParamRequired("say"));
+  EXPECT_FALSE(toolkit->isCentralServer());
+  EXPECT_EQ(1, KxQClientBaseManager::getIt()->clientBaseCount());
+}
+
+TEST_F(RobotToolkitTest, RejectedLoginsExplainWhy)
+{
+  KxQEnv::getIt()->robotServerUserPrefs()->setShowAndLogPassword(true);
+  struct Row
+  {
+    int reason;
+    const char* text;
+    const char* protocol;
+    const char* password;
+    QString message;
+    int exitCode;
+  };
+  const QString app = KxQEnv::getIt()->appName();
+  const QString advice = "\n\nPlease consult your robot administrator for assistance.";
+  const Row rows[] = {
+    {0, "", "4VYQ", "hunter2x", "Invalid user/password for R", 1},
+    {2, "central.example:7273", "4VYQ", "secret",
+     "Robot R does not allow direct connections. Use the Dominor Manager "
+     "(central.example:7273) instead.",
+     3},
+    {0, "", "5MTX", "secret",
+     "This version of " + app + " is not compatible with R.(" + app +
+       " has rejected the server.)" + advice,
+     4},
+    {4, "old client", "4VYQ", "secret",
+     "This version of " + app + " is not compatible with R.(The server has rejected " + app +
+       ".)" + advice,
+     4},
+  };
+  for (const Row& row : rows)
+  {
+    SCOPED_TRACE(qPrintable(row.message));
+    log.clear();
+    ToolkitLink link({"update"});
+    link.server.setRejection(row.reason, row.text);
+    link.server.login().protocolVersion = row.protocol;
+    KxQClientRobotToolkit* toolkit = link.make(row.password);
+    ASSERT_NE(nullptr, toolkit);
+    toolkit->requestRestart();
+    ASSERT_TRUE(waitFor([&] { return toolkit->isInit(); }));
+    flushEvents();
+    EXPECT_EQ(row.message, toolkit->errorMessage());
+    EXPECT_EQ(row.exitCode, toolkit->exitErrorCode());
+    EXPECT_FALSE(toolkit->isConnected());
+    EXPECT_NE(KxQRobotToolkit::STATE_READY, toolkit->connectionState());
+    // One attempt, no retry.
+    ASSERT_TRUE(waitFor([&] { return toolkit->isConnectThreadFinished(); }));
+    EXPECT_EQ(1u, log.count("blockingConnect (127.0.0.1:"));
+    EXPECT_FALSE(log.contains("retrying"));
+    if (row.exitCode == 1)
+    {
+      // The user is named, the password and its characters never.
+      EXPECT_TRUE(log.contains("Robot R rejected connection for user \"operator\""));
+      EXPECT_FALSE(log.contains("hunter2x"));
+      EXPECT_FALSE(log.contains("password["));
+    }
+  }
+}
+
+TEST_F(RobotToolkitTest, UnreachableRobotRetriesWithUpToEightyDots)
+{
+  LocalPort closed(false);
+  auto* toolkit = new KxQClientRobotToolkit(1, KxQUserInfo("operator", "secret"),
+                                            KxQRobotServerInfo("127.0.0.1", closed.port(), "R"));
+  KxQRobotToolkit::setIt(toolkit);
+  toolkit->setConnectionTimeout(1);
+  toolkit->requestRestart();
+  const std::string retry = "cannot connect to robot R[1], retrying";
+  ASSERT_TRUE(waitFor([&] { return log.count(retry) >= 85; }, 60000));
+  flushEvents();
+  const QString base = "Could not connect to robot R.\nRetrying...";
+  EXPECT_EQ(base + QString(80, QLatin1Char('.')), toolkit->errorMessage());
+  EXPECT_EQ(0, toolkit->exitErrorCode());
+  EXPECT_FALSE(toolkit->isInit());
+  // Attempt lines: the first attempt and every 51st after it.
+  EXPECT_EQ(2u, log.count("blockingConnect (127.0.0.1:"));
+  toolkit->cancelConnection();
+  ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for R"); }));
+}
+
+TEST_F(RobotToolkitTest, InitialisationWithNothingOrEverythingAlreadyThere)
+{
+  {
+    SCOPED_TRACE("nothing offered");
+    ToolkitLink link({});
+    KxQClientRobotToolkit* toolkit = link.make();
+    ASSERT_NE(nullptr, toolkit);
+    // Before the server was asked, no getter can make a subject.
+    EXPECT_EQ(nullptr, toolkit->getRobotData());
+    EXPECT_EQ(nullptr, toolkit->getRobotStatusData());
+    toolkit->requestRestart();
+    ASSERT_TRUE(link.waitReady());
+    EXPECT_TRUE(log.contains("there is no data to download"));
+    EXPECT_EQ(nullptr, toolkit->getRobotData());
+  }
+  {
+    // The robot data is complete as soon as it is made (no update is asked
+    // for), before the requests are all out.
+    SCOPED_TRACE("awaited subject initialised at once");
+    KxQClientRobotUserPrefs::getIt()->setRequestInterval("robotData", 0);
+    ToolkitLink link({"update"});
+    ASSERT_NE(nullptr, link.connect());
+    EXPECT_TRUE(link.toolkit->getRobotData()->isInitialized());
+    KxQClientRobotUserPrefs::getIt()->setRequestInterval("robotData", 100);
+  }
+}
+
+TEST_F(RobotToolkitTest, ServerShutdownEndsTheConnectionWithoutReconnecting)
+{
+  ToolkitLink link(LIVE_ROBOT);
+  KxQClientRobotToolkit* toolkit = link.connect();
+  ASSERT_NE(nullptr, toolkit);
+  QSignalSpy connection(toolkit, SIGNAL(connectionChanged(bool)));
+  link.server.shutdownAll();
+  ASSERT_TRUE(waitFor([&] {
+    return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+           toolkit->errorMessage() == "Connection closed by robot R." && toolkit->isInit();
+  }));
+  flushEvents();
+  EXPECT_FALSE(toolkit->isConnected());
+  ASSERT_GE(connection.count(), 1);
+  EXPECT_FALSE(connection.last().at(0).toBool());
+  EXPECT_EQ(1u, attempts(link.server));
+  EXPECT_TRUE(toolkit->isConnectThreadFinished());
+}
+
+TEST_F(RobotToolkitTest, ShutdownFinishesOnceAndAtOnceWhileSuspended)
+{
+  {
+    ToolkitLink link(LIVE_ROBOT);
+    KxQClientRobotToolkit* toolkit = link.connect();
+    ASSERT_NE(nullptr, toolkit);
+    QSignalSpy about(toolkit, SIGNAL(aboutToShutdown(int)));
+    QSignalSpy complete(toolkit, SIGNAL(shutdownComplete(int)));
+    KxQEnv::getIt()->clearRobotToolkit(1);
+    toolkit->shutdown();
+    toolkit->shutdown();
+    EXPECT_FALSE(toolkit->isConnected());
+    ASSERT_TRUE(waitFor([&] { return complete.count() > 0; }));
+    flushEvents();
+    EXPECT_EQ(1, about.count());
+    EXPECT_EQ(1, complete.count());
+    EXPECT_EQ(KxQRobotToolkit::STATE_DISCONNECTED, toolkit->connectionState());
+  }
+  {
+    // Suspended, the toolkit finishes its shutdown at once; resumed, it
+    // connects again 2000 ms later.
+    ToolkitLink link(LIVE_ROBOT);
+    KxQClientRobotToolkit* toolkit = link.make("secret", false);
+    ASSERT_NE(nullptr, toolkit);
+    toolkit->requestRestart();
+    ASSERT_TRUE(link.waitReady());
+    QSignalSpy complete(toolkit, SIGNAL(shutdownComplete(int)));
+    KxQAppLifeCycleController* lifeCycle = KxQAppLifeCycleController::getIt();
+    lifeCycle->setAppReady(true);
+    lifeCycle->setCurrentAppState(KxQAppLifeCycleController::STATE_ACTIVE);
+    lifeCycle->setCurrentAppState(KxQAppLifeCycleController::STATE_SUSPENDED);
+    EXPECT_TRUE(toolkit->isSuspended());
+    flushEvents();
+    EXPECT_EQ(1, complete.count());
+    QElapsedTimer resumed;
+    resumed.start();
+    lifeCycle->setCurrentAppState(KxQAppLifeCycleController::STATE_ACTIVE);
+    EXPECT_EQ(KxQRobotToolkit::STATE_DISCONNECTED, toolkit->connectionState());
+    ASSERT_TRUE(waitFor([&] { return attempts(link.server) == 2; }));
+    EXPECT_GE(resumed.elapsed(), 2000);
+    EXPECT_TRUE(link.waitReady());
+    EXPECT_FALSE(toolkit->isSuspended());
+  }
+}
+
+TEST_F(RobotToolkitTest, CancelDuringAnAttemptOnASilentPortIsClean)
+{
+  LocalPort silent(true);
+  auto* toolkit = new KxQClientRobotToolkit(1, KxQUserInfo("operator", "secret"),
+                                            KxQRobotServerInfo("127.0.0.1", silent.port(), "R"));
+  KxQRobotToolkit::setIt(toolkit);
+  toolkit->requestRestart();
+  ASSERT_TRUE(log.waitFor("blockingConnect (127.0.0.1:"));
+  toolkit->cancelConnection();
+  EXPECT_EQ(KxQRobotToolkit::STATE_DISCONNECTED, toolkit->connectionState());
+  EXPECT_EQ(nullptr, toolkit->clientBase());
+  // The connection goes only after the thread that tried it has ended.
+  ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for R"); }));
+  EXPECT_FALSE(log.contains("leaving its connection"));
+  EXPECT_FALSE(toolkit->isInit());
+}
+
+TEST_F(RobotToolkitTest, IntervalChangesKeepPausesAndProductionSwitchesEveryProducer)
+{
+  kxqtest::ToolkitLinkOf<DrawingToolkit> link(LIVE_ROBOT);
+  DrawingToolkit* toolkit = link.connect();
+  ASSERT_NE(nullptr, toolkit);
+  PauseRecorder& drawing = *new PauseRecorder();
+  toolkit->addDrawingProducer("path", &drawing);
+  KxQRobotProducer* robotProducer = toolkit->getRobotProducer();
+  ASSERT_NE(nullptr, robotProducer);
+  ASSERT_FALSE(robotProducer->isPaused());
+
+  robotProducer->pauseProduction();
+  KxQClientRobotUserPrefs::getIt()->setRequestInterval("robotData", 150);
+  // Restarted at the new interval, then paused again.
+  const uint16_t update = link.server.commandOf("update");
+  ASSERT_TRUE(waitFor([&] {
+    for (const fwtest::RobotServer::Received& frame : link.server.received(link.connection(), 129))
+    {
+      fwtest::BodyReader reader(frame.body);
+      if (reader.u16() == update && reader.i32() == 150)
+        return true;
+    }
+    return false;
+  }));
+  ASSERT_TRUE(waitFor([&] { return link.server.subscribers("update").empty(); }));
+  EXPECT_TRUE(robotProducer->isPaused());
+  robotProducer->resumeProduction();
+  ASSERT_TRUE(waitFor([&] { return link.server.subscribers("update")[link.connection()] == 150; }));
+
+  toolkit->setDataProductionFlags(KxQClientRobotToolkit::NO_PRODUCTION);
+  EXPECT_TRUE(robotProducer->isPaused());
+  EXPECT_TRUE(drawing.isPausedNow);
+  toolkit->setDataProductionFlags(KxQClientRobotToolkit::ALL_PRODUCTION);
+  EXPECT_FALSE(robotProducer->isPaused());
+  EXPECT_FALSE(drawing.isPausedNow);
+  EXPECT_EQ(KxQClientRobotToolkit::ALL_PRODUCTION, toolkit->dataProductionFlags());
+  KxQClientRobotUserPrefs::getIt()->setRequestInterval("robotData", 100);
+  toolkit->cancelConnection();
+}
+
+TEST_F(RobotToolkitTest, LocationPreferencesAreSentOnceSet)
+{
+  ToolkitLink link({"update", "identSetSelfIdentifier", "identSetHereGoal"});
+  KxQLocationUserPrefs* location = KxQEnv::getIt()->locationUserPrefs();
+  location->setComputerName("");
+  location->setNearestGoalName("");
+  ASSERT_NE(nullptr, link.connect());
+  flushEvents();
+  EXPECT_TRUE(link.robot.commands().empty());
+  location->setComputerName("desk-7");
+  ASSERT_TRUE(waitFor([&] { return link.robot.commandBodies("identSetSelfIdentifier").size() == 1; }));
+  EXPECT_EQ(fwtest::Bytes(fwtest::BodyWriter().str("desk-7").data()),
+            link.robot.commandBodies("identSetSelfIdentifier").front());
+  EXPECT_TRUE(link.robot.commandBodies("identSetHereGoal").empty());
+}
+
+TEST_F(RobotToolkitTest, ConnectLoseRestartCycles)
+{
+  // Run by hand under ThreadSanitizer with FW_TOOLKIT_CYCLES=100.
+  const char* setting = std::getenv("FW_TOOLKIT_CYCLES");
+  const int cycles = setting != nullptr ? std::atoi(setting) : 3;
+  ToolkitLink link(LIVE_ROBOT);
+  KxQClientRobotToolkit* toolkit = link.connect();
+  ASSERT_NE(nullptr, toolkit);
+  for (int cycle = 1; cycle <= cycles; ++cycle)
+  {
+    SCOPED_TRACE(cycle);
+    link.server.shutdownAll();
+    ASSERT_TRUE(waitFor([&] {
+      return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+             toolkit->isInit();
+    }));
+    toolkit->cancelConnection();
+    toolkit->requestRestart();
+    ASSERT_TRUE(link.waitReady());
+    ASSERT_NE(nullptr, toolkit->getRobotData());
+  }
+  EXPECT_EQ(size_t(cycles + 1), attempts(link.server));
+}
