@@ -33,7 +33,8 @@ const char *const COMMANDS[] = {
     "identSetSelfIdentifier", "identSetHereGoal", "identSetConnectionID", "teskCommand",
     "DebugLogStart", "DebugLogRestart", "DebugLogStop", "digitalOutputOn", "digitalOutputOff",
     "netSay", "debugReplayRun", "debugReplayPause", "debugReplaySetTimeSecs",
-    "debugReplayAdjustTimeSecs"};
+    "debugReplayAdjustTimeSecs", "resetCamera", "setCameraAbs", "setCameraAbsInt",
+    "setCameraRel", "setCameraRelInt", "setCameraPct", "setCameraMode"};
 
 bool isCommand(const std::string &name)
 {

@@ -242,6 +242,9 @@ protected:
   virtual void destroyClientBase();
   /// The connected event: the data requests in the GUI thread.
   virtual void handleConnected();
+  /// A lost connection initialises the toolkit (its waiters stop waiting)
+  /// once the disconnection has reached the GUI thread.
+  void setInitAfterLoss();
 
   /// The common form of a producer getter: null while the kind is not
   /// available (an empty gate: always) or there is no connection; made

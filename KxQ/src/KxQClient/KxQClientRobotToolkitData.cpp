@@ -232,10 +232,12 @@ void KxQClientRobotToolkit::checkDataExists()
   QMap<QString, QByteArray> requests;
   for (const AvailabilityRow& row : AVAILABILITY)
     requests.insert(QString::fromLatin1(row.dataTypeName), QByteArray(row.requestName));
+  // The delivery state has no request of its own here: the status
+  // producer decides it.
   for (const char* kind : STATUS_KINDS)
   {
     const QByteArray request = KxQClientRobotStatusProducer::requestNameOfType(kind);
-    if (!request.isEmpty())
+    if (!request.isEmpty() && QLatin1String(kind) != QLatin1String("deliveryState"))
       requests.insert(QString::fromLatin1(kind), request);
   }
   const QStringList names = KxQClientDataTypes::getIt()->dataTypeNames();

@@ -88,7 +88,27 @@ void KxQClientRobotToolkit::handleServerShutdown()
   }
   setErrorMessage(message);
   setConnected(false);
-  setInit(true);
+  setInitAfterLoss();
+}
+
+void KxQClientRobotToolkit::setInitAfterLoss()
+{
+  // Queued behind the disconnection's own notification, which clears the
+  // initialised flag when it reaches the GUI thread: set at once, the flag
+  // would end up set or cleared by chance.
+  QMetaObject::invokeMethod(
+    this,
+    [this] {
+      bool isStillLost = false;
+      {
+        std::lock_guard<std::recursive_mutex> locker(myMutex);
+        isStillLost = myIsClientShutdownStarted;
+      }
+      // Not after a cancel, which starts the toolkit over.
+      if (isStillLost)
+        setInit(true);
+    },
+    Qt::QueuedConnection);
 }
 
 void KxQClientRobotToolkit::handleServerDisconnectOnError()
@@ -112,7 +132,7 @@ void KxQClientRobotToolkit::handleServerDisconnectOnError()
   }
   setErrorMessage(message);
   setConnected(false);
-  setInit(true);
+  setInitAfterLoss();
 }
 
 void KxQClientRobotToolkit::handleAboutToQuit()
