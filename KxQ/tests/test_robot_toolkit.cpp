@@ -220,6 +220,8 @@ TEST_F(RobotToolkitTest, ReachableRobotLogsInOnceAndBecomesReady)
   // What the server offers: its data as subjects with producers, its lists.
   ASSERT_NE(nullptr, toolkit->getRobotData());
   EXPECT_NE(nullptr, toolkit->getRobotData()->producer());
+  EXPECT_EQ(QString("robotData"), toolkit->getRobotData()->type());
+  EXPECT_EQ(QString("robot"), toolkit->getRobotData()->tag());
   EXPECT_NE(nullptr, toolkit->getRobotStatusData());
   EXPECT_NE(nullptr, toolkit->getSafetyStatusData());
   EXPECT_NE(nullptr, toolkit->getDockingStatusData());

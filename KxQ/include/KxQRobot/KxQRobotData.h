@@ -1,19 +1,20 @@
 #ifndef KXQROBOTDATA_H
 #define KXQROBOTDATA_H
 
-#include "KxQCore/KxQDataSubject.h"
+#include "KxQCore/KxQPoseData.h"
 
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
 
-/// One robot's live state: its pose and what its update packets report
+/// One robot's live state: its pose (the pose data's, x and y in
+/// millimetres, heading in degrees) and what its update packets report
 /// (status texts, battery, velocities, temperature), its identity,
 /// dimensions, battery and temperature thresholds, wireless link, debug log
 /// and fleet-server connection. Written by the robot producer on the network
 /// thread, read on the GUI thread; every burst of changes gives one
 /// subjectChanged once the producer has marked it initialized.
-class KxQRobotData : public KxQDataSubject
+class KxQRobotData : public KxQPoseData
 {
   Q_OBJECT
   Q_PROPERTY(QString status READ status)
@@ -48,17 +49,15 @@ public:
   KxQRobotData(int robotId, QObject* producer);
   ~KxQRobotData() override;
 
-  int robotId() const override;
   QMutex* mutex() override;
 
-  // The pose: x and y in millimetres, heading in degrees.
-  virtual int x();
-  virtual int y();
-  virtual double heading();
+  using KxQPoseData::setPose;
   /// Stores the pose when a part differs by more than the epsilon; then
   /// posts one change notification.
   virtual void setPose(double x, double y, double th);
 
+  using KxQPoseData::clone;
+  using KxQPoseData::copyDataTo;
   /// A copy for the same robot without a producer, already initialized;
   /// identity, fleet-server, wireless and debug-log information are not
   /// copied.
@@ -156,10 +155,6 @@ private:
   static bool storeText(QByteArray* stored, const char* text);
 
   QMutex myMutex;
-  int myRobotId;
-  double myX;
-  double myY;
-  double myTh;
   QString myIdentifierDisplayText;
   bool myIsUsingDM;
   bool myIsConnectedToDM;

@@ -207,7 +207,8 @@ protected:
   /// producer on first use; a subject that lost its producer gets a new one
   /// (on the toolkit's thread, while connected unless anyThread).
   template <class Data, class Producer>
-  Data* dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(), bool anyThread);
+  Data* dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(), bool anyThread,
+               void (*setUp)(Data*) = nullptr);
 
   std::recursive_mutex myMutex;
   ConnectionState myConnectionState;

@@ -28,8 +28,8 @@ bool differsBeyondEpsilon(double a, double b)
 } // namespace
 
 KxQRobotData::KxQRobotData(int robotId, QObject* producer)
-  : KxQDataSubject(nullptr, "Robot Data", producer), myMutex(QMutex::Recursive),
-    myRobotId(robotId), myX(0), myY(0), myTh(0), myIsUsingDM(false), myIsConnectedToDM(false),
+  : KxQPoseData(robotId, HEADING_REQUIRED, false, nullptr, "Robot Data", producer),
+    myMutex(QMutex::Recursive), myIsUsingDM(false), myIsConnectedToDM(false),
     myWasLastDMMessageForConnection(false), myIsExtendedStatusAvailable(false),
     myVoltageType(VOLTAGE_TYPE_VOLTS), myVoltage(0), myStateOfCharge(0), myVelocity(0),
     myRotationalVelocity(0), myLateralVelocity(0), myRobotWidth(-1), myRobotLengthFront(-1),
@@ -45,51 +45,28 @@ KxQRobotData::KxQRobotData(int robotId, QObject* producer)
 
 KxQRobotData::~KxQRobotData() = default;
 
-int KxQRobotData::robotId() const
-{
-  return myRobotId;
-}
-
 QMutex* KxQRobotData::mutex()
 {
   return &myMutex;
-}
-
-int KxQRobotData::x()
-{
-  QMutexLocker locker(&myMutex);
-  return int(myX);
-}
-
-int KxQRobotData::y()
-{
-  QMutexLocker locker(&myMutex);
-  return int(myY);
-}
-
-double KxQRobotData::heading()
-{
-  QMutexLocker locker(&myMutex);
-  return myTh;
 }
 
 void KxQRobotData::setPose(double x, double y, double th)
 {
   {
     QMutexLocker locker(&myMutex);
-    if (!differsBeyondEpsilon(x, myX) && !differsBeyondEpsilon(y, myY) &&
-        !differsBeyondEpsilon(th, myTh))
+    QPointF& position = myPoints[0];
+    if (!differsBeyondEpsilon(x, position.x()) && !differsBeyondEpsilon(y, position.y()) &&
+        !differsBeyondEpsilon(th, myHeading))
       return;
-    myX = x;
-    myY = y;
-    myTh = th;
+    position = QPointF(x, y);
+    myHeading = th;
   }
   postSubjectChanged();
 }
 
 KxQRobotData* KxQRobotData::clone()
 {
-  KxQRobotData* copy = new KxQRobotData(myRobotId, nullptr);
+  KxQRobotData* copy = new KxQRobotData(robotId(), nullptr);
   copy->recursiveBlockSignals(true);
   copyDataTo(copy);
   copy->recursiveBlockSignals(false);
@@ -104,7 +81,7 @@ void KxQRobotData::copyDataTo(KxQDataSubject* target)
     return;
   QMutexLocker sourceLocker(&myMutex);
   QMutexLocker targetLocker(robotTarget->mutex());
-  robotTarget->setPose(myX, myY, myTh);
+  robotTarget->setPose(myPoints[0].x(), myPoints[0].y(), myHeading);
   // The texts are copied as the bytes they are, not through a conversion.
   robotTarget->storeAndPost([&] {
     robotTarget->myStatus = myStatus;
@@ -171,11 +148,11 @@ void KxQRobotData::getPosition(int* x, int* y, double* th)
 {
   QMutexLocker locker(&myMutex);
   if (x != nullptr)
-    *x = int(myX);
+    *x = int(myPoints[0].x());
   if (y != nullptr)
-    *y = int(myY);
+    *y = int(myPoints[0].y());
   if (th != nullptr)
-    *th = myTh;
+    *th = myHeading;
 }
 
 KxQRobotData::VoltageType KxQRobotData::voltageType()
@@ -543,15 +520,15 @@ bool KxQRobotData::storeNumbersLocked(int x, int y, double th, double voltage,
   bool isChanged = false;
   const double newX = x;
   const double newY = y;
-  if (differs(newX, myX) || differs(newY, myY))
+  QPointF& position = myPoints[0];
+  if (differs(newX, position.x()) || differs(newY, position.y()))
   {
-    myX = newX;
-    myY = newY;
+    position = QPointF(newX, newY);
     isChanged = true;
   }
-  if (differs(th, myTh))
+  if (differs(th, myHeading))
   {
-    myTh = th;
+    myHeading = th;
     isChanged = true;
   }
   if (differs(voltage, myVoltage))
@@ -681,5 +658,5 @@ void KxQRobotData::customEvent(QEvent* event)
       break;
     }
   }
-  KxQDataSubject::customEvent(event);
+  KxQPoseData::customEvent(event);
 }

@@ -323,7 +323,7 @@ void KxQRobotToolkit::deleteProducers()
 
 template <class Data, class Producer>
 Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(),
-                              bool anyThread)
+                              bool anyThread, void (*setUp)(Data*))
 {
   KxQDataSubject* subject = myData[kind].load();
   Producer* producer = nullptr;
@@ -337,6 +337,8 @@ Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*produc
       if (producer != nullptr)
       {
         bound = new Data(myRobotId, producer);
+        if (setUp != nullptr)
+          setUp(bound);
         if (QThread::currentThread() != thread())
           bound->moveToThread(thread());
         myData[kind].store(bound);
@@ -364,7 +366,11 @@ Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*produc
 
 KxQRobotData* KxQRobotToolkit::getRobotData()
 {
-  return dataOf<KxQRobotData>(ROBOT_KIND, &KxQRobotToolkit::getRobotProducer, false);
+  return dataOf<KxQRobotData>(ROBOT_KIND, &KxQRobotToolkit::getRobotProducer, false,
+                              [](KxQRobotData* data) {
+                                data->setType(QStringLiteral("robotData"));
+                                data->setTag(QStringLiteral("robot"));
+                              });
 }
 
 KxQClientDistanceRemainingData* KxQRobotToolkit::getClientDistanceRemainingData()
