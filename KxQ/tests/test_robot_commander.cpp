@@ -322,7 +322,8 @@ TEST_F(RobotCommanderTest, ModeInfosWhileTheGuiThreadIsBusyKeepTheNewest)
                                   BodyWriter().str(mode).u8(1).u8(0).data()));
   ASSERT_TRUE(link->server.push(link->connection(), "startupSetRestartDelay",
                                 BodyWriter().u8(1).data()));
-  ASSERT_TRUE(fwtest::waitFor([&] { return log.contains("handleStartupSetRestartDelay() success"); }));
+  ASSERT_TRUE(
+    fwtest::waitFor([&] { return log.contains("handleStartupSetRestartDelay() success"); }));
   ASSERT_TRUE(waitFor([&] { return commander->isCommandEnabled(Cmd::HOME); }));
   flushEvents();
   const std::vector<std::pair<int, bool>> expected = {

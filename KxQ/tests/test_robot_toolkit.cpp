@@ -475,7 +475,8 @@ TEST_F(RobotToolkitTest, LocationPreferencesAreSentOnceSet)
   flushEvents();
   EXPECT_TRUE(link.robot.commands().empty());
   location->setComputerName("desk-7");
-  ASSERT_TRUE(waitFor([&] { return link.robot.commandBodies("identSetSelfIdentifier").size() == 1; }));
+  ASSERT_TRUE(
+    waitFor([&] { return link.robot.commandBodies("identSetSelfIdentifier").size() == 1; }));
   EXPECT_EQ(fwtest::Bytes(fwtest::BodyWriter().str("desk-7").data()),
             link.robot.commandBodies("identSetSelfIdentifier").front());
   EXPECT_TRUE(link.robot.commandBodies("identSetHereGoal").empty());

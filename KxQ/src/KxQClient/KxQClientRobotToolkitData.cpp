@@ -640,10 +640,10 @@ bool KxQClientRobotToolkit::readDrawing(KxNetPacket* packet, bool hasVisibility)
   }
   QColor primaryColor = QColor::fromRgb(QRgb(unsigned(primary)));
   primaryColor.setAlpha(255);
+  const QColor secondaryColor = QColor::fromRgb(QRgb(unsigned(secondary)));
   QCoreApplication::postEvent(
     this, new KxQMapPrototypeEvent(QString::fromUtf8(name.text()), QString::fromUtf8(shape.text()),
-                                   primaryColor, QColor::fromRgb(QRgb(unsigned(secondary))), size, layer,
-                                   visibility));
+                                   primaryColor, secondaryColor, size, layer, visibility));
   return true;
 }
 

@@ -262,7 +262,8 @@ bool KxQClientRobotToolkit::finishShutdownClient()
   }
   for (int i = 0; i < KILL_TRIES && client->getState() == KxClientBase::STATE_CONNECTED; ++i)
   {
-    KxLog::log(KxLog::Normal, "%sfinishShutdownClient (%i) trying to kill client base connection...",
+    KxLog::log(KxLog::Normal,
+               "%sfinishShutdownClient (%i) trying to kill client base connection...",
                prefix.c_str(), myRobotId);
     client->disconnectSoon();
     QThread::msleep(KILL_WAIT_MSEC);
