@@ -146,6 +146,8 @@ TEST(KxQArgModel, StaysConsistentThroughEditsAndRowChanges)
   const QModelIndex last = model.index(rows - 1, 0);
   EXPECT_EQ(KxConfigArg::INT, model.index(0, KxQArgModel::TYPE_COLUMN, last).data().toInt());
   EXPECT_EQ(KxConfigArg::LIST, model.index(1, KxQArgModel::TYPE_COLUMN, last).data().toInt());
+  // The whole tree once more, as it is now.
+  QAbstractItemModelTester after(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   model.clear();
   EXPECT_EQ(0, failures(capture)) << capture.messages.join(QStringLiteral("\n")).toStdString();
 }

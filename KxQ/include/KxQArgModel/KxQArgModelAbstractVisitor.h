@@ -4,6 +4,7 @@
 #include "KxQCore/KxQGlobal.h"
 
 #include <QModelIndex>
+#include <QtPlugin>
 
 class KxConfigArg;
 
@@ -27,5 +28,7 @@ public:
     return static_cast<KxConfigArg*>(index.internalPointer());
   }
 };
+
+Q_DECLARE_INTERFACE(KxQArgModelAbstractVisitor, "KxQArgModelAbstractVisitor")
 
 #endif // KXQARGMODELABSTRACTVISITOR_H
