@@ -103,6 +103,9 @@ private:
   void unlink(KxQTaskData* task);
   static QByteArray nameKey(const QString& name);
   void collectCoordTasks(QList<KxQTaskData*>* result, QList<KxQTaskData*>* walked);
+  /// A task of the list changed: passed on unless it is a reference to the
+  /// macro that holds the list.
+  void taskChanged(KxQTaskData* task);
 
   QString myTaskListName;
   int myRobotId;

@@ -80,8 +80,6 @@ public:
   static KxQTaskData* taskFromIndex(const QModelIndex& index);
   /// The task model index behind an index of a proxy over task models.
   static QModelIndex toTaskModelIndex(const QModelIndex& index);
-  /// Number of task models alive.
-  static int modelCount();
 
 protected slots:
   void onTaskSubjectChanged(QObject* task);
@@ -107,6 +105,8 @@ private:
   void clearNodes();
   /// The rows of this model that show the entries of list.
   QModelIndexList parentsShowing(KxQTaskListData* list) const;
+  /// Files the node under the list whose entries are its child rows.
+  void noteShownList(Node* node) const;
   KxQTaskData* rootTaskAt(int index) const;
   int indexOfRootTask(KxQTaskData* task) const;
   void takeMapData(int toolkitId);
@@ -117,7 +117,6 @@ private:
   /// announcements. A change that fails after all resets the models.
   static bool changeList(KxQTaskListData* list, int first, int last, bool isInsert,
                          const std::function<bool()>& change);
-  static QList<KxQTaskModel*> liveModels();
   /// The list whose entries are a task's child rows one to one, or null.
   static KxQTaskListData* childSourceList(KxQTaskData* task);
 
@@ -128,6 +127,8 @@ private:
   QPointer<QObject> myMapData;
   KxQTaskListData* myTaskList;
   mutable QHash<NodeKey, Node*> myNodes;
+  /// The nodes by the list they show, as their rows were last asked for.
+  mutable QMultiHash<KxQTaskListData*, Node*> myNodesByList;
 };
 
 #endif // KXQTASKMODEL_H

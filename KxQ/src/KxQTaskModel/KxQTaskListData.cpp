@@ -322,8 +322,12 @@ void KxQTaskListData::finishTaskAdd(KxQTaskData* task, bool emitSignals, int ind
   if (QObject::parent() == task)
     qDebug("KxQTaskListData::finishTaskAdd(): Recursion detected");
   else
-    connect(task, SIGNAL(subjectChanged()), this, SLOT(handleTaskSubjectChanged()),
-            Qt::UniqueConnection);
+  {
+    // The task is bound in, not looked up through sender(), which costs a
+    // walk over every task of a long list.
+    disconnect(task, &KxQDataSubject::subjectChanged, this, nullptr);
+    connect(task, &KxQDataSubject::subjectChanged, this, [this, task] { taskChanged(task); });
+  }
   if (emitSignals)
     emit taskAdded(taskListName(), task->taskName(), index);
   postSubjectChanged();
@@ -542,10 +546,14 @@ void KxQTaskListData::handleTaskNameChanged(const QString& newName)
 
 void KxQTaskListData::handleTaskSubjectChanged()
 {
+  taskChanged(qobject_cast<KxQTaskData*>(sender()));
+}
+
+void KxQTaskListData::taskChanged(KxQTaskData* task)
+{
   if (myInSubjectChanged)
     return;
   myInSubjectChanged = true;
-  auto* task = qobject_cast<KxQTaskData*>(sender());
   auto* ref = qobject_cast<KxQMacroRefTaskData*>(task);
   if (ref != nullptr && ref->macroTask() != nullptr &&
       static_cast<KxQTaskData*>(ref->macroTask()) == getOwner())

@@ -18,6 +18,7 @@
 
 #include <QAbstractProxyModel>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtDebug>
 
 #include <memory>
@@ -34,10 +35,11 @@ std::mutex& registryMutex()
   return mutex;
 }
 
-QList<KxQTaskModel*>& registry()
+/// For each task list, the models that may show its entries somewhere.
+QHash<KxQTaskListData*, QSet<KxQTaskModel*>>& listIndex()
 {
-  static QList<KxQTaskModel*> models;
-  return models;
+  static QHash<KxQTaskListData*, QSet<KxQTaskModel*>> index;
+  return index;
 }
 } // namespace
 
@@ -48,6 +50,8 @@ struct KxQTaskModel::Node
   QPointer<KxQTaskData> task;
   Node* parent = nullptr;
   int row = 0;
+  /// The list whose entries are the node's child rows (a key only).
+  KxQTaskListData* shownList = nullptr;
 };
 
 /// One announced change of one model.
@@ -69,28 +73,41 @@ KxQTaskModel::KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject* 
   connect(myTaskList, SIGNAL(subjectChanged()), this, SLOT(onTaskListSubjectChanged()),
           Qt::UniqueConnection);
   std::lock_guard<std::mutex> locker(registryMutex());
-  registry().append(this);
+  listIndex()[myTaskList].insert(this);
 }
 
 KxQTaskModel::~KxQTaskModel()
 {
   {
     std::lock_guard<std::mutex> locker(registryMutex());
-    registry().removeAll(this);
+    QList<KxQTaskListData*> lists = myNodesByList.uniqueKeys();
+    lists.append(myTaskList);
+    for (KxQTaskListData* list : lists)
+    {
+      auto it = listIndex().find(list);
+      if (it == listIndex().end())
+        continue;
+      it->remove(this);
+      if (it->isEmpty())
+        listIndex().erase(it);
+    }
   }
   clearNodes();
 }
 
-int KxQTaskModel::modelCount()
+void KxQTaskModel::noteShownList(Node* node) const
 {
+  KxQTaskListData* list = childSourceList(node->task.data());
+  if (list == node->shownList)
+    return;
+  if (node->shownList != nullptr)
+    myNodesByList.remove(node->shownList, node);
+  node->shownList = list;
+  if (list == nullptr)
+    return;
+  myNodesByList.insert(list, node);
   std::lock_guard<std::mutex> locker(registryMutex());
-  return registry().size();
-}
-
-QList<KxQTaskModel*> KxQTaskModel::liveModels()
-{
-  std::lock_guard<std::mutex> locker(registryMutex());
-  return registry();
+  listIndex()[list].insert(const_cast<KxQTaskModel*>(this));
 }
 
 void KxQTaskModel::takeMapData(int toolkitId)
@@ -113,6 +130,7 @@ void KxQTaskModel::clearNodes()
 {
   qDeleteAll(myNodes);
   myNodes.clear();
+  myNodesByList.clear();
 }
 
 KxQTaskModel::Node* KxQTaskModel::nodeOf(const QModelIndex& index) const
@@ -134,6 +152,7 @@ KxQTaskModel::Node* KxQTaskModel::nodeFor(Node* parent, KxQTaskData* task, int r
   // A new task at the address of a deleted one takes the place over.
   node->task = task;
   node->row = row;
+  noteShownList(node);
   return node;
 }
 
@@ -246,8 +265,13 @@ int KxQTaskModel::rowCount(const QModelIndex& parentIndex) const
   // The first column holds the children, as views expect.
   if (parentIndex.column() != 0)
     return 0;
-  KxQTaskData* task = taskForIndex(parentIndex);
-  return task != nullptr ? task->childTaskCount() : 0;
+  Node* node = nodeOf(parentIndex);
+  KxQTaskData* task = node != nullptr ? node->task.data() : nullptr;
+  if (task == nullptr)
+    return 0;
+  // The rows a view learns of are those later changes are announced for.
+  noteShownList(node);
+  return task->childTaskCount();
 }
 
 int KxQTaskModel::columnCount(const QModelIndex&) const
@@ -685,7 +709,7 @@ QModelIndexList KxQTaskModel::parentsShowing(KxQTaskListData* list) const
     return result;
   if (list == myTaskList)
     result.append(QModelIndex());
-  for (Node* node : myNodes)
+  for (Node* node : myNodesByList.values(list))
   {
     KxQTaskData* task = node->task.data();
     if (task == nullptr || childSourceList(task) != list || !isLive(node))
@@ -698,8 +722,14 @@ QModelIndexList KxQTaskModel::parentsShowing(KxQTaskListData* list) const
 bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool isInsert,
                               const std::function<bool()>& change)
 {
+  QList<KxQTaskModel*> models;
+  {
+    std::lock_guard<std::mutex> locker(registryMutex());
+    for (KxQTaskModel* model : listIndex().value(list))
+      models.append(model);
+  }
   QList<Change> changes;
-  for (KxQTaskModel* model : liveModels())
+  for (KxQTaskModel* model : models)
   {
     for (const QModelIndex& parent : model->parentsShowing(list))
     {
@@ -875,8 +905,14 @@ void KxQTaskModel::clearTasks()
     return;
   // Other models showing this root list (a map object's rows elsewhere)
   // hear the rows go; this one starts again.
+  QList<KxQTaskModel*> models;
+  {
+    std::lock_guard<std::mutex> locker(registryMutex());
+    for (KxQTaskModel* model : listIndex().value(myTaskList))
+      models.append(model);
+  }
   QList<Change> others;
-  for (KxQTaskModel* model : liveModels())
+  for (KxQTaskModel* model : models)
   {
     if (model == this)
       continue;
