@@ -398,9 +398,10 @@ void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject* target, const char* ne
 {
   if (!KXQ_ASSERT(target != NULL, UNIT))
     return;
-  Guard guard(*this);
   const bool wasBlocked = target->blockSignals(true);
+  KxQMapData* map = nullptr;
   {
+    Guard guard(*this);
     Guard targetGuard(*target);
     target->myRobotId = myRobotId;
     target->myType = myType;
@@ -409,9 +410,12 @@ void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject* target, const char* ne
     target->myDescription = myDescription;
     target->myPoints = myPoints;
     target->myToolTipText.clear();
+    map = myMapData;
   }
+  // Task lists, map binding and parameters reach their tasks and the map:
+  // not under the subject lock.
   copyTaskListsTo(target);
-  target->setMapData(myMapData, false);
+  target->setMapData(map, false);
   copyParamsTo(target, newTag);
   target->setTag(newTag != nullptr ? QString::fromUtf8(newTag) : QString());
   target->validateParams(true);
@@ -523,10 +527,16 @@ bool KxQCoordDataSubject::isParamsValid()
 
 void KxQCoordDataSubject::validateParams(bool)
 {
+  KxQArgModel* model = nullptr;
+  {
+    Guard guard(*this);
+    if (myParamInfo == nullptr)
+      return;
+    model = &myParamInfo->myParams;
+  }
+  // Resolving references takes the map's lock: not under this object's.
+  model->updateRefObjects();
   Guard guard(*this);
-  if (myParamInfo == nullptr)
-    return;
-  myParamInfo->myParams.updateRefObjects();
   myParamInfo->myIsParamsValid = true;
 }
 
@@ -628,7 +638,6 @@ void KxQCoordDataSubject::copyParamsTo(KxQCoordDataSubject* target, const char*)
   else
     target->myParamInfo = new ParamInfo();
   target->myParamInfo->myParams.copyFrom(myParamInfo->myParams);
-  target->myParamInfo->myParams.updateRefObjects();
 }
 
 bool KxQCoordDataSubject::createFullParams(KxQMapData* altMapData, bool createMissing)
