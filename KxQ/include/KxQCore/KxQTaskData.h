@@ -176,6 +176,12 @@ protected:
   void setParamModelField(KxQArgModel* model);
   /// Copies the fields of this task into target (both locked).
   void copyTaskFields(KxQTaskData* target);
+  /// Fills a new task of the same kind as a copy of this one, its signals
+  /// blocked meanwhile; marked initialised unless asked not to.
+  KxQTaskData* fillClone(KxQTaskData* copy, bool markInitialized = true);
+  /// Lets go of a task list this task owns: its tasks are deleted later,
+  /// the list itself too.
+  void releaseOwnedList(KxQTaskListData* list);
   /// Every task of every list of this task, in order.
   QList<KxQTaskData*> listTasks();
   /// The toolkit id of an owner that is map data, else 0; read before the

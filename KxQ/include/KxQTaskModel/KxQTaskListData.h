@@ -72,6 +72,8 @@ public:
   virtual void accept(KxQTaskDataVisitor* visitor);
   /// A copy with clones of the tasks, owned by the caller.
   virtual KxQTaskListData* clone();
+  /// Appends clones of the tasks of source, without signals.
+  virtual void appendClonesOf(KxQTaskListData* source);
   /// Each task's one-time validation.
   virtual void validateTasks();
   virtual QObject* mapData();
@@ -101,6 +103,7 @@ private:
   void init(const QString& name, int flags, QObject* mapData, int type);
   /// Cuts the task's ties to the list (list pointer, connections).
   void unlink(KxQTaskData* task);
+  void releaseTasks(const QList<KxQTaskData*>& tasks, bool deleteTasks);
   static QByteArray nameKey(const QString& name);
   void collectCoordTasks(QList<KxQTaskData*>* result, QList<KxQTaskData*>* walked);
   /// A task of the list changed: passed on unless it is a reference to the

@@ -117,6 +117,10 @@ private:
   /// announcements. A change that fails after all resets the models.
   static bool changeList(KxQTaskListData* list, int first, int last, bool isInsert,
                          const std::function<bool()>& change);
+  /// The begin half of an announcement, for every model but except.
+  static QList<Change> beginListChange(KxQTaskListData* list, int first, int last, bool isInsert,
+                                       KxQTaskModel* except);
+  static void endListChange(const QList<Change>& changes, bool isInsert);
   /// The list whose entries are a task's child rows one to one, or null.
   static KxQTaskListData* childSourceList(KxQTaskData* task);
 

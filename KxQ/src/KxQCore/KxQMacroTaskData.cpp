@@ -26,19 +26,8 @@ KxQMacroTaskData::KxQMacroTaskData(const QString& name, const QString& descripti
 
 KxQMacroTaskData::~KxQMacroTaskData()
 {
-  if (myTaskList != nullptr)
-  {
-    KxQTaskListData* list = myTaskList;
-    list->setOwner(nullptr);
-    recursiveBlockSignals(true);
-    disconnect(list, nullptr, this, nullptr);
-    if (!list->isEmpty())
-      list->clear(false, true);
-    recursiveBlockSignals(false);
-    list->setParent(nullptr);
-    list->deleteLater();
-    myTaskList = nullptr;
-  }
+  releaseOwnedList(myTaskList);
+  myTaskList = nullptr;
   Guard guard(*this);
   myReferencingTasks.clear();
 }
@@ -352,15 +341,7 @@ void KxQMacroTaskData::copyMacroTo(KxQMacroTaskData* target)
   {
     KxQTaskListData* targetList = target->taskList(0);
     if (KXQ_ASSERT_TEXT(targetList != nullptr, "tgtList != NULL", UNIT))
-    {
-      for (int i = 0; i < list->taskCount(); ++i)
-      {
-        KxQTaskData* child = list->taskAt(i);
-        KxQTaskData* copy = child != nullptr ? child->clone() : nullptr;
-        if (copy != nullptr && !targetList->append(copy, false))
-          delete copy;
-      }
-    }
+      targetList->appendClonesOf(list);
   }
   target->rebuildTaskClassList(-1);
 }
@@ -378,9 +359,5 @@ KxQTaskData* KxQMacroTaskData::clone()
   auto* copy = new KxQMacroTaskData(taskName(), description(), owner(), nullptr, nullptr,
                                     myConstructionFlag);
   copy->taskList(0);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(copy);
 }

@@ -242,9 +242,5 @@ KxQTaskData* KxQMacroTemplateTaskData::clone()
 {
   auto* copy = new KxQMacroTemplateTaskData(taskName(), description(), owner());
   copy->taskList(0);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(copy);
 }

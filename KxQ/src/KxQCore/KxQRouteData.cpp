@@ -24,12 +24,7 @@ KxQRouteData::KxQRouteData(const QString& name, QObject* owner, QObject* parent,
 
 KxQTaskData* KxQRouteData::clone()
 {
-  auto* copy = new KxQRouteData(taskName(), owner());
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQRouteData(taskName(), owner()));
 }
 
 void KxQRouteData::execute(int robotId, bool repeat, const QString&)

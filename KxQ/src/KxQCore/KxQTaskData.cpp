@@ -609,12 +609,31 @@ void KxQTaskData::debugDump()
 
 KxQTaskData* KxQTaskData::clone()
 {
-  auto* copy = new KxQTaskData(taskName(), description(), QString(), owner(), nullptr, nullptr, true);
+  return fillClone(new KxQTaskData(taskName(), description(), QString(), owner(), nullptr, nullptr, true));
+}
+
+KxQTaskData* KxQTaskData::fillClone(KxQTaskData* copy, bool markInitialized)
+{
   copy->recursiveBlockSignals(true);
   copyDataTo(copy);
   copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
+  if (markInitialized)
+    copy->setInitialized(true);
   return copy;
+}
+
+void KxQTaskData::releaseOwnedList(KxQTaskListData* list)
+{
+  if (list == nullptr)
+    return;
+  list->setOwner(nullptr);
+  recursiveBlockSignals(true);
+  disconnect(list, nullptr, this, nullptr);
+  if (!list->isEmpty())
+    list->clear(false, true);
+  recursiveBlockSignals(false);
+  list->setParent(nullptr);
+  list->deleteLater();
 }
 
 void KxQTaskData::copyTaskFields(KxQTaskData* target)

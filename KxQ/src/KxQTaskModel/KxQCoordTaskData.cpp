@@ -278,12 +278,7 @@ bool KxQCoordTaskData::rename(const QString& newName, bool emitSignals)
 
 KxQTaskData* KxQCoordTaskData::clone()
 {
-  auto* copy = new KxQCoordTaskData(taskName(), description(), QString(), owner());
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQCoordTaskData(taskName(), description(), QString(), owner()));
 }
 
 void KxQCoordTaskData::copyDataTo(KxQTaskData* target)

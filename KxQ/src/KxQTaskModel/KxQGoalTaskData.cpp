@@ -288,12 +288,7 @@ bool KxQGoalTaskData::setClassName(const QString& text)
 
 KxQTaskData* KxQGoalTaskData::clone()
 {
-  auto* copy = new KxQGoalTaskData(taskName(), description(), QString(), owner());
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy);
-  copy->recursiveBlockSignals(false);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(new KxQGoalTaskData(taskName(), description(), QString(), owner()));
 }
 
 void KxQGoalTaskData::copyDataTo(KxQTaskData* target)

@@ -149,11 +149,7 @@ KxQTaskData* KxQMacroRefTaskData::clone()
   KxQMacroTaskData* macro = myTask.data();
   if (macro == nullptr)
     return nullptr;
-  auto* copy = new KxQMacroRefTaskData(macro);
-  copy->recursiveBlockSignals(true);
-  copyDataTo(copy);
-  copy->recursiveBlockSignals(false);
-  return copy;
+  return fillClone(new KxQMacroRefTaskData(macro), false);
 }
 
 bool KxQMacroRefTaskData::hasLoop(QString* loopTaskName)

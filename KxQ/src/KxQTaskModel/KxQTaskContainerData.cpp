@@ -21,17 +21,7 @@ KxQTaskContainerData::KxQTaskContainerData(const QString& name, const QString& d
 
 KxQTaskContainerData::~KxQTaskContainerData()
 {
-  KxQTaskListData* list = myContainedList;
-  if (list == nullptr)
-    return;
-  list->setOwner(nullptr);
-  recursiveBlockSignals(true);
-  disconnect(list, nullptr, this, nullptr);
-  if (!list->isEmpty())
-    list->clear(false, true);
-  recursiveBlockSignals(false);
-  list->setParent(nullptr);
-  list->deleteLater();
+  releaseOwnedList(myContainedList);
   myContainedList = nullptr;
 }
 
@@ -60,9 +50,7 @@ KxQTaskData* KxQTaskContainerData::clone()
 {
   auto* copy = new KxQTaskContainerData(taskName(), description(), owner(), myListFlags, myListType);
   copy->taskList(0);
-  copyDataTo(copy);
-  copy->setInitialized(true);
-  return copy;
+  return fillClone(copy);
 }
 
 void KxQTaskContainerData::copyDataTo(KxQTaskData* target)
@@ -73,13 +61,8 @@ void KxQTaskContainerData::copyDataTo(KxQTaskData* target)
   KxQTaskData::copyDataTo(container);
   KxQTaskListData* source = taskList(0);
   KxQTaskListData* destination = container->taskList(0);
-  for (int i = 0; source != nullptr && destination != nullptr && i < source->taskCount(); ++i)
-  {
-    KxQTaskData* task = source->taskAt(i);
-    KxQTaskData* copy = task != nullptr ? task->clone() : nullptr;
-    if (copy != nullptr && !destination->append(copy, false))
-      delete copy;
-  }
+  if (source != nullptr && destination != nullptr)
+    destination->appendClonesOf(source);
 }
 
 bool KxQTaskContainerData::setTaskList(KxQTaskListData* list)

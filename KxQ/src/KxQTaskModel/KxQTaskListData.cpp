@@ -54,13 +54,7 @@ KxQTaskListData::~KxQTaskListData()
     myTaskList.clear();
     myNameIndex.clear();
   }
-  for (KxQTaskData* task : tasks)
-  {
-    unlink(task);
-    // Deleted later; not as a Qt child of this list.
-    task->setParent(nullptr);
-    task->destroyLater();
-  }
+  releaseTasks(tasks, true);
   recursiveBlockSignals(false);
 }
 
@@ -400,9 +394,15 @@ void KxQTaskListData::clear(bool emitSignals, bool deleteTasks)
     myTaskList.clear();
     myNameIndex.clear();
   }
+  releaseTasks(tasks, deleteTasks);
+}
+
+void KxQTaskListData::releaseTasks(const QList<KxQTaskData*>& tasks, bool deleteTasks)
+{
   for (KxQTaskData* task : tasks)
   {
     unlink(task);
+    // Not a Qt child of this list any more: deleted later, or the caller's.
     if (task->QObject::parent() == this)
       task->setParent(nullptr);
     if (deleteTasks)
@@ -431,23 +431,28 @@ KxQTaskListData* KxQTaskListData::clone()
   copy->myHasUniqueNames = myHasUniqueNames;
   copy->recursiveBlockSignals(true);
   copy->setDisplayNames(displayName(), typeName());
-  QList<KxQTaskData*> tasks;
-  {
-    Guard guard(*this);
-    tasks = myTaskList;
-  }
-  for (KxQTaskData* task : tasks)
-  {
-    KxQTaskData* taskCopy = task->clone();
-    if (!KXQ_ASSERT(taskCopy != NULL, UNIT))
-      continue;
-    if (!copy->append(taskCopy, false))
-      delete taskCopy;
-  }
+  copy->appendClonesOf(this);
   copy->recursiveBlockSignals(false);
   copy->setInitialized(true);
   copy->setRobotId(robotId());
   return copy;
+}
+
+void KxQTaskListData::appendClonesOf(KxQTaskListData* source)
+{
+  QList<KxQTaskData*> tasks;
+  {
+    Guard guard(*source);
+    tasks = source->myTaskList;
+  }
+  for (KxQTaskData* task : tasks)
+  {
+    KxQTaskData* taskCopy = task->clone();
+    if (!KXQ_ASSERT_TEXT(taskCopy != nullptr, "task != NULL", UNIT))
+      continue;
+    if (!append(taskCopy, false))
+      delete taskCopy;
+  }
 }
 
 void KxQTaskListData::validateTasks()

@@ -719,8 +719,9 @@ QModelIndexList KxQTaskModel::parentsShowing(KxQTaskListData* list) const
   return result;
 }
 
-bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool isInsert,
-                              const std::function<bool()>& change)
+QList<KxQTaskModel::Change> KxQTaskModel::beginListChange(KxQTaskListData* list, int first,
+                                                         int last, bool isInsert,
+                                                         KxQTaskModel* except)
 {
   QList<KxQTaskModel*> models;
   {
@@ -731,6 +732,8 @@ bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool i
   QList<Change> changes;
   for (KxQTaskModel* model : models)
   {
+    if (model == except)
+      continue;
     for (const QModelIndex& parent : model->parentsShowing(list))
     {
       if (isInsert)
@@ -740,7 +743,11 @@ bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool i
       changes.append(Change{QPointer<KxQTaskModel>(model), parent});
     }
   }
-  const bool ok = change();
+  return changes;
+}
+
+void KxQTaskModel::endListChange(const QList<Change>& changes, bool isInsert)
+{
   for (int i = changes.size() - 1; i >= 0; --i)
   {
     KxQTaskModel* model = changes.at(i).model.data();
@@ -751,6 +758,14 @@ bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool i
     else
       model->endRemoveRows();
   }
+}
+
+bool KxQTaskModel::changeList(KxQTaskListData* list, int first, int last, bool isInsert,
+                              const std::function<bool()>& change)
+{
+  const QList<Change> changes = beginListChange(list, first, last, isInsert, nullptr);
+  const bool ok = change();
+  endListChange(changes, isInsert);
   if (!ok)
   {
     // The rows announced did not change: the views start again.
@@ -905,30 +920,12 @@ void KxQTaskModel::clearTasks()
     return;
   // Other models showing this root list (a map object's rows elsewhere)
   // hear the rows go; this one starts again.
-  QList<KxQTaskModel*> models;
-  {
-    std::lock_guard<std::mutex> locker(registryMutex());
-    for (KxQTaskModel* model : listIndex().value(myTaskList))
-      models.append(model);
-  }
-  QList<Change> others;
-  for (KxQTaskModel* model : models)
-  {
-    if (model == this)
-      continue;
-    for (const QModelIndex& parent : model->parentsShowing(myTaskList))
-    {
-      model->beginRemoveRows(parent, 0, n - 1);
-      others.append(Change{QPointer<KxQTaskModel>(model), parent});
-    }
-  }
+  const QList<Change> others = beginListChange(myTaskList, 0, n - 1, false, this);
   beginResetModel();
   myTaskList->clear(false, false);
   clearNodes();
   endResetModel();
-  for (int i = others.size() - 1; i >= 0; --i)
-    if (KxQTaskModel* model = others.at(i).model.data())
-      model->endRemoveRows();
+  endListChange(others, false);
 }
 
 void KxQTaskModel::setTasks(const QList<KxQTaskData*>& tasks)
