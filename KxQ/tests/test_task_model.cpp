@@ -296,6 +296,34 @@ TEST(KxQTaskModel, RobotTaskDataMirrorsItsModel)
   EXPECT_EQ(0, failures(capture)) << failureText(capture).toStdString();
 }
 
+TEST(KxQTaskModel, ModelsThatWentAreNotAskedAgain)
+{
+  MessageCapture capture(true);
+  KxQMacroTaskData macro(QStringLiteral("M"), QString(), nullptr);
+  auto second = std::make_unique<KxQTaskModel>(0, 0, 0);
+  second->appendTask(new KxQMacroRefTaskData(&macro));
+  QAbstractItemModelTester tester(second.get(), QAbstractItemModelTester::FailureReportingMode::Warning);
+  {
+    // A model that showed the macro's steps, under a reference, goes; so
+    // does one that was reset first.
+    KxQTaskModel first(0, 0, 0);
+    first.appendTask(new KxQMacroRefTaskData(&macro));
+    EXPECT_EQ(0, first.rowCount(first.index(0, 0)));
+    KxQTaskModel reset(0, 0, 0);
+    reset.appendTask(new KxQMacroRefTaskData(&macro));
+    EXPECT_EQ(0, reset.rowCount(reset.index(0, 0)));
+    reset.clearTasks();
+  }
+  flushEvents();
+  const QModelIndex ref = second->index(0, 0);
+  EXPECT_EQ(0, second->rowCount(ref));
+  EXPECT_TRUE(second->appendTask(waitStep(QStringLiteral("Wait"), 1), ref));
+  EXPECT_EQ(1, second->rowCount(ref));
+  EXPECT_EQ(1, macro.taskList(0)->taskCount());
+  EXPECT_EQ(0, failures(capture)) << failureText(capture).toStdString();
+  second.reset();
+}
+
 // ---------------------------------------------------------------------------
 // Task data
 

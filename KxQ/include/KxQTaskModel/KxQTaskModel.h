@@ -103,6 +103,8 @@ private:
   /// Whether the node and all its ancestors are still in place.
   bool isLive(Node* node) const;
   void clearNodes();
+  /// Takes this model out of the index of a list (registry lock held).
+  void unlistLocked(KxQTaskListData* list);
   /// The rows of this model that show the entries of list.
   QModelIndexList parentsShowing(KxQTaskListData* list) const;
   /// Files the node under the list whose entries are its child rows.

@@ -78,21 +78,19 @@ KxQTaskModel::KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject* 
 
 KxQTaskModel::~KxQTaskModel()
 {
-  {
-    std::lock_guard<std::mutex> locker(registryMutex());
-    QList<KxQTaskListData*> lists = myNodesByList.uniqueKeys();
-    lists.append(myTaskList);
-    for (KxQTaskListData* list : lists)
-    {
-      auto it = listIndex().find(list);
-      if (it == listIndex().end())
-        continue;
-      it->remove(this);
-      if (it->isEmpty())
-        listIndex().erase(it);
-    }
-  }
   clearNodes();
+  std::lock_guard<std::mutex> locker(registryMutex());
+  unlistLocked(myTaskList);
+}
+
+void KxQTaskModel::unlistLocked(KxQTaskListData* list)
+{
+  auto it = listIndex().find(list);
+  if (it == listIndex().end())
+    return;
+  it->remove(this);
+  if (it->isEmpty())
+    listIndex().erase(it);
 }
 
 void KxQTaskModel::noteShownList(Node* node) const
@@ -100,13 +98,20 @@ void KxQTaskModel::noteShownList(Node* node) const
   KxQTaskListData* list = childSourceList(node->task.data());
   if (list == node->shownList)
     return;
-  if (node->shownList != nullptr)
-    myNodesByList.remove(node->shownList, node);
+  std::lock_guard<std::mutex> locker(registryMutex());
+  KxQTaskListData* old = node->shownList;
+  if (old != nullptr)
+  {
+    myNodesByList.remove(old, node);
+    // The index names only models that show a list: none is left pointing
+    // at a model that is gone.
+    if (old != myTaskList && !myNodesByList.contains(old))
+      const_cast<KxQTaskModel*>(this)->unlistLocked(old);
+  }
   node->shownList = list;
   if (list == nullptr)
     return;
   myNodesByList.insert(list, node);
-  std::lock_guard<std::mutex> locker(registryMutex());
   listIndex()[list].insert(const_cast<KxQTaskModel*>(this));
 }
 
@@ -128,6 +133,12 @@ KxQTaskListData* KxQTaskModel::rootList()
 
 void KxQTaskModel::clearNodes()
 {
+  {
+    std::lock_guard<std::mutex> locker(registryMutex());
+    for (KxQTaskListData* list : myNodesByList.uniqueKeys())
+      if (list != myTaskList)
+        unlistLocked(list);
+  }
   qDeleteAll(myNodes);
   myNodes.clear();
   myNodesByList.clear();
