@@ -715,6 +715,39 @@ TEST(KxQMacroRefTaskData, OutlivesItsMacro)
   EXPECT_EQ(QStringLiteral("hello"), use.params()->index(0, 4).data().toString());
 }
 
+TEST(KxQCoordTaskData, FollowsItsObjectAndRefusesRenamesOfHiddenTypes)
+{
+  MapFixture f(1);
+  f.map->prototypeMgr()->registerType(QStringLiteral("Hidden"), new KxQPoseData(0, 1, true),
+                                      QStringLiteral("Hidden"), QString(), QString(),
+                                      KxQMapPrototypeMgr::ALWAYS_OFF);
+  auto* dock = new KxQPoseData(0, 1, true);
+  dock->setTag(QStringLiteral("Dock1"));
+  dock->setInitialized(true);
+  f.map->addObject(QStringLiteral("Dock"), dock, false, KxQMapData::ACTIVE_OBJECTS);
+  KxQCoordTaskData task(dock, f.map.get());
+  EXPECT_EQ(QStringLiteral("Dock1"), task.taskName());
+  EXPECT_EQ(QStringLiteral("Dock1"), task.className());
+  f.map->resetEdited();
+  dock->setTag(QStringLiteral("Dock2"));
+  flushEvents();
+  EXPECT_EQ(QStringLiteral("Dock2"), task.taskName());
+  EXPECT_TRUE(f.map->isEdited(KxQMapData::ROUTE_INFO_DATA));
+  EXPECT_TRUE(task.rename(QStringLiteral("Dock3"), true));
+  EXPECT_EQ(QStringLiteral("Dock3"), dock->tag());
+
+  auto* hidden = new KxQPoseData(0, 1, true);
+  hidden->setTag(QStringLiteral("H1"));
+  f.map->addObject(QStringLiteral("Hidden"), hidden, false, KxQMapData::ACTIVE_OBJECTS);
+  KxQCoordTaskData hiddenTask(hidden, f.map.get());
+  EXPECT_FALSE(hiddenTask.rename(QStringLiteral("H2"), true));
+  EXPECT_EQ(QStringLiteral("H1"), hidden->tag());
+
+  KxQCoordTaskData unbound(nullptr, f.map.get());
+  EXPECT_EQ(QStringLiteral("(empty task)"), unbound.className());
+  EXPECT_EQ(0, unbound.taskListCount());
+}
+
 TEST(KxQArgModel, MapItemParameterFollowsItsObject)
 {
   MapFixture f(3);

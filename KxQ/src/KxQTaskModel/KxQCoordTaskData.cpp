@@ -257,6 +257,9 @@ bool KxQCoordTaskData::rename(const QString& newName, bool emitSignals)
 {
   if (newName.isEmpty())
     return false;
+  // A refused rename changes nothing, the object's tag included.
+  if (!isNameEditable())
+    return false;
   KxQCoordDataSubject* object = nullptr;
   {
     Guard guard(*this);
