@@ -163,7 +163,12 @@ public:
   bool myIsThreadFinished;
 };
 
-using FakeToolkit = FakeToolkitOf<KxQRobotToolkit>;
+/// A plain toolkit (a class of its own, so subclasses can name it).
+class FakeToolkit : public FakeToolkitOf<KxQRobotToolkit>
+{
+public:
+  using FakeToolkitOf<KxQRobotToolkit>::FakeToolkitOf;
+};
 
 /// A client toolkit: its producers scale their intervals to the fleet and
 /// take the connection preferences.

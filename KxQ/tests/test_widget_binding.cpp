@@ -52,7 +52,7 @@ class CommanderToolkit : public kxqtest::FakeToolkit
 {
 public:
   CommanderToolkit(int id, bool hasCommander)
-    : kxqtest::FakeToolkit(id, QString("robot%1").arg(id)),
+    : FakeToolkit(id, QString("robot%1").arg(id)),
       myCommander(hasCommander ? new TestCommander(id) : nullptr)
   {
   }
