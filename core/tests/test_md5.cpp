@@ -2,23 +2,20 @@
 #include "base/KxMD5.h"
 #include "base/KxMD5Calculator.h"
 
+#include "Md5sumTool.h"
+
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace fs = std::filesystem;
+using md5tool::md5sumOf;
 
 namespace
 {
@@ -61,49 +58,6 @@ std::vector<std::string> generateLines(size_t totalBytes)
     lines.push_back(line);
   }
   return lines;
-}
-
-// Runs /usr/bin/md5sum on path (no shell) and returns its 32 hex digits.
-std::string md5sumOf(const fs::path &path)
-{
-  int fds[2];
-  if (pipe(fds) != 0)
-    return "";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::string p = path.string();
-  char prog[] = "/usr/bin/md5sum";
-  char *argv[] = {prog, const_cast<char *>(p.c_str()), nullptr};
-  pid_t pid;
-  int rc = posix_spawn(&pid, prog, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0)
-  {
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof(buf))) != 0)
-    {
-      if (n < 0)
-      {
-        if (errno == EINTR)
-          continue;
-        break;
-      }
-      out.append(buf, static_cast<size_t>(n));
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      out.clear();
-  }
-  close(fds[0]);
-  return out.substr(0, out.size() >= 32 ? 32 : 0);
 }
 
 } // namespace

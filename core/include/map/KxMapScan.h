@@ -4,6 +4,7 @@
 #include "base/KxTime.h"
 #include "map/KxMapScanInterface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,10 @@ public:
   bool remFromFileParser(KxFileParser *fileParser) override;
   bool readDataPoint(char *line) override;
   bool readLineSegment(char *line) override;
+  /// As readDataPoint and readLineSegment, on a line of len bytes that
+  /// needs no terminating zero and is left unchanged.
+  bool parseDataPoint(const char *line, size_t len);
+  bool parseLineSegment(const char *line, size_t len);
   void loadDataPoint(double x, double y) override;
   void loadLineSegment(double x1, double y1, double x2, double y2) override;
 

@@ -48,7 +48,7 @@ bool readNumber(const char *text, size_t len, size_t *pos, long long *value)
 bool skipSpace(const char *text, size_t len, size_t *pos)
 {
   size_t i = *pos;
-  while (i < len && isspace(static_cast<unsigned char>(text[i])))
+  while (i < len && (text[i] == ' ' || isspace(static_cast<unsigned char>(text[i]))))
     ++i;
   if (i == *pos || i >= len)
   {
@@ -506,45 +506,52 @@ bool KxMapScan::handleLine(KxArgumentBuilder *args)
 
 bool KxMapScan::readDataPoint(char *line)
 {
-  if (line == nullptr)
-    return false;
-  size_t len = strlen(line);
+  return line != nullptr && parseDataPoint(line, strlen(line));
+}
+
+bool KxMapScan::readLineSegment(char *line)
+{
+  return line != nullptr && parseLineSegment(line, strlen(line));
+}
+
+bool KxMapScan::parseDataPoint(const char *line, size_t len)
+{
   size_t pos = 0;
   long long x = 0, y = 0;
   if (!readNumber(line, len, &pos, &x) || pos >= len)
   {
     KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing x (startIndex = %i, lineLen = %i) in '%s'",
-               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos), line);
+               "%sKxMapScan::readDataPoint error parsing x (startIndex = %i, lineLen = %i) in '%.*s'",
+               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
+               static_cast<int>(len), line);
     return false;
   }
   if (!skipSpace(line, len, &pos))
   {
     KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing first whitespace (startIndex = %i, lineLen = %i) in '%s'",
-               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos), line);
+               "%sKxMapScan::readDataPoint error parsing first whitespace (startIndex = %i, lineLen = %i) in '%.*s'",
+               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
+               static_cast<int>(len), line);
     return false;
   }
   // A last line without its line end is accepted.
   if (!readNumber(line, len, &pos, &y))
   {
     KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing y (startIndex = %i, lineLen = %i) in '%s'",
-               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos), line);
+               "%sKxMapScan::readDataPoint error parsing y (startIndex = %i, lineLen = %i) in '%.*s'",
+               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
+               static_cast<int>(len), line);
     return false;
   }
   loadDataPoint(static_cast<double>(x), static_cast<double>(y));
   return true;
 }
 
-bool KxMapScan::readLineSegment(char *line)
+bool KxMapScan::parseLineSegment(const char *line, size_t len)
 {
-  if (line == nullptr)
-    return false;
   static const char *const numberNames[] = {"x1", "y1", "x2", "y2"};
   static const char *const spaceNames[] = {"first whitespace", "second whitespace",
                                            "third whitespace"};
-  size_t len = strlen(line);
   size_t pos = 0;
   long long v[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i)
@@ -552,17 +559,17 @@ bool KxMapScan::readLineSegment(char *line)
     if (!readNumber(line, len, &pos, &v[i]) || (i < 3 && pos >= len))
     {
       KxLog::log(KxLog::Normal,
-                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%s'",
+                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%.*s'",
                  myLogPrefix.c_str(), numberNames[i], static_cast<int>(pos),
-                 static_cast<int>(len - pos), line);
+                 static_cast<int>(len - pos), static_cast<int>(len), line);
       return false;
     }
     if (i < 3 && !skipSpace(line, len, &pos))
     {
       KxLog::log(KxLog::Normal,
-                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%s'",
+                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%.*s'",
                  myLogPrefix.c_str(), spaceNames[i], static_cast<int>(pos),
-                 static_cast<int>(len - pos), line);
+                 static_cast<int>(len - pos), static_cast<int>(len), line);
       return false;
     }
   }
