@@ -272,8 +272,9 @@ TEST(KxMapSimpleTest, AwkwardBytesAreReadAsTheyAlwaysWere)
     crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const std::string noLastLineEnd = base.substr(0, base.size() - 1);
   // A zero byte reads as a blank, in the digest too.
-  const std::string zeros = replaced(replaced(base, "MetaInfo: Creator", std::string("MetaInfo:\0Creator", 17)),
-                                     "\n-75928 -38694", std::string("\n-75928\0-38694", 14));
+  const std::string zeros =
+      replaced(replaced(base, "MetaInfo: Creator", std::string("MetaInfo:\0Creator", 17)),
+               "\n-75928 -38694", std::string("\n-75928\0-38694", 14));
   const std::string longObject =
       replaced(base, "\"Goal number 0\"", "\"" + std::string(100000, 'n') + "\"");
   // Longer than a read block.
@@ -318,14 +319,60 @@ TEST(KxMapSimpleTest, AwkwardBytesAreReadAsTheyAlwaysWere)
     EXPECT_EQ(md5OfBytes(c.hashed), hex(digest));
     if (c.written.empty())
       continue;
-    ASSERT_TRUE(map.writeFile(dir.file("out.map").c_str()));
+    unsigned char writeDigest[16], calculated[16];
+    ASSERT_TRUE(map.writeFile(dir.file("out.map").c_str(), false, writeDigest, 16));
+    ASSERT_TRUE(map.calculateChecksum(calculated, 16));
     std::string written = readBytes(dir.file("out.map"));
     EXPECT_TRUE(c.written == written)
         << "first difference at byte "
         << std::mismatch(written.begin(), written.end(), c.written.begin(), c.written.end())
                    .first -
                written.begin();
+    EXPECT_EQ(md5OfBytes(c.written), hex(writeDigest));
+    EXPECT_EQ(md5OfBytes(c.written), hex(calculated));
   }
+}
+
+// Whole coordinates of every length, formatted straight into the written
+// blocks, come out as printf writes them.
+TEST(KxMapSimpleTest, CoordinatesOfEveryLengthAreWrittenWhole)
+{
+  std::vector<KxPose> points;
+  std::vector<KxLineSegment> segments;
+  for (long long magnitude = 1; magnitude <= 1000000000; magnitude *= 10)
+    for (long long value : {magnitude - 1, magnitude, -magnitude, 1 - magnitude})
+    {
+      double v = static_cast<double>(value);
+      points.push_back(KxPose(v, -v, 0));
+      segments.push_back(KxLineSegment(v, 7, -2147483647, 2 * v));
+    }
+  TempDir dir;
+  KxMapSimple map;
+  map.setPoints(&points, "");
+  map.setLines(&segments, "");
+  // In the order the map keeps them.
+  std::string expected = "LINES\n";
+  char line[96];
+  for (const KxLineSegment &s : *map.getLines(""))
+  {
+    snprintf(line, sizeof(line), "%lld %lld %lld %lld\n", static_cast<long long>(s.getX1()),
+             static_cast<long long>(s.getY1()), static_cast<long long>(s.getX2()),
+             static_cast<long long>(s.getY2()));
+    expected += line;
+  }
+  expected += "DATA\n";
+  for (const KxPose &p : *map.getPoints(""))
+  {
+    snprintf(line, sizeof(line), "%lld %lld\n", static_cast<long long>(p.getX()),
+             static_cast<long long>(p.getY()));
+    expected += line;
+  }
+  unsigned char digest[16];
+  ASSERT_TRUE(map.writeFile(dir.file("m.map").c_str(), false, digest, sizeof(digest)));
+  std::string written = readBytes(dir.file("m.map"));
+  ASSERT_GT(written.size(), expected.size());
+  EXPECT_EQ(expected, written.substr(written.size() - expected.size()));
+  EXPECT_EQ(md5OfBytes(written), hex(digest));
 }
 
 TEST(KxMapSimpleTest, ScanTypeKeywordsAndCategory)

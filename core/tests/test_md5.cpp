@@ -133,6 +133,35 @@ TEST(KxMD5Test, BlockBoundariesAndSplits)
   EXPECT_EQ(digestOf(std::string(64, 'a')), "014842d480b571495a4a0363793f7367");
 }
 
+TEST(KxMD5Test, StatesCopyAndStartThemselves)
+{
+  const unsigned char *abc = reinterpret_cast<const unsigned char *>("abc");
+  unsigned char digest[16];
+
+  // A copy taken mid-run goes on from there; the original is not touched.
+  KxMD5::State state;
+  KxMD5::init(&state);
+  KxMD5::append(&state, abc, 1);
+  KxMD5::State copy(state);
+  KxMD5::append(&copy, abc + 1, 2);
+  KxMD5::finish(&copy, digest);
+  EXPECT_EQ(display(digest), "900150983cd24fb0d6963f7d28e17f72");
+  KxMD5::finish(&state, digest);
+  EXPECT_EQ(display(digest), "0cc175b9c0f1b6a831c399e269772661");
+
+  // A used-up or never started state starts a new run; one dropped
+  // mid-run leaves nothing behind.
+  KxMD5::append(&state, abc, 3);
+  KxMD5::finish(&state, digest);
+  EXPECT_EQ(display(digest), "900150983cd24fb0d6963f7d28e17f72");
+  KxMD5::State fresh;
+  KxMD5::finish(&fresh, digest);
+  EXPECT_EQ(display(digest), "d41d8cd98f00b204e9800998ecf8427e");
+  KxMD5::State dropped;
+  KxMD5::init(&dropped);
+  KxMD5::append(&dropped, abc, 3);
+}
+
 TEST(KxMD5CalculatorTest, RunsAndLineEnds)
 {
   KxMD5Calculator calc;

@@ -32,6 +32,6 @@ void init(State *state);
 void append(State *state, const unsigned char *data, int length);
 /// Pads, writes the 16-byte digest; the state is used up.
 void finish(State *state, unsigned char digest[16]);
-}
+} // namespace KxMD5
 
 #endif // KXMD5_H

@@ -3,12 +3,9 @@
 
 // Block reading of map files (not installed).
 
-#include <condition_variable>
+#include "KxMapBlockPipe.h"
+
 #include <cstddef>
-#include <deque>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 class KxMD5Calculator;
 
@@ -17,8 +14,8 @@ class KxMD5Calculator;
 /// A zero byte becomes a blank as it is read, so text handling never stops
 /// inside a line.
 ///
-/// Every byte handed out is hashed exactly once and in file order: whole
-/// runs of lines go to a second thread while the caller parses the next
+/// Every byte handed out is hashed exactly once and in file order: the
+/// lines of a block go to a second thread while the caller parses the next
 /// block, and finish() hashes the rest and joins that thread. Lines that
 /// were never handed out are not hashed.
 class KxMapBlockReader
@@ -41,42 +38,19 @@ public:
   int getReadError() const { return myReadError; }
 
 private:
-  struct Buffer
-  {
-    std::vector<char> bytes;
-    size_t size = 0;
-    bool busy = false; // queued for hashing or being hashed
-  };
-  struct Run
-  {
-    int buffer;
-    size_t from;
-    size_t to;
-  };
-  static const int BUFFER_COUNT = 4;
-
   bool refill();
-  int takeFreeBuffer();
-  void hashRun(const Run &run, bool isLast);
-  void hashLoop();
-  void hash(const Run &run);
+  /// Hands the lines given out from the current block to the hashing.
+  void handCurrent(bool isLast);
 
   int myFd;
   KxMD5Calculator *myCalculator;
-  Buffer myBuffers[BUFFER_COUNT];
+  KxMapBlockPipe myPipe;
   int myCurrent = -1;
-  size_t myPos = 0;         // where the next line starts in the current buffer
-  size_t myHashedUpTo = 0;  // what of the current buffer went to hashing
+  size_t mySize = 0; // bytes in the current block
+  size_t myPos = 0;  // where the next line starts in it
   bool myIsEndOfFile = false;
   bool myIsFinished = false;
   int myReadError = 0;
-
-  std::mutex myMutex;
-  std::condition_variable myChanged;
-  std::deque<Run> myRuns;
-  bool myIsStopping = false;
-  bool myHasThread = false;
-  std::thread myHasher;
 };
 
 #endif

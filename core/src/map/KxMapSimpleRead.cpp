@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -506,7 +507,7 @@ bool KxMapSimple::readDataSections(ReadState &read)
     {
       if (!myLoadingScan->parseLineSegment(begin, length))
         KxLog::log(KxLog::Normal, "KxMapSimple::readFile() error reading line data '%.*s'",
-                   static_cast<int>(length), begin);
+                   static_cast<int>(std::min<size_t>(length, INT_MAX)), begin);
     }
     else
       myLoadingScan->parseDataPoint(begin, length);

@@ -1,0 +1,57 @@
+#ifndef KXMAPBLOCKWRITER_H
+#define KXMAPBLOCKWRITER_H
+
+// Block writing of map text (not installed).
+
+#include "base/KxFunctor.h"
+#include "KxMapBlockPipe.h"
+
+#include <cstddef>
+
+/// A line sink that gathers map text into 64 KiB blocks and hands every
+/// full block at once to its two outputs: one runs on the caller's thread
+/// (writing), the other on a second thread while the next block fills
+/// (hashing). A text longer than a block goes out whole. flush() hands
+/// over the rest and waits for both outputs.
+///
+/// Writers that know it can format straight into the block: room() gives
+/// space for a number of bytes, advance() keeps what was written there.
+class KxMapBlockWriter : public KxFunctor1<const char *>
+{
+public:
+  static const size_t BLOCK_SIZE = 64 * 1024;
+  using Output = KxMapBlockPipe::Work;
+
+  /// here may be empty; alongside runs on another thread until flush()
+  /// returns.
+  KxMapBlockWriter(Output here, Output alongside);
+  KxMapBlockWriter(const KxMapBlockWriter &) = delete;
+  KxMapBlockWriter &operator=(const KxMapBlockWriter &) = delete;
+
+  void invoke() override {}
+  /// Appends the text without its terminating zero.
+  void invoke(const char *text) override;
+  void append(const char *data, size_t length);
+  /// Space for at least length bytes (at most BLOCK_SIZE).
+  char *room(size_t length)
+  {
+    if (BLOCK_SIZE - myUsed < length)
+      handBlock(false);
+    return myBlock + myUsed;
+  }
+  /// Keeps the bytes written from room() up to end.
+  void advance(char *end) { myUsed = static_cast<size_t>(end - myBlock); }
+  /// Hands what is gathered to the output and waits until all is out.
+  void flush();
+
+private:
+  void handBlock(bool isLast);
+
+  Output myHere;
+  KxMapBlockPipe myPipe;
+  int myCurrent = -1;
+  char *myBlock = nullptr;
+  size_t myUsed = 0;
+};
+
+#endif
