@@ -1,5 +1,7 @@
 #include "KxMapBlockPipe.h"
 
+#include <csignal>
+#include <pthread.h>
 #include <system_error>
 
 KxMapBlockPipe::KxMapBlockPipe(Work work) : myWork(std::move(work)) {}
@@ -28,6 +30,11 @@ void KxMapBlockPipe::hand(int index, const char *data, size_t length, bool isLas
 {
   if (length > 0 && !myHasThread && !isLast)
   {
+    // Signals are for the program's own threads: this one starts with
+    // all of them blocked, as the library's worker threads do.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
     try
     {
       myThread = std::thread(&KxMapBlockPipe::loop, this);
@@ -37,6 +44,7 @@ void KxMapBlockPipe::hand(int index, const char *data, size_t length, bool isLas
     {
       // No second thread: the work runs here.
     }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
   if (length > 0 && !myHasThread)
     myWork(data, length);
