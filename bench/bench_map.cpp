@@ -149,33 +149,32 @@ static void BM_MapRead(benchmark::State &state)
 }
 BENCHMARK(BM_MapRead)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-static void BM_MapWrite(benchmark::State &state)
+// Runs op on the canonical map, read once, against the floor.
+static void runOnReadMap(benchmark::State &state,
+                         const std::function<bool(KxMapSimple &, unsigned char *digest)> &op)
 {
-  CanonicalMap &map = canonicalMap();
   KxMapSimple read;
-  read.readFile(map.path.c_str());
+  read.readFile(canonicalMap().path.c_str());
   runAgainstFloor(state,
                   [&]
                   {
                     unsigned char digest[16];
-                    bool ok = read.writeFile(map.outPath.c_str(), false, digest, sizeof(digest));
+                    bool ok = op(read, digest);
                     benchmark::DoNotOptimize(ok);
                   });
+}
+
+static void BM_MapWrite(benchmark::State &state)
+{
+  runOnReadMap(state, [](KxMapSimple &map, unsigned char *digest)
+               { return map.writeFile(canonicalMap().outPath.c_str(), false, digest, 16); });
 }
 BENCHMARK(BM_MapWrite)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 static void BM_MapChecksum(benchmark::State &state)
 {
-  CanonicalMap &map = canonicalMap();
-  KxMapSimple read;
-  read.readFile(map.path.c_str());
-  runAgainstFloor(state,
-                  [&]
-                  {
-                    unsigned char digest[16];
-                    bool ok = read.calculateChecksum(digest, sizeof(digest));
-                    benchmark::DoNotOptimize(ok);
-                  });
+  runOnReadMap(state, [](KxMapSimple &map, unsigned char *digest)
+               { return map.calculateChecksum(digest, 16); });
 }
 BENCHMARK(BM_MapChecksum)->Unit(benchmark::kMillisecond)->UseManualTime();
 
