@@ -5,7 +5,8 @@
 // counter x_floor is the median of (operation time / floor time).
 //
 // BM_MapReadPeakMemory reports how far one read raises the process's peak
-// resident memory above what it held before, and what the read map keeps.
+// resident memory above what it held before, and what the read map keeps
+// (run it alone for a clean figure).
 
 #include "base/KxLog.h"
 #include "base/KxMD5.h"
@@ -181,6 +182,12 @@ BENCHMARK(BM_MapChecksum)->Unit(benchmark::kMillisecond)->UseManualTime();
 static void BM_MapReadPeakMemory(benchmark::State &state)
 {
   CanonicalMap &map = canonicalMap();
+  {
+    // The libraries' one-time set-up (the crypto library's among them) is
+    // not the read's.
+    KxMapSimple warmUp;
+    warmUp.readFile(map.path.c_str());
+  }
   long before = 0, peak = 0, kept = 0;
   for (auto _ : state)
   {
