@@ -642,7 +642,12 @@ void growBox(KxPose *minPos, KxPose *maxPos, double x, double y)
 void KxMapScan::loadDataPoint(double x, double y)
 {
   growBox(&myMinPos, &myMaxPos, x, y);
-  myPoints.push_back(KxPose(x, y, 0));
+  // The pose KxPose(x, y, 0) gives, without wrapping a zero heading for
+  // each of a million points.
+  static const KxPose noHeading;
+  myPoints.push_back(noHeading);
+  myPoints.back().setX(x);
+  myPoints.back().setY(y);
 }
 
 void KxMapScan::loadLineSegment(double x1, double y1, double x2, double y2)
