@@ -9,6 +9,14 @@
 
 namespace
 {
+// The library's MD5, looked up once: a lookup for every run would cost as
+// much as hashing a short message.
+const EVP_MD *md5()
+{
+  static const EVP_MD *const fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return fetched != nullptr ? fetched : EVP_md5();
+}
+
 // Starts a run on the state's context, making the context first; false
 // (logged once per process) when the library cannot give an MD5 digest.
 bool start(KxMD5::State *state)
@@ -16,7 +24,7 @@ bool start(KxMD5::State *state)
   if (state->context == nullptr)
     state->context = EVP_MD_CTX_new();
   state->running =
-      state->context != nullptr && EVP_DigestInit_ex(state->context, EVP_md5(), nullptr) == 1;
+      state->context != nullptr && EVP_DigestInit_ex(state->context, md5(), nullptr) == 1;
   if (!state->running)
   {
     static std::atomic<bool> logged(false);
