@@ -42,10 +42,27 @@ bool KxMapBlockReader::next(const char **begin, const char **end)
         return true;
       }
     }
-    if (myIsEndOfFile || !refill())
+    // After a read error no more lines: the one cut by it must not pass
+    // for a whole one.
+    if (myIsEndOfFile || !refill() || myReadError != 0)
       return false;
   }
   return false;
+}
+
+bool KxMapBlockReader::peek(const char **begin, const char **end)
+{
+  if (myIsFinished || myCurrent < 0 || myPos >= mySize)
+    return false;
+  const char *data = myPipe.buffer(myCurrent).data();
+  *begin = data + myPos;
+  *end = data + mySize;
+  return true;
+}
+
+void KxMapBlockReader::skipTo(const char *p)
+{
+  myPos = static_cast<size_t>(p - myPipe.buffer(myCurrent).data());
 }
 
 bool KxMapBlockReader::refill()

@@ -31,6 +31,13 @@ public:
   /// The next line, [*begin, *end), valid until the next call; false at the
   /// end of the file, after a read error (see getReadError) or after finish.
   bool next(const char **begin, const char **end);
+  /// The unread bytes of the current block, [*begin, *end), for a caller
+  /// that takes whole lines straight from there (see skipTo); false when
+  /// there are none, and next() reads on.
+  bool peek(const char **begin, const char **end);
+  /// Counts the bytes up to p, the start of a line returned by peek(), as
+  /// handed out.
+  void skipTo(const char *p);
   /// Hashes what was handed out and is not hashed yet and joins the hashing
   /// thread; the calculator is the caller's again. No lines after this.
   void finish();

@@ -65,15 +65,16 @@ bool skipSpace(const char *text, size_t len, size_t *pos)
 
 // The usual data line: count integers, each a minus sign or none and up to
 // 18 digits, separated by single blanks, whatever follows the last one.
-// False for any other form, which the general reading then takes.
-bool readPlainInts(const char *p, const char *end, int count, long long *values)
+// Returns where the last one ends; null for any other form, which the
+// general reading then takes.
+const char *readPlainInts(const char *p, const char *end, int count, long long *values)
 {
   for (int i = 0; i < count; ++i)
   {
     if (i > 0)
     {
       if (p == end || *p != ' ')
-        return false;
+        return nullptr;
       ++p;
     }
     bool negative = p != end && *p == '-';
@@ -83,10 +84,10 @@ bool readPlainInts(const char *p, const char *end, int count, long long *values)
     while (p != end && static_cast<unsigned>(*p - '0') < 10 && p - start < 18)
       v = v * 10 + (*p++ - '0');
     if (p == start || (p != end && static_cast<unsigned>(*p - '0') < 10))
-      return false;
+      return nullptr;
     values[i] = negative ? -v : v;
   }
-  return true;
+  return p;
 }
 
 // A line's length as a printf precision ("%.*s"): the line has no
@@ -554,7 +555,7 @@ bool KxMapScan::readLineSegment(char *line)
 bool KxMapScan::parseDataPoint(const char *line, size_t len)
 {
   long long plain[2];
-  if (readPlainInts(line, line + len, 2, plain))
+  if (readPlainInts(line, line + len, 2, plain) != nullptr)
   {
     loadDataPoint(static_cast<double>(plain[0]), static_cast<double>(plain[1]));
     return true;
@@ -596,7 +597,7 @@ bool KxMapScan::parseLineSegment(const char *line, size_t len)
   static const char *const spaceNames[] = {"first whitespace", "second whitespace",
                                            "third whitespace"};
   long long v[4] = {0, 0, 0, 0};
-  if (readPlainInts(line, line + len, 4, v))
+  if (readPlainInts(line, line + len, 4, v) != nullptr)
   {
     loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]),
                     static_cast<double>(v[2]), static_cast<double>(v[3]));
@@ -638,6 +639,23 @@ void growBox(KxPose *minPos, KxPose *maxPos, double x, double y)
   if (y < minPos->getY()) minPos->setY(y);
 }
 } // namespace
+
+const char *KxMapScan::loadPlainLines(const char *begin, const char *end, bool isLineData)
+{
+  const int count = isLineData ? 4 : 2;
+  long long v[4];
+  const char *last;
+  while ((last = readPlainInts(begin, end, count, v)) != nullptr && last != end && *last == '\n')
+  {
+    if (isLineData)
+      loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]),
+                      static_cast<double>(v[2]), static_cast<double>(v[3]));
+    else
+      loadDataPoint(static_cast<double>(v[0]), static_cast<double>(v[1]));
+    begin = last + 1;
+  }
+  return begin;
+}
 
 void KxMapScan::loadDataPoint(double x, double y)
 {

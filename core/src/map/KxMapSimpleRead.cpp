@@ -478,12 +478,27 @@ bool KxMapSimple::readDataSections(ReadState &read)
       if (!entry.first.empty() &&
           tolower(c) == tolower(static_cast<unsigned char>(entry.first[0])))
         canStartTag[c] = true;
+  // Runs of lines of the usual form are loaded straight from the read
+  // block, unless such a line could begin a data keyword.
+  bool canTakeRuns = !canStartTag[static_cast<unsigned char>('-')];
+  for (char digit = '0'; digit <= '9'; ++digit)
+    canTakeRuns = canTakeRuns && !canStartTag[static_cast<unsigned char>(digit)];
   const char *begin = nullptr, *end = nullptr;
   while (myLoadingScan != nullptr && !myIsCancelReading)
   {
+    if (canTakeRuns && read.reader->peek(&begin, &end))
+      read.reader->skipTo(myLoadingScan->loadPlainLines(begin, end, read.isLineData));
     if (!read.reader->next(&begin, &end))
     {
-      KxLog::log(KxLog::Verbose, "KxMapSimple::readFile() end of file found");
+      // A map read only in part is no map (the error is logged on finishing).
+      if (read.reader->getReadError() != 0)
+      {
+        writeError(read.errorBuffer, read.errorBufferLength, "Map invalid: error reading '%s' (%s)",
+                   read.fileName, strerror(read.reader->getReadError()));
+        result = false;
+      }
+      else
+        KxLog::log(KxLog::Verbose, "KxMapSimple::readFile() end of file found");
       break;
     }
     size_t length = static_cast<size_t>(end - begin);
