@@ -4,7 +4,14 @@
 #include <pthread.h>
 #include <system_error>
 
-KxMapBlockPipe::KxMapBlockPipe(Work work) : myWork(std::move(work)) {}
+KxMapBlockPipe::KxMapBlockPipe(std::vector<Work> works)
+{
+  for (Work &work : works)
+  {
+    myWorkers.emplace_back(new Worker);
+    myWorkers.back()->work = std::move(work);
+  }
+}
 
 KxMapBlockPipe::~KxMapBlockPipe()
 {
@@ -28,32 +35,21 @@ int KxMapBlockPipe::take()
 
 void KxMapBlockPipe::hand(int index, const char *data, size_t length, bool isLast)
 {
-  if (length > 0 && !myHasThread && !isLast)
-  {
-    // Signals are for the program's own threads: this one starts with
-    // all of them blocked, as the library's worker threads do.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    try
-    {
-      myThread = std::thread(&KxMapBlockPipe::loop, this);
-      myHasThread = true;
-    }
-    catch (const std::system_error &)
-    {
-      // No second thread: the work runs here.
-    }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  }
-  if (length > 0 && !myHasThread)
-    myWork(data, length);
+  if (length > 0 && !myHasThreads && !isLast)
+    myHasThreads = startThreads();
+  if (length > 0 && !myHasThreads)
+    for (auto &worker : myWorkers)
+      worker->work(data, length);
   {
     std::lock_guard<std::mutex> lock(myMutex);
-    if (length > 0 && myHasThread)
-      myJobs.push_back(Job{index, data, length});
-    else
-      myBuffers[index].isFree = true;
+    Buffer &buffer = myBuffers[index];
+    if (length > 0 && myHasThreads)
+    {
+      for (auto &worker : myWorkers)
+        worker->jobs.push_back(Job{index, data, length});
+      buffer.pending = static_cast<int>(myWorkers.size());
+    }
+    buffer.isFree = buffer.pending == 0;
   }
   myChanged.notify_all();
 }
@@ -61,25 +57,70 @@ void KxMapBlockPipe::hand(int index, const char *data, size_t length, bool isLas
 void KxMapBlockPipe::runHere(const char *data, size_t length)
 {
   waitUntilIdle();
-  myWork(data, length);
+  for (auto &worker : myWorkers)
+    worker->work(data, length);
 }
 
-void KxMapBlockPipe::loop()
+bool KxMapBlockPipe::startThreads()
+{
+  if (myWorkers.empty())
+    return false;
+  // Signals are for the program's own threads: these start with all of
+  // them blocked, as the library's worker threads do.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  bool started = true;
+  for (auto &worker : myWorkers)
+  {
+    try
+    {
+      worker->thread = std::thread(&KxMapBlockPipe::loop, this, worker.get());
+    }
+    catch (const std::system_error &)
+    {
+      started = false;
+      break;
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  // Short of threads, every work runs here.
+  if (!started)
+    stopThreads();
+  return started;
+}
+
+void KxMapBlockPipe::stopThreads()
+{
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    myIsStopping = true;
+  }
+  myChanged.notify_all();
+  for (auto &worker : myWorkers)
+    if (worker->thread.joinable())
+      worker->thread.join();
+  myIsStopping = false;
+}
+
+void KxMapBlockPipe::loop(Worker *worker)
 {
   std::unique_lock<std::mutex> lock(myMutex);
   for (;;)
   {
-    myChanged.wait(lock, [this] { return !myJobs.empty() || myIsStopping; });
-    if (myJobs.empty())
+    myChanged.wait(lock, [this, worker] { return !worker->jobs.empty() || myIsStopping; });
+    if (worker->jobs.empty())
       return;
-    Job job = myJobs.front();
-    myJobs.pop_front();
-    myIsWorking = true;
+    Job job = worker->jobs.front();
+    worker->jobs.pop_front();
+    worker->isWorking = true;
     lock.unlock();
-    myWork(job.data, job.length);
+    worker->work(job.data, job.length);
     lock.lock();
-    myIsWorking = false;
-    myBuffers[job.buffer].isFree = true;
+    worker->isWorking = false;
+    Buffer &buffer = myBuffers[job.buffer];
+    if (--buffer.pending == 0)
+      buffer.isFree = true;
     myChanged.notify_all();
   }
 }
@@ -87,19 +128,20 @@ void KxMapBlockPipe::loop()
 void KxMapBlockPipe::waitUntilIdle()
 {
   std::unique_lock<std::mutex> lock(myMutex);
-  myChanged.wait(lock, [this] { return myJobs.empty() && !myIsWorking; });
+  myChanged.wait(lock,
+                 [this]
+                 {
+                   for (auto &worker : myWorkers)
+                     if (!worker->jobs.empty() || worker->isWorking)
+                       return false;
+                   return true;
+                 });
 }
 
 void KxMapBlockPipe::finish()
 {
-  if (!myHasThread)
+  if (!myHasThreads)
     return;
-  {
-    std::lock_guard<std::mutex> lock(myMutex);
-    myIsStopping = true;
-  }
-  myChanged.notify_all();
-  myThread.join();
-  myHasThread = false;
-  myIsStopping = false;
+  stopThreads();
+  myHasThreads = false;
 }

@@ -1,50 +1,53 @@
 #ifndef KXMAPBLOCKPIPE_H
 #define KXMAPBLOCKPIPE_H
 
-// Blocks of map text handed to a second thread (not installed).
+// Blocks of map text handed to other threads (not installed).
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 /// A few buffers that go round between the caller, who fills or parses
-/// one, and a second thread that runs the work (hashing, writing) over the
-/// bytes handed to it, in the order they were handed. The thread starts
+/// one, and the works (hashing, writing): each work runs on a thread of its
+/// own over the bytes handed to it, in the order they were handed, and a
+/// buffer comes back once every work is done with it. The threads start
 /// with the first block that is not the last one, so a small file never
-/// makes one; without a thread the work runs on the caller's.
+/// makes one; without threads the works run on the caller's.
 ///
 /// One caller thread at a time; finish() (or the destructor) waits for the
-/// work and joins the thread.
+/// works and joins the threads.
 class KxMapBlockPipe
 {
 public:
   using Work = std::function<void(const char *data, size_t length)>;
 
-  explicit KxMapBlockPipe(Work work);
+  explicit KxMapBlockPipe(std::vector<Work> works);
   ~KxMapBlockPipe();
   KxMapBlockPipe(const KxMapBlockPipe &) = delete;
   KxMapBlockPipe &operator=(const KxMapBlockPipe &) = delete;
 
   /// A buffer the caller may use until it hands it over; waits while all
-  /// the others are with the work.
+  /// the others are with the works.
   int take();
   std::vector<char> &buffer(int index) { return myBuffers[index].bytes; }
   /// Gives the buffer back, with length bytes at data (inside it) for the
-  /// work; isLast when no more will follow.
+  /// works; isLast when no more will follow.
   void hand(int index, const char *data, size_t length, bool isLast = false);
-  /// Runs the work on bytes outside the buffers, after what was handed.
+  /// Runs the works on bytes outside the buffers, after what was handed.
   void runHere(const char *data, size_t length);
-  /// Waits until the work is done and joins the thread.
+  /// Waits until the works are done and joins the threads.
   void finish();
 
 private:
   struct Buffer
   {
     std::vector<char> bytes;
+    int pending = 0; // works still to run over it
     bool isFree = true;
   };
   struct Job
@@ -53,20 +56,26 @@ private:
     const char *data;
     size_t length;
   };
+  struct Worker
+  {
+    Work work;
+    std::deque<Job> jobs;
+    bool isWorking = false;
+    std::thread thread;
+  };
   static const int BUFFER_COUNT = 4;
 
-  void loop();
+  bool startThreads();
+  void stopThreads();
+  void loop(Worker *worker);
   void waitUntilIdle();
 
-  Work myWork;
+  std::vector<std::unique_ptr<Worker>> myWorkers;
   Buffer myBuffers[BUFFER_COUNT];
   std::mutex myMutex;
   std::condition_variable myChanged;
-  std::deque<Job> myJobs;
-  bool myIsWorking = false;
   bool myIsStopping = false;
-  bool myHasThread = false;
-  std::thread myThread;
+  bool myHasThreads = false;
 };
 
 #endif

@@ -15,8 +15,9 @@ const size_t BLOCK_SIZE = 256 * 1024;
 } // namespace
 
 KxMapBlockReader::KxMapBlockReader(int fd, KxMD5Calculator *calculator)
-    : myFd(fd), myCalculator(calculator), myPipe([calculator](const char *data, size_t length)
-                                                 { calculator->appendBytes(data, length); })
+    : myFd(fd), myCalculator(calculator),
+      myPipe({[calculator](const char *data, size_t length)
+              { calculator->appendBytes(data, length); }})
 {
 }
 

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-KxMapBlockWriter::KxMapBlockWriter(Output here, Output alongside)
-    : myHere(std::move(here)), myPipe(std::move(alongside))
+KxMapBlockWriter::KxMapBlockWriter(std::vector<Output> outputs) : myPipe(std::move(outputs))
 {
   handBlock(true);
 }
@@ -21,8 +20,6 @@ void KxMapBlockWriter::append(const char *data, size_t length)
     handBlock(false);
     if (length > BLOCK_SIZE)
     {
-      if (myHere)
-        myHere(data, length);
       myPipe.runHere(data, length);
       return;
     }
@@ -34,11 +31,7 @@ void KxMapBlockWriter::append(const char *data, size_t length)
 void KxMapBlockWriter::handBlock(bool isLast)
 {
   if (myCurrent >= 0)
-  {
-    if (myHere && myUsed > 0)
-      myHere(myBlock, myUsed);
     myPipe.hand(myCurrent, myBlock, myUsed, isLast);
-  }
   myCurrent = myPipe.take();
   std::vector<char> &buffer = myPipe.buffer(myCurrent);
   buffer.resize(BLOCK_SIZE);

@@ -9,10 +9,10 @@
 #include <cstddef>
 
 /// A line sink that gathers map text into 64 KiB blocks and hands every
-/// full block at once to its two outputs: one runs on the caller's thread
-/// (writing), the other on a second thread while the next block fills
-/// (hashing). A text longer than a block goes out whole. flush() hands
-/// over the rest and waits for both outputs.
+/// full block at once to its outputs (writing, hashing), each of which runs
+/// on a thread of its own while the next block fills. A text longer than a
+/// block goes out whole. flush() hands over the rest and waits for the
+/// outputs.
 ///
 /// Writers that know it can format straight into the block: room() gives
 /// space for a number of bytes, advance() keeps what was written there.
@@ -22,9 +22,8 @@ public:
   static const size_t BLOCK_SIZE = 64 * 1024;
   using Output = KxMapBlockPipe::Work;
 
-  /// here may be empty; alongside runs on another thread until flush()
-  /// returns.
-  KxMapBlockWriter(Output here, Output alongside);
+  /// The outputs run on other threads until flush() returns.
+  explicit KxMapBlockWriter(std::vector<Output> outputs);
   KxMapBlockWriter(const KxMapBlockWriter &) = delete;
   KxMapBlockWriter &operator=(const KxMapBlockWriter &) = delete;
 
@@ -47,7 +46,6 @@ public:
 private:
   void handBlock(bool isLast);
 
-  Output myHere;
   KxMapBlockPipe myPipe;
   int myCurrent = -1;
   char *myBlock = nullptr;

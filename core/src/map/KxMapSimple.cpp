@@ -298,8 +298,8 @@ bool KxMapSimple::calculateChecksum(unsigned char *digestBuffer, size_t digestBu
   }
   memset(digestBuffer, 0, digestBufferLength);
   calculator->reset();
-  KxMapBlockWriter blocks(nullptr, [calculator](const char *data, size_t length)
-                          { calculator->appendBytes(data, length); });
+  KxMapBlockWriter blocks({[calculator](const char *data, size_t length)
+                           { calculator->appendBytes(data, length); }});
   writeToFunctor(&blocks, "\n");
   blocks.flush();
   memcpy(digestBuffer, calculator->getDigest(), 16);

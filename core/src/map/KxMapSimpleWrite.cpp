@@ -166,21 +166,17 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   }
   KxLog::log(KxLog::Normal, "Writing map %s to temp file %s\n", fileName,
              file.getTempPath().c_str());
-  // Lines are gathered into blocks; each block is written here and hashed
-  // on a second thread meanwhile.
+  // Lines are gathered into blocks; each block is written and hashed on
+  // threads of their own while the next one is made.
   KxMD5Calculator *calculator = myChecksumCalculator.get();
-  if (calculator != nullptr)
-  {
-    KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() recalculating checksum");
-    calculator->reset();
-  }
+  std::vector<KxMapBlockWriter::Output> outputs;
   // What is written goes on to the disk while the rest is made (a hint,
   // ignored where it does not apply), so that the sync at the end has the
   // last part only left to wait for.
   const int fd = fileno(file.getFile());
   off_t written = 0, sentToDisk = 0;
-  KxMapBlockWriter blocks(
-      [&](const char *data, size_t length)
+  outputs.push_back(
+      [&file, fd, &written, &sentToDisk](const char *data, size_t length)
       {
         file.write(data, length);
         written += static_cast<off_t>(length);
@@ -189,12 +185,15 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
           sync_file_range(fd, sentToDisk, written - sentToDisk, SYNC_FILE_RANGE_WRITE);
           sentToDisk = written;
         }
-      },
-      [calculator](const char *data, size_t length)
-      {
-        if (calculator != nullptr)
-          calculator->appendBytes(data, length);
       });
+  if (calculator != nullptr)
+  {
+    KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() recalculating checksum");
+    calculator->reset();
+    outputs.push_back([calculator](const char *data, size_t length)
+                      { calculator->appendBytes(data, length); });
+  }
+  KxMapBlockWriter blocks(std::move(outputs));
   KxTime started;
   writeToFunctor(&blocks, "\n");
   blocks.flush();
