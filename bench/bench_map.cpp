@@ -1,5 +1,12 @@
-// Reading, writing and checksumming a map of 1,000,000 points, and
-// replacing its points with 1% of them moved.
+// Reading, writing and checksumming the canonical map (1,000,000 points,
+// 100,000 line segments, 5,000 objects, about 16.5 MB), each measured next
+// to its floor: the MD5 of the same file's bytes read from disk, timed in
+// the same iteration so that a loaded machine slows both alike. The
+// counter x_floor is the median of (operation time / floor time).
+//
+// BM_MapReadPeakMemory reports how far one read raises the process's peak
+// resident memory above what it held before, and what the read map keeps
+// (run it alone for a clean figure).
 
 #include "base/KxLog.h"
 #include "base/KxMD5.h"
@@ -10,105 +17,206 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <malloc.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
-const int POINTS = 1000000;
-
-struct BigMap
+struct CanonicalMap
 {
   fwtest::TempDir dir{"fw-bench-map"};
-  std::string path = dir.file("big.map");
+  std::string path = dir.file("canonical.map");
   std::string outPath = dir.file("out.map");
-  BigMap()
+  size_t size = 0;
+  CanonicalMap()
   {
     KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-    fwtest::MapRecipe recipe;
-    recipe.category = "2D-Map";
-    recipe.twoScanTypes = false;
-    recipe.points = POINTS;
-    recipe.lines = 0;
-    recipe.origin = false;
-    recipe.infoAndObjects = false;
-    fwtest::writeAll(path, fwtest::generateMap(recipe));
+    fwtest::MapRecipe recipe{"2D-Map-Ex4", true, 1000000, 100000, 5000, true, true};
+    std::string text = fwtest::generateMap(recipe);
+    size = text.size();
+    fwtest::writeAll(path, text);
   }
 };
 
-BigMap &bigMap()
+CanonicalMap &canonicalMap()
 {
-  static BigMap map;
+  static CanonicalMap map;
   return map;
+}
+
+double secondsOf(const std::function<void()> &work)
+{
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The floor: the file's bytes read from disk (the page cache, once warm)
+// in 1 MiB blocks and hashed.
+void md5OfFile(const std::string &path, unsigned char digest[16])
+{
+  std::vector<unsigned char> block(1 << 20);
+  KxMD5::State md5;
+  KxMD5::init(&md5);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ssize_t got;
+  while (fd >= 0 && (got = ::read(fd, block.data(), block.size())) > 0)
+    KxMD5::append(&md5, block.data(), static_cast<int>(got));
+  if (fd >= 0)
+    ::close(fd);
+  KxMD5::finish(&md5, digest);
+}
+
+double median(std::vector<double> values)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Runs op once per iteration (the time reported) and the floor right after
+// it, and reports the floor and the median ratio of the two.
+void runAgainstFloor(benchmark::State &state, const std::function<void()> &op)
+{
+  CanonicalMap &map = canonicalMap();
+  std::vector<double> floors, ratios;
+  for (auto _ : state)
+  {
+    double opTime = secondsOf(op);
+    state.SetIterationTime(opTime);
+    unsigned char digest[16];
+    double floorTime = secondsOf([&] { md5OfFile(map.path, digest); });
+    benchmark::DoNotOptimize(digest);
+    floors.push_back(floorTime);
+    ratios.push_back(opTime / floorTime);
+  }
+  state.counters["floor_ms"] = median(floors) * 1e3;
+  state.counters["x_floor"] = median(ratios);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(map.size));
+}
+
+long statusKiB(const char *field)
+{
+  FILE *f = fopen("/proc/self/status", "r");
+  if (f == nullptr)
+    return -1;
+  char line[256];
+  long value = -1;
+  size_t n = strlen(field);
+  while (fgets(line, sizeof(line), f) != nullptr)
+    if (strncmp(line, field, n) == 0)
+      value = strtol(line + n, nullptr, 10);
+  fclose(f);
+  return value;
 }
 } // namespace
 
-static void BM_MapRead(benchmark::State &state)
+static void BM_FileMD5FromDisk(benchmark::State &state)
 {
-  BigMap &big = bigMap();
+  CanonicalMap &map = canonicalMap();
   for (auto _ : state)
   {
-    KxMapSimple map;
-    bool ok = map.readFile(big.path.c_str());
-    benchmark::DoNotOptimize(ok);
+    unsigned char digest[16];
+    md5OfFile(map.path, digest);
+    benchmark::DoNotOptimize(digest);
   }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(map.size));
 }
-BENCHMARK(BM_MapRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileMD5FromDisk)->Unit(benchmark::kMillisecond);
+
+static void BM_MapRead(benchmark::State &state)
+{
+  CanonicalMap &map = canonicalMap();
+  runAgainstFloor(state,
+                  [&]
+                  {
+                    KxMapSimple read;
+                    unsigned char digest[16];
+                    bool ok = read.readFile(map.path.c_str(), nullptr, 0, digest, sizeof(digest));
+                    benchmark::DoNotOptimize(ok);
+                  });
+}
+BENCHMARK(BM_MapRead)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Runs op on the canonical map, read once, against the floor.
+static void runOnReadMap(benchmark::State &state,
+                         const std::function<bool(KxMapSimple &, unsigned char *digest)> &op)
+{
+  KxMapSimple read;
+  read.readFile(canonicalMap().path.c_str());
+  runAgainstFloor(state,
+                  [&]
+                  {
+                    unsigned char digest[16];
+                    bool ok = op(read, digest);
+                    benchmark::DoNotOptimize(ok);
+                  });
+}
 
 static void BM_MapWrite(benchmark::State &state)
 {
-  BigMap &big = bigMap();
-  KxMapSimple map;
-  map.readFile(big.path.c_str());
-  for (auto _ : state)
-  {
-    unsigned char digest[16];
-    bool ok = map.writeFile(big.outPath.c_str(), false, digest, sizeof(digest));
-    benchmark::DoNotOptimize(ok);
-  }
+  runOnReadMap(state, [](KxMapSimple &map, unsigned char *digest)
+               { return map.writeFile(canonicalMap().outPath.c_str(), false, digest, 16); });
 }
-BENCHMARK(BM_MapWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapWrite)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 static void BM_MapChecksum(benchmark::State &state)
 {
-  BigMap &big = bigMap();
-  KxMapSimple map;
-  map.readFile(big.path.c_str());
-  for (auto _ : state)
-  {
-    unsigned char digest[16];
-    bool ok = map.calculateChecksum(digest, sizeof(digest));
-    benchmark::DoNotOptimize(ok);
-  }
+  runOnReadMap(state, [](KxMapSimple &map, unsigned char *digest)
+               { return map.calculateChecksum(digest, 16); });
 }
-BENCHMARK(BM_MapChecksum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapChecksum)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// MD5 of the file's bytes alone, the floor for any checksum of it.
-static void BM_FileBytesMD5(benchmark::State &state)
+static void BM_MapReadPeakMemory(benchmark::State &state)
 {
-  BigMap &big = bigMap();
-  std::ifstream in(big.path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CanonicalMap &map = canonicalMap();
+  {
+    // The libraries' one-time set-up (the crypto library's among them) is
+    // not the read's.
+    KxMapSimple warmUp;
+    warmUp.readFile(map.path.c_str());
+  }
+  long before = 0, peak = 0, kept = 0;
   for (auto _ : state)
   {
-    KxMD5::State md5;
-    KxMD5::init(&md5);
-    KxMD5::append(&md5, reinterpret_cast<const unsigned char *>(bytes.data()),
-                  static_cast<int>(bytes.size()));
-    unsigned char digest[16];
-    KxMD5::finish(&md5, digest);
-    benchmark::DoNotOptimize(digest);
+    malloc_trim(0);
+    before = statusKiB("VmRSS:");
+    // Writing 5 here sets the peak resident size back to the current one.
+    FILE *reset = fopen("/proc/self/clear_refs", "w");
+    if (reset != nullptr)
+    {
+      fputs("5", reset);
+      fclose(reset);
+    }
+    KxMapSimple read;
+    read.readFile(map.path.c_str());
+    peak = statusKiB("VmHWM:");
+    kept = statusKiB("VmRSS:");
   }
+  state.counters["file_MB"] = static_cast<double>(map.size) / (1 << 20);
+  state.counters["peak_rise_MB"] = static_cast<double>(peak - before) / 1024;
+  state.counters["map_holds_MB"] = static_cast<double>(kept - before) / 1024;
 }
-BENCHMARK(BM_FileBytesMD5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapReadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_MapSetPointsOnePercentMoved(benchmark::State &state)
 {
-  BigMap &big = bigMap();
-  KxMapSimple map;
-  map.readFile(big.path.c_str());
-  std::vector<KxPose> original = *map.getPoints("");
+  CanonicalMap &map = canonicalMap();
+  KxMapSimple read;
+  read.readFile(map.path.c_str());
+  std::vector<KxPose> original = *read.getPoints("");
   std::vector<KxPose> moved = original;
   for (size_t i = 0; i < moved.size(); i += 100)
     moved[i].set(moved[i].getX() + 1, moved[i].getY() + 1, 0);
@@ -116,7 +224,7 @@ static void BM_MapSetPointsOnePercentMoved(benchmark::State &state)
   for (auto _ : state)
   {
     KxMapChangeDetails details;
-    map.setPoints(flip ? &original : &moved, "", false, &details);
+    read.setPoints(flip ? &original : &moved, "", false, &details);
     flip = !flip;
     benchmark::DoNotOptimize(details.isEmpty());
   }

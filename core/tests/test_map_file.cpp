@@ -1,6 +1,7 @@
 // Reading and writing map files: round trips, checksums, bad input.
 
 #include "MapTestSupport.h"
+#include "Md5sumTool.h"
 
 #include "base/KxFunctor.h"
 #include "base/KxMD5Calculator.h"
@@ -223,6 +224,155 @@ TEST(KxMapSimpleTest, LargeMapRoundTrip)
   std::string fileMd5 = md5OfBytes(text);
   EXPECT_EQ(fileMd5, hex(readDigest));
   EXPECT_EQ(fileMd5, hex(writeDigest));
+}
+
+// Generated maps read and written back: the bytes stay the same and every
+// digest is the one the system's checksum tool gives for the file.
+TEST(KxMapSimpleTest, GeneratedMapsRoundTripWithTheChecksumToolsDigest)
+{
+  ASSERT_EQ(0, access("/usr/bin/md5sum", X_OK)) << "/usr/bin/md5sum is missing";
+  for (int points : {10000, 1000000, 3000000})
+  {
+    SCOPED_TRACE(points);
+    TempDir dir;
+    MapRecipe recipe{"2D-Map-Ex4", true, points, points / 10, points / 200, true, true};
+    std::string in = dir.file("in.map"), out = dir.file("out.map");
+    writeBytes(in, generateMap(recipe));
+    const std::string tool = md5tool::md5sumOf(in);
+    ASSERT_EQ(32u, tool.size());
+
+    KxMapSimple map;
+    unsigned char readDigest[16], writeDigest[16], calculated[16];
+    ASSERT_TRUE(map.readFile(in.c_str(), nullptr, 0, readDigest, sizeof(readDigest)));
+    EXPECT_EQ(points, map.getNumPoints(nullptr));
+    EXPECT_EQ(points / 10, map.getNumLines(nullptr));
+    ASSERT_TRUE(map.writeFile(out.c_str(), false, writeDigest, sizeof(writeDigest)));
+    ASSERT_TRUE(map.calculateChecksum(calculated, sizeof(calculated)));
+    EXPECT_TRUE(readBytes(in) == readBytes(out));
+    EXPECT_EQ(tool, md5tool::md5sumOf(out));
+    EXPECT_EQ(tool, hex(readDigest));
+    EXPECT_EQ(tool, hex(writeDigest));
+    EXPECT_EQ(tool, hex(calculated));
+  }
+}
+
+// Awkward bytes: what is read, which bytes the digest covers and what is
+// written back.
+TEST(KxMapSimpleTest, AwkwardBytesAreReadAsTheyAlwaysWere)
+{
+  const std::string base = generateMap(MapRecipe{"2D-Map-Ex4", true, 200, 20, 8, true, true});
+  auto replaced = [](std::string text, const std::string &from, const std::string &to)
+  {
+    size_t at = text.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  std::string crlf;
+  for (char c : base)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string noLastLineEnd = base.substr(0, base.size() - 1);
+  // A zero byte reads as a blank, in the digest too.
+  const std::string zeros =
+      replaced(replaced(base, "MetaInfo: Creator", std::string("MetaInfo:\0Creator", 17)),
+               "\n-75928 -38694", std::string("\n-75928\0-38694", 14));
+  const std::string longObject =
+      replaced(base, "\"Goal number 0\"", "\"" + std::string(100000, 'n') + "\"");
+  // Longer than a read block.
+  const std::string longInfo =
+      replaced(base, "MapInfo: ArgDesc \"Radius\" int 500\n",
+               "MapInfo: ArgDesc \"Radius\" int 500 " + std::string(600000, 'r') + "\n");
+  // A last line that is the beginning of a data keyword opens that block.
+  const std::string keywordStart = base + "sonar_";
+  // Data keywords of no scan type ("DATA" here) and refused header lines
+  // stop the read; the digest covers the lines up to that one.
+  const std::string big = generateMap(MapRecipe{"2D-Map-Ex4", true, 100000, 0, 0, false, false});
+  const std::string unknownTag = big + "DATA\n5 5\n";
+
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    bool result;
+    int points;
+    std::string hashed;  // the bytes the digest is of
+    std::string written; // what writing the map gives ("" = not written)
+  } cases[] = {
+      {"CRLF line ends", crlf, true, 200, crlf, base},
+      {"no line end after the last line", noLastLineEnd, true, 200, noLastLineEnd, base},
+      {"zero bytes", zeros, true, 200, base, base},
+      {"100,000-character object line", longObject, true, 200, longObject, longObject},
+      {"600,000-character info line", longInfo, true, 200, longInfo, longInfo},
+      {"last line begins a data keyword", keywordStart, true, 200, keywordStart, base},
+      {"data keyword of no scan type", unknownTag, false, 100000, big + "DATA\n", ""},
+      {"refused header line", "2D-Map\nMinPos: a b\nDATA\n1 2\n", false, 0,
+       "2D-Map\nMinPos: a b\n", ""},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeBytes(dir.file("in.map"), c.bytes);
+    KxMapSimple map;
+    unsigned char digest[16];
+    EXPECT_EQ(c.result, map.readFile(dir.file("in.map").c_str(), nullptr, 0, digest, 16));
+    EXPECT_EQ(c.points, map.getNumPoints(nullptr));
+    EXPECT_EQ(md5OfBytes(c.hashed), hex(digest));
+    if (c.written.empty())
+      continue;
+    unsigned char writeDigest[16], calculated[16];
+    ASSERT_TRUE(map.writeFile(dir.file("out.map").c_str(), false, writeDigest, 16));
+    ASSERT_TRUE(map.calculateChecksum(calculated, 16));
+    std::string written = readBytes(dir.file("out.map"));
+    EXPECT_TRUE(c.written == written)
+        << "first difference at byte "
+        << std::mismatch(written.begin(), written.end(), c.written.begin(), c.written.end())
+                   .first -
+               written.begin();
+    EXPECT_EQ(md5OfBytes(c.written), hex(writeDigest));
+    EXPECT_EQ(md5OfBytes(c.written), hex(calculated));
+  }
+}
+
+// Whole coordinates of every length, formatted straight into the written
+// blocks, come out as printf writes them.
+TEST(KxMapSimpleTest, CoordinatesOfEveryLengthAreWrittenWhole)
+{
+  std::vector<KxPose> points;
+  std::vector<KxLineSegment> segments;
+  for (long long magnitude = 1; magnitude <= 1000000000; magnitude *= 10)
+    for (long long value : {magnitude - 1, magnitude, -magnitude, 1 - magnitude})
+    {
+      double v = static_cast<double>(value);
+      points.push_back(KxPose(v, -v, 0));
+      segments.push_back(KxLineSegment(v, 7, -2147483647, 2 * v));
+    }
+  TempDir dir;
+  KxMapSimple map;
+  map.setPoints(&points, "");
+  map.setLines(&segments, "");
+  // In the order the map keeps them.
+  std::string expected = "LINES\n";
+  char line[96];
+  for (const KxLineSegment &s : *map.getLines(""))
+  {
+    snprintf(line, sizeof(line), "%lld %lld %lld %lld\n", static_cast<long long>(s.getX1()),
+             static_cast<long long>(s.getY1()), static_cast<long long>(s.getX2()),
+             static_cast<long long>(s.getY2()));
+    expected += line;
+  }
+  expected += "DATA\n";
+  for (const KxPose &p : *map.getPoints(""))
+  {
+    snprintf(line, sizeof(line), "%lld %lld\n", static_cast<long long>(p.getX()),
+             static_cast<long long>(p.getY()));
+    expected += line;
+  }
+  unsigned char digest[16];
+  ASSERT_TRUE(map.writeFile(dir.file("m.map").c_str(), false, digest, sizeof(digest)));
+  std::string written = readBytes(dir.file("m.map"));
+  ASSERT_GT(written.size(), expected.size());
+  EXPECT_EQ(expected, written.substr(written.size() - expected.size()));
+  EXPECT_EQ(md5OfBytes(written), hex(digest));
 }
 
 TEST(KxMapSimpleTest, ScanTypeKeywordsAndCategory)

@@ -2,23 +2,20 @@
 #include "base/KxMD5.h"
 #include "base/KxMD5Calculator.h"
 
+#include "Md5sumTool.h"
+
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <random>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
-
 namespace fs = std::filesystem;
+using md5tool::md5sumOf;
 
 namespace
 {
@@ -61,49 +58,6 @@ std::vector<std::string> generateLines(size_t totalBytes)
     lines.push_back(line);
   }
   return lines;
-}
-
-// Runs /usr/bin/md5sum on path (no shell) and returns its 32 hex digits.
-std::string md5sumOf(const fs::path &path)
-{
-  int fds[2];
-  if (pipe(fds) != 0)
-    return "";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  std::string p = path.string();
-  char prog[] = "/usr/bin/md5sum";
-  char *argv[] = {prog, const_cast<char *>(p.c_str()), nullptr};
-  pid_t pid;
-  int rc = posix_spawn(&pid, prog, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string out;
-  if (rc == 0)
-  {
-    char buf[256];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof(buf))) != 0)
-    {
-      if (n < 0)
-      {
-        if (errno == EINTR)
-          continue;
-        break;
-      }
-      out.append(buf, static_cast<size_t>(n));
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      out.clear();
-  }
-  close(fds[0]);
-  return out.substr(0, out.size() >= 32 ? 32 : 0);
 }
 
 } // namespace
@@ -177,6 +131,35 @@ TEST(KxMD5Test, BlockBoundariesAndSplits)
   }
   // 64 bytes of 'a' is a known value.
   EXPECT_EQ(digestOf(std::string(64, 'a')), "014842d480b571495a4a0363793f7367");
+}
+
+TEST(KxMD5Test, StatesCopyAndStartThemselves)
+{
+  const unsigned char *abc = reinterpret_cast<const unsigned char *>("abc");
+  unsigned char digest[16];
+
+  // A copy taken mid-run goes on from there; the original is not touched.
+  KxMD5::State state;
+  KxMD5::init(&state);
+  KxMD5::append(&state, abc, 1);
+  KxMD5::State copy(state);
+  KxMD5::append(&copy, abc + 1, 2);
+  KxMD5::finish(&copy, digest);
+  EXPECT_EQ(display(digest), "900150983cd24fb0d6963f7d28e17f72");
+  KxMD5::finish(&state, digest);
+  EXPECT_EQ(display(digest), "0cc175b9c0f1b6a831c399e269772661");
+
+  // A used-up or never started state starts a new run; one dropped
+  // mid-run leaves nothing behind.
+  KxMD5::append(&state, abc, 3);
+  KxMD5::finish(&state, digest);
+  EXPECT_EQ(display(digest), "900150983cd24fb0d6963f7d28e17f72");
+  KxMD5::State fresh;
+  KxMD5::finish(&fresh, digest);
+  EXPECT_EQ(display(digest), "d41d8cd98f00b204e9800998ecf8427e");
+  KxMD5::State dropped;
+  KxMD5::init(&dropped);
+  KxMD5::append(&dropped, abc, 3);
 }
 
 TEST(KxMD5CalculatorTest, RunsAndLineEnds)

@@ -75,9 +75,13 @@ public:
   virtual void unlock(const char* text);
 
   // ---- Sending commands --------------------------------------------------
-  // Each overload returns true when the request went out; which command ids
-  // an overload serves is the connection-backed commander's. Here nothing is
-  // sent (false).
+  // Commands by id, one operation per argument shape; true when the request
+  // went out. Which ids an overload serves is the connection-backed
+  // commander's; here nothing is sent (false). EXECUTE_MACRO and
+  // PATROL_ROUTE take the name; EXECUTE_MACRO_TEMPLATE the name and the
+  // argument text; PATROL_ROUTE_WITH_COUNT the route and the count;
+  // PATROL_ROUTE_FROM_INDEX the route, the goal, its index and the count
+  // (-1 endless).
   virtual bool isCameraCommandAvailable(int commandId, const QString& cameraName);
   /// A command the server defines by name, with its text argument.
   virtual bool sendCommand(const QString& requestName, const QString& argument);

@@ -116,6 +116,8 @@ public:
   virtual KxQClientDistanceRemainingData* getClientDistanceRemainingData();
   virtual KxQCommMonitorData* getCommMonitorData();
   virtual KxQDockingStatusData* getDockingStatusData();
+  /// The map data of the robot's current map, or null. A receiver's slot
+  /// hears mapDataLoaded.
   virtual KxQMapData* getMapData(QObject* receiver = nullptr, const char* slot = nullptr);
   virtual bool isManagingOwnMapData();
   virtual bool isMapCategorySupported(const QString& category);

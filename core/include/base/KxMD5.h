@@ -3,14 +3,26 @@
 
 #include <cstdint>
 
-/// MD5 message digest (RFC 1321) on an explicit state.
+struct evp_md_ctx_st;
+
+/// MD5 message digest (RFC 1321) on an explicit state, computed by the
+/// system's crypto library.
 namespace KxMD5
 {
+/// One digest run. It holds the library's context, released with the
+/// state, so a state may be dropped at any point of a run. A state that was
+/// never initialised, or whose run was finished, starts a new run on its
+/// next use.
 struct State
 {
-  uint32_t count[2];   ///< message length in bits, low word first
-  uint32_t abcd[4];    ///< chaining words A, B, C, D
-  unsigned char buf[64];
+  State() = default;
+  ~State();
+  /// Copies the run so far.
+  State(const State &other);
+  State &operator=(const State &other);
+
+  evp_md_ctx_st *context = nullptr;
+  bool running = false;
 };
 
 constexpr int DIGEST_LENGTH = 16;
@@ -20,6 +32,6 @@ void init(State *state);
 void append(State *state, const unsigned char *data, int length);
 /// Pads, writes the 16-byte digest; the state is used up.
 void finish(State *state, unsigned char digest[16]);
-}
+} // namespace KxMD5
 
 #endif // KXMD5_H

@@ -23,6 +23,9 @@ public:
 
   /// Hashes the text (without its NUL), then passes it to the second functor.
   void append(const char *text);
+  /// Hashes length bytes as they are, zero bytes included; the second
+  /// functor is not called. For writers and readers that hash whole blocks.
+  void appendBytes(const void *data, size_t length);
   /// The line sink: invoking it with a text appends that text.
   KxFunctor1<const char *> *getFunctor() { return &myFunctor; }
   /// Replaces the second functor; null detaches it. Not owned.

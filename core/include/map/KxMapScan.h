@@ -4,6 +4,7 @@
 #include "base/KxTime.h"
 #include "map/KxMapScanInterface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -52,6 +53,16 @@ public:
   bool remFromFileParser(KxFileParser *fileParser) override;
   bool readDataPoint(char *line) override;
   bool readLineSegment(char *line) override;
+  /// As readDataPoint and readLineSegment, on a line of len bytes that
+  /// needs no terminating zero and is left unchanged.
+  bool parseDataPoint(const char *line, size_t len);
+  bool parseLineSegment(const char *line, size_t len);
+  /// Loads the lines at the start of [begin, end) that have the usual form,
+  /// whole numbers separated by single blanks and "\n" after the last one
+  /// (two for a point, four for a line segment), as parseDataPoint or
+  /// parseLineSegment would; returns where the first other line, or the
+  /// first one not whole, starts.
+  const char *loadPlainLines(const char *begin, const char *end, bool isLineData);
   void loadDataPoint(double x, double y) override;
   void loadLineSegment(double x1, double y1, double x2, double y2) override;
 

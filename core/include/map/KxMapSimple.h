@@ -206,6 +206,8 @@ protected:
   bool handleDataIntro(KxArgumentBuilder *args);
   bool handleRemainder(KxArgumentBuilder *args);
   bool isDataIntroLine(const char *line);
+  /// The same on a line of length bytes that needs no terminating zero.
+  bool isDataIntroLine(const char *line, size_t length);
   /// Writes the map text to realName in one step; false (logged) on failure.
   bool saveFile(const char *fileName, const std::string &realName);
   /// Calls the first-line callbacks, each with its own copy of the line.

@@ -23,18 +23,25 @@ void KxMD5Calculator::append(const char *text)
     return;
   }
   // A finished run keeps its digest until reset; the text still goes on.
-  // Hash in chunks so that texts beyond the int range are hashed whole.
-  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
-  size_t left = myIsFinished ? 0 : strlen(text);
-  while (left > 0)
-  {
-    int chunk = left > (1u << 30) ? (1 << 30) : static_cast<int>(left);
-    KxMD5::append(&myState, p, chunk);
-    p += chunk;
-    left -= static_cast<size_t>(chunk);
-  }
+  if (!myIsFinished)
+    appendBytes(text, strlen(text));
   if (mySecondFunctor != nullptr)
     mySecondFunctor->invoke(text);
+}
+
+void KxMD5Calculator::appendBytes(const void *data, size_t length)
+{
+  if (myIsFinished || data == nullptr)
+    return;
+  // In chunks, so that lengths beyond the int range are hashed whole.
+  const unsigned char *p = static_cast<const unsigned char *>(data);
+  while (length > 0)
+  {
+    int chunk = length > (1u << 30) ? (1 << 30) : static_cast<int>(length);
+    KxMD5::append(&myState, p, chunk);
+    p += chunk;
+    length -= static_cast<size_t>(chunk);
+  }
 }
 
 void KxMD5Calculator::setSecondFunctor(KxFunctor1<const char *> *secondFunctor)

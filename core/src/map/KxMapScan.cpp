@@ -5,9 +5,11 @@
 #include "config/KxFileParser.h"
 #include "map/KxMapChangeDetails.h"
 #include "map/KxMapFileLineSetWriter.h"
+#include "KxMapBlockWriter.h"
 #include "KxMapText.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -48,7 +50,9 @@ bool readNumber(const char *text, size_t len, size_t *pos, long long *value)
 bool skipSpace(const char *text, size_t len, size_t *pos)
 {
   size_t i = *pos;
-  while (i < len && isspace(static_cast<unsigned char>(text[i])))
+  // A printable character other than the blank is no space in any locale.
+  while (i < len && (text[i] == ' ' || ((text[i] < '!' || text[i] > '~') &&
+                                        isspace(static_cast<unsigned char>(text[i])))))
     ++i;
   if (i == *pos || i >= len)
   {
@@ -57,6 +61,40 @@ bool skipSpace(const char *text, size_t len, size_t *pos)
   }
   *pos = i;
   return true;
+}
+
+// The usual data line: count integers, each a minus sign or none and up to
+// 18 digits, separated by single blanks, whatever follows the last one.
+// Returns where the last one ends; null for any other form, which the
+// general reading then takes.
+const char *readPlainInts(const char *p, const char *end, int count, long long *values)
+{
+  for (int i = 0; i < count; ++i)
+  {
+    if (i > 0)
+    {
+      if (p == end || *p != ' ')
+        return nullptr;
+      ++p;
+    }
+    bool negative = p != end && *p == '-';
+    p += negative;
+    const char *start = p;
+    long long v = 0;
+    while (p != end && static_cast<unsigned>(*p - '0') < 10 && p - start < 18)
+      v = v * 10 + (*p++ - '0');
+    if (p == start || (p != end && static_cast<unsigned>(*p - '0') < 10))
+      return nullptr;
+    values[i] = negative ? -v : v;
+  }
+  return p;
+}
+
+// A line's length as a printf precision ("%.*s"): the line has no
+// terminating zero, so the precision must never be dropped.
+int shownLength(size_t len)
+{
+  return static_cast<int>(std::min<size_t>(len, INT_MAX));
 }
 
 // Reads the one integer of a count line ("NumPoints:", "NumLines:");
@@ -506,63 +544,82 @@ bool KxMapScan::handleLine(KxArgumentBuilder *args)
 
 bool KxMapScan::readDataPoint(char *line)
 {
-  if (line == nullptr)
-    return false;
-  size_t len = strlen(line);
+  return line != nullptr && parseDataPoint(line, strlen(line));
+}
+
+bool KxMapScan::readLineSegment(char *line)
+{
+  return line != nullptr && parseLineSegment(line, strlen(line));
+}
+
+bool KxMapScan::parseDataPoint(const char *line, size_t len)
+{
+  long long plain[2];
+  if (readPlainInts(line, line + len, 2, plain) != nullptr)
+  {
+    loadDataPoint(static_cast<double>(plain[0]), static_cast<double>(plain[1]));
+    return true;
+  }
   size_t pos = 0;
   long long x = 0, y = 0;
   if (!readNumber(line, len, &pos, &x) || pos >= len)
   {
     KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing x (startIndex = %i, lineLen = %i) in '%s'",
-               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos), line);
+               "%sKxMapScan::readDataPoint error parsing x (startIndex = %i, lineLen = %i) in '%.*s'",
+               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
+               shownLength(len), line);
     return false;
   }
   if (!skipSpace(line, len, &pos))
   {
     KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing first whitespace (startIndex = %i, lineLen = %i) in '%s'",
-               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos), line);
+               "%sKxMapScan::readDataPoint error parsing first whitespace (startIndex = %i, lineLen = %i) in '%.*s'",
+               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
+               shownLength(len), line);
     return false;
   }
   // A last line without its line end is accepted.
   if (!readNumber(line, len, &pos, &y))
   {
     KxLog::log(KxLog::Normal,
-               "%sKxMapScan::readDataPoint error parsing y (startIndex = %i, lineLen = %i) in '%s'",
-               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos), line);
+               "%sKxMapScan::readDataPoint error parsing y (startIndex = %i, lineLen = %i) in '%.*s'",
+               myLogPrefix.c_str(), static_cast<int>(pos), static_cast<int>(len - pos),
+               shownLength(len), line);
     return false;
   }
   loadDataPoint(static_cast<double>(x), static_cast<double>(y));
   return true;
 }
 
-bool KxMapScan::readLineSegment(char *line)
+bool KxMapScan::parseLineSegment(const char *line, size_t len)
 {
-  if (line == nullptr)
-    return false;
   static const char *const numberNames[] = {"x1", "y1", "x2", "y2"};
   static const char *const spaceNames[] = {"first whitespace", "second whitespace",
                                            "third whitespace"};
-  size_t len = strlen(line);
-  size_t pos = 0;
   long long v[4] = {0, 0, 0, 0};
+  if (readPlainInts(line, line + len, 4, v) != nullptr)
+  {
+    loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]),
+                    static_cast<double>(v[2]), static_cast<double>(v[3]));
+    return true;
+  }
+  size_t pos = 0;
   for (int i = 0; i < 4; ++i)
   {
     if (!readNumber(line, len, &pos, &v[i]) || (i < 3 && pos >= len))
     {
       KxLog::log(KxLog::Normal,
-                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%s'",
+                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%.*s'",
                  myLogPrefix.c_str(), numberNames[i], static_cast<int>(pos),
-                 static_cast<int>(len - pos), line);
+                 static_cast<int>(len - pos), shownLength(len), line);
       return false;
     }
     if (i < 3 && !skipSpace(line, len, &pos))
     {
       KxLog::log(KxLog::Normal,
-                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%s'",
+                 "%sKxMapScan::readLineSegment error parsing %s (startIndex = %i, lineLen = %i) in '%.*s'",
                  myLogPrefix.c_str(), spaceNames[i], static_cast<int>(pos),
-                 static_cast<int>(len - pos), line);
+                 static_cast<int>(len - pos), shownLength(len), line);
       return false;
     }
   }
@@ -583,10 +640,32 @@ void growBox(KxPose *minPos, KxPose *maxPos, double x, double y)
 }
 } // namespace
 
+const char *KxMapScan::loadPlainLines(const char *begin, const char *end, bool isLineData)
+{
+  const int count = isLineData ? 4 : 2;
+  long long v[4];
+  const char *last;
+  while ((last = readPlainInts(begin, end, count, v)) != nullptr && last != end && *last == '\n')
+  {
+    if (isLineData)
+      loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]),
+                      static_cast<double>(v[2]), static_cast<double>(v[3]));
+    else
+      loadDataPoint(static_cast<double>(v[0]), static_cast<double>(v[1]));
+    begin = last + 1;
+  }
+  return begin;
+}
+
 void KxMapScan::loadDataPoint(double x, double y)
 {
   growBox(&myMinPos, &myMaxPos, x, y);
-  myPoints.push_back(KxPose(x, y, 0));
+  // The pose KxPose(x, y, 0) gives, without wrapping a zero heading for
+  // each of a million points.
+  static const KxPose noHeading;
+  myPoints.push_back(noHeading);
+  myPoints.back().setX(x);
+  myPoints.back().setY(y);
 }
 
 void KxMapScan::loadLineSegment(double x1, double y1, double x2, double y2)
@@ -606,21 +685,45 @@ bool fitsFastPath(const KxPose &minPos, const KxPose &maxPos)
          maxPos.getY() > lo && maxPos.getY() < hi;
 }
 
-// Sends the values' whole parts as one "a b ...\n" line (fast path: each
-// value must fit 32 bits).
-void sendIntLine(KxFunctor1<const char *> *functor, const double *values, size_t count)
+// Formats the values' whole parts as one "a b ...\n" line at out (fast
+// path: each value must fit 32 bits); returns the new end.
+char *formatIntLine(char *out, const double *values, size_t count)
 {
-  char buffer[128];
-  char *out = buffer;
   for (size_t i = 0; i < count; ++i)
   {
     if (i > 0)
       *out++ = ' ';
-    out = KxMapText::appendInt(out, KxMapText::truncate32(values[i]));
+    out = KxMapText::appendInt32(out, KxMapText::truncate32(values[i]));
   }
   *out++ = '\n';
-  *out = '\0';
-  functor->invoke(buffer);
+  return out;
+}
+
+// Sends each value group as one line: straight into the block of a block
+// writer, else as one text per line.
+template <class Items, class Values>
+void sendIntLines(KxFunctor1<const char *> *functor, const Items &items, Values values)
+{
+  // Four values of up to 11 characters, each followed by a blank or the
+  // line end; formatting a value writes no further than its 11 characters.
+  static_assert(KxMapText::INT32_ROOM <= 11, "a value's room");
+  const size_t MAX_LINE = 4 * 12;
+  if (auto *blocks = dynamic_cast<KxMapBlockWriter *>(functor))
+  {
+    for (const auto &item : items)
+    {
+      auto v = values(item);
+      blocks->advance(formatIntLine(blocks->room(MAX_LINE), v.data(), v.size()));
+    }
+    return;
+  }
+  char buffer[MAX_LINE + 1];
+  for (const auto &item : items)
+  {
+    auto v = values(item);
+    *formatIntLine(buffer, v.data(), v.size()) = '\0';
+    functor->invoke(buffer);
+  }
 }
 } // namespace
 
@@ -633,11 +736,8 @@ void KxMapScan::writePointsToFunctor(KxFunctor1<const char *> *functor,
     return;
   if (strcmp(eol, "\n") == 0 && fitsFastPath(myMinPos, myMaxPos))
   {
-    for (const KxPose &p : myPoints)
-    {
-      const double v[] = {p.getX(), p.getY()};
-      sendIntLine(functor, v, 2);
-    }
+    sendIntLines(functor, myPoints, [](const KxPose &p)
+                 { return std::array<double, 2>{p.getX(), p.getY()}; });
     return;
   }
   for (const KxPose &p : myPoints)
@@ -654,11 +754,8 @@ void KxMapScan::writeLineSegmentsToFunctor(KxFunctor1<const char *> *functor,
   KxMapText::writeLine(functor, "%s%s", myLinesKeyword.c_str(), eol);
   if (strcmp(eol, "\n") == 0 && fitsFastPath(myLineMinPos, myLineMaxPos))
   {
-    for (const KxLineSegment &s : *lines)
-    {
-      const double v[] = {s.getX1(), s.getY1(), s.getX2(), s.getY2()};
-      sendIntLine(functor, v, 4);
-    }
+    sendIntLines(functor, *lines, [](const KxLineSegment &s)
+                 { return std::array<double, 4>{s.getX1(), s.getY1(), s.getX2(), s.getY2()}; });
     return;
   }
   for (const KxLineSegment &s : *lines)

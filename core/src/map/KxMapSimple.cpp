@@ -8,6 +8,7 @@
 #include "map/KxMapObjects.h"
 #include "map/KxMapScan.h"
 #include "map/KxMapSupplement.h"
+#include "KxMapBlockWriter.h"
 #include "KxMapText.h"
 
 #include <cstring>
@@ -297,7 +298,10 @@ bool KxMapSimple::calculateChecksum(unsigned char *digestBuffer, size_t digestBu
   }
   memset(digestBuffer, 0, digestBufferLength);
   calculator->reset();
-  writeToFunctor(calculator->getFunctor(), "\n");
+  KxMapBlockWriter blocks({[calculator](const char *data, size_t length)
+                           { calculator->appendBytes(data, length); }});
+  writeToFunctor(&blocks, "\n");
+  blocks.flush();
   memcpy(digestBuffer, calculator->getDigest(), 16);
   return true;
 }

@@ -10,13 +10,16 @@
 #include "map/KxMapObjects.h"
 #include "map/KxMapScan.h"
 #include "map/KxMapSupplement.h"
+#include "KxMapBlockReader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -41,33 +44,6 @@ void stripLineEnd(std::string *line)
   while (!line->empty() && (line->back() == '\n' || line->back() == '\r'))
     line->pop_back();
 }
-
-// Reads one whole line, line end included, however long it is.
-class LineReader
-{
-public:
-  explicit LineReader(FILE *file) : myFile(file), myBuffer(nullptr), myCapacity(0) {}
-  ~LineReader() { free(myBuffer); }
-  LineReader(const LineReader &) = delete;
-  LineReader &operator=(const LineReader &) = delete;
-
-  char *next()
-  {
-    ssize_t len = getline(&myBuffer, &myCapacity, myFile);
-    if (len < 0)
-      return nullptr;
-    // A zero byte inside the line would hide the rest from text handling.
-    for (ssize_t i = 0; i < len; ++i)
-      if (myBuffer[i] == '\0')
-        myBuffer[i] = ' ';
-    return myBuffer;
-  }
-
-private:
-  FILE *myFile;
-  char *myBuffer;
-  size_t myCapacity;
-};
 } // namespace
 
 void KxMapSimple::reset()
@@ -288,10 +264,17 @@ KxMapScan *KxMapSimple::findScanWithDataKeyword(const char *keyword, bool *isLin
 
 bool KxMapSimple::isDataIntroLine(const char *line)
 {
+  return line != nullptr && isDataIntroLine(line, strlen(line));
+}
+
+bool KxMapSimple::isDataIntroLine(const char *line, size_t length)
+{
   if (line == nullptr)
     return false;
   // Compare the keyword part of the line only (up to its line end).
-  size_t len = strcspn(line, "\r\n");
+  size_t len = 0;
+  while (len < length && line[len] != '\r' && line[len] != '\n')
+    ++len;
   if (len == 0)
     return false;
   for (const auto &entry : myDataTagToScanTypeMap)
@@ -330,6 +313,7 @@ struct KxMapSimple::ReadState
   }
   ~ReadState()
   {
+    // The hashing thread is joined before the file goes.
     reader.reset();
     if (file != nullptr)
       fclose(file);
@@ -342,7 +326,7 @@ struct KxMapSimple::ReadState
   size_t errorBufferLength;
   std::string realName;
   FILE *file = nullptr;
-  std::unique_ptr<LineReader> reader;
+  std::unique_ptr<KxMapBlockReader> reader;
   /// Room for the parser's own error text.
   std::string scratch;
   std::string firstLine;
@@ -417,7 +401,6 @@ bool KxMapSimple::openForReading(ReadState &read)
                read.fileName);
     return false;
   }
-  read.reader.reset(new LineReader(read.file));
   // Announced counts only reserve what the file could possibly hold.
   struct stat fileStat;
   size_t fileSize = 0;
@@ -429,28 +412,36 @@ bool KxMapSimple::openForReading(ReadState &read)
 
 void KxMapSimple::readHeader(ReadState &read)
 {
-  myLoadingParser->setPreParseFunctor(
-      myChecksumCalculator != nullptr ? myChecksumCalculator->getFunctor() : nullptr);
+  // Every line read is hashed as it is, line end included, by the block
+  // reader; the parser needs no pre-parse functor for it.
+  myLoadingParser->setPreParseFunctor(nullptr);
   if (myChecksumCalculator != nullptr)
     myChecksumCalculator->reset();
+  read.reader.reset(new KxMapBlockReader(fileno(read.file), myChecksumCalculator.get()));
   std::string &scratch = read.scratch;
   bool parsed = true;
-  char *line = read.reader->next();
-  if (line != nullptr)
+  const char *begin = nullptr, *end = nullptr;
+  bool more = read.reader->next(&begin, &end);
+  if (more)
   {
-    read.firstLineRaw = line;
-    read.firstLine = line;
+    read.firstLineRaw.assign(begin, end);
+    read.firstLine = read.firstLineRaw;
     stripLineEnd(&read.firstLine);
   }
   invokeFirstLineCallbacks(read.firstLine.c_str());
-  while (line != nullptr && !myIsCancelReading)
+  // The parser changes the line it is given: each header line is a copy.
+  std::vector<char> line;
+  while (more && !myIsCancelReading)
   {
-    if (!myLoadingParser->parseLine(line, scratch.empty() ? nullptr : &scratch[0], scratch.size()))
+    line.assign(begin, end);
+    line.push_back('\0');
+    if (!myLoadingParser->parseLine(line.data(), scratch.empty() ? nullptr : &scratch[0],
+                                    scratch.size()))
     {
       parsed = false;
       break;
     }
-    line = read.reader->next();
+    more = read.reader->next(&begin, &end);
   }
 
   if (!parsed && myLoadingDataTag.empty())
@@ -479,19 +470,39 @@ bool KxMapSimple::readDataSections(ReadState &read)
 {
   myLoadingScan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &read.isLineData);
   bool result = myLoadingScan != nullptr;
-  KxFunctor1<const char *> *hash =
-      myChecksumCalculator != nullptr ? myChecksumCalculator->getFunctor() : nullptr;
+  // A data line is compared with the data keywords only when its first
+  // character can begin one (they compare without regard to case).
+  bool canStartTag[256] = {};
+  for (int c = 0; c < 256; ++c)
+    for (const auto &entry : myDataTagToScanTypeMap)
+      if (!entry.first.empty() &&
+          tolower(c) == tolower(static_cast<unsigned char>(entry.first[0])))
+        canStartTag[c] = true;
+  // Runs of lines of the usual form are loaded straight from the read
+  // block, unless such a line could begin a data keyword.
+  bool canTakeRuns = !canStartTag[static_cast<unsigned char>('-')];
+  for (char digit = '0'; digit <= '9'; ++digit)
+    canTakeRuns = canTakeRuns && !canStartTag[static_cast<unsigned char>(digit)];
+  const char *begin = nullptr, *end = nullptr;
   while (myLoadingScan != nullptr && !myIsCancelReading)
   {
-    char *line = read.reader->next();
-    if (line == nullptr)
+    if (canTakeRuns && read.reader->peek(&begin, &end))
+      read.reader->skipTo(myLoadingScan->loadPlainLines(begin, end, read.isLineData));
+    if (!read.reader->next(&begin, &end))
     {
-      KxLog::log(KxLog::Verbose, "KxMapSimple::readFile() end of file found");
+      // A map read only in part is no map (the error is logged on finishing).
+      if (read.reader->getReadError() != 0)
+      {
+        writeError(read.errorBuffer, read.errorBufferLength, "Map invalid: error reading '%s' (%s)",
+                   read.fileName, strerror(read.reader->getReadError()));
+        result = false;
+      }
+      else
+        KxLog::log(KxLog::Verbose, "KxMapSimple::readFile() end of file found");
       break;
     }
-    if (hash != nullptr)
-      hash->invoke(line);
-    if (isDataIntroLine(line))
+    size_t length = static_cast<size_t>(end - begin);
+    if (canStartTag[static_cast<unsigned char>(*begin)] && isDataIntroLine(begin, length))
     {
       KxMapScan *scan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &read.isLineData);
       if (scan == nullptr)
@@ -509,11 +520,12 @@ bool KxMapSimple::readDataSections(ReadState &read)
     }
     if (read.isLineData)
     {
-      if (!myLoadingScan->readLineSegment(line))
-        KxLog::log(KxLog::Normal, "KxMapSimple::readFile() error reading line data '%s'", line);
+      if (!myLoadingScan->parseLineSegment(begin, length))
+        KxLog::log(KxLog::Normal, "KxMapSimple::readFile() error reading line data '%.*s'",
+                   static_cast<int>(std::min<size_t>(length, INT_MAX)), begin);
     }
     else
-      myLoadingScan->readDataPoint(line);
+      myLoadingScan->parseDataPoint(begin, length);
   }
   return result;
 }
@@ -577,6 +589,11 @@ void KxMapSimple::finishReading(ReadState &read, bool result, unsigned char *dig
   KxLog::log(KxLog::Normal, "KxMapSimple::readFile() %s took %i msecs to read map of %i points",
              read.realName.c_str(), read.started.elapsedMsec(),
              countScan != nullptr ? countScan->getNumPoints() : 0);
+  // The digest is complete once the hashing thread is done.
+  read.reader->finish();
+  if (read.reader->getReadError() != 0)
+    KxLog::log(KxLog::Terse, "KxMapSimple::readFile() error reading %s: %s",
+               read.realName.c_str(), strerror(read.reader->getReadError()));
   read.reader.reset();
   fclose(read.file);
   read.file = nullptr;

@@ -10,28 +10,17 @@
 #include "map/KxMapScan.h"
 #include "map/KxMapSupplement.h"
 #include "platform/KxAtomicFile.h"
+#include "KxMapBlockWriter.h"
 #include "KxMapText.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
 
 namespace
 {
-// Writes each line to the file being saved; the file remembers a failure.
-class FileSink : public KxFunctor1<const char *>
-{
-public:
-  explicit FileSink(KxAtomicFile *file) : myFile(file) {}
-  void invoke() override {}
-  void invoke(const char *text) override
-  {
-    if (text != nullptr)
-      myFile->write(text, strlen(text));
-  }
-
-private:
-  KxAtomicFile *myFile;
-};
+// How much written text is sent on to the disk at a time.
+const off_t WRITE_BEHIND = 1 << 20;
 
 // Calls fn(scan, type) for each scan type's scan, in the types' order.
 template <class ScanMap, class Fn>
@@ -177,22 +166,40 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   }
   KxLog::log(KxLog::Normal, "Writing map %s to temp file %s\n", fileName,
              file.getTempPath().c_str());
-  FileSink sink(&file);
-  KxFunctor1<const char *> *target = &sink;
-  if (myChecksumCalculator != nullptr)
+  // Lines are gathered into blocks; each block is written and hashed on
+  // threads of their own while the next one is made.
+  KxMD5Calculator *calculator = myChecksumCalculator.get();
+  std::vector<KxMapBlockWriter::Output> outputs;
+  // What is written goes on to the disk while the rest is made (a hint,
+  // ignored where it does not apply), so that the sync at the end has the
+  // last part only left to wait for.
+  const int fd = fileno(file.getFile());
+  off_t written = 0, sentToDisk = 0;
+  outputs.push_back(
+      [&file, fd, &written, &sentToDisk](const char *data, size_t length)
+      {
+        file.write(data, length);
+        written += static_cast<off_t>(length);
+        if (written - sentToDisk >= WRITE_BEHIND)
+        {
+          sync_file_range(fd, sentToDisk, written - sentToDisk, SYNC_FILE_RANGE_WRITE);
+          sentToDisk = written;
+        }
+      });
+  if (calculator != nullptr)
   {
     KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() recalculating checksum");
-    myChecksumCalculator->reset();
-    myChecksumCalculator->setSecondFunctor(&sink);
-    target = myChecksumCalculator->getFunctor();
+    calculator->reset();
+    outputs.push_back([calculator](const char *data, size_t length)
+                      { calculator->appendBytes(data, length); });
   }
+  KxMapBlockWriter blocks(std::move(outputs));
   KxTime started;
-  writeToFunctor(target, "\n");
+  writeToFunctor(&blocks, "\n");
+  blocks.flush();
   KxMapScan *defaultScan = getScan("");
   KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() took %i msecs to write map of %i points",
              started.elapsedMsec(), defaultScan ? defaultScan->getNumPoints() : 0);
-  if (myChecksumCalculator != nullptr)
-    myChecksumCalculator->setSecondFunctor(nullptr);
   if (!file.commit())
   {
     KxLog::log(KxLog::Terse, "Error saving map file %s.  Temp file cannot be moved. (%s)", fileName,

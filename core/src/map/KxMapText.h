@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace KxMapText
@@ -54,27 +55,53 @@ inline void writeLine(KxFunctor1<const char *> *functor, const char *format, ...
   functor->invoke(big.c_str());
 }
 
-/// Appends the decimal text of value; returns the new end.
-inline char *appendInt(char *out, int64_t value)
+/// Room that appendInt32 may write from the start of a number on.
+const size_t INT32_ROOM = 11;
+
+/// Appends the decimal text of value and returns the new end; it may write
+/// up to INT32_ROOM bytes from out on. Digits come two at a time from a
+/// table. A number of up to eight digits (any map coordinate below 100 km)
+/// is gathered in a register, whose leading zeros are shifted out, and
+/// stored at once: no branch depends on its value, so random coordinates
+/// format as fast as sorted ones.
+inline char *appendInt32(char *out, int32_t value)
 {
-  char digits[24];
-  int n = 0;
-  uint64_t magnitude;
-  if (value < 0)
+  static const char PAIRS[] = "00010203040506070809101112131415161718192021222324252627282930313233"
+                              "34353637383940414243444546474849505152535455565758596061626364656667"
+                              "6869707172737475767778798081828384858687888990919293949596979899";
+  bool negative = value < 0;
+  *out = '-';
+  out += negative;
+  uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  int count = 1 + (magnitude >= 10u) + (magnitude >= 100u) + (magnitude >= 1000u) +
+              (magnitude >= 10000u) + (magnitude >= 100000u) + (magnitude >= 1000000u) +
+              (magnitude >= 10000000u) + (magnitude >= 100000000u) +
+              (magnitude >= 1000000000u);
+  uint32_t rest = magnitude;
+  // The register's lowest byte is the first character in memory.
+  constexpr bool littleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+  if (littleEndian && count <= 8)
   {
-    *out++ = '-';
-    magnitude = static_cast<uint64_t>(-(value + 1)) + 1;
+    uint64_t text = 0;
+    for (int pair = 3; pair >= 0; --pair)
+    {
+      uint16_t digits;
+      memcpy(&digits, PAIRS + 2 * (rest % 100), 2);
+      rest /= 100;
+      text |= static_cast<uint64_t>(digits) << (16 * pair);
+    }
+    text >>= 8 * (8 - count);
+    memcpy(out, &text, 8);
+    return out + count;
   }
-  else
-    magnitude = static_cast<uint64_t>(value);
-  do
+  // All ten digits, then the leading zeros dropped.
+  for (char *p = out + 10; p > out; p -= 2)
   {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (n > 0)
-    *out++ = digits[--n];
-  return out;
+    memcpy(p - 2, PAIRS + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  memmove(out, out + 10 - count, static_cast<size_t>(count));
+  return out + count;
 }
 
 /// Converts a coordinate to a 32-bit integer by truncation toward zero.
