@@ -323,6 +323,17 @@ void KxQClientRobotToolkit::initInternal(KxClientBase* client)
   KxQClientRobotUserPrefs* prefs = connectRequestIntervalPrefs();
   KxQEnv::getIt()->robotServerUserPrefs();
 
+  // A new connection is made outside the toolkit lock: it takes locks of
+  // its own, which the network thread holds while it calls the toolkit.
+  KxClientBase* made = nullptr;
+  if (client == nullptr)
+  {
+    std::unique_lock<std::recursive_mutex> locker(myMutex);
+    const bool isNeeded = myClient == nullptr;
+    locker.unlock();
+    if (isNeeded)
+      made = new KxClientBase();
+  }
   KxClientBase* connection = nullptr;
   int pause = DEFAULT_CONNECTION_TIMEOUT;
   QString name;
@@ -343,10 +354,15 @@ void KxQClientRobotToolkit::initInternal(KxClientBase* client)
     if (client != nullptr)
       myClient = client;
     else if (myClient == nullptr)
-      myClient = new KxClientBase();
+    {
+      myClient = made;
+      made = nullptr;
+    }
     connection = myClient;
     pause = myConnectionTimeout;
   }
+  // Unused when a connection was bound meanwhile.
+  delete made;
   setConnectionState(STATE_CONNECTING);
 
   connection->setRobotName(name.toUtf8().constData(), false, myRobotId);
