@@ -29,6 +29,18 @@ const int FINISH_TRIES = 10;
 const int FINISH_WAIT_MSEC = 5;
 /// Beyond the connect time-out, for the attempt's own start.
 const int CONNECT_WAIT_SLACK_MSEC = 1000;
+
+/// Stops each producer that still exists and deletes it later.
+template <class Producers> void retireProducers(const Producers& producers)
+{
+  for (const QPointer<KxQDataProducer>& producer : producers)
+  {
+    if (producer.isNull())
+      continue;
+    producer->stopProduction();
+    producer->deleteLater();
+  }
+}
 } // namespace
 
 KxQClientRobotToolkit::~KxQClientRobotToolkit()
@@ -62,13 +74,7 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
   if (!myConnectThread.isNull())
     new ClientBaseDestroyer(nullptr, robotName(), myConnectThread.data(),
                             CONNECT_WAIT_SLACK_MSEC);
-  for (const QPointer<KxQDataProducer>& producer : myAuxProducers)
-  {
-    if (producer.isNull())
-      continue;
-    producer->stopProduction();
-    producer->deleteLater();
-  }
+  retireProducers(myAuxProducers);
 }
 
 void KxQClientRobotToolkit::handleServerShutdown()
@@ -387,13 +393,7 @@ void KxQClientRobotToolkit::deleteProducers()
     myAuxProducers.clear();
     myProducerTable.clear();
   }
-  for (const QPointer<KxQDataProducer>& producer : auxProducers)
-  {
-    if (producer.isNull())
-      continue;
-    producer->stopProduction();
-    producer->deleteLater();
-  }
+  retireProducers(auxProducers);
 }
 
 void KxQClientRobotToolkit::restartConnection()
