@@ -1,0 +1,528 @@
+#include "scanengine/MapFile.h"
+
+#include "SgInternal.h"
+#include "scanengine/Mapper.h"
+
+#include "base/KxMD5Calculator.h"
+#include "map/KxMapObject.h"
+#include "platform/KxAtomicFile.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+struct MapFile
+{
+  sg::SaveFile save;
+};
+
+namespace
+{
+
+const double RAD2DEG = 180 / M_PI;
+const double INF = std::numeric_limits<double>::infinity();
+
+inline bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The rest of a line after `prefix` and any white space, up to its newline,
+// as sscanf("prefix %[^\n]") finds it; false when the prefix does not match
+// or nothing follows.
+bool restAfter(const char *line, const char *prefix, std::string &rest)
+{
+  size_t n = strlen(prefix);
+  if (strncmp(line, prefix, n) != 0)
+    return false;
+  const char *p = line + n;
+  while (blank(*p))
+    ++p;
+  size_t len = strcspn(p, "\n");
+  if (len == 0)
+    return false;
+  rest.assign(p, len);
+  return true;
+}
+
+// Whether every quoted field of a map line is closed, by the rule of the map
+// reader: a field that begins with a quote ends at a quote followed by a
+// blank or the end.
+bool quotesClosed(const std::string &s)
+{
+  enum { None, Plain, Quoted } state = None;
+  size_t start = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+  {
+    char c = s[i];
+    if (state == None)
+    {
+      if (!blank(c))
+      {
+        start = i;
+        state = c == '"' ? Quoted : Plain;
+      }
+    }
+    else if (state == Plain)
+    {
+      if (blank(c))
+        state = None;
+    }
+    else if (c == '"' && i > start && (i + 1 == s.size() || blank(s[i + 1])))
+    {
+      state = None;
+      ++i;
+    }
+  }
+  return state != Quoted;
+}
+
+bool endsWithNoCase(const std::string &word, const char *suffix)
+{
+  size_t n = strlen(suffix);
+  return word.size() >= n && strcasecmp(word.c_str() + word.size() - n, suffix) == 0;
+}
+
+// A line copied whole from the log must read as an info or object line:
+// its keyword ends in a colon (section markers, categories and data lines
+// have none), it is not a scan header or the sources line, and its quoted
+// fields are closed.
+bool safeToCopy(const std::string &line)
+{
+  size_t end = 0;
+  while (end < line.size() && !blank(line[end]))
+    ++end;
+  std::string word = line.substr(0, end);
+  if (word.empty() || word.back() != ':')
+    return false;
+  static const char *const RESERVED[] = {"Sources:", "MinPos:", "MaxPos:", "NumPoints:",
+                                         "PointsAreSorted:", "LineMinPos:", "LineMaxPos:",
+                                         "NumLines:", "LinesAreSorted:", "Resolution:", "Display:"};
+  for (const char *r : RESERVED)
+    if (endsWithNoCase(word, r))
+      return false;
+  return quotesClosed(line);
+}
+
+void refuse(const std::string &line)
+{
+  fprintf(stderr, "DataLogSaveMapWithTags: not copied into the map: '%s'\n", line.c_str());
+}
+
+} // namespace
+
+MapFile *MapFileOpen(const char *path)
+{
+  MapFile *file = new MapFile;
+  if (!sg::saveOpen(file->save, path, "ifopen map file"))
+  {
+    delete file;
+    return nullptr;
+  }
+  fprintf(file->save.stream, "# Created by Zarvek's Scanforge.\n");
+  fprintf(file->save.stream, "2D-Map\n");
+  return file;
+}
+
+FILE *MapFileStream(const MapFile *file) { return file != nullptr ? file->save.stream : nullptr; }
+
+bool MapFileClose(MapFile *file)
+{
+  if (file == nullptr)
+    return false;
+  bool ok = sg::saveClose(file->save);
+  delete file;
+  return ok;
+}
+
+void MapFileAbort(MapFile *file)
+{
+  if (file == nullptr)
+    return;
+  sg::saveAbort(file->save);
+  delete file;
+}
+
+bool MapSaveMeta(Scan *const *scans, int n, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, map meta data not saved.\n");
+    return false;
+  }
+  if (scans == nullptr)
+  {
+    fprintf(stderr, "no scans, map meta data not saved.\n");
+    return false;
+  }
+  double x0 = INF, y0 = INF, x1 = -INF, y1 = -INF;
+  long total = 0;
+  for (int k = 0; k < n; ++k)
+  {
+    if (scans[k] == nullptr)
+      continue;
+    const ScanPoint *p = ScanPoints(scans[k]);
+    for (int i = 0; i < scans[k]->count; ++i)
+    {
+      x0 = std::min(x0, p[i].x);
+      y0 = std::min(y0, p[i].y);
+      x1 = std::max(x1, p[i].x);
+      y1 = std::max(y1, p[i].y);
+    }
+    total += scans[k]->count;
+  }
+  if (total == 0)
+    x0 = y0 = x1 = y1 = 0;
+  else
+  {
+    x0 -= 1;
+    y0 -= 1;
+    x1 += 1;
+    y1 += 1;
+  }
+  fprintf(stream, "MinPos: %.0f %.0f\n", x0, y0);
+  fprintf(stream, "MaxPos: %.0f %.0f\n", x1, y1);
+  fprintf(stream, "NumPoints: %ld\n", total);
+  return true;
+}
+
+bool MapSaveLineMeta(const LineScan *lineScan, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, map line meta data not saved.\n");
+    return false;
+  }
+  if (lineScan == nullptr)
+    return false;
+  double x0 = INF, y0 = INF, x1 = -INF, y1 = -INF;
+  const ScanLine *l = LineScanLines(lineScan);
+  for (int i = 0; i < lineScan->count; ++i)
+  {
+    x0 = std::min({x0, l[i].x1, l[i].x2});
+    y0 = std::min({y0, l[i].y1, l[i].y2});
+    x1 = std::max({x1, l[i].x1, l[i].x2});
+    y1 = std::max({y1, l[i].y1, l[i].y2});
+  }
+  if (lineScan->count == 0)
+    x0 = y0 = x1 = y1 = 0;
+  else
+  {
+    x0 -= 1;
+    y0 -= 1;
+    x1 += 1;
+    y1 += 1;
+  }
+  fprintf(stream, "LineMinPos: %.0f %.0f\n", x0, y0);
+  fprintf(stream, "LineMaxPos: %.0f %.0f\n", x1, y1);
+  fprintf(stream, "NumLines: %ld\n", static_cast<long>(lineScan->count));
+  return true;
+}
+
+bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, map info not saved.\n");
+    return false;
+  }
+  if (log == nullptr || log->format != 1)
+  {
+    fprintf(stderr, "DataLogSaveMapWithTags: not in right format using SaveMap\n");
+    return true;
+  }
+  double x = 0, y = 0, th = 0; // th in degrees
+  std::string rest;
+  for (SgNode *node = SgListFirst(&log->entries); node->succ != nullptr; node = node->succ)
+  {
+    const DataLogEntry *e = reinterpret_cast<const DataLogEntry *>(node);
+    if (e->kind == DataLogRobot)
+    {
+      x = e->robot.x;
+      y = e->robot.y;
+      th = e->robot.th * RAD2DEG;
+      continue;
+    }
+    if (e->kind != DataLogText)
+      continue;
+    const char *line = e->text.line;
+    if (restAfter(line, "LogInfo:", rest) || restAfter(line, "loginfo:", rest))
+    {
+      if (quotesClosed(rest))
+        fprintf(stream, "MapInfo: %s\n", rest.c_str());
+      else
+        refuse(rest);
+    }
+    if (restAfter(line, "LogInfoStrip:", rest) || restAfter(line, "loginfoStrip:", rest))
+    {
+      if (safeToCopy(rest))
+        fprintf(stream, "%s\n", rest.c_str());
+      else
+        refuse(rest);
+    }
+    if (restAfter(line, "cairn:", rest) || restAfter(line, "Cairn:", rest))
+    {
+      size_t end = 0;
+      while (end < rest.size() && !blank(rest[end]))
+        ++end;
+      std::string type = rest.substr(0, end);
+      while (end < rest.size() && blank(rest[end]))
+        ++end;
+      std::string tail = rest.substr(end);
+      if (type.find('"') == std::string::npos && quotesClosed(tail))
+        fprintf(stream, "Cairn: %s %.0f %.0f %.0f %s\n", type.c_str(), x, y, th, tail.c_str());
+      else
+        refuse(rest);
+    }
+    int d, left, right;
+    if (restAfter(line, "SurveyReadings:", rest) &&
+        sscanf(rest.c_str(), "%d %d %d", &d, &left, &right) == 3)
+    {
+      // The text after the three numbers, quoted safely.
+      const char *p = rest.c_str();
+      for (int k = 0; k < 3; ++k)
+      {
+        while (blank(*p))
+          ++p;
+        while (*p != '\0' && !blank(*p))
+          ++p;
+      }
+      while (blank(*p))
+        ++p;
+      std::string text = KxMapObject::encodeText(p);
+      double t = th / RAD2DEG;
+      double px = x + d * cos(t), py = y + d * sin(t);
+      fprintf(stream,
+              "Cairn: SurveyReadings %.0f %.0f %.0f \"Left %d Right %d\" ICON \"%s\" %.0f %.0f %.0f "
+              "%.0f\n",
+              px, py, th, left, right, text.c_str(), px + left * cos(t + M_PI / 2),
+              py + left * sin(t + M_PI / 2), px + right * cos(t - M_PI / 2),
+              py + right * sin(t - M_PI / 2));
+    }
+  }
+  return true;
+}
+
+bool ScanMatchSaveInfo(const MatchCache *context, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, SM info not saved.\n");
+    return false;
+  }
+  if (context == nullptr)
+  {
+    fprintf(stderr, "NULL smc, SM info not saved.\n");
+    return false;
+  }
+  fprintf(stream, "CustomInfo: ScanMatcher %d\n", context->match != nullptr ? 1 : 0);
+  switch (context->MatchLasers)
+  {
+  case MatchLasersNever:
+    fprintf(stream, "CustomInfo: MatchLasers Never\n");
+    break;
+  case MatchLasersAlways:
+    fprintf(stream, "CustomInfo: Matchlasers Always\n");
+    break;
+  case MatchLasersIfSameHeight:
+    fprintf(stream, "CustomInfo: MatchLasers IfSameHeight\n");
+    break;
+  default:
+    fprintf(stream, "CustomInfo: MatchLasers Unknown\n");
+    break;
+  }
+  return true;
+}
+
+bool GuidanceSaveInfo(const GuidanceHandle *guidance, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, guidance info not saved.\n");
+    return false;
+  }
+  if (guidance == nullptr)
+  {
+    fprintf(stderr, "NULL mapperHandle, guidance info not saved.\n");
+    return false;
+  }
+  fprintf(stream,
+          "CustomInfo: UseGuidanceLines 1 MergeGuidanceLines %d GuidanceLineMinDist %g "
+          "GuidanceLineAlignDirIncrement %g\n",
+          static_cast<int>(guidance->MergeGuidanceLines), guidance->GuidanceLineMinDist,
+          guidance->GuidanceLineAlignDirIncrement * RAD2DEG);
+  return true;
+}
+
+bool MapperSaveInfo(MapperHandle *mapper, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, mapper info not saved.\n");
+    return false;
+  }
+  if (mapper == nullptr)
+  {
+    fprintf(stderr, "NULL mapperHandle, mapper info not saved.\n");
+    return false;
+  }
+  fprintf(stream, "CustomInfo: MainDirMod %g MinLoopProb %g MaxRange %g\n",
+          mapper->MainDirMod * RAD2DEG, mapper->MinLoopProb, ScanGetMaxRange());
+  OdoErrorModel e;
+  MapperGetErrorModel(&e);
+  fprintf(stream, "CustomInfo: DistError %g ShiftError %g TurnError %g DriftError %g\n",
+          sqrt(e.DistError * 1000), sqrt(e.ShiftError * 1000),
+          sqrt(e.TurnError * 2 * M_PI) * RAD2DEG, sqrt(e.DriftError * 1000) * RAD2DEG);
+  fprintf(stream, "CustomInfo: UseGyroErrorModel %d GyroError %g\n", e.UseGyroErrorModel,
+          sqrt(e.GyroError) * RAD2DEG);
+  ScanMatchSaveInfo(mapper->matchCache, stream);
+  if (mapper->guidance != nullptr)
+    GuidanceSaveInfo(mapper->guidance, stream);
+  else
+    fprintf(stream, "CustomInfo: UseGuidanceLines 0\n");
+  fprintf(stream, "CustomInfo: UseReflectorPosts %d UseReflectorPostLoopClosing %d\n",
+          mapper->reflectors != nullptr ? 1 : 0, static_cast<int>(mapper->UseReflectorPostLoopClosing));
+  return true;
+}
+
+bool GuidanceSaveCairns(const GuidanceHandle *guidance, FILE *stream)
+{
+  if (guidance == nullptr || stream == nullptr)
+    return false;
+  int n = GuidanceCount(guidance);
+  for (int i = 0; i < n; ++i)
+  {
+    double x1, y1, x2, y2;
+    if (!GuidanceGetLine(guidance, i, &x1, &y1, &x2, &y2))
+      continue;
+    fprintf(stream,
+            "Cairn: GuidanceLine %.0f %.0f 0 \"\" ICON \"Guidance line %d\" %.0f %.0f %.0f %.0f\n",
+            x1, y1, i + 1, x1, y1, x2, y2);
+  }
+  return true;
+}
+
+bool MapSaveReflectors(const LineScan *reflectorLines, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, reflectors not saved.\n");
+    return false;
+  }
+  if (reflectorLines == nullptr)
+  {
+    fprintf(stderr, "reflectors NULL, reflectors not saved.\n");
+    return false;
+  }
+  const ScanLine *l = LineScanLines(reflectorLines);
+  for (int i = 0; i < reflectorLines->count; ++i)
+    fprintf(stream, "Cairn: Reflector %.0f %.0f 0 \"\" ICON \"\" %.0f %.0f %.0f %.0f\n", l[i].x1,
+            l[i].y1, l[i].x1, l[i].y1, l[i].x2, l[i].y2);
+  return true;
+}
+
+bool MapSaveLines(const LineScan *lineScan, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, map lines not saved.\n");
+    return false;
+  }
+  if (lineScan == nullptr)
+  {
+    fprintf(stderr, "lineScans NULL, map lines not saved.\n");
+    return false;
+  }
+  fprintf(stream, "LINES\n");
+  const ScanLine *l = LineScanLines(lineScan);
+  for (int i = 0; i < lineScan->count; ++i)
+    fprintf(stream, "%.0f %.0f %.0f %.0f\n", l[i].x1, l[i].y1, l[i].x2, l[i].y2);
+  return true;
+}
+
+bool MapSavePoints(Scan *const *scans, int n, FILE *stream)
+{
+  if (stream == nullptr)
+  {
+    fprintf(stderr, "NULL file, map points not saved.\n");
+    return false;
+  }
+  if (scans == nullptr)
+  {
+    fprintf(stderr, "no scans, map points not saved.\n");
+    return false;
+  }
+  fprintf(stream, "DATA\n");
+  for (int k = 0; k < n; ++k)
+  {
+    if (scans[k] == nullptr)
+      continue;
+    const ScanPoint *p = ScanPoints(scans[k]);
+    for (int i = 0; i < scans[k]->count; ++i)
+      fprintf(stream, "%.0f %.0f\n", p[i].x, p[i].y);
+  }
+  return true;
+}
+
+bool DataLogSaveMap(DataLog *log, Scan *const *scans, int n, const char *path,
+                    const LineScan *mapLines, const LineScan *reflectorLines,
+                    GuidanceHandle *guidance, MapperHandle *mapper)
+{
+  MapFile *file = MapFileOpen(path);
+  if (file == nullptr)
+    return false;
+  FILE *f = MapFileStream(file);
+  bool ok = MapSaveMeta(scans, n, f) && (mapLines == nullptr || MapSaveLineMeta(mapLines, f)) &&
+            DataLogSaveMapWithTags(log, f) && (mapper == nullptr || MapperSaveInfo(mapper, f)) &&
+            (guidance == nullptr || GuidanceSaveCairns(guidance, f)) &&
+            (reflectorLines == nullptr || MapSaveReflectors(reflectorLines, f)) &&
+            (mapLines == nullptr || MapSaveLines(mapLines, f)) && MapSavePoints(scans, n, f);
+  if (!ok)
+  {
+    MapFileAbort(file);
+    return false;
+  }
+  return MapFileClose(file);
+}
+
+bool MapFileSaveChecksum(const char *mapPath, const char *checksumPath)
+{
+  if (mapPath == nullptr || checksumPath == nullptr)
+    return false;
+  FILE *in = Sgfopen(mapPath, "rb");
+  if (in == nullptr)
+  {
+    fprintf(stderr, "Unable to open '%s': %s\n", mapPath, strerror(errno));
+    return false;
+  }
+  KxMD5Calculator md5;
+  char buffer[65537];
+  size_t got;
+  bool clean = true;
+  while (clean && (got = fread(buffer, 1, sizeof(buffer) - 1, in)) > 0)
+  {
+    // The digest is taken over text: a map holds no zero bytes.
+    clean = memchr(buffer, '\0', got) == nullptr;
+    buffer[got] = '\0';
+    md5.append(buffer);
+  }
+  bool readOk = clean && !ferror(in);
+  fclose(in);
+  if (!readOk)
+  {
+    fprintf(stderr, "MapFileSaveChecksum: cannot read '%s' as a map\n", mapPath);
+    return false;
+  }
+  char text[KxMD5Calculator::DISPLAY_LENGTH];
+  KxMD5Calculator::toDisplay(md5.getDigest(), 16, text, sizeof(text));
+  KxAtomicFile out(checksumPath);
+  if (!out.open() || !out.write(text, sizeof(text)) || !out.commit())
+  {
+    fprintf(stderr, "MapFileSaveChecksum: %s\n", out.getErrorText().c_str());
+    return false;
+  }
+  return true;
+}
