@@ -433,79 +433,20 @@ bool NetPruneLinks(MapperHandle *mapper, LinkTable *table, int, int32_t *mapInde
 
 // ---- strong links ----
 
-void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
-                       int32_t *markers)
-{
-  if (table == nullptr || mapIndex == nullptr || nodePoses == nullptr)
-    return;
-  bool merged = true;
-  while (merged)
-  {
-    merged = false;
-    // Node -> scan (each node has one scan once tied scans left the table).
-    sg::Buffer<int32_t> nodeScan;
-    if (!nodeScan.reserve(static_cast<size_t>(table->n) + 1))
-      return;
-    nodeScan.resize(static_cast<size_t>(table->n));
-    std::fill(nodeScan.data(), nodeScan.data() + nodeScan.size(), -1);
-    for (int s = start; s < end; ++s)
-      if (mapIndex[s] >= 0 && mapIndex[s] < table->n && nodeScan[mapIndex[s]] < 0)
-        nodeScan[mapIndex[s]] = s;
-    for (int r = 0; r < table->n && !merged; ++r)
-    {
-      const LinkNode &node = table->nodes[r];
-      int i = nodeScan[r];
-      if (i < 0)
-        continue;
-      for (int32_t k = 0; k < node.count && !merged; ++k)
-      {
-        int v = node.refs[k].other;
-        int j = v < table->n ? nodeScan[v] : -1;
-        if (v <= r || j < 0)
-          continue;
-        PoseGauss lin;
-        LinkLinearize(&nodePoses[i], &nodePoses[j], node.refs[k].cell, &lin);
-        double det = Matrix3Det(&lin.cov);
-        if (det > 1e-9)
-          continue;
-        printf("Fixing strong link (%ld %ld), det= %g\n", static_cast<long>(i),
-               static_cast<long>(j), det);
-        NetMergeNodes(table, start, end, mapIndex, nodePoses, markers, i, j);
-        merged = true;
-      }
-    }
-  }
-}
-
 namespace
 {
 
-// Drops node v (left without links) and numbers the nodes above it one down.
-void removeNode(LinkTable *table, int v)
+// Merges the node of scan j into the node of scan i (steps 1 to 4 of a
+// merge); node v is left empty and keeps its number until the nodes are
+// numbered anew. Returns v, or -1 when there is nothing to merge.
+int mergeInto(LinkTable *table, int32_t *mapIndex, Pose *nodePoses, int32_t *markers, int i, int j)
 {
-  Sgfree(table->nodes[v].refs);
-  for (int n = v; n + 1 < table->n; ++n)
-    table->nodes[n] = table->nodes[n + 1];
-  --table->n;
-  for (int n = 0; n < table->n; ++n)
-    for (int32_t k = 0; k < table->nodes[n].count; ++k)
-      if (table->nodes[n].refs[k].other > v)
-        --table->nodes[n].refs[k].other;
-}
-
-} // namespace
-
-void NetMergeNodes(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
-                   int32_t *markers, int i, int j)
-{
-  if (table == nullptr || mapIndex == nullptr)
-    return;
   int r = mapIndex[i], v = mapIndex[j];
   if (r < 0 || v <= r || v >= table->n)
-    return;
+    return -1;
   PoseGauss *S = LinkTableGet(table, v, r);
   if (S == nullptr)
-    return;
+    return -1;
   PoseGauss frame = PoseGaussZero;
   frame.pose = S->pose;
 
@@ -544,11 +485,115 @@ void NetMergeNodes(LinkTable *table, int start, int end, int32_t *mapIndex, Pose
   }
   if (markers != nullptr)
     markers[j] = i;
-  nodePoses[j] = S->pose;
+  if (nodePoses != nullptr)
+    nodePoses[j] = S->pose;
   Sgfree(LinkTableTake(table, v, r));
-  removeNode(table, v);
-  for (int s = start; s < end; ++s)
-    if (mapIndex[s] > v)
-      --mapIndex[s];
   mapIndex[j] = -1;
+  return v;
+}
+
+// Numbers the nodes anew without the empty ones in `gone` (ascending):
+// every node and map index above a removed node moves down.
+void removeNodes(LinkTable *table, int start, int end, int32_t *mapIndex, const sg::Buffer<int32_t> &gone)
+{
+  if (gone.size() == 0)
+    return;
+  sg::Buffer<int32_t> renumber;
+  if (!renumber.reserve(static_cast<size_t>(table->n) + 1))
+    return;
+  int32_t next = 0;
+  size_t g = 0;
+  for (int32_t v = 0; v < table->n; ++v)
+  {
+    bool removed = g < gone.size() && gone[g] == v;
+    if (removed)
+      ++g;
+    renumber.push(removed ? -1 : next++);
+  }
+  for (int32_t v = 0; v < table->n; ++v)
+  {
+    if (renumber[v] < 0)
+    {
+      Sgfree(table->nodes[v].refs);
+      continue;
+    }
+    LinkNode &node = table->nodes[v];
+    for (int32_t k = 0; k < node.count; ++k)
+      node.refs[k].other = renumber[node.refs[k].other];
+    table->nodes[renumber[v]] = node;
+  }
+  table->n = next;
+  for (int s = start; s < end; ++s)
+    if (mapIndex[s] >= 0)
+      mapIndex[s] = renumber[mapIndex[s]];
+}
+
+} // namespace
+
+void NetFixStrongLinks(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
+                       int32_t *markers)
+{
+  if (table == nullptr || mapIndex == nullptr || nodePoses == nullptr)
+    return;
+  // Node -> scan (each node has one scan once tied scans left the table).
+  sg::Buffer<int32_t> nodeScan, gone;
+  if (!nodeScan.reserve(static_cast<size_t>(table->n) + 1))
+    return;
+  for (int32_t v = 0; v < table->n; ++v)
+    nodeScan.push(-1);
+  for (int s = start; s < end; ++s)
+    if (mapIndex[s] >= 0 && mapIndex[s] < table->n && nodeScan[mapIndex[s]] < 0)
+      nodeScan[mapIndex[s]] = s;
+  // Links are looked at in scan order, the earlier scan first; after a merge
+  // the search starts again at the first link that the merge may have
+  // changed (those of the merged node), which finds what a search from the
+  // start would.
+  int r = 0;
+  while (r < table->n)
+  {
+    const LinkNode &node = table->nodes[r];
+    int i = nodeScan[r];
+    int merged = -1;
+    for (int32_t k = 0; i >= 0 && k < node.count && merged < 0; ++k)
+    {
+      int v = node.refs[k].other;
+      int j = nodeScan[v];
+      if (v <= r || j < 0)
+        continue;
+      PoseGauss lin;
+      LinkLinearize(&nodePoses[i], &nodePoses[j], node.refs[k].cell, &lin);
+      double det = Matrix3Det(&lin.cov);
+      if (det > 1e-9)
+        continue;
+      printf("Fixing strong link (%ld %ld), det= %g\n", static_cast<long>(i), static_cast<long>(j), det);
+      merged = mergeInto(table, mapIndex, nodePoses, markers, i, j);
+      if (merged < 0)
+        return;
+      nodeScan[merged] = -1;
+      gone.push(merged);
+    }
+    if (merged < 0)
+    {
+      ++r;
+      continue;
+    }
+    const LinkNode &after = table->nodes[r];
+    if (after.count > 0 && after.refs[0].other < r)
+      r = after.refs[0].other;
+  }
+  std::sort(gone.data(), gone.data() + gone.size());
+  removeNodes(table, start, end, mapIndex, gone);
+}
+
+void NetMergeNodes(LinkTable *table, int start, int end, int32_t *mapIndex, Pose *nodePoses,
+                   int32_t *markers, int i, int j)
+{
+  if (table == nullptr || mapIndex == nullptr)
+    return;
+  int v = mergeInto(table, mapIndex, nodePoses, markers, i, j);
+  if (v < 0)
+    return;
+  sg::Buffer<int32_t> gone;
+  gone.push(v);
+  removeNodes(table, start, end, mapIndex, gone);
 }

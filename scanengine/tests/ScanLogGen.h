@@ -212,6 +212,7 @@ struct GenOptions
   double turnBias = 0.0005;   // rad of heading drift per m travelled
   double noiseXY = 5;         // mm per step
   double noiseTh = 0.002;     // rad per step
+  double noiseRange = 10;     // mm per reading
   double period = 0.5;        // s between scans
   unsigned seed = 7;
 };
@@ -254,7 +255,8 @@ inline GenLog makeLog(const std::vector<Wall> &walls, const std::vector<Pose> &t
     g.text += "lidar1:";
     for (uint16_t v : r)
     {
-      snprintf(buf, sizeof(buf), " %u", v < o.rangeLimit ? static_cast<unsigned>(v) : 0u);
+      double noisy = v > 0 && v < o.rangeLimit ? std::max(1.0, v + o.noiseRange * unit(rng)) : 0;
+      snprintf(buf, sizeof(buf), " %ld", lround(noisy));
       g.text += buf;
     }
     g.text += "\n";
