@@ -7,6 +7,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
+#include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QThread>
+#include <QVariantList>
 #include <QtGlobal>
 
 #include <functional>
@@ -161,7 +163,12 @@ public:
   bool myIsThreadFinished;
 };
 
-using FakeToolkit = FakeToolkitOf<KxQRobotToolkit>;
+/// A plain toolkit (a class of its own, so subclasses can name it).
+class FakeToolkit : public FakeToolkitOf<KxQRobotToolkit>
+{
+public:
+  using FakeToolkitOf<KxQRobotToolkit>::FakeToolkitOf;
+};
 
 /// A client toolkit: its producers scale their intervals to the fleet and
 /// take the connection preferences.
@@ -174,6 +181,41 @@ public:
     return KxQClientRobotUserPrefs::getIt();
   }
 };
+/// A commander that records the commands sent, each as its id followed by
+/// its arguments; every command is available.
+class RecordingCommander : public KxQRobotCommander
+{
+public:
+  explicit RecordingCommander(int robotId) : KxQRobotCommander(robotId) {}
+  bool isCommandAvailable(int) override { return true; }
+  bool isCommandEnabled(int) override { return true; }
+  bool sendCommand(int id, int value) override { return record({id, value}); }
+  bool sendCommand(int id, const QString& text, int value) override
+  {
+    return record({id, text, value});
+  }
+  bool sendCommand(int id, const QString& text1, const QString& text2, int value1,
+                   int value2) override
+  {
+    return record({id, text1, text2, value1, value2});
+  }
+  bool sendCommand(int id, const QString& text1, const QString& text2) override
+  {
+    return record({id, text1, text2});
+  }
+  bool sendCommand(int id, const QString& text) override { return record({id, text}); }
+  bool sendCommand(int id) override { return record({id}); }
+
+  QList<QVariantList> sent;
+
+private:
+  bool record(const QVariantList& command)
+  {
+    sent.append(command);
+    return true;
+  }
+};
+
 } // namespace kxqtest
 
 #endif // KXQTESTUTIL_H

@@ -28,11 +28,10 @@ using kxqtest::MessageCapture;
 namespace
 {
 // A commander whose commands the test switches on and off.
-class TestCommander : public KxQRobotCommander
+class TestCommander : public kxqtest::RecordingCommander
 {
 public:
-  explicit TestCommander(int robotId) : KxQRobotCommander(robotId) {}
-  bool isCommandAvailable(int) override { return true; }
+  explicit TestCommander(int robotId) : RecordingCommander(robotId) {}
   bool isCommandEnabled(int commandId) override { return myEnabled.contains(commandId); }
 
   void setCommandEnabled(int commandId, bool isEnabled)
@@ -53,7 +52,7 @@ class CommanderToolkit : public kxqtest::FakeToolkit
 {
 public:
   CommanderToolkit(int id, bool hasCommander)
-    : kxqtest::FakeToolkit(id, QString("robot%1").arg(id)),
+    : FakeToolkit(id, QString("robot%1").arg(id)),
       myCommander(hasCommander ? new TestCommander(id) : nullptr)
   {
   }

@@ -10,6 +10,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QPolygon>
 #include <QStringList>
 #include <QTransform>
@@ -140,8 +141,27 @@ public:
   void validateParams(bool isValid) override;
   bool addParam(KxConfigArg* arg) override;
 
-  // Task lists and referencing tasks are not defined yet: every object
-  // answers as one without task lists, task model or referencing tasks.
+  void setInitialized(bool value) override;
+
+  // Task lists, held as containers in the object's own task model, and
+  // the tasks that refer to the object.
+  /// Defines count lists with their ids, names and allowed task classes;
+  /// false (nothing changed) when the lists do not match count.
+  virtual bool setTaskListInfo(int count, const QStringList& ids, const QStringList& names,
+                               const QStringList& allowedTaskClasses);
+  virtual void addReferencingTask(KxQTaskData* task);
+  virtual void removeReferencingTask(KxQTaskData* task);
+  QStringList taskListIds();
+  QStringList taskListNames();
+  QString taskListId(int index);
+  int taskListIndex(const QString& id);
+  bool setAllowedTaskClasses(const QStringList& classes);
+  /// The task that stands for the object in the map's lists; null when
+  /// none was set or it was deleted.
+  KxQTaskData* objectTask();
+  /// Refused while another live task is set.
+  bool setObjectTask(KxQTaskData* task);
+
   int taskListCount() override;
   KxQTaskListData* taskList(int index) override;
   bool isTaskListEmpty(int index) override;
@@ -166,6 +186,7 @@ public slots:
 protected:
   struct ParamInfo;
   struct ParentInfo;
+  struct TaskInfo;
 
   void customEvent(QEvent* event) override;
 
@@ -194,9 +215,21 @@ protected:
   KxQMapData* myMapData;
   ParamInfo* myParamInfo;
   ParentInfo* myParentInfo;
+  TaskInfo* myTaskInfo;
+  KxQTaskModel* myTaskModel;
+  QPointer<KxQTaskData> myObjectTask;
 
 private:
   void init(int pointCount, QObject* parent);
+  /// Resolves the list of an index from the task model (under the lock).
+  KxQTaskListData* resolveTaskList(int index);
+  /// The resolved lists, in index order (nulls where not resolved).
+  QList<KxQTaskListData*> resolvedTaskLists();
+  /// Adds the containers of indexes first..last to the task model.
+  void appendContainers(KxQTaskModel* model, int first, int last);
+  void copyTaskListsTo(KxQCoordDataSubject* target);
+  /// Announces the new lists of an initialised object; true.
+  bool finishTaskListInfo();
 
   static std::atomic<int> ourSerialCounter;
   static std::atomic<int> ourObjectCount;

@@ -3,8 +3,8 @@
 
 #include "KxQCore/KxQPoseData.h"
 
-/// A pose the robot can be sent to. Its two task lists, run before and
-/// after the robot drives to it, are defined once objects have task lists.
+/// A pose the robot can be sent to, with two task lists run before and
+/// after the robot drives to it.
 class KxQGoalData : public KxQPoseData
 {
   Q_OBJECT

@@ -20,12 +20,9 @@ public:
   virtual bool isParamPlaceholderAllowed() const;
   virtual void setParamPlaceholderAllowed(bool isAllowed);
 
-  /// The empty text, "$" alone, or "$" and exactly one digit.
+  /// The empty text, "$" alone (a placeholder being typed), or a complete
+  /// placeholder (KxQConfigArg::isParamPlaceholder).
   static bool isParamPlaceholderText(const QString& text);
-  /// The digit of a placeholder "$" and one digit, else -1.
-  static int paramPlaceholderNumber(const QString& text);
-  /// The placeholder of a number: "$" and the number.
-  static QString paramPlaceholder(int n);
 
 private:
   bool myIsParamPlaceholderAllowed;

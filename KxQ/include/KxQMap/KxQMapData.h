@@ -2,6 +2,8 @@
 #define KXQMAPDATA_H
 
 #include "KxQCore/KxQDataSubject.h"
+#include "KxQCore/KxQGoalListContainer.h"
+#include "KxQCore/KxQHasTaskModel.h"
 
 #include <QHash>
 #include <QList>
@@ -11,20 +13,25 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <map>
 #include <string>
 
 class KxQCoordDataSubject;
 class KxQMapPrototypeMgr;
 class KxQTaskData;
+class KxQTaskListData;
+class KxQTaskModel;
 
 /// The document of one map: its objects filed by object set, type and tag,
-/// the per-category edited flags and the prototype manager. Unlike other
-/// data subjects it has a lock of its own. Signals are posted and emitted in
-/// the map's own thread.
-class KxQMapData : public KxQDataSubject
+/// the per-category edited flags, the prototype manager and the task lists
+/// (robot tasks, special, goals, macros, routes) in one task model. Unlike
+/// other data subjects it has a lock of its own, taken before any task's.
+/// Signals are posted and emitted in the map's own thread.
+class KxQMapData : public KxQDataSubject, public KxQGoalListContainer, public KxQHasTaskModel
 {
   Q_OBJECT
+  Q_INTERFACES(KxQGoalListContainer KxQHasTaskModel)
 
 public:
   enum ObjectSet
@@ -47,6 +54,16 @@ public:
     TASK_INFO_DATA = 7,
     ROUTE_INFO_DATA = 8,
     DATA_CATEGORY_COUNT = 9
+  };
+
+  enum TaskList
+  {
+    ROBOT_TASK_LIST = 0,
+    SPECIAL_TASK_LIST = 1,
+    GOAL_LIST = 2,
+    MACRO_TASK_LIST = 3,
+    ROUTE_LIST = 4,
+    TASK_LIST_COUNT = 5
   };
 
   enum SignalCode
@@ -108,6 +125,31 @@ public:
   /// The map's prototype manager, made on first use.
   KxQMapPrototypeMgr* prototypeMgr();
 
+  /// The task list of a kind, made on first use; the special list comes
+  /// with the macros run before and after every goal.
+  KxQTaskListData* taskList(int list);
+  /// The first invalid task of the special, goal, macro and route lists.
+  KxQTaskData* findInvalidTask();
+  /// "_everyBefore" (0) and "_everyAfter" (1); empty for other indexes.
+  static QString everyTaskListName(int index);
+  static QString everyTaskListDescription(int index);
+  static QString everyTaskListShortText(int index);
+
+  // KxQGoalListContainer
+  bool connectInitialized(QObject* receiver, const char* initializedSlot,
+                          const char* destroyedSlot) override;
+  bool isInitialized() override;
+  /// Objects of the type "Goal" itself.
+  int goalCount() override;
+  /// The goals of every goal type.
+  QList<KxQCoordDataSubject*> goals() override;
+  /// The goal of that name, letter case ignored.
+  KxQGoalData* findGoal(const QString& name) override;
+  bool isRouteGoalList() override;
+
+  // KxQHasTaskModel: the model of the map's task lists, made on first use.
+  KxQTaskModel* taskModel() override;
+
 signals:
   void objectAdded(QString type, int objectId);
   void objectRemoved(QString type, int objectId);
@@ -121,9 +163,15 @@ private:
 
   void postObjectSignal(int code, const QString& type, int objectId);
 
+  /// The goal types: "Goal" and its sub-types.
+  QStringList goalTypes();
+  void makeEveryGoalMacros(KxQTaskListData* specialList);
+
   QMutex myMutex;
   QString myMapId;
-  int myMapToolkitId;
+  /// Read by the tasks of the map while other locks are held: no lock.
+  std::atomic<int> myMapToolkitId;
+  KxQTaskModel* myTaskModel;
   QPointer<QObject> myProducerPtr;
   KxQMapPrototypeMgr* myPrototypeMgr;
   TypeMap myObjects[OBJECT_SET_COUNT];

@@ -71,6 +71,9 @@ public:
   virtual QStringList groupTypes();
   virtual KxQCoordDataSubject* subjectPrototype(const QString& type);
   virtual QString toDisplay(const QString& type);
+  /// The type whose display text is displayName, letter case ignored (the
+  /// last such type); empty when none, null for an empty text.
+  virtual QString toType(const QString& displayName);
   virtual QString description(const QString& type);
   virtual int visibility(const QString& type);
   virtual bool isMapDataItem(const QString& type);

@@ -48,6 +48,19 @@ public:
   /// Whether the server offers the command and has not disabled it.
   virtual bool isCommandEnabled(int commandId) = 0;
 
+  // Commands by id, one operation per argument shape; true when the
+  // request went out. EXECUTE_MACRO and PATROL_ROUTE take the name;
+  // EXECUTE_MACRO_TEMPLATE the name and the argument text;
+  // PATROL_ROUTE_WITH_COUNT the route and the count; PATROL_ROUTE_FROM_INDEX
+  // the route, the goal, its index and the count (-1 endless).
+  virtual bool sendCommand(int commandId, int value) = 0;
+  virtual bool sendCommand(int commandId, const QString& text, int value) = 0;
+  virtual bool sendCommand(int commandId, const QString& text1, const QString& text2, int value1,
+                           int value2) = 0;
+  virtual bool sendCommand(int commandId, const QString& text1, const QString& text2) = 0;
+  virtual bool sendCommand(int commandId, const QString& text) = 0;
+  virtual bool sendCommand(int commandId) = 0;
+
   // Commands the server defines by name
   virtual QStringList customCommands();
   virtual int customCommandCount();

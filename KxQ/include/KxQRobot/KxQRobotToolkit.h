@@ -12,6 +12,7 @@
 #include <string>
 
 class KxQMainStatus;
+class KxQMapData;
 class KxQRobotCommander;
 
 /// Everything the client knows and does for one robot. Registered with the
@@ -85,6 +86,9 @@ public:
   virtual bool isConnectThreadFinished();
   virtual KxQMainStatus* getMainStatus() = 0;
   virtual KxQRobotCommander* getRobotCommander() = 0;
+  /// The map data of the robot's current map, or null. A receiver's slot
+  /// hears mapDataLoaded.
+  virtual KxQMapData* getMapData(QObject* receiver = nullptr, const char* slot = nullptr);
   virtual bool isDataAvailable(const QString& dataTypeName) = 0;
 
   virtual bool isInitResetOnDisconnect();

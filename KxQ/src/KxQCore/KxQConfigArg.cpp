@@ -1,5 +1,7 @@
 #include "KxQCore/KxQConfigArg.h"
 
+#include "KxQCore/KxQConfigArgUserData.h"
+#include "KxQCore/KxQGlobal.h"
 #include "config/KxConfigArg.h"
 
 #include <QCoreApplication>
@@ -139,67 +141,124 @@ QVariant valueToVariant(const KxConfigArg* arg)
   }
 }
 
-bool setValueFromVariant(KxConfigArg* arg, const QVariant& value)
+QStringList macroParamsFromHint(const QString& hint)
 {
-  if (arg == nullptr)
-    return false;
+  const int prefixLength = 6; // "Macro:" or "Route:"
+  if (hint.length() <= prefixLength)
+    return QStringList();
+  const QString rest = hint.mid(prefixLength);
+  if (rest.isEmpty())
+    return QStringList();
+  const QString first = rest.split(QStringLiteral("|"), Qt::KeepEmptyParts).first();
+  if (first.isEmpty())
+    return QStringList();
+  return first.split(QStringLiteral(";;"), Qt::KeepEmptyParts);
+}
+
+KxQConfigArgUserData* getUserData(KxConfigArg* arg)
+{
+  if (!KXQ_ASSERT_TEXT(arg != nullptr, "arg != NULL", "KxQCore/KxQConfigArg"))
+    return nullptr;
+  auto* userData = dynamic_cast<KxQConfigArgUserData*>(arg->getUserData());
+  if (userData != nullptr)
+    userData->setOwner(arg);
+  return userData;
+}
+
+KxQConfigArgUserData* getOrCreateUserData(KxConfigArg* arg)
+{
+  if (!KXQ_ASSERT_TEXT(arg != nullptr, "arg != NULL", "KxQCore/KxQConfigArg"))
+    return nullptr;
+  KxQConfigArgUserData* userData = getUserData(arg);
+  if (userData == nullptr && arg->getUserData() == nullptr)
+  {
+    userData = new KxQConfigArgUserData();
+    arg->setUserData(userData);
+    userData->setOwner(arg);
+  }
+  return userData;
+}
+
+namespace
+{
+/// Stores the value by the parameter's type; true only when the value
+/// converted and the parameter took it.
+bool storeValue(KxConfigArg* arg, const QVariant& value)
+{
   bool ok = false;
   switch (arg->getType())
   {
   case KxConfigArg::INT:
   {
     const int v = value.toInt(&ok);
-    if (ok)
-      arg->setInt(v);
-    break;
+    return ok && arg->setInt(v);
   }
   case KxConfigArg::DOUBLE:
   {
     const double v = value.toDouble(&ok);
-    if (ok)
-      arg->setDouble(v);
-    break;
+    return ok && arg->setDouble(v);
   }
   case KxConfigArg::STRING:
   case KxConfigArg::STRING_HOLDER:
-    arg->setString(value.toString().toUtf8().constData());
-    ok = true;
-    break;
+    return arg->setString(value.toString().toUtf8().constData());
   case KxConfigArg::BOOL:
     if (value.type() == QVariant::String)
     {
       const QString text = value.toString();
-      if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || text == QLatin1String("0"))
-      {
-        arg->setBool(false);
-        ok = true;
-      }
-      else if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
-               text == QLatin1String("1"))
-      {
-        arg->setBool(true);
-        ok = true;
-      }
+      if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 ||
+          text == QLatin1String("0"))
+        return arg->setBool(false);
+      if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+          text == QLatin1String("1"))
+        return arg->setBool(true);
+      return false;
     }
-    else
-    {
-      arg->setBool(value.toBool());
-      ok = true;
-    }
-    break;
+    return arg->setBool(value.toBool());
   case KxConfigArg::CPPSTRING:
-    arg->setCppString(value.toString().toUtf8().constData());
-    ok = true;
-    break;
+    return arg->setCppString(value.toString().toUtf8().constData());
   case KxConfigArg::LLONG:
   {
     const qlonglong v = value.toLongLong(&ok);
-    if (ok)
-      arg->setLLong(v);
-    break;
+    return ok && arg->setLLong(v);
   }
   default:
-    break;
+    return false;
+  }
+}
+} // namespace
+
+bool setValueFromVariant(KxConfigArg* arg, const QVariant& value, bool templateMode)
+{
+  if (arg == nullptr)
+    return false;
+  const QString text = value.type() == QVariant::String ? value.toString() : QString();
+  if (templateMode)
+  {
+    const int kind = placeholderKind(text);
+    if (kind != PLACEHOLDER_NONE)
+    {
+      KxQConfigArgUserData* userData = getOrCreateUserData(arg);
+      if (userData != nullptr && userData->getText() != text)
+      {
+        userData->setText(text, kind);
+        return true;
+      }
+    }
+  }
+  bool ok = storeValue(arg, value);
+  if (templateMode)
+  {
+    if (!ok)
+    {
+      if (KxQConfigArgUserData* userData = getOrCreateUserData(arg))
+        userData->setText(value.toString(), PLACEHOLDER_PARTIAL);
+      ok = true;
+    }
+    else if (KxQConfigArgUserData* userData = getUserData(arg))
+    {
+      if (!userData->getText().isEmpty())
+        userData->setText(value.toString(), PLACEHOLDER_NONE);
+    }
   }
   return ok;
 }

@@ -7,12 +7,17 @@
 #include "KxQCore/KxQWMatrix.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQTaskContainerData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModel.h"
 
 #include <QMap>
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstdlib>
+#include <list>
 #include <mutex>
 
 namespace
@@ -41,6 +46,18 @@ struct KxQCoordDataSubject::ParentInfo
   KxQCoordDataSubject* myParent = nullptr;
   QString myParentObjectName;
   QString myParentParamName;
+};
+
+/// The object's task lists (each in a container row of its task model,
+/// resolved on first use) and the tasks that refer to it.
+struct KxQCoordDataSubject::TaskInfo
+{
+  int myTaskListCount = 0;
+  std::list<std::string> myIds;
+  std::list<std::string> myNames;
+  std::list<std::string> myAllowedTaskClasses;
+  std::vector<QPointer<KxQTaskListData>> myTaskLists;
+  std::list<KxQTaskData*> myReferencingTasks;
 };
 
 std::atomic<int> KxQCoordDataSubject::ourSerialCounter(0);
@@ -73,6 +90,8 @@ void KxQCoordDataSubject::init(int pointCount, QObject* parent)
   myMapData = qobject_cast<KxQMapData*>(parent);
   myParamInfo = nullptr;
   myParentInfo = nullptr;
+  myTaskInfo = nullptr;
+  myTaskModel = nullptr;
   ++ourObjectCount;
 }
 
@@ -88,6 +107,10 @@ KxQCoordDataSubject::~KxQCoordDataSubject()
     parent->removeChildObject(this);
   delete myParentInfo;
   myParentInfo = nullptr;
+  delete myTaskInfo;
+  myTaskInfo = nullptr;
+  delete myTaskModel;
+  myTaskModel = nullptr;
   --ourObjectCount;
 }
 
@@ -224,6 +247,9 @@ void KxQCoordDataSubject::setTag(const QString& tag)
   const QString oldTag = myTag;
   myTag = tag;
   myToolTipText.clear();
+  for (KxQTaskListData* list : resolvedTaskLists())
+    if (list != nullptr)
+      list->setTaskListName(tag);
   postEvent(new KxQEmitSignalEvent(SIGNAL_TAG_CHANGED, new QVariant(oldTag), new QVariant(tag)));
   if (myMapData != nullptr)
     myMapData->renameObject(oldTag, tag, this);
@@ -311,11 +337,13 @@ void KxQCoordDataSubject::setObjectNumber(int number)
 
 void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
 {
-  Guard guard(*this);
-  if (mapData != myMapData || force)
+  // The map's own state is read before this object's lock is taken.
+  const int toolkitId = mapData != nullptr ? mapData->mapToolkitId() : 0;
+  bool isNewMap = false;
   {
-    // Task lists follow the map once objects have them.
-    if (myParamInfo != nullptr && myParamInfo->myChildObjects != nullptr)
+    Guard guard(*this);
+    isNewMap = (mapData != myMapData || force);
+    if (isNewMap && myParamInfo != nullptr && myParamInfo->myChildObjects != nullptr)
     {
       const QList<KxQCoordDataSubject*> children = *myParamInfo->myChildObjects;
       for (KxQCoordDataSubject* child : children)
@@ -333,8 +361,19 @@ void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
                  qPrintable(child->tag()), qPrintable(mapData->mapId()));
       }
     }
+    myMapData = mapData;
   }
-  myMapData = mapData;
+  // The task lists hand the map down to their tasks, which may reach the
+  // map's lock: not under this object's.
+  if (isNewMap)
+  {
+    KxQTaskModel* model = taskModel();
+    if (model != nullptr && mapData != nullptr)
+      model->setData(QModelIndex(), toolkitId, KxQTaskModel::MAP_TOOLKIT_ID_ROLE);
+    for (int i = 0; i < taskListCount(); ++i)
+      if (KxQTaskListData* list = taskList(i))
+        list->setMapData(mapData);
+  }
   validateParams(isParamsValid());
 }
 
@@ -359,9 +398,10 @@ void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject* target, const char* ne
 {
   if (!KXQ_ASSERT(target != NULL, UNIT))
     return;
-  Guard guard(*this);
   const bool wasBlocked = target->blockSignals(true);
+  KxQMapData* map = nullptr;
   {
+    Guard guard(*this);
     Guard targetGuard(*target);
     target->myRobotId = myRobotId;
     target->myType = myType;
@@ -370,9 +410,12 @@ void KxQCoordDataSubject::copyDataTo(KxQCoordDataSubject* target, const char* ne
     target->myDescription = myDescription;
     target->myPoints = myPoints;
     target->myToolTipText.clear();
+    map = myMapData;
   }
-  // Task lists are copied here once objects have them.
-  target->setMapData(myMapData, false);
+  // Task lists, map binding and parameters reach their tasks and the map:
+  // not under the subject lock.
+  copyTaskListsTo(target);
+  target->setMapData(map, false);
   copyParamsTo(target, newTag);
   target->setTag(newTag != nullptr ? QString::fromUtf8(newTag) : QString());
   target->validateParams(true);
@@ -484,10 +527,16 @@ bool KxQCoordDataSubject::isParamsValid()
 
 void KxQCoordDataSubject::validateParams(bool)
 {
+  KxQArgModel* model = nullptr;
+  {
+    Guard guard(*this);
+    if (myParamInfo == nullptr)
+      return;
+    model = &myParamInfo->myParams;
+  }
+  // Resolving references takes the map's lock: not under this object's.
+  model->updateRefObjects();
   Guard guard(*this);
-  if (myParamInfo == nullptr)
-    return;
-  myParamInfo->myParams.updateRefObjects();
   myParamInfo->myIsParamsValid = true;
 }
 
@@ -589,7 +638,6 @@ void KxQCoordDataSubject::copyParamsTo(KxQCoordDataSubject* target, const char*)
   else
     target->myParamInfo = new ParamInfo();
   target->myParamInfo->myParams.copyFrom(myParamInfo->myParams);
-  target->myParamInfo->myParams.updateRefObjects();
 }
 
 bool KxQCoordDataSubject::createFullParams(KxQMapData* altMapData, bool createMissing)
@@ -1023,44 +1071,305 @@ void KxQCoordDataSubject::finishReferenceChange(KxQMapData* map, bool isRename)
 }
 
 // ---------------------------------------------------------------------------
-// Task lists: an object without task lists, task model or referencing tasks.
+// Task lists and referencing tasks
 
-int KxQCoordDataSubject::taskListCount()
+void KxQCoordDataSubject::setInitialized(bool value)
 {
-  return 0;
+  if (KxQTaskModel* model = taskModel())
+    model->setInitialized(value);
+  if (myParamInfo != nullptr)
+    myParamInfo->myParams.setArgTaskModelInitialized(value);
+  KxQDataSubject::setInitialized(value);
 }
 
-KxQTaskListData* KxQCoordDataSubject::taskList(int)
+bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
+                                          const QStringList& names,
+                                          const QStringList& allowedTaskClasses)
 {
-  return nullptr;
+  if (count < 0 || ids.size() != count || names.size() != count)
+    return false;
+  // Read before the lock: the map has a lock of its own.
+  KxQMapData* map = mapData();
+  const int toolkitId = map != nullptr ? map->mapToolkitId() : 0;
+  const bool define = count >= 1 || !allowedTaskClasses.isEmpty();
+  int oldCount = 0;
+  KxQTaskModel* model = nullptr;
+  bool isNewModel = false;
+  {
+    Guard guard(*this);
+    if (myTaskInfo == nullptr && define)
+      myTaskInfo = new TaskInfo();
+    if (myTaskInfo != nullptr)
+    {
+      oldCount = myTaskInfo->myTaskListCount;
+      myTaskInfo->myTaskListCount = count;
+      KxQ::copyList(&myTaskInfo->myIds, ids);
+      KxQ::copyList(&myTaskInfo->myNames, names);
+      KxQ::copyList(&myTaskInfo->myAllowedTaskClasses, allowedTaskClasses);
+      if (int(myTaskInfo->myTaskLists.size()) < count)
+        myTaskInfo->myTaskLists.resize(size_t(count));
+      if (myTaskModel == nullptr)
+      {
+        // Also for a record that referencing tasks made before.
+        myTaskModel = new KxQTaskModel(myRobotId, toolkitId, 0, this);
+        isNewModel = true;
+        oldCount = 0;
+      }
+      model = myTaskModel;
+    }
+  }
+  if (model != nullptr)
+  {
+    if (isNewModel)
+      model->setTasks(QList<KxQTaskData*>());
+    // Containers join the task model outside the lock (their tasks ask the
+    // map for its toolkit).
+    if (count > oldCount)
+      appendContainers(model, oldCount, count - 1);
+    const QList<KxQTaskListData*> lists = resolvedTaskLists();
+    for (int i = 0; i < qMin(oldCount, count); ++i)
+    {
+      const QString name = names.at(i);
+      if (KxQTaskListData* list = lists.value(i, nullptr))
+        list->setDisplayNames(name, QString(QLatin1String("")));
+      if (KxQTaskData* container = model->taskForIndex(model->index(i, 0)))
+        container->setClassName(name);
+    }
+  }
+  return finishTaskListInfo();
 }
 
-bool KxQCoordDataSubject::isTaskListEmpty(int)
+bool KxQCoordDataSubject::finishTaskListInfo()
 {
+  if (isInitialized())
+    emit taskListsReset();
   return true;
 }
 
-bool KxQCoordDataSubject::canContain(KxQTaskData*)
+void KxQCoordDataSubject::appendContainers(KxQTaskModel* model, int first, int last)
 {
-  return false;
+  const QStringList names = taskListNames();
+  const QString objectTag = tag();
+  KxQMapData* map = mapData();
+  for (int i = first; i <= last; ++i)
+  {
+    // Nested lists (type -1) without unique names, as a macro's steps.
+    auto* container = new KxQTaskContainerData(names.value(i), objectTag, map,
+                                               KxQTaskListData::FLAG_2, -1, model);
+    if (!model->appendTask(container, QModelIndex()))
+      delete container;
+  }
+}
+
+KxQTaskListData* KxQCoordDataSubject::resolveTaskList(int index)
+{
+  if (myTaskInfo == nullptr || index < 0 || index >= myTaskInfo->myTaskListCount)
+    return nullptr;
+  if (int(myTaskInfo->myTaskLists.size()) <= index)
+    myTaskInfo->myTaskLists.resize(size_t(index) + 1);
+  QPointer<KxQTaskListData>& entry = myTaskInfo->myTaskLists[size_t(index)];
+  if (entry == nullptr && myTaskModel != nullptr)
+  {
+    KxQTaskData* container = myTaskModel->taskForIndex(myTaskModel->index(index, 0));
+    if (container != nullptr)
+      entry = container->taskList(0);
+  }
+  return entry.data();
+}
+
+QList<KxQTaskListData*> KxQCoordDataSubject::resolvedTaskLists()
+{
+  Guard guard(*this);
+  QList<KxQTaskListData*> result;
+  if (myTaskInfo != nullptr)
+    for (int i = 0; i < myTaskInfo->myTaskListCount && i < int(myTaskInfo->myTaskLists.size()); ++i)
+      result.append(myTaskInfo->myTaskLists[size_t(i)].data());
+  return result;
+}
+
+void KxQCoordDataSubject::copyTaskListsTo(KxQCoordDataSubject* target)
+{
+  int count = 0;
+  {
+    Guard guard(*this);
+    if (myTaskInfo == nullptr)
+      return;
+    count = myTaskInfo->myTaskListCount;
+  }
+  target->setTaskListInfo(count, taskListIds(), taskListNames(), allowedTaskClasses());
+  const QList<KxQTaskListData*> own = resolvedTaskLists();
+  KxQTaskModel* targetModel = target->taskModel();
+  for (int i = 0; i < count; ++i)
+  {
+    {
+      Guard guard(*target);
+      if (target->myTaskInfo != nullptr && i < int(target->myTaskInfo->myTaskLists.size()))
+        target->myTaskInfo->myTaskLists[size_t(i)].clear();
+    }
+    KxQTaskListData* list = own.value(i, nullptr);
+    if (list == nullptr || targetModel == nullptr)
+      continue;
+    auto* container =
+      qobject_cast<KxQTaskContainerData*>(targetModel->taskForIndex(targetModel->index(i, 0)));
+    if (KXQ_ASSERT_TEXT(container != nullptr, "container != NULL", UNIT))
+      container->setTaskList(list->clone());
+  }
+}
+
+int KxQCoordDataSubject::taskListCount()
+{
+  Guard guard(*this);
+  return myTaskInfo != nullptr ? myTaskInfo->myTaskListCount : 0;
+}
+
+KxQTaskListData* KxQCoordDataSubject::taskList(int index)
+{
+  Guard guard(*this);
+  return resolveTaskList(index);
+}
+
+bool KxQCoordDataSubject::isTaskListEmpty(int index)
+{
+  Guard guard(*this);
+  if (myTaskInfo == nullptr || index < 0 || index >= myTaskInfo->myTaskListCount ||
+      index >= int(myTaskInfo->myTaskLists.size()))
+    return true;
+  KxQTaskListData* list = myTaskInfo->myTaskLists[size_t(index)].data();
+  return list == nullptr || list->isEmpty();
+}
+
+bool KxQCoordDataSubject::canContain(KxQTaskData* task)
+{
+  if (task == nullptr)
+    return false;
+  QStringList allowed;
+  {
+    Guard guard(*this);
+    if (myTaskInfo == nullptr || myTaskInfo->myTaskListCount < 1)
+      return false;
+    KxQ::copyList(&allowed, myTaskInfo->myAllowedTaskClasses);
+  }
+  if (allowed.isEmpty())
+    return true;
+  return KxQTaskData::isAcceptable(this, allowed, task);
 }
 
 QStringList KxQCoordDataSubject::allowedTaskClasses()
 {
-  return QStringList();
+  Guard guard(*this);
+  QStringList result;
+  if (myTaskInfo != nullptr)
+    KxQ::copyList(&result, myTaskInfo->myAllowedTaskClasses);
+  return result;
 }
 
 KxQTaskData* KxQCoordDataSubject::findInvalidTask()
 {
+  for (KxQTaskListData* list : resolvedTaskLists())
+    if (list != nullptr)
+      if (KxQTaskData* invalid = list->findInvalidTask())
+        return invalid;
   return nullptr;
 }
 
 KxQTaskModel* KxQCoordDataSubject::taskModel()
 {
-  return nullptr;
+  Guard guard(*this);
+  return myTaskModel;
 }
 
 QList<KxQTaskData*> KxQCoordDataSubject::referencingTasks()
 {
-  return QList<KxQTaskData*>();
+  Guard guard(*this);
+  QList<KxQTaskData*> result;
+  if (myTaskInfo == nullptr)
+    return result;
+  for (KxQTaskData* task : myTaskInfo->myReferencingTasks)
+    if (KXQ_ASSERT(task != NULL, UNIT))
+      result.append(task);
+  return result;
+}
+
+void KxQCoordDataSubject::addReferencingTask(KxQTaskData* task)
+{
+  if (!KXQ_ASSERT(task != NULL, UNIT))
+    return;
+  Guard guard(*this);
+  if (myTaskInfo == nullptr)
+    myTaskInfo = new TaskInfo();
+  myTaskInfo->myReferencingTasks.push_back(task);
+}
+
+void KxQCoordDataSubject::removeReferencingTask(KxQTaskData* task)
+{
+  if (!KXQ_ASSERT(task != NULL, UNIT))
+    return;
+  Guard guard(*this);
+  if (!KXQ_ASSERT(myTaskInfo != NULL, UNIT))
+    return;
+  auto& tasks = myTaskInfo->myReferencingTasks;
+  auto it = std::find(tasks.begin(), tasks.end(), task);
+  if (it != tasks.end())
+    tasks.erase(it);
+}
+
+QStringList KxQCoordDataSubject::taskListIds()
+{
+  Guard guard(*this);
+  QStringList result;
+  if (myTaskInfo != nullptr)
+    KxQ::copyList(&result, myTaskInfo->myIds);
+  return result;
+}
+
+QStringList KxQCoordDataSubject::taskListNames()
+{
+  Guard guard(*this);
+  QStringList result;
+  if (myTaskInfo != nullptr)
+    KxQ::copyList(&result, myTaskInfo->myNames);
+  return result;
+}
+
+QString KxQCoordDataSubject::taskListId(int index)
+{
+  return taskListIds().value(index, QString(QLatin1String("")));
+}
+
+int KxQCoordDataSubject::taskListIndex(const QString& id)
+{
+  Guard guard(*this);
+  if (myTaskInfo == nullptr)
+    return -1;
+  const std::string key = id.toUtf8().toStdString();
+  int i = 0;
+  for (const std::string& candidate : myTaskInfo->myIds)
+  {
+    if (candidate == key)
+      return i;
+    ++i;
+  }
+  return -1;
+}
+
+bool KxQCoordDataSubject::setAllowedTaskClasses(const QStringList& classes)
+{
+  Guard guard(*this);
+  if (myTaskInfo == nullptr)
+    return false;
+  KxQ::copyList(&myTaskInfo->myAllowedTaskClasses, classes);
+  return true;
+}
+
+KxQTaskData* KxQCoordDataSubject::objectTask()
+{
+  return myObjectTask.data();
+}
+
+bool KxQCoordDataSubject::setObjectTask(KxQTaskData* task)
+{
+  if (myObjectTask != nullptr && task != nullptr)
+    return false;
+  myObjectTask = task;
+  return true;
 }

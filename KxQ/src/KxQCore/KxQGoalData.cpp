@@ -15,8 +15,14 @@ const char* const TASK_LIST_NAMES[] = {QT_TRANSLATE_NOOP("KxQGoalData", "before 
 KxQGoalData::KxQGoalData(int headingMode) : KxQPoseData(0, headingMode, true)
 {
   setObjectName(QStringLiteral("Goal Data"));
-  // The before and after task lists are set up here once objects have
-  // task lists.
+  QStringList ids;
+  QStringList names;
+  for (int i = 0; i < TASK_LIST_COUNT; ++i)
+  {
+    ids.append(taskListId(i));
+    names.append(taskListDisplayName(i));
+  }
+  setTaskListInfo(TASK_LIST_COUNT, ids, names, QStringList());
 }
 
 QString KxQGoalData::goalName()

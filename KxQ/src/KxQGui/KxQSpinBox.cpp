@@ -1,5 +1,6 @@
 #include "KxQGui/KxQSpinBox.h"
 
+#include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQIntValidator.h"
 
@@ -136,17 +137,17 @@ void KxQSpinBox::focusOutEvent(QFocusEvent* event)
 
 void KxQSpinBox::stepBy(int steps)
 {
-  const int n = KxQValidator::paramPlaceholderNumber(myPlaceholderText);
+  const int n = KxQConfigArg::paramPlaceholderNumber(myPlaceholderText);
   if (n >= 1 && n <= 9)
   {
     if (steps > 0 && n < 9)
     {
-      setEditText(KxQValidator::paramPlaceholder(n + 1));
+      setEditText(KxQConfigArg::paramPlaceholder(n + 1));
       return;
     }
     if (steps < 0 && n > 1)
     {
-      setEditText(KxQValidator::paramPlaceholder(n - 1));
+      setEditText(KxQConfigArg::paramPlaceholder(n - 1));
       return;
     }
   }
@@ -157,7 +158,7 @@ QAbstractSpinBox::StepEnabled KxQSpinBox::stepEnabled() const
 {
   if (myPlaceholderText.isEmpty())
     return QSpinBox::stepEnabled();
-  const int n = KxQValidator::paramPlaceholderNumber(myPlaceholderText);
+  const int n = KxQConfigArg::paramPlaceholderNumber(myPlaceholderText);
   if (n <= 0)
     return StepNone;
   if (n == 1)

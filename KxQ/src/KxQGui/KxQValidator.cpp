@@ -1,5 +1,7 @@
 #include "KxQGui/KxQValidator.h"
 
+#include "KxQCore/KxQConfigArg.h"
+
 KxQValidator::KxQValidator(bool paramPlaceholderAllowed, QObject* parent)
   : QValidator(parent), myIsParamPlaceholderAllowed(paramPlaceholderAllowed)
 {
@@ -11,19 +13,7 @@ bool KxQValidator::isParamPlaceholderText(const QString& text)
 {
   if (text.isEmpty() || text == QLatin1String("$"))
     return true;
-  return text.size() == 2 && text.at(0) == QLatin1Char('$') && text.at(1).isDigit();
-}
-
-int KxQValidator::paramPlaceholderNumber(const QString& text)
-{
-  if (text.size() != 2 || text.at(0) != QLatin1Char('$') || !text.at(1).isDigit())
-    return -1;
-  return text.at(1).digitValue();
-}
-
-QString KxQValidator::paramPlaceholder(int n)
-{
-  return QStringLiteral("$%1").arg(n);
+  return KxQConfigArg::isParamPlaceholder(text);
 }
 
 QValidator::State KxQValidator::validate(QString& text, int&) const

@@ -3,7 +3,13 @@
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQMacroTaskData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQTaskContainerData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModel.h"
+#include "base/KxUtil.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -17,6 +23,27 @@ const char* UNIT = "KxQMap/KxQMapData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 
 const QString DATA_LINE_TYPE = QStringLiteral("DataLine");
+const QString GOAL_TYPE = QStringLiteral("Goal");
+
+struct TaskListKind
+{
+  const char* name;
+  const char* description;
+  int flags;
+};
+const TaskListKind TASK_LIST_KINDS[] = {
+  {QT_TRANSLATE_NOOP("KxQMapData", "Robot Tasks"), QT_TRANSLATE_NOOP("KxQMapData", "Task"), 2},
+  {QT_TRANSLATE_NOOP("KxQMapData", "Special"), QT_TRANSLATE_NOOP("KxQMapData", "Special List"), 6},
+  {QT_TRANSLATE_NOOP("KxQMapData", "Goals"), QT_TRANSLATE_NOOP("KxQMapData", "Goal"), 0},
+  {QT_TRANSLATE_NOOP("KxQMapData", "Macros"), QT_TRANSLATE_NOOP("KxQMapData", "Macro"), 2},
+  {QT_TRANSLATE_NOOP("KxQMapData", "Routes"), QT_TRANSLATE_NOOP("KxQMapData", "Route"), 2}};
+
+const char* const EVERY_NAMES[] = {"_everyBefore", "_everyAfter"};
+const char* const EVERY_DESCRIPTIONS[] = {
+  QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute before going to any goal"),
+  QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute after arriving at any goal")};
+const char* const EVERY_SHORT_TEXTS[] = {QT_TRANSLATE_NOOP("KxQMapData", "before every goal"),
+                                         QT_TRANSLATE_NOOP("KxQMapData", "after every goal")};
 const QString DATA_POINT_TYPE = QStringLiteral("DataPoint");
 
 std::string typeKey(const QString& type)
@@ -27,7 +54,8 @@ std::string typeKey(const QString& type)
 
 KxQMapData::KxQMapData(const QString& mapId, QObject* producer)
   : KxQDataSubject(nullptr, nullptr, nullptr, false), myMutex(QMutex::Recursive), myMapId(mapId),
-    myMapToolkitId(0), myProducerPtr(producer), myPrototypeMgr(nullptr), myDataLineCount(0)
+    myMapToolkitId(0), myTaskModel(nullptr), myProducerPtr(producer), myPrototypeMgr(nullptr),
+    myDataLineCount(0)
 {
   setObjectName(QStringLiteral("Map Data"));
   for (bool& edited : myEdited)
@@ -81,14 +109,19 @@ void KxQMapData::setInitialized(bool value)
 
 int KxQMapData::mapToolkitId()
 {
-  Guard guard(*this);
-  return myMapToolkitId;
+  return myMapToolkitId.load();
 }
 
 void KxQMapData::setMapToolkitId(int id)
 {
-  // The map's task model follows the toolkit once maps have one.
-  myMapToolkitId = id;
+  if (myMapToolkitId.exchange(id) == id)
+    return;
+  if (myTaskModel != nullptr)
+  {
+    myTaskModel->setData(QModelIndex(), id, KxQTaskModel::MAP_TOOLKIT_ID_ROLE);
+    // The lists stay this map's, whatever the toolkit hands out.
+    myTaskModel->rootList()->setMapData(this);
+  }
 }
 
 QString KxQMapData::mapId()
@@ -243,7 +276,7 @@ KxQCoordDataSubject* KxQMapData::findObject(const QString& name, bool caseSensit
 }
 
 bool KxQMapData::isNameExists(const QString& name, QString* conflict,
-                              KxQCoordDataSubject* excludedObject, KxQTaskData*)
+                              KxQCoordDataSubject* excludedObject, KxQTaskData* excludedTask)
 {
   if (conflict != nullptr)
     *conflict = QString(QLatin1String(""));
@@ -261,7 +294,18 @@ bool KxQMapData::isNameExists(const QString& name, QString* conflict,
     else if (conflict != nullptr)
       *conflict = prototypeMgr()->toDisplay(hit->type());
   }
-  // Task names are checked here once maps hold task lists.
+  for (int list = 0; !found && list < TASK_LIST_COUNT; ++list)
+  {
+    KxQTaskListData* tasks = taskList(list);
+    KxQTaskData* hit = tasks != nullptr ? tasks->findTask(name) : nullptr;
+    if (hit == nullptr)
+      continue;
+    found = true;
+    if (hit == excludedTask)
+      isOwn = true;
+    else if (conflict != nullptr)
+      *conflict = tasks->typeName();
+  }
   if (!found)
   {
     KxQMapPrototypeMgr* mgr = prototypeMgr();
@@ -419,6 +463,151 @@ KxQMapPrototypeMgr* KxQMapData::prototypeMgr()
   if (myPrototypeMgr == nullptr)
     myPrototypeMgr = new KxQMapPrototypeMgr(this);
   return myPrototypeMgr;
+}
+
+// ---------------------------------------------------------------------------
+// Task lists
+
+KxQTaskModel* KxQMapData::taskModel()
+{
+  if (myTaskModel == nullptr)
+  {
+    Guard guard(*this);
+    if (myTaskModel == nullptr)
+    {
+      auto* model = new KxQTaskModel(0, mapToolkitId(), 0, this);
+      // The lists are this map's, also for a map of no robot.
+      model->rootList()->setMapData(this);
+      myTaskModel = model;
+    }
+  }
+  return myTaskModel;
+}
+
+KxQTaskListData* KxQMapData::taskList(int list)
+{
+  if (!KXQ_ASSERT_TEXT((list >= 0) && (list < TASK_LIST_COUNT),
+                       "(list >= 0) && (list < TASK_LIST_COUNT)", UNIT))
+    return nullptr;
+  KxQTaskModel* model = taskModel();
+  const QModelIndex existing = model->indexForListType(list);
+  if (KxQTaskData* container = model->taskForIndex(existing))
+    return container->taskList(0);
+  Guard guard(*this);
+  const QModelIndex again = model->indexForListType(list);
+  if (KxQTaskData* container = model->taskForIndex(again))
+    return container->taskList(0);
+  const TaskListKind& kind = TASK_LIST_KINDS[list];
+  auto* container = new KxQTaskContainerData(tr(kind.name), tr(kind.description), this, kind.flags,
+                                             list, model);
+  KxQTaskListData* tasks = container->taskList(0);
+  if (!model->appendTask(container, QModelIndex()))
+  {
+    delete container;
+    return nullptr;
+  }
+  if (list == SPECIAL_TASK_LIST)
+    makeEveryGoalMacros(tasks);
+  return tasks;
+}
+
+void KxQMapData::makeEveryGoalMacros(KxQTaskListData* specialList)
+{
+  if (!KXQ_ASSERT_TEXT(specialList != nullptr, "specialTaskList != NULL", UNIT))
+    return;
+  for (int i = 0; i < 2; ++i)
+  {
+    auto* macro = new KxQMacroTaskData(everyTaskListName(i), everyTaskListDescription(i), this);
+    if (macro->taskListCount() > 0)
+    {
+      macro->setClassName(everyTaskListShortText(i));
+      if (KxQTaskListData* steps = macro->taskList(0))
+        steps->setDisplayNames(everyTaskListShortText(i), tr("Special List"));
+    }
+    if (!specialList->append(macro, false))
+      delete macro;
+  }
+}
+
+KxQTaskData* KxQMapData::findInvalidTask()
+{
+  Guard guard(*this);
+  for (int list = SPECIAL_TASK_LIST; list < TASK_LIST_COUNT; ++list)
+    if (KxQTaskListData* tasks = taskList(list))
+      if (KxQTaskData* invalid = tasks->findInvalidTask())
+        return invalid;
+  return nullptr;
+}
+
+QString KxQMapData::everyTaskListName(int index)
+{
+  return index == 0 || index == 1 ? QString::fromLatin1(EVERY_NAMES[index]) : QString();
+}
+
+QString KxQMapData::everyTaskListDescription(int index)
+{
+  return index == 0 || index == 1 ? tr(EVERY_DESCRIPTIONS[index]) : QString();
+}
+
+QString KxQMapData::everyTaskListShortText(int index)
+{
+  return index == 0 || index == 1 ? tr(EVERY_SHORT_TEXTS[index]) : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Goals
+
+bool KxQMapData::connectInitialized(QObject* receiver, const char* initializedSlot,
+                                    const char* destroyedSlot)
+{
+  return KxQDataSubject::connectInitialized(receiver, initializedSlot, destroyedSlot);
+}
+
+bool KxQMapData::isInitialized()
+{
+  return KxQDataSubject::isInitialized();
+}
+
+QStringList KxQMapData::goalTypes()
+{
+  QStringList types = prototypeMgr()->subTypes(GOAL_TYPE, false, true);
+  if (types.isEmpty())
+    types.append(GOAL_TYPE);
+  return types;
+}
+
+int KxQMapData::goalCount()
+{
+  return objects(GOAL_TYPE, ACTIVE_OBJECTS).size();
+}
+
+QList<KxQCoordDataSubject*> KxQMapData::goals()
+{
+  QList<KxQCoordDataSubject*> result;
+  for (const QString& type : goalTypes())
+    result.append(objects(type, ACTIVE_OBJECTS));
+  return result;
+}
+
+KxQGoalData* KxQMapData::findGoal(const QString& name)
+{
+  const QByteArray key = name.toUtf8();
+  Guard guard(*this);
+  for (const QString& type : goalTypes())
+  {
+    for (KxQCoordDataSubject* object : objects(type, ACTIVE_OBJECTS))
+    {
+      auto* goal = qobject_cast<KxQGoalData*>(object);
+      if (goal != nullptr && KxUtil::compareNoCase(goal->tag().toUtf8().constData(), key.constData()) == 0)
+        return goal;
+    }
+  }
+  return nullptr;
+}
+
+bool KxQMapData::isRouteGoalList()
+{
+  return false;
 }
 
 void KxQMapData::postObjectSignal(int code, const QString& type, int objectId)

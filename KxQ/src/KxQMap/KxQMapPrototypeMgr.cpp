@@ -197,6 +197,19 @@ QString KxQMapPrototypeMgr::toDisplay(const QString& type)
   return infoField(type, &TypeInfo::myDisplayName, QString());
 }
 
+QString KxQMapPrototypeMgr::toType(const QString& displayName)
+{
+  if (displayName.isEmpty())
+    return QString();
+  const QByteArray wanted = displayName.toUtf8();
+  Guard guard(myMutex);
+  QString result(QLatin1String(""));
+  for (auto it = myTypes.constBegin(); it != myTypes.constEnd(); ++it)
+    if (qstricmp(it.value()->myDisplayName.toUtf8().constData(), wanted.constData()) == 0)
+      result = it.key();
+  return result;
+}
+
 QString KxQMapPrototypeMgr::description(const QString& type)
 {
   return infoField(type, &TypeInfo::myDescription, QString());

@@ -46,6 +46,12 @@ KxQRobotToolkit* KxQRobotToolkit::getIt(int robotId)
   return toolkit;
 }
 
+KxQMapData* KxQRobotToolkit::getMapData(QObject*, const char*)
+{
+  // A toolkit with a connection downloads the robot's map.
+  return nullptr;
+}
+
 void KxQRobotToolkit::setIt(KxQRobotToolkit* it)
 {
   if (!KXQ_ASSERT(it != NULL, UNIT))

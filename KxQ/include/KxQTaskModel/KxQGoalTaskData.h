@@ -1,0 +1,91 @@
+#ifndef KXQGOALTASKDATA_H
+#define KXQGOALTASKDATA_H
+
+#include "KxQTaskModel/KxQCoordTaskData.h"
+
+class KxQGoalData;
+class KxQMacroRefTaskData;
+
+/// The "goto" task: bound to a goal, it drives the robot there. It shows
+/// the goal's surroundings as four lists: the tasks before every goal, the
+/// goal's own before and after lists, the tasks after every goal. Its one
+/// parameter names the goal; an unbound task binds itself once that names
+/// an existing goal.
+class KxQGoalTaskData : public KxQCoordTaskData
+{
+  Q_OBJECT
+
+public:
+  enum
+  {
+    LIST_COUNT = 4
+  };
+
+  /// An unbound goto task; categories default to "Movement".
+  KxQGoalTaskData(const QString& name, const QString& description, const QString& categories,
+                  QObject* mapData, QObject* parent = nullptr, const char* objectName = nullptr);
+  explicit KxQGoalTaskData(KxQGoalData* goal, QObject* parent = nullptr,
+                           const char* objectName = nullptr);
+  ~KxQGoalTaskData() override;
+
+  QString className() override;
+  int childTaskCount() override;
+  KxQTaskData* childTask(int index) override;
+  int childTaskIndex(KxQTaskData* task) override;
+  bool isCoordTask() override;
+  bool isGoalTask() override;
+  void accept(KxQTaskDataVisitor* visitor) override;
+  /// Renames the goal; the goto task keeps its own name.
+  bool rename(const QString& newName, bool emitSignals) override;
+  bool setClassName(const QString& text) override;
+  KxQTaskData* clone() override;
+  void setOwner(QObject* owner) override;
+  void copyDataTo(KxQTaskData* target) override;
+  void paramsChanged(bool emitSignal) override;
+
+  int taskListCount() override;
+  KxQTaskListData* taskList(int index) override;
+  bool isTaskListEmpty(int index) override;
+
+  virtual KxQGoalData* goal();
+  virtual void setGoal(KxQGoalData* goal);
+  virtual bool isTaskListEnabled(int listIndex);
+  virtual void setTaskListEnabled(int listIndex, bool isEnabled, bool emitSignal);
+  /// The plain task that stands for the drive itself; null before a goal.
+  KxQTaskData* displayTask();
+
+signals:
+  void taskListEnabledChanged(int listIndex, bool isEnabled);
+  void goalDestroyed();
+
+protected slots:
+  void handleCoordSubjectChanged() override;
+  void handleCoordDataDestroyed() override;
+  void handleSubTaskAdded(QString taskListName, QString taskName, int taskIndex) override;
+  void handleSubTaskRemoved(QString taskListName, QString taskName, int taskIndex) override;
+  void handleBeforeEveryTaskAdded(QString taskListName, int listIndex, QString taskName,
+                                  int taskIndex);
+  void handleBeforeEveryTaskRemoved(QString taskListName, int listIndex, QString taskName,
+                                    int taskIndex);
+  void handleAfterEveryTaskAdded(QString taskListName, int listIndex, QString taskName,
+                                 int taskIndex);
+  void handleAfterEveryTaskRemoved(QString taskListName, int listIndex, QString taskName,
+                                   int taskIndex);
+  void handleTaskParamsChanged();
+
+private:
+  void init(QObject* listMapData);
+  /// The map's special macro (0 before, 1 after every goal) or null.
+  KxQTaskData* everyMacro(int which);
+  QString goalParamText();
+
+  bool myListEnabled[LIST_COUNT];
+  KxQTaskData* myDisplayTask;
+  KxQTaskListData* myDisplayList;
+  KxQTaskListData* myEveryList;
+  KxQMacroRefTaskData* myEveryBeforeRef;
+  KxQMacroRefTaskData* myEveryAfterRef;
+  QPointer<QObject> myEveryMapData;
+};
+
+#endif // KXQGOALTASKDATA_H

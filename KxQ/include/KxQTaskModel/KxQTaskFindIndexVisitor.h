@@ -1,0 +1,25 @@
+#ifndef KXQTASKFINDINDEXVISITOR_H
+#define KXQTASKFINDINDEXVISITOR_H
+
+#include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
+
+#include <QObject>
+#include <QPersistentModelIndex>
+
+/// Finds the row of one task object.
+class KxQTaskFindIndexVisitor : public KxQTaskModelAbstractVisitor
+{
+public:
+  explicit KxQTaskFindIndexVisitor(QObject* task);
+
+  bool isModelChanged() override;
+  bool visitTask(const QModelIndex& index) override;
+  /// Invalid when the task was not found.
+  QModelIndex foundIndex() const;
+
+private:
+  QPointer<QObject> mySearchTargetPtr;
+  QPersistentModelIndex myFoundIndex;
+};
+
+#endif // KXQTASKFINDINDEXVISITOR_H

@@ -1,0 +1,140 @@
+#ifndef KXQTASKMODEL_H
+#define KXQTASKMODEL_H
+
+#include "KxQTaskModel/KxQTaskModelInterface.h"
+
+#include <QAbstractItemModel>
+#include <functional>
+#include <QHash>
+#include <QPair>
+#include <QPointer>
+#include <QStringList>
+
+class KxQArgModel;
+class KxQTaskData;
+class KxQTaskListData;
+
+/// Item model over a tree of tasks: the root rows are the tasks of its own
+/// root list, the children of a row are the children its task reports. The
+/// same task may show under several rows (a macro under every reference to
+/// it), so an index stands for one place in the tree, not just a task.
+/// Rows added or removed through any task model are announced by every
+/// task model that shows the list concerned. GUI thread only.
+class KxQTaskModel : public QAbstractItemModel, public KxQTaskModelInterface
+{
+  Q_OBJECT
+  Q_INTERFACES(KxQTaskModelInterface)
+
+public:
+  KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject* parent = nullptr);
+  ~KxQTaskModel() override;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // KxQTaskModelInterface
+  bool visit(KxQTaskModelAbstractVisitor* visitor, const QModelIndex& parent = QModelIndex(),
+             bool onSourceModel = false) override;
+  KxQTaskData* taskForIndex(const QModelIndex& index) const override;
+  QModelIndex indexForListType(int type) const override;
+  bool appendTask(KxQTaskData* task, const QModelIndex& parent = QModelIndex()) override;
+  bool insertTask(KxQTaskData* task, int row, const QModelIndex& parent) override;
+  bool replaceTask(KxQTaskData* task, int row, const QModelIndex& parent) override;
+  void clearTasks() override;
+
+  virtual bool removeTask(int row, const QModelIndex& parent = QModelIndex());
+  virtual void setInitialized(bool isInitialized);
+  virtual void notifyAllChanged();
+  /// A model with clones of the root tasks, owned by the caller.
+  virtual KxQTaskModel* clone();
+  virtual void copyTasksFrom(KxQTaskModel* source);
+  virtual void setTasks(const QList<KxQTaskData*>& tasks);
+  virtual void log(const QString& prefix);
+  virtual QModelIndex findChildByText(const QString& matchText, int column,
+                                      const QModelIndex& parent);
+  /// The rows of the tasks that refer to the task of index.
+  virtual QModelIndexList referencingTaskIndexes(const QModelIndex& index);
+  /// Under a parent the first child of that class; at the root a task of
+  /// that name (or class).
+  virtual QModelIndex findTask(const QString& name, const QModelIndex& parent, bool byClassName);
+  virtual QModelIndex indexForTask(QObject* childTask);
+  /// The depth-first walk, loop-guarded by the visitor.
+  virtual bool visitRows(QAbstractItemModel* model, KxQTaskModelAbstractVisitor* visitor,
+                         const QModelIndex& parent);
+
+  /// Whether a root task reaches itself (its loop check); the first task
+  /// met twice is named.
+  bool hasLoop(QString* loopTaskName);
+  KxQTaskListData* rootList();
+  /// An index of this model with the internal pointer of one of its own
+  /// indexes, for models that mirror this one.
+  QModelIndex mirrorIndex(int row, int column, void* internalPointer) const;
+
+  /// The task behind an index of a task model; null for other models.
+  static KxQTaskData* taskFromIndex(const QModelIndex& index);
+  /// The task model index behind an index of a proxy over task models.
+  static QModelIndex toTaskModelIndex(const QModelIndex& index);
+
+protected slots:
+  void onTaskSubjectChanged(QObject* task);
+  void onTaskListSubjectChanged();
+  void onTaskNameChanged(QString newName);
+
+protected:
+  /// Takes the values of the old parameters whose namesakes came back;
+  /// true when something changed.
+  static bool carryOverParamValues(KxQArgModel* oldParams, KxQArgModel* newParams);
+
+private:
+  struct Node;
+  struct Change;
+  typedef QPair<Node*, KxQTaskData*> NodeKey;
+
+  Node* nodeOf(const QModelIndex& index) const;
+  Node* nodeFor(Node* parent, KxQTaskData* task, int row) const;
+  /// The current row of a node; -1 when its task is no longer there.
+  int rowOf(Node* node) const;
+  /// Whether the node and all its ancestors are still in place.
+  bool isLive(Node* node) const;
+  void clearNodes();
+  /// Takes this model out of the index of a list (registry lock held).
+  void unlistLocked(KxQTaskListData* list);
+  /// The rows of this model that show the entries of list.
+  QModelIndexList parentsShowing(KxQTaskListData* list) const;
+  /// Files the node under the list whose entries are its child rows.
+  void noteShownList(Node* node) const;
+  KxQTaskData* rootTaskAt(int index) const;
+  int indexOfRootTask(KxQTaskData* task) const;
+  void takeMapData(int toolkitId);
+  bool setModelWideData(const QModelIndex& index, const QVariant& value, int role, bool* done);
+
+  /// Every task model announces the change of rows first..last of list
+  /// under each of its rows showing that list, runs change, then ends the
+  /// announcements. A change that fails after all resets the models.
+  static bool changeList(KxQTaskListData* list, int first, int last, bool isInsert,
+                         const std::function<bool()>& change);
+  /// The begin half of an announcement, for every model but except.
+  static QList<Change> beginListChange(KxQTaskListData* list, int first, int last, bool isInsert,
+                                       KxQTaskModel* except);
+  static void endListChange(const QList<Change>& changes, bool isInsert);
+  /// The list whose entries are a task's child rows one to one, or null.
+  static KxQTaskListData* childSourceList(KxQTaskData* task);
+
+  bool myIsEditable;
+  int myRobotId;
+  int myMapToolkitId;
+  int myExtraId;
+  QPointer<QObject> myMapData;
+  KxQTaskListData* myTaskList;
+  mutable QHash<NodeKey, Node*> myNodes;
+  /// The nodes by the list they show, as their rows were last asked for.
+  mutable QMultiHash<KxQTaskListData*, Node*> myNodesByList;
+};
+
+#endif // KXQTASKMODEL_H

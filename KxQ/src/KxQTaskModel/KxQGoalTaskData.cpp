@@ -1,0 +1,476 @@
+#include "KxQTaskModel/KxQGoalTaskData.h"
+
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQConfigArg.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQMacroTaskData.h"
+#include "KxQCore/KxQTaskDataVisitor.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModel.h"
+#include "config/KxConfigArg.h"
+
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQTaskModel/KxQGoalTaskData";
+typedef std::lock_guard<KxQDataSubject> Guard;
+const char* const MOVEMENT = "Movement";
+} // namespace
+
+KxQGoalTaskData::KxQGoalTaskData(const QString& name, const QString& description,
+                                 const QString& categories, QObject* mapData, QObject* parent,
+                                 const char* objectName)
+  : KxQCoordTaskData(name, description,
+                     categories.isEmpty() ? QString::fromLatin1(MOVEMENT) : categories, mapData,
+                     parent, objectName, true)
+{
+  init(owner());
+  if (owner() != nullptr)
+    setOwner(owner());
+}
+
+KxQGoalTaskData::KxQGoalTaskData(KxQGoalData* goal, QObject* parent, const char* objectName)
+  : KxQCoordTaskData(QStringLiteral("goto"), QStringLiteral("Drives to a goal"),
+                     QString::fromLatin1(MOVEMENT), nullptr, parent, objectName, true)
+{
+  init(goal != nullptr ? static_cast<QObject*>(goal->mapData()) : nullptr);
+  setGoal(goal);
+}
+
+void KxQGoalTaskData::init(QObject* listMapData)
+{
+  for (bool& enabled : myListEnabled)
+    enabled = true;
+  myDisplayTask = nullptr;
+  myEveryBeforeRef = nullptr;
+  myEveryAfterRef = nullptr;
+  myDisplayList = new KxQTaskListData(myName, 0, listMapData, -1, this);
+  myDisplayList->setOwner(this);
+  myEveryList = new KxQTaskListData(myName, 0, listMapData, -1, this);
+  myEveryList->setOwner(this);
+  KxConfigArg goalParam("goal to go to", "", "Name of the goal to which to drive");
+  goalParam.setDisplayHint("MapItem:GoalType");
+  addParam(&goalParam);
+  connect(this, SIGNAL(taskParamsChanged()), this, SLOT(handleTaskParamsChanged()));
+}
+
+KxQGoalTaskData::~KxQGoalTaskData()
+{
+  // The references go with the every list, a Qt child; their macros must
+  // not reach this task while it goes.
+  if (KxQTaskData* before = everyMacro(0))
+    disconnect(before, nullptr, this, nullptr);
+  if (KxQTaskData* after = everyMacro(1))
+    disconnect(after, nullptr, this, nullptr);
+}
+
+KxQGoalData* KxQGoalTaskData::goal()
+{
+  return qobject_cast<KxQGoalData*>(coordData());
+}
+
+KxQTaskData* KxQGoalTaskData::displayTask()
+{
+  Guard guard(*this);
+  return myDisplayTask;
+}
+
+QString KxQGoalTaskData::goalParamText()
+{
+  KxQArgModel* model = params();
+  if (model == nullptr || model->rowCount() < 1)
+    return QString(QLatin1String(""));
+  return model->index(0, KxQArgModel::VALUE_COLUMN).data().toString();
+}
+
+QString KxQGoalTaskData::className()
+{
+  QString second;
+  QString result;
+  {
+    Guard guard(*this);
+    if (!myClassName.isEmpty())
+      return myClassName;
+  }
+  if (KxQGoalData* bound = goal())
+    result = bound->tag();
+  else
+  {
+    const QString text = goalParamText();
+    if (KxQConfigArg::isParamPlaceholder(text))
+    {
+      result = tr("goto %1").arg(text, 0, QLatin1Char(' '));
+      second = tr("goto (%1)").arg(text, 0, QLatin1Char(' '));
+    }
+    else if (text.isEmpty())
+      result = tr("goto (a goal)");
+    else
+      result = tr("goto %1").arg(text, 0, QLatin1Char(' '));
+  }
+  KxQTaskData* display = nullptr;
+  {
+    Guard guard(*this);
+    myClassName = result;
+    display = myDisplayTask;
+  }
+  if (display != nullptr && goal() == nullptr)
+    display->setClassName(second.isEmpty() ? result : second);
+  return result;
+}
+
+void KxQGoalTaskData::setGoal(KxQGoalData* newGoal)
+{
+  setCoordData(newGoal);
+  const QString label = newGoal != nullptr
+                          ? QStringLiteral("%1 (%2)").arg(taskName(), className())
+                          : className();
+  KxQTaskData* display = displayTask();
+  if (display != nullptr)
+  {
+    display->setClassName(label);
+    return;
+  }
+  display = new KxQTaskData(label, description(), QString(), owner(), nullptr, nullptr, true);
+  myDisplayList->append(display, false);
+  {
+    Guard guard(*this);
+    myDisplayTask = display;
+  }
+  myDisplayList->setInitialized(true);
+  myDisplayList->validateTasks();
+  display->setActive(false);
+}
+
+KxQTaskData* KxQGoalTaskData::everyMacro(int which)
+{
+  auto* map = qobject_cast<KxQMapData*>(myEveryMapData.data());
+  KxQTaskListData* special = map != nullptr ? map->taskList(KxQMapData::SPECIAL_TASK_LIST) : nullptr;
+  return special != nullptr && special->taskCount() > 1 ? special->taskAt(which) : nullptr;
+}
+
+void KxQGoalTaskData::setOwner(QObject* newOwner)
+{
+  if (newOwner == myEveryMapData.data() && newOwner == owner() && myEveryList->taskCount() > 0)
+    return;
+  if (KxQTaskData* before = everyMacro(0))
+    disconnect(before, nullptr, this, nullptr);
+  if (KxQTaskData* after = everyMacro(1))
+    disconnect(after, nullptr, this, nullptr);
+  KxQCoordTaskData::setOwner(newOwner);
+  myEveryMapData = newOwner;
+  myEveryList->clear(false, false);
+  // The old references are this task's own.
+  for (KxQMacroRefTaskData** ref : {&myEveryBeforeRef, &myEveryAfterRef})
+  {
+    if (*ref != nullptr)
+      (*ref)->destroyLater();
+    *ref = nullptr;
+  }
+  KxQTaskData* before = everyMacro(0);
+  KxQTaskData* after = everyMacro(1);
+  if (before != nullptr)
+  {
+    if (auto* macro = qobject_cast<KxQMacroTaskData*>(before))
+    {
+      myEveryBeforeRef = new KxQMacroRefTaskData(macro);
+      myEveryList->append(myEveryBeforeRef, false);
+    }
+    connect(before, SIGNAL(taskAdded(QString, int, QString, int)), this,
+            SLOT(handleBeforeEveryTaskAdded(QString, int, QString, int)));
+    connect(before, SIGNAL(aboutToRemoveTask(QString, int, QString, int)), this,
+            SLOT(handleBeforeEveryTaskRemoved(QString, int, QString, int)));
+    connect(before, SIGNAL(subjectChanged()), this, SIGNAL(subjectChanged()));
+  }
+  if (after != nullptr)
+  {
+    if (auto* macro = qobject_cast<KxQMacroTaskData*>(after))
+    {
+      myEveryAfterRef = new KxQMacroRefTaskData(macro);
+      myEveryList->append(myEveryAfterRef, false);
+    }
+    connect(after, SIGNAL(taskAdded(QString, int, QString, int)), this,
+            SLOT(handleAfterEveryTaskAdded(QString, int, QString, int)));
+    connect(after, SIGNAL(aboutToRemoveTask(QString, int, QString, int)), this,
+            SLOT(handleAfterEveryTaskRemoved(QString, int, QString, int)));
+    connect(after, SIGNAL(subjectChanged()), this, SIGNAL(subjectChanged()));
+    myEveryList->setInitialized(true);
+    myEveryList->validateTasks();
+  }
+}
+
+int KxQGoalTaskData::childTaskCount()
+{
+  return owner() != nullptr && displayTask() != nullptr && goal() != nullptr ? 5 : 0;
+}
+
+KxQTaskData* KxQGoalTaskData::childTask(int index)
+{
+  KXQ_ASSERT_TEXT(owner() != nullptr, "mapData() != NULL", UNIT);
+  KxQGoalData* bound = goal();
+  KxQTaskModel* goalModel = bound != nullptr ? bound->taskModel() : nullptr;
+  auto goalRow = [&](int row) -> KxQTaskData* {
+    if (goalModel == nullptr || row >= goalModel->rowCount())
+      return nullptr;
+    return goalModel->taskForIndex(goalModel->index(row, 0));
+  };
+  switch (index)
+  {
+  case 0:
+    return myEveryBeforeRef;
+  case 1:
+    return goalRow(0);
+  case 2:
+    return displayTask();
+  case 3:
+    return goalRow(1);
+  case 4:
+    return myEveryAfterRef;
+  default:
+    return nullptr;
+  }
+}
+
+int KxQGoalTaskData::childTaskIndex(KxQTaskData* task)
+{
+  if (task == nullptr)
+    return -1;
+  for (int i = 0; i < childTaskCount(); ++i)
+    if (childTask(i) == task)
+      return i;
+  return -1;
+}
+
+bool KxQGoalTaskData::isCoordTask()
+{
+  return true;
+}
+
+bool KxQGoalTaskData::isGoalTask()
+{
+  return true;
+}
+
+void KxQGoalTaskData::accept(KxQTaskDataVisitor* visitor)
+{
+  if (visitor != nullptr)
+    visitor->visitGoalTask(this);
+}
+
+bool KxQGoalTaskData::rename(const QString& newName, bool)
+{
+  if (newName.isEmpty())
+    return false;
+  KxQGoalData* bound = goal();
+  if (bound == nullptr)
+    return false;
+  {
+    Guard guard(*this);
+    myClassName.clear();
+  }
+  bound->setTag(newName);
+  if (auto* map = qobject_cast<KxQMapData*>(owner()))
+  {
+    map->setEdited(bound->type(), true);
+    if (bound->hasParams())
+      map->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
+  }
+  return true;
+}
+
+bool KxQGoalTaskData::setClassName(const QString& text)
+{
+  return rename(text, true);
+}
+
+KxQTaskData* KxQGoalTaskData::clone()
+{
+  return fillClone(new KxQGoalTaskData(taskName(), description(), QString(), owner()));
+}
+
+void KxQGoalTaskData::copyDataTo(KxQTaskData* target)
+{
+  auto* goalTarget = qobject_cast<KxQGoalTaskData*>(target);
+  if (!KXQ_ASSERT_TEXT(goalTarget != nullptr, "goalTarget", UNIT))
+    return;
+  KxQTaskData::copyDataTo(goalTarget);
+  goalTarget->setGoal(goal());
+  for (int i = 0; i < LIST_COUNT; ++i)
+    goalTarget->setTaskListEnabled(i, isTaskListEnabled(i), false);
+}
+
+void KxQGoalTaskData::paramsChanged(bool emitSignal)
+{
+  KxQCoordTaskData::paramsChanged(emitSignal);
+  if (goal() != nullptr)
+    return;
+  const QString text = goalParamText();
+  auto* map = qobject_cast<KxQMapData*>(owner());
+  if (text.isEmpty() || KxQConfigArg::isParamPlaceholder(text) || map == nullptr)
+    return;
+  if (KxQGoalData* found = map->findGoal(text))
+    setGoal(found);
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+int KxQGoalTaskData::taskListCount()
+{
+  KxQGoalData* bound = goal();
+  return bound != nullptr && bound->taskListCount() > 0 ? LIST_COUNT : 0;
+}
+
+KxQTaskListData* KxQGoalTaskData::taskList(int index)
+{
+  switch (index)
+  {
+  case 1:
+  case 2:
+  {
+    KxQGoalData* bound = goal();
+    return bound != nullptr ? bound->taskList(index - 1) : nullptr;
+  }
+  case 0:
+  case 3:
+  {
+    KxQTaskData* macro = everyMacro(index == 0 ? 0 : 1);
+    return macro != nullptr && macro->taskListCount() > 0 ? macro->taskList(0) : nullptr;
+  }
+  default:
+    return nullptr;
+  }
+}
+
+bool KxQGoalTaskData::isTaskListEmpty(int index)
+{
+  switch (index)
+  {
+  case 1:
+  case 2:
+  {
+    KxQGoalData* bound = goal();
+    return bound != nullptr ? bound->isTaskListEmpty(index - 1) : true;
+  }
+  case 0:
+  case 3:
+  {
+    KxQTaskData* macro = everyMacro(index == 0 ? 0 : 1);
+    return macro != nullptr ? macro->isTaskListEmpty(0) : true;
+  }
+  default:
+    return true;
+  }
+}
+
+bool KxQGoalTaskData::isTaskListEnabled(int listIndex)
+{
+  Guard guard(*this);
+  return listIndex >= 0 && listIndex < LIST_COUNT && myListEnabled[listIndex];
+}
+
+void KxQGoalTaskData::setTaskListEnabled(int listIndex, bool isEnabled, bool emitSignal)
+{
+  if (goal() == nullptr)
+    return;
+  if (!KXQ_ASSERT_TEXT((listIndex >= 0) && (listIndex < taskListCount()),
+                       "(listIndex >= 0) && (listIndex < taskListCount())", UNIT))
+    return;
+  {
+    Guard guard(*this);
+    if (myListEnabled[listIndex] == isEnabled)
+      return;
+    myListEnabled[listIndex] = isEnabled;
+  }
+  if (emitSignal)
+    emit taskListEnabledChanged(listIndex, isEnabled);
+  postSubjectChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Following the goal
+
+void KxQGoalTaskData::handleCoordSubjectChanged()
+{
+  KxQGoalData* bound = goal();
+  if (!KXQ_ASSERT_TEXT(bound != nullptr, "goal != NULL", UNIT))
+    return;
+  const QString goalName = bound->tag();
+  QString previous;
+  KxQTaskData* display = nullptr;
+  {
+    Guard guard(*this);
+    if (goalName == myClassName)
+      return;
+    previous = myClassName;
+    myClassName = goalName;
+    display = myDisplayTask;
+  }
+  if (display != nullptr)
+    display->setClassName(QStringLiteral("%1 (%2)").arg(taskName(), goalName));
+  KxQArgModel* model = params();
+  if (model != nullptr && model->rowCount() > 0)
+    model->setData(model->index(0, KxQArgModel::VALUE_COLUMN), goalName, Qt::EditRole);
+  if (!previous.isEmpty())
+    if (auto* map = qobject_cast<KxQMapData*>(owner()))
+      map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
+  emit taskNameChanged(goalName);
+  emit taskNameChanged(goalName, previous);
+  emit subjectChanged();
+}
+
+void KxQGoalTaskData::handleCoordDataDestroyed()
+{
+  emit goalDestroyed();
+  KxQCoordTaskData::handleCoordDataDestroyed();
+}
+
+void KxQGoalTaskData::handleSubTaskAdded(QString taskListName, QString taskName, int taskIndex)
+{
+  const int index = taskListIndex(qobject_cast<KxQTaskListData*>(sender()));
+  if (index >= 0)
+    emit taskAdded(taskListName, index + 1, taskName, taskIndex);
+}
+
+void KxQGoalTaskData::handleSubTaskRemoved(QString taskListName, QString taskName, int taskIndex)
+{
+  const int index = taskListIndex(qobject_cast<KxQTaskListData*>(sender()));
+  if (index >= 0)
+    emit aboutToRemoveTask(taskListName, index + 1, taskName, taskIndex);
+}
+
+void KxQGoalTaskData::handleBeforeEveryTaskAdded(QString taskListName, int, QString taskName,
+                                                 int taskIndex)
+{
+  emit taskAdded(taskListName, 0, taskName, taskIndex);
+}
+
+void KxQGoalTaskData::handleBeforeEveryTaskRemoved(QString taskListName, int, QString taskName,
+                                                   int taskIndex)
+{
+  emit aboutToRemoveTask(taskListName, 0, taskName, taskIndex);
+}
+
+void KxQGoalTaskData::handleAfterEveryTaskAdded(QString taskListName, int, QString taskName,
+                                                int taskIndex)
+{
+  emit taskAdded(taskListName, 3, taskName, taskIndex);
+}
+
+void KxQGoalTaskData::handleAfterEveryTaskRemoved(QString taskListName, int, QString taskName,
+                                                  int taskIndex)
+{
+  emit aboutToRemoveTask(taskListName, 3, taskName, taskIndex);
+}
+
+void KxQGoalTaskData::handleTaskParamsChanged()
+{
+  // A bound task is named by its goal, whatever the parameter says.
+  if (goal() != nullptr)
+    return;
+  Guard guard(*this);
+  myClassName.clear();
+}

@@ -1,0 +1,29 @@
+#include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQTaskData.h"
+
+KxQTaskFindIndexVisitor::KxQTaskFindIndexVisitor(QObject* task) : mySearchTargetPtr(task) {}
+
+bool KxQTaskFindIndexVisitor::isModelChanged()
+{
+  return false;
+}
+
+bool KxQTaskFindIndexVisitor::visitTask(const QModelIndex& index)
+{
+  if (!KXQ_ASSERT_TEXT(mySearchTargetPtr != nullptr, "mySearchTargetPtr",
+                       "KxQTaskModel/KxQTaskFindIndexVisitor"))
+    return false;
+  if (static_cast<QObject*>(taskForIndex(index)) == mySearchTargetPtr.data())
+  {
+    myFoundIndex = index;
+    return false;
+  }
+  return true;
+}
+
+QModelIndex KxQTaskFindIndexVisitor::foundIndex() const
+{
+  return myFoundIndex;
+}
