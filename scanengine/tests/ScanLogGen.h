@@ -178,7 +178,7 @@ public:
 
 private:
   int cellOf(double v) const { return static_cast<int>(floor(v / myCell)); }
-  static int64_t key(int cx, int cy) { return (int64_t(cy) << 32) + (cx + (int64_t(1) << 31)); }
+  static int64_t key(int cx, int cy) { return int64_t(cy) * (int64_t(1) << 32) + (cx + (int64_t(1) << 31)); }
   std::vector<int> &bucket(int cx, int cy)
   {
     auto it = std::lower_bound(myKeys.begin(), myKeys.end(), key(cx, cy));

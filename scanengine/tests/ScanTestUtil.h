@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ inline std::string dataFile(const std::string &name)
 {
   std::string dir = FW_SCANLOG_DIR;
   return dir.empty() ? std::string() : dir + "/" + name;
+}
+
+/// A file of the small data checked in with the tests.
+inline std::string testData(const std::string &name)
+{
+  return std::string(FW_SCANENGINE_TEST_DATA) + "/" + name;
 }
 
 #define SKIP_WITHOUT_SCANLOGS()                                                           \
@@ -64,6 +71,16 @@ inline size_t countOf(const std::string &text, const std::string &what)
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
     ++n;
   return n;
+}
+
+/// The lines of a text, without their line ends.
+inline std::vector<std::string> linesOfText(const std::string &text)
+{
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
+  return out;
 }
 
 /// What a program printed on its standard output, and how it ended.
@@ -187,6 +204,40 @@ struct LogDeleter
 using ScanPtr = std::unique_ptr<Scan, ScanDeleter>;
 using LinesPtr = std::unique_ptr<LineScan, SgDeleter>;
 using LogPtr = std::unique_ptr<DataLog, LogDeleter>;
+
+/// A log read to its end.
+struct ReadLog
+{
+  LogPtr log;
+  std::vector<ScanPtr> scans;
+  Printed printed;
+  bool opened = false;
+};
+
+inline ReadLog readLog(const std::string &path, uint32_t mask = 0)
+{
+  ReadLog r;
+  r.printed = capture([&] {
+    r.log.reset(DataLogNew(path.c_str()));
+    if (!r.log)
+      return;
+    r.opened = true;
+    if (mask != 0)
+      DataLogSetLaserMask(r.log.get(), mask);
+    while (Scan *scan = DataLogReadScan(r.log.get()))
+      r.scans.emplace_back(scan);
+  });
+  return r;
+}
+
+/// The entries of a log, in order.
+inline std::vector<DataLogEntry *> entries(DataLog *log)
+{
+  std::vector<DataLogEntry *> out;
+  for (SgNode *n = SgListFirst(&log->entries); n->succ != nullptr; n = n->succ)
+    out.push_back(reinterpret_cast<DataLogEntry *>(n));
+  return out;
+}
 
 /// A line scan holding the given lines.
 inline LinesPtr linesOf(const std::vector<ScanLine> &lines)
