@@ -4,6 +4,7 @@
 #include "scanengine/Mapper.h"
 
 #include "base/KxMD5Calculator.h"
+#include "config/KxArgumentBuilder.h"
 #include "map/KxMapObject.h"
 #include "platform/KxAtomicFile.h"
 
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 struct MapFile
@@ -86,16 +88,54 @@ bool endsWithNoCase(const std::string &word, const char *suffix)
   return word.size() >= n && strcasecmp(word.c_str() + word.size() - n, suffix) == 0;
 }
 
-// A line copied whole from the log must read as an info or object line:
-// its keyword ends in a colon (section markers, categories and data lines
-// have none), it is not a scan header or the sources line, and its quoted
-// fields are closed.
-bool safeToCopy(const std::string &line)
+// Whether the map reader's handler takes the line: an object line must
+// give type, pose, description, icon and name (a map with a line it refuses
+// cannot be loaded at all), an origin line three numbers or none. Keywords
+// are matched as the reader matches them, without regard to case.
+bool readsBack(const std::string &keyword, const std::string &rest)
+{
+  KxArgumentBuilder args;
+  args.setQuiet(true);
+  if (!rest.empty())
+    args.addPlain(rest.c_str());
+  if (strcasecmp(keyword.c_str(), "Cairn:") == 0 || strcasecmp(keyword.c_str(), "_Cairn:") == 0 ||
+      strcasecmp(keyword.c_str(), "ChildCairn:") == 0)
+  {
+    std::unique_ptr<KxMapObject> object(KxMapObject::createMapObject(&args));
+    return object != nullptr;
+  }
+  if (strcasecmp(keyword.c_str(), "OriginLatLongAlt:") == 0)
+  {
+    if (args.getArgc() == 0)
+      return true;
+    bool ok[3] = {false, false, false};
+    for (size_t i = 0; i < 3 && i < args.getArgc(); ++i)
+      args.getArgDouble(i, &ok[i]);
+    return ok[0] && ok[1] && ok[2];
+  }
+  return true;
+}
+
+// Splits a line into its keyword and the rest after the blanks.
+void splitKeyword(const std::string &line, std::string &keyword, std::string &rest)
 {
   size_t end = 0;
   while (end < line.size() && !blank(line[end]))
     ++end;
-  std::string word = line.substr(0, end);
+  keyword = line.substr(0, end);
+  while (end < line.size() && blank(line[end]))
+    ++end;
+  rest = line.substr(end);
+}
+
+// A line copied whole from the log must read as an info or object line:
+// its keyword ends in a colon (section markers, categories and data lines
+// have none), it is not a scan header or the sources line, its quoted
+// fields are closed and the reader's handler takes it.
+bool safeToCopy(const std::string &line)
+{
+  std::string word, rest;
+  splitKeyword(line, word, rest);
   if (word.empty() || word.back() != ':')
     return false;
   static const char *const RESERVED[] = {"Sources:", "MinPos:", "MaxPos:", "NumPoints:",
@@ -104,7 +144,7 @@ bool safeToCopy(const std::string &line)
   for (const char *r : RESERVED)
     if (endsWithNoCase(word, r))
       return false;
-  return quotesClosed(line);
+  return quotesClosed(line) && readsBack(word, rest);
 }
 
 void refuse(const std::string &line)
@@ -265,15 +305,13 @@ bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
     }
     if (restAfter(line, "cairn:", rest) || restAfter(line, "Cairn:", rest))
     {
-      size_t end = 0;
-      while (end < rest.size() && !blank(rest[end]))
-        ++end;
-      std::string type = rest.substr(0, end);
-      while (end < rest.size() && blank(rest[end]))
-        ++end;
-      std::string tail = rest.substr(end);
-      if (type.find('"') == std::string::npos && quotesClosed(tail))
-        fprintf(stream, "Cairn: %s %.0f %.0f %.0f %s\n", type.c_str(), x, y, th, tail.c_str());
+      std::string type, tail;
+      splitKeyword(rest, type, tail);
+      char pose[96];
+      snprintf(pose, sizeof(pose), "%.0f %.0f %.0f", x, y, th);
+      std::string object = type + " " + pose + " " + tail;
+      if (type.find('"') == std::string::npos && quotesClosed(tail) && readsBack("Cairn:", object))
+        fprintf(stream, "Cairn: %s\n", object.c_str());
       else
         refuse(rest);
     }

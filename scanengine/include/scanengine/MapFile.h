@@ -37,7 +37,8 @@ bool MapSaveLineMeta(const LineScan *lineScan, FILE *stream);
 /// The log's "LogInfo:", "LogInfoStrip:", "Cairn:" and "SurveyReadings:"
 /// lines as map lines. A copied line that the map reader would take for
 /// something else (a section or scan header, a category, an unclosed
-/// quoted field) is left out with a message.
+/// quoted field) or refuse (an object without its description, icon and
+/// name) is left out with a message.
 bool DataLogSaveMapWithTags(DataLog *log, FILE *stream);
 bool MapperSaveInfo(MapperHandle *mapper, FILE *stream);
 bool ScanMatchSaveInfo(const MatchCache *context, FILE *stream);
