@@ -104,8 +104,10 @@ int run(const char *logPath, const char *correctedPath, const char *mapPath)
     return 1;
   Clock::time_point t2 = Clock::now();
   printf("# Added all scans, took %.3f seconds\n", seconds(t1, t2));
+  long peakAdded = peakMegabytes();
   bool registered = mapping.registerScans();
   Clock::time_point t3 = Clock::now();
+  long peakRegistered = peakMegabytes();
   Scan **scans = mapping.scans.data();
   int count = static_cast<int>(mapping.scans.size());
 
@@ -135,7 +137,8 @@ int run(const char *logPath, const char *correctedPath, const char *mapPath)
   printf("per added scan: first tenth %.2f ms mean, %.2f ms median; last tenth %.2f ms mean, "
          "%.2f ms median\n",
          mean(first), median(first), mean(last), median(last));
-  printf("peak memory: %ld MB\n", peakMegabytes());
+  printf("peak memory: %ld MB (%ld MB after adding the scans, %ld MB after registering)\n",
+         peakMegabytes(), peakAdded, peakRegistered);
   printf("saved: map %s, corrected log %s\n", mapSaved ? "yes" : "NO", logSaved ? "yes" : "NO");
 
   Sgfree(lines);

@@ -173,3 +173,69 @@ TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
   RecordProperty("ate_mm", std::to_string(ate));
   EXPECT_LT(ate, 1000) << "odometry " << odometry;
 }
+
+namespace
+{
+
+// A drive once around a furnished room, with odometry that turns, and the
+// log's loop marks around it: "loop: start <start>" after the first scan
+// and "loop: stop <stop>" at the end.
+GenLog roomLoopLog(const std::string &start, const std::string &stop)
+{
+  std::vector<Wall> walls = room();
+  addBox(walls, 4500, 2700, 5500, 3300);
+  walls.push_back({600, 5000, 1500, 5600});
+  GenOptions o;
+  o.turnBias = 0.01;
+  GenLog g = makeLog(walls, pathThrough({{2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}}, 400), o);
+  size_t first = g.text.find('\n', g.text.find("lidar1:"));
+  g.text.insert(first + 1, "loop: start " + start + "\n");
+  g.text += "loop: stop " + stop + "\n";
+  return g;
+}
+
+// The poses of the scans a run holds, without the two loop marks.
+std::vector<Pose> withoutMarks(const MappingRun &run)
+{
+  std::vector<Pose> out;
+  for (const Scan *s : run.scans)
+    if (!s->loopStart && !s->loopStop)
+      out.push_back(s->pose.pose);
+  return out;
+}
+
+} // namespace
+
+TEST(MappingRun, LoopMarksOfTheLogCloseTheLoop)
+{
+  // No loop search: the marks close the loop (in a room this small the
+  // chain's own matches would do it as well).
+  RunSettings settings;
+  settings.loopMinProb = 2;
+  for (int method : {2, 1})
+  {
+    SCOPED_TRACE(method);
+    fwtest::TempDir dir;
+    GenLog g = roomLoopLog("hall", "hall");
+    MappingRun run(settings);
+    MapperSetCPEMethod(run.mapper, method);
+    Printed printed = capture([&] { ASSERT_TRUE(run.addLog(dir.write("room.log", g.text))); });
+    EXPECT_EQ(countOf(printed.out, "Closing loop 'hall'"), 1u);
+    std::vector<Pose> poses = withoutMarks(run);
+    ASSERT_EQ(poses.size(), g.truth.size());
+    EXPECT_GT(endToStart(g.odometry, g.truth), 300);
+    EXPECT_LT(endToStart(poses, g.truth), 100);
+  }
+
+  fwtest::TempDir dir;
+  GenLog g = roomLoopLog("hall", "other");
+  MappingRun run(settings);
+  Printed printed = capture([&] { ASSERT_TRUE(run.addLog(dir.write("room.log", g.text))); });
+  EXPECT_NE(printed.err.find("Loop end other without start!\n"), std::string::npos);
+  EXPECT_EQ(countOf(printed.out, "Closing loop"), 0u);
+
+  // An unknown method is reported where it is used.
+  MapperSetCPEMethod(run.mapper, 7);
+  printed = capture([&] { EXPECT_FALSE(MapperRegister(run.mapper)); });
+  EXPECT_NE(printed.err.find("Unknown CPEMethod\n"), std::string::npos);
+}
