@@ -18,7 +18,6 @@ namespace
 
 const double INF = std::numeric_limits<double>::infinity();
 const Matrix3 MAX_COV = {{1e8, 0, 0, 0, 1e8, 0, 0, 0, sg::DEG10_VAR}};
-const double DEG03 = 0.005235987755982988;
 
 // Moves acc back by the odometry step from scan `later` to scan `earlier`.
 void stepBack(PoseGauss &acc, const ScanPlace &later, const ScanPlace &earlier)
@@ -58,12 +57,6 @@ void callback(MapperHandle *m)
 {
   if (m->scansCallback != nullptr)
     m->scansCallback(m->scans, m->scanCount, &m->currentPose, 1);
-}
-
-void refreshLandmarks(MapperHandle *m)
-{
-  GuidanceUpdate(m->guidance, m->scans, m->scanCount);
-  ReflectorUpdate(m->reflectors, m->scans);
 }
 
 } // namespace
@@ -405,7 +398,7 @@ bool MapperCloseLoop(MapperHandle *m, int start, int count, const int32_t *map, 
   sg::activeNumber(m);
   SgTimedPrintf("%s", "");
   sg::printActiveRanges(m);
-  refreshLandmarks(m);
+  sg::refreshLandmarks(m);
 
   m->firstActive = c;
   m->activeEnd = end;
@@ -423,7 +416,7 @@ bool MapperCloseLoop(MapperHandle *m, int start, int count, const int32_t *map, 
     fprintf(stderr, "Unknown CPEMethod\n");
     break;
   }
-  refreshLandmarks(m);
+  sg::refreshLandmarks(m);
   m->currentPose = sg::withDefaultCov(scans[end - 1]->pose.pose);
   callback(m);
 
@@ -462,25 +455,12 @@ bool MapperCloseLoop(MapperHandle *m, int start, int count, const int32_t *map, 
   m->firstActive = first;
   SgTimedPrintf("%s", "");
   sg::printActiveRanges(m);
-  refreshLandmarks(m);
+  sg::refreshLandmarks(m);
 
   m->activeEnd = N;
   m->optEnd = N;
-  bool result = false;
-  switch (m->CPEMethod)
-  {
-  case 0:
-  case 2:
-    result = NetOptimize(m, m->relaxIterations, m->relaxIterations, false, true);
-    break;
-  case 1:
-    result = KalmanRelax(m, m->relaxIterations, 120, DEG03);
-    break;
-  default:
-    fprintf(stderr, "Unknown CPEMethod\n");
-    break;
-  }
-  refreshLandmarks(m);
+  bool result = sg::estimateWindow(m);
+  sg::refreshLandmarks(m);
   m->currentPose = sg::withDefaultCov(scans[N - 1]->pose.pose);
 
   const double W = m->localWindow;

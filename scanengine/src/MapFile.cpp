@@ -147,6 +147,16 @@ bool safeToCopy(const std::string &line)
   return quotesClosed(line) && readsBack(word, rest);
 }
 
+// Whether a writer has its stream and what it writes; otherwise the
+// writer's message for the one missing (none for a null message).
+bool present(const FILE *stream, const char *noStream, const void *what, const char *noWhat)
+{
+  const char *message = stream == nullptr ? noStream : what == nullptr ? noWhat : nullptr;
+  if (message != nullptr)
+    fprintf(stderr, "%s", message);
+  return stream != nullptr && what != nullptr;
+}
+
 void refuse(const std::string &line)
 {
   fprintf(stderr, "DataLogSaveMapWithTags: not copied into the map: '%s'\n", line.c_str());
@@ -188,16 +198,9 @@ void MapFileAbort(MapFile *file)
 
 bool MapSaveMeta(Scan *const *scans, int n, FILE *stream)
 {
-  if (stream == nullptr)
-  {
-    fprintf(stderr, "NULL file, map meta data not saved.\n");
+  if (!present(stream, "NULL file, map meta data not saved.\n",
+               scans, "no scans, map meta data not saved.\n"))
     return false;
-  }
-  if (scans == nullptr)
-  {
-    fprintf(stderr, "no scans, map meta data not saved.\n");
-    return false;
-  }
   double x0 = INF, y0 = INF, x1 = -INF, y1 = -INF;
   long total = 0;
   for (int k = 0; k < n; ++k)
@@ -231,12 +234,7 @@ bool MapSaveMeta(Scan *const *scans, int n, FILE *stream)
 
 bool MapSaveLineMeta(const LineScan *lineScan, FILE *stream)
 {
-  if (stream == nullptr)
-  {
-    fprintf(stderr, "NULL file, map line meta data not saved.\n");
-    return false;
-  }
-  if (lineScan == nullptr)
+  if (!present(stream, "NULL file, map line meta data not saved.\n", lineScan, nullptr))
     return false;
   double x0 = INF, y0 = INF, x1 = -INF, y1 = -INF;
   const ScanLine *l = LineScanLines(lineScan);
@@ -346,16 +344,9 @@ bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
 
 bool ScanMatchSaveInfo(const MatchCache *context, FILE *stream)
 {
-  if (stream == nullptr)
-  {
-    fprintf(stderr, "NULL file, SM info not saved.\n");
+  if (!present(stream, "NULL file, SM info not saved.\n",
+               context, "NULL smc, SM info not saved.\n"))
     return false;
-  }
-  if (context == nullptr)
-  {
-    fprintf(stderr, "NULL smc, SM info not saved.\n");
-    return false;
-  }
   fprintf(stream, "CustomInfo: ScanMatcher %d\n", context->match != nullptr ? 1 : 0);
   switch (context->MatchLasers)
   {
@@ -377,16 +368,9 @@ bool ScanMatchSaveInfo(const MatchCache *context, FILE *stream)
 
 bool GuidanceSaveInfo(const GuidanceHandle *guidance, FILE *stream)
 {
-  if (stream == nullptr)
-  {
-    fprintf(stderr, "NULL file, guidance info not saved.\n");
+  if (!present(stream, "NULL file, guidance info not saved.\n",
+               guidance, "NULL mapperHandle, guidance info not saved.\n"))
     return false;
-  }
-  if (guidance == nullptr)
-  {
-    fprintf(stderr, "NULL mapperHandle, guidance info not saved.\n");
-    return false;
-  }
   fprintf(stream,
           "CustomInfo: UseGuidanceLines 1 MergeGuidanceLines %d GuidanceLineMinDist %g "
           "GuidanceLineAlignDirIncrement %g\n",
@@ -397,16 +381,9 @@ bool GuidanceSaveInfo(const GuidanceHandle *guidance, FILE *stream)
 
 bool MapperSaveInfo(MapperHandle *mapper, FILE *stream)
 {
-  if (stream == nullptr)
-  {
-    fprintf(stderr, "NULL file, mapper info not saved.\n");
+  if (!present(stream, "NULL file, mapper info not saved.\n",
+               mapper, "NULL mapperHandle, mapper info not saved.\n"))
     return false;
-  }
-  if (mapper == nullptr)
-  {
-    fprintf(stderr, "NULL mapperHandle, mapper info not saved.\n");
-    return false;
-  }
   fprintf(stream, "CustomInfo: MainDirMod %g MinLoopProb %g MaxRange %g\n",
           mapper->MainDirMod * RAD2DEG, mapper->MinLoopProb, ScanGetMaxRange());
   OdoErrorModel e;
@@ -428,7 +405,7 @@ bool MapperSaveInfo(MapperHandle *mapper, FILE *stream)
 
 bool GuidanceSaveCairns(const GuidanceHandle *guidance, FILE *stream)
 {
-  if (guidance == nullptr || stream == nullptr)
+  if (!present(stream, nullptr, guidance, nullptr))
     return false;
   int n = GuidanceCount(guidance);
   for (int i = 0; i < n; ++i)
@@ -445,16 +422,9 @@ bool GuidanceSaveCairns(const GuidanceHandle *guidance, FILE *stream)
 
 bool MapSaveReflectors(const LineScan *reflectorLines, FILE *stream)
 {
-  if (stream == nullptr)
-  {
-    fprintf(stderr, "NULL file, reflectors not saved.\n");
+  if (!present(stream, "NULL file, reflectors not saved.\n",
+               reflectorLines, "reflectors NULL, reflectors not saved.\n"))
     return false;
-  }
-  if (reflectorLines == nullptr)
-  {
-    fprintf(stderr, "reflectors NULL, reflectors not saved.\n");
-    return false;
-  }
   const ScanLine *l = LineScanLines(reflectorLines);
   for (int i = 0; i < reflectorLines->count; ++i)
     fprintf(stream, "Cairn: Reflector %.0f %.0f 0 \"\" ICON \"\" %.0f %.0f %.0f %.0f\n", l[i].x1,
@@ -464,16 +434,9 @@ bool MapSaveReflectors(const LineScan *reflectorLines, FILE *stream)
 
 bool MapSaveLines(const LineScan *lineScan, FILE *stream)
 {
-  if (stream == nullptr)
-  {
-    fprintf(stderr, "NULL file, map lines not saved.\n");
+  if (!present(stream, "NULL file, map lines not saved.\n",
+               lineScan, "lineScans NULL, map lines not saved.\n"))
     return false;
-  }
-  if (lineScan == nullptr)
-  {
-    fprintf(stderr, "lineScans NULL, map lines not saved.\n");
-    return false;
-  }
   fprintf(stream, "LINES\n");
   const ScanLine *l = LineScanLines(lineScan);
   for (int i = 0; i < lineScan->count; ++i)
@@ -483,16 +446,9 @@ bool MapSaveLines(const LineScan *lineScan, FILE *stream)
 
 bool MapSavePoints(Scan *const *scans, int n, FILE *stream)
 {
-  if (stream == nullptr)
-  {
-    fprintf(stderr, "NULL file, map points not saved.\n");
+  if (!present(stream, "NULL file, map points not saved.\n",
+               scans, "no scans, map points not saved.\n"))
     return false;
-  }
-  if (scans == nullptr)
-  {
-    fprintf(stderr, "no scans, map points not saved.\n");
-    return false;
-  }
   fprintf(stream, "DATA\n");
   for (int k = 0; k < n; ++k)
   {

@@ -15,7 +15,6 @@ namespace
 {
 
 const double INF = std::numeric_limits<double>::infinity();
-const double DEG03 = 0.005235987755982988;
 
 void callback(MapperHandle *m, int flag)
 {
@@ -217,8 +216,7 @@ bool MapperAddScan(MapperHandle *m, const Scan *scan)
   int turned = 0;
   if (m->MainDirMod != 0 && makeMainDirArrays(m) && MapperMainDirCorrect(m, const_cast<Scan *>(scan)))
   {
-    GuidanceUpdate(m->guidance, m->scans, m->scanCount);
-    ReflectorUpdate(m->reflectors, m->scans);
+    sg::refreshLandmarks(m);
     turned = 1;
   }
   m->reflectorCandidate.earliest = m->scanCount + 1;
@@ -249,29 +247,14 @@ bool MapperRegister(MapperHandle *m)
     if (!sg::activeAdd(m, i))
       return false;
   sg::activeNumber(m);
-  GuidanceUpdate(m->guidance, m->scans, N);
-  ReflectorUpdate(m->reflectors, m->scans);
+  sg::refreshLandmarks(m);
   if (m->matchCache != nullptr)
     m->matchCache->registration = 1;
   m->firstActive = 0;
   m->activeEnd = N;
   m->optEnd = N;
-  bool result = false;
-  switch (m->CPEMethod)
-  {
-  case 0:
-  case 2:
-    result = NetOptimize(m, m->relaxIterations, m->relaxIterations, false, true);
-    break;
-  case 1:
-    result = KalmanRelax(m, m->relaxIterations, 120, DEG03);
-    break;
-  default:
-    fprintf(stderr, "Unknown CPEMethod\n");
-    break;
-  }
-  GuidanceUpdate(m->guidance, m->scans, N);
-  ReflectorUpdate(m->reflectors, m->scans);
+  bool result = sg::estimateWindow(m);
+  sg::refreshLandmarks(m);
   sg::placeUpdateRange(m, 0, N);
   m->currentPose = sg::withDefaultCov(m->scans[N - 1]->pose.pose);
   callback(m, 1);

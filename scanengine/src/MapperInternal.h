@@ -40,6 +40,13 @@ inline void addDiagonal(Matrix3 &c, double x, double y, double th)
 /// The pose with the default covariance.
 PoseGauss withDefaultCov(const Pose &pose);
 
+/// Guidance rails and reflector posts derived anew from the scans.
+void refreshLandmarks(MapperHandle *m);
+/// The full estimation of the active window by the mapper's method (the
+/// pose graph with its relaxation iterations as rounds and iterations, or
+/// the Kalman relaxation); false, with "Unknown CPEMethod", for another.
+bool estimateWindow(MapperHandle *m);
+
 // ---- compact copies of the scans' places ----
 
 /// Copies scan i's place.

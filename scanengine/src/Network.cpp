@@ -100,6 +100,27 @@ PoseGauss withDefaultCov(const Pose &pose)
   return pg;
 }
 
+void refreshLandmarks(MapperHandle *m)
+{
+  GuidanceUpdate(m->guidance, m->scans, m->scanCount);
+  ReflectorUpdate(m->reflectors, m->scans);
+}
+
+bool estimateWindow(MapperHandle *m)
+{
+  switch (m->CPEMethod)
+  {
+  case 0:
+  case 2:
+    return NetOptimize(m, m->relaxIterations, m->relaxIterations, false, true);
+  case 1:
+    return KalmanRelax(m, m->relaxIterations, 120, 0.005235987755982988); // 0.3 degrees
+  default:
+    fprintf(stderr, "Unknown CPEMethod\n");
+    return false;
+  }
+}
+
 void placeUpdate(MapperHandle *m, int i)
 {
   if (i < 0 || i >= m->capacity || m->scans[i] == nullptr)

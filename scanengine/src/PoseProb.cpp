@@ -305,39 +305,36 @@ double PoseGridEstimate(const PoseGrid *grid, PoseGauss *out, double *secondPeak
   double cx = grid->minX + mx * grid->cellX, cy = grid->minY + my * grid->cellY;
   auto near = [&](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) < 250000; };
 
+  // Visits the cells of the window within 500 mm of the maximum.
+  auto forWindow = [&](auto visit) {
+    for (int t = t0; t < t1; ++t)
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+          double px = grid->minX + x * grid->cellX, py = grid->minY + y * grid->cellY;
+          if (near(px, py))
+            visit(px, py, grid->minTh + t * grid->cellTh, static_cast<double>(cell(x, y, t)));
+        }
+  };
   double S = 0, sx = 0, sy = 0, sth = 0;
-  for (int t = t0; t < t1; ++t)
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x)
-      {
-        double px = grid->minX + x * grid->cellX, py = grid->minY + y * grid->cellY;
-        if (!near(px, py))
-          continue;
-        double w = cell(x, y, t);
-        S += w;
-        sx += w * px;
-        sy += w * py;
-        sth += w * (grid->minTh + t * grid->cellTh);
-      }
+  forWindow([&](double px, double py, double th, double w) {
+    S += w;
+    sx += w * px;
+    sy += w * py;
+    sth += w * th;
+  });
   PoseGauss est = PoseGaussZero;
   Pose test = {cx, cy, grid->minTh + mth * grid->cellTh};
   if (S > 1e-8)
   {
     double ex = sx / S, ey = sy / S, eth = sth / S;
     double C[9] = {0};
-    for (int t = t0; t < t1; ++t)
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-        {
-          double px = grid->minX + x * grid->cellX, py = grid->minY + y * grid->cellY;
-          if (!near(px, py))
-            continue;
-          double w = cell(x, y, t);
-          double d[3] = {px - ex, py - ey, grid->minTh + t * grid->cellTh - eth};
-          for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-              C[i * 3 + j] += w * d[i] * d[j];
-        }
+    forWindow([&](double px, double py, double th, double w) {
+      double d[3] = {px - ex, py - ey, th - eth};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          C[i * 3 + j] += w * d[i] * d[j];
+    });
     est.pose = Pose{ex, ey, eth};
     for (int i = 0; i < 9; ++i)
       est.cov.m[i] = C[i] / (20 * S);

@@ -204,7 +204,9 @@ TEST(StrongLinks, OnePassFindsWhatRestartingAfterEveryMergeFinds)
         const PoseGauss *c1 = LinkTableGet(t1.get(), a, b), *c2 = LinkTableGet(t2.get(), a, b);
         ASSERT_EQ(c1 == nullptr, c2 == nullptr) << a << " " << b;
         if (c1 != nullptr)
+        {
           EXPECT_EQ(0, memcmp(c1, c2, sizeof(PoseGauss))) << a << " " << b;
+        }
       }
   }
 }
@@ -253,9 +255,13 @@ TEST(Pruning, OdometryCheckAndVote)
     PoseGauss *after = LinkTableGet(t.get(), c.i, c.a);
     EXPECT_EQ(after != nullptr, c.stays) << printed.out;
     if (c.message != nullptr)
+    {
       EXPECT_NE(printed.out.find(c.message), std::string::npos) << printed.out;
+    }
     else
+    {
       EXPECT_EQ(printed.out, "");
+    }
     if (c.i == c.a + 1)
     {
       // Weakened to the odometry step, never removed.
