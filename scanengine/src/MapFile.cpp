@@ -157,6 +157,26 @@ bool present(const FILE *stream, const char *noStream, const void *what, const c
   return stream != nullptr && what != nullptr;
 }
 
+// Smallest and largest coordinates seen, written widened by 1 mm (0 0
+// when nothing was seen) as "<prefix>MinPos:" and "<prefix>MaxPos:".
+struct Bounds
+{
+  double x0 = INF, y0 = INF, x1 = -INF, y1 = -INF;
+  void add(double x, double y)
+  {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+  void write(FILE *stream, const char *prefix) const
+  {
+    bool empty = x0 > x1;
+    fprintf(stream, "%sMinPos: %.0f %.0f\n", prefix, empty ? 0 : x0 - 1, empty ? 0 : y0 - 1);
+    fprintf(stream, "%sMaxPos: %.0f %.0f\n", prefix, empty ? 0 : x1 + 1, empty ? 0 : y1 + 1);
+  }
+};
+
 void refuse(const std::string &line)
 {
   fprintf(stderr, "DataLogSaveMapWithTags: not copied into the map: '%s'\n", line.c_str());
@@ -201,7 +221,7 @@ bool MapSaveMeta(Scan *const *scans, int n, FILE *stream)
   if (!present(stream, "NULL file, map meta data not saved.\n",
                scans, "no scans, map meta data not saved.\n"))
     return false;
-  double x0 = INF, y0 = INF, x1 = -INF, y1 = -INF;
+  Bounds b;
   long total = 0;
   for (int k = 0; k < n; ++k)
   {
@@ -209,25 +229,10 @@ bool MapSaveMeta(Scan *const *scans, int n, FILE *stream)
       continue;
     const ScanPoint *p = ScanPoints(scans[k]);
     for (int i = 0; i < scans[k]->count; ++i)
-    {
-      x0 = std::min(x0, p[i].x);
-      y0 = std::min(y0, p[i].y);
-      x1 = std::max(x1, p[i].x);
-      y1 = std::max(y1, p[i].y);
-    }
+      b.add(p[i].x, p[i].y);
     total += scans[k]->count;
   }
-  if (total == 0)
-    x0 = y0 = x1 = y1 = 0;
-  else
-  {
-    x0 -= 1;
-    y0 -= 1;
-    x1 += 1;
-    y1 += 1;
-  }
-  fprintf(stream, "MinPos: %.0f %.0f\n", x0, y0);
-  fprintf(stream, "MaxPos: %.0f %.0f\n", x1, y1);
+  b.write(stream, "");
   fprintf(stream, "NumPoints: %ld\n", total);
   return true;
 }
@@ -236,26 +241,14 @@ bool MapSaveLineMeta(const LineScan *lineScan, FILE *stream)
 {
   if (!present(stream, "NULL file, map line meta data not saved.\n", lineScan, nullptr))
     return false;
-  double x0 = INF, y0 = INF, x1 = -INF, y1 = -INF;
+  Bounds b;
   const ScanLine *l = LineScanLines(lineScan);
   for (int i = 0; i < lineScan->count; ++i)
   {
-    x0 = std::min({x0, l[i].x1, l[i].x2});
-    y0 = std::min({y0, l[i].y1, l[i].y2});
-    x1 = std::max({x1, l[i].x1, l[i].x2});
-    y1 = std::max({y1, l[i].y1, l[i].y2});
+    b.add(l[i].x1, l[i].y1);
+    b.add(l[i].x2, l[i].y2);
   }
-  if (lineScan->count == 0)
-    x0 = y0 = x1 = y1 = 0;
-  else
-  {
-    x0 -= 1;
-    y0 -= 1;
-    x1 += 1;
-    y1 += 1;
-  }
-  fprintf(stream, "LineMinPos: %.0f %.0f\n", x0, y0);
-  fprintf(stream, "LineMaxPos: %.0f %.0f\n", x1, y1);
+  b.write(stream, "Line");
   fprintf(stream, "NumLines: %ld\n", static_cast<long>(lineScan->count));
   return true;
 }
