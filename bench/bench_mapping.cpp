@@ -132,8 +132,9 @@ int run(const char *logPath, const char *correctedPath, const char *mapPath)
   std::vector<double> last(addTimes.end() - std::min(tenth, addTimes.size()), addTimes.end());
   printf("\nscans: %d read, %d registered%s\n", mapping.read, count,
          registered ? "" : " (registration failed)");
-  printf("wall time: %.2f s (add %.2f, register and correct %.2f, lines %.2f, save %.2f)\n",
-         seconds(t0, t5), seconds(t1, t2), seconds(t2, t3), seconds(t3, t4), seconds(t4, t5));
+  printf("wall time: %.2f s (add %.2f, register %.2f, correct %.2f, lines %.2f, save %.2f)\n",
+         seconds(t0, t5), seconds(t1, t2), mapping.registerSeconds,
+         seconds(t2, t3) - mapping.registerSeconds, seconds(t3, t4), seconds(t4, t5));
   printf("per added scan: first tenth %.2f ms mean, %.2f ms median; last tenth %.2f ms mean, "
          "%.2f ms median\n",
          mean(first), median(first), mean(last), median(last));

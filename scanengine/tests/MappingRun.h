@@ -124,7 +124,9 @@ public:
     printf("# Registering\n");
     if (mySettings.scanMatch == 1)
       MapperSetScanMatchFunc(mapper, ScanMatchAuto, false);
+    auto a = std::chrono::steady_clock::now();
     bool ok = MapperRegister(mapper);
+    registerSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
     printf("# Correcting data log\n");
     DataLogCorrect(log, scans.data(), static_cast<int>(scans.size()));
     MapperPrintCacheStats(mapper);
@@ -147,6 +149,7 @@ public:
   std::vector<Scan *> scans; // as the scans callback last gave them
   PoseGauss robot = PoseGaussZero;
   int read = 0;
+  double registerSeconds = 0; // MapperRegister alone
 
 private:
   static MappingRun *&current()
