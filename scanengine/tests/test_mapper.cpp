@@ -93,6 +93,39 @@ TEST(Mapper, RegisteringFewerThanTwoScansDoesNothing)
   MapperFree(m, true);
 }
 
+TEST(Mapper, LoopMarkWithoutTimeDoesNotShrinkTheUncertainty)
+{
+  // A loop mark carries no time of its own: the step to it must not count
+  // as going back in time, which the gyro model would turn into a negative
+  // heading variance.
+  OdoErrorModel model = {};
+  model.DistError = model.ShiftError = 0.4;
+  model.TurnError = 1e-4;
+  model.DriftError = 3e-7;
+  model.GyroError = 3e-5;
+  model.UseGyroErrorModel = 1;
+  MapperSetErrorModel(&model);
+  MapperHandle *m = MapperNew();
+  MapperSetMinLoopProb(m, 2);
+  for (int i = 0; i < 2; ++i)
+  {
+    Pose at = {5000.0 + 300 * i, 3000, 0.05 * i};
+    std::vector<uint16_t> r = castRanges(at, 181, -M_PI / 2, M_PI / 2, room());
+    PoseGauss robot = {at, Matrix3Zero};
+    ScanPtr scan(ScanFromRanges(181, 1, 0, r.data(), nullptr, 10.0 + i, &robot, 0, 0, nullptr,
+                                -M_PI / 2, M_PI / 2, 65535, 0));
+    capture([&] { ASSERT_TRUE(MapperAddScan(m, scan.get())); });
+  }
+  ScanPtr mark(ScanNew(0));
+  mark->loopStart = 1;
+  mark->pose.pose = {5300, 3000, 0.05};
+  capture([&] { ASSERT_TRUE(MapperAddScan(m, mark.get())); });
+  ASSERT_EQ(m->scanCount, 3);
+  EXPECT_GT(m->scans[1]->pose.cov.m[8], 0);
+  EXPECT_GE(m->scans[2]->pose.cov.m[8], m->scans[1]->pose.cov.m[8]);
+  MapperFree(m, true);
+}
+
 TEST(MappingRun, SyntheticLoopClosesAndTheLogIsCorrected)
 {
   // A steady turn bias: the odometry comes back well over a metre from
