@@ -261,6 +261,13 @@ LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **composit
       freeAll(perScan.data(), perScan.size());
       return nullptr;
     }
+    // Kept until all are merged: only with room for the lines found.
+    if (ls->room > ls->count)
+      if (void *fit = Sgrealloc(ls, sizeof(LineScan) + static_cast<size_t>(ls->count) * sizeof(ScanLine)))
+      {
+        ls = static_cast<LineScan *>(fit);
+        ls->room = ls->count;
+      }
     perScan.push(ls);
     points += scans[i]->count;
     lineCount += ls->count;

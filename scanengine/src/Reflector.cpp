@@ -222,3 +222,65 @@ void ReflectorUpdate(ReflectorHandle *handle, Scan *const *scans)
   for (SgNode *n = SgListFirst(&handle->posts); n->succ != nullptr; n = n->succ)
     ReflectorPostUpdate(postOf(n), scans);
 }
+
+bool ReflectorMatch(ReflectorHandle *handle, Scan *const *scans, int index, int *earliest,
+                    int16_t *post, PoseGauss *pose)
+{
+  if (handle == nullptr || scans == nullptr || index < 0 || scans[index] == nullptr ||
+      pose == nullptr)
+    return false;
+  ArcScan *seen = ReflectorDetect(scans[index]);
+  if (seen == nullptr || seen->count < 2)
+  {
+    Sgfree(seen);
+    return false;
+  }
+  const Arc *arcs = ArcScanArcs(seen);
+  PointPair *pairs = static_cast<PointPair *>(Sgmalloc(static_cast<size_t>(seen->count) * sizeof(PointPair)));
+  if (pairs == nullptr)
+  {
+    Sgfree(seen);
+    return false;
+  }
+  int n = 0;
+  ReflectorPost *oldest = nullptr;
+  for (int k = 0; k < seen->count; ++k)
+  {
+    ReflectorPost *P = ReflectorFindNode(handle, &arcs[k]);
+    if (P == nullptr || P->first == index)
+      continue;
+    ReflectorPostUpdate(P, scans);
+    const Arc &known = ArcScanArcs(P->observation)[0];
+    pairs[n++] = PointPair{arcs[k].cx, arcs[k].cy, known.cx, known.cy};
+    if (oldest == nullptr || P->first < oldest->first)
+      oldest = P;
+  }
+  Sgfree(seen);
+  const Pose &S = scans[index]->pose.pose;
+  double dx = 0, dy = 0, dth = 0;
+  bool fitted = n > 1 && LeastSquare(pairs, n, S.x, S.y, &dx, &dy, &dth) != 0;
+  if (!fitted && n == 1)
+  {
+    dx = pairs[0].x2 - pairs[0].x1;
+    dy = pairs[0].y2 - pairs[0].y1;
+    dth = 0;
+    fitted = true;
+  }
+  Sgfree(pairs);
+  if (!fitted || oldest == nullptr)
+    return false;
+  Pose corrected = {S.x + dx, S.y + dy, NormAngle(S.th + dth)};
+  // The post's position follows the scan whose observation is kept, so the
+  // pose is relative to that scan.
+  PoseGauss result = PoseGaussZero;
+  PoseDiff(&oldest->observation->pose.pose, &corrected, &result.pose);
+  result.cov.m[0] = 10000;
+  result.cov.m[4] = 10000;
+  result.cov.m[8] = 0.007615435494667714;
+  *pose = result;
+  if (earliest != nullptr)
+    *earliest = oldest->best;
+  if (post != nullptr)
+    *post = static_cast<int16_t>(SgNodePosition(&oldest->node));
+  return true;
+}

@@ -4,10 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sg
 {
@@ -60,58 +56,24 @@ bool openFailed(const char *path, int err, const char *failLabel)
 
 bool saveOpen(SaveFile &file, const char *path, const char *failLabel)
 {
-  file = SaveFile();
+  file.atomic.reset();
+  file.stream = nullptr;
+  file.path = path != nullptr ? path : "";
   if (path == nullptr)
     return openFailed(path, EINVAL, failLabel);
   if (strcmp(path, "-") == 0)
   {
     file.stream = SgOpenStream(path, "w");
-    if (file.stream == nullptr)
-      return openFailed(path, errno, failLabel);
-    file.path = file.target = path;
-    return true;
+    return file.stream != nullptr || openFailed(path, errno, failLabel);
   }
-
-  // Replace the file a link points to, not the link.
-  file.path = file.target = path;
-  struct stat st;
-  bool exists = stat(path, &st) == 0;
-  if (exists)
+  file.atomic.reset(new KxAtomicFile(path));
+  if (!file.atomic->open())
   {
-    char resolved[PATH_MAX];
-    if (realpath(path, resolved) != nullptr)
-      file.target = resolved;
-  }
-  size_t slash = file.target.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "" : file.target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? file.target : file.target.substr(slash + 1);
-
-  // The new file gets the old one's mode, or the umask's default.
-  mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-  std::random_device random;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
-  {
-    char suffix[16];
-    snprintf(suffix, sizeof(suffix), ".%08x", static_cast<unsigned>(random()));
-    file.temp = dir + "." + base + suffix;
-    fd = open(file.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EEXIST)
-      break;
-  }
-  if (fd >= 0 && exists)
-    fchmod(fd, mode);
-  file.stream = fd >= 0 ? fdopen(fd, "w") : nullptr;
-  if (file.stream == nullptr)
-  {
-    int err = errno;
-    if (fd >= 0)
-    {
-      close(fd);
-      unlink(file.temp.c_str());
-    }
+    int err = file.atomic->getErrno() != 0 ? file.atomic->getErrno() : EIO;
+    file.atomic.reset();
     return openFailed(path, err, failLabel);
   }
+  file.stream = file.atomic->getFile();
   return true;
 }
 
@@ -119,25 +81,37 @@ bool saveClose(SaveFile &file)
 {
   if (file.stream == nullptr)
     return false;
-  bool toStdout = file.temp.empty();
   int err = 0;
-  if (fflush(file.stream) != 0 || ferror(file.stream))
-    err = errno != 0 ? errno : EIO;
-  if (err == 0 && !toStdout && fsync(fileno(file.stream)) != 0)
-    err = errno;
-  if (fclose(file.stream) != 0 && err == 0)
-    err = errno;
+  if (file.atomic != nullptr)
+  {
+    if (!file.atomic->commit())
+      err = file.atomic->getErrno() != 0 ? file.atomic->getErrno() : EIO;
+    file.atomic.reset();
+  }
+  else
+  {
+    if (fflush(file.stream) != 0 || ferror(file.stream))
+      err = errno != 0 ? errno : EIO;
+    if (fclose(file.stream) != 0 && err == 0)
+      err = errno;
+  }
   file.stream = nullptr;
-  if (err == 0 && !toStdout && rename(file.temp.c_str(), file.target.c_str()) != 0)
-    err = errno;
   if (err != 0)
   {
-    if (!toStdout)
-      unlink(file.temp.c_str());
     fprintf(stderr, "Error closing '%s': %s\n", file.path.c_str(), strerror(err));
     return false;
   }
   return true;
+}
+
+void saveAbort(SaveFile &file)
+{
+  if (file.atomic != nullptr)
+    file.atomic->abort();
+  else if (file.stream != nullptr)
+    fclose(file.stream);
+  file.atomic.reset();
+  file.stream = nullptr;
 }
 
 } // namespace sg

@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "platform/KxAtomicFile.h"
 
 #include "scanengine/SgRuntime.h"
 
@@ -47,10 +50,12 @@ public:
     return true;
   }
   T *data() { return myData; }
+  const T *data() const { return myData; }
   size_t size() const { return mySize; }
   void clear() { mySize = 0; }
   void resize(size_t n) { mySize = n; } // n within what reserve gave
   T &operator[](size_t i) { return myData[i]; }
+  const T &operator[](size_t i) const { return myData[i]; }
   /// Hands the block over to the caller (who frees it with Sgfree).
   T *release()
   {
@@ -73,22 +78,25 @@ private:
 /// set).
 bool readLine(FILE *stream, char *&buffer, size_t &room, size_t &length, bool &outOfMemory);
 
-/// A file written in place of its target: a private temporary file in the
-/// target's folder, renamed over the target when everything was written.
-/// "-" writes to the standard output.
+/// A file written in place of its target through the project's one saver
+/// (a private temporary file in the target's folder, renamed over the target
+/// when everything was written); "-" writes to the standard output. An
+/// uncommitted save is abandoned when the object goes, leaving the target as
+/// it was.
 struct SaveFile
 {
   FILE *stream = nullptr;
-  std::string path;   // as given
-  std::string target; // the file replaced
-  std::string temp;
+  std::string path; // as given
+  std::unique_ptr<KxAtomicFile> atomic;
 };
 /// Opens; false on failure, reported as "Unable to open '%s': %s\n" or,
 /// with a label, as perror(label) does.
 bool saveOpen(SaveFile &file, const char *path, const char *failLabel = nullptr);
-/// Flushes, closes and renames; false with "Error closing '%s': %s\n" on
-/// failure, and the target is left as it was.
+/// Checks every write, closes and renames; false with "Error closing '%s':
+/// %s\n" on failure, and the target is left as it was.
 bool saveClose(SaveFile &file);
+/// Abandons the save: the target stays as it was.
+void saveAbort(SaveFile &file);
 
 /// The ten-character prefix of SgTimedPrintf for a clock reading in
 /// milliseconds: "%8.3f: " when it differs from the last one printed, ten

@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ScanLogGen.h"
 #include "scanengine/ScanEngine.h"
 
 namespace scantest
@@ -28,6 +30,12 @@ inline std::string dataFile(const std::string &name)
 {
   std::string dir = FW_SCANLOG_DIR;
   return dir.empty() ? std::string() : dir + "/" + name;
+}
+
+/// A file of the small data checked in with the tests.
+inline std::string testData(const std::string &name)
+{
+  return std::string(FW_SCANENGINE_TEST_DATA) + "/" + name;
 }
 
 #define SKIP_WITHOUT_SCANLOGS()                                                           \
@@ -63,6 +71,16 @@ inline size_t countOf(const std::string &text, const std::string &what)
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
     ++n;
   return n;
+}
+
+/// The lines of a text, without their line ends.
+inline std::vector<std::string> linesOfText(const std::string &text)
+{
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    out.push_back(line);
+  return out;
 }
 
 /// What a program printed on its standard output, and how it ended.
@@ -106,65 +124,6 @@ inline Ran runProgram(const std::vector<std::string> &args)
   if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
     ran.status = WEXITSTATUS(status);
   return ran;
-}
-
-struct Wall
-{
-  double x1, y1, x2, y2;
-};
-
-/// A 10 m x 6 m room with its corner at the origin.
-inline std::vector<Wall> room()
-{
-  return {{0, 0, 10000, 0}, {10000, 0, 10000, 6000}, {10000, 6000, 0, 6000}, {0, 6000, 0, 0}};
-}
-
-/// Distance along a ray to the nearest wall (infinity when none).
-inline double castRay(double x, double y, double angle, const std::vector<Wall> &walls)
-{
-  double dx = cos(angle), dy = sin(angle);
-  double best = INFINITY;
-  for (const Wall &w : walls)
-  {
-    double ex = w.x2 - w.x1, ey = w.y2 - w.y1;
-    double den = dx * ey - dy * ex;
-    if (fabs(den) < 1e-12)
-      continue;
-    double t = ((w.x1 - x) * ey - (w.y1 - y) * ex) / den;
-    double u = ((w.x1 - x) * dy - (w.y1 - y) * dx) / den;
-    if (t > 0 && u >= 0 && u <= 1)
-      best = std::min(best, t);
-  }
-  return best;
-}
-
-/// Ranges (mm, rounded) of n beams from start to end (radians, relative to
-/// the scanner) seen by a scanner at the world pose s; 0 where no wall is hit.
-inline std::vector<uint16_t> castRanges(const Pose &s, int n, double start, double end,
-                                        const std::vector<Wall> &walls)
-{
-  std::vector<uint16_t> out(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i)
-  {
-    double phi = start + (n > 1 ? i * (end - start) / (n - 1) : 0);
-    double r = castRay(s.x, s.y, s.th + phi, walls);
-    out[static_cast<size_t>(i)] = std::isfinite(r) && r < 65535 ? static_cast<uint16_t>(lround(r)) : 0;
-  }
-  return out;
-}
-
-/// Distance of a point from the nearest wall.
-inline double wallDistance(double x, double y, const std::vector<Wall> &walls)
-{
-  double best = INFINITY;
-  for (const Wall &w : walls)
-  {
-    double ex = w.x2 - w.x1, ey = w.y2 - w.y1;
-    double t = ((x - w.x1) * ex + (y - w.y1) * ey) / (ex * ex + ey * ey);
-    t = std::min(1.0, std::max(0.0, t));
-    best = std::min(best, hypot(x - (w.x1 + t * ex), y - (w.y1 + t * ey)));
-  }
-  return best;
 }
 
 /// A scan at `pose` (scanner at the robot) holding the given world points in
@@ -245,6 +204,40 @@ struct LogDeleter
 using ScanPtr = std::unique_ptr<Scan, ScanDeleter>;
 using LinesPtr = std::unique_ptr<LineScan, SgDeleter>;
 using LogPtr = std::unique_ptr<DataLog, LogDeleter>;
+
+/// A log read to its end.
+struct ReadLog
+{
+  LogPtr log;
+  std::vector<ScanPtr> scans;
+  Printed printed;
+  bool opened = false;
+};
+
+inline ReadLog readLog(const std::string &path, uint32_t mask = 0)
+{
+  ReadLog r;
+  r.printed = capture([&] {
+    r.log.reset(DataLogNew(path.c_str()));
+    if (!r.log)
+      return;
+    r.opened = true;
+    if (mask != 0)
+      DataLogSetLaserMask(r.log.get(), mask);
+    while (Scan *scan = DataLogReadScan(r.log.get()))
+      r.scans.emplace_back(scan);
+  });
+  return r;
+}
+
+/// The entries of a log, in order.
+inline std::vector<DataLogEntry *> entries(DataLog *log)
+{
+  std::vector<DataLogEntry *> out;
+  for (SgNode *n = SgListFirst(&log->entries); n->succ != nullptr; n = n->succ)
+    out.push_back(reinterpret_cast<DataLogEntry *>(n));
+  return out;
+}
 
 /// A line scan holding the given lines.
 inline LinesPtr linesOf(const std::vector<ScanLine> &lines)

@@ -13,43 +13,10 @@ namespace
 
 const double DEG = M_PI / 180;
 
-// A log read to its end.
-struct ReadLog
-{
-  LogPtr log;
-  std::vector<ScanPtr> scans;
-  Printed printed;
-  bool opened = false;
-};
-
-ReadLog readLog(const std::string &path, uint32_t mask = 0)
-{
-  ReadLog r;
-  r.printed = capture([&] {
-    r.log.reset(DataLogNew(path.c_str()));
-    if (!r.log)
-      return;
-    r.opened = true;
-    if (mask != 0)
-      DataLogSetLaserMask(r.log.get(), mask);
-    while (Scan *scan = DataLogReadScan(r.log.get()))
-      r.scans.emplace_back(scan);
-  });
-  return r;
-}
-
 ReadLog readText(const std::string &text, uint32_t mask = 0)
 {
   fwtest::TempDir dir;
   return readLog(dir.write("test.2d", text), mask);
-}
-
-std::vector<DataLogEntry *> entries(DataLog *log)
-{
-  std::vector<DataLogEntry *> out;
-  for (SgNode *n = SgListFirst(&log->entries); n->succ != nullptr; n = n->succ)
-    out.push_back(reinterpret_cast<DataLogEntry *>(n));
-  return out;
 }
 
 std::vector<std::string> fileLines(const std::string &path)
@@ -428,6 +395,104 @@ TEST(DataLog, BadInput)
   r = readText("LaserOdometryLog\n" + wide + "\n");
   ASSERT_EQ(r.scans.size(), 1u);
   EXPECT_EQ(r.scans[0]->count, 30000);
+}
+
+
+// ---- the corrected log ----
+
+// The robot pose entries of a log, in order.
+std::vector<Pose> robotPoses(DataLog *log)
+{
+  std::vector<Pose> out;
+  for (DataLogEntry *e : entries(log))
+    if (e->kind == DataLogRobot)
+      out.push_back({e->robot.x, e->robot.y, e->robot.th});
+  return out;
+}
+
+TEST(CorrectedLog, LinesComeBackAsReadWithValuesAboveTheSignedRange)
+{
+  // Ranges and reflectances above 32767 (65535 is "no echo" in many logs)
+  // must read back equal; the corrected flag says what the poses are.
+  const std::string text = logText({"# a comment", CONF1, "time: 1.5", "robot: 100 -200 45.50 300 -2.25",
+                                    "reflector1: 0 40000 65535 32768 7",
+                                    "lidar1: 65535 40000 32768 32767 1000", "SomethingElse: kept as it was",
+                                    "loop: start hall", "lidar1: 1000 1001 1002 1003 1004",
+                                    "loop: stop hall"});
+  fwtest::TempDir dir;
+  ReadLog r = readLog(dir.write("in.log", text), 255);
+  ASSERT_TRUE(r.opened);
+  std::string path = dir.file("out.log");
+  ASSERT_TRUE(DataLogSave(r.log.get(), nullptr, 0, path.c_str()));
+  std::vector<std::string> want = linesOfText(text), got = linesOfText(fwtest::readAll(path));
+  want.insert(want.begin() + 1, "# Created by Scanforge. Robot poses unchanged, Scans unchanged.");
+  EXPECT_EQ(got, want);
+
+  std::vector<Scan *> scans;
+  for (const ScanPtr &s : r.scans)
+    scans.push_back(s.get());
+  for (int twice = 0; twice < 2; ++twice)
+    DataLogCorrect(r.log.get(), scans.data(), static_cast<int>(scans.size()));
+  ASSERT_TRUE(DataLogSave(r.log.get(), nullptr, 0, path.c_str()));
+  EXPECT_EQ(linesOfText(fwtest::readAll(path))[1],
+            "# Created by Scanforge. Robot poses corrected, Scans unchanged.");
+  EXPECT_FALSE(DataLogSave(r.log.get(), nullptr, 0, nullptr));
+}
+
+TEST(CorrectedLog, PosesBetweenScansFollowTheCorrectionAlongThePath)
+{
+  // Scans at 0 and 1000 mm along x; a pose halfway between them. The
+  // second scan is registered 200 mm to the left: the halfway pose takes
+  // half of that, the one after the last scan moves rigidly with it.
+  fwtest::TempDir dir;
+  ReadLog r = readLog(dir.write("in.log", logText({CONF1, "robot: 0 0 0", rangeLine(1, 5, 1000),
+                                                   "robot: 500 0 0", "robot: 1000 0 0",
+                                                   rangeLine(1, 5, 1000), "robot: 1500 0 0"})),
+                      255);
+  ASSERT_EQ(r.scans.size(), 2u);
+  r.scans[1]->pose.pose = {1000, 200, 0};
+  Scan *scans[] = {r.scans[0].get(), r.scans[1].get()};
+  DataLogCorrect(r.log.get(), scans, 2);
+  std::vector<Pose> p = robotPoses(r.log.get());
+  ASSERT_EQ(p.size(), 4u);
+  const double want[][2] = {{0, 0}, {500, 100}, {1000, 200}, {1500, 200}};
+  for (size_t i = 0; i < 4; ++i)
+  {
+    EXPECT_NEAR(p[i].x, want[i][0], 1e-6) << i;
+    EXPECT_NEAR(p[i].y, want[i][1], 1e-6) << i;
+  }
+}
+
+TEST(CorrectedLog, ScanMissingFromTheRegisteredOnesLeavesTheLaterScansCorrected)
+{
+  // Four scans; the mapper kept all but the second. The poses logged with
+  // the third and fourth still go onto their registered poses.
+  fwtest::TempDir dir;
+  std::vector<std::string> lines = {CONF1};
+  for (int i = 0; i < 4; ++i)
+  {
+    lines.push_back("robot: " + std::to_string(1000 * i) + " 0 0");
+    lines.push_back(rangeLine(1, 5, 1000));
+  }
+  ReadLog r = readLog(dir.write("in.log", logText(lines)), 255);
+  ASSERT_EQ(r.scans.size(), 4u);
+  for (int i = 0; i < 4; ++i)
+    r.scans[static_cast<size_t>(i)]->pose.pose = {1000.0 * i, 100.0 * i, 0.01 * i};
+  Scan *kept[] = {r.scans[0].get(), r.scans[2].get(), r.scans[3].get()};
+  Printed printed = capture([&] { DataLogCorrect(r.log.get(), kept, 3); });
+  EXPECT_NE(printed.err.find("scan 2 is not among the registered scans"), std::string::npos)
+    << printed.err;
+  std::vector<Pose> p = robotPoses(r.log.get());
+  ASSERT_EQ(p.size(), 4u);
+  for (int i : {0, 2, 3})
+  {
+    EXPECT_NEAR(p[static_cast<size_t>(i)].x, 1000.0 * i, 1e-6) << i;
+    EXPECT_NEAR(p[static_cast<size_t>(i)].y, 100.0 * i, 1e-6) << i;
+    EXPECT_NEAR(p[static_cast<size_t>(i)].th, 0.01 * i, 1e-12) << i;
+  }
+  // The pose of the missing scan lies on the correction between its
+  // neighbours.
+  EXPECT_NEAR(p[1].y, 100, 1);
 }
 
 } // namespace

@@ -2,21 +2,10 @@
 
 #include "fwtesting/TestUtil.h"
 
-#include <sstream>
-
 using namespace scantest;
 
 namespace
 {
-
-std::vector<std::string> linesOfText(const std::string &text)
-{
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    out.push_back(line);
-  return out;
-}
 
 TEST(WorldFile, KnownLinesReadBack)
 {

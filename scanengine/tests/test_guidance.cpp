@@ -459,4 +459,52 @@ TEST(GuidanceAndReflectors, NoneInTheOfficeLog)
   EXPECT_EQ(GuidanceCount(reflectors.get()), 0);
 }
 
+TEST(Reflectors, MatchGivesThePoseInTheFrameOfTheKeptObservation)
+{
+  // Post A is first seen by scan 0 and kept from scan 2 (closer); post B
+  // is first seen by scan 1. Scan 3 sees both but is placed 200 mm and
+  // 2 degrees off: the match puts it back, relative to the scan whose
+  // observation of A is kept, which is the scan it names.
+  const std::vector<Post> posts = {{3000, 0, 300}, {3000, 4000, 300}};
+  ReflectorPtr h(ReflectorNew());
+  std::vector<ScanPtr> owned;
+  std::vector<Scan *> scans;
+  auto add = [&](const Pose &truth, const std::vector<Post> &seen) {
+    owned.emplace_back(hallScan(truth, seen));
+    scans.push_back(owned.back().get());
+    return ReflectorAddScan(h.get(), scans.data(), static_cast<int>(scans.size()) - 1);
+  };
+  ASSERT_TRUE(add({0, 500, 0}, posts));
+  ASSERT_TRUE(add({0, 3500, 0}, posts));
+  ASSERT_TRUE(add({1000, 0, 0}, posts));
+  const Pose truth = {1500, 2000, 0.1};
+  ASSERT_TRUE(add(truth, posts));
+  Scan *off = scans[3];
+  ScanShift(off, 150, -130);
+  ScanRotateAbout(off, 0.035, off->pose.pose.x, off->pose.pose.y);
+  ASSERT_EQ(GuidanceCount(h.get()), 2);
+
+  int earliest = -1;
+  int16_t post = -1;
+  PoseGauss pose;
+  ASSERT_TRUE(ReflectorMatch(h.get(), scans.data(), 3, &earliest, &post, &pose));
+  EXPECT_EQ(earliest, 2);
+  EXPECT_EQ(post, 0);
+  Pose back;
+  PoseAdd(&scans[static_cast<size_t>(earliest)]->pose.pose, &pose.pose, &back);
+  EXPECT_NEAR(back.x, truth.x, 20);
+  EXPECT_NEAR(back.y, truth.y, 20);
+  EXPECT_NEAR(NormAngle(back.th - truth.th), 0, 0.01);
+  EXPECT_EQ(pose.cov.m[0], 10000);
+  EXPECT_EQ(pose.cov.m[8], 0.007615435494667714);
+
+  // One post in sight: no match, nothing written.
+  ASSERT_TRUE(add({1500, 2000, 0}, {posts[1]}));
+  PoseGauss untouched = PoseGaussZero;
+  earliest = -1;
+  EXPECT_FALSE(ReflectorMatch(h.get(), scans.data(), 4, &earliest, &post, &untouched));
+  EXPECT_EQ(earliest, -1);
+  EXPECT_EQ(untouched.pose.x, 0);
+}
+
 } // namespace

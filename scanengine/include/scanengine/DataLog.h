@@ -127,4 +127,20 @@ Scan *DataLogReadScan(DataLog *log);
 /// Mounting of sensor i (0..7); null when there is none.
 DataLogSensor *DataLogGetSensor(DataLog *log, int i);
 
+/// Moves the robot poses of the log onto the registered scans (in log order,
+/// each carrying its entry's id): the pose logged with a scan goes to the
+/// scan's pose, those between two scans follow a correction blended along
+/// the path, those after the last scan move rigidly with it. A scan of the
+/// log that is not among the registered ones is reported and skipped; the
+/// scans after it are still matched. Sets the corrected flag.
+void DataLogCorrect(DataLog *log, Scan *const *scans, int n);
+/// Corrects the robot entries from R's predecessor back to A: R was logged
+/// with the scan now at Cnew, A with the one now at Cprev (null: the first
+/// scan, moved rigidly).
+void DataLogCorrectSegment(DataLogEntry *A, DataLogEntry *R, const Pose *Cprev, const Pose *Cnew);
+/// Writes the log line for line with its robot poses (a "2D-Scan" file of
+/// the scans for a scan-file sequence). The file is replaced only when
+/// everything was written; "-" is the standard output.
+bool DataLogSave(DataLog *log, Scan *const *scans, int n, const char *path);
+
 #endif

@@ -45,5 +45,12 @@ bool ReflectorAddScan(ReflectorHandle *handle, Scan **scans, int i);
 /// Moves the post's observation with the current pose of its scan.
 void ReflectorPostUpdate(ReflectorPost *post, Scan *const *scans);
 void ReflectorUpdate(ReflectorHandle *handle, Scan *const *scans);
+/// The pose of scan `index` from the known posts it sees, relative to the
+/// scan whose observation of the earliest-seen of those posts is kept:
+/// that scan into `earliest`, the post's number into `post`. False (outputs
+/// untouched) when the scan sees fewer than 2 post candidates, none of them
+/// known from another scan, or the fit fails with more than one pair.
+bool ReflectorMatch(ReflectorHandle *handle, Scan *const *scans, int index, int *earliest,
+                    int16_t *post, PoseGauss *pose);
 
 #endif

@@ -1,0 +1,92 @@
+#ifndef SCANENGINE_MATCHCACHE_H
+#define SCANENGINE_MATCHCACHE_H
+
+// Scan-pair matching through one entry point: the sensor rule, the iterated
+// match from the placed poses, and a cache of every result (success or
+// failure) so that a pair is matched once per relative-pose configuration.
+// Pairs are named by their positions in the mapper's scan array: log ids
+// may repeat or come out of order, positions do not.
+
+#include <cstdint>
+
+#include "scanengine/Pose.h"
+#include "scanengine/Scan.h"
+#include "scanengine/ScanMatch.h"
+
+const int MATCH_CACHE_BUCKETS = 20000;
+
+/// Result codes of pair matching besides those of the matchers.
+enum MatchCacheCode
+{
+  MatchNoCoverage = 11,    // too much of a scan hidden, or too little coverage
+  MatchTooFar = 13,        // scanners too far apart, or a score above 5625
+  MatchNotCached = 15,     // cached results only, and none
+  MatchIncompatible = 16,  // the sensors may not be matched together
+};
+
+enum MatchLasersRule
+{
+  MatchLasersNever = 0,       // only scans of the same sensor
+  MatchLasersAlways = 1,
+  MatchLasersIfSameHeight = 2,
+};
+
+enum MatchMode
+{
+  MatchOrdinary = 0,
+  MatchConsecutive = 1, // the scans follow one another in the chain
+  MatchCachedOnly = 2,
+};
+
+struct MatchCacheEntry
+{
+  MatchCacheEntry *next; // in its bucket
+  int32_t lo;            // the pair's positions, lo < hi
+  int32_t hi;
+  int32_t result;        // 0 matched, else the code
+  Pose reference;        // hi in lo's frame when computed (then as matched)
+  PoseGauss match;       // hi in lo's frame
+  double score;
+  uint8_t forced;        // stored by loop closing; recomputed by the next ordinary query
+};
+
+struct MatchCache
+{
+  ScanMatchFunc match;
+  int32_t MatchLasers;
+  int32_t registration;  // non-zero during loop closing and final registration
+  double minCoverage;    // radians
+  long New;
+  long Redone;
+  long Cached;
+  MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
+};
+
+/// A context without a function, MatchLasers 0 and a coverage of pi/3; null
+/// (with a message) when out of memory. Freed with MatchCacheFree.
+MatchCache *MatchCacheNew();
+void MatchCacheFree(MatchCache *cache);
+/// Frees every entry and zeroes the counters.
+void MatchCacheClear(MatchCache *cache);
+/// Bucket of a pair (unsigned 64-bit arithmetic).
+int MatchCacheBucket(int32_t lo, int32_t hi);
+/// The entry of a pair (either order); null when there is none.
+MatchCacheEntry *MatchCacheFind(MatchCache *cache, int32_t a, int32_t b);
+/// A new zeroed entry for the pair at the head of its bucket; null (with a
+/// message) when out of memory.
+MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b);
+
+/// The pose of scans[b] in the frame of scans[a]: 0 with `out` (may be
+/// null) filled, or a code; `score` (may be null) receives the entry's score
+/// whenever an entry was found or made.
+int MatchCached(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out,
+                double *score);
+/// Iterated match of a pair from its placed poses: the pose of b in a's frame.
+int ScanPairMatch(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGauss *out,
+                  double *score);
+/// One match of two copies from the guess (b in a's frame); the copies are
+/// placed and filtered.
+int ScanPairMatchOnce(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
+                      const Pose *guess, PoseGauss *out, double *score);
+
+#endif

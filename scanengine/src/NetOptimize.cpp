@@ -1,0 +1,388 @@
+// Global pose-graph optimisation: every link of the window is linearised at
+// the current node poses, the block system G X = B is built in compressed
+// columns and solved by sparse Cholesky factorisation (CXSparse), and the
+// node poses are updated until they settle.
+
+#include "MapperInternal.h"
+
+#include <suitesparse/cs.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+const double DEG2 = 0.03490658503988659;
+// CXSparse's fill-reducing ordering for Cholesky: minimum degree on A + A'.
+const int AMD_ORDER = 1;
+
+struct Work
+{
+  Pose *nodePoses = nullptr;
+  int32_t *markers = nullptr;
+  int32_t *mapIndex = nullptr;
+  ~Work()
+  {
+    Sgfree(nodePoses);
+    Sgfree(markers);
+    Sgfree(mapIndex);
+  }
+};
+
+// The inverse of a linearised link's covariance.
+Matrix3 information(const PoseGauss &link)
+{
+  Matrix3 Q = link.cov;
+  Matrix3Inverse(&Q);
+  return Q;
+}
+
+struct Column
+{
+  int32_t node; // block row
+  Matrix3 block;
+};
+
+cs_di *buildMatrix(const LinkTable *lin, int N)
+{
+  const int n = 3 * (N - 1);
+  long long nz = 9LL * (N - 1);
+  for (int k = 1; k < N; ++k)
+    for (int32_t r = 0; r < lin->nodes[k].count; ++r)
+    {
+      int m = lin->nodes[k].refs[r].other;
+      if (m >= 1 && m != k)
+        nz += 9; // each link between free nodes gives two blocks, one per column
+    }
+  if (nz > 0x7fffffffLL)
+  {
+    fprintf(stderr, "NetSparseSolve: system too large\n");
+    return nullptr;
+  }
+  cs_di *G = cs_di_spalloc(n, n, static_cast<int>(nz), 1, 0);
+  sg::Buffer<Column> blocks;
+  if (G == nullptr || !blocks.reserve(16))
+  {
+    perror("malloc");
+    cs_di_spfree(G);
+    return nullptr;
+  }
+  int at = 0;
+  for (int k = 1; k < N; ++k)
+  {
+    const LinkNode &node = lin->nodes[k];
+    blocks.clear();
+    Matrix3 diag = Matrix3Zero;
+    bool diagPlaced = false;
+    for (int32_t r = 0; r <= node.count; ++r)
+    {
+      int m = r < node.count ? node.refs[r].other : N;
+      if (!diagPlaced && m > k)
+      {
+        if (!blocks.push(Column{k, Matrix3Zero}))
+        {
+          perror("malloc");
+          cs_di_spfree(G);
+          return nullptr;
+        }
+        diagPlaced = true;
+      }
+      if (r == node.count)
+        break;
+      Matrix3 Q = information(*node.refs[r].cell);
+      Matrix3Add(&diag, &Q, &diag);
+      if (m >= 1 && m != k)
+      {
+        Matrix3 neg;
+        for (int e = 0; e < 9; ++e)
+          neg.m[e] = -Q.m[e];
+        if (!blocks.push(Column{m, neg}))
+        {
+          perror("malloc");
+          cs_di_spfree(G);
+          return nullptr;
+        }
+      }
+    }
+    for (size_t b = 0; b < blocks.size(); ++b)
+      if (blocks[b].node == k)
+        blocks[b].block = diag;
+    for (int c = 0; c < 3; ++c)
+    {
+      int col = 3 * (k - 1) + c;
+      G->p[col] = at;
+      for (size_t b = 0; b < blocks.size(); ++b)
+        for (int e = 0; e < 3; ++e)
+        {
+          double value = blocks[b].block.m[c * 3 + e];
+          if (value == 0)
+            continue;
+          G->i[at] = 3 * (blocks[b].node - 1) + e;
+          G->x[at] = value;
+          ++at;
+        }
+    }
+  }
+  G->p[n] = at;
+  return G;
+}
+
+double *buildRhs(const LinkTable *lin, int N)
+{
+  double *B = static_cast<double *>(Sgcalloc(static_cast<size_t>(3 * (N - 1)), sizeof(double)));
+  if (B == nullptr)
+  {
+    perror("Sgmalloc");
+    return nullptr;
+  }
+  for (int k = 1; k < N; ++k)
+  {
+    const LinkNode &node = lin->nodes[k];
+    for (int32_t r = 0; r < node.count; ++r)
+    {
+      int m = node.refs[r].other;
+      const PoseGauss &link = *node.refs[r].cell;
+      Matrix3 Q = information(link);
+      double v[3] = {link.pose.x, link.pose.y, link.pose.th};
+      double qr[3];
+      for (int e = 0; e < 3; ++e)
+        qr[e] = Q.m[e * 3] * v[0] + Q.m[e * 3 + 1] * v[1] + Q.m[e * 3 + 2] * v[2];
+      // The link (m, k) pulls k one way (row k) and m the other (column k).
+      double sign = m < k ? 1 : -1;
+      for (int e = 0; e < 3; ++e)
+        B[3 * (k - 1) + e] += sign * qr[e];
+    }
+  }
+  return B;
+}
+
+bool updatePoses(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const double *X)
+{
+  double maxMove = 0, maxTurn = 0;
+  for (int s = first; s < end; ++s)
+  {
+    int k = mapIndex[s];
+    if (k <= 0)
+      continue;
+    Pose &P = nodePoses[s];
+    Matrix3 H = {{1, 0, P.y, 0, 1, -P.x, 0, 0, 1}};
+    Matrix3Inverse(&H);
+    const double *x = X + 3 * (k - 1);
+    double d[3];
+    for (int e = 0; e < 3; ++e)
+      d[e] = H.m[e * 3] * x[0] + H.m[e * 3 + 1] * x[1] + H.m[e * 3 + 2] * x[2];
+    P.x -= d[0];
+    P.y -= d[1];
+    P.th = NormAngle(P.th - d[2]);
+    maxMove = std::max(maxMove, hypot(d[0], d[1]));
+    maxTurn = std::max(maxTurn, fabs(d[2]));
+  }
+  return maxMove > 200 || maxTurn > DEG2;
+}
+
+} // namespace
+
+void LinkLinearize(const Pose *A, const Pose *B, const PoseGauss *link, PoseGauss *out)
+{
+  if (A == nullptr || B == nullptr || link == nullptr || out == nullptr)
+    return;
+  double c = cos(A->th), s = sin(A->th);
+  Matrix3 R = {{c, -s, 0, s, c, 0, 0, 0, 1}};
+  Matrix3 HB = {{1, 0, B->y, 0, 1, -B->x, 0, 0, 1}};
+  Matrix3 M;
+  Matrix3Mul(&HB, &R, &M);
+  double dx = c * (B->x - A->x) + s * (B->y - A->y);
+  double dy = -s * (B->x - A->x) + c * (B->y - A->y);
+  double e[3] = {dx - link->pose.x, dy - link->pose.y, NormAngle(B->th - A->th - link->pose.th)};
+  PoseGauss r;
+  r.pose.x = M.m[0] * e[0] + M.m[1] * e[1] + M.m[2] * e[2];
+  r.pose.y = M.m[3] * e[0] + M.m[4] * e[1] + M.m[5] * e[2];
+  r.pose.th = M.m[6] * e[0] + M.m[7] * e[1] + M.m[8] * e[2];
+  Matrix3 Mt = {{M.m[0], M.m[3], M.m[6], M.m[1], M.m[4], M.m[7], M.m[2], M.m[5], M.m[8]}};
+  Matrix3 tmp;
+  Matrix3Mul(&M, &link->cov, &tmp);
+  Matrix3Mul(&tmp, &Mt, &r.cov);
+  Matrix3Symmetrize(&r.cov);
+  *out = r;
+}
+
+bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int end,
+                  const int32_t *mapIndex, LinkTable *linTable)
+{
+  if (nodePoses == nullptr || table == nullptr || mapIndex == nullptr || linTable == nullptr)
+    return false;
+  sg::Buffer<int32_t> nodeScan;
+  if (!nodeScan.reserve(static_cast<size_t>(table->n) + 1))
+  {
+    perror("Sgcalloc");
+    return false;
+  }
+  nodeScan.resize(static_cast<size_t>(table->n));
+  std::fill(nodeScan.data(), nodeScan.data() + nodeScan.size(), -1);
+  for (int s = first; s < end; ++s)
+    if (mapIndex[s] >= 0 && mapIndex[s] < table->n && nodeScan[mapIndex[s]] < 0)
+      nodeScan[mapIndex[s]] = s;
+  for (int hi = 0; hi < table->n; ++hi)
+  {
+    const LinkNode &node = table->nodes[hi];
+    for (int32_t k = 0; k < node.count; ++k)
+    {
+      int lo = node.refs[k].other;
+      if (lo >= hi)
+        break;
+      int a = nodeScan[lo], b = nodeScan[hi];
+      if (a < 0 || b < 0)
+        continue;
+      PoseGauss *cell = LinkTableGet(linTable, hi, lo);
+      if (cell == nullptr)
+      {
+        cell = static_cast<PoseGauss *>(Sgcalloc(1, sizeof(PoseGauss)));
+        if (cell == nullptr || !LinkTablePut(linTable, hi, lo, cell))
+        {
+          perror("Sgcalloc");
+          return false;
+        }
+      }
+      LinkLinearize(&nodePoses[a], &nodePoses[b], node.refs[k].cell, cell);
+    }
+  }
+  return true;
+}
+
+bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
+                    const LinkTable *linTable, bool *changed)
+{
+  bool moved = false;
+  int N = 0;
+  for (int s = first; s < end; ++s)
+    N = std::max(N, mapIndex[s] + 1);
+  if (linTable != nullptr)
+    N = std::min(N, static_cast<int>(linTable->n));
+  if (N <= 1 || linTable == nullptr || nodePoses == nullptr)
+  {
+    if (changed != nullptr)
+      *changed = false;
+    return true;
+  }
+  if (N > 50)
+    printf("Solving large sparse system for %d poses.\n", N);
+  cs_di *G = buildMatrix(linTable, N);
+  double *X = G != nullptr ? buildRhs(linTable, N) : nullptr;
+  if (G == nullptr || X == nullptr)
+  {
+    cs_di_spfree(G);
+    Sgfree(X);
+    if (changed != nullptr)
+      *changed = false;
+    return false;
+  }
+  if (cs_di_cholsol(AMD_ORDER, G, X) == 0)
+    fprintf(stderr, "Sparse Cholesky solver failed!\n");
+  else
+    moved = updatePoses(nodePoses, first, end, mapIndex, X);
+  Sgfree(X);
+  cs_di_spfree(G);
+  if (changed != nullptr)
+    *changed = moved;
+  return true;
+}
+
+void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, const int32_t *markers)
+{
+  if (scans == nullptr || nodePoses == nullptr || markers == nullptr)
+    return;
+  for (int i = first; i < end; ++i)
+  {
+    int marker = markers[i];
+    if (marker == -2 || scans[i] == nullptr)
+      continue;
+    Pose target;
+    const Scan *base = marker >= 0 ? scans[marker] : scans[first];
+    PoseAdd(&base->pose.pose, &nodePoses[i], &target);
+    Scan *s = scans[i];
+    ScanShift(s, target.x - s->pose.pose.x, target.y - s->pose.pose.y);
+    ScanRotateAbout(s, target.th - s->pose.pose.th, s->pose.pose.x, s->pose.pose.y);
+  }
+}
+
+bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOnly, bool refresh)
+{
+  if (mapper == nullptr)
+    return false;
+  NetRenumber(mapper);
+  const int first = mapper->firstActive;
+  int end = mapper->activeEnd;
+  while (end > first && mapper->mapIndex[end - 1] <= 0)
+    --end;
+  if (end <= first)
+    return true;
+  mapper->activeEnd = end;
+  const int N = mapper->mapIndex[end - 1] + 1;
+  const int limit = std::max(mapper->optEnd, end);
+
+  // Per-scan work arrays; only the window [first, limit) is touched.
+  Work w;
+  w.nodePoses = static_cast<Pose *>(Sgmalloc(static_cast<size_t>(limit) * sizeof(Pose)));
+  w.markers = static_cast<int32_t *>(Sgmalloc(static_cast<size_t>(limit) * sizeof(int32_t)));
+  w.mapIndex = static_cast<int32_t *>(Sgmalloc(static_cast<size_t>(limit) * sizeof(int32_t)));
+  if (w.nodePoses == nullptr || w.markers == nullptr || w.mapIndex == nullptr)
+    return true;
+
+  bool result = true;
+  bool changed = true;
+  for (int round = 0; round < rounds && changed; ++round)
+  {
+    changed = false;
+    LinkTable *table = LinkTableNew(N);
+    if (table == nullptr)
+    {
+      result = false;
+      continue;
+    }
+    memcpy(w.mapIndex + first, mapper->mapIndex + first,
+           static_cast<size_t>(limit - first) * sizeof(int32_t));
+    NetInitNodes(mapper->scans, first, end, w.mapIndex, w.nodePoses, w.markers);
+    bool ok = NetAddOdoAndMatchLinks(mapper, table, w.mapIndex, cachedOnly) &&
+              NetAddReflectorLinks(mapper, table, w.mapIndex, refresh) &&
+              NetPruneLinks(mapper, table, N, w.mapIndex);
+    for (int s = first + 1; s < end; ++s)
+      if (w.mapIndex[s] == 0)
+        w.mapIndex[s] = -1;
+    if (ok)
+    {
+      NetFixStrongLinks(table, first, end, w.mapIndex, w.nodePoses, w.markers);
+      ok = NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh) &&
+           NetAddMainDirLinks(mapper, table, w.mapIndex);
+    }
+    result = ok;
+    if (ok)
+    {
+      int M = 1;
+      for (int s = end - 1; s > first; --s)
+        if (w.mapIndex[s] >= 0)
+        {
+          M = w.mapIndex[s] + 1;
+          break;
+        }
+      LinkTable *lin = LinkTableNew(M);
+      bool more = lin != nullptr;
+      for (int it = 0; it < iterations && more; ++it)
+      {
+        if (!NetLinearize(w.nodePoses, table, first, end, w.mapIndex, lin))
+          break;
+        bool moved = false;
+        result = NetSparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved);
+        if (it == 0)
+          changed = moved;
+        more = moved;
+      }
+      LinkTableFree(lin, M);
+    }
+    LinkTableFree(table, N);
+    NetApplyNodes(mapper->scans, first, end, w.nodePoses, w.markers);
+  }
+  return result;
+}

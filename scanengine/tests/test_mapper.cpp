@@ -1,0 +1,274 @@
+#include "MappingRun.h"
+#include "ScanTestUtil.h"
+
+#include "fwtesting/TestUtil.h"
+
+#include "MapperInternal.h"
+
+using namespace scantest;
+
+namespace
+{
+
+int callbacks = 0;
+void countCallback(Scan **, int, const PoseGauss *, int) { ++callbacks; }
+
+// How far the pose of the last scan seen from the first is from the truth:
+// what a loop back to the start leaves open.
+double endToStart(const std::vector<Pose> &poses, const std::vector<Pose> &truth)
+{
+  Pose est, want;
+  PoseDiff(&poses.front(), &poses.back(), &est);
+  PoseDiff(&truth.front(), &truth.back(), &want);
+  return hypot(est.x - want.x, est.y - want.y);
+}
+
+// The lines of a log other than its robot poses.
+std::vector<std::string> withoutPoses(const std::string &text)
+{
+  std::vector<std::string> out;
+  for (const std::string &line : linesOfText(text))
+    if (line.compare(0, 6, "robot:") != 0)
+      out.push_back(line);
+  return out;
+}
+
+} // namespace
+
+TEST(Mapper, NewHandleAndSettings)
+{
+  MapperHandle *m = MapperNew();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->localWindow, 10);
+  EXPECT_EQ(m->relaxIterations, 5);
+  EXPECT_EQ(m->MinLoopProb, 0.8);
+  EXPECT_EQ(m->CPEMethod, 2);
+  EXPECT_TRUE(std::isinf(m->mainDir));
+  EXPECT_EQ(m->matchCache->match, nullptr);
+  EXPECT_EQ(m->matchCache->MatchLasers, 0);
+  EXPECT_DOUBLE_EQ(m->matchCache->minCoverage, M_PI / 3);
+  EXPECT_NE(MapperGetGuidance(m), nullptr);
+  EXPECT_NE(MapperGetReflectors(m), nullptr);
+
+  MapperSetMainDirMod(m, 0);
+  EXPECT_EQ(m->mainDirs, nullptr);
+  MapperSetMainDirMod(m, M_PI / 2);
+  EXPECT_DOUBLE_EQ(m->mainDirTolerance, 0.07853981633974483);
+  EXPECT_TRUE(MapperUseGuidanceLines(m, false));
+  EXPECT_EQ(MapperGetGuidance(m), nullptr);
+  EXPECT_TRUE(MapperUseGuidanceLines(m, true));
+  EXPECT_NE(MapperGetGuidance(m), nullptr);
+
+  // Every setter and getter takes a null handle.
+  MapperSetCPEMethod(nullptr, 1);
+  MapperSetLocalWindow(nullptr, 3);
+  EXPECT_FALSE(MapperAddScan(nullptr, nullptr));
+  EXPECT_EQ(MapperGetGuidance(nullptr), nullptr);
+  MapperFree(nullptr, true);
+  MapperFree(m, true);
+}
+
+TEST(Mapper, RegisteringFewerThanTwoScansDoesNothing)
+{
+  MapperHandle *m = MapperNew();
+  MapperSetScansCallback(m, countCallback);
+  callbacks = 0;
+  EXPECT_TRUE(MapperRegister(m));
+  EXPECT_EQ(callbacks, 0);
+
+  std::vector<uint16_t> r = castRanges({5000, 3000, 0}, 181, -M_PI / 2, M_PI / 2, room());
+  PoseGauss robot = {{5000, 3000, 0}, Matrix3Zero};
+  ScanPtr scan(ScanFromRanges(181, 1, 0, r.data(), nullptr, 0, &robot, 0, 0, nullptr, -M_PI / 2,
+                              M_PI / 2, 65535, 0));
+  ASSERT_TRUE(MapperAddScan(m, scan.get()));
+  EXPECT_EQ(callbacks, 1);
+  // The first scan stays where it was logged, without uncertainty; the
+  // current pose takes the default covariance.
+  EXPECT_EQ(m->scans[0]->pose.pose.x, 5000);
+  EXPECT_EQ(m->scans[0]->pose.cov.m[0], 0);
+  EXPECT_EQ(m->currentPose.cov.m[0], 10000);
+  EXPECT_EQ(m->currentPose.cov.m[8], 0.00030461741978670857);
+  EXPECT_TRUE(MapperRegister(m));
+  EXPECT_EQ(callbacks, 1);
+  MapperFree(m, true);
+}
+
+TEST(Mapper, LoopMarkWithoutTimeDoesNotShrinkTheUncertainty)
+{
+  // A loop mark carries no time of its own: the step to it must not count
+  // as going back in time, which the gyro model would turn into a negative
+  // heading variance.
+  OdoErrorModel model = {};
+  model.DistError = model.ShiftError = 0.4;
+  model.TurnError = 1e-4;
+  model.DriftError = 3e-7;
+  model.GyroError = 3e-5;
+  model.UseGyroErrorModel = 1;
+  MapperSetErrorModel(&model);
+  MapperHandle *m = MapperNew();
+  MapperSetMinLoopProb(m, 2);
+  for (int i = 0; i < 2; ++i)
+  {
+    Pose at = {5000.0 + 300 * i, 3000, 0.05 * i};
+    std::vector<uint16_t> r = castRanges(at, 181, -M_PI / 2, M_PI / 2, room());
+    PoseGauss robot = {at, Matrix3Zero};
+    ScanPtr scan(ScanFromRanges(181, 1, 0, r.data(), nullptr, 10.0 + i, &robot, 0, 0, nullptr,
+                                -M_PI / 2, M_PI / 2, 65535, 0));
+    capture([&] { ASSERT_TRUE(MapperAddScan(m, scan.get())); });
+  }
+  ScanPtr mark(ScanNew(0));
+  mark->loopStart = 1;
+  mark->pose.pose = {5300, 3000, 0.05};
+  capture([&] { ASSERT_TRUE(MapperAddScan(m, mark.get())); });
+  ASSERT_EQ(m->scanCount, 3);
+  EXPECT_GT(m->scans[1]->pose.cov.m[8], 0);
+  EXPECT_GE(m->scans[2]->pose.cov.m[8], m->scans[1]->pose.cov.m[8]);
+  MapperFree(m, true);
+}
+
+TEST(MappingRun, SyntheticLoopClosesAndTheLogIsCorrected)
+{
+  // A steady turn bias: the odometry comes back well over a metre from
+  // where it started.
+  GenOptions o;
+  o.turnBias = 0.002;
+  GenLog g = corridorLoop(300, o);
+  fwtest::TempDir dir;
+  std::string in = dir.write("loop.log", g.text);
+  MappingRun run;
+  ASSERT_TRUE(run.ready());
+  Printed printed = capture([&] {
+    ASSERT_TRUE(run.addLog(in));
+    ASSERT_TRUE(run.registerScans());
+  });
+  ASSERT_EQ(run.scans.size(), 300u) << printed.err;
+  EXPECT_EQ(printed.err.find("AddScan failed"), std::string::npos) << printed.err;
+
+  double before = endToStart(g.odometry, g.truth), after = endToStart(run.poses(), g.truth);
+  RecordProperty("end_to_start_mm_before", std::to_string(before));
+  RecordProperty("end_to_start_mm_after", std::to_string(after));
+  EXPECT_GT(before, 1000);
+  EXPECT_LT(after, 100);
+  // The whole path, not only its ends.
+  EXPECT_LT(alignedError(run.poses(), g.truth), 150);
+
+  // After registering, the current pose is the last scan's with the
+  // default covariance.
+  const Pose &last = run.scans.back()->pose.pose;
+  EXPECT_EQ(run.robot.pose.x, last.x);
+  EXPECT_EQ(run.robot.pose.y, last.y);
+  EXPECT_EQ(0, memcmp(&run.robot.cov, &MapperDefaultCov, sizeof(Matrix3)));
+
+  // The corrected log: every pose logged with a scan is the scan's
+  // registered pose (to the printed precision), every other line is as it
+  // was read.
+  std::string out = dir.file("loop.c2d");
+  ASSERT_TRUE(DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()), out.c_str()));
+  std::string text = fwtest::readAll(out);
+  std::vector<Pose> logged = loggedPoses(text), registered = run.poses();
+  ASSERT_EQ(logged.size(), registered.size());
+  for (size_t i = 0; i < logged.size(); ++i)
+  {
+    ASSERT_NEAR(logged[i].x, registered[i].x, 0.5) << i;
+    ASSERT_NEAR(logged[i].y, registered[i].y, 0.5) << i;
+    ASSERT_NEAR(NormAngle(logged[i].th - registered[i].th), 0, 0.006 * M_PI / 180) << i;
+  }
+  std::vector<std::string> before_lines = withoutPoses(g.text), after_lines = withoutPoses(text);
+  ASSERT_EQ(after_lines.size(), before_lines.size() + 1);
+  EXPECT_EQ(after_lines[1], "# Created by Scanforge. Robot poses corrected, Scans unchanged.");
+  after_lines.erase(after_lines.begin() + 1);
+  EXPECT_TRUE(after_lines == before_lines);
+}
+
+// The first 300 scans of the Intel lab log (checked in with the tests),
+// with their true poses: the corrected log must lie far closer to the truth
+// than the odometry, so that a broken matcher or optimiser fails here.
+TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
+{
+  std::vector<Pose> truth = readTruth(testData("intel300.truth"));
+  ASSERT_EQ(truth.size(), 300u);
+  std::string in = testData("intel300.log");
+  double odometry = alignedError(loggedPoses(fwtest::readAll(in)), truth);
+  EXPECT_GT(odometry, 2000);
+
+  MappingRun run;
+  Printed printed = capture([&] {
+    ASSERT_TRUE(run.addLog(in));
+    ASSERT_TRUE(run.registerScans());
+  });
+  ASSERT_EQ(run.scans.size(), 300u) << printed.err;
+  fwtest::TempDir dir;
+  std::string out = dir.file("intel300.c2d");
+  ASSERT_TRUE(DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()), out.c_str()));
+  std::vector<Pose> corrected = loggedPoses(fwtest::readAll(out));
+  ASSERT_EQ(corrected.size(), 300u);
+  double ate = alignedError(corrected, truth);
+  RecordProperty("ate_mm", std::to_string(ate));
+  EXPECT_LT(ate, 1000) << "odometry " << odometry;
+}
+
+namespace
+{
+
+// A drive once around a furnished room, with odometry that turns, and the
+// log's loop marks around it: "loop: start <start>" after the first scan
+// and "loop: stop <stop>" at the end.
+GenLog roomLoopLog(const std::string &start, const std::string &stop)
+{
+  std::vector<Wall> walls = room();
+  addBox(walls, 4500, 2700, 5500, 3300);
+  walls.push_back({600, 5000, 1500, 5600});
+  GenOptions o;
+  o.turnBias = 0.01;
+  GenLog g = makeLog(walls, pathThrough({{2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}}, 400), o);
+  size_t first = g.text.find('\n', g.text.find("lidar1:"));
+  g.text.insert(first + 1, "loop: start " + start + "\n");
+  g.text += "loop: stop " + stop + "\n";
+  return g;
+}
+
+// The poses of the scans a run holds, without the two loop marks.
+std::vector<Pose> withoutMarks(const MappingRun &run)
+{
+  std::vector<Pose> out;
+  for (const Scan *s : run.scans)
+    if (!s->loopStart && !s->loopStop)
+      out.push_back(s->pose.pose);
+  return out;
+}
+
+} // namespace
+
+TEST(MappingRun, LoopMarksOfTheLogCloseTheLoop)
+{
+  // No loop search: the marks close the loop (in a room this small the
+  // chain's own matches would do it as well).
+  RunSettings settings;
+  settings.loopMinProb = 2;
+  for (int method : {2, 1})
+  {
+    SCOPED_TRACE(method);
+    fwtest::TempDir dir;
+    GenLog g = roomLoopLog("hall", "hall");
+    MappingRun run(settings);
+    MapperSetCPEMethod(run.mapper, method);
+    Printed printed = capture([&] { ASSERT_TRUE(run.addLog(dir.write("room.log", g.text))); });
+    EXPECT_EQ(countOf(printed.out, "Closing loop 'hall'"), 1u);
+    std::vector<Pose> poses = withoutMarks(run);
+    ASSERT_EQ(poses.size(), g.truth.size());
+    EXPECT_GT(endToStart(g.odometry, g.truth), 300);
+    EXPECT_LT(endToStart(poses, g.truth), 100);
+  }
+
+  fwtest::TempDir dir;
+  GenLog g = roomLoopLog("hall", "other");
+  MappingRun run(settings);
+  Printed printed = capture([&] { ASSERT_TRUE(run.addLog(dir.write("room.log", g.text))); });
+  EXPECT_NE(printed.err.find("Loop end other without start!\n"), std::string::npos);
+  EXPECT_EQ(countOf(printed.out, "Closing loop"), 0u);
+
+  // An unknown method is reported where it is used.
+  MapperSetCPEMethod(run.mapper, 7);
+  printed = capture([&] { EXPECT_FALSE(MapperRegister(run.mapper)); });
+  EXPECT_NE(printed.err.find("Unknown CPEMethod\n"), std::string::npos);
+}
