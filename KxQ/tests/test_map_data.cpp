@@ -27,8 +27,8 @@ struct MapFixture
   MapFixture()
   {
     KxQMapPrototypeMgr* mgr = map->prototypeMgr();
-    mgr->registerType(QStringLiteral("Goal"), new KxQGoalData(1), QStringLiteral("Goal"));
-    mgr->registerType(QStringLiteral("Area"), new KxQPolyData(), QStringLiteral("Zone"));
+    mgr->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1), QStringLiteral("Goal"));
+    mgr->registerType(QStringLiteral("Area"), nullptr, new KxQPolyData(), QStringLiteral("Zone"));
   }
   ~MapFixture()
   {
@@ -117,7 +117,7 @@ TEST(KxQMapData, NamesAndConflicts)
   EXPECT_EQ(QStringLiteral("Goal13"),
             f.map->autoGenerateObjectName(QStringLiteral("Goal"), QString()));
   // A display text with pattern characters counts literally.
-  f.map->prototypeMgr()->registerType(QStringLiteral("Star"), new KxQPolyData(),
+  f.map->prototypeMgr()->registerType(QStringLiteral("Star"), nullptr, new KxQPolyData(),
                                       QStringLiteral("S*"));
   f.map->addObject(QStringLiteral("Star"), new KxQPolyData(), false, 0);
   KxQPolyData* star = new KxQPolyData();
@@ -201,12 +201,12 @@ TEST(KxQMapPrototypeMgr, Registration)
   KxQMapPrototypeMgr mgr(nullptr);
   QSignalSpy changes(&mgr, SIGNAL(registeredTypeChange(QString, bool)));
   QPointer<KxQPolyData> first(new KxQPolyData());
-  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), first));
+  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), nullptr, first));
   EXPECT_EQ(QStringLiteral("Dock"), first->type());
   EXPECT_EQ(QStringLiteral("Dock"), mgr.toDisplay(QStringLiteral("Dock")));
   // Again: the first prototype goes; without a parent only the removal is
   // announced, later, although signals were blocked during the call.
-  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), new KxQPolyData()));
+  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), nullptr, new KxQPolyData()));
   EXPECT_EQ(0, changes.count());
   flushEvents();
   EXPECT_TRUE(first.isNull());
@@ -214,10 +214,10 @@ TEST(KxQMapPrototypeMgr, Registration)
   EXPECT_EQ(QStringLiteral("Dock"), changes.at(0).at(0).toString());
   EXPECT_FALSE(changes.at(0).at(1).toBool());
 
-  mgr.registerType(QStringLiteral("GoalA"), new KxQGoalData(0), QString(), QStringLiteral("Goal"));
-  mgr.registerType(QStringLiteral("GoalB"), new KxQGoalData(0), QString(), QStringLiteral("Goal"),
+  mgr.registerType(QStringLiteral("GoalA"), nullptr, new KxQGoalData(0), QString(), QStringLiteral("Goal"));
+  mgr.registerType(QStringLiteral("GoalB"), nullptr, new KxQGoalData(0), QString(), QStringLiteral("Goal"),
                    QString(), KxQMapPrototypeMgr::DEFAULT_OFF, false, false);
-  mgr.registerType(QStringLiteral("Gate"), new KxQPolyData(), QString(), QString(), QString(),
+  mgr.registerType(QStringLiteral("Gate"), nullptr, new KxQPolyData(), QString(), QString(), QString(),
                    KxQMapPrototypeMgr::ALWAYS_ON, true);
   EXPECT_EQ(QStringList({"Dock", "GoalA", "GoalB", "Gate"}), mgr.registeredTypes());
   EXPECT_EQ(3, mgr.visibility(QStringLiteral("GoalB"))); // inactive
