@@ -5,6 +5,7 @@
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQCore/KxQGoalListContainer.h"
 #include "KxQCore/KxQHasTaskModel.h"
+#include "KxQCore/KxQRankedMutex.h"
 
 #include <QList>
 #include <QMutex>
@@ -335,10 +336,7 @@ private:
                     QGenericArgument a4 = QGenericArgument(),
                     QGenericArgument a5 = QGenericArgument());
 
-  QMutex myMutex;
-  /// The thread that holds myMutex and how deep (for the order check).
-  std::atomic<Qt::HANDLE> myLockOwner;
-  int myLockDepth;
+  KxQRankedMutex myMutex;
   KxQMapDataImpl* myImpl;
   /// Read by the tasks of the map while other locks are held: no lock.
   std::atomic<int> myMapToolkitId;

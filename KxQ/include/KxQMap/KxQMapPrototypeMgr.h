@@ -2,6 +2,7 @@
 #define KXQMAPPROTOTYPEMGR_H
 
 #include "KxQCore/KxQDestroyable.h"
+#include "KxQCore/KxQRankedMutex.h"
 
 #include <QBitmap>
 #include <QMap>
@@ -150,7 +151,7 @@ private:
   void postTypeChange(const QString& type, bool isRegistered);
 
   KxQMapData* myMapData;
-  QMutex myMutex;
+  KxQRankedMutex myMutex;
   QStringList myRegisteredTypes;
   QMap<QString, TypeInfo*> myTypes;
   SubTypeMap mySubTypes;

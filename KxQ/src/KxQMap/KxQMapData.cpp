@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QThread>
 #include <QtDebug>
 
 using namespace KxQMapDataDetail;
@@ -23,8 +22,8 @@ const QString DATA_POINT_TYPE = QStringLiteral("DataPoint");
 } // namespace
 
 KxQMapData::KxQMapData(const QString& mapId, QObject* producer)
-  : KxQDataSubject(nullptr, nullptr, nullptr, false), myMutex(QMutex::Recursive),
-    myLockOwner(nullptr), myLockDepth(0), myImpl(new KxQMapDataImpl()), myMapToolkitId(0),
+  : KxQDataSubject(nullptr, nullptr, nullptr, false), myMutex(UNIT),
+    myImpl(new KxQMapDataImpl()), myMapToolkitId(0),
     myTaskModel(nullptr), myPrototypeMgr(nullptr), myAutoNumMgr(nullptr)
 {
   setObjectName(QStringLiteral("Map Data"));
@@ -69,21 +68,11 @@ QMutex* KxQMapData::mutex()
 
 void KxQMapData::lock()
 {
-  const Qt::HANDLE self = QThread::currentThreadId();
-  // Taking the map lock under a subject's lock could deadlock against a
-  // thread that holds the map and waits for the subject.
-  if (myLockOwner.load() != self)
-    KXQ_ASSERT_TEXT(!KxQDataSubject::isSharedLockHeld(), "!KxQDataSubject::isSharedLockHeld()",
-                    UNIT);
   myMutex.lock();
-  myLockOwner.store(self);
-  ++myLockDepth;
 }
 
 void KxQMapData::unlock()
 {
-  if (--myLockDepth == 0)
-    myLockOwner.store(nullptr);
   myMutex.unlock();
 }
 

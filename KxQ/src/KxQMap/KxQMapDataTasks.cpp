@@ -184,11 +184,13 @@ void KxQMapData::updateMasterGoalTask()
   KxQTaskListData* goalList = taskList(GOAL_LIST);
   if (goalList == nullptr)
     return;
+  // The goal types come from the registry, whose lock precedes the list's.
+  const QList<KxQCoordDataSubject*> goalObjects = goals();
   std::lock_guard<KxQDataSubject> listGuard(*goalList);
   qDebug("KxQMapData::updateMasterGoalTask() about to clear goal list count = %i",
          goalList->taskCount());
   goalList->clear(true, true);
-  for (KxQCoordDataSubject* object : goals())
+  for (KxQCoordDataSubject* object : goalObjects)
   {
     auto* goal = qobject_cast<KxQGoalData*>(object);
     auto* task = qobject_cast<KxQGoalTaskData*>(myImpl->myMasterGoalTask->clone());

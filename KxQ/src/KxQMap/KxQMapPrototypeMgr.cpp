@@ -17,7 +17,7 @@
 namespace
 {
 const char* UNIT = "KxQMap/KxQMapPrototypeMgr";
-typedef std::lock_guard<QMutex> Guard;
+typedef std::lock_guard<KxQRankedMutex> Guard;
 
 const char* const VISIBILITY_TEXTS[] = {"AlwaysOn", "DefaultOn", "DefaultOff", "AlwaysOff"};
 const char* const TYPE_LIST_MODE_TEXTS[] = {"Parent", "SubType", "SubTypeAndParent",
@@ -52,7 +52,7 @@ struct KxQMapPrototypeMgr::TypeInfo
 };
 
 KxQMapPrototypeMgr::KxQMapPrototypeMgr(KxQMapData* mapData)
-  : QObject(nullptr), myMapData(mapData), myMutex(QMutex::Recursive)
+  : QObject(nullptr), myMapData(mapData), myMutex(UNIT)
 {
 }
 
@@ -514,13 +514,12 @@ void KxQMapPrototypeMgr::customEvent(QEvent* event)
       emit registeredTypeChange(signalEvent->myArg1->toString(), signalEvent->myArg2->toBool());
     break;
   case SIGNAL_DESTROY:
-  {
-    Guard guard(myMutex);
+    // Emitted unlocked: a listener may take its map's lock, which comes
+    // before this one.
     emit destroyed(nullptr);
     emit destroyed(this);
     disconnect();
     break;
-  }
   default:
     QObject::customEvent(event);
     break;
