@@ -113,6 +113,11 @@ public:
   virtual QStringList findTypeList(const QString& type, int mode);
   /// The task-list names of the registered types' subject prototypes.
   virtual QStringList registeredTaskListIds();
+  /// The keys of a type's line that the program does not use, kept as read
+  /// (name, value) so that the type is written back whole; they go with
+  /// the type's registration.
+  virtual void setKeptTypeKeys(const QString& type, const QList<QPair<QString, QString>>& keys);
+  virtual QList<QPair<QString, QString>> keptTypeKeys(const QString& type);
   /// Keeps a feedback type line as read (no duplicate check).
   virtual void registerFeedbackType(const QString& type);
   virtual QStringList registeredFeedbackTypes();

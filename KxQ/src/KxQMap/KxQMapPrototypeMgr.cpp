@@ -49,6 +49,7 @@ struct KxQMapPrototypeMgr::TypeInfo
   bool myHasIcon = false;
   QString myOverrideParentType;
   QString myMenuCategory;
+  QList<QPair<QString, QString>> myKeptKeys;
 };
 
 KxQMapPrototypeMgr::KxQMapPrototypeMgr(KxQMapData* mapData)
@@ -375,6 +376,19 @@ QStringList KxQMapPrototypeMgr::registeredTaskListIds()
     }
   }
   return result;
+}
+
+void KxQMapPrototypeMgr::setKeptTypeKeys(const QString& type,
+                                         const QList<QPair<QString, QString>>& keys)
+{
+  Guard guard(myMutex);
+  if (TypeInfo* info = findInfo(type))
+    info->myKeptKeys = keys;
+}
+
+QList<QPair<QString, QString>> KxQMapPrototypeMgr::keptTypeKeys(const QString& type)
+{
+  return infoField(type, &TypeInfo::myKeptKeys, QList<QPair<QString, QString>>());
 }
 
 void KxQMapPrototypeMgr::registerFeedbackType(const QString& type)

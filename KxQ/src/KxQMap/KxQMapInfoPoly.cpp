@@ -1,0 +1,106 @@
+#include "KxQMap/KxQMapInfoPoly.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPolyData.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapPolyLine.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+const char* UNIT = "KxQMap/KxQMapInfo";
+const int POLY_LAYER = -10;
+const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
+const QColor DARK_GREY(0x80, 0x80, 0x80);
+} // namespace
+
+KxQMapInfoPoly::KxQMapInfoPoly(const char* parentType, KxQMapData* mapData, const char* keyword,
+                               const char* infoType)
+  : KxQMapInfoShaped(parentType, mapData, keyword, infoType)
+{
+  setDefaultParamColor(QStringLiteral("Color0"), LIGHT_GREY);
+  setDefaultParamColor(QStringLiteral("Color1"), DARK_GREY);
+  setDefaultParamText(QStringLiteral("Shape"), "polyLine");
+  setDefaultParamInt(QStringLiteral("Size"), 1);
+  setDefaultParamInt(QStringLiteral("NameRequired"), 1);
+  setDefaultParamInt(QStringLiteral("Layer"), POLY_LAYER);
+
+  auto* prefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, DARK_GREY, 0, false, mapData);
+  // The polygon shapes that exist; other shape ids take the poly line.
+  addShape(new KxQMapPolyLine(nullptr, prefs, nullptr, POLY_LAYER), "poly != NULL",
+           "!poly->shapeId().isNull()");
+}
+
+KxQCoordDataSubject* KxQMapInfoPoly::finishSubject(KxQCoordDataSubject* subject)
+{
+  subject->setTagRequired(true);
+  subject->setTag(QCoreApplication::translate(subject->metaObject()->className(), "%1")
+                    .arg(getParam(QStringLiteral("Name"))));
+  setTaskListInfo(subject, false);
+  return subject;
+}
+
+KxQCoordDataSubject* KxQMapInfoPoly::createSubjectPrototype()
+{
+  return finishSubject(new KxQPolyData());
+}
+
+KxQMapItemUserPrefs* KxQMapInfoPoly::createTypePrefs(const QString& shape)
+{
+  const QColor color = getParamColor(QStringLiteral("Color0"));
+  const QColor colors[3] = {color, getParamColor(QStringLiteral("Color1")), color};
+  auto* prefs = new KxQMapItemUserPrefs(QString(), colors, getParamInt(QStringLiteral("Size")),
+                                        false, myMapData);
+  if (shape != QLatin1String("Arrow"))
+    prefs->setBrushStyle(Qt::Dense4Pattern);
+  if (shape == QLatin1String("Dash"))
+    prefs->setPenStyle(Qt::DotLine);
+  return prefs;
+}
+
+KxQMapCoordItem* KxQMapInfoPoly::createDefaultItem(KxQCoordDataSubject* subject,
+                                                   KxQMapItemUserPrefs* prefs, int layer)
+{
+  return new KxQMapPolyLine(subject, prefs, nullptr, layer);
+}
+
+const char* KxQMapInfoPoly::familyClass()
+{
+  return "KxQMapInfoPoly";
+}
+
+const char* KxQMapInfoPoly::familyNoun()
+{
+  return "poly";
+}
+
+const char* KxQMapInfoPoly::subjectName()
+{
+  return "polyData != NULL";
+}
+
+QStringList KxQMapInfoPoly::familyKeys()
+{
+  return {QStringLiteral("Color0"), QStringLiteral("Color1"), QStringLiteral("Size")};
+}
+
+void KxQMapInfoPoly::addShapeParams(KxArgumentBuilder* builder, const QString& type,
+                                    KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
+                                    KxQCoordDataSubject* subject)
+{
+  if (!KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
+                       "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT))
+    return;
+  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  KxQMapItemUserPrefs* prefs = coordItem != nullptr ? coordItem->prefs() : nullptr;
+  if (!KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs != NULL", UNIT))
+    return;
+  addColorParams(builder, prefs, {QStringLiteral("Color0"), QStringLiteral("Color1")});
+  auto* poly = qobject_cast<KxQMapPolyItem*>(coordItem->realMapItem());
+  if (poly != nullptr && !isShapeKept(prototypeMgr, type) &&
+      poly->shapeId() != getDefaultParam(QStringLiteral("Shape")))
+    addParam(builder, QStringLiteral("Shape"), poly->shapeId());
+  addSizeParam(builder, prefs);
+}

@@ -1,0 +1,125 @@
+#include "KxQMap/KxQMapInfoPose.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+
+namespace
+{
+const char* UNIT = "KxQMap/KxQMapInfo";
+const int POSE_LAYER = 10;
+} // namespace
+
+KxQMapInfoPose::KxQMapInfoPose(const char* parentType, KxQMapData* mapData, const char* keyword,
+                               const char* infoType)
+  : KxQMapInfoShaped(parentType, mapData, keyword, infoType)
+{
+  setDefaultParamText(QStringLiteral("Heading"), "Optional");
+  setDefaultParamInt(QStringLiteral("Layer"), POSE_LAYER);
+  setDefaultParamColor(QStringLiteral("Color0"), Qt::black);
+  setDefaultParamColor(QStringLiteral("Color1"), Qt::white);
+  setDefaultParamColor(QStringLiteral("Color2"), Qt::black);
+  setDefaultParamText(QStringLiteral("Shape"), "Plain");
+  setDefaultParamInt(QStringLiteral("Size"), 400);
+  setDefaultParamInt(QStringLiteral("IsShowName"), 1);
+  setDefaultParamInt(QStringLiteral("FtFix"), 0);
+  setDefaultParamInt(QStringLiteral("FtSize"), KxQMapItemUserPrefs::defaultFontSize);
+
+  const QColor colors[3] = {Qt::black, Qt::white, Qt::black};
+  auto* prefs = new KxQMapItemUserPrefs(QString(), colors, 400, false, mapData);
+  // The pose shapes that exist; other shape ids take the plain pose.
+  addShape(new KxQMapPose(nullptr, prefs, nullptr, POSE_LAYER), "pose != NULL",
+           "!pose->shapeId().isNull()");
+}
+
+int KxQMapInfoPose::getHeadingMode()
+{
+  const QString heading = getParam(QStringLiteral("Heading"));
+  if (heading == QLatin1String("Required"))
+    return KxQPoseData::HEADING_REQUIRED;
+  if (heading == QLatin1String("None"))
+    return KxQPoseData::HEADING_NEVER;
+  return KxQPoseData::HEADING_OPTIONAL;
+}
+
+KxQMapItemUserPrefs* KxQMapInfoPose::createTypePrefs(const QString&)
+{
+  const QColor colors[3] = {getParamColor(QStringLiteral("Color0")),
+                            getParamColor(QStringLiteral("Color1")),
+                            getParamColor(QStringLiteral("Color2"))};
+  auto* prefs = new KxQMapItemUserPrefs(QString(), colors, getParamInt(QStringLiteral("Size")),
+                                        false, myMapData);
+  prefs->setShowName(getParamBool(QStringLiteral("IsShowName")));
+  setLabelFont(prefs);
+  return prefs;
+}
+
+KxQMapCoordItem* KxQMapInfoPose::createDefaultItem(KxQCoordDataSubject* subject,
+                                                   KxQMapItemUserPrefs* prefs, int layer)
+{
+  return new KxQMapPose(subject, prefs, nullptr, layer, false);
+}
+
+bool KxQMapInfoPose::isProxied(const QString& name, bool useProxy)
+{
+  return useProxy && myMapData->prototypeMgr()->isUseProxy(name);
+}
+
+const char* KxQMapInfoPose::familyClass()
+{
+  return "KxQMapInfoPose";
+}
+
+const char* KxQMapInfoPose::familyNoun()
+{
+  return "pose";
+}
+
+const char* KxQMapInfoPose::subjectName()
+{
+  return "poseData != NULL";
+}
+
+QStringList KxQMapInfoPose::familyKeys()
+{
+  return {QStringLiteral("Color0"), QStringLiteral("Color1"), QStringLiteral("Color2"),
+          QStringLiteral("Size"),   QStringLiteral("IsShowName"), QStringLiteral("FtFix"),
+          QStringLiteral("FtSize"), QStringLiteral("Heading")};
+}
+
+void KxQMapInfoPose::addShapeParams(KxArgumentBuilder* builder, const QString& type,
+                                    KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
+                                    KxQCoordDataSubject* subject)
+{
+  if (!KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
+                       "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT))
+    return;
+  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  KxQMapItemUserPrefs* prefs = coordItem != nullptr ? coordItem->prefs() : nullptr;
+  if (!KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs != NULL", UNIT))
+    return;
+  addColorParams(builder, prefs,
+                 {QStringLiteral("Color0"), QStringLiteral("Color1"), QStringLiteral("Color2")});
+  addSizeParam(builder, prefs);
+  bool ok = false;
+  const int defaultShowName = getDefaultParam(QStringLiteral("IsShowName")).toInt(&ok);
+  if (ok && (defaultShowName != 0) != prefs->isShowName())
+    addParam(builder, QStringLiteral("IsShowName"), QLatin1String(prefs->isShowName() ? "1" : "0"));
+  addFontParams(builder, prefs);
+  auto* pose = qobject_cast<KxQMapPose*>(coordItem->realMapItem());
+  if (pose != nullptr && !isShapeKept(prototypeMgr, type) &&
+      pose->shapeId() != getDefaultParam(QStringLiteral("Shape")))
+    addParam(builder, QStringLiteral("Shape"), pose->shapeId());
+  if (auto* poseData = qobject_cast<KxQPoseData*>(subject))
+  {
+    const int mode = poseData->headingMode();
+    const QString heading = QLatin1String(mode == KxQPoseData::HEADING_REQUIRED ? "Required"
+                                          : mode == KxQPoseData::HEADING_NEVER  ? "None"
+                                                                                : "Optional");
+    if (heading != getDefaultParam(QStringLiteral("Heading")))
+      addParam(builder, QStringLiteral("Heading"), heading);
+  }
+}
