@@ -9,6 +9,8 @@
 
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace
 {
 const char* UNIT = "KxQMap/KxQMapInfo";
@@ -133,7 +135,14 @@ bool KxQMapInfoShaped::processParams()
   if (defaultItem != nullptr)
   {
     KxQMapPrototypeMgr* mgr = myMapData->prototypeMgr();
-    mgr->setKeptTypeKeys(name, mgr->keptTypeKeys(name) << qMakePair(QStringLiteral("Shape"), shape));
+    QList<QPair<QString, QString>> kept = mgr->keptTypeKeys(name);
+    kept.append(qMakePair(QStringLiteral("Shape"), shape));
+    // In name order, as the other kept keys.
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const QPair<QString, QString>& a, const QPair<QString, QString>& b) {
+                       return a.first.toUtf8() < b.first.toUtf8();
+                     });
+    mgr->setKeptTypeKeys(name, kept);
   }
   return true;
 }
