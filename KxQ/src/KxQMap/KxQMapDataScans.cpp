@@ -592,7 +592,8 @@ bool KxQMapData::reducePoints(int resolution, const char* scanType)
   KxQMapScan* scan = getMapScan(scanType);
   if (scan == nullptr)
     return false;
-  if (scan->myResolution >= resolution || resolution == 1)
+  // Up to 1 there is nothing to snap (and 0 would divide by zero).
+  if (scan->myResolution >= resolution || resolution <= 1)
   {
     qDebug("KxQMapData::reducePoints() resolution %i less than current %i", resolution,
            scan->myResolution);

@@ -218,6 +218,10 @@ void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
   if (!KXQ_ASSERT_TEXT(model != nullptr, "taskModel() != NULL", UNIT))
     return;
   Guard guard(*this);
+  // One task stands for an object: filing it under a new type announces its
+  // lists twice, and the second makes no second task.
+  if (object->objectTask() != nullptr)
+    return;
   KxQTaskData* task = nullptr;
   int kind = SPECIAL_TASK_LIST;
   if (isGoalType(type, parentType))
@@ -276,6 +280,8 @@ void KxQMapData::removeObjectTask(const QString& type, const QString& parentType
     if (task == nullptr || task->coordData() != object)
       continue;
     model->removeTask(row, container);
+    if (object->objectTask() == task)
+      object->setObjectTask(nullptr);
     task->deleteLater();
     setEdited(ROUTE_INFO_DATA, true);
     return;
