@@ -136,3 +136,43 @@ TEST(KxQGroupData, MemberRenameRewritesReferences)
   map.reset();
   flushEvents();
 }
+
+TEST(KxQGroupData, CopyGetsMembersOfItsOwn)
+{
+  auto map = std::make_unique<KxQMapData>(QStringLiteral("m"), nullptr);
+  map->prototypeMgr()->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(0));
+  auto* group = new KxQGroupData(0);
+  group->setTag(QStringLiteral("G1"));
+  group->setPose(500, 0, 30);
+  KxQGoalData* first = goalAt(QStringLiteral("Goal1"), 0, 0);
+  KxQGoalData* second = goalAt(QStringLiteral("Goal2"), 100, 0);
+  KxConfigArg ref = memberArg("Next", "Goal1", "MapItem:Goal");
+  second->addParam(&ref);
+  flushEvents();
+  KxConfigArg firstArg = memberArg("first", "Goal1", "ChildObject:Goal");
+  KxConfigArg secondArg = memberArg("second", "Goal2", "ChildObject:Goal");
+  group->addChildObjectParam(&firstArg, first);
+  group->addChildObjectParam(&secondArg, second);
+  ASSERT_TRUE(map->addObject(QStringLiteral("Group"), group, false, KxQMapData::ACTIVE_OBJECTS));
+
+  std::unique_ptr<KxQCoordDataSubject> copy(group->clone("G2"));
+  auto* copyGroup = qobject_cast<KxQGroupData*>(copy.get());
+  ASSERT_NE(nullptr, copyGroup);
+  EXPECT_EQ(QStringLiteral("G2"), copyGroup->tag());
+  EXPECT_DOUBLE_EQ(30, copyGroup->rotation());
+  EXPECT_DOUBLE_EQ(500, copyGroup->x());
+  const QStringList tags = copyGroup->childObjectTags();
+  ASSERT_EQ(2, tags.size());
+  EXPECT_FALSE(tags.contains(QStringLiteral("Goal1")));
+  EXPECT_FALSE(tags.contains(QStringLiteral("Goal2")));
+  EXPECT_EQ(tags.at(0), paramValue(copyGroup, "first"));
+  EXPECT_EQ(tags.at(1), paramValue(copyGroup, "second"));
+  // The copied reference names the copy of its member, not the original.
+  EXPECT_EQ(tags.at(0), paramValue(copyGroup->childObjects().at(1), "Next"));
+  EXPECT_EQ(QStringLiteral("Goal1"), paramValue(second, "Next"));
+  for (KxQCoordDataSubject* member : copyGroup->childObjects())
+    EXPECT_EQ(copyGroup, member->parentObject());
+  copy.reset();
+  map.reset();
+  flushEvents();
+}

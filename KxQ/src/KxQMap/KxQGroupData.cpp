@@ -577,7 +577,13 @@ void KxQGroupData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
     QString newChildTag = memberTag;
     if (map != nullptr &&
         (newMemberTags || map->isNameExists(memberTag, nullptr, nullptr, nullptr)))
+    {
       newChildTag = map->autoGenerateObjectName(origChild->type(), memberTag);
+      // The copies are not filed yet: a name given to an earlier one is
+      // taken all the same.
+      while (!newChildTag.isEmpty() && newTags.contains(newChildTag))
+        newChildTag = map->autoGenerateObjectName(origChild->type(), newChildTag);
+    }
     if (!KXQ_ASSERT_TEXT(!newChildTag.isEmpty(), "!KxQ::isStringEmpty(newChildTag)", UNIT))
       break;
     KxQCoordDataSubject* newChild = origChild->clone(newChildTag.toUtf8().constData());
