@@ -17,8 +17,12 @@
 #include "KxQMap/KxQMapInfoGoal.h"
 #include "KxQMap/KxQMapInfoGroup.h"
 #include "KxQMap/KxQMapInfoLocation.h"
+#include "KxQMap/KxQMapInfoLocation3d.h"
 #include "KxQMap/KxQMapInfoPoly.h"
 #include "KxQMap/KxQMapInfoPoly3d.h"
+#include "KxQMap/KxQMapInfoPolyPlusPose.h"
+#include "KxQMap/KxQMapInfoPolyPlusPoseZ.h"
+#include "KxQMap/KxQMapInfoPolyPoses.h"
 #include "KxQMap/KxQMapInfoSector.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
@@ -244,6 +248,34 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
        EXPECT_EQ(QColor::fromRgb(8), f.prefsOf(QStringLiteral("Cloud"))->color(1));
      },
      "PolyPoints3dType \"Name=Cloud\" \"Label=Cloud\" \"Color1=0x000008\""},
+    {[](KxQMapData* m) { return new KxQMapInfoLocation3d(m, "Location3dType", "MapInfo"); },
+     "Location3dType Name=Lamp", "Lamp",
+     [](MapFixture& f) {
+       EXPECT_EQ(QStringLiteral("Lamp"), f.mgr()->subjectPrototype(QStringLiteral("Lamp"))->tag());
+     },
+     "Location3dType \"Name=Lamp\" \"Label=Lamp\""},
+    {[](KxQMapData* m) {
+       return new KxQMapInfoPolyPlusPose("PolyPlusPose", m, "PolyPlusPoseType", "MapInfo");
+     },
+     "PolyPlusPoseType Name=Seen Size=3", "Seen",
+     [](MapFixture& f) { EXPECT_EQ(3, f.prefsOf(QStringLiteral("Seen"))->dimension()); },
+     "PolyPlusPoseType \"Name=Seen\" \"Label=Seen\" \"Size=3\""},
+    {[](KxQMapData* m) {
+       return new KxQMapInfoPolyPlusPoseZ("PolyPlusPoseZ", m, "PolyPlusPoseZType", "MapInfo");
+     },
+     "PolyPlusPoseZType Name=Lights Shape=polyDots", "Lights",
+     [](MapFixture& f) {
+       EXPECT_EQ(QStringLiteral("PolyPlusPoseZ"), f.mgr()->parentType(QStringLiteral("Lights")));
+     },
+     "PolyPlusPoseZType \"Name=Lights\" \"Label=Lights\" \"Shape=polyDots\""},
+    {[](KxQMapData* m) {
+       return new KxQMapInfoPolyPoses("PolyPoses", m, "PolyPosesType", "MapInfo");
+     },
+     "PolyPosesType Name=Track Color0=0x123456", "Track",
+     [](MapFixture& f) {
+       EXPECT_EQ(QColor(0x12, 0x34, 0x56), f.prefsOf(QStringLiteral("Track"))->color(2));
+     },
+     "PolyPosesType \"Name=Track\" \"Label=Track\" \"Color0=0x123456\""},
     {[](KxQMapData* m) {
        return new KxQMapInfoGroup("CairnGroup", m, "CairnGroupType", "MapInfo");
      },
