@@ -72,6 +72,9 @@ protected slots:
 
 private:
   void rebuildMatrix();
+  /// Moves the origin and the members (their locked or unlocked moves);
+  /// true when there are members.
+  bool shiftBy(double dx, double dy, bool isLocked);
   /// The member parameters: (child name, member tag) in row order.
   QList<QPair<QString, QString>> memberParams();
   /// In every member's parameters (and, with tasks, its tasks' parameters)

@@ -70,6 +70,14 @@ protected:
   /// Keeps, for the type just registered, the keys the line gave that
   /// usedKeys does not name.
   void keepUnusedKeys(const QString& type);
+  /// Reads "Name", "Label" (the name when missing), "Desc", the override
+  /// parent type and the menu category of the current line; false, after
+  /// the warning, without a name.
+  bool readTypeTexts(QString* name, QString* label, QString* description,
+                     const QByteArray& noNameWarning);
+  /// The keyword, then "Name", "Label" and "Desc" of a registered type.
+  void addTypeTexts(KxArgumentBuilder* builder, const QString& type,
+                    KxQMapPrototypeMgr* prototypeMgr);
   /// "OverrideParentType" and "MenuCategory" from the registry, then the
   /// kept keys.
   void addRegistryParams(KxArgumentBuilder* builder, const QString& type,

@@ -18,9 +18,6 @@ protected:
   KxQMapItemUserPrefs* createTypePrefs(const QString& shape) override;
   KxQMapCoordItem* createDefaultItem(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
                                      int layer) override;
-  const char* familyClass() override;
-  const char* familyNoun() override;
-  const char* subjectName() override;
   QStringList familyKeys() override;
 };
 

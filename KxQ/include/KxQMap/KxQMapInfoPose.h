@@ -22,9 +22,6 @@ protected:
                                      int layer) override;
   /// Also the registry's flag for the name (true for a new name).
   bool isProxied(const QString& name, bool useProxy) override;
-  const char* familyClass() override;
-  const char* familyNoun() override;
-  const char* subjectName() override;
   QStringList familyKeys() override;
 };
 

@@ -1,12 +1,11 @@
 #ifndef KXQMAPINFOSHAPED_H
 #define KXQMAPINFOSHAPED_H
 
+#include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapInfo.h"
 
 #include <map>
 #include <string>
-
-class KxQMapCoordItem;
 
 /// What the pose, line, rectangle and polygon descriptors share: the table
 /// of shape prototypes (items without subject, keyed by shape id) and the
@@ -15,8 +14,17 @@ class KxQMapCoordItem;
 class KxQMapInfoShaped : public KxQMapInfo
 {
 public:
-  KxQMapInfoShaped(const char* parentType, KxQMapData* mapData, const char* keyword,
-                   const char* infoType);
+  /// The family's texts for the log: its class ("KxQMapInfoPose"), its noun
+  /// ("pose") and the assertion on a missing subject ("poseData != NULL").
+  struct Family
+  {
+    const char* myClass;
+    const char* myNoun;
+    const char* mySubjectCheck;
+  };
+
+  KxQMapInfoShaped(const Family& family, const char* parentType, KxQMapData* mapData,
+                   const char* keyword, const char* infoType);
   /// The shape prototypes go by deferred deletion.
   ~KxQMapInfoShaped() override;
 
@@ -38,13 +46,6 @@ protected:
                                              KxQMapItemUserPrefs* prefs, int layer) = 0;
   /// Whether the type is proxied; name is the type being registered.
   virtual bool isProxied(const QString& name, bool useProxy);
-  /// "KxQMapInfoPose" and the like, for the log texts.
-  virtual const char* familyClass() = 0;
-  /// "pose", "line", "rect", "poly".
-  virtual const char* familyNoun() = 0;
-  /// "poseData" and the like.
-  virtual const char* subjectName() = 0;
-  /// The key of the colour i of the family's preferences.
   QStringList usedKeys() override;
   /// The keys the family reads besides the common ones.
   virtual QStringList familyKeys() = 0;
@@ -56,7 +57,27 @@ protected:
   static bool isShapeKept(KxQMapPrototypeMgr* prototypeMgr, const QString& type);
   /// "Size" when its default converts and differs.
   void addSizeParam(KxArgumentBuilder* builder, KxQMapItemUserPrefs* prefs);
+  /// The preferences of a type's item prototype, after the checks of the
+  /// writing steps; null (with the assertion) when there are none.
+  KxQMapItemUserPrefs* typePrefs(KxArgumentBuilder* builder, KxQMapItem* item,
+                                 KxQCoordDataSubject* subject);
+  /// "Shape" = the shape of the type's real item when it is of the family's
+  /// class, differs from the default and is not kept as read.
+  template <class Item>
+  void addShapeParam(KxArgumentBuilder* builder, const QString& type,
+                     KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item)
+  {
+    auto* real = qobject_cast<Item*>(realItemOf(item));
+    if (real != nullptr && !isShapeKept(prototypeMgr, type) &&
+        real->shapeId() != getDefaultParam(QStringLiteral("Shape")))
+      addParam(builder, QStringLiteral("Shape"), real->shapeId());
+  }
+  static KxQMapCoordItem* realItemOf(KxQMapItem* item);
+  /// Area preferences (rectangles, polygons): "Color0", "Color1", "Color0";
+  /// a patterned brush unless the shape is "Arrow", dots for "Dash".
+  KxQMapItemUserPrefs* createAreaPrefs(int dimension, const QString& shape);
 
+  Family myFamily;
   std::map<std::string, KxQMapCoordItem*> myShapes;
 };
 

@@ -374,26 +374,7 @@ double KxQGroupData::y()
   return myY;
 }
 
-void KxQGroupData::moveBy(double dx, double dy)
-{
-  bool hasMembers = false;
-  {
-    Guard guard(*this);
-    myX = dx + myMatrix.dx();
-    myY = dy + myMatrix.dy();
-    rebuildMatrix();
-    if (!myPoints.empty())
-      myPoints[0] = QPointF(myMatrix.dx(), myMatrix.dy());
-    const QList<KxQCoordDataSubject*> members = childObjects();
-    for (KxQCoordDataSubject* member : members)
-      member->moveBy(dx, dy);
-    hasMembers = !members.isEmpty();
-  }
-  if (hasMembers)
-    postSubjectChanged();
-}
-
-void KxQGroupData::moveByUnlocked(double dx, double dy)
+bool KxQGroupData::shiftBy(double dx, double dy, bool isLocked)
 {
   myX = dx + myMatrix.dx();
   myY = dy + myMatrix.dy();
@@ -402,8 +383,29 @@ void KxQGroupData::moveByUnlocked(double dx, double dy)
     myPoints[0] = QPointF(myMatrix.dx(), myMatrix.dy());
   const QList<KxQCoordDataSubject*> members = childObjects();
   for (KxQCoordDataSubject* member : members)
-    member->moveByUnlocked(dx, dy);
-  if (!members.isEmpty())
+  {
+    if (isLocked)
+      member->moveBy(dx, dy);
+    else
+      member->moveByUnlocked(dx, dy);
+  }
+  return !members.isEmpty();
+}
+
+void KxQGroupData::moveBy(double dx, double dy)
+{
+  bool hasMembers = false;
+  {
+    Guard guard(*this);
+    hasMembers = shiftBy(dx, dy, true);
+  }
+  if (hasMembers)
+    postSubjectChanged();
+}
+
+void KxQGroupData::moveByUnlocked(double dx, double dy)
+{
+  if (shiftBy(dx, dy, false))
     emit subjectChanged();
 }
 

@@ -237,14 +237,7 @@ int KxQMapInfo::addArgBuilder(Lines* lines, const QString& type)
 
   std::unique_ptr<KxArgumentBuilder> builder(createArgumentBuilder());
   KxArgumentBuilder* line = builder.get();
-  addKeyword(line);
-  addParam(line, QStringLiteral("Name"), type);
-  const QString label = mgr->toDisplay(type);
-  if (!label.isEmpty())
-    addParam(line, QStringLiteral("Label"), label);
-  const QString description = mgr->description(type);
-  if (!description.isEmpty())
-    addParam(line, QStringLiteral("Desc"), description);
+  addTypeTexts(line, type, mgr);
   const QString visibility = KxQMapPrototypeMgr::visibilityToText(mgr->visibility(type));
   if (visibility != getDefaultParam(QStringLiteral("Vis")))
     addParam(line, QStringLiteral("Vis"), visibility);
@@ -267,6 +260,38 @@ int KxQMapInfo::addArgBuilder(Lines* lines, const QString& type)
   lines->push_back(builder.release());
   addArgDescLines(lines, type, subject);
   return DONE;
+}
+
+bool KxQMapInfo::readTypeTexts(QString* name, QString* label, QString* description,
+                               const QByteArray& noNameWarning)
+{
+  bool ok = false;
+  *name = getParam(QStringLiteral("Name"), &ok);
+  if (!ok)
+  {
+    qWarning("%s", noNameWarning.constData());
+    return false;
+  }
+  *label = getParam(QStringLiteral("Label"), &ok);
+  if (!ok)
+    *label = *name;
+  *description = getParam(QStringLiteral("Desc"));
+  getOverrideParentType();
+  myMenuCategory = getParam(QStringLiteral("MenuCategory"));
+  return true;
+}
+
+void KxQMapInfo::addTypeTexts(KxArgumentBuilder* builder, const QString& type,
+                              KxQMapPrototypeMgr* mgr)
+{
+  addKeyword(builder);
+  addParam(builder, QStringLiteral("Name"), type);
+  const QString label = mgr->toDisplay(type);
+  if (!label.isEmpty())
+    addParam(builder, QStringLiteral("Label"), label);
+  const QString description = mgr->description(type);
+  if (!description.isEmpty())
+    addParam(builder, QStringLiteral("Desc"), description);
 }
 
 void KxQMapInfo::addRegistryParams(KxArgumentBuilder* builder, const QString& type,

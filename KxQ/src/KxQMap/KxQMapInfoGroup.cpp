@@ -37,19 +37,12 @@ bool KxQMapInfoGroup::processParams()
 {
   if (!KXQ_ASSERT_TEXT(myMapData != nullptr, "myMapData != NULL", UNIT))
     return false;
-  bool ok = false;
-  const QString name = getParam(QStringLiteral("Name"), &ok);
-  if (!ok)
-  {
-    qWarning("KxQMapInfoGroup::processParams() cannot create group type with no name");
+  QString name;
+  QString label;
+  QString description;
+  if (!readTypeTexts(&name, &label, &description,
+                     "KxQMapInfoGroup::processParams() cannot create group type with no name"))
     return false;
-  }
-  QString label = getParam(QStringLiteral("Label"), &ok);
-  if (!ok)
-    label = name;
-  const QString description = getParam(QStringLiteral("Desc"));
-  getOverrideParentType();
-  myMenuCategory = getParam(QStringLiteral("MenuCategory"));
   const int layer = getParamInt(QStringLiteral("Layer"));
 
   auto* subject = new KxQGroupData(0);
@@ -77,14 +70,7 @@ int KxQMapInfoGroup::addArgBuilder(Lines* lines, const QString& type)
                        "(item != NULL) && (subject != NULL)", UNIT))
     return ERROR;
   std::unique_ptr<KxArgumentBuilder> builder(createArgumentBuilder());
-  addKeyword(builder.get());
-  addParam(builder.get(), QStringLiteral("Name"), type);
-  const QString label = mgr->toDisplay(type);
-  if (!label.isEmpty())
-    addParam(builder.get(), QStringLiteral("Label"), label);
-  const QString description = mgr->description(type);
-  if (!description.isEmpty())
-    addParam(builder.get(), QStringLiteral("Desc"), description);
+  addTypeTexts(builder.get(), type, mgr);
   // The layer read from the line goes back with it.
   if (item->layerId() != getDefaultParam(QStringLiteral("Layer")).toInt())
     addParamInt(builder.get(), QStringLiteral("Layer"), item->layerId());

@@ -7,14 +7,14 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapInfo";
+const KxQMapInfoShaped::Family LINE_FAMILY = {"KxQMapInfoLine", "line", "lineData != NULL"};
 const int LINE_LAYER = -10;
 const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
 } // namespace
 
 KxQMapInfoLine::KxQMapInfoLine(const char* parentType, KxQMapData* mapData, const char* keyword,
                                const char* infoType)
-  : KxQMapInfoShaped(parentType, mapData, keyword, infoType)
+  : KxQMapInfoShaped(LINE_FAMILY, parentType, mapData, keyword, infoType)
 {
   setDefaultParamText(QStringLiteral("Desc"), "");
   setDefaultParamText(QStringLiteral("OverrideParentType"), "");
@@ -53,21 +53,6 @@ KxQMapCoordItem* KxQMapInfoLine::createDefaultItem(KxQCoordDataSubject* subject,
   return new KxQMapLine(subject, prefs, nullptr, layer, false);
 }
 
-const char* KxQMapInfoLine::familyClass()
-{
-  return "KxQMapInfoLine";
-}
-
-const char* KxQMapInfoLine::familyNoun()
-{
-  return "line";
-}
-
-const char* KxQMapInfoLine::subjectName()
-{
-  return "lineData != NULL";
-}
-
 QStringList KxQMapInfoLine::familyKeys()
 {
   return {QStringLiteral("Color0"), QStringLiteral("Size"), QStringLiteral("FtFix"),
@@ -78,18 +63,11 @@ void KxQMapInfoLine::addShapeParams(KxArgumentBuilder* builder, const QString& t
                                     KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
                                     KxQCoordDataSubject* subject)
 {
-  if (!KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
-                       "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT))
-    return;
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-  KxQMapItemUserPrefs* prefs = coordItem != nullptr ? coordItem->prefs() : nullptr;
-  if (!KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs != NULL", UNIT))
+  KxQMapItemUserPrefs* prefs = typePrefs(builder, item, subject);
+  if (prefs == nullptr)
     return;
   addColorParams(builder, prefs, {QStringLiteral("Color0")});
   addSizeParam(builder, prefs);
   addFontParams(builder, prefs);
-  auto* line = qobject_cast<KxQMapLine*>(coordItem->realMapItem());
-  if (line != nullptr && !isShapeKept(prototypeMgr, type) &&
-      line->shapeId() != getDefaultParam(QStringLiteral("Shape")))
-    addParam(builder, QStringLiteral("Shape"), line->shapeId());
+  addShapeParam<KxQMapLine>(builder, type, prototypeMgr, item);
 }

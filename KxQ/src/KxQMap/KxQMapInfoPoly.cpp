@@ -10,7 +10,7 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapInfo";
+const KxQMapInfoShaped::Family POLY_FAMILY = {"KxQMapInfoPoly", "poly", "polyData != NULL"};
 const int POLY_LAYER = -10;
 const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
 const QColor DARK_GREY(0x80, 0x80, 0x80);
@@ -18,7 +18,7 @@ const QColor DARK_GREY(0x80, 0x80, 0x80);
 
 KxQMapInfoPoly::KxQMapInfoPoly(const char* parentType, KxQMapData* mapData, const char* keyword,
                                const char* infoType)
-  : KxQMapInfoShaped(parentType, mapData, keyword, infoType)
+  : KxQMapInfoShaped(POLY_FAMILY, parentType, mapData, keyword, infoType)
 {
   setDefaultParamColor(QStringLiteral("Color0"), LIGHT_GREY);
   setDefaultParamColor(QStringLiteral("Color1"), DARK_GREY);
@@ -49,36 +49,13 @@ KxQCoordDataSubject* KxQMapInfoPoly::createSubjectPrototype()
 
 KxQMapItemUserPrefs* KxQMapInfoPoly::createTypePrefs(const QString& shape)
 {
-  const QColor color = getParamColor(QStringLiteral("Color0"));
-  const QColor colors[3] = {color, getParamColor(QStringLiteral("Color1")), color};
-  auto* prefs = new KxQMapItemUserPrefs(QString(), colors, getParamInt(QStringLiteral("Size")),
-                                        false, myMapData);
-  if (shape != QLatin1String("Arrow"))
-    prefs->setBrushStyle(Qt::Dense4Pattern);
-  if (shape == QLatin1String("Dash"))
-    prefs->setPenStyle(Qt::DotLine);
-  return prefs;
+  return createAreaPrefs(getParamInt(QStringLiteral("Size")), shape);
 }
 
 KxQMapCoordItem* KxQMapInfoPoly::createDefaultItem(KxQCoordDataSubject* subject,
                                                    KxQMapItemUserPrefs* prefs, int layer)
 {
   return new KxQMapPolyLine(subject, prefs, nullptr, layer);
-}
-
-const char* KxQMapInfoPoly::familyClass()
-{
-  return "KxQMapInfoPoly";
-}
-
-const char* KxQMapInfoPoly::familyNoun()
-{
-  return "poly";
-}
-
-const char* KxQMapInfoPoly::subjectName()
-{
-  return "polyData != NULL";
 }
 
 QStringList KxQMapInfoPoly::familyKeys()
@@ -90,17 +67,10 @@ void KxQMapInfoPoly::addShapeParams(KxArgumentBuilder* builder, const QString& t
                                     KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
                                     KxQCoordDataSubject* subject)
 {
-  if (!KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
-                       "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT))
-    return;
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-  KxQMapItemUserPrefs* prefs = coordItem != nullptr ? coordItem->prefs() : nullptr;
-  if (!KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs != NULL", UNIT))
+  KxQMapItemUserPrefs* prefs = typePrefs(builder, item, subject);
+  if (prefs == nullptr)
     return;
   addColorParams(builder, prefs, {QStringLiteral("Color0"), QStringLiteral("Color1")});
-  auto* poly = qobject_cast<KxQMapPolyItem*>(coordItem->realMapItem());
-  if (poly != nullptr && !isShapeKept(prototypeMgr, type) &&
-      poly->shapeId() != getDefaultParam(QStringLiteral("Shape")))
-    addParam(builder, QStringLiteral("Shape"), poly->shapeId());
+  addShapeParam<KxQMapPolyItem>(builder, type, prototypeMgr, item);
   addSizeParam(builder, prefs);
 }

@@ -9,13 +9,13 @@
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapInfo";
+const KxQMapInfoShaped::Family POSE_FAMILY = {"KxQMapInfoPose", "pose", "poseData != NULL"};
 const int POSE_LAYER = 10;
 } // namespace
 
 KxQMapInfoPose::KxQMapInfoPose(const char* parentType, KxQMapData* mapData, const char* keyword,
                                const char* infoType)
-  : KxQMapInfoShaped(parentType, mapData, keyword, infoType)
+  : KxQMapInfoShaped(POSE_FAMILY, parentType, mapData, keyword, infoType)
 {
   setDefaultParamText(QStringLiteral("Heading"), "Optional");
   setDefaultParamInt(QStringLiteral("Layer"), POSE_LAYER);
@@ -68,21 +68,6 @@ bool KxQMapInfoPose::isProxied(const QString& name, bool useProxy)
   return useProxy && myMapData->prototypeMgr()->isUseProxy(name);
 }
 
-const char* KxQMapInfoPose::familyClass()
-{
-  return "KxQMapInfoPose";
-}
-
-const char* KxQMapInfoPose::familyNoun()
-{
-  return "pose";
-}
-
-const char* KxQMapInfoPose::subjectName()
-{
-  return "poseData != NULL";
-}
-
 QStringList KxQMapInfoPose::familyKeys()
 {
   return {QStringLiteral("Color0"), QStringLiteral("Color1"), QStringLiteral("Color2"),
@@ -94,12 +79,8 @@ void KxQMapInfoPose::addShapeParams(KxArgumentBuilder* builder, const QString& t
                                     KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
                                     KxQCoordDataSubject* subject)
 {
-  if (!KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
-                       "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT))
-    return;
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-  KxQMapItemUserPrefs* prefs = coordItem != nullptr ? coordItem->prefs() : nullptr;
-  if (!KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs != NULL", UNIT))
+  KxQMapItemUserPrefs* prefs = typePrefs(builder, item, subject);
+  if (prefs == nullptr)
     return;
   addColorParams(builder, prefs,
                  {QStringLiteral("Color0"), QStringLiteral("Color1"), QStringLiteral("Color2")});
@@ -109,10 +90,7 @@ void KxQMapInfoPose::addShapeParams(KxArgumentBuilder* builder, const QString& t
   if (ok && (defaultShowName != 0) != prefs->isShowName())
     addParam(builder, QStringLiteral("IsShowName"), QLatin1String(prefs->isShowName() ? "1" : "0"));
   addFontParams(builder, prefs);
-  auto* pose = qobject_cast<KxQMapPose*>(coordItem->realMapItem());
-  if (pose != nullptr && !isShapeKept(prototypeMgr, type) &&
-      pose->shapeId() != getDefaultParam(QStringLiteral("Shape")))
-    addParam(builder, QStringLiteral("Shape"), pose->shapeId());
+  addShapeParam<KxQMapPose>(builder, type, prototypeMgr, item);
   if (auto* poseData = qobject_cast<KxQPoseData*>(subject))
   {
     const int mode = poseData->headingMode();

@@ -8,6 +8,7 @@
 namespace
 {
 const char* UNIT = "KxQMap/KxQMapInfo";
+const KxQMapInfoShaped::Family RECT_FAMILY = {"KxQMapInfoRect", "rect", "rectData != NULL"};
 const int RECT_LAYER = -90;
 const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
 const QColor DARK_GREY(0x80, 0x80, 0x80);
@@ -15,7 +16,7 @@ const QColor DARK_GREY(0x80, 0x80, 0x80);
 
 KxQMapInfoRect::KxQMapInfoRect(const char* parentType, KxQMapData* mapData, const char* keyword,
                                const char* infoType)
-  : KxQMapInfoShaped(parentType, mapData, keyword, infoType)
+  : KxQMapInfoShaped(RECT_FAMILY, parentType, mapData, keyword, infoType)
 {
   setDefaultParamColor(QStringLiteral("Color0"), LIGHT_GREY);
   setDefaultParamColor(QStringLiteral("Color1"), DARK_GREY);
@@ -41,35 +42,14 @@ KxQMapInfoRect::KxQMapInfoRect(const char* parentType, KxQMapData* mapData, cons
 
 KxQMapItemUserPrefs* KxQMapInfoRect::createTypePrefs(const QString& shape)
 {
-  const QColor color = getParamColor(QStringLiteral("Color0"));
-  const QColor colors[3] = {color, getParamColor(QStringLiteral("Color1")), color};
-  auto* prefs = new KxQMapItemUserPrefs(QString(), colors, 1, false, myMapData);
-  if (shape != QLatin1String("Arrow"))
-    prefs->setBrushStyle(Qt::Dense4Pattern);
-  if (shape == QLatin1String("Dash"))
-    prefs->setPenStyle(Qt::DotLine);
-  return prefs;
+  // Rectangles have dimension 1 whatever the line says.
+  return createAreaPrefs(1, shape);
 }
 
 KxQMapCoordItem* KxQMapInfoRect::createDefaultItem(KxQCoordDataSubject* subject,
                                                    KxQMapItemUserPrefs* prefs, int layer)
 {
   return new KxQMapRect(subject, prefs, nullptr, layer, false);
-}
-
-const char* KxQMapInfoRect::familyClass()
-{
-  return "KxQMapInfoRect";
-}
-
-const char* KxQMapInfoRect::familyNoun()
-{
-  return "rect";
-}
-
-const char* KxQMapInfoRect::subjectName()
-{
-  return "rectData != NULL";
 }
 
 QStringList KxQMapInfoRect::familyKeys()
@@ -82,16 +62,9 @@ void KxQMapInfoRect::addShapeParams(KxArgumentBuilder* builder, const QString& t
                                     KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
                                     KxQCoordDataSubject* subject)
 {
-  if (!KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
-                       "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT))
-    return;
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-  KxQMapItemUserPrefs* prefs = coordItem != nullptr ? coordItem->prefs() : nullptr;
-  if (!KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs != NULL", UNIT))
+  KxQMapItemUserPrefs* prefs = typePrefs(builder, item, subject);
+  if (prefs == nullptr)
     return;
   addColorParams(builder, prefs, {QStringLiteral("Color0"), QStringLiteral("Color1")});
-  auto* rect = qobject_cast<KxQMapRect*>(coordItem->realMapItem());
-  if (rect != nullptr && !isShapeKept(prototypeMgr, type) &&
-      rect->shapeId() != getDefaultParam(QStringLiteral("Shape")))
-    addParam(builder, QStringLiteral("Shape"), rect->shapeId());
+  addShapeParam<KxQMapRect>(builder, type, prototypeMgr, item);
 }

@@ -16,9 +16,10 @@ namespace
 const char* UNIT = "KxQMap/KxQMapInfo";
 } // namespace
 
-KxQMapInfoShaped::KxQMapInfoShaped(const char* parentType, KxQMapData* mapData,
-                                   const char* keyword, const char* infoType)
-  : KxQMapInfo(parentType, mapData, keyword, infoType)
+KxQMapInfoShaped::KxQMapInfoShaped(const Family& family, const char* parentType,
+                                   KxQMapData* mapData, const char* keyword,
+                                   const char* infoType)
+  : KxQMapInfo(parentType, mapData, keyword, infoType), myFamily(family)
 {
 }
 
@@ -71,20 +72,13 @@ bool KxQMapInfoShaped::processParams()
 {
   if (!KXQ_ASSERT_TEXT(myMapData != nullptr, "myMapData != NULL", UNIT))
     return false;
-  bool ok = false;
-  const QString name = getParam(QStringLiteral("Name"), &ok);
-  if (!ok)
-  {
-    qWarning("%s::processParams() cannot create %s type with no name", familyClass(),
-             familyNoun());
+  QString name;
+  QString label;
+  QString description;
+  if (!readTypeTexts(&name, &label, &description,
+                     QByteArray(myFamily.myClass) + "::processParams() cannot create " +
+                       myFamily.myNoun + " type with no name"))
     return false;
-  }
-  QString label = getParam(QStringLiteral("Label"), &ok);
-  if (!ok)
-    label = name;
-  const QString description = getParam(QStringLiteral("Desc"));
-  getOverrideParentType();
-  myMenuCategory = getParam(QStringLiteral("MenuCategory"));
   const QString shape = getParam(QStringLiteral("Shape"));
   const int visibility = getParamVisibility(QStringLiteral("Vis"));
   const bool isData = getParamBool(QStringLiteral("IsData"));
@@ -94,7 +88,7 @@ bool KxQMapInfoShaped::processParams()
 
   KxQMapItemUserPrefs* prefs = createTypePrefs(shape);
   KxQCoordDataSubject* subject = createSubjectPrototype();
-  if (!KXQ_ASSERT_TEXT(subject != nullptr, subjectName(), UNIT))
+  if (!KXQ_ASSERT_TEXT(subject != nullptr, myFamily.mySubjectCheck, UNIT))
   {
     delete prefs;
     return false;
@@ -106,7 +100,7 @@ bool KxQMapInfoShaped::processParams()
     setItemLayer(item, layer);
   else
   {
-    qDebug("%s::processParams() unrecognized shape = %s, using default for %s", familyClass(),
+    qDebug("%s::processParams() unrecognized shape = %s, using default for %s", myFamily.myClass,
            qPrintable(shape), qPrintable(name));
     item = defaultItem = createDefaultItem(subject, prefs, layer);
   }
@@ -185,4 +179,34 @@ void KxQMapInfoShaped::addSizeParam(KxArgumentBuilder* builder, KxQMapItemUserPr
   const int defaultSize = getDefaultParam(QStringLiteral("Size")).toInt(&ok);
   if (ok && defaultSize != prefs->dimension())
     addParamInt(builder, QStringLiteral("Size"), prefs->dimension());
+}
+
+KxQMapItemUserPrefs* KxQMapInfoShaped::typePrefs(KxArgumentBuilder* builder, KxQMapItem* item,
+                                                 KxQCoordDataSubject* subject)
+{
+  if (!KXQ_ASSERT_TEXT((builder != nullptr) && (item != nullptr) && (subject != nullptr),
+                       "(builder != NULL) && (item != NULL) && (subject != NULL)", UNIT))
+    return nullptr;
+  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  KxQMapItemUserPrefs* prefs = coordItem != nullptr ? coordItem->prefs() : nullptr;
+  KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs != NULL", UNIT);
+  return prefs;
+}
+
+KxQMapCoordItem* KxQMapInfoShaped::realItemOf(KxQMapItem* item)
+{
+  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  return coordItem != nullptr ? coordItem->realMapItem() : nullptr;
+}
+
+KxQMapItemUserPrefs* KxQMapInfoShaped::createAreaPrefs(int dimension, const QString& shape)
+{
+  const QColor color = getParamColor(QStringLiteral("Color0"));
+  const QColor colors[3] = {color, getParamColor(QStringLiteral("Color1")), color};
+  auto* prefs = new KxQMapItemUserPrefs(QString(), colors, dimension, false, myMapData);
+  if (shape != QLatin1String("Arrow"))
+    prefs->setBrushStyle(Qt::Dense4Pattern);
+  if (shape == QLatin1String("Dash"))
+    prefs->setPenStyle(Qt::DotLine);
+  return prefs;
 }
