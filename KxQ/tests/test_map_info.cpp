@@ -117,10 +117,14 @@ TEST(KxQArgInfo, ArgumentsOfALine)
     const QString value = KxQArgInfo::getArgParamValue(text);
     EXPECT_EQ(s.name == nullptr, name.isNull()) << s.text;
     if (s.name != nullptr)
+    {
       EXPECT_EQ(QString::fromLatin1(s.name), name) << s.text;
+    }
     EXPECT_EQ(s.value == nullptr, value.isNull()) << s.text;
     if (s.value != nullptr)
+    {
       EXPECT_EQ(QString::fromLatin1(s.value), value) << s.text;
+    }
   }
   EXPECT_EQ(QStringLiteral("ab"), KxQArgInfo::unquote(QStringLiteral("\"ab\""), '"'));
   EXPECT_EQ(QStringLiteral("\""), KxQArgInfo::unquote(QStringLiteral("\""), '"'));
