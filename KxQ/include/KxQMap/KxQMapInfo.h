@@ -70,6 +70,10 @@ protected:
   /// Keeps, for the type just registered, the keys the line gave that
   /// usedKeys does not name.
   void keepUnusedKeys(const QString& type);
+  /// The registry and the prototypes of a type to write; false (with the
+  /// assertion) without map data or without either prototype.
+  bool typePrototypes(const QString& type, KxQMapPrototypeMgr** prototypeMgr, KxQMapItem** item,
+                      KxQCoordDataSubject** subject);
   /// Reads "Name", "Label" (the name when missing), "Desc", the override
   /// parent type and the menu category of the current line; false, after
   /// the warning, without a name.

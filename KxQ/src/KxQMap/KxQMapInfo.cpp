@@ -226,13 +226,10 @@ int KxQMapInfo::addArgBuilder(Lines* lines, const QString& type)
   if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "(!type.isNull()) && (!type.isEmpty())", UNIT) ||
       lines == nullptr)
     return NOTHING_DONE;
-  if (!KXQ_ASSERT_TEXT(myMapData != nullptr, "myMapData != NULL", UNIT))
-    return ERROR;
-  KxQMapPrototypeMgr* mgr = myMapData->prototypeMgr();
-  KxQMapItem* item = mgr->itemPrototype(type);
-  KxQCoordDataSubject* subject = mgr->subjectPrototype(type);
-  if (!KXQ_ASSERT_TEXT((item != nullptr) && (subject != nullptr),
-                       "(item != NULL) && (subject != NULL)", UNIT))
+  KxQMapPrototypeMgr* mgr = nullptr;
+  KxQMapItem* item = nullptr;
+  KxQCoordDataSubject* subject = nullptr;
+  if (!typePrototypes(type, &mgr, &item, &subject))
     return ERROR;
 
   std::unique_ptr<KxArgumentBuilder> builder(createArgumentBuilder());
@@ -260,6 +257,18 @@ int KxQMapInfo::addArgBuilder(Lines* lines, const QString& type)
   lines->push_back(builder.release());
   addArgDescLines(lines, type, subject);
   return DONE;
+}
+
+bool KxQMapInfo::typePrototypes(const QString& type, KxQMapPrototypeMgr** prototypeMgr,
+                                KxQMapItem** item, KxQCoordDataSubject** subject)
+{
+  if (!KXQ_ASSERT_TEXT(myMapData != nullptr, "myMapData != NULL", UNIT))
+    return false;
+  *prototypeMgr = myMapData->prototypeMgr();
+  *item = (*prototypeMgr)->itemPrototype(type);
+  *subject = (*prototypeMgr)->subjectPrototype(type);
+  return KXQ_ASSERT_TEXT((*item != nullptr) && (*subject != nullptr),
+                         "(item != NULL) && (subject != NULL)", UNIT);
 }
 
 bool KxQMapInfo::readTypeTexts(QString* name, QString* label, QString* description,

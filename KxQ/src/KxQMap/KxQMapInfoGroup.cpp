@@ -61,13 +61,10 @@ bool KxQMapInfoGroup::processParams()
 
 int KxQMapInfoGroup::addArgBuilder(Lines* lines, const QString& type)
 {
-  if (!KXQ_ASSERT_TEXT(myMapData != nullptr, "myMapData != NULL", UNIT) || lines == nullptr)
-    return ERROR;
-  KxQMapPrototypeMgr* mgr = myMapData->prototypeMgr();
-  KxQMapItem* item = mgr->itemPrototype(type);
-  KxQCoordDataSubject* subject = mgr->subjectPrototype(type);
-  if (!KXQ_ASSERT_TEXT((item != nullptr) && (subject != nullptr),
-                       "(item != NULL) && (subject != NULL)", UNIT))
+  KxQMapPrototypeMgr* mgr = nullptr;
+  KxQMapItem* item = nullptr;
+  KxQCoordDataSubject* subject = nullptr;
+  if (lines == nullptr || !typePrototypes(type, &mgr, &item, &subject))
     return ERROR;
   std::unique_ptr<KxArgumentBuilder> builder(createArgumentBuilder());
   addTypeTexts(builder.get(), type, mgr);
