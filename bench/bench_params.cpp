@@ -147,7 +147,7 @@ struct TaskMap
 {
   TaskMap()
   {
-    map->prototypeMgr()->registerType(QStringLiteral("Goal"), new KxQGoalData(1),
+    map->prototypeMgr()->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1),
                                       QStringLiteral("Goal"));
     map->setInitialized(true);
     for (int i = 0; i < GOALS; ++i)

@@ -54,11 +54,11 @@ struct MapFixture
   MapFixture()
   {
     KxQMapPrototypeMgr* mgr = map->prototypeMgr();
-    mgr->registerType(QStringLiteral("Dock"), new KxQPoseData(0, 0, true),
+    mgr->registerType(QStringLiteral("Dock"), nullptr, new KxQPoseData(0, 0, true),
                       QStringLiteral("Dock"));
-    mgr->registerType(QStringLiteral("Sector"), new KxQRectData(0, true),
+    mgr->registerType(QStringLiteral("Sector"), nullptr, new KxQRectData(0, true),
                       QStringLiteral("Sector"));
-    mgr->registerType(QStringLiteral("SectorSlow"), new KxQRectData(0, true),
+    mgr->registerType(QStringLiteral("SectorSlow"), nullptr, new KxQRectData(0, true),
                       QStringLiteral("Slow"), QStringLiteral("Sector"));
   }
   ~MapFixture()

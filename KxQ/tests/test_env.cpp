@@ -5,6 +5,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
 
 #include <QPointer>
@@ -314,3 +315,103 @@ TEST_F(KxQEnvTest, ToolkitDisplayNames)
 }
 
 #include "test_env.moc"
+
+TEST_F(KxQEnvTest, MapDataIsSharedByNameAndGoesWithItsLastRobot)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  env->setAutoDeleteMapData(true);
+  QSignalSpy aboutToDelete(env, SIGNAL(aboutToDeleteMapData(QString)));
+  FakeToolkit* first = addToolkit(QStringLiteral("r1"));
+  FakeToolkit* second = addToolkit(QStringLiteral("r2"));
+
+  QPointer<KxQMapData> map = env->createMapData(QStringLiteral("office.map"), nullptr);
+  ASSERT_FALSE(map.isNull());
+  {
+    kxqtest::MessageCapture messages;
+    EXPECT_EQ(map, env->createMapData(QStringLiteral("office.map"), nullptr));
+    EXPECT_EQ(1, messages.count(QStringLiteral("mapData == NULL")));
+  }
+  env->setRobotMap(first->robotId(), QStringLiteral("office.map"));
+  env->setRobotMap(second->robotId(), QStringLiteral("office.map"));
+  EXPECT_EQ(QList<int>({first->robotId(), second->robotId()}), map->robotIds());
+  EXPECT_EQ(map, env->mapDataOfRobot(second->robotId()));
+
+  env->clearRobotMap(first->robotId());
+  flushEvents();
+  EXPECT_EQ(0, aboutToDelete.count());
+  EXPECT_EQ(map, env->findMapData(QStringLiteral("office.map")));
+  EXPECT_TRUE(env->robotMapName(first->robotId()).isNull());
+
+  // The last robot leaves: announced first, then deleted on the GUI thread.
+  QObject::connect(env, &KxQEnv::aboutToDeleteMapData, [&](const QString&) {
+    EXPECT_FALSE(map.isNull());
+  });
+  env->clearRobotMap(second->robotId());
+  EXPECT_EQ(nullptr, env->findMapData(QStringLiteral("office.map")));
+  ASSERT_TRUE(waitFor([&] { return map.isNull(); }, 5000));
+  ASSERT_EQ(1, aboutToDelete.count());
+  EXPECT_EQ(QStringLiteral("office.map"), aboutToDelete.at(0).at(0).toString());
+  EXPECT_FALSE(env->deleteMapData(QStringLiteral("office.map")));
+}
+
+TEST_F(KxQEnvTest, NullAndEmptyMapNamesAreTwoKeys)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  env->setAutoDeleteMapData(true);
+  KxQMapData* unnamed = env->createMapData(QString(), nullptr);
+  KxQMapData* empty = env->createMapData(QStringLiteral(""), nullptr);
+  ASSERT_NE(unnamed, empty);
+  EXPECT_EQ(unnamed, env->findMapData(QString()));
+  EXPECT_EQ(empty, env->findMapData(QStringLiteral("")));
+  EXPECT_EQ(unnamed, env->createMapData(QString(), nullptr));
+
+  // Each goes when its own robot leaves, the other stays.
+  FakeToolkit* robot = addToolkit(QStringLiteral("r1"));
+  env->setRobotMap(robot->robotId(), QString());
+  EXPECT_EQ(unnamed, env->mapDataOfRobot(robot->robotId()));
+  QPointer<KxQMapData> unnamedPtr = unnamed;
+  env->clearRobotMap(robot->robotId());
+  ASSERT_TRUE(waitFor([&] { return unnamedPtr.isNull(); }, 5000));
+  EXPECT_EQ(empty, env->findMapData(QStringLiteral("")));
+}
+
+TEST_F(KxQEnvTest, CentralServerTakesItsRobotsOnTheSameMapAlong)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  FakeToolkit* server = addToolkit(QStringLiteral("cs"), true);
+  FakeToolkit* onMap = addToolkit(QStringLiteral("a"), false, server->robotId());
+  FakeToolkit* elsewhere = addToolkit(QStringLiteral("b"), false, server->robotId());
+  KxQMapData* shared = env->createMapData(QStringLiteral("plant"), nullptr);
+  KxQMapData* other = env->createMapData(QStringLiteral("yard"), nullptr);
+  env->setRobotMap(server->robotId(), QStringLiteral("plant"));
+  env->setRobotMap(onMap->robotId(), QStringLiteral("plant"));
+  env->setRobotMap(elsewhere->robotId(), QStringLiteral("yard"));
+
+  env->clearRobotMap(server->robotId());
+  EXPECT_EQ(0, shared->robotIdCount());
+  EXPECT_EQ(nullptr, env->mapDataOfRobot(onMap->robotId()));
+  EXPECT_EQ(other, env->mapDataOfRobot(elsewhere->robotId()));
+  // Auto-deletion is off: the unused map stays.
+  EXPECT_EQ(shared, env->findMapData(QStringLiteral("plant")));
+}
+
+TEST_F(KxQEnvTest, RenamedMapKeepsItsRobots)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  FakeToolkit* robot = addToolkit(QStringLiteral("r1"));
+  KxQMapData* map = env->createMapData(QStringLiteral("old"), nullptr);
+  KxQMapData* taken = env->createMapData(QStringLiteral("taken"), nullptr);
+  env->setRobotMap(robot->robotId(), QStringLiteral("old"));
+
+  map->setMapId(QStringLiteral("new"));
+  ASSERT_TRUE(waitFor([&] { return env->findMapData(QStringLiteral("new")) == map; }, 5000));
+  EXPECT_EQ(nullptr, env->findMapData(QStringLiteral("old")));
+  EXPECT_EQ(QStringLiteral("new"), env->robotMapName(robot->robotId()));
+
+  // A name in use already: nothing changes.
+  kxqtest::MessageCapture messages;
+  env->renameMap(QStringLiteral("taken"), QStringLiteral("new"));
+  EXPECT_EQ(1, messages.count(QStringLiteral("map data for taken already exists")));
+  EXPECT_EQ(map, env->findMapData(QStringLiteral("new")));
+  EXPECT_EQ(taken, env->findMapData(QStringLiteral("taken")));
+}

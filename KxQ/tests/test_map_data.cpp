@@ -8,14 +8,21 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPolyData.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapDefaultPrototypesMap.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -27,8 +34,8 @@ struct MapFixture
   MapFixture()
   {
     KxQMapPrototypeMgr* mgr = map->prototypeMgr();
-    mgr->registerType(QStringLiteral("Goal"), new KxQGoalData(1), QStringLiteral("Goal"));
-    mgr->registerType(QStringLiteral("Area"), new KxQPolyData(), QStringLiteral("Zone"));
+    mgr->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1), QStringLiteral("Goal"));
+    mgr->registerType(QStringLiteral("Area"), nullptr, new KxQPolyData(), QStringLiteral("Zone"));
   }
   ~MapFixture()
   {
@@ -117,7 +124,7 @@ TEST(KxQMapData, NamesAndConflicts)
   EXPECT_EQ(QStringLiteral("Goal13"),
             f.map->autoGenerateObjectName(QStringLiteral("Goal"), QString()));
   // A display text with pattern characters counts literally.
-  f.map->prototypeMgr()->registerType(QStringLiteral("Star"), new KxQPolyData(),
+  f.map->prototypeMgr()->registerType(QStringLiteral("Star"), nullptr, new KxQPolyData(),
                                       QStringLiteral("S*"));
   f.map->addObject(QStringLiteral("Star"), new KxQPolyData(), false, 0);
   KxQPolyData* star = new KxQPolyData();
@@ -201,12 +208,12 @@ TEST(KxQMapPrototypeMgr, Registration)
   KxQMapPrototypeMgr mgr(nullptr);
   QSignalSpy changes(&mgr, SIGNAL(registeredTypeChange(QString, bool)));
   QPointer<KxQPolyData> first(new KxQPolyData());
-  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), first));
+  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), nullptr, first));
   EXPECT_EQ(QStringLiteral("Dock"), first->type());
   EXPECT_EQ(QStringLiteral("Dock"), mgr.toDisplay(QStringLiteral("Dock")));
   // Again: the first prototype goes; without a parent only the removal is
   // announced, later, although signals were blocked during the call.
-  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), new KxQPolyData()));
+  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), nullptr, new KxQPolyData()));
   EXPECT_EQ(0, changes.count());
   flushEvents();
   EXPECT_TRUE(first.isNull());
@@ -214,10 +221,10 @@ TEST(KxQMapPrototypeMgr, Registration)
   EXPECT_EQ(QStringLiteral("Dock"), changes.at(0).at(0).toString());
   EXPECT_FALSE(changes.at(0).at(1).toBool());
 
-  mgr.registerType(QStringLiteral("GoalA"), new KxQGoalData(0), QString(), QStringLiteral("Goal"));
-  mgr.registerType(QStringLiteral("GoalB"), new KxQGoalData(0), QString(), QStringLiteral("Goal"),
+  mgr.registerType(QStringLiteral("GoalA"), nullptr, new KxQGoalData(0), QString(), QStringLiteral("Goal"));
+  mgr.registerType(QStringLiteral("GoalB"), nullptr, new KxQGoalData(0), QString(), QStringLiteral("Goal"),
                    QString(), KxQMapPrototypeMgr::DEFAULT_OFF, false, false);
-  mgr.registerType(QStringLiteral("Gate"), new KxQPolyData(), QString(), QString(), QString(),
+  mgr.registerType(QStringLiteral("Gate"), nullptr, new KxQPolyData(), QString(), QString(), QString(),
                    KxQMapPrototypeMgr::ALWAYS_ON, true);
   EXPECT_EQ(QStringList({"Dock", "GoalA", "GoalB", "Gate"}), mgr.registeredTypes());
   EXPECT_EQ(3, mgr.visibility(QStringLiteral("GoalB"))); // inactive
@@ -421,4 +428,219 @@ TEST(KxQConfigArg, NamesAndHints)
             KxQConfigArg::childObjectTypeFromHint(QStringLiteral("ChildObject:Sector")));
   EXPECT_TRUE(KxQConfigArg::childObjectTypeFromHint(QStringLiteral("ChildObject:")).isNull());
   EXPECT_TRUE(KxQConfigArg::childObjectTypeFromHint(QStringLiteral("MapItem:Goal")).isNull());
+}
+
+TEST(KxQMapData, ObjectsFiledOnceAndNamesHeldAnywhere)
+{
+  MapFixture f;
+  KxQGoalData* goal = f.addGoal(QStringLiteral("Goal1"));
+  {
+    kxqtest::MessageCapture warnings(true);
+    EXPECT_FALSE(f.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::INACTIVE_OBJECTS));
+    EXPECT_TRUE(warnings.contains("!isFiled(object)"));
+  }
+  // Taken once, it is gone from every list.
+  ASSERT_TRUE(f.map->takeObject(goal, false, KxQMapData::ACTIVE_OBJECTS));
+  EXPECT_TRUE(f.map->objects(QStringLiteral("Goal"), KxQMapData::INACTIVE_OBJECTS).isEmpty());
+  delete goal;
+
+  // A name held by another object in another set is taken, also for an
+  // object that holds it itself.
+  KxQGoalData* active = f.addGoal(QStringLiteral("Twin"));
+  KxQGoalData* inactive = f.addGoal(QStringLiteral("twin"), KxQMapData::INACTIVE_OBJECTS);
+  QString conflict;
+  EXPECT_TRUE(f.map->isNameExists(QStringLiteral("Twin"), &conflict, active, nullptr));
+  EXPECT_EQ(QStringLiteral("Goal"), conflict);
+  EXPECT_TRUE(f.map->isNameExists(QStringLiteral("TWIN"), &conflict, inactive, nullptr));
+  f.map->takeObject(inactive, false, KxQMapData::INACTIVE_OBJECTS);
+  delete inactive;
+  EXPECT_FALSE(f.map->isNameExists(QStringLiteral("Twin"), &conflict, active, nullptr));
+}
+
+TEST(KxQMapData, ObjectsAddedFromAWorkerAreSignalledOnTheGuiThread)
+{
+  MapFixture f;
+  f.map->setInitialized(true);
+  std::atomic<int> wrongThread{0};
+  QObject::connect(f.map.get(), &KxQMapData::objectAdded, [&](const QString&, int) {
+    if (QThread::currentThread() != qApp->thread())
+      ++wrongThread;
+  });
+  QSignalSpy added(f.map.get(), SIGNAL(objectAdded(QString, int)));
+  std::thread worker([&] {
+    for (int i = 0; i < 200; ++i)
+    {
+      auto* goal = new KxQGoalData(1);
+      goal->setTag(QStringLiteral("W%1").arg(i));
+      f.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS);
+    }
+  });
+  worker.join();
+  ASSERT_TRUE(waitFor([&] { return added.count() == 200; }, 10000));
+  EXPECT_EQ(0, wrongThread.load());
+  EXPECT_EQ(200, f.map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).size());
+}
+
+TEST(KxQMapData, ScanTypesAndTheirDataLineTypes)
+{
+  MapFixture f;
+  EXPECT_EQ(QStringList({""}), f.map->scanTypeList());
+  EXPECT_EQ(QStringLiteral("DataLine"), f.map->getDataLineType(""));
+  // Points of the default type go with it to the first named type.
+  f.map->setNumPoints(2, "");
+  f.map->addNextPoint(QPoint(1, 2), "");
+  f.map->addNextPoint(QPoint(3, 4), "");
+  ASSERT_TRUE(f.map->addScanType(QStringLiteral("MainLaser")));
+  EXPECT_EQ(QStringList({"MainLaser"}), f.map->scanTypeList());
+  EXPECT_EQ(QStringLiteral("DataLine"), f.map->getDataLineType("MainLaser"));
+  EXPECT_EQ(2, f.map->pointCount("mainlaser"));
+  KxQMapPrototypeMgr* mgr = f.map->prototypeMgr();
+  ASSERT_NE(nullptr, mgr->itemPrototype(QStringLiteral("DataLine")));
+  EXPECT_EQ(-40, mgr->itemPrototype(QStringLiteral("DataLine"))->layerId());
+  EXPECT_EQ(QStringLiteral("MainLaser Line"), mgr->toDisplay(QStringLiteral("DataLine")));
+
+  f.map->setScanTypeDisplay("B", "Rear");
+  ASSERT_TRUE(f.map->addScanType(QStringLiteral("B")));
+  EXPECT_FALSE(f.map->addScanType(QStringLiteral("b")));
+  EXPECT_EQ(QStringLiteral("B_DataLine"), f.map->getDataLineType("B"));
+  EXPECT_EQ(QStringLiteral("B"), f.map->scanTypeOfDataLineType(QStringLiteral("B_DataLine")));
+  ASSERT_NE(nullptr, mgr->itemPrototype(QStringLiteral("B_DataLine")));
+  EXPECT_EQ(-39, mgr->itemPrototype(QStringLiteral("B_DataLine"))->layerId());
+  EXPECT_EQ(QStringLiteral("DataLine"), mgr->parentType(QStringLiteral("B_DataLine")));
+  EXPECT_EQ(QStringLiteral("Rear Line"), mgr->toDisplay(QStringLiteral("B_DataLine")));
+
+  // The last type removed brings the default back.
+  EXPECT_TRUE(f.map->removeScanType(QStringLiteral("mainlaser")));
+  EXPECT_TRUE(f.map->removeScanType(QStringLiteral("B")));
+  EXPECT_EQ(QStringList({""}), f.map->scanTypeList());
+
+  kxqtest::MessageCapture warnings(true);
+  EXPECT_TRUE(f.map->setScanTypes({"", "A"}));
+  EXPECT_TRUE(warnings.contains("unexpected empty scan type"));
+  EXPECT_TRUE(f.map->scanTypeList().isEmpty());
+  EXPECT_FALSE(f.map->setScanTypes({}));
+}
+
+TEST(KxQMapData, PointsKeepOneCountThroughReduceAndRemove)
+{
+  MapFixture f;
+  const QPolygon loaded(QVector<QPoint>{QPoint(49, 50), QPoint(149, -149), QPoint(0, 0), QPoint(-149, 10),
+                         QPoint(50, 49)});
+  f.map->setNumPoints(loaded.size(), "");
+  for (const QPoint& p : loaded)
+    ASSERT_TRUE(f.map->addNextPoint(p, ""));
+  {
+    kxqtest::MessageCapture warnings(true);
+    EXPECT_FALSE(f.map->addNextPoint(QPoint(9, 9), ""));
+    EXPECT_TRUE(warnings.contains("scan->myPointIndex < scan->myNumPoints"));
+  }
+  EXPECT_EQ(5, f.map->pointCount(""));
+
+  // Snapped to 100: each point once, by x then y.
+  ASSERT_TRUE(f.map->reducePoints(100, ""));
+  const QPolygon reduced(QVector<QPoint>{QPoint(-100, 0), QPoint(0, 0), QPoint(100, -100)});
+  EXPECT_EQ(reduced, f.map->points(""));
+  EXPECT_EQ(3, f.map->pointCount(""));
+  EXPECT_EQ(QPoint(100, -100), f.map->pointAt(2, ""));
+  EXPECT_EQ(QPoint(0, 0), f.map->pointAt(3, ""));
+  EXPECT_FALSE(f.map->reducePoints(100, ""));
+  EXPECT_FALSE(f.map->reducePoints(0, ""));
+  EXPECT_FALSE(f.map->reducePoints(1, ""));
+  f.map->addPoint(QPoint(7, 7), "");
+  EXPECT_EQ(4, f.map->pointCount(""));
+  EXPECT_EQ(QPoint(7, 7), f.map->pointAt(3, ""));
+
+  // Every stored copy of a removed point goes.
+  f.map->addPoint(QPoint(0, 0), "");
+  ASSERT_TRUE(f.map->removePoints({QPoint(0, 0)}, ""));
+  EXPECT_EQ(QPolygon(QVector<QPoint>{QPoint(-100, 0), QPoint(100, -100), QPoint(7, 7)}), f.map->points(""));
+  EXPECT_EQ(3, f.map->pointCount(""));
+  f.map->addPoint(QPoint(8, 8), "");
+  EXPECT_EQ(QPoint(8, 8), f.map->pointAt(3, ""));
+
+  // The polygon form; a change of a missing type posts nothing.
+  QVector<QPoint> out;
+  EXPECT_TRUE(KxQMapData::reducePoints(QPolygon(QVector<QPoint>{QPoint(149, 49), QPoint(120, 10)}), 100, &out));
+  EXPECT_EQ(QVector<QPoint>({QPoint(100, 0)}), out);
+  EXPECT_FALSE(KxQMapData::reducePoints(QPolygon(QVector<QPoint>{QPoint(1, 1)}), 1, &out));
+  QSignalSpy changed(f.map.get(), SIGNAL(pointsChanged(int)));
+  EXPECT_FALSE(f.map->changePoints(QPolygon(), {QPoint(1, 1)}, "nope", true));
+  flushEvents();
+  EXPECT_EQ(0, changed.count());
+}
+
+TEST(KxQMapData, TaskListsGoalTasksAndObjectTasks)
+{
+  MapFixture f;
+  {
+    kxqtest::MessageCapture warnings(true);
+    EXPECT_EQ(nullptr, f.map->taskList(5));
+    EXPECT_EQ(nullptr, f.map->taskList(-1));
+    EXPECT_TRUE(warnings.contains("(list >= 0) && (list < TASK_LIST_COUNT)"));
+  }
+  KxQTaskListData* special = f.map->taskList(KxQMapData::SPECIAL_TASK_LIST);
+  ASSERT_NE(nullptr, special);
+  EXPECT_EQ(special, f.map->taskList(KxQMapData::SPECIAL_TASK_LIST));
+  ASSERT_EQ(2, special->taskCount());
+  EXPECT_EQ(QStringLiteral("_everyBefore"), special->taskAt(0)->taskName());
+  EXPECT_EQ(QStringLiteral("_everyAfter"), special->taskAt(1)->taskName());
+
+  // Goals before the robot's goto task is known get none.
+  KxQTaskListData* robotTasks = f.map->taskList(KxQMapData::ROBOT_TASK_LIST);
+  KxQGoalData* goal1 = f.addGoal(QStringLiteral("Goal1"));
+  f.addGoal(QStringLiteral("Goal2"));
+  f.map->setInitialized(true);
+  KxQTaskListData* goalList = f.map->taskList(KxQMapData::GOAL_LIST);
+  EXPECT_EQ(0, goalList->taskCount());
+  EXPECT_EQ(nullptr, goal1->objectTask());
+  // Known: every goal gets a copy of it, new goals too.
+  robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(),
+                                         f.map.get()),
+                     true);
+  f.map->updateMasterGoalTask();
+  EXPECT_EQ(2, goalList->taskCount());
+  ASSERT_NE(nullptr, goal1->objectTask());
+  EXPECT_EQ(goal1, qobject_cast<KxQGoalTaskData*>(goal1->objectTask())->goal());
+  f.addGoal(QStringLiteral("Goal3"));
+  EXPECT_EQ(3, goalList->taskCount());
+  EXPECT_EQ(goal1, f.map->findGoal(QStringLiteral("goal1")));
+  EXPECT_EQ(3, f.map->goalCount());
+
+  // A named object with task lists: one coordinate task, routes edited.
+  auto* proto = new KxQPoseData(0, 1, true);
+  proto->setTaskListInfo(1, {QStringLiteral("Tasks")}, {QStringLiteral("Dock tasks")}, {});
+  f.map->prototypeMgr()->registerType(QStringLiteral("Dock"), nullptr, proto);
+  f.map->resetEdited();
+  auto* dock = new KxQPoseData(0, 1, true);
+  dock->setTag(QStringLiteral("Dock1"));
+  ASSERT_TRUE(f.map->addObject(QStringLiteral("Dock"), dock, false, KxQMapData::ACTIVE_OBJECTS));
+  EXPECT_EQ(1, dock->taskListCount());
+  EXPECT_EQ(3, special->taskCount());
+  EXPECT_TRUE(f.map->isEdited(KxQMapData::ROUTE_INFO_DATA));
+  EXPECT_TRUE(f.map->findObjectTaskIndex(dock).isValid());
+  // One without a tag gets none.
+  auto* unnamed = new KxQPoseData(0, 1, false);
+  f.map->addObject(QStringLiteral("Dock"), unnamed, false, KxQMapData::ACTIVE_OBJECTS);
+  EXPECT_EQ(3, special->taskCount());
+  ASSERT_TRUE(f.map->takeObject(dock, false, KxQMapData::ACTIVE_OBJECTS));
+  EXPECT_EQ(2, special->taskCount());
+  EXPECT_EQ(nullptr, dock->objectTask());
+  delete dock;
+  EXPECT_EQ(nullptr, f.map->findInvalidTask());
+}
+
+TEST(KxQMapDefaultPrototypes, DefaultTypes)
+{
+  KxQMapPrototypeMgr mgr(nullptr);
+  KxQMapDefaultPrototypesMap::getIt()->registerDefaults(&mgr);
+  KxQMapDefaultPrototypesMap::getIt()->registerDefaults(&mgr);
+  EXPECT_EQ(QStringList({"DataLine", "Dock", "ForbiddenArea", "ForbiddenLine", "Goal", "HomeArea",
+                         "HomePoint"}),
+            mgr.registeredTypes());
+  EXPECT_TRUE(mgr.subTypes(QStringLiteral("Goal"), false, false).isEmpty());
+  EXPECT_EQ(QStringLiteral("Custom Groups"), mgr.parentPluralDisplay(QStringLiteral("CairnGroup")));
+  EXPECT_EQ(QStringLiteral("Goal"), mgr.toDisplay(QStringLiteral("Goal")));
+  EXPECT_TRUE(mgr.isMapDataItem(QStringLiteral("DataLine")));
+  EXPECT_FALSE(mgr.isMapDataItem(QStringLiteral("Dock")));
+  flushEvents();
 }

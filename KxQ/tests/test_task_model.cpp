@@ -71,8 +71,8 @@ struct MapFixture
   explicit MapFixture(int goalCount = 50)
   {
     KxQMapPrototypeMgr* mgr = map->prototypeMgr();
-    mgr->registerType(QStringLiteral("Goal"), new KxQGoalData(1), QStringLiteral("Goal"));
-    mgr->registerType(QStringLiteral("Dock"), new KxQPoseData(0, 1, true), QStringLiteral("Dock"));
+    mgr->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1), QStringLiteral("Goal"));
+    mgr->registerType(QStringLiteral("Dock"), nullptr, new KxQPoseData(0, 1, true), QStringLiteral("Dock"));
     map->setInitialized(true);
     for (int i = 0; i < goalCount; ++i)
       goals.append(addGoal(QStringLiteral("G%1").arg(i)));
@@ -718,7 +718,7 @@ TEST(KxQMacroRefTaskData, OutlivesItsMacro)
 TEST(KxQCoordTaskData, FollowsItsObjectAndRefusesRenamesOfHiddenTypes)
 {
   MapFixture f(1);
-  f.map->prototypeMgr()->registerType(QStringLiteral("Hidden"), new KxQPoseData(0, 1, true),
+  f.map->prototypeMgr()->registerType(QStringLiteral("Hidden"), nullptr, new KxQPoseData(0, 1, true),
                                       QStringLiteral("Hidden"), QString(), QString(),
                                       KxQMapPrototypeMgr::ALWAYS_OFF);
   auto* dock = new KxQPoseData(0, 1, true);

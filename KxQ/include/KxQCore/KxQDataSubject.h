@@ -67,6 +67,9 @@ public:
   virtual void setProducer(QObject* producer);
   virtual void postSubjectChanged();
   virtual QMutex* mutex();
+  /// Whether the calling thread holds the lock shared by the subjects
+  /// (taken through lock()); the lock-order checks ask it.
+  static bool isSharedLockHeld();
   /// Holds subjectChanged back until initialized has been posted; the
   /// initialized signal is followed by one subjectChanged that covers it all.
   void setWaitForInitialized(bool isWait);

@@ -17,6 +17,7 @@ class KxQEnvPrivate;
 class KxQLocationUserPrefs;
 class KxQLogUserPrefs;
 class KxQMainWindowUserPrefs;
+class KxQMapData;
 class KxQRobotServerUserPrefs;
 class KxQRobotToolkit;
 class KxQUserNameUserPrefs;
@@ -93,6 +94,27 @@ public:
   virtual KxQUserNameUserPrefs* userNameUserPrefs();
   virtual KxQRobotToolkit* getRobotToolkit(int robotId);
 
+  // Map data by map name, shared by the robots on one map. A null name and
+  // the empty name are two names.
+  virtual KxQMapData* findMapData(const QString& mapName);
+  virtual KxQMapData* mapDataOfRobot(int robotId);
+  /// Makes and registers the map data of a name; an existing one is kept
+  /// and returned.
+  virtual KxQMapData* createMapData(const QString& mapName, QObject* producer);
+  /// Unregisters the map data and posts its deletion, which is announced by
+  /// aboutToDeleteMapData first; false when there is none of that name.
+  virtual bool deleteMapData(const QString& mapName);
+  virtual bool isProcessingEvents();
+  virtual void setAutoDeleteMapData(bool isAutoDelete);
+  virtual bool isAutoDeleteMapData();
+  /// The map the robot uses; null when none.
+  virtual QString robotMapName(int robotId);
+  virtual void setRobotMap(int robotId, const QString& mapName);
+  /// The robot leaves its map (a central server's robots on the same map
+  /// with it); the last robot to leave deletes the map data when
+  /// auto-deletion is on.
+  virtual void clearRobotMap(int robotId);
+
   // Icons
   virtual QPixmap pixmap(const QString& fileName, const QString& relPathName,
                          QObject* receiver = nullptr, const char* slot = nullptr);
@@ -115,6 +137,7 @@ public:
   static void deleteOldLogFiles(const QString& logFileName, const QDateTime& olderThan);
 
 public slots:
+  virtual void renameMap(const QString& newMapName, const QString& oldMapName);
   virtual void shutdown();
   virtual void freeMemory();
 
@@ -159,6 +182,9 @@ protected:
 
 private:
   static void deleteAtExit();
+  /// Announces and schedules the deletion of map data that deleteMapData
+  /// took out of use.
+  void finishDeleteMapData(const QString& mapName);
 
   std::recursive_mutex myMutex;
   KxQEnvPrivate* myImpl;
@@ -189,6 +215,8 @@ private:
   KxQUserNameUserPrefs* myUserNameUserPrefs;
   bool myHasLogFileError;
   std::string myLogFileName;
+  bool myIsAutoDeleteMapData;
+  int myProcessingEventsDepth;
 };
 
 #endif // KXQENV_H

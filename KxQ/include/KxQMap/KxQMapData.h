@@ -2,32 +2,41 @@
 #define KXQMAPDATA_H
 
 #include "KxQCore/KxQDataSubject.h"
+#include "KxQCore/KxQDoubleRect.h"
 #include "KxQCore/KxQGoalListContainer.h"
 #include "KxQCore/KxQHasTaskModel.h"
+#include "KxQCore/KxQRankedMutex.h"
 
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QMutex>
-#include <QPointer>
+#include <QPoint>
+#include <QPolygon>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
+#include <QVector>
 
 #include <atomic>
-#include <map>
+#include <list>
 #include <string>
 
 class KxQCoordDataSubject;
 class KxQMapPrototypeMgr;
+class KxQObjectAutoNumMgr;
 class KxQTaskData;
 class KxQTaskListData;
 class KxQTaskModel;
+struct KxQMapDataImpl;
+struct KxQMapScan;
+struct KxQMapScanFileInfo;
 
 /// The document of one map: its objects filed by object set, type and tag,
-/// the per-category edited flags, the prototype manager and the task lists
-/// (robot tasks, special, goals, macros, routes) in one task model. Unlike
-/// other data subjects it has a lock of its own, taken before any task's.
-/// Signals are posted and emitted in the map's own thread.
+/// the points of every scan type, the supported features, the per-category
+/// edited flags, the prototype manager, the auto-numbering and the task
+/// lists (robot tasks, special, goals, macros, routes) in one task model.
+/// Producers fill it from any thread. It has a lock of its own, always taken
+/// before any other data subject's. Signals are posted and emitted in the
+/// map's own thread.
 class KxQMapData : public KxQDataSubject, public KxQGoalListContainer, public KxQHasTaskModel
 {
   Q_OBJECT
@@ -66,70 +75,209 @@ public:
     TASK_LIST_COUNT = 5
   };
 
-  enum SignalCode
+  enum ReadState
   {
-    SIGNAL_OBJECT_ADDED = 79372,
-    SIGNAL_OBJECT_REMOVED = 79373,
-    SIGNAL_OBJECT_RENAMED = 79389
+    READ_PENDING = 0,
+    READ_SUCCEEDED = 1,
+    READ_FAILED = 2
   };
 
-  /// A null mapId stands for a map without a name.
+  /// Kinds of point changes announced by pointsChanged; 4 is added when
+  /// the change failed.
+  enum PointsChange
+  {
+    POINTS_ADDED = 1,
+    POINTS_REMOVED = 2,
+    POINTS_CHANGED = 3,
+    POINTS_CHANGE_FAILED = 4
+  };
+
+  enum SignalCode
+  {
+    SIGNAL_ROBOT_ADDED = 79370,
+    SIGNAL_ROBOT_REMOVED = 79371,
+    SIGNAL_OBJECT_ADDED = 79372,
+    SIGNAL_OBJECT_REMOVED = 79373,
+    SIGNAL_POINTS_CHANGED = 79374,
+    SIGNAL_MAP_ID_CHANGED = 79375,
+    SIGNAL_SAVE_COMPLETE = 79376,
+    SIGNAL_READ_COMPLETE = 79377,
+    SIGNAL_REGISTER_DEFAULTS = 79388,
+    SIGNAL_OBJECT_RENAMED = 79389,
+    SIGNAL_FEATURES_CHANGED = 79390
+  };
+
+  /// Feature names the program asks for.
+  static const char* const TEMPLATES_FEATURE;
+  static const char* const CHANGE_PROCESSING_FEATURE;
+
+  /// A null mapId stands for a map without a name; such a map gets its
+  /// default prototypes on first use of its prototype manager only.
   KxQMapData(const QString& mapId, QObject* producer);
   ~KxQMapData() override;
 
   QMutex* mutex() override;
-  /// On becoming initialised, objects with child-object parameters link
-  /// their children.
+  /// Takes the map's own lock; warns when the calling thread holds a
+  /// subject's lock and not yet this map's (the order is map, then subject).
+  void lock() override;
+  void unlock() override;
+  /// On becoming initialised: the master goal task, the objects' child
+  /// objects and the auto-numbering are brought up to date.
   void setInitialized(bool value) override;
 
+  virtual int taskModelRobotId();
   virtual int mapToolkitId();
   virtual void setMapToolkitId(int id);
-  virtual QString mapId();
+  /// Marks the map for deletion and posts its destruction.
+  virtual void destroyMapDataLater();
+  virtual void setMapProducer(QObject* producer);
   /// The producer while it is alive, else null.
   QObject* mapProducer();
+  virtual QString mapId();
+  virtual void setMapId(const QString& mapId);
+  virtual int readState();
 
-  /// Whether objects of the type stand for the lines of a scan.
+  // Scan types and scans (a null scan type is the summary over all types,
+  // the empty text the first type).
+  virtual bool addScanType(const QString& name);
+  virtual bool removeScanType(const QString& name);
+  virtual bool setScanTypes(const std::list<std::string>& names);
+  virtual bool hasScanType(const QString& name);
+  virtual QStringList scanTypeList();
+  virtual QString toScanTypeDisplay(const char* scanType);
+  virtual void setScanTypeDisplay(const char* scanType, const char* display);
   virtual bool isDataLineType(const QString& type);
-  /// Counts data lines of a data-line type; false for any other type.
+  virtual QString getDataLineType(const char* scanType);
+  virtual QString scanTypeOfDataLineType(const QString& dataLineType);
   bool adjustDataLineCount(const QString& dataLineType, int delta);
-  /// Number of data lines of the default scan.
-  int lineCount();
+  /// The scan record; stays valid while the map lock is held.
+  KxQMapScan* getMapScan(const char* scanType);
+  virtual QPoint minPos(const char* scanType = "");
+  virtual QPoint maxPos(const char* scanType = "");
+  virtual KxQDoubleRect boundingRect(const char* scanType = "");
+  virtual int numPoints(const char* scanType = "");
+  virtual int resolution(const char* scanType = "");
+  /// The stored points of a type; the declared count of the summary.
+  virtual int pointCount(const char* scanType = "");
+  virtual int lineCount(const char* scanType = "");
+  virtual QPolygon points(const char* scanType = "");
+  virtual QPoint pointAt(int index, const char* scanType = "");
+  virtual void setMinPos(const QPoint& pos, const char* scanType = "");
+  virtual void setMaxPos(const QPoint& pos, const char* scanType = "");
+  virtual void setNumPoints(int count, const char* scanType = "");
+  virtual void setResolution(int resolution, const char* scanType = "");
+  /// Stores the next point of a load (after setNumPoints).
+  bool addNextPoint(const QPoint& point, const char* scanType = "");
+  virtual void addPoint(const QPoint& point, const char* scanType = "");
+  virtual bool addPoints(const QPolygon& points, const char* scanType = "");
+  virtual bool removePoints(QVector<QPoint> removed, const char* scanType = "");
+  virtual bool changePoints(const QPolygon& added, QVector<QPoint> removed,
+                            const char* scanType = "", bool notify = true);
+  /// Snaps the points to a grid of the given resolution (each point once,
+  /// ordered by x, then y); false when they are as coarse already.
+  virtual bool reducePoints(int resolution, const char* scanType = "");
+  /// The same snapping on a polygon; false for a resolution up to 1.
+  static bool reducePoints(const QPolygon& points, int resolution, QVector<QPoint>* out);
+  virtual void freePoints();
+  virtual void updateSummaryScan();
+  /// Maps every point and object; marks nothing edited.
+  virtual void transform(const QTransform& matrix);
 
+  // Objects
+  /// Files an object (taking it as a Qt child); refuses an object filed
+  /// already.
   virtual bool addObject(const QString& type, KxQCoordDataSubject* object, bool flag, int set);
   /// Takes the object out of the set; the caller owns it again.
   virtual bool takeObject(KxQCoordDataSubject* object, bool flag, int set);
+  /// Moves an active object to another type's list (the caller re-types it).
+  virtual bool changeObject(const QString& newType, const QString& oldType,
+                            KxQCoordDataSubject* object, bool flag);
   virtual QList<KxQCoordDataSubject*> objects(const QString& type, int set);
+  virtual int objects(const QString& type, QList<KxQCoordDataSubject*>* out);
   virtual KxQCoordDataSubject* findObject(const QString& name, int set, bool caseSensitive,
                                           const QString& type);
   virtual KxQCoordDataSubject* findObject(const QString& name, bool caseSensitive = true,
                                           const QString& type = QString());
-  /// Whether the name is used in the map by an object other than
-  /// excludedObject, or by a type; conflict receives what uses it.
+  virtual KxQCoordDataSubject* findObject(int objectId, const QString& type);
+  /// Whether the name is used in the map by any object other than
+  /// excludedObject (letter case ignored, every set), by a task or by a
+  /// type; conflict receives what uses it.
   virtual bool isNameExists(const QString& name, QString* conflict,
                             KxQCoordDataSubject* excludedObject, KxQTaskData* excludedTask);
   /// A free tag for an object of the type: its display prefix and a number;
   /// null when none is found.
   virtual QString autoGenerateObjectName(const QString& type, const QString& currentName);
-
-  virtual bool isTypeEdited(const QString& type);
-  virtual bool isEdited(int category);
-  virtual void setEdited(int category, bool edited);
-  virtual void setEdited(const QString& type, bool edited);
-  virtual void resetEdited();
-
   virtual void addObjectName(const QString& name, const QString& type);
   /// Re-keys the tag index after an object filed here changed its tag.
   virtual void renameObject(const QString& oldTag, const QString& newTag,
                             KxQCoordDataSubject* object);
 
+  // Edited state
+  virtual bool isTypeEdited(const QString& type);
+  virtual bool isEdited(int category);
+  virtual void setEdited(bool edited);
+  virtual void setEdited(const QString& type, bool edited);
+  virtual void setEdited(int category, bool edited);
+  virtual void resetEdited();
+  virtual bool isDataLinesReadOnly();
+  virtual void setDataLinesReadOnly(bool readOnly);
+
+  // Saving, through the producer
+  virtual void setChecksumFileName(const QString& fileName);
+  QString checksumFileName();
+  virtual void save();
+  virtual void saveAs(const QString& fileName, const QString& sourceName,
+                      const QString& sourceFileName, bool flag);
+  virtual void saveExtractAs(const QStringList& scanTypes, const QStringList& objectTypes,
+                             const QString& fileName, const QString& sourceName,
+                             const QString& sourceFileName, bool flag);
+
+  // Robots
+  virtual QList<int> robotIds();
+  virtual int robotIdCount();
+  virtual void addRobotId(int robotId);
+  virtual void removeRobotId(int robotId);
+
+  // Features, rotation, scan file, checksum, remainder lines
+  virtual QStringList featureList();
+  virtual bool isFeatureSupported(const QString& featureName);
+  virtual void addSupportedFeature(const QString& featureName);
+  virtual void removeSupportedFeature(const QString& featureName);
+  virtual double defaultRotation();
+  virtual void setDefaultRotation(double rotation);
+  virtual bool hasScanFileInfo();
+  virtual bool scanFileInfo(KxQMapScanFileInfo* out);
+  virtual void setScanFileInfo(const KxQMapScanFileInfo& info);
+  virtual void clearScanFileInfo();
+  virtual const char* checksum();
+  virtual bool setChecksum(const char* buf, int bufLen);
+  virtual bool hasRemainderLines();
+  virtual QStringList remainderLines();
+  virtual void addRemainderLine(const char* text);
+
+  // Producers report from any thread.
+  virtual void postSaveComplete(bool isSuccess, const QString& errorMsg);
+  virtual void postReadComplete(bool isSuccess, const QString& errorMsg);
+
   /// The map's prototype manager, made on first use.
   KxQMapPrototypeMgr* prototypeMgr();
+  KxQObjectAutoNumMgr* autoNumMgr();
 
+  // Task lists
   /// The task list of a kind, made on first use; the special list comes
   /// with the macros run before and after every goal.
-  KxQTaskListData* taskList(int list);
+  virtual KxQTaskListData* taskList(int list);
   /// The first invalid task of the special, goal, macro and route lists.
-  KxQTaskData* findInvalidTask();
+  virtual KxQTaskData* findInvalidTask();
+  /// Once the robot's "goto" task is known, every goal gets a copy of it.
+  virtual void updateMasterGoalTask();
+  virtual void addObjectTask(const QString& type, const QString& parentType,
+                             KxQCoordDataSubject* object, bool flag, bool unused);
+  virtual void removeObjectTask(const QString& type, const QString& parentType,
+                                KxQCoordDataSubject* object, bool flag);
+  void updateObjectTaskLists(KxQCoordDataSubject* object, bool flag, bool typeChanged);
+  /// The index of the task that stands for the object; invalid when none.
+  QModelIndex findObjectTaskIndex(KxQCoordDataSubject* object);
   /// "_everyBefore" (0) and "_everyAfter" (1); empty for other indexes.
   static QString everyTaskListName(int index);
   static QString everyTaskListDescription(int index);
@@ -151,38 +299,50 @@ public:
   KxQTaskModel* taskModel() override;
 
 signals:
+  void robotAdded(QString mapId, int robotId);
+  void robotRemoved(QString mapId, int robotId);
   void objectAdded(QString type, int objectId);
   void objectRemoved(QString type, int objectId);
   void objectRenamed(QString type, int objectId);
+  void pointsChanged(int changeType);
+  void mapIdChanged(QString newMapName, QString oldMapName);
+  void supportedFeaturesChanged();
+  void readComplete(bool isSuccess, QString errorMsg);
+  void saveComplete(bool isSuccess, QString errorMsg);
+
+protected slots:
+  void handleMasterListInitialized();
+  void handleMasterListSubjectChanged();
 
 protected:
   void customEvent(QEvent* event) override;
 
 private:
-  typedef std::map<std::string, QList<KxQCoordDataSubject*>> TypeMap;
-
+  void postSignal(int code, const QVariant& first, const QVariant& second = QVariant());
   void postObjectSignal(int code, const QString& type, int objectId);
-
   /// The goal types: "Goal" and its sub-types.
   QStringList goalTypes();
   void makeEveryGoalMacros(KxQTaskListData* specialList);
+  bool isGoalType(const QString& type, const QString& parentType);
+  /// The new default scan type's record and data-line prototype.
+  void addDefaultScanType(KxQMapScan* record);
+  bool removePointsLocked(KxQMapScan* scan, QVector<QPoint> removed);
+  bool addPointsLocked(KxQMapScan* scan, const QPolygon& points, const char* scanType);
+  /// Calls an operation of the live producer; false without one.
+  bool callProducer(const char* method, QGenericArgument a0 = QGenericArgument(),
+                    QGenericArgument a1 = QGenericArgument(),
+                    QGenericArgument a2 = QGenericArgument(),
+                    QGenericArgument a3 = QGenericArgument(),
+                    QGenericArgument a4 = QGenericArgument(),
+                    QGenericArgument a5 = QGenericArgument());
 
-  QMutex myMutex;
-  QString myMapId;
+  KxQRankedMutex myMutex;
+  KxQMapDataImpl* myImpl;
   /// Read by the tasks of the map while other locks are held: no lock.
   std::atomic<int> myMapToolkitId;
   KxQTaskModel* myTaskModel;
-  QPointer<QObject> myProducerPtr;
   KxQMapPrototypeMgr* myPrototypeMgr;
-  TypeMap myObjects[OBJECT_SET_COUNT];
-  QMap<QString, KxQCoordDataSubject*> myTagIndex;
-  /// How often each object is filed, over all sets.
-  QHash<KxQCoordDataSubject*, int> myFiledCounts;
-  std::map<std::string, int> myNameCounters;
-  bool myEdited[DATA_CATEGORY_COUNT];
-  QMap<QString, bool> myEditedTypes;
-  QStringList myDataLineTypes;
-  int myDataLineCount;
+  KxQObjectAutoNumMgr* myAutoNumMgr;
 };
 
 #endif // KXQMAPDATA_H

@@ -251,9 +251,11 @@ void KxQCoordDataSubject::setTag(const QString& tag)
     if (list != nullptr)
       list->setTaskListName(tag);
   postEvent(new KxQEmitSignalEvent(SIGNAL_TAG_CHANGED, new QVariant(oldTag), new QVariant(tag)));
-  if (myMapData != nullptr)
-    myMapData->renameObject(oldTag, tag, this);
+  KxQMapData* map = myMapData;
   lock.unlock();
+  // The map's lock comes before any subject's: re-keyed after ours is free.
+  if (map != nullptr)
+    map->renameObject(oldTag, tag, this);
   postSubjectChanged();
 }
 
@@ -340,28 +342,32 @@ void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
   // The map's own state is read before this object's lock is taken.
   const int toolkitId = mapData != nullptr ? mapData->mapToolkitId() : 0;
   bool isNewMap = false;
+  KxQMapData* oldMap = nullptr;
+  QList<KxQCoordDataSubject*> children;
   {
     Guard guard(*this);
     isNewMap = (mapData != myMapData || force);
+    oldMap = myMapData;
     if (isNewMap && myParamInfo != nullptr && myParamInfo->myChildObjects != nullptr)
-    {
-      const QList<KxQCoordDataSubject*> children = *myParamInfo->myChildObjects;
-      for (KxQCoordDataSubject* child : children)
-      {
-        if (!KXQ_ASSERT_TEXT(child != NULL, "obj != NULL", UNIT))
-          continue;
-        if (myMapData != nullptr)
-          myMapData->takeObject(child, childObjectsAreMembers(), 0);
-        if (mapData == nullptr || !force)
-          child->setMapData(mapData, force);
-        else if (mapData->findObject(child->tag()) == nullptr)
-          mapData->addObject(child->type(), child, childObjectsAreMembers(), 0);
-        else
-          qDebug("KxQCoordDataSubject::setMapData() object %s already exists in map %s",
-                 qPrintable(child->tag()), qPrintable(mapData->mapId()));
-      }
-    }
+      children = *myParamInfo->myChildObjects;
     myMapData = mapData;
+  }
+  // The children move between maps without this object's lock held: a map
+  // takes its own lock first.
+  const bool areMembers = childObjectsAreMembers();
+  for (KxQCoordDataSubject* child : children)
+  {
+    if (!KXQ_ASSERT_TEXT(child != NULL, "obj != NULL", UNIT))
+      continue;
+    if (oldMap != nullptr)
+      oldMap->takeObject(child, areMembers, 0);
+    if (mapData == nullptr || !force)
+      child->setMapData(mapData, force);
+    else if (mapData->findObject(child->tag()) == nullptr)
+      mapData->addObject(child->type(), child, areMembers, 0);
+    else
+      qDebug("KxQCoordDataSubject::setMapData() object %s already exists in map %s",
+             qPrintable(child->tag()), qPrintable(mapData->mapId()));
   }
   // The task lists hand the map down to their tasks, which may reach the
   // map's lock: not under this object's.
@@ -583,39 +589,45 @@ void KxQCoordDataSubject::unlinkChild(KxQCoordDataSubject* child)
 
 void KxQCoordDataSubject::clearParamInfo(bool deleteChildren)
 {
-  Guard guard(*this);
-  if (myParamInfo == nullptr)
-    return;
-  if (myParamInfo->myChildObjects != nullptr)
+  QList<KxQCoordDataSubject*> children;
+  KxQMapData* map = nullptr;
   {
-    const QList<KxQCoordDataSubject*> children = *myParamInfo->myChildObjects;
-    myParamInfo->myChildObjects->clear();
-    for (KxQCoordDataSubject* child : children)
+    Guard guard(*this);
+    if (myParamInfo == nullptr)
+      return;
+    if (myParamInfo->myChildObjects != nullptr)
     {
-      if (!KXQ_ASSERT_TEXT(child != NULL, "obj != NULL", UNIT))
-        continue;
-      // Without a map nothing owns the children here: they are unlinked, so
-      // none keeps a parent that may be deleted, and left to their owner.
-      if (deleteChildren && myMapData != nullptr)
-      {
-        myMapData->takeObject(child, false, 0);
-        unlinkChild(child);
-        child->deleteLater();
-      }
-      else
-        unlinkChild(child);
+      children = *myParamInfo->myChildObjects;
+      myParamInfo->myChildObjects->clear();
     }
+    myParamInfo->myParams.clear();
+    map = myMapData;
   }
-  myParamInfo->myParams.clear();
+  // Taking children out of the map needs the map's lock: not under ours.
+  for (KxQCoordDataSubject* child : children)
+  {
+    if (!KXQ_ASSERT_TEXT(child != NULL, "obj != NULL", UNIT))
+      continue;
+    // Without a map nothing owns the children here: they are unlinked, so
+    // none keeps a parent that may be deleted, and left to their owner.
+    if (deleteChildren && map != nullptr)
+    {
+      map->takeObject(child, false, 0);
+      unlinkChild(child);
+      child->deleteLater();
+    }
+    else
+      unlinkChild(child);
+  }
 }
 
 bool KxQCoordDataSubject::setParams(KxQArgModel* source)
 {
+  // Children leave the map first, without this object's lock held.
+  clearParamInfo(true);
   {
     Guard guard(*this);
-    if (myParamInfo != nullptr)
-      clearParamInfo(true);
-    else if (source != nullptr)
+    if (myParamInfo == nullptr && source != nullptr)
       myParamInfo = new ParamInfo();
     if (source != nullptr)
     {

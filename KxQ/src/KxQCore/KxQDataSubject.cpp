@@ -22,6 +22,9 @@ QMutex& sharedSubjectMutex()
 
 // Created before main so every thread sees the same lock.
 QMutex& ourSubjectMutexInit = sharedSubjectMutex();
+
+// How deep the calling thread holds the shared lock.
+thread_local int tlsSharedLockDepth = 0;
 } // namespace
 
 KxQDataSubject::KxQDataSubject(QObject* parent, const char* objectName, QObject* producer,
@@ -121,12 +124,23 @@ bool KxQDataSubject::isDataCurrent()
 
 void KxQDataSubject::lock()
 {
-  mutex()->lock();
+  QMutex* m = mutex();
+  m->lock();
+  if (m == &sharedSubjectMutex())
+    ++tlsSharedLockDepth;
 }
 
 void KxQDataSubject::unlock()
 {
-  mutex()->unlock();
+  QMutex* m = mutex();
+  if (m == &sharedSubjectMutex())
+    --tlsSharedLockDepth;
+  m->unlock();
+}
+
+bool KxQDataSubject::isSharedLockHeld()
+{
+  return tlsSharedLockDepth > 0;
 }
 
 void KxQDataSubject::connectSubjectChanged(QObject* receiver, const char* slotName)

@@ -61,7 +61,7 @@ KxQEnv::KxQEnv()
     mySettingsScope(QSettings::UserScope), myCentralServerName(tr("Dominor Manager")),
     myCentralServerShortName(tr("Dominor")), myMainWindowUserPrefs(nullptr),
     myLogUserPrefs(nullptr), myPrevLogUserPrefs(nullptr), myUserNameUserPrefs(nullptr),
-    myHasLogFileError(false)
+    myHasLogFileError(false), myIsAutoDeleteMapData(false), myProcessingEventsDepth(0)
 {
   KxQEnvDetail::sharedCurrentRobotId() = KxQ::NULL_ROBOT_ID;
   myImpl->myToolkitTimer = new QTimer(this);

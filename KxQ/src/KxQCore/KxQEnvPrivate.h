@@ -15,6 +15,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -43,6 +44,19 @@ namespace KxQEnvDetail
 {
 constexpr const char* UNIT = "KxQCore/KxQEnv";
 
+/// Map names as keys: every null name is one key, sorted before the rest;
+/// other names in the byte order of their UTF-8 form.
+struct MapNameLess
+{
+  bool operator()(const QString& a, const QString& b) const
+  {
+    if (a.isNull() || b.isNull())
+      return a.isNull() && !b.isNull();
+    return a.toUtf8() < b.toUtf8();
+  }
+};
+typedef std::map<QString, QPointer<KxQMapData>, MapNameLess> MapDataTable;
+
 inline QByteArray prefixOf(int robotId)
 {
   return QByteArray(KxQ::robotName(robotId));
@@ -64,12 +78,24 @@ public:
   ~KxQEnvPrivate()
   {
     qDebug("KxQEnvPrivate::~KxQEnvPrivate()");
+    // The environment owns the map data it made.
+    for (KxQEnvDetail::MapDataTable* table : {&myActiveMapData, &myDeletingMapData})
+    {
+      for (auto& entry : *table)
+        delete entry.second.data();
+      table->clear();
+    }
     KxQCoordDataSubject::logObjectCount();
   }
 
   std::map<int, QPointer<KxQRobotToolkit>> myIdToToolkitMap;
   QList<QPointer<KxQRobotToolkit>> myDeleteList;
   std::set<int> myClearedIds;
+  /// The map each robot uses.
+  std::map<int, QString> myRobotMaps;
+  KxQEnvDetail::MapDataTable myActiveMapData;
+  /// Map data between deleteMapData and its deletion.
+  KxQEnvDetail::MapDataTable myDeletingMapData;
   QTimer* myToolkitTimer = nullptr;
   QTimer* myMemoryTimer = nullptr;
   QTimer* myLogTimer = nullptr;

@@ -356,6 +356,7 @@ void KxQEnv::toolkitShutdown(int robotId, bool addToDeleteList)
                cur.constData(), own.constData());
   }
 
+  clearRobotMap(robotId);
   clearRobotToolkit(robotId);
 
   if (addToDeleteList)
@@ -594,4 +595,6 @@ void KxQEnv::customEvent(QEvent* event)
     return;
   if (sigEvt->mySignalCode == SIGNAL_SHUTDOWN_COMPLETE)
     emit shutdownComplete();
+  else if (sigEvt->mySignalCode == SIGNAL_DELETE_MAP_DATA && sigEvt->myArg1 != nullptr)
+    finishDeleteMapData(sigEvt->myArg1->toString());
 }

@@ -141,7 +141,8 @@ void KxQPoly3dData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
   KxQPoly3dData* polyTarget = dynamic_cast<KxQPoly3dData*>(target);
   if (!KXQ_ASSERT(polyTarget != NULL, UNIT))
     return;
-  Guard guard(*this);
+  // The base copy reaches the map, whose lock comes first: ours after.
   KxQCoordDataSubject::copyDataTo(target, newTag);
+  Guard guard(*this);
   polyTarget->myPoints3d = myPoints3d;
 }

@@ -69,8 +69,9 @@ void KxQPolyPlusPoseData::copyDataTo(KxQCoordDataSubject* target, const char* ne
   KxQPolyPlusPoseData* polyTarget = dynamic_cast<KxQPolyPlusPoseData*>(target);
   if (!KXQ_ASSERT(polyTarget != NULL, "KxQCore/KxQPolyPlusPoseData"))
     return;
-  Guard guard(*this);
+  // The base copy reaches the map, whose lock comes first: ours after.
   KxQCoordDataSubject::copyDataTo(target, newTag);
+  Guard guard(*this);
   polyTarget->myPose = myPose;
 }
 
@@ -105,8 +106,9 @@ void KxQPolyPlusPoseZData::copyDataTo(KxQCoordDataSubject* target, const char* n
   KxQPolyPlusPoseZData* polyTarget = dynamic_cast<KxQPolyPlusPoseZData*>(target);
   if (!KXQ_ASSERT(polyTarget != NULL, "KxQCore/KxQPolyPlusPoseZData"))
     return;
-  Guard guard(*this);
+  // The base copy reaches the map, whose lock comes first: ours after.
   KxQPolyPlusPoseData::copyDataTo(target, newTag);
+  Guard guard(*this);
   polyTarget->myZ = myZ;
 }
 

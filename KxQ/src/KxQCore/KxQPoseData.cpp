@@ -165,8 +165,9 @@ void KxQPoseData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
   KxQPoseData* targetPose = dynamic_cast<KxQPoseData*>(target);
   if (!KXQ_ASSERT(targetPose != NULL, UNIT))
     return;
-  Guard guard(*this);
+  // The base copy reaches the map, whose lock comes first: ours after.
   KxQCoordDataSubject::copyDataTo(target, newTag);
+  Guard guard(*this);
   targetPose->myIsTagRequired = myIsTagRequired;
   targetPose->myHeadingMode = myHeadingMode;
   targetPose->myHasHeading = myHasHeading;

@@ -40,8 +40,9 @@ void KxQRectData::copyDataTo(KxQCoordDataSubject* target, const char* newTag)
   KxQRectData* targetRect = dynamic_cast<KxQRectData*>(target);
   if (!KXQ_ASSERT(targetRect != NULL, UNIT))
     return;
-  Guard guard(*this);
+  // The base copy reaches the map, whose lock comes first: ours after.
   KxQCoordDataSubject::copyDataTo(target, newTag);
+  Guard guard(*this);
   targetRect->myLocalCorners = myLocalCorners;
   targetRect->myX = myX;
   targetRect->myY = myY;

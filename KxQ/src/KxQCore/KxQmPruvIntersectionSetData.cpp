@@ -138,8 +138,9 @@ void KxQmPruvIntersectionSetData::copyDataTo(KxQCoordDataSubject* target, const 
   KxQmPruvIntersectionSetData* targetSet = dynamic_cast<KxQmPruvIntersectionSetData*>(target);
   if (!KXQ_ASSERT(targetSet != NULL, UNIT))
     return;
-  Guard guard(*this);
+  // The base copy reaches the map, whose lock comes first: ours after.
   KxQPoly3dData::copyDataTo(target, newTag);
+  Guard guard(*this);
   targetSet->myNumber = myNumber;
   targetSet->mySourceReadings1 = mySourceReadings1;
   targetSet->mySourceReadings2 = mySourceReadings2;

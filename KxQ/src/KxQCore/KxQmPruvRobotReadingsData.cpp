@@ -57,8 +57,9 @@ void KxQmPruvRobotReadingsData::copyDataTo(KxQCoordDataSubject* target, const ch
   KxQmPruvRobotReadingsData* targetReadings = dynamic_cast<KxQmPruvRobotReadingsData*>(target);
   if (!KXQ_ASSERT(targetReadings != NULL, "KxQCore/KxQmPruvRobotReadingsData"))
     return;
-  Guard guard(*this);
+  // The base copy reaches the map, whose lock comes first: ours after.
   KxQPolyPlusPoseZData::copyDataTo(target, newTag);
+  Guard guard(*this);
   {
     Guard targetGuard(*targetReadings);
     targetReadings->myIsExcluded = myIsExcluded;

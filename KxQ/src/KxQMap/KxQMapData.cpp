@@ -1,79 +1,63 @@
-#include "KxQMap/KxQMapData.h"
+#include "KxQMapDataImpl.h"
 
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQMacroTaskData.h"
+#include "KxQMap/KxQMapDefaultPrototypesMap.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
-#include "KxQTaskModel/KxQTaskContainerData.h"
+#include "KxQMap/KxQObjectAutoNumMgr.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
-#include "base/KxUtil.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QtDebug>
 
-#include <mutex>
+using namespace KxQMapDataDetail;
 
 namespace
 {
-const char* UNIT = "KxQMap/KxQMapData";
-typedef std::lock_guard<KxQDataSubject> Guard;
-
-const QString DATA_LINE_TYPE = QStringLiteral("DataLine");
-const QString GOAL_TYPE = QStringLiteral("Goal");
-
-struct TaskListKind
-{
-  const char* name;
-  const char* description;
-  int flags;
-};
-const TaskListKind TASK_LIST_KINDS[] = {
-  {QT_TRANSLATE_NOOP("KxQMapData", "Robot Tasks"), QT_TRANSLATE_NOOP("KxQMapData", "Task"), 2},
-  {QT_TRANSLATE_NOOP("KxQMapData", "Special"), QT_TRANSLATE_NOOP("KxQMapData", "Special List"), 6},
-  {QT_TRANSLATE_NOOP("KxQMapData", "Goals"), QT_TRANSLATE_NOOP("KxQMapData", "Goal"), 0},
-  {QT_TRANSLATE_NOOP("KxQMapData", "Macros"), QT_TRANSLATE_NOOP("KxQMapData", "Macro"), 2},
-  {QT_TRANSLATE_NOOP("KxQMapData", "Routes"), QT_TRANSLATE_NOOP("KxQMapData", "Route"), 2}};
-
-const char* const EVERY_NAMES[] = {"_everyBefore", "_everyAfter"};
-const char* const EVERY_DESCRIPTIONS[] = {
-  QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute before going to any goal"),
-  QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute after arriving at any goal")};
-const char* const EVERY_SHORT_TEXTS[] = {QT_TRANSLATE_NOOP("KxQMapData", "before every goal"),
-                                         QT_TRANSLATE_NOOP("KxQMapData", "after every goal")};
 const QString DATA_POINT_TYPE = QStringLiteral("DataPoint");
-
-std::string typeKey(const QString& type)
-{
-  return type.toUtf8().toStdString();
-}
 } // namespace
 
 KxQMapData::KxQMapData(const QString& mapId, QObject* producer)
-  : KxQDataSubject(nullptr, nullptr, nullptr, false), myMutex(QMutex::Recursive), myMapId(mapId),
-    myMapToolkitId(0), myTaskModel(nullptr), myProducerPtr(producer), myPrototypeMgr(nullptr),
-    myDataLineCount(0)
+  : KxQDataSubject(nullptr, nullptr, nullptr, false), myMutex(UNIT),
+    myImpl(new KxQMapDataImpl()), myMapToolkitId(0),
+    myTaskModel(nullptr), myPrototypeMgr(nullptr), myAutoNumMgr(nullptr)
 {
   setObjectName(QStringLiteral("Map Data"));
-  for (bool& edited : myEdited)
-    edited = false;
-  // The default scan's lines.
-  myDataLineTypes.append(DATA_LINE_TYPE);
-  qDebug("%s KxQMapData created (0x%p)", qPrintable(myMapId), static_cast<void*>(this));
+  myImpl->myProducerPtr = producer;
+  myImpl->myMapId = mapId;
+  qDebug("%s KxQMapData created (0x%p)", qPrintable(mapId), static_cast<void*>(this));
+  if (!mapId.isNull())
+  {
+    Guard guard(*this);
+    KxQMapDefaultPrototypesMap::getIt()->registerDefaults(prototypeMgr());
+  }
+  addScanType(QString(QLatin1String("")));
+  myAutoNumMgr = new KxQObjectAutoNumMgr(this);
 }
 
 KxQMapData::~KxQMapData()
 {
-  qDebug("%s KxQMapData destructor called (0x%p)", qPrintable(myMapId), static_cast<void*>(this));
-  myProducerPtr.clear();
+  const QByteArray id = myImpl->myMapId.toUtf8();
+  qDebug("%s KxQMapData destructor called (0x%p)", id.constData(), static_cast<void*>(this));
+  myImpl->myProducerPtr.clear();
+  if (!myImpl->myMasterGoalTask.isNull())
+    myImpl->myMasterGoalTask->deleteLater();
+  delete myImpl;
+  myImpl = nullptr;
   if (myPrototypeMgr != nullptr)
     myPrototypeMgr->deleteLater();
   myPrototypeMgr = nullptr;
-  qDebug("%s KxQMapData destructor completed (0x%p)", qPrintable(myMapId),
-         static_cast<void*>(this));
+  // Deleted at once: a running number-file write is joined before the map
+  // it numbers is gone.
+  if (myAutoNumMgr != nullptr)
+    myAutoNumMgr->disconnectFromMapData();
+  delete myAutoNumMgr;
+  myAutoNumMgr = nullptr;
+  qDebug("%s KxQMapData destructor completed (0x%p)", id.constData(), static_cast<void*>(this));
   // The objects go with the map as its QObject children.
 }
 
@@ -82,16 +66,29 @@ QMutex* KxQMapData::mutex()
   return &myMutex;
 }
 
+void KxQMapData::lock()
+{
+  myMutex.lock();
+}
+
+void KxQMapData::unlock()
+{
+  myMutex.unlock();
+}
+
 void KxQMapData::setInitialized(bool value)
 {
   if (value && !isInitialized())
   {
+    updateMasterGoalTask();
+    if (myTaskModel != nullptr)
+      myTaskModel->setInitialized(true);
     for (int set : {int(ACTIVE_OBJECTS), int(CHILD_OBJECTS)})
     {
-      std::map<std::string, QList<KxQCoordDataSubject*>> lists;
+      KxQMapDataImpl::TypeMap lists;
       {
         Guard guard(*this);
-        lists = myObjects[set];
+        lists = myImpl->myObjects[set];
       }
       for (const auto& entry : lists)
       {
@@ -103,8 +100,16 @@ void KxQMapData::setInitialized(bool value)
             obj->createFullParams(this, false);
       }
     }
+    if (myAutoNumMgr != nullptr)
+      myAutoNumMgr->handleMapDataInit();
   }
+  updateSummaryScan();
   KxQDataSubject::setInitialized(value);
+}
+
+int KxQMapData::taskModelRobotId()
+{
+  return 0;
 }
 
 int KxQMapData::mapToolkitId()
@@ -124,101 +129,124 @@ void KxQMapData::setMapToolkitId(int id)
   }
 }
 
-QString KxQMapData::mapId()
+void KxQMapData::destroyMapDataLater()
 {
-  Guard guard(*this);
-  return myMapId;
+  {
+    Guard guard(*this);
+    setFlags(FLAG_DELETE_PENDING);
+    postEvent(new KxQEmitSignalEvent(SIGNAL_DESTROY));
+  }
+  if (myPrototypeMgr != nullptr)
+    myPrototypeMgr->disconnectPrototypePrefs();
+  if (myAutoNumMgr != nullptr)
+    myAutoNumMgr->disconnectFromMapData();
+}
+
+void KxQMapData::setMapProducer(QObject* producer)
+{
+  myImpl->myProducerPtr = producer;
 }
 
 QObject* KxQMapData::mapProducer()
 {
-  return myProducerPtr.data();
+  return myImpl->myProducerPtr.data();
 }
 
-bool KxQMapData::isDataLineType(const QString& type)
+QString KxQMapData::mapId()
 {
-  if (type.isEmpty())
-    return false;
-  if (type == DATA_LINE_TYPE)
-    return true;
   Guard guard(*this);
-  return myDataLineTypes.contains(type);
+  return myImpl->myMapId;
 }
 
-bool KxQMapData::adjustDataLineCount(const QString& dataLineType, int delta)
+void KxQMapData::setMapId(const QString& mapId)
 {
-  if (!isDataLineType(dataLineType))
-  {
-    qDebug("KxQMapData::adjustDataLineCount() error finding scan data for type %s",
-           qPrintable(dataLineType));
-    return false;
-  }
+  QString oldId;
   {
     Guard guard(*this);
-    myDataLineCount += delta;
+    if (mapId == myImpl->myMapId && mapId.isNull() == myImpl->myMapId.isNull())
+      return;
+    oldId = myImpl->myMapId;
+    myImpl->myMapId = mapId;
   }
-  setEdited(LINE_DATA, true);
-  return true;
+  postSignal(SIGNAL_MAP_ID_CHANGED, mapId, oldId);
 }
 
-int KxQMapData::lineCount()
+int KxQMapData::readState()
 {
   Guard guard(*this);
-  return myDataLineCount;
+  return myImpl->myReadState;
 }
 
-bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, bool, int set)
+// ---------------------------------------------------------------------------
+// Objects
+
+bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, bool flag, int set)
 {
   if (!KXQ_ASSERT((object != NULL) && (!KxQ::isStringEmpty(type)), UNIT))
     return false;
   if (!KXQ_ASSERT((set >= 0) && (set < OBJECT_SET_COUNT), UNIT))
     return false;
   Guard guard(*this);
+  // Filed twice, it would stay in a list after it is taken and deleted.
+  if (!KXQ_ASSERT_TEXT(!myImpl->myFiled.contains(object), "!isFiled(object)", UNIT))
+    return false;
   if (object->type() != type)
+  {
     object->setType(type);
-  myObjects[set][typeKey(type)].append(object);
-  ++myFiledCounts[object];
+    updateObjectTaskLists(object, flag, true);
+  }
+  myImpl->myObjects[set][key(type)].append(object);
+  const QString tag = object->tag();
+  const QString lowerTag = tag.toLower();
+  myImpl->myFiled.insert(object, lowerTag);
+  if (!tag.isEmpty())
+    myImpl->myNames.insert(lowerTag, object);
   object->setMapData(this, true);
   object->setParent(this);
 
-  const QString tag = object->tag();
   if (!tag.isEmpty())
     addObjectName(tag, type);
   if (isDataLineType(type))
     adjustDataLineCount(type, 1);
-  else if (set == ACTIVE_OBJECTS)
-    setEdited(type, true);
+  else
+  {
+    if (set == ACTIVE_OBJECTS)
+      setEdited(type, true);
+    if (object->taskListCount() > 0)
+      addObjectTask(type, prototypeMgr()->parentType(type), object, flag, set != CHILD_OBJECTS);
+  }
   if (object->hasParams())
     setEdited(CAIRN_INFO_DATA, true);
   if (object->isPoly())
     setEdited(CAIRN_INFO_DATA, true);
   if (!tag.isEmpty() && object != prototypeMgr()->subjectPrototype(type))
-    myTagIndex[tag] = object;
+    myImpl->myTagIndex[tag] = object;
   if (isInitialized())
     postObjectSignal(SIGNAL_OBJECT_ADDED, type, object->objectId());
   return true;
 }
 
-bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool, int set)
+bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
 {
   if (!KXQ_ASSERT(object != NULL, UNIT))
     return false;
   if (!KXQ_ASSERT((set >= 0) && (set < OBJECT_SET_COUNT), UNIT))
     return false;
   Guard guard(*this);
+  const QString type = object->type();
+  auto it = myImpl->myObjects[set].find(key(type));
+  if (it == myImpl->myObjects[set].end() || it->second.removeAll(object) == 0)
+    return false;
   const QString tag = object->tag();
   // Only this object's own entry: another object may hold the same tag.
-  if (!tag.isEmpty() && myTagIndex.value(tag, nullptr) == object)
-    myTagIndex.remove(tag);
-
-  const QString type = object->type();
-  auto it = myObjects[set].find(typeKey(type));
-  const int removed = (it != myObjects[set].end()) ? it->second.removeAll(object) : 0;
-  if (removed == 0)
-    return false;
-  auto filed = myFiledCounts.find(object);
-  if (filed != myFiledCounts.end() && (*filed -= removed) <= 0)
-    myFiledCounts.erase(filed);
+  if (!tag.isEmpty() && myImpl->myTagIndex.value(tag, nullptr) == object)
+    myImpl->myTagIndex.remove(tag);
+  auto filed = myImpl->myFiled.find(object);
+  if (filed != myImpl->myFiled.end())
+  {
+    myImpl->myNames.remove(filed.value(), object);
+    myImpl->myFiled.erase(filed);
+  }
 
   object->setMapData(nullptr, true);
   object->setParent(nullptr);
@@ -227,12 +255,46 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool, int set)
   else
   {
     setEdited(type, true);
+    if (object->taskListCount() > 0)
+      removeObjectTask(type, prototypeMgr()->parentType(type), object, flag);
     if (object->hasParams() || object->parentObject() != nullptr || object->isPoly())
       setEdited(CAIRN_INFO_DATA, true);
   }
-  object->setObjectNumber(0);
   postObjectSignal(SIGNAL_OBJECT_REMOVED, type, object->objectId());
   return true;
+}
+
+bool KxQMapData::changeObject(const QString& newType, const QString& oldType,
+                              KxQCoordDataSubject* object, bool flag)
+{
+  if (!KXQ_ASSERT_TEXT((!KxQ::isStringEmpty(newType)) && (!KxQ::isStringEmpty(oldType)) &&
+                         (object != NULL),
+                       "(!KxQ::isStringEmpty(newType)) && (!KxQ::isStringEmpty(oldType)) && "
+                       "(object != NULL)",
+                       UNIT))
+    return false;
+  Guard guard(*this);
+  updateObjectTaskLists(object, flag, newType != oldType);
+  if (newType == oldType)
+    return true;
+  bool result = false;
+  KxQMapDataImpl::TypeMap& active = myImpl->myObjects[ACTIVE_OBJECTS];
+  auto it = active.find(key(oldType));
+  if (it != active.end() && it->second.removeAll(object) > 0)
+  {
+    QList<KxQCoordDataSubject*>& newList = active[key(newType)];
+    setEdited(oldType, true);
+    setEdited(newType, true);
+    adjustDataLineCount(oldType, -1);
+    adjustDataLineCount(newType, 1);
+    newList.append(object);
+    result = true;
+  }
+  if (object->hasParams())
+    setEdited(CAIRN_INFO_DATA, true);
+  if (object->isPoly())
+    setEdited(CAIRN_INFO_DATA, true);
+  return result;
 }
 
 QList<KxQCoordDataSubject*> KxQMapData::objects(const QString& type, int set)
@@ -240,8 +302,19 @@ QList<KxQCoordDataSubject*> KxQMapData::objects(const QString& type, int set)
   if (set < 0 || set >= OBJECT_SET_COUNT)
     return QList<KxQCoordDataSubject*>();
   Guard guard(*this);
-  auto it = myObjects[set].find(typeKey(type));
-  return it != myObjects[set].end() ? it->second : QList<KxQCoordDataSubject*>();
+  auto it = myImpl->myObjects[set].find(key(type));
+  return it != myImpl->myObjects[set].end() ? it->second : QList<KxQCoordDataSubject*>();
+}
+
+int KxQMapData::objects(const QString& type, QList<KxQCoordDataSubject*>* out)
+{
+  Guard guard(*this);
+  auto it = myImpl->myObjects[ACTIVE_OBJECTS].find(key(type));
+  if (it == myImpl->myObjects[ACTIVE_OBJECTS].end())
+    return 0;
+  if (out != nullptr)
+    *out = it->second;
+  return it->second.size();
 }
 
 KxQCoordDataSubject* KxQMapData::findObject(const QString& name, int set, bool caseSensitive,
@@ -250,10 +323,10 @@ KxQCoordDataSubject* KxQMapData::findObject(const QString& name, int set, bool c
   if (name.isEmpty() || set < 0 || set >= OBJECT_SET_COUNT)
     return nullptr;
   Guard guard(*this);
-  auto indexed = myTagIndex.constFind(name);
-  if (indexed != myTagIndex.constEnd())
+  auto indexed = myImpl->myTagIndex.constFind(name);
+  if (indexed != myImpl->myTagIndex.constEnd())
     return indexed.value();
-  for (const auto& entry : myObjects[set])
+  for (const auto& entry : myImpl->myObjects[set])
   {
     const QString listType = QString::fromUtf8(entry.first.c_str());
     if ((!type.isEmpty() && listType != type) || isDataLineType(listType) ||
@@ -275,60 +348,71 @@ KxQCoordDataSubject* KxQMapData::findObject(const QString& name, bool caseSensit
   return findObject(name, ACTIVE_OBJECTS, caseSensitive, type);
 }
 
+KxQCoordDataSubject* KxQMapData::findObject(int objectId, const QString& type)
+{
+  Guard guard(*this);
+  auto it = myImpl->myObjects[ACTIVE_OBJECTS].find(key(type));
+  if (it == myImpl->myObjects[ACTIVE_OBJECTS].end())
+    return nullptr;
+  for (KxQCoordDataSubject* obj : it->second)
+    if (obj != nullptr && obj->objectId() == objectId)
+      return obj;
+  return nullptr;
+}
+
 bool KxQMapData::isNameExists(const QString& name, QString* conflict,
                               KxQCoordDataSubject* excludedObject, KxQTaskData* excludedTask)
 {
   if (conflict != nullptr)
     *conflict = QString(QLatin1String(""));
   Guard guard(*this);
-  bool found = false;
+  // Every filed object of that name counts, in whatever set: an object may
+  // share a name only with itself.
   bool isOwn = false;
-  for (int set = 0; set < OBJECT_SET_COUNT; ++set)
+  const auto range = myImpl->myNames.equal_range(name.toLower());
+  for (auto it = range.first; it != range.second; ++it)
   {
-    KxQCoordDataSubject* hit = findObject(name, set, false, QString());
-    if (hit == nullptr)
-      continue;
-    found = true;
-    if (hit == excludedObject)
+    if (it.value() == excludedObject)
+    {
       isOwn = true;
-    else if (conflict != nullptr)
-      *conflict = prototypeMgr()->toDisplay(hit->type());
+      continue;
+    }
+    if (conflict != nullptr)
+      *conflict = prototypeMgr()->toDisplay(it.value()->type());
+    return true;
   }
-  for (int list = 0; !found && list < TASK_LIST_COUNT; ++list)
+  if (isOwn)
+    return false;
+  for (int list = 0; list < TASK_LIST_COUNT; ++list)
   {
     KxQTaskListData* tasks = taskList(list);
     KxQTaskData* hit = tasks != nullptr ? tasks->findTask(name) : nullptr;
     if (hit == nullptr)
       continue;
-    found = true;
     if (hit == excludedTask)
-      isOwn = true;
-    else if (conflict != nullptr)
+      return false;
+    if (conflict != nullptr)
       *conflict = tasks->typeName();
+    return true;
   }
-  if (!found)
+  KxQMapPrototypeMgr* mgr = prototypeMgr();
+  for (const QString& type : mgr->registeredTypes())
   {
-    KxQMapPrototypeMgr* mgr = prototypeMgr();
-    for (const QString& type : mgr->registeredTypes())
+    if (type == name)
     {
-      if (type == name)
-      {
-        if (conflict != nullptr)
-          *conflict = type;
-        found = true;
-        break;
-      }
-      const QString display = mgr->toDisplay(type);
-      if (display == name)
-      {
-        if (conflict != nullptr)
-          *conflict = display;
-        found = true;
-        break;
-      }
+      if (conflict != nullptr)
+        *conflict = type;
+      return true;
+    }
+    const QString display = mgr->toDisplay(type);
+    if (display == name)
+    {
+      if (conflict != nullptr)
+        *conflict = display;
+      return true;
     }
   }
-  return found && !isOwn;
+  return false;
 }
 
 QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& currentName)
@@ -346,8 +430,8 @@ QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& c
   }
   if (start <= 0)
   {
-    auto counter = myNameCounters.find(typeKey(prefix));
-    start = (counter != myNameCounters.end()) ? qint64(counter->second) + 1 : 1;
+    auto counter = myImpl->myNameCounters.find(key(prefix));
+    start = (counter != myImpl->myNameCounters.end()) ? qint64(counter->second) + 1 : 1;
   }
   for (qint64 refused = 0;; ++refused)
   {
@@ -369,10 +453,14 @@ QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& c
 void KxQMapData::addObjectName(const QString& name, const QString& type)
 {
   const QString prefix = prototypeMgr()->toDisplay(type);
-  // The prefix is a display text: matched literally.
+  // The prefix is a display text: matched literally. Most names hold no
+  // digit after it; a plain search spares the expression then.
+  const int at = name.indexOf(prefix, 0, Qt::CaseInsensitive);
+  if (at < 0)
+    return;
   const QRegularExpression pattern(QRegularExpression::escape(prefix) + QStringLiteral("(\\d+)"),
                                    QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = pattern.match(name);
+  const QRegularExpressionMatch match = pattern.match(name, at);
   if (!match.hasMatch())
     return;
   bool ok = false;
@@ -383,7 +471,7 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
            qPrintable(name), qPrintable(type), qPrintable(match.captured(1)));
     return;
   }
-  int& counter = myNameCounters.emplace(typeKey(prefix), number).first->second;
+  int& counter = myImpl->myNameCounters.emplace(key(prefix), number).first->second;
   if (number > counter)
     counter = number;
 }
@@ -397,64 +485,60 @@ void KxQMapData::renameObject(const QString& oldTag, const QString& newTag,
   const QString type = object->type();
   if (object == prototypeMgr()->subjectPrototype(type))
     return;
+  // The name index follows every filed object, whatever the tag index says.
+  auto filed = myImpl->myFiled.find(object);
+  if (filed != myImpl->myFiled.end())
+  {
+    myImpl->myNames.remove(filed.value(), object);
+    filed.value() = newTag.toLower();
+    if (!newTag.isEmpty())
+      myImpl->myNames.insert(filed.value(), object);
+  }
   if (!oldTag.isEmpty())
   {
-    auto it = myTagIndex.find(oldTag);
-    if (it == myTagIndex.end() || it.value() != object)
+    auto it = myImpl->myTagIndex.find(oldTag);
+    if (it == myImpl->myTagIndex.end() || it.value() != object)
       return;
-    myTagIndex.erase(it);
+    myImpl->myTagIndex.erase(it);
   }
   // An object bound to the map but not filed (such as a fresh copy of a
   // prototype) stays out of the index: nothing would remove it again.
-  if (!myFiledCounts.contains(object))
+  if (filed == myImpl->myFiled.end())
     return;
   if (!newTag.isEmpty())
-    myTagIndex[newTag] = object;
+    myImpl->myTagIndex[newTag] = object;
   postObjectSignal(SIGNAL_OBJECT_RENAMED, type, object->objectId());
 }
 
-bool KxQMapData::isTypeEdited(const QString& type)
+// ---------------------------------------------------------------------------
+// Robots, prototypes, reports
+
+QList<int> KxQMapData::robotIds()
 {
-  if (type.isEmpty())
-    return false;
-  return myEditedTypes.value(type, false);
+  Guard guard(*this);
+  return myImpl->myRobotIds;
 }
 
-bool KxQMapData::isEdited(int category)
+int KxQMapData::robotIdCount()
 {
-  if (category < 0 || category >= DATA_CATEGORY_COUNT)
-    return false;
-  return myEdited[category];
+  Guard guard(*this);
+  return myImpl->myRobotIds.size();
 }
 
-void KxQMapData::setEdited(int category, bool edited)
+void KxQMapData::addRobotId(int robotId)
 {
-  if (!isInitialized() || category < 0 || category >= DATA_CATEGORY_COUNT)
+  Guard guard(*this);
+  if (robotId == KxQ::NULL_ROBOT_ID || myImpl->myRobotIds.contains(robotId))
     return;
-  Guard guard(*this);
-  myEdited[category] = edited;
+  myImpl->myRobotIds.append(robotId);
+  postSignal(SIGNAL_ROBOT_ADDED, robotId);
 }
 
-void KxQMapData::setEdited(const QString& type, bool edited)
-{
-  if (!isInitialized())
-    return;
-  Guard guard(*this);
-  int category = MAP_OBJECT_DATA;
-  if (isDataLineType(type))
-    category = LINE_DATA;
-  else if (type == DATA_POINT_TYPE)
-    category = POINT_DATA;
-  setEdited(category, edited);
-  myEditedTypes[type] = edited;
-}
-
-void KxQMapData::resetEdited()
+void KxQMapData::removeRobotId(int robotId)
 {
   Guard guard(*this);
-  for (bool& edited : myEdited)
-    edited = false;
-  myEditedTypes.clear();
+  if (robotId != KxQ::NULL_ROBOT_ID && myImpl->myRobotIds.removeAll(robotId) > 0)
+    postSignal(SIGNAL_ROBOT_REMOVED, robotId);
 }
 
 KxQMapPrototypeMgr* KxQMapData::prototypeMgr()
@@ -465,181 +549,99 @@ KxQMapPrototypeMgr* KxQMapData::prototypeMgr()
   return myPrototypeMgr;
 }
 
-// ---------------------------------------------------------------------------
-// Task lists
-
-KxQTaskModel* KxQMapData::taskModel()
+KxQObjectAutoNumMgr* KxQMapData::autoNumMgr()
 {
-  if (myTaskModel == nullptr)
-  {
-    Guard guard(*this);
-    if (myTaskModel == nullptr)
-    {
-      auto* model = new KxQTaskModel(0, mapToolkitId(), 0, this);
-      // The lists are this map's, also for a map of no robot.
-      model->rootList()->setMapData(this);
-      myTaskModel = model;
-    }
-  }
-  return myTaskModel;
+  return myAutoNumMgr;
 }
 
-KxQTaskListData* KxQMapData::taskList(int list)
+void KxQMapData::postSaveComplete(bool isSuccess, const QString& errorMsg)
 {
-  if (!KXQ_ASSERT_TEXT((list >= 0) && (list < TASK_LIST_COUNT),
-                       "(list >= 0) && (list < TASK_LIST_COUNT)", UNIT))
-    return nullptr;
-  KxQTaskModel* model = taskModel();
-  const QModelIndex existing = model->indexForListType(list);
-  if (KxQTaskData* container = model->taskForIndex(existing))
-    return container->taskList(0);
-  Guard guard(*this);
-  const QModelIndex again = model->indexForListType(list);
-  if (KxQTaskData* container = model->taskForIndex(again))
-    return container->taskList(0);
-  const TaskListKind& kind = TASK_LIST_KINDS[list];
-  auto* container = new KxQTaskContainerData(tr(kind.name), tr(kind.description), this, kind.flags,
-                                             list, model);
-  KxQTaskListData* tasks = container->taskList(0);
-  if (!model->appendTask(container, QModelIndex()))
-  {
-    delete container;
-    return nullptr;
-  }
-  if (list == SPECIAL_TASK_LIST)
-    makeEveryGoalMacros(tasks);
-  return tasks;
+  postSignal(SIGNAL_SAVE_COMPLETE, isSuccess, errorMsg);
 }
 
-void KxQMapData::makeEveryGoalMacros(KxQTaskListData* specialList)
+void KxQMapData::postReadComplete(bool isSuccess, const QString& errorMsg)
 {
-  if (!KXQ_ASSERT_TEXT(specialList != nullptr, "specialTaskList != NULL", UNIT))
-    return;
-  for (int i = 0; i < 2; ++i)
-  {
-    auto* macro = new KxQMacroTaskData(everyTaskListName(i), everyTaskListDescription(i), this);
-    if (macro->taskListCount() > 0)
-    {
-      macro->setClassName(everyTaskListShortText(i));
-      if (KxQTaskListData* steps = macro->taskList(0))
-        steps->setDisplayNames(everyTaskListShortText(i), tr("Special List"));
-    }
-    if (!specialList->append(macro, false))
-      delete macro;
-  }
+  postSignal(SIGNAL_READ_COMPLETE, isSuccess, errorMsg);
 }
 
-KxQTaskData* KxQMapData::findInvalidTask()
+void KxQMapData::postSignal(int code, const QVariant& first, const QVariant& second)
 {
-  Guard guard(*this);
-  for (int list = SPECIAL_TASK_LIST; list < TASK_LIST_COUNT; ++list)
-    if (KxQTaskListData* tasks = taskList(list))
-      if (KxQTaskData* invalid = tasks->findInvalidTask())
-        return invalid;
-  return nullptr;
-}
-
-QString KxQMapData::everyTaskListName(int index)
-{
-  return index == 0 || index == 1 ? QString::fromLatin1(EVERY_NAMES[index]) : QString();
-}
-
-QString KxQMapData::everyTaskListDescription(int index)
-{
-  return index == 0 || index == 1 ? tr(EVERY_DESCRIPTIONS[index]) : QString();
-}
-
-QString KxQMapData::everyTaskListShortText(int index)
-{
-  return index == 0 || index == 1 ? tr(EVERY_SHORT_TEXTS[index]) : QString();
-}
-
-// ---------------------------------------------------------------------------
-// Goals
-
-bool KxQMapData::connectInitialized(QObject* receiver, const char* initializedSlot,
-                                    const char* destroyedSlot)
-{
-  return KxQDataSubject::connectInitialized(receiver, initializedSlot, destroyedSlot);
-}
-
-bool KxQMapData::isInitialized()
-{
-  return KxQDataSubject::isInitialized();
-}
-
-QStringList KxQMapData::goalTypes()
-{
-  QStringList types = prototypeMgr()->subTypes(GOAL_TYPE, false, true);
-  if (types.isEmpty())
-    types.append(GOAL_TYPE);
-  return types;
-}
-
-int KxQMapData::goalCount()
-{
-  return objects(GOAL_TYPE, ACTIVE_OBJECTS).size();
-}
-
-QList<KxQCoordDataSubject*> KxQMapData::goals()
-{
-  QList<KxQCoordDataSubject*> result;
-  for (const QString& type : goalTypes())
-    result.append(objects(type, ACTIVE_OBJECTS));
-  return result;
-}
-
-KxQGoalData* KxQMapData::findGoal(const QString& name)
-{
-  const QByteArray key = name.toUtf8();
-  Guard guard(*this);
-  for (const QString& type : goalTypes())
-  {
-    for (KxQCoordDataSubject* object : objects(type, ACTIVE_OBJECTS))
-    {
-      auto* goal = qobject_cast<KxQGoalData*>(object);
-      if (goal != nullptr && KxUtil::compareNoCase(goal->tag().toUtf8().constData(), key.constData()) == 0)
-        return goal;
-    }
-  }
-  return nullptr;
-}
-
-bool KxQMapData::isRouteGoalList()
-{
-  return false;
+  QCoreApplication::postEvent(
+    this, new KxQEmitSignalEvent(code, first.isValid() ? new QVariant(first) : nullptr,
+                                 second.isValid() ? new QVariant(second) : nullptr));
 }
 
 void KxQMapData::postObjectSignal(int code, const QString& type, int objectId)
 {
-  QCoreApplication::postEvent(this,
-                              new KxQEmitSignalEvent(code, new QVariant(type), new QVariant(objectId)));
+  postSignal(code, type, objectId);
 }
 
 void KxQMapData::customEvent(QEvent* event)
 {
   if (!KXQ_ASSERT(event != NULL, UNIT))
     return;
-  if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
+  if (event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
   {
-    KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
-    const QString type =
-      signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString();
-    const int objectId = signalEvent->myArg2 != nullptr ? signalEvent->myArg2->toInt() : -1;
-    switch (signalEvent->mySignalCode)
+    KxQDataSubject::customEvent(event);
+    return;
+  }
+  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  const QVariant first = signalEvent->myArg1 != nullptr ? *signalEvent->myArg1 : QVariant();
+  const QVariant second = signalEvent->myArg2 != nullptr ? *signalEvent->myArg2 : QVariant();
+  const QString firstText = first.isValid() ? first.toString() : QString(QLatin1String(""));
+  const QString secondText = second.isValid() ? second.toString() : QString(QLatin1String(""));
+  const int objectId = second.isValid() ? second.toInt() : -1;
+  switch (signalEvent->mySignalCode)
+  {
+  case SIGNAL_ROBOT_ADDED:
+    emit robotAdded(mapId(), first.isValid() ? first.toInt() : 0);
+    return;
+  case SIGNAL_ROBOT_REMOVED:
+    if (!KxQEnv::getIt()->isShuttingDown())
+      emit robotRemoved(mapId(), first.isValid() ? first.toInt() : 0);
+    return;
+  case SIGNAL_OBJECT_ADDED:
+    emit objectAdded(firstText, objectId);
+    return;
+  case SIGNAL_OBJECT_REMOVED:
+    emit objectRemoved(firstText, objectId);
+    return;
+  case SIGNAL_OBJECT_RENAMED:
+    emit objectRenamed(firstText, objectId);
+    return;
+  case SIGNAL_POINTS_CHANGED:
+    emit pointsChanged(first.isValid() ? first.toInt() : -1);
+    return;
+  case SIGNAL_MAP_ID_CHANGED:
+    emit mapIdChanged(firstText, secondText);
+    return;
+  case SIGNAL_SAVE_COMPLETE:
+    if (first.toBool())
+      resetEdited();
+    emit saveComplete(first.toBool(), secondText);
+    return;
+  case SIGNAL_READ_COMPLETE:
+  {
     {
-    case SIGNAL_OBJECT_ADDED:
-      emit objectAdded(type, objectId);
-      return;
-    case SIGNAL_OBJECT_REMOVED:
-      emit objectRemoved(type, objectId);
-      return;
-    case SIGNAL_OBJECT_RENAMED:
-      emit objectRenamed(type, objectId);
-      return;
-    default:
-      break;
+      Guard guard(*this);
+      myImpl->myReadState = first.toBool() ? READ_SUCCEEDED : READ_FAILED;
+      if (first.toBool())
+        resetEdited();
     }
+    emit readComplete(first.toBool(), secondText);
+    return;
+  }
+  case SIGNAL_REGISTER_DEFAULTS:
+  {
+    KxQMapDefaultPrototypesMap registrar;
+    registrar.registerDefaults(prototypeMgr());
+    return;
+  }
+  case SIGNAL_FEATURES_CHANGED:
+    emit supportedFeaturesChanged();
+    return;
+  default:
+    break;
   }
   KxQDataSubject::customEvent(event);
 }

@@ -2,9 +2,13 @@
 
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QRegExp>
 #include <QtDebug>
 
@@ -13,7 +17,7 @@
 namespace
 {
 const char* UNIT = "KxQMap/KxQMapPrototypeMgr";
-typedef std::lock_guard<QMutex> Guard;
+typedef std::lock_guard<KxQRankedMutex> Guard;
 
 const char* const VISIBILITY_TEXTS[] = {"AlwaysOn", "DefaultOn", "DefaultOff", "AlwaysOff"};
 const char* const TYPE_LIST_MODE_TEXTS[] = {"Parent", "SubType", "SubTypeAndParent",
@@ -24,10 +28,14 @@ struct KxQMapPrototypeMgr::TypeInfo
 {
   ~TypeInfo()
   {
+    if (myItem != nullptr)
+      myItem->deleteLater();
     if (mySubject != nullptr)
       mySubject->deleteLater();
+    delete myIcon;
   }
 
+  KxQMapItem* myItem = nullptr;
   KxQCoordDataSubject* mySubject = nullptr;
   QString myDisplayName;
   QString myParentType;
@@ -37,12 +45,15 @@ struct KxQMapPrototypeMgr::TypeInfo
   bool myIsActive = true;
   bool myIsAutoNum = false;
   bool myIsUseProxy = true;
+  QPixmap* myIcon = nullptr;
+  bool myHasIcon = false;
   QString myOverrideParentType;
   QString myMenuCategory;
+  QList<QPair<QString, QString>> myKeptKeys;
 };
 
 KxQMapPrototypeMgr::KxQMapPrototypeMgr(KxQMapData* mapData)
-  : QObject(nullptr), myMapData(mapData), myMutex(QMutex::Recursive)
+  : QObject(nullptr), myMapData(mapData), myMutex(UNIT)
 {
 }
 
@@ -70,14 +81,15 @@ T KxQMapPrototypeMgr::infoField(const QString& type, T TypeInfo::*field, const T
   return info != nullptr ? info->*field : fallback;
 }
 
-bool KxQMapPrototypeMgr::registerType(const QString& type, KxQCoordDataSubject* subject,
-                                      const QString& displayName, const QString& parentType,
-                                      const QString& description, int visibility,
-                                      bool isMapDataItem, bool isActive, bool isAutoNum,
-                                      bool isUseProxy, const QString& overrideParentType,
+bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
+                                      KxQCoordDataSubject* subject, const QString& displayName,
+                                      const QString& parentType, const QString& description,
+                                      int visibility, bool isMapDataItem, bool isActive,
+                                      bool isAutoNum, bool isUseProxy,
+                                      const QString& overrideParentType,
                                       const QString& menuCategory)
 {
-  if (!KXQ_ASSERT(subject != NULL, UNIT))
+  if (!KXQ_ASSERT((item != NULL) || (subject != NULL), UNIT))
   {
     qDebug("KxQMapPrototypeMgr::registerType(%s) must have non-null values", qPrintable(type));
     return false;
@@ -86,10 +98,23 @@ bool KxQMapPrototypeMgr::registerType(const QString& type, KxQCoordDataSubject* 
   unregisterType(type, true, false);
   blockSignals(wasBlocked);
 
-  subject->setType(type);
-  subject->setMapData(myMapData, false);
+  if (subject != nullptr)
+  {
+    subject->setType(type);
+    subject->setMapData(myMapData, false);
+  }
+  if (KXQ_ASSERT(item != NULL, UNIT))
+  {
+    if (visibility == ALWAYS_ON || visibility == DEFAULT_ON)
+      item->setVisible(true);
+    else if (visibility == DEFAULT_OFF || visibility == ALWAYS_OFF)
+      item->setVisible(false);
+  }
+  // The status proxies come with the robot view; until then the item
+  // stands for itself whatever isUseProxy says.
 
   TypeInfo* info = new TypeInfo();
+  info->myItem = item;
   info->mySubject = subject;
   info->myDisplayName = displayName.isEmpty() ? type : displayName;
   info->myParentType = parentType;
@@ -106,7 +131,7 @@ bool KxQMapPrototypeMgr::registerType(const QString& type, KxQCoordDataSubject* 
   myTypes.insert(type, info);
   if (!isActive && !myInactiveTypes.contains(type))
     myInactiveTypes.append(type);
-  if (subject->isGroup() && !myGroupTypes.contains(type))
+  if (subject != nullptr && subject->isGroup() && !myGroupTypes.contains(type))
     myGroupTypes.append(type);
   if (!myRegisteredTypes.contains(type))
     myRegisteredTypes.append(type);
@@ -137,7 +162,11 @@ bool KxQMapPrototypeMgr::unregisterType(const QString& type, bool deletePrototyp
   myTypes.remove(type);
   myRegisteredTypes.removeAll(type);
   if (!deletePrototypes)
+  {
+    info->myItem = nullptr;
     info->mySubject = nullptr;
+    info->myIcon = nullptr;
+  }
   delete info;
   postTypeChange(type, false);
   return true;
@@ -185,6 +214,11 @@ QStringList KxQMapPrototypeMgr::groupTypes()
 {
   Guard guard(myMutex);
   return myGroupTypes;
+}
+
+KxQMapItem* KxQMapPrototypeMgr::itemPrototype(const QString& type)
+{
+  return infoField(type, &TypeInfo::myItem, static_cast<KxQMapItem*>(nullptr));
 }
 
 KxQCoordDataSubject* KxQMapPrototypeMgr::subjectPrototype(const QString& type)
@@ -281,6 +315,167 @@ QString KxQMapPrototypeMgr::parentType(const QString& type)
   return infoField(type, &TypeInfo::myParentType, QString());
 }
 
+bool KxQMapPrototypeMgr::hasSiblings(const QString& type, bool sameOverrideParent)
+{
+  for (const QString& sibling : siblings(type, sameOverrideParent))
+    if (sibling != type)
+      return true;
+  return false;
+}
+
+QStringList KxQMapPrototypeMgr::siblings(const QString& type, bool sameOverrideParent)
+{
+  Guard guard(myMutex);
+  const QString parent = parentType(type);
+  if (parent.isEmpty())
+    return QStringList();
+  QStringList result;
+  for (const QString& sibling : subTypes(parent, false, true))
+    if (!sameOverrideParent || overrideParentType(sibling) == parent)
+      result.append(sibling);
+  return result;
+}
+
+bool KxQMapPrototypeMgr::registerParentType(const QString& parentType, const QString& displayName,
+                                            const QString& pluralDisplayName)
+{
+  if (parentType.isEmpty())
+    return false;
+  Guard guard(myMutex);
+  myParentTypes[parentType] = qMakePair(displayName, pluralDisplayName);
+  return true;
+}
+
+QString KxQMapPrototypeMgr::parentDisplay(const QString& parentType)
+{
+  Guard guard(myMutex);
+  return myParentTypes.value(parentType).first;
+}
+
+QString KxQMapPrototypeMgr::parentPluralDisplay(const QString& parentType)
+{
+  Guard guard(myMutex);
+  return myParentTypes.value(parentType).second;
+}
+
+QStringList KxQMapPrototypeMgr::registeredTaskListIds()
+{
+  Guard guard(myMutex);
+  QStringList result;
+  for (auto it = myTypes.constBegin(); it != myTypes.constEnd(); ++it)
+  {
+    KxQCoordDataSubject* subject = it.value()->mySubject;
+    if (subject == nullptr)
+      continue;
+    const QStringList names = subject->taskListNames();
+    for (int i = 0; i < subject->taskListCount(); ++i)
+    {
+      const QString name = names.value(i);
+      if (!name.isEmpty() && !result.contains(name))
+        result.append(name);
+    }
+  }
+  return result;
+}
+
+void KxQMapPrototypeMgr::setKeptTypeKeys(const QString& type,
+                                         const QList<QPair<QString, QString>>& keys)
+{
+  Guard guard(myMutex);
+  if (TypeInfo* info = findInfo(type))
+    info->myKeptKeys = keys;
+}
+
+QList<QPair<QString, QString>> KxQMapPrototypeMgr::keptTypeKeys(const QString& type)
+{
+  return infoField(type, &TypeInfo::myKeptKeys, QList<QPair<QString, QString>>());
+}
+
+void KxQMapPrototypeMgr::registerFeedbackType(const QString& type)
+{
+  Guard guard(myMutex);
+  myFeedbackTypes.append(type);
+}
+
+QStringList KxQMapPrototypeMgr::registeredFeedbackTypes()
+{
+  Guard guard(myMutex);
+  return myFeedbackTypes;
+}
+
+void KxQMapPrototypeMgr::disconnectPrototypePrefs()
+{
+  for (TypeInfo* info : myTypes)
+  {
+    auto* item = qobject_cast<KxQMapCoordItem*>(info->myItem);
+    if (item != nullptr && item->prefs() != nullptr)
+      item->prefs()->disconnect();
+  }
+}
+
+QPixmap KxQMapPrototypeMgr::pixmap(const QString& type, int state)
+{
+  Guard guard(myMutex);
+  TypeInfo* info = findInfo(type);
+  if (info == nullptr)
+    return QPixmap();
+  if (!info->myHasIcon)
+  {
+    info->myIcon = createPixmap(type, state);
+    info->myHasIcon = true;
+  }
+  return info->myIcon != nullptr ? *info->myIcon : QPixmap();
+}
+
+QPixmap KxQMapPrototypeMgr::checkedPixmap(const QPixmap& pixmap)
+{
+  static const QPixmap checkMark =
+    KxQEnv::getIt()->pixmap(QStringLiteral("check.png"), QStringLiteral("draw/"));
+  QPixmap result = pixmap;
+  QPainter painter(&result);
+  painter.drawPixmap(0, 0, checkMark);
+  return result;
+}
+
+QPixmap* KxQMapPrototypeMgr::createPixmap(const QString& type, int)
+{
+  auto* item = qobject_cast<KxQMapCoordItem*>(itemPrototype(type));
+  if (!KXQ_ASSERT(item != NULL, UNIT))
+    return nullptr;
+  auto* icon = new QPixmap(ICON_SIZE, ICON_SIZE);
+  icon->fill(Qt::white);
+  icon->setMask(createPixmapMask());
+  // Drawing the item's shape into the icon comes with the item drawing.
+  return icon;
+}
+
+QBitmap KxQMapPrototypeMgr::createPixmapMask()
+{
+  static const QBitmap mask = [] {
+    QBitmap bitmap(ICON_SIZE, ICON_SIZE);
+    bitmap.fill(Qt::color0);
+    QPainter painter(&bitmap);
+    const int side = SHAPE_SIZE + 3;
+    QRect rect(0, 0, side, side);
+    rect.moveCenter(QPoint(10, 9));
+    painter.setPen(Qt::color1);
+    painter.setBrush(Qt::color1);
+    painter.drawRect(rect);
+    return bitmap;
+  }();
+  return mask;
+}
+
+void KxQMapPrototypeMgr::lock(const char*)
+{
+  myMutex.lock();
+}
+
+void KxQMapPrototypeMgr::unlock(const char*)
+{
+  myMutex.unlock();
+}
+
 QStringList KxQMapPrototypeMgr::findTypeList(const QString& type, int mode)
 {
   Guard guard(myMutex);
@@ -333,13 +528,12 @@ void KxQMapPrototypeMgr::customEvent(QEvent* event)
       emit registeredTypeChange(signalEvent->myArg1->toString(), signalEvent->myArg2->toBool());
     break;
   case SIGNAL_DESTROY:
-  {
-    Guard guard(myMutex);
+    // Emitted unlocked: a listener may take its map's lock, which comes
+    // before this one.
     emit destroyed(nullptr);
     emit destroyed(this);
     disconnect();
     break;
-  }
   default:
     QObject::customEvent(event);
     break;

@@ -1,0 +1,98 @@
+#ifndef KXQMAPCOORDITEM_H
+#define KXQMAPCOORDITEM_H
+
+#include "KxQMap/KxQMapItem.h"
+
+#include <QPointer>
+
+class KxQCoordDataSubject;
+class KxQMapItemUserPrefs;
+
+/// A map item bound to one coordinate data subject: the subject and its
+/// life cycle, the item preferences with the three colours taken from
+/// them, the shape id and cloning from a prototype.
+class KxQMapCoordItem : public KxQMapItem
+{
+  Q_OBJECT
+
+public:
+  /// Given prefs are followed at once; subclasses connect the subject.
+  KxQMapCoordItem(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,
+                  int layerId, bool isLazySubjectUpdate);
+  ~KxQMapCoordItem() override;
+
+  /// Number of live coordinate items.
+  static int coordItemCount();
+
+  QString type() override;
+  QString tag() override;
+  QColor color() override;
+  void setColor(QColor color) override;
+  void setGroupItem(QObject* item) override;
+  /// The subject's bounds.
+  void calcBoundingRect() override;
+
+  /// The shape of the concrete class; null here.
+  virtual QString shapeId();
+  virtual KxQCoordDataSubject* subject();
+  /// The item that really draws: this one (proxies answer the item they
+  /// wrap).
+  virtual KxQMapCoordItem* realMapItem();
+  virtual QObject* groupItem();
+  virtual void setSecondaryColor(QColor color);
+  virtual void setTertiaryColor(QColor color);
+  virtual void setColors(QColor color, QColor secondaryColor, QColor tertiaryColor);
+  virtual bool hasToolTipText();
+  virtual bool isToolTipShown();
+  virtual QString toolTipText();
+  virtual void setToolTipEnabled(bool isEnabled);
+  virtual KxQMapItemUserPrefs* prefs();
+  virtual void setPrefs(KxQMapItemUserPrefs* prefs);
+  /// A new item of the same class bound to subject (a copy of this item's
+  /// subject when null); owned by the caller.
+  virtual KxQMapCoordItem* clone(KxQCoordDataSubject* subject) = 0;
+  virtual bool isLazySubjectUpdate();
+  virtual void connectSubject();
+  /// Copies what the item draws out of its subject.
+  virtual void updateFromSubject();
+  virtual void copyStateTo(KxQMapCoordItem* target);
+
+  QColor secondaryColor() const { return mySecondaryColor; }
+  QColor tertiaryColor() const { return myTertiaryColor; }
+
+signals:
+  void prefsChanged();
+
+public slots:
+  virtual void handleDataInitialized();
+  virtual void handleSubjectChanged();
+  virtual void handleDataDestroyed();
+  virtual void handlePrefsChanged();
+
+protected:
+  /// The subject to bind a clone to: the given one, else a copy of ours.
+  KxQCoordDataSubject* cloneSubject(KxQCoordDataSubject* subject);
+  /// Finishes a clone: a copied subject goes with the clone, state copied,
+  /// subject connected.
+  KxQMapCoordItem* finishClone(KxQMapCoordItem* copy, KxQCoordDataSubject* bound,
+                               KxQCoordDataSubject* given);
+  /// The clone of an item class constructed like the family defaults.
+  template <class Item> KxQMapCoordItem* cloneAs(KxQCoordDataSubject* subject)
+  {
+    KxQCoordDataSubject* bound = cloneSubject(subject);
+    return finishClone(new Item(bound, myPrefs, nullptr, myLayerId, myIsLazySubjectUpdate),
+                       bound, subject);
+  }
+
+  KxQCoordDataSubject* mySubject;
+  KxQMapItemUserPrefs* myPrefs;
+  bool myIsPrefsConnected;
+  bool myIsLazySubjectUpdate;
+  bool myIsToolTipEnabled;
+  QPointer<QObject> myGroupItemPtr;
+  QColor myColor;
+  QColor mySecondaryColor;
+  QColor myTertiaryColor;
+};
+
+#endif // KXQMAPCOORDITEM_H

@@ -1,0 +1,95 @@
+#ifndef KXQMAPITEM_H
+#define KXQMAPITEM_H
+
+#include "KxQCore/KxQDoubleRect.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+class KxQMap;
+
+namespace KxQ
+{
+/// Layer of an item in no layer; as an argument, every layer.
+const int NULL_LAYER_ID = -100;
+/// The user-interface layer, drawn last.
+const int UI_LAYER = 200;
+} // namespace KxQ
+
+/// Base of everything the map scene draws: its scene and layer, its
+/// bounding rectangle, a pending dirty rectangle and its state flags
+/// (highlighted, selected, editable, enabled, marked, visible).
+class KxQMapItem : public QObject
+{
+  Q_OBJECT
+
+public:
+  /// Without a scene the layer is kept when it is a valid one (above -100),
+  /// else it is 0.
+  KxQMapItem(KxQMap* map, int layerId);
+  ~KxQMapItem() override;
+
+  /// Number of live items.
+  static int itemCount();
+
+  virtual QString type();
+  virtual QString tag();
+  virtual void calcBoundingRect() = 0;
+  virtual bool isViewDependent();
+  virtual KxQDoubleRect boundingRect();
+  virtual bool intersects(const KxQDoubleRect& rect);
+  /// All four bounds within rect, inclusive.
+  virtual bool isInside(const KxQDoubleRect& rect);
+  virtual KxQMap* map();
+  virtual int layerId();
+  virtual bool isVisible();
+  virtual QColor color() = 0;
+  virtual void setVisible(bool isVisible);
+  virtual void setColor(QColor color) = 0;
+  virtual void setSelected(bool isSelected, bool redraw);
+  virtual void setEditable(bool isEditable);
+  virtual void setHighlighted(bool isHighlighted, bool redraw);
+  virtual void setEnabled(bool isEnabled, bool redraw);
+  virtual void setMarked(bool isMarked, bool redraw);
+  virtual bool isRaisedWhenActive();
+  virtual bool isDrawnRaised();
+  virtual bool isTagIndexed();
+  virtual void setGroupItem(QObject* item);
+  /// Groups take the item out of their members; 0 here.
+  virtual int removeMember(KxQMapItem* item);
+  virtual QColor selectionColor();
+  virtual QColor highlightBoxColor();
+  /// The colour made lighter, the more the darker it is; dark grey for black.
+  virtual QColor highlightColor(const QColor& color);
+  /// The hue with saturation 70 and value 150.
+  virtual QColor disabledColor(const QColor& color);
+  /// The pending dirty area becomes rect, or grows by it.
+  virtual void addDirtyRect(const KxQDoubleRect& rect);
+  virtual void setMap(KxQMap* map);
+  virtual void setLayerId(int layerId);
+
+  bool isHighlighted() const { return myIsHighlighted; }
+  bool isSelected() const { return myIsSelected; }
+  bool isEditable() const { return myIsEditable; }
+  bool isEnabled() const { return myIsEnabled; }
+  bool isMarked() const { return myIsMarked; }
+  KxQDoubleRect dirtyRect() const { return myDirtyRect; }
+
+signals:
+  void selectedChanged(bool isSelected);
+
+protected:
+  KxQMap* myMap;
+  int myLayerId;
+  KxQDoubleRect myBoundingRect;
+  KxQDoubleRect myDirtyRect;
+  bool myIsHighlighted;
+  bool myIsSelected;
+  bool myIsEditable;
+  bool myIsEnabled;
+  bool myIsMarked;
+  bool myIsVisible;
+};
+
+#endif // KXQMAPITEM_H

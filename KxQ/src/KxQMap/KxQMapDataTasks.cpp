@@ -1,0 +1,392 @@
+// Task lists of the map, the master goal task and the tasks that stand for
+// objects.
+
+#include "KxQMapDataImpl.h"
+
+#include "KxQCore/KxQCoordDataSubject.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQMacroTaskData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQCoordTaskData.h"
+#include "KxQTaskModel/KxQTaskContainerData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModel.h"
+
+#include <QtDebug>
+
+using namespace KxQMapDataDetail;
+
+namespace
+{
+const QString GOAL_TYPE = QStringLiteral("Goal");
+const QString GOTO_CLASS = QStringLiteral("goto");
+
+struct TaskListKind
+{
+  const char* name;
+  const char* description;
+  int flags;
+};
+const TaskListKind TASK_LIST_KINDS[] = {
+  {QT_TRANSLATE_NOOP("KxQMapData", "Robot Tasks"), QT_TRANSLATE_NOOP("KxQMapData", "Task"), 2},
+  {QT_TRANSLATE_NOOP("KxQMapData", "Special"), QT_TRANSLATE_NOOP("KxQMapData", "Special List"), 6},
+  {QT_TRANSLATE_NOOP("KxQMapData", "Goals"), QT_TRANSLATE_NOOP("KxQMapData", "Goal"), 0},
+  {QT_TRANSLATE_NOOP("KxQMapData", "Macros"), QT_TRANSLATE_NOOP("KxQMapData", "Macro"), 2},
+  {QT_TRANSLATE_NOOP("KxQMapData", "Routes"), QT_TRANSLATE_NOOP("KxQMapData", "Route"), 2}};
+
+const char* const EVERY_NAMES[] = {"_everyBefore", "_everyAfter"};
+const char* const EVERY_DESCRIPTIONS[] = {
+  QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute before going to any goal"),
+  QT_TRANSLATE_NOOP("KxQMapData", "Tasks to execute after arriving at any goal")};
+const char* const EVERY_SHORT_TEXTS[] = {QT_TRANSLATE_NOOP("KxQMapData", "before every goal"),
+                                         QT_TRANSLATE_NOOP("KxQMapData", "after every goal")};
+} // namespace
+
+KxQTaskModel* KxQMapData::taskModel()
+{
+  if (myTaskModel == nullptr)
+  {
+    Guard guard(*this);
+    if (myTaskModel == nullptr)
+    {
+      auto* model = new KxQTaskModel(taskModelRobotId(), mapToolkitId(), 0, this);
+      // The lists are this map's, also for a map of no robot.
+      model->rootList()->setMapData(this);
+      myTaskModel = model;
+    }
+  }
+  return myTaskModel;
+}
+
+KxQTaskListData* KxQMapData::taskList(int list)
+{
+  if (!KXQ_ASSERT_TEXT((list >= 0) && (list < TASK_LIST_COUNT),
+                       "(list >= 0) && (list < TASK_LIST_COUNT)", UNIT))
+    return nullptr;
+  KxQTaskModel* model = taskModel();
+  if (KxQTaskData* container = model->taskForIndex(model->indexForListType(list)))
+    return container->taskList(0);
+  Guard guard(*this);
+  if (KxQTaskData* container = model->taskForIndex(model->indexForListType(list)))
+    return container->taskList(0);
+  // Routes stay a plain task list until route list data joins them.
+  const TaskListKind& kind = TASK_LIST_KINDS[list];
+  auto* container = new KxQTaskContainerData(tr(kind.name), tr(kind.description), this, kind.flags,
+                                             list, model);
+  KxQTaskListData* tasks = container->taskList(0);
+  if (!model->appendTask(container, QModelIndex()))
+  {
+    delete container;
+    return nullptr;
+  }
+  if (list == ROBOT_TASK_LIST)
+    connect(tasks, SIGNAL(initialized()), this, SLOT(handleMasterListInitialized()),
+            Qt::UniqueConnection);
+  else if (list == SPECIAL_TASK_LIST)
+    makeEveryGoalMacros(tasks);
+  return tasks;
+}
+
+void KxQMapData::makeEveryGoalMacros(KxQTaskListData* specialList)
+{
+  if (!KXQ_ASSERT_TEXT(specialList != nullptr, "specialTaskList != NULL", UNIT))
+    return;
+  for (int i = 0; i < 2; ++i)
+  {
+    auto* macro = new KxQMacroTaskData(everyTaskListName(i), everyTaskListDescription(i), this);
+    if (macro->taskListCount() > 0)
+    {
+      macro->setClassName(everyTaskListShortText(i));
+      if (KxQTaskListData* steps = macro->taskList(0))
+        steps->setDisplayNames(everyTaskListShortText(i), tr("Special List"));
+    }
+    if (!specialList->append(macro, false))
+      delete macro;
+  }
+}
+
+KxQTaskData* KxQMapData::findInvalidTask()
+{
+  Guard guard(*this);
+  for (int list = SPECIAL_TASK_LIST; list < TASK_LIST_COUNT; ++list)
+    if (KxQTaskListData* tasks = taskList(list))
+      if (KxQTaskData* invalid = tasks->findInvalidTask())
+        return invalid;
+  return nullptr;
+}
+
+QString KxQMapData::everyTaskListName(int index)
+{
+  return index == 0 || index == 1 ? QString::fromLatin1(EVERY_NAMES[index]) : QString();
+}
+
+QString KxQMapData::everyTaskListDescription(int index)
+{
+  return index == 0 || index == 1 ? tr(EVERY_DESCRIPTIONS[index]) : QString();
+}
+
+QString KxQMapData::everyTaskListShortText(int index)
+{
+  return index == 0 || index == 1 ? tr(EVERY_SHORT_TEXTS[index]) : QString();
+}
+
+void KxQMapData::handleMasterListInitialized()
+{
+  updateMasterGoalTask();
+}
+
+void KxQMapData::handleMasterListSubjectChanged()
+{
+  updateMasterGoalTask();
+}
+
+void KxQMapData::updateMasterGoalTask()
+{
+  Guard guard(*this);
+  if (!myImpl->myMasterGoalTask.isNull())
+    return;
+  KxQTaskModel* model = taskModel();
+  const QModelIndex robotIndex = model->indexForListType(ROBOT_TASK_LIST);
+  if (!robotIndex.isValid())
+    return;
+  if (KxQTaskData* container = model->taskForIndex(robotIndex))
+  {
+    KxQTaskListData* robotTasks = container->taskList(0);
+    if (robotTasks != nullptr)
+    {
+      std::lock_guard<KxQDataSubject> listGuard(*robotTasks);
+      for (int i = 0; i < robotTasks->taskCount(); ++i)
+      {
+        KxQTaskData* task = robotTasks->taskAt(i);
+        if (task == nullptr || task->taskName() != GOTO_CLASS || !task->isGoalTask())
+          continue;
+        qDebug("KxQMapData::updateMasterGoalTask() found master %s (%p)",
+               qPrintable(task->className()), static_cast<void*>(task));
+        myImpl->myMasterGoalTask = qobject_cast<KxQGoalTaskData*>(task->clone());
+        break;
+      }
+    }
+  }
+  else
+  {
+    qDebug("KxQMapData::updateMasterGoalTask() %s master task list not found, creating temp goto "
+           "task",
+           qPrintable(myImpl->myMapId));
+    myImpl->myMasterGoalTask = new KxQGoalTaskData(GOTO_CLASS, QString(), QString(), this);
+    myImpl->myMasterGoalTask->setOwner(this);
+  }
+  if (myImpl->myMasterGoalTask.isNull())
+  {
+    qDebug("KxQMapData::updateMasterGoalTask() still haven't found goal task");
+    return;
+  }
+  KxQTaskListData* goalList = taskList(GOAL_LIST);
+  if (goalList == nullptr)
+    return;
+  // The goal types come from the registry, whose lock precedes the list's.
+  const QList<KxQCoordDataSubject*> goalObjects = goals();
+  std::lock_guard<KxQDataSubject> listGuard(*goalList);
+  qDebug("KxQMapData::updateMasterGoalTask() about to clear goal list count = %i",
+         goalList->taskCount());
+  goalList->clear(true, true);
+  for (KxQCoordDataSubject* object : goalObjects)
+  {
+    auto* goal = qobject_cast<KxQGoalData*>(object);
+    auto* task = qobject_cast<KxQGoalTaskData*>(myImpl->myMasterGoalTask->clone());
+    if (task == nullptr)
+      continue;
+    task->setGoal(goal);
+    if (object->objectTask() == nullptr)
+      object->setObjectTask(task);
+    if (!goalList->append(task, true))
+      delete task;
+  }
+}
+
+bool KxQMapData::isGoalType(const QString& type, const QString& parentType)
+{
+  return type == GOAL_TYPE || parentType == GOAL_TYPE;
+}
+
+void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
+                               KxQCoordDataSubject* object, bool flag, bool)
+{
+  if (!KXQ_ASSERT(object != NULL, UNIT))
+    return;
+  KxQTaskModel* model = taskModel();
+  if (!KXQ_ASSERT_TEXT(model != nullptr, "taskModel() != NULL", UNIT))
+    return;
+  Guard guard(*this);
+  // One task stands for an object: filing it under a new type announces its
+  // lists twice, and the second makes no second task.
+  if (object->objectTask() != nullptr)
+    return;
+  KxQTaskData* task = nullptr;
+  int kind = SPECIAL_TASK_LIST;
+  if (isGoalType(type, parentType))
+  {
+    taskList(GOAL_LIST);
+    kind = GOAL_LIST;
+    if (!myImpl->myMasterGoalTask.isNull())
+    {
+      auto* goalTask = qobject_cast<KxQGoalTaskData*>(myImpl->myMasterGoalTask->clone());
+      if (auto* goal = qobject_cast<KxQGoalData*>(object))
+      {
+        if (goalTask != nullptr)
+        {
+          goalTask->setGoal(goal);
+          object->setObjectTask(goalTask);
+          goalTask->setVisible(flag);
+        }
+      }
+      task = goalTask;
+    }
+  }
+  else if (!object->tag().isEmpty())
+  {
+    taskList(SPECIAL_TASK_LIST);
+    task = new KxQCoordTaskData(object, this, nullptr, nullptr, flag);
+    object->setObjectTask(task);
+  }
+  if (task == nullptr)
+    return;
+  const QModelIndex container = model->indexForListType(kind);
+  if (container.isValid() && model->appendTask(task, container))
+    setEdited(ROUTE_INFO_DATA, true);
+  else
+    delete task;
+}
+
+void KxQMapData::removeObjectTask(const QString& type, const QString& parentType,
+                                  KxQCoordDataSubject* object, bool)
+{
+  Guard guard(*this);
+  if (object == nullptr)
+    return;
+  KxQTaskModel* model = taskModel();
+  if (!KXQ_ASSERT_TEXT(model != nullptr, "taskModel() != NULL", UNIT))
+    return;
+  const int kind = isGoalType(type, parentType) ? GOAL_LIST : SPECIAL_TASK_LIST;
+  const QModelIndex container = model->indexForListType(kind);
+  if (!container.isValid())
+    return;
+  for (int row = 0; row < model->rowCount(container); ++row)
+  {
+    const QModelIndex index = model->index(row, 0, container);
+    if (!index.data(KxQTaskModel::IS_TASK_COORD_DATA_ROLE).toBool())
+      continue;
+    auto* task = qobject_cast<KxQCoordTaskData*>(model->taskForIndex(index));
+    if (task == nullptr || task->coordData() != object)
+      continue;
+    model->removeTask(row, container);
+    if (object->objectTask() == task)
+      object->setObjectTask(nullptr);
+    task->deleteLater();
+    setEdited(ROUTE_INFO_DATA, true);
+    return;
+  }
+}
+
+void KxQMapData::updateObjectTaskLists(KxQCoordDataSubject* object, bool flag, bool typeChanged)
+{
+  if (!KXQ_ASSERT(object != NULL, UNIT))
+    return;
+  const QString type = object->type();
+  KxQCoordDataSubject* prototype = prototypeMgr()->subjectPrototype(type);
+  if (prototype == nullptr)
+    return;
+  const int before = object->taskListCount();
+  if (typeChanged)
+  {
+    object->setTaskListInfo(prototype->taskListCount(), prototype->taskListIds(),
+                            prototype->taskListNames(), prototype->allowedTaskClasses());
+    setEdited(ROUTE_INFO_DATA, true);
+  }
+  const int after = object->taskListCount();
+  if (typeChanged && (before < 1) == (after < 1))
+    return;
+  const QString parentType = prototypeMgr()->parentType(type);
+  if (after >= 1 && !object->tag().isEmpty())
+    addObjectTask(type, parentType, object, flag, true);
+  else
+    removeObjectTask(type, parentType, object, flag);
+}
+
+QModelIndex KxQMapData::findObjectTaskIndex(KxQCoordDataSubject* object)
+{
+  if (object == nullptr)
+    return QModelIndex();
+  KxQTaskModel* model = taskModel();
+  const QString type = object->type();
+  const int kind =
+    isGoalType(type, prototypeMgr()->parentType(type)) ? GOAL_LIST : SPECIAL_TASK_LIST;
+  const QModelIndex container = model->indexForListType(kind);
+  for (int row = 0; container.isValid() && row < model->rowCount(container); ++row)
+  {
+    const QModelIndex index = model->index(row, 0, container);
+    if (!index.data(KxQTaskModel::IS_TASK_COORD_DATA_ROLE).toBool())
+      continue;
+    auto* task = qobject_cast<KxQCoordTaskData*>(model->taskForIndex(index));
+    if (task != nullptr && task->coordData() == object)
+      return index;
+  }
+  return QModelIndex();
+}
+
+// ---------------------------------------------------------------------------
+// Goals
+
+bool KxQMapData::connectInitialized(QObject* receiver, const char* initializedSlot,
+                                    const char* destroyedSlot)
+{
+  return KxQDataSubject::connectInitialized(receiver, initializedSlot, destroyedSlot);
+}
+
+bool KxQMapData::isInitialized()
+{
+  return KxQDataSubject::isInitialized();
+}
+
+QStringList KxQMapData::goalTypes()
+{
+  QStringList types = prototypeMgr()->subTypes(GOAL_TYPE, false, true);
+  if (types.isEmpty())
+    types.append(GOAL_TYPE);
+  return types;
+}
+
+int KxQMapData::goalCount()
+{
+  return objects(GOAL_TYPE, ACTIVE_OBJECTS).size();
+}
+
+QList<KxQCoordDataSubject*> KxQMapData::goals()
+{
+  QList<KxQCoordDataSubject*> result;
+  for (const QString& type : goalTypes())
+    result.append(objects(type, ACTIVE_OBJECTS));
+  return result;
+}
+
+KxQGoalData* KxQMapData::findGoal(const QString& name)
+{
+  const QByteArray wanted = name.toUtf8();
+  Guard guard(*this);
+  for (const QString& type : goalTypes())
+  {
+    for (KxQCoordDataSubject* object : objects(type, ACTIVE_OBJECTS))
+    {
+      auto* goal = qobject_cast<KxQGoalData*>(object);
+      if (goal != nullptr &&
+          KxUtil::compareNoCase(goal->tag().toUtf8().constData(), wanted.constData()) == 0)
+        return goal;
+    }
+  }
+  return nullptr;
+}
+
+bool KxQMapData::isRouteGoalList()
+{
+  return false;
+}

@@ -1,0 +1,76 @@
+#include "KxQMap/KxQMapInfoPoly.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPolyData.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapPolyLine.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+const KxQMapInfoShaped::Family POLY_FAMILY = {"KxQMapInfoPoly", "poly", "polyData != NULL"};
+const int POLY_LAYER = -10;
+const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
+const QColor DARK_GREY(0x80, 0x80, 0x80);
+} // namespace
+
+KxQMapInfoPoly::KxQMapInfoPoly(const char* parentType, KxQMapData* mapData, const char* keyword,
+                               const char* infoType)
+  : KxQMapInfoShaped(POLY_FAMILY, parentType, mapData, keyword, infoType)
+{
+  setDefaultParamColor(QStringLiteral("Color0"), LIGHT_GREY);
+  setDefaultParamColor(QStringLiteral("Color1"), DARK_GREY);
+  setDefaultParamText(QStringLiteral("Shape"), "polyLine");
+  setDefaultParamInt(QStringLiteral("Size"), 1);
+  setDefaultParamInt(QStringLiteral("NameRequired"), 1);
+  setDefaultParamInt(QStringLiteral("Layer"), POLY_LAYER);
+
+  auto* prefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, DARK_GREY, 0, false, mapData);
+  // The polygon shapes that exist; other shape ids take the poly line.
+  addShape(new KxQMapPolyLine(nullptr, prefs, nullptr, POLY_LAYER), "poly != NULL",
+           "!poly->shapeId().isNull()");
+}
+
+KxQCoordDataSubject* KxQMapInfoPoly::finishSubject(KxQCoordDataSubject* subject)
+{
+  subject->setTagRequired(true);
+  subject->setTag(QCoreApplication::translate(subject->metaObject()->className(), "%1")
+                    .arg(getParam(QStringLiteral("Name"))));
+  setTaskListInfo(subject, false);
+  return subject;
+}
+
+KxQCoordDataSubject* KxQMapInfoPoly::createSubjectPrototype()
+{
+  return finishSubject(new KxQPolyData());
+}
+
+KxQMapItemUserPrefs* KxQMapInfoPoly::createTypePrefs(const QString& shape)
+{
+  return createAreaPrefs(getParamInt(QStringLiteral("Size")), shape);
+}
+
+KxQMapCoordItem* KxQMapInfoPoly::createDefaultItem(KxQCoordDataSubject* subject,
+                                                   KxQMapItemUserPrefs* prefs, int layer)
+{
+  return new KxQMapPolyLine(subject, prefs, nullptr, layer);
+}
+
+QStringList KxQMapInfoPoly::familyKeys()
+{
+  return {QStringLiteral("Color0"), QStringLiteral("Color1"), QStringLiteral("Size")};
+}
+
+void KxQMapInfoPoly::addShapeParams(KxArgumentBuilder* builder, const QString& type,
+                                    KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
+                                    KxQCoordDataSubject* subject)
+{
+  KxQMapItemUserPrefs* prefs = typePrefs(builder, item, subject);
+  if (prefs == nullptr)
+    return;
+  addColorParams(builder, prefs, {QStringLiteral("Color0"), QStringLiteral("Color1")});
+  addShapeParam<KxQMapPolyItem>(builder, type, prototypeMgr, item);
+  addSizeParam(builder, prefs);
+}

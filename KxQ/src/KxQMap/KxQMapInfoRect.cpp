@@ -1,0 +1,70 @@
+#include "KxQMap/KxQMapInfoRect.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapRect.h"
+
+namespace
+{
+const char* UNIT = "KxQMap/KxQMapInfo";
+const KxQMapInfoShaped::Family RECT_FAMILY = {"KxQMapInfoRect", "rect", "rectData != NULL"};
+const int RECT_LAYER = -90;
+const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
+const QColor DARK_GREY(0x80, 0x80, 0x80);
+} // namespace
+
+KxQMapInfoRect::KxQMapInfoRect(const char* parentType, KxQMapData* mapData, const char* keyword,
+                               const char* infoType)
+  : KxQMapInfoShaped(RECT_FAMILY, parentType, mapData, keyword, infoType)
+{
+  setDefaultParamColor(QStringLiteral("Color0"), LIGHT_GREY);
+  setDefaultParamColor(QStringLiteral("Color1"), DARK_GREY);
+  setDefaultParamText(QStringLiteral("Shape"), "Plain");
+  setDefaultParamInt(QStringLiteral("NameRequired"), 0);
+  setDefaultParamInt(QStringLiteral("Layer"), RECT_LAYER);
+
+  auto* prefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, DARK_GREY, 0, false, mapData);
+  auto* dashPrefs = qobject_cast<KxQMapItemUserPrefs*>(prefs->clone());
+  if (!KXQ_ASSERT_TEXT(dashPrefs != nullptr, "dashPrefs != NULL", UNIT))
+    dashPrefs = prefs;
+  else
+  {
+    dashPrefs->setParent(mapData);
+    dashPrefs->setPenStyle(Qt::DotLine);
+  }
+  // The rectangle shapes that exist; other shape ids take the plain one.
+  addShape(new KxQMapRect(nullptr, prefs, nullptr, RECT_LAYER), "rect != NULL",
+           "!rect->shapeId().isNull()");
+  addShape(new KxQMapRect(nullptr, dashPrefs, nullptr, RECT_LAYER), "rect != NULL",
+           "!rect->shapeId().isNull()");
+}
+
+KxQMapItemUserPrefs* KxQMapInfoRect::createTypePrefs(const QString& shape)
+{
+  // Rectangles have dimension 1 whatever the line says.
+  return createAreaPrefs(1, shape);
+}
+
+KxQMapCoordItem* KxQMapInfoRect::createDefaultItem(KxQCoordDataSubject* subject,
+                                                   KxQMapItemUserPrefs* prefs, int layer)
+{
+  return new KxQMapRect(subject, prefs, nullptr, layer, false);
+}
+
+QStringList KxQMapInfoRect::familyKeys()
+{
+  // "Size" is not read for rectangles: a given one is kept as read.
+  return {QStringLiteral("Color0"), QStringLiteral("Color1")};
+}
+
+void KxQMapInfoRect::addShapeParams(KxArgumentBuilder* builder, const QString& type,
+                                    KxQMapPrototypeMgr* prototypeMgr, KxQMapItem* item,
+                                    KxQCoordDataSubject* subject)
+{
+  KxQMapItemUserPrefs* prefs = typePrefs(builder, item, subject);
+  if (prefs == nullptr)
+    return;
+  addColorParams(builder, prefs, {QStringLiteral("Color0"), QStringLiteral("Color1")});
+  addShapeParam<KxQMapRect>(builder, type, prototypeMgr, item);
+}
