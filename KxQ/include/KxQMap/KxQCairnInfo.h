@@ -5,6 +5,8 @@
 
 #include <QTransform>
 
+#include <vector>
+
 class KxQCoordDataSubject;
 
 /// Descriptor of one kind of "CairnInfo:" line: data of a single map
@@ -39,6 +41,13 @@ protected:
   KxArgumentBuilder* startLine(KxQCoordDataSubject* mapObject);
   /// Integer arguments first .. first+count-1; false when one is missing
   /// or not an integer.
+  /// The count at countIndex, then count groups of width integers.
+  static bool readPointInts(KxArgumentBuilder* args, size_t countIndex, size_t width,
+                            std::vector<int>* out);
+  /// The checks every copy starts with: DONE when copied unchanged, ERROR
+  /// when refused, NOTHING_DONE when the coordinates are to be mapped.
+  static int startCopy(const QTransform& transform, KxArgumentBuilder* argsIn,
+                       KxArgumentBuilder* argsOut);
   static bool readInts(KxArgumentBuilder* args, size_t first, size_t count,
                        std::vector<int>* out);
 };

@@ -109,6 +109,34 @@ KxArgumentBuilder* KxQCairnInfo::startLine(KxQCoordDataSubject* mapObject)
   return builder;
 }
 
+bool KxQCairnInfo::readPointInts(KxArgumentBuilder* args, size_t countIndex, size_t width,
+                                 std::vector<int>* out)
+{
+  bool ok = false;
+  const int count = args->getArgInt(countIndex, &ok);
+  if (!ok || !pointCountOk(count))
+    return false;
+  return readInts(args, countIndex + 1, size_t(count) * width, out);
+}
+
+int KxQCairnInfo::startCopy(const QTransform& transform, KxArgumentBuilder* argsIn,
+                            KxArgumentBuilder* argsOut)
+{
+  if (!KXQ_ASSERT_TEXT((argsIn != nullptr) && (argsOut != nullptr),
+                       "(argsIn != NULL) && (argsOut != NULL)", UNIT))
+    return ERROR;
+  if (transform.isIdentity())
+  {
+    *argsOut = *argsIn;
+    return DONE;
+  }
+  if (!KXQ_ASSERT_TEXT(argsIn->getArgc() >= 3, "(argsIn != NULL) && (argsIn->getArgc() >= 3)",
+                       UNIT) ||
+      argTag(argsIn).isEmpty())
+    return ERROR;
+  return NOTHING_DONE;
+}
+
 bool KxQCairnInfo::readInts(KxArgumentBuilder* args, size_t first, size_t count,
                             std::vector<int>* out)
 {
@@ -239,14 +267,10 @@ int KxQCairnInfoPolyPoints::process(KxArgumentBuilder* args)
     return ERROR;
   if (!readExtraArgs(args, polyData))
     return ERROR;
-  const size_t countIndex = size_t(pointCountIndex());
-  bool ok = false;
-  const int count = args->getArgInt(countIndex, &ok);
-  if (!ok || !pointCountOk(count))
-    return ERROR;
   std::vector<int> values;
-  if (!readInts(args, countIndex + 1, size_t(count) * 2, &values))
+  if (!readPointInts(args, size_t(pointCountIndex()), 2, &values))
     return ERROR;
+  const int count = int(values.size() / 2);
   QVector<QPoint> points;
   points.reserve(count);
   for (int i = 0; i < count; ++i)
@@ -259,26 +283,14 @@ int KxQCairnInfoPolyPoints::process(KxArgumentBuilder* args)
 int KxQCairnInfoPolyPoints::copyArgs(const QTransform& transform, KxArgumentBuilder* argsIn,
                                      KxArgumentBuilder* argsOut)
 {
-  if (!KXQ_ASSERT_TEXT((argsIn != nullptr) && (argsOut != nullptr),
-                       "(argsIn != NULL) && (argsOut != NULL)", UNIT))
-    return ERROR;
-  if (transform.isIdentity())
-  {
-    *argsOut = *argsIn;
-    return DONE;
-  }
-  if (!KXQ_ASSERT_TEXT(argsIn->getArgc() >= 3, "(argsIn != NULL) && (argsIn->getArgc() >= 3)",
-                       UNIT) ||
-      argTag(argsIn).isEmpty())
-    return ERROR;
+  const int started = startCopy(transform, argsIn, argsOut);
+  if (started != NOTHING_DONE)
+    return started;
   const size_t countIndex = size_t(pointCountIndex());
-  bool ok = false;
-  const int count = argsIn->getArgInt(countIndex, &ok);
-  if (!ok || !pointCountOk(count))
-    return ERROR;
   std::vector<int> values;
-  if (!readInts(argsIn, countIndex + 1, size_t(count) * 2, &values))
+  if (!readPointInts(argsIn, countIndex, 2, &values))
     return ERROR;
+  const int count = int(values.size() / 2);
   QPolygon polygon;
   for (int i = 0; i < count; ++i)
     polygon.append(QPoint(values[size_t(2 * i)], values[size_t(2 * i + 1)]));
@@ -382,14 +394,10 @@ int KxQCairnInfoPolyPoints3d::process(KxArgumentBuilder* args)
     return ERROR;
   if (!readExtraArgs(args, polyData))
     return ERROR;
-  const size_t countIndex = size_t(pointCountIndex());
-  bool ok = false;
-  const int count = args->getArgInt(countIndex, &ok);
-  if (!ok || !pointCountOk(count))
-    return ERROR;
   std::vector<int> values;
-  if (!readInts(args, countIndex + 1, size_t(count) * 3, &values))
+  if (!readPointInts(args, size_t(pointCountIndex()), 3, &values))
     return ERROR;
+  const int count = int(values.size() / 3);
   std::vector<QVector3D> points;
   points.reserve(size_t(count));
   for (size_t i = 0; i < size_t(count); ++i)
@@ -402,26 +410,14 @@ int KxQCairnInfoPolyPoints3d::process(KxArgumentBuilder* args)
 int KxQCairnInfoPolyPoints3d::copyArgs(const QTransform& transform, KxArgumentBuilder* argsIn,
                                        KxArgumentBuilder* argsOut)
 {
-  if (!KXQ_ASSERT_TEXT((argsIn != nullptr) && (argsOut != nullptr),
-                       "(argsIn != NULL) && (argsOut != NULL)", UNIT))
-    return ERROR;
-  if (transform.isIdentity())
-  {
-    *argsOut = *argsIn;
-    return DONE;
-  }
-  if (!KXQ_ASSERT_TEXT(argsIn->getArgc() >= 3, "(argsIn != NULL) && (argsIn->getArgc() >= 3)",
-                       UNIT) ||
-      argTag(argsIn).isEmpty())
-    return ERROR;
+  const int started = startCopy(transform, argsIn, argsOut);
+  if (started != NOTHING_DONE)
+    return started;
   const size_t countIndex = size_t(pointCountIndex());
-  bool ok = false;
-  const int count = argsIn->getArgInt(countIndex, &ok);
-  if (!ok || !pointCountOk(count))
-    return ERROR;
   std::vector<int> values;
-  if (!readInts(argsIn, countIndex + 1, size_t(count) * 3, &values))
+  if (!readPointInts(argsIn, countIndex, 3, &values))
     return ERROR;
+  const int count = int(values.size() / 3);
   for (size_t i = 0; i <= countIndex; ++i)
     argsOut->addPlain(argsIn->getArg(i));
   for (size_t i = 0; i < size_t(count); ++i)
