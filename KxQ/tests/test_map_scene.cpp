@@ -3,7 +3,11 @@
 #include "KxQMapTestView.h"
 #include "KxQTestUtil.h"
 
+#include "KxQCore/KxQPoseData.h"
 #include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapItem.h"
 #include "KxQMap/KxQMapTile.h"
 
@@ -272,4 +276,42 @@ TEST(KxQMapTile, EraseRestoreAndNearest)
   EXPECT_EQ(0, minusOne.resolution());
   EXPECT_EQ(0, minusFive.resolution());
   EXPECT_EQ(1, log.count("myResolution >= -1"));
+}
+
+TEST(KxQMapCoordItem, AlwaysOffTypesStayHiddenAndPerViewItemsShowPerView)
+{
+  auto data = std::make_unique<KxQMapData>(QStringLiteral("m1"), nullptr);
+  data->prototypeMgr()->registerType(QStringLiteral("Hidden"), nullptr, new KxQPoseData(0, 0, false),
+                                     QString(), QString(), QString(),
+                                     KxQMapPrototypeMgr::ALWAYS_OFF);
+  {
+    KxQMap map(data.get());
+    auto* subject = new KxQPoseData(0, 0, false, &map);
+    subject->setType(QStringLiteral("Hidden"));
+    auto* item = new KxQMapPose(subject, nullptr, nullptr, 5);
+    map.addItem(item, 5);
+    kxqtest::MessageCapture log;
+    item->show();
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_EQ(1, log.count("not permitted to show"));
+
+    ImageMapView one(&map, 10, 10, 1);
+    ImageMapView two(&map, 10, 10, 1);
+    auto* robotItem = new KxQMapPose(new KxQPoseData(0, 0, false, &map), nullptr, nullptr, 5);
+    map.addItem(robotItem, 5);
+    EXPECT_FALSE(robotItem->setVisibleInView(&one, true));
+    robotItem->setPerViewVisible(true);
+    EXPECT_TRUE(robotItem->setVisibleInView(&one, true));
+    EXPECT_TRUE(robotItem->isVisible(&one));
+    EXPECT_FALSE(robotItem->isVisible(&two));
+    EXPECT_TRUE(robotItem->isVisible());
+    EXPECT_TRUE(robotItem->setVisibleInView(&two, true));
+    EXPECT_TRUE(robotItem->setVisibleInView(&one, false));
+    EXPECT_TRUE(robotItem->isVisible());
+    EXPECT_TRUE(robotItem->setVisibleInView(&two, false));
+    EXPECT_FALSE(robotItem->isVisible());
+    EXPECT_FALSE(robotItem->isVisible(&two));
+  }
+  data.reset();
+  kxqtest::flushEvents();
 }

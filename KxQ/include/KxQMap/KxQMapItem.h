@@ -109,6 +109,10 @@ signals:
   void selectedChanged(bool isSelected);
 
 protected:
+  /// State colours and boxes around draw() or drawOutline().
+  void paintStated(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
+                   bool isOutline);
+
   KxQMap* myMap;
   int myLayerId;
   KxQDoubleRect myBoundingRect;

@@ -34,6 +34,12 @@ int KxQMapItem::itemCount()
 void KxQMapItem::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
                                 int level)
 {
+  paintStated(view, rect, painter, level, false);
+}
+
+void KxQMapItem::paintStated(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                             int level, bool isOutline)
+{
   const QColor kept = color();
   if (myIsSelected)
     drawBox(painter, selectionColor());
@@ -44,7 +50,10 @@ void KxQMapItem::paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPa
   }
   else if (!myIsEnabled)
     setColor(disabledColor(kept));
-  draw(view, rect, painter, level);
+  if (isOutline)
+    drawOutline(view, rect, painter, level);
+  else
+    draw(view, rect, painter, level);
   setColor(kept);
 }
 
@@ -56,18 +65,7 @@ void KxQMapItem::draw(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
 void KxQMapItem::paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect,
                                        QPainter* painter, int level)
 {
-  const QColor kept = color();
-  if (myIsSelected)
-    drawBox(painter, selectionColor());
-  else if (myIsHighlighted)
-  {
-    setColor(highlightColor(kept));
-    drawBox(painter, highlightBoxColor());
-  }
-  else if (!myIsEnabled)
-    setColor(disabledColor(kept));
-  drawOutline(view, rect, painter, level);
-  setColor(kept);
+  paintStated(view, rect, painter, level, true);
 }
 
 void KxQMapItem::drawOutline(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
