@@ -3,6 +3,8 @@
 
 #include "KxQMap/KxQMapItem.h"
 
+#include <QList>
+#include <QPen>
 #include <QPointer>
 
 class KxQCoordDataSubject;
@@ -24,6 +26,13 @@ public:
   /// Number of live coordinate items.
   static int coordItemCount();
 
+  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                      int level) override;
+  using KxQMapItem::isVisible;
+  /// For a per-view item, whether view is one of its views.
+  bool isVisible(KxQMapView* view) override;
+  /// Showing a type that is "AlwaysOff" is refused.
+  void setVisible(bool isVisible) override;
   QString type() override;
   QString tag() override;
   QColor color() override;
@@ -51,6 +60,13 @@ public:
   /// A new item of the same class bound to subject (a copy of this item's
   /// subject when null); owned by the caller.
   virtual KxQMapCoordItem* clone(KxQCoordDataSubject* subject) = 0;
+  /// Draws a sample of the shape centred on center.
+  virtual void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter,
+                         int level, int renderHint);
+  virtual bool isPerViewVisible();
+  virtual void setPerViewVisible(bool isPerViewVisible);
+  /// Shows or hides the item in one view (per-view items only).
+  virtual bool setVisibleInView(KxQMapView* view, bool isVisible);
   virtual bool isLazySubjectUpdate();
   virtual void connectSubject();
   /// Copies what the item draws out of its subject.
@@ -59,6 +75,11 @@ public:
 
   QColor secondaryColor() const { return mySecondaryColor; }
   QColor tertiaryColor() const { return myTertiaryColor; }
+
+  /// Level 1 draws in map units (width x 80), the others cosmetic pixels.
+  static QPen createPen(int level, const QColor& color, int width, Qt::PenStyle style);
+  /// As createPen, keeping the fraction of width x 80.
+  static QPen createPen(int level, const QColor& color, double width, Qt::PenStyle style);
 
 signals:
   void prefsChanged();
@@ -90,6 +111,8 @@ protected:
   bool myIsLazySubjectUpdate;
   bool myIsToolTipEnabled;
   QPointer<QObject> myGroupItemPtr;
+  bool myIsPerViewVisible = false;
+  QList<QPointer<QObject>>* myViewObjectPtrList = nullptr;
   QColor myColor;
   QColor mySecondaryColor;
   QColor myTertiaryColor;

@@ -8,6 +8,8 @@
 #include <QString>
 
 class KxQMap;
+class KxQMapView;
+class QPainter;
 
 namespace KxQ
 {
@@ -33,20 +35,37 @@ public:
   /// Number of live items.
   static int itemCount();
 
+  /// Paints with the state colours and boxes around draw().
+  virtual void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                              int level);
+  virtual void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level);
+  virtual void paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect,
+                                     QPainter* painter, int level);
+  virtual void drawOutline(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                           int level);
   virtual QString type();
   virtual QString tag();
   virtual void calcBoundingRect() = 0;
   virtual bool isViewDependent();
+  virtual KxQDoubleRect boundingRect(KxQMapView* view);
   virtual KxQDoubleRect boundingRect();
   virtual bool intersects(const KxQDoubleRect& rect);
+  virtual bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false);
   /// All four bounds within rect, inclusive.
   virtual bool isInside(const KxQDoubleRect& rect);
+  /// Asks the views to repaint the pending dirty area and the item.
+  virtual bool update();
+  /// The same through the scene's update timer.
+  virtual bool scheduleRedraw();
   virtual KxQMap* map();
   virtual int layerId();
   virtual bool isVisible();
+  /// Whether the item shows in view; the base ignores the view.
+  virtual bool isVisible(KxQMapView* view);
   virtual QColor color() = 0;
   virtual void setVisible(bool isVisible);
   virtual void setColor(QColor color) = 0;
+  virtual void show();
   virtual void setSelected(bool isSelected, bool redraw);
   virtual void setEditable(bool isEditable);
   virtual void setHighlighted(bool isHighlighted, bool redraw);
@@ -55,15 +74,21 @@ public:
   virtual bool isRaisedWhenActive();
   virtual bool isDrawnRaised();
   virtual bool isTagIndexed();
+  /// Whether a proxy's decoration applies in the view; true here.
+  virtual bool isDecoratedInView(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter);
   virtual void setGroupItem(QObject* item);
   /// Groups take the item out of their members; 0 here.
   virtual int removeMember(KxQMapItem* item);
+  /// With a view-dependent item, its bounds in every view of the scene.
+  virtual KxQDoubleRect fullBoundingRect();
   virtual QColor selectionColor();
   virtual QColor highlightBoxColor();
   /// The colour made lighter, the more the darker it is; dark grey for black.
   virtual QColor highlightColor(const QColor& color);
   /// The hue with saturation 70 and value 150.
   virtual QColor disabledColor(const QColor& color);
+  /// A box round the bounding rectangle.
+  virtual void drawBox(QPainter* painter, const QColor& color);
   /// The pending dirty area becomes rect, or grows by it.
   virtual void addDirtyRect(const KxQDoubleRect& rect);
   virtual void setMap(KxQMap* map);
@@ -75,11 +100,19 @@ public:
   bool isEnabled() const { return myIsEnabled; }
   bool isMarked() const { return myIsMarked; }
   KxQDoubleRect dirtyRect() const { return myDirtyRect; }
+  /// Fills rect with color when active, then draws text upright at its
+  /// lower left corner.
+  void drawLabelText(QPainter* painter, const KxQDoubleRect& rect, const QString& text,
+                     const QColor& color);
 
 signals:
   void selectedChanged(bool isSelected);
 
 protected:
+  /// State colours and boxes around draw() or drawOutline().
+  void paintStated(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
+                   bool isOutline);
+
   KxQMap* myMap;
   int myLayerId;
   KxQDoubleRect myBoundingRect;

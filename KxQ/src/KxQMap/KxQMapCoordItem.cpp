@@ -2,7 +2,14 @@
 
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMapView.h"
+
+#include <QDebug>
+#include <QPainter>
 
 #include <atomic>
 
@@ -32,6 +39,7 @@ KxQMapCoordItem::~KxQMapCoordItem()
   if (auto* group = qobject_cast<KxQMapItem*>(myGroupItemPtr.data()))
     group->removeMember(this);
   myGroupItemPtr.clear();
+  delete myViewObjectPtrList;
   --ourCoordItemCount;
 }
 
@@ -187,6 +195,18 @@ void KxQMapCoordItem::handleSubjectChanged()
   addDirtyRect(myBoundingRect);
   updateFromSubject();
   calcBoundingRect();
+  if (myLayerId > 20 && myLayerId != KxQ::UI_LAYER)
+  {
+    scheduleRedraw();
+    return;
+  }
+  if (myMap)
+  {
+    myMap->setBoundsDirty(true);
+    if (mySubject && mySubject->robotId() == 0)
+      myMap->setBackgroundDirty(true);
+  }
+  update();
 }
 
 void KxQMapCoordItem::handleDataDestroyed()
@@ -213,6 +233,133 @@ void KxQMapCoordItem::copyStateTo(KxQMapCoordItem* target)
   target->myIsVisible = false;
   target->myIsLazySubjectUpdate = myIsLazySubjectUpdate;
   target->myIsToolTipEnabled = myIsToolTipEnabled;
+  target->myIsPerViewVisible = myIsPerViewVisible;
+}
+
+void KxQMapCoordItem::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
+                                     QPainter* painter, int level)
+{
+  const QColor kept = color();
+  if (myIsSelected)
+  {
+    drawBox(painter, selectionColor());
+    KxQMapData* data = mySubject ? mySubject->mapData() : nullptr;
+    if (data && data->prototypeMgr() && data->prototypeMgr()->isMapDataItem(mySubject->type()))
+      setColor(highlightColor(kept));
+  }
+  else if (myIsHighlighted)
+  {
+    setColor(highlightColor(kept));
+    drawBox(painter, highlightBoxColor());
+  }
+  else if (!myIsEnabled)
+    setColor(disabledColor(kept));
+  draw(view, rect, painter, level);
+  setColor(kept);
+}
+
+bool KxQMapCoordItem::isVisible(KxQMapView* view)
+{
+  if (!myIsPerViewVisible)
+    return KxQMapItem::isVisible();
+  if (!myViewObjectPtrList || !view)
+    return false;
+  for (const QPointer<QObject>& entry : *myViewObjectPtrList)
+    if (entry && entry.data() == view->toQObject())
+      return true;
+  return false;
+}
+
+void KxQMapCoordItem::setVisible(bool isVisible)
+{
+  if (isVisible && myMap && myMap->mapData() && mySubject)
+  {
+    KxQMapPrototypeMgr* mgr = myMap->mapData()->prototypeMgr();
+    if (mgr && mgr->visibility(mySubject->type()) == KxQMapPrototypeMgr::ALWAYS_OFF)
+    {
+      qDebug() << "KxQMapCoordItem::setVisible() error, not permitted to show"
+               << mySubject->type();
+      return;
+    }
+  }
+  KxQMapItem::setVisible(isVisible);
+  if (!myIsLazySubjectUpdate || !mySubject || !myMap)
+    return;
+  if (isVisible && myMap->isShownInAnyView())
+  {
+    connect(mySubject, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()),
+            Qt::UniqueConnection);
+    handleSubjectChanged();
+  }
+  else
+    disconnect(mySubject, SIGNAL(subjectChanged()), this, SLOT(handleSubjectChanged()));
+}
+
+void KxQMapCoordItem::drawShape(const QPointF&, double, int, QPainter*, int, int)
+{
+}
+
+bool KxQMapCoordItem::isPerViewVisible()
+{
+  return myIsPerViewVisible;
+}
+
+void KxQMapCoordItem::setPerViewVisible(bool isPerViewVisible)
+{
+  myIsPerViewVisible = isPerViewVisible;
+}
+
+bool KxQMapCoordItem::setVisibleInView(KxQMapView* view, bool isVisible)
+{
+  if (!myIsPerViewVisible)
+  {
+    qDebug() << "KxQMapCoordItem::setVisibleInView" << "n/a for non-robot items";
+    return false;
+  }
+  const bool present = this->isVisible(view);
+  if (isVisible && !present)
+  {
+    if (!myViewObjectPtrList)
+    {
+      myViewObjectPtrList = new QList<QPointer<QObject>>();
+      setVisible(true);
+    }
+    myViewObjectPtrList->append(QPointer<QObject>(view->toQObject()));
+  }
+  else if (!isVisible && present)
+  {
+    if (!KXQ_ASSERT(myViewObjectPtrList != NULL, UNIT))
+      return false;
+    for (int i = myViewObjectPtrList->size() - 1; i >= 0; --i)
+      if (myViewObjectPtrList->at(i).data() == view->toQObject())
+        myViewObjectPtrList->removeAt(i);
+    if (myViewObjectPtrList->isEmpty())
+    {
+      delete myViewObjectPtrList;
+      myViewObjectPtrList = nullptr;
+      setVisible(false);
+    }
+  }
+  return true;
+}
+
+QPen KxQMapCoordItem::createPen(int level, const QColor& color, int width, Qt::PenStyle style)
+{
+  if (level == 1)
+    return QPen(QBrush(color, Qt::SolidPattern), int(width * 80), style, Qt::SquareCap,
+                Qt::BevelJoin);
+  QPen pen(QBrush(color, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
+  pen.setCosmetic(true);
+  return pen;
+}
+
+QPen KxQMapCoordItem::createPen(int level, const QColor& color, double width, Qt::PenStyle style)
+{
+  if (level == 1)
+    return QPen(QBrush(color, Qt::SolidPattern), width * 80, style, Qt::SquareCap, Qt::BevelJoin);
+  QPen pen(QBrush(color, Qt::SolidPattern), width, style, Qt::SquareCap, Qt::BevelJoin);
+  pen.setCosmetic(true);
+  return pen;
 }
 
 KxQCoordDataSubject* KxQMapCoordItem::cloneSubject(KxQCoordDataSubject* subject)

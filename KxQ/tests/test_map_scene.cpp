@@ -1,0 +1,317 @@
+// Item painting with state, the scene's layers, drawing and repaints, tiles.
+
+#include "KxQMapTestView.h"
+#include "KxQTestUtil.h"
+
+#include "KxQCore/KxQPoseData.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMapItem.h"
+#include "KxQMap/KxQMapTile.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kxqtest::ImageMapView;
+
+namespace
+{
+/// Fills its bounds shrunk by a margin, so that a state box stays visible.
+class SquareItem : public KxQMapItem
+{
+public:
+  SquareItem(const KxQDoubleRect& bounds, const QColor& color, QList<SquareItem*>* order = nullptr)
+    : KxQMapItem(nullptr, 0), myColor(color), myOrder(order)
+  {
+    myBoundingRect = bounds;
+    myIsVisible = true;
+  }
+  void calcBoundingRect() override {}
+  QColor color() override { return myColor; }
+  void setColor(QColor color) override { myColor = color; }
+  bool isRaisedWhenActive() override { return raised; }
+  void draw(KxQMapView*, const KxQDoubleRect&, QPainter* painter, int) override
+  {
+    painted = myColor;
+    if (myOrder)
+      myOrder->append(this);
+    const KxQDoubleRect& b = myBoundingRect;
+    painter->fillRect(QRectF(b.minX + 20, b.minY + 20, b.maxX - b.minX - 40, b.maxY - b.minY - 40),
+                      myColor);
+  }
+
+  QColor myColor;
+  QColor painted;
+  bool raised = false;
+  QList<SquareItem*>* myOrder;
+};
+} // namespace
+
+TEST(KxQMapItem, PaintWithStateColoursAndBoxes)
+{
+  struct Case
+  {
+    const char* name;
+    bool selected, highlighted, enabled;
+    QColor drawn;   // colour the item paints with
+    QColor box;     // colour on the bounding edge; white for no box
+  };
+  const QColor base(40, 90, 160);
+  SquareItem probe(KxQDoubleRect(), base);
+  const Case cases[] = {
+    {"plain", false, false, true, base, Qt::white},
+    {"selected", true, false, true, base, Qt::magenta},
+    {"highlighted", false, true, true, probe.highlightColor(base), Qt::darkBlue},
+    {"disabled", false, false, false, probe.disabledColor(base), Qt::white},
+    {"selected and disabled", true, false, false, base, Qt::magenta},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    KxQMap map;
+    ImageMapView view(&map, 60, 60, 0.1);
+    auto* item = new SquareItem(KxQDoubleRect(-200, -200, 200, 200), base);
+    ASSERT_TRUE(map.addItem(item, 5));
+    item->setSelected(c.selected, false);
+    item->setHighlighted(c.highlighted, false);
+    item->setEnabled(c.enabled, false);
+    view.render();
+    EXPECT_EQ(c.drawn, item->painted);
+    EXPECT_EQ(base, item->color());
+    EXPECT_EQ(c.drawn.rgb(), view.pixelAt(0, 0).rgb());
+    EXPECT_EQ(QColor(c.box).rgb(), view.pixelAt(-200, 0).rgb());
+  }
+}
+
+TEST(KxQMap, AddAndRemoveReportWhatTheyDid)
+{
+  KxQMap map;
+  KxQMap other;
+  QSignalSpy layers(&map, SIGNAL(layerAdded(int)));
+  auto* a = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  auto* b = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  {
+    kxqtest::MessageCapture log;
+    EXPECT_FALSE(map.addItem(nullptr, 3));
+    EXPECT_FALSE(map.addItem(a, KxQ::NULL_LAYER_ID));
+    EXPECT_TRUE(map.addItem(a, 3));
+    EXPECT_FALSE(other.addItem(a, 3));
+    EXPECT_FALSE(map.removeItem(b, false));
+  }
+  EXPECT_TRUE(map.addItem(b, 3));
+  EXPECT_EQ(1, layers.count());
+  EXPECT_EQ(&map, a->map());
+  EXPECT_EQ(&map, a->parent());
+
+  EXPECT_TRUE(map.takeItem(a));
+  EXPECT_EQ(nullptr, a->map());
+  EXPECT_EQ(KxQ::NULL_LAYER_ID, a->layerId());
+  EXPECT_EQ(nullptr, a->parent());
+  EXPECT_EQ(QList<KxQMapItem*>{b}, map.layerItems(3));
+  delete a;
+
+  QPointer<KxQMapItem> gone(b);
+  EXPECT_TRUE(map.deleteItem(b));
+  EXPECT_TRUE(gone.isNull());
+}
+
+TEST(KxQMap, ScheduledUpdatesMergeIntoOne)
+{
+  KxQMap map;
+  ImageMapView view(&map, 100, 100, 0.1);
+  map.scheduleUpdate(KxQDoubleRect(0, 0, 0, 0));
+  EXPECT_EQ(nullptr, map.findChild<QTimer*>("MapUpdateTimer"));
+
+  map.scheduleUpdate(KxQDoubleRect(0, 0, 100, 100));
+  map.scheduleUpdate(KxQDoubleRect(-100, -100, 0, 0));
+  ASSERT_TRUE(kxqtest::waitFor([&] { return !view.updates.isEmpty(); }, 5000));
+  kxqtest::flushEvents();
+  ASSERT_EQ(1, view.updates.size());
+  EXPECT_EQ(view.mapRectToScreen(KxQDoubleRect(-100, -100, 100, 100)).toRectGrown(),
+            view.updates.first());
+
+  // Disabled updates only widen the dirty area, which enabling repaints.
+  view.updates.clear();
+  map.setUpdatesEnabled(false, true);
+  map.updateViews(KxQDoubleRect(0, 0, 50, 50));
+  EXPECT_TRUE(view.updates.isEmpty());
+  map.setUpdatesEnabled(true, true);
+  ASSERT_EQ(1, view.repaints.size());
+  EXPECT_EQ(view.mapRectToScreen(KxQDoubleRect(0, 0, 50, 50)).toRectGrown(), view.repaints.first());
+}
+
+TEST(KxQMap, ForegroundDrawsActiveBackgroundItemsOnTopAndTheMarkedItemLast)
+{
+  KxQMap map;
+  ImageMapView view(&map, 100, 100, 0.1);
+  QList<SquareItem*> order;
+  auto* goal = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::darkCyan, &order);
+  goal->raised = true;
+  auto* first = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::red, &order);
+  auto* marked = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::blue, &order);
+  auto* later = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::green, &order);
+  auto* above = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::yellow, &order);
+  map.addItem(goal, 10);
+  map.addItem(marked, 50);
+  map.addItem(first, 50);
+  map.addItem(later, 50);
+  map.addItem(above, 60);
+  marked->setMarked(true, false);
+  goal->setSelected(true, false);
+
+  QImage image(100, 100, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  painter.setWorldTransform(view.mapToPixel());
+  QSignalSpy selection(goal, SIGNAL(selectedChanged(bool)));
+  map.drawBackground(&view, view.visibleMapRect(), KxQDoubleRect(), false, &painter, 2, &view);
+  EXPECT_EQ((QList<SquareItem*>{goal}), order);
+  EXPECT_TRUE(goal->isSelected());
+  EXPECT_EQ(2, selection.count());
+
+  order.clear();
+  map.drawForeground(&view, view.visibleMapRect(), &painter, 2, &view);
+  EXPECT_EQ((QList<SquareItem*>{goal, first, later, marked, above}), order);
+
+  // Without a layer above 50 the marked item comes after the walk.
+  map.deleteItem(above);
+  order.clear();
+  map.drawForeground(&view, view.visibleMapRect(), &painter, 2, &view);
+  EXPECT_EQ((QList<SquareItem*>{goal, first, later, marked}), order);
+}
+
+TEST(KxQMapTile, PointsAreDrawnAtTheOffsetsOfTheirLevel)
+{
+  struct Case
+  {
+    int resolution, level;
+    QList<QPointF> inked, blank;   // map mm
+  };
+  const Case cases[] = {
+    {100, 2, {{0, 0}, {50, 0}, {0, 50}, {50, 50}}, {}},
+    {100, 3, {{0, 0}, {50, 50}}, {{50, 0}, {0, 50}}},
+    {8, 2, {{0, 0}}, {{50, 0}, {50, 50}}},
+    {8, 3, {{0, 0}}, {{50, 50}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.resolution << " at level " << c.level);
+    KxQMap map;
+    ImageMapView view(&map, 41, 41, 0.1);
+    auto* tile = new KxQMapTile(KxQDoubleRect(-500, -500, 500, 500), c.resolution, -60, "");
+    tile->addPoint(QPoint(0, 0), true);
+    map.addItem(tile, -60);
+    view.render(c.level);
+    for (const QPointF& p : c.inked)
+      EXPECT_EQ(QColor(Qt::black), view.pixelAt(p.x(), p.y())) << p.x() << "," << p.y();
+    for (const QPointF& p : c.blank)
+      EXPECT_EQ(QColor(Qt::white), view.pixelAt(p.x(), p.y())) << p.x() << "," << p.y();
+  }
+}
+
+TEST(KxQMapTile, CrowdedSmallTilesAtLevelFive)
+{
+  struct Case
+  {
+    int points;
+    double extentPixels;
+    const char* drawn; // "rect", "points", "nothing"
+  };
+  const Case cases[] = {{4, 1.5, "rect"}, {5, 3, "nothing"}, {6, 3, "points"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.points);
+    KxQMap map;
+    // Extent e mm at zoom 0.1 is e / 10 pixels.
+    const int e = int(c.extentPixels * 10) - 1;
+    ImageMapView view(&map, 41, 41, 0.1);
+    auto* tile = new KxQMapTile(KxQDoubleRect(-500, -500, 500, 500), 8, -60, "");
+    tile->addPoint(QPoint(0, 0), false);
+    tile->addPoint(QPoint(e, e), false);
+    for (int i = 2; i < c.points; ++i)
+      tile->addPoint(QPoint(e / 2, e / 2), false);
+    tile->finishBounds();
+    ASSERT_DOUBLE_EQ(e + 1, tile->extent());
+    map.addItem(tile, -60);
+    const int before = KxQMapTile::paintCount();
+    view.render(5);
+    EXPECT_EQ(before + 1, KxQMapTile::paintCount());
+    const QImage img = view.myImage;
+    int inked = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        inked += img.pixelColor(x, y) != QColor(Qt::white);
+    if (QString(c.drawn) == "nothing")
+      EXPECT_EQ(0, inked);
+    else
+      EXPECT_GT(inked, 0);
+  }
+}
+
+TEST(KxQMapTile, EraseRestoreAndNearest)
+{
+  KxQMapTile tile(KxQDoubleRect(0, 0, 100, 100), 10, -60, "");
+  for (QPoint p : {QPoint(1, 1), QPoint(5, 5), QPoint(9, 9)})
+    tile.addPoint(p, true);
+  EXPECT_EQ(0, tile.erasePoints(QPolygon() << QPoint(50, 50)));
+  EXPECT_EQ(1, tile.erasePoints(QPolygon() << QPoint(1, 1)));
+  EXPECT_EQ(1, tile.restorePoints(QPolygon() << QPoint(1, 1)));
+  EXPECT_EQ((QPolygon() << QPoint(5, 5) << QPoint(9, 9) << QPoint(1, 1)), tile.points());
+
+  tile.eraseAll();
+  QPoint found;
+  double distance = -1;
+  EXPECT_FALSE(tile.nearestPoint(&found, &distance, QPointF(8.7, 8.2), false, false));
+  EXPECT_TRUE(tile.nearestPoint(&found, &distance, QPointF(8.7, 8.2), true, true));
+  EXPECT_EQ(QPoint(9, 9), found);
+  EXPECT_DOUBLE_EQ(2, distance); // from (8, 8): the position is truncated
+
+  kxqtest::MessageCapture log;
+  KxQMapTile minusOne(KxQDoubleRect(), -1, -60, "");
+  KxQMapTile minusFive(KxQDoubleRect(), -5, -60, "");
+  EXPECT_EQ(0, minusOne.resolution());
+  EXPECT_EQ(0, minusFive.resolution());
+  EXPECT_EQ(1, log.count("myResolution >= -1"));
+}
+
+TEST(KxQMapCoordItem, AlwaysOffTypesStayHiddenAndPerViewItemsShowPerView)
+{
+  auto data = std::make_unique<KxQMapData>(QStringLiteral("m1"), nullptr);
+  data->prototypeMgr()->registerType(QStringLiteral("Hidden"), nullptr, new KxQPoseData(0, 0, false),
+                                     QString(), QString(), QString(),
+                                     KxQMapPrototypeMgr::ALWAYS_OFF);
+  {
+    KxQMap map(data.get());
+    auto* subject = new KxQPoseData(0, 0, false, &map);
+    subject->setType(QStringLiteral("Hidden"));
+    auto* item = new KxQMapPose(subject, nullptr, nullptr, 5);
+    map.addItem(item, 5);
+    kxqtest::MessageCapture log;
+    item->show();
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_EQ(1, log.count("not permitted to show"));
+
+    ImageMapView one(&map, 10, 10, 1);
+    ImageMapView two(&map, 10, 10, 1);
+    auto* robotItem = new KxQMapPose(new KxQPoseData(0, 0, false, &map), nullptr, nullptr, 5);
+    map.addItem(robotItem, 5);
+    EXPECT_FALSE(robotItem->setVisibleInView(&one, true));
+    robotItem->setPerViewVisible(true);
+    EXPECT_TRUE(robotItem->setVisibleInView(&one, true));
+    EXPECT_TRUE(robotItem->isVisible(&one));
+    EXPECT_FALSE(robotItem->isVisible(&two));
+    EXPECT_TRUE(robotItem->isVisible());
+    EXPECT_TRUE(robotItem->setVisibleInView(&two, true));
+    EXPECT_TRUE(robotItem->setVisibleInView(&one, false));
+    EXPECT_TRUE(robotItem->isVisible());
+    EXPECT_TRUE(robotItem->setVisibleInView(&two, false));
+    EXPECT_FALSE(robotItem->isVisible());
+    EXPECT_FALSE(robotItem->isVisible(&two));
+  }
+  data.reset();
+  kxqtest::flushEvents();
+}
