@@ -370,7 +370,8 @@ QModelIndex KxQQueueData::index(int row, int column, const QModelIndex& parent) 
   }
   if (parent.isValid())
   {
-    if (!isJobIndex(parent))
+    // Segments hang under the first cell of their job's row.
+    if (!isJobIndex(parent) || parent.column() != 0)
       return QModelIndex();
     const KxQQueueDataJob* job = myJobs.at(parent.row());
     if (job == nullptr || row < 0 || row >= job->jobSegmentCount())
@@ -395,7 +396,9 @@ QModelIndex KxQQueueData::parent(const QModelIndex& index) const
   const int row = jobRow(job);
   if (!KXQ_ASSERT(row >= 0, UNIT))
     return QModelIndex();
-  return createIndex(row, index.column(), myJobs.at(row));
+  // The first cell of the job's row, where its segments hang, whatever
+  // the segment cell's column (views and proxies expect it there).
+  return createIndex(row, 0, myJobs.at(row));
 }
 
 int KxQQueueData::rowCount(const QModelIndex& parent) const
@@ -419,7 +422,7 @@ int KxQQueueData::rowCount(const QModelIndex& parent) const
   }
   if (!parent.isValid())
     return myJobs.size();
-  if (!isJobIndex(parent))
+  if (!isJobIndex(parent) || parent.column() != 0)
     return 0;
   const KxQQueueDataJob* job = myJobs.at(parent.row());
   return job != nullptr ? job->jobSegmentCount() : 0;

@@ -530,6 +530,9 @@ KxQQueueDataJobSegment* KxQQueueData::createJobSegment(const KxQQueueJobSegmentR
     record.jobState, record.segmentType);
   job->addJobSegment(segment);
   addSegmentToIndex(segment);
+  // The job's type and state are those its segments report, from the first.
+  job->setJobType(record.jobType);
+  job->setJobState(record.jobState);
   // A copy that waited for this segment's predecessor is not needed now.
   for (int i = myUnallocatedSegments.size() - 1; i >= 0; --i)
   {
