@@ -259,6 +259,15 @@ TEST(QueueData, InProgressSegmentPerRobot)
   tree.queue.setInProgressSegmentId("R2", "T1");
   flushEvents();
   EXPECT_EQ(0, changed.count());
+  // The producer's clear empties the model and the robots' entries.
+  MessageCapture cleared;
+  std::thread worker([&] { tree.queue.postClear(); });
+  worker.join();
+  flushEvents();
+  EXPECT_EQ(1, cleared.count("KxQQueueData::customEvent() clearing queue data"));
+  EXPECT_EQ(0, tree.queue.rowCount());
+  EXPECT_EQ(QString(""), tree.queue.inProgressSegmentId("R2"));
+  EXPECT_EQ(0, tree.capture.count("FAIL!"));
 }
 
 TEST(QueueData, CentralQueueDropsFinishedSegments)
@@ -476,10 +485,14 @@ TEST(QueueData, FlatTableOfTheComposingDialog)
   EXPECT_EQ(QString("EXTRA"), queue.index(0, 0).data().toString());
   EXPECT_TRUE(queue.removeJobSegment("X1"));
   EXPECT_EQ(3, queue.rowCount());
+  EXPECT_EQ(nullptr, queue.findJob("K"));
   // Texts that are not queue commands, or are incomplete, give nothing.
   for (const char* text : {"queueNothing G1", "queueMulti 2 2 G1 pickup 5", "queuePickup \"G1 5"})
     queue.addJobFromCommand(text, &goals, -2);
   EXPECT_EQ(3, queue.rowCount());
+  // Without its producer the model is empty.
+  queue.clearProducer();
+  EXPECT_EQ(0, queue.rowCount());
   EXPECT_EQ(0, capture.count("FAIL!"));
 }
 

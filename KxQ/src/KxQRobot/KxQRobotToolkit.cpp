@@ -431,8 +431,11 @@ KxQDebugReplayData* KxQRobotToolkit::getDebugReplayData()
 
 KxQRobotTraceTasksData* KxQRobotToolkit::getRobotTraceTasksData()
 {
-  return dataOf<KxQRobotTraceTasksData>(TRACE_TASKS_KIND,
-                                        &KxQRobotToolkit::getRobotTraceTasksProducer, false);
+  return dataOf<KxQRobotTraceTasksData>(
+    TRACE_TASKS_KIND, &KxQRobotToolkit::getRobotTraceTasksProducer, false,
+    [](KxQRobotTraceTasksData* data) {
+      data->setObjectName(QStringLiteral("Robot Trace Tasks Data"));
+    });
 }
 
 KxQSubRobotListData* KxQRobotToolkit::getSubRobotListData()
