@@ -147,19 +147,7 @@ protected:
     kxqtest::resetEnv();
   }
 
-  /// The requests that reached the robot up to a "stop" sent after them.
-  std::vector<fwtest::SimulatedRobot::Command> sent()
-  {
-    KxQRobotCommander::getIt(1)->sendCommand(KxQRobotCommands::STOP);
-    EXPECT_TRUE(waitFor([&] {
-      std::vector<fwtest::SimulatedRobot::Command> all = link->robot.commands();
-      return !all.empty() && all.back().name == "stop";
-    }));
-    std::vector<fwtest::SimulatedRobot::Command> all = link->robot.commands();
-    link->robot.clearCommands();
-    all.pop_back();
-    return all;
-  }
+  std::vector<fwtest::SimulatedRobot::Command> sent() { return link->commandsUntilStop(); }
 
   void setUp(int duration, double position, ReplayState state)
   {

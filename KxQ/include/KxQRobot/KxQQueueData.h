@@ -15,11 +15,14 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class KxQGoalListContainer;
 class KxQQueueDataItemBase;
 class KxQQueueDataJob;
 class KxQQueueDataJobSegment;
 class KxQQueueProducer;
+class KxQRobotCommander;
 class QTimer;
 
 /// The job queue of a robot or a fleet server: jobs made of segments, as a
@@ -242,6 +245,11 @@ protected:
                              const KxQQueueJobSegmentRecord& record);
   bool applyModification(KxQQueueDataJobSegment* jobSegment,
                          const KxQQueueJobModifyRecord& record);
+  /// A goal or priority edit: asked of the robot (and pending until it
+  /// answers), or made at once in a model without a robot.
+  bool editJobSegment(KxQQueueDataJobSegment* jobSegment, int column,
+                      const std::function<bool(KxQRobotCommander*)>& ask,
+                      const std::function<void()>& change);
 
 private slots:
   void handleJobIdChanged();

@@ -22,6 +22,7 @@
 
 #include <QtDebug>
 
+#include <functional>
 #include <mutex>
 
 namespace
@@ -825,49 +826,53 @@ bool KxQQueueData::submitJob(KxQQueueDataJob* job)
   }
 }
 
-void KxQQueueData::modifyGoal(KxQQueueDataJobSegment* jobSegment, const QString& goalName)
+bool KxQQueueData::editJobSegment(KxQQueueDataJobSegment* jobSegment, int column,
+                                  const std::function<bool(KxQRobotCommander*)>& ask,
+                                  const std::function<void()>& change)
 {
   if (jobSegment == nullptr)
-    return;
+    return false;
   const QModelIndex segmentIndex = jobSegmentIndex(jobSegment->id());
   if (!segmentIndex.isValid())
-    return;
+    return false;
   if (myRobotId != KxQ::NULL_ROBOT_ID)
   {
     // Marked as pending only once the request can go out.
     KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
     if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
-      return;
-    jobSegment->setModifiedGoalName(goalName);
-    commander->sendCommand(KxQRobotCommands::QUEUE_MODIFY, jobSegment->id(), 5, goalName);
+      return false;
+    ask(commander);
   }
   else
-    jobSegment->setGoalName(goalName);
-  const QModelIndex cell = segmentIndex.sibling(segmentIndex.row(), GOAL_NAME_COLUMN);
+    change();
+  const QModelIndex cell = segmentIndex.sibling(segmentIndex.row(), column);
   noteChangedRange(cell, cell);
   postSubjectChanged();
+  return true;
+}
+
+void KxQQueueData::modifyGoal(KxQQueueDataJobSegment* jobSegment, const QString& goalName)
+{
+  editJobSegment(
+    jobSegment, GOAL_NAME_COLUMN,
+    [&](KxQRobotCommander* commander) {
+      jobSegment->setModifiedGoalName(goalName);
+      return commander->sendCommand(KxQRobotCommands::QUEUE_MODIFY, jobSegment->id(), 5,
+                                    goalName);
+    },
+    [&] { jobSegment->setGoalName(goalName); });
 }
 
 void KxQQueueData::modifyPriority(KxQQueueDataJobSegment* jobSegment, int priority)
 {
-  if (jobSegment == nullptr)
-    return;
-  const QModelIndex segmentIndex = jobSegmentIndex(jobSegment->id());
-  if (!segmentIndex.isValid())
-    return;
-  if (myRobotId != KxQ::NULL_ROBOT_ID)
-  {
-    KxQRobotCommander* commander = KxQRobotCommander::getIt(myRobotId);
-    if (!KXQ_ASSERT_TEXT(commander != nullptr, "commander != NULL", UNIT))
-      return;
-    jobSegment->setModifiedPriority(priority);
-    commander->sendCommand(KxQRobotCommands::QUEUE_MODIFY, jobSegment->id(), 6, priority);
-  }
-  else
-    jobSegment->setPriority(priority);
-  const QModelIndex cell = segmentIndex.sibling(segmentIndex.row(), PRIORITY_COLUMN);
-  noteChangedRange(cell, cell);
-  postSubjectChanged();
+  editJobSegment(
+    jobSegment, PRIORITY_COLUMN,
+    [&](KxQRobotCommander* commander) {
+      jobSegment->setModifiedPriority(priority);
+      return commander->sendCommand(KxQRobotCommands::QUEUE_MODIFY, jobSegment->id(), 6,
+                                    priority);
+    },
+    [&] { jobSegment->setPriority(priority); });
 }
 
 void KxQQueueData::clearJobSegmentFailure(KxQQueueDataJobSegment* jobSegment)

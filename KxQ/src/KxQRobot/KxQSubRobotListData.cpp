@@ -390,25 +390,30 @@ void KxQSubRobotListData::customEvent(QEvent* event)
            utf8(prefix()).constData(), code);
     return;
   }
-  const bool hasArguments = signalEvent->myArg1 != nullptr && signalEvent->myArg2 != nullptr;
-  switch (code)
+  // A join or a leave carries the full host name and the robot name.
+  QString fullHost;
+  QString name;
+  if (code == SIGNAL_SUB_ROBOT_ADDED || code == SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT)
   {
-  case SIGNAL_SUB_ROBOT_ADDED:
-  {
-    if (!KXQ_ASSERT_TEXT(hasArguments,
+    if (!KXQ_ASSERT_TEXT(signalEvent->myArg1 != nullptr && signalEvent->myArg2 != nullptr,
                          "(signalEvent->getSignalParam() != NULL) && "
                          "(signalEvent->getSignalParam2() != NULL)",
                          UNIT))
       return;
-    const QString fullHost = signalEvent->myArg1->toString();
-    const QString name = signalEvent->myArg2->toString();
+    fullHost = signalEvent->myArg1->toString();
+    name = signalEvent->myArg2->toString();
+  }
+  const KxQRobotServerInfo info(KxQRobotServerInfo::hostOfFullName(fullHost),
+                                KxQRobotServerInfo::portOfFullName(fullHost), name);
+  switch (code)
+  {
+  case SIGNAL_SUB_ROBOT_ADDED:
+  {
     const QByteArray central = utf8(KxQEnv::getIt()->robotDisplayName(myCentralServerId));
     KxLog::log(KxLog::Normal,
                "%s[%i]: KxQSubRobotListData::customEvent() SIGNAL_SUB_ROBOT_ADDED %s (%s)",
                central.constData(), myCentralServerId, utf8(name).constData(),
                utf8(fullHost).constData());
-    const KxQRobotServerInfo info(KxQRobotServerInfo::hostOfFullName(fullHost),
-                                  KxQRobotServerInfo::portOfFullName(fullHost), name);
     if (findIndex(name) >= 0)
       qWarning("%s: KxQSubRobotListData::append() adding duplicate robot %s (%s)",
                central.constData(), utf8(name).constData(), utf8(fullHost).constData());
@@ -425,15 +430,6 @@ void KxQSubRobotListData::customEvent(QEvent* event)
   }
   case SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT:
   {
-    if (!KXQ_ASSERT_TEXT(hasArguments,
-                         "(signalEvent->getSignalParam() != NULL) && "
-                         "(signalEvent->getSignalParam2() != NULL)",
-                         UNIT))
-      return;
-    const QString fullHost = signalEvent->myArg1->toString();
-    const QString name = signalEvent->myArg2->toString();
-    const KxQRobotServerInfo info(KxQRobotServerInfo::hostOfFullName(fullHost),
-                                  KxQRobotServerInfo::portOfFullName(fullHost), name);
     if (!KXQ_ASSERT_TEXT(findIndex(info) >= 0, "findIndex(robotServerInfo) >= 0", UNIT))
     {
       qWarning("KxQSubRobotListData cannot find %s (%s) to remove", utf8(name).constData(),
