@@ -264,7 +264,9 @@ TEST(MainStatus, DerivedFromStatusAndQueue)
       EXPECT_EQ(QString(row.status), KxQMainStatus::statusText(mainStatus.status()));
       EXPECT_EQ(QString(row.subStatus), KxQMainStatus::subStatusText(mainStatus.subStatus()));
       if (QString(row.what) == "driving to a dropoff")
+      {
         EXPECT_EQ(QString("G5"), mainStatus.destinationName());
+      }
     }
     kxqtest::clearToolkits();
     flushEvents();
