@@ -3,7 +3,7 @@
 // for 60 s (FW_QUEUE_SECONDS overrides). Recorded: the time to apply the
 // first batch, the longest GUI-thread stall, dataChanged signals per 500 ms
 // (the first window, which also flushes the batch, then the most and the
-// mean of the others), the GUI thread's CPU share while streaming and the
+// mean of the others), the longest stall after the stream's first second, the GUI thread's CPU share while streaming and the
 // resident memory after warm-up and at the end.
 #include <benchmark/benchmark.h>
 
@@ -128,10 +128,16 @@ void BM_QueueUpdates(benchmark::State& state)
 
     // Then a steady stream of updates from a worker thread.
     long stallMs = 0;
+    long laterStallMs = 0;
     QElapsedTimer sinceTick;
+    QElapsedTimer streaming;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-      stallMs = std::max<long>(stallMs, long(sinceTick.restart()) - 10);
+      const long stall = long(sinceTick.restart()) - 10;
+      stallMs = std::max(stallMs, stall);
+      // After the first second, once the batch's cell changes are out.
+      if (streaming.elapsed() > 1000)
+        laterStallMs = std::max(laterStallMs, stall);
     });
     std::atomic<bool> isRunning{true};
     std::atomic<long> posted{0};
@@ -152,6 +158,7 @@ void BM_QueueUpdates(benchmark::State& state)
     });
     const qint64 streamStart = clock.elapsed();
     sinceTick.start();
+    streaming.start();
     ticker.start(10);
     QElapsedTimer stream;
     stream.start();
@@ -189,6 +196,7 @@ void BM_QueueUpdates(benchmark::State& state)
     state.counters["first_batch_ms"] = firstBatchMs;
     state.counters["first_batch_segments_per_s"] = 2.0 * JOBS / (firstBatchMs / 1000.0);
     state.counters["gui_stall_max_ms"] = double(stallMs);
+    state.counters["gui_stall_max_after_1s_ms"] = double(laterStallMs);
     state.counters["updates_posted"] = double(posted.load());
     state.counters["dataChanged_first_500ms"] = double(perWindow[0]);
     state.counters["dataChanged_per_500ms_max"] = double(most);
