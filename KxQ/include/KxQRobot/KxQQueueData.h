@@ -245,6 +245,10 @@ protected:
                              const KxQQueueJobSegmentRecord& record);
   bool applyModification(KxQQueueDataJobSegment* jobSegment,
                          const KxQQueueJobModifyRecord& record);
+  /// The end of an update: the found segment updated, or a new one made;
+  /// finished ones leave a central queue.
+  bool finishJobUpdate(const KxQQueueJobSegmentRecord& record, bool isFound,
+                       const std::function<bool()>& update);
   /// A goal or priority edit: asked of the robot (and pending until it
   /// answers), or made at once in a model without a robot.
   bool editJobSegment(KxQQueueDataJobSegment* jobSegment, int column,

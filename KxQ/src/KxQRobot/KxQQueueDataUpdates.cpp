@@ -234,38 +234,33 @@ bool KxQQueueData::applyJobUpdateTree(const KxQQueueJobSegmentRecord& record)
     if (jobIndex.isValid())
       found = jobSegmentIndexInJob(jobIndex, record.segmentId);
   }
-  if (found.isValid())
-  {
-    if (!updateJobSegmentAt(found, record))
-      return false;
-    if (myIsCentral && isFinalState(record.segmentState) && !removeJobSegment(record.segmentId))
-      return false;
-  }
-  else
-  {
-    if (myIsCentral && isFinalState(record.segmentState))
-      return true;
-    if (!createSegmentAndUpdate(record))
-      return false;
-  }
-  postSubjectChanged();
-  return true;
+  return finishJobUpdate(record, found.isValid(),
+                         [&] { return updateJobSegmentAt(found, record); });
 }
 
 bool KxQQueueData::applyJobUpdateFlat(const KxQQueueJobSegmentRecord& record)
 {
   if (isModifyState(record.segmentState))
     return false;
-  if (hasJobSegment(record.segmentId))
+  return finishJobUpdate(record, hasJobSegment(record.segmentId),
+                         [&] { return updateJobSegment(record); });
+}
+
+bool KxQQueueData::finishJobUpdate(const KxQQueueJobSegmentRecord& record, bool isFound,
+                                   const std::function<bool()>& update)
+{
+  // A central queue keeps no finished segments.
+  const bool isDropped = myIsCentral && isFinalState(record.segmentState);
+  if (isFound)
   {
-    if (!updateJobSegment(record))
+    if (!update())
       return false;
-    if (myIsCentral && isFinalState(record.segmentState) && !removeJobSegment(record.segmentId))
+    if (isDropped && !removeJobSegment(record.segmentId))
       return false;
   }
   else
   {
-    if (myIsCentral && isFinalState(record.segmentState))
+    if (isDropped)
       return true;
     if (!createSegmentAndUpdate(record))
       return false;
