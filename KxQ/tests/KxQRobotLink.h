@@ -159,6 +159,27 @@ public:
     return ids.empty() ? 0 : ids.back();
   }
 
+  /// The command requests that reached the robot before a "stop" sent after
+  /// them through the commander (the toolkit's unless given; the robot
+  /// offers "stop"), in order; the robot's record is cleared.
+  std::vector<fwtest::SimulatedRobot::Command> commandsUntilStop(
+    KxQRobotCommander* commander = nullptr)
+  {
+    if (commander == nullptr && !toolkit.isNull())
+      commander = toolkit->getRobotCommander();
+    if (commander != nullptr)
+      commander->sendCommand(KxQRobotCommands::STOP);
+    waitFor([&] {
+      std::vector<fwtest::SimulatedRobot::Command> all = robot.commands();
+      return !all.empty() && all.back().name == "stop";
+    });
+    std::vector<fwtest::SimulatedRobot::Command> all = robot.commands();
+    robot.clearCommands();
+    if (!all.empty() && all.back().name == "stop")
+      all.pop_back();
+    return all;
+  }
+
   /// Unregisters and deletes the toolkit; its connection goes once the
   /// events have run.
   void drop()

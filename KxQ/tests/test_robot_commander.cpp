@@ -93,15 +93,7 @@ protected:
   /// The requests that reached the robot up to a "stop" sent after them.
   std::vector<fwtest::SimulatedRobot::Command> requestsUntilStop(KxQRobotCommander* commander)
   {
-    commander->sendCommand(Cmd::STOP);
-    EXPECT_TRUE(waitFor([&] {
-      std::vector<fwtest::SimulatedRobot::Command> all = link->robot.commands();
-      return !all.empty() && all.back().name == "stop";
-    }));
-    std::vector<fwtest::SimulatedRobot::Command> all = link->robot.commands();
-    link->robot.clearCommands();
-    all.pop_back();
-    return all;
+    return link->commandsUntilStop(commander);
   }
 
   fwtest::LogCapture log;

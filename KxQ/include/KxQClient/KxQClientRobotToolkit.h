@@ -311,6 +311,7 @@ private:
   /// The drawing list: name and default refresh interval.
   QList<QPair<QByteArray, int>> myDrawingList;
   bool myIsAboutToQuitConnected;
+  std::atomic<KxQMainStatus*> myMainStatus{nullptr};
 };
 
 #endif // KXQCLIENTROBOTTOOLKIT_H

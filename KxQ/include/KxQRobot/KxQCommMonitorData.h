@@ -8,6 +8,9 @@
 #include <QMutex>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
 class KxQCommMonitorProducer;
 class QTimer;
 
@@ -80,6 +83,10 @@ public:
   virtual void noteResponseReceived(int protocol);
   virtual void noteHeartbeatReceived(int protocol);
 
+  /// The millisecond clock the arrivals are timed with (a monotonic one
+  /// unless replaced, e.g. by a test); an empty function restores it.
+  void setClock(const std::function<int64_t()>& clock);
+
   /// Requests sent and responses received over a protocol since the last reset.
   int requestCount(int protocol);
   int responseCount(int protocol);
@@ -94,6 +101,8 @@ private:
   void followPause(bool isPaused);
   /// Rates one channel; true when its status changed. Lock held.
   bool rateChannel(int protocol, int kind, const KxTime& now);
+  /// Now, by the clock (lock held).
+  KxTime now() const;
 
   QMutex myMutex;
   int myRobotId;
@@ -109,6 +118,7 @@ private:
   KxTime myLastRequest[PROTOCOL_COUNT];
   KxTime myLastArrival[PROTOCOL_COUNT][CHANNEL_KIND_COUNT];
   int myStatus[PROTOCOL_COUNT][CHANNEL_KIND_COUNT];
+  std::function<int64_t()> myClock;
 };
 
 #endif // KXQCOMMMONITORDATA_H

@@ -3,9 +3,13 @@
 
 #include "KxQCore/KxQDataSubject.h"
 
+#include "config/OxnQMStates.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
+
+class QTimer;
 
 /// The operational status of one robot as its status producer reports it:
 /// which status kinds the robot offers, safe drive, wait and pause, path
@@ -138,10 +142,16 @@ public:
   Q_INVOKABLE static QString toString(KxQRobotStatusData::StartupState state);
   Q_INVOKABLE static QString toString(KxQRobotStatusData::LocalizationState state);
   Q_INVOKABLE static QString toString(KxQRobotStatusData::MotorsState state);
+  Q_INVOKABLE static QString toString(OxnQMStates::RobotState state);
+  /// Translated texts of the fleet robot state and substate; null when unknown.
+  Q_INVOKABLE static QString toDisplay(OxnQMStates::RobotState state);
+  Q_INVOKABLE static QString toDisplay(OxnQMStates::RobotSubstate substate);
 
   virtual bool isStatusAvailable(KxQRobotStatusData::StatusType type);
   virtual bool isSafeDriveEnabled();
   virtual int currentWaitState(KxQRobotStatusData::WaitType type);
+  /// Paused forever, or waiting (for a time or forever).
+  virtual bool isWaitingOrPaused();
   virtual QString pathPlannerStatus();
   virtual QString goalName();
   virtual int motorsState();
@@ -152,6 +162,8 @@ public:
   virtual QString deliveryFirstText();
   virtual QString deliverySecondText();
   virtual bool isAutoDockEnabled();
+  /// Seconds left of the countdown; -1 while paused forever.
+  virtual int waitRemaining();
   virtual bool isBusy();
   virtual bool isIdleProcessingPending();
   virtual bool isMapChangeInProgress();
@@ -184,9 +196,14 @@ public:
   virtual void setConfigCausingRestart(bool isRestarting, int restartType);
   virtual void setRobotState(int state, int substate, int extra);
 
+public slots:
+  /// One tick of the wait countdown.
+  virtual void handleTimeout();
+
 signals:
   void waitStarted(int waitType, int duration);
   void waitComplete(int waitType, int status);
+  void waitRemainingChanged(int sec);
   void pathPlannerStatusChanged(QString newStatus);
   void goalNameChanged(QString newGoalName);
   void motorsStateChanged(int state);
@@ -210,6 +227,8 @@ private:
   /// the given order) and the subject change.
   template <typename T> bool store(T* field, const T& value);
   void resetStatus();
+  /// Starts the countdown of a wait that has just begun (GUI thread).
+  void startCountdown(int type, int duration);
   void post(int code, const QVariant& a = QVariant(), const QVariant& b = QVariant(),
             const QVariant& c = QVariant());
 
@@ -218,6 +237,8 @@ private:
   bool myIsAvailable[STATUS_TYPE_COUNT];
   bool myIsSafeDriveEnabled;
   int myWaitStates[2];
+  QTimer* myCountdownTimer;
+  int myWaitRemaining;
   QByteArray myPathPlannerStatus;
   QByteArray myGoalName;
   int myMotorsState;

@@ -19,19 +19,27 @@ class KxQCommMonitorData;
 class KxQCommMonitorProducer;
 class KxQDataProducer;
 class KxQDataSubject;
+class KxQDebugReplayData;
+class KxQDebugReplayProducer;
 class KxQDockingStatusData;
 class KxQDockingStatusProducer;
 class KxQMainStatus;
 class KxQMapData;
 class KxQMappingStatusData;
 class KxQMappingStatusProducer;
+class KxQQueueData;
+class KxQQueueProducer;
 class KxQRobotCommander;
 class KxQRobotData;
 class KxQRobotProducer;
 class KxQRobotStatusData;
 class KxQRobotStatusProducer;
+class KxQRobotTraceTasksData;
+class KxQRobotTraceTasksProducer;
 class KxQSafetyStatusData;
 class KxQSafetyStatusProducer;
+class KxQSubRobotListData;
+class KxQSubRobotListProducer;
 
 /// Everything the client knows and does for one robot. Registered with the
 /// environment under its robot id; reached through getIt(robotId).
@@ -127,6 +135,16 @@ public:
   virtual KxQSafetyStatusData* getSafetyStatusData();
   /// The names of the robot's custom drawings.
   virtual QStringList auxDataNames() = 0;
+  // Job queue (tree shaped), debug replay, task trace and, on a fleet
+  // server, the robots behind it; null in a toolkit without their producers.
+  virtual KxQQueueData* getQueueData();
+  virtual KxQDebugReplayData* getDebugReplayData();
+  virtual KxQRobotTraceTasksData* getRobotTraceTasksData();
+  virtual KxQSubRobotListData* getSubRobotListData();
+  virtual KxQQueueProducer* getQueueProducer();
+  virtual KxQDebugReplayProducer* getDebugReplayProducer();
+  virtual KxQRobotTraceTasksProducer* getRobotTraceTasksProducer();
+  virtual KxQSubRobotListProducer* getSubRobotListProducer();
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
@@ -202,6 +220,10 @@ protected:
     MAPPING_STATUS_KIND,
     ROBOT_STATUS_KIND,
     SAFETY_STATUS_KIND,
+    QUEUE_KIND,
+    DEBUG_REPLAY_KIND,
+    TRACE_TASKS_KIND,
+    SUB_ROBOT_LIST_KIND,
     DATA_KIND_COUNT
   };
 

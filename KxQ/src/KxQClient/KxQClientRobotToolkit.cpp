@@ -10,6 +10,7 @@
 #include "KxQCore/KxQAppLifeCycleController.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQMainStatus.h"
 #include "KxQRobot/KxQPacketEvent.h"
 #include "KxQRobot/KxQRobotCommands.h"
 
@@ -259,8 +260,21 @@ void KxQClientRobotToolkit::requestShutdown()
 
 KxQMainStatus* KxQClientRobotToolkit::getMainStatus()
 {
-  // The robot's main status model is not part of this library yet.
-  return nullptr;
+  KxQMainStatus* mainStatus = myMainStatus.load();
+  if (mainStatus != nullptr)
+    return mainStatus;
+  // Made outside the lock: it looks its toolkit up in the environment,
+  // which is never entered holding the lock.
+  KxQMainStatus* made = new KxQMainStatus(myRobotId);
+  if (QThread::currentThread() != thread())
+    made->moveToThread(thread());
+  KxQMainStatus* expected = nullptr;
+  if (!myMainStatus.compare_exchange_strong(expected, made))
+  {
+    made->deleteLater();
+    return expected;
+  }
+  return made;
 }
 
 KxQRobotCommander* KxQClientRobotToolkit::getRobotCommander()

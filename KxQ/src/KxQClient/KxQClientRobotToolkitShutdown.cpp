@@ -10,6 +10,7 @@
 #include "KxQClient/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQMainStatus.h"
 
 #include "base/KxLog.h"
 #include "base/KxTime.h"
@@ -75,6 +76,9 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
     new ClientBaseDestroyer(nullptr, robotName(), myConnectThread.data(),
                             CONNECT_WAIT_SLACK_MSEC);
   retireProducers(myAuxProducers);
+  KxQMainStatus* mainStatus = myMainStatus.exchange(nullptr);
+  if (mainStatus != nullptr)
+    mainStatus->deleteLater();
 }
 
 void KxQClientRobotToolkit::handleServerShutdown()

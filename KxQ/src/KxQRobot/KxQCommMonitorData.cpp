@@ -129,7 +129,7 @@ int KxQCommMonitorData::msecsSinceReceived(int protocol, int kind)
   if (!isChannel(protocol, kind))
     return 0;
   std::lock_guard<QMutex> locker(myMutex);
-  return myLastArrival[protocol][kind].elapsedMsec();
+  return myLastArrival[protocol][kind].elapsedMsec(now());
 }
 
 bool KxQCommMonitorData::isPaused()
@@ -179,12 +179,12 @@ void KxQCommMonitorData::resetCounters()
   {
     if (myStatus[p][HEARTBEAT] == STATUS_UNAVAILABLE)
       continue;
-    myLastRequest[p].setToNow();
+    myLastRequest[p] = now();
     myRequestsSent[p] = 0;
     myResponsesReceived[p] = 0;
     for (int k = 0; k < CHANNEL_KIND_COUNT; ++k)
     {
-      myLastArrival[p][k].setToNow();
+      myLastArrival[p][k] = now();
       myStatus[p][k] = STATUS_UNKNOWN;
     }
   }
@@ -281,7 +281,7 @@ void KxQCommMonitorData::noteRequestSent(int protocol)
     return;
   std::lock_guard<QMutex> locker(myMutex);
   ++myRequestsSent[protocol];
-  myLastRequest[protocol].setToNow();
+  myLastRequest[protocol] = now();
 }
 
 void KxQCommMonitorData::noteResponseReceived(int protocol)
@@ -290,7 +290,7 @@ void KxQCommMonitorData::noteResponseReceived(int protocol)
     return;
   std::lock_guard<QMutex> locker(myMutex);
   ++myResponsesReceived[protocol];
-  myLastArrival[protocol][COMMAND_RESPONSE].setToNow();
+  myLastArrival[protocol][COMMAND_RESPONSE] = now();
 }
 
 void KxQCommMonitorData::noteHeartbeatReceived(int protocol)
@@ -298,7 +298,21 @@ void KxQCommMonitorData::noteHeartbeatReceived(int protocol)
   if (protocol < 0 || protocol >= PROTOCOL_COUNT)
     return;
   std::lock_guard<QMutex> locker(myMutex);
-  myLastArrival[protocol][HEARTBEAT].setToNow();
+  myLastArrival[protocol][HEARTBEAT] = now();
+}
+
+void KxQCommMonitorData::setClock(const std::function<int64_t()>& clock)
+{
+  std::lock_guard<QMutex> locker(myMutex);
+  myClock = clock;
+}
+
+KxTime KxQCommMonitorData::now() const
+{
+  KxTime time;
+  if (myClock)
+    time.setToClock(myClock());
+  return time;
 }
 
 int KxQCommMonitorData::requestCount(int protocol)
@@ -347,13 +361,13 @@ void KxQCommMonitorData::handleTimeout()
   bool isChanged = false;
   {
     std::lock_guard<QMutex> locker(myMutex);
-    const KxTime now;
+    const KxTime time = now();
     for (int p = 0; p < PROTOCOL_COUNT; ++p)
     {
       if (myStatus[p][HEARTBEAT] == STATUS_UNAVAILABLE)
         continue;
       for (int k = 0; k < CHANNEL_KIND_COUNT; ++k)
-        isChanged = rateChannel(p, k, now) || isChanged;
+        isChanged = rateChannel(p, k, time) || isChanged;
       if (p != UDP || myStatus[UDP][COMMAND_RESPONSE] != STATUS_GOOD ||
           myRequestsSent[UDP] <= RATIO_MIN_REQUESTS)
         continue;

@@ -7,9 +7,12 @@
 
 #include <QCoreApplication>
 #include <QMutexLocker>
+#include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -33,7 +36,7 @@ int argInt(const QVariant* arg, int fallback)
 
 KxQRobotStatusData::KxQRobotStatusData(int robotId, QObject* producer)
   : KxQDataSubject(nullptr, "Robot Status Data", nullptr), myMutex(QMutex::Recursive),
-    myRobotId(robotId)
+    myRobotId(robotId), myCountdownTimer(nullptr), myWaitRemaining(0)
 {
   resetStatus();
   KXQ_ASSERT(producer != NULL, UNIT);
@@ -148,6 +151,56 @@ QString KxQRobotStatusData::toString(KxQRobotStatusData::MotorsState state)
                                                         : QString("Unknown");
 }
 
+QString KxQRobotStatusData::toString(OxnQMStates::RobotState state)
+{
+  static const char* const names[] = {"RS_AVAILABLE",        "RS_IN_PROGRESS",
+                                      "RS_UNAVAILABLE",      "RS_UNAVAILABLE_BUSY",
+                                      "RS_UNAVAILABLE_NEEDS_ASSISTANCE", "RS_AVAILABLE_FOR_JOBS"};
+  return state >= 1 && state <= 6 ? QString(names[state - 1]) : QString("Unknown");
+}
+
+QString KxQRobotStatusData::toDisplay(OxnQMStates::RobotState state)
+{
+  switch (state)
+  {
+  case OxnQMStates::RS_Available:
+  case OxnQMStates::RS_AvailableForJobs:
+    return tr("Available");
+  case OxnQMStates::RS_InProgress:
+    return tr("In Progress");
+  case OxnQMStates::RS_UnAvailable:
+    return tr("Unavailable");
+  case OxnQMStates::RS_UnAvailableBusy:
+    return tr("Busy");
+  case OxnQMStates::RS_UnAvailableNeedsAssistance:
+    return tr("Needs Assistance");
+  }
+  return QString();
+}
+
+QString KxQRobotStatusData::toDisplay(OxnQMStates::RobotSubstate substate)
+{
+  static const char* const texts[] = {
+    QT_TR_NOOP("Unallocated"),      QT_TR_NOOP("Allocated"),
+    QT_TR_NOOP("Available"),        QT_TR_NOOP("Fault"),
+    QT_TR_NOOP("Before pickup"),    QT_TR_NOOP("Before dropoff"),
+    QT_TR_NOOP("Before every goal"), QT_TR_NOOP("Before"),
+    QT_TR_NOOP("Driving"),          QT_TR_NOOP("After"),
+    QT_TR_NOOP("After every goal"), QT_TR_NOOP("After pickup"),
+    QT_TR_NOOP("After dropoff"),    QT_TR_NOOP("Mode is locked"),
+    QT_TR_NOOP("Parking"),          QT_TR_NOOP("Parked"),
+    QT_TR_NOOP("Docking"),          QT_TR_NOOP("Docked"),
+    QT_TR_NOOP("Docking/Parking"),  QT_TR_NOOP("Docked/Parked"),
+    QT_TR_NOOP("Forced docking"),   QT_TR_NOOP("Forced docked"),
+    QT_TR_NOOP("Interrupted"),      QT_TR_NOOP("Resuming soon"),
+    QT_TR_NOOP("TESK connection lost"), QT_TR_NOOP("ESTOP is pressed"),
+    QT_TR_NOOP("ESTOP is relieved"), QT_TR_NOOP("Motors are disabled"),
+    QT_TR_NOOP("Lost"),             QT_TR_NOOP("Available"),
+    QT_TR_NOOP("Buffering"),        QT_TR_NOOP("Buffered")};
+  const int count = int(sizeof(texts) / sizeof(texts[0]));
+  return substate >= 1 && substate <= count ? tr(texts[substate - 1]) : QString();
+}
+
 bool KxQRobotStatusData::isStatusAvailable(KxQRobotStatusData::StatusType type)
 {
   QMutexLocker locker(&myMutex);
@@ -164,6 +217,22 @@ int KxQRobotStatusData::currentWaitState(KxQRobotStatusData::WaitType type)
 {
   QMutexLocker locker(&myMutex);
   return type == WAIT || type == PAUSE ? myWaitStates[type - 1] : NOT_WAITING;
+}
+
+bool KxQRobotStatusData::isWaitingOrPaused()
+{
+  std::lock_guard<QMutex> locker(myMutex);
+  const int wait = myWaitStates[WAIT - 1];
+  return (myIsAvailable[PAUSE_STATE] && myWaitStates[PAUSE - 1] == FOREVER) ||
+         (myIsAvailable[WAIT_STATE] && (wait > 0 || wait == FOREVER));
+}
+
+int KxQRobotStatusData::waitRemaining()
+{
+  std::lock_guard<QMutex> locker(myMutex);
+  if (myIsAvailable[PAUSE_STATE] && myWaitStates[PAUSE - 1] == FOREVER)
+    return -1;
+  return myWaitRemaining;
 }
 
 QString KxQRobotStatusData::pathPlannerStatus()
@@ -514,6 +583,7 @@ void KxQRobotStatusData::customEvent(QEvent* event)
     KxLog::log(KxLog::Normal, "%sKxQRobotStatusData::customEvent emit waitStarted(%s, %i)",
                KxQ::robotName(myRobotId), qPrintable(toString(WaitType(type))), duration);
     emit waitStarted(type, duration);
+    startCountdown(type, duration);
     break;
   }
   case SIGNAL_WAIT_COMPLETE:
@@ -523,6 +593,11 @@ void KxQRobotStatusData::customEvent(QEvent* event)
     KxLog::log(KxLog::Normal, "KxQRobotStatusData::customEvent emit waitComplete(%i, %i)", type,
                status);
     emit waitComplete(type, status);
+    {
+      std::lock_guard<QMutex> locker(myMutex);
+      myWaitRemaining = 0;
+    }
+    handleTimeout();
     break;
   }
   case SIGNAL_PATH_PLANNER_STATUS:
@@ -599,4 +674,42 @@ void KxQRobotStatusData::customEvent(QEvent* event)
     KxQDataSubject::customEvent(event);
     break;
   }
+}
+
+void KxQRobotStatusData::startCountdown(int type, int duration)
+{
+  std::lock_guard<QMutex> locker(myMutex);
+  if (type != WAIT && duration <= 0)
+  {
+    // A pause without an end: nothing to count down.
+    myWaitRemaining = -1;
+    handleTimeout();
+    return;
+  }
+  myWaitRemaining = duration;
+  if (myCountdownTimer == nullptr)
+  {
+    myCountdownTimer = new QTimer(this);
+    connect(myCountdownTimer, SIGNAL(timeout()), this, SLOT(handleTimeout()));
+  }
+  if (myWaitRemaining > 0)
+  {
+    // The first tick at once shows the full duration.
+    ++myWaitRemaining;
+    handleTimeout();
+    myCountdownTimer->start(1000);
+  }
+}
+
+void KxQRobotStatusData::handleTimeout()
+{
+  int remaining = 0;
+  {
+    std::lock_guard<QMutex> locker(myMutex);
+    myWaitRemaining = std::max(myWaitRemaining - 1, 0);
+    remaining = myWaitRemaining;
+  }
+  emit waitRemainingChanged(remaining);
+  if (remaining == 0 && myCountdownTimer != nullptr)
+    myCountdownTimer->stop();
 }

@@ -6,19 +6,27 @@
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQClient/KxQDockingStatusProducer.h"
+#include "KxQClient/KxQDebugReplayProducer.h"
 #include "KxQClient/KxQMappingStatusProducer.h"
+#include "KxQClient/KxQQueueProducer.h"
 #include "KxQClient/KxQRobotProducer.h"
 #include "KxQClient/KxQRobotStatusProducer.h"
+#include "KxQClient/KxQRobotTraceTasksProducer.h"
 #include "KxQClient/KxQSafetyStatusProducer.h"
+#include "KxQClient/KxQSubRobotListProducer.h"
 #include "KxQRobot/KxQClientDistanceRemainingData.h"
 #include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQRobot/KxQDockingStatusData.h"
 #include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
+#include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQRobotTraceTasksData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
+#include "KxQRobot/KxQSubRobotListData.h"
 
 #include "base/KxLog.h"
 
@@ -407,6 +415,53 @@ KxQSafetyStatusData* KxQRobotToolkit::getSafetyStatusData()
 {
   return dataOf<KxQSafetyStatusData>(SAFETY_STATUS_KIND,
                                      &KxQRobotToolkit::getSafetyStatusProducer, false);
+}
+
+KxQQueueData* KxQRobotToolkit::getQueueData()
+{
+  return dataOf<KxQQueueData>(QUEUE_KIND, &KxQRobotToolkit::getQueueProducer, false,
+                              [](KxQQueueData* data) { data->setTreeMode(true); });
+}
+
+KxQDebugReplayData* KxQRobotToolkit::getDebugReplayData()
+{
+  return dataOf<KxQDebugReplayData>(DEBUG_REPLAY_KIND, &KxQRobotToolkit::getDebugReplayProducer,
+                                    false);
+}
+
+KxQRobotTraceTasksData* KxQRobotToolkit::getRobotTraceTasksData()
+{
+  return dataOf<KxQRobotTraceTasksData>(
+    TRACE_TASKS_KIND, &KxQRobotToolkit::getRobotTraceTasksProducer, false,
+    [](KxQRobotTraceTasksData* data) {
+      data->setObjectName(QStringLiteral("Robot Trace Tasks Data"));
+    });
+}
+
+KxQSubRobotListData* KxQRobotToolkit::getSubRobotListData()
+{
+  return dataOf<KxQSubRobotListData>(SUB_ROBOT_LIST_KIND,
+                                     &KxQRobotToolkit::getSubRobotListProducer, false);
+}
+
+KxQQueueProducer* KxQRobotToolkit::getQueueProducer()
+{
+  return nullptr;
+}
+
+KxQDebugReplayProducer* KxQRobotToolkit::getDebugReplayProducer()
+{
+  return nullptr;
+}
+
+KxQRobotTraceTasksProducer* KxQRobotToolkit::getRobotTraceTasksProducer()
+{
+  return nullptr;
+}
+
+KxQSubRobotListProducer* KxQRobotToolkit::getSubRobotListProducer()
+{
+  return nullptr;
 }
 
 KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)

@@ -1,0 +1,7 @@
+#include "KxQClient/KxQQueueProducer.h"
+
+KxQQueueProducer::KxQQueueProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQQueueProducer::~KxQQueueProducer() = default;

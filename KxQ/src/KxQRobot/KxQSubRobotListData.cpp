@@ -1,0 +1,563 @@
+#include "KxQRobot/KxQSubRobotListData.h"
+
+#include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQMainStatus.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+
+#include "base/KxLog.h"
+
+#include <QThread>
+#include <QtDebug>
+
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQ/src/KxQRobot/KxQSubRobotListData";
+
+QByteArray utf8(const QString& text)
+{
+  return text.toUtf8();
+}
+} // namespace
+
+KxQSubRobotListData::KxQSubRobotListData(int centralServerId, QObject* producer)
+  : KxQDataSubject(nullptr, "Sub Robot List", producer), myCentralServerId(centralServerId),
+    myIsFirstColumnEmpty(false), myIsHoldEvents(false)
+{
+  KxLog::log(KxLog::Normal, "KxQSubRobotListData::ctor() creating sub robot list for %i",
+             centralServerId);
+  connect(KxQEnv::getIt(), SIGNAL(robotToolkitInitialized(int, QString)), this,
+          SLOT(onRobotToolkitInitialized(int, QString)));
+}
+
+KxQSubRobotListData::~KxQSubRobotListData()
+{
+  KxLog::log(KxLog::Normal, "KxQSubRobotListData::dtor() destroying sub robot list for %i",
+             myCentralServerId);
+  qDeleteAll(myHeldEvents);
+}
+
+int KxQSubRobotListData::toSettingsColumn(int column)
+{
+  if (column >= 0 && column < COLUMN_COUNT)
+    return column;
+  KxQ::assertWarning("false", UNIT, __LINE__);
+  return -1;
+}
+
+int KxQSubRobotListData::fromSettingsColumn(int column)
+{
+  return toSettingsColumn(column);
+}
+
+int KxQSubRobotListData::robotId() const
+{
+  return myCentralServerId;
+}
+
+QString KxQSubRobotListData::prefix() const
+{
+  return QString::fromUtf8(KxQ::robotName(myCentralServerId));
+}
+
+// ---------------------------------------------------------------------------
+// Emptying
+// ---------------------------------------------------------------------------
+
+void KxQSubRobotListData::emptyRows()
+{
+  QList<QEvent*> held;
+  QStringList names;
+  int rows = 0;
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    held.swap(myHeldEvents);
+    names = myMainStatuses.keys();
+    rows = int(mySubRobotList.size());
+  }
+  qDeleteAll(held);
+  for (const QString& name : names)
+    detachMainStatus(name);
+  if (rows == 0)
+    return;
+  beginRemoveRows(QModelIndex(), 0, rows - 1);
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    mySubRobotList.clear();
+  }
+  endRemoveRows();
+}
+
+void KxQSubRobotListData::setProducer(QObject* producer)
+{
+  // Rows leave with model signals, which belong to the list's own thread.
+  if (QThread::currentThread() == thread())
+    emptyRows();
+  else
+    postEvent(new KxQEmitSignalEvent(SIGNAL_EMPTY));
+  KxLog::log(KxLog::Normal, "%sKxQSubRobotListData::setProducer() emptied model ",
+             utf8(prefix()).constData());
+  KxQDataSubject::setProducer(producer);
+}
+
+void KxQSubRobotListData::destroyLater()
+{
+  if (QThread::currentThread() == thread())
+    emptyRows();
+  else
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    qDeleteAll(myHeldEvents);
+    myHeldEvents.clear();
+  }
+  KxQDataSubject::destroyLater();
+}
+
+// ---------------------------------------------------------------------------
+// The item model
+// ---------------------------------------------------------------------------
+
+QModelIndex KxQSubRobotListData::index(int row, int column, const QModelIndex& parent) const
+{
+  // A table: no rows under a row.
+  if (parent.isValid() || column < 0 || column >= COLUMN_COUNT)
+    return QModelIndex();
+  std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData*>(this)->mutex());
+  if (row < 0 || row >= int(mySubRobotList.size()))
+    return QModelIndex();
+  return createIndex(row, column);
+}
+
+QModelIndex KxQSubRobotListData::parent(const QModelIndex&) const
+{
+  return QModelIndex();
+}
+
+int KxQSubRobotListData::rowCount(const QModelIndex& parent) const
+{
+  if (parent.isValid())
+    return 0;
+  std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData*>(this)->mutex());
+  return int(mySubRobotList.size());
+}
+
+int KxQSubRobotListData::columnCount(const QModelIndex&) const
+{
+  return COLUMN_COUNT;
+}
+
+QVariant KxQSubRobotListData::data(const QModelIndex& index, int role) const
+{
+  if (!index.isValid())
+    return QVariant();
+  KxQRobotServerInfo info;
+  {
+    std::lock_guard<QMutex> locker(*const_cast<KxQSubRobotListData*>(this)->mutex());
+    if (index.row() < 0 || index.row() >= int(mySubRobotList.size()))
+      return QVariant();
+    info = mySubRobotList[size_t(index.row())];
+  }
+  if (role == Qt::UserRole + 1)
+    return info.displayName();
+  if (role != Qt::DisplayRole)
+    return QVariant();
+  return displayData(info, index);
+}
+
+QVariant KxQSubRobotListData::displayData(const KxQRobotServerInfo& info,
+                                          const QModelIndex& index) const
+{
+  switch (index.column())
+  {
+  case 0:
+    return myIsFirstColumnEmpty ? QString("") : info.displayName();
+  case 1:
+    return info.displayName();
+  case 2:
+  case 3:
+  {
+    const KxQMainStatus* mainStatus = myMainStatuses.value(info.displayName()).data();
+    if (mainStatus == nullptr)
+      return QVariant();
+    return index.column() == 2 ? KxQMainStatus::statusText(mainStatus->status())
+                               : KxQMainStatus::subStatusText(mainStatus->subStatus());
+  }
+  default:
+    return QVariant();
+  }
+}
+
+QVariant KxQSubRobotListData::headerData(int section, Qt::Orientation orientation,
+                                         int role) const
+{
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QVariant();
+  switch (section)
+  {
+  case 0:
+  case 1:
+    return tr("Robot");
+  case 2:
+    return tr("State");
+  case 3:
+    return tr("Substate");
+  default:
+    KxQ::assertWarning("false", UNIT, __LINE__);
+    return QVariant();
+  }
+}
+
+int KxQSubRobotListData::robotServerInfoCount()
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  return int(mySubRobotList.size());
+}
+
+KxQRobotServerInfo KxQSubRobotListData::robotServerInfo(int index)
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  if (!KXQ_ASSERT_TEXT((index >= 0) && (index < int(mySubRobotList.size())),
+                       "(index >= 0) && (index < (int) mySubRobotList.size())", UNIT))
+    return KxQRobotServerInfo();
+  return mySubRobotList[size_t(index)];
+}
+
+void KxQSubRobotListData::setFirstColumnEmpty(bool isEmpty)
+{
+  myIsFirstColumnEmpty = isEmpty;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+// ---------------------------------------------------------------------------
+
+int KxQSubRobotListData::findIndex(const QString& host, int port)
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  for (size_t i = 0; i < mySubRobotList.size(); ++i)
+    if (mySubRobotList[i].serverHostName() == host && mySubRobotList[i].serverPort() == port)
+      return int(i);
+  return -1;
+}
+
+int KxQSubRobotListData::findIndexLocked(const QString& robotName) const
+{
+  for (size_t i = 0; i < mySubRobotList.size(); ++i)
+    if (mySubRobotList[i].displayName() == robotName)
+      return int(i);
+  return -1;
+}
+
+int KxQSubRobotListData::findIndex(const QString& robotName)
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  return findIndexLocked(robotName);
+}
+
+int KxQSubRobotListData::findIndex(const KxQRobotServerInfo& info)
+{
+  return findIndex(info.displayName());
+}
+
+int KxQSubRobotListData::statusCount(int status)
+{
+  QStringList names;
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    for (const KxQRobotServerInfo& info : mySubRobotList)
+      names.append(info.displayName());
+  }
+  int count = 0;
+  for (const QString& name : names)
+  {
+    const KxQMainStatus* mainStatus = myMainStatuses.value(name).data();
+    if (mainStatus != nullptr && mainStatus->status() == status)
+      ++count;
+  }
+  return count;
+}
+
+void KxQSubRobotListData::log()
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  KxLog::log(KxLog::Normal, "KxQSubRobotListData::log()");
+  for (size_t i = 0; i < mySubRobotList.size(); ++i)
+    KxLog::log(KxLog::Normal, "   [%i] : %s (%s)", int(i),
+               utf8(mySubRobotList[i].displayName()).constData(),
+               utf8(mySubRobotList[i].fullServerHostName()).constData());
+}
+
+// ---------------------------------------------------------------------------
+// Robots joining and leaving
+// ---------------------------------------------------------------------------
+
+void KxQSubRobotListData::append(const KxQRobotServerInfo& info)
+{
+  const QByteArray name = utf8(info.displayName());
+  const QByteArray host = utf8(info.fullServerHostName());
+  if (isInitialized())
+  {
+    postOrHoldEvent(new KxQEmitSignalEvent(SIGNAL_SUB_ROBOT_ADDED,
+                                           new QVariant(info.fullServerHostName()),
+                                           new QVariant(info.displayName())));
+    return;
+  }
+  const QByteArray central = utf8(prefix());
+  std::lock_guard<QMutex> locker(*mutex());
+  const int row = findIndexLocked(info.displayName());
+  if (row < 0)
+  {
+    KxLog::log(KxLog::Normal, "%sKxQSubRobotListData::append() appending robot %s (%s)",
+               central.constData(), name.constData(), host.constData());
+    mySubRobotList.push_back(info);
+    return;
+  }
+  const KxQRobotServerInfo previous = mySubRobotList[size_t(row)];
+  qWarning("%sKxQSubRobotListData::append() overwriting robot %s (%s)", central.constData(),
+           name.constData(), host.constData());
+  qWarning("%sKxQSubRobotListData::append() previous was %s (%s)", central.constData(),
+           utf8(previous.displayName()).constData(),
+           utf8(previous.fullServerHostName()).constData());
+  mySubRobotList[size_t(row)] = info;
+  // The row's cells are signalled on the list's own thread.
+  postEvent(new KxQEmitSignalEvent(SIGNAL_SUB_ROBOT_CHANGED, new QVariant(info.displayName())));
+  qWarning("%sKxQSubRobotListData::append() new is %s (%s)", central.constData(),
+           name.constData(), host.constData());
+}
+
+void KxQSubRobotListData::remove(const KxQRobotServerInfo& info)
+{
+  if (findIndex(info) == -1)
+  {
+    qWarning("KxQSubRobotListData::remove cannot find %s (%s), posting event anyway",
+             utf8(info.displayName()).constData(), utf8(info.fullServerHostName()).constData());
+    log();
+  }
+  postOrHoldEvent(new KxQEmitSignalEvent(SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT,
+                                         new QVariant(info.fullServerHostName()),
+                                         new QVariant(info.displayName())));
+}
+
+void KxQSubRobotListData::postOrHoldEvent(QEvent* event)
+{
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    if (myIsHoldEvents && !testFlags(FLAG_DELETE_PENDING))
+    {
+      myHeldEvents.append(event);
+      return;
+    }
+  }
+  postEvent(event);
+}
+
+void KxQSubRobotListData::holdEvents()
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  myIsHoldEvents = true;
+}
+
+void KxQSubRobotListData::releaseHeldEvents()
+{
+  QList<QEvent*> held;
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    myIsHoldEvents = false;
+    held.swap(myHeldEvents);
+  }
+  for (QEvent* event : held)
+    postOrHoldEvent(event);
+}
+
+void KxQSubRobotListData::customEvent(QEvent* event)
+{
+  if (!KXQ_ASSERT_TEXT(event != nullptr, "evt != NULL", UNIT))
+    return;
+  if (event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
+  {
+    KxQDataSubject::customEvent(event);
+    return;
+  }
+  KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  const int code = signalEvent->mySignalCode;
+  if (testFlags(FLAG_DELETE_PENDING) && code != SIGNAL_DESTROY)
+  {
+    qDebug("%sKxQSubRobotListData::customEvent() signal event id = %i while delete pending, "
+           "dropping event...",
+           utf8(prefix()).constData(), code);
+    return;
+  }
+  // A join or a leave carries the full host name and the robot name.
+  QString fullHost;
+  QString name;
+  if (code == SIGNAL_SUB_ROBOT_ADDED || code == SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT)
+  {
+    if (!KXQ_ASSERT_TEXT(signalEvent->myArg1 != nullptr && signalEvent->myArg2 != nullptr,
+                         "(signalEvent->getSignalParam() != NULL) && "
+                         "(signalEvent->getSignalParam2() != NULL)",
+                         UNIT))
+      return;
+    fullHost = signalEvent->myArg1->toString();
+    name = signalEvent->myArg2->toString();
+  }
+  const KxQRobotServerInfo info(KxQRobotServerInfo::hostOfFullName(fullHost),
+                                KxQRobotServerInfo::portOfFullName(fullHost), name);
+  switch (code)
+  {
+  case SIGNAL_SUB_ROBOT_ADDED:
+  {
+    const QByteArray central = utf8(KxQEnv::getIt()->robotDisplayName(myCentralServerId));
+    KxLog::log(KxLog::Normal,
+               "%s[%i]: KxQSubRobotListData::customEvent() SIGNAL_SUB_ROBOT_ADDED %s (%s)",
+               central.constData(), myCentralServerId, utf8(name).constData(),
+               utf8(fullHost).constData());
+    if (findIndex(name) >= 0)
+      qWarning("%s: KxQSubRobotListData::append() adding duplicate robot %s (%s)",
+               central.constData(), utf8(name).constData(), utf8(fullHost).constData());
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    {
+      std::lock_guard<QMutex> locker(*mutex());
+      mySubRobotList.push_back(info);
+    }
+    endInsertRows();
+    postSubjectChanged();
+    emit subRobotAdded(fullHost, name);
+    break;
+  }
+  case SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT:
+  {
+    if (!KXQ_ASSERT_TEXT(findIndex(info) >= 0, "findIndex(robotServerInfo) >= 0", UNIT))
+    {
+      qWarning("KxQSubRobotListData cannot find %s (%s) to remove", utf8(name).constData(),
+               utf8(fullHost).constData());
+      log();
+    }
+    KxLog::log(KxLog::Normal,
+               "%s[%i]: KxQSubRobotListData::customEvent() SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT %s "
+               "(%s)",
+               utf8(KxQEnv::getIt()->robotDisplayName(myCentralServerId)).constData(),
+               myCentralServerId, utf8(name).constData(), utf8(fullHost).constData());
+    emit aboutToRemoveSubRobot(fullHost, name);
+    doRemoveRobot(fullHost, name);
+    postSubjectChanged();
+    break;
+  }
+  case SIGNAL_SUB_ROBOT_CHANGED:
+  {
+    const int row = signalEvent->myArg1 != nullptr ? findIndex(signalEvent->myArg1->toString())
+                                                   : -1;
+    if (row >= 0)
+      emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
+    break;
+  }
+  case SIGNAL_EMPTY:
+    emptyRows();
+    break;
+  default:
+    KxQDataSubject::customEvent(event);
+    break;
+  }
+}
+
+void KxQSubRobotListData::doRemoveRobot(const QString& fullServerHostName,
+                                        const QString& robotName)
+{
+  if (!KXQ_ASSERT_TEXT(!robotName.isNull(), "!robotName.isNull()", UNIT))
+    return;
+  KxLog::log(KxLog::Normal, "KxQSubRobotListData::doRemoveRobot() removing %s (%s)",
+             utf8(robotName).constData(), utf8(fullServerHostName).constData());
+  // Matched by host and port: the name may have changed.
+  const int row = findIndex(KxQRobotServerInfo::hostOfFullName(fullServerHostName),
+                            KxQRobotServerInfo::portOfFullName(fullServerHostName));
+  if (row >= 0)
+  {
+    beginRemoveRows(QModelIndex(), row, row);
+    {
+      std::lock_guard<QMutex> locker(*mutex());
+      mySubRobotList.erase(mySubRobotList.begin() + row);
+    }
+    endRemoveRows();
+  }
+  detachMainStatus(robotName);
+  if (row < 0)
+    KxLog::log(KxLog::Normal, "KxQSubRobotListData::doRemoveRobot(%s, %s) main entry not found",
+               utf8(fullServerHostName).constData(), utf8(robotName).constData());
+}
+
+// ---------------------------------------------------------------------------
+// Main statuses
+// ---------------------------------------------------------------------------
+
+void KxQSubRobotListData::onRobotToolkitInitialized(int robotId, QString robotName)
+{
+  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
+  if (toolkit == nullptr || toolkit->centralServerId() != myCentralServerId)
+    return;
+  attachMainStatus(robotName);
+  KxQMainStatus* mainStatus = myMainStatuses.value(robotName).data();
+  if (mainStatus != nullptr)
+    updateMainStatusRow(mainStatus);
+}
+
+void KxQSubRobotListData::attachMainStatus(const QString& robotName)
+{
+  if (myCentralServerId == KxQ::NULL_ROBOT_ID)
+    return;
+  KxQEnv* env = KxQEnv::getIt();
+  const int robotId = env->subRobotId(robotName, myCentralServerId);
+  KxQRobotToolkit* toolkit = robotId != KxQ::NULL_ROBOT_ID ? env->getRobotToolkit(robotId)
+                                                          : nullptr;
+  if (toolkit == nullptr)
+    return;
+  detachMainStatus(robotName);
+  KxQMainStatus* mainStatus = toolkit->getMainStatus();
+  myMainStatuses.insert(robotName, mainStatus);
+  if (mainStatus == nullptr)
+    return;
+  connect(mainStatus, SIGNAL(statusChanged()), this, SLOT(onMainStatusChanged()));
+  connect(mainStatus, SIGNAL(subStatusChanged()), this, SLOT(onMainSubStatusChanged()));
+}
+
+void KxQSubRobotListData::detachMainStatus(const QString& robotName)
+{
+  auto it = myMainStatuses.find(robotName);
+  if (it == myMainStatuses.end())
+    return;
+  if (!it->isNull())
+    disconnect(it->data(), nullptr, this, nullptr);
+  myMainStatuses.erase(it);
+}
+
+void KxQSubRobotListData::onMainStatusChanged()
+{
+  KxQMainStatus* mainStatus = qobject_cast<KxQMainStatus*>(sender());
+  if (!KXQ_ASSERT_TEXT(mainStatus != nullptr, "mainStatus != NULL", UNIT))
+    return;
+  updateMainStatusRow(mainStatus);
+}
+
+void KxQSubRobotListData::onMainSubStatusChanged()
+{
+  onMainStatusChanged();
+}
+
+void KxQSubRobotListData::updateMainStatusRow(KxQMainStatus* mainStatus)
+{
+  if (mainStatus == nullptr)
+    return;
+  KxQEnv* env = KxQEnv::getIt();
+  const int rows = rowCount();
+  for (int row = 0; row < rows; ++row)
+  {
+    const QString name = robotServerInfo(row).displayName();
+    if (env->subRobotId(name, myCentralServerId) == mainStatus->robotId())
+    {
+      emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
+      return;
+    }
+  }
+}
