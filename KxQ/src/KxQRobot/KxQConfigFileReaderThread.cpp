@@ -15,7 +15,12 @@ KxQConfigFileReaderThread::KxQConfigFileReaderThread(KxQConfigData* configData)
   setObjectName(QStringLiteral("KxQConfigFileReaderThread"));
 }
 
-KxQConfigFileReaderThread::~KxQConfigFileReaderThread() = default;
+KxQConfigFileReaderThread::~KxQConfigFileReaderThread()
+{
+  // Joined here, while run() still reaches this class's file action.
+  handleQuit();
+  wait();
+}
 
 bool KxQConfigFileReaderThread::doFileAction()
 {

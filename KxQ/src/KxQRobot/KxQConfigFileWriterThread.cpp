@@ -13,7 +13,12 @@ KxQConfigFileWriterThread::KxQConfigFileWriterThread(KxQConfigData* configData)
   setObjectName(QStringLiteral("KxQConfigFileWriterThread"));
 }
 
-KxQConfigFileWriterThread::~KxQConfigFileWriterThread() = default;
+KxQConfigFileWriterThread::~KxQConfigFileWriterThread()
+{
+  // Joined here, while run() still reaches this class's file action.
+  handleQuit();
+  wait();
+}
 
 bool KxQConfigFileWriterThread::doFileAction()
 {
