@@ -10,6 +10,7 @@
 #include "KxQCore/KxQAppLifeCycleController.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQDataStoreData.h"
 #include "KxQRobot/KxQPacketEvent.h"
 #include "KxQRobot/KxQRobotCommands.h"
 
@@ -550,6 +551,8 @@ void KxQClientRobotToolkit::setInit(bool isInit)
                "aborting");
       return;
     }
+    if (KxQDataStoreData* dataStore = static_cast<KxQDataStoreData*>(myData[DATA_STORE_KIND].load()))
+      dataStore->logServerInfo();
   }
   else
     KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::setInit() %s", "reset to false");

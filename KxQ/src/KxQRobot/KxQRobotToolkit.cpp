@@ -4,6 +4,8 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
+#include "KxQClient/KxQDataStoreProducer.h"
+#include "KxQClient/KxQDigitalIOProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQClient/KxQDockingStatusProducer.h"
 #include "KxQClient/KxQMappingStatusProducer.h"
@@ -12,6 +14,10 @@
 #include "KxQClient/KxQSafetyStatusProducer.h"
 #include "KxQRobot/KxQClientDistanceRemainingData.h"
 #include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQDataStoreData.h"
+#include "KxQRobot/KxQDigitalInputData.h"
+#include "KxQRobot/KxQDigitalOutputData.h"
+#include "KxQRobot/KxQDownloadStatusData.h"
 #include "KxQRobot/KxQDockingStatusData.h"
 #include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
@@ -325,6 +331,18 @@ template <class Data, class Producer>
 Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(),
                               bool anyThread, void (*setUp)(Data*))
 {
+  return dataMadeBy<Data>(kind, producerOf, anyThread, [this, setUp](Producer* producer) {
+    Data* made = new Data(myRobotId, producer);
+    if (setUp != nullptr)
+      setUp(made);
+    return made;
+  });
+}
+
+template <class Data, class Producer, class Make>
+Data* KxQRobotToolkit::dataMadeBy(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(),
+                                  bool anyThread, const Make& make)
+{
   KxQDataSubject* subject = myData[kind].load();
   Producer* producer = nullptr;
   Data* bound = nullptr;
@@ -336,9 +354,7 @@ Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*produc
       producer = (this->*producerOf)();
       if (producer != nullptr)
       {
-        bound = new Data(myRobotId, producer);
-        if (setUp != nullptr)
-          setUp(bound);
+        bound = make(producer);
         if (QThread::currentThread() != thread())
           bound->moveToThread(thread());
         myData[kind].store(bound);
@@ -407,6 +423,74 @@ KxQSafetyStatusData* KxQRobotToolkit::getSafetyStatusData()
 {
   return dataOf<KxQSafetyStatusData>(SAFETY_STATUS_KIND,
                                      &KxQRobotToolkit::getSafetyStatusProducer, false);
+}
+
+KxQClientConfigData* KxQRobotToolkit::getConfigData()
+{
+  return nullptr;
+}
+
+KxQClientConfigData* KxQRobotToolkit::getServerConfigData()
+{
+  return nullptr;
+}
+
+KxQDataStoreData* KxQRobotToolkit::getDataStoreData()
+{
+  const QString name =
+    isCentralServer() ? QStringLiteral("Central Data Store") : QStringLiteral("Data Store");
+  return dataMadeBy<KxQDataStoreData>(
+    DATA_STORE_KIND, &KxQRobotToolkit::getDataStoreProducer, false,
+    [this, name](KxQDataStoreProducer* producer) {
+      return new KxQDataStoreData(myRobotId, producer, name);
+    });
+}
+
+KxQDigitalInputData* KxQRobotToolkit::getDigitalInputData()
+{
+  return dataOf<KxQDigitalInputData>(DIGITAL_INPUT_KIND,
+                                     &KxQRobotToolkit::getDigitalInputProducer, false);
+}
+
+KxQDigitalOutputData* KxQRobotToolkit::getDigitalOutputData()
+{
+  return dataOf<KxQDigitalOutputData>(DIGITAL_OUTPUT_KIND,
+                                      &KxQRobotToolkit::getDigitalOutputProducer, false);
+}
+
+KxQDownloadStatusData* KxQRobotToolkit::getDownloadStatusData()
+{
+  KxQDataSubject* subject = myData[DOWNLOAD_STATUS_KIND].load();
+  if (subject == nullptr)
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    subject = myData[DOWNLOAD_STATUS_KIND].load();
+    if (subject == nullptr)
+    {
+      KxQDownloadStatusData* made = new KxQDownloadStatusData(myRobotId);
+      if (QThread::currentThread() != thread())
+        made->moveToThread(thread());
+      made->setInitialized(true);
+      myData[DOWNLOAD_STATUS_KIND].store(made);
+      subject = made;
+    }
+  }
+  return static_cast<KxQDownloadStatusData*>(subject);
+}
+
+KxQDataStoreProducer* KxQRobotToolkit::getDataStoreProducer()
+{
+  return nullptr;
+}
+
+KxQDigitalIOProducer* KxQRobotToolkit::getDigitalInputProducer()
+{
+  return nullptr;
+}
+
+KxQDigitalIOProducer* KxQRobotToolkit::getDigitalOutputProducer()
+{
+  return nullptr;
 }
 
 KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
