@@ -155,6 +155,8 @@ void RobotConfigService::writeVersioned(BodyWriter &w, const ConfigParam &p, int
     w.u8(p.serializable ? 1 : 0).str("");
   if (version >= 6)
     w.u8(static_cast<uint8_t>(p.type == 'I' || p.type == '8' ? p.width : 0));
+  if (version >= 7)
+    w.str(p.displayName);
 }
 
 void RobotConfigService::writeByParam(BodyWriter &w, const ConfigParam &p,

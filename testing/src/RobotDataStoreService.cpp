@@ -49,7 +49,8 @@ RobotDataStoreService::RobotDataStoreService(RobotServer &server,
                                              std::vector<DataStoreGroup> groups,
                                              std::vector<DataStoreItem> items)
     : RobotDataStoreService(server, groups, items, [&] {
-        std::vector<std::string> names = {"getDataStoreGroups", "getDataLogItemsV7"};
+        std::vector<std::string> names = {"getDataStoreGroups", "getDataLogItemsV7",
+                                          "getDataLogItems"};
         for (const DataStoreItem &item : items)
           names.push_back(valueRequestOf(item.param.name));
         return names;

@@ -32,7 +32,7 @@ struct DataStoreItem
 class RobotDataStoreService
 {
 public:
-  /// Offers the groups, "getDataLogItemsV7" and every item's value request.
+  /// Offers the groups, both items requests and every item's value request.
   RobotDataStoreService(RobotServer &server, std::vector<DataStoreGroup> groups,
                         std::vector<DataStoreItem> items);
   /// Offers only these names (before the server starts).
