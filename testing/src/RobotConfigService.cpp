@@ -8,19 +8,6 @@ namespace fwtest
 {
 namespace
 {
-void i64(BodyWriter &w, int64_t v)
-{
-  w.u32(static_cast<uint32_t>(static_cast<uint64_t>(v) & 0xffffffffu));
-  w.u32(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
-}
-
-int64_t readI64(BodyReader &r)
-{
-  uint64_t lo = r.u32();
-  uint64_t hi = r.u32();
-  return static_cast<int64_t>(lo | (hi << 32));
-}
-
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 ConfigParam *findIn(std::vector<ConfigParam> &params, const std::string &list,
@@ -55,7 +42,7 @@ void writeHeadAndValue(BodyWriter &w, const ConfigParam &p)
   switch (p.type)
   {
   case 'I': w.i32(p.i).i32(p.imin).i32(p.imax); break;
-  case '8': i64(w, p.l); i64(w, p.lmin); i64(w, p.lmax); break;
+  case '8': w.i64(p.l).i64(p.lmin).i64(p.lmax); break;
   case 'D': w.str(p.d).str(p.dmin).str(p.dmax).i32(p.precision); break;
   case 'S': w.str(p.s); break;
   case 'B': w.u8(p.b ? 1 : 0); break;
@@ -603,7 +590,7 @@ bool RobotConfigService::save(const RobotServer::Request &r, Bytes &reply)
       switch (p.type)
       {
       case 'I': p.i = in.i32(); p.imin = in.i32(); p.imax = in.i32(); break;
-      case '8': p.l = readI64(in); p.lmin = readI64(in); p.lmax = readI64(in); break;
+      case '8': p.l = in.i64(); p.lmin = in.i64(); p.lmax = in.i64(); break;
       case 'D': p.d = in.str(); p.dmin = in.str(); p.dmax = in.str(); p.precision = in.i32(); break;
       case 'S': p.s = in.str(); break;
       case 'B': p.b = in.u8() != 0; break;

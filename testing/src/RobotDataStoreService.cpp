@@ -4,12 +4,6 @@ namespace fwtest
 {
 namespace
 {
-void i64(BodyWriter &w, int64_t v)
-{
-  w.u32(static_cast<uint32_t>(static_cast<uint64_t>(v) & 0xffffffffu));
-  w.u32(static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
-}
-
 /// The next value of an item: every serve differs from the last.
 void advance(ConfigParam &p)
 {
@@ -36,7 +30,7 @@ Bytes RobotDataStoreService::encodeValue(const ConfigParam &p)
   switch (p.type)
   {
   case 'I': w.u8('i').i32(p.i); break;
-  case '8': w.u8('8'); i64(w, p.l); break;
+  case '8': w.u8('8').i64(p.l); break;
   case 'D': w.u8('d').str(p.d); break;
   case 'S': w.u8('s').str(p.s); break;
   case 'B': w.u8('b').u8(p.b ? 1 : 0); break;

@@ -93,6 +93,11 @@ private:
   };
 
   const Entry* entryForRow(int row) const;
+  /// Passes a listener on to the model that holds the index, or to every
+  /// live model for the root.
+  void forListener(QObject* listener, const QModelIndex& index,
+                   void (KxQArgModelInterface::*operation)(QObject*, const QModelIndex&),
+                   const char* caller);
   const Entry* entryOf(const QAbstractItemModel* model) const;
   static QModelIndex topLevelOf(const QModelIndex& index);
 

@@ -41,6 +41,9 @@ protected:
   /// Ancestors above the parameter's parent, at most 10: 1 for a parameter
   /// of a section, 2 for a member of its list.
   static int depthOf(const KxConfigArg* arg);
+  /// Before a parameter is written: false (success cleared) without a
+  /// parameter or a writer; isSendable false for types that do not travel.
+  bool checkWritable(KxConfigArg* arg, bool* isSendable);
 
   QByteArray mySectionName;
   QByteArray myCurrentCategory;

@@ -54,6 +54,10 @@ public slots:
   virtual void onListenersChanged(const QModelIndex& index);
 
 private:
+  /// The data being produced, null (with the assertion) without it or a
+  /// connection.
+  KxQDataStoreData* productionData();
+
   KxQDataStoreData* myDataStoreData;
   bool myIsInitialized;
   KxClientBase* myClient;

@@ -37,6 +37,10 @@ public:
   void stopProduction() override;
 
 private:
+  /// The data being produced, null (with the assertion) without it or a
+  /// connection.
+  KxQDigitalIOData* productionData();
+
   KxQDigitalIOData* myDigitalIOData;
   bool myIsInitialized;
   KxClientBase* myClient;

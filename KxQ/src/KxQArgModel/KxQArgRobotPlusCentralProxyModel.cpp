@@ -466,42 +466,36 @@ bool KxQArgRobotPlusCentralProxyModel::visit(KxQArgModelAbstractVisitor* visitor
   return result;
 }
 
-void KxQArgRobotPlusCentralProxyModel::addListener(QObject* listener, const QModelIndex& index)
+void KxQArgRobotPlusCentralProxyModel::forListener(
+  QObject* listener, const QModelIndex& index,
+  void (KxQArgModelInterface::*operation)(QObject*, const QModelIndex&), const char* caller)
 {
   if (!index.isValid())
   {
     for (const Entry& entry : myEntries)
       if (entry.isAlive())
-        entry.argModel->addListener(listener, QModelIndex());
+        (entry.argModel->*operation)(listener, QModelIndex());
     return;
   }
   KxQArgModelInterface* subArgModel = subArgModelForIndex(index);
   if (subArgModel == nullptr)
   {
-    qDebug() << "KxQArgRobotPlusCentralProxyModel::addListener()"
-             << "did not find subModel";
+    qDebug() << caller << "did not find subModel";
     return;
   }
-  subArgModel->addListener(listener, mapToSource(index));
+  (subArgModel->*operation)(listener, mapToSource(index));
+}
+
+void KxQArgRobotPlusCentralProxyModel::addListener(QObject* listener, const QModelIndex& index)
+{
+  forListener(listener, index, &KxQArgModelInterface::addListener,
+              "KxQArgRobotPlusCentralProxyModel::addListener()");
 }
 
 void KxQArgRobotPlusCentralProxyModel::removeListener(QObject* listener, const QModelIndex& index)
 {
-  if (!index.isValid())
-  {
-    for (const Entry& entry : myEntries)
-      if (entry.isAlive())
-        entry.argModel->removeListener(listener, QModelIndex());
-    return;
-  }
-  KxQArgModelInterface* subArgModel = subArgModelForIndex(index);
-  if (subArgModel == nullptr)
-  {
-    qDebug() << "KxQArgRobotPlusCentralProxyModel::removeListener()"
-             << "did not find subModel";
-    return;
-  }
-  subArgModel->removeListener(listener, mapToSource(index));
+  forListener(listener, index, &KxQArgModelInterface::removeListener,
+              "KxQArgRobotPlusCentralProxyModel::removeListener()");
 }
 
 // ---------------------------------------------------------------------------

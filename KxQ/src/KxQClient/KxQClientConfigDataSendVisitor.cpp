@@ -85,6 +85,19 @@ bool KxQClientConfigDataSendVisitorBase::visitArgData(const QModelIndex& index)
   return true;
 }
 
+bool KxQClientConfigDataSendVisitorBase::checkWritable(KxConfigArg* arg, bool* isSendable)
+{
+  *isSendable = false;
+  if (!KXQ_ASSERT_TEXT(arg != nullptr && myClientArg != nullptr,
+                       "(myNetPacket != NULL) && (arg != NULL) && (myClientArg != NULL)", UNIT))
+  {
+    myIsSuccess = false;
+    return false;
+  }
+  *isSendable = KxClientArg::isSendableType(*arg, true);
+  return true;
+}
+
 bool KxQClientConfigDataSendVisitorBase::sendPacket()
 {
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
@@ -166,13 +179,10 @@ bool KxQClientConfigDataSendVisitorV2::visitParamArg(KxConfigArg* arg)
 
 bool KxQClientConfigDataSendVisitorV2::writeParam(KxConfigArg* arg)
 {
-  if (!KXQ_ASSERT_TEXT(arg != nullptr && myClientArg != nullptr,
-                       "(myNetPacket != NULL) && (arg != NULL) && (myClientArg != NULL)", UNIT))
-  {
-    myIsSuccess = false;
+  bool isSendable = false;
+  if (!checkWritable(arg, &isSendable))
     return false;
-  }
-  if (!KxClientArg::isSendableType(*arg, true))
+  if (!isSendable)
     return true;
   myNetPacket->empty();
   myNetPacket->byteToBuf('P');
@@ -284,13 +294,10 @@ bool KxQClientConfigDataSendVisitorV1::visitParamArg(KxConfigArg* arg)
 
 bool KxQClientConfigDataSendVisitorV1::writeParam(KxConfigArg* arg)
 {
-  if (!KXQ_ASSERT_TEXT(arg != nullptr && myClientArg != nullptr,
-                       "(myNetPacket != NULL) && (arg != NULL) && (myClientArg != NULL)", UNIT))
-  {
-    myIsSuccess = false;
+  bool isSendable = false;
+  if (!checkWritable(arg, &isSendable))
     return false;
-  }
-  if (!KxClientArg::isSendableType(*arg, true))
+  if (!isSendable)
     return true;
   if (!myClientArg->addArgTextToPacket(*arg, myNetPacket) || !myNetPacket->isValid())
   {

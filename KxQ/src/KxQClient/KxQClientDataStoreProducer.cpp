@@ -275,39 +275,35 @@ void KxQClientDataStoreProducer::onListenersChanged(const QModelIndex& index)
     data->visit(&visitor);
 }
 
+KxQDataStoreData* KxQClientDataStoreProducer::productionData()
+{
+  std::lock_guard<QMutex> locker(producerMutex());
+  if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDataStoreData != nullptr),
+                       "(myClient != NULL) && (myDataStoreData != NULL)", UNIT))
+    return nullptr;
+  return myDataStoreData;
+}
+
 void KxQClientDataStoreProducer::restartProduction()
 {
-  {
-    std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDataStoreData != nullptr),
-                         "(myClient != NULL) && (myDataStoreData != NULL)", UNIT))
-      return;
-  }
+  KxQDataStoreData* data = productionData();
+  if (data == nullptr)
+    return;
   stopDataFromServer(false);
-  myDataStoreData->postClear();
+  data->postClear();
   requestDataFromServer(false);
 }
 
 void KxQClientDataStoreProducer::pauseProduction()
 {
-  {
-    std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDataStoreData != nullptr),
-                         "(myClient != NULL) && (myDataStoreData != NULL)", UNIT))
-      return;
-  }
-  stopDataFromServer(false);
+  if (productionData() != nullptr)
+    stopDataFromServer(false);
 }
 
 void KxQClientDataStoreProducer::resumeProduction()
 {
-  {
-    std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDataStoreData != nullptr),
-                         "(myClient != NULL) && (myDataStoreData != NULL)", UNIT))
-      return;
-  }
-  requestDataFromServer(false);
+  if (productionData() != nullptr)
+    requestDataFromServer(false);
 }
 
 void KxQClientDataStoreProducer::stopProduction()

@@ -165,16 +165,20 @@ void KxQClientDigitalIOProducer::handleIORestartPacket(KxNetPacket* packet)
     requestDataFromServer(false);
 }
 
+KxQDigitalIOData* KxQClientDigitalIOProducer::productionData()
+{
+  std::lock_guard<QMutex> locker(producerMutex());
+  if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDigitalIOData != nullptr),
+                       "(myClient != NULL) && (myDigitalIOData != NULL)", UNIT))
+    return nullptr;
+  return myDigitalIOData;
+}
+
 void KxQClientDigitalIOProducer::restartProduction()
 {
-  KxQDigitalIOData* data = nullptr;
-  {
-    std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDigitalIOData != nullptr),
-                         "(myClient != NULL) && (myDigitalIOData != NULL)", UNIT))
-      return;
-    data = myDigitalIOData;
-  }
+  KxQDigitalIOData* data = productionData();
+  if (data == nullptr)
+    return;
   stopDataFromServer(false);
   data->clearItems();
   requestDataFromServer(false);
@@ -182,25 +186,15 @@ void KxQClientDigitalIOProducer::restartProduction()
 
 void KxQClientDigitalIOProducer::pauseProduction()
 {
-  {
-    std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDigitalIOData != nullptr),
-                         "(myClient != NULL) && (myDigitalIOData != NULL)", UNIT))
-      return;
-  }
-  stopDataFromServer(false);
+  if (productionData() != nullptr)
+    stopDataFromServer(false);
 }
 
 void KxQClientDigitalIOProducer::resumeProduction()
 {
-  KxQDigitalIOData* data = nullptr;
-  {
-    std::lock_guard<QMutex> locker(producerMutex());
-    if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myDigitalIOData != nullptr),
-                         "(myClient != NULL) && (myDigitalIOData != NULL)", UNIT))
-      return;
-    data = myDigitalIOData;
-  }
+  KxQDigitalIOData* data = productionData();
+  if (data == nullptr)
+    return;
   data->clearItems();
   requestDataFromServer(false);
 }

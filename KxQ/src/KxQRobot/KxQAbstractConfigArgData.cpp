@@ -642,32 +642,13 @@ const QAbstractItemModel* KxQAbstractConfigArgData::model() const
 QModelIndex KxQAbstractConfigArgData::findIndex(const QString& name,
                                                 const QModelIndex& parent) const
 {
-  const QModelIndex first = firstColumn(parent);
-  const int rows = rowCount(first);
-  for (int i = 0; i < rows; ++i)
-  {
-    if (index(i, KxQArgModel::NAME_COLUMN, first).data().toString() == name)
-      return index(i, KxQArgModel::VALUE_COLUMN, first);
-  }
-  return QModelIndex();
+  return mapFromArgModel(myArgModel->findIndex(name, mapToArgModel(parent)));
 }
 
 QModelIndex KxQAbstractConfigArgData::findIndexByPath(const QString& name,
                                                       const QString& path) const
 {
-  if (path.isEmpty())
-    return findIndex(name, QModelIndex());
-  const QStringList parts = path.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-  if (!KXQ_ASSERT_TEXT(parts.length() > 0, "pathList.length() > 0", UNIT))
-    return QModelIndex();
-  QModelIndex current;
-  for (const QString& part : parts)
-  {
-    current = findIndex(part, current);
-    if (!current.isValid())
-      return QModelIndex();
-  }
-  return findIndex(name, current);
+  return mapFromArgModel(myArgModel->findIndexByPath(name, path));
 }
 
 void KxQAbstractConfigArgData::updateRefObjects(bool* isOk)
