@@ -95,6 +95,7 @@ protected:
 
   QModelIndex item(const QString& name) { return data->findArgIndex(name, QString()); }
 
+  fwtest::LogCapture log;
   std::unique_ptr<RobotLink> link;
   std::unique_ptr<RobotDataStoreService> service;
   std::unique_ptr<KxQClientDataStoreProducer> producer;
@@ -127,6 +128,15 @@ TEST_F(DataStoreTest, GroupsAndItemsFillTheTreeAndSingleItemGroupsCollapse)
   // An item of the right name but another type changes nothing.
   EXPECT_FALSE(data->updateExistingArg(KxConfigArg("ZORM", 7, "")));
   EXPECT_EQ(data->itemText("ZORM"), "6.1");
+  // Records that end early are dropped with a line.
+  link->server.push(link->connection(), "getDataStoreGroups", fwtest::BodyWriter().str("Half"));
+  link->server.push(link->connection(), "getDataLogItemsV7",
+                    fwtest::BodyWriter().u8('P').str("Broken").str("no more"));
+  ASSERT_TRUE(log.waitFor("group record ends early, dropped"));
+  ASSERT_TRUE(log.waitFor("item record not read, dropped"));
+  kxqtest::flushEvents();
+  EXPECT_EQ(data->rowCount(), 2);
+  EXPECT_FALSE(item("Broken").isValid());
 }
 
 TEST_F(DataStoreTest, WithoutAnItemsRequestOnlyTheGroupsAreAsked)
