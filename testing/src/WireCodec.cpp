@@ -121,6 +121,13 @@ BodyWriter &BodyWriter::u32(uint32_t v)
   return *this;
 }
 
+BodyWriter &BodyWriter::i64(int64_t v)
+{
+  const uint64_t bits = static_cast<uint64_t>(v);
+  u32(static_cast<uint32_t>(bits & 0xffffffffu));
+  return u32(static_cast<uint32_t>(bits >> 32));
+}
+
 BodyWriter &BodyWriter::str(const std::string &text)
 {
   myData.insert(myData.end(), text.begin(), text.end());
@@ -162,6 +169,13 @@ uint16_t BodyReader::u16()
   uint16_t v = static_cast<uint16_t>(myData[myPos] | (myData[myPos + 1] << 8));
   myPos += 2;
   return v;
+}
+
+int64_t BodyReader::i64()
+{
+  const uint64_t lo = u32();
+  const uint64_t hi = u32();
+  return static_cast<int64_t>(lo | (hi << 32));
 }
 
 uint32_t BodyReader::u32()

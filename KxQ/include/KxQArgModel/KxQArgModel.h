@@ -173,6 +173,12 @@ public:
 
   /// The parameter behind an index of this model; null for the root.
   KxConfigArg* argForIndex(const QModelIndex& index) const;
+  /// An index of this model at row and column holding arg, for models that
+  /// wrap this one and keep its rows, columns and parameters.
+  QModelIndex indexForArg(int row, int column, KxConfigArg* arg) const
+  {
+    return createIndex(row, column, arg);
+  }
 
   virtual KxQTaskModel* argTaskModel();
   virtual bool removeRow(int row, const QModelIndex& parent = QModelIndex());

@@ -145,6 +145,11 @@ public:
   KxQMappingStatusProducer* getMappingStatusProducer() override;
   KxQRobotStatusProducer* getRobotStatusProducer() override;
   KxQSafetyStatusProducer* getSafetyStatusProducer() override;
+  KxQClientConfigData* getConfigData() override;
+  KxQClientConfigData* getServerConfigData() override;
+  KxQDataStoreProducer* getDataStoreProducer() override;
+  KxQDigitalIOProducer* getDigitalInputProducer() override;
+  KxQDigitalIOProducer* getDigitalOutputProducer() override;
   void logAwaitedData() override;
 
   /// The connection preferences, with their interval changes reaching this
@@ -261,6 +266,9 @@ private:
   void construct();
   /// Posts a list reply to the GUI thread.
   void postPacket(int code, KxNetPacket* packet);
+  /// The configuration subject of the robot (isServer false) or of the
+  /// fleet server (true); null for the other kind of toolkit.
+  KxQClientConfigData* configDataOf(bool isServer);
   /// Reads one drawing; false when the packet ends before a text.
   bool readDrawing(KxNetPacket* packet, bool hasVisibility);
   void resetDataStateLocked();

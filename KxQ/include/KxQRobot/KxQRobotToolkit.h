@@ -13,14 +13,21 @@
 #include <mutex>
 #include <string>
 
+class KxQClientConfigData;
 class KxQClientDistanceRemainingData;
 class KxQClientDistanceRemainingProducer;
 class KxQCommMonitorData;
 class KxQCommMonitorProducer;
 class KxQDataProducer;
+class KxQDataStoreData;
+class KxQDataStoreProducer;
 class KxQDataSubject;
 class KxQDebugReplayData;
 class KxQDebugReplayProducer;
+class KxQDigitalIOProducer;
+class KxQDigitalInputData;
+class KxQDigitalOutputData;
+class KxQDownloadStatusData;
 class KxQDockingStatusData;
 class KxQDockingStatusProducer;
 class KxQMainStatus;
@@ -146,6 +153,20 @@ public:
   virtual KxQRobotTraceTasksProducer* getRobotTraceTasksProducer();
   virtual KxQSubRobotListProducer* getSubRobotListProducer();
 
+  // Configuration, data store, digital I/O and download notices. The
+  // configuration is the robot's ("Config Data") or, on a fleet server, the
+  // server's ("Server Config Data"); a toolkit without a connection has none.
+  virtual KxQClientConfigData* getConfigData();
+  virtual KxQClientConfigData* getServerConfigData();
+  virtual KxQDataStoreData* getDataStoreData();
+  virtual KxQDigitalInputData* getDigitalInputData();
+  virtual KxQDigitalOutputData* getDigitalOutputData();
+  /// Made on first use, without a producer, and initialised at once.
+  virtual KxQDownloadStatusData* getDownloadStatusData();
+  virtual KxQDataStoreProducer* getDataStoreProducer();
+  virtual KxQDigitalIOProducer* getDigitalInputProducer();
+  virtual KxQDigitalIOProducer* getDigitalOutputProducer();
+
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
   virtual KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() = 0;
@@ -224,6 +245,11 @@ protected:
     DEBUG_REPLAY_KIND,
     TRACE_TASKS_KIND,
     SUB_ROBOT_LIST_KIND,
+    CONFIG_KIND,
+    DATA_STORE_KIND,
+    DIGITAL_INPUT_KIND,
+    DIGITAL_OUTPUT_KIND,
+    DOWNLOAD_STATUS_KIND,
     DATA_KIND_COUNT
   };
 
@@ -233,6 +259,10 @@ protected:
   template <class Data, class Producer>
   Data* dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(), bool anyThread,
                void (*setUp)(Data*) = nullptr);
+  /// The same, with the subject made by make (robot id and producer given).
+  template <class Data, class Producer, class Make>
+  Data* dataMadeBy(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(), bool anyThread,
+                   const Make& make);
 
   std::recursive_mutex myMutex;
   ConnectionState myConnectionState;

@@ -11,6 +11,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQMainStatus.h"
+#include "KxQRobot/KxQDataStoreData.h"
 #include "KxQRobot/KxQPacketEvent.h"
 #include "KxQRobot/KxQRobotCommands.h"
 
@@ -564,6 +565,8 @@ void KxQClientRobotToolkit::setInit(bool isInit)
                "aborting");
       return;
     }
+    if (KxQDataStoreData* dataStore = static_cast<KxQDataStoreData*>(myData[DATA_STORE_KIND].load()))
+      dataStore->logServerInfo();
   }
   else
     KxLog::log(KxLog::Normal, "KxQClientRobotToolkit::setInit() %s", "reset to false");

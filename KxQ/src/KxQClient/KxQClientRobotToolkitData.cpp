@@ -5,6 +5,10 @@
 #include "KxQClient/KxQClientRobotToolkit.h"
 
 #include "KxQClient/KxQClientCommMonitorProducer.h"
+#include "KxQClient/KxQClientConfigData.h"
+#include "KxQClient/KxQClientDataStoreProducer.h"
+#include "KxQClient/KxQClientDigitalInputProducer.h"
+#include "KxQClient/KxQClientDigitalOutputProducer.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQClientDockingStatusProducer.h"
 #include "KxQClient/KxQClientMappingStatusProducer.h"
@@ -20,6 +24,10 @@
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQRobot/KxQClientDataTypes.h"
 #include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQDataStoreData.h"
+#include "KxQRobot/KxQDigitalInputData.h"
+#include "KxQRobot/KxQDigitalOutputData.h"
+#include "KxQRobot/KxQDownloadStatusData.h"
 #include "KxQRobot/KxQDockingStatusData.h"
 #include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQPacketEvent.h"
@@ -101,8 +109,23 @@ struct SubjectRow
 };
 
 const SubjectRow SUBJECTS[] = {
+  {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getConfigData());
+   }},
+  {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getServerConfigData());
+   }},
   {"commMonitorData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getCommMonitorData());
+   }},
+  {"dataStoreData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getDataStoreData());
+   }},
+  {"digitalInputData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getDigitalInputData());
+   }},
+  {"digitalOutputData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getDigitalOutputData());
    }},
   {"dockData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getDockingStatusData());
@@ -204,6 +227,72 @@ KxQSafetyStatusProducer* KxQClientRobotToolkit::getSafetyStatusProducer()
     return nullptr;
   return producerOf<KxQSafetyStatusProducer, KxQClientSafetyStatusProducer>(SAFETY_STATUS_KIND,
                                                                             nullptr, nullptr);
+}
+
+KxQDataStoreProducer* KxQClientRobotToolkit::getDataStoreProducer()
+{
+  return producerOf<KxQDataStoreProducer, KxQClientDataStoreProducer>(
+    DATA_STORE_KIND, "dataStoreData", "dataStoreData");
+}
+
+KxQDigitalIOProducer* KxQClientRobotToolkit::getDigitalInputProducer()
+{
+  return producerOf<KxQDigitalIOProducer, KxQClientDigitalInputProducer>(
+    DIGITAL_INPUT_KIND, "digitalInputData", "digitalInputData");
+}
+
+KxQDigitalIOProducer* KxQClientRobotToolkit::getDigitalOutputProducer()
+{
+  return producerOf<KxQDigitalIOProducer, KxQClientDigitalOutputProducer>(
+    DIGITAL_OUTPUT_KIND, "digitalOutputData", "digitalOutputData");
+}
+
+KxQClientConfigData* KxQClientRobotToolkit::getConfigData()
+{
+  return configDataOf(false);
+}
+
+KxQClientConfigData* KxQClientRobotToolkit::getServerConfigData()
+{
+  return configDataOf(true);
+}
+
+KxQClientConfigData* KxQClientRobotToolkit::configDataOf(bool isServer)
+{
+  if (!isDataAvailable(QStringLiteral("configData")) || isCentralServer() != isServer)
+    return nullptr;
+  KxQClientConfigData* config = static_cast<KxQClientConfigData*>(myData[CONFIG_KIND].load());
+  bool isStart = false;
+  if (config != nullptr)
+  {
+    // A configuration that lost its connection gets the current one.
+    if (config->hasClientHandler() || QThread::currentThread() != thread() || !isConnected())
+      return config;
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myClient == nullptr)
+      return config;
+    config->setClient(myClient);
+    isStart = true;
+  }
+  else
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    config = static_cast<KxQClientConfigData*>(myData[CONFIG_KIND].load());
+    if (config == nullptr && myClient != nullptr)
+    {
+      config = new KxQClientConfigData(myRobotId, myClient);
+      config->setObjectName(isServer ? QStringLiteral("Server Config Data")
+                                     : QStringLiteral("Config Data"));
+      if (QThread::currentThread() != thread())
+        config->moveToThread(thread());
+      myData[CONFIG_KIND].store(config);
+      isStart = true;
+    }
+  }
+  // Outside the toolkit lock: the download goes through the connection.
+  if (isStart)
+    config->startInit();
+  return config;
 }
 
 // ---------------------------------------------------------------------------
@@ -344,6 +433,7 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, b
     qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
   if (commander != nullptr)
     commander->setClientBase(client);
+  getDownloadStatusData();
 
   if ((isMapData || !isManagingOwnMapData()) && isMapDataAvailable())
   {

@@ -4,6 +4,8 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
+#include "KxQClient/KxQDataStoreProducer.h"
+#include "KxQClient/KxQDigitalIOProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQClient/KxQDockingStatusProducer.h"
 #include "KxQClient/KxQDebugReplayProducer.h"
@@ -17,6 +19,10 @@
 #include "KxQRobot/KxQClientDistanceRemainingData.h"
 #include "KxQRobot/KxQCommMonitorData.h"
 #include "KxQRobot/KxQDebugReplayData.h"
+#include "KxQRobot/KxQDataStoreData.h"
+#include "KxQRobot/KxQDigitalInputData.h"
+#include "KxQRobot/KxQDigitalOutputData.h"
+#include "KxQRobot/KxQDownloadStatusData.h"
 #include "KxQRobot/KxQDockingStatusData.h"
 #include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
@@ -333,6 +339,18 @@ template <class Data, class Producer>
 Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(),
                               bool anyThread, void (*setUp)(Data*))
 {
+  return dataMadeBy<Data>(kind, producerOf, anyThread, [this, setUp](Producer* producer) {
+    Data* made = new Data(myRobotId, producer);
+    if (setUp != nullptr)
+      setUp(made);
+    return made;
+  });
+}
+
+template <class Data, class Producer, class Make>
+Data* KxQRobotToolkit::dataMadeBy(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(),
+                                  bool anyThread, const Make& make)
+{
   KxQDataSubject* subject = myData[kind].load();
   Producer* producer = nullptr;
   Data* bound = nullptr;
@@ -344,9 +362,7 @@ Data* KxQRobotToolkit::dataOf(DataKind kind, Producer* (KxQRobotToolkit::*produc
       producer = (this->*producerOf)();
       if (producer != nullptr)
       {
-        bound = new Data(myRobotId, producer);
-        if (setUp != nullptr)
-          setUp(bound);
+        bound = make(producer);
         if (QThread::currentThread() != thread())
           bound->moveToThread(thread());
         myData[kind].store(bound);
@@ -449,7 +465,70 @@ KxQQueueProducer* KxQRobotToolkit::getQueueProducer()
   return nullptr;
 }
 
+KxQClientConfigData* KxQRobotToolkit::getConfigData()
+{
+  return nullptr;
+}
+
+KxQClientConfigData* KxQRobotToolkit::getServerConfigData()
+{
+  return nullptr;
+}
+
+KxQDataStoreData* KxQRobotToolkit::getDataStoreData()
+{
+  const QString name =
+    isCentralServer() ? QStringLiteral("Central Data Store") : QStringLiteral("Data Store");
+  return dataMadeBy<KxQDataStoreData>(
+    DATA_STORE_KIND, &KxQRobotToolkit::getDataStoreProducer, false,
+    [this, name](KxQDataStoreProducer* producer) {
+      return new KxQDataStoreData(myRobotId, producer, name);
+    });
+}
+
+KxQDigitalInputData* KxQRobotToolkit::getDigitalInputData()
+{
+  return dataOf<KxQDigitalInputData>(DIGITAL_INPUT_KIND,
+                                     &KxQRobotToolkit::getDigitalInputProducer, false);
+}
+
+KxQDigitalOutputData* KxQRobotToolkit::getDigitalOutputData()
+{
+  return dataOf<KxQDigitalOutputData>(DIGITAL_OUTPUT_KIND,
+                                      &KxQRobotToolkit::getDigitalOutputProducer, false);
+}
+
+KxQDownloadStatusData* KxQRobotToolkit::getDownloadStatusData()
+{
+  KxQDataSubject* subject = myData[DOWNLOAD_STATUS_KIND].load();
+  if (subject == nullptr)
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    subject = myData[DOWNLOAD_STATUS_KIND].load();
+    if (subject == nullptr)
+    {
+      KxQDownloadStatusData* made = new KxQDownloadStatusData(myRobotId);
+      if (QThread::currentThread() != thread())
+        made->moveToThread(thread());
+      made->setInitialized(true);
+      myData[DOWNLOAD_STATUS_KIND].store(made);
+      subject = made;
+    }
+  }
+  return static_cast<KxQDownloadStatusData*>(subject);
+}
+
+KxQDataStoreProducer* KxQRobotToolkit::getDataStoreProducer()
+{
+  return nullptr;
+}
+
 KxQDebugReplayProducer* KxQRobotToolkit::getDebugReplayProducer()
+{
+  return nullptr;
+}
+
+KxQDigitalIOProducer* KxQRobotToolkit::getDigitalInputProducer()
 {
   return nullptr;
 }
@@ -460,6 +539,11 @@ KxQRobotTraceTasksProducer* KxQRobotToolkit::getRobotTraceTasksProducer()
 }
 
 KxQSubRobotListProducer* KxQRobotToolkit::getSubRobotListProducer()
+{
+  return nullptr;
+}
+
+KxQDigitalIOProducer* KxQRobotToolkit::getDigitalOutputProducer()
 {
   return nullptr;
 }

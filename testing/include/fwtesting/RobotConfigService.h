@@ -48,13 +48,40 @@ struct ConfigSection
 };
 
 /// The robot's configuration service over a configuration the fixture
-/// holds: downloads by section (V6) and by parameter (V7), defaults,
-/// section flags, the last editable priority and saves by parameter.
+/// holds: every generation of download ("getConfig", by section V1 to V6,
+/// by parameter V6 and V7), defaults (whole or one section), section flags,
+/// the last editable priority, every generation of save (by parameter V2,
+/// by section V2 and V1, whole) and the announcements "configUpdated" and
+/// "configDefaultsUpdated" when the configuration or its defaults change.
+/// A test chooses the names the server offers.
 class RobotConfigService
 {
 public:
+  /// Every name the service can serve.
+  static const std::vector<std::string> &allNames();
+  /// The names offered when a test chooses none.
+  static const std::vector<std::string> &defaultNames();
+
   RobotConfigService(RobotServer &server, std::vector<ConfigSection> config,
                      std::vector<ConfigSection> defaults);
+  /// Offers only these names (before the server starts).
+  RobotConfigService(RobotServer &server, std::vector<ConfigSection> config,
+                     std::vector<ConfigSection> defaults, std::vector<std::string> offered);
+
+  /// Replaces the configuration and announces it to every connection that
+  /// asked for "configUpdated".
+  void setConfig(std::vector<ConfigSection> config);
+  /// Replaces the defaults and announces "configDefaultsUpdated".
+  void setDefaults(std::vector<ConfigSection> defaults);
+  /// Announces "configUpdated" (or "configDefaultsUpdated") once more.
+  void announce(const std::string &name = "configUpdated");
+  /// A by-parameter save replaces the configuration by what it received
+  /// (sections, parameters and list members) instead of changing values.
+  void setRebuildOnSave(bool isRebuild);
+  /// The records of the last save, in order: "S:<section>",
+  /// "P:<section>/<list>/<name>@<depth>", "T:<section>/<list path>/<name>=<value>"
+  /// for the text forms, "E" for an end.
+  std::vector<std::string> savedRecords();
 
   std::vector<ConfigSection> config();
   void setLastEditablePriority(int8_t priority);
@@ -69,11 +96,20 @@ public:
                                            int version);
 
   static void writeFull(BodyWriter &w, const ConfigParam &p);
+  /// A parameter of the by-section layout of a version (0 "getConfig"),
+  /// with display hints unless the layout has none.
+  static void writeVersioned(BodyWriter &w, const ConfigParam &p, int version);
+  static void writeVersioned(BodyWriter &w, const ConfigParam &p, int version, bool hasHints);
   static void writeByParam(BodyWriter &w, const ConfigParam &p, const std::string &section,
                            const std::string &list, int depth, int version);
 
 private:
+  void registerNames(const std::vector<std::string> &offered);
   bool save(const RobotServer::Request &r, Bytes &reply);
+  bool saveAsText(const RobotServer::Request &r, Bytes &reply, bool bySection, bool v2);
+  bool serveBySections(const RobotServer::Request &r, Bytes &reply, int version);
+  void applyPending();
+  void pushToSubscribers(const std::string &name);
 
   RobotServer &myServer;
   std::mutex myMutex;
@@ -89,6 +125,19 @@ private:
   };
   std::vector<Change> myPending;
   std::vector<std::string> mySaved;
+  struct Record
+  {
+    char kind = 'P'; ///< 'S' section, 'P' parameter, 'T' text value
+    std::string section, comment, category, list;
+    int depth = 1;
+    ConfigParam value;
+    std::string text;
+  };
+  std::vector<Record> myRecords;
+  std::vector<std::string> myRecordLog;
+  bool myIsSaveStarted = false;
+  bool myIsRebuild = false;
+  std::vector<std::string> myOffered;
 };
 } // namespace fwtest
 

@@ -48,6 +48,7 @@ public:
   BodyWriter &i16(int16_t v) { return u16(static_cast<uint16_t>(v)); }
   BodyWriter &u32(uint32_t v);
   BodyWriter &i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
+  BodyWriter &i64(int64_t v);
   /// Text and its terminating zero byte.
   BodyWriter &str(const std::string &text);
   /// A double the way the protocol sends it: as text ("%g").
@@ -71,6 +72,7 @@ public:
   int16_t i16() { return static_cast<int16_t>(u16()); }
   uint32_t u32();
   int32_t i32() { return static_cast<int32_t>(u32()); }
+  int64_t i64();
   std::string str();
   Bytes bytes(size_t size);
   Bytes rest();

@@ -1,0 +1,47 @@
+#ifndef KXQCLIENTHANDLERCONFIG_H
+#define KXQCLIENTHANDLERCONFIG_H
+
+#include "net/KxClientHandlerConfig.h"
+
+class KxQConfigData;
+
+/// The configuration client of a robot's configuration data: chooses, from
+/// what the server offers, the newest download and save requests, turns
+/// the server's default values into the data's default column and saves by
+/// walking a copy of the parameter model.
+class KxQClientHandlerConfig : public KxClientHandlerConfig
+{
+public:
+  KxQClientHandlerConfig(KxClientBase* client, KxQConfigData* configData);
+  ~KxQClientHandlerConfig() override;
+
+  bool addSectionToConfig(KxConfigInterface* config, const char* categoryName,
+                          const char* sectionName, const char* comment, const char* displayName,
+                          const char* extraText) override;
+  bool addParamToConfig(KxConfigInterface* config, const KxConfigArg& arg,
+                        const char* sectionName) override;
+  bool addArgToList(KxConfigInterface* config, KxConfigArg* listArg,
+                    const KxConfigArg& member) override;
+
+  /// Builds and sends every packet of a save; false when something could
+  /// not be sent (the save then has no end and no reply).
+  virtual bool saveConfigToServer();
+  virtual void requestConfigFromServer();
+  virtual void postDefaultArg(const KxConfigArg& arg, const char* name, const char* parentPath);
+
+  /// The download and save requests chosen by the last download request.
+  const char* downloadRequestName() const { return myDownloadRequest; }
+  const char* saveRequestName() const { return mySaveRequest; }
+
+private:
+  /// The configuration data (null when the interface is not one).
+  KxQConfigData* configData() const;
+  /// Removes and adds again the base's handler of a reply.
+  void reRegister(const char* name);
+
+  KxQConfigData* myDefaultHolder;
+  const char* myDownloadRequest;
+  const char* mySaveRequest;
+};
+
+#endif // KXQCLIENTHANDLERCONFIG_H

@@ -1,0 +1,221 @@
+#include "KxQClient/KxQClientHandlerConfig.h"
+
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQClient/KxQClientConfigDataSendVisitorV1.h"
+#include "KxQClient/KxQClientConfigDataSendVisitorV2.h"
+#include "KxQCore/KxQConfigArg.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQConfigData.h"
+
+#include "base/KxLog.h"
+#include "base/KxPriority.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+
+#include <QtDebug>
+
+#include <memory>
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQClient/KxQClientHandlerConfig";
+
+const char* const DOWNLOAD_REQUESTS[] = {
+  "getConfigByParamsV7",   "getConfigByParams",     "getConfigBySectionsV6",
+  "getConfigBySectionsV5", "getConfigBySectionsV4", "getConfigBySectionsV3",
+  "getConfigBySectionsV2", "getConfigBySections"};
+const char* const SAVE_REQUESTS[] = {"setConfigByParamsV2", "setConfigBySectionsV2",
+                                     "setConfigBySections"};
+
+/// The holder of default values: made before the base sees it.
+KxQConfigData* makeHolder()
+{
+  return new KxQConfigData(0);
+}
+} // namespace
+
+KxQClientHandlerConfig::KxQClientHandlerConfig(KxClientBase* client, KxQConfigData* configData)
+  : KxClientHandlerConfig(client, configData, makeHolder()), myDefaultHolder(nullptr),
+    myDownloadRequest("getConfig"), mySaveRequest("setConfig")
+{
+  myDefaultHolder = static_cast<KxQConfigData*>(myDefaultConfig);
+}
+
+KxQClientHandlerConfig::~KxQClientHandlerConfig()
+{
+  KxLog::log(KxLog::Normal, "%s KxQClientHandlerConfig::dtor()", myLogPrefix.c_str());
+  delete myDefaultHolder;
+  myDefaultConfig = nullptr;
+}
+
+KxQConfigData* KxQClientHandlerConfig::configData() const
+{
+  return dynamic_cast<KxQConfigData*>(myConfig);
+}
+
+bool KxQClientHandlerConfig::addSectionToConfig(KxConfigInterface* config,
+                                                const char* categoryName, const char* sectionName,
+                                                const char* comment, const char* displayName,
+                                                const char* extraText)
+{
+  if (config == myDefaultConfig)
+    return KXQ_ASSERT_TEXT(configData() != nullptr, "configData()", UNIT);
+  return KxClientHandlerConfig::addSectionToConfig(config, categoryName, sectionName, comment,
+                                                   displayName, extraText);
+}
+
+bool KxQClientHandlerConfig::addParamToConfig(KxConfigInterface* config, const KxConfigArg& arg,
+                                              const char* sectionName)
+{
+  if (config != myDefaultConfig)
+    return KxClientHandlerConfig::addParamToConfig(config, arg, sectionName);
+  if (!KXQ_ASSERT_TEXT(configData() != nullptr, "configData()", UNIT))
+    return false;
+  if (sectionName == nullptr || sectionName[0] == '\0' || arg.getName()[0] == '\0')
+    return false;
+  postDefaultArg(arg, sectionName, "");
+  return true;
+}
+
+bool KxQClientHandlerConfig::addArgToList(KxConfigInterface* config, KxConfigArg* listArg,
+                                          const KxConfigArg& member)
+{
+  if (config != myDefaultConfig)
+    return KxClientHandlerConfig::addArgToList(config, listArg, member);
+  if (!KXQ_ASSERT_TEXT(configData() != nullptr, "configData()", UNIT))
+    return false;
+  listArg->addArg(member);
+  if (listArg->getName()[0] == '\0' || member.getName()[0] == '\0')
+    return false;
+  postDefaultArg(member, listArg->getName(), listArg->getParentPathName('|').c_str());
+  return true;
+}
+
+void KxQClientHandlerConfig::postDefaultArg(const KxConfigArg& arg, const char* name,
+                                            const char* parentPath)
+{
+  KxQConfigData* data = configData();
+  if (data == nullptr)
+    return;
+  std::string path = parentPath != nullptr ? parentPath : "";
+  const std::string ownName = name != nullptr ? name : "";
+  if (!path.empty() && path.back() != '|' && !ownName.empty())
+    path += '|';
+  path += ownName;
+  // Only the name travels: the data finds the parameter and sets its
+  // default column.
+  KxConfigArg holder(arg.getName(), KxConfigArg::DESCRIPTION_HOLDER);
+  data->postUpdateDefault(holder, QString::fromStdString(path),
+                          KxQConfigArg::valueToVariant(&arg));
+  for (size_t i = 0; i < arg.getArgCount(); ++i)
+    if (const KxConfigArg* member = arg.getArg(i))
+      postDefaultArg(*member, arg.getName(), path.c_str());
+}
+
+void KxQClientHandlerConfig::reRegister(const char* name)
+{
+  KxFunctor1<KxNetPacket*>* handler = getHandler(name);
+  if (handler == nullptr || myClient == nullptr)
+    return;
+  myClient->remHandler(name, handler);
+  myClient->addHandler(name, handler);
+}
+
+void KxQClientHandlerConfig::requestConfigFromServer()
+{
+  if (myConfig == nullptr || myClient == nullptr)
+  {
+    KxLog::log(KxLog::Normal, "requestConfigFromServer:: no config interface");
+    return;
+  }
+  const char* prefix = myLogPrefix.c_str();
+  myDownloadRequest = "getConfig";
+  for (const char* name : DOWNLOAD_REQUESTS)
+    if (myClient->dataExists(name))
+    {
+      myDownloadRequest = name;
+      break;
+    }
+  mySaveRequest = "setConfig";
+  for (const char* name : SAVE_REQUESTS)
+    if (myClient->dataExists(name))
+    {
+      mySaveRequest = name;
+      break;
+    }
+  {
+    std::lock_guard<KxMutex> locker(myDataMutex);
+    KxLog::log(KxLog::Normal, "%sRequesting config from server (with %s, save with %s)", prefix,
+               myDownloadRequest, mySaveRequest);
+    myConfig->clearSections();
+  }
+  reRegister(myDownloadRequest);
+  reRegister(mySaveRequest);
+  if (myClient->dataExists("getConfigDefaultsByParamsV7"))
+  {
+    KxLog::log(KxLog::Normal, "%sRequesting getConfigDefaultsByParamsV7", prefix);
+    reRegister("getConfigDefaultsByParamsV7");
+  }
+  else if (myClient->dataExists("getConfigDefaultsByParams"))
+  {
+    KxLog::log(KxLog::Normal, "%sRequesting getConfigDefaultsByParams", prefix);
+    reRegister("getConfigDefaultsByParams");
+  }
+  const bool isEditableOffered = myClient->dataExists("getLastEditablePriority");
+  const bool isEditableKnown = isEditableOffered && haveLastEditablePriority();
+  if (isEditableOffered && !isEditableKnown)
+    KxLog::log(KxLog::Terse,
+               "%sConfig requested but last editable priority not yet received, using old "
+               "protocol",
+               prefix);
+  if (qstrcmp(myDownloadRequest, "getConfig") == 0)
+    myClient->requestOnce(myDownloadRequest);
+  else
+  {
+    KxNetPacket packet;
+    KxLog::log(KxLog::Verbose, "%sRequesting that config has last priority %s", prefix,
+               KxPriority::getPriorityName(KxPriority::CALIBRATION));
+    packet.uByteToBuf(KxPriority::CALIBRATION);
+    if (isEditableKnown)
+    {
+      const int editable = getLastEditablePriority();
+      KxLog::log(KxLog::Verbose, "%sRequesting that config has last editable priority %s",
+                 prefix, KxPriority::getPriorityName(editable));
+      packet.uByteToBuf(uint8_t(editable));
+    }
+    myClient->requestOnce(myDownloadRequest, &packet);
+  }
+  if (myClient->dataExists("getConfigSectionFlags"))
+  {
+    reRegister("getConfigSectionFlags");
+    myClient->requestOnce("getConfigSectionFlags");
+  }
+  setGotConfig(false);
+}
+
+bool KxQClientHandlerConfig::saveConfigToServer()
+{
+  KxQConfigData* data = configData();
+  if (!KXQ_ASSERT_TEXT(data != nullptr, "theData", UNIT))
+  {
+    qDebug() << "KxQClientHandlerConfig::saveConfigToServer()"
+             << "no configData!";
+    return false;
+  }
+  std::unique_ptr<KxQArgModel> clone(data->cloneArgModel());
+  if (clone == nullptr)
+  {
+    KxLog::log(KxLog::Terse,
+               "KxQClientHandlerConfig::saveConfigToServer() failed creating KxQArgModel Clone");
+    return false;
+  }
+  std::unique_ptr<KxQClientConfigDataSendVisitorBase> visitor;
+  if (myClient->dataExists("setConfigByParamsV2"))
+    visitor.reset(new KxQClientConfigDataSendVisitorV2(myClient));
+  else
+    visitor.reset(new KxQClientConfigDataSendVisitorV1(myClient));
+  clone->visit(visitor.get());
+  visitor->finalize();
+  return visitor->isSuccess();
+}
