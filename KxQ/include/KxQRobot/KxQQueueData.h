@@ -285,6 +285,11 @@ private:
   void noteRow(const QModelIndex& index, int firstColumn);
   /// Takes in the waiting segments that follow the job's last segment.
   bool takeInWaitingSegments(KxQQueueDataJob* job);
+  /// Inserts a segment made from the record as the job's last row; false if
+  /// none was made. The new row's index (invalid if not found) is returned
+  /// through segmentIndex.
+  bool appendJobSegment(KxQQueueDataJob* job, const KxQQueueJobSegmentRecord& record,
+                        QModelIndex* segmentIndex);
   /// Removes a segment's row, and its job's row when it was the last.
   bool removeSegmentRows(KxQQueueDataJobSegment* jobSegment);
   void addSegmentToIndex(KxQQueueDataJobSegment* jobSegment);

@@ -333,18 +333,8 @@ bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record
     endInsertRows();
     if (job == nullptr)
       return false;
-    const QModelIndex jobIndex = index(jobRowNumber, 0);
-    beginInsertRows(jobIndex, 0, 0);
-    KxQQueueDataJobSegment* segment = nullptr;
-    {
-      Locker locker(myMutex);
-      segment = createJobSegment(record, job);
-    }
-    endInsertRows();
-    if (segment == nullptr)
-      return false;
-    const QModelIndex segmentIndex = jobSegmentIndexInJob(jobIndex, record.segmentId);
-    if (!segmentIndex.isValid())
+    QModelIndex segmentIndex;
+    if (!appendJobSegment(job, record, &segmentIndex) || !segmentIndex.isValid())
       return false;
     noteRow(segmentIndex, FIRST_COLUMN);
     return takeInWaitingSegments(job);
@@ -353,18 +343,9 @@ bool KxQQueueData::createSegmentAndUpdate(const KxQQueueJobSegmentRecord& record
   KxQQueueDataJob* job = findJobByLastSegment(record.jobId, record.linkedSegmentId);
   if (job == nullptr)
     return createUnallocatedJobSegment(record) != nullptr;
-  const QModelIndex jobIndex = index(jobRow(job), 0);
-  const int position = job->jobSegmentCount();
-  beginInsertRows(jobIndex, position, position);
-  KxQQueueDataJobSegment* segment = nullptr;
-  {
-    Locker locker(myMutex);
-    segment = createJobSegment(record, job);
-  }
-  endInsertRows();
-  if (segment == nullptr)
+  QModelIndex segmentIndex;
+  if (!appendJobSegment(job, record, &segmentIndex))
     return false;
-  const QModelIndex segmentIndex = jobSegmentIndexInJob(jobIndex, record.segmentId);
   if (!segmentIndex.isValid())
   {
     qDebug() << "KxQQueueData::createSegmentAndUpdate()"
@@ -401,22 +382,29 @@ bool KxQQueueData::takeInWaitingSegments(KxQQueueDataJob* job)
     }
     const KxQQueueJobSegmentRecord record = recordOf(waiting);
     waiting->deleteLater();
-    const QModelIndex jobIndex = index(jobRow(job), 0);
-    const int position = job->jobSegmentCount();
-    beginInsertRows(jobIndex, position, position);
-    KxQQueueDataJobSegment* segment = nullptr;
-    {
-      Locker locker(myMutex);
-      segment = createJobSegment(record, job);
-    }
-    endInsertRows();
-    if (segment == nullptr)
-      return false;
-    const QModelIndex segmentIndex = jobSegmentIndexInJob(jobIndex, record.segmentId);
-    if (!segmentIndex.isValid())
+    QModelIndex segmentIndex;
+    if (!appendJobSegment(job, record, &segmentIndex) || !segmentIndex.isValid())
       return false;
     noteRow(segmentIndex, FIRST_COLUMN);
   }
+}
+
+bool KxQQueueData::appendJobSegment(KxQQueueDataJob* job, const KxQQueueJobSegmentRecord& record,
+                                    QModelIndex* segmentIndex)
+{
+  const QModelIndex jobIndex = index(jobRow(job), 0);
+  const int position = job->jobSegmentCount();
+  beginInsertRows(jobIndex, position, position);
+  KxQQueueDataJobSegment* segment = nullptr;
+  {
+    Locker locker(myMutex);
+    segment = createJobSegment(record, job);
+  }
+  endInsertRows();
+  if (segment == nullptr)
+    return false;
+  *segmentIndex = jobSegmentIndexInJob(jobIndex, record.segmentId);
+  return true;
 }
 
 bool KxQQueueData::updateJobSegmentAt(const QModelIndex& index,
