@@ -1,0 +1,65 @@
+#ifndef KXQCLIENTFILETRANSFERMGR_H
+#define KXQCLIENTFILETRANSFERMGR_H
+
+#include "KxQRobot/KxQFileTransferMgr.h"
+
+#include "base/KxFunctor.h"
+
+#include <memory>
+
+class KxClientBase;
+class KxClientDeleteFileOnServer;
+class KxClientFileFromClient;
+class KxClientFileToClient;
+
+/// Carries a robot's transfer jobs out over its connection with the core
+/// get, put and delete clients; their results complete the current job.
+class KxQClientFileTransferMgr : public KxQFileTransferMgr
+{
+  Q_OBJECT
+
+public:
+  KxQClientFileTransferMgr(int robotId, KxClientBase* client);
+  ~KxQClientFileTransferMgr() override;
+
+  bool isTransferTypeAvailable(int kind) override;
+  void cancelCurrent() override;
+  void cancelAll() override;
+  bool isTransferInProgress() override;
+  QString errorText(int transferId, int status) override;
+  void destroyLater() override;
+
+  // Results of the file clients (network thread).
+  virtual void handleFileReceived(int result);
+  virtual void handleFileSent(int result);
+  virtual void handleFileDeleted(int result);
+
+protected:
+  bool doGetFileFromRobot(const QString& robotPath, const QString& localPath) override;
+  bool doPutFileOnRobot(const QString& localPath, const QString& robotPath) override;
+  bool doDeleteFileOnRobot(const QString& robotPath) override;
+
+private:
+  /// Stops the current job's transfer in its file client; false when no
+  /// job is current.
+  bool cancelOnRobot();
+  /// Ends every transfer, stops the thread and lets go of the file clients.
+  void releaseClients();
+  /// Splits a robot path into its directory (without the trailing
+  /// separator) and its file name.
+  void splitRobotPath(const QString& robotPath, QByteArray* dir, QByteArray* fileName);
+  QString robotFileText(const QString& robotPath);
+
+  KxClientBase* myClient;
+  std::unique_ptr<KxClientFileToClient> myGetClient;
+  std::unique_ptr<KxClientFileFromClient> myPutClient;
+  std::unique_ptr<KxClientDeleteFileOnServer> myDeleteClient;
+  KxFunctor1C<KxQClientFileTransferMgr, int> myGetCB;
+  KxFunctor1C<KxQClientFileTransferMgr, int> myPutCB;
+  KxFunctor1C<KxQClientFileTransferMgr, int> myDeleteCB;
+  bool myIsGetAvailable;
+  bool myIsPutAvailable;
+  bool myIsDeleteAvailable;
+};
+
+#endif // KXQCLIENTFILETRANSFERMGR_H
