@@ -21,6 +21,7 @@
 class KxClientBase;
 class KxNetPacket;
 class KxQClientConnectThread;
+class KxQClientDirData;
 class KxQClientRobotUserPrefs;
 class KxQDataProducer;
 class KxQDataSubject;
@@ -145,6 +146,13 @@ public:
   KxQMappingStatusProducer* getMappingStatusProducer() override;
   KxQRobotStatusProducer* getRobotStatusProducer() override;
   KxQSafetyStatusProducer* getSafetyStatusProducer() override;
+  KxQSubRobotListProducer* getSubRobotListProducer() override;
+  /// Directories (when "dirData" is offered), file transfers (with "getFile"
+  /// or "putFile") and messages (popups or a message of the day), each made
+  /// on first use on the current connection.
+  KxQDirData* getDirData() override;
+  KxQFileTransferMgr* getFileTransferMgr() override;
+  KxQMessageMgr* getMessageMgr() override;
   void logAwaitedData() override;
 
   /// The connection preferences, with their interval changes reaching this
@@ -269,6 +277,12 @@ private:
   void restartKeepingPause(KxQDataProducer* producer, bool isResumeFirst);
   /// The number of names still awaited (lock held).
   void checkInitComplete();
+  /// The central server's robots are connected as sub-robot toolkits.
+  void connectSubRobots();
+  /// Lets go of the connection in the directory, transfer and message
+  /// services before the connection goes; the transfer and message services
+  /// are made anew for the next one.
+  void releaseServices();
 
   QPointer<KxQClientConnectThread> myConnectThread;
   int myConnectionTimeout;
@@ -311,6 +325,9 @@ private:
   /// The drawing list: name and default refresh interval.
   QList<QPair<QByteArray, int>> myDrawingList;
   bool myIsAboutToQuitConnected;
+  QPointer<KxQClientDirData> myDirData;
+  QPointer<KxQFileTransferMgr> myFileTransferMgr;
+  QPointer<KxQMessageMgr> myMessageMgr;
 };
 
 #endif // KXQCLIENTROBOTTOOLKIT_H

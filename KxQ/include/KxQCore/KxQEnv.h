@@ -84,6 +84,10 @@ public:
                                       bool topLevelOnly);
   virtual QList<int> robotIds(bool onlyInitialized);
   virtual int nextRobotId();
+  /// An integer setting of the environment; the toolkit manager sets 1 when
+  /// it is made.
+  virtual void setToolkitManagerMode(int mode);
+  virtual int toolkitManagerMode();
   virtual bool isRobotIdCleared(int robotId);
   virtual void addRobotIdListener(QObject* listener, const char* slot = nullptr);
   virtual void removeRobotIdListener(QObject* listener);
@@ -189,6 +193,7 @@ private:
   KxQUserNameUserPrefs* myUserNameUserPrefs;
   bool myHasLogFileError;
   std::string myLogFileName;
+  int myToolkitManagerMode = 0;
 };
 
 #endif // KXQENV_H

@@ -32,6 +32,11 @@ class KxQRobotStatusData;
 class KxQRobotStatusProducer;
 class KxQSafetyStatusData;
 class KxQSafetyStatusProducer;
+class KxQDirData;
+class KxQFileTransferMgr;
+class KxQMessageMgr;
+class KxQSubRobotListData;
+class KxQSubRobotListProducer;
 
 /// Everything the client knows and does for one robot. Registered with the
 /// environment under its robot id; reached through getIt(robotId).
@@ -127,6 +132,12 @@ public:
   virtual KxQSafetyStatusData* getSafetyStatusData();
   /// The names of the robot's custom drawings.
   virtual QStringList auxDataNames() = 0;
+  /// The robots behind a central fleet server (null for any other robot).
+  virtual KxQSubRobotListData* getSubRobotListData();
+  /// The robot's directories, file transfers and messages (null here).
+  virtual KxQDirData* getDirData();
+  virtual KxQFileTransferMgr* getFileTransferMgr();
+  virtual KxQMessageMgr* getMessageMgr();
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
@@ -136,6 +147,8 @@ public:
   virtual KxQMappingStatusProducer* getMappingStatusProducer() = 0;
   virtual KxQRobotStatusProducer* getRobotStatusProducer() = 0;
   virtual KxQSafetyStatusProducer* getSafetyStatusProducer() = 0;
+  /// Null here: only a client toolkit of a central server has one.
+  virtual KxQSubRobotListProducer* getSubRobotListProducer();
   /// "queueDataCentral" when the central queue is available, else
   /// "queueDataLocal".
   virtual QString queueDataName();
@@ -202,6 +215,7 @@ protected:
     MAPPING_STATUS_KIND,
     ROBOT_STATUS_KIND,
     SAFETY_STATUS_KIND,
+    SUB_ROBOT_LIST_KIND,
     DATA_KIND_COUNT
   };
 

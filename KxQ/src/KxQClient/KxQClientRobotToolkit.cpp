@@ -581,12 +581,7 @@ void KxQClientRobotToolkit::finishInit()
     qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
   if (commander != nullptr)
     commander->setClientBase(clientBase());
-  {
-    // The robots behind a central server are connected by the fleet
-    // toolkits; here the flag only records that none is awaited.
-    std::lock_guard<std::recursive_mutex> locker(myMutex);
-    myIsAllSubRobotsInit = true;
-  }
+  connectSubRobots();
   setConnectionState(STATE_READY);
   setStartupComplete();
 }

@@ -19,6 +19,8 @@
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
+#include "KxQClient/KxQSubRobotListProducer.h"
+#include "KxQRobot/KxQSubRobotListData.h"
 
 #include "base/KxLog.h"
 
@@ -407,6 +409,39 @@ KxQSafetyStatusData* KxQRobotToolkit::getSafetyStatusData()
 {
   return dataOf<KxQSafetyStatusData>(SAFETY_STATUS_KIND,
                                      &KxQRobotToolkit::getSafetyStatusProducer, false);
+}
+
+KxQSubRobotListData* KxQRobotToolkit::getSubRobotListData()
+{
+  const bool isMade = myData[SUB_ROBOT_LIST_KIND].load() != nullptr;
+  KxQSubRobotListData* list = dataOf<KxQSubRobotListData>(
+    SUB_ROBOT_LIST_KIND, &KxQRobotToolkit::getSubRobotListProducer, false);
+  // New rows after start-up connect their robots.
+  if (list != nullptr && !isMade)
+    connect(list, SIGNAL(rowsInserted(const QModelIndex&, int, int)), this,
+            SLOT(handleSubRobotListRowsInserted(const QModelIndex&, int, int)),
+            Qt::UniqueConnection);
+  return list;
+}
+
+KxQSubRobotListProducer* KxQRobotToolkit::getSubRobotListProducer()
+{
+  return nullptr;
+}
+
+KxQDirData* KxQRobotToolkit::getDirData()
+{
+  return nullptr;
+}
+
+KxQFileTransferMgr* KxQRobotToolkit::getFileTransferMgr()
+{
+  return nullptr;
+}
+
+KxQMessageMgr* KxQRobotToolkit::getMessageMgr()
+{
+  return nullptr;
 }
 
 KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
