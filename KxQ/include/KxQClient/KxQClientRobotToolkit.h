@@ -22,6 +22,7 @@ class KxClientBase;
 class KxNetPacket;
 class KxQClientConnectThread;
 class KxQClientDirData;
+class KxQClientRobotCommander;
 class KxQClientRobotUserPrefs;
 class KxQDataProducer;
 class KxQDataSubject;
@@ -259,6 +260,16 @@ protected:
   /// once and registered in the producer table under its name.
   template <class Producer, class Made>
   Producer* producerOf(DataKind kind, const char* gate, const char* tableName);
+
+  /// Keeps a commander made outside the lock as the toolkit's, unless
+  /// another came first (which is returned); turns on its tracing as the
+  /// log preferences ask.
+  KxQRobotCommander* adoptCommander(KxQClientRobotCommander* made);
+
+  /// Keeps a service made outside the lock in its member, unless another
+  /// came first; the one kept.
+  template <class Service, class Made>
+  Service* adoptService(QPointer<Service>& member, Made* made);
 
   typedef KxFunctor1C<KxQClientRobotToolkit, KxNetPacket*> PacketHandler;
 

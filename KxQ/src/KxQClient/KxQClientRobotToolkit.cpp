@@ -277,7 +277,11 @@ KxQRobotCommander* KxQClientRobotToolkit::getRobotCommander()
     client = myClient;
     name = myServerInfo.displayName();
   }
-  KxQClientRobotCommander* made = new KxQClientRobotCommander(myRobotId, name, client);
+  return adoptCommander(new KxQClientRobotCommander(myRobotId, name, client));
+}
+
+KxQRobotCommander* KxQClientRobotToolkit::adoptCommander(KxQClientRobotCommander* made)
+{
   if (QThread::currentThread() != thread())
     made->moveToThread(thread());
   KxQRobotCommander* expected = nullptr;

@@ -104,6 +104,26 @@ void KxQClientRobotToolkit::connectSubRobots()
   emit allSubRobotsInitialized(myRobotId);
 }
 
+template <class Service, class Made>
+Service* KxQClientRobotToolkit::adoptService(QPointer<Service>& member, Made* made)
+{
+  if (QThread::currentThread() != thread())
+    made->moveToThread(thread());
+  QPointer<Service> kept;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (member.isNull())
+    {
+      member = made;
+      made = nullptr;
+    }
+    kept = member;
+  }
+  if (made != nullptr)
+    made->destroyLater();
+  return kept.data();
+}
+
 KxQDirData* KxQClientRobotToolkit::getDirData()
 {
   if (!isDataAvailable(QStringLiteral("dirData")))
@@ -125,21 +145,7 @@ KxQDirData* KxQClientRobotToolkit::getDirData()
   if (client == nullptr)
     return nullptr;
   // Made outside the lock: it registers handlers on the connection.
-  KxQClientDirData* made = new KxQClientDirData(myRobotId, client);
-  if (QThread::currentThread() != thread())
-    made->moveToThread(thread());
-  {
-    std::lock_guard<std::recursive_mutex> locker(myMutex);
-    if (myDirData.isNull())
-    {
-      myDirData = made;
-      made = nullptr;
-    }
-    dir = myDirData;
-  }
-  if (made != nullptr)
-    made->destroyLater();
-  return dir.data();
+  return adoptService(myDirData, new KxQClientDirData(myRobotId, client));
 }
 
 KxQFileTransferMgr* KxQClientRobotToolkit::getFileTransferMgr()
@@ -153,22 +159,7 @@ KxQFileTransferMgr* KxQClientRobotToolkit::getFileTransferMgr()
   }
   if (client == nullptr || (!client->dataExists("getFile") && !client->dataExists("putFile")))
     return nullptr;
-  KxQFileTransferMgr* made = new KxQClientFileTransferMgr(myRobotId, client);
-  if (QThread::currentThread() != thread())
-    made->moveToThread(thread());
-  QPointer<KxQFileTransferMgr> result;
-  {
-    std::lock_guard<std::recursive_mutex> locker(myMutex);
-    if (myFileTransferMgr.isNull())
-    {
-      myFileTransferMgr = made;
-      made = nullptr;
-    }
-    result = myFileTransferMgr;
-  }
-  if (made != nullptr)
-    made->destroyLater();
-  return result.data();
+  return adoptService(myFileTransferMgr, new KxQClientFileTransferMgr(myRobotId, client));
 }
 
 KxQMessageMgr* KxQClientRobotToolkit::getMessageMgr()
@@ -182,22 +173,8 @@ KxQMessageMgr* KxQClientRobotToolkit::getMessageMgr()
   }
   if (client == nullptr || !KxQClientMessageMgr::isSupportedBy(client))
     return nullptr;
-  KxQMessageMgr* made = new KxQClientMessageMgr(myRobotId, client, isCentralServer());
-  if (QThread::currentThread() != thread())
-    made->moveToThread(thread());
-  QPointer<KxQMessageMgr> result;
-  {
-    std::lock_guard<std::recursive_mutex> locker(myMutex);
-    if (myMessageMgr.isNull())
-    {
-      myMessageMgr = made;
-      made = nullptr;
-    }
-    result = myMessageMgr;
-  }
-  if (made != nullptr)
-    made->destroyLater();
-  return result.data();
+  return adoptService(myMessageMgr,
+                      new KxQClientMessageMgr(myRobotId, client, isCentralServer()));
 }
 
 void KxQClientRobotToolkit::releaseServices()

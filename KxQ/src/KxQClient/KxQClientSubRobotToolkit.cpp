@@ -1,10 +1,8 @@
 #include "KxQClient/KxQClientSubRobotToolkit.h"
 
 #include "KxQClient/KxQClientSubRobotCommander.h"
-#include "KxQClient/KxQLogUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 
-#include <QThread>
 #include <QtDebug>
 
 KxQClientSubRobotToolkit* KxQClientSubRobotToolkit::create(int robotId,
@@ -70,21 +68,8 @@ KxQRobotCommander* KxQClientSubRobotToolkit::getRobotCommander()
     parent = myParent;
   }
   KxQRobotCommander* parentCommander = parent.isNull() ? nullptr : parent->getRobotCommander();
-  // Made outside the lock, as the base's commander is.
-  KxQClientSubRobotCommander* made = new KxQClientSubRobotCommander(
-    myRobotId, fullServerHostName(), clientBase(), parentCommander);
-  if (QThread::currentThread() != thread())
-    made->moveToThread(thread());
-  KxQRobotCommander* expected = nullptr;
-  if (!myRobotCommander.compare_exchange_strong(expected, made))
-  {
-    made->destroyLater();
-    return expected;
-  }
-  KxQLogUserPrefs* logPrefs = KxQEnv::getIt()->logUserPrefs(true);
-  if (logPrefs != nullptr && logPrefs->isTraceCommands())
-    made->setTraceCommands(true);
-  return made;
+  return adoptCommander(new KxQClientSubRobotCommander(myRobotId, fullServerHostName(),
+                                                       clientBase(), parentCommander));
 }
 
 void KxQClientSubRobotToolkit::handleParentAboutToShutdown()
