@@ -17,22 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <random>
 
+using fwtest::randomBytes;
 using kxqtest::RobotLink;
 using kxqtest::waitFor;
 
 namespace
 {
-std::string randomBytes(size_t size, unsigned seed)
-{
-  std::mt19937 gen(seed);
-  std::string data(size, '\0');
-  for (char& c : data)
-    c = char(gen() & 0xff);
-  return data;
-}
-
 QByteArray md5Of(const std::string& path)
 {
   QFile file(QString::fromStdString(path));
