@@ -20,10 +20,12 @@
 
 class KxClientBase;
 class KxNetPacket;
+class KxQCameraProducer;
 class KxQClientConnectThread;
 class KxQClientRobotUserPrefs;
 class KxQDataProducer;
 class KxQDataSubject;
+class KxQVideoProducer;
 
 /// The toolkit of a robot reached over the network: owns the connection to
 /// the robot's server, logs in on a connect thread of its own, learns what
@@ -147,6 +149,19 @@ public:
   KxQSafetyStatusProducer* getSafetyStatusProducer() override;
   void logAwaitedData() override;
 
+  // Cameras
+  /// The server's camera list, or else the one fixed camera of a server
+  /// with the older camera requests.
+  KxQCameraCollectionData* getCameraCollectionData() override;
+  KxQCameraCollectionProducer* getCameraCollectionProducer() override;
+  /// The interval of a camera command; stores the camera's data-kind
+  /// intervals in the connection preferences where none are held.
+  virtual int getCameraRequestInterval(const QString& cameraName, const QString& command,
+                                       int interval);
+  virtual KxQCameraProducer* getCameraProducer(const QString& cameraName);
+  virtual KxQVideoProducer* getVideoProducer(const QString& cameraName);
+  virtual void createVideoProducers();
+
   /// The connection preferences, with their interval changes reaching this
   /// toolkit.
   virtual KxQClientRobotUserPrefs* connectRequestIntervalPrefs();
@@ -269,6 +284,11 @@ private:
   void restartKeepingPause(KxQDataProducer* producer, bool isResumeFirst);
   /// The number of names still awaited (lock held).
   void checkInitComplete();
+  /// Restarts every camera's camera or video producer, keeping each paused
+  /// when it was.
+  void restartCameraProducers(bool isVideo);
+  /// The fixed camera of a server with the older camera requests.
+  KxQCameraCollectionData* makeFixedCameraCollection(KxClientBase* client);
 
   QPointer<KxQClientConnectThread> myConnectThread;
   int myConnectionTimeout;

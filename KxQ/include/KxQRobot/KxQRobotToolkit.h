@@ -13,6 +13,9 @@
 #include <mutex>
 #include <string>
 
+class KxQCameraCollectionData;
+class KxQCameraCollectionProducer;
+class KxQCameraData;
 class KxQClientDistanceRemainingData;
 class KxQClientDistanceRemainingProducer;
 class KxQCommMonitorData;
@@ -32,6 +35,7 @@ class KxQRobotStatusData;
 class KxQRobotStatusProducer;
 class KxQSafetyStatusData;
 class KxQSafetyStatusProducer;
+class KxQVideoData;
 
 /// Everything the client knows and does for one robot. Registered with the
 /// environment under its robot id; reached through getIt(robotId).
@@ -128,6 +132,14 @@ public:
   /// The names of the robot's custom drawings.
   virtual QStringList auxDataNames() = 0;
 
+  // Cameras: the collection, and one camera's data and pictures (null
+  // without a collection or for a camera it does not hold).
+  virtual KxQCameraCollectionData* getCameraCollectionData();
+  virtual KxQCameraData* getCameraData(const QString& cameraName);
+  virtual KxQVideoData* getVideoData(const QString& cameraName);
+  /// Null here; a client toolkit makes it when the server lists cameras.
+  virtual KxQCameraCollectionProducer* getCameraCollectionProducer();
+
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
   virtual KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() = 0;
@@ -202,6 +214,7 @@ protected:
     MAPPING_STATUS_KIND,
     ROBOT_STATUS_KIND,
     SAFETY_STATUS_KIND,
+    CAMERA_COLLECTION_KIND,
     DATA_KIND_COUNT
   };
 

@@ -4,6 +4,7 @@
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 
+#include "KxQClient/KxQClientCameraCollectionProducer.h"
 #include "KxQClient/KxQClientCommMonitorProducer.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQClientDockingStatusProducer.h"
@@ -18,6 +19,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQClientDataTypes.h"
 #include "KxQRobot/KxQCommMonitorData.h"
 #include "KxQRobot/KxQDockingStatusData.h"
@@ -206,6 +208,12 @@ KxQSafetyStatusProducer* KxQClientRobotToolkit::getSafetyStatusProducer()
                                                                             nullptr, nullptr);
 }
 
+KxQCameraCollectionProducer* KxQClientRobotToolkit::getCameraCollectionProducer()
+{
+  return producerOf<KxQCameraCollectionProducer, KxQClientCameraCollectionProducer>(
+    CAMERA_COLLECTION_KIND, "cameraCollectionData", nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Availability
 // ---------------------------------------------------------------------------
@@ -309,7 +317,8 @@ void KxQClientRobotToolkit::requestData()
   requestData(true, true, true, true, true, true);
 }
 
-void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, bool, bool, bool)
+void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, bool isCameras,
+                                        bool, bool)
 {
   // Reports of subjects that are initialised already are counted while the
   // request-complete flag is clear; the counts are tested again at the end.
@@ -360,6 +369,15 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, b
   requestList("listCommands", "Command List", &myListCommandsHandler);
   requestList("listStringCommands", "String Command List", &myListStringCommandsHandler);
   requestList("getMapCategoryList", "mapCategoryList", &myMapCategoryListHandler);
+  if (isCameras)
+  {
+    // The empty stand-in collection of a server without cameras is nothing
+    // to wait for.
+    KxQCameraCollectionData* cameras = getCameraCollectionData();
+    requestDataObject(cameras, isDataRequired(QStringLiteral("cameraCollectionData")) &&
+                                 (isDataAvailable(QStringLiteral("cameraCollectionData")) ||
+                                  (cameras != nullptr && !cameras->isEmpty())));
+  }
 
   for (const SubjectRow& row : SUBJECTS)
   {

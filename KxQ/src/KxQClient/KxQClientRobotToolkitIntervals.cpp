@@ -148,8 +148,11 @@ void KxQClientRobotToolkit::handleDataRequestIntervalChanged(const QString& type
   else if (type == QLatin1String("audioVolume"))
     KxLog::log(KxLog::Normal, "%sSetting audio volume level request interval is unimplemented.",
                logPrefix().c_str());
-  // The localization, path and camera producers come with their kinds;
-  // the kinds whose producers ask once ("payloadData", "routeListData",
+  else if (type.contains(QLatin1String("CameraData")))
+    restartCameraProducers(false);
+  else if (type.contains(QLatin1String("VideoData")))
+    restartCameraProducers(true);
+  // The kinds whose producers ask once ("payloadData", "routeListData",
   // ...) change nothing until they restart for another reason.
   restartKeepingPause(producer, true);
 }

@@ -4,6 +4,8 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
+#include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQCameraCollectionProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQClient/KxQDockingStatusProducer.h"
 #include "KxQClient/KxQMappingStatusProducer.h"
@@ -407,6 +409,29 @@ KxQSafetyStatusData* KxQRobotToolkit::getSafetyStatusData()
 {
   return dataOf<KxQSafetyStatusData>(SAFETY_STATUS_KIND,
                                      &KxQRobotToolkit::getSafetyStatusProducer, false);
+}
+
+KxQCameraCollectionData* KxQRobotToolkit::getCameraCollectionData()
+{
+  return dataOf<KxQCameraCollectionData>(CAMERA_COLLECTION_KIND,
+                                         &KxQRobotToolkit::getCameraCollectionProducer, false);
+}
+
+KxQCameraData* KxQRobotToolkit::getCameraData(const QString& cameraName)
+{
+  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  return cameras != nullptr ? cameras->getCameraData(cameraName) : nullptr;
+}
+
+KxQVideoData* KxQRobotToolkit::getVideoData(const QString& cameraName)
+{
+  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  return cameras != nullptr ? cameras->getVideoData(cameraName) : nullptr;
+}
+
+KxQCameraCollectionProducer* KxQRobotToolkit::getCameraCollectionProducer()
+{
+  return nullptr;
 }
 
 KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
