@@ -20,6 +20,7 @@
 
 class KxClientBase;
 class KxNetPacket;
+class KxQAudioData;
 class KxQCameraProducer;
 class KxQClientConnectThread;
 class KxQClientRobotUserPrefs;
@@ -162,6 +163,13 @@ public:
   virtual KxQVideoProducer* getVideoProducer(const QString& cameraName);
   virtual void createVideoProducers();
 
+  // Audio
+  KxQAudioData* getAudioData() override;
+  KxQClientVolumeData* getVolumeData() override;
+  /// The serial port of a push-to-talk button for audio made from now on
+  /// (empty: none).
+  void setMicrophonePort(const QString& port);
+
   /// The connection preferences, with their interval changes reaching this
   /// toolkit.
   virtual KxQClientRobotUserPrefs* connectRequestIntervalPrefs();
@@ -214,6 +222,8 @@ signals:
 
 public slots:
   virtual void handleMapDataLoaded(const QString& mapId, bool isReload);
+  /// Pictures come slowly while the robot's audio is on.
+  virtual void handleListening();
   virtual void handleAboutToQuit();
   virtual void handleServerShutdown();
   virtual void handleServerDisconnectOnError();
@@ -287,6 +297,9 @@ private:
   /// Restarts every camera's camera or video producer, keeping each paused
   /// when it was.
   void restartCameraProducers(bool isVideo);
+  /// Hands the audio and volume data, which hold the connection, to
+  /// deferred deletion.
+  void releaseConnectionData();
   /// The fixed camera of a server with the older camera requests.
   KxQCameraCollectionData* makeFixedCameraCollection(KxClientBase* client);
 
@@ -331,6 +344,10 @@ private:
   /// The drawing list: name and default refresh interval.
   QList<QPair<QByteArray, int>> myDrawingList;
   bool myIsAboutToQuitConnected;
+  /// Audio and volume belong to one connection; made on first use.
+  QPointer<KxQAudioData> myAudioData;
+  QPointer<KxQClientVolumeData> myVolumeData;
+  QString myMicrophonePort;
 };
 
 #endif // KXQCLIENTROBOTTOOLKIT_H

@@ -13,11 +13,13 @@
 #include <mutex>
 #include <string>
 
+class KxQAudioData;
 class KxQCameraCollectionData;
 class KxQCameraCollectionProducer;
 class KxQCameraData;
 class KxQClientDistanceRemainingData;
 class KxQClientDistanceRemainingProducer;
+class KxQClientVolumeData;
 class KxQCommMonitorData;
 class KxQCommMonitorProducer;
 class KxQDataProducer;
@@ -139,6 +141,9 @@ public:
   virtual KxQVideoData* getVideoData(const QString& cameraName);
   /// Null here; a client toolkit makes it when the server lists cameras.
   virtual KxQCameraCollectionProducer* getCameraCollectionProducer();
+  /// Two-way audio and the robot's loudspeaker volume: a client toolkit's.
+  virtual KxQAudioData* getAudioData();
+  virtual KxQClientVolumeData* getVolumeData();
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;

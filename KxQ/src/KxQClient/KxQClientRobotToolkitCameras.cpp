@@ -1,15 +1,19 @@
-// The cameras of a client toolkit: the fixed camera of a server with the
-// older camera requests, the cameras' request intervals and producers.
+// The cameras and audio of a client toolkit: the fixed camera of a server
+// with the older camera requests, the cameras' request intervals and
+// producers, two-way audio and the robot's volume.
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 
 #include "KxQClient/KxQCameraProducer.h"
+#include "KxQClient/KxQClientAudioData.h"
 #include "KxQClient/KxQClientCameraCollectionProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientVideoProducer.h"
+#include "KxQClient/KxQClientVolumeData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 
+#include "base/KxLog.h"
 #include "net/KxClientBase.h"
 
 #include <QThread>
@@ -170,4 +174,70 @@ void KxQClientRobotToolkit::restartCameraProducers(bool isVideo)
   // read in, would miss the camera's later commands.
   for (const QString& name : cameras->getCameraNames())
     restartKeepingPause(cameras->madeProducer(name, isVideo), false);
+}
+
+void KxQClientRobotToolkit::setMicrophonePort(const QString& port)
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  myMicrophonePort = port;
+}
+
+KxQAudioData* KxQClientRobotToolkit::getAudioData()
+{
+  KxQClientAudioData* made = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (!myAudioData.isNull())
+      return myAudioData.data();
+    if (myClient == nullptr)
+      return nullptr;
+    KxLog::log(KxLog::Normal, "KxQClientRobotToolkit: creating client audio data...");
+    made = new KxQClientAudioData(myRobotId, myClient, myMicrophonePort);
+    if (QThread::currentThread() != thread())
+      made->moveToThread(thread());
+    myAudioData = made;
+  }
+  if (made->hasServerAudio() && !made->initializeLocalAudio())
+    KxLog::log(KxLog::Normal, "Warning: unable to initialize local audio IO.");
+  if (made->canListen() || made->canTalk())
+    connect(made, SIGNAL(subjectChanged()), this, SLOT(handleListening()), Qt::UniqueConnection);
+  return made;
+}
+
+KxQClientVolumeData* KxQClientRobotToolkit::getVolumeData()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (!myVolumeData.isNull())
+    return myVolumeData.data();
+  if (myClient == nullptr)
+    return nullptr;
+  KxLog::log(KxLog::Normal, "KxQClientRobotToolkit: creating client audio data...");
+  KxQClientVolumeData* made = new KxQClientVolumeData(myRobotId, myClient, nullptr);
+  if (QThread::currentThread() != thread())
+    made->moveToThread(thread());
+  myVolumeData = made;
+  return made;
+}
+
+void KxQClientRobotToolkit::handleListening()
+{
+  KxQAudioData* audio = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    audio = myAudioData.data();
+  }
+  if (!KXQ_ASSERT_TEXT(audio != nullptr, "myAudioData != NULL", UNIT) ||
+      !KXQ_ASSERT_TEXT(KxQClientRobotUserPrefs::getIt() != nullptr, "up != NULL", UNIT))
+    return;
+  const bool isListening = audio->isListening() || audio->isTalking();
+  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  if (cameras == nullptr)
+    return;
+  for (const QString& name : cameras->getCameraNames())
+  {
+    KxQClientVideoProducer* video =
+      qobject_cast<KxQClientVideoProducer*>(cameras->madeProducer(name, true));
+    if (video != nullptr)
+      video->setSlowVideo(isListening);
+  }
 }

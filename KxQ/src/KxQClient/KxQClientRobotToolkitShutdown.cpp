@@ -6,7 +6,9 @@
 #include "KxQClient/ClientBaseDestroyer.h"
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientConnectThread.h"
+#include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientRobotCommander.h"
+#include "KxQClient/KxQClientVolumeData.h"
 #include "KxQClient/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -46,6 +48,7 @@ template <class Producers> void retireProducers(const Producers& producers)
 KxQClientRobotToolkit::~KxQClientRobotToolkit()
 {
   KxLog::log(KxLog::Normal, "%s~KxQClientRobotToolkit(%%1) begin", logPrefix().c_str());
+  releaseConnectionData();
   KxTime started;
   startShutdownClient();
   KxLog::log(KxLog::Normal, "KxQClientRobotToolkit startShutdownClient PerfMetric took %dms",
@@ -75,6 +78,25 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
     new ClientBaseDestroyer(nullptr, robotName(), myConnectThread.data(),
                             CONNECT_WAIT_SLACK_MSEC);
   retireProducers(myAuxProducers);
+}
+
+void KxQClientRobotToolkit::releaseConnectionData()
+{
+  // Deleted before the connection they hold: its destroyer deletes it only
+  // after later turns of the event loop.
+  QPointer<KxQDataSubject> subjects[2];
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    subjects[0] = myAudioData.data();
+    subjects[1] = myVolumeData.data();
+    myAudioData.clear();
+    myVolumeData.clear();
+  }
+  for (const QPointer<KxQDataSubject>& subject : subjects)
+  {
+    if (!subject.isNull())
+      subject->destroyLater();
+  }
 }
 
 void KxQClientRobotToolkit::handleServerShutdown()
@@ -394,6 +416,7 @@ void KxQClientRobotToolkit::deleteProducers()
     myProducerTable.clear();
   }
   retireProducers(auxProducers);
+  releaseConnectionData();
 }
 
 void KxQClientRobotToolkit::restartConnection()

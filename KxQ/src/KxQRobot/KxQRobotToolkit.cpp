@@ -434,6 +434,16 @@ KxQCameraCollectionProducer* KxQRobotToolkit::getCameraCollectionProducer()
   return nullptr;
 }
 
+KxQAudioData* KxQRobotToolkit::getAudioData()
+{
+  return nullptr;
+}
+
+KxQClientVolumeData* KxQRobotToolkit::getVolumeData()
+{
+  return nullptr;
+}
+
 KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
 {
   if (!isMapDataAvailable())
