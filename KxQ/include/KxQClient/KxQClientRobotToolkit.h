@@ -155,6 +155,8 @@ public:
   /// with the older camera requests.
   KxQCameraCollectionData* getCameraCollectionData() override;
   KxQCameraCollectionProducer* getCameraCollectionProducer() override;
+  KxQFaultProducer* getFaultProducer() override;
+  KxQBlockDrivingProducer* getBlockDrivingProducer() override;
   /// The interval of a camera command; stores the camera's data-kind
   /// intervals in the connection preferences where none are held.
   virtual int getCameraRequestInterval(const QString& cameraName, const QString& command,

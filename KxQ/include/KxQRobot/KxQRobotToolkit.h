@@ -14,6 +14,8 @@
 #include <string>
 
 class KxQAudioData;
+class KxQBlockDrivingData;
+class KxQBlockDrivingProducer;
 class KxQCameraCollectionData;
 class KxQCameraCollectionProducer;
 class KxQCameraData;
@@ -26,6 +28,8 @@ class KxQDataProducer;
 class KxQDataSubject;
 class KxQDockingStatusData;
 class KxQDockingStatusProducer;
+class KxQFaultData;
+class KxQFaultProducer;
 class KxQMainStatus;
 class KxQMapData;
 class KxQMappingStatusData;
@@ -144,6 +148,12 @@ public:
   /// Two-way audio and the robot's loudspeaker volume: a client toolkit's.
   virtual KxQAudioData* getAudioData();
   virtual KxQClientVolumeData* getVolumeData();
+  // Faults and the causes that block driving; their producers are null
+  // here, a client toolkit makes them.
+  virtual KxQFaultData* getFaultData();
+  virtual KxQBlockDrivingData* getBlockDrivingData();
+  virtual KxQFaultProducer* getFaultProducer();
+  virtual KxQBlockDrivingProducer* getBlockDrivingProducer();
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
@@ -220,6 +230,8 @@ protected:
     ROBOT_STATUS_KIND,
     SAFETY_STATUS_KIND,
     CAMERA_COLLECTION_KIND,
+    FAULT_KIND,
+    BLOCK_DRIVING_KIND,
     DATA_KIND_COUNT
   };
 

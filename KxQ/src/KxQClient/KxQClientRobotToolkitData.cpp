@@ -4,10 +4,12 @@
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 
+#include "KxQClient/KxQClientBlockDrivingProducer.h"
 #include "KxQClient/KxQClientCameraCollectionProducer.h"
 #include "KxQClient/KxQClientCommMonitorProducer.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQClientDockingStatusProducer.h"
+#include "KxQClient/KxQClientFaultProducer.h"
 #include "KxQClient/KxQClientMappingStatusProducer.h"
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientRobotProducer.h"
@@ -23,6 +25,7 @@
 #include "KxQRobot/KxQClientDataTypes.h"
 #include "KxQRobot/KxQCommMonitorData.h"
 #include "KxQRobot/KxQDockingStatusData.h"
+#include "KxQRobot/KxQFaultData.h"
 #include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQPacketEvent.h"
 #include "KxQRobot/KxQRobotData.h"
@@ -108,6 +111,9 @@ const SubjectRow SUBJECTS[] = {
    }},
   {"dockData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getDockingStatusData());
+   }},
+  {"faultData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getFaultData());
    }},
   {"mappingData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getMappingStatusData());
@@ -212,6 +218,18 @@ KxQCameraCollectionProducer* KxQClientRobotToolkit::getCameraCollectionProducer(
 {
   return producerOf<KxQCameraCollectionProducer, KxQClientCameraCollectionProducer>(
     CAMERA_COLLECTION_KIND, "cameraCollectionData", nullptr);
+}
+
+KxQFaultProducer* KxQClientRobotToolkit::getFaultProducer()
+{
+  return producerOf<KxQFaultProducer, KxQClientFaultProducer>(FAULT_KIND, "faultData",
+                                                              "faultData");
+}
+
+KxQBlockDrivingProducer* KxQClientRobotToolkit::getBlockDrivingProducer()
+{
+  return producerOf<KxQBlockDrivingProducer, KxQClientBlockDrivingProducer>(
+    BLOCK_DRIVING_KIND, "blockDrivingData", "blockDrivingData");
 }
 
 // ---------------------------------------------------------------------------

@@ -4,7 +4,11 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
+#include "KxQClient/KxQBlockDrivingProducer.h"
+#include "KxQClient/KxQFaultProducer.h"
+#include "KxQRobot/KxQBlockDrivingData.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQFaultData.h"
 #include "KxQRobot/KxQCameraCollectionProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQClient/KxQDockingStatusProducer.h"
@@ -440,6 +444,27 @@ KxQAudioData* KxQRobotToolkit::getAudioData()
 }
 
 KxQClientVolumeData* KxQRobotToolkit::getVolumeData()
+{
+  return nullptr;
+}
+
+KxQFaultData* KxQRobotToolkit::getFaultData()
+{
+  return dataOf<KxQFaultData>(FAULT_KIND, &KxQRobotToolkit::getFaultProducer, false);
+}
+
+KxQBlockDrivingData* KxQRobotToolkit::getBlockDrivingData()
+{
+  return dataOf<KxQBlockDrivingData>(BLOCK_DRIVING_KIND,
+                                     &KxQRobotToolkit::getBlockDrivingProducer, false);
+}
+
+KxQFaultProducer* KxQRobotToolkit::getFaultProducer()
+{
+  return nullptr;
+}
+
+KxQBlockDrivingProducer* KxQRobotToolkit::getBlockDrivingProducer()
 {
   return nullptr;
 }
