@@ -157,6 +157,7 @@ public:
   KxQCameraCollectionProducer* getCameraCollectionProducer() override;
   KxQFaultProducer* getFaultProducer() override;
   KxQBlockDrivingProducer* getBlockDrivingProducer() override;
+  KxQClientActionProducer* getClientActionProducer() override;
   /// The interval of a camera command; stores the camera's data-kind
   /// intervals in the connection preferences where none are held.
   virtual int getCameraRequestInterval(const QString& cameraName, const QString& command,

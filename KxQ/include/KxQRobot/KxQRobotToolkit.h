@@ -19,6 +19,8 @@ class KxQBlockDrivingProducer;
 class KxQCameraCollectionData;
 class KxQCameraCollectionProducer;
 class KxQCameraData;
+class KxQClientActionData;
+class KxQClientActionProducer;
 class KxQClientDistanceRemainingData;
 class KxQClientDistanceRemainingProducer;
 class KxQClientVolumeData;
@@ -154,6 +156,9 @@ public:
   virtual KxQBlockDrivingData* getBlockDrivingData();
   virtual KxQFaultProducer* getFaultProducer();
   virtual KxQBlockDrivingProducer* getBlockDrivingProducer();
+  /// What the robot's server asks of the client (beep, screenshot).
+  virtual KxQClientActionData* getClientActionData();
+  virtual KxQClientActionProducer* getClientActionProducer();
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
@@ -232,6 +237,7 @@ protected:
     CAMERA_COLLECTION_KIND,
     FAULT_KIND,
     BLOCK_DRIVING_KIND,
+    CLIENT_ACTION_KIND,
     DATA_KIND_COUNT
   };
 

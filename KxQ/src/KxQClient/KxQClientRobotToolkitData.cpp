@@ -6,6 +6,7 @@
 
 #include "KxQClient/KxQClientBlockDrivingProducer.h"
 #include "KxQClient/KxQClientCameraCollectionProducer.h"
+#include "KxQClient/KxQClientClientActionProducer.h"
 #include "KxQClient/KxQClientCommMonitorProducer.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQClientDockingStatusProducer.h"
@@ -22,6 +23,7 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQClientActionData.h"
 #include "KxQRobot/KxQClientDataTypes.h"
 #include "KxQRobot/KxQCommMonitorData.h"
 #include "KxQRobot/KxQDockingStatusData.h"
@@ -232,6 +234,12 @@ KxQBlockDrivingProducer* KxQClientRobotToolkit::getBlockDrivingProducer()
     BLOCK_DRIVING_KIND, "blockDrivingData", "blockDrivingData");
 }
 
+KxQClientActionProducer* KxQClientRobotToolkit::getClientActionProducer()
+{
+  return producerOf<KxQClientActionProducer, KxQClientClientActionProducer>(
+    CLIENT_ACTION_KIND, "ClientActionData", "ClientActionData");
+}
+
 // ---------------------------------------------------------------------------
 // Availability
 // ---------------------------------------------------------------------------
@@ -403,6 +411,8 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, b
       row.dataTypeName == nullptr || isDataRequired(QString::fromLatin1(row.dataTypeName));
     requestDataObject(row.subject(this), isAwaited);
   }
+
+  requestDataObject(getClientActionData(), false);
 
   bool isAllReported = false;
   {

@@ -5,9 +5,11 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQBlockDrivingProducer.h"
+#include "KxQClient/KxQClientActionProducer.h"
 #include "KxQClient/KxQFaultProducer.h"
 #include "KxQRobot/KxQBlockDrivingData.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQClientActionData.h"
 #include "KxQRobot/KxQFaultData.h"
 #include "KxQRobot/KxQCameraCollectionProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"
@@ -465,6 +467,17 @@ KxQFaultProducer* KxQRobotToolkit::getFaultProducer()
 }
 
 KxQBlockDrivingProducer* KxQRobotToolkit::getBlockDrivingProducer()
+{
+  return nullptr;
+}
+
+KxQClientActionData* KxQRobotToolkit::getClientActionData()
+{
+  return dataOf<KxQClientActionData>(CLIENT_ACTION_KIND,
+                                     &KxQRobotToolkit::getClientActionProducer, true);
+}
+
+KxQClientActionProducer* KxQRobotToolkit::getClientActionProducer()
 {
   return nullptr;
 }
