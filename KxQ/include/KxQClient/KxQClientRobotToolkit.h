@@ -158,6 +158,11 @@ public:
   KxQFaultProducer* getFaultProducer() override;
   KxQBlockDrivingProducer* getBlockDrivingProducer() override;
   KxQClientActionProducer* getClientActionProducer() override;
+  KxQPayloadProducer* getPayloadProducer() override;
+  KxQRobotAuxPolyData* getAuxData(const QString& name) override;
+  KxQRobotAuxPolyProducer* getPathProducer() override;
+  KxQRobotAuxPolyProducer* getLocalizationProducer() override;
+  KxQRobotAuxPolyProducer* getAuxDataProducer(const QString& name) override;
   /// The interval of a camera command; stores the camera's data-kind
   /// intervals in the connection preferences where none are held.
   virtual int getCameraRequestInterval(const QString& cameraName, const QString& command,
@@ -277,13 +282,15 @@ protected:
   /// The common form of a producer getter: null while the kind is not
   /// available (an empty gate: always) or there is no connection; made
   /// once and registered in the producer table under its name.
-  template <class Producer, class Made>
-  Producer* producerOf(DataKind kind, const char* gate, const char* tableName);
+  template <class Producer, class Made, class... Args>
+  Producer* producerOf(DataKind kind, const char* gate, const char* tableName, Args... args);
 
   typedef KxFunctor1C<KxQClientRobotToolkit, KxNetPacket*> PacketHandler;
 
   /// The drawings the auxiliary producers serve, by drawing name.
   QMap<QString, QPointer<KxQDataProducer>> myAuxProducers;
+  /// The drawings' point lists, by drawing name.
+  QMap<QString, QPointer<KxQRobotAuxPolyData>> myAuxData;
 
 private:
   void construct();

@@ -36,6 +36,10 @@ class KxQMainStatus;
 class KxQMapData;
 class KxQMappingStatusData;
 class KxQMappingStatusProducer;
+class KxQPayloadData;
+class KxQPayloadProducer;
+class KxQRobotAuxPolyData;
+class KxQRobotAuxPolyProducer;
 class KxQRobotCommander;
 class KxQRobotData;
 class KxQRobotProducer;
@@ -159,6 +163,17 @@ public:
   /// What the robot's server asks of the client (beep, screenshot).
   virtual KxQClientActionData* getClientActionData();
   virtual KxQClientActionProducer* getClientActionProducer();
+  /// The robot's payload counts.
+  virtual KxQPayloadData* getPayloadData();
+  virtual KxQPayloadProducer* getPayloadProducer();
+  /// The robot's planned path, its localisation points and its further
+  /// point lists by name (those of the drawing list).
+  virtual KxQRobotAuxPolyData* getPathData();
+  virtual KxQRobotAuxPolyData* getLocalizationData();
+  virtual KxQRobotAuxPolyData* getAuxData(const QString& name);
+  virtual KxQRobotAuxPolyProducer* getPathProducer();
+  virtual KxQRobotAuxPolyProducer* getLocalizationProducer();
+  virtual KxQRobotAuxPolyProducer* getAuxDataProducer(const QString& name);
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
@@ -238,6 +253,9 @@ protected:
     FAULT_KIND,
     BLOCK_DRIVING_KIND,
     CLIENT_ACTION_KIND,
+    PAYLOAD_KIND,
+    PATH_KIND,
+    LOCALIZATION_KIND,
     DATA_KIND_COUNT
   };
 

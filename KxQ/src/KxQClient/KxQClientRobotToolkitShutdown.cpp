@@ -10,6 +10,7 @@
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientVolumeData.h"
 #include "KxQClient/KxQDataProducer.h"
+#include "KxQRobot/KxQRobotAuxPolyData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 
@@ -78,6 +79,11 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
     new ClientBaseDestroyer(nullptr, robotName(), myConnectThread.data(),
                             CONNECT_WAIT_SLACK_MSEC);
   retireProducers(myAuxProducers);
+  for (const QPointer<KxQRobotAuxPolyData>& data : myAuxData)
+  {
+    if (!data.isNull())
+      data->destroyLater();
+  }
 }
 
 void KxQClientRobotToolkit::releaseConnectionData()
@@ -411,6 +417,15 @@ void KxQClientRobotToolkit::deleteProducers()
   QList<QPointer<KxQDataProducer>> auxProducers;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
+    // The drawings' point lists stay, without producer, until the next
+    // connection binds them again.
+    for (const QPointer<KxQRobotAuxPolyData>& data : myAuxData)
+    {
+      if (data.isNull())
+        continue;
+      data->setProducer(nullptr);
+      data->setInitialized(false);
+    }
     auxProducers = myAuxProducers.values();
     myAuxProducers.clear();
     myProducerTable.clear();

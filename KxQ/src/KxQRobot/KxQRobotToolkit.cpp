@@ -7,10 +7,14 @@
 #include "KxQClient/KxQBlockDrivingProducer.h"
 #include "KxQClient/KxQClientActionProducer.h"
 #include "KxQClient/KxQFaultProducer.h"
+#include "KxQClient/KxQPayloadProducer.h"
+#include "KxQClient/KxQRobotAuxPolyProducer.h"
 #include "KxQRobot/KxQBlockDrivingData.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQClientActionData.h"
 #include "KxQRobot/KxQFaultData.h"
+#include "KxQRobot/KxQPayloadData.h"
+#include "KxQRobot/KxQRobotAuxPolyData.h"
 #include "KxQRobot/KxQCameraCollectionProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQClient/KxQDockingStatusProducer.h"
@@ -478,6 +482,56 @@ KxQClientActionData* KxQRobotToolkit::getClientActionData()
 }
 
 KxQClientActionProducer* KxQRobotToolkit::getClientActionProducer()
+{
+  return nullptr;
+}
+
+KxQPayloadData* KxQRobotToolkit::getPayloadData()
+{
+  return dataOf<KxQPayloadData>(PAYLOAD_KIND, &KxQRobotToolkit::getPayloadProducer, false);
+}
+
+KxQPayloadProducer* KxQRobotToolkit::getPayloadProducer()
+{
+  return nullptr;
+}
+
+KxQRobotAuxPolyData* KxQRobotToolkit::getPathData()
+{
+  return dataOf<KxQRobotAuxPolyData>(PATH_KIND, &KxQRobotToolkit::getPathProducer, false,
+                                     [](KxQRobotAuxPolyData* data) {
+                                       data->setObjectName(QStringLiteral("Path Data"));
+                                       data->setType(QStringLiteral("pathData"));
+                                       data->setTag(QStringLiteral("path"));
+                                     });
+}
+
+KxQRobotAuxPolyData* KxQRobotToolkit::getLocalizationData()
+{
+  return dataOf<KxQRobotAuxPolyData>(LOCALIZATION_KIND, &KxQRobotToolkit::getLocalizationProducer,
+                                     true, [](KxQRobotAuxPolyData* data) {
+                                       data->setObjectName(QStringLiteral("Localization Data"));
+                                       data->setType(QStringLiteral("locData"));
+                                       data->setTag(QStringLiteral("localization"));
+                                     });
+}
+
+KxQRobotAuxPolyData* KxQRobotToolkit::getAuxData(const QString&)
+{
+  return nullptr;
+}
+
+KxQRobotAuxPolyProducer* KxQRobotToolkit::getPathProducer()
+{
+  return nullptr;
+}
+
+KxQRobotAuxPolyProducer* KxQRobotToolkit::getLocalizationProducer()
+{
+  return nullptr;
+}
+
+KxQRobotAuxPolyProducer* KxQRobotToolkit::getAuxDataProducer(const QString&)
 {
   return nullptr;
 }
