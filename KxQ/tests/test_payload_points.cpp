@@ -201,7 +201,9 @@ TEST_F(PointsTest, OnlyTheNewestOfABacklogIsDecoded)
     flushEvents();
     EXPECT_EQ(row.pointsAfter, path.points().size());
     if (row.logged != nullptr)
+    {
       EXPECT_TRUE(log.contains(row.logged));
+    }
   }
   for (int count = 1; count <= 3; ++count)
     producer.handleUpdatePacket(pointPacket(count).get());
