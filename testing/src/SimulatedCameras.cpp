@@ -23,28 +23,6 @@ bool isPictureCommand(const std::string &command)
   return command == "getPictureOptim" || command == "getPicture" || command == "getVideo";
 }
 
-void writeParam(BodyWriter &w, const SimulatedCameras::Param &p)
-{
-  w.str(p.name).str(p.description).u8(5).u8(static_cast<uint8_t>(p.type));
-  switch (p.type)
-  {
-  case 'I':
-    w.i32(p.intValue).i32(p.intMin).i32(p.intMax);
-    break;
-  case 'D':
-    w.dbl(p.doubleValue).dbl(p.doubleMin).dbl(p.doubleMax);
-    break;
-  case 'S':
-    w.str(p.text);
-    break;
-  case 'B':
-    w.u8(p.flag ? 1 : 0);
-    break;
-  default:
-    break;
-  }
-}
-
 void writeValue(BodyWriter &w, const SimulatedCameras::Param &p)
 {
   switch (p.type)
@@ -64,6 +42,18 @@ void writeValue(BodyWriter &w, const SimulatedCameras::Param &p)
   default:
     break;
   }
+}
+
+/// Name, description, priority, type letter, value and, for numbers, the
+/// bounds.
+void writeParam(BodyWriter &w, const SimulatedCameras::Param &p)
+{
+  w.str(p.name).str(p.description).u8(5).u8(static_cast<uint8_t>(p.type));
+  writeValue(w, p);
+  if (p.type == 'I')
+    w.i32(p.intMin).i32(p.intMax);
+  else if (p.type == 'D')
+    w.dbl(p.doubleMin).dbl(p.doubleMax);
 }
 
 /// Reads a value of the parameter's type into it; false when short.

@@ -44,6 +44,8 @@ protected:
   virtual void handleParamsUpdatedPacket(KxNetPacket* packet, bool isSetReply);
 
 private:
+  /// The request that serves a camera's command, or its fallback command.
+  QString servingRequest(const QString& cameraName, const char* command, const char* fallback);
   /// Reads one camera of the list; false ends the list.
   bool readCamera(KxNetPacket* packet, class KxQClientRobotToolkit* toolkit, const char* prefix);
 

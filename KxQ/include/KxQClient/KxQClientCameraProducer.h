@@ -51,6 +51,11 @@ private:
   /// server offers it.
   bool hasOptional(const QByteArray& name, Handler* handler);
   void startOptional(const QByteArray& name, Handler* handler, bool isBroadcast);
+  /// The guards of a handler (lock held): started (when isInitNeeded), a
+  /// packet and camera data.
+  bool isReady(KxNetPacket* packet, const char* handlerName, bool isInitNeeded);
+  /// A packet read past its end: dropped with a warning.
+  bool isShort(KxNetPacket* packet, const char* handlerName);
   void checkInit();
   int lookUpInterval();
 
@@ -77,6 +82,7 @@ private:
   bool myIsModeListReceived;
   bool myIsModeReceived;
   KxQRobotData* myRobotData;
+  bool myIsStopped;
 };
 
 #endif // KXQCLIENTCAMERAPRODUCER_H

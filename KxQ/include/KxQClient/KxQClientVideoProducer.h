@@ -89,6 +89,7 @@ private:
   bool myIsRequestNow;
   int myMissedLimit;
   int myMissedCount;
+  bool myIsStopped;
 };
 
 #endif // KXQCLIENTVIDEOPRODUCER_H

@@ -111,33 +111,33 @@ void KxQClientCameraCollectionProducer::stopProduction()
   }
 }
 
-KxQCameraProducer* KxQClientCameraCollectionProducer::createCameraProducer(
-  const QString& cameraName)
+QString KxQClientCameraCollectionProducer::servingRequest(const QString& cameraName,
+                                                          const char* command,
+                                                          const char* fallback)
 {
   // No producer lock: the collection asks with its own lock held, and the
   // parameter handler takes the two the other way round.
   KxQCameraCollectionData* data = collection();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraCollectionData != NULL", UNIT))
+    return QString();
+  const QString packetName = data->getPacketName(cameraName, QString::fromLatin1(command));
+  return packetName.isEmpty() ? data->getPacketName(cameraName, QString::fromLatin1(fallback))
+                              : packetName;
+}
+
+KxQCameraProducer* KxQClientCameraCollectionProducer::createCameraProducer(
+  const QString& cameraName)
+{
+  if (servingRequest(cameraName, "getCameraData", "getCameraDataInt").isEmpty())
     return nullptr;
-  QString packetName = data->getPacketName(cameraName, QStringLiteral("getCameraData"));
-  if (packetName.isEmpty())
-    packetName = data->getPacketName(cameraName, QStringLiteral("getCameraDataInt"));
-  if (packetName.isEmpty())
-    return nullptr;
-  return new KxQClientCameraProducer(cameraName, data, myClient);
+  return new KxQClientCameraProducer(cameraName, collection(), myClient);
 }
 
 KxQVideoProducer* KxQClientCameraCollectionProducer::createVideoProducer(const QString& cameraName)
 {
-  KxQCameraCollectionData* data = collection();
-  if (!KXQ_ASSERT_TEXT(data != nullptr, "myCameraCollectionData != NULL", UNIT))
+  if (servingRequest(cameraName, "getPicture", "getVideo").isEmpty())
     return nullptr;
-  QString packetName = data->getPacketName(cameraName, QStringLiteral("getPicture"));
-  if (packetName.isEmpty())
-    packetName = data->getPacketName(cameraName, QStringLiteral("getVideo"));
-  if (packetName.isEmpty())
-    return nullptr;
-  return new KxQClientVideoProducer(cameraName, data, myClient);
+  return new KxQClientVideoProducer(cameraName, collection(), myClient);
 }
 
 void KxQClientCameraCollectionProducer::handleCollectionDataPacket(KxNetPacket* packet)

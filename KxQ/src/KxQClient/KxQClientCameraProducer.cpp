@@ -28,7 +28,7 @@ KxQClientCameraProducer::KxQClientCameraProducer(const QString& cameraName,
     myCameraCollection(collection), myClient(client), myRequestInterval(-1),
     myIsInfoRequested(false), myIsModeListRequested(false), myIsModeRequested(false),
     myIsInfoReceived(false), myIsModeListReceived(false), myIsModeReceived(false),
-    myRobotData(nullptr)
+    myRobotData(nullptr), myIsStopped(false)
 {
   KXQ_ASSERT_TEXT((myClient != nullptr) && !myCameraName.isEmpty() &&
                     (myCameraCollection != nullptr),
@@ -158,8 +158,8 @@ void KxQClientCameraProducer::restartProduction()
     Guard guard(producerMutex());
     if (!KXQ_ASSERT(myClient != NULL, UNIT))
       return;
-    // Not started yet: there is no request to restart.
-    if (!myIsInitialized)
+    // Not started, or stopped: there is no request to restart.
+    if (!myIsInitialized || myIsStopped)
       return;
     if (myCameraCollection != nullptr && !myDataKindName.isEmpty())
       myRequestInterval = lookUpInterval();
@@ -177,6 +177,8 @@ void KxQClientCameraProducer::pauseProduction()
     if (myIsPaused)
       return;
     myIsPaused = true;
+    if (myIsStopped)
+      return;
   }
   if (KXQ_ASSERT(myClient != NULL, UNIT))
     myClient->requestStop(myDataPacketName.constData());
@@ -187,7 +189,7 @@ void KxQClientCameraProducer::resumeProduction()
   int interval = -1;
   {
     Guard guard(producerMutex());
-    if (!myIsPaused)
+    if (!myIsPaused || myIsStopped)
       return;
     myIsPaused = false;
     if (!KXQ_ASSERT(myClient != NULL, UNIT))
@@ -209,6 +211,15 @@ bool KxQClientCameraProducer::isPaused()
 void KxQClientCameraProducer::stopProduction()
 {
   if (myClient == nullptr)
+    return;
+  bool isActive = false;
+  {
+    Guard guard(producerMutex());
+    isActive = myIsInitialized && !myIsStopped;
+    myIsStopped = true;
+  }
+  // Stopped once, the connection (which may go first) is not touched again.
+  if (!isActive)
     return;
   const std::pair<const QByteArray*, Handler*> handlers[] = {
     {&myDataPacketName, myDataHandler.get()},
@@ -242,24 +253,13 @@ void KxQClientCameraProducer::readData(KxNetPacket* packet, double scale,
                                        const char* handlerName)
 {
   Guard guard(producerMutex());
-  if (!myIsInitialized)
-  {
-    KxLog::log(KxLog::Terse, "KxQClientCameraProducer: %s called before initialized",
-               handlerName);
-    return;
-  }
-  if (!KXQ_ASSERT_TEXT((packet != nullptr) && (myCameraData != nullptr),
-                       "(packet != NULL) && (myCameraData != NULL)", UNIT))
+  if (!isReady(packet, handlerName, true))
     return;
   const double pan = packet->bufToByte2() / scale;
   const double tilt = packet->bufToByte2() / scale;
   const double zoom = packet->bufToByte2() / scale;
-  if (!packet->isValid())
-  {
-    qWarning("%sKxQClientCameraProducer::%s() camera %s short packet dropped",
-             KxQ::robotName(myCameraData->robotId()), handlerName, myCameraName.constData());
+  if (isShort(packet, handlerName))
     return;
-  }
   if (myRobotData != nullptr)
   {
     int x = 0;
@@ -270,6 +270,28 @@ void KxQClientCameraProducer::readData(KxNetPacket* packet, double scale,
   }
   myCameraData->setPanTiltZoom(pan, tilt, zoom);
   checkInit();
+}
+
+bool KxQClientCameraProducer::isReady(KxNetPacket* packet, const char* handlerName,
+                                      bool isInitNeeded)
+{
+  if (isInitNeeded && !myIsInitialized)
+  {
+    KxLog::log(KxLog::Terse, "KxQClientCameraProducer: %s called before initialized",
+               handlerName);
+    return false;
+  }
+  return KXQ_ASSERT_TEXT((packet != nullptr) && (myCameraData != nullptr),
+                         "(packet != NULL) && (myCameraData != NULL)", UNIT);
+}
+
+bool KxQClientCameraProducer::isShort(KxNetPacket* packet, const char* handlerName)
+{
+  if (packet->isValid())
+    return false;
+  qWarning("%sKxQClientCameraProducer::%s() camera %s short packet dropped",
+           KxQ::robotName(myCameraData->robotId()), handlerName, myCameraName.constData());
+  return true;
 }
 
 void KxQClientCameraProducer::checkInit()
@@ -302,25 +324,14 @@ void KxQClientCameraProducer::readInfo(KxNetPacket* packet, double scale,
                                        const char* handlerName)
 {
   Guard guard(producerMutex());
-  if (!myIsInitialized)
-  {
-    KxLog::log(KxLog::Terse, "KxQClientCameraProducer: %s called before initialized",
-               handlerName);
-    return;
-  }
-  if (!KXQ_ASSERT_TEXT((packet != nullptr) && (myCameraData != nullptr),
-                       "(packet != NULL) && (myCameraData != NULL)", UNIT))
+  if (!isReady(packet, handlerName, true))
     return;
   double limits[6];
   for (double& limit : limits)
     limit = packet->bufToByte2() / scale;
   const bool flag = packet->bufToByte() != 0;
-  if (!packet->isValid())
-  {
-    qWarning("%sKxQClientCameraProducer::%s() camera %s short packet dropped",
-             KxQ::robotName(myCameraData->robotId()), handlerName, myCameraName.constData());
+  if (isShort(packet, handlerName))
     return;
-  }
   myCameraData->setLimits(limits[0], limits[1], limits[2], limits[3], limits[4], limits[5], flag);
   myIsInfoReceived = true;
 }
@@ -328,8 +339,7 @@ void KxQClientCameraProducer::readInfo(KxNetPacket* packet, double scale,
 void KxQClientCameraProducer::handleModeListPacket(KxNetPacket* packet)
 {
   Guard guard(producerMutex());
-  if (!KXQ_ASSERT_TEXT((packet != nullptr) && (myCameraData != nullptr),
-                       "(packet != NULL) && (myCameraData != NULL)", UNIT))
+  if (!isReady(packet, "handleModeListPacket", false))
     return;
   const int count = packet->bufToUByte2();
   QStringList modes;
@@ -355,8 +365,7 @@ void KxQClientCameraProducer::handleModeListPacket(KxNetPacket* packet)
 void KxQClientCameraProducer::handleModeUpdatedPacket(KxNetPacket* packet)
 {
   Guard guard(producerMutex());
-  if (!KXQ_ASSERT_TEXT((packet != nullptr) && (myCameraData != nullptr),
-                       "(packet != NULL) && (myCameraData != NULL)", UNIT))
+  if (!isReady(packet, "handleModeUpdatedPacket", false))
     return;
   KxQPacketText text;
   const QString mode = QString::fromUtf8(text.read(packet));
@@ -373,12 +382,7 @@ void KxQClientCameraProducer::handleModeUpdatedPacket(KxNetPacket* packet)
   }
   else if (packet->isValid())
     myCameraData->setCameraMode(mode);
-  if (!packet->isValid())
-  {
-    qWarning("%sKxQClientCameraProducer::handleModeUpdatedPacket() camera %s short packet "
-             "dropped",
-             KxQ::robotName(myCameraData->robotId()), myCameraName.constData());
+  if (isShort(packet, "handleModeUpdatedPacket"))
     return;
-  }
   myIsModeReceived = true;
 }

@@ -31,7 +31,7 @@ KxQClientVideoProducer::KxQClientVideoProducer(const QString& cameraName,
     myIsImageReceived(false), myVideoHandler(this, &KxQClientVideoProducer::handleVideoPacket),
     myCycleCallback(this, &KxQClientVideoProducer::requestVideoPacket),
     myIsCycleCallbackRegistered(false), myIsRequestNow(true), myMissedLimit(DEFAULT_MISSED_LIMIT),
-    myMissedCount(0)
+    myMissedCount(0), myIsStopped(false)
 {
   if (!KXQ_ASSERT_TEXT(collection != nullptr, "myCameraCollection != NULL", UNIT))
     return;
@@ -214,8 +214,8 @@ void KxQClientVideoProducer::restartProduction()
     mySlowInterval = KxQClientRobotToolkit::getRequestInterval(
       QString::fromUtf8(mySlowDataKindName), myRobotId);
     myInterval = myIsSlow ? mySlowInterval : myNormalInterval;
-    // Not started yet: the new intervals hold from the start.
-    if (!myIsInitialized)
+    // Not started (the new intervals hold from the start), or stopped.
+    if (!myIsInitialized || myIsStopped)
       return;
   }
   if (myClient != nullptr)
@@ -231,6 +231,8 @@ void KxQClientVideoProducer::pauseProduction()
            myCameraName.constData());
     myIsPaused = true;
     isRegistered = myIsCycleCallbackRegistered;
+    if (myIsStopped)
+      return;
   }
   if (myClient == nullptr)
     return;
@@ -252,6 +254,9 @@ void KxQClientVideoProducer::resumeProduction()
            myCameraName.constData());
     myIsPaused = false;
     isRegistered = myIsCycleCallbackRegistered;
+    // A stopped producer stays off the connection.
+    if (myIsStopped)
+      return;
   }
   if (myClient == nullptr)
     return;
@@ -274,14 +279,18 @@ void KxQClientVideoProducer::stopProduction()
 {
   if (myClient == nullptr)
     return;
-  if (!myPacketName.isEmpty())
-    myClient->remHandler(myPacketName.constData(), &myVideoHandler);
+  bool isActive = false;
   bool isRegistered = false;
   {
     Guard guard(producerMutex());
+    isActive = myIsInitialized && !myIsStopped;
+    myIsStopped = true;
     isRegistered = myIsCycleCallbackRegistered;
     myIsCycleCallbackRegistered = false;
   }
+  // Stopped once, the connection (which may go first) is not touched again.
+  if (isActive)
+    myClient->remHandler(myPacketName.constData(), &myVideoHandler);
   if (isRegistered)
     myClient->remCycleCallback(&myCycleCallback);
   Guard guard(producerMutex());
