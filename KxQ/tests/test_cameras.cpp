@@ -5,6 +5,7 @@
 #include "KxQRobotLink.h"
 #include "KxQTestUtil.h"
 
+#include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientCameraCollectionProducer.h"
 #include "KxQClient/KxQClientCameraProducer.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
@@ -697,4 +698,25 @@ TEST_F(CameraTest, PicturesNobodyAskedForLeaveTheCountAtZero)
   ASSERT_TRUE(v.sync());
   EXPECT_EQ(before + 2, v.cameras.pictureRequestCount("camPicture"))
     << "never more than two requests in flight";
+}
+
+TEST_F(CameraTest, PicturesComeSlowlyWhileTheRobotsAudioIsOn)
+{
+  CameraRobot robot(twoCameras(), {"serveAudioNB", "clientAudioNB"});
+  ASSERT_NE(nullptr, robot.connect());
+  KxQClientRobotToolkit* toolkit = robot.link.toolkit;
+  ASSERT_NE(nullptr, robot.collection()->getVideoData("front"));
+  KxQClientVideoProducer* video =
+    qobject_cast<KxQClientVideoProducer*>(toolkit->getVideoProducer("front"));
+  ASSERT_NE(nullptr, video);
+  EXPECT_EQ(300, video->interval());
+  KxQAudioData* audio = toolkit->getAudioData();
+  ASSERT_NE(nullptr, audio);
+  EXPECT_TRUE(audio->isListenServed());
+  audio->setListening(true);
+  toolkit->handleListening();
+  EXPECT_EQ(2000, video->interval());
+  audio->setListening(false);
+  toolkit->handleListening();
+  EXPECT_EQ(300, video->interval());
 }
