@@ -1,6 +1,7 @@
 // Object data lines ("CairnInfo:") and map meta lines ("MetaInfo:"): read
 // into the map data, written back, refused lines.
 
+#include "KxQMapLineTestUtil.h"
 #include "KxQTestUtil.h"
 
 #include "KxQCore/KxQGoalData.h"
@@ -26,36 +27,12 @@
 #include <memory>
 
 using kxqtest::flushEvents;
+using kxqtest::lineOf;
+using kxqtest::Lines;
 using kxqtest::MessageCapture;
 
 namespace
 {
-std::unique_ptr<KxArgumentBuilder> lineOf(const QString& text)
-{
-  std::unique_ptr<KxArgumentBuilder> args(KxQArgInfo::createArgumentBuilder());
-  args->addPlain(text.toUtf8().constData());
-  return args;
-}
-
-struct Lines
-{
-  ~Lines() { clear(); }
-  void clear()
-  {
-    for (KxArgumentBuilder* line : lines)
-      delete line;
-    lines.clear();
-  }
-  QStringList texts() const
-  {
-    QStringList result;
-    for (KxArgumentBuilder* line : lines)
-      result.append(QString::fromUtf8(line->getFullString()));
-    return result;
-  }
-  KxQArgTaskBuilder::Lines lines;
-};
-
 struct ObjectFixture
 {
   ObjectFixture()
