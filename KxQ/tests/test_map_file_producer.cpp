@@ -344,3 +344,28 @@ TEST(KxQMapFileProducer, ProducerDestroyedDuringReadAndWrite)
   open.producer.reset();
   EXPECT_TRUE(open.waitSave());
 }
+
+TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
+{
+  fwtest::TempDir dir;
+  OpenMap open(dir.write("a.map", smallMapText("MapInfo: GoalType \"Name=goal\" \"Label=goal\"\n")));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  KxQTaskData* before = open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0);
+  ASSERT_NE(nullptr, before);
+  before->setValid(false);
+  open.map->setEdited(true);
+  MessageCapture messages;
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const std::string saved = fwtest::readAll(dir.file("b.map"));
+  // Left out of the file with a warning naming it, kept in the model.
+  EXPECT_EQ(std::string::npos, saved.find("Task \"say\" \"before\""));
+  EXPECT_TRUE(messages.contains(QStringLiteral("task say not saved because it is invalid")));
+  EXPECT_EQ(before, open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0));
+  // Both types are written, in order without regard to case.
+  const size_t upper = saved.find("MapInfo: GoalType \"Name=Goal\"");
+  const size_t lower = saved.find("MapInfo: GoalType \"Name=goal\"");
+  EXPECT_NE(std::string::npos, upper);
+  EXPECT_NE(std::string::npos, lower);
+}
