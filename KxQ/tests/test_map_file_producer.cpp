@@ -9,7 +9,6 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQTaskData.h"
-#include "KxQCore/KxQmPruvRobotReadingsData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
@@ -309,13 +308,10 @@ TEST(KxQMapFileProducer, SaveResults)
   EXPECT_FALSE(std::filesystem::exists(sum));
   EXPECT_EQ(id, open.map->mapId());
 
-  // A copy that fails (data of a kind no line can hold) keeps the old file.
+  // A copy that fails (a type no line can be written for) keeps the old file.
   const std::string kept = fwtest::readAll(dir.file("b.map"));
-  open.map->prototypeMgr()->registerType(QStringLiteral("Seen"), nullptr,
-                                         new KxQmPruvRobotReadingsData(), QStringLiteral("Seen"));
-  auto* seen = new KxQmPruvRobotReadingsData();
-  seen->setTag(QStringLiteral("S1"));
-  open.map->addObject(QStringLiteral("Seen"), seen, false, KxQMapData::ACTIVE_OBJECTS);
+  open.map->prototypeMgr()->registerType(QStringLiteral("Ghost"), nullptr, new KxQGoalData(1),
+                                         QStringLiteral("Ghost"), QStringLiteral("Goal"));
   open.map->setEdited(true);
   ASSERT_TRUE(open.saveAs(dir.file("b.map")));
   EXPECT_FALSE(open.lastSaveOk());

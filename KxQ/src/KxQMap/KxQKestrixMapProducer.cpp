@@ -53,6 +53,12 @@
 #include "KxQMap/KxQTaskInfoArgDesc.h"
 #include "KxQMap/KxQTaskInfoGoalTaskDesc.h"
 #include "KxQMap/KxQTaskInfoTaskDesc.h"
+#include "KxQMap/KxQmPruvCairnInfoCluster.h"
+#include "KxQMap/KxQmPruvCairnInfoIntersectionSet.h"
+#include "KxQMap/KxQmPruvCairnInfoRobotReadings.h"
+#include "KxQMap/KxQmPruvMapInfoCluster.h"
+#include "KxQMap/KxQmPruvMapInfoIntersectionSet.h"
+#include "KxQMap/KxQmPruvMapInfoRobotReadings.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "base/KxLog.h"
@@ -234,6 +240,11 @@ void KxQKestrixMapProducer::addMapInfoParsers(KxQMapData* mapData, const QString
   addInfoParser(new KxQMapInfoGroup("CairnGroup", mapData, "CairnGroupType", t));
   addInfoParser(new KxQMapInfoArgDesc(mapData, "ArgDesc", t));
   addInfoParser(new KxQMapInfoFeedbackType(mapData, "FeedbackType", t));
+  addInfoParser(new KxQmPruvMapInfoCluster("mPruvCluster", mapData, "mPruvClusterType", t));
+  addInfoParser(
+    new KxQmPruvMapInfoIntersectionSet("mPruvIntSet", mapData, "mPruvIntSetType", t));
+  addInfoParser(
+    new KxQmPruvMapInfoRobotReadings("mPruvReadings", mapData, "mPruvReadingsType", t));
 }
 
 KxQArgInfo* KxQKestrixMapProducer::findInfoParser(const QString& infoType, const QString& keyword)
@@ -548,6 +559,9 @@ bool KxQKestrixMapProducer::processMap(QString& errorText)
   addInfoParser(new KxQCairnInfoPolyPoints3d(map, "PolyPoints3d", "CairnInfo"));
   addInfoParser(new KxQCairnInfoGroupMember(map, "GroupMember", "CairnInfo"));
   addInfoParser(new KxQCairnInfoPolyPointsZ(map, "PolyPointsZ", "CairnInfo"));
+  addInfoParser(new KxQmPruvCairnInfoCluster(map, "mPruvCluster", "CairnInfo"));
+  addInfoParser(new KxQmPruvCairnInfoIntersectionSet(map, "mPruvIntSet", "CairnInfo"));
+  addInfoParser(new KxQmPruvCairnInfoRobotReadings(map, "mPruvReadings", "CairnInfo"));
   if (!processInfoLines(QStringLiteral("CairnInfo"), myKestrixMap->getInfo("CairnInfo:")))
     errorText += tr("Errors were detected in the map object parameter definitions. \n");
 

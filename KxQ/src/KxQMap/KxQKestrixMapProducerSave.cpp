@@ -27,6 +27,7 @@
 #include "KxQMap/KxQMapScanFileInfo.h"
 #include "KxQMap/KxQMetaInfo.h"
 #include "KxQMap/KxQMetaInfoScan.h"
+#include "KxQMap/KxQmPruvClusterData.h"
 #include "KxQMap/KxQRouteInfoEveryTaskList.h"
 #include "KxQMap/KxQRouteInfoGoalAttr.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
@@ -535,6 +536,8 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
     int kind = -1;
     if (qobject_cast<KxQmPruvIntersectionSetData*>(proto) != nullptr)
       kind = 7;
+    else if (qobject_cast<KxQmPruvClusterData*>(proto) != nullptr)
+      kind = 6;
     else if (qobject_cast<KxQmPruvRobotReadingsData*>(proto) != nullptr)
       kind = 5;
     else if (qobject_cast<KxQPolyPlusPoseZData*>(proto) != nullptr)
