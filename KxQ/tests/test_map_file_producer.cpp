@@ -318,6 +318,16 @@ TEST(KxQMapFileProducer, SaveResults)
   EXPECT_EQ(QStringLiteral("An error occurred while attempting to write the map file."),
             open.lastSaveText());
   EXPECT_TRUE(fwtest::readAll(dir.file("b.map")) == kept);
+
+  // Without map data a write is refused to its caller, not run on the
+  // fields of the last one.
+  const int results = open.saveSpy->count();
+  open.producer->KxQKestrixMapProducer::stopProduction();
+  EXPECT_FALSE(open.producer->startWrite(QString::fromStdString(dir.file("d.map")), QString(),
+                                         QString(), false, nullptr, nullptr, true));
+  flushEvents();
+  EXPECT_EQ(results, open.saveSpy->count());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("d.map")));
 }
 
 TEST(KxQMapFileProducer, ProducerDestroyedDuringReadAndWrite)
@@ -364,4 +374,28 @@ TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
   const size_t lower = saved.find("MapInfo: GoalType \"Name=goal\"");
   EXPECT_NE(std::string::npos, upper);
   EXPECT_NE(std::string::npos, lower);
+}
+
+TEST(KxQMapFileProducer, CeilingLightObjectsSurvive)
+{
+  fwtest::TempDir dir;
+  const std::string lines =
+    "CairnInfo: mPruvCluster \"K1\" 7 2600 0.25 1 1 4 1\n"
+    "CairnInfo: mPruvIntSet \"mPruvIntSet0000001\" 1 1 1 0 100 200 2600 4 0\n"
+    "MapInfo: mPruvClusterType \"Name=mPruvCluster\"\n"
+    "MapInfo: mPruvIntSetType \"Name=mPruvIntSet\"\n"
+    "Cairn: mPruvCluster 100 200 0.000000 \"\" ICON \"K1\"\n"
+    "Cairn: mPruvIntSet 0 0 0.000000 \"\" ICON \"mPruvIntSet0000001\" 100 200 100 200\n";
+  OpenMap open(dir.write("a.map", smallMapText(lines)));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  EXPECT_EQ("", open.readText().toStdString())
+    << open.producer->unparsedLines().join(QLatin1Char('\n')).toStdString();
+  open.map->setEdited(true);
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const std::string saved = fwtest::readAll(dir.file("b.map"));
+  EXPECT_NE(std::string::npos, saved.find("CairnInfo: mPruvCluster \"K1\" 7 2600 0.25 1 1 4 1\n"));
+  EXPECT_NE(std::string::npos,
+            saved.find("CairnInfo: mPruvIntSet \"mPruvIntSet0000001\" 1 1 1 0 100 200 2600 4 0\n"));
 }
