@@ -718,6 +718,26 @@ T* cloneFor(KxQMapData* map, KxMapObject* object, const QString& type, const cha
   subject->setObjectId(object->getIdFromFileName());
   return subject;
 }
+
+/// The from and to points of a line or rectangle object; both at its pose
+/// (logged, false) when it has none.
+bool endpoints(KxMapObject* object, QPoint* from, QPoint* to)
+{
+  KxPose a = object->getFromPose();
+  KxPose b = object->getToPose();
+  bool result = true;
+  if (!KXQ_ASSERT_TEXT(object->hasFromTo(), "mapObject->hasFromTo()", UNIT))
+  {
+    a = b = object->getPose();
+    KxLog::log(KxLog::Normal,
+               "Map object %s %s is missing an endpoint; creating empty area at (%i, %i)",
+               object->getType(), object->getName(), int(a.getX()), int(a.getY()));
+    result = false;
+  }
+  *from = QPoint(int(a.getX()), int(a.getY()));
+  *to = QPoint(int(b.getX()), int(b.getY()));
+  return result;
+}
 } // namespace
 
 bool KxQKestrixMapProducer::processPoseObject(KxMapObject* object)
@@ -749,17 +769,10 @@ bool KxQKestrixMapProducer::processLineObject(KxMapObject* object)
   auto* line = cloneFor<KxQLineData>(mapData(), object, type, "lineData != NULL");
   if (line == nullptr)
     return false;
-  bool result = true;
-  KxPose from = object->getFromPose();
-  KxPose to = object->getToPose();
-  if (!KXQ_ASSERT_TEXT(object->hasFromTo(), "mapObject->hasFromTo()", UNIT))
-  {
-    from = to = object->getPose();
-    KxLog::log(KxLog::Normal, "Map object %s %s is missing an endpoint; creating empty area at (%i, %i)",
-               object->getType(), object->getName(), int(from.getX()), int(from.getY()));
-    result = false;
-  }
-  line->setPoints(QPoint(int(from.getX()), int(from.getY())), QPoint(int(to.getX()), int(to.getY())));
+  QPoint from;
+  QPoint to;
+  const bool result = endpoints(object, &from, &to);
+  line->setPoints(from, to);
   line->setInitialized(true);
   mapData()->addObject(type, line, false, myImpl->myObjectSet);
   return result;
@@ -773,18 +786,10 @@ bool KxQKestrixMapProducer::processRectObject(KxMapObject* object)
   auto* rect = cloneFor<KxQRectData>(mapData(), object, type, "rectData != NULL");
   if (rect == nullptr)
     return false;
-  bool result = true;
-  KxPose from = object->getFromPose();
-  KxPose to = object->getToPose();
-  if (!KXQ_ASSERT_TEXT(object->hasFromTo(), "mapObject->hasFromTo()", UNIT))
-  {
-    from = to = object->getPose();
-    KxLog::log(KxLog::Normal, "Map object %s %s is missing an endpoint; creating empty area at (%i, %i)",
-               object->getType(), object->getName(), int(from.getX()), int(from.getY()));
-    result = false;
-  }
-  rect->setRect(QPoint(int(from.getX()), int(from.getY())), QPoint(int(to.getX()), int(to.getY())),
-                object->getPose().getTh());
+  QPoint from;
+  QPoint to;
+  const bool result = endpoints(object, &from, &to);
+  rect->setRect(from, to, object->getPose().getTh());
   rect->setInitialized(true);
   mapData()->addObject(type, rect, false, myImpl->myObjectSet);
   return result;

@@ -16,6 +16,7 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQMacroTaskData.h"
 #include "KxQCore/KxQRouteData.h"
+#include "KxQMap/KxQArgInfoHasParamsHelper.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
@@ -273,30 +274,12 @@ bool KxQRouteInfoTask::polishTask(KxQTaskData* task)
 
 bool KxQRouteInfoTask::addParamValue(KxConfigArg* param, KxArgumentBuilder* line)
 {
-  QString text;
   if (KxQConfigArgUserData* data = textUserData(param))
-    text = quoted(data->getText());
-  else
-    switch (param->getType())
-    {
-    case KxConfigArg::INT:
-      text = QString::number(param->getInt());
-      break;
-    case KxConfigArg::DOUBLE:
-      text = KxQ::toDoubleString(param->getDouble(), 'g', 6);
-      break;
-    case KxConfigArg::STRING:
-      text = quoted(QString::fromUtf8(param->getString() != nullptr ? param->getString() : ""));
-      break;
-    case KxConfigArg::BOOL:
-      text = QLatin1String(param->getBool() ? "true" : "false");
-      break;
-    default:
-      qWarning("Unexpected parameter type: %i", int(param->getType()));
-      return false;
-    }
-  line->addPlain(utf8(text).constData());
-  return true;
+  {
+    line->addPlain(utf8(quoted(data->getText())).constData());
+    return true;
+  }
+  return KxQArgInfoHasParamsHelper().addArgToBuilder(param, line);
 }
 
 KxConfigArg* KxQRouteInfoTask::findLastNonDefaultParam(KxQTaskData* task, KxQTaskData* masterTask)

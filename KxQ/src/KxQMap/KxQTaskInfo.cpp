@@ -27,6 +27,15 @@ QByteArray utf8(const QString& text)
 {
   return text.toUtf8();
 }
+
+/// The categories after the first (which the task was made with); empty
+/// ones are left out.
+void addFurtherClasses(KxQTaskData* task, const QStringList& classes)
+{
+  for (int i = 1; i < classes.size(); ++i)
+    if (!classes.at(i).isEmpty())
+      task->addTaskClass(classes.at(i));
+}
 } // namespace
 
 KxQTaskInfo::KxQTaskInfo(KxQMapData* mapData, const char* keyword, const char* infoType,
@@ -137,9 +146,7 @@ KxQTaskData* KxQTaskInfoTaskDesc::createTask(const QString& name, const QString&
                                              const QStringList& classes, int, QObject* parent)
 {
   auto* task = new KxQTaskData(name, description, classes.value(0), mapData(), parent);
-  for (int i = 1; i < classes.size(); ++i)
-    if (!classes.at(i).isEmpty())
-      task->addTaskClass(classes.at(i));
+  addFurtherClasses(task, classes);
   return task;
 }
 
@@ -163,9 +170,7 @@ KxQTaskData* KxQTaskInfoGoalTaskDesc::createTask(const QString& name, const QStr
                                                  const QStringList& classes, int, QObject* parent)
 {
   auto* task = new KxQGoalTaskData(name, description, classes.value(0), mapData(), parent);
-  for (int i = 1; i < classes.size(); ++i)
-    if (!classes.at(i).isEmpty())
-      task->addTaskClass(classes.at(i));
+  addFurtherClasses(task, classes);
   if (KxQArgModel* params = task->params())
     params->clear();
   return task;
