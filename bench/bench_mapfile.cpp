@@ -7,6 +7,7 @@
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
 #include "base/KxLog.h"
+#include "map/KxMapSimple.h"
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
 
@@ -15,7 +16,9 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace
@@ -33,11 +36,17 @@ struct GeneratedMap
   }
   fwtest::TempDir dir{"fw_bench_mapfile"};
   std::string path;
+  /// md5sum's time on the file, measured once for every benchmark.
+  double floor = 0;
 };
+
+double md5sumFloor(const std::string& path);
 
 GeneratedMap& generatedMap()
 {
   static GeneratedMap map;
+  if (map.floor == 0)
+    map.floor = md5sumFloor(map.path);
   return map;
 }
 
@@ -50,6 +59,16 @@ double md5sumSeconds(const std::string& path)
   process.start(QStringLiteral("md5sum"), {QString::fromStdString(path)});
   process.waitForFinished(-1);
   return timer.nsecsElapsed() / 1e9;
+}
+
+/// md5sum's time on the file: the median of five runs.
+double md5sumFloor(const std::string& path)
+{
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i)
+    times.push_back(md5sumSeconds(path));
+  std::sort(times.begin(), times.end());
+  return times[2];
 }
 
 /// An opened map and its producer.
@@ -96,22 +115,38 @@ void BM_Md5sumOfMapFile(benchmark::State& state)
 }
 BENCHMARK(BM_Md5sumOfMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
+/// The core map's own read of the file, the part done on the reader thread.
+void BM_CoreReadOfMapFile(benchmark::State& state)
+{
+  GeneratedMap& map = generatedMap();
+  for (auto _ : state)
+  {
+    KxMapSimple core("", nullptr, nullptr);
+    core.setQuiet(true);
+    char error[500] = "";
+    benchmark::DoNotOptimize(core.readFile(map.path.c_str(), error, sizeof(error)));
+  }
+}
+BENCHMARK(BM_CoreReadOfMapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_OpenMapFile(benchmark::State& state)
 {
   GeneratedMap& map = generatedMap();
-  double ratio = 0;
+  const double floor = map.floor;
+  std::vector<double> times;
   for (auto _ : state)
   {
-    const double floor = md5sumSeconds(map.path);
     QElapsedTimer timer;
     timer.start();
     auto opened = std::make_unique<Opened>(map.path);
     const double seconds = timer.nsecsElapsed() / 1e9;
     state.SetIterationTime(seconds);
-    ratio = seconds / floor;
+    times.push_back(seconds);
     opened.reset();
   }
-  state.counters["x_md5sum"] = ratio;
+  std::sort(times.begin(), times.end());
+  state.counters["md5sum_ms"] = floor * 1e3;
+  state.counters["x_md5sum"] = times[times.size() / 2] / floor;
 }
 BENCHMARK(BM_OpenMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -121,20 +156,22 @@ void BM_SaveMapFile(benchmark::State& state)
   GeneratedMap& map = generatedMap();
   Opened opened(map.path);
   const std::string out = map.dir.file("saved.map");
-  double ratio = 0;
+  const double floor = map.floor;
+  std::vector<double> times;
   for (auto _ : state)
   {
     if (state.range(0) == 1)
       opened.map->setEdited(true);
-    const double floor = md5sumSeconds(map.path);
     QElapsedTimer timer;
     timer.start();
     opened.save(out);
     const double seconds = timer.nsecsElapsed() / 1e9;
     state.SetIterationTime(seconds);
-    ratio = seconds / floor;
+    times.push_back(seconds);
   }
-  state.counters["x_md5sum"] = ratio;
+  std::sort(times.begin(), times.end());
+  state.counters["md5sum_ms"] = floor * 1e3;
+  state.counters["x_md5sum"] = times[times.size() / 2] / floor;
 }
 BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 } // namespace
