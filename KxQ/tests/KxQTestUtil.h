@@ -20,6 +20,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <mutex>
 
 namespace kxqtest
 {
@@ -99,6 +100,7 @@ public:
   /// How many messages hold the text.
   int count(const QString& text) const
   {
+    std::lock_guard<std::mutex> guard(myMutex);
     int n = 0;
     for (const QString& message : messages)
       if (message.contains(text))
@@ -122,11 +124,14 @@ private:
       return;
     if (capture->myIsWarningsOnly && (type == QtDebugMsg || type == QtInfoMsg))
       return;
+    // Worker threads log too.
+    std::lock_guard<std::mutex> guard(capture->myMutex);
     capture->messages.append(message);
   }
 
   QtMessageHandler myPrevious;
   bool myIsWarningsOnly;
+  mutable std::mutex myMutex;
 };
 
 /// A toolkit without a connection whose identity the test chooses, on the

@@ -1,6 +1,7 @@
 // Map type lines: arguments of an info line, the type descriptors (read,
 // registered, written back), parameter and feedback lines, task builders.
 
+#include "KxQMapLineTestUtil.h"
 #include "KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
@@ -35,35 +36,12 @@
 #include <memory>
 
 using kxqtest::flushEvents;
+using kxqtest::lineOf;
+using kxqtest::Lines;
 using kxqtest::MessageCapture;
 
 namespace
 {
-/// A line as the producer hands it over: the keyword, then the arguments.
-std::unique_ptr<KxArgumentBuilder> lineOf(const char* text)
-{
-  std::unique_ptr<KxArgumentBuilder> args(KxQArgInfo::createArgumentBuilder());
-  args->addPlain(text);
-  return args;
-}
-
-struct Lines
-{
-  ~Lines()
-  {
-    for (KxArgumentBuilder* line : lines)
-      delete line;
-  }
-  QStringList texts() const
-  {
-    QStringList result;
-    for (KxArgumentBuilder* line : lines)
-      result.append(QString::fromUtf8(line->getFullString()));
-    return result;
-  }
-  KxQArgTaskBuilder::Lines lines;
-};
-
 struct MapFixture
 {
   ~MapFixture()

@@ -1,6 +1,7 @@
 // Object data lines ("CairnInfo:") and map meta lines ("MetaInfo:"): read
 // into the map data, written back, refused lines.
 
+#include "KxQMapLineTestUtil.h"
 #include "KxQTestUtil.h"
 
 #include "KxQCore/KxQGoalData.h"
@@ -18,6 +19,10 @@
 #include "KxQMap/KxQMetaInfoFeature.h"
 #include "KxQMap/KxQMetaInfoRotation.h"
 #include "KxQMap/KxQMetaInfoScan.h"
+#include "KxQMap/KxQmPruvCairnInfoCluster.h"
+#include "KxQMap/KxQmPruvCairnInfoIntersectionSet.h"
+#include "KxQMap/KxQmPruvClusterData.h"
+#include "KxQCore/KxQmPruvIntersectionSetData.h"
 
 #include "config/KxArgumentBuilder.h"
 
@@ -26,36 +31,12 @@
 #include <memory>
 
 using kxqtest::flushEvents;
+using kxqtest::lineOf;
+using kxqtest::Lines;
 using kxqtest::MessageCapture;
 
 namespace
 {
-std::unique_ptr<KxArgumentBuilder> lineOf(const QString& text)
-{
-  std::unique_ptr<KxArgumentBuilder> args(KxQArgInfo::createArgumentBuilder());
-  args->addPlain(text.toUtf8().constData());
-  return args;
-}
-
-struct Lines
-{
-  ~Lines() { clear(); }
-  void clear()
-  {
-    for (KxArgumentBuilder* line : lines)
-      delete line;
-    lines.clear();
-  }
-  QStringList texts() const
-  {
-    QStringList result;
-    for (KxArgumentBuilder* line : lines)
-      result.append(QString::fromUtf8(line->getFullString()));
-    return result;
-  }
-  KxQArgTaskBuilder::Lines lines;
-};
-
 struct ObjectFixture
 {
   ObjectFixture()
@@ -263,4 +244,73 @@ TEST(KxQMetaInfo, LinesReadAndWriteBack)
   EXPECT_EQ(record.myMode, back.myMode);
   map.reset();
   flushEvents();
+}
+
+TEST(KxQmPruvCairnInfo, ClustersAndIntersectionSets)
+{
+  ObjectFixture f;
+  KxQMapPrototypeMgr* mgr = f.map->prototypeMgr();
+  mgr->registerType(QStringLiteral("mPruvCluster"), nullptr, new KxQmPruvClusterData(),
+                    QStringLiteral("Cluster"));
+  mgr->registerType(QStringLiteral("mPruvIntSet"), nullptr, new KxQmPruvIntersectionSetData(),
+                    QStringLiteral("Set"));
+  auto* cluster = new KxQmPruvClusterData();
+  cluster->setTag(QStringLiteral("C1"));
+  cluster->setPoint(1200, -300);
+  f.map->addObject(QStringLiteral("mPruvCluster"), cluster, false, 0);
+  auto* set = new KxQmPruvIntersectionSetData();
+  set->setTag(QStringLiteral("S1"));
+  f.map->addObject(QStringLiteral("mPruvIntSet"), set, false, 0);
+  f.add<KxQGoalData>("Goal", "G1");
+  KxQmPruvCairnInfoCluster clusterInfo(f.map.get(), "mPruvCluster", "CairnInfo");
+  KxQmPruvCairnInfoIntersectionSet setInfo(f.map.get(), "mPruvIntSet", "CairnInfo");
+  MessageCapture messages;
+
+  // A cluster keeps its x and y; the line gives the rest.
+  ASSERT_EQ(1, clusterInfo.process(lineOf("mPruvCluster \"C1\" 7 2600 0.25 2 1 4 5 9").get()));
+  EXPECT_EQ(1200, cluster->x());
+  EXPECT_EQ(2600, cluster->z());
+  EXPECT_EQ(7, cluster->clusterId());
+  EXPECT_EQ(std::vector<int>({4, 5}), cluster->sourceReadings());
+  EXPECT_EQ(std::vector<int>({9}), cluster->intersectionSets());
+  EXPECT_EQ(2, clusterInfo.process(lineOf("mPruvCluster \"Nobody\" 7 2600 0.25 0 0").get()));
+  EXPECT_TRUE(messages.contains(QStringLiteral("error finding object Nobody ")));
+  EXPECT_EQ(2, clusterInfo.process(lineOf("mPruvCluster \"C1\" 7 2600 0.25 3 0 1 2").get()));
+  EXPECT_EQ(std::vector<int>({4, 5}), cluster->sourceReadings());
+
+  // A set with a second source list, and one without.
+  ASSERT_EQ(1, setInfo.process(
+                 lineOf("mPruvIntSet \"S1\" 3 2 2 2 10 20 2500 -30 40 2600 1 0 1 1 2 0 2 1").get()));
+  EXPECT_EQ(3, set->number());
+  EXPECT_EQ(2, int(set->sourceReadings2().size()));
+  ASSERT_EQ(1, setInfo.process(lineOf("mPruvIntSet \"S1\" 3 1 1 0 1500000 -2 2600 4 0").get()));
+  EXPECT_TRUE(set->sourceReadings2().empty());
+  struct Case
+  {
+    const char* line;
+    const char* why;
+  };
+  const Case refused[] = {
+    {"mPruvIntSet \"S1\" 3 2 1 0 10 20 30 40 50 60 1 0", "fewer first sources than points"},
+    {"mPruvIntSet \"S1\" 3 1 1 2 10 20 30 1 0 2 0 3 0", "more second sources than points"},
+    {"mPruvIntSet \"S1\" 3 1 1 0 10 20 30 1 x", "a source that is no number"},
+    {"mPruvIntSet \"G1\" 3 0 0 0", "a tag of another type"},
+    {"mPruvIntSet \"S1\" 3 -1 0 0", "a negative count"},
+  };
+  for (const Case& c : refused)
+    EXPECT_EQ(2, setInfo.process(lineOf(c.line).get())) << c.why;
+  EXPECT_EQ(1, int(set->points3d().size()));
+
+  // Written back in whole millimetres.
+  Lines lines;
+  ASSERT_EQ(1, clusterInfo.addArgBuilder(&lines.lines, cluster));
+  ASSERT_EQ(1, setInfo.addArgBuilder(&lines.lines, set));
+  EXPECT_EQ(QStringList({"mPruvCluster \"C1\" 7 2600 0.25 2 1 4 5 9",
+                         "mPruvIntSet \"S1\" 3 1 1 0 1500000 -2 2600 4 0"}),
+            lines.texts());
+  // Moved through a transform: the points move, the lists stay.
+  KxArgumentBuilder out;
+  ASSERT_EQ(1, setInfo.copyArgs(QTransform::fromTranslate(100, 0),
+                                lineOf("mPruvIntSet \"S1\" 3 1 1 0 10 20 30 4 0").get(), &out));
+  EXPECT_STREQ("mPruvIntSet \"S1\" 3 1 1 0 110 20 30 4 0", out.getFullString());
 }

@@ -7,6 +7,9 @@
 
 #include "base/KxMD5.h"
 #include "base/KxMD5Calculator.h"
+#include "map/KxMapObject.h"
+
+#include <memory>
 
 namespace fwtest
 {
@@ -44,6 +47,76 @@ const char *const TRAILING_LINES = "_MapInfo: GoalType \"OldGoal\" \"Retired\"\n
                                    "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"
                                    "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n"
                                    "UnknownKeyword: kept as it was\n";
+
+// The client's own form: every kind it reads, as it writes them.
+const char *const CLIENT_INFO_LINES =
+  "CairnInfo: Params \"Goal0\" 250\n"
+  "CairnInfo: PolyPoints \"Zone1\" 3 0 0 1000 0 1000 1000\n"
+  "CustomInfo: ReadOnlyDataLines=false\n"
+  "MacroInfo: MacroDesc \"Name=Greet\" \"Desc=Says hello\" \"Class=Audio\"\n"
+  "MacroInfo: MacroTemplateDesc \"Name=Shout\" \"Desc=Says loudly\" \"Class=Audio\"\n"
+  "MacroInfo: ArgDesc \"Name=Parameter Specification\" \"Parent=Shout\" \"Type=list\" "
+  "\"Priority=Normal\" \"Desc=Parameters for the macro template\" \"Label=Parameter "
+  "Specification\"\n"
+  "MacroInfo: ArgDesc \"Name=ParameterCount\" \"Parent=Shout\" \"Type=int\" "
+  "\"Priority=Important\" \"Desc=Number of parameters required for the macro template.\" "
+  "\"ParentParam=Parameter Specification\" \"Value=1\" \"Min=1\" \"Max=9\" "
+  "\"Display=SpinBox\" \"Label=ParameterCount\"\n"
+  "MacroInfo: ArgDesc \"Name=Parameter $1\" \"Parent=Shout\" \"Type=list\" "
+  "\"Priority=Normal\" \"Desc=Information regarding parameter $1\" \"ParentParam=Parameter "
+  "Specification\" \"Label=Parameter $1\"\n"
+  "MacroInfo: ArgDesc \"Name=Type\" \"Parent=Shout\" \"Type=string\" \"Priority=Important\" "
+  "\"Desc=Type of data to be substituted for $1\" \"ParentParam=Parameter "
+  "Specification|Parameter $1\" \"Value=Text\" \"Display=Choices:Text;;Integer;;Double;;Boolean\" "
+  "\"Label=Type\"\n"
+  "MacroInfo: ArgDesc \"Name=Description\" \"Parent=Shout\" \"Type=string\" "
+  "\"Priority=Important\" \"Desc=Description of the data at $1\" \"ParentParam=Parameter "
+  "Specification|Parameter $1\" \"Value=\" \"Label=Description\"\n"
+  "MapInfo: GoalType \"Name=Charger\" \"Label=Charger\" \"NameRequired=1\" "
+  "\"Color2=0x008080\"\n"
+  "MapInfo: DockType \"Name=Dock\" \"Label=Dock\" \"NameRequired=1\" \"Heading=Required\"\n"
+  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\" \"Color2=0x008080\"\n"
+  "MapInfo: ArgDesc \"Name=Speed\" \"Parent=Goal\" \"Type=int\" \"Priority=Normal\" "
+  "\"Desc=Top speed\" \"Value=300\" \"Label=Speed\"\n"
+  "MapInfo: PolyPointsType \"Name=Zone\" \"Label=Zone\"\n"
+  "MetaInfo: Scan \"File=run 1.2d\" \"LastModified=\" \"Size=0\" \"Processed=\" "
+  "\"Duration=0\" \"Mode=\"\n"
+  "MetaInfo: Rotation \"Value=-90.0\"\n"
+  "MetaInfo: Feature \"Name=changeprocessing\"\n"
+  "MetaInfo: Feature \"Name=templates\"\n"
+  "RouteInfo: EveryBefore \"_everyBefore\"\n"
+  "RouteInfo: Task \"say\" \"before\"\n"
+  "RouteInfo: EveryAfter \"_everyAfter\"\n"
+  "RouteInfo: Macro \"Greet\"\n"
+  "RouteInfo: Task \"say\" \"hi\"\n"
+  "RouteInfo: MacroTemplate \"Shout\"\n"
+  "RouteInfo: Task \"say\" \"$1\" 9\n"
+  "RouteInfo: Route \"Round trip\"\n"
+  "RouteInfo: GoalTask \"goto\" \"Goal0\"\n"
+  "RouteInfo: _goto \"Goal0\"\n"
+  "RouteInfo: MacroTask \"Greet\"\n"
+  "RouteInfo: MacroTask \"Shout\" \"loud\"\n"
+  "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
+  "TaskInfo: ArgDesc \"Name=text\" \"Parent=say\" \"Type=string\" \"Priority=Important\" "
+  "\"Desc=What\" \"Value=hello\" \"Label=text\"\n"
+  "TaskInfo: ArgDesc \"Name=volume\" \"Parent=say\" \"Type=int\" \"Priority=Normal\" "
+  "\"Desc=\" \"Value=5\" \"Min=0\" \"Max=10\" \"Label=volume\"\n"
+  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
+const char *const CLIENT_TRAILING_LINES =
+  "_MapInfo: GoalType \"Name=OldGoal\" \"Label=OldGoal\"\n"
+  "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"
+  "ChildCairn: Goal 30 40 45.000000 \"child\" ICON \"Kid\"\n"
+  "UnknownKeyword: kept as it was\n";
+
+/// One object line and the object it stands for, to order the lines as the
+/// writer orders its objects.
+struct ObjectLine
+{
+  std::unique_ptr<KxMapObject> object;
+  std::string text;
+};
 } // namespace
 
 void appendMapLines(std::string *out, const std::string &type,
@@ -113,6 +186,13 @@ std::string generateMap(const MapRecipe &recipe)
     }
   }
 
+  if (recipe.clientForm)
+    for (ScanData &d : data)
+    {
+      std::sort(d.points.begin(), d.points.end());
+      std::sort(d.lines.begin(), d.lines.end());
+    }
+  const char *sortedFlag = recipe.clientForm ? "true" : "false";
   std::string out;
   out.reserve(static_cast<size_t>(recipe.points) * 14 + static_cast<size_t>(recipe.lines) * 28 +
               static_cast<size_t>(recipe.objects) * 80 + 4096);
@@ -130,9 +210,9 @@ std::string generateMap(const MapRecipe &recipe)
     {
       snprintf(buf, sizeof(buf),
                "%sMinPos: %d %d\n%sMaxPos: %d %d\n%sNumPoints: %d\n"
-               "%sPointsAreSorted: false\n",
+               "%sPointsAreSorted: %s\n",
                p.c_str(), d.minX, d.minY, p.c_str(), d.maxX, d.maxY, p.c_str(),
-               static_cast<int>(d.points.size()), p.c_str());
+               static_cast<int>(d.points.size()), p.c_str(), sortedFlag);
       out += buf;
     }
     snprintf(buf, sizeof(buf), "%sResolution: %d\n", p.c_str(), t == 0 ? 100 : 20);
@@ -141,21 +221,24 @@ std::string generateMap(const MapRecipe &recipe)
     {
       snprintf(buf, sizeof(buf),
                "%sLineMinPos: %d %d\n%sLineMaxPos: %d %d\n%sNumLines: %d\n"
-               "%sLinesAreSorted: false\n",
+               "%sLinesAreSorted: %s\n",
                p.c_str(), d.lminX, d.lminY, p.c_str(), d.lmaxX, d.lmaxY, p.c_str(),
-               static_cast<int>(d.lines.size()), p.c_str());
+               static_cast<int>(d.lines.size()), p.c_str(), sortedFlag);
       out += buf;
     }
   }
   if (recipe.origin)
     out += "OriginLatLongAlt: 52.520008 13.404954 34.500000\n";
-  if (recipe.infoAndObjects)
+  if (recipe.infoAndObjects && recipe.clientForm)
+    out += CLIENT_INFO_LINES;
+  else if (recipe.infoAndObjects)
   {
     out += INFO_LINES;
     if (recipe.raisingLines)
       out += RAISING_LINES;
     out += MORE_INFO_LINES;
   }
+  std::vector<ObjectLine> objectLines;
   for (int i = 0; recipe.infoAndObjects && i < recipe.objects; ++i)
   {
     int kind = i % 4;
@@ -173,10 +256,43 @@ std::string generateMap(const MapRecipe &recipe)
     else
       snprintf(buf, sizeof(buf), "Cairn: Dock %d %d %d.000000 \"Dock %d\" ID=%d \"Dock%d\"\n", x, y,
                th, i, i, i);
-    out += buf;
+    if (!recipe.clientForm)
+    {
+      out += buf;
+      continue;
+    }
+    static const char *const TYPES[] = {"Goal", "GoalWithHeading", "ForbiddenArea", "Dock"};
+    static const char *const NAMES[] = {"Goal", "Head", "Area", "Dock"};
+    const std::string name = NAMES[kind] + std::to_string(i);
+    ObjectLine line;
+    line.text = buf;
+    if (kind == 2)
+      line.object.reset(new KxMapObject(TYPES[kind], KxPose(0, 0, th), "", "ICON", name.c_str(),
+                                        true, KxPose(x, y, 0), KxPose(x, y, 0)));
+    else
+      line.object.reset(new KxMapObject(TYPES[kind], KxPose(x, y, th), "", "ICON", name.c_str(),
+                                        false, KxPose(), KxPose()));
+    objectLines.push_back(std::move(line));
+  }
+  if (recipe.infoAndObjects && recipe.clientForm)
+  {
+    const char *const fixed[] = {"Cairn: Charger 300 200 0.000000 \"\" ID=7 \"C1\"\n",
+                                 "Cairn: Zone 0 0 0.000000 \"\" ICON \"Zone1\" 0 0 1000 1000\n"};
+    objectLines.push_back({std::unique_ptr<KxMapObject>(new KxMapObject(
+                             "Charger", KxPose(300, 200, 0), "", "ID=7", "C1", false, KxPose(),
+                             KxPose())),
+                           fixed[0]});
+    objectLines.push_back({std::unique_ptr<KxMapObject>(new KxMapObject(
+                             "Zone", KxPose(0, 0, 0), "", "ICON", "Zone1", true, KxPose(0, 0, 0),
+                             KxPose(1000, 1000, 0))),
+                           fixed[1]});
+    std::stable_sort(objectLines.begin(), objectLines.end(),
+                     [](const ObjectLine &a, const ObjectLine &b) { return *a.object < *b.object; });
+    for (const ObjectLine &line : objectLines)
+      out += line.text;
   }
   if (recipe.infoAndObjects)
-    out += TRAILING_LINES;
+    out += recipe.clientForm ? CLIENT_TRAILING_LINES : TRAILING_LINES;
   for (size_t t = 0; t < types.size(); ++t)
     if (!data[t].lines.empty())
       appendMapLines(&out, types[t], data[t].lines);

@@ -24,6 +24,10 @@ struct MapRecipe
   bool origin = true;
   /// Info lines, objects and the lines the reader does not know.
   bool infoAndObjects = true;
+  /// Info lines of every kind the client reads, in the form it writes them,
+  /// the "ChangeProcessing" feature, and points, lines and objects in the
+  /// order the writer keeps them: the client saves such a map unchanged.
+  bool clientForm = false;
 };
 
 inline void PrintTo(const MapRecipe &recipe, std::ostream *os)

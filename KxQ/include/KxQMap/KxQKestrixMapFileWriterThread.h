@@ -1,0 +1,48 @@
+#ifndef KXQKESTRIXMAPFILEWRITERTHREAD_H
+#define KXQKESTRIXMAPFILEWRITERTHREAD_H
+
+#include "KxQCore/KxQThread.h"
+
+#include <QMutex>
+
+#include <string>
+
+class KxQKestrixMapProducer;
+class KxQMapData;
+
+/// Writes a prepared map file for its producer and posts the result to the
+/// map data.
+class KxQKestrixMapFileWriterThread : public KxQThread
+{
+  Q_OBJECT
+
+public:
+  explicit KxQKestrixMapFileWriterThread(KxQKestrixMapProducer* producer);
+  ~KxQKestrixMapFileWriterThread() override;
+
+  /// GUI thread, before start: stores the write and copies the map data
+  /// into the core map. False (nothing stored) without map data.
+  virtual bool prepareWrite(const QString& fileName, const QString& sourceName,
+                            const QString& sourceFileName, KxQMapData* mapData, bool startFlag,
+                            bool keepMapId);
+
+protected:
+  void run() override;
+
+protected slots:
+  void handleMapDataDestroyed();
+
+private:
+  QMutex myMutex;
+  KxQKestrixMapProducer* myProducer;
+  std::string myFileName;
+  std::string mySourceName;
+  std::string mySourceFileName;
+  /// Cleared under the mutex when the map data is destroyed.
+  KxQMapData* myMapData;
+  bool myStartFlag;
+  bool myKeepMapId;
+  bool myIsMapUpdated;
+};
+
+#endif // KXQKESTRIXMAPFILEWRITERTHREAD_H

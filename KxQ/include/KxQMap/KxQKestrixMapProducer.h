@@ -1,0 +1,148 @@
+#ifndef KXQKESTRIXMAPPRODUCER_H
+#define KXQKESTRIXMAPPRODUCER_H
+
+#include "KxQMap/KxQMapProducer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <list>
+#include <string>
+#include <vector>
+
+class KxArgumentBuilder;
+class KxConfigArg;
+class KxMapChangeDetails;
+class KxMapObject;
+class KxMapSimple;
+class KxQArgInfo;
+class KxQArgTaskBuilder;
+class KxQCoordDataSubject;
+class KxQKestrixMapFileWriterThread;
+class KxQTaskData;
+class KxQTaskListData;
+struct KxQKestrixMapProducerImpl;
+
+/// Converts between the core map object and the map data, both ways: a
+/// load turns the core map's scans, objects and info lines into map data
+/// (through the info-line descriptors it registers per load); a save copies
+/// the edited categories back and writes the file and its checksum file on
+/// a writer thread. Loads and saves run the GUI thread's part on the GUI
+/// thread. Both take the core map's lock before the map data's.
+class KxQKestrixMapProducer : public KxQMapProducer
+{
+  Q_OBJECT
+
+public:
+  typedef std::list<KxArgumentBuilder*> Lines;
+
+  KxQKestrixMapProducer(const QString& sourceName, const QString& sourceFileName,
+                        bool isMapEditable, QObject* parent = nullptr);
+  /// Waits for a write under way.
+  ~KxQKestrixMapProducer() override;
+
+  // KxQDataProducer / KxQMapProducer
+  void stopProduction() override;
+  void setChecksumFileName(const QString& fileName) override;
+  QString checksumFileName() override;
+  void saveAs(const QString& fileName, const QString& sourceName, const QString& sourceFileName,
+              bool keepMapId) override;
+  void saveExtractAs(const QStringList& scanTypes, const QStringList& objectTypes,
+                     const QString& fileName, const QString& sourceName,
+                     const QString& sourceFileName, bool keepMapId) override;
+
+  virtual bool isMapEditable();
+  /// The lines and objects of the last load that did not turn into map data.
+  virtual QStringList unparsedLines();
+  virtual KxQArgInfo* findInfoParser(const QString& infoType, const QString& keyword);
+  /// Replaces the core map object by an empty one.
+  virtual void createKestrixMap();
+  /// Deletes the descriptors of one info type, or of all for an empty one.
+  virtual void clearInfoParsers(const QString& infoType);
+  virtual void addMapInfoParsers(KxQMapData* mapData, const QString& infoType);
+  /// Registers a descriptor under its info type and keyword; takes it.
+  virtual void addInfoParser(KxQArgInfo* info);
+  virtual KxQArgTaskBuilder* findTaskBuilder(const QString& infoType, const QString& keyword);
+
+  // Loading
+  /// Turns the core map into the map data; errorText receives one text per
+  /// kind of failed line. GUI thread.
+  virtual bool processMap(QString& errorText);
+  virtual bool processMapScanData(const char* scanType);
+  virtual bool processMapObject(KxMapObject* object, bool& isGroup, bool& isUnknownShape);
+  virtual bool processPoseObject(KxMapObject* object);
+  virtual bool processLineObject(KxMapObject* object);
+  virtual bool processRectObject(KxMapObject* object);
+  virtual bool processPolyObject(KxMapObject* object);
+  virtual bool processGroupObject(KxMapObject* object);
+  virtual bool processRobotHome(KxMapObject* object);
+  virtual bool processInfoLines(const QString& infoType,
+                                const std::list<KxArgumentBuilder*>* lines);
+  virtual bool checkCustomInfo(const std::list<KxArgumentBuilder*>* lines);
+
+  // Saving: map data to core map (GUI thread)
+  virtual bool updateKestrixMap();
+  virtual bool createMapObjects(KxQMapData* mapData, int objectSet);
+  virtual bool createScanPoints(KxQMapData* mapData);
+  virtual bool createScanLines(KxQMapData* mapData);
+  virtual QString mapObjectFileName(KxQCoordDataSubject* subject);
+  virtual bool createMapInfo(KxQMapData* mapData);
+  virtual bool createTaskInfo(KxQMapData* mapData);
+  virtual bool createMacroInfo(KxQMapData* mapData);
+  virtual bool createRouteInfo(KxQMapData* mapData);
+  virtual bool createMetaInfo(KxQMapData* mapData);
+  virtual bool createCairnInfo(KxQMapData* mapData);
+  virtual bool processTaskList(KxQTaskListData* taskList, KxQArgTaskBuilder* listBuilder,
+                               KxQArgTaskBuilder* taskBuilder, KxQArgTaskBuilder* argBuilder,
+                               Lines* lines, bool skipMacros);
+  virtual bool writeTaskParams(KxQArgTaskBuilder* argBuilder, Lines* lines,
+                               KxQTaskListData* taskList, KxQTaskData* task, KxConfigArg* param);
+  virtual bool isScanTypeIncluded(const QString& type);
+  virtual bool isObjectTypeIncluded(const QString& type);
+  virtual bool hasTypeFilter();
+
+  // Writing
+  /// Copies the map data into the core map and starts the writer thread;
+  /// false (reported to the map data when it lives) when refused.
+  virtual bool startWrite(const QString& fileName, const QString& sourceName,
+                          const QString& sourceFileName, bool startFlag,
+                          const QStringList* scanTypes, const QStringList* objectTypes,
+                          bool keepMapId);
+  /// Writer thread: writes and posts the result to the map data.
+  virtual void reportWriteResult(const QString& fileName, KxQMapData* mapData, bool keepMapId);
+  /// Writer thread: the file, then the checksum file; errorText names what
+  /// failed.
+  virtual bool writeFile(const QString& fileName, KxQMapData* mapData, bool keepMapId,
+                         QString* errorText);
+  virtual bool writeChecksumFile(const QString& checksumFileName, const char* text,
+                                 size_t textLength);
+  /// The change record of a write; none here.
+  virtual KxMapChangeDetails* changeDetails();
+
+  KxMapSimple* kestrixMap() { return myKestrixMap; }
+  QString logPrefix() const;
+
+signals:
+  void mapDataLoaded(bool isReload);
+
+protected:
+  /// Writes one line list into the core map under the keyword.
+  void setInfoLines(const char* keyword, Lines* lines);
+  /// The tasks of a list in writing order.
+  QList<KxQTaskData*> sortedTasks(KxQTaskListData* taskList);
+
+  std::string mySourceName;
+  std::string mySourceFileName;
+  std::string myLogPrefix;
+  KxMapSimple* myKestrixMap;
+  KxQKestrixMapProducerImpl* myImpl;
+
+private:
+  bool writeObjectsOfType(KxQMapData* mapData, const QString& type, int objectSet,
+                          std::vector<KxMapObject*>* objects);
+  /// Unlocks the map data, processes events other than user input, locks
+  /// again; false when the map data went meanwhile (left unlocked).
+  bool pause();
+};
+
+#endif // KXQKESTRIXMAPPRODUCER_H

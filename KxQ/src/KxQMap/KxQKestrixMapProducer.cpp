@@ -1,0 +1,857 @@
+// The map producer frame: construction, descriptor registry, the core map
+// object, and loading the core map into the map data.
+
+#include "KxQMap/KxQKestrixMapProducer.h"
+
+#include "KxQKestrixMapProducerImpl.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQPolyData.h"
+#include "KxQCore/KxQPolyPlusPoseData.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQCore/KxQRectData.h"
+#include "KxQCore/KxQTaskData.h"
+#include "KxQMap/KxQCairnInfoGroupMember.h"
+#include "KxQMap/KxQCairnInfoParams.h"
+#include "KxQMap/KxQCairnInfoPolyPoints.h"
+#include "KxQMap/KxQCairnInfoPolyPoints3d.h"
+#include "KxQMap/KxQCairnInfoPolyPointsZ.h"
+#include "KxQMap/KxQGroupData.h"
+#include "KxQMap/KxQKestrixMapFileWriterThread.h"
+#include "KxQMap/KxQMacroInfoTaskDesc.h"
+#include "KxQMap/KxQMacroInfoTemplateArgDesc.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapInfoArgDesc.h"
+#include "KxQMap/KxQMapInfoBoundary.h"
+#include "KxQMap/KxQMapInfoDock.h"
+#include "KxQMap/KxQMapInfoFeedbackType.h"
+#include "KxQMap/KxQMapInfoGoal.h"
+#include "KxQMap/KxQMapInfoGroup.h"
+#include "KxQMap/KxQMapInfoLocation.h"
+#include "KxQMap/KxQMapInfoLocation3d.h"
+#include "KxQMap/KxQMapInfoPoly.h"
+#include "KxQMap/KxQMapInfoPoly3d.h"
+#include "KxQMap/KxQMapInfoPolyPlusPose.h"
+#include "KxQMap/KxQMapInfoPolyPlusPoseZ.h"
+#include "KxQMap/KxQMapInfoPolyPoses.h"
+#include "KxQMap/KxQMapInfoSector.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMetaInfoFeature.h"
+#include "KxQMap/KxQMetaInfoRotation.h"
+#include "KxQMap/KxQMetaInfoScan.h"
+#include "KxQMap/KxQRouteInfoCoordTaskList.h"
+#include "KxQMap/KxQRouteInfoDefault.h"
+#include "KxQMap/KxQRouteInfoEveryTaskList.h"
+#include "KxQMap/KxQRouteInfoGoalAttr.h"
+#include "KxQMap/KxQRouteInfoGoalDoTask.h"
+#include "KxQMap/KxQRouteInfoGoalTask.h"
+#include "KxQMap/KxQRouteInfoMacroTask.h"
+#include "KxQMap/KxQRouteInfoMacroTaskList.h"
+#include "KxQMap/KxQRouteInfoRoute.h"
+#include "KxQMap/KxQRouteInfoTask.h"
+#include "KxQMap/KxQTaskInfoArgDesc.h"
+#include "KxQMap/KxQTaskInfoGoalTaskDesc.h"
+#include "KxQMap/KxQTaskInfoTaskDesc.h"
+#include "KxQMap/KxQmPruvCairnInfoCluster.h"
+#include "KxQMap/KxQmPruvCairnInfoIntersectionSet.h"
+#include "KxQMap/KxQmPruvCairnInfoRobotReadings.h"
+#include "KxQMap/KxQmPruvMapInfoCluster.h"
+#include "KxQMap/KxQmPruvMapInfoIntersectionSet.h"
+#include "KxQMap/KxQmPruvMapInfoRobotReadings.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+
+#include "base/KxLog.h"
+#include "base/KxMD5Calculator.h"
+#include "base/KxUtil.h"
+#include "config/KxArgumentBuilder.h"
+#include "map/KxMapInfo.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapObjects.h"
+#include "map/KxMapSimple.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QtDebug>
+
+#include <climits>
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQMap/KxQKestrixMapProducer";
+typedef std::lock_guard<KxMapSimple> CoreGuard;
+typedef std::lock_guard<KxQDataSubject> MapGuard;
+
+QByteArray utf8(const QString& text)
+{
+  return text.toUtf8();
+}
+
+std::string buildLogPrefix(const std::string& sourceName, const std::string& fileName)
+{
+  std::string prefix = sourceName;
+  if (!sourceName.empty())
+    prefix += ":";
+  prefix += fileName;
+  if (!fileName.empty())
+    prefix += " ";
+  return prefix;
+}
+} // namespace
+
+KxQMapProducer::KxQMapProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQMapProducer::~KxQMapProducer() = default;
+
+KxQMapData* KxQMapProducer::mapData()
+{
+  return myMapDataPtr.data();
+}
+
+void KxQMapProducer::refreshMap()
+{
+}
+
+// ---------------------------------------------------------------------------
+KxQKestrixMapProducer::KxQKestrixMapProducer(const QString& sourceName,
+                                             const QString& sourceFileName, bool isMapEditable,
+                                             QObject* parent)
+  : KxQMapProducer(parent), mySourceName(utf8(sourceName).toStdString()),
+    mySourceFileName(utf8(sourceFileName).toStdString()),
+    myLogPrefix(buildLogPrefix(mySourceName, mySourceFileName)), myKestrixMap(nullptr),
+    myImpl(new KxQKestrixMapProducerImpl(isMapEditable))
+{
+}
+
+KxQKestrixMapProducer::~KxQKestrixMapProducer()
+{
+  if (KxQKestrixMapFileWriterThread* thread = myImpl->myWriterThread)
+  {
+    // The thread uses this producer until its run ends.
+    if (!thread->isQuitting())
+      thread->handleQuit();
+    thread->wait();
+    delete thread;
+  }
+  clearInfoParsers(QString());
+  delete myImpl;
+  if (myKestrixMap != nullptr)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    qDebug("%sKxQKestrixMapProducer::dtor about to delete Kestrix map", myLogPrefix.c_str());
+    delete myKestrixMap;
+    qDebug("%s KxQKestrixMapProducer::dtor delete Kestrix map complete", myLogPrefix.c_str());
+    KxLog::log(KxLog::Normal, "KxQKestrixMapProduer map delete PerfMetric took %dms",
+               int(timer.elapsed()));
+  }
+}
+
+QString KxQKestrixMapProducer::logPrefix() const
+{
+  return QString::fromStdString(myLogPrefix);
+}
+
+bool KxQKestrixMapProducer::isMapEditable()
+{
+  return myImpl->myIsMapEditable;
+}
+
+QStringList KxQKestrixMapProducer::unparsedLines()
+{
+  QStringList result;
+  for (const std::string& line : myImpl->myUnparsedLines)
+    result.append(QString::fromStdString(line));
+  return result;
+}
+
+void KxQKestrixMapProducer::setChecksumFileName(const QString& fileName)
+{
+  myImpl->myChecksumFileName = fileName;
+}
+
+QString KxQKestrixMapProducer::checksumFileName()
+{
+  return myImpl->myChecksumFileName;
+}
+
+void KxQKestrixMapProducer::createKestrixMap()
+{
+  if (myKestrixMap != nullptr)
+  {
+    qDebug("%sKxQKestrixMapProducer::createKestrixMap() about to delete Kestrix map",
+           myLogPrefix.c_str());
+    delete myKestrixMap;
+    qDebug("%sKxQKestrixMapProducer::createKestrixMap() delete Kestrix map complete",
+           myLogPrefix.c_str());
+  }
+  qDebug("%sKxQKestrixMapProducer::createKestrixMap() creating new Kestrix map",
+         myLogPrefix.c_str());
+  myKestrixMap = new KxMapSimple("", nullptr, nullptr);
+  myKestrixMap->setSourceFileName(mySourceName.c_str(), mySourceFileName.c_str(), false);
+  myKestrixMap->setQuiet(true);
+}
+
+// ---------------------------------------------------------------------------
+// Registry
+
+void KxQKestrixMapProducer::addInfoParser(KxQArgInfo* info)
+{
+  if (!KXQ_ASSERT_TEXT(info != nullptr, "info != NULL", UNIT))
+    return;
+  info->setRegistered(true);
+  if (myImpl->myObjectSet == KxQMapData::INACTIVE_OBJECTS)
+    if (auto* mapInfo = dynamic_cast<KxQMapInfo*>(info))
+      mapInfo->setActive(false);
+  const std::string infoType = utf8(info->getInfoType()).toStdString();
+  const std::string keyword = utf8(info->getKeyword()).toStdString();
+  std::unique_ptr<KxQKestrixMapProducerImpl::KeywordMap>& keywords =
+    myImpl->myInfoParsers[infoType];
+  if (keywords == nullptr)
+    keywords.reset(new KxQKestrixMapProducerImpl::KeywordMap());
+  auto it = keywords->find(keyword);
+  if (it != keywords->end())
+  {
+    delete it->second;
+    it->second = info;
+  }
+  else
+    keywords->emplace(keyword, info);
+}
+
+void KxQKestrixMapProducer::addMapInfoParsers(KxQMapData* mapData, const QString& infoType)
+{
+  const QByteArray type = utf8(infoType);
+  const char* t = type.constData();
+  addInfoParser(new KxQMapInfoGoal(mapData, "GoalType", t));
+  addInfoParser(new KxQMapInfoDock(mapData, "DockType", t));
+  addInfoParser(new KxQMapInfoLocation(mapData, "LocationType", t));
+  addInfoParser(new KxQMapInfoLocation3d(mapData, "Location3dType", t));
+  addInfoParser(new KxQMapInfoBoundary(mapData, "BoundaryType", t));
+  addInfoParser(new KxQMapInfoSector(mapData, "SectorType", t));
+  addInfoParser(new KxQMapInfoPoly("PolyPoints", mapData, "PolyPointsType", t));
+  addInfoParser(new KxQMapInfoPoly3d("PolyPoints3d", mapData, "PolyPoints3dType", t));
+  addInfoParser(new KxQMapInfoPolyPlusPose("PolyPlusPose", mapData, "PolyPlusPoseType", t));
+  addInfoParser(new KxQMapInfoPolyPlusPoseZ("PolyPlusPoseZ", mapData, "PolyPlusPoseZType", t));
+  addInfoParser(new KxQMapInfoPolyPoses("PolyPoses", mapData, "PolyPosesType", t));
+  addInfoParser(new KxQMapInfoGroup("CairnGroup", mapData, "CairnGroupType", t));
+  addInfoParser(new KxQMapInfoArgDesc(mapData, "ArgDesc", t));
+  addInfoParser(new KxQMapInfoFeedbackType(mapData, "FeedbackType", t));
+  addInfoParser(new KxQmPruvMapInfoCluster("mPruvCluster", mapData, "mPruvClusterType", t));
+  addInfoParser(
+    new KxQmPruvMapInfoIntersectionSet("mPruvIntSet", mapData, "mPruvIntSetType", t));
+  addInfoParser(
+    new KxQmPruvMapInfoRobotReadings("mPruvReadings", mapData, "mPruvReadingsType", t));
+}
+
+KxQArgInfo* KxQKestrixMapProducer::findInfoParser(const QString& infoType, const QString& keyword)
+{
+  const QByteArray type = utf8(infoType);
+  const QByteArray key = utf8(keyword);
+  auto typeIt = myImpl->myInfoParsers.find(type.toStdString());
+  if (typeIt == myImpl->myInfoParsers.end() || typeIt->second == nullptr)
+  {
+    qDebug("%sKxQKestrixMapProducer::findInfoParser() cannot find map for %s %s",
+           myLogPrefix.c_str(), type.constData(), key.constData());
+    return nullptr;
+  }
+  const KxQKestrixMapProducerImpl::KeywordMap& keywords = *typeIt->second;
+  auto it = keywords.find(key.toStdString());
+  if (it != keywords.end())
+  {
+    if (it->second == nullptr)
+      qDebug("%sKxQKestrixMapProducer::findInfoParser() found null parser for %s %s",
+             myLogPrefix.c_str(), type.constData(), key.constData());
+    return it->second;
+  }
+  it = keywords.find(std::string());
+  if (it != keywords.end())
+  {
+    qDebug("%sKxQKestrixMapProducer::findInfoParser() returning default parser for %s %s",
+           myLogPrefix.c_str(), type.constData(), key.constData());
+    return it->second;
+  }
+  qDebug("%sKxQKestrixMapProducer::findInfoParser() no parser or default for %s %s",
+         myLogPrefix.c_str(), type.constData(), key.constData());
+  return nullptr;
+}
+
+KxQArgTaskBuilder* KxQKestrixMapProducer::findTaskBuilder(const QString& infoType,
+                                                          const QString& keyword)
+{
+  KxQArgInfo* info = findInfoParser(infoType, keyword);
+  if (info == nullptr)
+    qDebug("%sKxQKestrixMapProducer::findTaskBuilder(%s, %s) could not find builder",
+           myLogPrefix.c_str(), utf8(infoType).constData(), utf8(keyword).constData());
+  return info;
+}
+
+void KxQKestrixMapProducer::clearInfoParsers(const QString& infoType)
+{
+  qDebug("%sKxQKestrixMapProducer::clearInfoParsers() for %s", myLogPrefix.c_str(),
+         utf8(infoType).constData());
+  const std::string type = utf8(infoType).toStdString();
+  for (auto& entry : myImpl->myInfoParsers)
+  {
+    if (!type.empty() && entry.first != type)
+      continue;
+    if (entry.second == nullptr)
+      continue;
+    for (auto& keyword : *entry.second)
+      delete keyword.second;
+    entry.second->clear();
+  }
+}
+
+bool KxQKestrixMapProducer::checkCustomInfo(const std::list<KxArgumentBuilder*>* lines)
+{
+  if (lines == nullptr)
+    return true;
+  for (KxArgumentBuilder* line : *lines)
+  {
+    if (line == nullptr || line->getArgc() != 1)
+      continue;
+    const std::string text = line->getArg(0);
+    if (text != "ReadOnlyDataLines=true" && text != "ReadOnlyDataLines=false")
+      continue;
+    const bool value = text == "ReadOnlyDataLines=true";
+    qDebug("KxQKestrixMapProducer::checkCustomInfo found %s", text.c_str());
+    if (KxQMapData* map = mapData())
+      map->setDataLinesReadOnly(value);
+    break;
+  }
+  return true;
+}
+
+bool KxQKestrixMapProducer::isScanTypeIncluded(const QString& type)
+{
+  return myImpl->myScanTypeFilter == nullptr || myImpl->myScanTypeFilter->contains(type);
+}
+
+bool KxQKestrixMapProducer::isObjectTypeIncluded(const QString& type)
+{
+  return myImpl->myObjectTypeFilter == nullptr || myImpl->myObjectTypeFilter->contains(type);
+}
+
+bool KxQKestrixMapProducer::hasTypeFilter()
+{
+  return myImpl->myScanTypeFilter != nullptr || myImpl->myObjectTypeFilter != nullptr;
+}
+
+KxMapChangeDetails* KxQKestrixMapProducer::changeDetails()
+{
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+bool KxQKestrixMapProducer::processInfoLines(const QString& infoType,
+                                             const std::list<KxArgumentBuilder*>* lines)
+{
+  if (lines == nullptr)
+    return true;
+  bool ok = true;
+  const QByteArray type = utf8(infoType);
+  for (KxArgumentBuilder* line : *lines)
+  {
+    if (line == nullptr || line->getArgc() == 0)
+      continue;
+    const QString keyword = QString::fromLatin1(line->getArg(0));
+    KxQArgInfo* info = findInfoParser(infoType, keyword);
+    if (info != nullptr)
+    {
+      // The descriptor reads the line's arguments without disturbing the
+      // core map's copy.
+      KxArgumentBuilder copy(*line);
+      if (info->process(&copy) != KxQArgInfo::ERROR)
+        continue;
+      qWarning("KxQKestrixMapProducer::processInfoLines(%s) failed on \"%s\"", type.constData(),
+               line->getFullString());
+    }
+    else
+      qWarning("KxQKestrixMapProducer::processInfoLines(%s) ignored \"%s\"", type.constData(),
+               line->getFullString());
+    ok = false;
+    myImpl->myUnparsedLines.push_back(type.toStdString() + ": " + line->getFullString());
+  }
+  return ok;
+}
+
+bool KxQKestrixMapProducer::processMap(QString& errorText)
+{
+  KxQMapData* map = mapData();
+  if (!KXQ_ASSERT_TEXT((map != nullptr) && (myKestrixMap != nullptr),
+                       "(myMapDataPtr) && (myKestrixMap != NULL)", UNIT))
+    return false;
+  bool ok = true;
+  CoreGuard coreGuard(*myKestrixMap);
+  myImpl->myUnparsedLines.clear();
+  const std::list<std::string> scanTypes = myKestrixMap->getScanTypes();
+  if (!KXQ_ASSERT_TEXT(!scanTypes.empty(), "(!scanTypeList.empty())", UNIT))
+    return false;
+  if (mapData() == nullptr)
+    return false;
+  unsigned char digest[16];
+  char digestText[KxMD5Calculator::DISPLAY_LENGTH] = "";
+  if (myKestrixMap->calculateChecksum(digest, sizeof(digest)))
+  {
+    KxMD5Calculator::toDisplay(digest, sizeof(digest), digestText, sizeof(digestText));
+    qDebug("KxQKestrixMapProducer::processMap() md5 digest = \"%s\"", digestText);
+  }
+  else
+    qDebug("KxQKestrixMapProducer::processMap() error calculating checksum");
+  // Order: the core map, then the map data (a write takes them alike).
+  MapGuard mapGuard(*map);
+  map->setChecksum(digestText, KxMD5Calculator::DISPLAY_LENGTH);
+  map->setScanTypes(scanTypes);
+  for (const std::string& type : scanTypes)
+    ok = processMapScanData(type.c_str()) && ok;
+
+  KxQRouteInfo::resetParseState();
+  clearInfoParsers(QString());
+  myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
+  addMapInfoParsers(map, QStringLiteral("MapInfo"));
+  const bool mapInfoOk = processInfoLines(QStringLiteral("MapInfo"), myKestrixMap->getMapInfo());
+  if (!mapInfoOk)
+    errorText += QStringLiteral("Errors were detected in the MapInfo lines.\n");
+
+  std::vector<KxMapObject*> childUnknown, childGroups, activeUnknown, activeGroups,
+    inactiveGroups;
+  bool isGroup = false;
+  bool isUnknown = false;
+  myImpl->myObjectSet = KxQMapData::CHILD_OBJECTS;
+  if (KxMapObjects* children = myKestrixMap->getChildObjects())
+    if (std::list<KxMapObject*>* list = children->getMapObjects())
+    {
+      for (KxMapObject* object : *list)
+      {
+        const bool r = processMapObject(object, isGroup, isUnknown);
+        if (r && ok)
+        {
+          if (isGroup)
+            childGroups.push_back(object);
+          if (isUnknown)
+            childUnknown.push_back(object);
+        }
+        else
+          ok = false;
+      }
+      if (!ok)
+        qDebug("%sKxQKestrixMapProducer::processMap(%s) error processing child map objects",
+               myLogPrefix.c_str(), utf8(map->mapId()).constData());
+    }
+  myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
+  if (std::list<KxMapObject*>* list = myKestrixMap->getMapObjects())
+  {
+    for (KxMapObject* object : *list)
+    {
+      ok = processMapObject(object, isGroup, isUnknown) && ok;
+      if (isGroup)
+        activeGroups.push_back(object);
+      if (isUnknown)
+        activeUnknown.push_back(object);
+    }
+    if (!ok)
+      errorText += tr("Errors were detected in the map object definitions.\n");
+  }
+  myImpl->myObjectSet = KxQMapData::INACTIVE_OBJECTS;
+  addMapInfoParsers(map, QStringLiteral("_MapInfo"));
+  KxMapInfo* inactiveInfo = myKestrixMap->getInactiveInfo();
+  if (!processInfoLines(QStringLiteral("_MapInfo"),
+                        inactiveInfo != nullptr ? inactiveInfo->getMapInfo() : nullptr))
+    errorText += QStringLiteral("Errors were detected in the inactive MapInfo lines.\n");
+  if (KxMapObjects* inactive = myKestrixMap->getInactiveObjects())
+    if (std::list<KxMapObject*>* list = inactive->getMapObjects())
+    {
+      for (KxMapObject* object : *list)
+      {
+        const bool r = processMapObject(object, isGroup, isUnknown);
+        if (isGroup)
+          inactiveGroups.push_back(object);
+        ok = ok && r && !isUnknown;
+      }
+      if (!ok)
+        qDebug("%sKxQKestrixMapProducer::processMap(%s) error processing inactive map objects",
+               myLogPrefix.c_str(), utf8(map->mapId()).constData());
+    }
+  myImpl->myObjectSet = KxQMapData::CHILD_OBJECTS;
+  for (KxMapObject* object : childUnknown)
+    if (ok)
+      ok = processMapObject(object, isGroup, isUnknown);
+  for (KxMapObject* object : childGroups)
+    processGroupObject(object);
+  myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
+  for (KxMapObject* object : activeUnknown)
+    if (ok)
+      ok = processMapObject(object, isGroup, isUnknown);
+  for (KxMapObject* object : activeGroups)
+    processGroupObject(object);
+  myImpl->myObjectSet = KxQMapData::INACTIVE_OBJECTS;
+  for (KxMapObject* object : inactiveGroups)
+    processGroupObject(object);
+  myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
+
+  addInfoParser(new KxQTaskInfoArgDesc(map, "ArgDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
+  addInfoParser(new KxQTaskInfoTaskDesc(map, "TaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
+  addInfoParser(
+    new KxQTaskInfoGoalTaskDesc(map, "GoalTaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
+  const bool taskInfoOk =
+    processInfoLines(QStringLiteral("TaskInfo"), myKestrixMap->getInfo("TaskInfo:"));
+  if (!taskInfoOk)
+    errorText += tr("Errors were detected in the task definitions.  Select Routes, Download "
+                    "Robot Tasks to replace the task definitions.\n");
+  if (KxQTaskListData* robotTasks = map->taskList(KxQMapData::ROBOT_TASK_LIST))
+    if (robotTasks->taskCount() > 0)
+      robotTasks->setInitialized(true);
+
+  addInfoParser(
+    new KxQMacroInfoTemplateArgDesc(map, "ArgDesc", "MacroInfo", KxQMapData::MACRO_TASK_LIST));
+  addInfoParser(
+    new KxQMacroInfoTaskDesc(map, false, "MacroDesc", "MacroInfo", KxQMapData::MACRO_TASK_LIST));
+  auto* templateDesc = new KxQMacroInfoTaskDesc(map, true, "MacroTemplateDesc", "MacroInfo",
+                                                KxQMapData::MACRO_TASK_LIST);
+  addInfoParser(templateDesc);
+  if (!processInfoLines(QStringLiteral("MacroInfo"), myKestrixMap->getInfo("MacroInfo:")))
+    errorText += tr("Errors were detected in the macro definitions.");
+  templateDesc->updateMacros();
+
+  addInfoParser(new KxQRouteInfoRoute(map, "Route", "RouteInfo"));
+  addInfoParser(new KxQRouteInfoEveryTaskList(map, 0, "RouteInfo"));
+  addInfoParser(new KxQRouteInfoEveryTaskList(map, 1, "RouteInfo"));
+  for (const QString& id : map->prototypeMgr()->registeredTaskListIds())
+    addInfoParser(new KxQRouteInfoCoordTaskList(map, utf8(id).constData(), "RouteInfo"));
+  addInfoParser(new KxQRouteInfoMacroTaskList(map, "MacroTemplate", "RouteInfo", true));
+  addInfoParser(new KxQRouteInfoMacroTaskList(map, "Macro", "RouteInfo", false));
+  addInfoParser(new KxQRouteInfoTask(map, "Task", "RouteInfo", false));
+  addInfoParser(new KxQRouteInfoGoalTask(map, "GoalTask", "RouteInfo", true));
+  auto* macroTask = new KxQRouteInfoMacroTask(map, "MacroTask", "RouteInfo");
+  addInfoParser(macroTask);
+  addInfoParser(new KxQRouteInfoGoalAttr(map, 0, "RouteInfo"));
+  addInfoParser(new KxQRouteInfoGoalAttr(map, 1, "RouteInfo"));
+  addInfoParser(new KxQRouteInfoGoalDoTask(map, "_goto", "RouteInfo"));
+  addInfoParser(new KxQRouteInfoGoalAttr(map, 2, "RouteInfo"));
+  addInfoParser(new KxQRouteInfoGoalAttr(map, 3, "RouteInfo"));
+  addInfoParser(new KxQRouteInfoDefault(map, "RouteInfo"));
+  bool routeInfoOk =
+    processInfoLines(QStringLiteral("RouteInfo"), myKestrixMap->getInfo("RouteInfo:"));
+  // A reference to a macro the file never defines is an error in the file.
+  routeInfoOk = macroTask->resolveMacroReferences() && routeInfoOk;
+  if (!routeInfoOk)
+    errorText += tr("Errors were detected in the route / macro definitions.\nPlease review the "
+                    "information in the  RouteBuilder and\ncorrect any errors before saving "
+                    "the map on the robot.\n\n");
+  KxQRouteInfo::resetParseState();
+  if (KxQTaskListData* routes = map->taskList(KxQMapData::ROUTE_LIST))
+    routes->setInitialized(true);
+
+  addInfoParser(new KxQMetaInfoScan(map, "Scan", "MetaInfo"));
+  addInfoParser(new KxQMetaInfoFeature(map, "Feature", "MetaInfo"));
+  addInfoParser(new KxQMetaInfoRotation(map, "Rotation", "MetaInfo"));
+  if (!processInfoLines(QStringLiteral("MetaInfo"), myKestrixMap->getInfo("MetaInfo:")))
+    errorText += tr("Errors were detected in the meta info definitions. \n");
+
+  addInfoParser(new KxQCairnInfoParams(map, "Params", "CairnInfo"));
+  addInfoParser(new KxQCairnInfoPolyPoints(map, "PolyPoints", "CairnInfo"));
+  addInfoParser(new KxQCairnInfoPolyPoints3d(map, "PolyPoints3d", "CairnInfo"));
+  addInfoParser(new KxQCairnInfoGroupMember(map, "GroupMember", "CairnInfo"));
+  addInfoParser(new KxQCairnInfoPolyPointsZ(map, "PolyPointsZ", "CairnInfo"));
+  addInfoParser(new KxQmPruvCairnInfoCluster(map, "mPruvCluster", "CairnInfo"));
+  addInfoParser(new KxQmPruvCairnInfoIntersectionSet(map, "mPruvIntSet", "CairnInfo"));
+  addInfoParser(new KxQmPruvCairnInfoRobotReadings(map, "mPruvReadings", "CairnInfo"));
+  if (!processInfoLines(QStringLiteral("CairnInfo"), myKestrixMap->getInfo("CairnInfo:")))
+    errorText += tr("Errors were detected in the map object parameter definitions. \n");
+
+  KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+  QStringList groupTypes;
+  for (const QString& type : mgr->registeredTypes())
+    if (auto* proto = qobject_cast<KxQGroupData*>(mgr->subjectPrototype(type)))
+    {
+      proto->createFullParams(map, false);
+      groupTypes.append(type);
+    }
+  for (const QString& type : groupTypes)
+    for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
+      for (KxQCoordDataSubject* object : map->objects(type, set))
+        object->createFullParams(map, false);
+
+  for (int kind = KxQMapData::ROBOT_TASK_LIST; kind <= KxQMapData::ROUTE_LIST; ++kind)
+  {
+    KxQTaskListData* list = map->taskList(kind);
+    if (list == nullptr)
+      continue;
+    list->setMapData(map);
+    for (int i = 0; i < list->taskCount(); ++i)
+      if (KxQTaskData* task = list->taskAt(i))
+      {
+        task->setOwner(map);
+        if (kind != KxQMapData::ROBOT_TASK_LIST)
+          task->validateParams(true);
+      }
+  }
+  checkCustomInfo(myKestrixMap->getInfo("CustomInfo:"));
+  for (KxArgumentBuilder* line : *myKestrixMap->getRemainder())
+    if (line != nullptr)
+      map->addRemainderLine(line->getFullString());
+  map->setInitialized(true);
+  qDebug("KxQKestrixMapProducer::processMap() complete");
+  return ok && mapInfoOk && taskInfoOk && routeInfoOk;
+}
+
+bool KxQKestrixMapProducer::processMapScanData(const char* scanType)
+{
+  KxQMapData* map = mapData();
+  if (!KXQ_ASSERT_TEXT(scanType != nullptr, "scanType != NULL", UNIT) || map == nullptr)
+    return false;
+  const KxPose pMin = myKestrixMap->getMinPos(scanType);
+  const KxPose pMax = myKestrixMap->getMaxPos(scanType);
+  const KxPose lMin = myKestrixMap->getLineMinPos(scanType);
+  const KxPose lMax = myKestrixMap->getLineMaxPos(scanType);
+  KxQDoubleRect points;
+  if (!(int(pMin.getX()) == INT_MAX || int(pMax.getX()) == INT_MIN))
+    points = KxQDoubleRect::fromCorners(int(pMin.getX()), int(pMin.getY()), int(pMax.getX()),
+                                        int(pMax.getY()));
+  KxQDoubleRect lines;
+  if (int(lMin.getX()) != INT_MAX && int(lMin.getX()) != INT_MIN)
+    lines = KxQDoubleRect::fromCorners(int(lMin.getX()), int(lMin.getY()), int(lMax.getX()),
+                                       int(lMax.getY()));
+  const double eps = KxUtil::epsilon();
+  auto isFlat = [eps](const KxQDoubleRect& r) {
+    return r.maxX - r.minX < eps || r.maxY - r.minY < eps;
+  };
+  KxQDoubleRect bounds;
+  if (isFlat(points))
+    bounds = lines;
+  else if (isFlat(lines))
+    bounds = points;
+  else
+    bounds = points.united(lines);
+  const char* display = myKestrixMap->getDisplayString(scanType);
+  if (display != nullptr && display[0] != '\0')
+    map->setScanTypeDisplay(scanType, display);
+  map->setMinPos(QPoint(int(bounds.minX), int(bounds.minY)), scanType);
+  map->setMaxPos(QPoint(int(bounds.maxX), int(bounds.maxY)), scanType);
+  map->setResolution(myKestrixMap->getResolution(scanType), scanType);
+  if (std::vector<KxPose>* list = myKestrixMap->getPoints(scanType))
+  {
+    map->setNumPoints(int(list->size()), scanType);
+    for (const KxPose& p : *list)
+      if (!map->addNextPoint(QPoint(int(p.getX()), int(p.getY())), scanType))
+        qDebug("%sKxQKestrixMapProducer::processMapScanData(%s) error adding point",
+               myLogPrefix.c_str(), utf8(map->mapId()).constData());
+  }
+  else
+    map->setNumPoints(0, scanType);
+  const QString lineType = map->getDataLineType(scanType);
+  if (std::vector<KxLineSegment>* segments = myKestrixMap->getLines(scanType))
+    for (const KxLineSegment& s : *segments)
+    {
+      auto* line = new KxQLineData(QPoint(int(s.getX1()), int(s.getY1())),
+                                   QPoint(int(s.getX2()), int(s.getY2())));
+      line->setType(lineType);
+      map->addObject(lineType, line, false, KxQMapData::ACTIVE_OBJECTS);
+    }
+  return true;
+}
+
+bool KxQKestrixMapProducer::processMapObject(KxMapObject* object, bool& isGroup,
+                                             bool& isUnknownShape)
+{
+  isGroup = false;
+  isUnknownShape = false;
+  if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
+    return false;
+  QString type = QString::fromUtf8(object->getType());
+  if (type == QLatin1String("RobotHome"))
+    return processRobotHome(object);
+  if (type.endsWith(QLatin1String("WithHeading")))
+    type.chop(11);
+  KxQCoordDataSubject* proto = mapData()->prototypeMgr()->subjectPrototype(type);
+  bool result = true;
+  if (qobject_cast<KxQPoseData*>(proto) != nullptr)
+    result = processPoseObject(object);
+  else if (qobject_cast<KxQLineData*>(proto) != nullptr)
+    result = processLineObject(object);
+  else if (qobject_cast<KxQRectData*>(proto) != nullptr)
+    result = processRectObject(object);
+  else if (qobject_cast<KxQPolyData*>(proto) != nullptr)
+    result = processPolyObject(object);
+  else if (qobject_cast<KxQGroupData*>(proto) != nullptr)
+  {
+    isGroup = true;
+    return true;
+  }
+  else
+  {
+    isUnknownShape = true;
+    qDebug("%sKxQKestrixMapProducer::processMapObject() could not find shape for %s",
+           myLogPrefix.c_str(), utf8(type).constData());
+    return true;
+  }
+  if (!result)
+    myImpl->myUnparsedLines.push_back(object->toString());
+  return result;
+}
+
+namespace
+{
+/// A clone of the type's prototype for an object of the map file, or null
+/// (logged) when the type has no prototype of the class.
+template <class T>
+T* cloneFor(KxQMapData* map, KxMapObject* object, const QString& type, const char* what)
+{
+  KxQCoordDataSubject* proto = map->prototypeMgr()->subjectPrototype(type);
+  T* subject = proto != nullptr ? qobject_cast<T*>(proto->clone(object->getName())) : nullptr;
+  if (!KXQ_ASSERT_TEXT(subject != nullptr, what, UNIT))
+  {
+    KxLog::log(KxLog::Normal,
+               "Map object %s %s could not be created because there is no prototype; probably "
+               "a MapInfo error",
+               utf8(type).constData(), object->getName());
+    return nullptr;
+  }
+  subject->setDescription(QString::fromUtf8(object->getDescription()));
+  subject->setType(type);
+  subject->setObjectId(object->getIdFromFileName());
+  return subject;
+}
+
+/// The from and to points of a line or rectangle object; both at its pose
+/// (logged, false) when it has none.
+bool endpoints(KxMapObject* object, QPoint* from, QPoint* to)
+{
+  KxPose a = object->getFromPose();
+  KxPose b = object->getToPose();
+  bool result = true;
+  if (!KXQ_ASSERT_TEXT(object->hasFromTo(), "mapObject->hasFromTo()", UNIT))
+  {
+    a = b = object->getPose();
+    KxLog::log(KxLog::Normal,
+               "Map object %s %s is missing an endpoint; creating empty area at (%i, %i)",
+               object->getType(), object->getName(), int(a.getX()), int(a.getY()));
+    result = false;
+  }
+  *from = QPoint(int(a.getX()), int(a.getY()));
+  *to = QPoint(int(b.getX()), int(b.getY()));
+  return result;
+}
+} // namespace
+
+bool KxQKestrixMapProducer::processPoseObject(KxMapObject* object)
+{
+  if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
+    return false;
+  QString type = QString::fromUtf8(object->getType());
+  const bool withHeading = type.endsWith(QLatin1String("WithHeading"));
+  if (withHeading)
+    type.chop(11);
+  auto* pose = cloneFor<KxQPoseData>(mapData(), object, type, "poseData != NULL");
+  if (pose == nullptr)
+    return false;
+  KXQ_ASSERT_TEXT(!object->hasFromTo(), "!mapObject->hasFromTo()", UNIT);
+  pose->setPoint(int(object->getPose().getX()), int(object->getPose().getY()));
+  if (pose->headingMode() == 1)
+    pose->setHasHeading(withHeading);
+  pose->setHeading(object->getPose().getTh());
+  pose->setInitialized(true);
+  mapData()->addObject(type, pose, false, myImpl->myObjectSet);
+  return true;
+}
+
+bool KxQKestrixMapProducer::processLineObject(KxMapObject* object)
+{
+  if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
+    return false;
+  const QString type = QString::fromUtf8(object->getType());
+  auto* line = cloneFor<KxQLineData>(mapData(), object, type, "lineData != NULL");
+  if (line == nullptr)
+    return false;
+  QPoint from;
+  QPoint to;
+  const bool result = endpoints(object, &from, &to);
+  line->setPoints(from, to);
+  line->setInitialized(true);
+  mapData()->addObject(type, line, false, myImpl->myObjectSet);
+  return result;
+}
+
+bool KxQKestrixMapProducer::processRectObject(KxMapObject* object)
+{
+  if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
+    return false;
+  const QString type = QString::fromUtf8(object->getType());
+  auto* rect = cloneFor<KxQRectData>(mapData(), object, type, "rectData != NULL");
+  if (rect == nullptr)
+    return false;
+  QPoint from;
+  QPoint to;
+  const bool result = endpoints(object, &from, &to);
+  rect->setRect(from, to, object->getPose().getTh());
+  rect->setInitialized(true);
+  mapData()->addObject(type, rect, false, myImpl->myObjectSet);
+  return result;
+}
+
+bool KxQKestrixMapProducer::processPolyObject(KxMapObject* object)
+{
+  if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
+    return false;
+  const QString type = QString::fromUtf8(object->getType());
+  auto* poly = cloneFor<KxQPolyData>(mapData(), object, type, "polyData != NULL");
+  if (poly == nullptr)
+    return false;
+  if (auto* withPose = qobject_cast<KxQPolyPlusPoseData*>(poly))
+    withPose->setPose(object->getPose());
+  mapData()->addObject(type, poly, false, myImpl->myObjectSet);
+  return true;
+}
+
+bool KxQKestrixMapProducer::processGroupObject(KxMapObject* object)
+{
+  if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
+    return false;
+  const QString type = QString::fromUtf8(object->getType());
+  auto* group = cloneFor<KxQGroupData>(mapData(), object, type, "groupData != NULL");
+  if (group == nullptr)
+    return false;
+  const KxPose pose = object->getPose();
+  group->setPose(int(pose.getX()), int(pose.getY()), pose.getTh());
+  mapData()->addObject(type, group, false, myImpl->myObjectSet);
+  return true;
+}
+
+bool KxQKestrixMapProducer::processRobotHome(KxMapObject* object)
+{
+  if (!KXQ_ASSERT_TEXT(object != nullptr, "mapObject != NULL", UNIT) || mapData() == nullptr)
+    return false;
+  KxQCoordDataSubject* subject = nullptr;
+  QString type;
+  if (object->hasFromTo())
+  {
+    auto* rect = new KxQRectData();
+    const KxPose from = object->getFromPose();
+    const KxPose to = object->getToPose();
+    rect->setRect(QPoint(int(from.getX()), int(from.getY())), QPoint(int(to.getX()), int(to.getY())),
+                  object->getPose().getTh());
+    subject = rect;
+    type = QStringLiteral("HomeArea");
+  }
+  else
+  {
+    auto* pose = new KxQPoseData(0, 0, false);
+    pose->setPoint(int(object->getPose().getX()), int(object->getPose().getY()));
+    pose->setHeading(object->getPose().getTh());
+    subject = pose;
+    type = QStringLiteral("HomePoint");
+  }
+  subject->setTag(QString::fromUtf8(object->getName()));
+  subject->setDescription(QString::fromUtf8(object->getDescription()));
+  subject->setObjectId(object->getIdFromFileName());
+  subject->setInitialized(true);
+  subject->setType(type);
+  mapData()->addObject(type, subject, false, myImpl->myObjectSet);
+  return true;
+}

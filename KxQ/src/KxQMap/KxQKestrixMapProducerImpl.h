@@ -1,0 +1,31 @@
+#ifndef KXQKESTRIXMAPPRODUCERIMPL_H
+#define KXQKESTRIXMAPPRODUCERIMPL_H
+
+#include <QString>
+#include <QStringList>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+class KxQArgInfo;
+class KxQKestrixMapFileWriterThread;
+
+struct KxQKestrixMapProducerImpl
+{
+  typedef std::map<std::string, KxQArgInfo*> KeywordMap;
+
+  explicit KxQKestrixMapProducerImpl(bool isMapEditable) : myIsMapEditable(isMapEditable) {}
+
+  bool myIsMapEditable;
+  int myObjectSet = 0;
+  KxQKestrixMapFileWriterThread* myWriterThread = nullptr;
+  std::map<std::string, std::unique_ptr<KeywordMap>> myInfoParsers;
+  std::list<std::string> myUnparsedLines;
+  std::unique_ptr<QStringList> myScanTypeFilter;
+  std::unique_ptr<QStringList> myObjectTypeFilter;
+  QString myChecksumFileName;
+};
+
+#endif // KXQKESTRIXMAPPRODUCERIMPL_H

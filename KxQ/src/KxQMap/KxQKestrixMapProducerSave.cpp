@@ -1,0 +1,894 @@
+// Turning the map data back into the core map: scans, objects and info
+// lines, for the categories that were edited.
+
+#include "KxQMap/KxQKestrixMapProducer.h"
+
+#include "KxQKestrixMapProducerImpl.h"
+
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQPoly3dData.h"
+#include "KxQCore/KxQPolyData.h"
+#include "KxQCore/KxQPolyPlusPoseData.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQCore/KxQRectData.h"
+#include "KxQCore/KxQTaskData.h"
+#include "KxQCore/KxQmPruvIntersectionSetData.h"
+#include "KxQCore/KxQmPruvRobotReadingsData.h"
+#include "KxQMap/KxQArgTaskBuilderSequence.h"
+#include "KxQMap/KxQArgTaskBuilderSwitch.h"
+#include "KxQMap/KxQCairnInfo.h"
+#include "KxQMap/KxQGroupData.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapInfo.h"
+#include "KxQMap/KxQMapInfoFeedbackType.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMapScanFileInfo.h"
+#include "KxQMap/KxQMetaInfo.h"
+#include "KxQMap/KxQMetaInfoScan.h"
+#include "KxQMap/KxQmPruvClusterData.h"
+#include "KxQMap/KxQRouteInfoEveryTaskList.h"
+#include "KxQMap/KxQRouteInfoGoalAttr.h"
+#include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+
+#include "base/KxMath.h"
+#include "base/KxUtil.h"
+#include "config/KxArgumentBuilder.h"
+#include "map/KxMapChangeDetails.h"
+#include "map/KxMapId.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapObjects.h"
+#include "map/KxMapSimple.h"
+
+#include <QCoreApplication>
+#include <QtDebug>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQMap/KxQKestrixMapProducer";
+typedef std::lock_guard<KxMapSimple> CoreGuard;
+
+QByteArray utf8(const QString& text)
+{
+  return text.toUtf8();
+}
+
+/// The map-object order of the file; objects that tie keep their order.
+bool objectLess(const KxMapObject* a, const KxMapObject* b)
+{
+  if (a == nullptr || b == nullptr)
+    return a != nullptr && b == nullptr;
+  if (a->hasFromTo() != b->hasFromTo())
+    return !a->hasFromTo();
+  if (a->hasFromTo())
+  {
+    if (!(a->getFromPose() == b->getFromPose()))
+      return a->getFromPose() < b->getFromPose();
+    if (!(a->getToPose() == b->getToPose()))
+      return a->getToPose() < b->getToPose();
+  }
+  else if (!(a->getPose() == b->getPose()))
+    return a->getPose() < b->getPose();
+  if (a->getName()[0] == '\0' && b->getName()[0] == '\0')
+    return KxUtil::compareText(a->getType(), b->getType()) < 0;
+  return KxUtil::compareText(a->getName(), b->getName()) < 0;
+}
+
+/// Texts in order ignoring case; texts equal but for case keep their order.
+QStringList sortedNoCase(QStringList texts)
+{
+  std::stable_sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  return texts;
+}
+
+int roundToInt(double value)
+{
+  const double r = std::floor(value + 0.49);
+  if (r > double(INT_MAX))
+    return INT_MAX;
+  if (r < double(INT_MIN))
+    return INT_MIN;
+  return int(r);
+}
+
+struct LineList
+{
+  ~LineList()
+  {
+    for (KxArgumentBuilder* line : lines)
+      delete line;
+  }
+  KxQKestrixMapProducer::Lines lines;
+};
+} // namespace
+
+bool KxQKestrixMapProducer::pause()
+{
+  KxQMapData* map = mapData();
+  if (map != nullptr)
+    map->unlock();
+  myKestrixMap->unlock();
+  // Repaints and posted results may run; user input may not, so no edit
+  // lands between two phases of the copy.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  map = mapData();
+  if (map == nullptr)
+    return false;
+  myKestrixMap->lock();
+  map->lock();
+  return true;
+}
+
+bool KxQKestrixMapProducer::updateKestrixMap()
+{
+  KxQMapData* map = mapData();
+  if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (map != nullptr),
+                       "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (myMapDataPtr)",
+                       UNIT))
+    return false;
+  // The core map first, then the map data, as a load takes them.
+  myKestrixMap->lock();
+  map->lock();
+  qDebug("%sKxQKestrixMapProducer::updateKestrixMap() about to save map. Edited:\n"
+         "    POINT_DATA = %i,\n    LINE_DATA = %i,\n    MAP_OBJECT_DATA = %i,\n"
+         "    CAIRN_INFO_DATA = %i,\n    CHILD_OBJECT_DATA = %i,\n    META_INFO_DATA = %i\n"
+         "    MAP_INFO_DATA = %i,\n    TASK_INFO_DATA = %i,\n    ROUTE_INFO_DATA = %i\n",
+         myLogPrefix.c_str(), map->isEdited(KxQMapData::POINT_DATA),
+         map->isEdited(KxQMapData::LINE_DATA), map->isEdited(KxQMapData::MAP_OBJECT_DATA),
+         map->isEdited(KxQMapData::CAIRN_INFO_DATA), map->isEdited(KxQMapData::CHILD_OBJECT_DATA),
+         map->isEdited(KxQMapData::META_INFO_DATA), map->isEdited(KxQMapData::MAP_INFO_DATA),
+         map->isEdited(KxQMapData::TASK_INFO_DATA), map->isEdited(KxQMapData::ROUTE_INFO_DATA));
+  bool writeAll = hasTypeFilter();
+  const QString changeProcessing = QString::fromLatin1(KxQMapData::CHANGE_PROCESSING_FEATURE);
+  if (!map->isFeatureSupported(changeProcessing))
+  {
+    writeAll = true;
+    qDebug("%sKxQKestrixMapProducer::updateKestrixMap() Feature ChangeProcessing not yet "
+           "supported, updating all map",
+           myLogPrefix.c_str());
+    map->addSupportedFeature(changeProcessing);
+  }
+  if (KxMapChangeDetails* details = changeDetails())
+  {
+    KxMapId id;
+    myKestrixMap->getMapId(&id);
+    details->setOrigMapId(id);
+  }
+  myKestrixMap->setSourceFileName(mySourceName.c_str(), mySourceFileName.c_str(), false);
+
+  // Scan types: a change of letter case alone is none.
+  const QStringList newTypes = map->scanTypeList();
+  const std::list<std::string> coreTypes = myKestrixMap->getScanTypes();
+  bool changed = size_t(newTypes.size()) != coreTypes.size();
+  auto core = coreTypes.begin();
+  std::list<std::string> typeList;
+  for (const QString& type : newTypes)
+  {
+    if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "!KxQ::isStringEmpty(newType)", UNIT))
+      continue;
+    if (!changed && core != coreTypes.end())
+    {
+      if (type.compare(QString::fromStdString(*core), Qt::CaseInsensitive) != 0)
+        changed = true;
+      ++core;
+    }
+    typeList.push_back(utf8(type).toStdString());
+  }
+  if (changed)
+  {
+    map->setEdited(KxQMapData::POINT_DATA, true);
+    map->setEdited(KxQMapData::LINE_DATA, true);
+    myKestrixMap->setScanTypes(typeList);
+  }
+  for (const QString& type : newTypes)
+    myKestrixMap->setResolution(map->resolution(utf8(type).constData()), utf8(type).constData(),
+                                changeDetails());
+
+  bool ok = true;
+  if (writeAll || map->isEdited(KxQMapData::META_INFO_DATA))
+    ok = createMetaInfo(map);
+  if (writeAll || map->isEdited(KxQMapData::MAP_INFO_DATA))
+    ok = createMapInfo(map) && ok;
+  if (!pause())
+    return false;
+  if (writeAll || map->isEdited(KxQMapData::CHILD_OBJECT_DATA))
+    ok = createMapObjects(map, KxQMapData::CHILD_OBJECTS) && ok;
+  if (writeAll || map->isEdited(KxQMapData::MAP_OBJECT_DATA) ||
+      map->isEdited(KxQMapData::LINE_DATA))
+    ok = createMapObjects(map, KxQMapData::ACTIVE_OBJECTS) && ok;
+  if (!pause())
+    return false;
+  if (writeAll || map->isEdited(KxQMapData::CAIRN_INFO_DATA))
+    ok = createCairnInfo(map) && ok;
+  if (writeAll || map->isEdited(KxQMapData::TASK_INFO_DATA))
+    ok = createTaskInfo(map) && ok;
+  if (writeAll || map->isEdited(KxQMapData::ROUTE_INFO_DATA))
+  {
+    const bool macros = createMacroInfo(map) && ok;
+    ok = createRouteInfo(map) && macros;
+  }
+  if (!pause() || !pause())
+    return false;
+  if (writeAll || map->isEdited(KxQMapData::POINT_DATA) ||
+      !myKestrixMap->getPointsAreSorted(nullptr))
+    ok = createScanPoints(map) && ok;
+  map->unlock();
+  myKestrixMap->unlock();
+  return ok;
+}
+
+QString KxQKestrixMapProducer::mapObjectFileName(KxQCoordDataSubject* subject)
+{
+  if (subject == nullptr || subject->objectId() <= 0)
+    return QStringLiteral("ICON");
+  return QStringLiteral("ID=%1").arg(subject->objectId());
+}
+
+bool KxQKestrixMapProducer::createMapObjects(KxQMapData* mapData, int objectSet)
+{
+  if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
+                       "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
+    return false;
+  std::vector<KxMapObject*> objects;
+  bool ok = true;
+  for (const QString& type : mapData->prototypeMgr()->registeredTypes())
+  {
+    if (mapData->isDataLineType(type))
+    {
+      if (mapData->isEdited(KxQMapData::LINE_DATA) || !myKestrixMap->getLinesAreSorted(nullptr) ||
+          hasTypeFilter())
+        ok = createScanLines(mapData) && ok;
+      continue;
+    }
+    if (!isObjectTypeIncluded(type))
+      continue;
+    ok = writeObjectsOfType(mapData, type, objectSet, &objects) && ok;
+  }
+  std::stable_sort(objects.begin(), objects.end(), objectLess);
+  const std::list<KxMapObject*> list(objects.begin(), objects.end());
+  if (objectSet == KxQMapData::ACTIVE_OBJECTS)
+    myKestrixMap->setMapObjects(&list, false, changeDetails());
+  else if (KxMapObjects* part = objectSet == KxQMapData::INACTIVE_OBJECTS
+                                  ? myKestrixMap->getInactiveObjects()
+                                  : myKestrixMap->getChildObjects())
+    part->setMapObjects(&list, false, changeDetails());
+  for (KxMapObject* object : list)
+    delete object;
+  if (!ok)
+    qWarning("KxQKestrixMapProducer::createMapObjects() an error occurred while saving the map "
+             "items");
+  return ok;
+}
+
+bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QString& type,
+                                               int objectSet, std::vector<KxMapObject*>* objects)
+{
+  QString fileType = type;
+  enum Shape
+  {
+    POSE,
+    LINE,
+    RECT,
+    POLY,
+    GROUP
+  } shape = LINE;
+  if (type == QLatin1String("HomeArea") || type == QLatin1String("HomePoint"))
+  {
+    shape = type == QLatin1String("HomeArea") ? RECT : POSE;
+    fileType = QStringLiteral("RobotHome");
+  }
+  else
+  {
+    KxQCoordDataSubject* proto = mapData->prototypeMgr()->subjectPrototype(type);
+    if (!KXQ_ASSERT_TEXT(proto != nullptr, "subject != NULL", UNIT))
+      return true;
+    if (qobject_cast<KxQPoseData*>(proto) != nullptr)
+      shape = POSE;
+    else if (qobject_cast<KxQRectData*>(proto) != nullptr)
+      shape = RECT;
+    else if (qobject_cast<KxQPolyData*>(proto) != nullptr)
+      shape = POLY;
+    else if (qobject_cast<KxQGroupData*>(proto) != nullptr)
+      shape = GROUP;
+  }
+  for (KxQCoordDataSubject* subject : mapData->objects(type, objectSet))
+  {
+    if (subject == nullptr)
+      continue;
+    const QByteArray description = utf8(subject->description());
+    const QByteArray fileName = utf8(mapObjectFileName(subject));
+    const QByteArray name = utf8(subject->tag());
+    QByteArray typeText = utf8(fileType);
+    KxPose pose;
+    KxPose from;
+    KxPose to;
+    bool hasFromTo = false;
+    switch (shape)
+    {
+    case POSE:
+    {
+      auto* p = qobject_cast<KxQPoseData*>(subject);
+      if (!KXQ_ASSERT_TEXT(p != nullptr, "poseData != NULL", UNIT))
+        continue;
+      if (p->headingMode() == 1 && p->hasHeading())
+        typeText += "WithHeading";
+      pose = KxPose(p->x(), p->y(), KxMath::wrapDegrees(p->heading()));
+      from = to = pose;
+      break;
+    }
+    case LINE:
+    {
+      const QPolygon points = subject->points();
+      if (!KXQ_ASSERT_TEXT(points.count() == 2, "points.count() == 2", UNIT))
+        continue;
+      pose = KxPose(points.at(0).x(), points.at(0).y(), 0);
+      from = pose;
+      to = KxPose(points.at(1).x(), points.at(1).y(), 0);
+      hasFromTo = true;
+      break;
+    }
+    case RECT:
+    {
+      auto* r = qobject_cast<KxQRectData*>(subject);
+      if (!KXQ_ASSERT_TEXT(r != nullptr, "rectData != NULL", UNIT))
+        continue;
+      r->normalizeLocalCoords();
+      const KxQDoubleRect local = r->localRect();
+      pose = KxPose(0, 0, KxMath::wrapDegrees(r->rotation()));
+      from = KxPose(local.minX, local.minY, 0);
+      to = KxPose(local.maxX, local.maxY, 0);
+      hasFromTo = true;
+      break;
+    }
+    case POLY:
+    {
+      if (auto* withPose = qobject_cast<KxQPolyPlusPoseData*>(subject))
+        pose = withPose->pose();
+      const KxQDoubleRect box = subject->boundingRect();
+      from = KxPose(int(box.minX), int(box.minY), 0);
+      to = KxPose(int(box.maxX), int(box.maxY), 0);
+      hasFromTo = true;
+      break;
+    }
+    case GROUP:
+    {
+      auto* g = qobject_cast<KxQGroupData*>(subject);
+      if (!KXQ_ASSERT_TEXT(g != nullptr, "group != NULL", UNIT))
+        continue;
+      pose = KxPose(roundToInt(g->x()), roundToInt(g->y()),
+                    KxMath::wrapDegrees(roundToInt(g->rotation())));
+      from = to = pose;
+      break;
+    }
+    }
+    objects->push_back(new KxMapObject(typeText.constData(), pose, description.constData(),
+                                       fileName.constData(), name.constData(), hasFromTo, from,
+                                       to));
+  }
+  return true;
+}
+
+bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
+{
+  if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
+                       "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
+    return false;
+  for (const QString& type : mapData->scanTypeList())
+  {
+    const QByteArray typeText = utf8(type);
+    std::vector<KxPose> points;
+    if (isScanTypeIncluded(type))
+    {
+      const QPolygon source = mapData->points(typeText.constData());
+      points.reserve(size_t(source.size()));
+      for (const QPoint& p : source)
+        points.emplace_back(p.x(), p.y(), 0);
+      std::sort(points.begin(), points.end());
+    }
+    myKestrixMap->setPoints(&points, typeText.constData(), true, changeDetails());
+  }
+  return true;
+}
+
+bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
+{
+  if (!KXQ_ASSERT_TEXT(myImpl->myIsMapEditable && (myKestrixMap != nullptr) && (mapData != nullptr),
+                       "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (mapData)", UNIT))
+    return false;
+  for (const QString& type : mapData->scanTypeList())
+  {
+    const QByteArray typeText = utf8(type);
+    std::vector<KxLineSegment> segments;
+    if (isScanTypeIncluded(type))
+    {
+      const QString lineType = mapData->getDataLineType(typeText.constData());
+      for (KxQCoordDataSubject* subject : mapData->objects(lineType, KxQMapData::ACTIVE_OBJECTS))
+        if (auto* line = qobject_cast<KxQLineData*>(subject))
+        {
+          const QPolygon points = line->points();
+          if (points.size() == 2)
+            segments.emplace_back(points.at(0).x(), points.at(0).y(), points.at(1).x(),
+                                  points.at(1).y());
+        }
+      std::sort(segments.begin(), segments.end());
+    }
+    myKestrixMap->setLines(&segments, typeText.constData(), true, changeDetails());
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Info lines
+
+void KxQKestrixMapProducer::setInfoLines(const char* keyword, Lines* lines)
+{
+  if (std::string(keyword) == "MapInfo:")
+    myKestrixMap->setMapInfo(lines, changeDetails());
+  else
+    myKestrixMap->setInfo(keyword, lines, changeDetails());
+}
+
+bool KxQKestrixMapProducer::createMapInfo(KxQMapData* mapData)
+{
+  if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
+                       "(mapData) && (myKestrixMap != NULL)", UNIT))
+    return false;
+  static const char* const PAIRS[][2] = {
+    {"GoalType", "Goal"},           {"DockType", "Dock"},
+    {"LocationType", "Location"},   {"Location3dType", "Location3d"},
+    {"BoundaryType", "Boundary"},   {"SectorType", "Sector"},
+    {"PolyPointsType", "PolyPoints"}, {"PolyPoints3dType", "PolyPoints3d"},
+    {"PolyPlusPoseType", "PolyPlusPose"}, {"PolyPlusPoseZType", "PolyPlusPoseZ"},
+    {"PolyPosesType", "PolyPoses"}, {"CairnGroupType", "CairnGroup"},
+    {"mPruvClusterType", "mPruvCluster"}, {"mPruvIntSetType", "mPruvIntSet"},
+    {"mPruvReadingsType", "mPruvReadings"}};
+  std::map<std::string, KxQMapInfo*> byBase;
+  for (const auto& pair : PAIRS)
+  {
+    auto* info = dynamic_cast<KxQMapInfo*>(
+      findInfoParser(QStringLiteral("MapInfo"), QString::fromLatin1(pair[0])));
+    if (info == nullptr)
+    {
+      qDebug("%sKxQKestrixMapProducer::createMapInfo() cannot find parser for %s %s (type = %s)",
+             myLogPrefix.c_str(), "MapInfo", pair[0], pair[1]);
+      continue;
+    }
+    byBase[pair[1]] = info;
+  }
+  KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
+  QStringList types;
+  for (const QString& type : mgr->registeredTypes())
+    if (isObjectTypeIncluded(type) && mgr->isActive(type))
+      types.append(type);
+  bool ok = true;
+  LineList out;
+  for (const QString& type : sortedNoCase(types))
+  {
+    QString base = mgr->parentType(type);
+    if (base.isEmpty())
+      base = type;
+    auto it = byBase.find(utf8(base).toStdString());
+    if (it == byBase.end())
+    {
+      qDebug("%sKxQKestrixMapProducer::createMapInfo() no info found for parent %s of type %s",
+             myLogPrefix.c_str(), utf8(base).constData(), utf8(type).constData());
+      continue;
+    }
+    if (it->second->addArgBuilder(&out.lines, type) == KxQArgInfo::ERROR)
+    {
+      qDebug("%sKxQKestrixMapProducer::createMapInfo() error saving map info for %s",
+             myLogPrefix.c_str(), utf8(type).constData());
+      ok = false;
+    }
+  }
+  if (auto* feedback = dynamic_cast<KxQMapInfoFeedbackType*>(
+        findInfoParser(QStringLiteral("MapInfo"), QStringLiteral("FeedbackType"))))
+    feedback->addArgBuilder(&out.lines);
+  if (!ok)
+  {
+    // The type's line would be missing from the file: keep the old file.
+    qWarning("KxQKestrixMapProducer::createMapInfo() a type cannot be written; the map is not "
+             "saved");
+    return false;
+  }
+  setInfoLines("MapInfo:", &out.lines);
+  return true;
+}
+
+bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
+{
+  if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
+                       "(mapData) && (myKestrixMap != NULL)", UNIT))
+    return false;
+  static const char* const KINDS[] = {"Params",        "PolyPoints",   "PolyPoints3d",
+                                      "PolyPointsZ",   "PolyPoses",    "mPruvReadings",
+                                      "mPruvCluster",  "mPruvIntSet",  "GroupMember"};
+  const int kindCount = int(sizeof(KINDS) / sizeof(KINDS[0]));
+  std::vector<QList<KxQCoordDataSubject*>> subjects(static_cast<size_t>(kindCount));
+  KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
+  for (const QString& type : mgr->registeredTypes())
+  {
+    if (!isObjectTypeIncluded(type))
+      continue;
+    KxQCoordDataSubject* proto = mgr->subjectPrototype(type);
+    if (proto == nullptr)
+      continue;
+    QList<KxQCoordDataSubject*> all;
+    for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
+      all += mapData->objects(type, set);
+    if (proto->hasParams())
+      subjects[0] += all;
+    for (KxQCoordDataSubject* object : all)
+      if (object != nullptr && object->parentObject() != nullptr)
+        subjects[8].append(object);
+    int kind = -1;
+    if (qobject_cast<KxQmPruvIntersectionSetData*>(proto) != nullptr)
+      kind = 7;
+    else if (qobject_cast<KxQmPruvClusterData*>(proto) != nullptr)
+      kind = 6;
+    else if (qobject_cast<KxQmPruvRobotReadingsData*>(proto) != nullptr)
+      kind = 5;
+    else if (qobject_cast<KxQPolyPlusPoseZData*>(proto) != nullptr)
+      kind = 3;
+    else if (qobject_cast<KxQPoly3dData*>(proto) != nullptr)
+      kind = 2;
+    else if (qobject_cast<KxQPolyData*>(proto) != nullptr)
+      kind = 1;
+    if (kind >= 0)
+      subjects[size_t(kind)] += all;
+  }
+  bool ok = true;
+  LineList out;
+  for (int kind = 0; kind < kindCount; ++kind)
+  {
+    auto* info = dynamic_cast<KxQCairnInfo*>(
+      findTaskBuilder(QStringLiteral("CairnInfo"), QString::fromLatin1(KINDS[kind])));
+    if (info == nullptr)
+    {
+      if (!subjects[size_t(kind)].isEmpty())
+      {
+        // Data of a kind no descriptor writes would be lost: refuse.
+        KXQ_ASSERT_TEXT(false, "cairnInfos[c] != NULL", UNIT);
+        ok = false;
+      }
+      continue;
+    }
+    for (KxQCoordDataSubject* subject : subjects[size_t(kind)])
+      if (info->addArgBuilder(&out.lines, subject) == KxQArgInfo::ERROR)
+        ok = false;
+  }
+  out.lines.sort([](KxArgumentBuilder* a, KxArgumentBuilder* b) {
+    if (a == nullptr || b == nullptr)
+      return a == nullptr && b != nullptr;
+    return std::strcmp(a->getFullString(), b->getFullString()) < 0;
+  });
+  setInfoLines("CairnInfo:", &out.lines);
+  if (!ok)
+    qWarning("KxQKestrixMapProducer::createCairnInfo() an error occurred while saving the map's "
+             "cairn info");
+  return ok;
+}
+
+bool KxQKestrixMapProducer::createMetaInfo(KxQMapData* mapData)
+{
+  if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
+                       "(mapData) && (myKestrixMap != NULL)", UNIT))
+    return false;
+  auto* scanInfo =
+    dynamic_cast<KxQMetaInfoScan*>(findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Scan")));
+  auto* rotationInfo = dynamic_cast<KxQMetaInfo*>(
+    findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Rotation")));
+  auto* featureInfo = dynamic_cast<KxQMetaInfo*>(
+    findTaskBuilder(QStringLiteral("MetaInfo"), QStringLiteral("Feature")));
+  if (!KXQ_ASSERT_TEXT((rotationInfo != nullptr) && (featureInfo != nullptr),
+                       "(rotationInfo != NULL) && (featureInfo != NULL)", UNIT))
+    return false;
+  LineList out;
+  bool ok = true;
+  KxQMapScanFileInfo record;
+  if (scanInfo != nullptr && mapData->hasScanFileInfo() && mapData->scanFileInfo(&record))
+    ok = scanInfo->addArgBuilder(&out.lines, record) != KxQArgInfo::ERROR;
+  ok = rotationInfo->addArgBuilder(&out.lines,
+                                   KxQ::toDoubleString(mapData->defaultRotation(), 'g', 6)) !=
+         KxQArgInfo::ERROR &&
+       ok;
+  for (const QString& feature : sortedNoCase(mapData->featureList()))
+    featureInfo->addArgBuilder(&out.lines, feature);
+  setInfoLines("MetaInfo:", &out.lines);
+  if (!ok)
+    qWarning("KxQKestrixMapProducer::createMetaInfo() an error occurred while saving the map's "
+             "meta info");
+  return ok;
+}
+
+QList<KxQTaskData*> KxQKestrixMapProducer::sortedTasks(KxQTaskListData* taskList)
+{
+  QList<KxQTaskData*> result;
+  if (!KXQ_ASSERT_TEXT(taskList != nullptr, "(taskList != NULL) && (sortedListOut != NULL)", UNIT))
+    return result;
+  for (int i = 0; i < taskList->taskCount(); ++i)
+  {
+    KxQTaskData* task = taskList->taskAt(i);
+    if (KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
+      result.append(task);
+  }
+  return result;
+}
+
+bool KxQKestrixMapProducer::processTaskList(KxQTaskListData* taskList,
+                                            KxQArgTaskBuilder* listBuilder,
+                                            KxQArgTaskBuilder* taskBuilder,
+                                            KxQArgTaskBuilder* argBuilder, Lines* lines,
+                                            bool skipMacros)
+{
+  if (!KXQ_ASSERT_TEXT(taskList != nullptr, "taskList != NULL", UNIT))
+    return false;
+  bool ok = true;
+  if (listBuilder != nullptr)
+    ok = listBuilder->addArgBuilder(lines, taskList, nullptr, nullptr) != KxQArgInfo::ERROR;
+  for (KxQTaskData* task : sortedTasks(taskList))
+  {
+    if (skipMacros && task->isMacro())
+      continue;
+    if (!task->isValid())
+    {
+      // Kept in the model for the user to mend; only the file goes without.
+      const bool isGoto = task->taskName() == QLatin1String("goto");
+      if (!isGoto)
+      {
+        qWarning("KxQKestrixMapProducer::processTaskList() %s task %s not saved because it is "
+                 "invalid",
+                 utf8(taskList->taskListName()).constData(), utf8(task->className()).constData());
+        continue;
+      }
+      KxQMapData* map = mapData();
+      if (task->isGoalTask() &&
+          (map == nullptr || taskList != map->taskList(KxQMapData::ROBOT_TASK_LIST)))
+      {
+        qWarning("KxQKestrixMapProducer::processTaskList() %s goal task %s not saved because it "
+                 "is invalid",
+                 utf8(taskList->taskListName()).constData(), utf8(task->className()).constData());
+        continue;
+      }
+    }
+    if (taskBuilder != nullptr)
+      ok = taskBuilder->addArgBuilder(lines, taskList, task, nullptr) != KxQArgInfo::ERROR && ok;
+    KxQArgModel* model = argBuilder != nullptr ? task->params() : nullptr;
+    for (int row = 0; model != nullptr && row < model->rowCount(); ++row)
+      ok = writeTaskParams(argBuilder, lines, taskList, task,
+                           model->argForIndex(model->index(row, 0))) &&
+           ok;
+  }
+  return ok;
+}
+
+bool KxQKestrixMapProducer::writeTaskParams(KxQArgTaskBuilder* argBuilder, Lines* lines,
+                                            KxQTaskListData* taskList, KxQTaskData* task,
+                                            KxConfigArg* param)
+{
+  if (!KXQ_ASSERT_TEXT(argBuilder != nullptr, "taskParamInfo != NULL", UNIT) || param == nullptr)
+    return false;
+  const int r = argBuilder->addArgBuilder(lines, taskList, task, param);
+  bool ok = true;
+  if (r != KxQArgInfo::NOTHING_DONE && param->isListType())
+    if (std::list<KxConfigArg>* children = param->getArgList())
+      for (KxConfigArg& child : *children)
+        ok = writeTaskParams(argBuilder, lines, taskList, task, &child) && ok;
+  return r == KxQArgInfo::ERROR ? false : ok;
+}
+
+bool KxQKestrixMapProducer::createTaskInfo(KxQMapData* mapData)
+{
+  if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
+                       "(mapData) && (myKestrixMap != NULL)", UNIT))
+    return false;
+  KxQArgTaskBuilder* taskDesc = findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("TaskDesc"));
+  KxQArgTaskBuilder* goalDesc =
+    findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("GoalTaskDesc"));
+  KxQArgTaskBuilder* argDesc = findTaskBuilder(QStringLiteral("TaskInfo"), QStringLiteral("ArgDesc"));
+  if (!KXQ_ASSERT_TEXT((taskDesc != nullptr) && (goalDesc != nullptr) && (argDesc != nullptr),
+                       "(taskDescInfo != NULL) && (goalTaskDescInfo != NULL) && (argDescInfo != "
+                       "NULL)",
+                       UNIT))
+    return false;
+  KxQArgTaskBuilderSwitch taskSwitch(taskDesc);
+  taskSwitch.addTaskBuilder(goalDesc);
+  LineList out;
+  const bool ok = processTaskList(mapData->taskList(KxQMapData::ROBOT_TASK_LIST), nullptr,
+                                  &taskSwitch, argDesc, &out.lines, false);
+  setInfoLines("TaskInfo:", &out.lines);
+  if (!ok)
+    qWarning("KxQKestrixMapProducer::createTaskInfo() an error occurred while saving the master "
+             "task list");
+  return ok;
+}
+
+bool KxQKestrixMapProducer::createMacroInfo(KxQMapData* mapData)
+{
+  if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
+                       "(mapData) && (myKestrixMap != NULL)", UNIT))
+    return false;
+  KxQArgTaskBuilder* macroDesc =
+    findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("MacroDesc"));
+  KxQArgTaskBuilder* templateDesc =
+    findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("MacroTemplateDesc"));
+  KxQArgTaskBuilder* argDesc = findTaskBuilder(QStringLiteral("MacroInfo"), QStringLiteral("ArgDesc"));
+  if (!KXQ_ASSERT_TEXT((macroDesc != nullptr) && (templateDesc != nullptr) && (argDesc != nullptr),
+                       "(macroDescInfo != NULL) && (macroTemplateDescInfo != NULL) && "
+                       "(argDescInfo != NULL)",
+                       UNIT))
+    return false;
+  KxQArgTaskBuilderSwitch taskSwitch(macroDesc);
+  taskSwitch.addTaskBuilder(templateDesc);
+  LineList out;
+  const bool ok = processTaskList(mapData->taskList(KxQMapData::MACRO_TASK_LIST), nullptr,
+                                  &taskSwitch, argDesc, &out.lines, false);
+  setInfoLines("MacroInfo:", &out.lines);
+  if (!ok)
+    qWarning("KxQKestrixMapProducer::createMacroInfo() an error occurred while saving the master "
+             "task list");
+  return ok;
+}
+
+bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
+{
+  if (!KXQ_ASSERT_TEXT((mapData != nullptr) && (myKestrixMap != nullptr),
+                       "(mapData) && (myKestrixMap != NULL)", UNIT))
+    return false;
+  const QString type = QStringLiteral("RouteInfo");
+  KxQArgTaskBuilder* routeInfo = findTaskBuilder(type, QStringLiteral("Route"));
+  KxQArgTaskBuilder* macroAssoc = findTaskBuilder(type, QStringLiteral("Macro"));
+  KxQArgTaskBuilder* templateAssoc = findTaskBuilder(type, QStringLiteral("MacroTemplate"));
+  KxQArgTaskBuilder* taskInfo = findTaskBuilder(type, QStringLiteral("Task"));
+  KxQArgTaskBuilder* goalTaskInfo = findTaskBuilder(type, QStringLiteral("GoalTask"));
+  KxQArgTaskBuilder* macroTaskInfo = findTaskBuilder(type, QStringLiteral("MacroTask"));
+  if (!KXQ_ASSERT_TEXT((routeInfo != nullptr) && (macroAssoc != nullptr) &&
+                         (templateAssoc != nullptr) && (taskInfo != nullptr) &&
+                         (goalTaskInfo != nullptr) && (macroTaskInfo != nullptr),
+                       "(routeInfo != NULL) && (macroAssocInfo != NULL) && "
+                       "(macroWithParamsAssocInfo != NULL) && (taskInfo != NULL) && "
+                       "(goalTaskInfo != NULL) && (macroTaskInfo != NULL)",
+                       UNIT))
+    return false;
+  KxQArgTaskBuilderSequence goalSequence;
+  goalSequence.addTaskBuilder(goalTaskInfo);
+  for (int i = 0; i < 4; ++i)
+  {
+    const char* keyword = KxQRouteInfoGoalAttr::keywordForTaskListType(i);
+    if (KxQArgTaskBuilder* attr = findTaskBuilder(type, QString::fromLatin1(keyword)))
+      goalSequence.addTaskBuilder(attr);
+    else
+      qDebug("%sKxQKestrixMapProducer::createRouteInfo() could not find goal attr #%i = %s",
+             myLogPrefix.c_str(), i, keyword);
+    if (i == 1)
+    {
+      if (KxQArgTaskBuilder* go = findTaskBuilder(type, QStringLiteral("_goto")))
+        goalSequence.addTaskBuilder(go);
+      else
+        qDebug("%sKxQKestrixMapProducer::createRouteInfo() could not find goto builder",
+               myLogPrefix.c_str());
+    }
+  }
+  KxQArgTaskBuilderSwitch taskSwitch(taskInfo);
+  taskSwitch.addTaskBuilder(&goalSequence);
+  taskSwitch.addTaskBuilder(macroTaskInfo);
+  LineList out;
+  bool ok = true;
+  if (KxQTaskListData* special = mapData->taskList(KxQMapData::SPECIAL_TASK_LIST))
+    for (int i = 0; i < 2; ++i)
+    {
+      KxQTaskData* parent = special->taskAt(i);
+      if (!KXQ_ASSERT_TEXT((parent != nullptr) && (parent->taskListCount() > 0),
+                           "(parentTask != NULL) && (parentTask->taskListCount() > 0)", UNIT))
+        continue;
+      const QString keyword =
+        QString::fromLatin1(KxQRouteInfoEveryTaskList::everyTaskListKeyword(i));
+      KxQArgTaskBuilder* every = findTaskBuilder(type, keyword);
+      if (!KXQ_ASSERT_TEXT(every != nullptr, "everyAssocInfo != NULL", UNIT))
+      {
+        ok = false;
+        continue;
+      }
+      ok = processTaskList(parent->taskList(0), every, &taskSwitch, nullptr, &out.lines, false) &&
+           ok;
+    }
+  KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
+  QStringList types = mgr->registeredTypes() + mgr->inactiveTypes();
+  types.sort(Qt::CaseSensitive);
+  types.removeDuplicates();
+  for (const QString& objectType : types)
+  {
+    if (!isObjectTypeIncluded(objectType))
+      continue;
+    QList<KxQCoordDataSubject*> objects;
+    for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
+    {
+      const QList<KxQCoordDataSubject*> inSet = mapData->objects(objectType, set);
+      if (!inSet.isEmpty() && inSet.first() != nullptr && inSet.first()->taskListCount() > 0)
+        objects += inSet;
+    }
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](KxQCoordDataSubject* a, KxQCoordDataSubject* b) {
+                       if (a == nullptr || b == nullptr)
+                         return a == nullptr && b != nullptr;
+                       return a->tag().compare(b->tag(), Qt::CaseSensitive) < 0;
+                     });
+    for (KxQCoordDataSubject* object : objects)
+    {
+      if (!KXQ_ASSERT_TEXT(object != nullptr, "coordData != NULL", UNIT))
+      {
+        ok = false;
+        continue;
+      }
+      for (int i = 0; i < object->taskListCount(); ++i)
+      {
+        if (object->isTaskListEmpty(i))
+          continue;
+        const QString keyword = object->taskListId(i);
+        KxQArgTaskBuilder* assoc = keyword.isEmpty() ? nullptr : findTaskBuilder(type, keyword);
+        if (!KXQ_ASSERT_TEXT(assoc != nullptr, "coordAssocInfo != NULL", UNIT) ||
+            !processTaskList(object->taskList(i), assoc, &taskSwitch, nullptr, &out.lines, false))
+        {
+          qDebug() << "KxQKestrixMapProducer::createRouteInfo()"
+                   << "error processing task list for coordData" << object->tag();
+          ok = false;
+        }
+      }
+    }
+  }
+  if (!hasTypeFilter())
+  {
+    if (KxQTaskListData* macros = mapData->taskList(KxQMapData::MACRO_TASK_LIST))
+      for (KxQTaskData* macro : sortedTasks(macros))
+      {
+        if (!KXQ_ASSERT_TEXT(macro->taskListCount() > 0,
+                             "(parentTask != NULL) && (parentTask->taskListCount() > 0)", UNIT))
+        {
+          ok = false;
+          continue;
+        }
+        const bool withParams = macro->hasParams();
+        if (!processTaskList(macro->taskList(0), withParams ? templateAssoc : macroAssoc,
+                             &taskSwitch, nullptr, &out.lines, false))
+        {
+          qDebug() << "KxQKestrixMapProducer::createRouteInfo()"
+                   << (withParams ? "error processing task list for macro with params"
+                                  : "error processing task list for macro")
+                   << macro->taskName();
+          ok = false;
+        }
+      }
+    KxQTaskListData* routes = mapData->taskList(KxQMapData::ROUTE_LIST);
+    if (!KXQ_ASSERT_TEXT(routes != nullptr, "routeListData != NULL", UNIT))
+      return false;
+    for (KxQTaskData* route : sortedTasks(routes))
+    {
+      if (!KXQ_ASSERT_TEXT(route->taskListCount() > 0,
+                           "(route != NULL) && (route->taskListCount() > 0)", UNIT))
+        continue;
+      if (!processTaskList(route->taskList(0), routeInfo, &taskSwitch, nullptr, &out.lines, false))
+      {
+        qDebug() << "KxQKestrixMapProducer::createRouteInfo()"
+                 << "error processing task list for route" << route->taskName();
+        ok = false;
+      }
+    }
+  }
+  setInfoLines("RouteInfo:", &out.lines);
+  if (!ok)
+    qWarning("KxQKestrixMapProducer::createRouteInfo() an error occurred while saving the route "
+             "list");
+  return ok;
+}

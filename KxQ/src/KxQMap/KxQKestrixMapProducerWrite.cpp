@@ -1,0 +1,230 @@
+// Writing a map file on the writer thread, its checksum file, the save
+// results.
+
+#include "KxQMap/KxQKestrixMapFileWriterThread.h"
+#include "KxQMap/KxQKestrixMapProducer.h"
+
+#include "KxQKestrixMapProducerImpl.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMapData.h"
+
+#include "base/KxMD5Calculator.h"
+#include "map/KxMapChangeDetails.h"
+#include "map/KxMapId.h"
+#include "map/KxMapSimple.h"
+#include "platform/KxAtomicFile.h"
+
+#include <QCoreApplication>
+#include <QtDebug>
+
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQMap/KxQKestrixMapProducer";
+
+QByteArray utf8(const QString& text)
+{
+  return text.toUtf8();
+}
+
+QString writeErrorText(const char* context)
+{
+  return QCoreApplication::translate(context,
+                                     "An error occurred while attempting to write the map file.");
+}
+} // namespace
+
+void KxQKestrixMapProducer::stopProduction()
+{
+  qDebug("%sKxQKestrixMapProducer::stopProduction called", myLogPrefix.c_str());
+  if (KxQMapData* map = mapData())
+  {
+    std::lock_guard<KxQDataSubject> guard(*map);
+    myMapDataPtr = nullptr;
+    qDebug("%sKxQKestrixMapProducer::stopProduction complete", myLogPrefix.c_str());
+  }
+  else
+    qDebug("%sKxQKestrixMapProducer::stopProduction null map data", myLogPrefix.c_str());
+}
+
+void KxQKestrixMapProducer::saveAs(const QString& fileName, const QString& sourceName,
+                                   const QString& sourceFileName, bool keepMapId)
+{
+  startWrite(fileName, sourceName, sourceFileName, false, nullptr, nullptr, keepMapId);
+}
+
+void KxQKestrixMapProducer::saveExtractAs(const QStringList& scanTypes,
+                                          const QStringList& objectTypes, const QString& fileName,
+                                          const QString& sourceName, const QString& sourceFileName,
+                                          bool keepMapId)
+{
+  startWrite(fileName, sourceName, sourceFileName, false, &scanTypes, &objectTypes, keepMapId);
+}
+
+bool KxQKestrixMapProducer::startWrite(const QString& fileName, const QString& sourceName,
+                                       const QString& sourceFileName, bool startFlag,
+                                       const QStringList* scanTypes,
+                                       const QStringList* objectTypes, bool keepMapId)
+{
+  qDebug("%sKxQKestrixMapProducer::startWrite(%s, %i)", myLogPrefix.c_str(),
+         utf8(fileName).constData(), int(startFlag));
+  KxQMapData* map = mapData();
+  if (myImpl->myWriterThread == nullptr)
+    myImpl->myWriterThread = new KxQKestrixMapFileWriterThread(this);
+  else if (myImpl->myWriterThread->isRunning())
+  {
+    qWarning("%sKxQKestrixMapProducer::startWrite() %s is already being saved",
+             myLogPrefix.c_str(), utf8(fileName).constData());
+    if (map != nullptr)
+      map->postSaveComplete(false, QCoreApplication::translate("KxQKestrixMapProducer",
+                                                               "Map save already in progress"));
+    return false;
+  }
+  if (map == nullptr)
+  {
+    // Nothing to write and no one to tell but the caller.
+    qWarning("%sKxQKestrixMapProducer::startWrite() no map data to write to %s",
+             myLogPrefix.c_str(), utf8(fileName).constData());
+    return false;
+  }
+  mySourceName = utf8(sourceName).toStdString();
+  mySourceFileName = utf8(sourceFileName).toStdString();
+  if (!mySourceName.empty() || !mySourceFileName.empty())
+    myLogPrefix =
+      mySourceName + (mySourceName.empty() ? "" : ":") + mySourceFileName + " ";
+  myImpl->myScanTypeFilter.reset(scanTypes != nullptr ? new QStringList(*scanTypes) : nullptr);
+  myImpl->myObjectTypeFilter.reset(objectTypes != nullptr ? new QStringList(*objectTypes)
+                                                          : nullptr);
+  if (!myImpl->myWriterThread->prepareWrite(fileName, sourceName, sourceFileName, map, startFlag,
+                                            keepMapId))
+    return false;
+  myImpl->myWriterThread->start();
+  return true;
+}
+
+void KxQKestrixMapProducer::reportWriteResult(const QString& fileName, KxQMapData* mapData,
+                                              bool keepMapId)
+{
+  QString errorText;
+  const bool ok = writeFile(fileName, mapData, keepMapId, &errorText);
+  if (mapData != nullptr)
+    mapData->postSaveComplete(ok, ok ? QString() : errorText);
+}
+
+bool KxQKestrixMapProducer::writeFile(const QString& fileName, KxQMapData* mapData, bool keepMapId,
+                                      QString* errorText)
+{
+  *errorText = writeErrorText("KxQKestrixMapProducer");
+  if (!KXQ_ASSERT_TEXT(mapData != nullptr && myKestrixMap != nullptr, "myMapDataPtr", UNIT))
+    return false;
+  const QString checksumName = myImpl->myChecksumFileName;
+  // The core map first, then the map data, as a load takes them.
+  std::lock_guard<KxMapSimple> coreGuard(*myKestrixMap);
+  std::lock_guard<KxQDataSubject> mapGuard(*mapData);
+  unsigned char digest[16] = {0};
+  bool ok = myKestrixMap->writeFile(utf8(fileName).constData(), false, digest, sizeof(digest), -1);
+  char text[KxMD5Calculator::DISPLAY_LENGTH];
+  KxMD5Calculator::toDisplay(digest, sizeof(digest), text, sizeof(text));
+  qDebug("%sKxQKestrixMapProducer::writeFile() md5 digest = \"%s\"", myLogPrefix.c_str(), text);
+  if (!ok || hasTypeFilter())
+    return ok;
+  if (!checksumName.isEmpty() && !writeChecksumFile(checksumName, text, sizeof(text)))
+  {
+    // The map is written; a missing checksum file would let a robot take it
+    // as damaged, so the save is not reported as done.
+    *errorText = QCoreApplication::translate("KxQKestrixMapProducer",
+                                             "The map was written, but its checksum file %1 "
+                                             "could not be written.")
+                   .arg(checksumName);
+    ok = false;
+  }
+  if (KxMapChangeDetails* details = changeDetails())
+  {
+    KxMapId id;
+    myKestrixMap->getMapId(&id);
+    details->setNewMapId(id);
+  }
+  if (!keepMapId)
+    mapData->setMapId(fileName);
+  return ok;
+}
+
+bool KxQKestrixMapProducer::writeChecksumFile(const QString& checksumFileName, const char* text,
+                                              size_t textLength)
+{
+  if (!KXQ_ASSERT_TEXT(!checksumFileName.isEmpty(), "!KxQ::isStringEmpty(checksumFileName)", UNIT))
+    return false;
+  KxAtomicFile file(utf8(checksumFileName).toStdString());
+  if (!file.open())
+  {
+    qDebug("KxQKestrixMapProducer::writeChecksumFile(): Cannot open file '%s' for writing (%s)",
+           utf8(checksumFileName).constData(), file.getErrorText().c_str());
+    return false;
+  }
+  if (!file.write(text, textLength) || !file.commit())
+  {
+    qDebug("KxQKestrixMapProducer::writeChecksumFile(): cannot write '%s' (%s)",
+           utf8(checksumFileName).constData(), file.getErrorText().c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+KxQKestrixMapFileWriterThread::KxQKestrixMapFileWriterThread(KxQKestrixMapProducer* producer)
+  : KxQThread(nullptr), myMutex(QMutex::Recursive), myProducer(producer), myMapData(nullptr),
+    myStartFlag(false),
+    myKeepMapId(false), myIsMapUpdated(false)
+{
+  setObjectName(QStringLiteral("KxQKestrixMapFileWriterThread"));
+}
+
+KxQKestrixMapFileWriterThread::~KxQKestrixMapFileWriterThread()
+{
+  wait();
+}
+
+bool KxQKestrixMapFileWriterThread::prepareWrite(const QString& fileName, const QString& sourceName,
+                                                 const QString& sourceFileName,
+                                                 KxQMapData* mapData, bool startFlag,
+                                                 bool keepMapId)
+{
+  if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
+    return false;
+  std::lock_guard<QMutex> guard(myMutex);
+  myFileName = utf8(fileName).toStdString();
+  mySourceName = utf8(sourceName).toStdString();
+  mySourceFileName = utf8(sourceFileName).toStdString();
+  if (myMapData != mapData)
+  {
+    if (myMapData != nullptr)
+      disconnect(myMapData, nullptr, this, nullptr);
+    myMapData = mapData;
+    connect(mapData, SIGNAL(destroyed()), this, SLOT(handleMapDataDestroyed()),
+            Qt::DirectConnection);
+  }
+  myStartFlag = startFlag;
+  myKeepMapId = keepMapId;
+  myIsMapUpdated = myProducer->updateKestrixMap();
+  return true;
+}
+
+void KxQKestrixMapFileWriterThread::run()
+{
+  std::lock_guard<QMutex> guard(myMutex);
+  KxQMapData* map = myMapData;
+  if (!KXQ_ASSERT_TEXT(map != nullptr, "myMapData != NULL", UNIT))
+    return;
+  if (myIsMapUpdated)
+    myProducer->reportWriteResult(QString::fromStdString(myFileName), map, myKeepMapId);
+  else
+    map->postSaveComplete(false, writeErrorText("KxQKestrixMapFileWriterThread"));
+}
+
+void KxQKestrixMapFileWriterThread::handleMapDataDestroyed()
+{
+  std::lock_guard<QMutex> guard(myMutex);
+  myMapData = nullptr;
+}

@@ -1,0 +1,401 @@
+// Map files through the map producers: reading on the reader thread into
+// the map data, saving on the writer thread with the checksum file, and
+// what comes back to the map data.
+
+#include "KxQTestUtil.h"
+
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQPolyData.h"
+#include "KxQCore/KxQTaskData.h"
+#include "KxQMap/KxQKestrixMapFromFileProducer.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+
+#include "fwtesting/MapData.h"
+#include "fwtesting/TestUtil.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <memory>
+#include <string>
+
+using kxqtest::flushEvents;
+using kxqtest::MessageCapture;
+
+namespace
+{
+/// A map file opened through a from-file producer.
+struct OpenMap
+{
+  explicit OpenMap(const std::string& path, int robotId = 1)
+    : producer(new KxQKestrixMapFromFileProducer(robotId, QString::fromStdString(path),
+                                                 QString(), QString(), true))
+  {
+    producer->startProduction();
+    map = producer->mapData();
+    if (map != nullptr)
+    {
+      readSpy.reset(new QSignalSpy(map.data(), SIGNAL(readComplete(bool, QString))));
+      saveSpy.reset(new QSignalSpy(map.data(), SIGNAL(saveComplete(bool, QString))));
+    }
+  }
+  ~OpenMap()
+  {
+    readSpy.reset();
+    saveSpy.reset();
+    producer.reset();
+    if (map != nullptr)
+      KxQEnv::getIt()->deleteMapData(map->mapId());
+    flushEvents();
+  }
+  bool waitRead() { return kxqtest::waitFor([this] { return readSpy->count() > 0; }); }
+  bool waitSave(int count = 1)
+  {
+    return kxqtest::waitFor([this, count] { return saveSpy->count() >= count; });
+  }
+  bool readOk() { return readSpy->count() > 0 && readSpy->at(0).at(0).toBool(); }
+  QString readText() { return readSpy->count() > 0 ? readSpy->at(0).at(1).toString() : QString(); }
+  /// Saves under another name and waits for the result.
+  bool saveAs(const std::string& path, bool keepMapId = true)
+  {
+    const int before = saveSpy->count();
+    map->saveAs(QString::fromStdString(path), QString(), QString(), keepMapId);
+    return waitSave(before + 1);
+  }
+  bool lastSaveOk() { return saveSpy->last().at(0).toBool(); }
+  QString lastSaveText() { return saveSpy->last().at(1).toString(); }
+  std::unique_ptr<KxQKestrixMapFromFileProducer> producer;
+  QPointer<KxQMapData> map;
+  std::unique_ptr<QSignalSpy> readSpy;
+  std::unique_ptr<QSignalSpy> saveSpy;
+};
+} // namespace
+
+namespace
+{
+std::string smallMapText(const std::string& extra = std::string())
+{
+  fwtest::MapRecipe recipe;
+  recipe.points = 200;
+  recipe.lines = 20;
+  recipe.objects = 12;
+  recipe.clientForm = true;
+  std::string text = fwtest::generateMap(recipe);
+  text.insert(text.find("Laser_1_LINES"), extra);
+  return text;
+}
+
+QSet<QString> linesOf(const std::string& text)
+{
+  QSet<QString> result;
+  for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n')))
+    result.insert(line);
+  return result;
+}
+} // namespace
+
+TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
+{
+  fwtest::TempDir dir;
+  fwtest::MapRecipe recipe;
+  recipe.points = 20000;
+  recipe.lines = 2000;
+  recipe.objects = 400;
+  recipe.clientForm = true;
+  const std::string text = fwtest::generateMap(recipe);
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+  EXPECT_EQ(QString(), open.readText());
+  EXPECT_EQ(QStringList(), open.producer->unparsedLines());
+  EXPECT_EQ(15000, open.map->numPoints("Laser_1"));
+
+  // Saved without an edit: the same bytes, and the checksum file beside it.
+  const std::string sum = dir.file("b.md5");
+  open.map->setChecksumFileName(QString::fromStdString(sum));
+  {
+    MessageCapture messages;
+    ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    const std::string digest = fwtest::md5OfBytes(fwtest::readAll(dir.file("b.map")));
+    EXPECT_TRUE(messages.contains(QStringLiteral("md5 digest = \"%1\"").arg(
+      QString::fromStdString(digest))));
+    EXPECT_EQ(digest + std::string(1, '\0'), fwtest::readAll(sum));
+  }
+  EXPECT_TRUE(fwtest::readAll(dir.file("b.map")) == text);
+
+  // One goal moved: only its line differs.
+  auto* goal = qobject_cast<KxQGoalData*>(open.map->findObject(QStringLiteral("Goal0")));
+  ASSERT_NE(nullptr, goal);
+  goal->setPoint(goal->x() + 10, goal->y() - 10);
+  open.map->setEdited(QStringLiteral("Goal"), true);
+  ASSERT_TRUE(open.saveAs(dir.file("c.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const QSet<QString> before = linesOf(text);
+  const QSet<QString> after = linesOf(fwtest::readAll(dir.file("c.map")));
+  const QStringList gone = (before - after).values();
+  const QStringList added = (after - before).values();
+  ASSERT_EQ(1, gone.size()) << gone.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(1, added.size()) << added.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(gone.first().endsWith(QLatin1String("\"Goal0\"")));
+  EXPECT_TRUE(added.first().startsWith(QStringLiteral("Cairn: Goal %1 %2 ").arg(goal->x()).arg(goal->y())));
+}
+
+TEST(KxQMapFileProducer, CategoriesReadBackEqual)
+{
+  for (const char* category : {"2D-Map", "2D-Map-Ex", "2D-Map-Ex2", "2D-Map-Ex3", "2D-Map-Ex4"})
+  {
+    SCOPED_TRACE(category);
+    fwtest::TempDir dir;
+    fwtest::MapRecipe recipe;
+    recipe.category = category;
+    recipe.twoScanTypes = std::string(category) == "2D-Map-Ex4";
+    recipe.points = 300;
+    recipe.lines = 30;
+    recipe.infoAndObjects = false;
+    recipe.clientForm = true;
+    OpenMap first(dir.write("a.map", fwtest::generateMap(recipe)));
+    ASSERT_TRUE(first.waitRead());
+    ASSERT_TRUE(first.readOk()) << first.readText().toStdString();
+    first.map->setEdited(true);
+    ASSERT_TRUE(first.saveAs(dir.file("b.map")));
+    ASSERT_TRUE(first.lastSaveOk());
+    OpenMap second(dir.file("b.map"), 2);
+    ASSERT_TRUE(second.waitRead());
+    ASSERT_TRUE(second.readOk());
+    EXPECT_EQ(first.map->scanTypeList(), second.map->scanTypeList());
+    for (const QString& type : first.map->scanTypeList())
+    {
+      const QByteArray t = type.toUtf8();
+      EXPECT_EQ(first.map->points(t.constData()), second.map->points(t.constData()));
+      EXPECT_EQ(first.map->lineCount(t.constData()), second.map->lineCount(t.constData()));
+      EXPECT_EQ(first.map->resolution(t.constData()), second.map->resolution(t.constData()));
+    }
+  }
+}
+
+TEST(KxQMapFileProducer, LargePolygonAndFarPoseSurvive)
+{
+  fwtest::TempDir dir;
+  std::string points;
+  for (int i = 0; i < 300; ++i)
+    points += " " + std::to_string(i * 10) + " " + std::to_string((i % 7) * 100);
+  const std::string text = smallMapText("CairnInfo: PolyPoints \"Zone2\" 300" + points +
+                                        "\nCairn: Goal 1500000 -20 0.000000 \"\" ICON \"Far\"\n"
+                                        "Cairn: Zone 0 0 0.000000 \"\" ICON \"Zone2\" 0 0 2990 600\n");
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  open.map->setEdited(true);
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk());
+  OpenMap again(dir.file("b.map"), 2);
+  ASSERT_TRUE(again.waitRead());
+  ASSERT_TRUE(again.readOk()) << again.readText().toStdString();
+  auto* zone = qobject_cast<KxQPolyData*>(again.map->findObject(QStringLiteral("Zone2")));
+  ASSERT_NE(nullptr, zone);
+  EXPECT_EQ(300, zone->points().size());
+  auto* far = qobject_cast<KxQGoalData*>(again.map->findObject(QStringLiteral("Far")));
+  ASSERT_NE(nullptr, far);
+  EXPECT_EQ(1500000, far->x());
+}
+
+TEST(KxQMapFileProducer, ReadErrors)
+{
+  fwtest::TempDir dir;
+  {
+    OpenMap missing(dir.file("none.map"));
+    ASSERT_TRUE(missing.waitRead());
+    EXPECT_FALSE(missing.readOk());
+    EXPECT_FALSE(missing.readText().isEmpty());
+  }
+  // Bad lines: the load completes, each kind's text once, the lines listed.
+  const std::string bad = "MapInfo: NoSuchType \"Name=X\"\n"
+                          "MapInfo: GoalType \"Label=no name\"\n"
+                          "TaskInfo: TaskDesc \"Desc=no name\"\n"
+                          "TaskInfo: ArgDesc \"Name=a\" \"Parent=nobody\" \"Type=int\" \"Priority=Normal\"\n"
+                          "RouteInfo: MacroTask \"Never defined\"\n";
+  OpenMap open(dir.write("bad.map", smallMapText(bad)));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+  const QString text = open.readText();
+  EXPECT_EQ(1, text.count(QStringLiteral("Errors were detected in the MapInfo lines.")));
+  EXPECT_EQ(1, text.count(QStringLiteral("Errors were detected in the task definitions.")));
+  EXPECT_EQ(1, text.count(QStringLiteral("Errors were detected in the route / macro")));
+  const QStringList unparsed = open.producer->unparsedLines();
+  EXPECT_TRUE(unparsed.contains(QStringLiteral("MapInfo: NoSuchType \"Name=X\"")))
+    << unparsed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(4, unparsed.size()) << unparsed.join(QLatin1Char('\n')).toStdString();
+  // The good lines around them were read.
+  ASSERT_NE(nullptr, open.map->taskList(KxQMapData::ROUTE_LIST)->findTask(QStringLiteral("Round trip")));
+
+  // A second map whose route lines begin with a task line leaves the first
+  // map's lists alone.
+  KxQTaskListData* route =
+    open.map->taskList(KxQMapData::ROUTE_LIST)->findTask(QStringLiteral("Round trip"))->taskList(0);
+  const int steps = route->taskCount();
+  fwtest::MapRecipe plain;
+  plain.points = 10;
+  plain.lines = 2;
+  plain.infoAndObjects = false;
+  plain.clientForm = true;
+  std::string second = fwtest::generateMap(plain);
+  second.insert(second.find("Laser_1_LINES"),
+                "RouteInfo: Task \"say\" \"stray\"\n"
+                "TaskInfo: TaskDesc \"Name=say\"\n");
+  OpenMap other(dir.write("other.map", second), 2);
+  ASSERT_TRUE(other.waitRead());
+  EXPECT_TRUE(other.readText().contains(QStringLiteral("route / macro")));
+  EXPECT_EQ(steps, route->taskCount());
+}
+
+TEST(KxQMapFileProducer, SaveResults)
+{
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+
+  // A second save while one runs is refused; the first completes.
+  open.map->lock();
+  open.map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
+  open.map->saveAs(QString::fromStdString(dir.file("c.map")), QString(), QString(), true);
+  open.map->unlock();
+  ASSERT_TRUE(open.waitSave(2));
+  EXPECT_FALSE(open.saveSpy->at(0).at(0).toBool());
+  EXPECT_EQ(QStringLiteral("Map save already in progress"), open.saveSpy->at(0).at(1).toString());
+  EXPECT_TRUE(open.saveSpy->at(1).at(0).toBool());
+  EXPECT_TRUE(fwtest::readAll(dir.file("b.map")) == text);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("c.map")));
+
+  // Only edited categories reach the core map.
+  KxQTaskData* say = open.map->taskList(KxQMapData::ROBOT_TASK_LIST)->findTask(QStringLiteral("say"));
+  ASSERT_NE(nullptr, say);
+  say->setDescription(QStringLiteral("Speaks"));
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  EXPECT_TRUE(fwtest::readAll(dir.file("b.map")) == text);
+  open.map->setEdited(KxQMapData::TASK_INFO_DATA, true);
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  EXPECT_NE(std::string::npos,
+            fwtest::readAll(dir.file("b.map")).find("TaskDesc \"Name=say\" \"Desc=Speaks\""));
+
+  // A checksum file that cannot be written fails the save, naming it.
+  const std::string badSum = dir.file("no/such/folder/b.md5");
+  open.map->setChecksumFileName(QString::fromStdString(badSum));
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  EXPECT_FALSE(open.lastSaveOk());
+  EXPECT_TRUE(open.lastSaveText().contains(QString::fromStdString(badSum)));
+
+  // An extract writes no checksum file and keeps the map id.
+  const std::string sum = dir.file("e.md5");
+  open.map->setChecksumFileName(QString::fromStdString(sum));
+  const QString id = open.map->mapId();
+  const int before = open.saveSpy->count();
+  open.map->saveExtractAs({QStringLiteral("Laser_1")}, {QStringLiteral("Goal")},
+                          QString::fromStdString(dir.file("e.map")), QString(), QString(), false);
+  ASSERT_TRUE(open.waitSave(before + 1));
+  EXPECT_TRUE(open.lastSaveOk());
+  EXPECT_TRUE(std::filesystem::exists(dir.file("e.map")));
+  EXPECT_FALSE(std::filesystem::exists(sum));
+  EXPECT_EQ(id, open.map->mapId());
+
+  // A copy that fails (a type no line can be written for) keeps the old file.
+  const std::string kept = fwtest::readAll(dir.file("b.map"));
+  open.map->prototypeMgr()->registerType(QStringLiteral("Ghost"), nullptr, new KxQGoalData(1),
+                                         QStringLiteral("Ghost"), QStringLiteral("Goal"));
+  open.map->setEdited(true);
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  EXPECT_FALSE(open.lastSaveOk());
+  EXPECT_EQ(QStringLiteral("An error occurred while attempting to write the map file."),
+            open.lastSaveText());
+  EXPECT_TRUE(fwtest::readAll(dir.file("b.map")) == kept);
+
+  // Without map data a write is refused to its caller, not run on the
+  // fields of the last one.
+  const int results = open.saveSpy->count();
+  open.producer->KxQKestrixMapProducer::stopProduction();
+  EXPECT_FALSE(open.producer->startWrite(QString::fromStdString(dir.file("d.map")), QString(),
+                                         QString(), false, nullptr, nullptr, true));
+  flushEvents();
+  EXPECT_EQ(results, open.saveSpy->count());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("d.map")));
+}
+
+TEST(KxQMapFileProducer, ProducerDestroyedDuringReadAndWrite)
+{
+  fwtest::TempDir dir;
+  fwtest::MapRecipe recipe;
+  recipe.points = 20000;
+  recipe.clientForm = true;
+  const std::string path = dir.write("a.map", fwtest::generateMap(recipe));
+  {
+    OpenMap open(path);
+    // Gone while the reader thread may still run.
+    open.producer.reset();
+  }
+  OpenMap open(path);
+  ASSERT_TRUE(open.waitRead());
+  open.map->setEdited(true);
+  open.map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
+  // Gone while the writer thread may still run: it waits for the write.
+  open.producer.reset();
+  EXPECT_TRUE(open.waitSave());
+}
+
+TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
+{
+  fwtest::TempDir dir;
+  OpenMap open(dir.write("a.map", smallMapText("MapInfo: GoalType \"Name=goal\" \"Label=goal\"\n")));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  KxQTaskData* before = open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0);
+  ASSERT_NE(nullptr, before);
+  before->setValid(false);
+  open.map->setEdited(true);
+  MessageCapture messages;
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const std::string saved = fwtest::readAll(dir.file("b.map"));
+  // Left out of the file with a warning naming it, kept in the model.
+  EXPECT_EQ(std::string::npos, saved.find("Task \"say\" \"before\""));
+  EXPECT_TRUE(messages.contains(QStringLiteral("task say not saved because it is invalid")));
+  EXPECT_EQ(before, open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0));
+  // Both types are written, in order without regard to case.
+  const size_t upper = saved.find("MapInfo: GoalType \"Name=Goal\"");
+  const size_t lower = saved.find("MapInfo: GoalType \"Name=goal\"");
+  EXPECT_NE(std::string::npos, upper);
+  EXPECT_NE(std::string::npos, lower);
+}
+
+TEST(KxQMapFileProducer, CeilingLightObjectsSurvive)
+{
+  fwtest::TempDir dir;
+  const std::string lines =
+    "CairnInfo: mPruvCluster \"K1\" 7 2600 0.25 1 1 4 1\n"
+    "CairnInfo: mPruvIntSet \"mPruvIntSet0000001\" 1 1 1 0 100 200 2600 4 0\n"
+    "MapInfo: mPruvClusterType \"Name=mPruvCluster\"\n"
+    "MapInfo: mPruvIntSetType \"Name=mPruvIntSet\"\n"
+    "Cairn: mPruvCluster 100 200 0.000000 \"\" ICON \"K1\"\n"
+    "Cairn: mPruvIntSet 0 0 0.000000 \"\" ICON \"mPruvIntSet0000001\" 100 200 100 200\n";
+  OpenMap open(dir.write("a.map", smallMapText(lines)));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  EXPECT_EQ("", open.readText().toStdString())
+    << open.producer->unparsedLines().join(QLatin1Char('\n')).toStdString();
+  open.map->setEdited(true);
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const std::string saved = fwtest::readAll(dir.file("b.map"));
+  EXPECT_NE(std::string::npos, saved.find("CairnInfo: mPruvCluster \"K1\" 7 2600 0.25 1 1 4 1\n"));
+  EXPECT_NE(std::string::npos,
+            saved.find("CairnInfo: mPruvIntSet \"mPruvIntSet0000001\" 1 1 1 0 100 200 2600 4 0\n"));
+}

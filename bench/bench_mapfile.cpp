@@ -1,0 +1,189 @@
+// Map files in the client: opening a generated 2D-Map-Ex4 map (1,000,000
+// points, 100,000 line segments, two scan types, 5,000 objects and every
+// info line kind) into the map data, and saving it, next to md5sum of the
+// same file. Each run reports its time and the ratio to md5sum's.
+
+#include "KxQCore/KxQEnv.h"
+#include "KxQMap/KxQKestrixMapFromFileProducer.h"
+#include "KxQMap/KxQMapData.h"
+#include "base/KxLog.h"
+#include "map/KxMapSimple.h"
+#include "fwtesting/MapData.h"
+#include "fwtesting/TestUtil.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+#include <string>
+
+namespace
+{
+struct GeneratedMap
+{
+  GeneratedMap()
+  {
+    fwtest::MapRecipe recipe;
+    recipe.points = 1000000;
+    recipe.lines = 100000;
+    recipe.objects = 5000;
+    recipe.clientForm = true;
+    path = dir.write("bench.map", fwtest::generateMap(recipe));
+  }
+  fwtest::TempDir dir{"fw_bench_mapfile"};
+  std::string path;
+  /// md5sum's time on the file, measured once for every benchmark.
+  double floor = 0;
+};
+
+double md5sumFloor(const std::string& path);
+
+GeneratedMap& generatedMap()
+{
+  static GeneratedMap map;
+  if (map.floor == 0)
+    map.floor = md5sumFloor(map.path);
+  return map;
+}
+
+/// md5sum of the file, run directly (no shell); seconds.
+double md5sumSeconds(const std::string& path)
+{
+  QElapsedTimer timer;
+  timer.start();
+  QProcess process;
+  process.start(QStringLiteral("md5sum"), {QString::fromStdString(path)});
+  process.waitForFinished(-1);
+  return timer.nsecsElapsed() / 1e9;
+}
+
+/// md5sum's time on the file: the median of five runs.
+double md5sumFloor(const std::string& path)
+{
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i)
+    times.push_back(md5sumSeconds(path));
+  std::sort(times.begin(), times.end());
+  return times[2];
+}
+
+/// An opened map and its producer.
+struct Opened
+{
+  explicit Opened(const std::string& path)
+    : producer(new KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(),
+                                                 QString(), true))
+  {
+    producer->startProduction();
+    map = producer->mapData();
+    bool done = false;
+    QObject::connect(map, &KxQMapData::readComplete, [&done](bool, QString) { done = true; });
+    while (!done)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  ~Opened()
+  {
+    const QString id = map->mapId();
+    producer.reset();
+    KxQEnv::getIt()->deleteMapData(id);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void save(const std::string& path)
+  {
+    bool done = false;
+    auto c = QObject::connect(map, &KxQMapData::saveComplete,
+                              [&done](bool, QString) { done = true; });
+    map->saveAs(QString::fromStdString(path), QString(), QString(), true);
+    while (!done)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QObject::disconnect(c);
+  }
+  std::unique_ptr<KxQKestrixMapFromFileProducer> producer;
+  QPointer<KxQMapData> map;
+};
+
+void BM_Md5sumOfMapFile(benchmark::State& state)
+{
+  GeneratedMap& map = generatedMap();
+  for (auto _ : state)
+    state.SetIterationTime(md5sumSeconds(map.path));
+}
+BENCHMARK(BM_Md5sumOfMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+/// The core map's own read of the file, the part done on the reader thread.
+void BM_CoreReadOfMapFile(benchmark::State& state)
+{
+  GeneratedMap& map = generatedMap();
+  for (auto _ : state)
+  {
+    KxMapSimple core("", nullptr, nullptr);
+    core.setQuiet(true);
+    char error[500] = "";
+    benchmark::DoNotOptimize(core.readFile(map.path.c_str(), error, sizeof(error)));
+  }
+}
+BENCHMARK(BM_CoreReadOfMapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenMapFile(benchmark::State& state)
+{
+  GeneratedMap& map = generatedMap();
+  const double floor = map.floor;
+  std::vector<double> times;
+  for (auto _ : state)
+  {
+    QElapsedTimer timer;
+    timer.start();
+    auto opened = std::make_unique<Opened>(map.path);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+    opened.reset();
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["md5sum_ms"] = floor * 1e3;
+  state.counters["x_md5sum"] = times[times.size() / 2] / floor;
+}
+BENCHMARK(BM_OpenMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+/// range 0: saved with no edit; 1: every category edited.
+void BM_SaveMapFile(benchmark::State& state)
+{
+  GeneratedMap& map = generatedMap();
+  Opened opened(map.path);
+  const std::string out = map.dir.file("saved.map");
+  const double floor = map.floor;
+  std::vector<double> times;
+  for (auto _ : state)
+  {
+    if (state.range(0) == 1)
+      opened.map->setEdited(true);
+    QElapsedTimer timer;
+    timer.start();
+    opened.save(out);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["md5sum_ms"] = floor * 1e3;
+  state.counters["x_md5sum"] = times[times.size() / 2] / floor;
+}
+BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
