@@ -127,8 +127,7 @@ KxQMap::~KxQMap()
       prefs->blockSignals(true);
       prefs->disconnect();
     }
-    // Items are children of the scene; clear their scene first so that
-    // their destructors ask nothing of it.
+    // Item destructors ask nothing of the scene.
     const auto layers = myPrivate->layers;
     myPrivate->layers.clear();
     mySelectedItems.clear();
@@ -137,10 +136,7 @@ KxQMap::~KxQMap()
     for (const QList<KxQMapItem*>& list : layers)
       for (KxQMapItem* item : list)
         if (item)
-        {
           item->setGroupItem(nullptr);
-          item->setMap(nullptr);
-        }
     for (const QList<KxQMapItem*>& list : layers)
       qDeleteAll(list);
     qDeleteAll(myPrivate->itemPrefsByType);
@@ -278,7 +274,6 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
       if (item)
       {
         untrackObjectItem(item);
-        item->setMap(nullptr);
         delete item;
       }
   }
