@@ -277,3 +277,39 @@ TEST(KxQMapLineUpdater, DragsSnapToAxesAndDiagonals)
   }
   KxQMapCoordItemSnapUpdater::setSnapOn(false);
 }
+
+namespace
+{
+class CountingPose : public KxQMapPose
+{
+public:
+  using KxQMapPose::KxQMapPose;
+  void handleDataInitialized() override
+  {
+    ++initializations;
+    KxQMapPose::handleDataInitialized();
+  }
+  int initializations = 0;
+};
+} // namespace
+
+TEST(KxQMapCoordItem, ASubjectInitialisedLaterIsTakenOverOnce)
+{
+  KxQPoseData pose(0, KxQPoseData::HEADING_REQUIRED, false);
+  pose.setPoint(300, 400);
+  CountingPose item(&pose, nullptr, nullptr, 10);
+  EXPECT_EQ(0, item.initializations);
+  EXPECT_EQ(0, item.x());
+
+  pose.setInitialized(true);
+  flushEvents();
+  EXPECT_EQ(1, item.initializations);
+  EXPECT_EQ(300, item.x());
+  EXPECT_EQ(400, item.y());
+
+  pose.setPoint(500, 600);
+  pose.setInitialized(true);
+  flushEvents();
+  EXPECT_EQ(1, item.initializations);
+  EXPECT_EQ(500, item.x()); // followed as a change
+}

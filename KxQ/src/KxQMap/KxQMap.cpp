@@ -1306,6 +1306,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
       continue;
     if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     {
+      dataLock.release(); // gone with the data
       setUpdatesEnabled(true, false);
       restoreWaitCursor();
       return;
@@ -1317,6 +1318,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   }
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
   {
+    dataLock.release();
     setUpdatesEnabled(true, false);
     restoreWaitCursor();
     return;
