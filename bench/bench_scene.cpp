@@ -178,6 +178,46 @@ void BM_RemoveLineItems(benchmark::State& state)
   }
 }
 BENCHMARK(BM_RemoveLineItems)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+/// The same removal through the map data: 10,000 of 100,000 data lines
+/// leave the map and the scene drops their items on the signals.
+void BM_RemoveDataLinesFromMap(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    auto map = std::make_unique<KxQMapData>(QStringLiteral("bench"), nullptr);
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> pos(-100000, 100000);
+    std::vector<KxQCoordDataSubject*> lines;
+    for (int i = 0; i < 100000; ++i)
+    {
+      const QPoint start(pos(random), pos(random));
+      auto* line = new KxQLineData(start, start + QPoint(500, 300));
+      line->setInitialized(true);
+      map->addObject(QStringLiteral("DataLine"), line, false, KxQMapData::ACTIVE_OBJECTS);
+      lines.push_back(line);
+    }
+    map->setMinPos(QPoint(-100000, -100000), "");
+    map->setMaxPos(QPoint(100500, 100300), "");
+    map->setInitialized(true);
+    KxQMap scene(map.get());
+    QCoreApplication::processEvents();
+    int removed = 0;
+    QObject::connect(map.get(), &KxQMapData::objectRemoved, [&](const QString&, int) { ++removed; });
+    state.ResumeTiming();
+    for (int i = 0; i < 10000; ++i)
+      map->takeObject(lines[size_t(i) * 10], false, KxQMapData::ACTIVE_OBJECTS);
+    while (removed < 10000)
+      QCoreApplication::processEvents();
+    state.PauseTiming();
+    for (int i = 0; i < 10000; ++i)
+      delete lines[size_t(i) * 10];
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RemoveDataLinesFromMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)

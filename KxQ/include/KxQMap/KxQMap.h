@@ -238,6 +238,7 @@ private:
   KxQMapCoordItem* cloneItemFor(KxQCoordDataSubject* object, KxQMapCoordItem* prototype);
   void trackObjectItem(KxQMapCoordItem* item);
   void untrackObjectItem(KxQMapItem* item);
+  void untrackSubject(KxQCoordDataSubject* subject);
   bool hasObjectItem(KxQCoordDataSubject* object);
   void deleteTileLayers(int fromLayer, int toLayer);
 

@@ -63,6 +63,7 @@ struct KxQMapObjectItem
 {
   QPointer<KxQMapCoordItem> item;
   QString type;
+  int objectId;
 };
 
 struct KxQMapPrivate
@@ -75,6 +76,8 @@ struct KxQMapPrivate
   /// Object items by subject; an entry whose item no longer draws that
   /// subject is stale (the subject died and its address may be reused).
   QHash<KxQCoordDataSubject*, KxQMapObjectItem> objectItems;
+  /// The same subjects by the object id they had when their item was made.
+  QMultiHash<int, KxQCoordDataSubject*> objectsById;
 };
 
 KxQMap::KxQMap(KxQMapData* mapData, QObject* parent, const char* name, bool freePointsAfterTiles,
@@ -450,9 +453,22 @@ void KxQMap::createMapItemsForType(const QString& type)
 
 void KxQMap::trackObjectItem(KxQMapCoordItem* item)
 {
-  if (item->subject())
-    myPrivate->objectItems.insert(item->subject(),
-                                  KxQMapObjectItem{QPointer<KxQMapCoordItem>(item), item->type()});
+  KxQCoordDataSubject* subject = item->subject();
+  if (subject == nullptr)
+    return;
+  untrackSubject(subject);
+  myPrivate->objectItems.insert(
+    subject, KxQMapObjectItem{QPointer<KxQMapCoordItem>(item), item->type(), subject->objectId()});
+  myPrivate->objectsById.insert(subject->objectId(), subject);
+}
+
+void KxQMap::untrackSubject(KxQCoordDataSubject* subject)
+{
+  auto it = myPrivate->objectItems.find(subject);
+  if (it == myPrivate->objectItems.end())
+    return;
+  myPrivate->objectsById.remove(it->objectId, subject);
+  myPrivate->objectItems.erase(it);
 }
 
 void KxQMap::untrackObjectItem(KxQMapItem* item)
@@ -460,17 +476,20 @@ void KxQMap::untrackObjectItem(KxQMapItem* item)
   auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
   if (coordItem == nullptr)
     return;
-  auto it = myPrivate->objectItems.find(coordItem->subject());
-  if (coordItem->subject() && it != myPrivate->objectItems.end() && it->item == coordItem)
+  auto it = myPrivate->objectItems.constFind(coordItem->subject());
+  if (coordItem->subject() && it != myPrivate->objectItems.constEnd() && it->item == coordItem)
   {
-    myPrivate->objectItems.erase(it);
+    untrackSubject(coordItem->subject());
     return;
   }
-  for (auto entry = myPrivate->objectItems.begin(); entry != myPrivate->objectItems.end();)
+  // The subject died first: find the entry by its item.
+  QList<KxQCoordDataSubject*> stale;
+  for (auto entry = myPrivate->objectItems.constBegin();
+       entry != myPrivate->objectItems.constEnd(); ++entry)
     if (entry->item == coordItem || entry->item.isNull())
-      entry = myPrivate->objectItems.erase(entry);
-    else
-      ++entry;
+      stale.append(entry.key());
+  for (KxQCoordDataSubject* subject : stale)
+    untrackSubject(subject);
 }
 
 bool KxQMap::hasObjectItem(KxQCoordDataSubject* object)
@@ -596,17 +615,18 @@ void KxQMap::handleDataObjectAdded(const QString& type, int id)
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
-  // Objects without a file id all report id 0: take the first object of
-  // the type and id that has no item yet.
+  // Objects without a file id all report id 0: take an object of the type
+  // and id that has no item yet.
   QList<KxQCoordDataSubject*> objects;
   myMapDataPtr->objects(type, &objects);
+  // New objects are at the end.
   KxQCoordDataSubject* object = nullptr;
-  for (KxQCoordDataSubject* candidate : qAsConst(objects))
+  for (int i = objects.size() - 1; i >= 0 && object == nullptr; --i)
+  {
+    KxQCoordDataSubject* candidate = objects.at(i);
     if (candidate && candidate->objectId() == id && !hasObjectItem(candidate))
-    {
       object = candidate;
-      break;
-    }
+  }
   if (object == nullptr)
     return;
   KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
@@ -639,22 +659,40 @@ void KxQMap::handleDataObjectRemoved(const QString& type, int id)
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
-  // Found by type and by its subject having left the map: many objects
-  // share an id (0 without a file id).
+  // Found by type and by its subject having left the map, not by the id
+  // alone: objects read without a file id all have the id 0.
+  KxQMapData* data = myMapDataPtr.data();
   QList<KxQCoordDataSubject*> active;
-  myMapDataPtr->objects(type, &active);
-  const QSet<KxQCoordDataSubject*> activeSet(active.begin(), active.end());
-  QList<KxQMapCoordItem*> gone;
-  for (auto it = myPrivate->objectItems.begin(); it != myPrivate->objectItems.end(); ++it)
-  {
-    KxQMapCoordItem* item = it->item.data();
-    if (item == nullptr || it->type != type)
-      continue;
+  bool isActiveRead = false;
+  auto hasLeft = [&](KxQCoordDataSubject* subject) {
+    if (subject->mapData() != data)
+      return true;
+    if (!isActiveRead)
+    {
+      data->objects(type, &active);
+      isActiveRead = true;
+    }
+    return !active.contains(subject);
+  };
+  auto isGone = [&](KxQCoordDataSubject* key, const KxQMapObjectItem& entry) {
+    KxQMapCoordItem* item = entry.item.data();
+    if (item == nullptr || entry.type != type)
+      return false;
     KxQCoordDataSubject* subject = item->subject();
-    if (subject == nullptr ||
-        (subject == it.key() && subject->objectId() == id && !activeSet.contains(subject)))
-      gone.append(item);
+    return subject == nullptr || (subject == key && hasLeft(subject));
+  };
+  QList<KxQMapCoordItem*> gone;
+  for (KxQCoordDataSubject* key : myPrivate->objectsById.values(id))
+  {
+    const KxQMapObjectItem entry = myPrivate->objectItems.value(key);
+    if (isGone(key, entry))
+      gone.append(entry.item.data());
   }
+  if (gone.isEmpty())
+    for (auto it = myPrivate->objectItems.constBegin(); it != myPrivate->objectItems.constEnd();
+         ++it)
+      if (isGone(it.key(), it.value()))
+        gone.append(it->item.data());
   for (KxQMapCoordItem* item : gone)
   {
     if (item->layerId() <= LAST_BACKGROUND_LAYER)
