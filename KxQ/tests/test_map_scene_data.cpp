@@ -5,6 +5,7 @@
 #include "KxQTestUtil.h"
 
 #include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPoseData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
@@ -321,4 +322,43 @@ TEST(KxQMapScene, RubberBandSelection)
 
   EXPECT_EQ(0, stack.scene.selectItemsInRect(&stack.view, band, false, false));
   EXPECT_EQ(2, changed.count()); // once, even when nothing changed
+}
+
+TEST(KxQMapScene, DataLinesBecomeTilesAndEditableItems)
+{
+  for (bool readOnly : {false, true})
+  {
+    SCOPED_TRACE(readOnly);
+    auto data = pointMap(10, 5000, 5000);
+    for (int i = 0; i < 3; ++i)
+      data->addObject(QStringLiteral("DataLine"),
+                      new KxQLineData(QPoint(i * 1000, 0), QPoint(i * 1000 + 500, 800)), false,
+                      KxQMapData::ACTIVE_OBJECTS);
+    data->setDataLinesReadOnly(readOnly);
+    data->setInitialized(true);
+    KxQMap scene(data.get());
+    ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+    int tilePoints = 0;
+    for (KxQMapItem* tile : scene.layerItems(-30))
+      tilePoints += qobject_cast<KxQMapTile*>(tile)->pointCount();
+    EXPECT_EQ(6, tilePoints);
+    EXPECT_EQ(readOnly ? 0 : 3, scene.layerItems(-40).size());
+    EXPECT_EQ(QString(""), scene.scanTypeOfLayer(-40));
+    EXPECT_TRUE(scene.scanTypeOfLayer(0).isNull());
+  }
+}
+
+TEST(KxQMapScene, TileParametersBelowTheirMinimumAreRefused)
+{
+  const int cases[][6] = {{2, 100, 100, 3, 3, 100}, {100, 2, 100, 3, 3, 100},
+                          {100, 100, 0, 3, 3, 100}, {100, 100, 100, 2, 3, 100},
+                          {100, 100, 100, 3, 2, 100}, {100, 100, 100, 3, 3, 0}};
+  KxQMap scene;
+  for (const auto& c : cases)
+  {
+    MessageCapture log(true);
+    EXPECT_FALSE(scene.setTileParameters(c[0], c[1], c[2], c[3], c[4], c[5]));
+    EXPECT_TRUE(log.contains("MIN_TILE_ROW_COUNT"));
+  }
+  EXPECT_TRUE(scene.setTileParameters(3, 3, 1, 3, 3, 1));
 }
