@@ -10,6 +10,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemVisitor.h"
 #include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileComposite.h"
@@ -324,6 +325,17 @@ TEST(KxQMapScene, RubberBandSelection)
   EXPECT_EQ(2, changed.count()); // once, even when nothing changed
 }
 
+namespace
+{
+struct Counter : KxQMapItemVisitor
+{
+  void visit(KxQMapItem*) override { ++items; }
+  void visitTile(KxQMapTile*) override { ++tiles; }
+  int items = 0;
+  int tiles = 0;
+};
+} // namespace
+
 TEST(KxQMapScene, DataLinesBecomeTilesAndEditableItems)
 {
   for (bool readOnly : {false, true})
@@ -343,6 +355,10 @@ TEST(KxQMapScene, DataLinesBecomeTilesAndEditableItems)
       tilePoints += qobject_cast<KxQMapTile*>(tile)->pointCount();
     EXPECT_EQ(6, tilePoints);
     EXPECT_EQ(readOnly ? 0 : 3, scene.layerItems(-40).size());
+    Counter counter;
+    scene.visitItems(&counter, KxQ::NULL_LAYER_ID);
+    EXPECT_EQ(readOnly ? 0 : 3, counter.items);
+    EXPECT_EQ(scene.layerItems(-30).size() + scene.layerItems(-70).size(), counter.tiles);
     EXPECT_EQ(QString(""), scene.scanTypeOfLayer(-40));
     EXPECT_TRUE(scene.scanTypeOfLayer(0).isNull());
   }

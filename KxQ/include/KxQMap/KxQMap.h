@@ -16,6 +16,7 @@ class KxQMapCoordItem;
 class KxQMapCoordItemUpdater;
 class KxQMapData;
 class KxQMapItem;
+class KxQMapItemVisitor;
 class KxQMapTile;
 class KxQMapTileCreatorHelper;
 class KxQMapUserPrefs;
@@ -91,6 +92,8 @@ public:
   virtual bool removeUpdater(KxQMapCoordItemUpdater* updater);
   virtual void lock();
   virtual void unlock();
+  /// Every item of the layer (of every layer for -100), in drawing order.
+  virtual void visitItems(KxQMapItemVisitor* visitor, int layerId);
 
   // Selection, marking and finding
   virtual KxQMapCoordItem* selectOnly(KxQMapItem* item, bool emitSignal);

@@ -8,6 +8,7 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItem.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapItemVisitor.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapTile.h"
 #include "KxQMap/KxQMapTileComposite.h"
@@ -209,6 +210,18 @@ void KxQMap::lock()
 void KxQMap::unlock()
 {
   myMutex.unlock();
+}
+
+void KxQMap::visitItems(KxQMapItemVisitor* visitor, int layerId)
+{
+  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd(); ++it)
+  {
+    if (layerId != KxQ::NULL_LAYER_ID && it.key() != layerId)
+      continue;
+    for (KxQMapItem* item : it.value())
+      if (KXQ_ASSERT(item != NULL, UNIT))
+        item->accept(visitor);
+  }
 }
 
 KxQMapUserPrefs* KxQMap::userPrefs(bool readState)
