@@ -1663,9 +1663,10 @@ KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool r
 {
   const QList<KxQMapItem*> results = [&] {
     QList<KxQMapItem*> one;
+    // The geometry first: it rules out most items at less cost.
     auto hit = [&](KxQMapItem* item) {
-      return isItemPickable(item, view, requireEditable, requireTag) &&
-             item->intersects(rect, view, true);
+      return item->intersects(rect, view, true) &&
+             isItemPickable(item, view, requireEditable, requireTag);
     };
     auto layerOk = [&](int layer) {
       return view->isLayerVisible(layer) && view->isLayerPickable(layer) &&
@@ -1723,8 +1724,8 @@ QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
   auto full = [&] { return maxItemCount > 0 && found.size() >= maxItemCount; };
   auto take = [&](KxQMapItem* item) {
     auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-    if (coordItem && isItemPickable(item, view, requireEditable, requireTag) &&
-        item->intersects(rect, view, true))
+    if (coordItem && item->intersects(rect, view, true) &&
+        isItemPickable(item, view, requireEditable, requireTag))
       found.append(coordItem);
   };
   auto layerOk = [&](int layer) {
