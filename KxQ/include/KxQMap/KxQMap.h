@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <mutex>
+
 class KxQCoordDataSubject;
 class KxQHasMapLayerInfo;
 class KxQMapCoordItem;
@@ -233,6 +235,9 @@ private:
   void restoreWaitCursor();
   /// Whether a yielding build must stop.
   bool isBuildStopped();
+  /// Lets the event loop run with the map data unlocked; false (logged)
+  /// when the scene is to be deleted.
+  bool yieldBuild(std::unique_lock<KxQMapData>* dataLock, const char* deletedMessage);
   void connectMapData(KxQMapData* mapData);
   void disconnectMapData();
   /// Forgets (and deletes) the per-type prefs copies.

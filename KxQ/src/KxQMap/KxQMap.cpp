@@ -927,6 +927,22 @@ bool KxQMap::isBuildStopped()
          myHelper->isQuit();
 }
 
+bool KxQMap::yieldBuild(std::unique_lock<KxQMapData>* dataLock, const char* deletedMessage)
+{
+  dataLock->unlock();
+  myIsSleeping = true;
+  QCoreApplication::processEvents();
+  myIsSleeping = false;
+  if (myIsDeleteRequested)
+  {
+    qDebug("%s", deletedMessage);
+    return false;
+  }
+  if (myMapDataPtr)
+    dataLock->lock();
+  return true;
+}
+
 KxQMapTile*** KxQMap::newTileGrid(int rowCount)
 {
   return new KxQMapTile** [size_t(rowCount)]();
@@ -1078,21 +1094,10 @@ bool KxQMap::createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, 
       }
       tile->addPoint(p, false);
     }
-    if (++count % YIELD_COUNT == 0)
+    if (++count % YIELD_COUNT == 0 && !yieldBuild(&dataLock, "KxQMap::createMapTiles() Delete requested while sleeping"))
     {
-      dataLock.unlock();
-      myIsSleeping = true;
-      QCoreApplication::processEvents();
-      if (myIsDeleteRequested)
-      {
-        qDebug("KxQMap::createMapTiles() Delete requested while sleeping");
-        myIsSleeping = false;
-        deleteTileGrid(grid, xAxis.count);
-        return false;
-      }
-      myIsSleeping = false;
-      if (myMapDataPtr)
-        dataLock.lock();
+      deleteTileGrid(grid, xAxis.count);
+      return false;
     }
   }
   if (dataLock.owns_lock())
@@ -1190,21 +1195,10 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
       }
       tile->addLine(start, end, false);
     }
-    if (++count % YIELD_COUNT == 0)
+    if (++count % YIELD_COUNT == 0 && !yieldBuild(&dataLock, "KxQMap::createMapTilesForDataLines() Delete requested while sleeping"))
     {
-      dataLock.unlock();
-      myIsSleeping = true;
-      QCoreApplication::processEvents();
-      if (myIsDeleteRequested)
-      {
-        qDebug("KxQMap::createMapTilesForDataLines() Delete requested while sleeping");
-        myIsSleeping = false;
-        deleteTileGrid(grid, xAxis.count);
-        return false;
-      }
-      myIsSleeping = false;
-      if (myMapDataPtr)
-        dataLock.lock();
+      deleteTileGrid(grid, xAxis.count);
+      return false;
     }
   }
   if (dataLock.owns_lock())

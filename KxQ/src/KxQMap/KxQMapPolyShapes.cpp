@@ -121,14 +121,9 @@ void KxQMapPolyDots::drawShape(const QPointF& center, double width, int, QPainte
 
 KxQMapCoordItem* KxQMapPolyDots::clone(KxQCoordDataSubject* subject)
 {
-  KxQCoordDataSubject* bound = cloneSubject(subject);
-  if (qobject_cast<KxQPolyData*>(bound) == nullptr)
-  {
-    if (bound != subject)
-      delete bound;
-    return nullptr;
-  }
-  return finishClone(new KxQMapPolyDots(bound, myPrefs, nullptr, myLayerId), bound, subject);
+  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyData>(subject);
+  return bound ? finishClone(new KxQMapPolyDots(bound, myPrefs, nullptr, myLayerId), bound, subject)
+               : nullptr;
 }
 
 // ---------------------------------------------------------------- segments
@@ -194,14 +189,9 @@ void KxQMapPolySegments::drawShape(const QPointF& center, double width, int, QPa
 
 KxQMapCoordItem* KxQMapPolySegments::clone(KxQCoordDataSubject* subject)
 {
-  KxQCoordDataSubject* bound = cloneSubject(subject);
-  if (qobject_cast<KxQPolyData*>(bound) == nullptr)
-  {
-    if (bound != subject)
-      delete bound;
-    return nullptr;
-  }
-  return finishClone(new KxQMapPolySegments(bound, myPrefs, nullptr, myLayerId), bound, subject);
+  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPolyData>(subject);
+  return bound ? finishClone(new KxQMapPolySegments(bound, myPrefs, nullptr, myLayerId), bound, subject)
+               : nullptr;
 }
 
 // ---------------------------------------------------------------- circles
@@ -267,12 +257,7 @@ void KxQMapPoly3dCircles::drawShape(const QPointF& center, double width, int, QP
 
 KxQMapCoordItem* KxQMapPoly3dCircles::clone(KxQCoordDataSubject* subject)
 {
-  KxQCoordDataSubject* bound = cloneSubject(subject);
-  if (qobject_cast<KxQPoly3dData*>(bound) == nullptr)
-  {
-    if (bound != subject)
-      delete bound;
-    return nullptr;
-  }
-  return finishClone(new KxQMapPoly3dCircles(bound, myPrefs, nullptr, myLayerId), bound, subject);
+  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPoly3dData>(subject);
+  return bound ? finishClone(new KxQMapPoly3dCircles(bound, myPrefs, nullptr, myLayerId), bound, subject)
+               : nullptr;
 }

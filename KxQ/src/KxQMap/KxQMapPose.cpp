@@ -484,11 +484,9 @@ bool KxQMapPose::isToolTipShown()
 
 KxQMapCoordItem* KxQMapPose::clone(KxQCoordDataSubject* subject)
 {
-  KxQCoordDataSubject* bound = cloneSubject(subject);
-  if (qobject_cast<KxQPoseData*>(bound) == nullptr)
+  KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPoseData>(subject);
+  if (bound == nullptr)
   {
-    if (bound != subject)
-      delete bound;
     if (subject != nullptr)
       qDebug("KxQMapPose::clone() given subject was not pose data");
     return nullptr;
