@@ -19,6 +19,7 @@
 #include "KxQMap/KxQMapLine.h"
 #include "KxQMap/KxQMapLineUpdater.h"
 #include "KxQMap/KxQMapPolySegments.h"
+#include "KxQMap/KxQMapPoseUpdater.h"
 #include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapRect.h"
@@ -312,4 +313,35 @@ TEST(KxQMapCoordItem, ASubjectInitialisedLaterIsTakenOverOnce)
   flushEvents();
   EXPECT_EQ(1, item.initializations);
   EXPECT_EQ(500, item.x()); // followed as a change
+}
+
+TEST(KxQMapPoseUpdater, PlacesThePoseAndTurnsItTowardTheDrag)
+{
+  KxQMap scene;
+  KxQPoseData pose(0, KxQPoseData::HEADING_OPTIONAL, false);
+  KxQMapPose item(&pose, nullptr, nullptr, 10);
+  KxQMapPoseUpdater updater(&scene);
+  updater.setMapItem(&item);
+  updater.start(QPointF(1234.7, 55.2), 0.1);
+  EXPECT_EQ(QPoint(1234, 55), pose.point(0));
+  EXPECT_FALSE(pose.hasHeading());
+  EXPECT_TRUE(pose.isInitialized());
+
+  struct Case
+  {
+    QPointF to;
+    bool hasHeading;
+    double heading;
+  };
+  const Case cases[] = {{QPointF(1234, 1055), true, 90},  {QPointF(1234, -945), true, 270},
+                        {QPointF(234, 55), true, 180},    {QPointF(2234, 1055), true, 45},
+                        {QPointF(1250, 60), false, 0}}; // within 3 pixels
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.heading);
+    updater.move(c.to, 0.1);
+    EXPECT_EQ(c.hasHeading, pose.hasHeading());
+    if (c.hasHeading)
+      EXPECT_NEAR(c.heading, pose.heading(), 1e-6);
+  }
 }

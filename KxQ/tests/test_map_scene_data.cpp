@@ -187,7 +187,9 @@ TEST(KxQMapScene, EveryPointLiesInExactlyOneTile)
     }
     EXPECT_EQ(sorted(input), sorted(tiled));
     if (c.threshold < 100)
+    {
       EXPECT_GT(composites, 0);
+    }
   }
 }
 
