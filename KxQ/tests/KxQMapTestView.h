@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPainter>
 
+#include <cstdlib>
+
 namespace kxqtest
 {
 class ImageMapView : public QObject, public KxQMapView
@@ -40,10 +42,10 @@ public:
   QPalette palette() override { return QPalette(); }
   bool isVisible() override { return shown; }
 
-  /// Paints the whole scene (one pass) on white at the given level.
-  QImage render(int level = 2)
+  /// Paints the whole scene (one pass) on the background at the given level.
+  QImage render(int level = 2, const QColor& background = Qt::white)
   {
-    myImage.fill(Qt::white);
+    myImage.fill(background);
     QPainter painter(&myImage);
     painter.setWorldTransform(mapToPixel());
     myMap->draw(this, visibleMapRect(), &painter, level, this, false);
@@ -54,6 +56,22 @@ public:
   {
     const QPoint p = mapPointToScreen(QPointF(x, y)).toPoint();
     return myImage.pixelColor(p);
+  }
+
+  /// How many pixels of the last image are near the colour.
+  int countNear(const QColor& color, int tolerance = 40) const
+  {
+    int count = 0;
+    for (int y = 0; y < myImage.height(); ++y)
+      for (int x = 0; x < myImage.width(); ++x)
+      {
+        const QColor c = myImage.pixelColor(x, y);
+        if (std::abs(c.red() - color.red()) <= tolerance &&
+            std::abs(c.green() - color.green()) <= tolerance &&
+            std::abs(c.blue() - color.blue()) <= tolerance)
+          ++count;
+      }
+    return count;
   }
 
   QList<QRect> updates;

@@ -117,6 +117,8 @@ TEST(KxQMap, AddAndRemoveReportWhatTheyDid)
 
   QPointer<KxQMapItem> gone(b);
   EXPECT_TRUE(map.deleteItem(b));
+  EXPECT_TRUE(map.layerItems(3).isEmpty());
+  kxqtest::flushEvents();
   EXPECT_TRUE(gone.isNull());
 }
 

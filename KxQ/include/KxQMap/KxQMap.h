@@ -1,41 +1,67 @@
 #ifndef KXQMAP_H
 #define KXQMAP_H
 
+#include "KxQCore/KxQDestroyable.h"
 #include "KxQCore/KxQDoubleRect.h"
 
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 
+#include <mutex>
+
+class KxQCoordDataSubject;
 class KxQHasMapLayerInfo;
 class KxQMapCoordItem;
 class KxQMapCoordItemUpdater;
 class KxQMapData;
 class KxQMapItem;
+class KxQMapItemVisitor;
+class KxQMapTile;
+class KxQMapTileCreatorHelper;
+class KxQMapUserPrefs;
 class KxQMapView;
 class QPainter;
 class QTimer;
+struct KxQMapPrivate;
 
-/// The scene of one map data model: drawable items in numbered layers,
-/// the views attached to it, drawing by layer and repaint requests.
-class KxQMap : public QObject
+/// The scene of one map data model: one item per shown map object, cloned
+/// from its type's prototype, the scan tiles, numbered layers, selection and
+/// marking, hit tests, the attached views and what they must repaint.
+/// Everything runs on the GUI thread; building the tiles yields to the event
+/// loop, so the scene, its data and its binding may change mid-build.
+class KxQMap : public QObject, public KxQDestroyable
 {
   Q_OBJECT
 
 public:
-  /// What createMapItems builds.
+  /// What createMapItems builds (bits).
   enum ObjectCreation
   {
-    POINT_TILES = 1,
-    DATA_LINES = 2,
-    MAP_DATA_ITEM_TYPES = 4,
-    OTHER_TYPES = 8,
-    ALL_OBJECTS = 255
+    CREATE_POINT_TILES = 1,
+    CREATE_DATA_LINES = 2,
+    CREATE_MAP_DATA_ITEMS = 4,
+    CREATE_OTHER_ITEMS = 8,
+    CREATE_ALL = 255
   };
 
-  explicit KxQMap(KxQMapData* mapData = nullptr, int createType = ALL_OBJECTS,
-                  bool isFreePointsAfterTiles = false);
+  enum
+  {
+    MIN_TILE_ROW_COUNT = 3,
+    MIN_TILE_COL_COUNT = 3,
+    /// Sent by the tile creator when the point tiles are built.
+    TILES_READY_EVENT_CODE = 89345,
+    /// Posted by other threads that changed what the scene shows.
+    UPDATE_EVENT_CODE = 89346
+  };
+
+  typedef QMap<QString, QList<KxQMapTile*>*> TileListMap;
+
+  explicit KxQMap(KxQMapData* mapData = nullptr, QObject* parent = nullptr,
+                  const char* name = nullptr, bool freePointsAfterTiles = false,
+                  ObjectCreation createType = CREATE_ALL);
   ~KxQMap() override;
 
   static bool isDataLineItemLayer(int layerId) { return layerId >= -40 && layerId <= -31; }
@@ -45,32 +71,76 @@ public:
     return (layerId >= -70 && layerId <= -51) || isDataLineTileLayer(layerId);
   }
 
+  /// Deleted later; a scene that is building its tiles refuses and a later
+  /// call deletes it.
+  virtual void destroy();
+  void destroyLater() override { destroy(); }
+
+  virtual bool isAwake();
   virtual KxQMapData* mapData();
+  /// Drops the items of the old data and builds those of the new.
+  virtual void setMapData(KxQMapData* mapData, ObjectCreation createType);
+  virtual void setMapDataLater(KxQMapData* mapData);
+  virtual KxQMapUserPrefs* userPrefs(bool readState);
 
   /// Refused (false) for a null item, an item of a scene, or layer <= -100.
   virtual bool addItem(KxQMapItem* item, int layerId);
   /// Whether the item was in this scene and has been taken out (and
-  /// deleted with deleteItem).
+  /// deleted later with deleteItem).
   virtual bool removeItem(KxQMapItem* item, bool deleteItem);
   virtual bool deleteItem(KxQMapItem* item);
   virtual bool takeItem(KxQMapItem* item);
   virtual bool addUpdater(KxQMapCoordItemUpdater* updater);
   virtual bool removeUpdater(KxQMapCoordItemUpdater* updater);
+  virtual void lock();
+  virtual void unlock();
+  /// Every item of the layer (of every layer for -100), in drawing order.
+  virtual void visitItems(KxQMapItemVisitor* visitor, int layerId);
 
-  virtual KxQMapCoordItem* selectItem(KxQMapItem* item, bool emitSignal);
+  // Selection, marking and finding
+  virtual KxQMapCoordItem* selectOnly(KxQMapItem* item, bool emitSignal);
+  virtual KxQMapCoordItem* selectItem(KxQMapItem* item, bool emitSignal,
+                                      KxQMapCoordItem* afterItem = nullptr, bool append = true);
   virtual bool deselectItem(KxQMapItem* item, bool emitSignal);
   virtual void clearSelection(bool emitSignal);
   virtual int selectedCount();
   virtual QList<KxQMapCoordItem*> selectedItems();
+  virtual QList<KxQCoordDataSubject*> selectedSubjects();
+  /// Rubber band: the pickable items inside rect become the selection.
+  virtual int selectItemsInRect(KxQMapView* view, const KxQDoubleRect& rect,
+                                bool requireEditable, bool includeMapDataItems);
+  virtual KxQMapItem* markItem(KxQMapItem* item);
+  virtual void clearMarked();
+  /// The topmost pickable item meeting rect; with afterItem, the next one
+  /// below it.
+  virtual KxQMapItem* findItem(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
+                               bool includeTileLayers, KxQMapItem* afterItem, bool requireTag);
+  /// A negative maxItemCount means no limit.
+  virtual QList<KxQMapCoordItem*> findAllIntersectingItems(KxQMapView* view,
+                                                           const KxQDoubleRect& rect,
+                                                           bool requireEditable,
+                                                           KxQMapItem* afterItem, bool requireTag,
+                                                           bool includeSelected, int maxItemCount);
+  virtual KxQMapCoordItem* findItemById(int objectId);
+  virtual KxQMapCoordItem* findItemByTag(const QString& tag, const QString& type, int robotId,
+                                         int layerId);
+  virtual QList<KxQMapTile*> tilesInRect(const KxQDoubleRect& rect, void* exclude);
+  virtual QList<KxQMapCoordItem*> itemsOfType(const QString& type);
+  virtual bool removeRobotItems(int robotId);
+  virtual bool isItemPickable(KxQMapItem* item, KxQMapView* view, bool requireEditable,
+                              bool requireTag);
 
   virtual bool addMapView(KxQMapView* view);
   virtual bool removeMapView(KxQMapView* view);
   virtual QList<KxQMapView*> mapViews();
   virtual bool isShownInAnyView();
   virtual QList<int> layerIds();
+  virtual bool hasPoints();
+  virtual QString scanTypeOfLayer(int layerId);
   /// The items of a layer (empty for a missing one).
   QList<KxQMapItem*> layerItems(int layerId) const;
 
+  // Drawing and repaints
   virtual void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
                     KxQHasMapLayerInfo* layerInfo, bool includeHidden);
   virtual void drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
@@ -86,9 +156,53 @@ public:
   virtual void repaintAllViews();
   virtual void setBoundsDirty(bool isDirty);
   virtual bool isBoundsDirty();
+  /// The union of the items' bounds from a layer up; for every layer and no
+  /// view it also becomes the map's bounds.
+  virtual KxQDoubleRect itemsBoundingRect(int fromLayerId, KxQMapView* view);
+  /// Refused (false) for counts below 3 or thresholds below 1.
+  virtual bool setTileParameters(int mainTileRowCount, int mainTileColCount,
+                                 int mainTileSubdivideThreshold, int subTileRowCount,
+                                 int subTileColCount, int subTileSubdivideThreshold);
   virtual bool isBackgroundDirty();
   virtual void setBackgroundDirty(bool isDirty);
+  virtual bool areMapItemsCreated();
+  virtual void createMapItems(ObjectCreation createType);
+
+public slots:
+  virtual void createMapItems();
+  virtual void setMapTiles(KxQMap::ObjectCreation createType);
+  void setMapTiles() { setMapTiles(CREATE_ALL); }
+  virtual void handleDataObjectAdded(const QString& type, int id);
+  virtual void handleDataObjectRemoved(const QString& type, int id);
+  virtual void handleDataPointsChanged(int changeType);
+  /// Hands the points erased in the tiles back to the map data.
+  virtual void processChanges();
+
+protected slots:
+  virtual void handleMapItemsCreated();
+  virtual void handleScheduleUpdateTimeout();
+  virtual void handleMapDataDestroyed();
+  void handleTagChanged(QString oldName, QString newName);
+  void handleLoadMapTimerExpired();
+
+public:
+  virtual void stopTileCreator();
   virtual bool isMapDataLayer(int layerId) { return layerId >= -99 && layerId <= 20; }
+  /// The point tiles of one scan type.
+  virtual bool createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, int layerId);
+  /// The point tiles of every scan type, layer -70 upward.
+  virtual bool createMapTiles(TileListMap* tileLists);
+  virtual bool createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char* scanType,
+                                          int layerId);
+  virtual void createDataLineItems();
+  virtual void createMapItemsForTypes(bool mapDataItems);
+  virtual void createMapItemsForType(const QString& type);
+  /// Replaces a layer's list (the scene owns its items).
+  virtual void setLayerItems(int layerId, QList<KxQMapItem*>* items);
+  virtual void polishTiles(KxQMapTile*** grid, int rowCount, int colCount, int tileWidth,
+                           int tileHeight, QList<KxQMapTile*>* tileList);
+  virtual KxQMapTile*** newTileGrid(int rowCount);
+  virtual void deleteTileGrid(KxQMapTile*** grid, int rowCount);
 
   void stopUpdateTimer();
   void drawLayer(int layerId, KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
@@ -99,11 +213,12 @@ public:
   KxQDoubleRect dirtyRect() const { return myDirtyRect; }
 
 signals:
+  void mapDataSet();
+  void aboutToCreateMapItems();
+  void mapItemsCreated();
+  void mapItemsCreated(int mapToolkitId);
   void selectionChanged();
   void layerAdded(int layerId);
-
-public slots:
-  virtual void handleScheduleUpdateTimeout();
 
 protected:
   void customEvent(QEvent* event) override;
@@ -116,22 +231,55 @@ private:
                       const KxQDoubleRect& rect, QPainter* painter, int level, bool zeroWidth,
                       const KxQDoubleRect* extraRect);
   QRect widgetRect(KxQMapView* view, const KxQDoubleRect& rect);
+  void showWaitCursor();
+  void restoreWaitCursor();
+  /// Whether a yielding build must stop.
+  bool isBuildStopped();
+  /// Lets the event loop run with the map data unlocked; false (logged)
+  /// when the scene is to be deleted.
+  bool yieldBuild(std::unique_lock<KxQMapData>* dataLock, const char* deletedMessage);
+  void connectMapData(KxQMapData* mapData);
+  void disconnectMapData();
+  /// Forgets (and deletes) the per-type prefs copies.
+  void forgetItemPrefs();
+  /// The item of an object made from its type's prototype (not added).
+  KxQMapCoordItem* cloneItemFor(KxQCoordDataSubject* object, KxQMapCoordItem* prototype);
+  void trackObjectItem(KxQMapCoordItem* item);
+  void untrackObjectItem(KxQMapItem* item);
+  void untrackSubject(KxQCoordDataSubject* subject);
+  bool hasObjectItem(KxQCoordDataSubject* object);
+  void deleteTileLayers(int fromLayer, int toLayer);
 
+  KxQMapPrivate* myPrivate;
   QPointer<KxQMapData> myMapDataPtr;
+  QPointer<KxQMapData> myPendingMapDataPtr;
+  KxQMapUserPrefs* myUserPrefs;
   QList<KxQMapView*> myMapViews;
-  QMap<int, QList<KxQMapItem*>> myLayers;
-  QList<KxQMapCoordItemUpdater*> myUpdaters;
-  QList<KxQMapCoordItem*> mySelectedItems;
-  int myCreateType;
+  int myMainTileRowCount;
+  int myMainTileColCount;
+  int myMainTileSubdivideThreshold;
+  int mySubTileRowCount;
+  int mySubTileColCount;
+  int mySubTileSubdivideThreshold;
+  KxQMapTileCreatorHelper* myHelper;
   bool myIsFreePointsAfterTiles;
+  ObjectCreation myCreateType;
+  bool myIsDataChangePending;
+  QList<KxQMapCoordItem*> mySelectedItems;
+  QList<KxQCoordDataSubject*> mySelectedSubjects;
+  QList<KxQMapItem*> myMarkedItems;
   bool myIsUpdatesEnabled;
   KxQDoubleRect myUpdateRect;
   QTimer* myUpdateTimer;
-  bool myIsUpdateScheduled;
-  KxQDoubleRect myDirtyRect;
-  bool myIsBackgroundDirty;
   bool myIsBoundsDirty;
+  KxQDoubleRect myDirtyRect;
+  bool myIsWaitCursorShown;
+  bool myIsSleeping;
+  bool myIsDeleteRequested;
+  bool myIsBackgroundDirty;
   bool myIsInEventUpdate;
+  bool myIsMapItemsCreated;
+  QMutex myMutex;
 };
 
 #endif // KXQMAP_H

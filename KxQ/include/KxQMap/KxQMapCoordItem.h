@@ -97,6 +97,18 @@ protected:
   /// subject connected.
   KxQMapCoordItem* finishClone(KxQMapCoordItem* copy, KxQCoordDataSubject* bound,
                                KxQCoordDataSubject* given);
+  /// The subject for a clone that needs subjects of one kind: null when the
+  /// given one (or the copy of ours, then dropped) is of another kind.
+  template <class Data> KxQCoordDataSubject* cloneSubjectOfKind(KxQCoordDataSubject* subject)
+  {
+    KxQCoordDataSubject* bound = cloneSubject(subject);
+    if (qobject_cast<Data*>(bound) != nullptr)
+      return bound;
+    dropClonedSubject(bound, subject);
+    return nullptr;
+  }
+  /// Deletes a subject copied for a clone that is not made.
+  void dropClonedSubject(KxQCoordDataSubject* bound, KxQCoordDataSubject* given);
   /// The clone of an item class constructed like the family defaults.
   template <class Item> KxQMapCoordItem* cloneAs(KxQCoordDataSubject* subject)
   {

@@ -8,6 +8,7 @@
 #include <QString>
 
 class KxQMap;
+class KxQMapItemVisitor;
 class KxQMapView;
 class QPainter;
 
@@ -76,6 +77,8 @@ public:
   virtual bool isTagIndexed();
   /// Whether a proxy's decoration applies in the view; true here.
   virtual bool isDecoratedInView(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter);
+  /// Hands the item to the visitor's operation for its kind.
+  virtual void accept(KxQMapItemVisitor* visitor);
   virtual void setGroupItem(QObject* item);
   /// Groups take the item out of their members; 0 here.
   virtual int removeMember(KxQMapItem* item);

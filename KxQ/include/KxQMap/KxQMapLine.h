@@ -3,18 +3,36 @@
 
 #include "KxQMap/KxQMapCoordItem.h"
 
-/// A map object between two points: dotted ("Dash") when its prefs draw dotted lines.
+#include <QLine>
+
+/// A map object between two points, drawn in the item colour and pen style;
+/// dotted ("Dash") when its prefs draw dotted lines.
 class KxQMapLine : public KxQMapCoordItem
 {
   Q_OBJECT
 
 public:
   KxQMapLine(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
-       bool isLazySubjectUpdate = false);
+             bool isLazySubjectUpdate = false);
   ~KxQMapLine() override;
 
+  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void calcBoundingRect() override;
   QString shapeId() override;
   KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+                 int renderHint) override;
+  void updateFromSubject() override;
+
+  QLine line() const { return myLine; }
+
+public slots:
+  void handlePrefsChanged() override;
+
+protected:
+  QLine myLine;
+  int myPenStyle;
+  int myLineWidth;
 };
 
 #endif // KXQMAPLINE_H

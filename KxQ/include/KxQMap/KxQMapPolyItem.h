@@ -16,6 +16,10 @@ public:
   ~KxQMapPolyItem() override;
 
   void updateFromSubject() override;
+  using KxQMapCoordItem::intersects;
+  /// A selected item meets every rectangle; else its clipped polygon must
+  /// not be empty.
+  bool intersects(const KxQDoubleRect& rect) override;
   QPolygon polygon() const { return myPolygon; }
 
 protected:

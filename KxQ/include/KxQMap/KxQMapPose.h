@@ -3,18 +3,114 @@
 
 #include "KxQMap/KxQMapCoordItem.h"
 
-/// A map object at one pose (goals, docks, locations): the plain glyph.
+#include <QFont>
+
+class KxQPoseData;
+class QTextLayout;
+
+/// A map object at one pose (goals, docks, locations): a glyph of a fixed
+/// size in map millimetres, a heading mark and the object's name as a label.
+/// This class draws the plain glyph, a filled square.
 class KxQMapPose : public KxQMapCoordItem
 {
   Q_OBJECT
 
 public:
   KxQMapPose(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId,
-       bool isLazySubjectUpdate = false);
+             bool isLazySubjectUpdate = false);
   ~KxQMapPose() override;
 
+  static int poseCount();
+
+  void paintWithState(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                      int level) override;
+  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void calcBoundingRect() override;
+  bool isViewDependent() override;
+  using KxQMapCoordItem::boundingRect;
+  KxQDoubleRect boundingRect(KxQMapView* view) override;
+  using KxQMapCoordItem::intersects;
+  bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false) override;
+  bool isInside(const KxQDoubleRect& rect) override;
+  bool isRaisedWhenActive() override;
   QString shapeId() override;
+  bool isToolTipShown() override;
   KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
+  void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
+                 int renderHint) override;
+  void updateFromSubject() override;
+
+  virtual void drawGlyph(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                         int level);
+  virtual bool isNameShown();
+  virtual void setNameShown(bool isShown);
+  virtual bool isLabelDrawn();
+  virtual QFont labelFont();
+  virtual void computeBoundingRect();
+  virtual void addLabelToBoundingRect();
+  /// Glyph plus, when asked, label, in map units.
+  virtual KxQDoubleRect fullRect(KxQMapView* view, bool withLabel);
+  virtual KxQPoseData* poseData();
+  virtual void drawHeading(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                           int level);
+  virtual void updateLabel();
+  virtual void drawLabel(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                         int level);
+  virtual void drawScaledLabel(KxQMapView* view, const QPointF& point, QPainter* painter,
+                               int level, bool fillWhenSelected, bool fillOnly,
+                               const QColor& fillColor, int margin);
+  virtual void drawFixedLabel(KxQMapView* view, const QPointF& point, QPainter* painter,
+                              int level);
+  virtual void computeLabelScreenRect(KxQMapView* view);
+  virtual void drawSelectionBox(KxQMapView* view, QPainter* painter, const QColor& color);
+  /// At or below this width in pixels the glyph shapes draw simplified.
+  virtual int glyphDetailPixels();
+  virtual QColor outlineColor();
+  virtual int labelMargin();
+  virtual void setLabelBold(bool isBold);
+
+  double x() const { return myX; }
+  double y() const { return myY; }
+  bool hasHeading() const { return myHasHeading; }
+  double heading() const { return myHeading; }
+  int size() const { return mySize; }
+  QString label() const { return myLabel; }
+  KxQDoubleRect glyphRect() const { return myGlyphRect; }
+  KxQDoubleRect labelRect() const { return myLabelRect; }
+  KxQDoubleRect labelScreenRect() const { return myLabelScreenRect; }
+  bool isLabelScreenRectUsed() const { return myIsLabelScreenRectUsed; }
+
+public slots:
+  void handlePrefsChanged() override;
+
+protected:
+  /// The label's width and height (max - min + 1).
+  double labelWidth() const;
+  double labelHeight() const;
+  void dropTextLayout();
+  /// The label laid out once for anti-aliased drawing.
+  QTextLayout* textLayout();
+
+  double myX;
+  double myY;
+  bool myHasHeading;
+  double myHeading;
+  int myBrushStyle;
+  int mySize;
+  int myMinGlyphPixels;
+  QString myLabel;
+  bool myIsPrimaryBrighter;
+  bool myIsNameShown;
+  KxQDoubleRect myGlyphRect;
+  KxQDoubleRect myLabelRect;
+  bool myIsLabelScreenRectUsed;
+  KxQDoubleRect myLabelScreenRect;
+  bool myIsLabelDrawn;
+  KxQDoubleRect mySelectionRect;
+  int myMinLabelPixels;
+  QFont myLabelFont;
+  bool myIsScalable;
+  QTextLayout* myTextLayout;
 };
 
 #endif // KXQMAPPOSE_H

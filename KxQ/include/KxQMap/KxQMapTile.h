@@ -26,6 +26,7 @@ public:
   void calcBoundingRect() override;
   QColor color() override;
   void setColor(QColor color) override;
+  void accept(KxQMapItemVisitor* visitor) override;
 
   virtual void finishBounds();
   virtual int pointCount();

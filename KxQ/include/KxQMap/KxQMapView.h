@@ -63,6 +63,12 @@ public:
   /// The widget's size in pixels.
   virtual void updateScreenRect(int width, int height);
 
+  /// True when the layer has no flag stored.
+  virtual bool isLayerPickable(int layerId);
+  virtual void setLayerPickable(int layerId, bool isPickable);
+  /// Zooms by factor keeping the map point p under the same pixel.
+  virtual void zoomAtPoint(const QPointF& p, double factor);
+
   virtual void setShowItemType(const QString& type, bool isShown);
   /// True for an empty type or when no flag is stored.
   virtual bool isShowItemType(const QString& type);
@@ -87,6 +93,7 @@ protected:
   QTransform myMapToPixel;
   QMap<int, bool> myLayerVisible;
   QMap<QString, bool> myItemTypeShown;
+  QMap<int, bool> myLayerPickable;
   bool myIsShowAllItemTypes;
   bool myIsDoubleBuffered;
   int myViewType;

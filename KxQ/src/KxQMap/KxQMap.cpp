@@ -1,58 +1,514 @@
 #include "KxQMap/KxQMap.h"
 
+#include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapCoordItemUpdater.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItem.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapItemVisitor.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileComposite.h"
+#include "KxQMap/KxQMapTileCreatorHelper.h"
+#include "KxQMap/KxQMapTileDataLines.h"
+#include "KxQMap/KxQMapUserPrefs.h"
 #include "KxQMap/KxQMapView.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
 
 namespace
 {
 const char* const UNIT = "KxQMap/KxQMap";
-const int UPDATE_EVENT_CODE = 89346;
 const int LAST_BACKGROUND_LAYER = 21;
+const int POINT_TILE_BASE = -70;
+const int LAST_POINT_TILE_LAYER = -51;
+const int DATA_LINE_ITEM_BASE = -40;
+const int DATA_LINE_TILE_LAYER = -30;
+/// Points (or lines) between two yields of a tile build.
+const int YIELD_COUNT = 10000;
+/// Grid rows between two yields of the polish.
+const int POLISH_YIELD_ROWS = 11;
 
 bool isUsable(const KxQDoubleRect& rect)
 {
   return !KxQ::isZeroBounds(rect) && !KxQ::isEmptyBounds(rect);
 }
+
+bool containsRect(const KxQDoubleRect& outer, const KxQDoubleRect& inner)
+{
+  return outer.contains(inner.minX, inner.minY) && outer.contains(inner.maxX, inner.maxY);
+}
+
+QString mapIdText(KxQMapData* data)
+{
+  return data ? data->mapId() : QStringLiteral("NULL");
+}
 } // namespace
 
-KxQMap::KxQMap(KxQMapData* mapData, int createType, bool isFreePointsAfterTiles)
-  : QObject(nullptr), myMapDataPtr(mapData), myCreateType(createType),
-    myIsFreePointsAfterTiles(isFreePointsAfterTiles), myIsUpdatesEnabled(true),
-    myUpdateTimer(nullptr), myIsUpdateScheduled(false), myIsBackgroundDirty(true),
-    myIsBoundsDirty(true), myIsInEventUpdate(false)
+/// The item of one map object, with the type it was made for.
+struct KxQMapObjectItem
 {
+  QPointer<KxQMapCoordItem> item;
+  QString type;
+  int objectId;
+};
+
+struct KxQMapPrivate
+{
+  QMap<int, QList<KxQMapItem*>> layers;
+  QMap<QString, KxQMapItemUserPrefs*> itemPrefsByType;
+  QList<KxQMapCoordItemUpdater*> updaters;
+  QMap<QString, KxQMapItem*> tagIndex;
+  bool isUpdateScheduled = false;
+  /// Object items by subject; an entry whose item no longer draws that
+  /// subject is stale (the subject died and its address may be reused).
+  QHash<KxQCoordDataSubject*, KxQMapObjectItem> objectItems;
+  /// The same subjects by the object id they had when their item was made.
+  QMultiHash<int, KxQCoordDataSubject*> objectsById;
+};
+
+KxQMap::KxQMap(KxQMapData* mapData, QObject* parent, const char* name, bool freePointsAfterTiles,
+               ObjectCreation createType)
+  : QObject(parent), myPrivate(new KxQMapPrivate), myUserPrefs(nullptr), myMainTileRowCount(100),
+    myMainTileColCount(100), myMainTileSubdivideThreshold(100), mySubTileRowCount(3),
+    mySubTileColCount(3), mySubTileSubdivideThreshold(100), myHelper(nullptr),
+    myIsFreePointsAfterTiles(freePointsAfterTiles), myCreateType(createType),
+    myIsDataChangePending(false), myIsUpdatesEnabled(true), myUpdateTimer(nullptr),
+    myIsBoundsDirty(true), myIsWaitCursorShown(false), myIsSleeping(false),
+    myIsDeleteRequested(false), myIsBackgroundDirty(true), myIsInEventUpdate(false),
+    myIsMapItemsCreated(false), myMutex(QMutex::Recursive)
+{
+  if (name != nullptr)
+    setObjectName(QString::fromUtf8(name));
+  if (mapData != nullptr)
+  {
+    myMapDataPtr = mapData;
+    connectMapData(mapData);
+  }
+}
+
+void KxQMap::connectMapData(KxQMapData* mapData)
+{
+  disconnect(mapData, SIGNAL(destroyed()), this, SLOT(handleMapDataDestroyed()));
+  connect(mapData, SIGNAL(destroyed()), this, SLOT(handleMapDataDestroyed()));
+  if (mapData->connectInitialized(this, SLOT(createMapItems()), nullptr))
+    createMapItems(myCreateType);
+}
+
+void KxQMap::disconnectMapData()
+{
+  if (myMapDataPtr)
+    disconnect(myMapDataPtr.data(), nullptr, this, nullptr);
 }
 
 KxQMap::~KxQMap()
 {
-  stopUpdateTimer();
-  // Items are children of the scene; clear their scene first so that their
-  // destructors ask nothing of it.
-  const auto layers = myLayers;
-  myLayers.clear();
-  mySelectedItems.clear();
-  for (const QList<KxQMapItem*>& list : layers)
-    for (KxQMapItem* item : list)
-      if (item)
-      {
-        item->setMap(nullptr);
-        delete item;
-      }
+  qDebug("KxQMap::dtor() for %s (@ %p)", qPrintable(mapIdText(myMapDataPtr.data())),
+         static_cast<void*>(this));
+  {
+    std::lock_guard<QMutex> guard(myMutex);
+    qDebug("KxQMap::dtor() destruction proceeding");
+    disconnectMapData();
+    myMapDataPtr.clear();
+    stopTileCreator();
+    stopUpdateTimer();
+    for (KxQMapItemUserPrefs* prefs : qAsConst(myPrivate->itemPrefsByType))
+    {
+      prefs->blockSignals(true);
+      prefs->disconnect();
+    }
+    // Item destructors ask nothing of the scene.
+    const auto layers = myPrivate->layers;
+    myPrivate->layers.clear();
+    mySelectedItems.clear();
+    mySelectedSubjects.clear();
+    myMarkedItems.clear();
+    for (const QList<KxQMapItem*>& list : layers)
+      for (KxQMapItem* item : list)
+        if (item)
+          item->setGroupItem(nullptr);
+    for (const QList<KxQMapItem*>& list : layers)
+      qDeleteAll(list);
+    qDeleteAll(myPrivate->itemPrefsByType);
+    myPrivate->itemPrefsByType.clear();
+    const auto updaters = myPrivate->updaters;
+    myPrivate->updaters.clear();
+    for (KxQMapCoordItemUpdater* updater : updaters)
+    {
+      updater->detachMap();
+      delete updater;
+    }
+    delete myPrivate;
+    myPrivate = nullptr;
+  }
+  restoreWaitCursor();
+  qDebug("KxQMap::dtor() for %s (@ %p) complete", "NULL", static_cast<void*>(this));
+}
+
+void KxQMap::destroy()
+{
+  myIsDeleteRequested = true;
+  restoreWaitCursor();
+  if (myHelper)
+    myHelper->handleQuit();
+  const QString mapId = mapIdText(myMapDataPtr.data());
+  disconnectMapData();
+  myMapDataPtr.clear();
+  if (myIsSleeping)
+  {
+    qDebug("KxQMap::destroy cannot destroy sleeping map %s", qPrintable(mapId));
+    return;
+  }
+  deleteLater();
+}
+
+void KxQMap::showWaitCursor()
+{
+  if (myIsWaitCursorShown || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  myIsWaitCursorShown = true;
+}
+
+void KxQMap::restoreWaitCursor()
+{
+  if (!myIsWaitCursorShown)
+    return;
+  QGuiApplication::restoreOverrideCursor();
+  myIsWaitCursorShown = false;
+}
+
+bool KxQMap::isAwake()
+{
+  return !myIsSleeping;
 }
 
 KxQMapData* KxQMap::mapData()
 {
   return myMapDataPtr.data();
+}
+
+void KxQMap::lock()
+{
+  myMutex.lock();
+}
+
+void KxQMap::unlock()
+{
+  myMutex.unlock();
+}
+
+void KxQMap::visitItems(KxQMapItemVisitor* visitor, int layerId)
+{
+  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd(); ++it)
+  {
+    if (layerId != KxQ::NULL_LAYER_ID && it.key() != layerId)
+      continue;
+    for (KxQMapItem* item : it.value())
+      if (KXQ_ASSERT(item != NULL, UNIT))
+        item->accept(visitor);
+  }
+}
+
+KxQMapUserPrefs* KxQMap::userPrefs(bool readState)
+{
+  if (myUserPrefs == nullptr)
+    myUserPrefs = new KxQMapUserPrefs(QString(), readState, this);
+  return myUserPrefs;
+}
+
+bool KxQMap::areMapItemsCreated()
+{
+  return myIsMapItemsCreated;
+}
+
+// ---------------------------------------------------------------- binding
+
+void KxQMap::forgetItemPrefs()
+{
+  QSet<KxQMapItemUserPrefs*> copies;
+  for (KxQMapItemUserPrefs* prefs : qAsConst(myPrivate->itemPrefsByType))
+  {
+    prefs->disconnect();
+    copies.insert(prefs);
+  }
+  // Items that outlive a rebinding (robot items) must not keep a copy
+  // that goes now.
+  for (const QList<KxQMapItem*>& list : qAsConst(myPrivate->layers))
+    for (KxQMapItem* item : list)
+      if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(item))
+        if (copies.contains(coordItem->prefs()))
+          coordItem->setPrefs(nullptr);
+  qDeleteAll(copies);
+  myPrivate->itemPrefsByType.clear();
+}
+
+void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
+{
+  if (mapData != nullptr && mapData == myMapDataPtr.data())
+    return;
+  stopUpdateTimer();
+  for (KxQMapItemUserPrefs* prefs : qAsConst(myPrivate->itemPrefsByType))
+    prefs->disconnect();
+  myIsDataChangePending = true;
+  stopTileCreator();
+  disconnectMapData();
+  restoreWaitCursor();
+  clearSelection(true);
+  clearMarked();
+  for (KxQMapCoordItemUpdater* updater : qAsConst(myPrivate->updaters))
+  {
+    KxQMapItem* item = qobject_cast<KxQMapItem*>(updater->mapItem());
+    if (item && isMapDataLayer(item->layerId()))
+      updater->setMapItem(nullptr);
+  }
+  for (auto it = myPrivate->layers.begin(); it != myPrivate->layers.end(); ++it)
+  {
+    if (!isMapDataLayer(it.key()))
+    {
+      if (it.key() > 20)
+        break;
+      continue;
+    }
+    const QList<KxQMapItem*> items = it.value();
+    it->clear();
+    for (KxQMapItem* item : items)
+      if (item)
+      {
+        untrackObjectItem(item);
+        delete item;
+      }
+  }
+  myPrivate->tagIndex.clear();
+  forgetItemPrefs();
+  myIsMapItemsCreated = false;
+  myMapDataPtr = mapData;
+  myIsBackgroundDirty = true;
+  myIsBoundsDirty = true;
+  emit mapDataSet();
+  myCreateType = createType;
+  myIsDataChangePending = false;
+  if (mapData != nullptr)
+    connectMapData(mapData);
+}
+
+void KxQMap::setMapDataLater(KxQMapData* mapData)
+{
+  myPendingMapDataPtr = mapData;
+  QTimer::singleShot(0, this, SLOT(handleLoadMapTimerExpired()));
+}
+
+void KxQMap::handleLoadMapTimerExpired()
+{
+  if (!myPendingMapDataPtr)
+    return;
+  connect(this, SIGNAL(mapItemsCreated()), this, SLOT(handleMapItemsCreated()),
+          Qt::UniqueConnection);
+  KxQMapData* pending = myPendingMapDataPtr.data();
+  myPendingMapDataPtr.clear();
+  setMapData(pending, CREATE_ALL);
+}
+
+void KxQMap::handleMapItemsCreated()
+{
+  if (myMapDataPtr)
+    emit mapItemsCreated(myMapDataPtr->mapToolkitId());
+}
+
+void KxQMap::handleMapDataDestroyed()
+{
+  qDebug("KxQMap::handleMapDataDestroyed() called");
+  std::lock_guard<QMutex> guard(myMutex);
+  if (myHelper)
+    myHelper->handleQuit();
+  myMapDataPtr.clear();
+  myIsBackgroundDirty = true;
+  for (KxQMapView* view : qAsConst(myMapViews))
+    if (KXQ_ASSERT_TEXT(view != nullptr, "view != NULL", UNIT))
+      view->zoomAtPoint(view->center(), 1);
+  qDebug("KxQMap::handleMapDataDestroyed() complete");
+}
+
+// ---------------------------------------------------------------- items
+
+void KxQMap::createMapItems()
+{
+  createMapItems(myCreateType);
+}
+
+void KxQMap::createMapItems(ObjectCreation createType)
+{
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr && myMapDataPtr->isInitialized(),
+                       "myMapDataPtr && myMapDataPtr->isInit()", UNIT) ||
+      !KXQ_ASSERT_TEXT(myHelper == nullptr, "myHelper == NULL", UNIT))
+  {
+    restoreWaitCursor();
+    return;
+  }
+  showWaitCursor();
+  emit aboutToCreateMapItems();
+  if (createType & CREATE_POINT_TILES)
+  {
+    // The helper is deleted later; a guard sees a scene destroyed meanwhile.
+    QPointer<KxQMap> self(this);
+    myHelper = new KxQMapTileCreatorHelper(this);
+    myHelper->setCreateType(createType);
+    myHelper->run();
+    if (!self)
+      return;
+    stopTileCreator();
+  }
+  else
+    setMapTiles(createType);
+  if (myIsDeleteRequested)
+  {
+    qDebug("KxQMap::createMapItems() map was deleted while tiles were created");
+    restoreWaitCursor();
+  }
+}
+
+void KxQMap::createDataLineItems()
+{
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    return;
+  const QStringList scanTypes = myMapDataPtr->scanTypeList();
+  for (const QString& scanType : scanTypes)
+  {
+    if (!myMapDataPtr)
+      return;
+    const QByteArray name = scanType.toUtf8();
+    const QString dataLineType = myMapDataPtr->getDataLineType(name.constData());
+    QList<KxQMapTile*> tiles;
+    createMapTilesForDataLines(&tiles, name.constData(), DATA_LINE_TILE_LAYER);
+    for (KxQMapTile* tile : tiles)
+      addItem(tile, DATA_LINE_TILE_LAYER);
+    if (myMapDataPtr && !myMapDataPtr->isDataLinesReadOnly())
+      createMapItemsForType(dataLineType);
+  }
+}
+
+void KxQMap::createMapItemsForTypes(bool mapDataItems)
+{
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    return;
+  KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
+  const QStringList types = mgr->registeredTypes();
+  // Groups after the items of their members.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const QString& type : types)
+    {
+      if (!myMapDataPtr)
+        return;
+      if (myMapDataPtr->isDataLineType(type) || mgr->isMapDataItem(type) != mapDataItems)
+        continue;
+      KxQCoordDataSubject* subjectPrototype = mgr->subjectPrototype(type);
+      if (subjectPrototype == nullptr || subjectPrototype->isGroup() != (pass == 1))
+        continue;
+      createMapItemsForType(type);
+    }
+}
+
+KxQMapCoordItem* KxQMap::cloneItemFor(KxQCoordDataSubject* object, KxQMapCoordItem* prototype)
+{
+  KxQMapCoordItem* item = prototype ? prototype->clone(object) : nullptr;
+  if (item == nullptr)
+    qDebug("KxQMap::createMapItemsForType() cannot create map item for type %s %s",
+           qPrintable(object->type()), prototype ? "(error cloning)" : "(no prototype)");
+  return item;
+}
+
+void KxQMap::createMapItemsForType(const QString& type)
+{
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    return;
+  KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
+  QList<KxQCoordDataSubject*> objects;
+  myMapDataPtr->objects(type, &objects);
+  auto* prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(type));
+  KxQCoordDataSubject* subjectPrototype = mgr->subjectPrototype(type);
+  if (subjectPrototype && subjectPrototype->isGroup())
+    qDebug("KxQMap::createMapItemsForType(%s)", qPrintable(type));
+  KxQMapItemUserPrefs* prefs = myPrivate->itemPrefsByType.value(type, nullptr);
+  if (prefs == nullptr && prototype && prototype->prefs())
+  {
+    prefs = qobject_cast<KxQMapItemUserPrefs*>(prototype->prefs()->clone());
+    if (prefs)
+      myPrivate->itemPrefsByType.insert(type, prefs);
+  }
+  for (KxQCoordDataSubject* object : objects)
+  {
+    if (object == nullptr)
+      continue;
+    KxQMapCoordItem* item = cloneItemFor(object, prototype);
+    if (item == nullptr)
+      continue;
+    item->setPrefs(prefs);
+    addItem(item, item->layerId());
+    trackObjectItem(item);
+    if (prototype->isVisible())
+      item->show();
+  }
+}
+
+void KxQMap::trackObjectItem(KxQMapCoordItem* item)
+{
+  KxQCoordDataSubject* subject = item->subject();
+  if (subject == nullptr)
+    return;
+  untrackSubject(subject);
+  myPrivate->objectItems.insert(
+    subject, KxQMapObjectItem{QPointer<KxQMapCoordItem>(item), item->type(), subject->objectId()});
+  myPrivate->objectsById.insert(subject->objectId(), subject);
+}
+
+void KxQMap::untrackSubject(KxQCoordDataSubject* subject)
+{
+  auto it = myPrivate->objectItems.find(subject);
+  if (it == myPrivate->objectItems.end())
+    return;
+  myPrivate->objectsById.remove(it->objectId, subject);
+  myPrivate->objectItems.erase(it);
+}
+
+void KxQMap::untrackObjectItem(KxQMapItem* item)
+{
+  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  if (coordItem == nullptr)
+    return;
+  auto it = myPrivate->objectItems.constFind(coordItem->subject());
+  if (coordItem->subject() && it != myPrivate->objectItems.constEnd() && it->item == coordItem)
+  {
+    untrackSubject(coordItem->subject());
+    return;
+  }
+  // The subject died first: find the entry by its item.
+  QList<KxQCoordDataSubject*> stale;
+  for (auto entry = myPrivate->objectItems.constBegin();
+       entry != myPrivate->objectItems.constEnd(); ++entry)
+    if (entry->item == coordItem || entry->item.isNull())
+      stale.append(entry.key());
+  for (KxQCoordDataSubject* subject : stale)
+    untrackSubject(subject);
+}
+
+bool KxQMap::hasObjectItem(KxQCoordDataSubject* object)
+{
+  auto it = myPrivate->objectItems.constFind(object);
+  return it != myPrivate->objectItems.constEnd() && it->item && it->item->subject() == object;
 }
 
 bool KxQMap::addItem(KxQMapItem* item, int layerId)
@@ -61,10 +517,10 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
                        "(item != NULL) && (item->map() == NULL) && (layer > KxQ::NULL_LAYER_ID)",
                        UNIT))
     return false;
-  auto it = myLayers.find(layerId);
-  if (it == myLayers.end())
+  auto it = myPrivate->layers.find(layerId);
+  if (it == myPrivate->layers.end())
   {
-    it = myLayers.insert(layerId, QList<KxQMapItem*>());
+    it = myPrivate->layers.insert(layerId, QList<KxQMapItem*>());
     emit layerAdded(layerId);
   }
   it->append(item);
@@ -73,6 +529,29 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
   item->setParent(this);
   if (layerId <= LAST_BACKGROUND_LAYER)
     myIsBackgroundDirty = true;
+  const KxQDoubleRect bounds = item->boundingRect();
+  KxQMapData* data = myMapDataPtr.data();
+  if (data && !KxQ::isEmptyBounds(bounds) && bounds.isFinite() && bounds.isInIntRange() &&
+      !containsRect(data->boundingRect(nullptr), bounds))
+  {
+    for (const QString& scanType : data->scanTypeList())
+    {
+      const QByteArray name = scanType.toUtf8();
+      const KxQDoubleRect united = data->boundingRect(name.constData()).united(bounds);
+      if (!united.isFinite() || !united.isInIntRange())
+        continue;
+      data->setMinPos(QPoint(int(united.minX), int(united.minY)), name.constData());
+      data->setMaxPos(QPoint(int(united.maxX), int(united.maxY)), name.constData());
+    }
+  }
+  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  if (item->isTagIndexed() && coordItem && coordItem->subject() &&
+      !coordItem->subject()->tag().isEmpty())
+  {
+    myPrivate->tagIndex.insert(coordItem->subject()->tag(), item);
+    connect(coordItem->subject(), SIGNAL(tagChanged(QString, QString)), this,
+            SLOT(handleTagChanged(QString, QString)), Qt::UniqueConnection);
+  }
   return true;
 }
 
@@ -81,26 +560,34 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
   if (!KXQ_ASSERT_TEXT(item && item->map() == this, "(item != NULL) && (item->map() == this)",
                        UNIT))
     return false;
-  auto it = myLayers.find(item->layerId());
-  const int index = it == myLayers.end() ? -1 : it->indexOf(item);
-  if (index < 0)
-    return false;
-  KxQDoubleRect noted;
-  if (myIsUpdatesEnabled)
-    noted = item->fullBoundingRect();
-  if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(item))
-    deselectItem(coordItem, true);
-  if (item->layerId() <= LAST_BACKGROUND_LAYER)
-    myIsBackgroundDirty = true;
-  item->setMap(nullptr);
-  item->setLayerId(KxQ::NULL_LAYER_ID);
-  if (myIsUpdatesEnabled)
-    updateViews(noted);
-  it->removeAt(index);
-  item->setParent(nullptr);
+  auto it = myPrivate->layers.find(item->layerId());
+  const int index = it == myPrivate->layers.end() ? -1 : it->indexOf(item);
+  if (index >= 0)
+  {
+    KxQDoubleRect noted;
+    if (myIsUpdatesEnabled)
+      noted = item->fullBoundingRect();
+    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    if (coordItem)
+      deselectItem(coordItem, true);
+    if (item->layerId() <= LAST_BACKGROUND_LAYER)
+      myIsBackgroundDirty = true;
+    item->setMap(nullptr);
+    item->setLayerId(KxQ::NULL_LAYER_ID);
+    if (item->isTagIndexed() && coordItem && coordItem->subject())
+      myPrivate->tagIndex.remove(coordItem->subject()->tag());
+    if (myIsUpdatesEnabled)
+      updateViews(noted);
+    it->removeAt(index);
+    // A removed item must not stay marked (it may be deleted).
+    if (myMarkedItems.removeAll(item) > 0)
+      item->setMarked(false, false);
+    untrackObjectItem(item);
+    item->setParent(nullptr);
+  }
   if (deleteItem)
-    delete item;
-  return true;
+    item->deleteLater();
+  return index >= 0;
 }
 
 bool KxQMap::deleteItem(KxQMapItem* item)
@@ -113,56 +600,944 @@ bool KxQMap::takeItem(KxQMapItem* item)
   return removeItem(item, false);
 }
 
+void KxQMap::setLayerItems(int layerId, QList<KxQMapItem*>* items)
+{
+  if (items)
+    myPrivate->layers[layerId] = *items;
+  else
+    myPrivate->layers.remove(layerId);
+}
+
 bool KxQMap::addUpdater(KxQMapCoordItemUpdater* updater)
 {
-  if (!updater)
+  if (!KXQ_ASSERT_TEXT(updater != nullptr, "updater != NULL", UNIT))
     return false;
-  if (!myUpdaters.contains(updater))
-    myUpdaters.append(updater);
+  if (!myPrivate->updaters.contains(updater))
+    myPrivate->updaters.append(updater);
   return true;
 }
 
 bool KxQMap::removeUpdater(KxQMapCoordItemUpdater* updater)
 {
-  return myUpdaters.removeAll(updater) > 0;
+  if (!KXQ_ASSERT_TEXT(updater != nullptr, "updater != NULL", UNIT) || myPrivate == nullptr)
+    return false;
+  return myPrivate->updaters.removeAll(updater) > 0;
 }
 
-KxQMapCoordItem* KxQMap::selectItem(KxQMapItem* item, bool emitSignal)
+void KxQMap::handleDataObjectAdded(const QString& type, int id)
 {
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    return;
+  // Objects without a file id all report id 0: take an object of the type
+  // and id that has no item yet.
+  QList<KxQCoordDataSubject*> objects;
+  myMapDataPtr->objects(type, &objects);
+  // New objects are at the end.
+  KxQCoordDataSubject* object = nullptr;
+  for (int i = objects.size() - 1; i >= 0 && object == nullptr; --i)
+  {
+    KxQCoordDataSubject* candidate = objects.at(i);
+    if (candidate && candidate->objectId() == id && !hasObjectItem(candidate))
+      object = candidate;
+  }
+  if (object == nullptr)
+    return;
+  KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
+  auto* prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(object->type()));
+  if (!KXQ_ASSERT_TEXT(prototype != nullptr, "prototype != NULL", UNIT))
+    return;
+  KxQMapCoordItem* item = prototype->clone(object);
+  if (!KXQ_ASSERT_TEXT(item != nullptr, "newItem != NULL", UNIT))
+    return;
+  KxQMapItemUserPrefs* prefs = myPrivate->itemPrefsByType.value(object->type(), nullptr);
+  if (prefs)
+    item->setPrefs(prefs);
+  addItem(item, item->layerId());
+  trackObjectItem(item);
+  if (item->layerId() <= LAST_BACKGROUND_LAYER)
+    myIsBackgroundDirty = true;
+  if (prototype->isVisible())
+  {
+    if (myIsUpdatesEnabled)
+    {
+      item->show();
+      selectItem(item, true, nullptr, true);
+    }
+    else
+      item->setVisible(true);
+  }
+}
+
+void KxQMap::handleDataObjectRemoved(const QString& type, int id)
+{
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    return;
+  // Found by type and by its subject having left the map, not by the id
+  // alone: objects read without a file id all have the id 0.
+  KxQMapData* data = myMapDataPtr.data();
+  QList<KxQCoordDataSubject*> active;
+  bool isActiveRead = false;
+  auto hasLeft = [&](KxQCoordDataSubject* subject) {
+    if (subject->mapData() != data)
+      return true;
+    if (!isActiveRead)
+    {
+      data->objects(type, &active);
+      isActiveRead = true;
+    }
+    return !active.contains(subject);
+  };
+  auto isGone = [&](KxQCoordDataSubject* key, const KxQMapObjectItem& entry) {
+    KxQMapCoordItem* item = entry.item.data();
+    if (item == nullptr || entry.type != type)
+      return false;
+    KxQCoordDataSubject* subject = item->subject();
+    return subject == nullptr || (subject == key && hasLeft(subject));
+  };
+  QList<KxQMapCoordItem*> gone;
+  for (KxQCoordDataSubject* key : myPrivate->objectsById.values(id))
+  {
+    const KxQMapObjectItem entry = myPrivate->objectItems.value(key);
+    if (isGone(key, entry))
+      gone.append(entry.item.data());
+  }
+  if (gone.isEmpty())
+    for (auto it = myPrivate->objectItems.constBegin(); it != myPrivate->objectItems.constEnd();
+         ++it)
+      if (isGone(it.key(), it.value()))
+        gone.append(it->item.data());
+  for (KxQMapCoordItem* item : gone)
+  {
+    if (item->layerId() <= LAST_BACKGROUND_LAYER)
+      myIsBackgroundDirty = true;
+    item->setVisible(false);
+    deleteItem(item);
+  }
+}
+
+void KxQMap::handleDataPointsChanged(int changeType)
+{
+  if (myHelper)
+  {
+    qWarning("KxQMap::handleDataPointsChanged() changes already in progress");
+    return;
+  }
+  if (changeType == 0)
+    createMapItems(ObjectCreation(0));
+  else
+  {
+    createMapItems(CREATE_POINT_TILES);
+    myIsBackgroundDirty = true;
+  }
+}
+
+void KxQMap::handleTagChanged(QString oldName, QString newName)
+{
+  auto it = myPrivate->tagIndex.find(oldName);
+  if (it == myPrivate->tagIndex.end())
+    return;
+  KxQMapItem* item = it.value();
+  myPrivate->tagIndex.erase(it);
+  if (item)
+    myPrivate->tagIndex.insert(newName, item);
+}
+
+bool KxQMap::removeRobotItems(int robotId)
+{
+  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
+    return false;
+  bool found = false;
+  for (auto it = myPrivate->layers.end(); it != myPrivate->layers.begin();)
+  {
+    --it;
+    if (isMapDataLayer(it.key()))
+      break;
+    QList<KxQMapItem*>& list = it.value();
+    QList<KxQMapCoordItem*> robotItems;
+    for (int i = list.size() - 1; i >= 0 && list.at(i) != nullptr; --i)
+    {
+      auto* coordItem = qobject_cast<KxQMapCoordItem*>(list.at(i));
+      if (coordItem && coordItem->subject() && coordItem->subject()->robotId() == robotId)
+        robotItems.append(coordItem);
+    }
+    for (KxQMapCoordItem* item : robotItems)
+    {
+      item->setVisible(false);
+      found = list.removeAll(item) > 0;
+      deselectItem(item, true);
+      myMarkedItems.removeAll(item);
+      untrackObjectItem(item);
+      item->setMap(nullptr);
+      item->deleteLater();
+    }
+  }
+  return found;
+}
+
+KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView* view)
+{
+  const double epsilon = 1e-8;
+  KxQDoubleRect united;
+  bool first = true;
+  for (auto it = myPrivate->layers.lowerBound(fromLayerId); it != myPrivate->layers.end(); ++it)
+  {
+    if (it.key() == KxQ::UI_LAYER)
+      continue;
+    for (KxQMapItem* item : it.value())
+    {
+      if (item == nullptr)
+        continue;
+      KxQDoubleRect r;
+      if (view)
+      {
+        if (!item->isVisible(view) || !view->isShowItemType(item->type()))
+          continue;
+        r = item->boundingRect(view);
+      }
+      else
+      {
+        if (!item->isVisible())
+          continue;
+        item->calcBoundingRect();
+        r = item->boundingRect();
+      }
+      if (r.maxX - r.minX < epsilon || r.maxY - r.minY < epsilon || !r.isInIntRange() ||
+          !r.isFinite())
+        continue;
+      united = first ? r : united.united(r);
+      first = false;
+    }
+  }
+  if (united.maxX - united.minX >= epsilon && united.maxY - united.minY >= epsilon &&
+      fromLayerId == KxQ::NULL_LAYER_ID && view == nullptr && myMapDataPtr)
+  {
+    for (const QString& scanType : myMapDataPtr->scanTypeList())
+    {
+      const QByteArray name = scanType.toUtf8();
+      myMapDataPtr->setMinPos(QPoint(qRound(united.minX), qRound(united.minY)), name.constData());
+      myMapDataPtr->setMaxPos(QPoint(qRound(united.maxX), qRound(united.maxY)), name.constData());
+    }
+    myMapDataPtr->postSubjectChanged();
+    myIsBoundsDirty = false;
+  }
+  return united;
+}
+
+// ---------------------------------------------------------------- views
+
+bool KxQMap::addMapView(KxQMapView* view)
+{
+  if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView != NULL", UNIT))
+    return false;
+  myMapViews.append(view);
+  return true;
+}
+
+bool KxQMap::removeMapView(KxQMapView* view)
+{
+  if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView != NULL", UNIT))
+    return false;
+  return myMapViews.removeAll(view) > 0;
+}
+
+QList<KxQMapView*> KxQMap::mapViews()
+{
+  return myMapViews;
+}
+
+bool KxQMap::isShownInAnyView()
+{
+  for (KxQMapView* view : qAsConst(myMapViews))
+    if (KXQ_ASSERT_TEXT(view != nullptr, "view != NULL", UNIT) && view->isVisible())
+      return true;
+  return false;
+}
+
+QList<int> KxQMap::layerIds()
+{
+  return myPrivate->layers.keys();
+}
+
+QList<KxQMapItem*> KxQMap::layerItems(int layerId) const
+{
+  return myPrivate->layers.value(layerId);
+}
+
+bool KxQMap::hasPoints()
+{
+  return myMapDataPtr && myMapDataPtr->pointCount(nullptr) > 0;
+}
+
+QString KxQMap::scanTypeOfLayer(int layerId)
+{
+  int base = 0;
+  if (isTileLayer(layerId))
+    base = POINT_TILE_BASE;
+  else if (isDataLineItemLayer(layerId))
+    base = DATA_LINE_ITEM_BASE;
+  else
+    return QString();
+  if (!myMapDataPtr)
+    return QString();
+  const QStringList types = myMapDataPtr->scanTypeList();
+  const int index = layerId - base;
+  return index >= 0 && index < types.size() ? types.at(index) : QString();
+}
+
+// ---------------------------------------------------------------- tiles
+
+bool KxQMap::setTileParameters(int mainTileRowCount, int mainTileColCount,
+                               int mainTileSubdivideThreshold, int subTileRowCount,
+                               int subTileColCount, int subTileSubdivideThreshold)
+{
+  if (!KXQ_ASSERT_TEXT(
+        (mainTileRowCount >= MIN_TILE_ROW_COUNT) && (mainTileColCount >= MIN_TILE_COL_COUNT) &&
+          (mainTileSubdivideThreshold > 0) && (subTileRowCount >= MIN_TILE_ROW_COUNT) &&
+          (subTileColCount >= MIN_TILE_COL_COUNT) && (subTileSubdivideThreshold > 0),
+        "(mainTileRowCount >= MIN_TILE_ROW_COUNT) && (mainTileColCount >= MIN_TILE_COL_COUNT) "
+        "&& (mainTileSubdivideThreshold > 0) && (subTileRowCount >= MIN_TILE_ROW_COUNT) && "
+        "(subTileColCount >= MIN_TILE_COL_COUNT) && (subTileSubdivideThreshold > 0)",
+        UNIT))
+    return false;
+  myMainTileRowCount = mainTileRowCount;
+  myMainTileColCount = mainTileColCount;
+  myMainTileSubdivideThreshold = mainTileSubdivideThreshold;
+  mySubTileRowCount = subTileRowCount;
+  mySubTileColCount = subTileColCount;
+  mySubTileSubdivideThreshold = subTileSubdivideThreshold;
+  return true;
+}
+
+void KxQMap::stopTileCreator()
+{
+  if (myHelper == nullptr)
+    return;
+  if (myHelper->isRunning())
+    restoreWaitCursor();
+  myHelper->handleQuit();
+  if (myHelper->isRunning())
+    qDebug("KxQMap thread still running");
+  myHelper->deleteLater();
+  myHelper = nullptr;
+}
+
+bool KxQMap::isBuildStopped()
+{
+  return myIsDeleteRequested || myIsDataChangePending || !myMapDataPtr || myHelper == nullptr ||
+         myHelper->isQuit();
+}
+
+bool KxQMap::yieldBuild(std::unique_lock<KxQMapData>* dataLock, const char* deletedMessage)
+{
+  dataLock->unlock();
+  myIsSleeping = true;
+  QCoreApplication::processEvents();
+  myIsSleeping = false;
+  if (myIsDeleteRequested)
+  {
+    qDebug("%s", deletedMessage);
+    return false;
+  }
+  if (myMapDataPtr)
+    dataLock->lock();
+  return true;
+}
+
+KxQMapTile*** KxQMap::newTileGrid(int rowCount)
+{
+  return new KxQMapTile** [size_t(rowCount)]();
+}
+
+void KxQMap::deleteTileGrid(KxQMapTile*** grid, int rowCount)
+{
+  if (grid == nullptr)
+    return;
+  for (int r = 0; r < rowCount; ++r)
+    delete[] grid[r];
+  delete[] grid;
+}
+
+namespace
+{
+/// One axis of a tile grid: cell size and count. The last cell takes the
+/// rest of the extent, so that the far edge lies in the grid.
+struct GridAxis
+{
+  qint64 min = 0;
+  qint64 cell = 0;
+  int count = 0;
+
+  /// False for reversed bounds (no grid).
+  bool set(qint64 lo, qint64 hi, int divisions)
+  {
+    min = lo;
+    const qint64 extent = hi - lo + 1;
+    if (extent <= 0)
+      return false;
+    cell = extent / (divisions - 1);
+    count = divisions;
+    if (cell == 0)
+    {
+      cell = extent;
+      count = 1;
+    }
+    return true;
+  }
+  /// The cell of a coordinate; -1 outside the bounds.
+  int index(qint64 v, qint64 hi) const
+  {
+    if (v < min || v > hi)
+      return -1;
+    return int(std::min<qint64>((v - min) / cell, count - 1));
+  }
+  double lo(int i) const { return double(min + cell * i); }
+  double hi(int i, qint64 maxValue) const
+  {
+    return i == count - 1 ? double(std::max(maxValue, min + cell * (i + 1)))
+                          : double(min + cell * (i + 1));
+  }
+};
+} // namespace
+
+bool KxQMap::createMapTiles(TileListMap* tileLists)
+{
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    return false;
+  const QStringList scanTypes = myMapDataPtr->scanTypeList();
+  int layerId = POINT_TILE_BASE;
+  for (const QString& scanType : scanTypes)
+  {
+    QList<KxQMapTile*>* list = tileLists ? tileLists->value(scanType, nullptr) : nullptr;
+    const QByteArray name = scanType.toUtf8();
+    if (list == nullptr || !createMapTiles(list, name.constData(), layerId))
+    {
+      qDebug("KxQMap::createMapTiles() did not complete");
+      return false;
+    }
+    ++layerId;
+  }
+  return true;
+}
+
+bool KxQMap::createMapTiles(QList<KxQMapTile*>* tileList, const char* scanType, int layerId)
+{
+  if (myIsDataChangePending)
+  {
+    qDebug("KxQMap::createMapTiles data change is pending");
+    restoreWaitCursor();
+    return false;
+  }
+  if (!KXQ_ASSERT_TEXT((myMapDataPtr) && (tileList != nullptr),
+                       "(myMapDataPtr) && (tileList != NULL)", UNIT))
+  {
+    qDebug("KxQMap::createMapTiles no map data or tile list");
+    return false;
+  }
+  qDebug("KxQMap::createMapTiles() about to processEvents() before locking");
+  QCoreApplication::processEvents();
+  qDebug("KxQMap::createMapTiles() completed processEvents() before locking");
+  if (!myMapDataPtr)
+    return false;
+  if (isBuildStopped())
+  {
+    qDebug("KxQMap::createMapTiles delete in progress during map tile creation");
+    restoreWaitCursor();
+    return false;
+  }
+  KxQMapData* data = myMapDataPtr.data();
+  std::unique_lock<KxQMapData> dataLock(*data);
+  const int resolution = data->resolution(scanType);
+  if (isBuildStopped())
+  {
+    qDebug("KxQMap::createMapTiles delete requested or data changed (1)");
+    dataLock.unlock();
+    restoreWaitCursor();
+    return false;
+  }
+  const QPoint lo = data->minPos(scanType);
+  const QPoint hi = data->maxPos(scanType);
+  const QPolygon points = data->points(scanType);
+  GridAxis xAxis;
+  GridAxis yAxis;
+  if (!xAxis.set(lo.x(), hi.x(), myMainTileRowCount) ||
+      !yAxis.set(lo.y(), hi.y(), myMainTileColCount))
+  {
+    // Reversed bounds: no grid, and no division by a zero cell size.
+    if (!points.isEmpty())
+      qDebug("KxQMap::createMapTiles() bounds of scan type %s are reversed, no tiles built",
+             scanType);
+    return true;
+  }
+  KxQMapTile*** grid = newTileGrid(xAxis.count);
+  int count = 0;
+  bool stopped = false;
+  for (const QPoint& p : points)
+  {
+    if (isBuildStopped())
+    {
+      stopped = true;
+      break;
+    }
+    const int r = xAxis.index(p.x(), hi.x());
+    const int c = yAxis.index(p.y(), hi.y());
+    if (r >= 0 && c >= 0)
+    {
+      if (grid[r] == nullptr)
+        grid[r] = new KxQMapTile* [size_t(yAxis.count)]();
+      KxQMapTile*& tile = grid[r][c];
+      if (tile == nullptr)
+      {
+        tile = new KxQMapTile(KxQDoubleRect(xAxis.lo(r), yAxis.lo(c), xAxis.hi(r, hi.x()),
+                                            yAxis.hi(c, hi.y())),
+                              resolution, layerId, QString::fromUtf8(scanType));
+        tile->setParent(this);
+      }
+      tile->addPoint(p, false);
+    }
+    if (++count % YIELD_COUNT == 0 && !yieldBuild(&dataLock, "KxQMap::createMapTiles() Delete requested while sleeping"))
+    {
+      deleteTileGrid(grid, xAxis.count);
+      return false;
+    }
+  }
+  if (dataLock.owns_lock())
+    dataLock.unlock();
+  else if (!stopped && !myMapDataPtr)
+    qWarning("KxQMap::createMapTiles map data deleted while locked");
+  if (!isBuildStopped())
+  {
+    polishTiles(grid, xAxis.count, yAxis.count, int(xAxis.cell), int(yAxis.cell), tileList);
+    if (!isBuildStopped())
+    {
+      deleteTileGrid(grid, xAxis.count);
+      return true;
+    }
+    qDebug("KxQMap::createMapTiles delete requested or data changed (3)");
+  }
+  else
+  {
+    qDebug("KxQMap::createMapTiles delete requested or data changed (2)");
+    qDebug() << "KxQMap::createMapTiles delete requested or data changed (2)"
+             << "delete-requested =" << myIsDeleteRequested
+             << "data-change-pending =" << myIsDataChangePending
+             << "null map-data =" << myMapDataPtr.isNull();
+  }
+  deleteTileGrid(grid, xAxis.count);
+  restoreWaitCursor();
+  return false;
+}
+
+bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char* scanType,
+                                        int layerId)
+{
+  if (myIsDataChangePending)
+  {
+    qDebug("KxQMap::createMapTilesForDataLines data change is pending");
+    restoreWaitCursor();
+    return false;
+  }
+  if (!KXQ_ASSERT_TEXT((myMapDataPtr) && (tileList != nullptr),
+                       "(myMapDataPtr) && (tileList != NULL)", UNIT))
+  {
+    qDebug("KxQMap::createMapTilesForDataLines no map data or tile list");
+    return false;
+  }
+  QCoreApplication::processEvents();
+  if (!myMapDataPtr)
+    return false;
+  if (myIsDeleteRequested || myIsDataChangePending)
+  {
+    qDebug("KxQMap::createMapTilesForDataLines delete in progress during map tile creation");
+    restoreWaitCursor();
+    return false;
+  }
+  KxQMapData* data = myMapDataPtr.data();
+  std::unique_lock<KxQMapData> dataLock(*data);
+  const int resolution = data->resolution(scanType);
+  const QPoint lo = data->minPos(scanType);
+  const QPoint hi = data->maxPos(scanType);
+  QList<KxQCoordDataSubject*> lines;
+  data->objects(data->getDataLineType(scanType), &lines);
+  GridAxis xAxis;
+  GridAxis yAxis;
+  if (!xAxis.set(lo.x(), hi.x(), myMainTileRowCount) ||
+      !yAxis.set(lo.y(), hi.y(), myMainTileColCount))
+  {
+    if (!lines.isEmpty())
+      qDebug("KxQMap::createMapTilesForDataLines() bounds of scan type %s are reversed, no "
+             "tiles built",
+             scanType);
+    return true;
+  }
+  KxQMapTile*** grid = newTileGrid(xAxis.count);
+  int count = 0;
+  for (KxQCoordDataSubject* line : qAsConst(lines))
+  {
+    if (myIsDeleteRequested || myIsDataChangePending || !myMapDataPtr)
+      break;
+    if (line == nullptr || line->pointCount() < 2)
+      continue;
+    const QPoint start = line->point(0);
+    const QPoint end = line->point(1);
+    const int r = xAxis.index(start.x(), hi.x());
+    const int c = yAxis.index(start.y(), hi.y());
+    if (r >= 0 && c >= 0)
+    {
+      if (grid[r] == nullptr)
+        grid[r] = new KxQMapTile* [size_t(yAxis.count)]();
+      KxQMapTile*& tile = grid[r][c];
+      if (tile == nullptr)
+      {
+        tile = new KxQMapTileDataLines(KxQDoubleRect(xAxis.lo(r), yAxis.lo(c),
+                                                     xAxis.hi(r, hi.x()), yAxis.hi(c, hi.y())),
+                                       resolution, layerId, QString::fromUtf8(scanType));
+        tile->setParent(this);
+      }
+      tile->addLine(start, end, false);
+    }
+    if (++count % YIELD_COUNT == 0 && !yieldBuild(&dataLock, "KxQMap::createMapTilesForDataLines() Delete requested while sleeping"))
+    {
+      deleteTileGrid(grid, xAxis.count);
+      return false;
+    }
+  }
+  if (dataLock.owns_lock())
+    dataLock.unlock();
+  const bool ok = !myIsDeleteRequested && !myIsDataChangePending && myMapDataPtr;
+  if (ok)
+  {
+    // Line tiles are never split: a sub-grid would part the end points of
+    // a line.
+    for (int r = 0; r < xAxis.count; ++r)
+      for (int c = 0; grid[r] && c < yAxis.count; ++c)
+        if (KxQMapTile* tile = grid[r][c])
+        {
+          if (tile->pointCount() == 0)
+          {
+            delete tile;
+            continue;
+          }
+          tile->finishBounds();
+          tileList->append(tile);
+          tile->setVisible(true);
+        }
+  }
+  else
+    qDebug("KxQMap::createMapTilesForDataLines delete requested or data changed (2)");
+  deleteTileGrid(grid, xAxis.count);
+  if (!ok)
+    restoreWaitCursor();
+  return ok;
+}
+
+void KxQMap::polishTiles(KxQMapTile*** grid, int rowCount, int colCount, int, int,
+                         QList<KxQMapTile*>* tileList)
+{
+  int rowsDone = 0;
+  for (int r = 0; r < rowCount; ++r)
+  {
+    if (isBuildStopped())
+      return;
+    if (grid[r] == nullptr)
+      continue;
+    for (int c = 0; c < colCount; ++c)
+    {
+      KxQMapTile*& tile = grid[r][c];
+      if (tile == nullptr)
+        continue;
+      if (tile->pointCount() == 0)
+      {
+        delete tile;
+        tile = nullptr;
+        continue;
+      }
+      tile->finishBounds();
+      if (rowCount > 1 && colCount > 1 && tile->pointCount() > myMainTileSubdivideThreshold &&
+          tile->isLargerThanTwo())
+      {
+        auto* composite = new KxQMapTileComposite(tile, mySubTileRowCount, mySubTileColCount,
+                                                  mySubTileSubdivideThreshold);
+        composite->setParent(this);
+        composite->finishBounds();
+        delete tile;
+        tile = composite;
+      }
+      tileList->append(tile);
+      tile->show();
+    }
+    if (++rowsDone % POLISH_YIELD_ROWS == 0)
+    {
+      myIsSleeping = true;
+      QCoreApplication::processEvents();
+      if (myIsDeleteRequested)
+      {
+        qDebug("KxQMap::polishTiles() Delete requested while sleeping");
+        myIsSleeping = false;
+        return;
+      }
+      myIsSleeping = false;
+    }
+  }
+}
+
+void KxQMap::deleteTileLayers(int fromLayer, int toLayer)
+{
+  for (auto it = myPrivate->layers.lowerBound(fromLayer);
+       it != myPrivate->layers.end() && it.key() <= toLayer;)
+  {
+    for (KxQMapItem* tile : qAsConst(it.value()))
+    {
+      myMarkedItems.removeAll(tile);
+      delete tile;
+    }
+    it = myPrivate->layers.erase(it);
+  }
+}
+
+void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
+{
+  if (!myMapDataPtr)
+  {
+    qDebug("KxQMap::setMapTiles() map data was deleted before tiles set");
+    restoreWaitCursor();
+    return;
+  }
+  KxQMapData* data = myMapDataPtr.data();
+  std::unique_lock<KxQMapData> dataLock(*data);
+  if ((createType & CREATE_POINT_TILES) && myHelper == nullptr)
+  {
+    qDebug("KxQMap::setMapTiles() map was deleted before tiles set");
+    restoreWaitCursor();
+    return;
+  }
+  if (myIsDataChangePending)
+  {
+    restoreWaitCursor();
+    return;
+  }
+  setUpdatesEnabled(false, true);
+  if (createType & CREATE_POINT_TILES)
+  {
+    // The tiles of a rebuilt list go with it.
+    deleteTileLayers(POINT_TILE_BASE, LAST_POINT_TILE_LAYER);
+    TileListMap* lists = myHelper->takeTileLists();
+    if (!KXQ_ASSERT_TEXT(lists != nullptr, "scanToTileMap != NULL", UNIT))
+      qDebug("KxQMap::setMapTiles() error getting the map tile lists from the helper thread");
+    else
+    {
+      int layerId = POINT_TILE_BASE;
+      for (const QString& scanType : data->scanTypeList())
+      {
+        QList<KxQMapTile*>* list = lists->value(scanType, nullptr);
+        if (KXQ_ASSERT_TEXT(list != nullptr, "tileList != NULL", UNIT))
+        {
+          QList<KxQMapItem*>& layer = myPrivate->layers[layerId];
+          for (KxQMapTile* tile : qAsConst(*list))
+            layer.append(tile);
+          list->clear();
+        }
+        ++layerId;
+      }
+    }
+  }
+  const struct
+  {
+    int bit;
+    int step;
+  } steps[] = {{CREATE_DATA_LINES, 0}, {CREATE_MAP_DATA_ITEMS, 1}, {CREATE_OTHER_ITEMS, 2}};
+  for (const auto& step : steps)
+  {
+    if (!(createType & step.bit))
+      continue;
+    if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    {
+      dataLock.release(); // gone with the data
+      setUpdatesEnabled(true, false);
+      restoreWaitCursor();
+      return;
+    }
+    if (step.step == 0)
+      createDataLineItems();
+    else
+      createMapItemsForTypes(step.step == 1);
+  }
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+  {
+    dataLock.release();
+    setUpdatesEnabled(true, false);
+    restoreWaitCursor();
+    return;
+  }
+  disconnect(data, SIGNAL(objectAdded(QString, int)), this,
+             SLOT(handleDataObjectAdded(QString, int)));
+  connect(data, SIGNAL(objectAdded(QString, int)), this,
+          SLOT(handleDataObjectAdded(QString, int)));
+  disconnect(data, SIGNAL(objectRemoved(QString, int)), this,
+             SLOT(handleDataObjectRemoved(QString, int)));
+  connect(data, SIGNAL(objectRemoved(QString, int)), this,
+          SLOT(handleDataObjectRemoved(QString, int)));
+  disconnect(data, SIGNAL(pointsChanged(int)), this, SLOT(handleDataPointsChanged(int)));
+  connect(data, SIGNAL(pointsChanged(int)), this, SLOT(handleDataPointsChanged(int)));
+  if (myIsFreePointsAfterTiles)
+    data->freePoints();
+  setUpdatesEnabled(true, true);
+  restoreWaitCursor();
+  updateViews(data->boundingRect(nullptr));
+  dataLock.unlock();
+  myIsMapItemsCreated = true;
+  emit mapItemsCreated();
+}
+
+void KxQMap::processChanges()
+{
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    return;
+  for (auto it = myPrivate->layers.begin(); it != myPrivate->layers.end(); ++it)
+  {
+    if (!isTileLayer(it.key()))
+      continue;
+    QVector<QPoint> erased;
+    QString scanType;
+    bool first = true;
+    const QList<KxQMapItem*>& list = it.value();
+    for (int i = list.size() - 1; i >= 0; --i)
+    {
+      auto* tile = qobject_cast<KxQMapTile*>(list.at(i));
+      if (list.at(i) == nullptr)
+        break;
+      if (tile == nullptr)
+        continue;
+      if (first)
+        scanType = tile->name();
+      first = false;
+      const QPolygon points = tile->erasedPoints();
+      for (const QPoint& p : points)
+        erased.append(p);
+      tile->clearErased();
+    }
+    if (!erased.isEmpty() && myMapDataPtr)
+      myMapDataPtr->removePoints(erased, scanType.toUtf8().constData());
+  }
+}
+
+QList<KxQMapTile*> KxQMap::tilesInRect(const KxQDoubleRect& rect, void* exclude)
+{
+  QList<KxQMapTile*> found;
+  if (exclude != nullptr)
+    return found;
+  for (auto it = myPrivate->layers.end(); it != myPrivate->layers.begin();)
+  {
+    --it;
+    if (!isTileLayer(it.key()))
+      continue;
+    const QList<KxQMapItem*>& list = it.value();
+    for (int i = list.size() - 1; i >= 0; --i)
+    {
+      if (list.at(i) == nullptr)
+        break;
+      auto* tile = qobject_cast<KxQMapTile*>(list.at(i));
+      if (tile && tile->intersects(rect))
+        found.append(tile);
+    }
+  }
+  return found;
+}
+
+void KxQMap::customEvent(QEvent* event)
+{
+  if (!KXQ_ASSERT_TEXT(event != nullptr, "event != NULL", UNIT))
+    return;
+  if (event->type() != QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
+  {
+    QObject::customEvent(event);
+    return;
+  }
+  auto* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+  if (signalEvent->mySignalCode == TILES_READY_EVENT_CODE)
+  {
+    const int flags = signalEvent->myArg1 ? signalEvent->myArg1->toInt() : CREATE_ALL;
+    setMapTiles(ObjectCreation(flags));
+  }
+  else if (signalEvent->mySignalCode == UPDATE_EVENT_CODE)
+  {
+    myIsInEventUpdate = true;
+    handleScheduleUpdateTimeout();
+    myIsInEventUpdate = false;
+  }
+}
+
+// ---------------------------------------------------------------- selection
+
+KxQMapCoordItem* KxQMap::selectItem(KxQMapItem* item, bool emitSignal, KxQMapCoordItem* afterItem,
+                                    bool append)
+{
+  if (item == nullptr)
+    return nullptr;
+  item->setSelected(true, true);
   auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-  if (!coordItem || coordItem->map() != this)
+  if (coordItem == nullptr)
     return nullptr;
   if (!mySelectedItems.contains(coordItem))
   {
-    mySelectedItems.append(coordItem);
-    coordItem->setSelected(true, true);
-    if (emitSignal)
-      emit selectionChanged();
+    const int index = afterItem ? mySelectedItems.indexOf(afterItem) : -1;
+    if (index >= 0)
+    {
+      mySelectedItems.insert(index + 1, coordItem);
+      mySelectedSubjects.insert(index + 1, coordItem->subject());
+    }
+    else if (append)
+    {
+      mySelectedItems.append(coordItem);
+      mySelectedSubjects.append(coordItem->subject());
+    }
+    else
+    {
+      mySelectedItems.prepend(coordItem);
+      mySelectedSubjects.prepend(coordItem->subject());
+    }
   }
+  if (emitSignal)
+    emit selectionChanged();
   return coordItem;
 }
 
 bool KxQMap::deselectItem(KxQMapItem* item, bool emitSignal)
 {
-  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
-  if (!coordItem || mySelectedItems.removeAll(coordItem) == 0)
+  if (item == nullptr)
     return false;
-  coordItem->setSelected(false, true);
+  item->setSelected(false, true);
+  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  if (coordItem == nullptr || mySelectedItems.removeAll(coordItem) == 0)
+    return false;
+  const bool isRemoved = mySelectedSubjects.removeAll(coordItem->subject()) > 0;
+  if (!KXQ_ASSERT(isRemoved, UNIT))
+  {
+    const auto items = mySelectedItems;
+    mySelectedItems.clear();
+    mySelectedSubjects.clear();
+    for (KxQMapCoordItem* listed : items)
+      listed->setSelected(false, true);
+  }
   if (emitSignal)
     emit selectionChanged();
-  return true;
+  return isRemoved;
 }
 
 void KxQMap::clearSelection(bool emitSignal)
 {
-  if (mySelectedItems.isEmpty())
-    return;
   const auto items = mySelectedItems;
   mySelectedItems.clear();
+  mySelectedSubjects.clear();
   for (KxQMapCoordItem* item : items)
     item->setSelected(false, true);
-  if (emitSignal)
+  if (emitSignal && !items.isEmpty())
     emit selectionChanged();
+}
+
+KxQMapCoordItem* KxQMap::selectOnly(KxQMapItem* item, bool emitSignal)
+{
+  clearSelection(false);
+  return selectItem(item, emitSignal, nullptr, true);
 }
 
 int KxQMap::selectedCount()
@@ -175,41 +1550,287 @@ QList<KxQMapCoordItem*> KxQMap::selectedItems()
   return mySelectedItems;
 }
 
-bool KxQMap::addMapView(KxQMapView* view)
+QList<KxQCoordDataSubject*> KxQMap::selectedSubjects()
 {
-  if (!view)
+  return mySelectedSubjects;
+}
+
+int KxQMap::selectItemsInRect(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
+                              bool includeMapDataItems)
+{
+  for (KxQMapCoordItem* item : selectedItems())
+    if (!item->isInside(rect))
+      deselectItem(item, false);
+  KxQMapPrototypeMgr* mgr = myMapDataPtr ? myMapDataPtr->prototypeMgr() : nullptr;
+  KxQMapCoordItem* anchor = nullptr;
+  int count = 0;
+  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd(); ++it)
+  {
+    const int layer = it.key();
+    if (!view->isLayerVisible(layer) || !view->isLayerPickable(layer) ||
+        layer == KxQ::UI_LAYER || isTileLayer(layer) ||
+        (isDataLineItemLayer(layer) && !includeMapDataItems))
+      continue;
+    for (KxQMapItem* item : it.value())
+    {
+      if (item == nullptr)
+        continue;
+      auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+      if (item->isSelected())
+      {
+        anchor = coordItem;
+        continue;
+      }
+      if (!item->isVisible(view) || !view->isShowItemType(item->type()) ||
+          (requireEditable && !item->isEditable()) || coordItem == nullptr)
+        continue;
+      KxQCoordDataSubject* subject = coordItem->subject();
+      if ((subject && subject->isGroupMember()) ||
+          (!includeMapDataItems && mgr && mgr->isMapDataItem(item->type())) ||
+          !item->isInside(rect))
+        continue;
+      selectItem(item, false, anchor, false);
+      anchor = coordItem;
+      ++count;
+    }
+  }
+  emit selectionChanged();
+  return count;
+}
+
+KxQMapItem* KxQMap::markItem(KxQMapItem* item)
+{
+  if (item == nullptr)
+    return nullptr;
+  item->setMarked(true, true);
+  if (!myMarkedItems.contains(item))
+    myMarkedItems.append(item);
+  return item;
+}
+
+void KxQMap::clearMarked()
+{
+  const auto items = myMarkedItems;
+  myMarkedItems.clear();
+  for (KxQMapItem* item : items)
+    item->setMarked(false, true);
+}
+
+// ---------------------------------------------------------------- finding
+
+bool KxQMap::isItemPickable(KxQMapItem* item, KxQMapView* view, bool requireEditable,
+                            bool requireTag)
+{
+  if (item == nullptr || !item->isVisible(view) || !view->isShowItemType(item->type()))
     return false;
-  myMapViews.append(view);
+  if (requireEditable && !item->isEditable())
+    return false;
+  if (requireTag)
+  {
+    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    if (coordItem == nullptr || coordItem->subject() == nullptr ||
+        coordItem->subject()->tag().isEmpty())
+      return false;
+  }
   return true;
 }
 
-bool KxQMap::removeMapView(KxQMapView* view)
+namespace
 {
-  return myMapViews.removeAll(view) > 0;
+/// Walks the scene's items from the top of the drawing order down, as the
+/// finds do; visit returns false to stop.
+template <class Layers, class Visit> void walkDown(Layers& layers, Visit visit)
+{
+  for (auto it = layers.end(); it != layers.begin();)
+  {
+    --it;
+    const auto& list = it.value();
+    for (int i = list.size() - 1; i >= 0; --i)
+      if (!visit(it.key(), list.at(i)))
+        return;
+  }
 }
+} // namespace
 
-QList<KxQMapView*> KxQMap::mapViews()
+KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
+                             bool includeTileLayers, KxQMapItem* afterItem, bool requireTag)
 {
-  return myMapViews;
-}
-
-bool KxQMap::isShownInAnyView()
-{
-  for (KxQMapView* view : myMapViews)
-    if (view->isVisible())
+  const QList<KxQMapItem*> results = [&] {
+    QList<KxQMapItem*> one;
+    // The geometry first: it rules out most items at less cost.
+    auto hit = [&](KxQMapItem* item) {
+      return item->intersects(rect, view, true) &&
+             isItemPickable(item, view, requireEditable, requireTag);
+    };
+    auto layerOk = [&](int layer) {
+      return view->isLayerVisible(layer) && view->isLayerPickable(layer) &&
+             (includeTileLayers || !isTileLayer(layer));
+    };
+    auto ui = myPrivate->layers.constFind(KxQ::UI_LAYER);
+    if (ui != myPrivate->layers.constEnd() && view->isLayerVisible(KxQ::UI_LAYER) &&
+        view->isLayerPickable(KxQ::UI_LAYER))
+      for (int i = ui->size() - 1; i >= 0; --i)
+        if (ui->at(i) && hit(ui->at(i)))
+          return one << ui->at(i);
+    if (afterItem == nullptr)
+      for (int i = mySelectedItems.size() - 1; i >= 0; --i)
+      {
+        KxQMapCoordItem* item = mySelectedItems.at(i);
+        if (item == nullptr)
+          break;
+        if (layerOk(item->layerId()) && hit(item))
+          return one << item;
+      }
+    bool isAfterMet = afterItem == nullptr;
+    walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
+      if (layer == KxQ::UI_LAYER || !layerOk(layer) || item == nullptr)
+        return true;
+      if (!isAfterMet)
+      {
+        if (item == afterItem && isItemPickable(item, view, requireEditable, requireTag))
+          isAfterMet = true;
+        return true;
+      }
+      if (hit(item))
+      {
+        one << item;
+        return false;
+      }
       return true;
-  return false;
+    });
+    return one;
+  }();
+  return results.isEmpty() ? nullptr : results.first();
 }
 
-QList<int> KxQMap::layerIds()
+QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
+                                                         const KxQDoubleRect& rect,
+                                                         bool requireEditable,
+                                                         KxQMapItem* afterItem, bool requireTag,
+                                                         bool includeSelected, int maxItemCount)
 {
-  return myLayers.keys();
+  QList<KxQMapCoordItem*> found;
+  if (maxItemCount == 0)
+  {
+    qDebug("KxQMap::findAllIntersectingItems() maxItemCount set to 0, returning empty list");
+    return found;
+  }
+  auto full = [&] { return maxItemCount > 0 && found.size() >= maxItemCount; };
+  auto take = [&](KxQMapItem* item) {
+    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    if (coordItem && item->intersects(rect, view, true) &&
+        isItemPickable(item, view, requireEditable, requireTag))
+      found.append(coordItem);
+  };
+  auto layerOk = [&](int layer) {
+    return view->isLayerVisible(layer) && view->isLayerPickable(layer) && !isTileLayer(layer);
+  };
+  auto ui = myPrivate->layers.constFind(KxQ::UI_LAYER);
+  if (ui != myPrivate->layers.constEnd() && layerOk(KxQ::UI_LAYER))
+    for (int i = ui->size() - 1; i >= 0 && !full(); --i)
+      if (ui->at(i))
+        take(ui->at(i));
+  if (includeSelected && afterItem == nullptr)
+    for (int i = mySelectedItems.size() - 1; i >= 0 && !full(); --i)
+    {
+      if (mySelectedItems.at(i) == nullptr)
+        break;
+      if (layerOk(mySelectedItems.at(i)->layerId()))
+        take(mySelectedItems.at(i));
+    }
+  bool isAfterMet = afterItem == nullptr;
+  walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
+    if (full())
+      return false;
+    if (layer == KxQ::UI_LAYER || !layerOk(layer) || item == nullptr)
+      return true;
+    if (!isAfterMet)
+    {
+      if (item == afterItem && isItemPickable(item, view, requireEditable, requireTag))
+        isAfterMet = true;
+      return true;
+    }
+    take(item);
+    return true;
+  });
+  return found;
 }
 
-QList<KxQMapItem*> KxQMap::layerItems(int layerId) const
+KxQMapCoordItem* KxQMap::findItemById(int objectId)
 {
-  return myLayers.value(layerId);
+  KxQMapCoordItem* result = nullptr;
+  int skipLayer = INT_MIN;
+  walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
+    if (isTileLayer(layer) || layer == skipLayer)
+      return true;
+    if (item == nullptr)
+    {
+      skipLayer = layer; // a null entry ends the layer
+      return true;
+    }
+    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    if (coordItem && coordItem->subject() && coordItem->subject()->objectId() == objectId)
+    {
+      result = coordItem;
+      return false;
+    }
+    return true;
+  });
+  return result;
 }
+
+KxQMapCoordItem* KxQMap::findItemByTag(const QString& tag, const QString&, int robotId,
+                                       int layerId)
+{
+  if (auto* indexed = qobject_cast<KxQMapCoordItem*>(myPrivate->tagIndex.value(tag, nullptr)))
+    return indexed;
+  KxQMapCoordItem* result = nullptr;
+  int skipLayer = INT_MIN;
+  walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
+    if (isTileLayer(layer) || layer == skipLayer ||
+        (layerId != KxQ::NULL_LAYER_ID && layer != layerId))
+      return true;
+    if (item == nullptr)
+    {
+      skipLayer = layer;
+      return true;
+    }
+    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    KxQCoordDataSubject* subject = coordItem ? coordItem->subject() : nullptr;
+    if (subject && subject->robotId() == robotId && subject->tag() == tag)
+    {
+      result = coordItem;
+      return false;
+    }
+    return true;
+  });
+  return result;
+}
+
+QList<KxQMapCoordItem*> KxQMap::itemsOfType(const QString& type)
+{
+  QList<KxQMapCoordItem*> found;
+  if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    return found;
+  KxQMapItem* protoItem = myMapDataPtr->prototypeMgr()->itemPrototype(type);
+  if (!KXQ_ASSERT(protoItem != NULL, UNIT))
+    return found;
+  const QList<KxQMapItem*> list = myPrivate->layers.value(protoItem->layerId());
+  for (int i = list.size() - 1; i >= 0; --i)
+  {
+    if (list.at(i) == nullptr)
+      break;
+    auto* coordItem = qobject_cast<KxQMapCoordItem*>(list.at(i));
+    if (!KXQ_ASSERT_TEXT((coordItem != nullptr) && (coordItem->subject() != nullptr),
+                         "(coordItem != NULL) && (coordItem->subject() != NULL)", UNIT))
+      continue;
+    if (coordItem->subject()->type() == type)
+      found.append(coordItem);
+  }
+  return found;
+}
+
+// ---------------------------------------------------------------- drawing
 
 bool KxQMap::takesPart(KxQMapItem* item, KxQMapView* view, const KxQDoubleRect& rect,
                        bool includeHidden)
@@ -245,7 +1866,7 @@ void KxQMap::paintTileLayer(const QList<KxQMapItem*>& list, KxQMapView* view,
 void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
                   KxQHasMapLayerInfo* layerInfo, bool includeHidden)
 {
-  for (auto it = myLayers.constBegin(); it != myLayers.constEnd() && it.key() < -70; ++it)
+  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd() && it.key() < -70; ++it)
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
@@ -256,7 +1877,7 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
   }
   QList<KxQMapItem*> raised;
   bool raisedDrawn = false;
-  for (auto it = myLayers.constBegin(); it != myLayers.constEnd(); ++it)
+  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd(); ++it)
   {
     const int layer = it.key();
     if (!layerInfo->isLayerVisible(layer))
@@ -319,7 +1940,7 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
     item->setSelected(selected, false);
     item->setHighlighted(highlighted, false);
   };
-  for (auto it = myLayers.constBegin(); it != myLayers.constEnd() && it.key() < -70; ++it)
+  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd() && it.key() < -70; ++it)
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
@@ -328,8 +1949,8 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
         paintStateFree(item);
   }
   const KxQDoubleRect extra = useExtraRect ? extraRect : KxQDoubleRect();
-  for (auto it = myLayers.constBegin();
-       it != myLayers.constEnd() && it.key() <= LAST_BACKGROUND_LAYER; ++it)
+  for (auto it = myPrivate->layers.constBegin();
+       it != myPrivate->layers.constEnd() && it.key() <= LAST_BACKGROUND_LAYER; ++it)
   {
     const int layer = it.key();
     if (!layerInfo->isLayerVisible(layer))
@@ -360,7 +1981,7 @@ void KxQMap::drawForeground(KxQMapView* view, const KxQDoubleRect& rect, QPainte
   QList<KxQMapItem*> raised;
   bool raisedDrawn = false;
   KxQMapItem* held = nullptr;
-  for (auto it = myLayers.lowerBound(-50); it != myLayers.end(); ++it)
+  for (auto it = myPrivate->layers.lowerBound(-50); it != myPrivate->layers.end(); ++it)
   {
     const int layer = it.key();
     if (held && layer > 50)
@@ -409,8 +2030,8 @@ void KxQMap::drawForeground(KxQMapView* view, const KxQDoubleRect& rect, QPainte
 void KxQMap::drawLayer(int layerId, KxQMapView* view, const KxQDoubleRect& rect,
                        QPainter* painter, int level, KxQHasMapLayerInfo* layerInfo)
 {
-  auto it = myLayers.constFind(layerId);
-  if (it == myLayers.constEnd() || !layerInfo->isLayerVisible(layerId))
+  auto it = myPrivate->layers.constFind(layerId);
+  if (it == myPrivate->layers.constEnd() || !layerInfo->isLayerVisible(layerId))
     return;
   for (KxQMapItem* item : it.value())
     if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, rect, false))
@@ -451,9 +2072,9 @@ void KxQMap::scheduleUpdate(const KxQDoubleRect& rect)
     myUpdateTimer->setSingleShot(true);
     connect(myUpdateTimer, &QTimer::timeout, this, &KxQMap::handleScheduleUpdateTimeout);
   }
-  if (!myIsUpdateScheduled)
+  if (!myPrivate->isUpdateScheduled)
   {
-    myIsUpdateScheduled = true;
+    myPrivate->isUpdateScheduled = true;
     myUpdateTimer->start(100);
   }
   myUpdateRect = KxQ::isEmptyBounds(myUpdateRect) ? rect : myUpdateRect.united(rect);
@@ -518,7 +2139,7 @@ void KxQMap::handleScheduleUpdateTimeout()
     updateViews(myUpdateRect);
     myUpdateRect = KxQDoubleRect();
   }
-  myIsUpdateScheduled = false;
+  myPrivate->isUpdateScheduled = false;
 }
 
 void KxQMap::stopUpdateTimer()
@@ -528,18 +2149,5 @@ void KxQMap::stopUpdateTimer()
   qDebug("KxQMap::stopUpdateTimer stopping ScheduledUpdateTimer %s id = %i",
          qPrintable(myUpdateTimer->objectName()), myUpdateTimer->timerId());
   myUpdateTimer->stop();
-  myIsUpdateScheduled = false;
-}
-
-void KxQMap::customEvent(QEvent* event)
-{
-  auto* signalEvent = event->type() == KxQEmitSignalEvent::EVENT_TYPE
-                        ? static_cast<KxQEmitSignalEvent*>(event)
-                        : nullptr;
-  if (signalEvent && signalEvent->mySignalCode == UPDATE_EVENT_CODE)
-  {
-    myIsInEventUpdate = true;
-    handleScheduleUpdateTimeout();
-    myIsInEventUpdate = false;
-  }
+  myPrivate->isUpdateScheduled = false;
 }

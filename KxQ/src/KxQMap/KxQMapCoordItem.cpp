@@ -369,6 +369,12 @@ KxQCoordDataSubject* KxQMapCoordItem::cloneSubject(KxQCoordDataSubject* subject)
   return mySubject->clone(mySubject->tag().toUtf8().constData());
 }
 
+void KxQMapCoordItem::dropClonedSubject(KxQCoordDataSubject* bound, KxQCoordDataSubject* given)
+{
+  if (bound != given)
+    delete bound;
+}
+
 KxQMapCoordItem* KxQMapCoordItem::finishClone(KxQMapCoordItem* copy, KxQCoordDataSubject* bound,
                                               KxQCoordDataSubject* given)
 {

@@ -5,6 +5,8 @@
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPoseData.h"
 #include "KxQCore/KxQRectData.h"
+#include "KxQMap/KxQMapDataLine.h"
+#include "KxQMap/KxQMapGoal.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapLine.h"
 #include "KxQMap/KxQMapPose.h"
@@ -166,9 +168,8 @@ bool KxQMapDefaultPrototypesMap::registerDataLineType(const char* type, int laye
   if (parentType.isNull() && displayName.isNull())
     display = tr("Map Data Line");
   mgr->registerParentType(QStringLiteral("DataLine"), tr("Map Data Line"), tr("Lines"));
-  // Data lines are drawn as plain lines until their own item exists.
   auto* subject = new KxQLineData();
-  auto* item = new KxQMapLine(subject, nullptr, nullptr, layerId);
+  auto* item = new KxQMapDataLine(subject, nullptr, nullptr, layerId);
   return mgr->registerType(QString::fromUtf8(type), item, subject, display, parentType,
                            tr(DATA_LINE_DESCRIPTION), KxQMapPrototypeMgr::DEFAULT_ON, true, true,
                            false, true, QString(), QString());
@@ -183,8 +184,8 @@ bool KxQMapDefaultPrototypesMap::registerGoalType(KxQMapPrototypeMgr* mgr,
   auto* prefs = new KxQMapItemUserPrefs(QString(), Qt::darkCyan, Qt::cyan, 400, false, mgr);
   auto* goal = new KxQGoalData(1);
   goal->setTag(tr("New Goal"));
-  // The goal item over the pose comes with the goal drawing.
-  auto* item = new KxQMapPose(goal, prefs, nullptr, POSE_LAYER);
+  auto* pose = new KxQMapPose(goal, prefs, nullptr, POSE_LAYER);
+  auto* item = new KxQMapGoal(goal, pose, nullptr, POSE_LAYER);
   mgr->registerParentType(QStringLiteral("Goal"), tr("Goal"), tr("Goals"));
   return mgr->registerType(QStringLiteral("Goal"), item, goal, displayName, parentType, QString(),
                            KxQMapPrototypeMgr::DEFAULT_ON, false, true, false, true, QString(),

@@ -1,6 +1,7 @@
 #include "KxQMap/KxQMapItem.h"
 
 #include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapItemVisitor.h"
 #include "KxQMap/KxQMapView.h"
 
 #include <QDebug>
@@ -231,6 +232,11 @@ bool KxQMapItem::isDrawnRaised()
 bool KxQMapItem::isTagIndexed()
 {
   return false;
+}
+
+void KxQMapItem::accept(KxQMapItemVisitor* visitor)
+{
+  visitor->visit(this);
 }
 
 void KxQMapItem::setGroupItem(QObject*)

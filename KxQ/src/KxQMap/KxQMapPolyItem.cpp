@@ -15,3 +15,11 @@ void KxQMapPolyItem::updateFromSubject()
   if (mySubject != nullptr)
     myPolygon = mySubject->points();
 }
+
+bool KxQMapPolyItem::intersects(const KxQDoubleRect& rect)
+{
+  if (myIsSelected)
+    return true;
+  const QPolygon clip(rect.toRect());
+  return !myPolygon.intersected(clip).isEmpty();
+}

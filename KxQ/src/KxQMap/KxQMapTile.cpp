@@ -1,6 +1,7 @@
 #include "KxQMap/KxQMapTile.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMapItemVisitor.h"
 #include "KxQMap/KxQMapView.h"
 
 #include <QPainter>
@@ -74,6 +75,11 @@ QColor KxQMapTile::color()
 void KxQMapTile::setColor(QColor color)
 {
   myColor = color;
+}
+
+void KxQMapTile::accept(KxQMapItemVisitor* visitor)
+{
+  visitor->visitTile(this);
 }
 
 void KxQMapTile::finishBounds()

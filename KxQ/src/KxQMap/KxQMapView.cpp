@@ -186,3 +186,27 @@ void KxQMapView::updateMatrices()
   myPixelToMap = screen * zoomRot;
   myMapToPixel = myPixelToMap.inverted();
 }
+
+bool KxQMapView::isLayerPickable(int layerId)
+{
+  auto it = myLayerPickable.constFind(layerId);
+  return it == myLayerPickable.constEnd() ? true : it.value();
+}
+
+void KxQMapView::setLayerPickable(int layerId, bool isPickable)
+{
+  if (!KXQ_ASSERT_TEXT(layerId > KxQ::NULL_LAYER_ID, "layer > KxQ::NULL_LAYER_ID", UNIT))
+    return;
+  myLayerPickable[layerId] = isPickable;
+}
+
+void KxQMapView::zoomAtPoint(const QPointF& p, double factor)
+{
+  if (!KXQ_ASSERT_TEXT(factor > 0, "scale > 0", UNIT))
+    return;
+  const QPointF s = mapPointToScreen(p);
+  if (!setZoomAndCenter(p, myZoom * factor))
+    return;
+  const QPointF t = screenPointToMap(s);
+  setZoomAndCenter(p + (p - t), myZoom);
+}

@@ -1,0 +1,23 @@
+#ifndef KXQMAPPOSEUPDATER_H
+#define KXQMAPPOSEUPDATER_H
+
+#include "KxQMap/KxQMapCoordItemUpdater.h"
+
+class KxQPoseData;
+
+/// Places a pose item's subject at the press and turns its heading toward
+/// the dragged point.
+class KxQMapPoseUpdater : public KxQMapCoordItemUpdater
+{
+public:
+  explicit KxQMapPoseUpdater(KxQMap* map);
+
+  void start(const QPointF& point, double scale) override;
+  void move(const QPointF& point, double scale) override;
+  void finish() override;
+
+private:
+  KxQPoseData* poseData();
+};
+
+#endif // KXQMAPPOSEUPDATER_H

@@ -1,0 +1,51 @@
+#ifndef KXQMAPTILECOMPOSITE_H
+#define KXQMAPTILECOMPOSITE_H
+
+#include "KxQMap/KxQMapTile.h"
+
+#include <QList>
+
+/// A crowded tile spread over a small grid of sub-tiles (split again where
+/// still crowded); drawn and hit-tested as one tile. Owns its sub-tiles.
+class KxQMapTileComposite : public KxQMapTile
+{
+  Q_OBJECT
+
+public:
+  /// Takes over the source's cell, resolution, layer, scan type and points;
+  /// rowCount divides along x, colCount along y.
+  KxQMapTileComposite(KxQMapTile* source, int rowCount, int colCount, int threshold);
+  ~KxQMapTileComposite() override;
+
+  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  /// The union of the sub-tiles' bounds.
+  void calcBoundingRect() override;
+  void setVisible(bool isVisible) override;
+  /// The source's count at construction.
+  int pointCount() override;
+  QPolygon erasedPoints() override;
+  QPolygon pointsInRect(const KxQDoubleRect& rect, bool visibleOnly) override;
+  int erasePoints(const QPolygon& points) override;
+  void eraseAll() override;
+  void clearErased() override;
+  int restorePoints(const QPolygon& points) override;
+  void restoreAll() override;
+  int clear() override;
+  bool nearestPoint(QPoint* point, double* distance, const QPointF& position, bool includeErased,
+                    bool manhattan) override;
+
+  virtual void split(KxQMapTile* source, int rowCount, int colCount, int threshold);
+  virtual void drawSubTiles(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                            int level);
+  QList<KxQMapTile*> subTiles() const { return mySubTiles; }
+
+private:
+  /// Larger side of the bounds plus 1.
+  double size() const;
+
+  QList<KxQMapTile*> mySubTiles;
+  int myPointCount;
+  bool myHasErasedPoints;
+};
+
+#endif // KXQMAPTILECOMPOSITE_H

@@ -1,0 +1,240 @@
+#include "KxQMap/KxQMapTileComposite.h"
+
+#include "KxQMap/KxQMapView.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+KxQMapTileComposite::KxQMapTileComposite(KxQMapTile* source, int rowCount, int colCount,
+                                         int threshold)
+  : KxQMapTile(source->cellRect(), source->resolution(), source->layerId(), source->name()),
+    myPointCount(source->pointCount()), myHasErasedPoints(false)
+{
+  myPoints = source->points();
+  myBoundingRect = source->boundingRect();
+  split(source, rowCount, colCount, threshold);
+}
+
+KxQMapTileComposite::~KxQMapTileComposite()
+{
+  qDeleteAll(mySubTiles);
+}
+
+double KxQMapTileComposite::size() const
+{
+  return std::max(myBoundingRect.maxX - myBoundingRect.minX + 1,
+                  myBoundingRect.maxY - myBoundingRect.minY + 1);
+}
+
+void KxQMapTileComposite::split(KxQMapTile* source, int rowCount, int colCount, int threshold)
+{
+  const KxQDoubleRect b = source->boundingRect();
+  const int w = int(b.maxX - b.minX + 1);
+  const int h = int(b.maxY - b.minY + 1);
+  int cellWidth = rowCount > 1 ? w / (rowCount - 1) : w;
+  int rows = rowCount;
+  if (cellWidth <= 0)
+  {
+    cellWidth = std::max(w, 1);
+    rows = 1;
+  }
+  int cellHeight = colCount > 1 ? h / (colCount - 1) : h;
+  int cols = colCount;
+  if (cellHeight <= 0)
+  {
+    cellHeight = std::max(h, 1);
+    cols = 1;
+  }
+  std::vector<KxQMapTile*> grid(size_t(rows) * size_t(cols), nullptr);
+  for (const QPoint& p : source->points())
+  {
+    const int r = int((p.x() - b.minX) / cellWidth);
+    const int c = int((p.y() - b.minY) / cellHeight);
+    if (r < 0 || r >= rows || c < 0 || c >= cols)
+      continue;
+    KxQMapTile*& tile = grid[size_t(r) * size_t(cols) + size_t(c)];
+    if (tile == nullptr)
+    {
+      const double x0 = b.minX + double(r) * cellWidth;
+      const double y0 = b.minY + double(c) * cellHeight;
+      tile = new KxQMapTile(KxQDoubleRect::fromCorners(x0, y0, x0 + cellWidth, y0 + cellHeight),
+                            myResolution, myLayerId, myName);
+    }
+    tile->addPoint(p, false);
+  }
+  for (KxQMapTile* tile : grid)
+  {
+    if (tile == nullptr)
+      continue;
+    if (tile->pointCount() == 0)
+    {
+      delete tile;
+      continue;
+    }
+    tile->finishBounds();
+    if (rows > 1 && cols > 1 && tile->pointCount() > threshold && tile->isLargerThanTwo())
+    {
+      auto* composite = new KxQMapTileComposite(tile, rowCount, colCount, threshold);
+      composite->finishBounds();
+      delete tile;
+      tile = composite;
+    }
+    mySubTiles.append(tile);
+    tile->setVisible(true);
+  }
+}
+
+void KxQMapTileComposite::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                               int level)
+{
+  if (level < 0 || level > 5 || myIsCleared)
+    return;
+  if ((level == 4 || level == 5) && !myHasErasedPoints &&
+      (level == 5 || mySubTiles.size() > 3) && view->scaleByZoom(size()) <= 2.0)
+  {
+    const QRect r = myBoundingRect.toRect();
+    painter->drawRects(&r, 1);
+    return;
+  }
+  drawSubTiles(view, rect, painter, level);
+}
+
+void KxQMapTileComposite::drawSubTiles(KxQMapView* view, const KxQDoubleRect& rect,
+                                       QPainter* painter, int level)
+{
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    if (tile->isVisible())
+      tile->draw(view, rect, painter, level);
+}
+
+void KxQMapTileComposite::calcBoundingRect()
+{
+  if (mySubTiles.isEmpty())
+  {
+    KxQMapTile::calcBoundingRect();
+    return;
+  }
+  KxQDoubleRect bounds;
+  bool first = true;
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  {
+    tile->calcBoundingRect();
+    bounds = first ? tile->boundingRect() : bounds.united(tile->boundingRect());
+    first = false;
+  }
+  myBoundingRect = bounds;
+}
+
+void KxQMapTileComposite::setVisible(bool isVisible)
+{
+  KxQMapTile::setVisible(isVisible);
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    tile->setVisible(isVisible);
+}
+
+int KxQMapTileComposite::pointCount()
+{
+  return myPointCount;
+}
+
+QPolygon KxQMapTileComposite::erasedPoints()
+{
+  QPolygon erased;
+  if (myHasErasedPoints)
+    for (KxQMapTile* tile : qAsConst(mySubTiles))
+      erased += tile->erasedPoints();
+  return erased;
+}
+
+QPolygon KxQMapTileComposite::pointsInRect(const KxQDoubleRect& rect, bool visibleOnly)
+{
+  QPolygon found;
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  {
+    const KxQDoubleRect b = tile->boundingRect();
+    if (rect.contains(b.minX, b.minY) && rect.contains(b.maxX, b.maxY))
+    {
+      found += tile->points();
+      if (!visibleOnly)
+        found += tile->erasedPoints();
+    }
+    else if (b.intersects(rect))
+      found += tile->pointsInRect(rect, visibleOnly);
+  }
+  return found;
+}
+
+int KxQMapTileComposite::erasePoints(const QPolygon& points)
+{
+  int count = 0;
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    count += tile->erasePoints(points);
+  if (!mySubTiles.isEmpty())
+    myHasErasedPoints = true;
+  return count;
+}
+
+void KxQMapTileComposite::eraseAll()
+{
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    tile->eraseAll();
+  myHasErasedPoints = true;
+}
+
+void KxQMapTileComposite::clearErased()
+{
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    tile->clearErased();
+}
+
+int KxQMapTileComposite::restorePoints(const QPolygon& points)
+{
+  int count = 0;
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    count += tile->restorePoints(points);
+  return count;
+}
+
+void KxQMapTileComposite::restoreAll()
+{
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    tile->restoreAll();
+  myHasErasedPoints = false;
+}
+
+int KxQMapTileComposite::clear()
+{
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    tile->clear();
+  myIsCleared = true;
+  myBoundingRect = myCellRect;
+  return 0;
+}
+
+bool KxQMapTileComposite::nearestPoint(QPoint* point, double* distance, const QPointF& position,
+                                       bool includeErased, bool manhattan)
+{
+  bool found = false;
+  double best = 0;
+  QPoint bestPoint;
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+  {
+    QPoint p;
+    double d = 0;
+    if (tile->nearestPoint(&p, &d, position, includeErased, manhattan) && (!found || d < best))
+    {
+      found = true;
+      best = d;
+      bestPoint = p;
+    }
+  }
+  if (!found)
+    return false;
+  if (point)
+    *point = bestPoint;
+  if (distance)
+    *distance = best;
+  return true;
+}

@@ -1,0 +1,93 @@
+#include "KxQMap/KxQMapTileCreatorHelper.h"
+
+#include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapTile.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <mutex>
+
+KxQMapTileCreatorHelper::KxQMapTileCreatorHelper(KxQMap* map)
+  : QObject(nullptr), myIsQuit(false), myIsRunning(false), myMap(map), myIsListsTaken(false),
+    myCreateType(KxQMap::CREATE_ALL)
+{
+}
+
+KxQMapTileCreatorHelper::~KxQMapTileCreatorHelper()
+{
+  if (!myIsListsTaken)
+    qDebug("KxQMapTileCreatorHelper::dtor() tile list was not copied");
+  // The scene copies the lists it takes; the tiles are then its own.
+  for (QList<KxQMapTile*>* list : qAsConst(myTileLists))
+  {
+    if (!myIsListsTaken)
+      qDeleteAll(*list);
+    delete list;
+  }
+  myTileLists.clear();
+}
+
+void KxQMapTileCreatorHelper::handleQuit()
+{
+  myIsQuit = true;
+}
+
+KxQMapTileCreatorHelper::TileListMap* KxQMapTileCreatorHelper::takeTileLists()
+{
+  myIsListsTaken = true;
+  return &myTileLists;
+}
+
+void KxQMapTileCreatorHelper::run()
+{
+  myIsRunning = true;
+  if (myIsQuit)
+  {
+    qDebug("KxQMapTileCreatorHelper quit before map tiles created");
+    myIsRunning = false;
+    return;
+  }
+  if (!myTileLists.isEmpty())
+  {
+    qDebug("KxQMapTileCreatorHelper should only be run once per map; exiting");
+    myIsRunning = false;
+    return;
+  }
+  KxQMapData* data = myMap ? myMap->mapData() : nullptr;
+  if (data != nullptr)
+    for (const QString& scanType : data->scanTypeList())
+      myTileLists.insert(scanType, new QList<KxQMapTile*>());
+  if (!myMap)
+  {
+    qDebug("KxQMapTileCreatorHelper::run() map null");
+    myIsRunning = false;
+    return;
+  }
+  bool ok = true;
+  {
+    // A scene asked to go while it builds waits for the build to end
+    // (destroy refuses a sleeping scene), so the guard outlives no scene.
+    std::lock_guard<KxQMap> guard(*myMap);
+    if (!myIsQuit)
+      ok = myMap->createMapTiles(&myTileLists);
+  }
+  if (!ok)
+  {
+    qDebug() << "KxQMapTileCreatorHelper::run()" << "map tiles not created";
+    if (myIsQuit)
+      myIsListsTaken = true;
+    myIsRunning = false;
+    return;
+  }
+  if (myIsQuit || !myMap)
+    qDebug("KxQMapTileCreatorHelper quit in progress, no map event sent");
+  else
+  {
+    KxQEmitSignalEvent event(KxQMap::TILES_READY_EVENT_CODE, new QVariant(myCreateType));
+    QCoreApplication::sendEvent(myMap.data(), &event);
+  }
+  myIsRunning = false;
+}

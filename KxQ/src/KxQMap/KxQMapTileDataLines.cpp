@@ -1,0 +1,18 @@
+#include "KxQMap/KxQMapTileDataLines.h"
+
+#include <QPainter>
+
+KxQMapTileDataLines::KxQMapTileDataLines(const KxQDoubleRect& cellRect, int resolution,
+                                         int layerId, const QString& name)
+  : KxQMapTile(cellRect, resolution, layerId, name)
+{
+}
+
+KxQMapTileDataLines::~KxQMapTileDataLines() = default;
+
+void KxQMapTileDataLines::draw(KxQMapView*, const KxQDoubleRect&, QPainter* painter, int)
+{
+  if (myIsCleared || myPoints.size() < 2)
+    return;
+  painter->drawLines(myPoints.constData(), myPoints.size() / 2);
+}

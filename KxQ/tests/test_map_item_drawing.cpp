@@ -1,0 +1,347 @@
+// How the coordinate items draw and answer hit tests: pose glyph, heading
+// and label, rectangle fills, polygon segments, groups, the default
+// prototypes' item classes and the snapping updater.
+
+#include "KxQMapTestView.h"
+#include "KxQTestUtil.h"
+
+#include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQPolyData.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQCore/KxQRectData.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItemUpdater.h"
+#include "KxQMap/KxQMapDataLine.h"
+#include "KxQMap/KxQMapDefaultPrototypesMap.h"
+#include "KxQMap/KxQMapGoal.h"
+#include "KxQMap/KxQMapGroup.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapLine.h"
+#include "KxQMap/KxQMapLineUpdater.h"
+#include "KxQMap/KxQMapPolySegments.h"
+#include "KxQMap/KxQMapPoseUpdater.h"
+#include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMapRect.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+using kxqtest::flushEvents;
+using kxqtest::ImageMapView;
+using kxqtest::MessageCapture;
+
+namespace
+{
+KxQPoseData* newPose(QObject* owner, int x, int y, const QString& tag = QString())
+{
+  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, false);
+  pose->setParent(owner);
+  pose->setPoint(x, y);
+  pose->setHeading(0);
+  if (!tag.isEmpty())
+    pose->setTag(tag);
+  pose->setInitialized(true);
+  return pose;
+}
+
+template <class Item> Item* place(KxQMap& scene, Item* item, int layer = 10)
+{
+  scene.addItem(item, layer);
+  item->setVisible(true);
+  return item;
+}
+
+/// The distinct colours of a block of pixels round a map point.
+std::set<QRgb> colorsAround(ImageMapView& view, double x, double y, int half = 6)
+{
+  std::set<QRgb> colors;
+  const QPoint c = view.mapPointToScreen(QPointF(x, y)).toPoint();
+  for (int dy = -half; dy <= half; ++dy)
+    for (int dx = -half; dx <= half; ++dx)
+      colors.insert(view.myImage.pixel(c.x() + dx, c.y() + dy));
+  return colors;
+}
+
+bool near(QRgb pixel, const QColor& expected, int tolerance = 3)
+{
+  const QColor c(pixel);
+  return std::abs(c.red() - expected.red()) <= tolerance &&
+         std::abs(c.green() - expected.green()) <= tolerance &&
+         std::abs(c.blue() - expected.blue()) <= tolerance;
+}
+} // namespace
+
+TEST(KxQMapPose, HeadingMarkNeedsTenPixelsExceptAtLevelOne)
+{
+  struct Case
+  {
+    double glyphPixels;
+    int level;
+    bool drawn;
+  };
+  const Case cases[] = {{10, 2, true}, {9, 2, false}, {9, 1, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.glyphPixels << " px at level " << c.level);
+    KxQMap scene;
+    KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
+    ImageMapView view(&scene, 60, 60, c.glyphPixels / 400);
+    place(scene, new KxQMapPose(newPose(&scene, 0, 0), &prefs, nullptr, 10));
+    flushEvents();
+    view.render(c.level);
+    EXPECT_EQ(c.drawn, view.countNear(Qt::red) > 0);
+    EXPECT_GT(view.countNear(Qt::blue), 0);
+  }
+}
+
+TEST(KxQMapPose, LabelHitTestsUseTheScreenRectangleInARotatedView)
+{
+  KxQMap scene;
+  KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
+  ImageMapView view(&scene, 400, 400, 0.1);
+  view.setUserRotation(30);
+  auto* pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, "Hello"), &prefs, nullptr, 10));
+  flushEvents();
+  view.render();
+  pose->boundingRect(&view);
+  ASSERT_TRUE(pose->isLabelDrawn());
+  EXPECT_TRUE(pose->isLabelScreenRectUsed());
+
+  const KxQDoubleRect label = pose->labelScreenRect();
+  const QPointF inLabel =
+    view.screenPointToMap(QPointF((label.minX + label.maxX) / 2, (label.minY + label.maxY) / 2));
+  const KxQDoubleRect probe(inLabel.x() - 1, inLabel.y() - 1, inLabel.x() + 1, inLabel.y() + 1);
+  ASSERT_FALSE(pose->glyphRect().intersects(probe));
+  EXPECT_TRUE(pose->intersects(probe, &view, false));
+  // The same spot mirrored through the pose is empty.
+  const KxQDoubleRect mirrored(-inLabel.x() - 1, -inLabel.y() - 1, -inLabel.x() + 1,
+                               -inLabel.y() + 1);
+  EXPECT_FALSE(pose->intersects(mirrored, &view, false));
+}
+
+TEST(KxQMapPose, CloneRefusesALineSubject)
+{
+  KxQMap scene;
+  KxQMapItemUserPrefs prefs(QString(), Qt::blue, 400, false);
+  KxQMapPose prototype(newPose(&scene, 0, 0), &prefs, nullptr, 10);
+  KxQLineData line;
+  MessageCapture log;
+  EXPECT_EQ(nullptr, prototype.clone(&line));
+  EXPECT_TRUE(log.contains("KxQMapPose::clone() given subject was not pose data"));
+  std::unique_ptr<KxQMapCoordItem> copy(prototype.clone(newPose(&scene, 5, 5)));
+  ASSERT_NE(nullptr, copy);
+  EXPECT_EQ(10, copy->layerId());
+}
+
+TEST(KxQMapRect, PatternedFillFollowsTheRenderHint)
+{
+  const QColor area(200, 0, 0);
+  struct Case
+  {
+    int hint;
+    QColor background;
+    QColor expected; // invalid: the pattern shows
+  };
+  const Case cases[] = {
+    {0x10, Qt::black, QColor(110, 0, 0)},   // translucent
+    {0x08, Qt::black, QColor(225, 115, 115)}, // translucent over white
+    {0x20, Qt::white, area.lighter(150)},
+    {0, Qt::white, QColor()},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.hint);
+    KxQMap scene;
+    KxQMapItemUserPrefs prefs(QString(), area, 0, false);
+    prefs.setBrushStyle(Qt::DiagCrossPattern);
+    ImageMapView view(&scene, 100, 100, 0.05);
+    view.setRenderHint(c.hint);
+    auto* rect = new KxQRectData();
+    rect->setParent(&scene);
+    rect->setCornerPoints(QPoint(-500, -500), QPoint(500, 500));
+    rect->setInitialized(true);
+    place(scene, new KxQMapRect(rect, &prefs, nullptr, -80), -80);
+    flushEvents();
+    view.render(2, c.background);
+    const std::set<QRgb> colors = colorsAround(view, 0, 0);
+    if (c.expected.isValid())
+    {
+      ASSERT_EQ(1u, colors.size());
+      EXPECT_TRUE(near(*colors.begin(), c.expected)) << QColor(*colors.begin()).name().toStdString();
+    }
+    else
+      EXPECT_GT(colors.size(), 1u);
+  }
+}
+
+TEST(KxQMapPolySegments, FivePointsGiveTwoSegments)
+{
+  KxQMap scene;
+  KxQMapItemUserPrefs prefs(QString(), Qt::blue, 2, false);
+  ImageMapView view(&scene, 200, 200, 0.1);
+  auto* poly = new KxQPolyData();
+  poly->setParent(&scene);
+  poly->setPoints({QPoint(-800, 0), QPoint(-400, 0), QPoint(0, 400), QPoint(400, 400),
+                   QPoint(800, -400)});
+  poly->setInitialized(true);
+  place(scene, new KxQMapPolySegments(poly, &prefs, nullptr, 5), 5);
+  flushEvents();
+  view.render();
+  EXPECT_EQ(QColor(Qt::blue), view.pixelAt(-600, 0));
+  EXPECT_EQ(QColor(Qt::blue), view.pixelAt(200, 400));
+  EXPECT_EQ(QColor(Qt::white), view.pixelAt(-200, 200)); // points 2-3 unpaired
+  EXPECT_EQ(QColor(Qt::white), view.pixelAt(600, 0));    // point 5 alone
+}
+
+namespace
+{
+class TestGroup : public KxQMapGroup
+{
+public:
+  TestGroup() : KxQMapGroup(nullptr, nullptr, nullptr, 10) { myIsMembersBuilt = true; }
+  void adopt(KxQMapItem* item)
+  {
+    myMembers.append(item);
+    item->setGroupItem(this);
+  }
+};
+} // namespace
+
+TEST(KxQMapGroup, SelectingAGroupDeselectsItsMembers)
+{
+  KxQMap scene;
+  ImageMapView view(&scene, 100, 100, 0.1);
+  auto* member = place(scene, new KxQMapPose(newPose(&scene, 0, 0), nullptr, nullptr, 10));
+  auto* group = place(scene, new TestGroup(), 10);
+  group->adopt(member);
+  scene.selectItem(member, false);
+  ASSERT_TRUE(member->isSelected());
+  scene.selectItem(group, false);
+  EXPECT_FALSE(member->isSelected());
+  EXPECT_EQ(QList<KxQMapCoordItem*>{group}, scene.selectedItems());
+  // The group's view bounds are its members' grown by 100.
+  const KxQDoubleRect m = member->boundingRect(&view);
+  const KxQDoubleRect g = group->boundingRect(&view);
+  EXPECT_DOUBLE_EQ(m.minX - 100, g.minX);
+  EXPECT_DOUBLE_EQ(m.maxY + 100, g.maxY);
+  scene.deleteItem(member);
+  flushEvents(); // a deleted member leaves the group
+  EXPECT_TRUE(group->members().isEmpty());
+}
+
+TEST(KxQMapDefaultPrototypes, GoalsAndDataLinesHaveTheirOwnItems)
+{
+  KxQMapPrototypeMgr mgr(nullptr);
+  KxQMapDefaultPrototypesMap::getIt()->registerDefaults(&mgr);
+  auto* goal = qobject_cast<KxQMapGoal*>(mgr.itemPrototype(QStringLiteral("Goal")));
+  ASSERT_NE(nullptr, goal);
+  ASSERT_NE(nullptr, goal->drawItem());
+  EXPECT_EQ(10, goal->layerId());
+  EXPECT_NE(nullptr, qobject_cast<KxQMapDataLine*>(mgr.itemPrototype(QStringLiteral("DataLine"))));
+  flushEvents();
+}
+
+TEST(KxQMapLineUpdater, DragsSnapToAxesAndDiagonals)
+{
+  struct Case
+  {
+    QPointF to;
+    bool snapOn;
+    QPoint end;
+  };
+  const Case cases[] = {
+    {QPointF(100, 40), true, QPoint(100, 0)},   // slope 0.4: horizontal
+    {QPointF(100, 300), true, QPoint(0, 300)},  // slope 3: vertical
+    {QPointF(100, 100), true, QPoint(100, 100)}, // slope 1: diagonal, same distance
+    {QPointF(-80, -100), true, QPoint(-90, -90)}, // diagonal backwards
+    {QPointF(0, 250), true, QPoint(0, 250)},    // along an axis: unchanged
+    {QPointF(100, 40), false, QPoint(100, 40)},
+    {QPointF(20, 10), true, QPoint(0, 0)},      // within 3 pixels at 0.1 px/mm
+  };
+  KxQMap scene;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.to.x() << "," << c.to.y());
+    KxQLineData line;
+    KxQMapLine item(&line, nullptr, nullptr, -10);
+    KxQMapLineUpdater updater(&scene);
+    updater.setMapItem(&item);
+    KxQMapCoordItemSnapUpdater::setSnapOn(c.snapOn);
+    updater.start(QPointF(0, 0), 0.1);
+    EXPECT_EQ(QPoint(0, 0), line.point(1));
+    updater.move(c.to, 0.1);
+    EXPECT_EQ(QPoint(0, 0), line.point(0));
+    EXPECT_EQ(c.end, line.point(1));
+  }
+  KxQMapCoordItemSnapUpdater::setSnapOn(false);
+}
+
+namespace
+{
+class CountingPose : public KxQMapPose
+{
+public:
+  using KxQMapPose::KxQMapPose;
+  void handleDataInitialized() override
+  {
+    ++initializations;
+    KxQMapPose::handleDataInitialized();
+  }
+  int initializations = 0;
+};
+} // namespace
+
+TEST(KxQMapCoordItem, ASubjectInitialisedLaterIsTakenOverOnce)
+{
+  KxQPoseData pose(0, KxQPoseData::HEADING_REQUIRED, false);
+  pose.setPoint(300, 400);
+  CountingPose item(&pose, nullptr, nullptr, 10);
+  EXPECT_EQ(0, item.initializations);
+  EXPECT_EQ(0, item.x());
+
+  pose.setInitialized(true);
+  flushEvents();
+  EXPECT_EQ(1, item.initializations);
+  EXPECT_EQ(300, item.x());
+  EXPECT_EQ(400, item.y());
+
+  pose.setPoint(500, 600);
+  pose.setInitialized(true);
+  flushEvents();
+  EXPECT_EQ(1, item.initializations);
+  EXPECT_EQ(500, item.x()); // followed as a change
+}
+
+TEST(KxQMapPoseUpdater, PlacesThePoseAndTurnsItTowardTheDrag)
+{
+  KxQMap scene;
+  KxQPoseData pose(0, KxQPoseData::HEADING_OPTIONAL, false);
+  KxQMapPose item(&pose, nullptr, nullptr, 10);
+  KxQMapPoseUpdater updater(&scene);
+  updater.setMapItem(&item);
+  updater.start(QPointF(1234.7, 55.2), 0.1);
+  EXPECT_EQ(QPoint(1234, 55), pose.point(0));
+  EXPECT_FALSE(pose.hasHeading());
+  EXPECT_TRUE(pose.isInitialized());
+
+  struct Case
+  {
+    QPointF to;
+    bool hasHeading;
+    double heading;
+  };
+  const Case cases[] = {{QPointF(1234, 1055), true, 90},  {QPointF(1234, -945), true, 270},
+                        {QPointF(234, 55), true, 180},    {QPointF(2234, 1055), true, 45},
+                        {QPointF(1250, 60), false, 0}}; // within 3 pixels
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.heading);
+    updater.move(c.to, 0.1);
+    EXPECT_EQ(c.hasHeading, pose.hasHeading());
+    if (c.hasHeading)
+      EXPECT_NEAR(c.heading, pose.heading(), 1e-6);
+  }
+}

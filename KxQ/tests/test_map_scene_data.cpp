@@ -1,0 +1,382 @@
+// The scene bound to a map data model: one item per object, rebinding, the
+// scan tiles and their build, and the finds.
+
+#include "KxQMapTestView.h"
+#include "KxQTestUtil.h"
+
+#include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemVisitor.h"
+#include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileComposite.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+
+using kxqtest::flushEvents;
+using kxqtest::ImageMapView;
+using kxqtest::MessageCapture;
+using kxqtest::waitFor;
+
+namespace
+{
+/// A goal as read without a file id: such objects share the id 0.
+KxQGoalData* newGoal(const QString& tag, int x, int y)
+{
+  auto* goal = new KxQGoalData(1);
+  goal->setObjectId(0);
+  goal->setTag(tag);
+  goal->setPoint(x, y);
+  return goal;
+}
+
+std::unique_ptr<KxQMapData> newMap(const QString& id = QStringLiteral("m1"))
+{
+  return std::make_unique<KxQMapData>(id, nullptr);
+}
+
+/// A map of generated points filling [0, maxX] x [0, maxY], the far corner
+/// and edges included.
+std::unique_ptr<KxQMapData> pointMap(int count, int maxX, int maxY)
+{
+  auto data = newMap();
+  QPolygon points;
+  for (int i = 0; i < count; ++i)
+    points << QPoint(int((i * 7919LL) % (maxX + 1)), int((i * 104729LL) % (maxY + 1)));
+  points << QPoint(maxX, maxY) << QPoint(maxX, 0) << QPoint(0, maxY) << QPoint(0, 0);
+  data->setNumPoints(points.size(), "");
+  for (const QPoint& p : qAsConst(points))
+    data->addNextPoint(p, "");
+  data->setMinPos(QPoint(0, 0), "");
+  data->setMaxPos(QPoint(maxX, maxY), "");
+  data->setResolution(100, "");
+  return data;
+}
+
+QList<KxQMapCoordItem*> goalItems(KxQMap& scene)
+{
+  return scene.itemsOfType(QStringLiteral("Goal"));
+}
+
+std::vector<std::pair<int, int>> sorted(const QPolygon& points)
+{
+  std::vector<std::pair<int, int>> out;
+  for (const QPoint& p : points)
+    out.emplace_back(p.x(), p.y());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+} // namespace
+
+TEST(KxQMapScene, ObjectsAddedFromAWorkerGetOneItemEach)
+{
+  auto data = newMap();
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+
+  std::thread worker([&] {
+    for (int i = 0; i < 40; ++i)
+      data->addObject(QStringLiteral("Goal"), newGoal(QStringLiteral("W%1").arg(i), i * 10, 0),
+                      false, KxQMapData::ACTIVE_OBJECTS);
+  });
+  worker.join();
+  ASSERT_TRUE(waitFor([&] { return goalItems(scene).size() == 40; }));
+  flushEvents();
+  QSet<KxQCoordDataSubject*> subjects;
+  for (KxQMapCoordItem* item : goalItems(scene))
+    subjects.insert(item->subject());
+  EXPECT_EQ(40, subjects.size());
+  EXPECT_EQ(40, goalItems(scene).size());
+  EXPECT_EQ(40, scene.selectedCount()); // added objects are selected
+}
+
+TEST(KxQMapScene, RemovingAnObjectWithoutFileIdRemovesItsOwnItem)
+{
+  auto data = newMap();
+  KxQGoalData* first = newGoal(QStringLiteral("A"), 0, 0);
+  KxQGoalData* second = newGoal(QStringLiteral("B"), 1000, 0);
+  data->addObject(QStringLiteral("Goal"), first, false, KxQMapData::ACTIVE_OBJECTS);
+  data->addObject(QStringLiteral("Goal"), second, false, KxQMapData::ACTIVE_OBJECTS);
+  ASSERT_EQ(0, second->objectId());
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+  ASSERT_EQ(2, goalItems(scene).size());
+
+  ASSERT_TRUE(data->takeObject(second, false, KxQMapData::ACTIVE_OBJECTS));
+  ASSERT_TRUE(waitFor([&] { return goalItems(scene).size() == 1; }));
+  EXPECT_EQ(first, goalItems(scene).first()->subject());
+  delete second;
+  flushEvents();
+  EXPECT_EQ(1, goalItems(scene).size());
+}
+
+TEST(KxQMapScene, RebindingAndADestroyedMapData)
+{
+  auto data = newMap();
+  data->addObject(QStringLiteral("Goal"), newGoal(QStringLiteral("A"), 0, 0), false,
+                  KxQMapData::ACTIVE_OBJECTS);
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+  ASSERT_EQ(1, goalItems(scene).size());
+  scene.selectItem(goalItems(scene).first(), false);
+
+  QSignalSpy selection(&scene, SIGNAL(selectionChanged()));
+  QSignalSpy dataSet(&scene, SIGNAL(mapDataSet()));
+  scene.setMapData(data.get(), KxQMap::CREATE_ALL);
+  EXPECT_EQ(0, dataSet.count());
+  scene.setMapData(nullptr, KxQMap::CREATE_ALL);
+  EXPECT_EQ(1, dataSet.count());
+  EXPECT_EQ(1, selection.count());
+  EXPECT_EQ(0, scene.selectedCount());
+  EXPECT_TRUE(scene.layerItems(10).isEmpty());
+
+  scene.setMapData(data.get(), KxQMap::CREATE_ALL);
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+  EXPECT_EQ(1, scene.layerItems(10).size());
+
+  data.reset();
+  flushEvents();
+  EXPECT_EQ(nullptr, scene.mapData());
+  EXPECT_EQ(1, scene.layerItems(10).size()); // the items stay
+  MessageCapture log(true);
+  EXPECT_TRUE(scene.itemsOfType(QStringLiteral("Goal")).isEmpty());
+  EXPECT_TRUE(log.contains("myMapDataPtr"));
+}
+
+TEST(KxQMapScene, EveryPointLiesInExactlyOneTile)
+{
+  struct Case
+  {
+    int maxX, maxY, rows, cols, threshold;
+  };
+  // Sizes whose cell width leaves a strip at the far edge; thresholds low
+  // enough to make composites.
+  const Case cases[] = {{1000, 777, 7, 5, 40}, {99, 2, 100, 100, 100}, {12345, 6789, 3, 3, 30}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.maxX);
+    auto data = pointMap(3000, c.maxX, c.maxY);
+    const QPolygon input = data->points("");
+    KxQMap scene;
+    ASSERT_TRUE(scene.setTileParameters(c.rows, c.cols, c.threshold, 3, 3, c.threshold));
+    data->setInitialized(true);
+    scene.setMapData(data.get(), KxQMap::CREATE_ALL);
+    ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+    QPolygon tiled;
+    int composites = 0;
+    for (KxQMapItem* item : scene.layerItems(-70))
+    {
+      auto* tile = qobject_cast<KxQMapTile*>(item);
+      ASSERT_NE(nullptr, tile);
+      tiled += tile->points();
+      if (qobject_cast<KxQMapTileComposite*>(tile))
+        ++composites;
+    }
+    EXPECT_EQ(sorted(input), sorted(tiled));
+    if (c.threshold < 100)
+    {
+      EXPECT_GT(composites, 0);
+    }
+  }
+}
+
+TEST(KxQMapScene, ReversedBoundsBuildNoGrid)
+{
+  auto data = pointMap(100, 500, 500);
+  data->setMinPos(QPoint(600, 600), "");
+  data->setMaxPos(QPoint(10, 10), "");
+  data->setInitialized(true);
+  MessageCapture log;
+  KxQMap scene(data.get());
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+  EXPECT_TRUE(scene.layerItems(-70).isEmpty());
+  EXPECT_TRUE(log.contains("reversed"));
+}
+
+TEST(KxQMapScene, DestroyDuringAYieldingBuildStopsItAndDeletesTheSceneLater)
+{
+  auto data = pointMap(45000, 20000, 20000);
+  data->setInitialized(true);
+  QPointer<KxQMap> scene(new KxQMap());
+  QTimer poll;
+  int refused = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (scene && !scene->isAwake() && refused == 0)
+    {
+      ++refused;
+      scene->destroy();
+    }
+  });
+  poll.start(0);
+  MessageCapture log;
+  scene->setMapData(data.get(), KxQMap::CREATE_ALL);
+  poll.stop();
+  ASSERT_EQ(1, refused);
+  ASSERT_FALSE(scene.isNull());
+  EXPECT_TRUE(log.contains("cannot destroy sleeping map"));
+  EXPECT_TRUE(log.contains("Delete requested while sleeping"));
+  EXPECT_FALSE(scene->areMapItemsCreated());
+  scene->destroy();
+  ASSERT_TRUE(waitFor([&] { return scene.isNull(); }));
+}
+
+TEST(KxQMapScene, RebuildingTheTilesKeepsTheirNumber)
+{
+  auto data = pointMap(5000, 3000, 3000);
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+  flushEvents();
+  const int tiles = KxQMapTile::tileCount();
+  const int layerTiles = scene.layerItems(-70).size();
+  ASSERT_GT(layerTiles, 0);
+  for (int i = 0; i < 10; ++i)
+  {
+    scene.handleDataPointsChanged(KxQMapData::POINTS_CHANGED);
+    flushEvents();
+    EXPECT_EQ(tiles, KxQMapTile::tileCount());
+    EXPECT_EQ(layerTiles, scene.layerItems(-70).size());
+  }
+}
+
+namespace
+{
+/// Pose items stacked on one point, on the given layers.
+struct Stack
+{
+  explicit Stack(const QList<int>& layers) : view(&scene, 200, 200, 0.1)
+  {
+    for (int layer : layers)
+    {
+      auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, false);
+      pose->setPoint(0, 0);
+      pose->setParent(&scene);
+      pose->setInitialized(true);
+      auto* item = new KxQMapPose(pose, nullptr, nullptr, layer);
+      scene.addItem(item, layer);
+      item->setVisible(true);
+      items.append(item);
+    }
+    flushEvents();
+  }
+
+  KxQMap scene;
+  ImageMapView view;
+  QList<KxQMapPose*> items;
+};
+} // namespace
+
+TEST(KxQMapScene, FindItemStepsDownTheStackAndKeepsTheUiLayerOnTop)
+{
+  Stack stack({5, 10, 15});
+  const KxQDoubleRect at(-1, -1, 1, 1);
+  QList<KxQMapItem*> found;
+  KxQMapItem* next = stack.scene.findItem(&stack.view, at, false, false, nullptr, false);
+  while (next != nullptr)
+  {
+    found.append(next);
+    next = stack.scene.findItem(&stack.view, at, false, false, next, false);
+  }
+  ASSERT_EQ(3, found.size());
+  EXPECT_EQ(stack.items.at(2), found.at(0));
+  EXPECT_EQ(stack.items.at(1), found.at(1));
+  EXPECT_EQ(stack.items.at(0), found.at(2));
+
+  Stack withUi({5, 10, KxQ::UI_LAYER});
+  KxQMapItem* top = withUi.items.at(2);
+  EXPECT_EQ(top, withUi.scene.findItem(&withUi.view, at, false, false, nullptr, false));
+  EXPECT_EQ(top, withUi.scene.findItem(&withUi.view, at, false, false, withUi.items.at(0), false));
+  withUi.view.setLayerPickable(KxQ::UI_LAYER, false);
+  EXPECT_EQ(withUi.items.at(1),
+            withUi.scene.findItem(&withUi.view, at, false, false, nullptr, false));
+}
+
+TEST(KxQMapScene, RubberBandSelection)
+{
+  Stack stack({5, 10, 15, 20});
+  // Item 3 is moved out of the band.
+  auto* outside = qobject_cast<KxQPoseData*>(stack.items.at(3)->subject());
+  outside->setPoint(5000, 5000);
+  flushEvents();
+  stack.scene.selectItem(stack.items.at(3), false);
+  stack.scene.selectItem(stack.items.at(1), false);
+  QSignalSpy changed(&stack.scene, SIGNAL(selectionChanged()));
+
+  const KxQDoubleRect band(-1000, -1000, 1000, 1000);
+  EXPECT_EQ(2, stack.scene.selectItemsInRect(&stack.view, band, false, false));
+  EXPECT_EQ(1, changed.count());
+  // New items follow the nearest selected item before them in drawing order.
+  const QList<KxQMapCoordItem*> expected{stack.items.at(0), stack.items.at(1), stack.items.at(2)};
+  EXPECT_EQ(expected, stack.scene.selectedItems());
+  EXPECT_FALSE(stack.items.at(3)->isSelected());
+
+  EXPECT_EQ(0, stack.scene.selectItemsInRect(&stack.view, band, false, false));
+  EXPECT_EQ(2, changed.count()); // once, even when nothing changed
+}
+
+namespace
+{
+struct Counter : KxQMapItemVisitor
+{
+  void visit(KxQMapItem*) override { ++items; }
+  void visitTile(KxQMapTile*) override { ++tiles; }
+  int items = 0;
+  int tiles = 0;
+};
+} // namespace
+
+TEST(KxQMapScene, DataLinesBecomeTilesAndEditableItems)
+{
+  for (bool readOnly : {false, true})
+  {
+    SCOPED_TRACE(readOnly);
+    auto data = pointMap(10, 5000, 5000);
+    for (int i = 0; i < 3; ++i)
+      data->addObject(QStringLiteral("DataLine"),
+                      new KxQLineData(QPoint(i * 1000, 0), QPoint(i * 1000 + 500, 800)), false,
+                      KxQMapData::ACTIVE_OBJECTS);
+    data->setDataLinesReadOnly(readOnly);
+    data->setInitialized(true);
+    KxQMap scene(data.get());
+    ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+    int tilePoints = 0;
+    for (KxQMapItem* tile : scene.layerItems(-30))
+      tilePoints += qobject_cast<KxQMapTile*>(tile)->pointCount();
+    EXPECT_EQ(6, tilePoints);
+    EXPECT_EQ(readOnly ? 0 : 3, scene.layerItems(-40).size());
+    Counter counter;
+    scene.visitItems(&counter, KxQ::NULL_LAYER_ID);
+    EXPECT_EQ(readOnly ? 0 : 3, counter.items);
+    EXPECT_EQ(scene.layerItems(-30).size() + scene.layerItems(-70).size(), counter.tiles);
+    EXPECT_EQ(QString(""), scene.scanTypeOfLayer(-40));
+    EXPECT_TRUE(scene.scanTypeOfLayer(0).isNull());
+  }
+}
+
+TEST(KxQMapScene, TileParametersBelowTheirMinimumAreRefused)
+{
+  const int cases[][6] = {{2, 100, 100, 3, 3, 100}, {100, 2, 100, 3, 3, 100},
+                          {100, 100, 0, 3, 3, 100}, {100, 100, 100, 2, 3, 100},
+                          {100, 100, 100, 3, 2, 100}, {100, 100, 100, 3, 3, 0}};
+  KxQMap scene;
+  for (const auto& c : cases)
+  {
+    MessageCapture log(true);
+    EXPECT_FALSE(scene.setTileParameters(c[0], c[1], c[2], c[3], c[4], c[5]));
+    EXPECT_TRUE(log.contains("MIN_TILE_ROW_COUNT"));
+  }
+  EXPECT_TRUE(scene.setTileParameters(3, 3, 1, 3, 3, 1));
+}
