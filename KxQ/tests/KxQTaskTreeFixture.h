@@ -20,6 +20,8 @@
 #include "KxQTaskModel/KxQTaskModel.h"
 #include "config/KxConfigArg.h"
 
+#include "KxQTestUtil.h"
+
 #include <QCoreApplication>
 
 #include <memory>
@@ -34,6 +36,16 @@ inline KxQTaskData* waitTask(const QString& name, int seconds)
   task->addParam(&param);
   return task;
 }
+
+/// A toolkit whose map data is the given map, so task models over it
+/// answer their map data.
+class MapToolkit : public FakeToolkit
+{
+public:
+  MapToolkit(int id, KxQMapData* map) : FakeToolkit(id, QStringLiteral("robot%1").arg(id)), myMap(map) {}
+  KxQMapData* getMapData(QObject*, const char*) override { return myMap; }
+  QPointer<KxQMapData> myMap;
+};
 
 struct TaskTreeMap
 {
@@ -74,7 +86,7 @@ struct TaskTreeMap
       auto* dock = new KxQPoseData(0, 1, true);
       dock->setTag(QStringLiteral("Dock%1").arg(i));
       dock->setInitialized(true);
-      map->addObject(QStringLiteral("Dock"), dock, false, KxQMapData::ACTIVE_OBJECTS);
+      map->addObject(QStringLiteral("Dock"), dock, true, KxQMapData::ACTIVE_OBJECTS);
       if (KxQTaskListData* list = dock->taskList(0))
       {
         list->append(waitTask(QStringLiteral("DockWait%1a").arg(i), 1), true);
@@ -122,10 +134,21 @@ struct TaskTreeMap
   }
   ~TaskTreeMap()
   {
+    if (myHasToolkit)
+      clearToolkits();
     map.reset();
     QCoreApplication::processEvents();
   }
 
+  /// Registers a toolkit holding this map and makes it the map's toolkit.
+  void enableMapToolkit(int id = 77)
+  {
+    KxQRobotToolkit::setIt(new MapToolkit(id, map.get()));
+    myHasToolkit = true;
+    map->setMapToolkitId(id);
+  }
+
+  bool myHasToolkit = false;
   std::unique_ptr<KxQMapData> map = std::make_unique<KxQMapData>(QStringLiteral("tree"), nullptr);
   KxQTaskModel* model = nullptr;
   QList<KxQGoalData*> goals;

@@ -233,3 +233,185 @@ TEST(TaskGraftedTreeProxy, WalksStopAtASelfReferencingMacro)
   EXPECT_TRUE(proxy.visit(&all, QModelIndex(), false));
   EXPECT_GT(all.count, 50);
 }
+
+// ---------------------------------------------------------------------------
+// Task filters
+
+#include "KxQTaskView/KxQIneditableProxyFilter.h"
+#include "KxQTaskView/KxQTaskTreeViewRowVisibilityProxyFilter.h"
+#include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
+
+namespace
+{
+/// A visibility filter that counts its row tests.
+class CountingVisibilityFilter : public KxQTaskVisibilityProxyFilter
+{
+public:
+  using KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter;
+  mutable int tests = 0;
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+  {
+    ++tests;
+    return KxQTaskVisibilityProxyFilter::filterAcceptsRow(row, parent);
+  }
+};
+
+/// The shown child positions of a goto row (0-4), as the source rows.
+QList<int> shownPositions(const QSortFilterProxyModel& filter, const QModelIndex& gotoRow)
+{
+  QList<int> rows;
+  for (int r = 0; r < filter.rowCount(gotoRow); ++r)
+    rows.append(filter.mapToSource(filter.index(r, 0, gotoRow)).row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+typedef KxQTaskVisibilityProxyFilter V;
+} // namespace
+
+TEST(TaskVisibilityProxyFilter, FlagsChooseTheGotoChildren)
+{
+  TaskTreeMap f;
+  MessageCapture capture(true);
+  CountingVisibilityFilter filter(nullptr, 0xA0);
+  filter.setSourceModel(f.model);
+  QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::Warning);
+  const QModelIndex goals = filter.mapFromSource(f.model->indexForListType(KxQMapData::GOAL_LIST));
+  const QModelIndex g0 = filter.index(0, 0, goals);
+  const QModelIndex g1 = filter.index(1, 0, goals);
+  ASSERT_EQ(f.model->rowCount(filter.mapToSource(g0)), 5);
+  // No task anywhere: the goto rows show nothing.
+  EXPECT_EQ(shownPositions(filter, g0), QList<int>());
+
+  // A task in G0's after list shows both own lists there, none at G1.
+  ASSERT_NE(f.goals.at(0)->taskList(1), nullptr);
+  f.goals.at(0)->taskList(1)->append(waitTask("After0", 1), true);
+  kxqtest::flushEvents();
+  EXPECT_EQ(shownPositions(filter, g0), QList<int>({1, 3}));
+  EXPECT_EQ(shownPositions(filter, g1), QList<int>());
+
+  struct Case
+  {
+    unsigned int flags;
+    QList<int> g0;
+    QList<int> g1;
+  };
+  const QModelIndex special = filter.mapFromSource(f.model->indexForListType(KxQMapData::SPECIAL_TASK_LIST));
+  // A task before every goal too.
+  KxQTaskData* everyBefore = f.model->taskForIndex(f.model->index(0, 0, filter.mapToSource(special)));
+  ASSERT_NE(everyBefore, nullptr);
+  ASSERT_GT(everyBefore->taskListCount(), 0);
+  everyBefore->taskList(0)->append(waitTask("Before all", 1), true);
+  kxqtest::flushEvents();
+  const Case cases[] = {
+    {0x15, {0, 2, 3}, {0, 2}},   // lists with tasks, the drive when some list has tasks
+    {0x02, {0, 4}, {0, 4}},      // every-goal rows always
+    {0x08, {1, 3}, {1, 3}},      // own lists always
+    {0x10, {3}, {}},             // own lists with tasks
+    {0x21, {1, 2, 3}, {2}},      // both own lists when one has tasks, the drive
+    {0x40, {}, {}},              // no known bit
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_TRUE(filter.setData(QModelIndex(), c.flags, V::TASK_VISIBILITY_FLAGS_ROLE));
+    EXPECT_EQ(filter.data(QModelIndex(), V::TASK_VISIBILITY_FLAGS_ROLE).toUInt(), c.flags);
+    EXPECT_EQ(shownPositions(filter, g0), c.g0) << c.flags;
+    EXPECT_EQ(shownPositions(filter, g1), c.g1) << c.flags;
+  }
+
+  // An override per goto task; the default value removes it again.
+  filter.setData(QModelIndex(), 0xA0u, V::TASK_VISIBILITY_FLAGS_ROLE);
+  EXPECT_TRUE(filter.setData(g1, 0x02u, V::TASK_VISIBILITY_FLAGS_ROLE));
+  EXPECT_EQ(filter.data(g1, V::TASK_VISIBILITY_FLAGS_ROLE).toUInt(), 0x02u);
+  EXPECT_EQ(shownPositions(filter, g1), QList<int>({0, 4}));
+  EXPECT_EQ(shownPositions(filter, g0), QList<int>({1, 3}));
+  filter.setData(g1, 0xA0u, V::TASK_VISIBILITY_FLAGS_ROLE);
+  EXPECT_EQ(shownPositions(filter, g1), QList<int>());
+
+  // A batch re-filters once, at its end; resuming without a batch does nothing.
+  filter.tests = 0;
+  EXPECT_FALSE(filter.setData(QModelIndex(), false, V::SUSPEND_FILTER_ROLE));
+  EXPECT_EQ(filter.tests, 0);
+  filter.setData(QModelIndex(), true, V::SUSPEND_FILTER_ROLE);
+  filter.setData(g0, 0x02u, V::TASK_VISIBILITY_FLAGS_ROLE);
+  filter.setData(g1, 0x08u, V::TASK_VISIBILITY_FLAGS_ROLE);
+  EXPECT_EQ(filter.tests, 0);
+  filter.setData(QModelIndex(), false, V::SUSPEND_FILTER_ROLE);
+  EXPECT_GT(filter.tests, 0);
+  EXPECT_EQ(shownPositions(filter, g0), QList<int>({0, 4}));
+  EXPECT_EQ(shownPositions(filter, g1), QList<int>({1, 3}));
+  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+TEST(TaskVisibilityProxyFilter, GotoInsideARouteUsesMacroFlags)
+{
+  TaskTreeMap f;
+  KxQTaskVisibilityProxyFilter filter(nullptr, 0xA0);
+  filter.setSourceModel(f.model);
+  const QModelIndex routes = filter.mapFromSource(f.model->indexForListType(KxQMapData::ROUTE_LIST));
+  const QModelIndex r0 = filter.index(0, 0, routes);
+  const QModelIndex gotoRow = filter.index(0, 0, r0);
+  ASSERT_TRUE(gotoRow.data(KxQTaskModelInterface::IS_TASK_GOAL_ROLE).toBool());
+  EXPECT_EQ(shownPositions(filter, gotoRow), QList<int>());
+  f.goals.at(0)->taskList(0)->append(waitTask("Before0", 1), true);
+  kxqtest::flushEvents();
+  // 0x15: the own list with tasks and the drive; the empty after list not.
+  EXPECT_EQ(shownPositions(filter, gotoRow), QList<int>({1, 2}));
+}
+
+TEST(TaskVisibilityProxyFilter, SpecialListSortsEveryGoalRowsFirstAndHiddenTypesLast)
+{
+  TaskTreeMap f;
+  f.enableMapToolkit();
+  auto* hiddenProto = new KxQPoseData(0, 1, true);
+  hiddenProto->setTaskListInfo(1, {"Tasks"}, {"hidden tasks"}, {});
+  f.map->prototypeMgr()->registerType("Hidden", nullptr, hiddenProto, "Hidden", QString(), QString(),
+                                      KxQMapPrototypeMgr::ALWAYS_OFF);
+  auto* hidden = new KxQPoseData(0, 1, true);
+  hidden->setTag("Aaa");
+  hidden->setInitialized(true);
+  f.map->addObject("Hidden", hidden, true, KxQMapData::ACTIVE_OBJECTS);
+  KxQTaskVisibilityProxyFilter filter(nullptr, 0xA0);
+  filter.setSourceModel(f.model);
+  filter.sort(0, Qt::AscendingOrder);
+  const QModelIndex special = filter.mapFromSource(f.model->indexForListType(KxQMapData::SPECIAL_TASK_LIST));
+  QStringList texts;
+  for (int r = 0; r < filter.rowCount(special); ++r)
+    texts.append(filter.index(r, 0, special).data().toString().toLower());
+  ASSERT_EQ(texts.size(), 5);
+  EXPECT_EQ(texts.at(0), KxQMapData::everyTaskListShortText(0).toLower());
+  EXPECT_EQ(texts.at(1), KxQMapData::everyTaskListShortText(1).toLower());
+  EXPECT_EQ(texts.last(), "aaa");
+}
+
+TEST(TaskRowFilters, IneditableAndRowVisibility)
+{
+  TaskTreeMap f;
+  KxQIneditableProxyFilter ineditable;
+  ineditable.setSourceModel(f.model);
+  f.model->setData(QModelIndex(), true, KxQTaskModelInterface::IS_MODEL_EDITABLE_ROLE);
+  const QModelIndex macros = ineditable.mapFromSource(f.model->indexForListType(KxQMapData::MACRO_TASK_LIST));
+  const QModelIndex m0 = ineditable.index(0, 0, macros);
+  EXPECT_TRUE(f.model->flags(ineditable.mapToSource(m0)).testFlag(Qt::ItemIsEditable));
+  EXPECT_FALSE(ineditable.flags(m0).testFlag(Qt::ItemIsEditable));
+
+  KxQTaskGraftedTreeProxyModel grafted;
+  grafted.setSourceModel(f.model);
+  KxQTaskTreeViewRowVisibilityProxyFilter rows(nullptr, QString(), 0);
+  rows.setSourceModel(&grafted);
+  QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  const QModelIndex routes = rows.mapFromSource(grafted.indexForListType(KxQMapData::ROUTE_LIST));
+  EXPECT_EQ(rows.rowCount(routes), 2); // an empty text shows everything
+  rows.setRowFilter("R1", 0);
+  const QModelIndex routes2 = rows.mapFromSource(grafted.indexForListType(KxQMapData::ROUTE_LIST));
+  ASSERT_EQ(rows.rowCount(routes2), 1);
+  EXPECT_EQ(rows.index(0, 0, routes2).data().toString(), "R1");
+  rows.setRowFilter(QString(), 0);
+  // Descending: second-level rows ascending by text, the rest in source order.
+  rows.sort(0, Qt::DescendingOrder);
+  const QModelIndex routes3 = rows.mapFromSource(grafted.indexForListType(KxQMapData::ROUTE_LIST));
+  EXPECT_EQ(rows.index(0, 0, routes3).data().toString(), "R0");
+  EXPECT_EQ(rows.index(0, 0).data().toString(), grafted.index(0, 0).data().toString());
+}
