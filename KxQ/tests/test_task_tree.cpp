@@ -7,6 +7,9 @@
 
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
+#include "KxQTaskView/KxQIneditableProxyFilter.h"
+#include "KxQTaskView/KxQTaskTreeViewRowVisibilityProxyFilter.h"
+#include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -120,11 +123,16 @@ TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)
   MessageCapture capture(true);
   KxQTaskGraftedTreeProxyModel proxy;
   proxy.setSourceModel(f.model);
+  KxQTaskVisibilityProxyFilter visibility(nullptr, 0xA0);
+  visibility.setSourceModel(&proxy);
   QSortFilterProxyModel sorter;
-  sorter.setSourceModel(&proxy);
+  sorter.setSourceModel(&visibility);
   sorter.setDynamicSortFilter(true);
-  QAbstractItemModelTester graftTester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
-  QAbstractItemModelTester sortTester(&sorter, QAbstractItemModelTester::FailureReportingMode::Warning);
+  const auto mode = QAbstractItemModelTester::FailureReportingMode::Warning;
+  QAbstractItemModelTester modelTester(f.model, mode);
+  QAbstractItemModelTester graftTester(&proxy, mode);
+  QAbstractItemModelTester visibilityTester(&visibility, mode);
+  QAbstractItemModelTester sortTester(&sorter, mode);
 
   const QModelIndex special = proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST);
   const QModelIndex dock = childNamed(&proxy, special, "Dock0");
@@ -178,6 +186,15 @@ TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)
   ASSERT_TRUE(f.map->takeObject(dock2, false, KxQMapData::ACTIVE_OBJECTS));
   delete dock2;
   EXPECT_FALSE(childNamed(&proxy, special, "DockX").isValid());
+  kxqtest::flushEvents();
+
+  // Resets of the task model reach every model above it.
+  f.model->setTasks({waitTask("A", 1), waitTask("B", 2)});
+  kxqtest::flushEvents();
+  EXPECT_EQ(sorter.rowCount(), 2);
+  f.model->clearTasks();
+  kxqtest::flushEvents();
+  EXPECT_EQ(sorter.rowCount(), 0);
   EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
 }
 
@@ -236,10 +253,6 @@ TEST(TaskGraftedTreeProxy, WalksStopAtASelfReferencingMacro)
 
 // ---------------------------------------------------------------------------
 // Task filters
-
-#include "KxQTaskView/KxQIneditableProxyFilter.h"
-#include "KxQTaskView/KxQTaskTreeViewRowVisibilityProxyFilter.h"
-#include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 
 namespace
 {

@@ -456,8 +456,26 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourc
   const QModelIndex result =
     createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
   const QModelIndex key = keyOf(result);
-  if (!mySourceIndexMap.contains(key))
-    recordSourceIndex(key, sourceIndex.sibling(sourceIndex.row(), 0));
+  if (mySourceIndexMap.contains(key))
+    return result;
+  recordSourceIndex(key, sourceIndex.sibling(sourceIndex.row(), 0));
+  // The row's place in the tree is recorded too, so that its parent is
+  // known without a search: its source parent, or the graft point of the
+  // grafted model it is a top-level row of.
+  auto* model = const_cast<QAbstractItemModel*>(sourceIndex.model());
+  QModelIndex parentKey;
+  if (sourceIndex.parent().isValid())
+  {
+    parentKey = keyOf(mapFromSource(sourceIndex.parent()));
+  }
+  else if (model != mySourceModelPtr.data())
+  {
+    for (auto it = myGraftMap.constBegin(); it != myGraftMap.constEnd() && !parentKey.isValid(); ++it)
+      if (it.value().data() == model)
+        parentKey = it.key();
+  }
+  if (parentKey.isValid())
+    recordChild(key, parentKey, model);
   return result;
 }
 
