@@ -56,6 +56,8 @@ struct TaskTreeMap
     int macroSteps = 2;
     int routes = 2;
     int objects = 2;
+    /// A macro that runs itself (no view can expand all of it).
+    bool selfReference = true;
   };
 
   TaskTreeMap() : TaskTreeMap(Size()) {}
@@ -107,10 +109,13 @@ struct TaskTreeMap
       macros.append(macro);
     }
     // A macro that runs itself, as a file or a robot may deliver it.
-    selfMacro = new KxQMacroTaskData(QStringLiteral("Self"), QStringLiteral("runs itself"), map.get());
-    selfMacro->taskList(0)->append(waitTask(QStringLiteral("SelfWait"), 1), true);
-    selfMacro->taskList(0)->append(new KxQMacroRefTaskData(selfMacro), true);
-    macroList->append(selfMacro, true);
+    if (size.selfReference)
+    {
+      selfMacro = new KxQMacroTaskData(QStringLiteral("Self"), QStringLiteral("runs itself"), map.get());
+      selfMacro->taskList(0)->append(waitTask(QStringLiteral("SelfWait"), 1), true);
+      selfMacro->taskList(0)->append(new KxQMacroRefTaskData(selfMacro), true);
+      macroList->append(selfMacro, true);
+    }
     templ = new KxQMacroTemplateTaskData(QStringLiteral("T"), QStringLiteral("a template"), map.get());
     templ->taskList(0)->append(waitTask(QStringLiteral("WaitT"), 1), true);
     macroList->append(templ, true);

@@ -47,18 +47,23 @@ public slots:
 protected slots:
   void resetInternalData();
 
+private slots:
+  void runScheduledRefilter();
+
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
   void refilter();
+  void scheduleRefilter();
   int flagsOf(KxQTaskData* task) const;
 
   int myDefaultFlags;
   int myMacroFlags;
   QMap<KxQTaskData*, int> myFlagsPerTask;
   bool myIsFilterSuspended;
+  bool myIsRefilterPending;
 };
 
 #endif // KXQTASKVISIBILITYPROXYFILTER_H

@@ -42,7 +42,7 @@ bool isSecondLevel(const QModelIndex& index)
 
 KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject* parent, int defaultFlags)
   : QSortFilterProxyModel(parent), myDefaultFlags(defaultFlags), myMacroFlags(MACRO_FLAGS),
-    myIsFilterSuspended(false)
+    myIsFilterSuspended(false), myIsRefilterPending(false)
 {
   if (everyBeforeText().isNull())
   {
@@ -67,13 +67,12 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
   QSortFilterProxyModel::setSourceModel(model);
   if (model == nullptr)
     return;
-  // Queued: the filter runs again once the source's change is complete.
   connect(model, &QAbstractItemModel::rowsInserted, this,
-          &KxQTaskVisibilityProxyFilter::doInvalidateFilter, Qt::QueuedConnection);
+          &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
   connect(model, &QAbstractItemModel::rowsRemoved, this,
-          &KxQTaskVisibilityProxyFilter::doInvalidateFilter, Qt::QueuedConnection);
+          &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
   connect(model, &QAbstractItemModel::dataChanged, this,
-          &KxQTaskVisibilityProxyFilter::handleDataChanged, Qt::QueuedConnection);
+          &KxQTaskVisibilityProxyFilter::handleDataChanged);
 }
 
 void KxQTaskVisibilityProxyFilter::resetInternalData()
@@ -88,14 +87,30 @@ void KxQTaskVisibilityProxyFilter::refilter()
     invalidateFilter();
 }
 
+void KxQTaskVisibilityProxyFilter::scheduleRefilter()
+{
+  // Once the source's change is complete, and once for any number of
+  // changes in one turn of the event loop.
+  if (myIsRefilterPending)
+    return;
+  myIsRefilterPending = true;
+  QMetaObject::invokeMethod(this, "runScheduledRefilter", Qt::QueuedConnection);
+}
+
+void KxQTaskVisibilityProxyFilter::runScheduledRefilter()
+{
+  myIsRefilterPending = false;
+  refilter();
+}
+
 void KxQTaskVisibilityProxyFilter::doInvalidateFilter(const QModelIndex&, int, int)
 {
-  refilter();
+  scheduleRefilter();
 }
 
 void KxQTaskVisibilityProxyFilter::handleDataChanged(const QModelIndex&, const QModelIndex&)
 {
-  refilter();
+  scheduleRefilter();
 }
 
 int KxQTaskVisibilityProxyFilter::flagsOf(KxQTaskData* task) const
