@@ -6,8 +6,12 @@
 #include "KxQClient/ClientBaseDestroyer.h"
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientConnectThread.h"
+#include "KxQClient/KxQClientDirData.h"
+#include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientRobotCommander.h"
+#include "KxQClient/KxQClientVolumeData.h"
 #include "KxQClient/KxQDataProducer.h"
+#include "KxQRobot/KxQRobotAuxPolyData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQMainStatus.h"
@@ -47,6 +51,7 @@ template <class Producers> void retireProducers(const Producers& producers)
 KxQClientRobotToolkit::~KxQClientRobotToolkit()
 {
   KxLog::log(KxLog::Normal, "%s~KxQClientRobotToolkit(%%1) begin", logPrefix().c_str());
+  releaseConnectionData();
   KxTime started;
   startShutdownClient();
   KxLog::log(KxLog::Normal, "KxQClientRobotToolkit startShutdownClient PerfMetric took %dms",
@@ -57,6 +62,9 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
     myConnectThread->forgetToolkit();
     myConnectThread->handleQuit();
   }
+  releaseServices();
+  if (!myDirData.isNull())
+    myDirData->destroyLater();
   KxLog::log(KxLog::Normal, "%sdtor (%i) calling finishShutdownClient...", logPrefix().c_str(),
              myRobotId);
   if (finishShutdownClient())
@@ -79,6 +87,30 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
   KxQMainStatus* mainStatus = myMainStatus.exchange(nullptr);
   if (mainStatus != nullptr)
     mainStatus->deleteLater();
+  for (const QPointer<KxQRobotAuxPolyData>& data : myAuxData)
+  {
+    if (!data.isNull())
+      data->destroyLater();
+  }
+}
+
+void KxQClientRobotToolkit::releaseConnectionData()
+{
+  // Deleted before the connection they hold: its destroyer deletes it only
+  // after later turns of the event loop.
+  QPointer<KxQDataSubject> subjects[2];
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    subjects[0] = myAudioData.data();
+    subjects[1] = myVolumeData.data();
+    myAudioData.clear();
+    myVolumeData.clear();
+  }
+  for (const QPointer<KxQDataSubject>& subject : subjects)
+  {
+    if (!subject.isNull())
+      subject->destroyLater();
+  }
 }
 
 void KxQClientRobotToolkit::handleServerShutdown()
@@ -389,15 +421,26 @@ void KxQClientRobotToolkit::deleteProducers()
     qobject_cast<KxQClientRobotCommander*>(myRobotCommander.load());
   if (commander != nullptr)
     commander->setClientBase(nullptr);
+  releaseServices();
   KxQRobotToolkit::deleteProducers();
   QList<QPointer<KxQDataProducer>> auxProducers;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
+    // The drawings' point lists stay, without producer, until the next
+    // connection binds them again.
+    for (const QPointer<KxQRobotAuxPolyData>& data : myAuxData)
+    {
+      if (data.isNull())
+        continue;
+      data->setProducer(nullptr);
+      data->setInitialized(false);
+    }
     auxProducers = myAuxProducers.values();
     myAuxProducers.clear();
     myProducerTable.clear();
   }
   retireProducers(auxProducers);
+  releaseConnectionData();
 }
 
 void KxQClientRobotToolkit::restartConnection()
