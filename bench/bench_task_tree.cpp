@@ -3,6 +3,7 @@
 // expanding and painting everything, a filter change, 1,000 renames; and
 // the jobs table proxy filtering 20,000 segments with a list of patterns.
 
+#include "BenchSupport.h"
 #include "KxQTaskTreeFixture.h"
 
 #include "KxQRobot/KxQQueueData.h"
@@ -11,9 +12,6 @@
 #include "KxQTaskView/KxQTaskTreeView.h"
 #include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 #include "KxQTree/KxQJobTreeProxyModel.h"
-#include "base/KxLog.h"
-
-#include <QApplication>
 #include <QSortFilterProxyModel>
 #include <benchmark/benchmark.h>
 
@@ -23,14 +21,7 @@ namespace
 {
 typedef KxQTaskModelInterface I;
 
-void flushEvents()
-{
-  for (int i = 0; i < 3; ++i)
-  {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
+using kxqtest::flushEvents;
 
 kxqtest::TaskTreeMap::Size largeMap()
 {
@@ -165,12 +156,5 @@ BENCHMARK(BM_JobProxyMultiRegExp20000Segments)->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return fwbench::runWidgetBenchmarks(argc, argv);
 }
