@@ -5,7 +5,11 @@
 // as a child process, the process's CPU time, percentiles and the
 // application object.
 
+#include "base/KxLog.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -131,6 +135,20 @@ inline QCoreApplication* application(const char* name)
     app = new QCoreApplication(argc, argv);
   }
   return app;
+}
+
+/// The main of a benchmark of widgets: the offscreen platform, a silent
+/// log, one widget application, then the benchmarks.
+inline int runWidgetBenchmarks(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
 }
 } // namespace fwbench
 

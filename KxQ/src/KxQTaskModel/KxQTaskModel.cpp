@@ -12,6 +12,7 @@
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQTaskContainerData.h"
 #include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
+#include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskUpdateIdsVisitor.h"
 #include "config/KxConfigArg.h"
@@ -326,6 +327,17 @@ QModelIndex KxQTaskModel::toTaskModelIndex(const QModelIndex& index)
     if (qobject_cast<const KxQTaskModel*>(model) != nullptr)
       return current;
     auto* proxy = qobject_cast<const QAbstractProxyModel*>(model);
+    if (auto* grafted = qobject_cast<const KxQTaskGraftedTreeProxyModel*>(model))
+    {
+      const QModelIndex source = grafted->mapToSource(current);
+      KXQ_ASSERT_TEXT(current.sibling(current.row(), 0) ==
+                        grafted->mapFromSource(source.sibling(source.row(), 0)),
+                      "origIndex == remappedIndex", UNIT);
+      if (qobject_cast<const KxQTaskModel*>(source.model()) == nullptr)
+        return current;
+      current = source;
+      continue;
+    }
     if (proxy == nullptr)
       return current;
     const QModelIndex source = proxy->mapToSource(current);

@@ -1,0 +1,114 @@
+#ifndef KXQTASKGRAFTEDTREEPROXYMODEL_H
+#define KXQTASKGRAFTEDTREEPROXYMODEL_H
+
+#include "KxQTaskModel/KxQTaskModelInterface.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+class KxQTaskModel;
+
+/// A map's task model as one tree in which every coordinate task that is
+/// not a goal task carries the top-level rows of its map object's own task
+/// model as children (a graft). A proxy row stands for one row of whichever
+/// model holds it and has that row's number and internal pointer; the
+/// bookkeeping is made lazily for the rows the views ask for.
+class KxQTaskGraftedTreeProxyModel : public QAbstractItemModel, public KxQTaskModelInterface
+{
+  Q_OBJECT
+  Q_INTERFACES(KxQTaskModelInterface)
+
+public:
+  explicit KxQTaskGraftedTreeProxyModel(QObject* parent = nullptr);
+  ~KxQTaskGraftedTreeProxyModel() override;
+
+  virtual void setSourceModel(QAbstractItemModel* model);
+  virtual bool removeTask(int row, const QModelIndex& parent);
+  virtual QVariant modelRoleData(const QModelIndex& index, int role) const;
+  /// Depth first over model below parent; a task already on the walk path
+  /// is not walked again.
+  virtual bool visitModel(QAbstractItemModel* model, KxQTaskModelAbstractVisitor* visitor,
+                          const QModelIndex& parent);
+  virtual QAbstractItemModel* rowSourceModel(const QModelIndex& proxyIndex) const;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+  // KxQTaskModelInterface
+  bool visit(KxQTaskModelAbstractVisitor* visitor, const QModelIndex& parent,
+             bool onSourceModel) override;
+  KxQTaskData* taskForIndex(const QModelIndex& index) const override;
+  QModelIndex indexForListType(int type) const override;
+  bool appendTask(KxQTaskData* task, const QModelIndex& parent) override;
+  bool insertTask(KxQTaskData* task, int row, const QModelIndex& parent) override;
+  bool replaceTask(KxQTaskData* task, int row, const QModelIndex& parent) override;
+  /// Clears the source; announced as a reset. The proxy goes on following it.
+  void clearTasks() override;
+
+  QAbstractItemModel* sourceModel() const;
+  QModelIndex mapToSource(const QModelIndex& proxyIndex) const;
+  QModelIndex mapFromSource(const QModelIndex& sourceIndex) const;
+  /// The model that holds the children of a proxy row.
+  QAbstractItemModel* childSourceModel(const QModelIndex& proxyIndex) const;
+
+protected slots:
+  void handleRowsInserted(const QModelIndex& parent, int first, int last);
+  void handleRowsRemoved(const QModelIndex& parent, int first, int last);
+  void handleDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+  void handleRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
+  void handleRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last);
+  void handleLayoutAboutToBeChanged();
+  void handleLayoutChanged();
+  void handleSourceModelDestroyed(QObject* object);
+  void handleModelAboutToBeReset();
+  void handleModelReset();
+
+private:
+  KxQTaskModel* sourceTaskModel() const;
+  void connectModel(QAbstractItemModel* model);
+  void disconnectModel(QAbstractItemModel* model);
+  void disconnectGrafts();
+  void clearMaps();
+  /// The column-0 form of a proxy index (the key of every map).
+  QModelIndex keyOf(const QModelIndex& proxyIndex) const;
+  void recordSourceIndex(const QModelIndex& key, const QModelIndex& sourceIndex) const;
+  void recordChild(const QModelIndex& child, const QModelIndex& parent,
+                   QAbstractItemModel* model) const;
+  KxQTaskModel* graft(const QModelIndex& parent) const;
+  /// The task of a proxy row, asked of the model that holds the row.
+  KxQTaskData* taskOf(const QModelIndex& proxyIndex) const;
+  /// Whether the task of a row stands for a map object with a task model.
+  static bool isGraftTask(KxQTaskData* task);
+  /// The proxy rows under which a change below sourceParent of model shows.
+  QList<QModelIndex> announcedParents(QAbstractItemModel* model, const QModelIndex& sourceParent) const;
+  /// Moves every map entry to the row its source row has now and drops
+  /// entries whose source rows are gone, with their descendants. Gives the
+  /// new key of each old key (invalid when dropped).
+  QHash<QModelIndex, QModelIndex> resync();
+  bool forwardingTarget(const QModelIndex& parent, KxQTaskModel** model, QModelIndex* sourceParent) const;
+  void beginReset();
+  void endReset();
+
+  QPointer<QAbstractItemModel> mySourceModelPtr;
+  mutable QHash<QModelIndex, QPointer<QAbstractItemModel>> myRowModelMap;
+  mutable QHash<QModelIndex, QModelIndex> myParentMap;
+  mutable QHash<QModelIndex, QPointer<KxQTaskModel>> myGraftMap;
+  mutable QHash<QModelIndex, QPersistentModelIndex> mySourceIndexMap;
+  /// How many announcements each begun insertion or removal made.
+  QList<int> myPendingAnnouncements;
+  int myResetDepth;
+  bool myIsSourceTree;
+  bool myIsDisplayViewItemEditable;
+};
+
+#endif // KXQTASKGRAFTEDTREEPROXYMODEL_H

@@ -1,0 +1,88 @@
+#ifndef KXQTASKTREEVIEW_H
+#define KXQTASKTREEVIEW_H
+
+#include "KxQCore/KxQTaskData.h"
+#include "KxQGui/KxQTreeView.h"
+
+#include <QList>
+
+class KxQHasTaskModel;
+class KxQTaskDisplayProxyDelegate;
+class KxQTaskGraftedTreeProxyModel;
+class KxQTaskModelAbstractVisitor;
+class KxQTaskModelInterface;
+class KxQTaskTreeViewEditorEventFilter;
+class QAbstractProxyModel;
+
+/// Shows task models through any chain of proxies with at most one grafted
+/// task tree proxy; finds the task model at the bottom of the chain, maps
+/// indexes both ways, paints column 0 with the task display delegate and
+/// turns rename conflicts into a ready error text.
+class KxQTaskTreeView : public KxQTreeView
+{
+  Q_OBJECT
+
+public:
+  KxQTaskTreeView(bool isSourceTree, QWidget* parent = nullptr);
+  ~KxQTaskTreeView() override;
+
+  void setModel(QAbstractItemModel* model) override;
+
+  virtual KxQTaskModelInterface* taskModel();
+  virtual KxQTaskTreeViewEditorEventFilter* editorEventFilter();
+  virtual QModelIndex moveCursorLeft();
+  virtual QModelIndex moveCursorRight();
+  virtual int taskListType();
+  virtual int editableDepth();
+  virtual void setEditableDepth(int depth);
+  virtual void setParamsEditable(bool isEditable);
+  virtual bool isParamsEditable();
+  virtual void setTaskModelSource(KxQHasTaskModel* holder);
+  virtual void visitRows(KxQTaskModelAbstractVisitor* visitor, const QModelIndex& parent, int first,
+                         int last);
+
+  bool isSourceTree() const;
+  QModelIndex mapFromTaskModel(const QModelIndex& taskIndex);
+  QModelIndex mapToTaskModel(const QModelIndex& viewIndex);
+  /// Expands and collapses everything once, with updates off.
+  void resetExpansion();
+  KxQTaskDisplayProxyDelegate* displayDelegate() const;
+
+signals:
+  void taskNameError(QString errorMessage);
+
+public slots:
+  virtual void onSectionResized(int logicalIndex, int oldSize, int newSize);
+  virtual void onExpanded(const QModelIndex& index);
+  virtual void onCollapsed(const QModelIndex& index);
+  virtual void onRowsInserted(const QModelIndex& parent, int start, int end);
+  virtual void onRowsAboutToBeRemoved(const QModelIndex& parent, int start, int end);
+  virtual void onModelAboutToBeReset();
+  virtual void onModelReset();
+  virtual void onTaskNamed(KxQTaskData::TaskNameStatus status, QString taskName, QString taskLocation);
+  virtual void onNewDropIndicatorLine(int x1, int y1, int x2, int y2);
+  virtual void handleTaskModelDestroyed(QObject* object);
+
+protected slots:
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+private:
+  bool myIsSourceTree;
+  bool myIsRowHidingEnabled;
+  KxQTaskTreeViewEditorEventFilter* myEditorEventFilter;
+  int myEditableDepth;
+  bool myIsParamsEditable;
+  QList<QAbstractProxyModel*> myProxyModels;
+  KxQTaskGraftedTreeProxyModel* myGraftedProxyModel;
+  KxQTaskModelInterface* myTaskModel;
+  /// The task model as an object, to know it when it is destroyed.
+  QObject* myTaskModelObject;
+  KxQTaskDisplayProxyDelegate* myDisplayDelegate;
+};
+
+#endif // KXQTASKTREEVIEW_H

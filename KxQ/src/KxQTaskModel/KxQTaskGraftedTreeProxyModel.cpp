@@ -1,0 +1,825 @@
+#include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQCoordTaskData.h"
+#include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
+#include "KxQTaskModel/KxQTaskModel.h"
+#include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
+
+#include <QMetaEnum>
+#include <QSet>
+#include <QtDebug>
+
+namespace
+{
+const char* UNIT = "KxQTaskModel/KxQTaskGraftedTreeProxyModel";
+const char* const SOURCE_CHECK = "sourceModel() != NULL";
+} // namespace
+
+KxQTaskGraftedTreeProxyModel::KxQTaskGraftedTreeProxyModel(QObject* parent)
+  : QAbstractItemModel(parent), myResetDepth(0), myIsSourceTree(false),
+    myIsDisplayViewItemEditable(false)
+{
+  setObjectName(QStringLiteral("KxQTaskGraftedTreeProxyModel"));
+}
+
+KxQTaskGraftedTreeProxyModel::~KxQTaskGraftedTreeProxyModel()
+{
+  disconnectGrafts();
+  if (QAbstractItemModel* source = mySourceModelPtr.data())
+    disconnectModel(source);
+}
+
+// ---------------------------------------------------------------------------
+// Source and grafted models
+
+QAbstractItemModel* KxQTaskGraftedTreeProxyModel::sourceModel() const
+{
+  return mySourceModelPtr.data();
+}
+
+KxQTaskModel* KxQTaskGraftedTreeProxyModel::sourceTaskModel() const
+{
+  return qobject_cast<KxQTaskModel*>(mySourceModelPtr.data());
+}
+
+void KxQTaskGraftedTreeProxyModel::connectModel(QAbstractItemModel* model)
+{
+  typedef KxQTaskGraftedTreeProxyModel Self;
+  const Qt::ConnectionType unique = Qt::UniqueConnection;
+  connect(model, &QAbstractItemModel::rowsInserted, this, &Self::handleRowsInserted, unique);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, &Self::handleRowsRemoved, unique);
+  connect(model, &QAbstractItemModel::dataChanged, this, &Self::handleDataChanged, unique);
+  connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+          &Self::handleRowsAboutToBeInserted, unique);
+  connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &Self::handleRowsAboutToBeRemoved,
+          unique);
+  connect(model, SIGNAL(layoutAboutToBeChanged()), this, SLOT(handleLayoutAboutToBeChanged()),
+          unique);
+  connect(model, SIGNAL(layoutChanged()), this, SLOT(handleLayoutChanged()), unique);
+  connect(model, &QObject::destroyed, this, &Self::handleSourceModelDestroyed, unique);
+  // A reset leaves no row pointer valid: it is passed on as a reset.
+  connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &Self::handleModelAboutToBeReset,
+          unique);
+  connect(model, &QAbstractItemModel::modelReset, this, &Self::handleModelReset, unique);
+}
+
+void KxQTaskGraftedTreeProxyModel::disconnectModel(QAbstractItemModel* model)
+{
+  if (model != nullptr)
+    disconnect(model, nullptr, this, nullptr);
+}
+
+void KxQTaskGraftedTreeProxyModel::disconnectGrafts()
+{
+  QSet<KxQTaskModel*> done;
+  for (const QPointer<KxQTaskModel>& graftModel : myGraftMap)
+  {
+    KxQTaskModel* model = graftModel.data();
+    if (model == nullptr || model == mySourceModelPtr.data() || done.contains(model))
+      continue;
+    done.insert(model);
+    disconnectModel(model);
+  }
+}
+
+void KxQTaskGraftedTreeProxyModel::clearMaps()
+{
+  myRowModelMap.clear();
+  myParentMap.clear();
+  myGraftMap.clear();
+  mySourceIndexMap.clear();
+  myPendingAnnouncements.clear();
+}
+
+void KxQTaskGraftedTreeProxyModel::setSourceModel(QAbstractItemModel* model)
+{
+  if (model == nullptr || model != mySourceModelPtr.data())
+  {
+    beginResetModel();
+    disconnectGrafts();
+    disconnectModel(mySourceModelPtr.data());
+    clearMaps();
+    myResetDepth = 0;
+    mySourceModelPtr = model;
+    endResetModel();
+  }
+  if (model != nullptr)
+    connectModel(model);
+}
+
+void KxQTaskGraftedTreeProxyModel::beginReset()
+{
+  if (myResetDepth++ == 0)
+    beginResetModel();
+}
+
+void KxQTaskGraftedTreeProxyModel::endReset()
+{
+  if (myResetDepth == 0 || --myResetDepth > 0)
+    return;
+  disconnectGrafts();
+  clearMaps();
+  endResetModel();
+}
+
+void KxQTaskGraftedTreeProxyModel::handleModelAboutToBeReset()
+{
+  beginReset();
+}
+
+void KxQTaskGraftedTreeProxyModel::handleModelReset()
+{
+  endReset();
+}
+
+// ---------------------------------------------------------------------------
+// Bookkeeping
+
+QModelIndex KxQTaskGraftedTreeProxyModel::keyOf(const QModelIndex& proxyIndex) const
+{
+  if (!proxyIndex.isValid())
+    return QModelIndex();
+  return proxyIndex.column() == 0 ? proxyIndex
+                                  : createIndex(proxyIndex.row(), 0, proxyIndex.internalPointer());
+}
+
+void KxQTaskGraftedTreeProxyModel::recordSourceIndex(const QModelIndex& key,
+                                                     const QModelIndex& sourceIndex) const
+{
+  mySourceIndexMap.insert(key, QPersistentModelIndex(sourceIndex));
+}
+
+void KxQTaskGraftedTreeProxyModel::recordChild(const QModelIndex& child, const QModelIndex& parent,
+                                               QAbstractItemModel* model) const
+{
+  if (!KXQ_ASSERT_TEXT(child.isValid(), "childProxy.isValid()", UNIT) ||
+      !KXQ_ASSERT_TEXT(parent.isValid(), "parentProxy.isValid()", UNIT))
+    return;
+  const QModelIndex childKey = keyOf(child);
+  const QModelIndex parentKey = keyOf(parent);
+  myRowModelMap.insert(childKey, QPointer<QAbstractItemModel>(model));
+  myParentMap.insert(childKey, parentKey);
+  KXQ_ASSERT_TEXT(parentKey.isValid(), "parentProxyColZero.isValid()", UNIT);
+}
+
+bool KxQTaskGraftedTreeProxyModel::isGraftTask(KxQTaskData* task)
+{
+  return task != nullptr && task->isCoordTask() && !task->isGoalTask();
+}
+
+KxQTaskData* KxQTaskGraftedTreeProxyModel::taskOf(const QModelIndex& proxyIndex) const
+{
+  if (!proxyIndex.isValid() || proxyIndex.model() != this)
+    return nullptr;
+  auto* model = qobject_cast<KxQTaskModel*>(rowSourceModel(proxyIndex));
+  if (model == nullptr)
+    return nullptr;
+  return model->taskForIndex(model->mirrorIndex(proxyIndex.row(), 0, proxyIndex.internalPointer()));
+}
+
+KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) const
+{
+  if (!KXQ_ASSERT_TEXT(parent.isValid(), "parentIndex.isValid()", UNIT))
+    return nullptr;
+  auto* coordTask = qobject_cast<KxQCoordTaskData*>(taskOf(parent));
+  KxQTaskModel* graftModel = coordTask != nullptr ? coordTask->coordTaskModel() : nullptr;
+  if (graftModel == nullptr)
+    return nullptr;
+  const QModelIndex key = keyOf(parent);
+  if (!myGraftMap.contains(key))
+  {
+    myGraftMap.insert(key, QPointer<KxQTaskModel>(graftModel));
+    const_cast<KxQTaskGraftedTreeProxyModel*>(this)->connectModel(graftModel);
+    // The model holding the graft point announces the grafted rows' changes
+    // once it has been asked for them.
+    const QModelIndex source = mySourceIndexMap.value(key);
+    if (source.isValid())
+      source.model()->rowCount(source);
+  }
+  for (int i = 0; i < graftModel->rowCount(); ++i)
+  {
+    const QModelIndex graftIndex = graftModel->index(i, 0);
+    const QModelIndex child = createIndex(i, 0, graftIndex.internalPointer());
+    recordSourceIndex(child, graftIndex);
+    recordChild(child, key, graftModel);
+  }
+  return graftModel;
+}
+
+QAbstractItemModel* KxQTaskGraftedTreeProxyModel::rowSourceModel(const QModelIndex& proxyIndex) const
+{
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
+    return nullptr;
+  if (!KXQ_ASSERT_TEXT(!proxyIndex.isValid() || proxyIndex.model() == this,
+                       "proxyIndex.model() == this", UNIT))
+    return nullptr;
+  const auto it = myRowModelMap.constFind(keyOf(proxyIndex));
+  if (it != myRowModelMap.constEnd())
+    return it.value().data();
+  return sourceTaskModel();
+}
+
+QAbstractItemModel* KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelIndex& proxyIndex) const
+{
+  if (!proxyIndex.isValid())
+    return sourceTaskModel();
+  const QModelIndex key = keyOf(proxyIndex);
+  if (isGraftTask(taskOf(key)))
+  {
+    const auto it = myGraftMap.constFind(key);
+    if (it != myGraftMap.constEnd())
+      return it.value().data();
+    return graft(key);
+  }
+  const auto it = myRowModelMap.constFind(key);
+  if (it != myRowModelMap.constEnd())
+    return it.value().data();
+  return sourceTaskModel();
+}
+
+QHash<QModelIndex, QModelIndex> KxQTaskGraftedTreeProxyModel::resync()
+{
+  QHash<QModelIndex, QModelIndex> moved;
+  bool isChanged = false;
+  for (auto it = mySourceIndexMap.constBegin(); it != mySourceIndexMap.constEnd(); ++it)
+  {
+    const QPersistentModelIndex& source = it.value();
+    const QModelIndex newKey =
+      source.isValid() ? createIndex(source.row(), 0, source.internalPointer()) : QModelIndex();
+    moved.insert(it.key(), newKey);
+    isChanged = isChanged || newKey != it.key();
+  }
+  // Rows under a dropped row go with it.
+  for (bool isDropped = true; isDropped;)
+  {
+    isDropped = false;
+    for (auto it = moved.begin(); it != moved.end(); ++it)
+    {
+      if (!it.value().isValid())
+        continue;
+      const auto parent = myParentMap.constFind(it.key());
+      if (parent == myParentMap.constEnd())
+        continue;
+      if (!moved.value(parent.value()).isValid())
+      {
+        it.value() = QModelIndex();
+        isDropped = isChanged = true;
+      }
+    }
+  }
+  if (!isChanged)
+    return moved;
+
+  QHash<QModelIndex, QPersistentModelIndex> sources;
+  QHash<QModelIndex, QPointer<QAbstractItemModel>> rowModels;
+  QHash<QModelIndex, QModelIndex> parents;
+  QHash<QModelIndex, QPointer<KxQTaskModel>> grafts;
+  QSet<KxQTaskModel*> keptGrafts;
+  for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+  {
+    const QModelIndex& newKey = it.value();
+    if (!newKey.isValid())
+      continue;
+    const QModelIndex& oldKey = it.key();
+    sources.insert(newKey, mySourceIndexMap.value(oldKey));
+    if (myRowModelMap.contains(oldKey))
+      rowModels.insert(newKey, myRowModelMap.value(oldKey));
+    if (myParentMap.contains(oldKey))
+      parents.insert(newKey, moved.value(myParentMap.value(oldKey)));
+    if (myGraftMap.contains(oldKey))
+    {
+      grafts.insert(newKey, myGraftMap.value(oldKey));
+      keptGrafts.insert(myGraftMap.value(oldKey).data());
+    }
+  }
+  for (const QPointer<KxQTaskModel>& graftModel : myGraftMap)
+    if (graftModel != nullptr && !keptGrafts.contains(graftModel.data()) &&
+        graftModel.data() != mySourceModelPtr.data())
+      disconnectModel(graftModel.data());
+  mySourceIndexMap.swap(sources);
+  myRowModelMap.swap(rowModels);
+  myParentMap.swap(parents);
+  myGraftMap.swap(grafts);
+  return moved;
+}
+
+// ---------------------------------------------------------------------------
+// Item model
+
+QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QModelIndex& parent) const
+{
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
+    return QModelIndex();
+  if (row < 0 || column < 0 || column >= columnCount(parent))
+    return QModelIndex();
+  QAbstractItemModel* model = nullptr;
+  QModelIndex sourceParent;
+  if (!parent.isValid())
+  {
+    model = sourceTaskModel();
+  }
+  else
+  {
+    const QModelIndex parentKey = keyOf(parent);
+    if (!mySourceIndexMap.contains(parentKey))
+    {
+      KXQ_ASSERT_TEXT(false, "false", UNIT);
+      QAbstractItemModel* source = mySourceModelPtr.data();
+      sourceParent = source->index(parent.row(), 0);
+      recordSourceIndex(createIndex(sourceParent.row(), 0, sourceParent.internalPointer()),
+                        sourceParent);
+    }
+    else
+    {
+      sourceParent = mySourceIndexMap.value(parentKey);
+    }
+    const auto graftIt = myGraftMap.constFind(parentKey);
+    if (graftIt != myGraftMap.constEnd())
+    {
+      model = graftIt.value().data();
+      sourceParent = QModelIndex();
+    }
+    else
+    {
+      model = childSourceModel(parentKey);
+      if (sourceParent.model() != model)
+        sourceParent = QModelIndex();
+    }
+  }
+  if (!KXQ_ASSERT_TEXT(model != nullptr, "activeSourceModel != NULL", UNIT))
+    return QModelIndex();
+  const QModelIndex source = model->index(row, 0, sourceParent);
+  if (!source.isValid())
+    return QModelIndex();
+  const QModelIndex result = createIndex(row, column, source.internalPointer());
+  const QModelIndex key = keyOf(result);
+  recordSourceIndex(key, source);
+  if (parent.isValid())
+    recordChild(key, parent, model);
+  return result;
+}
+
+QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
+{
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) ||
+      !KXQ_ASSERT_TEXT(child.isValid(), "child.isValid()", UNIT))
+    return QModelIndex();
+  const auto it = myParentMap.constFind(keyOf(child));
+  if (it != myParentMap.constEnd())
+    return it.value();
+  const QModelIndex source = mapToSource(child);
+  if (source.isValid() && source.parent().isValid())
+  {
+    KXQ_ASSERT_TEXT(false, "false", UNIT);
+    return mapFromSource(source.parent());
+  }
+  return QModelIndex();
+}
+
+int KxQTaskGraftedTreeProxyModel::rowCount(const QModelIndex& parent) const
+{
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
+    return 0;
+  if (!parent.isValid())
+    return mySourceModelPtr->rowCount();
+  // Children hang under the first column only.
+  if (parent.model() != this || parent.internalPointer() == nullptr || parent.column() != 0)
+    return 0;
+  KxQTaskData* task = taskOf(parent);
+  if (task != nullptr && task->isCoordTask())
+    return task->childTaskCount();
+  QAbstractItemModel* model = rowSourceModel(parent);
+  const QModelIndex source = mapToSource(parent);
+  return model != nullptr && source.isValid() ? model->rowCount(source) : 0;
+}
+
+int KxQTaskGraftedTreeProxyModel::columnCount(const QModelIndex&) const
+{
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
+    return 0;
+  return mySourceModelPtr->columnCount();
+}
+
+bool KxQTaskGraftedTreeProxyModel::hasChildren(const QModelIndex& parent) const
+{
+  if (!parent.isValid())
+    return mySourceModelPtr != nullptr && mySourceModelPtr->rowCount() > 0;
+  const QModelIndex source = mapToSource(parent);
+  if (!source.isValid() || !source.model()->hasChildren(source))
+    return false;
+  return source.model()->rowCount(source) > 0;
+}
+
+QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIndex) const
+{
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) || !proxyIndex.isValid())
+    return QModelIndex();
+  if (!KXQ_ASSERT_TEXT(proxyIndex.model() == this, "proxyIndex.model() == this", UNIT))
+    qDebug("KxQTaskGraftedTreeProxyModel::mapToSource() unexpected index model");
+  const QModelIndex key = keyOf(proxyIndex);
+  QModelIndex source;
+  bool isLoop = false;
+  const auto it = mySourceIndexMap.constFind(key);
+  if (it != mySourceIndexMap.constEnd())
+  {
+    source = it.value();
+    if (!source.isValid())
+      qDebug("KxQTaskGraftedTreeProxyModel::mapToSource() invalid sourceIndex");
+    else if (proxyIndex.column() != 0)
+      source = source.sibling(source.row(), proxyIndex.column());
+  }
+  else
+  {
+    KXQ_ASSERT_TEXT(false, "false", UNIT);
+    auto* model = qobject_cast<KxQTaskModel*>(rowSourceModel(proxyIndex));
+    KxQTaskData* task = taskOf(proxyIndex);
+    if (model != nullptr && task != nullptr)
+    {
+      KxQTaskFindIndexVisitor finder(task);
+      model->visit(&finder, QModelIndex(), false);
+      source = finder.foundIndex();
+      isLoop = finder.isLoopFound();
+    }
+  }
+  if (!source.isValid())
+    qDebug() << "KxQTaskGraftedTreeProxyModel::mapToSource() failure"
+             << (isLoop ? "due to recursive Tasks found" : "due to unknown");
+  return source;
+}
+
+QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourceIndex) const
+{
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) || !sourceIndex.isValid())
+    return QModelIndex();
+  const QModelIndex result =
+    createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
+  const QModelIndex key = keyOf(result);
+  if (mySourceIndexMap.contains(key))
+    return result;
+  recordSourceIndex(key, sourceIndex.sibling(sourceIndex.row(), 0));
+  // The row's place in the tree is recorded too, so that its parent is
+  // known without a search: its source parent, or the graft point of the
+  // grafted model it is a top-level row of.
+  auto* model = const_cast<QAbstractItemModel*>(sourceIndex.model());
+  QModelIndex parentKey;
+  if (sourceIndex.parent().isValid())
+  {
+    parentKey = keyOf(mapFromSource(sourceIndex.parent()));
+  }
+  else if (model != mySourceModelPtr.data())
+  {
+    for (auto it = myGraftMap.constBegin(); it != myGraftMap.constEnd() && !parentKey.isValid(); ++it)
+      if (it.value().data() == model)
+        parentKey = it.key();
+  }
+  if (parentKey.isValid())
+    recordChild(key, parentKey, model);
+  return result;
+}
+
+QVariant KxQTaskGraftedTreeProxyModel::modelRoleData(const QModelIndex& index, int role) const
+{
+  switch (role)
+  {
+  case TASK_DEPTH_ROLE:
+  {
+    int depth = 0;
+    for (QModelIndex p = index.isValid() ? parent(index) : QModelIndex(); p.isValid(); p = parent(p))
+      ++depth;
+    return depth;
+  }
+  case IS_SOURCE_TREE_ROLE:
+    return myIsSourceTree;
+  case IS_DISPLAY_VIEW_ITEM_EDITABLE:
+    return myIsDisplayViewItemEditable;
+  default:
+    return QVariant();
+  }
+}
+
+QVariant KxQTaskGraftedTreeProxyModel::data(const QModelIndex& index, int role) const
+{
+  if (index.isValid() && index.model() != this)
+    return QVariant();
+  if (role == TASK_DEPTH_ROLE || role == IS_SOURCE_TREE_ROLE || role == IS_ROW_EDITABLE_ROLE ||
+      role == IS_DISPLAY_VIEW_ITEM_EDITABLE)
+    return modelRoleData(index, role);
+  if (index.isValid())
+  {
+    auto* model = qobject_cast<KxQTaskModel*>(rowSourceModel(index));
+    if (model == nullptr)
+      return QVariant();
+    return model->data(model->mirrorIndex(index.row(), index.column(), index.internalPointer()),
+                       role);
+  }
+  if (QAbstractItemModel* source = mySourceModelPtr.data())
+    return source->data(QModelIndex(), role);
+  const QMetaEnum roles = QMetaEnum::fromType<KxQTaskModelInterface::Roles>();
+  const char* name = roles.valueToKey(role);
+  qDebug() << "KxQTaskGraftedTreeProxyModel::data()"
+           << "invalid index for role =" << (name != nullptr ? QString(name) : QString::number(role));
+  return QVariant();
+}
+
+bool KxQTaskGraftedTreeProxyModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+  if (role == IS_SOURCE_TREE_ROLE)
+  {
+    myIsSourceTree = value.toBool();
+    return true;
+  }
+  if (role == IS_DISPLAY_VIEW_ITEM_EDITABLE)
+  {
+    myIsDisplayViewItemEditable = value.toBool();
+    return true;
+  }
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
+    return false;
+  if (!index.isValid())
+    return mySourceModelPtr->setData(QModelIndex(), value, role);
+  const QModelIndex source = mapToSource(index);
+  if (!source.isValid())
+    return false;
+  return const_cast<QAbstractItemModel*>(source.model())->setData(source, value, role);
+}
+
+Qt::ItemFlags KxQTaskGraftedTreeProxyModel::flags(const QModelIndex& index) const
+{
+  if (!KXQ_ASSERT_TEXT(index.isValid(), "proxyIndex.isValid()", UNIT))
+    return Qt::NoItemFlags;
+  const QModelIndex source = mapToSource(index);
+  if (!KXQ_ASSERT_TEXT(source.isValid(), "sourceIndex.isValid()", UNIT))
+    return Qt::NoItemFlags;
+  Qt::ItemFlags result = source.model()->flags(source);
+  if (index.column() == 0)
+    result.setFlag(Qt::ItemIsEditable, data(index, IS_DISPLAY_VIEW_ITEM_EDITABLE).toBool());
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Editing, forwarded to the model that holds the children
+
+bool KxQTaskGraftedTreeProxyModel::forwardingTarget(const QModelIndex& parent, KxQTaskModel** model,
+                                                    QModelIndex* sourceParent) const
+{
+  if (mySourceModelPtr == nullptr)
+    return false;
+  *model = qobject_cast<KxQTaskModel*>(childSourceModel(parent));
+  if (*model == nullptr)
+    return false;
+  const QModelIndex source = parent.isValid() ? mapToSource(keyOf(parent)) : QModelIndex();
+  // A graft point's children are the grafted model's top-level rows.
+  *sourceParent = source.model() == *model ? source : QModelIndex();
+  return true;
+}
+
+bool KxQTaskGraftedTreeProxyModel::removeTask(int row, const QModelIndex& parent)
+{
+  KxQTaskModel* model = nullptr;
+  QModelIndex source;
+  return forwardingTarget(parent, &model, &source) && model->removeTask(row, source);
+}
+
+bool KxQTaskGraftedTreeProxyModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+  KxQTaskModel* model = nullptr;
+  QModelIndex source;
+  return forwardingTarget(parent, &model, &source) && model->removeRows(row, count, source);
+}
+
+bool KxQTaskGraftedTreeProxyModel::appendTask(KxQTaskData* task, const QModelIndex& parent)
+{
+  KxQTaskModel* model = nullptr;
+  QModelIndex source;
+  return forwardingTarget(parent, &model, &source) && model->appendTask(task, source);
+}
+
+bool KxQTaskGraftedTreeProxyModel::insertTask(KxQTaskData* task, int row, const QModelIndex& parent)
+{
+  KxQTaskModel* model = nullptr;
+  QModelIndex source;
+  return forwardingTarget(parent, &model, &source) && model->insertTask(task, row, source);
+}
+
+bool KxQTaskGraftedTreeProxyModel::replaceTask(KxQTaskData* task, int row, const QModelIndex& parent)
+{
+  KxQTaskModel* model = nullptr;
+  QModelIndex source;
+  return forwardingTarget(parent, &model, &source) && model->replaceTask(task, row, source);
+}
+
+void KxQTaskGraftedTreeProxyModel::clearTasks()
+{
+  KxQTaskModel* source = sourceTaskModel();
+  if (source == nullptr)
+    return;
+  beginReset();
+  source->clearTasks();
+  endReset();
+}
+
+// ---------------------------------------------------------------------------
+// Walks and lookups
+
+bool KxQTaskGraftedTreeProxyModel::visit(KxQTaskModelAbstractVisitor* visitor,
+                                         const QModelIndex& parent, bool onSourceModel)
+{
+  if (!onSourceModel)
+    return visitModel(this, visitor, parent);
+  KxQTaskModel* source = sourceTaskModel();
+  if (!KXQ_ASSERT_TEXT(source != nullptr, "tm != NULL", UNIT))
+    return false;
+  source->visit(visitor, parent, onSourceModel);
+  return true;
+}
+
+bool KxQTaskGraftedTreeProxyModel::visitModel(QAbstractItemModel* model,
+                                              KxQTaskModelAbstractVisitor* visitor,
+                                              const QModelIndex& parent)
+{
+  if (!KXQ_ASSERT_TEXT(model != nullptr, "model != NULL", UNIT) ||
+      !KXQ_ASSERT_TEXT(visitor != nullptr, "visitorFunc != NULL", UNIT))
+    return false;
+  QList<void*> path;
+  std::function<bool(const QModelIndex&)> walk = [&](const QModelIndex& under) {
+    for (int i = 0; i < model->rowCount(under); ++i)
+    {
+      const QModelIndex child = model->index(i, 0, under);
+      if (!visitor->visitTask(child))
+        return false;
+      void* task = child.data(TASK_POINTER_ROLE).value<void*>();
+      // A macro that reaches itself is not walked into again.
+      if (task != nullptr && path.contains(task))
+        continue;
+      if (!model->hasChildren(child))
+        continue;
+      path.append(task);
+      const bool result = walk(child);
+      path.removeLast();
+      if (!result)
+        return false;
+    }
+    return true;
+  };
+  return walk(parent);
+}
+
+KxQTaskData* KxQTaskGraftedTreeProxyModel::taskForIndex(const QModelIndex& index) const
+{
+  if (!index.isValid())
+    return nullptr;
+  if (!KXQ_ASSERT_TEXT(index.model() == this, "index.model() == this", UNIT))
+    return nullptr;
+  return taskOf(index);
+}
+
+QModelIndex KxQTaskGraftedTreeProxyModel::indexForListType(int type) const
+{
+  KxQTaskModel* source = sourceTaskModel();
+  if (source == nullptr)
+    return QModelIndex();
+  const QModelIndex found = source->indexForListType(type);
+  return found.isValid() ? index(found.row(), 0) : QModelIndex();
+}
+
+// ---------------------------------------------------------------------------
+// Changes of the source and the grafted models
+
+QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemModel* model,
+                                                                  const QModelIndex& sourceParent) const
+{
+  QList<QModelIndex> result;
+  if (!sourceParent.isValid())
+  {
+    // A grafted model's top-level rows are announced by the model that
+    // holds the graft point.
+    if (model == mySourceModelPtr.data())
+      result.append(QModelIndex());
+    return result;
+  }
+  const QModelIndex key = createIndex(sourceParent.row(), 0, sourceParent.internalPointer());
+  const auto it = mySourceIndexMap.constFind(key);
+  if (it != mySourceIndexMap.constEnd() && it.value().model() == model)
+  {
+    result.append(key);
+    return result;
+  }
+  for (auto entry = mySourceIndexMap.constBegin(); entry != mySourceIndexMap.constEnd(); ++entry)
+    if (entry.key().internalPointer() == sourceParent.internalPointer() &&
+        entry.value().model() == model)
+      result.append(entry.key());
+  return result;
+}
+
+void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex& parent, int first,
+                                                               int last)
+{
+  if (mySourceModelPtr == nullptr || myResetDepth > 0)
+    return;
+  const QList<QModelIndex> parents =
+    announcedParents(qobject_cast<QAbstractItemModel*>(sender()), parent);
+  for (const QModelIndex& proxyParent : parents)
+    beginInsertRows(proxyParent, first, last);
+  myPendingAnnouncements.append(parents.size());
+}
+
+void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex& parent, int first,
+                                                              int last)
+{
+  if (mySourceModelPtr == nullptr || myResetDepth > 0)
+    return;
+  const QList<QModelIndex> parents =
+    announcedParents(qobject_cast<QAbstractItemModel*>(sender()), parent);
+  int announced = 0;
+  for (const QModelIndex& proxyParent : parents)
+  {
+    const int rows = rowCount(proxyParent);
+    if (!KXQ_ASSERT_TEXT(first < rows && last < rows, "start < rows && end < rows", UNIT))
+      continue;
+    beginRemoveRows(proxyParent, first, last);
+    ++announced;
+  }
+  myPendingAnnouncements.append(announced);
+}
+
+void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent, int, int)
+{
+  if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
+    return;
+  const int announced = myPendingAnnouncements.takeLast();
+  resync();
+  for (int i = 0; i < announced; ++i)
+    endInsertRows();
+  // A goal row refreshes when tasks arrive in one of its lists it does not show.
+  if (announced == 0 && parent.isValid() && parent.parent().isValid() &&
+      parent.parent().data(IS_TASK_GOAL_ROLE).toBool())
+  {
+    const QModelIndex goal = mapFromSource(parent.parent());
+    emit dataChanged(goal, goal);
+  }
+}
+
+void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex&, int, int)
+{
+  if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
+    return;
+  const int announced = myPendingAnnouncements.takeLast();
+  resync();
+  for (int i = 0; i < announced; ++i)
+    endRemoveRows();
+}
+
+void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
+                                                     const QModelIndex& bottomRight)
+{
+  if (mySourceModelPtr == nullptr || !topLeft.isValid() || !bottomRight.isValid())
+    return;
+  auto* model = qobject_cast<QAbstractItemModel*>(sender());
+  const QModelIndex first = createIndex(topLeft.row(), 0, topLeft.internalPointer());
+  const auto it = mySourceIndexMap.constFind(first);
+  if (it == mySourceIndexMap.constEnd() || (model != nullptr && it.value().model() != model))
+    return;
+  if (bottomRight.row() != topLeft.row() &&
+      !mySourceIndexMap.contains(createIndex(bottomRight.row(), 0, bottomRight.internalPointer())))
+    return;
+  emit dataChanged(first, createIndex(bottomRight.row(), bottomRight.column(),
+                                      bottomRight.internalPointer()));
+}
+
+void KxQTaskGraftedTreeProxyModel::handleLayoutAboutToBeChanged()
+{
+  if (myResetDepth > 0)
+    return;
+  emit layoutAboutToBeChanged();
+}
+
+void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
+{
+  if (myResetDepth > 0)
+    return;
+  // The rows keep standing for the same tasks.
+  const QHash<QModelIndex, QModelIndex> moved = resync();
+  QModelIndexList from;
+  QModelIndexList to;
+  for (const QModelIndex& index : persistentIndexList())
+  {
+    const QModelIndex key = keyOf(index);
+    if (!moved.contains(key))
+      continue;
+    const QModelIndex newKey = moved.value(key);
+    from.append(index);
+    to.append(newKey.isValid() ? createIndex(newKey.row(), index.column(), index.internalPointer())
+                               : QModelIndex());
+  }
+  changePersistentIndexList(from, to);
+  emit layoutChanged();
+}
+
+void KxQTaskGraftedTreeProxyModel::handleSourceModelDestroyed(QObject* object)
+{
+  // The guarded pointer is already cleared when the source goes.
+  if (object != nullptr && (mySourceModelPtr.isNull() || object == mySourceModelPtr.data()))
+    setSourceModel(nullptr);
+}

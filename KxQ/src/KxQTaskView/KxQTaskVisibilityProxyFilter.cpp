@@ -1,0 +1,270 @@
+#include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
+
+#include "KxQCore/KxQCoordDataSubject.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQTaskData.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQTaskModelInterface.h"
+
+namespace
+{
+const char* UNIT = "KxQTaskView/KxQTaskVisibilityProxyFilter";
+typedef KxQTaskModelInterface I;
+
+QString& everyBeforeText()
+{
+  static QString text;
+  return text;
+}
+
+QString& everyAfterText()
+{
+  static QString text;
+  return text;
+}
+
+KxQTaskData* taskOfIndex(const QModelIndex& index)
+{
+  return static_cast<KxQTaskData*>(index.data(I::TASK_POINTER_ROLE).value<void*>());
+}
+
+bool hasTasks(KxQTaskData* child)
+{
+  return child != nullptr && child->childTaskCount() > 0;
+}
+
+bool isSecondLevel(const QModelIndex& index)
+{
+  return index.parent().isValid() && !index.parent().parent().isValid();
+}
+} // namespace
+
+KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject* parent, int defaultFlags)
+  : QSortFilterProxyModel(parent), myDefaultFlags(defaultFlags), myMacroFlags(MACRO_FLAGS),
+    myIsFilterSuspended(false), myIsRefilterPending(false)
+{
+  if (everyBeforeText().isNull())
+  {
+    everyBeforeText() = KxQMapData::everyTaskListShortText(0);
+    everyAfterText() = KxQMapData::everyTaskListShortText(1);
+  }
+}
+
+KxQTaskVisibilityProxyFilter::~KxQTaskVisibilityProxyFilter() = default;
+
+void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
+{
+  if (QAbstractItemModel* old = sourceModel())
+  {
+    disconnect(old, &QAbstractItemModel::rowsInserted, this,
+               &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
+    disconnect(old, &QAbstractItemModel::rowsRemoved, this,
+               &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
+    disconnect(old, &QAbstractItemModel::dataChanged, this,
+               &KxQTaskVisibilityProxyFilter::handleDataChanged);
+  }
+  QSortFilterProxyModel::setSourceModel(model);
+  if (model == nullptr)
+    return;
+  connect(model, &QAbstractItemModel::rowsInserted, this,
+          &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
+  connect(model, &QAbstractItemModel::rowsRemoved, this,
+          &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          &KxQTaskVisibilityProxyFilter::handleDataChanged);
+}
+
+void KxQTaskVisibilityProxyFilter::resetInternalData()
+{
+  QSortFilterProxyModel::resetInternalData();
+  myFlagsPerTask.clear();
+}
+
+void KxQTaskVisibilityProxyFilter::refilter()
+{
+  if (!myIsFilterSuspended)
+    invalidateFilter();
+}
+
+void KxQTaskVisibilityProxyFilter::scheduleRefilter()
+{
+  // Once the source's change is complete, and once for any number of
+  // changes in one turn of the event loop.
+  if (myIsRefilterPending)
+    return;
+  myIsRefilterPending = true;
+  QMetaObject::invokeMethod(this, "runScheduledRefilter", Qt::QueuedConnection);
+}
+
+void KxQTaskVisibilityProxyFilter::runScheduledRefilter()
+{
+  myIsRefilterPending = false;
+  refilter();
+}
+
+void KxQTaskVisibilityProxyFilter::doInvalidateFilter(const QModelIndex&, int, int)
+{
+  scheduleRefilter();
+}
+
+void KxQTaskVisibilityProxyFilter::handleDataChanged(const QModelIndex&, const QModelIndex&)
+{
+  scheduleRefilter();
+}
+
+int KxQTaskVisibilityProxyFilter::flagsOf(KxQTaskData* task) const
+{
+  const auto it = myFlagsPerTask.constFind(task);
+  if (it != myFlagsPerTask.constEnd())
+    return it.value();
+  KxQTaskData* parent = task->parentTask();
+  return parent != nullptr && parent->executesMacro() ? myMacroFlags : myDefaultFlags;
+}
+
+bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+  if (!sourceParent.isValid())
+    return true;
+  KxQTaskData* task = taskOfIndex(sourceParent);
+  if (task == nullptr)
+    return false;
+  KxQTaskData* child = task->childTask(sourceRow);
+  if (child == nullptr || !child->isVisible())
+    return false;
+  if (!task->isGoalTask())
+    return true;
+  const int flags = flagsOf(task);
+  switch (sourceRow)
+  {
+  case 0:
+  case 4:
+    if (flags & SHOW_EVERY_LISTS)
+      return true;
+    return (flags & SHOW_EVERY_LISTS_WITH_TASKS) && hasTasks(child);
+  case 1:
+  case 3:
+    if (flags & SHOW_OWN_LISTS)
+      return true;
+    if (flags & SHOW_OWN_LISTS_WHEN_ONE_HAS_TASKS)
+      return hasTasks(task->childTask(1)) || hasTasks(task->childTask(3));
+    return (flags & SHOW_OWN_LISTS_WITH_TASKS) && hasTasks(child);
+  case 2:
+    if (!(flags & SHOW_DRIVE_WHEN_TASKS) || qobject_cast<KxQMapData*>(task->owner()) == nullptr)
+      return false;
+    for (int position : {0, 4, 1, 3})
+      if (hasTasks(task->childTask(position)))
+        return true;
+    return false;
+  default:
+    return false;
+  }
+}
+
+QVariant KxQTaskVisibilityProxyFilter::data(const QModelIndex& index, int role) const
+{
+  if (role != TASK_VISIBILITY_FLAGS_ROLE)
+    return QSortFilterProxyModel::data(index, role);
+  KxQTaskData* task = index.isValid() ? taskOfIndex(index) : nullptr;
+  return static_cast<unsigned int>(task != nullptr ? myFlagsPerTask.value(task, myDefaultFlags)
+                                                   : myDefaultFlags);
+}
+
+bool KxQTaskVisibilityProxyFilter::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+  if (role == SUSPEND_FILTER_ROLE)
+  {
+    if (value.toBool())
+    {
+      myIsFilterSuspended = true;
+    }
+    else if (myIsFilterSuspended)
+    {
+      myIsFilterSuspended = false;
+      invalidateFilter();
+    }
+    return false;
+  }
+  if (role != TASK_VISIBILITY_FLAGS_ROLE)
+    return QSortFilterProxyModel::setData(index, value, role);
+  const int flags = static_cast<int>(value.toUInt());
+  bool isChanged = false;
+  if (index.isValid())
+  {
+    KxQTaskData* task = taskOfIndex(index);
+    if (task == nullptr)
+      return true;
+    const auto it = myFlagsPerTask.find(task);
+    if (it != myFlagsPerTask.end() && it.value() != flags)
+    {
+      myFlagsPerTask.erase(it);
+      isChanged = true;
+    }
+    if (flags != myDefaultFlags && !myFlagsPerTask.contains(task))
+    {
+      myFlagsPerTask.insert(task, flags);
+      isChanged = true;
+    }
+  }
+  else if (flags != myDefaultFlags)
+  {
+    myDefaultFlags = flags;
+    isChanged = true;
+  }
+  if (isChanged)
+    refilter();
+  return true;
+}
+
+Qt::ItemFlags KxQTaskVisibilityProxyFilter::flags(const QModelIndex& index) const
+{
+  if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid()", UNIT) ||
+      !KXQ_ASSERT_TEXT(sourceModel() != nullptr, "sourceModel() != NULL", UNIT))
+    return Qt::NoItemFlags;
+  const QModelIndex source = mapToSource(index);
+  if (!KXQ_ASSERT_TEXT(source.isValid(), "sourceIndex.isValid()", UNIT))
+    return Qt::NoItemFlags;
+  return sourceModel()->flags(source);
+}
+
+bool KxQTaskVisibilityProxyFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+  if (!KXQ_ASSERT_TEXT(left.isValid(), "left.isValid() == true", UNIT) ||
+      !KXQ_ASSERT_TEXT(right.isValid(), "right.isValid() == true", UNIT))
+    return QSortFilterProxyModel::lessThan(left, right);
+  if (!isSecondLevel(left) || !isSecondLevel(right))
+    return left.row() < right.row();
+  const QString leftText = left.data(Qt::DisplayRole).toString();
+  const QString rightText = right.data(Qt::DisplayRole).toString();
+  if (left.parent().data(I::TASK_LIST_TYPE_ROLE).toInt() != KxQMapData::SPECIAL_TASK_LIST)
+    return QSortFilterProxyModel::lessThan(left, right);
+  auto is = [](const QString& text, const QString& every) {
+    return text.compare(every, Qt::CaseInsensitive) == 0;
+  };
+  if (is(leftText, everyBeforeText()))
+    return true;
+  if (is(rightText, everyBeforeText()))
+    return false;
+  if (is(leftText, everyAfterText()))
+    return true;
+  if (is(rightText, everyAfterText()))
+    return false;
+  auto* mapData = static_cast<KxQMapData*>(left.data(I::MAP_DATA_ROLE).value<void*>());
+  if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
+    return QSortFilterProxyModel::lessThan(left, right);
+  KxQCoordDataSubject* leftObject = mapData->findObject(leftText);
+  KxQCoordDataSubject* rightObject = mapData->findObject(rightText);
+  if (leftObject != nullptr && rightObject != nullptr)
+  {
+    const int leftVisibility = mapData->prototypeMgr()->visibility(leftObject->type());
+    const int rightVisibility = mapData->prototypeMgr()->visibility(rightObject->type());
+    if (leftVisibility != rightVisibility)
+    {
+      if (leftVisibility == KxQMapPrototypeMgr::ALWAYS_OFF)
+        return false;
+      if (rightVisibility == KxQMapPrototypeMgr::ALWAYS_OFF)
+        return true;
+    }
+  }
+  return QSortFilterProxyModel::lessThan(left, right);
+}

@@ -1,0 +1,430 @@
+// The grafted task tree: map objects' task lists shown under their
+// coordinate tasks, kept consistent through edits, resets and walks, also
+// under the task filters and sort proxies that views put over it.
+
+#include "KxQTaskTreeFixture.h"
+#include "KxQTestUtil.h"
+
+#include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
+#include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
+#include "KxQTaskView/KxQIneditableProxyFilter.h"
+#include "KxQTaskView/KxQTaskTreeViewRowVisibilityProxyFilter.h"
+#include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kxqtest::MessageCapture;
+using kxqtest::TaskTreeMap;
+using kxqtest::waitTask;
+
+namespace
+{
+typedef KxQTaskModelInterface I;
+
+int failures(const MessageCapture& capture)
+{
+  return capture.count(QStringLiteral("FAIL!"));
+}
+
+QModelIndex childNamed(const QAbstractItemModel* model, const QModelIndex& parent, const QString& text)
+{
+  for (int r = 0; r < model->rowCount(parent); ++r)
+  {
+    const QModelIndex child = model->index(r, 0, parent);
+    if (child.data().toString() == text || child.sibling(r, 1).data().toString() == text)
+      return child;
+  }
+  return QModelIndex();
+}
+
+/// Counts the rows a visitor sees.
+class CountingVisitor : public KxQTaskModelAbstractVisitor
+{
+public:
+  bool isModelChanged() override { return false; }
+  bool visitTask(const QModelIndex&) override
+  {
+    ++count;
+    return true;
+  }
+  int count = 0;
+};
+
+/// The rows below parent, depth first, as "depth:text" lines.
+QStringList walk(const QAbstractItemModel* model, const QModelIndex& parent, int maxDepth, int depth = 0)
+{
+  QStringList lines;
+  for (int r = 0; r < model->rowCount(parent); ++r)
+  {
+    const QModelIndex child = model->index(r, 0, parent);
+    lines.append(QStringLiteral("%1:%2").arg(depth).arg(child.data().toString()));
+    if (depth < maxDepth)
+      lines += walk(model, child, maxDepth, depth + 1);
+  }
+  return lines;
+}
+} // namespace
+
+TEST(TaskGraftedTreeProxy, GraftsObjectTaskListsUnderTheirTasks)
+{
+  TaskTreeMap f;
+  MessageCapture capture(true);
+  KxQTaskGraftedTreeProxyModel proxy;
+  proxy.setSourceModel(f.model);
+  QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+
+  ASSERT_EQ(proxy.rowCount(), 5);
+  const QModelIndex special = proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST);
+  ASSERT_TRUE(special.isValid());
+  const QModelIndex dock = childNamed(&proxy, special, "Dock0");
+  ASSERT_TRUE(dock.isValid());
+  // The dock's own model: one row per task list, its tasks below.
+  ASSERT_EQ(proxy.rowCount(dock), 2);
+  const QModelIndex before = proxy.index(0, 0, dock);
+  EXPECT_EQ(proxy.parent(before), dock);
+  ASSERT_EQ(proxy.rowCount(before), 2);
+  const QModelIndex wait = proxy.index(0, 0, before);
+  EXPECT_EQ(wait.sibling(0, 1).data().toString(), "DockWait0a");
+  EXPECT_EQ(special.data(I::TASK_DEPTH_ROLE).toInt(), 0);
+  EXPECT_EQ(dock.data(I::TASK_DEPTH_ROLE).toInt(), 1);
+  EXPECT_EQ(before.data(I::TASK_DEPTH_ROLE).toInt(), 2);
+  EXPECT_EQ(wait.data(I::TASK_DEPTH_ROLE).toInt(), 3);
+  EXPECT_EQ(proxy.taskForIndex(wait)->taskName(), "DockWait0a");
+  EXPECT_EQ(proxy.rowSourceModel(wait), f.docks.at(0)->taskModel());
+
+  // A goal row shows its children from the model that holds it.
+  const QModelIndex goals = proxy.indexForListType(KxQMapData::GOAL_LIST);
+  const QModelIndex g0 = proxy.index(0, 0, goals);
+  EXPECT_EQ(proxy.rowCount(g0), f.model->rowCount(proxy.mapToSource(g0)));
+  EXPECT_EQ(proxy.rowSourceModel(g0), f.model);
+
+  // Through to the task model and back.
+  const QModelIndex taskIndex = KxQTaskModel::toTaskModelIndex(wait);
+  EXPECT_EQ(taskIndex.model(), f.docks.at(0)->taskModel());
+  EXPECT_EQ(proxy.mapFromSource(taskIndex), wait);
+
+  // Editability of column 0 follows the proxy's own flag.
+  EXPECT_FALSE(proxy.flags(wait).testFlag(Qt::ItemIsEditable));
+  EXPECT_TRUE(proxy.setData(QModelIndex(), true, I::IS_DISPLAY_VIEW_ITEM_EDITABLE));
+  EXPECT_TRUE(proxy.flags(wait).testFlag(Qt::ItemIsEditable));
+  EXPECT_EQ(proxy.flags(wait.sibling(0, 2)), f.docks.at(0)->taskModel()->flags(taskIndex.sibling(0, 2)));
+  EXPECT_FALSE(proxy.data(wait, I::IS_ROW_EDITABLE_ROLE).isValid());
+  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)
+{
+  TaskTreeMap f;
+  MessageCapture capture(true);
+  KxQTaskGraftedTreeProxyModel proxy;
+  proxy.setSourceModel(f.model);
+  KxQTaskVisibilityProxyFilter visibility(nullptr, 0xA0);
+  visibility.setSourceModel(&proxy);
+  QSortFilterProxyModel sorter;
+  sorter.setSourceModel(&visibility);
+  sorter.setDynamicSortFilter(true);
+  const auto mode = QAbstractItemModelTester::FailureReportingMode::Warning;
+  QAbstractItemModelTester modelTester(f.model, mode);
+  QAbstractItemModelTester graftTester(&proxy, mode);
+  QAbstractItemModelTester visibilityTester(&visibility, mode);
+  QAbstractItemModelTester sortTester(&sorter, mode);
+
+  const QModelIndex special = proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST);
+  const QModelIndex dock = childNamed(&proxy, special, "Dock0");
+  const QModelIndex before = proxy.index(0, 0, dock);
+  ASSERT_EQ(proxy.rowCount(before), 2);
+  QPersistentModelIndex second(proxy.index(1, 0, before));
+  ASSERT_EQ(second.sibling(1, 1).data().toString(), "DockWait0b");
+
+  // An insertion into the dock's list shows under the graft.
+  QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
+  ASSERT_TRUE(proxy.insertTask(waitTask("DockNew", 5), 1, before));
+  ASSERT_GE(inserted.count(), 1);
+  EXPECT_EQ(inserted.last().at(0).toModelIndex(), before);
+  EXPECT_EQ(inserted.last().at(1).toInt(), 1);
+  EXPECT_EQ(proxy.rowCount(before), 3);
+  EXPECT_EQ(proxy.index(1, 1, before).data().toString(), "DockNew");
+  // Rows after it are found again, persistent ones moved with them.
+  EXPECT_EQ(second.row(), 2);
+  EXPECT_EQ(second.sibling(2, 1).data().toString(), "DockWait0b");
+  EXPECT_EQ(proxy.index(2, 1, before).data().toString(), "DockWait0b");
+  EXPECT_EQ(proxy.parent(second), before);
+
+  // Removal, renames and appends in the map's own lists.
+  EXPECT_TRUE(proxy.removeTask(0, before));
+  EXPECT_EQ(proxy.rowCount(before), 2);
+  EXPECT_EQ(second.row(), 1);
+  const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
+  const QModelIndex m0 = proxy.index(0, 0, macros);
+  const int steps = proxy.rowCount(m0);
+  EXPECT_TRUE(proxy.appendTask(waitTask("Extra", 1), m0));
+  EXPECT_EQ(proxy.rowCount(m0), steps + 1);
+  QSignalSpy changed(&proxy, &QAbstractItemModel::dataChanged);
+  EXPECT_TRUE(proxy.setData(m0.sibling(m0.row(), 1), "Renamed", Qt::EditRole));
+  kxqtest::flushEvents();
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_EQ(m0.sibling(m0.row(), 1).data().toString(), "Renamed");
+
+  // The sort proxy over it sorts and keeps up.
+  sorter.sort(1, Qt::DescendingOrder);
+  sorter.sort(0, Qt::AscendingOrder);
+  EXPECT_EQ(sorter.rowCount(), 5);
+
+  // A second object and its removal.
+  auto* dock2 = new KxQPoseData(0, 1, true);
+  dock2->setTag("DockX");
+  dock2->setInitialized(true);
+  f.map->addObject("Dock", dock2, false, KxQMapData::ACTIVE_OBJECTS);
+  const QModelIndex dockX = childNamed(&proxy, special, "DockX");
+  ASSERT_TRUE(dockX.isValid());
+  EXPECT_EQ(proxy.rowCount(dockX), 2);
+  ASSERT_TRUE(f.map->takeObject(dock2, false, KxQMapData::ACTIVE_OBJECTS));
+  delete dock2;
+  EXPECT_FALSE(childNamed(&proxy, special, "DockX").isValid());
+  kxqtest::flushEvents();
+
+  // Resets of the task model reach every model above it.
+  f.model->setTasks({waitTask("A", 1), waitTask("B", 2)});
+  kxqtest::flushEvents();
+  EXPECT_EQ(sorter.rowCount(), 2);
+  f.model->clearTasks();
+  kxqtest::flushEvents();
+  EXPECT_EQ(sorter.rowCount(), 0);
+  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+TEST(TaskGraftedTreeProxy, ResetsAreAnnouncedAndFollowed)
+{
+  TaskTreeMap f;
+  MessageCapture capture(true);
+  KxQTaskGraftedTreeProxyModel proxy;
+  QSignalSpy resets(&proxy, &QAbstractItemModel::modelReset);
+  proxy.setSourceModel(f.model);
+  EXPECT_EQ(resets.count(), 1);
+  proxy.setSourceModel(f.model); // the same source: nothing to announce
+  EXPECT_EQ(resets.count(), 1);
+  QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+  walk(&proxy, QModelIndex(), 4);
+
+  // A second task model over the same tasks clears them (the map's root
+  // list goes): the proxy starts again.
+  proxy.clearTasks();
+  EXPECT_EQ(resets.count(), 2);
+  EXPECT_EQ(proxy.rowCount(), 0);
+  // It keeps following its source afterwards.
+  QList<KxQTaskData*> tasks = {waitTask("A", 1), waitTask("B", 2)};
+  f.model->setTasks(tasks);
+  EXPECT_EQ(proxy.rowCount(), 2);
+  EXPECT_EQ(proxy.index(1, 1).data().toString(), "B");
+  f.model->clearTasks();
+  EXPECT_EQ(proxy.rowCount(), 0);
+  EXPECT_GE(resets.count(), 3);
+
+  // Without a source: empty, with the assertion.
+  KxQTaskGraftedTreeProxyModel empty;
+  EXPECT_EQ(empty.rowCount(), 0);
+  EXPECT_FALSE(empty.index(0, 0).isValid());
+  EXPECT_TRUE(capture.contains("sourceModel() != NULL"));
+  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+TEST(TaskGraftedTreeProxy, WalksStopAtASelfReferencingMacro)
+{
+  TaskTreeMap f;
+  KxQTaskGraftedTreeProxyModel proxy;
+  proxy.setSourceModel(f.model);
+  const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
+  const QModelIndex self = childNamed(&proxy, macros, "Self");
+  ASSERT_TRUE(self.isValid());
+  CountingVisitor visitor;
+  // Self: its wait step and the reference to itself, which is not entered twice.
+  EXPECT_TRUE(proxy.visitModel(&proxy, &visitor, self));
+  EXPECT_GE(visitor.count, 2);
+  EXPECT_LT(visitor.count, 10);
+  CountingVisitor all;
+  EXPECT_TRUE(proxy.visit(&all, QModelIndex(), false));
+  EXPECT_GT(all.count, 50);
+}
+
+// ---------------------------------------------------------------------------
+// Task filters
+
+namespace
+{
+/// A visibility filter that counts its row tests.
+class CountingVisibilityFilter : public KxQTaskVisibilityProxyFilter
+{
+public:
+  using KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter;
+  mutable int tests = 0;
+
+protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+  {
+    ++tests;
+    return KxQTaskVisibilityProxyFilter::filterAcceptsRow(row, parent);
+  }
+};
+
+/// The shown child positions of a goto row (0-4), as the source rows.
+QList<int> shownPositions(const QSortFilterProxyModel& filter, const QModelIndex& gotoRow)
+{
+  QList<int> rows;
+  for (int r = 0; r < filter.rowCount(gotoRow); ++r)
+    rows.append(filter.mapToSource(filter.index(r, 0, gotoRow)).row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+typedef KxQTaskVisibilityProxyFilter V;
+} // namespace
+
+TEST(TaskVisibilityProxyFilter, FlagsChooseTheGotoChildren)
+{
+  TaskTreeMap f;
+  MessageCapture capture(true);
+  CountingVisibilityFilter filter(nullptr, 0xA0);
+  filter.setSourceModel(f.model);
+  QAbstractItemModelTester tester(&filter, QAbstractItemModelTester::FailureReportingMode::Warning);
+  const QModelIndex goals = filter.mapFromSource(f.model->indexForListType(KxQMapData::GOAL_LIST));
+  const QModelIndex g0 = filter.index(0, 0, goals);
+  const QModelIndex g1 = filter.index(1, 0, goals);
+  ASSERT_EQ(f.model->rowCount(filter.mapToSource(g0)), 5);
+  // No task anywhere: the goto rows show nothing.
+  EXPECT_EQ(shownPositions(filter, g0), QList<int>());
+
+  // A task in G0's after list shows both own lists there, none at G1.
+  ASSERT_NE(f.goals.at(0)->taskList(1), nullptr);
+  f.goals.at(0)->taskList(1)->append(waitTask("After0", 1), true);
+  kxqtest::flushEvents();
+  EXPECT_EQ(shownPositions(filter, g0), QList<int>({1, 3}));
+  EXPECT_EQ(shownPositions(filter, g1), QList<int>());
+
+  struct Case
+  {
+    unsigned int flags;
+    QList<int> g0;
+    QList<int> g1;
+  };
+  const QModelIndex special = filter.mapFromSource(f.model->indexForListType(KxQMapData::SPECIAL_TASK_LIST));
+  // A task before every goal too.
+  KxQTaskData* everyBefore = f.model->taskForIndex(f.model->index(0, 0, filter.mapToSource(special)));
+  ASSERT_NE(everyBefore, nullptr);
+  ASSERT_GT(everyBefore->taskListCount(), 0);
+  everyBefore->taskList(0)->append(waitTask("Before all", 1), true);
+  kxqtest::flushEvents();
+  const Case cases[] = {
+    {0x15, {0, 2, 3}, {0, 2}},   // lists with tasks, the drive when some list has tasks
+    {0x02, {0, 4}, {0, 4}},      // every-goal rows always
+    {0x08, {1, 3}, {1, 3}},      // own lists always
+    {0x10, {3}, {}},             // own lists with tasks
+    {0x21, {1, 2, 3}, {2}},      // both own lists when one has tasks, the drive
+    {0x40, {}, {}},              // no known bit
+  };
+  for (const Case& c : cases)
+  {
+    EXPECT_TRUE(filter.setData(QModelIndex(), c.flags, V::TASK_VISIBILITY_FLAGS_ROLE));
+    EXPECT_EQ(filter.data(QModelIndex(), V::TASK_VISIBILITY_FLAGS_ROLE).toUInt(), c.flags);
+    EXPECT_EQ(shownPositions(filter, g0), c.g0) << c.flags;
+    EXPECT_EQ(shownPositions(filter, g1), c.g1) << c.flags;
+  }
+
+  // An override per goto task; the default value removes it again.
+  filter.setData(QModelIndex(), 0xA0u, V::TASK_VISIBILITY_FLAGS_ROLE);
+  EXPECT_TRUE(filter.setData(g1, 0x02u, V::TASK_VISIBILITY_FLAGS_ROLE));
+  EXPECT_EQ(filter.data(g1, V::TASK_VISIBILITY_FLAGS_ROLE).toUInt(), 0x02u);
+  EXPECT_EQ(shownPositions(filter, g1), QList<int>({0, 4}));
+  EXPECT_EQ(shownPositions(filter, g0), QList<int>({1, 3}));
+  filter.setData(g1, 0xA0u, V::TASK_VISIBILITY_FLAGS_ROLE);
+  EXPECT_EQ(shownPositions(filter, g1), QList<int>());
+
+  // A batch re-filters once, at its end; resuming without a batch does nothing.
+  filter.tests = 0;
+  EXPECT_FALSE(filter.setData(QModelIndex(), false, V::SUSPEND_FILTER_ROLE));
+  EXPECT_EQ(filter.tests, 0);
+  filter.setData(QModelIndex(), true, V::SUSPEND_FILTER_ROLE);
+  filter.setData(g0, 0x02u, V::TASK_VISIBILITY_FLAGS_ROLE);
+  filter.setData(g1, 0x08u, V::TASK_VISIBILITY_FLAGS_ROLE);
+  EXPECT_EQ(filter.tests, 0);
+  filter.setData(QModelIndex(), false, V::SUSPEND_FILTER_ROLE);
+  EXPECT_GT(filter.tests, 0);
+  EXPECT_EQ(shownPositions(filter, g0), QList<int>({0, 4}));
+  EXPECT_EQ(shownPositions(filter, g1), QList<int>({1, 3}));
+  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+TEST(TaskVisibilityProxyFilter, GotoInsideARouteUsesMacroFlags)
+{
+  TaskTreeMap f;
+  KxQTaskVisibilityProxyFilter filter(nullptr, 0xA0);
+  filter.setSourceModel(f.model);
+  const QModelIndex routes = filter.mapFromSource(f.model->indexForListType(KxQMapData::ROUTE_LIST));
+  const QModelIndex r0 = filter.index(0, 0, routes);
+  const QModelIndex gotoRow = filter.index(0, 0, r0);
+  ASSERT_TRUE(gotoRow.data(KxQTaskModelInterface::IS_TASK_GOAL_ROLE).toBool());
+  EXPECT_EQ(shownPositions(filter, gotoRow), QList<int>());
+  f.goals.at(0)->taskList(0)->append(waitTask("Before0", 1), true);
+  kxqtest::flushEvents();
+  // 0x15: the own list with tasks and the drive; the empty after list not.
+  EXPECT_EQ(shownPositions(filter, gotoRow), QList<int>({1, 2}));
+}
+
+TEST(TaskVisibilityProxyFilter, SpecialListSortsEveryGoalRowsFirstAndHiddenTypesLast)
+{
+  TaskTreeMap f;
+  f.enableMapToolkit();
+  auto* hiddenProto = new KxQPoseData(0, 1, true);
+  hiddenProto->setTaskListInfo(1, {"Tasks"}, {"hidden tasks"}, {});
+  f.map->prototypeMgr()->registerType("Hidden", nullptr, hiddenProto, "Hidden", QString(), QString(),
+                                      KxQMapPrototypeMgr::ALWAYS_OFF);
+  auto* hidden = new KxQPoseData(0, 1, true);
+  hidden->setTag("Aaa");
+  hidden->setInitialized(true);
+  f.map->addObject("Hidden", hidden, true, KxQMapData::ACTIVE_OBJECTS);
+  KxQTaskVisibilityProxyFilter filter(nullptr, 0xA0);
+  filter.setSourceModel(f.model);
+  filter.sort(0, Qt::AscendingOrder);
+  const QModelIndex special = filter.mapFromSource(f.model->indexForListType(KxQMapData::SPECIAL_TASK_LIST));
+  QStringList texts;
+  for (int r = 0; r < filter.rowCount(special); ++r)
+    texts.append(filter.index(r, 0, special).data().toString().toLower());
+  ASSERT_EQ(texts.size(), 5);
+  EXPECT_EQ(texts.at(0), KxQMapData::everyTaskListShortText(0).toLower());
+  EXPECT_EQ(texts.at(1), KxQMapData::everyTaskListShortText(1).toLower());
+  EXPECT_EQ(texts.last(), "aaa");
+}
+
+TEST(TaskRowFilters, IneditableAndRowVisibility)
+{
+  TaskTreeMap f;
+  KxQIneditableProxyFilter ineditable;
+  ineditable.setSourceModel(f.model);
+  f.model->setData(QModelIndex(), true, KxQTaskModelInterface::IS_MODEL_EDITABLE_ROLE);
+  const QModelIndex macros = ineditable.mapFromSource(f.model->indexForListType(KxQMapData::MACRO_TASK_LIST));
+  const QModelIndex m0 = ineditable.index(0, 0, macros);
+  EXPECT_TRUE(f.model->flags(ineditable.mapToSource(m0)).testFlag(Qt::ItemIsEditable));
+  EXPECT_FALSE(ineditable.flags(m0).testFlag(Qt::ItemIsEditable));
+
+  KxQTaskGraftedTreeProxyModel grafted;
+  grafted.setSourceModel(f.model);
+  KxQTaskTreeViewRowVisibilityProxyFilter rows(nullptr, QString(), 0);
+  rows.setSourceModel(&grafted);
+  QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  const QModelIndex routes = rows.mapFromSource(grafted.indexForListType(KxQMapData::ROUTE_LIST));
+  EXPECT_EQ(rows.rowCount(routes), 2); // an empty text shows everything
+  rows.setRowFilter("R1", 0);
+  const QModelIndex routes2 = rows.mapFromSource(grafted.indexForListType(KxQMapData::ROUTE_LIST));
+  ASSERT_EQ(rows.rowCount(routes2), 1);
+  EXPECT_EQ(rows.index(0, 0, routes2).data().toString(), "R1");
+  rows.setRowFilter(QString(), 0);
+  // Descending: second-level rows ascending by text, the rest in source order.
+  rows.sort(0, Qt::DescendingOrder);
+  const QModelIndex routes3 = rows.mapFromSource(grafted.indexForListType(KxQMapData::ROUTE_LIST));
+  EXPECT_EQ(rows.index(0, 0, routes3).data().toString(), "R0");
+  EXPECT_EQ(rows.index(0, 0).data().toString(), grafted.index(0, 0).data().toString());
+}

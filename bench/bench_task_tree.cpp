@@ -1,0 +1,160 @@
+// A large map's tasks through the task tree's whole proxy chain (grafted
+// proxy, visibility filter, sort proxy) in an offscreen task tree view:
+// expanding and painting everything, a filter change, 1,000 renames; and
+// the jobs table proxy filtering 20,000 segments with a list of patterns.
+
+#include "BenchSupport.h"
+#include "KxQTaskTreeFixture.h"
+
+#include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQQueueJobSegmentRecord.h"
+#include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
+#include "KxQTaskView/KxQTaskTreeView.h"
+#include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
+#include "KxQTree/KxQJobTreeProxyModel.h"
+#include <QSortFilterProxyModel>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+typedef KxQTaskModelInterface I;
+
+using kxqtest::flushEvents;
+
+kxqtest::TaskTreeMap::Size largeMap()
+{
+  kxqtest::TaskTreeMap::Size size;
+  size.goals = 5000;
+  size.macros = 200;
+  size.macroSteps = 10;
+  size.routes = 50;
+  size.objects = 20;
+  size.selfReference = false;
+  return size;
+}
+
+/// The map with the proxy chain and a shown view over it.
+struct Tree
+{
+  Tree() : map(largeMap()), view(false)
+  {
+    map.enableMapToolkit();
+    grafted.setSourceModel(map.model);
+    filter.setSourceModel(&grafted);
+    filter.setDynamicSortFilter(true);
+    sorter.setSourceModel(&filter);
+    sorter.setDynamicSortFilter(true);
+    view.setModel(&sorter);
+    view.setSortingEnabled(true);
+    view.resize(600, 900);
+    view.show();
+    flushEvents();
+  }
+  kxqtest::TaskTreeMap map;
+  KxQTaskGraftedTreeProxyModel grafted;
+  KxQTaskVisibilityProxyFilter filter{nullptr, 0xA0};
+  QSortFilterProxyModel sorter;
+  KxQTaskTreeView view;
+};
+
+void BM_TaskTreeExpandAllAndPaint(benchmark::State& state)
+{
+  Tree tree;
+  for (auto _ : state)
+  {
+    tree.view.collapseAll();
+    tree.view.expandAll();
+    QPixmap picture = tree.view.grab();
+    benchmark::DoNotOptimize(picture);
+  }
+  const QModelIndex goals = tree.view.mapFromTaskModel(tree.map.model->indexForListType(KxQMapData::GOAL_LIST));
+  state.counters["goals"] = tree.sorter.rowCount(goals);
+}
+BENCHMARK(BM_TaskTreeExpandAllAndPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TaskTreeFilterChange(benchmark::State& state)
+{
+  Tree tree;
+  tree.view.expandAll();
+  unsigned int flags = 0x0A;
+  for (auto _ : state)
+  {
+    tree.filter.setData(QModelIndex(), flags, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+    flushEvents();
+    flags = flags == 0x0A ? 0xA0 : 0x0A;
+  }
+}
+BENCHMARK(BM_TaskTreeFilterChange)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void BM_TaskTree1000Renames(benchmark::State& state)
+{
+  Tree tree;
+  tree.view.expandToDepth(1);
+  // The macros' rows, found once; they follow the renames and the sorting.
+  QList<QPersistentModelIndex> rows;
+  for (KxQMacroTaskData* macro : tree.map.macros)
+    rows.append(tree.view.mapFromTaskModel(tree.map.model->indexForTask(macro)));
+  int round = 0;
+  for (auto _ : state)
+  {
+    ++round;
+    for (int i = 0; i < 1000; ++i)
+      tree.sorter.setData(rows.at(i % rows.size()), QStringLiteral("N%1_%2").arg(round).arg(i),
+                          Qt::EditRole);
+    flushEvents();
+  }
+}
+BENCHMARK(BM_TaskTree1000Renames)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_JobProxyMultiRegExp20000Segments(benchmark::State& state)
+{
+  KxQQueueData queue(0, nullptr);
+  queue.setTreeMode(true);
+  for (int job = 0; job < 10000; ++job)
+  {
+    for (int s = 0; s < 2; ++s)
+    {
+      KxQQueueJobSegmentRecord record;
+      record.segmentId = QStringLiteral("J%1_%2").arg(job).arg(s == 0 ? "PICKUP" : "DROPOFF");
+      record.jobId = QStringLiteral("J%1").arg(job);
+      record.linkedSegmentId = s == 0 ? QStringLiteral("None") : QStringLiteral("J%1_PICKUP").arg(job);
+      record.segmentState = 1;
+      record.jobState = 1;
+      record.robotName = QStringLiteral("R%1").arg(job % 7);
+      record.goalName = QStringLiteral("G%1").arg(job % 100);
+      record.priority = 10;
+      record.timeQueued = QDateTime::fromSecsSinceEpoch(1000 + job);
+      record.timeCompleted = QDateTime::fromSecsSinceEpoch(0);
+      record.jobType = 3;
+      record.segmentType = s + 1;
+      queue.postJobUpdate(record);
+    }
+  }
+  flushEvents();
+  KxQJobTreeProxyModel proxy(nullptr, {QStringLiteral("Jobs"), QStringLiteral("Segments")});
+  proxy.setSourceModel(&queue);
+  proxy.setIgnoreFilterForRowLevel(KxQQueueData::GOAL_NAME_COLUMN, 0, true);
+  bool narrow = true;
+  for (auto _ : state)
+  {
+    proxy.setMultiRegExpFilter(KxQQueueData::GOAL_NAME_COLUMN,
+                               QRegExp(narrow ? QStringLiteral("G1*,G2?") : QStringLiteral("G*,X"),
+                                       Qt::CaseSensitive, QRegExp::Wildcard));
+    narrow = !narrow;
+    // Segments are filtered when their job's rows are asked for.
+    int shown = 0;
+    for (int job = 0; job < proxy.rowCount(); ++job)
+      shown += proxy.rowCount(proxy.index(job, 0));
+    benchmark::DoNotOptimize(shown);
+  }
+  state.counters["segments"] = 20000;
+}
+BENCHMARK(BM_JobProxyMultiRegExp20000Segments)->Unit(benchmark::kMillisecond)->Iterations(6);
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return fwbench::runWidgetBenchmarks(argc, argv);
+}
