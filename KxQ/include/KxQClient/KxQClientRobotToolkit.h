@@ -150,6 +150,12 @@ public:
   KxQDataStoreProducer* getDataStoreProducer() override;
   KxQDigitalIOProducer* getDigitalInputProducer() override;
   KxQDigitalIOProducer* getDigitalOutputProducer() override;
+  // Job queue (local or central), task trace and debug replay
+  KxQQueueProducer* getQueueProducer() override;
+  KxQRobotTraceTasksProducer* getRobotTraceTasksProducer() override;
+  KxQDebugReplayProducer* getDebugReplayProducer() override;
+  KxQRouteListProducer* getRouteListProducer() override;
+  KxQRobotTaskListProducer* getTaskListProducer() override;
   void logAwaitedData() override;
 
   /// The connection preferences, with their interval changes reaching this
