@@ -172,6 +172,9 @@ public:
                            KxFunctor1<KxNetPacket*>* handler);
   virtual void remDataFromInitList(const QString& dataName);
   void addDataToInitList(const QString& dataName);
+  /// With only the queue data outstanding and a server whose queue manager
+  /// never says it is active, the queue is taken as complete.
+  virtual void checkWaitingForQueueData();
   virtual bool isDataRequired(const QString& dataTypeName);
   /// Checks a custom drawing's size and layer, resolves its layer and
   /// display name, and registers it as a map item type.

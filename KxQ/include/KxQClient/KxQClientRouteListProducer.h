@@ -75,6 +75,10 @@ private:
   /// Marks a first answer received; initialises the data once every
   /// expected one has come (route mutex held).
   void markReceived(int slot);
+  /// A progress packet: its name text, then what read takes from it; the
+  /// value is stored only when the packet held it all.
+  template <class Read>
+  void handleProgress(KxNetPacket* packet, int slot, const char* caller, const Read& read);
   void addRoute(const QString& name, const QStringList& goalNames);
   void routesEnded();
 

@@ -40,6 +40,20 @@ bool hasMore(KxNetPacket* packet)
 {
   return packet->getDataReadLength() < packet->getDataLength();
 }
+
+/// Fields 1 to 9 of a segment, shared by records and cleanse packets.
+void readSegmentHead(KxNetPacket* packet, KxQPacketText* text, KxQQueueJobSegmentRecord* record)
+{
+  record->segmentId = readText(packet, text);
+  record->jobId = readText(packet, text);
+  record->priority = packet->bufToByte4();
+  record->segmentState = packet->bufToUByte();
+  record->subStateText = readText(packet, text);
+  record->goalName = readText(packet, text, true);
+  record->robotName = readText(packet, text, true);
+  record->timeQueued = timeOf(packet->bufToUByte8());
+  record->timeCompleted = timeOf(packet->bufToUByte8());
+}
 } // namespace
 
 KxQClientQueueProducerBase::KxQClientQueueProducerBase(KxClientBase* client, bool isLocal)
@@ -292,15 +306,7 @@ bool KxQClientQueueProducerBase::readRecord(KxNetPacket* packet, bool isJobList,
                                             KxQQueueJobSegmentRecord* record)
 {
   KxQPacketText text;
-  record->segmentId = readText(packet, &text);
-  record->jobId = readText(packet, &text);
-  record->priority = packet->bufToByte4();
-  record->segmentState = packet->bufToUByte();
-  record->subStateText = readText(packet, &text);
-  record->goalName = readText(packet, &text, true);
-  record->robotName = readText(packet, &text, true);
-  record->timeQueued = timeOf(packet->bufToUByte8());
-  record->timeCompleted = timeOf(packet->bufToUByte8());
+  readSegmentHead(packet, &text, record);
   if (isJobList && myIsLocal)
     text.read(packet);
   record->failCount = int(packet->bufToUByte4());
@@ -470,15 +476,7 @@ void KxQClientQueueProducerBase::handleQueueCleansePacket(KxNetPacket* packet)
     return;
   KxQPacketText text;
   KxQQueueJobSegmentRecord record;
-  record.segmentId = readText(packet, &text);
-  record.jobId = readText(packet, &text);
-  record.priority = packet->bufToByte4();
-  record.segmentState = packet->bufToUByte();
-  record.subStateText = readText(packet, &text);
-  record.goalName = readText(packet, &text, true);
-  record.robotName = readText(packet, &text, true);
-  record.timeQueued = timeOf(packet->bufToUByte8());
-  record.timeCompleted = timeOf(packet->bufToUByte8());
+  readSegmentHead(packet, &text, &record);
   record.failCount = int(packet->bufToUByte4());
   record.subState = packet->bufToUByte();
   if (!packet->isValid())

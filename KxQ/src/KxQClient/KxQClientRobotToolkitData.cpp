@@ -637,7 +637,31 @@ void KxQClientRobotToolkit::handleDataInitialized(const QString& dataName)
   {
     logAwaitedData();
     setStatusMessage(tr("Waiting for data... Press 'Esc' to cancel."));
+    checkWaitingForQueueData();
   }
+}
+
+void KxQClientRobotToolkit::checkWaitingForQueueData()
+{
+  QString lastName;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myInitList.size() != 1)
+      return;
+    lastName = QString::fromUtf8(myInitList.firstKey());
+  }
+  KxQQueueData* queue = getQueueData();
+  KxClientBase* client = clientBase();
+  KxQClientQueueProducerBase* producer =
+    queue != nullptr ? qobject_cast<KxQClientQueueProducerBase*>(queue->producer()) : nullptr;
+  if (client == nullptr || producer == nullptr)
+    return;
+  // A queue manager that reports itself active will send its jobs.
+  if (client->dataExists(producer->activeRequestName()) || queue->objectName() != lastName)
+    return;
+  KxLog::log(KxLog::Normal, "%scheckWaitingForQueueData skipping queueData initialization (will simulate)...",
+             logPrefix().c_str());
+  handleDataInitialized(lastName);
 }
 
 void KxQClientRobotToolkit::handleDataInitialized()

@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+#include <functional>
+
 namespace
 {
 const char* UNIT = "KxQ/src/KxQClient/KxQClientRouteListProducer";
@@ -217,7 +219,9 @@ void KxQClientRouteListProducer::handleRoutesUpdated(KxNetPacket*)
   QCoreApplication::postEvent(this, new KxQCustomEvent(DOWNLOAD_EVENT));
 }
 
-void KxQClientRouteListProducer::handlePatrolInProgressPacket(KxNetPacket* packet)
+template <class Read>
+void KxQClientRouteListProducer::handleProgress(KxNetPacket* packet, int slot, const char* caller,
+                                                const Read& read)
 {
   RouteGuard guard(myRouteMutex);
   if (!KXQ_ASSERT_TEXT(myRouteListData != nullptr && packet != nullptr,
@@ -225,51 +229,43 @@ void KxQClientRouteListProducer::handlePatrolInProgressPacket(KxNetPacket* packe
     return;
   KxQPacketText text;
   const QString name = QString::fromUtf8(text.read(packet));
-  const int taskIndex = packet->bufToByte4();
-  packet->bufToUByte();
-  const bool isInProgress = packet->bufToUByte() != 0;
+  // Reads the rest and returns how to store it.
+  const std::function<void()> store = read(name);
   if (!packet->isValid())
   {
-    qWarning("KxQClientRouteListProducer::handlePatrolInProgressPacket() short packet dropped");
+    qWarning("KxQClientRouteListProducer::%s() short packet dropped", caller);
     return;
   }
-  myRouteListData->setRouteInProgress(name, taskIndex, isInProgress);
-  markReceived(PATROL_SLOT);
+  store();
+  markReceived(slot);
+}
+
+void KxQClientRouteListProducer::handlePatrolInProgressPacket(KxNetPacket* packet)
+{
+  handleProgress(packet, PATROL_SLOT, "handlePatrolInProgressPacket", [&](const QString& name) {
+    const int taskIndex = packet->bufToByte4();
+    packet->bufToUByte();
+    const bool isInProgress = packet->bufToUByte() != 0;
+    return std::function<void()>(
+      [=] { myRouteListData->setRouteInProgress(name, taskIndex, isInProgress); });
+  });
 }
 
 void KxQClientRouteListProducer::handleGotoGoalInProgressPacket(KxNetPacket* packet)
 {
-  RouteGuard guard(myRouteMutex);
-  if (!KXQ_ASSERT_TEXT(myRouteListData != nullptr && packet != nullptr,
-                       "(myRouteListData != NULL) && (packet != NULL)", UNIT))
-    return;
-  KxQPacketText text;
-  const QString name = QString::fromUtf8(text.read(packet));
-  if (!packet->isValid())
-  {
-    qWarning("KxQClientRouteListProducer::handleGotoGoalInProgressPacket() short packet dropped");
-    return;
-  }
-  myRouteListData->setGoalInProgress(name);
-  markReceived(GOTO_GOAL_SLOT);
+  handleProgress(packet, GOTO_GOAL_SLOT, "handleGotoGoalInProgressPacket",
+                 [&](const QString& name) {
+                   return std::function<void()>([=] { myRouteListData->setGoalInProgress(name); });
+                 });
 }
 
 void KxQClientRouteListProducer::handlePatrolResumablePacket(KxNetPacket* packet)
 {
-  RouteGuard guard(myRouteMutex);
-  if (!KXQ_ASSERT_TEXT(myRouteListData != nullptr && packet != nullptr,
-                       "(myRouteListData != NULL) && (packet != NULL)", UNIT))
-    return;
-  KxQPacketText text;
-  const QString name = QString::fromUtf8(text.read(packet));
-  const bool isResumable = packet->bufToUByte() != 0;
-  if (!packet->isValid())
-  {
-    qWarning("KxQClientRouteListProducer::handlePatrolResumablePacket() short packet dropped");
-    return;
-  }
-  myRouteListData->setRouteResumable(name, isResumable);
-  markReceived(RESUMABLE_SLOT);
+  handleProgress(packet, RESUMABLE_SLOT, "handlePatrolResumablePacket", [&](const QString& name) {
+    const bool isResumable = packet->bufToUByte() != 0;
+    return std::function<void()>(
+      [=] { myRouteListData->setRouteResumable(name, isResumable); });
+  });
 }
 
 // ---------------------------------------------------------------------------
