@@ -51,6 +51,9 @@ class KxQRouteListData;
 class KxQRouteListProducer;
 class KxQSafetyStatusData;
 class KxQSafetyStatusProducer;
+class KxQDirData;
+class KxQFileTransferMgr;
+class KxQMessageMgr;
 class KxQSubRobotListData;
 class KxQSubRobotListProducer;
 class KxQTaskListData;
@@ -181,6 +184,10 @@ public:
   virtual KxQDataStoreProducer* getDataStoreProducer();
   virtual KxQDigitalIOProducer* getDigitalInputProducer();
   virtual KxQDigitalIOProducer* getDigitalOutputProducer();
+  /// The robot's directories, file transfers and messages (null here).
+  virtual KxQDirData* getDirData();
+  virtual KxQFileTransferMgr* getFileTransferMgr();
+  virtual KxQMessageMgr* getMessageMgr();
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;

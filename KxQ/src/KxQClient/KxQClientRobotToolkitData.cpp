@@ -45,6 +45,8 @@
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQGui/KxQDirData.h"
 
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"
@@ -485,6 +487,7 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
 {
   // Reports of subjects that are initialised already are counted while the
   // request-complete flag is clear; the counts are tested again at the end.
+  requestDataObject(getSubRobotListData(), true);
   requestDataObject(getRobotData(), true);
 
   KxClientBase* client = clientBase();
@@ -546,6 +549,9 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
     requestDataObject(getRouteListData(), isDataRequired(QStringLiteral("routeListData")));
   if (isTaskList)
     requestDataObject(getRobotTaskData(), isDataRequired(QStringLiteral("taskListData")));
+
+  requestDataObject(getDirData(), isDataRequired(QStringLiteral("dirData")));
+  getMessageMgr();
 
   bool isAllReported = false;
   {
