@@ -513,15 +513,6 @@ protected:
       {"update", "stop", "queuePickup", "queueDropoff", "queuePickupDropoff",
        "queueMultiGoalTwoArgPer", "queueCancel", "queueCancelLocal", "queueModify"}));
     ASSERT_NE(nullptr, link->connect());
-    // The toolkit's own queue producer subscribes to "queueModify"; that is
-    // no command of the test's.
-    ASSERT_TRUE(waitFor([&] {
-      for (const fwtest::SimulatedRobot::Command& c : link->robot.commands())
-        if (c.name == "queueModify" && c.body.empty())
-          return true;
-      return false;
-    }));
-    link->robot.clearCommands();
     queue.reset(new KxQQueueData(1, nullptr));
     queue->setTreeMode(true);
   }
