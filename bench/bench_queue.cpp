@@ -1,13 +1,22 @@
 // The job queue model under a fleet server's load: 20,000 segments in
 // 10,000 jobs posted as updates from a worker thread, then 200 updates/s
-// for 60 s (FW_QUEUE_SECONDS overrides). Recorded: the time to apply the
+// for 60 s (FW_QUEUE_SECONDS overrides). The second benchmark serves the
+// same queue from the fixture's queue manager over loopback to the central
+// queue producer, with the goals status attached. Recorded: the time to apply the
 // first batch, the longest GUI-thread stall, dataChanged signals per 500 ms
 // (the first window, which also flushes the batch, then the most and the
 // mean of the others), the longest stall after the stream's first second, the GUI thread's CPU share while streaming and the
 // resident memory after warm-up and at the end.
 #include <benchmark/benchmark.h>
 
+#include "KxQClient/KxQClientBaseManager.h"
+#include "KxQClient/KxQClientCentralQueueProducer.h"
 #include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQQueueGoalsStatus.h"
+
+#include "fwtesting/RobotQueueService.h"
+#include "fwtesting/RobotServer.h"
+#include "net/KxClientBase.h"
 
 #include "base/KxLog.h"
 
@@ -24,6 +33,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -66,6 +77,21 @@ QCoreApplication* application()
     app = new QCoreApplication(argc, argv);
   }
   return app;
+}
+
+/// Calls step UPDATES_PER_SECOND times a second, with a new pseudo-random
+/// seed each time, until isRunning clears.
+template <class Step> void paced(const std::atomic<bool>& isRunning, const Step& step)
+{
+  auto next = std::chrono::steady_clock::now();
+  unsigned seed = 12345;
+  while (isRunning.load())
+  {
+    next += std::chrono::microseconds(1000000 / UPDATES_PER_SECOND);
+    std::this_thread::sleep_until(next);
+    seed = seed * 1103515245u + 12345u;
+    step(seed);
+  }
 }
 
 /// Segment k of job j: a pickup, then a dropoff linked to it.
@@ -142,19 +168,13 @@ void BM_QueueUpdates(benchmark::State& state)
     std::atomic<bool> isRunning{true};
     std::atomic<long> posted{0};
     std::thread updater([&] {
-      auto next = std::chrono::steady_clock::now();
-      unsigned seed = 12345;
-      while (isRunning.load())
-      {
-        next += std::chrono::microseconds(1000000 / UPDATES_PER_SECOND);
-        std::this_thread::sleep_until(next);
-        seed = seed * 1103515245u + 12345u;
+      paced(isRunning, [&](unsigned seed) {
         const int job = int((seed >> 8) % JOBS);
         const int segment = int((seed >> 4) & 1);
         const int stateOf = (seed >> 20) % 4 == 0 ? 2 : 1;
         queue.postJobUpdate(record(job, segment, stateOf, int(seed % 100)));
         ++posted;
-      }
+      });
     });
     const qint64 streamStart = clock.elapsed();
     sinceTick.start();
@@ -206,6 +226,140 @@ void BM_QueueUpdates(benchmark::State& state)
     state.counters["rss_end_MB"] = double(endKiB) / 1024.0;
   }
 }
+
+/// Runs the event loop until pred holds or limitMs pass; the longest gap
+/// between two turns is kept in stallMs.
+template <class Pred> bool pump(Pred pred, qint64 limitMs, long* stallMs)
+{
+  QElapsedTimer limit;
+  limit.start();
+  QElapsedTimer turn;
+  turn.start();
+  while (!pred())
+  {
+    if (limit.elapsed() > limitMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    *stallMs = std::max(*stallMs, long(turn.restart()));
+  }
+  return true;
+}
+
+void BM_QueueFromServer(benchmark::State& state)
+{
+  application();
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  const char* secondsText = getenv("FW_QUEUE_SECONDS");
+  const int seconds = secondsText != nullptr ? std::max(1, atoi(secondsText)) : 60;
+  typedef fwtest::RobotQueueService::Segment Segment;
+
+  for (auto _ : state)
+  {
+    fwtest::RobotServer server;
+    fwtest::RobotQueueService service(server, fwtest::RobotQueueService::Mode::Central);
+    std::vector<Segment> segments;
+    for (int job = 0; job < JOBS; ++job)
+      for (int k = 0; k < 2; ++k)
+      {
+        Segment s;
+        s.id = (k == 0 ? "PICKUP" : "DROPOFF") + std::to_string(job);
+        s.jobId = "job" + std::to_string(job);
+        s.linkedId = k == 0 ? "None" : "PICKUP" + std::to_string(job);
+        s.goal = "Goal" + std::to_string(job % 200);
+        s.robot = "Robot" + std::to_string(job % 50);
+        s.timeQueued = 1700000000 + uint64_t(job);
+        s.jobType = 3;
+        s.segmentType = uint8_t(k + 1);
+        segments.push_back(s);
+      }
+    service.setSegments(segments);
+    if (!server.start())
+    {
+      state.SkipWithError("fixture did not start");
+      break;
+    }
+    KxClientBase client;
+    if (!client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"))
+    {
+      state.SkipWithError("no connection");
+      break;
+    }
+    std::unique_ptr<KxQClientBaseManager> manager(new KxQClientBaseManager());
+    manager->addClientBase(1, &client);
+    manager->runAsync();
+
+    KxQClientCentralQueueProducer producer(&client);
+    KxQQueueData queue(1, &producer, true);
+    queue.setTreeMode(true);
+    KxQQueueGoalsStatus goals(&queue, nullptr);
+    std::atomic<int> segmentRows{0};
+    QObject::connect(&queue, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex& parent, int first, int last) {
+                       if (parent.isValid())
+                         segmentRows += last - first + 1;
+                     });
+    long stallMs = 0;
+    QElapsedTimer download;
+    download.start();
+    producer.startProduction(&queue);
+    pump([&] { return queue.isInitialized(); }, 600000, &stallMs);
+    const double initializedMs = double(download.elapsed());
+    pump([&] { return segmentRows.load() >= 2 * JOBS; }, 600000, &stallMs);
+    const double allRowsMs = double(download.elapsed());
+    const long downloadStallMs = stallMs;
+
+    // The goals status over the whole queue, made anew: per 1,000 segments.
+    QElapsedTimer goalsClock;
+    goalsClock.start();
+    {
+      KxQQueueGoalsStatus fresh(&queue, nullptr);
+      benchmark::DoNotOptimize(fresh.rowCount());
+    }
+    const double goalsMsPer1000 = double(goalsClock.nsecsElapsed()) / 1e6 / (2.0 * JOBS / 1000.0);
+
+    // 200 updates/s from the queue manager.
+    std::atomic<bool> isRunning{true};
+    std::atomic<long> pushed{0};
+    std::thread updater([&] {
+      paced(isRunning, [&](unsigned seed) {
+        const int job = int((seed >> 8) % JOBS);
+        const std::string id = ((seed >> 4) & 1 ? "PICKUP" : "DROPOFF") + std::to_string(job);
+        const uint8_t newState = uint8_t(1 + (seed >> 20) % 3);
+        service.changeSegment(id, [&](Segment& s) {
+          s.state = newState;
+          s.priority = int32_t(seed % 100);
+        });
+        ++pushed;
+      });
+    });
+    long streamStallMs = 0;
+    long warmKiB = -1;
+    QElapsedTimer stream;
+    stream.start();
+    pump(
+      [&] {
+        if (warmKiB < 0 && stream.elapsed() > std::min(5000, seconds * 500))
+          warmKiB = statusKiB("VmRSS:");
+        return stream.elapsed() >= qint64(seconds) * 1000;
+      },
+      qint64(seconds) * 1000 + 60000, &streamStallMs);
+    isRunning = false;
+    updater.join();
+    producer.stopProduction();
+    manager.reset();
+
+    state.counters["start_to_initialized_ms"] = initializedMs;
+    state.counters["start_to_all_rows_ms"] = allRowsMs;
+    state.counters["download_gui_stall_max_ms"] = double(downloadStallMs);
+    state.counters["stream_gui_stall_max_ms"] = double(streamStallMs);
+    state.counters["goals_status_ms_per_1000_segments"] = goalsMsPer1000;
+    state.counters["updates_pushed"] = double(pushed.load());
+    state.counters["goals"] = double(goals.rowCount());
+    state.counters["rss_after_warmup_MB"] = double(warmKiB) / 1024.0;
+  }
+}
 } // namespace
 
+BENCHMARK(BM_QueueFromServer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_QueueUpdates)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

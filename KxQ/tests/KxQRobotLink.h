@@ -17,6 +17,7 @@
 #include "fwtesting/SimulatedRobot.h"
 #include "net/KxClientBase.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +178,12 @@ public:
     robot.clearCommands();
     if (!all.empty() && all.back().name == "stop")
       all.pop_back();
+    // The queue producer's own subscription to "queueModify" is no command.
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [](const fwtest::SimulatedRobot::Command& c) {
+                               return c.name == "queueModify" && c.body.empty();
+                             }),
+              all.end());
     return all;
   }
 

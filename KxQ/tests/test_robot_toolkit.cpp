@@ -6,6 +6,8 @@
 #include "KxQRobotLink.h"
 #include "KxQTestUtil.h"
 
+#include "KxQRobot/KxQRobotTraceTasksData.h"
+
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
@@ -329,7 +331,11 @@ TEST_F(RobotToolkitTest, InitialisationWithNothingOrEverythingAlreadyThere)
     EXPECT_EQ(nullptr, toolkit->getRobotStatusData());
     toolkit->requestRestart();
     ASSERT_TRUE(link.waitReady());
-    EXPECT_TRUE(log.contains("there is no data to download"));
+    // The task trace is asked for (and complete at once) on every server.
+    KxQRobotTraceTasksData* trace = toolkit->getRobotTraceTasksData();
+    ASSERT_NE(nullptr, trace);
+    EXPECT_TRUE(trace->isInitialized());
+    EXPECT_FALSE(trace->isTraceAvailable());
     EXPECT_EQ(nullptr, toolkit->getRobotData());
   }
   {

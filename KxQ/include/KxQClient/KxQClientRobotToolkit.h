@@ -155,6 +155,12 @@ public:
   KxQDataStoreProducer* getDataStoreProducer() override;
   KxQDigitalIOProducer* getDigitalInputProducer() override;
   KxQDigitalIOProducer* getDigitalOutputProducer() override;
+  // Job queue (local or central), task trace and debug replay
+  KxQQueueProducer* getQueueProducer() override;
+  KxQRobotTraceTasksProducer* getRobotTraceTasksProducer() override;
+  KxQDebugReplayProducer* getDebugReplayProducer() override;
+  KxQRouteListProducer* getRouteListProducer() override;
+  KxQRobotTaskListProducer* getTaskListProducer() override;
   KxQSubRobotListProducer* getSubRobotListProducer() override;
   /// Directories (when "dirData" is offered), file transfers (with "getFile"
   /// or "putFile") and messages (popups or a message of the day), each made
@@ -206,6 +212,9 @@ public:
                            KxFunctor1<KxNetPacket*>* handler);
   virtual void remDataFromInitList(const QString& dataName);
   void addDataToInitList(const QString& dataName);
+  /// With only the queue data outstanding and a server whose queue manager
+  /// never says it is active, the queue is taken as complete.
+  virtual void checkWaitingForQueueData();
   virtual bool isDataRequired(const QString& dataTypeName);
   /// Checks a custom drawing's size and layer, resolves its layer and
   /// display name, and registers it as a map item type.

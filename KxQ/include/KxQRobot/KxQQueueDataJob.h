@@ -87,6 +87,13 @@ public:
                           bool isReverse);
   /// The first segment not completed; the last one when all are.
   KxQQueueDataJobSegment* currentJobSegment() const;
+  /// Whether the job has the segments and goals its type needs.
+  bool isComplete() const;
+  /// The queue command that makes this job ("queuePickup", ...), with the
+  /// pending goal names and priorities; empty for an incomplete job.
+  QString commandText() const;
+  /// The goal name in double quotes when it holds a space.
+  static QString quoteIfSpaced(const QString& goalName);
 
 signals:
   void jobSegmentListChanged();

@@ -6,6 +6,7 @@
 
 #include <QModelIndex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,7 @@ class KxQMapData;
 class KxQMappingStatusData;
 class KxQMappingStatusProducer;
 class KxQQueueData;
+class KxQQueueGoalsStatus;
 class KxQQueueProducer;
 class KxQPayloadData;
 class KxQPayloadProducer;
@@ -56,8 +58,12 @@ class KxQRobotData;
 class KxQRobotProducer;
 class KxQRobotStatusData;
 class KxQRobotStatusProducer;
+class KxQRobotTaskData;
+class KxQRobotTaskListProducer;
 class KxQRobotTraceTasksData;
 class KxQRobotTraceTasksProducer;
+class KxQRouteListData;
+class KxQRouteListProducer;
 class KxQSafetyStatusData;
 class KxQSafetyStatusProducer;
 class KxQDirData;
@@ -66,6 +72,7 @@ class KxQMessageMgr;
 class KxQSubRobotListData;
 class KxQSubRobotListProducer;
 class KxQVideoData;
+class KxQTaskListData;
 
 /// Everything the client knows and does for one robot. Registered with the
 /// environment under its robot id; reached through getIt(robotId).
@@ -171,6 +178,14 @@ public:
   virtual KxQDebugReplayProducer* getDebugReplayProducer();
   virtual KxQRobotTraceTasksProducer* getRobotTraceTasksProducer();
   virtual KxQSubRobotListProducer* getSubRobotListProducer();
+  // The queue per goal (once both queue and map data exist), the robot's
+  // routes and the task classes it offers (as task model or task list).
+  virtual KxQQueueGoalsStatus* getQueueGoalsStatus();
+  virtual KxQRouteListData* getRouteListData();
+  virtual KxQRobotTaskData* getRobotTaskData();
+  virtual KxQTaskListData* getTaskListData();
+  virtual KxQRouteListProducer* getRouteListProducer();
+  virtual KxQRobotTaskListProducer* getTaskListProducer();
 
   // Configuration, data store, digital I/O and download notices. The
   // configuration is the robot's ("Config Data") or, on a fleet server, the
@@ -311,6 +326,9 @@ protected:
     PAYLOAD_KIND,
     PATH_KIND,
     LOCALIZATION_KIND,
+    ROUTE_LIST_KIND,
+    ROBOT_TASK_KIND,
+    TASK_LIST_KIND,
     DATA_KIND_COUNT
   };
 
@@ -339,6 +357,7 @@ protected:
   std::atomic<KxQRobotCommander*> myRobotCommander;
   std::atomic<KxQDataSubject*> myData[DATA_KIND_COUNT];
   std::atomic<KxQDataProducer*> myProducers[DATA_KIND_COUNT];
+  QPointer<KxQQueueGoalsStatus> myQueueGoalsStatus;
 };
 
 #endif // KXQROBOTTOOLKIT_H

@@ -14,7 +14,9 @@ class KxQRobotTraceTasksData : public KxQDataSubject
   Q_OBJECT
 
 public:
-  enum ZormTaskReturnType
+  // Any other value the robot sends is an unknown result: an int-based
+  // enumeration holds it.
+  enum ZormTaskReturnType : int
   {
     FAILED = -1,
     INTERRUPTED = 0,

@@ -7,7 +7,13 @@
 #include "KxQClient/KxQClientBlockDrivingProducer.h"
 #include "KxQClient/KxQClientCameraCollectionProducer.h"
 #include "KxQClient/KxQClientClientActionProducer.h"
+#include "KxQClient/KxQClientCentralQueueProducer.h"
 #include "KxQClient/KxQClientCommMonitorProducer.h"
+#include "KxQClient/KxQClientDebugReplayProducer.h"
+#include "KxQClient/KxQClientQueueProducer.h"
+#include "KxQClient/KxQClientRobotTaskListProducer.h"
+#include "KxQClient/KxQClientRobotTraceTasksProducer.h"
+#include "KxQClient/KxQClientRouteListProducer.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQClient/KxQClientDataStoreProducer.h"
 #include "KxQClient/KxQClientDigitalInputProducer.h"
@@ -43,6 +49,11 @@
 #include "KxQRobot/KxQPayloadData.h"
 #include "KxQRobot/KxQRobotAuxPolyData.h"
 #include "KxQRobot/KxQPacketEvent.h"
+#include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQRobotTaskData.h"
+#include "KxQRobot/KxQRobotTraceTasksData.h"
+#include "KxQRobot/KxQRouteListData.h"
+#include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
@@ -156,6 +167,12 @@ const SubjectRow SUBJECTS[] = {
   {"payloadData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getPayloadData());
    }},
+  {"debugReplayData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getDebugReplayData());
+   }},
+  {"traceTasks", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getRobotTraceTasksData());
+   }},
   {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getRobotStatusData());
    }},
@@ -268,6 +285,71 @@ KxQDigitalIOProducer* KxQClientRobotToolkit::getDigitalOutputProducer()
 {
   return producerOf<KxQDigitalIOProducer, KxQClientDigitalOutputProducer>(
     DIGITAL_OUTPUT_KIND, "digitalOutputData", "digitalOutputData");
+}
+
+KxQQueueProducer* KxQClientRobotToolkit::getQueueProducer()
+{
+  // One member for both kinds: the one made first stays.
+  if (isCentralQueueAvailable())
+    return producerOf<KxQQueueProducer, KxQClientCentralQueueProducer>(
+      QUEUE_KIND, "queueDataCentral", nullptr);
+  return producerOf<KxQQueueProducer, KxQClientQueueProducer>(QUEUE_KIND, "queueDataLocal",
+                                                              nullptr);
+}
+
+KxQRobotTraceTasksProducer* KxQClientRobotToolkit::getRobotTraceTasksProducer()
+{
+  KxLog::log(KxLog::Verbose, "KxQClientRobotToolkit::getRobotTraceTasksProducer()");
+  if (myProducers[TRACE_TASKS_KIND].load() == nullptr)
+    KxLog::log(KxLog::Verbose,
+               "KxQClientRobotToolkit::getRobotTraceTasksProducer() creating status producer");
+  return producerOf<KxQRobotTraceTasksProducer, KxQClientRobotTraceTasksProducer>(
+    TRACE_TASKS_KIND, nullptr, "traceTasks");
+}
+
+KxQDebugReplayProducer* KxQClientRobotToolkit::getDebugReplayProducer()
+{
+  return producerOf<KxQDebugReplayProducer, KxQClientDebugReplayProducer>(
+    DEBUG_REPLAY_KIND, "debugReplayData", "debugReplayData");
+}
+
+KxQRouteListProducer* KxQClientRobotToolkit::getRouteListProducer()
+{
+  if (!isDataAvailable(QStringLiteral("routeListData")))
+    return nullptr;
+  KxQDataProducer* producer = myProducers[ROUTE_LIST_KIND].load();
+  if (producer != nullptr)
+    return static_cast<KxQRouteListProducer*>(producer);
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (myProducers[ROUTE_LIST_KIND].load() == nullptr && myClient != nullptr)
+  {
+    KxQClientRouteListProducer* made = new KxQClientRouteListProducer(myRobotId, myClient);
+    if (QThread::currentThread() != thread())
+      made->moveToThread(thread());
+    myProducers[ROUTE_LIST_KIND].store(made);
+    myProducerTable.insert(QStringLiteral("routeListData"), made);
+  }
+  return static_cast<KxQRouteListProducer*>(myProducers[ROUTE_LIST_KIND].load());
+}
+
+KxQRobotTaskListProducer* KxQClientRobotToolkit::getTaskListProducer()
+{
+  if (!isDataAvailable(QStringLiteral("taskListData")))
+    return nullptr;
+  KxQDataProducer* producer = myProducers[ROBOT_TASK_KIND].load();
+  if (producer != nullptr)
+    return static_cast<KxQRobotTaskListProducer*>(producer);
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  if (myProducers[ROBOT_TASK_KIND].load() == nullptr && myClient != nullptr)
+  {
+    // One producer serves the task model and the task list.
+    KxQClientRobotTaskListProducer* made = new KxQClientRobotTaskListProducer(myRobotId, myClient);
+    if (QThread::currentThread() != thread())
+      made->moveToThread(thread());
+    myProducers[ROBOT_TASK_KIND].store(made);
+    myProducerTable.insert(QStringLiteral("taskListData"), made);
+  }
+  return static_cast<KxQRobotTaskListProducer*>(myProducers[ROBOT_TASK_KIND].load());
 }
 
 KxQClientConfigData* KxQClientRobotToolkit::getConfigData()
@@ -533,8 +615,8 @@ void KxQClientRobotToolkit::requestData()
   requestData(true, true, true, true, true, true);
 }
 
-void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, bool isCameras,
-                                        bool isPath, bool)
+void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool isDrawings,
+                                        bool isCameras, bool isPath, bool isTaskList)
 {
   // Reports of subjects that are initialised already are counted while the
   // request-complete flag is clear; the counts are tested again at the end.
@@ -603,6 +685,12 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, b
       row.dataTypeName == nullptr || isDataRequired(QString::fromLatin1(row.dataTypeName));
     requestDataObject(row.subject(this), isAwaited);
   }
+  // The robot's own queue is awaited only where a queue manager serves it.
+  requestDataObject(getQueueData(), isDataRequired(queueDataName()));
+  if (isRouteList)
+    requestDataObject(getRouteListData(), isDataRequired(QStringLiteral("routeListData")));
+  if (isTaskList)
+    requestDataObject(getRobotTaskData(), isDataRequired(QStringLiteral("taskListData")));
 
   requestDataObject(getDirData(), isDataRequired(QStringLiteral("dirData")));
   getMessageMgr();
@@ -700,7 +788,31 @@ void KxQClientRobotToolkit::handleDataInitialized(const QString& dataName)
   {
     logAwaitedData();
     setStatusMessage(tr("Waiting for data... Press 'Esc' to cancel."));
+    checkWaitingForQueueData();
   }
+}
+
+void KxQClientRobotToolkit::checkWaitingForQueueData()
+{
+  QString lastName;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myInitList.size() != 1)
+      return;
+    lastName = QString::fromUtf8(myInitList.firstKey());
+  }
+  KxQQueueData* queue = getQueueData();
+  KxClientBase* client = clientBase();
+  KxQClientQueueProducerBase* producer =
+    queue != nullptr ? qobject_cast<KxQClientQueueProducerBase*>(queue->producer()) : nullptr;
+  if (client == nullptr || producer == nullptr)
+    return;
+  // A queue manager that reports itself active will send its jobs.
+  if (client->dataExists(producer->activeRequestName()) || queue->objectName() != lastName)
+    return;
+  KxLog::log(KxLog::Normal, "%scheckWaitingForQueueData skipping queueData initialization (will simulate)...",
+             logPrefix().c_str());
+  handleDataInitialized(lastName);
 }
 
 void KxQClientRobotToolkit::handleDataInitialized()

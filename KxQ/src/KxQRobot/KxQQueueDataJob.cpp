@@ -405,6 +405,102 @@ bool KxQQueueDataJob::isJobSegmentBefore(KxQQueueDataJobSegment* left,
   return isReverse ? rightIndex < leftIndex : leftIndex < rightIndex;
 }
 
+bool KxQQueueDataJob::isComplete() const
+{
+  auto hasGoal = [](const KxQQueueDataJobSegment* segment) {
+    return segment != nullptr && !segment->goalName().isEmpty();
+  };
+  const int count = myJobSegmentList.size();
+  switch (myJobType)
+  {
+  case 1:
+  case 2:
+    return count == 1 && hasGoal(myJobSegmentList.at(0));
+  case 3:
+    return count == 2 && hasGoal(myJobSegmentList.at(0)) && hasGoal(myJobSegmentList.at(1));
+  case 4:
+  {
+    if (count < 1)
+      return false;
+    for (const KxQQueueDataJobSegment* segment : myJobSegmentList)
+      if (!hasGoal(segment))
+        return false;
+    const int firstType = myJobSegmentList.at(0)->jobSegmentType();
+    return firstType == OxnQMStates::JST_Pickup || firstType == OxnQMStates::JST_LinkedPickup;
+  }
+  default:
+    return true;
+  }
+}
+
+QString KxQQueueDataJob::quoteIfSpaced(const QString& goalName)
+{
+  if (!goalName.contains(QChar(' ')))
+    return goalName;
+  return QChar('"') + goalName + QChar('"');
+}
+
+QString KxQQueueDataJob::commandText() const
+{
+  if (!isComplete())
+    return QString();
+  QStringList parts;
+  const int count = myJobSegmentList.size();
+  switch (myJobType)
+  {
+  case 1:
+  case 2:
+  {
+    if (!KXQ_ASSERT_TEXT(count >= 1, "myJobSegmentList.count() >= 1", UNIT))
+      return QString();
+    const KxQQueueDataJobSegment* segment = myJobSegmentList.at(0);
+    if (!KXQ_ASSERT_TEXT(segment != nullptr, "jobSegment1 != NULL", UNIT))
+      return QString();
+    parts << (myJobType == 1 ? QStringLiteral("queuePickup") : QStringLiteral("queueDropoff"))
+          << quoteIfSpaced(segment->goalName()) << QString::number(segment->priority());
+    break;
+  }
+  case 3:
+  {
+    if (!KXQ_ASSERT_TEXT(count >= 2, "myJobSegmentList.count() >= 2", UNIT))
+      return QString();
+    const KxQQueueDataJobSegment* first = myJobSegmentList.at(0);
+    const KxQQueueDataJobSegment* second = myJobSegmentList.at(1);
+    if (!KXQ_ASSERT_TEXT(first != nullptr, "jobSegment1 != NULL", UNIT) ||
+        !KXQ_ASSERT_TEXT(second != nullptr, "jobSegment2 != NULL", UNIT))
+      return QString();
+    parts << QStringLiteral("queuePickupDropoff") << quoteIfSpaced(first->goalName())
+          << quoteIfSpaced(second->goalName()) << QString::number(first->priority())
+          << QString::number(second->priority());
+    break;
+  }
+  case 4:
+  {
+    parts << QStringLiteral("queueMulti") << QString::number(count) << QStringLiteral("2");
+    for (const KxQQueueDataJobSegment* segment : myJobSegmentList)
+    {
+      if (!KXQ_ASSERT_TEXT(segment != nullptr, "jobSegment != NULL", UNIT))
+        return QString();
+      const int type = segment->jobSegmentType();
+      parts << quoteIfSpaced(segment->goalName())
+            << (type == OxnQMStates::JST_Pickup || type == OxnQMStates::JST_LinkedPickup
+                  ? QStringLiteral("pickup")
+                  : QStringLiteral("dropoff"))
+            << QString::number(segment->priority());
+    }
+    break;
+  }
+  default:
+    return QString();
+  }
+  for (const KxQQueueDataJobSegment* segment : myJobSegmentList)
+    if (segment == nullptr || segment->goalName().isEmpty())
+      return QString();
+  if (!myId.isEmpty())
+    parts << myId;
+  return parts.join(QChar(' '));
+}
+
 // ---------------------------------------------------------------------------
 // A job from a queue command text
 // ---------------------------------------------------------------------------

@@ -39,6 +39,11 @@
 #include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
 #include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQQueueGoalsStatus.h"
+#include "KxQRobot/KxQRobotTaskData.h"
+#include "KxQRobot/KxQRouteListData.h"
+#include "KxQClient/KxQRobotTaskListProducer.h"
+#include "KxQClient/KxQRouteListProducer.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
@@ -86,6 +91,7 @@ KxQRobotToolkit::~KxQRobotToolkit()
   KxQRobotCommander* commander = myRobotCommander.exchange(nullptr);
   if (commander != nullptr)
     commander->destroyLater();
+  delete myQueueGoalsStatus.data();
   // Each kind's producer goes before its subject.
   for (int kind = 0; kind < DATA_KIND_COUNT; ++kind)
   {
@@ -504,6 +510,60 @@ KxQVideoData* KxQRobotToolkit::getVideoData(const QString& cameraName)
 }
 
 KxQCameraCollectionProducer* KxQRobotToolkit::getCameraCollectionProducer()
+{
+  return nullptr;
+}
+
+KxQQueueGoalsStatus* KxQRobotToolkit::getQueueGoalsStatus()
+{
+  if (myQueueGoalsStatus.isNull())
+  {
+    KxQQueueData* queue = getQueueData();
+    KxQMapData* map = queue != nullptr ? getMapData() : nullptr;
+    if (map == nullptr)
+      return nullptr;
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (myQueueGoalsStatus.isNull())
+      myQueueGoalsStatus = new KxQQueueGoalsStatus(queue, map);
+  }
+  return myQueueGoalsStatus.data();
+}
+
+KxQRouteListData* KxQRobotToolkit::getRouteListData()
+{
+  return dataMadeBy<KxQRouteListData>(ROUTE_LIST_KIND, &KxQRobotToolkit::getRouteListProducer,
+                                      false, [this](KxQRouteListProducer* producer) {
+                                        KxQRouteListData* made =
+                                          new KxQRouteListData(myRobotId, producer);
+                                        made->setObjectName(QStringLiteral("Route List Data"));
+                                        return made;
+                                      });
+}
+
+KxQRobotTaskData* KxQRobotToolkit::getRobotTaskData()
+{
+  return dataOf<KxQRobotTaskData>(ROBOT_TASK_KIND, &KxQRobotToolkit::getTaskListProducer, false,
+                                  [](KxQRobotTaskData* data) {
+                                    data->setObjectName(QStringLiteral("Robot Task List Model"));
+                                  });
+}
+
+KxQTaskListData* KxQRobotToolkit::getTaskListData()
+{
+  return dataMadeBy<KxQTaskListData>(TASK_LIST_KIND, &KxQRobotToolkit::getTaskListProducer, false,
+                                     [this](KxQRobotTaskListProducer*) {
+                                       KxQTaskListData* made = new KxQTaskListData(myRobotId);
+                                       made->setObjectName(QStringLiteral("Robot Task List"));
+                                       return made;
+                                     });
+}
+
+KxQRouteListProducer* KxQRobotToolkit::getRouteListProducer()
+{
+  return nullptr;
+}
+
+KxQRobotTaskListProducer* KxQRobotToolkit::getTaskListProducer()
 {
   return nullptr;
 }

@@ -1,0 +1,88 @@
+#ifndef KXQCLIENTQUEUEPRODUCERBASE_H
+#define KXQCLIENTQUEUEPRODUCERBASE_H
+
+#include "KxQClient/KxQQueueProducer.h"
+
+#include "base/KxFunctor.h"
+
+#include <QSet>
+#include <QString>
+
+class KxClientBase;
+class KxNetPacket;
+struct KxQQueueJobSegmentRecord;
+
+/// Keeps a queue model in step with a queue manager: the job list once,
+/// then the segment updates, modify answers, cleanses and default
+/// priorities the server pushes. Packets are decoded on the connection's
+/// thread and handed to the model's post operations. A variant gives its
+/// request names and whether it serves the robot's own queue.
+class KxQClientQueueProducerBase : public KxQQueueProducer
+{
+  Q_OBJECT
+
+public:
+  KxQClientQueueProducerBase(KxClientBase* client, bool isLocal);
+  ~KxQClientQueueProducerBase() override;
+
+  /// The modify answer's name; a server that lists it has a central queue.
+  static const char* modifyRequestName();
+  static const char* cleanseRequestName();
+
+  void startProduction(KxQQueueData* queueData) override;
+  void restartProduction() override;
+  void pauseProduction() override;
+  void resumeProduction() override;
+  void stopProduction() override;
+
+  virtual const char* createRequestName() const = 0;
+  virtual const char* updateRequestName() const = 0;
+  virtual const char* activeRequestName() const = 0;
+  virtual const char* defaultPrioritiesRequestName() const = 0;
+
+  virtual void handleQueueCreatePacket(KxNetPacket* packet);
+  virtual void handleQueueUpdateLocalPacket(KxNetPacket* packet);
+  virtual void handleQueueModifyPacket(KxNetPacket* packet);
+  virtual void handleQueueCleansePacket(KxNetPacket* packet);
+  virtual void handleQueueActivePacket(KxNetPacket* packet);
+  virtual void handleQueueDefaultPrioritiesPacket(KxNetPacket* packet);
+
+  bool isLocal() const { return myIsLocal; }
+  /// Whether the server's queue manager is known to be active.
+  bool isActive();
+
+protected:
+  virtual void requestInitialDataFromServer(bool addHandlers);
+  virtual void stopInitialDataFromServer(bool removeHandlers);
+  virtual void requestDataFromServer(bool addHandlers);
+  virtual void stopDataFromServer(bool removeHandlers);
+  virtual void requestCreateQueueDataFromServer(bool addHandlers);
+  virtual void stopCreateQueueDataFromServer(bool removeHandlers);
+
+private:
+  typedef KxFunctor1C<KxQClientQueueProducerBase, KxNetPacket*> Handler;
+
+  /// One job-segment record; false (record dropped) when the packet ends
+  /// inside it.
+  bool readRecord(KxNetPacket* packet, bool isJobList, KxQQueueJobSegmentRecord* record);
+  void checkInitialized();
+  QByteArray prefix() const;
+
+  KxQQueueData* myQueueData;
+  bool myIsLocal;
+  bool myIsStarted;
+  KxClientBase* myClient;
+  QString myLogPrefix;
+  Handler myCreateHandler;
+  Handler myUpdateHandler;
+  Handler myModifyHandler;
+  Handler myCleanseHandler;
+  Handler myActiveHandler;
+  Handler myDefaultPrioritiesHandler;
+  QSet<QString> myEarlyUpdateIds;
+  bool myIsJobsReceived;
+  bool myIsActive;
+  bool myIsCreateLogPending;
+};
+
+#endif // KXQCLIENTQUEUEPRODUCERBASE_H

@@ -1,0 +1,364 @@
+// The queue producers against the fixture's queue manager: the job list
+// and the pushed changes reach the model, for the robot's own queue and a
+// fleet server's; and the toolkit that serves the queue.
+
+#include "KxQRobotLink.h"
+#include "KxQTestUtil.h"
+
+#include "KxQClient/KxQClientCentralQueueProducer.h"
+#include "KxQClient/KxQClientQueueProducer.h"
+#include "KxQClient/KxQLog.h"
+#include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQQueueDataJob.h"
+#include "KxQRobot/KxQQueueDataJobSegment.h"
+
+#include "fwtesting/RobotQueueService.h"
+#include "fwtesting/TestUtil.h"
+
+#include <QAbstractItemModelTester>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using fwtest::RobotQueueService;
+using kxqtest::RobotLink;
+using kxqtest::waitFor;
+typedef RobotQueueService::Segment Segment;
+typedef RobotQueueService::Mode Mode;
+
+namespace
+{
+Segment seg(const std::string& id, const std::string& jobId, const std::string& goal,
+            uint8_t state = 1, const std::string& linked = "None")
+{
+  Segment s;
+  s.id = id;
+  s.jobId = jobId;
+  s.goal = goal;
+  s.state = state;
+  s.linkedId = linked;
+  s.robot = "R1";
+  s.timeQueued = 1700000000;
+  return s;
+}
+
+class QueueProducerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv();
+    qInstallMessageHandler(&KxQLog::handleQtMessage);
+  }
+  void TearDown() override
+  {
+    if (link)
+      link->halt();
+    if (producer)
+      producer->stopProduction();
+    tester.reset();
+    data.reset();
+    producer.reset();
+    kxqtest::flushEvents();
+    service.reset();
+    link.reset();
+    qInstallMessageHandler(nullptr);
+    kxqtest::resetEnv();
+  }
+
+  /// Connects a producer of the mode to a queue manager holding segments;
+  /// waits for the model's first download unless the job list is held.
+  void start(Mode mode, bool hasActive, std::vector<Segment> segments, bool isHeld = false)
+  {
+    link.reset(new RobotLink({}));
+    service.reset(new RobotQueueService(link->server, mode, hasActive));
+    service->setSegments(std::move(segments));
+    service->holdJobLists(isHeld);
+    ASSERT_TRUE(link->connect());
+    link->serve();
+    if (mode == Mode::Local)
+      producer.reset(new KxQClientQueueProducer(&link->client));
+    else
+      producer.reset(new KxQClientCentralQueueProducer(&link->client));
+    data.reset(new KxQQueueData(1, producer.get(), mode == Mode::Central));
+    data->setTreeMode(true);
+    tester.reset(new QAbstractItemModelTester(
+      data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    producer->startProduction(data.get());
+    if (!isHeld)
+    {
+      ASSERT_TRUE(waitFor([&] { return data->isInitialized(); }));
+    }
+    ASSERT_TRUE(waitFor([&] { return link->requestedInterval(service->updateName()) == -1; }));
+  }
+
+  KxQQueueDataJobSegment* find(const QString& id) { return data->findJobSegment(id); }
+
+  /// Waits until the model holds the segment and the check holds for it.
+  bool waitSegment(const QString& id,
+                   const std::function<bool(KxQQueueDataJobSegment*)>& check = nullptr)
+  {
+    return waitFor([&] {
+      KxQQueueDataJobSegment* s = find(id);
+      return s != nullptr && (!check || check(s));
+    });
+  }
+
+  fwtest::LogCapture log;
+  std::unique_ptr<RobotLink> link;
+  std::unique_ptr<RobotQueueService> service;
+  std::unique_ptr<KxQClientQueueProducerBase> producer;
+  std::unique_ptr<KxQQueueData> data;
+  std::unique_ptr<QAbstractItemModelTester> tester;
+};
+} // namespace
+
+TEST_F(QueueProducerTest, JobListAndPushedChangesFollowTheServer)
+{
+  const std::string longGoal(300, 'g');
+  for (Mode mode : {Mode::Local, Mode::Central})
+  {
+    SCOPED_TRACE(mode == Mode::Local ? "local" : "central");
+    Segment s2 = seg("DROPOFF2", "J1", "Bay 2", 1, "PICKUP1");
+    s2.segmentType = 2;
+    s2.jobType = 3;
+    s2.jobState = 2;
+    s2.swappedJobId = "J9";
+    start(mode, true,
+          {seg("PICKUP1", "J1", longGoal, 2), s2, seg("PICKUP3", "J2", "\"Dock A\"")});
+    EXPECT_EQ(mode == Mode::Local ? "queueQueryLocal" : "queueShowJobs",
+              std::string(producer->createRequestName()));
+    ASSERT_TRUE(waitFor([&] { return data->rowCount() == 2; }));
+    KxQQueueDataJobSegment* first = find("PICKUP1");
+    ASSERT_NE(nullptr, first);
+    // Texts arrive whole; a quoted goal loses its quotes.
+    EXPECT_EQ(QString::fromStdString(longGoal), first->goalName());
+    EXPECT_EQ(2, first->jobSegmentState());
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1700000000), first->timeQueued());
+    ASSERT_TRUE(waitSegment("PICKUP3"));
+    EXPECT_EQ(QString("Dock A"), find("PICKUP3")->goalName());
+    KxQQueueDataJobSegment* second = find("DROPOFF2");
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(QString("PICKUP1"), second->linkedSegmentId());
+    EXPECT_EQ(2, second->jobSegmentType());
+    EXPECT_EQ(3, second->jobType());
+    EXPECT_EQ(QString("J9"), second->swappedJobId());
+    EXPECT_EQ(1, second->jobSegmentSubState());
+
+    // Pushed changes: update, modify answers, cleanse, default priorities.
+    service->changeSegment("PICKUP1", [](Segment& s) { s.state = 3; });
+    ASSERT_TRUE(waitSegment("PICKUP1", [](KxQQueueDataJobSegment* s) {
+      return s->jobSegmentState() == 3;
+    }));
+    service->pushModify(RobotQueueService::modifyGoal(0, "DROPOFF2", "\"Bay 7\""));
+    ASSERT_TRUE(waitSegment("DROPOFF2", [](KxQQueueDataJobSegment* s) {
+      return s->goalName() == "Bay 7";
+    }));
+    service->pushModify(RobotQueueService::modifyPriority(0, "DROPOFF2", 42));
+    ASSERT_TRUE(waitSegment("DROPOFF2", [](KxQQueueDataJobSegment* s) {
+      return s->priority() == 42;
+    }));
+    // Another type changes nothing; the answer after it is still read.
+    service->pushModify(RobotQueueService::modifyOther(0, "DROPOFF2", 9));
+    service->pushModify(RobotQueueService::modifyError(3, "not allowed", "DROPOFF2"));
+    ASSERT_TRUE(waitSegment("DROPOFF2", [](KxQQueueDataJobSegment* s) {
+      return s->failureReason() == 3;
+    }));
+    EXPECT_EQ(QString("not allowed"), find("DROPOFF2")->errString());
+    EXPECT_EQ(QString("Bay 7"), find("DROPOFF2")->goalName());
+    EXPECT_EQ(42, find("DROPOFF2")->priority());
+    ASSERT_TRUE(service->cleanse("PICKUP3"));
+    ASSERT_TRUE(waitFor([&] { return find("PICKUP3") == nullptr; }));
+    EXPECT_EQ(1, data->rowCount());
+    EXPECT_EQ(10, data->defaultPickupPriority());
+    EXPECT_EQ(20, data->defaultDropoffPriority());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(QueueProducerTest, RecordsWithoutActiveNameOrTrailingFields)
+{
+  // Without the active name: no fields 12 to 17.
+  start(Mode::Local, false, {seg("S1", "J1", "G1", 1, "S0")});
+  EXPECT_TRUE(log.contains("assuming active"));
+  EXPECT_TRUE(producer->isActive());
+  EXPECT_EQ(0, link->requestedInterval("queueIsActiveLocal"));
+  ASSERT_TRUE(waitSegment("S1"));
+  EXPECT_EQ(QString(""), find("S1")->linkedSegmentId());
+  EXPECT_EQ(-1, find("S1")->jobSegmentSubState());
+  EXPECT_EQ(-1, find("S1")->jobSegmentType());
+  TearDown();
+  SetUp();
+
+  // With it, fields 14 to 17 are read as far as the record goes.
+  start(Mode::Central, true, {});
+  Segment partial = seg("S2", "J2", "G2", 1, "None");
+  partial.jobType = 4;
+  partial.swappedJobId = "JX";
+  service->setTrailingFields(2);
+  service->addSegment(partial);
+  ASSERT_TRUE(waitSegment("S2"));
+  EXPECT_EQ(QString("None"), find("S2")->linkedSegmentId());
+  EXPECT_EQ(4, find("S2")->jobType());
+  EXPECT_EQ(QString("JX"), find("S2")->swappedJobId());
+  EXPECT_EQ(-1, find("S2")->jobState());
+  EXPECT_EQ(-1, find("S2")->jobSegmentType());
+}
+
+TEST_F(QueueProducerTest, AnUpdateBeforeTheJobListWins)
+{
+  start(Mode::Local, false, {seg("S1", "J1", "G1"), seg("S2", "J1", "G2", 1, "S1")}, true);
+  ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 1; }));
+  service->changeSegment("S1", [](Segment& s) { s.state = 2; });
+  ASSERT_TRUE(waitSegment("S1"));
+  // The held list still says Pending for S1: that record is dropped.
+  service->releaseJobLists();
+  ASSERT_TRUE(waitFor([&] { return data->isInitialized(); }));
+  ASSERT_TRUE(waitSegment("S2"));
+  EXPECT_EQ(2, find("S1")->jobSegmentState());
+  EXPECT_TRUE(log.contains("received previous update packet for"));
+  // Later updates apply normally.
+  service->changeSegment("S1", [](Segment& s) { s.state = 4; });
+  ASSERT_TRUE(waitSegment("S1", [](KxQQueueDataJobSegment* s) {
+    return s->jobSegmentState() == 4;
+  }));
+}
+
+TEST_F(QueueProducerTest, BadJobListsStillInitialise)
+{
+  // An error status adds nothing and still initialises.
+  link.reset();
+  {
+    link.reset(new RobotLink({}));
+    service.reset(new RobotQueueService(link->server, Mode::Local, true));
+    service->setSegments({seg("S1", "J1", "G1")});
+    service->setJobListStatus(-2);
+    ASSERT_TRUE(link->connect());
+    link->serve();
+    producer.reset(new KxQClientQueueProducer(&link->client));
+    data.reset(new KxQQueueData(1, producer.get()));
+    producer->startProduction(data.get());
+    ASSERT_TRUE(waitFor([&] { return data->isInitialized(); }));
+    EXPECT_TRUE(log.waitFor("error reported, status ="));
+    EXPECT_EQ(0, data->rowCount());
+  }
+  // A count that promises more than the packet holds: the whole records
+  // are taken, the rest dropped with a line.
+  fwtest::BodyWriter list;
+  list.i8(0).u32(1000000).bytes(service->encodeRecord(seg("S5", "J5", "G5"), true));
+  list.str("S6").str("J6");
+  link->server.push(link->connection(), "queueQueryLocal", list);
+  ASSERT_TRUE(log.waitFor("ends early, rest dropped"));
+  ASSERT_TRUE(waitSegment("S5"));
+  EXPECT_EQ(nullptr, find("S6"));
+  // A second start keeps the first model.
+  KxQQueueData other(1, nullptr);
+  producer->startProduction(&other);
+  EXPECT_TRUE(log.waitFor("(myClient != NULL) && (myQueueData == NULL)"));
+}
+
+TEST_F(QueueProducerTest, PauseAndResumeClearAndDownloadAgain)
+{
+  start(Mode::Local, true, {seg("S1", "J1", "G1"), seg("S2", "J2", "G2")});
+  // The active answer made the producer ask for the list once more.
+  ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return data->rowCount() == 2; }));
+  producer->pauseProduction();
+  EXPECT_FALSE(producer->isActive());
+  ASSERT_TRUE(waitFor([&] { return link->requestedInterval("queueUpdateLocal") == 0; }));
+  // While paused the server changes; resuming empties the model and asks
+  // for the list again (and once more on the active answer).
+  service->setSegments({seg("S3", "J3", "G3")});
+  producer->resumeProduction();
+  ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 4; }));
+  ASSERT_TRUE(waitFor([&] { return data->rowCount() == 1 && find("S3") != nullptr; }));
+  EXPECT_EQ(nullptr, find("S1"));
+  EXPECT_TRUE(producer->isActive());
+}
+
+// ---------------------------------------------------------------------------
+// Through the toolkit
+// ---------------------------------------------------------------------------
+
+namespace
+{
+class QueueToolkitTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv(QString("QueueToolkitTest%1").arg(ourRun++));
+    qInstallMessageHandler(&KxQLog::handleQtMessage);
+  }
+  void TearDown() override
+  {
+    link.reset();
+    service.reset();
+    kxqtest::flushEvents();
+    qInstallMessageHandler(nullptr);
+    kxqtest::clearToolkits();
+    kxqtest::resetEnv();
+  }
+
+  KxQClientRobotToolkit* connect(Mode mode, bool isHeld)
+  {
+    link.reset(new kxqtest::ToolkitLink({"update", "stop"}));
+    // A robot's own queue manager does not list "queueModify".
+    service.reset(new RobotQueueService(link->server, mode, true, mode == Mode::Central));
+    service->holdJobLists(isHeld);
+    return link->connect();
+  }
+
+  fwtest::LogCapture log;
+  std::unique_ptr<RobotQueueService> service;
+  std::unique_ptr<kxqtest::ToolkitLink> link;
+  static int ourRun;
+};
+
+int QueueToolkitTest::ourRun = 0;
+} // namespace
+
+TEST_F(QueueToolkitTest, CentralQueueFollowsTheCommandsItSends)
+{
+  KxQClientRobotToolkit* toolkit = connect(Mode::Central, false);
+  ASSERT_NE(nullptr, toolkit);
+  EXPECT_EQ(QString("queueDataCentral"), toolkit->queueDataName());
+  KxQQueueData* queue = toolkit->getQueueData();
+  ASSERT_NE(nullptr, queue);
+  EXPECT_TRUE(queue->isInitialized());
+  EXPECT_NE(nullptr, qobject_cast<KxQClientCentralQueueProducer*>(queue->producer()));
+  QAbstractItemModelTester tester(queue, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+  std::unique_ptr<KxQQueueDataJob> job(
+    KxQQueueDataJob::createJobFromCommand("queuePickupDropoff G1 \"Bay 2\" 3 4 J7", -3));
+  ASSERT_NE(nullptr, job);
+  ASSERT_TRUE(queue->submitJob(job.get()));
+  ASSERT_TRUE(waitFor([&] { return queue->hasJob("J7") && queue->jobSegmentIdsForGoal("Bay 2").size() == 1; }));
+  const QString dropoff = queue->jobSegmentIdsForGoal("Bay 2").first();
+  queue->modifyGoal(queue->findJobSegment(dropoff), "G9");
+  ASSERT_TRUE(waitFor([&] {
+    KxQQueueDataJobSegment* s = queue->findJobSegment(dropoff);
+    return s != nullptr && s->goalName() == "G9" && !s->isGoalNameModified();
+  }));
+  queue->cancelJob(queue->findJob("J7"), "done");
+  ASSERT_TRUE(waitFor([&] {
+    KxQQueueDataJobSegment* s = queue->findJobSegment(dropoff);
+    return s != nullptr && s->jobSegmentState() == 5;
+  }));
+}
+
+TEST_F(QueueToolkitTest, RobotsOwnQueueIsNotAwaited)
+{
+  // The job list never comes, yet the toolkit gets ready.
+  KxQClientRobotToolkit* toolkit = connect(Mode::Local, true);
+  ASSERT_NE(nullptr, toolkit);
+  EXPECT_EQ(QString("queueDataLocal"), toolkit->queueDataName());
+  KxQQueueData* queue = toolkit->getQueueData();
+  ASSERT_NE(nullptr, queue);
+  EXPECT_NE(nullptr, qobject_cast<KxQClientQueueProducer*>(queue->producer()));
+  EXPECT_FALSE(queue->isInitialized());
+  EXPECT_TRUE(log.contains("isDataRequired local queue data not required"));
+  service->releaseJobLists();
+  EXPECT_TRUE(waitFor([&] { return queue->isInitialized(); }));
+}
