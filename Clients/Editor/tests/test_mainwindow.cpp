@@ -347,10 +347,14 @@ TEST_F(FWEMainWindowTest, CloseQuestionYesNoCancel)
 
 TEST_F(FWEMainWindowTest, ModifiedWindowOfAGoneRobotStillAsks)
 {
+  kxqtest::FakeToolkit* robot = addRobot("lostRobot");
+  robot->setConnected(false);
   const QString local = makeFile("robot.fwtest");
   FWEEditWindow* window =
     mainWindow()->addRemoteEditWindow(QStringLiteral("lostRobot"), "maps/robot.map", local);
   ASSERT_NE(nullptr, window);
+  ASSERT_EQ(robot->robotId(), window->findRemoteRobotId(true)) << "bound to a robot";
+  ASSERT_FALSE(robot->isConnected());
   static_cast<TestDocWindow*>(window)->edit();
   BoxAnswerer answerer({"Cancel"});
   EXPECT_FALSE(window->close()) << "unsaved changes are never dropped without a question";
