@@ -268,6 +268,20 @@ TEST_F(FWEMainWindowTest, AnOpenFileReturnsItsWindowEvenWhenDeleted)
   EXPECT_EQ(1, openWindows().size());
 }
 
+TEST_F(FWEMainWindowTest, RenamedWindowMovesInTheBookkeepingAndHistory)
+{
+  const QString path = makeFile("before.fwtest");
+  FWEEditWindow* window = mainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE);
+  ASSERT_NE(nullptr, window);
+  const QString renamed = myDir.filePath("after.fwtest");
+  window->rename(renamed);
+  EXPECT_EQ("after.fwtest", window->windowTitle());
+  EXPECT_FALSE(mainWindow()->hasEditWindow(path));
+  EXPECT_TRUE(mainWindow()->hasEditWindow(renamed));
+  EXPECT_EQ(renamed, FWEFileHistoryUserPrefs::getIt()->getCurrent());
+  EXPECT_EQ(window, mainWindow()->addEditWindow(renamed, FWEEditWindow::ADD_ACTION_NONE));
+}
+
 TEST_F(FWEMainWindowTest, MissingUnsupportedAndInvalidFilesAreToldAndLeaveHistory)
 {
   FWEFileHistoryUserPrefs* history = FWEFileHistoryUserPrefs::getIt();
