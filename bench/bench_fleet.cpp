@@ -4,6 +4,11 @@
 // the client's CPU share, updates delivered against sent per kind, the most
 // subjectChanged of one subject in one event-loop turn and their total, the
 // network thread's pass time (p50, p95) and the longest GUI-thread stall.
+//
+// And a fleet server with 50 simulated robots behind it: the time from
+// asking the toolkit manager for the fleet server until its toolkit reports
+// every robot's toolkit settled (allSubRobotsInitialized), and the longest
+// GUI-thread stall meanwhile.
 #include <benchmark/benchmark.h>
 
 #include "../KxQ/tests/KxQTestUtil.h"
@@ -17,6 +22,9 @@
 #include "KxQClient/KxQClientRobotStatusProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientSafetyStatusProducer.h"
+#include "KxQClient/KxQClientToolkitManager.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQUserInfo.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQRobot/KxQClientDistanceRemainingData.h"
 #include "KxQRobot/KxQCommMonitorData.h"
@@ -28,6 +36,7 @@
 
 #include "base/KxFunctor.h"
 #include "base/KxLog.h"
+#include "fwtesting/SimulatedFleet.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
 
@@ -482,6 +491,84 @@ void BM_Fleet(benchmark::State& state)
   const char* seconds = std::getenv("FW_FLEET_SECONDS");
   runFleet(state, int(state.range(0)), seconds != nullptr ? std::max(1, std::atoi(seconds)) : 60);
 }
+void BM_FleetServer(benchmark::State& state)
+{
+  application();
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  kxqtest::resetEnv();
+  const int robots = int(state.range(0));
+  // Each robot is asked for its state, commands and map categories after
+  // the login, as a robot of a fleet would be.
+  const std::vector<std::string> robotNames = {"update", "identSetConnectionID", "listCommands",
+                                               "getMapCategoryList"};
+  std::unique_ptr<fwtest::SimulatedFleet> fleet(
+    new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
+  for (int i = 1; i <= robots; ++i)
+  {
+    const fwtest::SimulatedFleet::Entry entry =
+      fleet->startRobot("F" + std::to_string(i), robotNames);
+    if (entry.port == 0)
+    {
+      state.SkipWithError("a robot's server did not start");
+      return;
+    }
+    fleet->list(entry);
+  }
+  if (!fleet->startCentral())
+  {
+    state.SkipWithError("the fleet server did not start");
+    return;
+  }
+
+  long stallMs = 0;
+  QElapsedTimer sinceTick;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout,
+                   [&] { stallMs = std::max<long>(stallMs, long(sinceTick.restart()) - 10); });
+  for (auto _ : state)
+  {
+    bool isAllInitialized = false;
+    QElapsedTimer clock;
+    sinceTick.start();
+    ticker.start(10);
+    clock.start();
+    KxQRobotToolkit* central = KxQClientToolkitManager::getIt()->connectToRobot(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
+    if (central == nullptr)
+    {
+      state.SkipWithError("no toolkit for the fleet server");
+      return;
+    }
+    QObject::connect(central, &KxQRobotToolkit::allSubRobotsInitialized,
+                     [&](int) { isAllInitialized = true; });
+    while (!isAllInitialized && clock.elapsed() < 120000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double elapsed = double(clock.elapsed());
+    ticker.stop();
+    if (!isAllInitialized)
+    {
+      state.SkipWithError("the robots did not all settle within 120 s");
+      return;
+    }
+    int ready = 0;
+    for (int id : KxQEnv::getIt()->robotIds(true))
+      if (KxQEnv::getIt()->getRobotToolkit(id)->isSubRobot())
+        ++ready;
+    state.counters["robots_initialized"] = ready;
+    state.counters["connect_to_all_initialized_ms"] = elapsed;
+    state.counters["gui_stall_max_ms"] = double(stallMs);
+    std::printf("\nfleet server with %d robots: all initialised after %.0f ms, longest GUI "
+                "stall %ld ms\n",
+                robots, elapsed, stallMs);
+  }
+  kxqtest::clearToolkits();
+  kxqtest::flushEvents();
+  fleet.reset();
+  kxqtest::resetEnv();
+}
 } // namespace
 
+BENCHMARK(BM_FleetServer)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fleet)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

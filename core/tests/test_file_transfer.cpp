@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,20 +31,12 @@ using fwtest::Bytes;
 using fwtest::RobotFileService;
 using fwtest::Codes;
 using fwtest::RobotServer;
+using fwtest::randomBytes;
 using fwtest::readAll;
 using fwtest::writeAll;
 
 namespace
 {
-
-std::string randomBytes(size_t n, unsigned seed)
-{
-  std::mt19937 gen(seed);
-  std::string s(n, '\0');
-  for (char &c : s)
-    c = static_cast<char>(gen() & 0xff);
-  return s;
-}
 
 /// A temporary folder pair: the robot's root and the local side.
 struct Dirs

@@ -50,7 +50,7 @@ std::vector<std::string> RobotFileService::allNames()
 {
   return {"getDirListing", "getDirListingMultiplePackets", "deleteFile",
           "getFile",       "getFileWithTimestamp",         "putFile",
-          "putFileInterleaved", "putFileWithTimestamp"};
+          "putFileInterleaved", "putFileWithTimestamp", "getDefaultUploadDownloadDir"};
 }
 
 RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
@@ -74,6 +74,14 @@ RobotFileService::RobotFileService(RobotServer &server, const std::string &root,
         [this](const Req &r, Bytes &reply) { return listing(r, reply, true); });
   offer("deleteFile", "deletes a file",
         [this](const Req &r, Bytes &reply) { return deleteFile(r, reply); });
+  offer("getDefaultUploadDownloadDir", "the default upload/download directory",
+        [this](const Req &, Bytes &reply) {
+          std::lock_guard<std::mutex> l(myMutex);
+          if (mySilent)
+            return false;
+          reply = BodyWriter().str(myDefaultDir);
+          return true;
+        });
   offer("getFile", "gets a file", [this](const Req &r, Bytes &) { return getFile(r, false); });
   offer("getFileWithTimestamp", "gets a file",
         [this](const Req &r, Bytes &) { return getFile(r, true); });
@@ -124,6 +132,12 @@ void RobotFileService::setPutResult(uint16_t code)
 {
   std::lock_guard<std::mutex> l(myMutex);
   myPutResult = code;
+}
+
+void RobotFileService::setDefaultDir(const std::string &dir)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myDefaultDir = dir;
 }
 
 bool RobotFileService::releaseAck()

@@ -1,6 +1,7 @@
 #include "fwtesting/TestUtil.h"
 
 #include <csignal>
+#include <random>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -23,6 +24,15 @@ void writeAll(const fs::path &p, const std::string &data)
     fs::create_directories(p.parent_path());
   std::ofstream out(p, std::ios::binary);
   out << data;
+}
+
+std::string randomBytes(size_t size, unsigned seed)
+{
+  std::mt19937 gen(seed);
+  std::string bytes(size, '\0');
+  for (char &c : bytes)
+    c = static_cast<char>(gen() & 0xff);
+  return bytes;
 }
 
 TempDir::TempDir(const std::string &prefix)

@@ -21,6 +21,8 @@
 class KxClientBase;
 class KxNetPacket;
 class KxQClientConnectThread;
+class KxQClientDirData;
+class KxQClientRobotCommander;
 class KxQClientRobotUserPrefs;
 class KxQDataProducer;
 class KxQDataSubject;
@@ -150,6 +152,13 @@ public:
   KxQDataStoreProducer* getDataStoreProducer() override;
   KxQDigitalIOProducer* getDigitalInputProducer() override;
   KxQDigitalIOProducer* getDigitalOutputProducer() override;
+  KxQSubRobotListProducer* getSubRobotListProducer() override;
+  /// Directories (when "dirData" is offered), file transfers (with "getFile"
+  /// or "putFile") and messages (popups or a message of the day), each made
+  /// on first use on the current connection.
+  KxQDirData* getDirData() override;
+  KxQFileTransferMgr* getFileTransferMgr() override;
+  KxQMessageMgr* getMessageMgr() override;
   void logAwaitedData() override;
 
   /// The connection preferences, with their interval changes reaching this
@@ -257,6 +266,16 @@ protected:
   template <class Producer, class Made>
   Producer* producerOf(DataKind kind, const char* gate, const char* tableName);
 
+  /// Keeps a commander made outside the lock as the toolkit's, unless
+  /// another came first (which is returned); turns on its tracing as the
+  /// log preferences ask.
+  KxQRobotCommander* adoptCommander(KxQClientRobotCommander* made);
+
+  /// Keeps a service made outside the lock in its member, unless another
+  /// came first; the one kept.
+  template <class Service, class Made>
+  Service* adoptService(QPointer<Service>& member, Made* made);
+
   typedef KxFunctor1C<KxQClientRobotToolkit, KxNetPacket*> PacketHandler;
 
   /// The drawings the auxiliary producers serve, by drawing name.
@@ -277,6 +296,12 @@ private:
   void restartKeepingPause(KxQDataProducer* producer, bool isResumeFirst);
   /// The number of names still awaited (lock held).
   void checkInitComplete();
+  /// The central server's robots are connected as sub-robot toolkits.
+  void connectSubRobots();
+  /// Lets go of the connection in the directory, transfer and message
+  /// services before the connection goes; the transfer and message services
+  /// are made anew for the next one.
+  void releaseServices();
 
   QPointer<KxQClientConnectThread> myConnectThread;
   int myConnectionTimeout;
@@ -320,6 +345,9 @@ private:
   QList<QPair<QByteArray, int>> myDrawingList;
   bool myIsAboutToQuitConnected;
   std::atomic<KxQMainStatus*> myMainStatus{nullptr};
+  QPointer<KxQClientDirData> myDirData;
+  QPointer<KxQFileTransferMgr> myFileTransferMgr;
+  QPointer<KxQMessageMgr> myMessageMgr;
 };
 
 #endif // KXQCLIENTROBOTTOOLKIT_H

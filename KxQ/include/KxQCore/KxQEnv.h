@@ -85,6 +85,10 @@ public:
                                       bool topLevelOnly);
   virtual QList<int> robotIds(bool onlyInitialized);
   virtual int nextRobotId();
+  /// An integer setting of the environment; the toolkit manager sets 1 when
+  /// it is made.
+  virtual void setToolkitManagerMode(int mode);
+  virtual int toolkitManagerMode();
   virtual bool isRobotIdCleared(int robotId);
   virtual void addRobotIdListener(QObject* listener, const char* slot = nullptr);
   virtual void removeRobotIdListener(QObject* listener);
@@ -217,6 +221,7 @@ private:
   std::string myLogFileName;
   bool myIsAutoDeleteMapData;
   int myProcessingEventsDepth;
+  int myToolkitManagerMode = 0;
 };
 
 #endif // KXQENV_H

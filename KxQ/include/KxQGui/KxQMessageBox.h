@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPixmap>
 
+class QTimer;
 class KxQCheckBox;
 class KxQLabel;
 class KxQPushButton;
@@ -11,7 +12,9 @@ class KxQPushButtonBar;
 
 /// The client's message box: an icon, a word-wrapped message, an optional
 /// "Do not show this message again" check box and up to three buttons in a
-/// centred row. A click ends the box with the button's number.
+/// centred row. With auto close (the default) a click ends the box with the
+/// button's number; without it a click only reports the button and locks
+/// the box until its owner closes it (at once, or 2.5 s after startClose).
 class KxQMessageBox : public QDialog
 {
   Q_OBJECT
@@ -28,6 +31,14 @@ public:
                          Qt::WindowFlags flags = Qt::WindowFlags());
   ~KxQMessageBox() override;
 
+  /// The task-bar entry of the main widget asks for attention until the
+  /// application comes to the front, when no application window is active.
+  static void flashMainWindow();
+  /// Ends that request, under the same condition.
+  static void stopFlashMainWindow();
+
+  virtual bool isAutoClose();
+  virtual void setAutoClose(bool isAutoClose);
   virtual QString text();
   virtual void setText(const QString& text);
   virtual void setTextFormat(Qt::TextFormat format);
@@ -53,8 +64,16 @@ signals:
   void buttonClicked(int button);
   void aboutToClose();
 
+public slots:
+  /// Locks the box and closes it 2500 ms later.
+  virtual void startClose();
+  /// Shows the box; a close under way is called off.
+  virtual void show();
+  virtual bool close();
+
 protected slots:
   virtual void handleButtonClicked();
+  virtual void handleCloseTimeout();
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -74,6 +93,9 @@ private:
   KxQPushButton* myButtons[MAX_BUTTON_COUNT];
   int myDefaultButton;
   int myEscapeButton;
+  bool myIsAutoClose;
+  bool myIsCloseRequested;
+  QTimer* myCloseTimer;
 };
 
 #endif // KXQMESSAGEBOX_H

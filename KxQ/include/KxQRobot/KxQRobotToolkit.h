@@ -45,6 +45,9 @@ class KxQRobotTraceTasksData;
 class KxQRobotTraceTasksProducer;
 class KxQSafetyStatusData;
 class KxQSafetyStatusProducer;
+class KxQDirData;
+class KxQFileTransferMgr;
+class KxQMessageMgr;
 class KxQSubRobotListData;
 class KxQSubRobotListProducer;
 
@@ -166,6 +169,10 @@ public:
   virtual KxQDataStoreProducer* getDataStoreProducer();
   virtual KxQDigitalIOProducer* getDigitalInputProducer();
   virtual KxQDigitalIOProducer* getDigitalOutputProducer();
+  /// The robot's directories, file transfers and messages (null here).
+  virtual KxQDirData* getDirData();
+  virtual KxQFileTransferMgr* getFileTransferMgr();
+  virtual KxQMessageMgr* getMessageMgr();
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;

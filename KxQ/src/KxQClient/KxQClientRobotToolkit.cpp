@@ -292,7 +292,11 @@ KxQRobotCommander* KxQClientRobotToolkit::getRobotCommander()
     client = myClient;
     name = myServerInfo.displayName();
   }
-  KxQClientRobotCommander* made = new KxQClientRobotCommander(myRobotId, name, client);
+  return adoptCommander(new KxQClientRobotCommander(myRobotId, name, client));
+}
+
+KxQRobotCommander* KxQClientRobotToolkit::adoptCommander(KxQClientRobotCommander* made)
+{
   if (QThread::currentThread() != thread())
     made->moveToThread(thread());
   KxQRobotCommander* expected = nullptr;
@@ -598,12 +602,7 @@ void KxQClientRobotToolkit::finishInit()
     qobject_cast<KxQClientRobotCommander*>(getRobotCommander());
   if (commander != nullptr)
     commander->setClientBase(clientBase());
-  {
-    // The robots behind a central server are connected by the fleet
-    // toolkits; here the flag only records that none is awaited.
-    std::lock_guard<std::recursive_mutex> locker(myMutex);
-    myIsAllSubRobotsInit = true;
-  }
+  connectSubRobots();
   setConnectionState(STATE_READY);
   setStartupComplete();
 }

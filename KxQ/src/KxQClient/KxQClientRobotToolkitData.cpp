@@ -34,6 +34,8 @@
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQGui/KxQDirData.h"
 
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"
@@ -402,6 +404,7 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, b
 {
   // Reports of subjects that are initialised already are counted while the
   // request-complete flag is clear; the counts are tested again at the end.
+  requestDataObject(getSubRobotListData(), true);
   requestDataObject(getRobotData(), true);
 
   KxClientBase* client = clientBase();
@@ -457,6 +460,9 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, b
       row.dataTypeName == nullptr || isDataRequired(QString::fromLatin1(row.dataTypeName));
     requestDataObject(row.subject(this), isAwaited);
   }
+
+  requestDataObject(getDirData(), isDataRequired(QStringLiteral("dirData")));
+  getMessageMgr();
 
   bool isAllReported = false;
   {

@@ -6,6 +6,7 @@
 #include "KxQClient/ClientBaseDestroyer.h"
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientConnectThread.h"
+#include "KxQClient/KxQClientDirData.h"
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
@@ -57,6 +58,9 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
     myConnectThread->forgetToolkit();
     myConnectThread->handleQuit();
   }
+  releaseServices();
+  if (!myDirData.isNull())
+    myDirData->destroyLater();
   KxLog::log(KxLog::Normal, "%sdtor (%i) calling finishShutdownClient...", logPrefix().c_str(),
              myRobotId);
   if (finishShutdownClient())
@@ -389,6 +393,7 @@ void KxQClientRobotToolkit::deleteProducers()
     qobject_cast<KxQClientRobotCommander*>(myRobotCommander.load());
   if (commander != nullptr)
     commander->setClientBase(nullptr);
+  releaseServices();
   KxQRobotToolkit::deleteProducers();
   QList<QPointer<KxQDataProducer>> auxProducers;
   {

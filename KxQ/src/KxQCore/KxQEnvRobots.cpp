@@ -77,6 +77,18 @@ int KxQEnv::nextRobotId()
   return ++myRobotIdCounter;
 }
 
+void KxQEnv::setToolkitManagerMode(int mode)
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  myToolkitManagerMode = mode;
+}
+
+int KxQEnv::toolkitManagerMode()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  return myToolkitManagerMode;
+}
+
 bool KxQEnv::isRobotIdCleared(int robotId)
 {
   std::lock_guard<std::recursive_mutex> locker(myMutex);

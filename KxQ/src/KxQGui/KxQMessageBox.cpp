@@ -1,6 +1,7 @@
 #include "KxQGui/KxQMessageBox.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQPushButton.h"
@@ -11,10 +12,18 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QTimer>
+#include <QtDebug>
 
 namespace
 {
 const char* UNIT = "KxQGui/KxQMessageBox";
+const int CLOSE_DELAY_MSEC = 2500;
+
+bool isButtonIndex(int button)
+{
+  return button >= 0 && button < KxQMessageBox::MAX_BUTTON_COUNT;
+}
 } // namespace
 
 KxQMessageBox::KxQMessageBox(bool hasCheckBox, QWidget* parent, const char* name,
@@ -39,6 +48,9 @@ void KxQMessageBox::init(bool hasCheckBox)
   myIcon = 0;
   myDefaultButton = -1;
   myEscapeButton = -1;
+  myIsAutoClose = true;
+  myIsCloseRequested = false;
+  myCloseTimer = nullptr;
   for (KxQPushButton*& button : myButtons)
     button = nullptr;
   setModal(false);
@@ -82,6 +94,64 @@ void KxQMessageBox::init(bool hasCheckBox)
   rowLayout->addWidget(myButtonBar);
   rowLayout->addStretch(1);
   grid->addWidget(buttonRowWidget, buttonRow, 0, 1, 2);
+}
+
+void KxQMessageBox::flashMainWindow()
+{
+  QWidget* main = KxQApplication::getMainWidget();
+  if (QApplication::activeWindow() == nullptr && main != nullptr)
+    QApplication::alert(main, 0);
+}
+
+void KxQMessageBox::stopFlashMainWindow()
+{
+  QWidget* main = KxQApplication::getMainWidget();
+  // An alert of one millisecond replaces the lasting one and ends at once.
+  if (QApplication::activeWindow() == nullptr && main != nullptr)
+    QApplication::alert(main, 1);
+}
+
+bool KxQMessageBox::isAutoClose()
+{
+  return myIsAutoClose;
+}
+
+void KxQMessageBox::setAutoClose(bool isAutoClose)
+{
+  myIsAutoClose = isAutoClose;
+}
+
+void KxQMessageBox::startClose()
+{
+  if (myCloseTimer == nullptr)
+  {
+    myCloseTimer = new QTimer(this);
+    connect(myCloseTimer, SIGNAL(timeout()), this, SLOT(handleCloseTimeout()));
+  }
+  myIsCloseRequested = true;
+  myCloseTimer->setSingleShot(true);
+  myCloseTimer->start(CLOSE_DELAY_MSEC);
+  setButtonsEnabled(false);
+}
+
+void KxQMessageBox::handleCloseTimeout()
+{
+  setCursor(Qt::ArrowCursor);
+  close();
+}
+
+void KxQMessageBox::show()
+{
+  myIsCloseRequested = false;
+  if (myCloseTimer != nullptr)
+    myCloseTimer->stop();
+  QDialog::show();
+}
+
+bool KxQMessageBox::close()
+{
+  myIsCloseRequested = true;
+  return QDialog::close();
 }
 
 QString KxQMessageBox::text()
@@ -200,7 +270,14 @@ void KxQMessageBox::handleButtonClicked()
     if (myButtons[i] != nullptr && myButtons[i] == sender())
       index = i;
   emit buttonClicked(index);
-  done(index);
+  if (myIsAutoClose)
+    done(index);
+  else
+  {
+    // The owner closes the box once the click has been dealt with.
+    setResult(index);
+    setButtonsEnabled(false);
+  }
 }
 
 void KxQMessageBox::keyPressEvent(QKeyEvent* event)
@@ -217,6 +294,20 @@ void KxQMessageBox::keyPressEvent(QKeyEvent* event)
 
 void KxQMessageBox::closeEvent(QCloseEvent* event)
 {
+  if (!myIsAutoClose && !myIsCloseRequested)
+  {
+    if (isButtonIndex(myEscapeButton))
+    {
+      qDebug("KxQMessageBox::closeEvent() auto close is off, about to emit clicked(%i)",
+             myEscapeButton);
+      emit buttonClicked(myEscapeButton);
+      setResult(myEscapeButton);
+      setButtonsEnabled(false);
+      event->accept();
+      return;
+    }
+    qDebug("KxQMessageBox::closeEvent() auto close is off, but no escape button specified");
+  }
   emit aboutToClose();
   QDialog::closeEvent(event);
 }

@@ -32,6 +32,7 @@
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
+#include "KxQClient/KxQSubRobotListProducer.h"
 #include "KxQRobot/KxQSubRobotListData.h"
 
 #include "base/KxLog.h"
@@ -456,8 +457,15 @@ KxQRobotTraceTasksData* KxQRobotToolkit::getRobotTraceTasksData()
 
 KxQSubRobotListData* KxQRobotToolkit::getSubRobotListData()
 {
-  return dataOf<KxQSubRobotListData>(SUB_ROBOT_LIST_KIND,
-                                     &KxQRobotToolkit::getSubRobotListProducer, false);
+  const bool isMade = myData[SUB_ROBOT_LIST_KIND].load() != nullptr;
+  KxQSubRobotListData* list = dataOf<KxQSubRobotListData>(
+    SUB_ROBOT_LIST_KIND, &KxQRobotToolkit::getSubRobotListProducer, false);
+  // New rows after start-up connect their robots.
+  if (list != nullptr && !isMade)
+    connect(list, SIGNAL(rowsInserted(const QModelIndex&, int, int)), this,
+            SLOT(handleSubRobotListRowsInserted(const QModelIndex&, int, int)),
+            Qt::UniqueConnection);
+  return list;
 }
 
 KxQQueueProducer* KxQRobotToolkit::getQueueProducer()
@@ -544,6 +552,21 @@ KxQSubRobotListProducer* KxQRobotToolkit::getSubRobotListProducer()
 }
 
 KxQDigitalIOProducer* KxQRobotToolkit::getDigitalOutputProducer()
+{
+  return nullptr;
+}
+
+KxQDirData* KxQRobotToolkit::getDirData()
+{
+  return nullptr;
+}
+
+KxQFileTransferMgr* KxQRobotToolkit::getFileTransferMgr()
+{
+  return nullptr;
+}
+
+KxQMessageMgr* KxQRobotToolkit::getMessageMgr()
 {
   return nullptr;
 }

@@ -12,9 +12,10 @@
 namespace fwtest
 {
 /// The robot's file service over a real directory tree: listing (single and
-/// multi-packet), delete, get (with and without time stamp) and put (plain,
-/// interleaved, with time stamp). Robot paths use '\\'; they are resolved
-/// below the root and may not leave it.
+/// multi-packet), delete, get (with and without time stamp), put (plain,
+/// interleaved, with time stamp) and the default upload/download directory.
+/// Robot paths use '\\'; they are resolved below the root and may not leave
+/// it.
 class RobotFileService
 {
 public:
@@ -37,6 +38,8 @@ public:
   bool releaseAck();
   /// Final code of a put (0 stores the file).
   void setPutResult(uint16_t code);
+  /// What "getDefaultUploadDownloadDir" answers (default: the top, "").
+  void setDefaultDir(const std::string &dir);
 
   // What happened
   struct PutRecord
@@ -71,6 +74,7 @@ private:
   uint16_t myGetErrorAfterFirst = 0;
   bool myHoldAcks = false;
   uint16_t myPutResult = 0;
+  std::string myDefaultDir;
   struct Pending
   {
     int connection;

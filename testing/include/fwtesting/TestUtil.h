@@ -41,6 +41,9 @@ std::string readAll(const std::filesystem::path &p);
 /// Writes a whole file, making its directory first.
 void writeAll(const std::filesystem::path &p, const std::string &data);
 
+/// size bytes that the seed always makes the same.
+std::string randomBytes(size_t size, unsigned seed);
+
 /// A private directory (mode 0700, unpredictable name) under the system temp
 /// directory, removed with everything in it when the object goes.
 class TempDir

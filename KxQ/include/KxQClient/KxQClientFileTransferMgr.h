@@ -1,0 +1,68 @@
+#ifndef KXQCLIENTFILETRANSFERMGR_H
+#define KXQCLIENTFILETRANSFERMGR_H
+
+#include "KxQRobot/KxQFileTransferMgr.h"
+
+#include "base/KxFunctor.h"
+
+#include <memory>
+
+class KxClientBase;
+class KxClientDeleteFileOnServer;
+class KxClientFileFromClient;
+class KxClientFileToClient;
+
+/// Carries a robot's transfer jobs out over its connection with the core
+/// get, put and delete clients; their results complete the current job.
+class KxQClientFileTransferMgr : public KxQFileTransferMgr
+{
+  Q_OBJECT
+
+public:
+  KxQClientFileTransferMgr(int robotId, KxClientBase* client);
+  ~KxQClientFileTransferMgr() override;
+
+  bool isTransferTypeAvailable(int kind) override;
+  void cancelCurrent() override;
+  void cancelAll() override;
+  bool isTransferInProgress() override;
+  QString errorText(int transferId, int status) override;
+  void destroyLater() override;
+
+  // Results of the file clients (network thread).
+  virtual void handleFileReceived(int result);
+  virtual void handleFileSent(int result);
+  virtual void handleFileDeleted(int result);
+
+protected:
+  bool doGetFileFromRobot(const QString& robotPath, const QString& localPath) override;
+  bool doPutFileOnRobot(const QString& localPath, const QString& robotPath) override;
+  bool doDeleteFileOnRobot(const QString& robotPath) override;
+
+private:
+  /// Ends the current job as cancelled, stops its transfer in its file
+  /// client, then lets the base cancel (all queued jobs too when asked).
+  /// The job ends before the robot is told, so the robot's own report of the
+  /// stopped transfer is not a second completion.
+  void cancelCurrentJob(bool isAll);
+  void cancelOnRobot(KxQFileTransferJob* job);
+  /// Ends every transfer, stops the thread and lets go of the file clients.
+  void releaseClients();
+  /// Splits a robot path into its directory (without the trailing
+  /// separator) and its file name.
+  void splitRobotPath(const QString& robotPath, QByteArray* dir, QByteArray* fileName);
+  QString robotFileText(const QString& robotPath);
+
+  KxClientBase* myClient;
+  std::unique_ptr<KxClientFileToClient> myGetClient;
+  std::unique_ptr<KxClientFileFromClient> myPutClient;
+  std::unique_ptr<KxClientDeleteFileOnServer> myDeleteClient;
+  KxFunctor1C<KxQClientFileTransferMgr, int> myGetCB;
+  KxFunctor1C<KxQClientFileTransferMgr, int> myPutCB;
+  KxFunctor1C<KxQClientFileTransferMgr, int> myDeleteCB;
+  bool myIsGetAvailable;
+  bool myIsPutAvailable;
+  bool myIsDeleteAvailable;
+};
+
+#endif // KXQCLIENTFILETRANSFERMGR_H

@@ -1,0 +1,43 @@
+#ifndef KXQLOCALDIRDATA_H
+#define KXQLOCALDIRDATA_H
+
+#include "KxQGui/KxQDirData.h"
+
+#include <QDir>
+
+/// A directory of the local file system; starts at the user's home and is
+/// initialised from construction on. Entries and drives are
+/// KxQLocalFileData children of the directory data; entries of earlier
+/// listings stay alive with it, so views holding them never dangle.
+class KxQLocalDirData : public KxQDirData
+{
+  Q_OBJECT
+
+public:
+  explicit KxQLocalDirData(QObject* parent = nullptr, const char* objectName = nullptr);
+  ~KxQLocalDirData() override;
+
+  int robotId() const override;
+
+  QString path() override;
+  QList<KxQFileData*> entries() override;
+  bool contains(const QString& name, bool isCaseSensitive) override;
+  bool isRoot(const QString& dirName = QString()) override;
+  QList<KxQFileData*> drives() override;
+
+public slots:
+  void setPath(const QString& path) override;
+  void cd(const QString& dirName) override;
+  void cdUp() override;
+  void refresh() override;
+
+private:
+  void buildDrives();
+
+  QDir myDir;
+  bool myIsListingValid;
+  QList<KxQFileData*> myEntries;
+  QList<KxQFileData*> myDrives;
+};
+
+#endif // KXQLOCALDIRDATA_H

@@ -1,0 +1,335 @@
+// Directories and files of a robot against the file service of the fixture
+// over a real directory tree, and the local counterparts.
+
+#include "KxQRobotLink.h"
+#include "KxQTestUtil.h"
+
+#include "KxQClient/KxQClientDirData.h"
+#include "KxQClient/KxQClientFileData.h"
+#include "KxQClient/KxQLocalFileData.h"
+#include "KxQGui/KxQLocalDirData.h"
+
+#include "fwtesting/RobotFileService.h"
+#include "fwtesting/TestUtil.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <limits>
+#include <memory>
+
+using kxqtest::RobotLink;
+using kxqtest::waitFor;
+
+namespace
+{
+const qint64 LARGEST = std::numeric_limits<qint32>::max();
+
+class DirDataTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv();
+    root.write("x/a/keep", "");
+    root.write("x/b/keep", "");
+    root.write("x/c", "hello");
+    setTimes(root.file("x/c"), 1400000000, 1500000000);
+  }
+  void TearDown() override
+  {
+    // Detached from the connection before it goes.
+    dir.reset();
+    if (link)
+      link->halt();
+    link.reset();
+    kxqtest::clearToolkits();
+    kxqtest::resetEnv();
+  }
+
+  static void setTimes(const std::string& path, long accessed, long modified)
+  {
+    struct timeval times[2] = {{accessed, 0}, {modified, 0}};
+    ASSERT_EQ(0, ::utimes(path.c_str(), times));
+  }
+
+  void start(const std::string& defaultDir,
+             std::vector<std::string> names = fwtest::RobotFileService::allNames())
+  {
+    link.reset(new RobotLink({}));
+    files.reset(new fwtest::RobotFileService(link->server, root.dir(), names));
+    files->setDefaultDir(defaultDir);
+    ASSERT_TRUE(link->connect());
+    link->serve();
+    dir.reset(new KxQClientDirData(1, &link->client));
+  }
+
+  /// The directories the client asked listings of, in order.
+  std::vector<std::string> listed()
+  {
+    std::vector<std::string> dirs;
+    const uint16_t command = link->server.commandOf("getDirListingMultiplePackets");
+    for (const auto& frame : link->server.received(link->connection(), command))
+    {
+      fwtest::BodyReader reader(frame.body);
+      dirs.push_back(reader.str());
+    }
+    return dirs;
+  }
+
+  QStringList paths()
+  {
+    QStringList result;
+    for (KxQFileData* entry : dir->entries())
+      result << entry->filePathName() + (entry->isDir() ? "/" : "");
+    return result;
+  }
+
+  fwtest::TempDir root{"fw_dirdata"};
+  std::unique_ptr<RobotLink> link;
+  std::unique_ptr<fwtest::RobotFileService> files;
+  std::unique_ptr<KxQClientDirData> dir;
+};
+
+TEST_F(DirDataTest, TheDefaultDirectoryIsListedFirstDirectoriesBeforeFiles)
+{
+  start("x");
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
+  EXPECT_EQ(std::vector<std::string>{"x"}, listed());
+  EXPECT_EQ("x", dir->path());
+  EXPECT_EQ("x", dir->defaultDir());
+  EXPECT_EQ(QStringList({"x/a/", "x/b/", "x/c"}), paths());
+
+  const QList<KxQFileData*> entries = dir->entries();
+  ASSERT_EQ(3, entries.size());
+  EXPECT_TRUE(entries[0]->isDir());
+  EXPECT_FALSE(entries[0]->isFile());
+  EXPECT_TRUE(entries[2]->isFile());
+  EXPECT_EQ("c", entries[2]->fileName());
+  EXPECT_EQ("x/", entries[2]->dirName());
+  EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1500000000), entries[2]->lastModified());
+  EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1400000000), entries[2]->lastRead());
+  EXPECT_EQ(5, entries[2]->size());
+  // No new listing: the same objects.
+  EXPECT_EQ(entries, dir->entries());
+  EXPECT_FALSE(dir->isRoot());
+}
+
+TEST_F(DirDataTest, SetPathAsksForTheTopOrTheAbsoluteDirectory)
+{
+  // Without a default directory the robot starts at its top.
+  std::vector<std::string> names = fwtest::RobotFileService::allNames();
+  names.pop_back();
+  start("", names);
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
+  EXPECT_TRUE(dir->isRoot());
+  QSignalSpy done(dir.get(), SIGNAL(cdComplete(bool)));
+  // The first listing's own completion.
+  ASSERT_TRUE(waitFor([&] { return done.count() == 1; }));
+
+  struct Case
+  {
+    QString path;
+    std::string asked;
+    QStringList shown;
+  };
+  const Case cases[] = {{"x/a", "x/a", {"x/a/keep"}},
+                        {"", "", {"x/"}},
+                        {"x", "x", {"x/a/", "x/b/", "x/c"}},
+                        {"/", "", {"x/"}}};
+  for (const Case& c : cases)
+  {
+    const int before = done.count();
+    dir->setPath(c.path);
+    ASSERT_TRUE(waitFor([&] { return done.count() > before; })) << c.path.toStdString();
+    EXPECT_TRUE(done.last().at(0).toBool());
+    EXPECT_EQ(c.asked, listed().back()) << c.path.toStdString();
+    EXPECT_EQ(c.shown, paths()) << c.path.toStdString();
+    EXPECT_EQ(c.asked.empty(), dir->isRoot()) << c.path.toStdString();
+  }
+
+  // A directory the robot does not have: the listing fails.
+  dir->cd("nowhere");
+  ASSERT_TRUE(waitFor([&] { return done.count() == 6; }));
+  EXPECT_FALSE(done.last().at(0).toBool());
+  EXPECT_TRUE(dir->isInitialized());
+}
+
+TEST_F(DirDataTest, ARefreshDuringACdCompletesAsTheRefresh)
+{
+  start("x");
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
+  QSignalSpy cdDone(dir.get(), SIGNAL(cdComplete(bool)));
+  QSignalSpy refreshed(dir.get(), SIGNAL(refreshComplete()));
+  ASSERT_TRUE(waitFor([&] { return cdDone.count() == 1; }));
+
+  // The reply waits on the socket while nothing serves the connection.
+  link->halt();
+  const size_t before = listed().size();
+  dir->cd("a");
+  EXPECT_FALSE(dir->isRoot("x\\a"));
+  dir->refresh();
+  link->serve();
+  ASSERT_TRUE(waitFor([&] { return refreshed.count() == 1; }));
+  EXPECT_EQ(1, cdDone.count());
+  EXPECT_EQ("x\\a", dir->path());
+  EXPECT_EQ(QStringList({"x\\a/keep"}), paths());
+
+  // A refresh with nothing under way lists the directory again.
+  dir->refresh();
+  ASSERT_TRUE(waitFor([&] { return refreshed.count() == 2; }));
+  EXPECT_EQ(before + 2, listed().size());
+  EXPECT_EQ("x\\a", listed().back());
+  EXPECT_EQ(1, cdDone.count());
+}
+
+TEST_F(DirDataTest, EntriesOfAnEarlierListingAreDeleted)
+{
+  start("x");
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
+  QSignalSpy done(dir.get(), SIGNAL(cdComplete(bool)));
+  ASSERT_TRUE(waitFor([&] { return done.count() == 1; }));
+
+  QList<QPointer<KxQFileData>> old;
+  for (KxQFileData* entry : dir->entries())
+    old << entry;
+  ASSERT_EQ(3, old.size());
+  dir->cdUp();
+  for (const QPointer<KxQFileData>& entry : old)
+    EXPECT_TRUE(entry.isNull());
+
+  old.clear();
+  for (KxQFileData* entry : dir->entries())
+    old << entry;
+  ASSERT_TRUE(waitFor([&] { return done.count() == 2; }));
+  for (const QPointer<KxQFileData>& entry : old)
+    EXPECT_TRUE(entry.isNull());
+  EXPECT_EQ(QStringList({"x/"}), paths());
+}
+
+TEST_F(DirDataTest, ContainsComparesNamesWithTheCaseSensitivityAsked)
+{
+  root.write("x/MiXed", "");
+  start("x");
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->entries().size() == 4; }));
+  struct Case
+  {
+    QString name;
+    bool isCaseSensitive;
+    bool expected;
+  };
+  const Case cases[] = {{"MiXed", true, true},  {"mixed", true, false}, {"mixed", false, true},
+                        {"A", false, true},     {"A", true, false},     {"d", false, false},
+                        {"x/c", false, false},  {"", false, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.expected, dir->contains(c.name, c.isCaseSensitive))
+      << c.name.toStdString() << " " << c.isCaseSensitive;
+}
+
+TEST_F(DirDataTest, SizesOfTwoGibibytesAndMoreAreClampedNotWrapped)
+{
+  // Sparse: no disk space is used.
+  for (const char* name : {"x/big", "x/huge"})
+    ASSERT_EQ(0, ::truncate(root.write(name, "").c_str(), 0));
+  ASSERT_EQ(0, ::truncate(root.file("x/big").c_str(), 3000000000LL));
+  ASSERT_EQ(0, ::truncate(root.file("x/huge").c_str(), 4294967295LL));
+  start("x");
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->entries().size() == 5; }));
+  for (KxQFileData* entry : dir->entries())
+  {
+    if (entry->fileName() == "big" || entry->fileName() == "huge")
+    {
+      EXPECT_EQ(LARGEST, entry->size()) << entry->fileName().toStdString();
+    }
+  }
+
+  KxQLocalFileData local;
+  local.setFile(QString::fromStdString(root.file("x/big")));
+  EXPECT_EQ(LARGEST, local.size());
+  local.setFile(QString::fromStdString(root.file("x/c")));
+  EXPECT_EQ(5, local.size());
+
+  struct Case
+  {
+    qint64 size;
+    qint64 expected;
+  };
+  for (Case c : {Case{0, 0}, Case{LARGEST, LARGEST}, Case{LARGEST + 1, LARGEST},
+                 Case{(1LL << 40), LARGEST}, Case{-5, 0}})
+    EXPECT_EQ(c.expected, KxQClientFileData::clampSize(c.size)) << c.size;
+}
+
+TEST(FileData, PathsSplitIntoDirectoryAndNameAndCopiesKeepEverything)
+{
+  struct Case
+  {
+    QString path;
+    QString dirName;
+    QString fileName;
+    QString full;
+  };
+  const Case cases[] = {{"x/a/c", "x/a/", "c", "x/a/c"},
+                        {"x/a/", "x/a/", "", "x/a/"},
+                        {"c", "", "c", "c"},
+                        {"/", "/", "", "/"}};
+  for (const Case& c : cases)
+  {
+    KxQClientFileData file(3);
+    file.setFile(c.path);
+    EXPECT_EQ(c.dirName, file.dirName()) << c.path.toStdString();
+    EXPECT_EQ(c.fileName, file.fileName()) << c.path.toStdString();
+    EXPECT_EQ(c.full, file.filePathName()) << c.path.toStdString();
+    EXPECT_TRUE(file.isFile());
+  }
+
+  KxQClientFileData dir(3);
+  dir.setFileInfo("x/a", true, QDateTime::fromSecsSinceEpoch(100),
+                  QDateTime::fromSecsSinceEpoch(50), 7);
+  EXPECT_TRUE(dir.isInitialized());
+  std::unique_ptr<KxQFileData> copy(dir.clone());
+  EXPECT_EQ(3, copy->robotId());
+  EXPECT_EQ("x/a", copy->filePathName());
+  EXPECT_TRUE(copy->isDir());
+  EXPECT_EQ(QDateTime::fromSecsSinceEpoch(100), copy->lastModified());
+  EXPECT_EQ(QDateTime::fromSecsSinceEpoch(50), copy->lastRead());
+  EXPECT_EQ(7, copy->size());
+  EXPECT_TRUE(copy->signalsBlocked());
+}
+
+TEST(LocalDirData, BrowsesTheLocalFileSystemThroughTheSameInterface)
+{
+  fwtest::TempDir tree("fw_localdir");
+  tree.write("sub/File.txt", "abc");
+  KxQLocalDirData local;
+  EXPECT_TRUE(local.isInitialized());
+  EXPECT_EQ(QDir::toNativeSeparators(QDir::homePath()), local.path());
+  EXPECT_FALSE(local.drives().isEmpty());
+
+  QSignalSpy done(&local, SIGNAL(cdComplete(bool)));
+  KxQDirData* dir = &local;
+  dir->setPath(QString::fromStdString(tree.dir()));
+  dir->cd("missing");
+  dir->cd("sub");
+  ASSERT_EQ(3, done.count());
+  EXPECT_TRUE(done[0].at(0).toBool());
+  EXPECT_FALSE(done[1].at(0).toBool());
+  EXPECT_TRUE(done[2].at(0).toBool());
+
+  const QList<KxQFileData*> entries = dir->entries();
+  ASSERT_EQ(1, entries.size());
+  EXPECT_EQ("File.txt", entries[0]->fileName());
+  EXPECT_EQ(3, entries[0]->size());
+  EXPECT_EQ(entries, dir->entries());
+  EXPECT_TRUE(dir->contains("file.TXT", false));
+  EXPECT_FALSE(dir->contains("file.TXT", true));
+
+  QSignalSpy refreshed(&local, SIGNAL(refreshComplete()));
+  dir->refresh();
+  EXPECT_EQ(1, refreshed.count());
+  EXPECT_NE(entries.first(), dir->entries().first());
+}
+} // namespace

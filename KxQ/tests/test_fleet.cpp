@@ -1,0 +1,370 @@
+// A central fleet server and the robots behind it: the robot list, one
+// toolkit per robot through the toolkit manager, the ties to the parent,
+// and the manager's reuse of toolkits, all against the fleet fixture.
+
+#include "KxQRobotLink.h"
+#include "KxQTestUtil.h"
+
+#include "KxQClient/KxQClientSubRobotListProducer.h"
+#include "KxQClient/KxQClientSubRobotToolkit.h"
+#include "KxQClient/KxQClientToolkitManager.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+
+#include "fwtesting/SimulatedFleet.h"
+#include "fwtesting/TestUtil.h"
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using fwtest::SimulatedFleet;
+using kxqtest::waitFor;
+
+namespace
+{
+const std::vector<std::string> ROBOT_NAMES = {"identSetConnectionID"};
+const std::vector<std::string> CENTRAL_NAMES = {"identGetConnectionID"};
+
+QStringList rows(KxQSubRobotListData* list)
+{
+  QStringList names;
+  for (int row = 0; row < list->rowCount(); ++row)
+    names << list->data(list->index(row, 1)).toString();
+  return names;
+}
+
+class FleetTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv();
+    fleet.reset(new SimulatedFleet(CENTRAL_NAMES));
+  }
+  void TearDown() override
+  {
+    kxqtest::clearToolkits();
+    kxqtest::flushEvents();
+    fleet.reset();
+    kxqtest::resetEnv();
+  }
+
+  /// Lists three robots (the second without a host) and starts the central
+  /// server.
+  void startFleet()
+  {
+    entries.push_back(fleet->startRobot("R1", ROBOT_NAMES));
+    entries.push_back(fleet->startRobot("R2", ROBOT_NAMES, true));
+    entries.push_back(fleet->startRobot("R3", ROBOT_NAMES));
+    for (const SimulatedFleet::Entry& entry : entries)
+      fleet->list(entry);
+    ASSERT_TRUE(fleet->startCentral());
+  }
+
+  KxQClientRobotToolkit* connectCentral()
+  {
+    KxQRobotToolkit* toolkit = KxQClientToolkitManager::getIt()->connectToRobot(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+    return qobject_cast<KxQClientRobotToolkit*>(toolkit);
+  }
+
+  KxQClientRobotToolkit* toolkitOf(const QString& name)
+  {
+    return qobject_cast<KxQClientRobotToolkit*>(
+      KxQEnv::getIt()->getRobotToolkit(KxQEnv::getIt()->findRobotId(name)));
+  }
+
+  /// Connects the central server and waits until every robot has settled.
+  KxQClientRobotToolkit* connectAll()
+  {
+    KxQClientRobotToolkit* central = connectCentral();
+    if (central == nullptr)
+      return nullptr;
+    QSignalSpy all(central, SIGNAL(allSubRobotsInitialized(int)));
+    if (!waitFor([&] { return all.count() >= 1; }))
+      return nullptr;
+    return central;
+  }
+
+  std::unique_ptr<SimulatedFleet> fleet;
+  std::vector<SimulatedFleet::Entry> entries;
+};
+
+TEST_F(FleetTest, EveryRobotBehindTheServerGetsItsOwnToolkit)
+{
+  startFleet();
+  KxQClientToolkitManager* manager = KxQClientToolkitManager::getIt();
+  QSignalSpy added(manager, SIGNAL(toolkitAddedSignal(int)));
+  KxQClientRobotToolkit* central = connectAll();
+  ASSERT_NE(nullptr, central);
+  EXPECT_TRUE(central->isCentralServer());
+  EXPECT_EQ(1, KxQEnv::getIt()->toolkitManagerMode());
+
+  KxQSubRobotListData* list = central->getSubRobotListData();
+  ASSERT_NE(nullptr, list);
+  EXPECT_TRUE(list->isInitialized());
+  EXPECT_EQ(QStringList({"R1", "R2", "R3"}), rows(list));
+  // The robot without a host is reached at the central server's host.
+  EXPECT_EQ("127.0.0.1", list->robotServerInfo(1).serverHostName());
+  EXPECT_EQ(entries[1].port, list->robotServerInfo(1).serverPort());
+
+  const int centralId = central->robotId();
+  ASSERT_EQ(4, added.count());
+  int expectedId = centralId;
+  for (const QString name : {"R1", "R2", "R3"})
+  {
+    KxQClientRobotToolkit* toolkit = toolkitOf(name);
+    ASSERT_NE(nullptr, toolkit) << name.toStdString();
+    EXPECT_EQ(++expectedId, toolkit->robotId());
+    EXPECT_TRUE(qobject_cast<KxQClientSubRobotToolkit*>(toolkit) != nullptr);
+    EXPECT_TRUE(toolkit->isSubRobot());
+    EXPECT_EQ(centralId, toolkit->parentRobotId());
+    EXPECT_EQ(centralId, toolkit->centralServerId());
+    EXPECT_TRUE(waitFor([&] { return toolkit->connectionState() == KxQRobotToolkit::STATE_READY; }));
+    EXPECT_EQ(1u, fleet->server(name.toStdString()).loggedInConnections().size());
+  }
+
+  // Rows follow the robots joining and leaving, as a model should.
+  kxqtest::MessageCapture capture(true);
+  QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QSignalSpy joined(list, SIGNAL(subRobotAdded(QString, QString)));
+  QSignalSpy leaving(list, SIGNAL(aboutToRemoveSubRobot(QString, QString)));
+  const SimulatedFleet::Entry fourth = fleet->startRobot("R4", ROBOT_NAMES);
+  fleet->announceAdded(fourth);
+  ASSERT_TRUE(waitFor([&] { return joined.count() == 1; }));
+  EXPECT_EQ(QVariantList({QString("127.0.0.1:%1").arg(fourth.port), "R4"}), joined[0]);
+  fleet->announceRemoved(entries[0]);
+  ASSERT_TRUE(waitFor([&] { return leaving.count() == 1; }));
+  EXPECT_EQ(QStringList({"R2", "R3", "R4"}), rows(list));
+  EXPECT_EQ(0, capture.count("FAIL!"));
+
+  // The joining robot is connected too, under the next id.
+  ASSERT_TRUE(waitFor([&] { return toolkitOf("R4") != nullptr; }));
+  EXPECT_EQ(centralId + 4, toolkitOf("R4")->robotId());
+  EXPECT_TRUE(waitFor([&] { return fleet->server("R4").loggedInConnections().size() == 1; }));
+
+  // Asking again gives the same toolkits and makes nothing new.
+  EXPECT_EQ(central, connectCentral());
+  EXPECT_EQ(5, added.count());
+}
+
+TEST_F(FleetTest, ARobotListWithoutRobotsSettlesAtOnce)
+{
+  ASSERT_TRUE(fleet->startCentral());
+  KxQClientRobotToolkit* central = connectAll();
+  ASSERT_NE(nullptr, central);
+  EXPECT_EQ(0, central->getSubRobotListData()->rowCount());
+}
+
+TEST_F(FleetTest, RobotsFollowTheirParentsShutdown)
+{
+  struct Case
+  {
+    bool isRestartPending;
+    bool isSuspended;
+  };
+  for (Case c : {Case{true, true}, Case{false, false}})
+  {
+    SetUp();
+    entries.clear();
+    startFleet();
+    KxQClientRobotToolkit* central = connectAll();
+    ASSERT_NE(nullptr, central);
+    if (c.isRestartPending)
+      QMetaObject::invokeMethod(central, "handleConfigAboutToRestart", Q_ARG(int, 1));
+    central->shutdown();
+    for (const QString name : {"R1", "R2", "R3"})
+    {
+      KxQClientRobotToolkit* toolkit = toolkitOf(name);
+      ASSERT_NE(nullptr, toolkit);
+      EXPECT_TRUE(toolkit->isShuttingDown()) << name.toStdString();
+      EXPECT_EQ(c.isSuspended, toolkit->isSuspended()) << name.toStdString();
+    }
+    TearDown();
+  }
+}
+
+TEST_F(FleetTest, WithoutItsParentARobotAnswersZero)
+{
+  startFleet();
+  KxQClientRobotToolkit* central = connectAll();
+  ASSERT_NE(nullptr, central);
+  KxQClientRobotToolkit* robot = toolkitOf("R1");
+  ASSERT_NE(nullptr, robot);
+  EXPECT_NE(0, robot->parentRobotId());
+  EXPECT_EQ(central->connectionId(), robot->connectionId());
+  EXPECT_NE(0, robot->connectionId());
+
+  KxQEnv::getIt()->clearRobotToolkit(central->robotId());
+  delete central;
+  EXPECT_EQ(0, robot->parentRobotId());
+  EXPECT_EQ(0, robot->connectionId());
+  EXPECT_EQ(0, robot->centralServerId());
+}
+
+TEST_F(FleetTest, AnAnnouncementCutShortIsRefused)
+{
+  startFleet();
+  KxQClientRobotToolkit* central = connectAll();
+  ASSERT_NE(nullptr, central);
+  KxQSubRobotListData* list = central->getSubRobotListData();
+  kxqtest::MessageCapture warnings(true);
+  const SimulatedFleet::Entry fourth = fleet->startRobot("R4", ROBOT_NAMES);
+  fwtest::Bytes cut = SimulatedFleet::encode(fourth);
+  // Inside the address, its terminating zero included.
+  cut.resize(cut.size() - 4);
+  fleet->pushRaw("clientAdded", cut);
+  ASSERT_TRUE(waitFor([&] { return warnings.contains("error parsing robot info"); }));
+  EXPECT_EQ(3, list->rowCount());
+  // The producer is free for the next one.
+  fleet->announceAdded(fourth);
+  ASSERT_TRUE(waitFor([&] { return list->rowCount() == 4; }));
+}
+
+TEST(SubRobotListProducer, RecordsAreReadOnlyAsFarAsThePacketHolds)
+{
+  kxqtest::resetEnv();
+  KxClientBase client;
+  KxQClientSubRobotListProducer producer("central.host", &client);
+  KxQSubRobotListData list(5, &producer);
+
+  auto packetOf = [](const fwtest::Bytes& body) {
+    std::unique_ptr<KxNetPacket> packet(new KxNetPacket);
+    packet->setCommand(300);
+    packet->dataToBuf(reinterpret_cast<const char*>(body.data()), int(body.size()));
+    packet->finalizePacket();
+    packet->resetRead();
+    return packet;
+  };
+  SimulatedFleet::Entry first;
+  first.host = "";
+  first.port = 7300;
+  first.robotName = "A";
+  SimulatedFleet::Entry second;
+  second.port = 7301;
+  second.robotName = "B";
+
+  {
+    // Before production starts nothing is taken.
+    kxqtest::MessageCapture warnings(true);
+    fwtest::BodyWriter early;
+    early.bytes(SimulatedFleet::encode(first));
+    producer.handleRobotAddedPacket(packetOf(early).get());
+    EXPECT_TRUE(warnings.contains("myIsInit"));
+    EXPECT_EQ(0, list.robotServerInfoCount());
+  }
+  producer.startProduction(&list);
+
+  // A list that announces far more robots than it holds.
+  fwtest::LogCapture log(KxLog::Normal);
+  fwtest::BodyWriter body;
+  body.u16(1000).bytes(SimulatedFleet::encode(first)).bytes(SimulatedFleet::encode(second));
+  producer.handleRobotListPacket(packetOf(body).get());
+  ASSERT_EQ(2, list.robotServerInfoCount());
+  EXPECT_EQ("central.host", list.robotServerInfo(0).serverHostName());
+  EXPECT_EQ(7300, list.robotServerInfo(0).serverPort());
+  EXPECT_EQ("B", list.robotServerInfo(1).robotName());
+  EXPECT_EQ(1u, log.count("Error processing clientList entry #"));
+  EXPECT_EQ(1u, log.count("Error processing clientList entry #2"));
+  EXPECT_TRUE(list.isInitialized());
+  producer.stopProduction();
+  EXPECT_EQ(nullptr, list.producer());
+  kxqtest::flushEvents();
+}
+
+// ---------------------------------------------------------------------------
+// The toolkit manager with robots of their own
+// ---------------------------------------------------------------------------
+
+class ToolkitManagerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override { kxqtest::resetEnv(); }
+  void TearDown() override
+  {
+    kxqtest::clearToolkits();
+    kxqtest::flushEvents();
+    robots.clear();
+    kxqtest::resetEnv();
+  }
+
+  fwtest::SimulatedRobot& startRobot(std::unique_ptr<fwtest::RobotServer>& server)
+  {
+    server.reset(new fwtest::RobotServer);
+    server->login().protocolVersion = "4VYQ";
+    robots.emplace_back(new fwtest::SimulatedRobot(*server));
+    EXPECT_TRUE(server->start());
+    return *robots.back();
+  }
+
+  KxQRobotToolkit* connect(const QString& name, int port)
+  {
+    return KxQClientToolkitManager::getIt()->connectToRobot(
+      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", port, name));
+  }
+
+  static bool isReady(KxQRobotToolkit* toolkit)
+  {
+    return waitFor([&] { return toolkit->connectionState() == KxQRobotToolkit::STATE_READY; });
+  }
+
+  std::unique_ptr<fwtest::RobotServer> first;
+  std::unique_ptr<fwtest::RobotServer> second;
+  std::unique_ptr<fwtest::RobotServer> moved;
+  std::vector<std::unique_ptr<fwtest::SimulatedRobot>> robots;
+};
+
+TEST_F(ToolkitManagerTest, ToolkitsAreMadeOnceAndRestartedAtANewAddress)
+{
+  startRobot(first);
+  startRobot(second);
+  KxQClientToolkitManager* manager = KxQClientToolkitManager::getIt();
+  QSignalSpy added(manager, SIGNAL(toolkitAddedSignal(int)));
+  QSignalSpy removed(manager, SIGNAL(toolkitRemovedSignal(int)));
+  KxQRobotToolkit* a = connect("A", first->port());
+  KxQRobotToolkit* b = connect("B", second->port());
+  ASSERT_NE(nullptr, a);
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ(a->robotId() + 1, b->robotId());
+  EXPECT_EQ(2, added.count());
+  ASSERT_TRUE(isReady(a));
+  ASSERT_TRUE(isReady(b));
+
+  // Asked again while connected: the same toolkit, nothing new.
+  kxqtest::MessageCapture debug;
+  EXPECT_EQ(a, connect("A", first->port()));
+  EXPECT_EQ(2, added.count());
+  EXPECT_TRUE(debug.contains(QString("connectToRobot A at 127.0.0.1:%1 in state 5")
+                               .arg(first->port())));
+
+  // Disconnected, then asked for at a new port: restarted under its id.
+  qobject_cast<KxQClientRobotToolkit*>(a)->cancelConnection();
+  ASSERT_EQ(KxQRobotToolkit::STATE_DISCONNECTED, a->connectionState());
+  startRobot(moved);
+  EXPECT_EQ(a, connect("A", moved->port()));
+  EXPECT_TRUE(debug.contains("updated serverInfo for A"));
+  EXPECT_TRUE(debug.contains(QString("127.0.0.1:%1 OK").arg(moved->port())));
+  ASSERT_TRUE(isReady(a));
+  EXPECT_EQ(QString("127.0.0.1:%1").arg(moved->port()), a->fullServerHostName());
+  EXPECT_EQ(1u, moved->loggedInConnections().size());
+  EXPECT_EQ(2, added.count());
+
+  EXPECT_FALSE(manager->shutdownToolkit(0));
+  EXPECT_FALSE(manager->shutdownToolkit(b->robotId() + 100));
+  EXPECT_TRUE(manager->shutdownToolkit(b->robotId()));
+  ASSERT_TRUE(waitFor([&] { return removed.count() == 1; }));
+  EXPECT_EQ(b->robotId(), removed[0].at(0).toInt());
+
+  // An exit error of a robot that is gone is still passed on.
+  QSignalSpy errors(manager, SIGNAL(toolkitErrorCodeSignal(int, int)));
+  QMetaObject::invokeMethod(manager, "handleToolkitErrorCodeChanged", Q_ARG(int, 999),
+                            Q_ARG(int, 4));
+  ASSERT_EQ(1, errors.count());
+  EXPECT_EQ(QVariantList({999, 4}), errors[0]);
+}
+} // namespace
