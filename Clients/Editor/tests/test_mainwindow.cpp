@@ -12,6 +12,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQMessageMgr.h"
 #include "KxQTestUtil.h"
 
 #include <QApplication>
@@ -443,6 +444,45 @@ TEST_F(FWEMainWindowTest, CapabilitySignalsFollowTheActiveWindowOnly)
   const int before = activated.count();
   mainWindow()->handleEditWindowActivated(first);
   EXPECT_EQ(before, activated.count()) << "the active window again changes nothing";
+}
+
+namespace
+{
+class QuietMessageMgr : public KxQMessageMgr
+{
+public:
+  explicit QuietMessageMgr(int robotId) : KxQMessageMgr(robotId, false) {}
+  void sendButtonClicked(int, int) override {}
+};
+
+class ToolkitWithMessages : public kxqtest::FakeToolkit
+{
+public:
+  ToolkitWithMessages(int id, const QString& name)
+    : kxqtest::FakeToolkit(id, name), messages(id)
+  {
+  }
+  KxQMessageMgr* getMessageMgr() override { return &messages; }
+  QuietMessageMgr messages;
+};
+} // namespace
+
+TEST_F(FWEMainWindowTest, RobotMessagesShowWhileTheRobotIsCurrent)
+{
+  ToolkitWithMessages* robot =
+    new ToolkitWithMessages(KxQEnv::getIt()->nextRobotId(), QStringLiteral("robotS"));
+  KxQRobotToolkit::setIt(robot);
+  robot->messages.setShowImmediately(false);
+  FWEEditWindow* robotWindow =
+    mainWindow()->addRemoteEditWindow("robotS", "s.map", makeFile("s.fwtest"));
+  ASSERT_NE(nullptr, robotWindow);
+  EXPECT_EQ(robot->robotId(), mainWindow()->currentRobotId());
+  EXPECT_TRUE(robot->messages.isShowImmediately());
+
+  FWEEditWindow* local = mainWindow()->addNewEditWindow();
+  ASSERT_NE(nullptr, local);
+  EXPECT_EQ(0, mainWindow()->currentRobotId());
+  EXPECT_FALSE(robot->messages.isShowImmediately()) << "the robot is no longer shown";
 }
 
 TEST_F(FWEMainWindowTest, RobotIdReplacementReachesPanesAndWindows)

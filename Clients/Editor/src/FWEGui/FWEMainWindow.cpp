@@ -8,6 +8,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQApplication.h"
+#include "KxQGui/KxQMessageMgr.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QApplication>
@@ -769,11 +770,24 @@ void FWEMainWindow::notifyActiveWindowObservers()
 
 void FWEMainWindow::setRobotId(int prevRobotId, int newRobotId)
 {
-  Q_UNUSED(prevRobotId);
+  if (prevRobotId != 0)
+  {
+    KxQRobotToolkit* previous = KxQRobotToolkit::getIt(prevRobotId);
+    KxQMessageMgr* messages = previous != nullptr ? previous->getMessageMgr() : nullptr;
+    if (messages != nullptr)
+      messages->setShowImmediately(false);
+  }
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(newRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     qWarning("FWEMainWindow::setRobotId invalid (null) toolkit for robot %i", newRobotId);
+  KxQMessageMgr* messages = toolkit != nullptr ? toolkit->getMessageMgr() : nullptr;
+  if (messages != nullptr)
+  {
+    messages->setShowImmediately(true);
+    if (isVisible() && !KxQEnv::getIt()->isMultiRobot())
+      messages->showMessages();
+  }
   QApplication::restoreOverrideCursor();
 }
 
