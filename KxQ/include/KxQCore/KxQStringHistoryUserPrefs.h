@@ -36,6 +36,12 @@ public slots:
 protected:
   void doSaveState(QSettings* settings) override;
   void doReadState(QSettings* settings) override;
+  /// Takes the first equal entry out of the history; false when absent.
+  bool removeHistoryEntry(const QString& str);
+  /// Puts an entry at the front of the history unless it is there already.
+  void prependHistoryEntry(const QString& str);
+  /// Sets the current string without touching the history or emitting.
+  void setCurrentQuietly(const QString& str);
 
 private:
   QByteArray myGroup;

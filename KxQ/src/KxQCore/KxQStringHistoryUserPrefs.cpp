@@ -136,3 +136,19 @@ void KxQStringHistoryUserPrefs::doReadState(QSettings* settings)
   }
   settings->endGroup();
 }
+
+bool KxQStringHistoryUserPrefs::removeHistoryEntry(const QString& str)
+{
+  return myHistory.removeOne(str);
+}
+
+void KxQStringHistoryUserPrefs::prependHistoryEntry(const QString& str)
+{
+  if (!myHistory.contains(str))
+    myHistory.prepend(str);
+}
+
+void KxQStringHistoryUserPrefs::setCurrentQuietly(const QString& str)
+{
+  myCurrent = str;
+}

@@ -1,0 +1,157 @@
+// Entry of the application: builds the process around the event loop in a
+// fixed order and takes it down again in order.
+#include "FWECore/FWEditorMain.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "KxQClient/KxQLogUserPrefs.h"
+#include "KxQCore/KxQCrashHandler.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQApplication.h"
+#include "base/KxLog.h"
+#include "base/KxThread.h"
+#include "base/KxUtil.h"
+#include "startup/Kestrix.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSysInfo>
+
+#include <clocale>
+#include <cstdio>
+
+namespace
+{
+const char* UNIT = "app/main";
+
+QString executableDir(const char* argv0)
+{
+  return QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath();
+}
+
+void logDiagnostics()
+{
+  qDebug() << "FWEditorMain running on " + QSysInfo::productType() + ", version " +
+                QSysInfo::productVersion();
+  qDebug() << "FWEditorMain system locale is" << QLocale::languageToString(QLocale::system().language());
+  char buffer[100];
+  std::snprintf(buffer, sizeof(buffer), "FWEditorMain snprintf float format: %g", 1.23);
+  qDebug("%s", buffer);
+  qDebug("%s", QStringLiteral("FWEEditorMain QString arg float format: %1")
+                 .arg(1.23, 0, 'f', 4)
+                 .toUtf8()
+                 .constData());
+  qDebug() << "FWEEditorMain QString number format:" << QString::number(1.23, 'f', 4);
+  KxUtil::printValue(buffer, sizeof(buffer), "FWEEditorMain KxUtil::printValue float format: %g",
+                     1.23);
+  qDebug("%s", buffer);
+  qDebug() << "FWEEditorMain KxQ::toDoubleString float format:" << KxQ::toDoubleString(1.23, 'g', 6);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (argc > 0)
+    QCoreApplication::addLibraryPath(executableDir(argv[0]) + QStringLiteral("/imageformats"));
+  KxQApplication app(argc, argv);
+  std::setlocale(LC_ALL, "C");
+
+  const QString appName =
+    FWEditorMain::applicationName(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
+  KxQEnv* env = KxQEnv::getIt();
+  env->setOrganization(QString::fromLatin1(FWEditorMain::ORGANIZATION));
+  env->setAppName(appName);
+  env->setVersion(QString::fromLatin1(FWEditorMain::VERSION));
+  const bool isInternal = env->version().contains(QStringLiteral("internal"));
+  QCoreApplication::setOrganizationName(env->organization());
+  QCoreApplication::setOrganizationDomain(env->organization());
+  QCoreApplication::setApplicationName(env->appName());
+  QCoreApplication::setApplicationVersion(env->version());
+
+  const FWEditorMain::CommandLine commandLine =
+    FWEditorMain::parseCommandLine(QCoreApplication::arguments(), appName);
+  env->initLog(false);
+
+  qDebug() << appName << "command line arguments";
+  for (int i = 1; i < argc; ++i)
+    qDebug() << "    [" << i << "] :" << argv[i];
+
+  // Crash reports go only to a folder of this user alone.
+  const QString tempFolder = FWEditorMain::makeTempFolder(appName);
+  KxQLogUserPrefs* logPrefs = env->logUserPrefs(false);
+  KXQ_ASSERT_TEXT(logPrefs != NULL, "logUserPrefs != NULL", UNIT);
+  const bool isAppendDateTime = logPrefs != nullptr && logPrefs->isAppendDateTime();
+  if (tempFolder.isEmpty())
+    qDebug("FWEditorMain no private temp folder, crash reports are off");
+  else
+    KxQ::setCrashDumpFileNames(appName.toUtf8().constData(), FWEditorMain::VERSION,
+                               tempFolder.toUtf8().constData(), isAppendDateTime);
+
+  const QString iconFolder = FWEditorMain::findIconFolder(executableDir(argv[0]));
+  if (iconFolder.isEmpty())
+  {
+    qDebug("FWEditorMain could not determine default icon path");
+  }
+  else
+  {
+    qDebug("FWEEditorMain setting default icon path = %s", iconFolder.toUtf8().constData());
+    env->setDefaultIconPath(iconFolder);
+  }
+  app.setWindowIcon(QIcon(env->pixmap(QStringLiteral("editor_logo.png"), QStringLiteral("base/"))));
+  env->setAutoDeleteMapData(true);
+  FWEditorMain::migrateSettings(appName);
+  if (commandLine.isDebugDumpData)
+    KxQ::setCrashReportFlag(1);
+  logDiagnostics();
+
+  const QString local = FWEditorMain::localLanguage(QLocale::system().name());
+  qDebug() << "FWEditorMain detected local language:" << local;
+  const QString language = FWEditorMain::chooseLanguage(commandLine.language, local);
+  qDebug() << "FWEditorMain using language:" << language;
+  env->setLanguage(language);
+  FWEditorMain::installTranslators(language);
+
+  QString fileToOpen;
+  if (!commandLine.fileArgument.isNull())
+  {
+    if (QFileInfo::exists(commandLine.fileArgument))
+      fileToOpen = commandLine.fileArgument;
+    else
+      qDebug("FWEditorMain unrecognized command line option: %s",
+             commandLine.fileArgument.toUtf8().constData());
+  }
+  env->setCurrentRobotId(1, false);
+
+  FWEMainWindow* mainBox = FWEMainWindow::getIt();
+  KXQ_ASSERT(mainBox, UNIT);
+  mainBox->setWindowTitle(FWEditorMain::windowTitle(appName, isInternal));
+  if (!fileToOpen.isEmpty())
+    mainBox->addEditWindow(fileToOpen, FWEEditWindow::ADD_ACTION_NONE);
+  app.setMainWidget(mainBox);
+  if (mainBox->userPrefs() != nullptr && mainBox->userPrefs()->isMaximized())
+    mainBox->showMaximized();
+  else
+    mainBox->show();
+  mainBox->raise();
+
+  const int result = app.exec();
+
+  qDebug("%s execution complete", appName.toUtf8().constData());
+  KxQEnv::deleteIt();
+  for (int i = 0; i < 10; ++i)
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  qDebug("Deletion complete.");
+  KxLog::close();
+  try
+  {
+    Kestrix::shutdown();
+  }
+  catch (...)
+  {
+    qDebug("Unknown exception in Kestrix shutdown");
+  }
+  KXQ_ASSERT(KxThread::getMapSize() == 0, UNIT);
+  return result;
+}

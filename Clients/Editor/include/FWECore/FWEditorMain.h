@@ -1,0 +1,59 @@
+#ifndef FWEDITORMAIN_H
+#define FWEDITORMAIN_H
+
+#include <QString>
+#include <QStringList>
+
+/// The steps of the application's start-up, one function each, so that the
+/// entry function stays a list of calls.
+namespace FWEditorMain
+{
+extern const char* const ORGANIZATION;
+extern const char* const VERSION;
+extern const char* const DEFAULT_APP_NAME;
+
+/// The application name from the program path: its last component without
+/// a trailing ".exe" and then "Debug"; the default when nothing is left.
+QString applicationName(const QString& argv0);
+
+struct CommandLine
+{
+  QString language;
+  QString fileArgument;
+  bool isAutomatedMode = false;
+  bool isDebugDumpData = false;
+  QStringList unrecognized;
+};
+
+/// Reads the arguments after the program name; logs as it goes.
+CommandLine parseCommandLine(const QStringList& arguments, const QString& appName);
+
+bool isSupportedLanguage(const QString& language);
+/// The first two letters of a locale name; null when it is shorter.
+QString localLanguage(const QString& localeName);
+/// The command-line language, else the local one, else "en".
+QString chooseLanguage(const QString& commandLineLanguage, const QString& localLanguage);
+void installTranslators(const QString& language);
+
+/// The application's temporary folder: a folder named after the application
+/// inside the user's private temporary directory, mode 0700 and owned by the
+/// user. Empty when no such folder can be had.
+QString makeTempFolder(const QString& appName);
+QString crashReportFileName(const QString& folder, const QString& appName, bool appendDateTime);
+QString crashDumpFileName(const QString& folder, const QString& appName, const QString& version,
+                          bool appendDateTime);
+
+/// The first of the icon folders relative to the executable's folder that
+/// exists, with a trailing "/"; empty when none does.
+QString findIconFolder(const QString& executableDir);
+
+/// Imports the settings of the first earlier organisation that has them,
+/// unless the current settings hold a main window already. Returns the
+/// organisation chosen, empty when none.
+QString migrateSettings(const QString& appName);
+extern const char* const EARLIER_ORGANIZATIONS[3];
+
+QString windowTitle(const QString& appName, bool isInternal);
+} // namespace FWEditorMain
+
+#endif // FWEDITORMAIN_H

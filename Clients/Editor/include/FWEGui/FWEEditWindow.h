@@ -1,0 +1,187 @@
+#ifndef FWEEDITWINDOW_H
+#define FWEEDITWINDOW_H
+
+#include "KxQCore/KxQCustomEvent.h"
+
+#include <QCursor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class FWEUndoStack;
+
+/// Posted by a closing edit window to the main window.
+class FWEEditWindowEvent : public KxQCustomEvent
+{
+public:
+  enum { EVENT_TYPE = 43513 };
+  enum Kind { WINDOW_CLOSED = 0 };
+
+  explicit FWEEditWindowEvent(const QString& filePathName, int kind = WINDOW_CLOSED);
+  ~FWEEditWindowEvent() override;
+
+  int kind() const;
+  QString filePathName() const;
+
+private:
+  int myKind;
+  QString myFilePathName;
+};
+
+/// Base of every document window in the main window's document area: file
+/// path and display name, the robot a local copy of a robot file belongs
+/// to, the undo stack, the capability answers and the close protocol.
+class FWEEditWindow : public QWidget
+{
+  Q_OBJECT
+
+public:
+  /// Passed through by addEditWindow to the scan windows; no meaning here.
+  enum EditWindowAddAction
+  {
+    ADD_ACTION_NONE = 0,
+    ADD_ACTION_BATCH_FIRST = 1,
+    ADD_ACTION_BATCH_NEXT = 2
+  };
+
+  /// Posted to a window to make it close (after a save the close asked for).
+  enum { CLOSE_REQUEST_EVENT_TYPE = 40983 };
+
+  FWEEditWindow(const QString& filePathName, QWidget* parent, const char* name, bool isNew);
+  ~FWEEditWindow() override;
+
+  virtual QString editWindowName();
+  virtual QString storedEditWindowName();
+  virtual QString robotName();
+  virtual QString fileFormat();
+  virtual int remoteTargetType() = 0;
+  virtual QString fileName();
+  virtual QString dirName();
+  virtual QString filePathName();
+  virtual bool isNew();
+  virtual bool isValid();
+  virtual bool isRemoteFile();
+  virtual QString remoteRobotName();
+  virtual QString remoteFilePathName();
+  virtual int remoteRobotId();
+  virtual int findRemoteRobotId(bool store);
+  virtual void changeRemoteRobotId(int robotId);
+  virtual int parentRobotId();
+  virtual void setParentRobotId(int robotId);
+  virtual bool isForRobot(int robotId);
+  virtual QString titleRobotName();
+  virtual QString titleFileName();
+  virtual void rename(const QString& filePathName);
+  virtual bool isEditable();
+  virtual void setEditable(bool isEditable);
+  virtual QString fileFilter();
+  virtual QString defaultSaveAsFilePathName();
+  virtual QString saveAsCaption();
+  virtual bool doPreSave();
+  virtual QString saveAsFilePathName(const QString& filePathName, const QString& filter);
+  virtual bool isSaveAsAllowed(const QString& filePathName, const QString& filter);
+  virtual bool saveAs(const QString& filePathName, const QString& filter);
+  virtual bool blockingSave();
+  virtual bool blockingSaveAs(const QString& filePathName, const QString& filter);
+  virtual void setSaveInProgress(bool isInProgress);
+  virtual bool isSaveInProgress();
+  virtual bool canCut();
+  virtual bool canDraw();
+  virtual bool canSnap();
+  virtual bool canSelect();
+  virtual bool canSave();
+  virtual bool hasFile();
+  virtual bool confirmSave(int robotId);
+  virtual bool isModified();
+  virtual bool isSearchable() = 0;
+  virtual QWidget* searchOptions() = 0;
+  virtual QWidget* searchResults() = 0;
+  virtual QWidget* topLevelEditWindow();
+  virtual void setTopLevelEditWindow(QWidget* window);
+  virtual FWEUndoStack* undoStack();
+  virtual bool isCloseRequested();
+  virtual bool isClosing();
+
+  /// The path lies in the file transfer folder, where robot files are
+  /// copied for editing.
+  bool isInTransferTempPath(const QString& path);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+public slots:
+  virtual void save();
+  virtual void handleCut();
+  virtual void updateContents();
+  virtual void handleUndoStackCleanChanged(bool isClean);
+  virtual void setInitialFocus();
+  virtual void releaseFocus();
+  virtual void showMinimized();
+  virtual void showMaximized();
+  virtual void showNormal();
+  void overrideAppCursor(const QCursor& cursor);
+  void restoreAppCursor();
+
+protected slots:
+  virtual void handleMapChangeInProgressChanged(bool isInProgress);
+
+signals:
+  void filePathNameChanged(const QString& newFilePathName, const QString& oldFilePathName);
+  void remoteRobotIdChanged(int oldRemoteId, int newRemoteId);
+  void aboutToClose();
+  void cancellingClose(QWidget* w);
+  void canCutChanged(bool isEnabled);
+  void canDrawChanged(bool isEnabled);
+  void canSelectChanged(bool isEnabled);
+  void canSaveChanged(bool isEnabled);
+  void editWindowDestroyed(const QString& fileName);
+  void selectedRobotChanged(const QString& robotName);
+
+protected:
+  virtual void polish();
+  virtual QString suggestedSaveAsFilePathName();
+  virtual void updateWindowTitle();
+  virtual void setFilePathName(const QString& filePathName);
+  virtual void setRemoteRobotId(int robotId);
+  virtual void clearNew();
+  virtual bool isCloseable();
+  virtual void doCloseEvent(QCloseEvent* event);
+  virtual void discardChanges();
+
+  bool event(QEvent* evt) override;
+  void customEvent(QEvent* evt) override;
+  void closeEvent(QCloseEvent* event) override;
+
+  void setValid(bool isValid);
+  void setStoredEditWindowName(const QString& name);
+  void setExplicitRobotName(const QString& name);
+
+  QPointer<QWidget> mySearchOptionsWidget;
+  QPointer<QWidget> mySearchResultsWidget;
+
+private:
+  void setFilePathNameInternal(const QString& filePathName);
+  void setMaximizedPref(bool isMaximized);
+
+  QString myFilePathName;
+  QString myFileName;
+  QString myDirName;
+  QString myTitleRobotName;
+  QString myTitleFileName;
+  QString myEditWindowName;
+  QString myStoredEditWindowName;
+  QString myExplicitRobotName;
+  FWEUndoStack* myUndoStack;
+  bool myIsCloseRequested;
+  bool myIsClosing;
+  bool myIsCursorOverridden;
+  bool myIsNew;
+  bool myIsValid;
+  QPointer<QObject> myMapChangeSource;
+  QWidget* myTopLevelEditWindow;
+  int myRemoteRobotId;
+  int myParentRobotId;
+  bool myIsEditable;
+};
+
+#endif // FWEEDITWINDOW_H

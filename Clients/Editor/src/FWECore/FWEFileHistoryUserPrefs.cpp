@@ -1,0 +1,232 @@
+#include "FWECore/FWEFileHistoryUserPrefs.h"
+
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "KxQGui/KxQWidgetUserPrefs.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QSettings>
+
+namespace
+{
+FWEFileHistoryUserPrefs* ourInstance = nullptr;
+
+void dropInstance()
+{
+  if (ourInstance != nullptr)
+    ourInstance->deleteLater();
+  ourInstance = nullptr;
+}
+
+QString native(const QString& path)
+{
+  return QDir::toNativeSeparators(path);
+}
+
+/// The per-file preferences made while reading: a plain preferences object
+/// with a group of its own, until the map window brings its view settings.
+class FWEFileViewUserPrefs : public KxQWidgetUserPrefs
+{
+public:
+  explicit FWEFileViewUserPrefs(QObject* parent)
+    : KxQWidgetUserPrefs(QStringLiteral("MapView"), false, parent, nullptr)
+  {
+  }
+
+  QString settingsGroup() override { return QStringLiteral("/MapView"); }
+  void readFrom(QSettings* settings) { doReadState(settings); }
+};
+} // namespace
+
+FWEFileHistoryUserPrefs* FWEFileHistoryUserPrefs::getIt()
+{
+  if (ourInstance != nullptr)
+    return ourInstance;
+  ourInstance = new FWEFileHistoryUserPrefs(false, nullptr);
+  ourInstance->readState();
+  if (QCoreApplication::instance() != nullptr)
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, ourInstance,
+            &KxQUserPrefs::saveState);
+  static bool isRoutineAdded = false;
+  if (!isRoutineAdded)
+  {
+    qAddPostRoutine(dropInstance);
+    isRoutineAdded = true;
+  }
+  return ourInstance;
+}
+
+FWEFileHistoryUserPrefs::FWEFileHistoryUserPrefs(bool isRead, QObject* parent)
+  : KxQStringHistoryUserPrefs(QStringLiteral("/FileHistory"), false, parent, nullptr)
+{
+  if (isRead)
+    readState();
+}
+
+FWEFileHistoryUserPrefs::~FWEFileHistoryUserPrefs()
+{
+  if (ourInstance == this)
+    ourInstance = nullptr;
+}
+
+bool FWEFileHistoryUserPrefs::setPrefs(const KxQUserPrefs* other)
+{
+  if (qobject_cast<const FWEFileHistoryUserPrefs*>(other) == nullptr)
+    return false;
+  return KxQStringHistoryUserPrefs::setPrefs(other);
+}
+
+KxQUserPrefs* FWEFileHistoryUserPrefs::clone()
+{
+  FWEFileHistoryUserPrefs* copy = new FWEFileHistoryUserPrefs(false, nullptr);
+  copy->setPrefs(this);
+  return copy;
+}
+
+KxQUserPrefs* FWEFileHistoryUserPrefs::createDefault()
+{
+  return new FWEFileHistoryUserPrefs(false, nullptr);
+}
+
+bool FWEFileHistoryUserPrefs::containsState(QSettings* settings)
+{
+  return settings->contains(QStringLiteral("/current"));
+}
+
+QString FWEFileHistoryUserPrefs::legacyGroupName()
+{
+  return QStringLiteral("/FileHistory");
+}
+
+KxQUserPrefs* FWEFileHistoryUserPrefs::filePrefs(const QString& filePathName)
+{
+  return myFilePrefs.value(native(filePathName)).data();
+}
+
+void FWEFileHistoryUserPrefs::setCurrent(const QString& filePathName)
+{
+  qDebug("FWEFileHistoryUserPrefs::setCurrentFile(%s)", filePathName.toUtf8().constData());
+  KxQStringHistoryUserPrefs::setCurrent(native(filePathName));
+}
+
+void FWEFileHistoryUserPrefs::remove(const QString& filePathName)
+{
+  if (filePathName.isEmpty())
+    return;
+  removeHistoryEntry(native(filePathName));
+}
+
+void FWEFileHistoryUserPrefs::setFilePrefs(const QString& filePathName, KxQUserPrefs* prefs)
+{
+  myFilePrefs.insert(native(filePathName), prefs);
+}
+
+QStringList FWEFileHistoryUserPrefs::fileList()
+{
+  QStringList list = getHistory();
+  if (!getCurrent().isEmpty())
+    list.prepend(getCurrent());
+  return list;
+}
+
+KxQUserPrefs* FWEFileHistoryUserPrefs::readFilePrefs(QSettings* settings,
+                                                     const QString& filePathName)
+{
+  FWEFileViewUserPrefs* prefs = new FWEFileViewUserPrefs(this);
+  settings->beginGroup(prefs->settingsGroup());
+  prefs->readFrom(settings);
+  settings->endGroup();
+  setFilePrefs(filePathName, prefs);
+  return prefs;
+}
+
+void FWEFileHistoryUserPrefs::doSaveState(QSettings* settings)
+{
+  KxQStringHistoryUserPrefs::doSaveState(settings);
+  const QStringList list = fileList();
+  for (int i = 0; i < list.size(); ++i)
+  {
+    settings->beginGroup(QStringLiteral("/File_%1").arg(i));
+    settings->remove(QStringLiteral("/name"));
+    KxQUserPrefs* prefs = filePrefs(list.at(i));
+    if (prefs != nullptr)
+    {
+      settings->beginGroup(prefs->settingsGroup());
+      prefs->doSaveState(settings);
+      settings->endGroup();
+    }
+    settings->endGroup();
+  }
+  for (int i = list.size(); i <= getMaxHistoryCount(); ++i)
+    settings->remove(QStringLiteral("/File_%1").arg(i));
+}
+
+void FWEFileHistoryUserPrefs::doReadState(QSettings* settings)
+{
+  KxQStringHistoryUserPrefs::doReadState(settings);
+  const QStringList list = fileList();
+  for (int i = 0; i < list.size(); ++i)
+  {
+    settings->beginGroup(QStringLiteral("/File_%1").arg(i));
+    const QString entry = native(list.at(i));
+    if (!entry.isEmpty())
+      readFilePrefs(settings, entry);
+    settings->endGroup();
+  }
+}
+
+void FWEFileHistoryUserPrefs::doReadLegacyState(QSettings* settings)
+{
+  const int count = settings->value(QStringLiteral("/count"), 0).toInt();
+  setMaxHistoryCount(
+    settings->value(QStringLiteral("/maxCount"), getMaxHistoryCount()).toInt());
+  for (int i = 0; i < count; ++i)
+  {
+    settings->beginGroup(QStringLiteral("/File_%1").arg(i));
+    QString name = settings->value(QStringLiteral("/name")).toString();
+    if (!name.isEmpty())
+    {
+      name = native(name);
+      if (i == count - 1)
+        setCurrentQuietly(name);
+      else
+        prependHistoryEntry(name);
+      readFilePrefs(settings, name);
+    }
+    settings->endGroup();
+  }
+}
+
+namespace FWEPrefs
+{
+namespace
+{
+FWEMainWindowUserPrefs* mainWindowPrefs()
+{
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (mainWindow == nullptr || !mainWindow->hasUserPrefs())
+    return nullptr;
+  return mainWindow->userPrefs();
+}
+} // namespace
+
+bool isAddDataItems()
+{
+  FWEMainWindowUserPrefs* prefs = mainWindowPrefs();
+  return prefs != nullptr && prefs->isAddDataItems();
+}
+
+bool isEasyEditDataItems()
+{
+  FWEMainWindowUserPrefs* prefs = mainWindowPrefs();
+  return prefs != nullptr && prefs->isEasyEditDataItems();
+}
+
+bool isMoveDataItems()
+{
+  FWEMainWindowUserPrefs* prefs = mainWindowPrefs();
+  return prefs != nullptr && prefs->isMoveDataItems();
+}
+} // namespace FWEPrefs

@@ -1,0 +1,235 @@
+#include "FWECore/FWEditorMain.h"
+
+#include "KxQCore/DerivedSettings.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQUserPrefs.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
+#include "platform/KxPrivateTempDir.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTranslator>
+
+#include <cstdio>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FWEditorMain
+{
+const char* const ORGANIZATION = "Quorvane";
+const char* const VERSION = "4.7.7";
+const char* const DEFAULT_APP_NAME = "Gridsmith3";
+const char* const EARLIER_ORGANIZATIONS[3] = {"Brennic Technology", "Zephyrtron", "Halvetic"};
+
+QString applicationName(const QString& argv0)
+{
+  QString name = argv0;
+  const int slash = name.lastIndexOf(QDir::separator());
+  if (slash >= 0)
+    name = name.mid(slash + 1);
+  if (name.endsWith(QStringLiteral(".exe")))
+    name.chop(4);
+  if (name.endsWith(QStringLiteral("Debug")))
+    name.chop(5);
+  return name.isEmpty() ? QString::fromLatin1(DEFAULT_APP_NAME) : name;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments, const QString& appName)
+{
+  CommandLine line;
+  bool isLanguagePending = false;
+  for (int i = 1; i < arguments.size(); ++i)
+  {
+    const QString& arg = arguments.at(i);
+    if (isLanguagePending && arg != QStringLiteral("-language"))
+    {
+      line.language = arg;
+      isLanguagePending = false;
+      qDebug() << "FWEditorMain detected command line language:" << arg;
+    }
+    else if (arg == QStringLiteral("-language"))
+    {
+      isLanguagePending = true;
+    }
+    else if (arg == QStringLiteral("-automatedMode"))
+    {
+      line.isAutomatedMode = true;
+      qDebug() << appName << "running in automated mode";
+    }
+    else if (arg == QStringLiteral("-debugDumpData"))
+    {
+      line.isDebugDumpData = true;
+    }
+    else if (arg == QStringLiteral("-overrideKxLog"))
+    {
+      qDebug() << appName << "ignoring overrideKxLog in release mode";
+    }
+    else if (i == 1)
+    {
+      line.fileArgument = arg;
+    }
+    else
+    {
+      line.unrecognized.append(arg);
+      const QByteArray text = QStringLiteral("%1: unrecognized command line option %2")
+                                .arg(appName, arg)
+                                .toLocal8Bit();
+      std::fputs(text.constData(), stdout);
+      qDebug("%s", text.constData());
+    }
+  }
+  return line;
+}
+
+bool isSupportedLanguage(const QString& language)
+{
+  if (language.isEmpty())
+    return false;
+  static const QStringList SUPPORTED = {QStringLiteral("en"), QStringLiteral("ja"),
+                                        QStringLiteral("de"), QStringLiteral("fr"),
+                                        QStringLiteral("es"), QStringLiteral("it"),
+                                        QStringLiteral("ko"), QStringLiteral("zh_CN"),
+                                        QStringLiteral("zh_TW")};
+  if (SUPPORTED.contains(language, Qt::CaseSensitive))
+    return true;
+  qDebug("%s: invalid language code", language.toUtf8().constData());
+  return false;
+}
+
+QString localLanguage(const QString& localeName)
+{
+  return localeName.size() >= 2 ? localeName.left(2) : QString();
+}
+
+QString chooseLanguage(const QString& commandLineLanguage, const QString& localLanguage)
+{
+  if (isSupportedLanguage(commandLineLanguage))
+    return commandLineLanguage;
+  if (isSupportedLanguage(localLanguage))
+    return localLanguage;
+  return QStringLiteral("en");
+}
+
+void installTranslators(const QString& language)
+{
+  QCoreApplication* app = QCoreApplication::instance();
+  QTranslator* translator = new QTranslator(app);
+  if (!translator->load(QStringLiteral(":/i18n/Floorwright_%1.qm").arg(language)))
+    qDebug() << "Failed to load the Floorwright language file for" << language;
+  QCoreApplication::installTranslator(translator);
+  if (language != QStringLiteral("en"))
+  {
+    QTranslator* qtTranslator = new QTranslator(app);
+    if (qtTranslator->load(QStringLiteral(":/i18n/qt_%1.qm").arg(language)))
+    {
+      QCoreApplication::installTranslator(qtTranslator);
+    }
+    else
+    {
+      qDebug() << "Failed to load the Qt language file for" << language;
+      delete qtTranslator;
+    }
+  }
+  KxQEnv::getIt()->setHelpFileName(language == QStringLiteral("ja") ? QStringLiteral("Koravex_ja.chm")
+                                                                    : QStringLiteral("Koravex.chm"));
+}
+
+QString makeTempFolder(const QString& appName)
+{
+  const std::string base = KxPrivateTempDir::path();
+  if (base.empty())
+    return QString();
+  const QString folder = QString::fromStdString(base) + appName;
+  const QByteArray path = QFile::encodeName(folder);
+  if (::mkdir(path.constData(), 0700) == 0)
+    qDebug("FWEEditorMain creating temp dir = %s", path.constData());
+  struct stat st;
+  if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+      (st.st_mode & 077) != 0)
+  {
+    qDebug("FWEEditorMain error creating temp dir = %s", path.constData());
+    return QString();
+  }
+  return folder;
+}
+
+namespace
+{
+QString withDateTime(const QString& stem, const QString& extension, bool appendDateTime)
+{
+  if (!appendDateTime)
+    return stem + extension;
+  return stem + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_hhmmss")) +
+         extension;
+}
+} // namespace
+
+QString crashReportFileName(const QString& folder, const QString& appName, bool appendDateTime)
+{
+  return withDateTime(folder + QStringLiteral("/") + appName + QStringLiteral("ErrorReport"),
+                      QStringLiteral(".txt"), appendDateTime);
+}
+
+QString crashDumpFileName(const QString& folder, const QString& appName, const QString& version,
+                          bool appendDateTime)
+{
+  QString underscored = version;
+  underscored.replace(QLatin1Char('.'), QLatin1Char('_'));
+  return withDateTime(folder + QStringLiteral("/") + appName + QStringLiteral("ErrorDump_") +
+                        underscored,
+                      QStringLiteral(".dmp"), appendDateTime);
+}
+
+QString findIconFolder(const QString& executableDir)
+{
+  const QDir dir(executableDir);
+  const char* const candidates[] = {"../icons/default/", "../../icons/default", "icons/default"};
+  for (const char* candidate : candidates)
+  {
+    const QString path = QDir::cleanPath(dir.filePath(QLatin1String(candidate)));
+    if (QFileInfo(path).isDir())
+      return path + QLatin1Char('/');
+  }
+  return QString();
+}
+
+QString migrateSettings(const QString& appName)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  std::unique_ptr<QSettings> current(env->createSettings());
+  if (current == nullptr)
+    return QString();
+  if (current->contains(QStringLiteral("/MainWindow/Dimensions/x")))
+    return QString();
+  QString chosen;
+  for (const char* organization : EARLIER_ORGANIZATIONS)
+  {
+    // The settings the application kept under an earlier organisation name.
+    DerivedSettings earlier(QSettings::Format(env->settingsFormat()),
+                            QSettings::Scope(env->settingsScope()), QLatin1String(organization),
+                            appName);
+    if (earlier.contains(QStringLiteral("/MainWindow/Dimensions/Width")))
+    {
+      chosen = QLatin1String(organization);
+      KxQUserPrefs::setImportOrganization(chosen);
+      break;
+    }
+  }
+  if (KxQUserPrefs::isImportingSettings())
+    KxQOptionalMessageBox::importMessageSettings();
+  return chosen;
+}
+
+QString windowTitle(const QString& appName, bool isInternal)
+{
+  return isInternal ? QCoreApplication::translate("FWEditorMain", "%1 (internal)").arg(appName)
+                    : QCoreApplication::translate("FWEditorMain", "%1").arg(appName);
+}
+} // namespace FWEditorMain

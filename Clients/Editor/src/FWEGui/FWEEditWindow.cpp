@@ -1,0 +1,673 @@
+#include "FWEGui/FWEEditWindow.h"
+
+#include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUndoGroup>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+namespace
+{
+const char* UNIT = "FWEGui/FWEEditWindow";
+}
+
+FWEEditWindowEvent::FWEEditWindowEvent(const QString& filePathName, int kind)
+  : KxQCustomEvent(EVENT_TYPE), myKind(kind), myFilePathName(filePathName)
+{
+}
+
+FWEEditWindowEvent::~FWEEditWindowEvent() = default;
+
+int FWEEditWindowEvent::kind() const
+{
+  return myKind;
+}
+
+QString FWEEditWindowEvent::filePathName() const
+{
+  return myFilePathName;
+}
+
+FWEEditWindow::FWEEditWindow(const QString& filePathName, QWidget* parent, const char* name,
+                             bool isNew)
+  : QWidget(parent), myUndoStack(nullptr), myIsCloseRequested(false), myIsClosing(false),
+    myIsCursorOverridden(false), myIsNew(isNew), myIsValid(true),
+    myTopLevelEditWindow(nullptr), myRemoteRobotId(0), myParentRobotId(0), myIsEditable(true)
+{
+  setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
+  setWindowFlags(Qt::SubWindow);
+  setAttribute(Qt::WA_DeleteOnClose);
+  QVBoxLayout* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  setAutoFillBackground(true);
+  FWEEditWindow::setFilePathName(filePathName);
+}
+
+FWEEditWindow::~FWEEditWindow()
+{
+  for (QPointer<QWidget>* widget : {&mySearchOptionsWidget, &mySearchResultsWidget})
+  {
+    if (!widget->isNull() && (*widget)->parentWidget() == nullptr)
+      (*widget)->deleteLater();
+    *widget = nullptr;
+  }
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (myUndoStack != nullptr && mainWindow != nullptr && mainWindow->undoGroup() != nullptr)
+    mainWindow->undoGroup()->removeStack(myUndoStack->qUndoStack());
+  emit editWindowDestroyed(myFilePathName);
+}
+
+QString FWEEditWindow::editWindowName()
+{
+  if (!myEditWindowName.isNull())
+    return myEditWindowName;
+  FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+  QString name;
+  if (isRemoteFile())
+  {
+    const QString robot = mainWindow->remoteRobotNameOf(myFilePathName);
+    const QString remote = mainWindow->remoteFilePathNameOf(myFilePathName);
+    myTitleRobotName = robot;
+    if (isNew() && remote.isEmpty())
+    {
+      myTitleFileName = tr("(No Map)");
+      name = tr("%1:%2").arg(robot, myTitleFileName);
+    }
+    else
+    {
+      myTitleFileName = remote;
+      if (isNew())
+        name = tr("%1:%2").arg(robot, KxQ::pathFileName(remote));
+      else
+        name = QStringLiteral("%1:%2").arg(robot, KxQ::pathFileName(remote));
+    }
+  }
+  else
+  {
+    myTitleRobotName = QString();
+    myTitleFileName = fileName();
+    name = isNew() ? mainWindow->editWindowBaseName(fileName()) : fileName();
+  }
+  myEditWindowName = name;
+  return myEditWindowName;
+}
+
+QString FWEEditWindow::storedEditWindowName()
+{
+  return myStoredEditWindowName;
+}
+
+QString FWEEditWindow::robotName()
+{
+  if (!KxQ::isStringEmpty(myExplicitRobotName))
+    return myExplicitRobotName;
+  return remoteRobotName();
+}
+
+QString FWEEditWindow::fileFormat()
+{
+  return QString();
+}
+
+QString FWEEditWindow::fileName()
+{
+  return myFileName;
+}
+
+QString FWEEditWindow::dirName()
+{
+  return myDirName;
+}
+
+QString FWEEditWindow::filePathName()
+{
+  return myFilePathName;
+}
+
+bool FWEEditWindow::isNew()
+{
+  return myIsNew;
+}
+
+bool FWEEditWindow::isValid()
+{
+  return myIsValid;
+}
+
+bool FWEEditWindow::isRemoteFile()
+{
+  return FWEMainWindow::getIt()->isRemoteFile(myFilePathName);
+}
+
+QString FWEEditWindow::remoteRobotName()
+{
+  return FWEMainWindow::getIt()->remoteRobotNameOf(myFilePathName);
+}
+
+QString FWEEditWindow::remoteFilePathName()
+{
+  return FWEMainWindow::getIt()->remoteFilePathNameOf(myFilePathName);
+}
+
+int FWEEditWindow::remoteRobotId()
+{
+  return myRemoteRobotId;
+}
+
+int FWEEditWindow::findRemoteRobotId(bool store)
+{
+  if (myRemoteRobotId != 0)
+    return myRemoteRobotId;
+  const QString robot = remoteRobotName();
+  const int id = robot.isEmpty() ? 0 : KxQEnv::getIt()->findRobotId(robot);
+  if (store && id != myRemoteRobotId)
+    setRemoteRobotId(id);
+  return id;
+}
+
+void FWEEditWindow::changeRemoteRobotId(int robotId)
+{
+  setRemoteRobotId(robotId);
+}
+
+int FWEEditWindow::parentRobotId()
+{
+  return myParentRobotId;
+}
+
+void FWEEditWindow::setParentRobotId(int robotId)
+{
+  myParentRobotId = robotId;
+}
+
+bool FWEEditWindow::isForRobot(int robotId)
+{
+  return robotId != 0 && robotId == findRemoteRobotId(false);
+}
+
+QString FWEEditWindow::titleRobotName()
+{
+  return myTitleRobotName;
+}
+
+QString FWEEditWindow::titleFileName()
+{
+  return myTitleFileName;
+}
+
+void FWEEditWindow::rename(const QString& filePathName)
+{
+  myEditWindowName = QString();
+  setFilePathName(filePathName);
+  handleUndoStackCleanChanged(true);
+}
+
+bool FWEEditWindow::isEditable()
+{
+  return myIsEditable;
+}
+
+void FWEEditWindow::setEditable(bool isEditable)
+{
+  myIsEditable = isEditable;
+}
+
+QString FWEEditWindow::fileFilter()
+{
+  return QStringLiteral("*.*");
+}
+
+QString FWEEditWindow::defaultSaveAsFilePathName()
+{
+  return filePathName();
+}
+
+QString FWEEditWindow::saveAsCaption()
+{
+  return tr("Save Map File As");
+}
+
+bool FWEEditWindow::doPreSave()
+{
+  return true;
+}
+
+QString FWEEditWindow::saveAsFilePathName(const QString& filePathName, const QString&)
+{
+  return filePathName;
+}
+
+bool FWEEditWindow::isSaveAsAllowed(const QString&, const QString&)
+{
+  return true;
+}
+
+bool FWEEditWindow::saveAs(const QString&, const QString&)
+{
+  if (isCloseRequested())
+    close();
+  return false;
+}
+
+bool FWEEditWindow::blockingSave()
+{
+  if (isCloseRequested())
+    close();
+  return true;
+}
+
+bool FWEEditWindow::blockingSaveAs(const QString&, const QString&)
+{
+  if (isCloseRequested())
+    close();
+  return true;
+}
+
+void FWEEditWindow::setSaveInProgress(bool)
+{
+}
+
+bool FWEEditWindow::isSaveInProgress()
+{
+  return false;
+}
+
+bool FWEEditWindow::canCut()
+{
+  return false;
+}
+
+bool FWEEditWindow::canDraw()
+{
+  return false;
+}
+
+bool FWEEditWindow::canSnap()
+{
+  return canDraw();
+}
+
+bool FWEEditWindow::canSelect()
+{
+  return canDraw();
+}
+
+bool FWEEditWindow::canSave()
+{
+  return false;
+}
+
+bool FWEEditWindow::hasFile()
+{
+  return !isNew();
+}
+
+bool FWEEditWindow::confirmSave(int)
+{
+  return true;
+}
+
+bool FWEEditWindow::isModified()
+{
+  return isEditable() && !undoStack()->isClean();
+}
+
+QWidget* FWEEditWindow::topLevelEditWindow()
+{
+  return myTopLevelEditWindow;
+}
+
+void FWEEditWindow::setTopLevelEditWindow(QWidget* window)
+{
+  myTopLevelEditWindow = window;
+  updateWindowTitle();
+}
+
+FWEUndoStack* FWEEditWindow::undoStack()
+{
+  if (myUndoStack != nullptr)
+    return myUndoStack;
+  myUndoStack = new FWEUndoStack(this, this, nullptr);
+  connect(myUndoStack, &FWEUndoStack::cleanChanged, this,
+          &FWEEditWindow::handleUndoStackCleanChanged);
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (mainWindow != nullptr && mainWindow->undoGroup() != nullptr)
+    mainWindow->undoGroup()->addStack(myUndoStack->qUndoStack());
+  return myUndoStack;
+}
+
+bool FWEEditWindow::isCloseRequested()
+{
+  return myIsCloseRequested;
+}
+
+bool FWEEditWindow::isClosing()
+{
+  return myIsClosing;
+}
+
+bool FWEEditWindow::isInTransferTempPath(const QString& path)
+{
+  return FWEMainWindow::getIt()->isInTransferTempPath(path);
+}
+
+QSize FWEEditWindow::minimumSizeHint() const
+{
+  QSize size(640, 480);
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMdiArea* area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
+  if (area != nullptr && area->size().isValid())
+  {
+    size = size.boundedTo(QSize(int(area->width() * 0.75), int(area->height() * 0.75)));
+  }
+  return size;
+}
+
+QSize FWEEditWindow::sizeHint() const
+{
+  return minimumSizeHint();
+}
+
+void FWEEditWindow::save()
+{
+  if (isCloseRequested())
+    close();
+}
+
+void FWEEditWindow::handleCut()
+{
+}
+
+void FWEEditWindow::updateContents()
+{
+}
+
+void FWEEditWindow::handleUndoStackCleanChanged(bool)
+{
+  updateWindowTitle();
+}
+
+void FWEEditWindow::setInitialFocus()
+{
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void FWEEditWindow::releaseFocus()
+{
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void FWEEditWindow::setMaximizedPref(bool isMaximized)
+{
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (mainWindow != nullptr && mainWindow->hasUserPrefs())
+    mainWindow->userPrefs()->setEditMaximized(isMaximized);
+}
+
+void FWEEditWindow::showMinimized()
+{
+  QWidget::showMinimized();
+  setMaximizedPref(false);
+}
+
+void FWEEditWindow::showMaximized()
+{
+  QWidget::showMaximized();
+  setMaximizedPref(true);
+}
+
+void FWEEditWindow::showNormal()
+{
+  QWidget::showNormal();
+  setMaximizedPref(false);
+}
+
+void FWEEditWindow::overrideAppCursor(const QCursor&)
+{
+  if (myIsCursorOverridden)
+    return;
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  myIsCursorOverridden = true;
+}
+
+void FWEEditWindow::restoreAppCursor()
+{
+  QGuiApplication::restoreOverrideCursor();
+  myIsCursorOverridden = false;
+}
+
+void FWEEditWindow::handleMapChangeInProgressChanged(bool)
+{
+  emit canSaveChanged(canSave());
+}
+
+void FWEEditWindow::polish()
+{
+  ensurePolished();
+  undoStack();
+  emit canCutChanged(canCut());
+  emit canDrawChanged(canDraw());
+  emit canSelectChanged(canSelect());
+  emit canSaveChanged(canSave());
+}
+
+QString FWEEditWindow::suggestedSaveAsFilePathName()
+{
+  if (!isNew() && !isRemoteFile())
+    return filePathName();
+  FWEFileHistoryUserPrefs* history = FWEFileHistoryUserPrefs::getIt();
+  QString start = history->getCurrent();
+  if (start.isNull())
+  {
+    const QStringList list = history->getHistory();
+    if (!list.isEmpty())
+      start = list.first();
+  }
+  QString dir = KxQ::pathDirName(start);
+  if (dir.isEmpty() || dir == QString(QDir::separator()))
+    dir = QDir::homePath();
+  const QString name =
+    isNew() ? editWindowName() + FWEFileFormats::getIt()->extension(FWEFileFormats::MAP_FORMAT)
+            : KxQ::pathFileName(remoteFilePathName());
+  return KxQ::joinPath(dir, name);
+}
+
+void FWEEditWindow::updateWindowTitle()
+{
+  QString text = (!isRemoteFile() && isInTransferTempPath(myFilePathName)) ? windowTitle()
+                                                                             : editWindowName();
+  if (undoStack()->isClean())
+  {
+    if (text.endsWith(QLatin1Char('*')))
+      text.chop(1);
+  }
+  else if (!text.endsWith(QLatin1Char('*')))
+  {
+    text += QLatin1Char('*');
+  }
+  setWindowTitle(text);
+}
+
+void FWEEditWindow::setFilePathName(const QString& filePathName)
+{
+  if (filePathName == myFilePathName && !myFilePathName.isNull())
+  {
+    if (myEditWindowName.isNull())
+      updateWindowTitle();
+    return;
+  }
+  const QString old = myFilePathName;
+  myFilePathName = filePathName;
+  const QFileInfo info(filePathName);
+  myFileName = info.fileName();
+  myDirName = info.path();
+  setRemoteRobotId(0);
+  qDebug("FWEEditWindow::setFilePathName(%s) file = %s dir = %s",
+         filePathName.toUtf8().constData(), myFileName.toUtf8().constData(),
+         myDirName.toUtf8().constData());
+  myEditWindowName = QString();
+  updateWindowTitle();
+  emit filePathNameChanged(filePathName, old);
+  changeRemoteRobotId(findRemoteRobotId(true));
+}
+
+void FWEEditWindow::setRemoteRobotId(int robotId)
+{
+  const int old = myRemoteRobotId;
+  if (old != 0 && !myMapChangeSource.isNull())
+  {
+    disconnect(myMapChangeSource.data(), nullptr, this, nullptr);
+    myMapChangeSource = nullptr;
+  }
+  myRemoteRobotId = robotId;
+  if (robotId != 0)
+  {
+    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+    if (status != nullptr)
+    {
+      myMapChangeSource = status;
+      connect(status, &KxQRobotStatusData::mapChangeInProgressChanged, this,
+              &FWEEditWindow::handleMapChangeInProgressChanged);
+    }
+  }
+  if (old != robotId)
+    emit remoteRobotIdChanged(old, robotId);
+  emit canSaveChanged(canSave());
+}
+
+void FWEEditWindow::clearNew()
+{
+  myIsNew = false;
+}
+
+bool FWEEditWindow::isCloseable()
+{
+  // Binds the window to its robot when it has come back meanwhile. A robot
+  // that is gone does not make the changes worthless: a modified window asks
+  // as any other does, so they can still be saved locally.
+  findRemoteRobotId(true);
+  if (!isModified() || isSaveInProgress())
+    return !isSaveInProgress();
+  bool answer = true;
+  if (canSave())
+  {
+    QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
+                    tr("Save changes to %1?").arg(editWindowName()),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox"));
+    box.button(QMessageBox::Yes)->setObjectName(
+      QStringLiteral("FWEEditWindowSaveQueryMsgBox_YesButton"));
+    box.button(QMessageBox::No)->setObjectName(
+      QStringLiteral("FWEEditWindowSaveQueryMsgBox_NoButton"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int result = box.exec();
+    switch (result)
+    {
+    case QMessageBox::Yes:
+      myIsCloseRequested = true;
+      save();
+      answer = false;
+      break;
+    case QMessageBox::No:
+      discardChanges();
+      answer = true;
+      break;
+    case QMessageBox::Cancel:
+      emit cancellingClose(this);
+      answer = false;
+      break;
+    default:
+      answer = true;
+      break;
+    }
+  }
+  qDebug() << "FWEEditWindow::isCloseable()" << editWindowName() << "=" << answer;
+  return answer;
+}
+
+void FWEEditWindow::doCloseEvent(QCloseEvent* event)
+{
+  myIsClosing = true;
+  const QString path = myFilePathName;
+  emit aboutToClose();
+  qDebug("FWEEditWindow::closeEvent posting custom event for main window");
+  FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+  QCoreApplication::postEvent(mainWindow, new FWEEditWindowEvent(path));
+  mainWindow->closeSubWindow(this);
+  qDebug() << "FWEEditWindow::doCloseEvent()" << editWindowName() << "calling parent closeEvent";
+  QWidget::closeEvent(event);
+  event->accept();
+}
+
+void FWEEditWindow::discardChanges()
+{
+}
+
+bool FWEEditWindow::event(QEvent* evt)
+{
+  if (!KXQ_ASSERT(evt != NULL, UNIT))
+    return false;
+  if (evt->type() == QEvent::Polish)
+  {
+    polish();
+    return true;
+  }
+  return QWidget::event(evt);
+}
+
+void FWEEditWindow::customEvent(QEvent* evt)
+{
+  if (!KXQ_ASSERT(evt != NULL, UNIT))
+    return;
+  if (int(evt->type()) == CLOSE_REQUEST_EVENT_TYPE)
+  {
+    qDebug("FWEEditWindow::customEvent() close request received");
+    close();
+    evt->accept();
+    return;
+  }
+  QWidget::customEvent(evt);
+}
+
+void FWEEditWindow::closeEvent(QCloseEvent* event)
+{
+  qDebug() << "FWEEditWindow::closeEvent()" << editWindowName();
+  if (isCloseable())
+    doCloseEvent(event);
+  else
+    event->ignore();
+  qDebug("FWEEditWindow::closeEvent end %s ", myFileName.toUtf8().constData());
+}
+
+void FWEEditWindow::setValid(bool isValid)
+{
+  myIsValid = isValid;
+}
+
+void FWEEditWindow::setStoredEditWindowName(const QString& name)
+{
+  myStoredEditWindowName = name;
+}
+
+void FWEEditWindow::setExplicitRobotName(const QString& name)
+{
+  myExplicitRobotName = name;
+}

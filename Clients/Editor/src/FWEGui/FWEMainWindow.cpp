@@ -1,0 +1,1030 @@
+#include "FWEGui/FWEMainWindow.h"
+
+#include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWEGui/FWEFileTransferUserPrefs.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQApplication.h"
+#include "KxQGui/KxQMessageMgr.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QUndoGroup>
+#include <QUndoStack>
+
+namespace
+{
+const char* UNIT = "FWEGui/FWEMainWindow";
+
+FWEMainWindow* ourInstance = nullptr;
+
+struct EditWindowKind
+{
+  QString format;
+  QString extension;
+  FWEMainWindow::EditWindowCreator creator;
+};
+
+QList<EditWindowKind>& editWindowKinds()
+{
+  static QList<EditWindowKind> kinds;
+  return kinds;
+}
+
+const EditWindowKind* findKind(const QString& format)
+{
+  for (const EditWindowKind& kind : editWindowKinds())
+  {
+    if (kind.format == format)
+      return &kind;
+  }
+  return nullptr;
+}
+
+QString windowPath(FWEEditWindow* window)
+{
+  return window != nullptr ? window->filePathName() : QStringLiteral("NULL");
+}
+} // namespace
+
+FWEMainWindow* FWEMainWindow::getIt()
+{
+  if (ourInstance != nullptr)
+    return ourInstance;
+  ourInstance = new FWEMainWindow();
+  ourInstance->init();
+  return ourInstance;
+}
+
+FWEMainWindow* FWEMainWindow::existingIt()
+{
+  return ourInstance;
+}
+
+void FWEMainWindow::registerEditWindowKind(const QString& format, const QString& extension,
+                                           EditWindowCreator creator)
+{
+  unregisterEditWindowKind(format);
+  editWindowKinds().append({format, extension, creator});
+}
+
+void FWEMainWindow::unregisterEditWindowKind(const QString& format)
+{
+  QList<EditWindowKind>& kinds = editWindowKinds();
+  for (int i = 0; i < kinds.size(); ++i)
+  {
+    if (kinds.at(i).format == format)
+    {
+      kinds.removeAt(i);
+      return;
+    }
+  }
+}
+
+FWEMainWindow::FWEMainWindow()
+  : QMainWindow(nullptr), myUserPrefs(nullptr), myMdiArea(nullptr), myNewDocumentCounter(1),
+    myIsFirstShow(true), myIsClosing(false), myIsShutdownStarted(false),
+    myIsEnvShutdownFinished(false), myShutdownTimer(nullptr),
+    myShutdownTimeoutMs(SHUTDOWN_TIMEOUT_MS), myUndoGroup(nullptr)
+{
+  for (KxQActionSet*& set : myActionSets)
+    set = nullptr;
+  for (QToolBar*& bar : myToolBars)
+    bar = nullptr;
+  for (KxQUserPrefs*& prefs : myUserPrefsOfType)
+    prefs = nullptr;
+}
+
+FWEMainWindow::~FWEMainWindow()
+{
+  if (ourInstance == this)
+    ourInstance = nullptr;
+}
+
+void FWEMainWindow::init()
+{
+  myUndoGroup = new QUndoGroup(this);
+
+  FWEMainWindowUserPrefs* prefs = userPrefs();
+  prefs->setPosition(this);
+  qDebug("FWEMainWindow::init() about to resize1");
+  prefs->setSize(this);
+  setToolButtonStyle(prefs->isShowToolBarLabels() ? Qt::ToolButtonTextUnderIcon
+                                                  : Qt::ToolButtonIconOnly);
+
+  myMdiArea = new QMdiArea(this);
+  myMdiArea->setWindowIcon(QApplication::windowIcon());
+  myMdiArea->setViewMode(QMdiArea::TabbedView);
+  myMdiArea->setDocumentMode(true);
+  myMdiArea->setTabShape(QTabWidget::Triangular);
+  myMdiArea->setTabsClosable(true);
+  myMdiArea->setTabsMovable(true);
+  myMdiArea->setMinimumWidth(800);
+  KxQApplication* app = KxQApplication::getIt();
+  if (app != nullptr)
+    app->setMainWidget(myMdiArea);
+  myMdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  connect(myMdiArea, &QMdiArea::subWindowActivated, this,
+          &FWEMainWindow::handleSubWindowActivated);
+  setCentralWidget(myMdiArea);
+
+  // The status bar exists from the start so that messages have a place.
+  statusBar();
+
+  QSettings* settings = KxQEnv::getIt()->createSettings();
+  if (settings != nullptr)
+  {
+    const QVariant state =
+      settings->value(prefs->settingsGroup() + QStringLiteral("/windowState"));
+    if (state.isValid())
+      restoreState(state.toByteArray(), 0);
+    settings->deleteLater();
+  }
+
+  qDebug("FWEMainWindow::init() about to resize2");
+  prefs->setSize(this);
+  if (QCoreApplication::instance() != nullptr)
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &FWEMainWindow::saveMainWindowState);
+  qDebug("FWEMainWindow::init() null active edit window");
+  emit editWindowActivated(nullptr);
+}
+
+FWEEditWindow* FWEMainWindow::activeEditWindow()
+{
+  return myActiveEditWindow.data();
+}
+
+QUndoGroup* FWEMainWindow::undoGroup()
+{
+  return myUndoGroup;
+}
+
+QMdiArea* FWEMainWindow::mdiArea()
+{
+  return myMdiArea;
+}
+
+QToolBar* FWEMainWindow::toolBar(int index)
+{
+  if (index < 0 || index >= TOOL_BAR_COUNT)
+    return nullptr;
+  return myToolBars[index];
+}
+
+KxQActionSet* FWEMainWindow::actionSet(int index)
+{
+  if (index < 0 || index >= ACTION_SET_COUNT)
+    return nullptr;
+  return myActionSets[index];
+}
+
+FWEMainWindowUserPrefs* FWEMainWindow::userPrefs()
+{
+  if (myUserPrefs != nullptr)
+    return myUserPrefs;
+  myUserPrefs = new FWEMainWindowUserPrefs(true, this, nullptr);
+  KxQEnv::getIt()->setMainWindowUserPrefs(myUserPrefs);
+  connect(myUserPrefs, &KxQUserPrefs::prefsChanged, this, &FWEMainWindow::handlePrefsChanged);
+  return myUserPrefs;
+}
+
+bool FWEMainWindow::hasUserPrefs() const
+{
+  return myUserPrefs != nullptr;
+}
+
+KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
+{
+  if (!KXQ_ASSERT_TEXT(type >= 0 && type < USER_PREFS_TYPE_COUNT, "false", UNIT))
+    return nullptr;
+  if (myUserPrefsOfType[type] == nullptr && type == 0)
+    myUserPrefsOfType[type] = new FWEFileTransferUserPrefs(true, this, nullptr);
+  return myUserPrefsOfType[type];
+}
+
+bool FWEMainWindow::canCut()
+{
+  return activeEditWindow() != nullptr && activeEditWindow()->canCut();
+}
+
+bool FWEMainWindow::canDraw()
+{
+  return activeEditWindow() != nullptr && activeEditWindow()->canDraw();
+}
+
+bool FWEMainWindow::canSnap()
+{
+  return activeEditWindow() != nullptr && activeEditWindow()->canSnap();
+}
+
+bool FWEMainWindow::canSelect()
+{
+  return activeEditWindow() != nullptr && activeEditWindow()->canSelect();
+}
+
+bool FWEMainWindow::canSave()
+{
+  return activeEditWindow() != nullptr && activeEditWindow()->canSave();
+}
+
+bool FWEMainWindow::isClosing()
+{
+  return myIsClosing;
+}
+
+bool FWEMainWindow::hasEditWindow(const QString& name)
+{
+  return myEditWindowMap.contains(name);
+}
+
+bool FWEMainWindow::isRemoteFile(const QString& localPath)
+{
+  return myLocalFilePathToRemoteFilePathMap.contains(localPath);
+}
+
+QString FWEMainWindow::remoteRobotNameOf(const QString& localPath)
+{
+  return myLocalFilePathToRobotNameMap.value(localPath);
+}
+
+QString FWEMainWindow::remoteFilePathNameOf(const QString& localPath)
+{
+  return myLocalFilePathToRemoteFilePathMap.value(localPath);
+}
+
+QString FWEMainWindow::localFilePathNameOf(const QString& robotName, const QString& remotePath)
+{
+  const QString nativeRemote = QDir::toNativeSeparators(remotePath);
+  for (auto it = myLocalFilePathToRemoteFilePathMap.constBegin();
+       it != myLocalFilePathToRemoteFilePathMap.constEnd(); ++it)
+  {
+    if (it.value() != nativeRemote)
+      continue;
+    auto robot = myLocalFilePathToRobotNameMap.constFind(it.key());
+    if (robot != myLocalFilePathToRobotNameMap.constEnd() && robot.value() == robotName)
+      return it.key();
+  }
+  return QString();
+}
+
+QString FWEMainWindow::adjustFilePathName(const QString& path)
+{
+  return path;
+}
+
+void FWEMainWindow::addRemoteFile(const QString& robotName, const QString& remotePath,
+                                  const QString& localPath)
+{
+  myLocalFilePathToRobotNameMap[localPath] = robotName;
+  myLocalFilePathToRemoteFilePathMap[localPath] = QDir::toNativeSeparators(remotePath);
+}
+
+void FWEMainWindow::removeRemoteFile(const QString& localPath)
+{
+  const bool hadRobot = myLocalFilePathToRobotNameMap.remove(localPath) > 0;
+  KXQ_ASSERT_TEXT(hadRobot, "iter != myLocalFilePathToRobotNameMap.end()", UNIT);
+  const bool hadRemote = myLocalFilePathToRemoteFilePathMap.remove(localPath) > 0;
+  KXQ_ASSERT_TEXT(hadRemote, "iter != myLocalFilePathToRemoteFilePathMap.end()", UNIT);
+  if (!hadRobot && !hadRemote)
+    return;
+  // Only the copies this program made in its transfer folder are deleted;
+  // a path registered from elsewhere may be the user's own file.
+  if (!isInTransferTempPath(localPath))
+  {
+    qDebug("FWEMainWindow::removeRemoteFile() keeping %s, not in the transfer folder",
+           localPath.toUtf8().constData());
+    return;
+  }
+  if (!QFile::remove(localPath))
+    qDebug("FWEMainWindow::customEvent() error removing temp file %s",
+           localPath.toUtf8().constData());
+}
+
+bool FWEMainWindow::isInTransferTempPath(const QString& path)
+{
+  FWEFileTransferUserPrefs* prefs =
+    qobject_cast<FWEFileTransferUserPrefs*>(userPrefsOfType(0));
+  const QString tempPath = prefs != nullptr ? prefs->tempPathName() : QString();
+  if (tempPath.isEmpty() || !path.startsWith(tempPath, Qt::CaseSensitive))
+    return false;
+  // A sibling folder whose name merely begins with the same text is not in it.
+  return tempPath.endsWith(QDir::separator()) || path.size() == tempPath.size() ||
+         path.at(tempPath.size()) == QDir::separator();
+}
+
+QString FWEMainWindow::editWindowBaseName(const QString& name)
+{
+  const int index = name.indexOf(QStringLiteral("__"));
+  return index > 0 ? name.left(index) : name;
+}
+
+bool FWEMainWindow::replaceRobotId(int oldRobotId, int newRobotId)
+{
+  if (!KXQ_ASSERT_TEXT((oldRobotId != KxQ::NULL_ROBOT_ID) && (newRobotId != KxQ::NULL_ROBOT_ID),
+                       "(oldRobotId != KxQ::NULL_ROBOT_ID) && (newRobotId != KxQ::NULL_ROBOT_ID)",
+                       UNIT))
+    return false;
+  qDebug("FWEMainWindow::replaceRobotId() old = %i new = %i", oldRobotId, newRobotId);
+  KxQEnv* env = KxQEnv::getIt();
+  QString robotName = env->robotName(oldRobotId);
+  if (robotName.isEmpty())
+    robotName = env->robotName(newRobotId);
+  qDebug() << "FWEMainWindow::replaceRobotId() found robotName =" << robotName;
+  bool isActiveChanged = false;
+  const QList<QPointer<FWEEditWindow>> windows = myEditWindowMap.values();
+  for (const QPointer<FWEEditWindow>& editWindow : windows)
+  {
+    if (!KXQ_ASSERT_TEXT(editWindow != NULL, "editWindow != NULL", UNIT))
+      continue;
+    qDebug() << "FWEMainWindow::replaceRobotId() checking window"
+             << editWindow->metaObject()->className() << "displayRobotName ="
+             << editWindow->robotName();
+    if (editWindow->robotName() == robotName)
+    {
+      editWindow->changeRemoteRobotId(newRobotId);
+      if (editWindow == myActiveEditWindow)
+        isActiveChanged = true;
+    }
+  }
+  emit replacingRobotId(oldRobotId, newRobotId);
+  if (isActiveChanged)
+  {
+    FWEEditWindow* active = myActiveEditWindow.data();
+    handleEditWindowActivated(nullptr);
+    handleEditWindowActivated(active);
+  }
+  return true;
+}
+
+void FWEMainWindow::activateEditWindow(QWidget* window)
+{
+  if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", UNIT))
+    return;
+  QMdiSubWindow* sub = subWindowOf(window);
+  if (sub != nullptr)
+    myMdiArea->setActiveSubWindow(sub);
+}
+
+void FWEMainWindow::closeSubWindow(FWEEditWindow* window)
+{
+  if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", UNIT))
+    return;
+  QMdiSubWindow* sub = subWindowOf(window);
+  if (sub == nullptr)
+    return;
+  sub->close();
+  sub->deleteLater();
+}
+
+QMdiSubWindow* FWEMainWindow::subWindowOf(QWidget* window)
+{
+  if (!KXQ_ASSERT_TEXT(myMdiArea != NULL, "myMdiArea != NULL", UNIT))
+    return nullptr;
+  const QList<QMdiSubWindow*> subs = myMdiArea->subWindowList(QMdiArea::CreationOrder);
+  for (QMdiSubWindow* sub : subs)
+  {
+    if (sub->widget() == window)
+      return sub;
+  }
+  return nullptr;
+}
+
+QString FWEMainWindow::robotDisplayName(int robotId)
+{
+  QString name;
+  if (robotId != 0)
+  {
+    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    if (toolkit != nullptr)
+      name = toolkit->robotDisplayName();
+  }
+  if (name.isEmpty())
+    name = KxQEnv::getIt()->robotDisplayName(robotId);
+  if (name.isEmpty())
+    name = tr("the robot");
+  return name;
+}
+
+int FWEMainWindow::currentRobotId()
+{
+  FWEEditWindow* window = activeEditWindow();
+  if (window == nullptr || !window->isRemoteFile())
+    return 0;
+  return window->findRemoteRobotId(true);
+}
+
+int FWEMainWindow::activeRemoteRobotId()
+{
+  FWEEditWindow* window = activeEditWindow();
+  if (window == nullptr || !window->isRemoteFile())
+    return 0;
+  return window->findRemoteRobotId(true);
+}
+
+void FWEMainWindow::setShutdownTimeoutMs(int msecs)
+{
+  myShutdownTimeoutMs = msecs;
+}
+
+int FWEMainWindow::shutdownTimeoutMs() const
+{
+  return myShutdownTimeoutMs;
+}
+
+void FWEMainWindow::showWarning(const QString& text)
+{
+  QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
+                  this);
+  box.setObjectName(QStringLiteral("FWEMainWindowWarningMsgBox"));
+  box.addButton(tr("OK"), QMessageBox::AcceptRole);
+  box.exec();
+}
+
+FWEEditWindow* FWEMainWindow::createEditWindowOfKind(const QString& fileName,
+                                                     FWEEditWindow::EditWindowAddAction addAction,
+                                                     bool* hasKind)
+{
+  *hasKind = false;
+  FWEFileFormats* formats = FWEFileFormats::getIt();
+  for (const EditWindowKind& kind : editWindowKinds())
+  {
+    if (kind.extension.isEmpty() || !fileName.endsWith(kind.extension, Qt::CaseSensitive))
+      continue;
+    if ((kind.format == FWEFileFormats::ZIPPED_MAP_FORMAT ||
+         kind.format == FWEFileFormats::ZIPPED_SCAN_FORMAT) &&
+        !formats->isFileFormatSupported(kind.format))
+      continue;
+    *hasKind = true;
+    return kind.creator(fileName, false, kind.format, addAction);
+  }
+  return nullptr;
+}
+
+FWEEditWindow* FWEMainWindow::addEditWindow(const QString& fileName,
+                                            FWEEditWindow::EditWindowAddAction addAction,
+                                            QVariant*)
+{
+  auto existing = myEditWindowMap.constFind(fileName);
+  if (existing != myEditWindowMap.constEnd() && !existing.value().isNull())
+  {
+    FWEEditWindow* window = existing.value().data();
+    window->setEnabled(true);
+    window->setFocus(Qt::OtherFocusReason);
+    window->activateWindow();
+    activateEditWindow(window);
+    return window;
+  }
+  if (!QFileInfo::exists(fileName))
+  {
+    showWarning(tr("The file %1 does not exist.").arg(fileName));
+    FWEFileHistoryUserPrefs::getIt()->remove(fileName);
+    return nullptr;
+  }
+  QCoreApplication::processEvents();
+  bool hasKind = false;
+  FWEEditWindow* window = createEditWindowOfKind(fileName, addAction, &hasKind);
+  if (!hasKind || window == nullptr)
+  {
+    showWarning(tr("The file %1 is not one of the file types\nsupported by %2.")
+                  .arg(fileName, KxQEnv::getIt()->appName()));
+    FWEFileHistoryUserPrefs::getIt()->remove(fileName);
+    return nullptr;
+  }
+  if (!window->isValid())
+  {
+    // Nothing is connected yet: the window goes without a trace.
+    window->blockSignals(true);
+    delete window;
+    showWarning(tr("An error occurred while opening \"%1\".\n\n(%2)")
+                  .arg(fileName, tr("The file contents are not valid.")));
+    FWEFileHistoryUserPrefs::getIt()->remove(fileName);
+    return nullptr;
+  }
+  finishEditWindow(window, fileName);
+  return window;
+}
+
+QString FWEMainWindow::generateNewName(const QString& format)
+{
+  if (format != FWEFileFormats::MAP_FORMAT)
+    return QString();
+  for (int attempt = 0; attempt < 5; ++attempt)
+  {
+    const QString name = tr("Map%1__%2%3")
+                           .arg(myNewDocumentCounter++)
+                           .arg(QDateTime::currentDateTime().toSecsSinceEpoch())
+                           .arg(FWEFileFormats::getIt()->extension(format));
+    auto it = myEditWindowMap.constFind(name);
+    if (it == myEditWindowMap.constEnd() || it.value().isNull())
+      return name;
+  }
+  return QString();
+}
+
+FWEEditWindow* FWEMainWindow::addNewEditWindow(const QString& format)
+{
+  const bool isMap = format == FWEFileFormats::MAP_FORMAT;
+  const QString name = generateNewName(format);
+  if (isMap && name.isNull())
+    return nullptr;
+  const EditWindowKind* kind = isMap ? findKind(format) : nullptr;
+  if (kind == nullptr)
+  {
+    showWarning(tr("The file type is not supported by %2.").arg(KxQEnv::getIt()->appName()));
+    FWEFileHistoryUserPrefs::getIt()->remove(name);
+    return nullptr;
+  }
+  FWEEditWindow* window = kind->creator(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
+  if (window == nullptr)
+    return nullptr;
+  finishEditWindow(window, name);
+  return window;
+}
+
+FWEEditWindow* FWEMainWindow::addNewRemoteEditWindow(const QString& fullServerName,
+                                                     const QString& format)
+{
+  const QString name = generateNewName(FWEFileFormats::MAP_FORMAT);
+  if (name.isNull())
+    return nullptr;
+  const EditWindowKind* kind =
+    format == FWEFileFormats::MAP_FORMAT ? findKind(FWEFileFormats::MAP_FORMAT) : nullptr;
+  if (kind == nullptr)
+    return nullptr;
+  addRemoteFile(fullServerName, QString(), name);
+  FWEEditWindow* window = kind->creator(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
+  if (window == nullptr)
+  {
+    myLocalFilePathToRobotNameMap.remove(name);
+    myLocalFilePathToRemoteFilePathMap.remove(name);
+    return nullptr;
+  }
+  finishEditWindow(window, name);
+  return window;
+}
+
+FWEEditWindow* FWEMainWindow::addRemoteEditWindow(const QString& fullServerName,
+                                                  const QString& remoteFilePathName,
+                                                  const QString& localFilePathName)
+{
+  addRemoteFile(fullServerName, remoteFilePathName, localFilePathName);
+  return addEditWindow(localFilePathName, FWEEditWindow::ADD_ACTION_NONE);
+}
+
+FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServerName,
+                                                         const QString& format)
+{
+  Q_UNUSED(fullServerName);
+  Q_UNUSED(format);
+  // Configuration, web configuration and fleet views arrive with their own
+  // window classes; until then no format names a view that can be made.
+  showWarning(tr("The file type is not supported by %2.").arg(KxQEnv::getIt()->appName()));
+  return nullptr;
+}
+
+void FWEMainWindow::finishEditWindow(QWidget* editWindow, const QString& name)
+{
+  if (!KXQ_ASSERT_TEXT((editWindow != NULL) && (myMdiArea != NULL),
+                       "(editWindow != NULL) && (myMdiArea != NULL)", UNIT))
+    return;
+  QMdiSubWindow* sub = new QMdiSubWindow();
+  sub->setWidget(editWindow);
+  myMdiArea->addSubWindow(sub);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(QApplication::windowIcon());
+  FWEEditWindow* window = qobject_cast<FWEEditWindow*>(editWindow);
+  if (window != nullptr)
+  {
+    connect(window, &FWEEditWindow::filePathNameChanged, this,
+            &FWEMainWindow::handleEditWindowNameChanged);
+    connect(window, &FWEEditWindow::cancellingClose, this,
+            &FWEMainWindow::handleEditWindowCancellingClose);
+    connect(window, &FWEEditWindow::editWindowDestroyed, this,
+            &FWEMainWindow::handleEditWindowDestroyed);
+  }
+  qDebug("FWEMainWindow::finishEditWindow() saving window for %s", name.toUtf8().constData());
+  if (!myEditWindowMap.contains(name))
+    myEditWindowMap.insert(name, window);
+  sub->resize(myMdiArea->size());
+  emit editWindowAdded(editWindow);
+  handleEditWindowActivated(editWindow);
+  activateEditWindow(editWindow);
+  editWindow->hide();
+  if (window != nullptr && !window->isRemoteFile() &&
+      FWEFileFormats::getIt()->isFileFormatSupported(window->fileFormat()))
+    FWEFileHistoryUserPrefs::getIt()->setCurrent(name);
+  myWindowsToShow.append(editWindow);
+  if (myWindowsToShow.size() == 1)
+    QTimer::singleShot(0, this, &FWEMainWindow::handleTimerShowEvent);
+}
+
+FWEEditWindow* FWEMainWindow::findRemoteEditWindow(int robotId, int targetType)
+{
+  for (const QPointer<FWEEditWindow>& window : myEditWindowMap)
+  {
+    if (window.isNull())
+      continue;
+    if (window->findRemoteRobotId(true) == robotId && window->remoteTargetType() == targetType)
+      return window.data();
+  }
+  return nullptr;
+}
+
+QList<QPointer<FWEEditWindow>> FWEMainWindow::findRemoteEditWindows(int robotId)
+{
+  QList<QPointer<FWEEditWindow>> result;
+  for (const QPointer<FWEEditWindow>& window : myEditWindowMap)
+  {
+    if (window.isNull())
+      continue;
+    if (window->findRemoteRobotId(true) == robotId || window->parentRobotId() == robotId)
+      result.append(window);
+  }
+  return result;
+}
+
+QList<QPointer<FWEEditWindow>> FWEMainWindow::findRobotEditWindows(const QString& robotName)
+{
+  QList<QPointer<FWEEditWindow>> result;
+  if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(robotName), "!KxQ::isStringEmpty(robotName)", UNIT))
+    return result;
+  for (const QPointer<FWEEditWindow>& window : myEditWindowMap)
+  {
+    if (!window.isNull() && window->remoteRobotName() == robotName)
+      result.append(window);
+  }
+  return result;
+}
+
+void FWEMainWindow::handleSubWindowActivated(QMdiSubWindow* w)
+{
+  qDebug("FWEMainWindow::handleSubWindowActivated() %s",
+         w != nullptr ? w->windowTitle().toUtf8().constData() : "NULL");
+  if (w != nullptr)
+  {
+    handleEditWindowActivated(w->widget());
+    KXQ_ASSERT_TEXT(myMdiArea->activeSubWindow() == w, "myMdiArea->activeSubWindow() == w",
+                    UNIT);
+    return;
+  }
+  if (myMdiArea != nullptr && myMdiArea->subWindowList().isEmpty())
+  {
+    qDebug("FWEMainWindow::handleSubWindowActivated() subwindow list is empty, NULL active "
+           "window");
+    handleEditWindowActivated(nullptr);
+  }
+}
+
+void FWEMainWindow::handleEditWindowActivated(QWidget* w)
+{
+  FWEEditWindow* newWindow = qobject_cast<FWEEditWindow*>(w);
+  if (w == static_cast<QWidget*>(myActiveEditWindow.data()))
+  {
+    qDebug("FWEMainWindow::handleEditWindowActivated() already set, nothing to do");
+    return;
+  }
+  const int oldRobot = currentRobotId();
+  FWEEditWindow* old = myActiveEditWindow.data();
+  if (old != nullptr)
+  {
+    old->setEnabled(false);
+    old->releaseFocus();
+    disconnect(old, &FWEEditWindow::canCutChanged, this, &FWEMainWindow::canCutChanged);
+    disconnect(old, &FWEEditWindow::canDrawChanged, this, &FWEMainWindow::canDrawChanged);
+    disconnect(old, &FWEEditWindow::canSelectChanged, this, &FWEMainWindow::canSelectChanged);
+    disconnect(old, &FWEEditWindow::canSaveChanged, this, &FWEMainWindow::canSaveChanged);
+  }
+  myActiveEditWindow = newWindow;
+  KxQEnv* env = KxQEnv::getIt();
+  if (newWindow != nullptr)
+  {
+    newWindow->setEnabled(true);
+    setFocusProxy(newWindow);
+    myUndoGroup->setActiveStack(newWindow->undoStack()->qUndoStack());
+    env->setCurrentRobotId(newWindow->findRemoteRobotId(true));
+    newWindow->setInitialFocus();
+  }
+  else
+  {
+    setFocusProxy(nullptr);
+    QUndoStack* processStack = FWEUndoStack::getIt()->qUndoStack();
+    if (!myUndoGroup->stacks().contains(processStack))
+      myUndoGroup->addStack(processStack);
+    myUndoGroup->setActiveStack(processStack);
+    env->setCurrentRobotId(0);
+  }
+  qDebug() << "FWEMainWindow::handleEditWindowActivated() new active window = " +
+                windowPath(newWindow);
+  notifyActiveWindowObservers();
+  bool isCut = false;
+  bool isDraw = false;
+  bool isSelect = false;
+  bool isSave = false;
+  if (newWindow != nullptr)
+  {
+    isCut = newWindow->canCut();
+    isDraw = newWindow->canDraw();
+    isSelect = newWindow->canSelect();
+    isSave = newWindow->canSave();
+    connect(newWindow, &FWEEditWindow::canCutChanged, this, &FWEMainWindow::canCutChanged);
+    connect(newWindow, &FWEEditWindow::canDrawChanged, this, &FWEMainWindow::canDrawChanged);
+    connect(newWindow, &FWEEditWindow::canSelectChanged, this,
+            &FWEMainWindow::canSelectChanged);
+    connect(newWindow, &FWEEditWindow::canSaveChanged, this, &FWEMainWindow::canSaveChanged);
+  }
+  emit canCutChanged(isCut);
+  emit canDrawChanged(isDraw);
+  emit canSelectChanged(isSelect);
+  emit canSaveChanged(isSave);
+  const int newRobot = currentRobotId();
+  if (newRobot != oldRobot)
+    setRobotId(oldRobot, newRobot);
+}
+
+void FWEMainWindow::notifyActiveWindowObservers()
+{
+  FWEEditWindow* window = activeEditWindow();
+  qDebug("FWEMainWindow::notifyActiveWindowObservers() %s",
+         window != nullptr ? window->windowTitle().toUtf8().constData() : "NULL");
+  emit editWindowActivated(window);
+}
+
+void FWEMainWindow::setRobotId(int prevRobotId, int newRobotId)
+{
+  if (prevRobotId != 0)
+  {
+    KxQRobotToolkit* previous = KxQRobotToolkit::getIt(prevRobotId);
+    KxQMessageMgr* messages = previous != nullptr ? previous->getMessageMgr() : nullptr;
+    if (messages != nullptr)
+      messages->setShowImmediately(false);
+  }
+  QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(newRobotId);
+  if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
+    qWarning("FWEMainWindow::setRobotId invalid (null) toolkit for robot %i", newRobotId);
+  KxQMessageMgr* messages = toolkit != nullptr ? toolkit->getMessageMgr() : nullptr;
+  if (messages != nullptr)
+  {
+    messages->setShowImmediately(true);
+    if (isVisible() && !KxQEnv::getIt()->isMultiRobot())
+      messages->showMessages();
+  }
+  QApplication::restoreOverrideCursor();
+}
+
+void FWEMainWindow::handleEditWindowNameChanged(const QString& newName, const QString& oldName)
+{
+  qDebug("FWEMainWindow::handleEditWindowNameChanged()\n   new = %s, \n   old = %s",
+         newName.toUtf8().constData(), oldName.toUtf8().constData());
+  if (newName == oldName)
+    return;
+  if (!KXQ_ASSERT_TEXT(!newName.isNull() && !newName.isEmpty(),
+                       "!newName.isNull() && !newName.isEmpty()", UNIT))
+    return;
+  QPointer<FWEEditWindow> window;
+  bool hadEntry = false;
+  auto it = myEditWindowMap.find(oldName);
+  if (it != myEditWindowMap.end())
+  {
+    qDebug("FWEMainWindow::handleEditWindowNameChanged() erasing window for oldName %s",
+           oldName.toUtf8().constData());
+    window = it.value();
+    hadEntry = true;
+    myEditWindowMap.erase(it);
+  }
+  if (!hadEntry || window.isNull())
+  {
+    addEditWindow(newName, FWEEditWindow::ADD_ACTION_NONE);
+    return;
+  }
+  qDebug("FWEMainWindow::handleEditWindowNameChanged() saving window for newName %s",
+         newName.toUtf8().constData());
+  myEditWindowMap.insert(newName, window);
+  const bool wasRemote = isRemoteFile(oldName);
+  bool notify = false;
+  if (isRemoteFile(newName))
+    notify = !wasRemote;
+  else
+    FWEFileHistoryUserPrefs::getIt()->setCurrent(newName);
+  if (wasRemote)
+    removeRemoteFile(oldName);
+  if (notify)
+    notifyActiveWindowObservers();
+}
+
+void FWEMainWindow::handleEditWindowCancellingClose(QWidget*)
+{
+  myIsClosing = false;
+}
+
+void FWEMainWindow::handlePrefsChanged()
+{
+}
+
+void FWEMainWindow::handleTimerShowEvent()
+{
+  const bool isMaximized =
+    hasUserPrefs() && (userPrefs()->isTabbed() || userPrefs()->isEditMaximized());
+  const QList<QPointer<QWidget>> windows = myWindowsToShow;
+  myWindowsToShow.clear();
+  for (const QPointer<QWidget>& widget : windows)
+  {
+    if (widget.isNull())
+      continue;
+    FWEEditWindow* window = qobject_cast<FWEEditWindow*>(widget.data());
+    if (window != nullptr && isMaximized)
+      window->showMaximized();
+    else
+      widget->show();
+    widget->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void FWEMainWindow::handleEnvShutdownComplete()
+{
+  qDebug("FWEMainWindow::handleEnvShutdownComplete()");
+  myIsEnvShutdownFinished = true;
+  close();
+}
+
+void FWEMainWindow::handleShutdownTimeout()
+{
+  qDebug("FWEMainWindow::handleShutdownTimeout()");
+  myIsEnvShutdownFinished = true;
+  close();
+}
+
+void FWEMainWindow::handleEditWindowDestroyed(const QString& filePathName)
+{
+  if (filePathName.isEmpty())
+    return;
+  if (myEditWindowMap.contains(filePathName))
+    qDebug("FWEMainWindow::handleEditWindowDestroyed() window deleted before close event "
+           "complete");
+}
+
+bool FWEMainWindow::closeActiveEditWindow()
+{
+  if (myMdiArea != nullptr && myMdiArea->activeSubWindow() != nullptr)
+  {
+    FWEEditWindow* window = qobject_cast<FWEEditWindow*>(myMdiArea->activeSubWindow()->widget());
+    if (window != nullptr && !window->isClosing())
+    {
+      myMdiArea->closeActiveSubWindow();
+      return true;
+    }
+    return false;
+  }
+  if (!myActiveEditWindow.isNull())
+  {
+    myActiveEditWindow->close();
+    return true;
+  }
+  return false;
+}
+
+void FWEMainWindow::closeEvent(QCloseEvent* event)
+{
+  qDebug("FWEMainWindow::closeEvent()");
+  myIsClosing = true;
+  if (closeActiveEditWindow())
+  {
+    event->ignore();
+  }
+  else if (!myIsShutdownStarted)
+  {
+    myIsShutdownStarted = true;
+    myShutdownTimer = new QTimer(this);
+    myShutdownTimer->setObjectName(QStringLiteral("shutdownTimer"));
+    myShutdownTimer->setSingleShot(true);
+    connect(myShutdownTimer, &QTimer::timeout, this, &FWEMainWindow::handleShutdownTimeout);
+    myShutdownTimer->start(myShutdownTimeoutMs);
+    KxQEnv* env = KxQEnv::getIt();
+    connect(env, &KxQEnv::shutdownComplete, this, &FWEMainWindow::handleEnvShutdownComplete);
+    env->shutdown();
+    event->ignore();
+  }
+  else if (myIsEnvShutdownFinished)
+  {
+    if (myShutdownTimer != nullptr)
+      myShutdownTimer->stop();
+    qDebug("FWEMainWindow::closeEvent() calling super");
+    QMainWindow::closeEvent(event);
+    event->accept();
+  }
+  else
+  {
+    event->ignore();
+  }
+  qDebug("FWEMainWindow::closeEvent() exiting");
+}
+
+void FWEMainWindow::customEvent(QEvent* evt)
+{
+  if (!KXQ_ASSERT(evt != NULL, UNIT))
+    return;
+  if (int(evt->type()) != FWEEditWindowEvent::EVENT_TYPE)
+  {
+    QMainWindow::customEvent(evt);
+    return;
+  }
+  FWEEditWindowEvent* editEvt = dynamic_cast<FWEEditWindowEvent*>(evt);
+  if (!KXQ_ASSERT(editEvt != NULL, UNIT) || editEvt->kind() != FWEEditWindowEvent::WINDOW_CLOSED)
+    return;
+  const QString path = editEvt->filePathName();
+  auto it = myEditWindowMap.find(path);
+  if (it == myEditWindowMap.end())
+  {
+    qDebug("FWEMainWindow::customEvent() error finding closed window for %s",
+           path.toUtf8().constData());
+  }
+  else
+  {
+    qDebug("FWEMainWindow::customEvent() erasing closed window for %s",
+           path.toUtf8().constData());
+    if (!myIsClosing)
+      emit editWindowClosed(it.value().data());
+    myEditWindowMap.erase(it);
+  }
+  if (isRemoteFile(path))
+    removeRemoteFile(path);
+  if (myIsClosing)
+  {
+    qDebug("FWEMainWindow::customEvent() calling main window close...");
+    close();
+  }
+}
+
+void FWEMainWindow::showEvent(QShowEvent* event)
+{
+  if (myIsFirstShow)
+    myIsFirstShow = false;
+  emit aboutToShow();
+  QMainWindow::showEvent(event);
+}
+
+bool FWEMainWindow::event(QEvent* e)
+{
+  if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowUnblocked)
+  {
+    const QObjectList objects = children();
+    for (QObject* object : objects)
+    {
+      QWidget* child = qobject_cast<QWidget*>(object);
+      if (child != nullptr && child->isWindow() && child != QApplication::activeModalWidget())
+      {
+        QEvent copy(e->type());
+        QCoreApplication::sendEvent(child, &copy);
+      }
+    }
+  }
+  return QMainWindow::event(e);
+}
+
+bool FWEMainWindow::focusNextPrevChild(bool next)
+{
+  qDebug("FWEMainWindow::focusNextPrevChild() begin active window = %s",
+         windowPath(activeEditWindow()).toUtf8().constData());
+  const bool result = QWidget::focusNextPrevChild(next);
+  qDebug("FWEMainWindow::focusNextPrevChild() end active window = %s",
+         windowPath(activeEditWindow()).toUtf8().constData());
+  return result;
+}
+
+void FWEMainWindow::saveMainWindowState()
+{
+  if (!KXQ_ASSERT_TEXT(myUserPrefs != NULL, "prefs != NULL", UNIT))
+    return;
+  myUserPrefs->setX(x());
+  myUserPrefs->setY(y());
+  myUserPrefs->setWidth(width());
+  myUserPrefs->setHeight(height());
+  myUserPrefs->setMaximized(isMaximized());
+  myUserPrefs->setShowToolBarLabels(toolButtonStyle() != Qt::ToolButtonIconOnly);
+  myUserPrefs->saveState();
+  QSettings* settings = KxQEnv::getIt()->createSettings();
+  if (settings == nullptr)
+    return;
+  settings->setValue(myUserPrefs->settingsGroup() + QStringLiteral("/windowState"), saveState(0));
+  settings->sync();
+  settings->deleteLater();
+}
