@@ -342,6 +342,8 @@ TEST(KxQMapPoseUpdater, PlacesThePoseAndTurnsItTowardTheDrag)
     updater.move(c.to, 0.1);
     EXPECT_EQ(c.hasHeading, pose.hasHeading());
     if (c.hasHeading)
+    {
       EXPECT_NEAR(c.heading, pose.heading(), 1e-6);
+    }
   }
 }
