@@ -1,0 +1,218 @@
+#include "FWEClient/FWEClientRobotToolkit.h"
+
+#include "FWEClient/FWEClientRobotCommander.h"
+
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQTaskData.h"
+#include "KxQRobot/KxQRobotTaskData.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQTaskModel/KxQTaskFindAllByColumnMatchVisitor.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+
+#include <QMutexLocker>
+
+namespace
+{
+const char* const UNIT = "FWEClient/FWEClientRobotToolkit";
+
+int paramCount(KxQTaskData* task)
+{
+  KxQArgModel* params = task->params();
+  return params != nullptr ? int(params->args().size()) : 0;
+}
+
+/// A shared task takes the version with more parameters; on a tie the one
+/// seen first stays.
+void updateIfRicher(KxQTaskData* found, KxQTaskData* from)
+{
+  if (!from->hasParams())
+    return;
+  if (found->hasParams() && paramCount(from) <= paramCount(found))
+    return;
+  found->setDescription(from->description());
+  found->setTaskClassList(from->taskClassList());
+  found->setParams(&from->params()->args());
+}
+} // namespace
+
+FWEClientRobotToolkit* FWEClientRobotToolkit::create(int robotId, const KxQUserInfo& userInfo,
+                                                     const KxQRobotServerInfo& serverInfo,
+                                                     const QStringList& list)
+{
+  if (KxQEnv::getIt()->getRobotToolkit(robotId) != nullptr)
+    return qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(robotId));
+  return new FWEClientRobotToolkit(robotId, userInfo, serverInfo, list);
+}
+
+FWEClientRobotToolkit::FWEClientRobotToolkit(int robotId, const KxQUserInfo& userInfo,
+                                             const KxQRobotServerInfo& serverInfo,
+                                             const QStringList& list)
+  : KxQClientRobotToolkit(robotId, userInfo, serverInfo, list)
+{
+}
+
+FWEClientRobotToolkit::~FWEClientRobotToolkit()
+{
+  delete myRobotTaskListModel.data();
+  delete myTaskListData.data();
+}
+
+KxQRobotCommander* FWEClientRobotToolkit::getRobotCommander()
+{
+  KxQRobotCommander* commander = myRobotCommander.load();
+  if (commander != nullptr)
+    return commander;
+  return adoptCommander(new FWEClientRobotCommander(myRobotId, robotName(), clientBase(), nullptr));
+}
+
+bool FWEClientRobotToolkit::isInitResetOnDisconnect()
+{
+  return false;
+}
+
+QList<int> FWEClientRobotToolkit::subRobotIds()
+{
+  QList<int> ids;
+  KxQSubRobotListData* list = getSubRobotListData();
+  if (list == nullptr)
+    return ids;
+  QStringList names;
+  {
+    QMutexLocker locker(list->mutex());
+    for (int i = 0; i < list->robotServerInfoCount(); ++i)
+      names << list->robotServerInfo(i).displayName();
+  }
+  for (const QString& name : names)
+    ids << KxQEnv::getIt()->findRobotId(name, false);
+  return ids;
+}
+
+KxQRobotTaskData* FWEClientRobotToolkit::getRobotTaskData()
+{
+  if (!isCentralServer())
+  {
+    // The robot's own task model; the toolkit owns it.
+    if (myRobotTaskListModel.isNull())
+    {
+      std::lock_guard<std::recursive_mutex> locker(myMutex);
+      if (myRobotTaskListModel.isNull())
+        myRobotTaskListModel = new KxQRobotTaskData(myRobotId, nullptr);
+    }
+    return myRobotTaskListModel.data();
+  }
+  const QList<int> ids = subRobotIds();
+  if (ids.isEmpty())
+    return nullptr;
+  if (!myRobotTaskListModel.isNull())
+    myRobotTaskListModel->clearTasks();
+  for (int id : ids)
+  {
+    if (id == KxQ::NULL_ROBOT_ID)
+      continue;
+    FWEClientRobotToolkit* toolkit =
+      qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(id));
+    if (toolkit == nullptr || toolkit == this)
+      continue;
+    KxQRobotTaskData* model = toolkit->getRobotTaskData();
+    if (model == nullptr || model->rowCount() == 0)
+      continue;
+    if (myRobotTaskListModel.isNull())
+    {
+      std::lock_guard<std::recursive_mutex> locker(myMutex);
+      if (myRobotTaskListModel.isNull())
+        myRobotTaskListModel = new KxQRobotTaskData(myRobotId, nullptr);
+    }
+    copyTasks(myRobotTaskListModel.data(), model);
+  }
+  return myRobotTaskListModel.data();
+}
+
+KxQTaskListData* FWEClientRobotToolkit::getTaskListData()
+{
+  if (!isCentralServer())
+  {
+    if (myTaskListData.isNull())
+    {
+      std::lock_guard<std::recursive_mutex> locker(myMutex);
+      if (myTaskListData.isNull())
+        myTaskListData = new KxQTaskListData(myRobotId);
+    }
+    return myTaskListData.data();
+  }
+  const QList<int> ids = subRobotIds();
+  if (ids.isEmpty())
+    return nullptr;
+  if (!myTaskListData.isNull())
+    myTaskListData->clear(true, true);
+  for (int id : ids)
+  {
+    if (id == KxQ::NULL_ROBOT_ID)
+      continue;
+    FWEClientRobotToolkit* toolkit =
+      qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(id));
+    if (toolkit == nullptr || toolkit == this)
+      continue;
+    KxQTaskListData* list = toolkit->getTaskListData();
+    if (list == nullptr || list->isEmpty())
+      continue;
+    if (myTaskListData.isNull())
+    {
+      std::lock_guard<std::recursive_mutex> locker(myMutex);
+      if (myTaskListData.isNull())
+        myTaskListData = new KxQTaskListData(myRobotId);
+    }
+    copyTasks(myTaskListData.data(), list);
+  }
+  return myTaskListData.data();
+}
+
+void FWEClientRobotToolkit::copyTasks(KxQRobotTaskData* toModel, KxQRobotTaskData* fromModel)
+{
+  if (!KXQ_ASSERT_TEXT((toModel != nullptr) && (fromModel != nullptr),
+                       "(toModel != NULL) && (fromModel != NULL)", UNIT))
+    return;
+  QMutexLocker toLocker(toModel->mutex());
+  QMutexLocker fromLocker(fromModel->mutex());
+  const int rows = fromModel->rowCount();
+  for (int row = 0; row < rows; ++row)
+  {
+    const QModelIndex fromIndex = fromModel->index(row, 0);
+    if (!KXQ_ASSERT(fromIndex.isValid(), UNIT))
+      continue;
+    KxQTaskData* fromTask = fromModel->taskForIndex(fromIndex);
+    if (!KXQ_ASSERT_TEXT(fromTask != nullptr, "fromTask != NULL", UNIT))
+      continue;
+    KxQTaskFindAllByColumnMatchVisitor visitor(fromTask->taskName(), 1);
+    const bool visitResult = toModel->visit(&visitor);
+    KXQ_ASSERT(visitResult, UNIT);
+    const QModelIndexList matches = visitor.getMatches();
+    KxQTaskData* found = matches.isEmpty() ? nullptr : toModel->taskForIndex(matches.first());
+    if (found != nullptr)
+      updateIfRicher(found, fromTask);
+    else
+      toModel->appendTask(fromTask->clone());
+  }
+}
+
+void FWEClientRobotToolkit::copyTasks(KxQTaskListData* toTaskList, KxQTaskListData* fromTaskList)
+{
+  if (!KXQ_ASSERT_TEXT((toTaskList != nullptr) && (fromTaskList != nullptr),
+                       "(toTaskList != NULL) && (fromTaskList != NULL)", UNIT))
+    return;
+  QMutexLocker toLocker(toTaskList->mutex());
+  QMutexLocker fromLocker(fromTaskList->mutex());
+  const int count = fromTaskList->taskCount();
+  for (int i = 0; i < count; ++i)
+  {
+    KxQTaskData* fromTask = fromTaskList->taskAt(i);
+    if (!KXQ_ASSERT_TEXT(fromTask != nullptr, "fromTask != NULL", UNIT))
+      continue;
+    KxQTaskData* found = toTaskList->findTask(fromTask->taskName());
+    if (found != nullptr)
+      updateIfRicher(found, fromTask);
+    else
+      toTaskList->append(fromTask->clone(), true);
+  }
+}
