@@ -24,6 +24,27 @@ using kxqtest::waitFor;
 
 namespace
 {
+/// A manager of the test's own, whose reconnection times can be set.
+class TimedManager : public FWERobotRestartManager
+{
+public:
+  void setReconnectAge(int robotId, int ageMs)
+  {
+    KxTime started;
+    started.addMSec(-ageMs);
+    myReconnectingRobotIdToTimeMap[robotId] = started;
+  }
+  bool hasReconnectTime(int robotId) { return myReconnectingRobotIdToTimeMap.count(robotId) != 0; }
+  bool isTimerActive() { return myToolkitInitTimer->isActive(); }
+  using FWERobotRestartManager::handleConnectingToRobotId;
+  /// The timer runs out.
+  void expire()
+  {
+    myToolkitInitTimer->stop();
+    handleToolkitInitTimeout();
+  }
+};
+
 class RestartTest : public ::testing::Test
 {
 protected:
@@ -169,4 +190,42 @@ TEST_F(RestartTest, StartupStatesOnTheStatusBar)
     manager->showStartupState(&status, row.state, row.info, row.secs);
     EXPECT_EQ(row.text, window->statusBar()->currentMessage()) << row.state;
   }
+}
+
+TEST_F(RestartTest, UninitialisedReconnectionsAreRetriedOnceOldEnough)
+{
+  TimedManager timed;
+  auto* old = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "Old");
+  auto* young = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), "Young");
+  KxQRobotToolkit::setIt(old);
+  KxQRobotToolkit::setIt(young);
+  const int goneId = KxQEnv::getIt()->nextRobotId();
+  timed.setReconnectAge(old->robotId(), FWERobotRestartManager::TOOLKIT_INIT_RETRY_MSEC);
+  timed.setReconnectAge(young->robotId(), FWERobotRestartManager::TOOLKIT_INIT_TIMER_MSEC);
+  timed.setReconnectAge(goneId, FWERobotRestartManager::TOOLKIT_INIT_RETRY_MSEC);
+  EXPECT_TRUE(timed.isRobotReconnecting(old->robotId(), 180));
+  EXPECT_FALSE(timed.isRobotReconnecting(old->robotId(), 121));
+  EXPECT_TRUE(timed.isRobotReconnecting(old->robotId(), 122));
+
+  timed.expire();
+  EXPECT_EQ(QString("Client intitialization failed for %1. Retrying...")
+              .arg(KxQEnv::getIt()->robotName(old->robotId())),
+            window->statusBar()->currentMessage());
+  EXPECT_TRUE(timed.isRobotRestarting(old->robotId()));
+  EXPECT_FALSE(timed.isRobotRestarting(young->robotId()));
+  // The retried robot keeps its time; a robot without toolkit loses it.
+  EXPECT_TRUE(timed.hasReconnectTime(old->robotId()));
+  EXPECT_FALSE(timed.hasReconnectTime(goneId));
+  EXPECT_TRUE(timed.isTimerActive());
+
+  // Outside a reconnection a connection restarts the timer but stores no
+  // time; with nothing to retry the timer stays off.
+  timed.removeRestartingRobot("Old");
+  timed.removeReconnectingRobot(old->robotId());
+  timed.removeReconnectingRobot(young->robotId());
+  timed.handleConnectingToRobotId(young->robotId());
+  EXPECT_FALSE(timed.hasReconnectTime(young->robotId()));
+  EXPECT_TRUE(timed.isTimerActive());
+  timed.expire();
+  EXPECT_FALSE(timed.isTimerActive());
 }
