@@ -11,6 +11,8 @@
 // GUI-thread stall meanwhile.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "../KxQ/tests/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
@@ -44,12 +46,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -62,8 +58,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -78,53 +72,23 @@ const int KIND_COUNT = int(sizeof(KINDS) / sizeof(KINDS[0]));
 const char* PUSHED = "updateStrings,modeBusyChanged,safetyStatusEStop,safetyStatusSafetyLaser";
 const char* LINK_NAMES = "getHeartbeatInterval,heartbeatTcp,heartbeatUdp,ackCommTcp,ackCommUdp";
 
-/// The fleet fixture as a child process, spoken to through pipes; no shell.
-class FixtureProcess
+/// The fleet fixture: its ports, then what it sent per name.
+class FleetFixture
 {
 public:
   bool start(int robots)
   {
-    int toChild[2];
-    int fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
-      return false;
     std::string offered;
     for (const char* kind : KINDS)
       offered += std::string(kind) + ",";
     offered += LINK_NAMES;
-    const std::string program = std::string(FW_TESTING_TOOLS_DIR) + "/fw_fleet_fixture";
-    const std::string count = std::to_string(robots);
-    const std::string period = std::to_string(PERIOD_MS);
-    std::vector<char*> args = {const_cast<char*>(program.c_str()), const_cast<char*>(count.c_str()),
-                               const_cast<char*>(period.c_str()), const_cast<char*>(PUSHED),
-                               const_cast<char*>(offered.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    const int failed = posix_spawn(&myPid, program.c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    myInput = toChild[1];
-    myOutput = fdopen(fromChild[0], "r");
-    return failed == 0 && myOutput != nullptr;
-  }
-
-  std::string readLine()
-  {
-    char buffer[65536];
-    if (myOutput == nullptr || std::fgets(buffer, sizeof(buffer), myOutput) == nullptr)
-      return std::string();
-    std::string line(buffer);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-      line.pop_back();
-    return line;
+    return myProcess.start("fw_fleet_fixture", {std::to_string(robots), std::to_string(PERIOD_MS),
+                                                PUSHED, offered});
   }
 
   std::vector<int> ports()
   {
-    std::istringstream words(readLine());
+    std::istringstream words(myProcess.readLine());
     std::string word;
     words >> word;
     std::vector<int> result;
@@ -138,9 +102,7 @@ public:
   std::map<std::string, long> stop()
   {
     std::map<std::string, long> sent;
-    if (write(myInput, "STOP\n", 5) != 5)
-      return sent;
-    for (std::string line = readLine(); !line.empty() && line != "END"; line = readLine())
+    for (const std::string& line : myProcess.stop())
     {
       std::istringstream words(line);
       std::string tag;
@@ -152,23 +114,8 @@ public:
     return sent;
   }
 
-  ~FixtureProcess()
-  {
-    if (myInput >= 0)
-      close(myInput);
-    if (myOutput != nullptr)
-      std::fclose(myOutput);
-    if (myPid > 0)
-    {
-      int status = 0;
-      waitpid(myPid, &status, 0);
-    }
-  }
-
 private:
-  pid_t myPid = -1;
-  int myInput = -1;
-  FILE* myOutput = nullptr;
+  fwbench::FixtureProcess myProcess;
 };
 
 /// Counts what reaches the connection of one name.
@@ -270,45 +217,9 @@ private:
   std::function<void()> myOnTurnEnd;
 };
 
-double percentile(std::vector<double> values, double fraction)
-{
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  return values[size_t(fraction * double(values.size() - 1))];
-}
-
-double cpuSeconds()
-{
-  rusage usage;
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QCoreApplication* application()
-{
-  static QCoreApplication* app = nullptr;
-  if (app == nullptr)
-  {
-    // Settings of this run stay in a private directory of their own.
-    char home[] = "/tmp/fw_bench_fleetXXXXXX";
-    if (mkdtemp(home) != nullptr)
-    {
-      setenv("HOME", home, 1);
-      setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
-    }
-    static int argc = 1;
-    static char name[] = "bench_fleet";
-    static char* argv[] = {name, nullptr};
-    app = new QCoreApplication(argc, argv);
-  }
-  return app;
-}
-
 void runFleet(benchmark::State& state, int robots, int seconds)
 {
-  application();
+  fwbench::application("fw_bench_fleet");
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   kxqtest::resetEnv();
@@ -320,7 +231,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     prefs->setRequestInterval(type, PERIOD_MS / 2);
   prefs->setRequestInterval("commMonitorData", 500);
 
-  FixtureProcess fixture;
+  FleetFixture fixture;
   if (!fixture.start(robots))
   {
     state.SkipWithError("the fleet fixture did not start");
@@ -418,7 +329,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
       std::lock_guard<std::mutex> lock(passClock.mutex);
       passClock.isRecording = true;
     }
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = fwbench::cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     sinceTick.start();
@@ -428,7 +339,8 @@ void runFleet(benchmark::State& state, int robots, int seconds)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::instance()->removeEventFilter(&marker);
     ticker.stop();
-    state.counters["cpu_share_pct"] = 100.0 * (cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+    state.counters["cpu_share_pct"] =
+      100.0 * (fwbench::cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
   }
   {
     std::lock_guard<std::mutex> lock(passClock.mutex);
@@ -472,8 +384,8 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   state.counters["changed_max_per_turn"] = mostInTurn;
   state.counters["changed_total"] = double(changedTotal);
   state.counters["turns"] = double(turns);
-  state.counters["pass_p50_ms"] = percentile(passClock.passes, 0.5);
-  state.counters["pass_p95_ms"] = percentile(passClock.passes, 0.95);
+  state.counters["pass_p50_ms"] = fwbench::percentile(passClock.passes, 0.5);
+  state.counters["pass_p95_ms"] = fwbench::percentile(passClock.passes, 0.95);
   state.counters["gui_stall_max_ms"] = double(stallMs);
 
   fleet.back()->client.remCycleCallback(&passClock.functor);
@@ -493,7 +405,7 @@ void BM_Fleet(benchmark::State& state)
 }
 void BM_FleetServer(benchmark::State& state)
 {
-  application();
+  fwbench::application("fw_bench_fleet");
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   kxqtest::resetEnv();

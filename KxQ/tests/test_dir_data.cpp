@@ -125,9 +125,11 @@ TEST_F(DirDataTest, SetPathAsksForTheTopOrTheAbsoluteDirectory)
   std::vector<std::string> names = fwtest::RobotFileService::allNames();
   names.pop_back();
   start("", names);
+  // Watched from the start: the first listing may end in the same turn as
+  // the initialisation.
+  QSignalSpy done(dir.get(), SIGNAL(cdComplete(bool)));
   ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
   EXPECT_TRUE(dir->isRoot());
-  QSignalSpy done(dir.get(), SIGNAL(cdComplete(bool)));
   // The first listing's own completion.
   ASSERT_TRUE(waitFor([&] { return done.count() == 1; }));
 
@@ -162,9 +164,9 @@ TEST_F(DirDataTest, SetPathAsksForTheTopOrTheAbsoluteDirectory)
 TEST_F(DirDataTest, ARefreshDuringACdCompletesAsTheRefresh)
 {
   start("x");
-  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
   QSignalSpy cdDone(dir.get(), SIGNAL(cdComplete(bool)));
   QSignalSpy refreshed(dir.get(), SIGNAL(refreshComplete()));
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
   ASSERT_TRUE(waitFor([&] { return cdDone.count() == 1; }));
 
   // The reply waits on the socket while nothing serves the connection.
@@ -190,8 +192,8 @@ TEST_F(DirDataTest, ARefreshDuringACdCompletesAsTheRefresh)
 TEST_F(DirDataTest, EntriesOfAnEarlierListingAreDeleted)
 {
   start("x");
-  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
   QSignalSpy done(dir.get(), SIGNAL(cdComplete(bool)));
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
   ASSERT_TRUE(waitFor([&] { return done.count() == 1; }));
 
   QList<QPointer<KxQFileData>> old;

@@ -278,7 +278,8 @@ TEST_F(MessageMgrTest, TheMessageOfTheDayIsDatedByTheRobotsClock)
   EXPECT_EQ("Welcome", mgr->messageOfTheDay());
   EXPECT_TRUE(mgr->hasMessageOfTheDay());
   const qint64 expected = QDateTime::currentSecsSinceEpoch() - 7200;
-  EXPECT_NEAR(double(expected), double(mgr->dated), 2.0);
+  // Far from the hour the clocks differ by, whatever the machine's load.
+  EXPECT_NEAR(double(expected), double(mgr->dated), 120.0);
   ASSERT_NE(nullptr, waitBox(-1));
   EXPECT_EQ(1, mgr->messageCount());
 

@@ -9,6 +9,9 @@
 #include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQClient/KxQLog.h"
 #include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQBlockDrivingData.h"
+#include "KxQRobot/KxQBlockDrivingItem.h"
+#include "KxQRobot/KxQFaultData.h"
 #include "KxQRobot/KxQMainStatus.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQRobotData.h"
@@ -170,7 +173,11 @@ public:
   KxQRobotData* getRobotData() override { return robotData; }
   KxQRobotStatusData* getRobotStatusData() override { return statusData; }
   KxQQueueData* getQueueData() override { return queue; }
+  KxQBlockDrivingData* getBlockDrivingData() override { return blockDriving; }
+  KxQFaultData* getFaultData() override { return faults; }
 
+  KxQBlockDrivingData* blockDriving = nullptr;
+  KxQFaultData* faults = nullptr;
   KxQRobotData* robotData = nullptr;
   KxQRobotStatusData* statusData = nullptr;
   KxQQueueData* queue = nullptr;
@@ -193,6 +200,7 @@ TEST(MainStatus, DerivedFromStatusAndQueue)
     bool hasRobotData;
     const char* status;
     const char* subStatus;
+    const char* blockingCause = nullptr; // a cause that blocks driving
   };
   const Row rows[] = {
     {"available", 1, 1, 0, -2, nullptr, "", 0, true, "Available", ""},
@@ -215,6 +223,15 @@ TEST(MainStatus, DerivedFromStatusAndQueue)
     // Another robot's segment in the same queue says nothing about this one.
     {"another robot after pickup", 1, 1, 0, -2, "AfterPickup", "R2", 1, true, "Available", ""},
     {"no robot data", 1, 1, 0, -2, nullptr, "", 0, false, "", ""},
+    {"available, driving blocked", 1, 1, 0, -2, nullptr, "", 0, true, "Alert",
+     "Alert Block Driving", "Brake released"},
+    {"busy, driving blocked", 4, 3, 0, -2, nullptr, "", 0, true, "Alert", "Alert Block Driving",
+     "Brake released"},
+    // Assistance and the e-stop come before an alert.
+    {"needs assistance, driving blocked", 5, 1, 0, -2, nullptr, "", 0, true, "Needs Assistance", "",
+     "Brake released"},
+    {"estop, driving blocked", 1, 1, 1, -2, nullptr, "", 0, true, "EStop", "ESTOP is pressed",
+     "Brake released"},
   };
   for (const Row& row : rows)
   {
@@ -239,6 +256,13 @@ TEST(MainStatus, DerivedFromStatusAndQueue)
     toolkit->statusData = &statusData;
     toolkit->robotData = row.hasRobotData ? &robotData : nullptr;
     toolkit->queue = &queue;
+    KxQBlockDrivingData blockDriving(7, &producer);
+    KxQFaultData faults(7, &producer);
+    toolkit->blockDriving = &blockDriving;
+    toolkit->faults = &faults;
+    KxQBlockDrivingItem cause("brake", row.blockingCause, "The brake is released.", 0);
+    if (row.blockingCause != nullptr)
+      blockDriving.updateItems({&cause});
     KxQRobotToolkit::setIt(toolkit);
     toolkit->setConnected(true);
     toolkit->setInit(true);

@@ -20,12 +20,15 @@
 
 class KxClientBase;
 class KxNetPacket;
+class KxQAudioData;
+class KxQCameraProducer;
 class KxQClientConnectThread;
 class KxQClientDirData;
 class KxQClientRobotCommander;
 class KxQClientRobotUserPrefs;
 class KxQDataProducer;
 class KxQDataSubject;
+class KxQVideoProducer;
 
 /// The toolkit of a robot reached over the network: owns the connection to
 /// the robot's server, logs in on a connect thread of its own, learns what
@@ -161,6 +164,34 @@ public:
   KxQMessageMgr* getMessageMgr() override;
   void logAwaitedData() override;
 
+  // Cameras
+  /// The server's camera list, or else the one fixed camera of a server
+  /// with the older camera requests.
+  KxQCameraCollectionData* getCameraCollectionData() override;
+  KxQCameraCollectionProducer* getCameraCollectionProducer() override;
+  KxQFaultProducer* getFaultProducer() override;
+  KxQBlockDrivingProducer* getBlockDrivingProducer() override;
+  KxQClientActionProducer* getClientActionProducer() override;
+  KxQPayloadProducer* getPayloadProducer() override;
+  KxQRobotAuxPolyData* getAuxData(const QString& name) override;
+  KxQRobotAuxPolyProducer* getPathProducer() override;
+  KxQRobotAuxPolyProducer* getLocalizationProducer() override;
+  KxQRobotAuxPolyProducer* getAuxDataProducer(const QString& name) override;
+  /// The interval of a camera command; stores the camera's data-kind
+  /// intervals in the connection preferences where none are held.
+  virtual int getCameraRequestInterval(const QString& cameraName, const QString& command,
+                                       int interval);
+  virtual KxQCameraProducer* getCameraProducer(const QString& cameraName);
+  virtual KxQVideoProducer* getVideoProducer(const QString& cameraName);
+  virtual void createVideoProducers();
+
+  // Audio
+  KxQAudioData* getAudioData() override;
+  KxQClientVolumeData* getVolumeData() override;
+  /// The serial port of a push-to-talk button for audio made from now on
+  /// (empty: none).
+  void setMicrophonePort(const QString& port);
+
   /// The connection preferences, with their interval changes reaching this
   /// toolkit.
   virtual KxQClientRobotUserPrefs* connectRequestIntervalPrefs();
@@ -213,6 +244,8 @@ signals:
 
 public slots:
   virtual void handleMapDataLoaded(const QString& mapId, bool isReload);
+  /// Pictures come slowly while the robot's audio is on.
+  virtual void handleListening();
   virtual void handleAboutToQuit();
   virtual void handleServerShutdown();
   virtual void handleServerDisconnectOnError();
@@ -263,8 +296,8 @@ protected:
   /// The common form of a producer getter: null while the kind is not
   /// available (an empty gate: always) or there is no connection; made
   /// once and registered in the producer table under its name.
-  template <class Producer, class Made>
-  Producer* producerOf(DataKind kind, const char* gate, const char* tableName);
+  template <class Producer, class Made, class... Args>
+  Producer* producerOf(DataKind kind, const char* gate, const char* tableName, Args... args);
 
   /// Keeps a commander made outside the lock as the toolkit's, unless
   /// another came first (which is returned); turns on its tracing as the
@@ -280,6 +313,8 @@ protected:
 
   /// The drawings the auxiliary producers serve, by drawing name.
   QMap<QString, QPointer<KxQDataProducer>> myAuxProducers;
+  /// The drawings' point lists, by drawing name.
+  QMap<QString, QPointer<KxQRobotAuxPolyData>> myAuxData;
 
 private:
   void construct();
@@ -302,6 +337,14 @@ private:
   /// services before the connection goes; the transfer and message services
   /// are made anew for the next one.
   void releaseServices();
+  /// Restarts every camera's camera or video producer, keeping each paused
+  /// when it was.
+  void restartCameraProducers(bool isVideo);
+  /// Hands the audio and volume data, which hold the connection, to
+  /// deferred deletion.
+  void releaseConnectionData();
+  /// The fixed camera of a server with the older camera requests.
+  KxQCameraCollectionData* makeFixedCameraCollection(KxClientBase* client);
 
   QPointer<KxQClientConnectThread> myConnectThread;
   int myConnectionTimeout;
@@ -348,6 +391,10 @@ private:
   QPointer<KxQClientDirData> myDirData;
   QPointer<KxQFileTransferMgr> myFileTransferMgr;
   QPointer<KxQMessageMgr> myMessageMgr;
+  /// Audio and volume belong to one connection; made on first use.
+  QPointer<KxQAudioData> myAudioData;
+  QPointer<KxQClientVolumeData> myVolumeData;
+  QString myMicrophonePort;
 };
 
 #endif // KXQCLIENTROBOTTOOLKIT_H

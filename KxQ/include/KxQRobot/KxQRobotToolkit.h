@@ -14,8 +14,17 @@
 #include <string>
 
 class KxQClientConfigData;
+class KxQAudioData;
+class KxQBlockDrivingData;
+class KxQBlockDrivingProducer;
+class KxQCameraCollectionData;
+class KxQCameraCollectionProducer;
+class KxQCameraData;
+class KxQClientActionData;
+class KxQClientActionProducer;
 class KxQClientDistanceRemainingData;
 class KxQClientDistanceRemainingProducer;
+class KxQClientVolumeData;
 class KxQCommMonitorData;
 class KxQCommMonitorProducer;
 class KxQDataProducer;
@@ -30,12 +39,18 @@ class KxQDigitalOutputData;
 class KxQDownloadStatusData;
 class KxQDockingStatusData;
 class KxQDockingStatusProducer;
+class KxQFaultData;
+class KxQFaultProducer;
 class KxQMainStatus;
 class KxQMapData;
 class KxQMappingStatusData;
 class KxQMappingStatusProducer;
 class KxQQueueData;
 class KxQQueueProducer;
+class KxQPayloadData;
+class KxQPayloadProducer;
+class KxQRobotAuxPolyData;
+class KxQRobotAuxPolyProducer;
 class KxQRobotCommander;
 class KxQRobotData;
 class KxQRobotProducer;
@@ -50,6 +65,7 @@ class KxQFileTransferMgr;
 class KxQMessageMgr;
 class KxQSubRobotListData;
 class KxQSubRobotListProducer;
+class KxQVideoData;
 
 /// Everything the client knows and does for one robot. Registered with the
 /// environment under its robot id; reached through getIt(robotId).
@@ -174,6 +190,37 @@ public:
   virtual KxQFileTransferMgr* getFileTransferMgr();
   virtual KxQMessageMgr* getMessageMgr();
 
+  // Cameras: the collection, and one camera's data and pictures (null
+  // without a collection or for a camera it does not hold).
+  virtual KxQCameraCollectionData* getCameraCollectionData();
+  virtual KxQCameraData* getCameraData(const QString& cameraName);
+  virtual KxQVideoData* getVideoData(const QString& cameraName);
+  /// Null here; a client toolkit makes it when the server lists cameras.
+  virtual KxQCameraCollectionProducer* getCameraCollectionProducer();
+  /// Two-way audio and the robot's loudspeaker volume: a client toolkit's.
+  virtual KxQAudioData* getAudioData();
+  virtual KxQClientVolumeData* getVolumeData();
+  // Faults and the causes that block driving; their producers are null
+  // here, a client toolkit makes them.
+  virtual KxQFaultData* getFaultData();
+  virtual KxQBlockDrivingData* getBlockDrivingData();
+  virtual KxQFaultProducer* getFaultProducer();
+  virtual KxQBlockDrivingProducer* getBlockDrivingProducer();
+  /// What the robot's server asks of the client (beep, screenshot).
+  virtual KxQClientActionData* getClientActionData();
+  virtual KxQClientActionProducer* getClientActionProducer();
+  /// The robot's payload counts.
+  virtual KxQPayloadData* getPayloadData();
+  virtual KxQPayloadProducer* getPayloadProducer();
+  /// The robot's planned path, its localisation points and its further
+  /// point lists by name (those of the drawing list).
+  virtual KxQRobotAuxPolyData* getPathData();
+  virtual KxQRobotAuxPolyData* getLocalizationData();
+  virtual KxQRobotAuxPolyData* getAuxData(const QString& name);
+  virtual KxQRobotAuxPolyProducer* getPathProducer();
+  virtual KxQRobotAuxPolyProducer* getLocalizationProducer();
+  virtual KxQRobotAuxPolyProducer* getAuxDataProducer(const QString& name);
+
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
   virtual KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() = 0;
@@ -257,6 +304,13 @@ protected:
     DIGITAL_INPUT_KIND,
     DIGITAL_OUTPUT_KIND,
     DOWNLOAD_STATUS_KIND,
+    CAMERA_COLLECTION_KIND,
+    FAULT_KIND,
+    BLOCK_DRIVING_KIND,
+    CLIENT_ACTION_KIND,
+    PAYLOAD_KIND,
+    PATH_KIND,
+    LOCALIZATION_KIND,
     DATA_KIND_COUNT
   };
 

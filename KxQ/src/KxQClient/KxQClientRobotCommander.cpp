@@ -6,6 +6,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQPacketEvent.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -559,13 +560,17 @@ void KxQClientRobotCommander::handleStartupSetRestartDelay(KxNetPacket* packet)
 
 bool KxQClientRobotCommander::hasCameraCollection()
 {
-  // The robot's camera collection is not part of this library yet.
-  return false;
+  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
+  return toolkit != nullptr && toolkit->getCameraCollectionData() != nullptr;
 }
 
-QString KxQClientRobotCommander::cameraCommandName(const QString&, const QString&)
+QString KxQClientRobotCommander::cameraCommandName(const QString& cameraName,
+                                                   const QString& command)
 {
-  return QString("");
+  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId());
+  KxQCameraCollectionData* cameras =
+    toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
+  return cameras != nullptr ? cameras->getPacketName(cameraName, command) : QString("");
 }
 
 bool KxQClientRobotCommander::isCameraCommandAvailable(int commandId, const QString& cameraName)

@@ -4,6 +4,9 @@
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 
+#include "KxQClient/KxQClientBlockDrivingProducer.h"
+#include "KxQClient/KxQClientCameraCollectionProducer.h"
+#include "KxQClient/KxQClientClientActionProducer.h"
 #include "KxQClient/KxQClientCommMonitorProducer.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQClient/KxQClientDataStoreProducer.h"
@@ -11,10 +14,14 @@
 #include "KxQClient/KxQClientDigitalOutputProducer.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQClientDockingStatusProducer.h"
+#include "KxQClient/KxQClientFaultProducer.h"
 #include "KxQClient/KxQClientMappingStatusProducer.h"
+#include "KxQClient/KxQClientPayloadProducer.h"
+#include "KxQClient/KxQClientRobotAuxPolyProducer.h"
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientRobotProducer.h"
 #include "KxQClient/KxQClientRobotStatusProducer.h"
+#include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientSafetyStatusProducer.h"
 #include "KxQClient/KxQMapPrototypeEvent.h"
 #include "KxQClient/KxQPacketText.h"
@@ -22,6 +29,8 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQClientActionData.h"
 #include "KxQRobot/KxQClientDataTypes.h"
 #include "KxQRobot/KxQCommMonitorData.h"
 #include "KxQRobot/KxQDataStoreData.h"
@@ -29,7 +38,10 @@
 #include "KxQRobot/KxQDigitalOutputData.h"
 #include "KxQRobot/KxQDownloadStatusData.h"
 #include "KxQRobot/KxQDockingStatusData.h"
+#include "KxQRobot/KxQFaultData.h"
 #include "KxQRobot/KxQMappingStatusData.h"
+#include "KxQRobot/KxQPayloadData.h"
+#include "KxQRobot/KxQRobotAuxPolyData.h"
 #include "KxQRobot/KxQPacketEvent.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
@@ -132,8 +144,17 @@ const SubjectRow SUBJECTS[] = {
   {"dockData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getDockingStatusData());
    }},
+  {"faultData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getFaultData());
+   }},
   {"mappingData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getMappingStatusData());
+   }},
+  {"locData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getLocalizationData());
+   }},
+  {"payloadData", [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
+     return static_cast<KxQDataSubject*>(t->getPayloadData());
    }},
   {nullptr, [](KxQClientRobotToolkit* t) -> KxQDataSubject* {
      return static_cast<KxQDataSubject*>(t->getRobotStatusData());
@@ -148,9 +169,9 @@ const SubjectRow SUBJECTS[] = {
 // Producers
 // ---------------------------------------------------------------------------
 
-template <class Producer, class Made>
+template <class Producer, class Made, class... Args>
 Producer* KxQClientRobotToolkit::producerOf(DataKind kind, const char* gate,
-                                            const char* tableName)
+                                            const char* tableName, Args... args)
 {
   if (gate != nullptr && !isDataAvailable(QString::fromLatin1(gate)))
     return nullptr;
@@ -161,7 +182,7 @@ Producer* KxQClientRobotToolkit::producerOf(DataKind kind, const char* gate,
   producer = myProducers[kind].load();
   if (producer == nullptr && myClient != nullptr)
   {
-    Made* made = new Made(myClient);
+    Made* made = new Made(myClient, args...);
     if (QThread::currentThread() != thread())
       made->moveToThread(thread());
     producer = made;
@@ -297,6 +318,118 @@ KxQClientConfigData* KxQClientRobotToolkit::configDataOf(bool isServer)
   return config;
 }
 
+KxQCameraCollectionProducer* KxQClientRobotToolkit::getCameraCollectionProducer()
+{
+  return producerOf<KxQCameraCollectionProducer, KxQClientCameraCollectionProducer>(
+    CAMERA_COLLECTION_KIND, "cameraCollectionData", nullptr);
+}
+
+KxQFaultProducer* KxQClientRobotToolkit::getFaultProducer()
+{
+  return producerOf<KxQFaultProducer, KxQClientFaultProducer>(FAULT_KIND, "faultData",
+                                                              "faultData");
+}
+
+KxQBlockDrivingProducer* KxQClientRobotToolkit::getBlockDrivingProducer()
+{
+  return producerOf<KxQBlockDrivingProducer, KxQClientBlockDrivingProducer>(
+    BLOCK_DRIVING_KIND, "blockDrivingData", "blockDrivingData");
+}
+
+KxQClientActionProducer* KxQClientRobotToolkit::getClientActionProducer()
+{
+  return producerOf<KxQClientActionProducer, KxQClientClientActionProducer>(
+    CLIENT_ACTION_KIND, "ClientActionData", "ClientActionData");
+}
+
+KxQPayloadProducer* KxQClientRobotToolkit::getPayloadProducer()
+{
+  return producerOf<KxQPayloadProducer, KxQClientPayloadProducer>(PAYLOAD_KIND, "payloadData",
+                                                                  "payloadData");
+}
+
+KxQRobotAuxPolyProducer* KxQClientRobotToolkit::getPathProducer()
+{
+  return producerOf<KxQRobotAuxPolyProducer, KxQClientRobotAuxPolyProducer>(
+    PATH_KIND, "pathData", "pathData", QStringLiteral("getPath"), -1, true);
+}
+
+KxQRobotAuxPolyProducer* KxQClientRobotToolkit::getLocalizationProducer()
+{
+  return producerOf<KxQRobotAuxPolyProducer, KxQClientRobotAuxPolyProducer>(
+    LOCALIZATION_KIND, "locData", "locData", QStringLiteral("getLocPoints"), -1, true);
+}
+
+KxQRobotAuxPolyProducer* KxQClientRobotToolkit::getAuxDataProducer(const QString& name)
+{
+  if (name.isEmpty())
+    return nullptr;
+  KxQClientRobotUserPrefs* prefs = connectRequestIntervalPrefs();
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  KxQDataProducer* held = myAuxProducers.value(name).data();
+  if (held != nullptr)
+    return static_cast<KxQRobotAuxPolyProducer*>(held);
+  if (myClient == nullptr)
+    return nullptr;
+  const QByteArray key = name.toUtf8();
+  for (const QPair<QByteArray, int>& drawing : myDrawingList)
+  {
+    if (drawing.first != key)
+      continue;
+    const int refresh = drawing.second;
+    if (prefs != nullptr)
+      prefs->setDefaultRequestInterval(name, refresh);
+    KxQClientRobotAuxPolyProducer* made =
+      new KxQClientRobotAuxPolyProducer(myClient, name, refresh, false);
+    if (QThread::currentThread() != thread())
+      made->moveToThread(thread());
+    myAuxProducers.insert(name, made);
+    if (prefs != nullptr && prefs->getRequestInterval(name) < 0)
+      prefs->setRequestInterval(name, refresh);
+    return made;
+  }
+  return nullptr;
+}
+
+KxQRobotAuxPolyData* KxQClientRobotToolkit::getAuxData(const QString& name)
+{
+  if (name.isEmpty())
+    return nullptr;
+  KxQRobotAuxPolyProducer* producer = nullptr;
+  KxQRobotAuxPolyData* bound = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    KxQRobotAuxPolyData* data = myAuxData.value(name).data();
+    if (data == nullptr)
+    {
+      producer = getAuxDataProducer(name);
+      if (producer == nullptr)
+        return nullptr;
+      data = new KxQRobotAuxPolyData(myRobotId, producer);
+      if (QThread::currentThread() != thread())
+        data->moveToThread(thread());
+      data->setObjectName(name);
+      data->setType(name);
+      data->setTag(name);
+      myAuxData.insert(name, data);
+      bound = data;
+    }
+    else if (data->producer() == nullptr && QThread::currentThread() == thread() && isConnected())
+    {
+      producer = getAuxDataProducer(name);
+      if (producer == nullptr)
+        return nullptr;
+      data->setProducer(producer);
+      bound = data;
+    }
+    if (bound == nullptr)
+      return data;
+  }
+  // Bound outside the lock, as the other kinds are.
+  producer->startProduction(bound);
+  return bound;
+}
+
 // ---------------------------------------------------------------------------
 // Availability
 // ---------------------------------------------------------------------------
@@ -400,7 +533,8 @@ void KxQClientRobotToolkit::requestData()
   requestData(true, true, true, true, true, true);
 }
 
-void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, bool, bool, bool)
+void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, bool isCameras,
+                                        bool isPath, bool)
 {
   // Reports of subjects that are initialised already are counted while the
   // request-complete flag is clear; the counts are tested again at the end.
@@ -453,6 +587,15 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, b
   requestList("listCommands", "Command List", &myListCommandsHandler);
   requestList("listStringCommands", "String Command List", &myListStringCommandsHandler);
   requestList("getMapCategoryList", "mapCategoryList", &myMapCategoryListHandler);
+  if (isCameras)
+  {
+    // The empty stand-in collection of a server without cameras is nothing
+    // to wait for.
+    KxQCameraCollectionData* cameras = getCameraCollectionData();
+    requestDataObject(cameras, isDataRequired(QStringLiteral("cameraCollectionData")) &&
+                                 (isDataAvailable(QStringLiteral("cameraCollectionData")) ||
+                                  (cameras != nullptr && !cameras->isEmpty())));
+  }
 
   for (const SubjectRow& row : SUBJECTS)
   {
@@ -463,6 +606,9 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool, bool isDrawings, b
 
   requestDataObject(getDirData(), isDataRequired(QStringLiteral("dirData")));
   getMessageMgr();
+  if (isPath)
+    requestDataObject(getPathData(), isDataRequired(QStringLiteral("pathData")));
+  requestDataObject(getClientActionData(), false);
 
   bool isAllReported = false;
   {
@@ -734,6 +880,7 @@ bool KxQClientRobotToolkit::readDrawing(KxNetPacket* packet, bool hasVisibility)
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     myDrawingList.append(qMakePair(QByteArray(name.text()), refresh));
   }
+  requestDataObject(getAuxData(QString::fromUtf8(name.text())), false);
   QColor primaryColor = QColor::fromRgb(QRgb(unsigned(primary)));
   primaryColor.setAlpha(255);
   const QColor secondaryColor = QColor::fromRgb(QRgb(unsigned(secondary)));

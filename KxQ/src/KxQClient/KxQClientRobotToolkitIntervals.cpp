@@ -6,6 +6,7 @@
 #include "KxQClient/KxQDataProducer.h"
 #include "KxQClient/KxQDockingStatusProducer.h"
 #include "KxQClient/KxQMappingStatusProducer.h"
+#include "KxQClient/KxQRobotAuxPolyProducer.h"
 #include "KxQClient/KxQRobotProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -142,14 +143,21 @@ void KxQClientRobotToolkit::handleDataRequestIntervalChanged(const QString& type
     producer = getDockingStatusProducer();
   else if (type == QLatin1String("mappingData"))
     producer = getMappingStatusProducer();
+  else if (type == QLatin1String("pathData"))
+    producer = getPathProducer();
+  else if (type == QLatin1String("locData"))
+    producer = getLocalizationProducer();
   else if (type == QLatin1String("audioRecLev"))
     KxLog::log(KxLog::Normal, "%sSetting audio record level request interval is unimplemented.",
                logPrefix().c_str());
   else if (type == QLatin1String("audioVolume"))
     KxLog::log(KxLog::Normal, "%sSetting audio volume level request interval is unimplemented.",
                logPrefix().c_str());
-  // The localization, path and camera producers come with their kinds;
-  // the kinds whose producers ask once ("payloadData", "routeListData",
+  else if (type.contains(QLatin1String("CameraData")))
+    restartCameraProducers(false);
+  else if (type.contains(QLatin1String("VideoData")))
+    restartCameraProducers(true);
+  // The kinds whose producers ask once ("payloadData", "routeListData",
   // ...) change nothing until they restart for another reason.
   restartKeepingPause(producer, true);
 }

@@ -7,8 +7,11 @@
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientConnectThread.h"
 #include "KxQClient/KxQClientDirData.h"
+#include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientRobotCommander.h"
+#include "KxQClient/KxQClientVolumeData.h"
 #include "KxQClient/KxQDataProducer.h"
+#include "KxQRobot/KxQRobotAuxPolyData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQMainStatus.h"
@@ -48,6 +51,7 @@ template <class Producers> void retireProducers(const Producers& producers)
 KxQClientRobotToolkit::~KxQClientRobotToolkit()
 {
   KxLog::log(KxLog::Normal, "%s~KxQClientRobotToolkit(%%1) begin", logPrefix().c_str());
+  releaseConnectionData();
   KxTime started;
   startShutdownClient();
   KxLog::log(KxLog::Normal, "KxQClientRobotToolkit startShutdownClient PerfMetric took %dms",
@@ -83,6 +87,30 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
   KxQMainStatus* mainStatus = myMainStatus.exchange(nullptr);
   if (mainStatus != nullptr)
     mainStatus->deleteLater();
+  for (const QPointer<KxQRobotAuxPolyData>& data : myAuxData)
+  {
+    if (!data.isNull())
+      data->destroyLater();
+  }
+}
+
+void KxQClientRobotToolkit::releaseConnectionData()
+{
+  // Deleted before the connection they hold: its destroyer deletes it only
+  // after later turns of the event loop.
+  QPointer<KxQDataSubject> subjects[2];
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    subjects[0] = myAudioData.data();
+    subjects[1] = myVolumeData.data();
+    myAudioData.clear();
+    myVolumeData.clear();
+  }
+  for (const QPointer<KxQDataSubject>& subject : subjects)
+  {
+    if (!subject.isNull())
+      subject->destroyLater();
+  }
 }
 
 void KxQClientRobotToolkit::handleServerShutdown()
@@ -404,11 +432,21 @@ void KxQClientRobotToolkit::deleteProducers()
   QList<QPointer<KxQDataProducer>> auxProducers;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
+    // The drawings' point lists stay, without producer, until the next
+    // connection binds them again.
+    for (const QPointer<KxQRobotAuxPolyData>& data : myAuxData)
+    {
+      if (data.isNull())
+        continue;
+      data->setProducer(nullptr);
+      data->setInitialized(false);
+    }
     auxProducers = myAuxProducers.values();
     myAuxProducers.clear();
     myProducerTable.clear();
   }
   retireProducers(auxProducers);
+  releaseConnectionData();
 }
 
 void KxQClientRobotToolkit::restartConnection()

@@ -2,6 +2,8 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQBlockDrivingData.h"
+#include "KxQRobot/KxQFaultData.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
@@ -208,8 +210,8 @@ void KxQMainStatus::handleToolkitInit()
     myRobotDataPtr = toolkit->getRobotData();
     myRobotStatusDataPtr = toolkit->getRobotStatusData();
     myQueueDataPtr = toolkit->getQueueData();
-    // The toolkit serves no block-driving or fault data yet: those inputs
-    // stay absent and their checks find nothing.
+    myBlockDrivingDataPtr = toolkit->getBlockDrivingData();
+    myFaultDataPtr = toolkit->getFaultData();
   }
   if (!myRobotStatusDataPtr.isNull())
   {

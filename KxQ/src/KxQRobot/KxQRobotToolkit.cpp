@@ -6,6 +6,18 @@
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQDataStoreProducer.h"
 #include "KxQClient/KxQDigitalIOProducer.h"
+#include "KxQClient/KxQBlockDrivingProducer.h"
+#include "KxQClient/KxQClientActionProducer.h"
+#include "KxQClient/KxQFaultProducer.h"
+#include "KxQClient/KxQPayloadProducer.h"
+#include "KxQClient/KxQRobotAuxPolyProducer.h"
+#include "KxQRobot/KxQBlockDrivingData.h"
+#include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQClientActionData.h"
+#include "KxQRobot/KxQFaultData.h"
+#include "KxQRobot/KxQPayloadData.h"
+#include "KxQRobot/KxQRobotAuxPolyData.h"
+#include "KxQRobot/KxQCameraCollectionProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQClient/KxQDockingStatusProducer.h"
 #include "KxQClient/KxQDebugReplayProducer.h"
@@ -473,12 +485,45 @@ KxQQueueProducer* KxQRobotToolkit::getQueueProducer()
   return nullptr;
 }
 
+KxQCameraCollectionData* KxQRobotToolkit::getCameraCollectionData()
+{
+  return dataOf<KxQCameraCollectionData>(CAMERA_COLLECTION_KIND,
+                                         &KxQRobotToolkit::getCameraCollectionProducer, false);
+}
+
+KxQCameraData* KxQRobotToolkit::getCameraData(const QString& cameraName)
+{
+  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  return cameras != nullptr ? cameras->getCameraData(cameraName) : nullptr;
+}
+
+KxQVideoData* KxQRobotToolkit::getVideoData(const QString& cameraName)
+{
+  KxQCameraCollectionData* cameras = getCameraCollectionData();
+  return cameras != nullptr ? cameras->getVideoData(cameraName) : nullptr;
+}
+
+KxQCameraCollectionProducer* KxQRobotToolkit::getCameraCollectionProducer()
+{
+  return nullptr;
+}
+
 KxQClientConfigData* KxQRobotToolkit::getConfigData()
 {
   return nullptr;
 }
 
+KxQAudioData* KxQRobotToolkit::getAudioData()
+{
+  return nullptr;
+}
+
 KxQClientConfigData* KxQRobotToolkit::getServerConfigData()
+{
+  return nullptr;
+}
+
+KxQClientVolumeData* KxQRobotToolkit::getVolumeData()
 {
   return nullptr;
 }
@@ -531,7 +576,28 @@ KxQDataStoreProducer* KxQRobotToolkit::getDataStoreProducer()
   return nullptr;
 }
 
+KxQFaultData* KxQRobotToolkit::getFaultData()
+{
+  return dataOf<KxQFaultData>(FAULT_KIND, &KxQRobotToolkit::getFaultProducer, false);
+}
+
+KxQBlockDrivingData* KxQRobotToolkit::getBlockDrivingData()
+{
+  return dataOf<KxQBlockDrivingData>(BLOCK_DRIVING_KIND,
+                                     &KxQRobotToolkit::getBlockDrivingProducer, false);
+}
+
+KxQFaultProducer* KxQRobotToolkit::getFaultProducer()
+{
+  return nullptr;
+}
+
 KxQDebugReplayProducer* KxQRobotToolkit::getDebugReplayProducer()
+{
+  return nullptr;
+}
+
+KxQBlockDrivingProducer* KxQRobotToolkit::getBlockDrivingProducer()
 {
   return nullptr;
 }
@@ -541,7 +607,28 @@ KxQDigitalIOProducer* KxQRobotToolkit::getDigitalInputProducer()
   return nullptr;
 }
 
+KxQClientActionData* KxQRobotToolkit::getClientActionData()
+{
+  return dataOf<KxQClientActionData>(CLIENT_ACTION_KIND,
+                                     &KxQRobotToolkit::getClientActionProducer, true);
+}
+
+KxQClientActionProducer* KxQRobotToolkit::getClientActionProducer()
+{
+  return nullptr;
+}
+
 KxQRobotTraceTasksProducer* KxQRobotToolkit::getRobotTraceTasksProducer()
+{
+  return nullptr;
+}
+
+KxQPayloadData* KxQRobotToolkit::getPayloadData()
+{
+  return dataOf<KxQPayloadData>(PAYLOAD_KIND, &KxQRobotToolkit::getPayloadProducer, false);
+}
+
+KxQPayloadProducer* KxQRobotToolkit::getPayloadProducer()
 {
   return nullptr;
 }
@@ -551,12 +638,47 @@ KxQSubRobotListProducer* KxQRobotToolkit::getSubRobotListProducer()
   return nullptr;
 }
 
+KxQRobotAuxPolyData* KxQRobotToolkit::getPathData()
+{
+  return dataOf<KxQRobotAuxPolyData>(PATH_KIND, &KxQRobotToolkit::getPathProducer, false,
+                                     [](KxQRobotAuxPolyData* data) {
+                                       data->setObjectName(QStringLiteral("Path Data"));
+                                       data->setType(QStringLiteral("pathData"));
+                                       data->setTag(QStringLiteral("path"));
+                                     });
+}
+
+KxQRobotAuxPolyData* KxQRobotToolkit::getLocalizationData()
+{
+  return dataOf<KxQRobotAuxPolyData>(LOCALIZATION_KIND, &KxQRobotToolkit::getLocalizationProducer,
+                                     true, [](KxQRobotAuxPolyData* data) {
+                                       data->setObjectName(QStringLiteral("Localization Data"));
+                                       data->setType(QStringLiteral("locData"));
+                                       data->setTag(QStringLiteral("localization"));
+                                     });
+}
+
+KxQRobotAuxPolyData* KxQRobotToolkit::getAuxData(const QString&)
+{
+  return nullptr;
+}
+
 KxQDigitalIOProducer* KxQRobotToolkit::getDigitalOutputProducer()
 {
   return nullptr;
 }
 
+KxQRobotAuxPolyProducer* KxQRobotToolkit::getPathProducer()
+{
+  return nullptr;
+}
+
 KxQDirData* KxQRobotToolkit::getDirData()
+{
+  return nullptr;
+}
+
+KxQRobotAuxPolyProducer* KxQRobotToolkit::getLocalizationProducer()
 {
   return nullptr;
 }
@@ -567,6 +689,11 @@ KxQFileTransferMgr* KxQRobotToolkit::getFileTransferMgr()
 }
 
 KxQMessageMgr* KxQRobotToolkit::getMessageMgr()
+{
+  return nullptr;
+}
+
+KxQRobotAuxPolyProducer* KxQRobotToolkit::getAuxDataProducer(const QString&)
 {
   return nullptr;
 }

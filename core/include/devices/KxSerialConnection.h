@@ -43,6 +43,9 @@ public:
   int internalOpen();
   /// The carrier-detect line.
   bool getModemStatus();
+  /// The carrier-detect line; ok cleared (and nothing printed) when the
+  /// port cannot report it, as a pseudo-terminal cannot.
+  bool readCarrierDetect(bool *ok);
 
   /// Baud rate used by the next open (9600 by default).
   void setBaud(int baud) { myBaudRate = baud; }

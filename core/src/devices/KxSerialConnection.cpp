@@ -198,6 +198,11 @@ const char *KxSerialConnection::getStatusMessage(int messageNumber) const
   return OPEN_TEXTS[messageNumber - 1];
 }
 
+bool KxSerialConnection::readCarrierDetect(bool *ok)
+{
+  return mySerial->carrierDetect(ok);
+}
+
 bool KxSerialConnection::getModemStatus()
 {
   bool ok = false;

@@ -1,0 +1,7 @@
+#include "KxQClient/KxQBlockDrivingProducer.h"
+
+KxQBlockDrivingProducer::KxQBlockDrivingProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQBlockDrivingProducer::~KxQBlockDrivingProducer() = default;

@@ -1,0 +1,8 @@
+#include "KxQClient/KxQCameraProducer.h"
+
+KxQCameraProducer::KxQCameraProducer(QObject* parent)
+  : KxQDataProducer(parent), myCameraData(nullptr)
+{
+}
+
+KxQCameraProducer::~KxQCameraProducer() = default;

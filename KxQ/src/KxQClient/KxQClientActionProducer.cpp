@@ -1,0 +1,7 @@
+#include "KxQClient/KxQClientActionProducer.h"
+
+KxQClientActionProducer::KxQClientActionProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQClientActionProducer::~KxQClientActionProducer() = default;

@@ -1,0 +1,106 @@
+#include "KxQClient/KxQClientPayloadProducer.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQPayloadData.h"
+
+#include "net/KxClientBase.h"
+#include "net/KxNetPacket.h"
+
+#include <QtDebug>
+
+#include <mutex>
+
+namespace
+{
+const char* UNIT = "KxQClient/KxQClientPayloadProducer";
+const char* REQUEST = "payloadPresentCount";
+typedef std::lock_guard<QMutex> Guard;
+} // namespace
+
+KxQClientPayloadProducer::KxQClientPayloadProducer(KxClientBase* client)
+  : myClient(client), myPayloadData(nullptr), myIsStarted(false),
+    myHandler(this, &KxQClientPayloadProducer::handlePayloadPacket)
+{
+}
+
+KxQClientPayloadProducer::~KxQClientPayloadProducer() = default;
+
+void KxQClientPayloadProducer::startProduction(KxQPayloadData* payloadData)
+{
+  if (!KXQ_ASSERT(payloadData != NULL, UNIT))
+    return;
+  {
+    Guard guard(producerMutex());
+    if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myPayloadData == nullptr),
+                         "(myClient != NULL) && (myPayloadData == NULL)", UNIT))
+      return;
+    myPayloadData = payloadData;
+  }
+  myClient->addHandler(REQUEST, &myHandler);
+  myClient->request(REQUEST, -1);
+  Guard guard(producerMutex());
+  myIsStarted = true;
+}
+
+bool KxQClientPayloadProducer::isBound()
+{
+  KxQPayloadData* data = nullptr;
+  {
+    Guard guard(producerMutex());
+    data = myPayloadData;
+  }
+  return KXQ_ASSERT_TEXT((myClient != nullptr) && (data != nullptr),
+                         "(myClient != NULL) && (myPayloadData != NULL)", UNIT);
+}
+
+void KxQClientPayloadProducer::restartProduction()
+{
+  if (!isBound())
+    return;
+  myClient->requestStop(REQUEST);
+  myClient->request(REQUEST, -1);
+}
+
+void KxQClientPayloadProducer::pauseProduction()
+{
+  if (isBound())
+    myClient->requestStop(REQUEST);
+}
+
+void KxQClientPayloadProducer::resumeProduction()
+{
+  if (isBound())
+    myClient->request(REQUEST, -1);
+}
+
+void KxQClientPayloadProducer::stopProduction()
+{
+  if (!KXQ_ASSERT(myClient != NULL, UNIT))
+    return;
+  myClient->requestStop(REQUEST);
+  myClient->remHandler(REQUEST, &myHandler);
+  Guard guard(producerMutex());
+  if (myPayloadData != nullptr)
+    myPayloadData->clearProducer();
+  myPayloadData = nullptr;
+  myIsStarted = false;
+}
+
+void KxQClientPayloadProducer::handlePayloadPacket(KxNetPacket* packet)
+{
+  Guard guard(producerMutex());
+  if (!myIsStarted || myPayloadData == nullptr || packet == nullptr)
+    return;
+  const int detected = packet->bufToByte4();
+  const int configured = packet->bufToByte4();
+  const int maximum = packet->bufToByte4();
+  if (!packet->isValid())
+  {
+    qWarning("%sKxQClientPayloadProducer::handlePayloadPacket() short packet dropped; the counts "
+             "stay",
+             KxQ::robotName(myPayloadData->robotId()));
+    return;
+  }
+  myPayloadData->postCounts(detected, configured, maximum);
+  myPayloadData->setInitialized(true);
+}

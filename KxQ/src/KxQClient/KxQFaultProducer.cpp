@@ -1,0 +1,7 @@
+#include "KxQClient/KxQFaultProducer.h"
+
+KxQFaultProducer::KxQFaultProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQFaultProducer::~KxQFaultProducer() = default;

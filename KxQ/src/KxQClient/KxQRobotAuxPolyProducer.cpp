@@ -1,0 +1,7 @@
+#include "KxQClient/KxQRobotAuxPolyProducer.h"
+
+KxQRobotAuxPolyProducer::KxQRobotAuxPolyProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQRobotAuxPolyProducer::~KxQRobotAuxPolyProducer() = default;

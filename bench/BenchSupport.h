@@ -1,0 +1,137 @@
+#ifndef FW_BENCHSUPPORT_H
+#define FW_BENCHSUPPORT_H
+
+// What the Qt client benchmarks share: a fixture program of testing/ run
+// as a child process, the process's CPU time, percentiles and the
+// application object.
+
+#include <QCoreApplication>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fwbench
+{
+/// A fixture program of testing/ as a child process, spoken to through
+/// pipes (no shell): lines out of it, "STOP" into it.
+class FixtureProcess
+{
+public:
+  /// program: a file name in FW_TESTING_TOOLS_DIR.
+  bool start(const std::string& program, const std::vector<std::string>& arguments)
+  {
+    int toChild[2];
+    int fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+      return false;
+    const std::string path = std::string(FW_TESTING_TOOLS_DIR) + "/" + program;
+    std::vector<std::string> words = arguments;
+    std::vector<char*> args = {const_cast<char*>(path.c_str())};
+    for (std::string& word : words)
+      args.push_back(const_cast<char*>(word.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    const int failed = posix_spawn(&myPid, path.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    myInput = toChild[1];
+    myOutput = fdopen(fromChild[0], "r");
+    return failed == 0 && myOutput != nullptr;
+  }
+
+  std::string readLine()
+  {
+    char buffer[65536];
+    if (myOutput == nullptr || std::fgets(buffer, sizeof(buffer), myOutput) == nullptr)
+      return std::string();
+    std::string line(buffer);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+      line.pop_back();
+    return line;
+  }
+
+  /// Says "STOP"; the lines the program answers with, up to "END".
+  std::vector<std::string> stop()
+  {
+    std::vector<std::string> lines;
+    if (write(myInput, "STOP\n", 5) != 5)
+      return lines;
+    for (std::string line = readLine(); !line.empty() && line != "END"; line = readLine())
+      lines.push_back(line);
+    return lines;
+  }
+
+  ~FixtureProcess()
+  {
+    if (myInput >= 0)
+      close(myInput);
+    if (myOutput != nullptr)
+      std::fclose(myOutput);
+    if (myPid > 0)
+    {
+      int status = 0;
+      waitpid(myPid, &status, 0);
+    }
+  }
+
+private:
+  pid_t myPid = -1;
+  int myInput = -1;
+  FILE* myOutput = nullptr;
+};
+
+inline double percentile(std::vector<double> values, double fraction)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  return values[size_t(fraction * double(values.size() - 1))];
+}
+
+/// CPU time of the whole process (every thread), in seconds.
+inline double cpuSeconds()
+{
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+/// The application object, made once; the settings of the run stay in a
+/// private directory of their own.
+inline QCoreApplication* application(const char* name)
+{
+  static QCoreApplication* app = nullptr;
+  if (app == nullptr)
+  {
+    std::string home = std::string("/tmp/") + name + "XXXXXX";
+    if (mkdtemp(&home[0]) != nullptr)
+    {
+      setenv("HOME", home.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    }
+    static int argc = 1;
+    static std::string program = name;
+    static char* argv[] = {&program[0], nullptr};
+    app = new QCoreApplication(argc, argv);
+  }
+  return app;
+}
+} // namespace fwbench
+
+#endif
