@@ -6,6 +6,7 @@ main window, photographs it, closes it the way a window manager does
 Usage: app_xvfb_check.py <executable> <output folder>
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -97,6 +98,13 @@ def main():
     exe, out_dir = sys.argv[1], sys.argv[2]
     os.makedirs(out_dir, exist_ok=True)
     home = tempfile.mkdtemp(prefix="fw-xvfb-home-")
+    try:
+        run(exe, out_dir, home)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def run(exe, out_dir, home):
     config = os.path.join(home, ".config")
     os.makedirs(os.path.join(config, "Quorvane"))
     # The core log goes to a file of its own and takes Qt's messages too.

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTranslator>
@@ -210,12 +211,11 @@ QString migrateSettings(const QString& appName)
   QString chosen;
   for (const char* organization : EARLIER_ORGANIZATIONS)
   {
-    std::unique_ptr<QSettings> earlier(env->createSettings(
-      QSettings::Format(env->settingsFormat()), QSettings::Scope(env->settingsScope()),
-      QLatin1String(organization)));
-    Q_UNUSED(appName);
-    if (earlier != nullptr &&
-        earlier->contains(QStringLiteral("/MainWindow/Dimensions/Width")))
+    // The settings the application kept under an earlier organisation name.
+    DerivedSettings earlier(QSettings::Format(env->settingsFormat()),
+                            QSettings::Scope(env->settingsScope()), QLatin1String(organization),
+                            appName);
+    if (earlier.contains(QStringLiteral("/MainWindow/Dimensions/Width")))
     {
       chosen = QLatin1String(organization);
       KxQUserPrefs::setImportOrganization(chosen);
