@@ -42,6 +42,10 @@ protected:
   /// The ids of the robots of the central server's list, in list order;
   /// empty when there is no list or it holds no robot.
   QList<int> subRobotIds();
+  /// A central server's merged model of the kind, refilled from its
+  /// robots' models; any other toolkit's own model.
+  template <class Model>
+  Model* mergedTasks(QPointer<Model>& member, Model* (FWEClientRobotToolkit::*getter)());
 
   QPointer<KxQRobotTaskData> myRobotTaskListModel;
   QPointer<KxQTaskListData> myTaskListData;

@@ -89,24 +89,55 @@ QList<int> FWEClientRobotToolkit::subRobotIds()
   return ids;
 }
 
-KxQRobotTaskData* FWEClientRobotToolkit::getRobotTaskData()
+namespace
+{
+// The two kinds of task model, for mergedTasks.
+KxQRobotTaskData* makeModel(KxQRobotTaskData*, int robotId)
+{
+  return new KxQRobotTaskData(robotId, nullptr);
+}
+KxQTaskListData* makeModel(KxQTaskListData*, int robotId)
+{
+  return new KxQTaskListData(robotId);
+}
+void clearModel(KxQRobotTaskData* model)
+{
+  model->clearTasks();
+}
+void clearModel(KxQTaskListData* model)
+{
+  model->clear(true, true);
+}
+bool isEmptyModel(KxQRobotTaskData* model)
+{
+  return model->rowCount() == 0;
+}
+bool isEmptyModel(KxQTaskListData* model)
+{
+  return model->isEmpty();
+}
+} // namespace
+
+template <class Model>
+Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
+                                          Model* (FWEClientRobotToolkit::*getter)())
 {
   if (!isCentralServer())
   {
-    // The robot's own task model; the toolkit owns it.
-    if (myRobotTaskListModel.isNull())
+    // The robot's own model; the toolkit owns it.
+    if (member.isNull())
     {
       std::lock_guard<std::recursive_mutex> locker(myMutex);
-      if (myRobotTaskListModel.isNull())
-        myRobotTaskListModel = new KxQRobotTaskData(myRobotId, nullptr);
+      if (member.isNull())
+        member = makeModel(static_cast<Model*>(nullptr), myRobotId);
     }
-    return myRobotTaskListModel.data();
+    return member.data();
   }
   const QList<int> ids = subRobotIds();
   if (ids.isEmpty())
     return nullptr;
-  if (!myRobotTaskListModel.isNull())
-    myRobotTaskListModel->clearTasks();
+  if (!member.isNull())
+    clearModel(member.data());
   for (int id : ids)
   {
     if (id == KxQ::NULL_ROBOT_ID)
@@ -115,57 +146,28 @@ KxQRobotTaskData* FWEClientRobotToolkit::getRobotTaskData()
       qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(id));
     if (toolkit == nullptr || toolkit == this)
       continue;
-    KxQRobotTaskData* model = toolkit->getRobotTaskData();
-    if (model == nullptr || model->rowCount() == 0)
+    Model* model = (toolkit->*getter)();
+    if (model == nullptr || isEmptyModel(model))
       continue;
-    if (myRobotTaskListModel.isNull())
+    if (member.isNull())
     {
       std::lock_guard<std::recursive_mutex> locker(myMutex);
-      if (myRobotTaskListModel.isNull())
-        myRobotTaskListModel = new KxQRobotTaskData(myRobotId, nullptr);
+      if (member.isNull())
+        member = makeModel(static_cast<Model*>(nullptr), myRobotId);
     }
-    copyTasks(myRobotTaskListModel.data(), model);
+    copyTasks(member.data(), model);
   }
-  return myRobotTaskListModel.data();
+  return member.data();
+}
+
+KxQRobotTaskData* FWEClientRobotToolkit::getRobotTaskData()
+{
+  return mergedTasks(myRobotTaskListModel, &FWEClientRobotToolkit::getRobotTaskData);
 }
 
 KxQTaskListData* FWEClientRobotToolkit::getTaskListData()
 {
-  if (!isCentralServer())
-  {
-    if (myTaskListData.isNull())
-    {
-      std::lock_guard<std::recursive_mutex> locker(myMutex);
-      if (myTaskListData.isNull())
-        myTaskListData = new KxQTaskListData(myRobotId);
-    }
-    return myTaskListData.data();
-  }
-  const QList<int> ids = subRobotIds();
-  if (ids.isEmpty())
-    return nullptr;
-  if (!myTaskListData.isNull())
-    myTaskListData->clear(true, true);
-  for (int id : ids)
-  {
-    if (id == KxQ::NULL_ROBOT_ID)
-      continue;
-    FWEClientRobotToolkit* toolkit =
-      qobject_cast<FWEClientRobotToolkit*>(KxQRobotToolkit::getIt(id));
-    if (toolkit == nullptr || toolkit == this)
-      continue;
-    KxQTaskListData* list = toolkit->getTaskListData();
-    if (list == nullptr || list->isEmpty())
-      continue;
-    if (myTaskListData.isNull())
-    {
-      std::lock_guard<std::recursive_mutex> locker(myMutex);
-      if (myTaskListData.isNull())
-        myTaskListData = new KxQTaskListData(myRobotId);
-    }
-    copyTasks(myTaskListData.data(), list);
-  }
-  return myTaskListData.data();
+  return mergedTasks(myTaskListData, &FWEClientRobotToolkit::getTaskListData);
 }
 
 void FWEClientRobotToolkit::copyTasks(KxQRobotTaskData* toModel, KxQRobotTaskData* fromModel)
