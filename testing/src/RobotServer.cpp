@@ -115,10 +115,11 @@ bool RobotServer::start()
   }
   int one = 1;
   setsockopt(myListenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-  sockaddr_in sin = loopback(0);
+  sockaddr_in sin = loopback(myRestartTcpPort);
+  sockaddr_in udpSin = loopback(myRestartUdpPort);
   if (::bind(myListenFd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin)) != 0 ||
       ::listen(myListenFd, 64) != 0 ||
-      ::bind(myUdpFd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin)) != 0)
+      ::bind(myUdpFd, reinterpret_cast<sockaddr *>(&udpSin), sizeof(udpSin)) != 0)
   {
     stop();
     return false;

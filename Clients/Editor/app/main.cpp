@@ -1,5 +1,6 @@
 // Entry of the application: builds the process around the event loop in a
 // fixed order and takes it down again in order.
+#include "FWEClient/FWERobotRestartManager.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv)
   const FWEditorMain::CommandLine commandLine =
     FWEditorMain::parseCommandLine(QCoreApplication::arguments(), appName);
   env->initLog(false);
+  // Before any robot connects; it makes the toolkit initializer too.
+  FWERobotRestartManager::getIt();
 
   qDebug() << appName << "command line arguments";
   for (int i = 1; i < argc; ++i)

@@ -350,14 +350,20 @@ bool KxQClientRobotToolkit::finishShutdownClient()
 void KxQClientRobotToolkit::destroyClientBase()
 {
   KxClientBase* client = nullptr;
+  bool isUsingManager = false;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     client = myClient;
     myClient = nullptr;
     myIsCallbacksAdded = false;
+    isUsingManager = myIsUsingClientBaseManager;
   }
   if (client == nullptr)
     return;
+  // A lost connection skips the shutdown that takes it off the network
+  // thread: it must not be run there once it is deleted.
+  if (isUsingManager)
+    KxQClientBaseManager::getIt()->remClientBase(client);
   // Nothing of the dropped connection reaches this toolkit any more.
   client->remDisconnectOnErrorCB(&myDisconnectOnErrorCB);
   client->remServerShutdownCB(&myServerShutdownCB);

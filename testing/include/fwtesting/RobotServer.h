@@ -94,6 +94,9 @@ public:
 
   bool start();
   void stop();
+  /// A server restart: every connection drops, and the server listens again
+  /// on the same ports.
+  bool restart();
   int port() const { return myTcpPort; }
   int udpPort() const { return myUdpPort; }
 
@@ -191,6 +194,9 @@ private:
   int myNextId = 1;
   std::vector<Received> myReceived;
 
+  /// The ports a restart listens on again (0: any free one).
+  int myRestartTcpPort = 0;
+  int myRestartUdpPort = 0;
   int myListenFd = -1;
   int myUdpFd = -1;
   int myWakeFd = -1;

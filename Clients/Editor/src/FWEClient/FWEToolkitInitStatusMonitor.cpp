@@ -1,0 +1,46 @@
+#include "FWEClient/FWEToolkitInitStatusMonitor.h"
+
+#include "FWEGui/FWEMainWindow.h"
+
+#include <QStatusBar>
+
+FWEToolkitInitStatusMonitor::FWEToolkitInitStatusMonitor(QObject* parent) : QObject(parent)
+{
+}
+
+FWEToolkitInitStatusMonitor::~FWEToolkitInitStatusMonitor() = default;
+
+void FWEToolkitInitStatusMonitor::show(const QString& message)
+{
+  FWEMainWindow* window = FWEMainWindow::existingIt();
+  if (window != nullptr && window->statusBar() != nullptr)
+    window->statusBar()->showMessage(message);
+}
+
+void FWEToolkitInitStatusMonitor::handleStatusMessageChanged(QString message)
+{
+  show(message);
+}
+
+void FWEToolkitInitStatusMonitor::handleErrorMessageChanged(QString message)
+{
+  show(message);
+}
+
+void FWEToolkitInitStatusMonitor::reset()
+{
+  clear();
+}
+
+void FWEToolkitInitStatusMonitor::clear()
+{
+  FWEMainWindow* window = FWEMainWindow::existingIt();
+  if (window != nullptr && window->statusBar() != nullptr)
+    window->statusBar()->clearMessage();
+}
+
+void FWEToolkitInitStatusMonitor::handleInvalidUserInfo(int robotId)
+{
+  // The status bar offers no login; the error text has been shown.
+  Q_UNUSED(robotId);
+}

@@ -1,0 +1,595 @@
+#include "FWEClient/FWEToolkitInitializer.h"
+
+#include "FWEClient/FWEClientRobotToolkit.h"
+#include "FWEClient/FWEClientSubRobotToolkit.h"
+#include "FWEClient/FWEToolkitInitStatusMonitor.h"
+#include "FWEGui/FWEMainWindow.h"
+
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtDebug>
+
+namespace
+{
+const char* const UNIT = "FWEClient/FWEToolkitInitializer";
+
+QMutex ourCreateMutex(QMutex::Recursive);
+FWEToolkitInitializer* ourInstance = nullptr;
+} // namespace
+
+FWEToolkitInitializer* FWEToolkitInitializer::getIt()
+{
+  if (ourInstance != nullptr)
+    return ourInstance;
+  QMutexLocker locker(&ourCreateMutex);
+  if (ourInstance == nullptr)
+    ourInstance = new FWEToolkitInitializer();
+  return ourInstance;
+}
+
+FWEToolkitInitializer::FWEToolkitInitializer()
+  : myStatusShower(nullptr),
+    myWaitTimeoutMs(-1),
+    myDefaultWaitTimeoutMs(DEFAULT_WAIT_TIMEOUT_MSEC),
+    myMapDownloadWaitTimeoutMs(MAP_DOWNLOAD_WAIT_TIMEOUT_MSEC),
+    myPollMs(POLL_MSEC),
+    myPostponePauseMs(POSTPONE_PAUSE_MSEC),
+    myWaitingRobotId(0),
+    myIsCancelled(false),
+    myIsAbortRequested(false)
+{
+  myStatusMonitor = new FWEToolkitInitStatusMonitor(this);
+  KxQEnv* env = KxQEnv::getIt();
+  connect(env, SIGNAL(robotConnectionChanged(int, bool)), this,
+          SLOT(handleRobotConnectionChanged(int, bool)));
+  connect(env, SIGNAL(robotToolkitShutdown(int, QString)), this,
+          SLOT(handleRobotToolkitShutdown(int, QString)));
+}
+
+FWEToolkitInitializer::~FWEToolkitInitializer() = default;
+
+void FWEToolkitInitializer::setWaitTimeouts(int defaultMs, int mapDownloadMs)
+{
+  QMutexLocker locker(&myMutex);
+  myDefaultWaitTimeoutMs = defaultMs;
+  myMapDownloadWaitTimeoutMs = mapDownloadMs;
+}
+
+void FWEToolkitInitializer::setPollInterval(int pollMs, int postponePauseMs)
+{
+  QMutexLocker locker(&myMutex);
+  myPollMs = pollMs;
+  myPostponePauseMs = postponePauseMs;
+}
+
+FWEShowsToolkitInitStatus* FWEToolkitInitializer::setInitStatusTarget(QObject* target)
+{
+  QMutexLocker locker(&myMutex);
+  if (target != nullptr)
+  {
+    myStatusTarget = target;
+    myStatusShower = dynamic_cast<FWEShowsToolkitInitStatus*>(target);
+  }
+  else
+  {
+    myStatusTarget = myStatusMonitor.data();
+    myStatusShower = myStatusMonitor.data();
+  }
+  return myStatusShower;
+}
+
+void FWEToolkitInitializer::removeStatusConnections(KxQRobotToolkit* toolkit)
+{
+  if (toolkit != nullptr && !myStatusTarget.isNull())
+    disconnect(toolkit, nullptr, myStatusTarget.data(), nullptr);
+}
+
+void FWEToolkitInitializer::pause(int msec)
+{
+  QThread::msleep(static_cast<unsigned long>(msec));
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool FWEToolkitInitializer::isMainWindowClosing()
+{
+  FWEMainWindow* window = FWEMainWindow::existingIt();
+  return window != nullptr && window->isClosing();
+}
+
+bool FWEToolkitInitializer::isLoginDialogDisplayed(const QString& serverName)
+{
+  // The robot-server tool bar keeps the login dialog; the main window has
+  // none yet.
+  Q_UNUSED(serverName);
+  return false;
+}
+
+int FWEToolkitInitializer::connectToServer(const KxQUserInfo& userInfo,
+                                           const KxQRobotServerInfo& serverInfo)
+{
+  QMutexLocker locker(&myMutex);
+  myIsCancelled = false;
+  myPendingToolkits.clear();
+  return connectToRobot(userInfo, serverInfo, nullptr);
+}
+
+int FWEToolkitInitializer::connectToRobot(const KxQUserInfo& userInfo,
+                                          const KxQRobotServerInfo& serverInfo,
+                                          QObject* parentObject)
+{
+  QPointer<KxQRobotToolkit> parent = qobject_cast<KxQRobotToolkit*>(parentObject);
+  const bool hasParent = parentObject != nullptr;
+  KxQEnv* env = KxQEnv::getIt();
+  QPointer<KxQRobotToolkit> toolkit;
+  int newId = 0;
+  {
+    QMutexLocker locker(&myMutex);
+    const QString name = serverInfo.displayName();
+    const int existingId = hasParent && !parent.isNull()
+                             ? env->subRobotId(name, parent->robotId())
+                             : env->findRobotId(name, false);
+    if (existingId != 0)
+    {
+      KxQRobotToolkit* existing = env->getRobotToolkit(existingId);
+      if (existing != nullptr)
+      {
+        if (!existing->isInit())
+        {
+          qDebug() << "FWEToolkitInitializer::connectToRobot() will wait for initialization of "
+                   << name << "alreadyRobotId =" << existingId;
+          return existingId;
+        }
+        qDebug() << "FWEToolkitInitializer::connectToRobot() replacing" << name
+                 << "alreadyRobotId =" << existingId;
+        existing->shutdown();
+      }
+    }
+    else
+    {
+      for (const QPointer<KxQRobotToolkit>& pending : myPendingToolkits)
+      {
+        if (!KXQ_ASSERT_TEXT(!pending.isNull(), "curToolkitPtr", UNIT))
+          continue;
+        auto* client = qobject_cast<KxQClientRobotToolkit*>(pending.data());
+        if (client != nullptr && client->robotName() == name)
+          qDebug() << "FWEToolkitInitializer::connectToRobot() found toolkit for" << name;
+      }
+    }
+
+    newId = env->nextRobotId();
+    if (!serverInfo.serverHostName().isEmpty())
+    {
+      if (hasParent)
+        toolkit = FWEClientSubRobotToolkit::create(newId, userInfo, serverInfo, parent.data());
+      else
+      {
+        toolkit = FWEClientRobotToolkit::create(newId, userInfo, serverInfo);
+        myPendingToolkits.append(toolkit);
+      }
+    }
+    if (!toolkit.isNull())
+    {
+      KxQRobotToolkit::setIt(toolkit.data());
+      connect(toolkit.data(), SIGNAL(downloadingMapData(int)), this,
+              SLOT(handleDownloadingMapData(int)));
+      if (!myStatusTarget.isNull())
+      {
+        connect(toolkit.data(), SIGNAL(statusMessageChanged(QString)), myStatusTarget.data(),
+                SLOT(handleStatusMessageChanged(QString)), Qt::UniqueConnection);
+        connect(toolkit.data(), SIGNAL(errorMessageChanged(QString)), myStatusTarget.data(),
+                SLOT(handleErrorMessageChanged(QString)), Qt::UniqueConnection);
+      }
+      emit connectingToRobotId(newId);
+      toolkit->init();
+    }
+  }
+
+  if (hasParent && !parent.isNull())
+    return newId;
+  if (waitsForInitialization())
+  {
+    const bool ok = waitForInitialization(toolkit.data(), parent.data());
+    if (!ok)
+    {
+      cancelPendingConnections();
+      return 0;
+    }
+  }
+  if (toolkit.isNull())
+    return 0;
+  if (toolkit->isConnected())
+  {
+    if (toolkit->connectInitialized(nullptr, nullptr, nullptr) &&
+        !finishInitialization(toolkit.data()))
+      return 0;
+    removeStatusConnections(toolkit.data());
+    return newId;
+  }
+  if (toolkit->isInit())
+    connectFailed(toolkit.data());
+  return 0;
+}
+
+bool FWEToolkitInitializer::waitsForInitialization()
+{
+  return true;
+}
+
+bool FWEToolkitInitializer::waitForInitialization(KxQRobotToolkit* toolkitIn,
+                                                  KxQRobotToolkit* parentIn)
+{
+  if (!KXQ_ASSERT_TEXT(toolkitIn != nullptr, "toolkit != NULL", UNIT))
+    return false;
+  QPointer<KxQRobotToolkit> toolkit = toolkitIn;
+  QPointer<KxQRobotToolkit> parent = parentIn;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QMutexLocker locker(&myMutex);
+  myWaitingRobotId = toolkit->robotId();
+  myIsAbortRequested = false;
+  bool isTimedOut = false;
+  while (!myIsCancelled)
+  {
+    if (isMainWindowClosing() || myIsAbortRequested || toolkit.isNull() || toolkit->isInit() ||
+        isTimedOut || toolkit->isShuttingDown())
+      break;
+    locker.unlock();
+    pause(myPollMs);
+    if (!parent.isNull() && myWaitTimeoutMs >= 0 && elapsed.elapsed() > myWaitTimeoutMs)
+      isTimedOut = true;
+    locker.relock();
+  }
+  myWaitingRobotId = 0;
+  if (myIsAbortRequested)
+  {
+    if (!parent.isNull())
+      parent->shutdown();
+    else if (!toolkit.isNull())
+      toolkit->shutdown();
+  }
+  if (isTimedOut)
+    postponeInitialization(toolkit.data());
+  return !myIsCancelled && !myIsAbortRequested;
+}
+
+bool FWEToolkitInitializer::finishInitialization(KxQRobotToolkit* toolkitIn)
+{
+  if (!KXQ_ASSERT_TEXT(toolkitIn != nullptr, "toolkit != NULL", UNIT))
+    return false;
+  QPointer<KxQRobotToolkit> toolkit = toolkitIn;
+  disconnect(toolkitIn, SIGNAL(initialized()), this, nullptr);
+  disconnect(toolkitIn, SIGNAL(downloadingMapData(int)), this, nullptr);
+
+  KxQRobotStatusData* status = toolkitIn->getRobotStatusData();
+  const int state = status != nullptr ? status->startupState()
+                                      : int(KxQRobotStatusData::UNKNOWN_STARTUP_STATE);
+  const bool isConcluded = status != nullptr &&
+                           state != KxQRobotStatusData::UNKNOWN_STARTUP_STATE &&
+                           state != KxQRobotStatusData::RUNNING;
+  {
+    QMutexLocker locker(&myMutex);
+    myPendingToolkits.removeAll(toolkit);
+  }
+  clearPostponed(toolkitIn);
+
+  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkitIn);
+  const QString name = client != nullptr ? client->robotName() : toolkitIn->robotName();
+  if (!myStatusTarget.isNull())
+  {
+    removeStatusConnections(toolkitIn);
+    if (myStatusShower != nullptr)
+      myStatusShower->handleStatusMessageChanged(
+        isConcluded ? tr("%1 startup phase concluded.").arg(name)
+                    : tr("%1 initialization complete.").arg(name));
+  }
+
+  bool result = true;
+  KxQSubRobotListData* list = toolkitIn->getSubRobotListData();
+  if (list != nullptr)
+  {
+    connect(list, SIGNAL(subRobotAdded(QString, QString)), this,
+            SLOT(handleSubRobotAdded(QString, QString)), Qt::UniqueConnection);
+    connect(list, SIGNAL(aboutToRemoveSubRobot(QString, QString)), this,
+            SLOT(handleAboutToRemoveSubRobot(QString, QString)), Qt::UniqueConnection);
+    const KxQUserInfo userInfo = client != nullptr ? client->userInfo() : KxQUserInfo();
+    result = connectToRobots(userInfo, list, toolkit.data());
+  }
+  if (!toolkit.isNull())
+    toolkit->setStartupComplete();
+  return result;
+}
+
+void FWEToolkitInitializer::handleToolkitInitialized()
+{
+  finishInitialization(qobject_cast<KxQRobotToolkit*>(sender()));
+}
+
+bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo& userInfo,
+                                            KxQHasRobotServerInfo* serverInfoList,
+                                            QObject* parentToolkit)
+{
+  if (!KXQ_ASSERT_TEXT(serverInfoList != nullptr, "serverInfoList != NULL", UNIT))
+    return true;
+  QPointer<QObject> parent = parentToolkit;
+  const bool hasParent = parentToolkit != nullptr;
+  QList<int> ids;
+  bool isSomeInit = false;
+  const int count = serverInfoList->robotServerInfoCount();
+  for (int i = 0; i < count; ++i)
+  {
+    const KxQRobotServerInfo info = serverInfoList->robotServerInfo(i);
+    myWaitTimeoutMs = (hasParent || i < count - 1 || isSomeInit) ? myDefaultWaitTimeoutMs : -1;
+    const int id = connectToRobot(userInfo, info, parent.data());
+    if (id == 0)
+      break;
+    if (hasParent)
+      ids.append(id);
+    else
+    {
+      if (!isSomeInit)
+      {
+        KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(id);
+        isSomeInit = toolkit != nullptr && toolkit->isInit();
+      }
+      if (i == count - 1)
+        return true;
+    }
+  }
+  if (hasParent)
+  {
+    if (ids.isEmpty())
+      return count == 0;
+    waitForSubRobots(ids, qobject_cast<KxQRobotToolkit*>(parent.data()));
+    return true;
+  }
+  cancelPendingConnections();
+  if (!myStatusTarget.isNull() && myStatusTarget.data() != parentToolkit &&
+      myStatusShower != nullptr)
+    myStatusShower->reset();
+  return false;
+}
+
+bool FWEToolkitInitializer::waitForSubRobots(const QList<int>& robotIds,
+                                             KxQRobotToolkit* centralIn)
+{
+  QPointer<KxQRobotToolkit> central = centralIn;
+  QList<QPointer<KxQRobotToolkit>> toolkits;
+  for (int id : robotIds)
+    toolkits.append(KxQEnv::getIt()->getRobotToolkit(id));
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QMutexLocker locker(&myMutex);
+  myWaitingRobotId = robotIds.isEmpty() ? 0 : robotIds.first();
+  myIsAbortRequested = false;
+  for (;;)
+  {
+    const bool isTimedOut =
+      !central.isNull() && myWaitTimeoutMs >= 0 && elapsed.elapsed() > myWaitTimeoutMs;
+    bool isWaiting = false;
+    for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
+    {
+      if (toolkit.isNull())
+        continue;
+      if (toolkit->isInit())
+        removeStatusConnections(toolkit.data());
+      else if (!toolkit->isShuttingDown())
+      {
+        isWaiting = true;
+        if (!isTimedOut)
+          break;
+        postponeInitialization(toolkit.data());
+      }
+    }
+    if (myIsCancelled || isMainWindowClosing() || !isWaiting || isTimedOut || myIsAbortRequested)
+      break;
+    locker.unlock();
+    pause(myPollMs);
+    locker.relock();
+  }
+  myWaitingRobotId = 0;
+  if (myIsAbortRequested && !central.isNull())
+    central->shutdown();
+  const bool result = !myIsCancelled && !myIsAbortRequested;
+  for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
+  {
+    if (toolkit.isNull())
+      continue;
+    if (toolkit->isConnected())
+    {
+      if (toolkit->connectInitialized(this, SLOT(handleToolkitInitialized()), nullptr))
+        finishInitialization(toolkit.data());
+    }
+    else if (toolkit->isInit())
+      connectFailed(toolkit.data());
+  }
+  return result;
+}
+
+void FWEToolkitInitializer::shutdownToolkit(KxQRobotToolkit* toolkit)
+{
+  if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
+    return;
+  KxQSubRobotListData* list = toolkit->getSubRobotListData();
+  if (list != nullptr)
+  {
+    const int centralId = toolkit->robotId();
+    for (int i = 0; i < list->robotServerInfoCount(); ++i)
+    {
+      const int id = KxQEnv::getIt()->subRobotId(list->robotServerInfo(i).displayName(), centralId);
+      KxQRobotToolkit* robot = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
+      if (robot != nullptr)
+        shutdownToolkit(robot);
+    }
+  }
+  toolkit->shutdown();
+}
+
+void FWEToolkitInitializer::cancelPendingConnections()
+{
+  QMutexLocker locker(&myMutex);
+  if (myIsCancelled)
+    return;
+  myIsCancelled = true;
+  QList<QPointer<KxQRobotToolkit>> pending;
+  pending.swap(myPendingToolkits);
+  for (const QPointer<KxQRobotToolkit>& toolkit : pending)
+  {
+    if (KXQ_ASSERT_TEXT(!toolkit.isNull(), "tempToolkitPtr", UNIT))
+      shutdownToolkit(toolkit.data());
+  }
+}
+
+void FWEToolkitInitializer::abortWait()
+{
+  QMutexLocker locker(&myMutex);
+  myIsAbortRequested = true;
+}
+
+bool FWEToolkitInitializer::isCancelled()
+{
+  QMutexLocker locker(&myMutex);
+  return myIsCancelled;
+}
+
+void FWEToolkitInitializer::postponeInitialization(KxQRobotToolkit* toolkit)
+{
+  if (toolkit == nullptr || myIsCancelled || myIsAbortRequested)
+    return;
+  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+  const QString name = client != nullptr ? client->robotName() : toolkit->robotName();
+  myPostponedToolkits[name] = toolkit;
+  if (myStatusTarget.isNull())
+    return;
+  removeStatusConnections(toolkit);
+  if (myStatusShower == nullptr)
+    return;
+  myStatusShower->handleStatusMessageChanged(tr("Postponing initialization of robot %1.").arg(name));
+  // Long enough to be read; the event loop keeps running.
+  QElapsedTimer shown;
+  shown.start();
+  while (shown.elapsed() < myPostponePauseMs)
+    pause(qMin(myPollMs, myPostponePauseMs));
+}
+
+void FWEToolkitInitializer::clearPostponed(KxQRobotToolkit* toolkit)
+{
+  if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
+    return;
+  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+  const QString name = client != nullptr ? client->robotName() : toolkit->robotName();
+  QMutexLocker locker(&myMutex);
+  if (myPostponedToolkits.contains(name))
+  {
+    qDebug("FWEToolkitInitializer::handleToolkitInitialized() %s is no longer pending",
+           qPrintable(name));
+    myPostponedToolkits.remove(name);
+  }
+}
+
+void FWEToolkitInitializer::connectFailed(KxQRobotToolkit* toolkit)
+{
+  if (toolkit == nullptr)
+    return;
+  const int code = toolkit->exitErrorCode();
+  if (myStatusShower != nullptr)
+    myStatusShower->handleErrorMessageChanged(toolkit->errorMessage());
+  {
+    QMutexLocker locker(&myMutex);
+    myPendingToolkits.removeAll(QPointer<KxQRobotToolkit>(toolkit));
+  }
+  // A refused login keeps the toolkit so that the user can log in again
+  // (the robot-server tool bar asks; there is none yet).
+  if (code != 1)
+    toolkit->shutdown();
+}
+
+void FWEToolkitInitializer::handleSubRobotAdded(QString fullServerHostName, QString robotName)
+{
+  auto* list = qobject_cast<KxQSubRobotListData*>(sender());
+  auto* parent = list != nullptr ? qobject_cast<KxQClientRobotToolkit*>(
+                                     KxQEnv::getIt()->getRobotToolkit(list->robotId()))
+                                 : nullptr;
+  KxQUserInfo userInfo;
+  if (parent == nullptr)
+    qWarning("FWEToolkitInitializer::handleSubRobotAdded(%s) could not find parent toolkit",
+             qPrintable(robotName));
+  else
+    userInfo = parent->userInfo();
+  const KxQRobotServerInfo info(KxQRobotServerInfo::hostOfFullName(fullServerHostName),
+                                KxQRobotServerInfo::portOfFullName(fullServerHostName), robotName);
+  const int id = connectToRobot(userInfo, info, parent);
+  if (id == 0)
+    qDebug("FWEToolkitInitializer::handleSubRobotAdded(%s) error connecting to robot",
+           qPrintable(robotName));
+  KxQRobotToolkit* toolkit = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
+  if (toolkit == nullptr)
+    return;
+  if (!toolkit->isInit())
+  {
+    toolkit->connectInitialized(this, SLOT(handleToolkitInitialized()), nullptr);
+    removeStatusConnections(toolkit);
+  }
+  else if (finishInitialization(toolkit))
+    removeStatusConnections(toolkit);
+}
+
+void FWEToolkitInitializer::handleAboutToRemoveSubRobot(QString fullServerHostName,
+                                                        QString robotName)
+{
+  Q_UNUSED(fullServerHostName);
+  auto* list = qobject_cast<KxQSubRobotListData*>(sender());
+  const int id = KxQEnv::getIt()->findRobotId(robotName, false);
+  KxQRobotToolkit* toolkit = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
+  if (toolkit == nullptr || list == nullptr)
+  {
+    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot" << "robotName = " << robotName
+             << "toolkit not found";
+    return;
+  }
+  if (toolkit->centralServerId() == list->robotId())
+  {
+    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot" << "robotName = " << robotName
+             << "about to shutdown toolkit for robotId = " << id;
+    shutdownToolkit(toolkit);
+  }
+  else
+    qDebug() << "FWEToolkitInitializer::handleAboutToRemoveSubRobot" << "robotName = " << robotName
+             << "mismatched central ID" << "actual =" << list->robotId()
+             << "expected =" << toolkit->centralServerId();
+}
+
+void FWEToolkitInitializer::handleRobotConnectionChanged(int robotId, bool isConnected)
+{
+  qDebug() << "FWEToolkitInitializer::handleRobotConnectionChanged()" << "robotID =" << robotId
+           << "isConnected =" << isConnected;
+}
+
+void FWEToolkitInitializer::handleRobotToolkitShutdown(int robotId, QString robotName)
+{
+  Q_UNUSED(robotName);
+  for (const QPointer<KxQRobotToolkit>& toolkit : myPendingToolkits)
+  {
+    if (!toolkit.isNull() && toolkit->robotId() == robotId)
+    {
+      QPointer<KxQRobotToolkit> found = toolkit;
+      clearPostponed(found.data());
+      QMutexLocker locker(&myMutex);
+      myPendingToolkits.removeAll(found);
+      return;
+    }
+  }
+}
+
+void FWEToolkitInitializer::handleDownloadingMapData(int robotId)
+{
+  // A robot that downloads its map gets longer.
+  if (robotId == myWaitingRobotId && myWaitTimeoutMs >= 0)
+    myWaitTimeoutMs = myMapDownloadWaitTimeoutMs;
+}
