@@ -58,7 +58,9 @@ TEST(TaskDraggable, LinesRoundTrip)
     for (const QString& line : c.lines)
       hasSeparator = hasSeparator || line.contains(';');
     if (!hasSeparator)
+    {
       EXPECT_EQ(readText, c.lines.join(";") + ";") << c.name;
+    }
   }
 }
 
