@@ -30,8 +30,9 @@ public:
   KxQRobotCommander* getRobotCommander() override;
   /// A central server's: the tasks of its robots, each shared task once in
   /// the version with the most parameters; null while no robot has tasks.
-  virtual KxQRobotTaskData* getRobotTaskData();
-  virtual KxQTaskListData* getTaskListData();
+  /// Any other robot's: the one its producer downloads.
+  KxQRobotTaskData* getRobotTaskData() override;
+  KxQTaskListData* getTaskListData() override;
   bool isInitResetOnDisconnect() override;
 
   /// Adds the tasks of one robot's model to the merged model.

@@ -162,11 +162,15 @@ Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
 
 KxQRobotTaskData* FWEClientRobotToolkit::getRobotTaskData()
 {
+  if (!isCentralServer())
+    return KxQClientRobotToolkit::getRobotTaskData();
   return mergedTasks(myRobotTaskListModel, &FWEClientRobotToolkit::getRobotTaskData);
 }
 
 KxQTaskListData* FWEClientRobotToolkit::getTaskListData()
 {
+  if (!isCentralServer())
+    return KxQClientRobotToolkit::getTaskListData();
   return mergedTasks(myTaskListData, &FWEClientRobotToolkit::getTaskListData);
 }
 
