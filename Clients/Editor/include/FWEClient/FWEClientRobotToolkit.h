@@ -30,7 +30,7 @@ public:
   KxQRobotCommander* getRobotCommander() override;
   /// A central server's: the tasks of its robots, each shared task once in
   /// the version with the most parameters; null while no robot has tasks.
-  /// Any other robot's: the one its producer downloads.
+  /// Any other robot's: the one its producer downloads, else an own one.
   KxQRobotTaskData* getRobotTaskData() override;
   KxQTaskListData* getTaskListData() override;
   bool isInitResetOnDisconnect() override;

@@ -129,7 +129,11 @@ Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
     {
       std::lock_guard<std::recursive_mutex> locker(myMutex);
       if (member.isNull())
+      {
         member = makeModel(static_cast<Model*>(nullptr), myRobotId);
+        // Nothing downloads it: complete as it is.
+        member->setInitialized(true);
+      }
     }
     return member.data();
   }
@@ -153,7 +157,11 @@ Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
     {
       std::lock_guard<std::recursive_mutex> locker(myMutex);
       if (member.isNull())
+      {
         member = makeModel(static_cast<Model*>(nullptr), myRobotId);
+        // Nothing downloads it: complete as it is.
+        member->setInitialized(true);
+      }
     }
     copyTasks(member.data(), model);
   }
@@ -162,15 +170,23 @@ Model* FWEClientRobotToolkit::mergedTasks(QPointer<Model>& member,
 
 KxQRobotTaskData* FWEClientRobotToolkit::getRobotTaskData()
 {
+  // A robot's downloaded model; without a producer for it, an own one.
   if (!isCentralServer())
-    return KxQClientRobotToolkit::getRobotTaskData();
+  {
+    if (KxQRobotTaskData* downloaded = KxQClientRobotToolkit::getRobotTaskData())
+      return downloaded;
+  }
   return mergedTasks(myRobotTaskListModel, &FWEClientRobotToolkit::getRobotTaskData);
 }
 
 KxQTaskListData* FWEClientRobotToolkit::getTaskListData()
 {
+  // A robot's downloaded model; without a producer for it, an own one.
   if (!isCentralServer())
-    return KxQClientRobotToolkit::getTaskListData();
+  {
+    if (KxQTaskListData* downloaded = KxQClientRobotToolkit::getTaskListData())
+      return downloaded;
+  }
   return mergedTasks(myTaskListData, &FWEClientRobotToolkit::getTaskListData);
 }
 
