@@ -4,7 +4,7 @@
 #include "KxQMap/KxQTaskInfoArgDesc.h"
 
 /// The "ArgDesc" line of "MacroInfo:": sets the value of an existing
-/// parameter of a macro template's specification.
+/// parameter of a macro template's definition.
 class KxQMacroInfoTemplateArgDesc : public KxQTaskInfoArgDesc
 {
 public:
