@@ -4,6 +4,7 @@
 // same file. Each run reports its time and the ratio to md5sum's.
 
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
 #include "base/KxLog.h"
@@ -32,6 +33,7 @@ struct GeneratedMap
     recipe.lines = 100000;
     recipe.objects = 5000;
     recipe.clientForm = true;
+    recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
     path = dir.write("bench.map", fwtest::generateMap(recipe));
   }
   fwtest::TempDir dir{"fw_bench_mapfile"};

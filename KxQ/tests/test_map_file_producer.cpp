@@ -7,6 +7,7 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
@@ -32,6 +33,11 @@ using kxqtest::MessageCapture;
 
 namespace
 {
+std::string paramListName()
+{
+  return KxQMacroTemplateTaskData::paramListName().toStdString();
+}
+
 /// A map file opened through a from-file producer.
 struct OpenMap
 {
@@ -88,6 +94,7 @@ std::string smallMapText(const std::string& extra = std::string())
   recipe.lines = 20;
   recipe.objects = 12;
   recipe.clientForm = true;
+  recipe.macroParamListName = paramListName();
   std::string text = fwtest::generateMap(recipe);
   text.insert(text.find("Laser_1_LINES"), extra);
   return text;
@@ -110,6 +117,7 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
   recipe.lines = 2000;
   recipe.objects = 400;
   recipe.clientForm = true;
+  recipe.macroParamListName = paramListName();
   const std::string text = fwtest::generateMap(recipe);
   OpenMap open(dir.write("a.map", text));
   ASSERT_TRUE(open.waitRead());
@@ -162,6 +170,7 @@ TEST(KxQMapFileProducer, CategoriesReadBackEqual)
     recipe.lines = 30;
     recipe.infoAndObjects = false;
     recipe.clientForm = true;
+    recipe.macroParamListName = paramListName();
     OpenMap first(dir.write("a.map", fwtest::generateMap(recipe)));
     ASSERT_TRUE(first.waitRead());
     ASSERT_TRUE(first.readOk()) << first.readText().toStdString();
@@ -247,6 +256,7 @@ TEST(KxQMapFileProducer, ReadErrors)
   plain.lines = 2;
   plain.infoAndObjects = false;
   plain.clientForm = true;
+  plain.macroParamListName = paramListName();
   std::string second = fwtest::generateMap(plain);
   second.insert(second.find("Laser_1_LINES"),
                 "RouteInfo: Task \"say\" \"stray\"\n"
@@ -336,6 +346,7 @@ TEST(KxQMapFileProducer, ProducerDestroyedDuringReadAndWrite)
   fwtest::MapRecipe recipe;
   recipe.points = 20000;
   recipe.clientForm = true;
+  recipe.macroParamListName = paramListName();
   const std::string path = dir.write("a.map", fwtest::generateMap(recipe));
   {
     OpenMap open(path);

@@ -248,7 +248,11 @@ struct MacroFixture
   KxQMacroInfoTemplateArgDesc argDesc{map.get(), "ArgDesc", "MacroInfo", 3};
 };
 
-const char* const SPEC = "Parameter Specification";
+/// The list a template's parameters hang under.
+QString paramList()
+{
+  return KxQMacroTemplateTaskData::paramListName();
+}
 } // namespace
 
 TEST(KxQMacroInfo, MacrosAndTemplateArgs)
@@ -267,9 +271,9 @@ TEST(KxQMacroInfo, MacrosAndTemplateArgs)
     QStringLiteral("ArgDesc \"Name=%1\" \"Parent=T1\" \"Type=%2\" \"Priority=Important\" "
                    "\"ParentParam=%3\" \"Value=%4\"");
   ASSERT_EQ(1, f.argDesc.process(
-                 lineOf(argLine.arg("ParameterCount", "int", SPEC, "2")).get()));
+                 lineOf(argLine.arg("ParameterCount", "int", paramList(), "2")).get()));
   ASSERT_EQ(1, f.argDesc.process(lineOf(argLine.arg("Type", "string",
-                                                    QStringLiteral("%1|Parameter $2").arg(SPEC),
+                                                    QStringLiteral("%1|Parameter $2").arg(paramList()),
                                                     "Integer"))
                                    .get()));
   struct Case
@@ -278,9 +282,9 @@ TEST(KxQMacroInfo, MacrosAndTemplateArgs)
     const char* message;
   };
   const Case cases[] = {
-    {argLine.arg("Nope", "int", SPEC, "1"), "error finding"},
-    {argLine.arg("Parameter $1", "int", SPEC, "1"), "mismatched arg type"},
-    {argLine.arg("ParameterCount", "int", SPEC, "12"), "error setting value"},
+    {argLine.arg("Nope", "int", paramList(), "1"), "error finding"},
+    {argLine.arg("Parameter $1", "int", paramList(), "1"), "mismatched arg type"},
+    {argLine.arg("ParameterCount", "int", paramList(), "12"), "error setting value"},
   };
   for (const Case& c : cases)
   {
@@ -304,7 +308,7 @@ TEST(KxQMacroInfo, MacrosAndTemplateArgs)
   EXPECT_EQ(QStringList({"MacroDesc \"Name=M1\" \"Desc=plain\"",
                          "MacroTemplateDesc \"Name=T1\" \"Desc=tmpl\""}),
             out.texts());
-  KxConfigArg* spec = t1->params()->findArg({QString::fromLatin1(SPEC)});
+  KxConfigArg* spec = t1->params()->findArg({paramList()});
   ASSERT_NE(nullptr, spec);
   int groups = 0;
   for (KxConfigArg& child : *spec->getArgList())

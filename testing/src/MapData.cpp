@@ -55,23 +55,19 @@ const char *const CLIENT_INFO_LINES =
   "CustomInfo: ReadOnlyDataLines=false\n"
   "MacroInfo: MacroDesc \"Name=Greet\" \"Desc=Says hello\" \"Class=Audio\"\n"
   "MacroInfo: MacroTemplateDesc \"Name=Shout\" \"Desc=Says loudly\" \"Class=Audio\"\n"
-  "MacroInfo: ArgDesc \"Name=Parameter Specification\" \"Parent=Shout\" \"Type=list\" "
-  "\"Priority=Normal\" \"Desc=Parameters for the macro template\" \"Label=Parameter "
-  "Specification\"\n"
+  "MacroInfo: ArgDesc \"Name={PARAMS}\" \"Parent=Shout\" \"Type=list\" "
+  "\"Priority=Normal\" \"Desc=Parameters for the macro template\" \"Label={PARAMS}\"\n"
   "MacroInfo: ArgDesc \"Name=ParameterCount\" \"Parent=Shout\" \"Type=int\" "
   "\"Priority=Important\" \"Desc=Number of parameters required for the macro template.\" "
-  "\"ParentParam=Parameter Specification\" \"Value=1\" \"Min=1\" \"Max=9\" "
+  "\"ParentParam={PARAMS}\" \"Value=1\" \"Min=1\" \"Max=9\" "
   "\"Display=SpinBox\" \"Label=ParameterCount\"\n"
   "MacroInfo: ArgDesc \"Name=Parameter $1\" \"Parent=Shout\" \"Type=list\" "
-  "\"Priority=Normal\" \"Desc=Information regarding parameter $1\" \"ParentParam=Parameter "
-  "Specification\" \"Label=Parameter $1\"\n"
+  "\"Priority=Normal\" \"Desc=Information regarding parameter $1\" \"ParentParam={PARAMS}\" \"Label=Parameter $1\"\n"
   "MacroInfo: ArgDesc \"Name=Type\" \"Parent=Shout\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Type of data to be substituted for $1\" \"ParentParam=Parameter "
-  "Specification|Parameter $1\" \"Value=Text\" \"Display=Choices:Text;;Integer;;Double;;Boolean\" "
+  "\"Desc=Type of data to be substituted for $1\" \"ParentParam={PARAMS}|Parameter $1\" \"Value=Text\" \"Display=Choices:Text;;Integer;;Double;;Boolean\" "
   "\"Label=Type\"\n"
   "MacroInfo: ArgDesc \"Name=Description\" \"Parent=Shout\" \"Type=string\" "
-  "\"Priority=Important\" \"Desc=Description of the data at $1\" \"ParentParam=Parameter "
-  "Specification|Parameter $1\" \"Value=\" \"Label=Description\"\n"
+  "\"Priority=Important\" \"Desc=Description of the data at $1\" \"ParentParam={PARAMS}|Parameter $1\" \"Value=\" \"Label=Description\"\n"
   "MapInfo: GoalType \"Name=Charger\" \"Label=Charger\" \"NameRequired=1\" "
   "\"Color2=0x008080\"\n"
   "MapInfo: DockType \"Name=Dock\" \"Label=Dock\" \"NameRequired=1\" \"Heading=Required\"\n"
@@ -230,7 +226,16 @@ std::string generateMap(const MapRecipe &recipe)
   if (recipe.origin)
     out += "OriginLatLongAlt: 52.520008 13.404954 34.500000\n";
   if (recipe.infoAndObjects && recipe.clientForm)
-    out += CLIENT_INFO_LINES;
+  {
+    std::string lines = CLIENT_INFO_LINES;
+    for (size_t at = lines.find("{PARAMS}"); at != std::string::npos;
+         at = lines.find("{PARAMS}", at))
+    {
+      lines.replace(at, 8, recipe.macroParamListName);
+      at += recipe.macroParamListName.size();
+    }
+    out += lines;
+  }
   else if (recipe.infoAndObjects)
   {
     out += INFO_LINES;

@@ -22,6 +22,10 @@ public:
                            QObject* parent = nullptr, const char* objectName = nullptr);
   ~KxQMacroTemplateTaskData() override;
 
+  /// The name of the list that holds a template's parameters, as map files
+  /// write it.
+  static QString paramListName();
+
   bool isMacroTemplate() override;
   bool hasParams() override;
   /// The parameter specification.

@@ -70,6 +70,11 @@ KxQMacroTemplateTaskData::KxQMacroTemplateTaskData(const QString& name, const QS
   myParamSpecList = new KxQArgModel(0, 0, 7, spec, this);
 }
 
+QString KxQMacroTemplateTaskData::paramListName()
+{
+  return QString::fromUtf8(buildSpecification().getName());
+}
+
 KxQMacroTemplateTaskData::~KxQMacroTemplateTaskData()
 {
   KxQArgModel* userModel = paramModelField();

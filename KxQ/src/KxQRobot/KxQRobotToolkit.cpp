@@ -49,7 +49,6 @@
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
-#include "KxQClient/KxQSubRobotListProducer.h"
 #include "KxQRobot/KxQSubRobotListData.h"
 
 #include "base/KxLog.h"

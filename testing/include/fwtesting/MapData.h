@@ -28,6 +28,9 @@ struct MapRecipe
   /// the "ChangeProcessing" feature, and points, lines and objects in the
   /// order the writer keeps them: the client saves such a map unchanged.
   bool clientForm = false;
+  /// With clientForm: the name the client gives the list of a macro
+  /// template's parameters (the client library knows it).
+  std::string macroParamListName;
 };
 
 inline void PrintTo(const MapRecipe &recipe, std::ostream *os)
