@@ -77,8 +77,10 @@ protected:
     link.reset(new RobotLink({}));
     popups.reset(new RobotPopupService(link->server));
     ASSERT_TRUE(link->connect());
-    link->serve();
+    // The network thread starts once the manager is whole: its base asks
+    // for the message of the day, and the reply must find the override.
     mgr.reset(new RecordingMessageMgr(1, &link->client, isAlwaysShow));
+    link->serve();
     // The robot's first (empty) message of the day is in.
     ASSERT_TRUE(waitFor([&] {
       return mgr->calls > 0 && link->server.subscribers("popupCreate").size() == 1 &&
