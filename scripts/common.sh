@@ -17,5 +17,8 @@ configure() {
   local dir="$1"; shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$root" -B "$dir" -G Ninja "$@"
+  else
+    # Settings given here win over an older configuration of the directory.
+    cmake "$dir" "$@" >/dev/null
   fi
 }
