@@ -14,7 +14,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 #include <QThread>
 #include <QVariantList>
 #include <QtGlobal>
@@ -232,6 +236,41 @@ private:
     sent.append(command);
     return true;
   }
+};
+
+/// Answers every standard message box that opens while alive by clicking
+/// the button with the given text (mnemonic marks ignored); keeps the texts
+/// of the boxes it answered.
+class BoxAnswerer
+{
+public:
+  explicit BoxAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  {
+    myTimer.setInterval(5);
+    QObject::connect(&myTimer, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+      {
+        QMessageBox* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible())
+          continue;
+        for (QAbstractButton* button : box->buttons())
+          if (button->text().remove('&') == myButtonText)
+          {
+            texts.append(box->text());
+            button->click();
+            return;
+          }
+      }
+    });
+    myTimer.start();
+  }
+  void setButtonText(const QString& text) { myButtonText = text; }
+
+  QStringList texts;
+
+private:
+  QString myButtonText;
+  QTimer myTimer;
 };
 
 } // namespace kxqtest

@@ -89,7 +89,7 @@ KxQUserPrefsDialog::~KxQUserPrefsDialog() = default;
 
 int KxQUserPrefsDialog::addPrefsBox(KxQUserPrefsBox* box)
 {
-  if (!KXQ_ASSERT(box != NULL, UNIT))
+  if (!KXQ_ASSERT_TEXT(box != nullptr, "prefsBox != NULL", UNIT))
     return -1;
   myPages.append(box);
   box->adjustSize();
