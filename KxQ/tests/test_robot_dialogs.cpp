@@ -386,6 +386,44 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
   KxQApplication::getIt()->setMainWidget(nullptr);
 }
 
+TEST_F(RobotDialogTest, MessageOfTheDayChangesRobotOnlyAfterTheRunningSave)
+{
+  QWidget main;
+  KxQApplication::getIt()->setMainWidget(&main);
+  link.reset(new ToolkitLink({"update", "stop", "setMOTD"}, 1, ROBOT_NAME));
+  fwtest::RobotPopupService popups(link->server);
+  ASSERT_NE(nullptr, link->connect());
+  KxQRobotToolkit::setIt(new kxqtest::FakeToolkit(2, "Other"));
+
+  for (bool isClosedMeanwhile : {false, true})
+  {
+    SCOPED_TRACE(isClosedMeanwhile);
+    QPointer<KxQMessageOfTheDayDialog> dialog = new KxQMessageOfTheDayDialog(1, "MOTD");
+    dialog->show();
+    ASSERT_TRUE(waitFor([&] { return dialog->okButton()->isEnabled(); }));
+    dialog->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(dialog->editor(), "Saved first");
+    dialog->applyButton()->click();
+    ASSERT_TRUE(dialog->isSaveInProgress());
+    dialog->setRobotId(2);
+    EXPECT_EQ(1, dialog->robotId());
+    if (isClosedMeanwhile)
+    {
+      dialog->close();
+      EXPECT_TRUE(waitFor([&] { return dialog.isNull(); }));
+      continue;
+    }
+    ASSERT_TRUE(waitFor([&] { return dialog->robotId() == 2; }));
+    EXPECT_EQ(QString("Robot Other's Message of the Day"), dialog->titleLabel()->text());
+    EXPECT_TRUE(dialog->editor()->isReadOnly());
+    EXPECT_EQ(std::vector<fwtest::Bytes>({BodyWriter().str("Saved first").data()}),
+              bodiesOf("setMOTD"));
+    delete dialog.data();
+  }
+  link.reset();
+  KxQApplication::getIt()->setMainWidget(nullptr);
+}
+
 TEST_F(RobotDialogTest, MessageOfTheDayIsReadOnlyWithoutTheCommandAndOkClosesUnchanged)
 {
   ASSERT_NE(nullptr, connect({"update", "stop"}));
