@@ -366,7 +366,6 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(QString("Hello all!"), dialog->editor()->toPlainText());
   EXPECT_FALSE(dialog->okButton()->isEnabled());
-
   // Closing the window asks first; "Cancel" keeps everything.
   {
     BoxAnswerer answer("Cancel");
