@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStringList>
 #include <QTimer>
 #include <QThread>
@@ -24,6 +25,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace kxqtest
@@ -67,6 +69,16 @@ inline void resetEnv(const QString& appName)
   resetEnv();
   KxQEnv::getIt()->setOrganization("Quorvane");
   KxQEnv::getIt()->setAppName(appName);
+}
+
+/// The settings store of the environment's organisation and application, as
+/// the preferences wrote it (posted events delivered first).
+inline std::unique_ptr<QSettings> settingsStore()
+{
+  flushEvents();
+  return std::unique_ptr<QSettings>(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                  KxQEnv::getIt()->organization(),
+                                                  KxQEnv::getIt()->appName()));
 }
 
 /// Unregisters and deletes every toolkit the test left with the environment

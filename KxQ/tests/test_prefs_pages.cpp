@@ -57,13 +57,6 @@ protected:
     kxqtest::resetEnv();
   }
 
-  std::unique_ptr<QSettings> store()
-  {
-    flushEvents();
-    return std::unique_ptr<QSettings>(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                                                    "Quorvane", KxQEnv::getIt()->appName()));
-  }
-
   static int ourRun;
   int myCoordDisplay = 0;
 };
@@ -110,7 +103,7 @@ TEST_F(PrefsTest, MainWindowReadsOnlyKnownCoordinateUnitsAndNamesItsSettingsFile
   {
     SCOPED_TRACE(row.stored);
     KxQ::setCoordDisplay(1);
-    store()->setValue("MainWindow/LookAndFeel/coordDisplay", row.stored);
+    kxqtest::settingsStore()->setValue("MainWindow/LookAndFeel/coordDisplay", row.stored);
     KxQMainWindowUserPrefs prefs(true);
     EXPECT_EQ(row.member, prefs.coordDisplay());
     EXPECT_EQ(row.stored == 3 ? 3 : 1, KxQ::coordDisplay());
@@ -132,7 +125,7 @@ TEST_F(PrefsTest, MainWindowReadsOnlyKnownCoordinateUnitsAndNamesItsSettingsFile
 
   prefs.setShowLargeIcons(true);
   prefs.saveState();
-  std::unique_ptr<QSettings> settings = store();
+  std::unique_ptr<QSettings> settings = kxqtest::settingsStore();
   EXPECT_TRUE(settings->value("MainWindow/LookAndFeel/isShowLargeIcons").toBool());
   EXPECT_FALSE(settings->value("MainWindow/LookAndFeel/isMinimizeMemory").toBool());
   EXPECT_EQ(QString("other.ini"), settings->value("MainWindow/settingsFileName").toString());
@@ -155,7 +148,7 @@ TEST_F(PrefsTest, ImagePrefsWriteExactlyFourKeysAndSignalEveryCopy)
   prefs.setLandscape(true);
   prefs.setJpegQuality(75);
   prefs.saveState();
-  std::unique_ptr<QSettings> settings = store();
+  std::unique_ptr<QSettings> settings = kxqtest::settingsStore();
   settings->beginGroup("Images");
   EXPECT_EQ(QStringList({"isScaleInName", "jpegPadding", "jpegQuality", "jpegResolution"}),
             settings->allKeys());
@@ -305,7 +298,7 @@ TEST_F(PrefsTest, CommPageNotesRestartsAndKeepsNoPasswordInTheSettings)
   EXPECT_TRUE(servers->isStorePassword());
   servers->saveState();
   // Only the flag reaches the settings.
-  std::unique_ptr<QSettings> settings = store();
+  std::unique_ptr<QSettings> settings = kxqtest::settingsStore();
   for (const QString& key : settings->allKeys())
     EXPECT_FALSE(key.contains("assword", Qt::CaseInsensitive)) << key.toStdString();
   KxQClientRobotUserPrefs::getIt()->setTcpOnly(false);
@@ -319,7 +312,7 @@ TEST_F(PrefsTest, CommPageCountsConnectionsAndShowsTheFleetAdjustment)
   const double moderateMod = prefs->getModerateFleetTimingMod();
   const double largeMod = prefs->getLargeFleetTimingMod();
   auto setFleet = [&](int moderateSize, int largeSize, double moderateFactor, double largeFactor) {
-    std::unique_ptr<QSettings> settings = store();
+    std::unique_ptr<QSettings> settings = kxqtest::settingsStore();
     settings->setValue("Client/FleetMods/moderateFleetSize", moderateSize);
     settings->setValue("Client/FleetMods/largeFleetSize", largeSize);
     settings->setValue("Client/FleetMods/moderateFleetTimingMod", moderateFactor);
@@ -401,6 +394,26 @@ TEST_F(PrefsTest, OnePageDialogTakesOnePage)
   QMetaObject::invokeMethod(&dialog, "accept");
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(1, page->mySaves);
+}
+
+TEST_F(PrefsTest, PageLineEditNumbers)
+{
+  KxQLocationUserPrefs target(false);
+  TestPage page(nullptr, &target);
+  QLineEdit field;
+  page.setLineEditDouble(&field, 1.0 / 3);
+  EXPECT_EQ(QString("0.333333"), field.text());
+  page.setLineEditInt(&field, -12);
+  EXPECT_EQ(-12, page.lineEditInt(&field));
+  MessageCapture capture;
+  field.setText("");
+  EXPECT_EQ(0, page.lineEditInt(&field));
+  EXPECT_TRUE(capture.messages.isEmpty());
+  field.setText("1.5x");
+  EXPECT_EQ(0.0, page.lineEditDouble(&field));
+  EXPECT_TRUE(capture.contains("ASSERT: \"ok\""));
+  EXPECT_EQ(0, page.lineEditInt(nullptr));
+  EXPECT_TRUE(capture.contains("ASSERT: \"lineEdit != NULL\""));
 }
 
 TEST_F(PrefsTest, LocationPageAppendsAStoredGoalAfterTheEmptyOne)

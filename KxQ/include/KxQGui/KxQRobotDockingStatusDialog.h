@@ -6,10 +6,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "KxQGui/KxQDelayedClose.h"
+
 class KxQDockingStatusData;
 class KxQLabel;
 class KxQPushButton;
-class QTimer;
 
 /// Shows a robot's pending shutdown when it cannot reach its dock, with a
 /// live countdown; says when the shutdown was cancelled and then closes
@@ -55,8 +56,6 @@ protected:
   virtual void setMessageIndex(int index);
   virtual void updateCountdown();
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
 private:
   int myRobotId;
@@ -73,8 +72,7 @@ private:
   QString myMessages[MESSAGE_COUNT];
   int myMinutes;
   int mySeconds;
-  QTimer* myCloseTimer;
-  bool myIsCloseRequested;
+  KxQDelayedClose myDelayedClose;
 };
 
 #endif // KXQROBOTDOCKINGSTATUSDIALOG_H

@@ -6,15 +6,17 @@
 #include <QDialog>
 #include <QPointer>
 
+#include "KxQGui/KxQDelayedClose.h"
+
 class KxQButtonWithPopup;
 class KxQLabel;
 class KxQPushButton;
+class KxQRobotCommander;
 class KxQRobotBox;
 class KxQRobotData;
 class KxQRobotStatusData;
 class QAction;
 class QMenu;
-class QTimer;
 
 /// A robot's start-up progress: a message for its start-up state, its live
 /// status and mode, and while a restart is pending "Postpone" (5 or 30
@@ -67,12 +69,13 @@ protected:
   virtual void setMessage(const QString& text);
   virtual void updateCountdown();
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
 private:
   /// The sender as status data of a robot; null with the assertion warning.
   KxQRobotStatusData* senderStatusData();
+  /// The commander of the status data's robot; null with the assertion
+  /// warning of the failed check.
+  KxQRobotCommander* requestCommander(int* robotId);
   void showConfigRestart(int robotId);
 
   int myRobotId;
@@ -89,8 +92,7 @@ private:
   bool myIsHideAfterBinding;
   bool myIsStartupStateAvailable;
   int mySecsToRestart;
-  QTimer* myCloseTimer;
-  bool myIsCloseRequested;
+  KxQDelayedClose myDelayedClose;
 };
 
 #endif // KXQROBOTSTARTUPSTATUSDIALOG_H

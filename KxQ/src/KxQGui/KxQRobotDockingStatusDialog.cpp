@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQDelayedClose.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQShowDialog.h"
@@ -12,7 +13,6 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QMessageBox>
-#include <QTimer>
 
 namespace
 {
@@ -24,7 +24,9 @@ KxQRobotDockingStatusDialog::KxQRobotDockingStatusDialog(const QString& caption,
                                                          bool isModal, Qt::WindowFlags flags)
   : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID), myIsWarningShown(false),
     myMessageIndex(0), myIsHideAfterBinding(false), myLastSeconds(-1), myMinutes(-1),
-    mySeconds(-1), myCloseTimer(nullptr), myIsCloseRequested(false)
+    mySeconds(-1),
+    myDelayedClose(this, QStringLiteral("KxQRobotDockingStatusDialog"),
+                   SLOT(handleCloseTimeout()), CLOSE_MSECS)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("KxQRobotDockingStatusDialog"));
@@ -235,23 +237,13 @@ void KxQRobotDockingStatusDialog::handleConnectionChanged(int robot, bool isConn
 
 void KxQRobotDockingStatusDialog::startClose()
 {
-  if (myCloseTimer == nullptr)
-  {
-    myCloseTimer = new QTimer(this);
-    myCloseTimer->setObjectName(QStringLiteral("KxQRobotDockingStatusDialog"));
-    myCloseTimer->setSingleShot(true);
-    connect(myCloseTimer, SIGNAL(timeout()), this, SLOT(handleCloseTimeout()));
-  }
-  myIsCloseRequested = true;
-  myCloseTimer->start(CLOSE_MSECS);
+  myDelayedClose.start();
 }
 
 void KxQRobotDockingStatusDialog::stopClose()
 {
-  myIsCloseRequested = false;
-  // A new warning must not be closed by the timer of an earlier cancel.
-  if (myCloseTimer != nullptr)
-    myCloseTimer->stop();
+  // A new warning must not be closed by the timer of an earlier close.
+  myDelayedClose.stop();
 }
 
 void KxQRobotDockingStatusDialog::handleCloseTimeout()
@@ -261,16 +253,6 @@ void KxQRobotDockingStatusDialog::handleCloseTimeout()
 
 void KxQRobotDockingStatusDialog::closeEvent(QCloseEvent* event)
 {
-  if (myIsCloseRequested)
+  if (myDelayedClose.isRequested())
     QDialog::closeEvent(event);
-}
-
-void KxQRobotDockingStatusDialog::showEvent(QShowEvent* event)
-{
-  QDialog::showEvent(event);
-}
-
-void KxQRobotDockingStatusDialog::hideEvent(QHideEvent* event)
-{
-  QDialog::hideEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQButtonWithPopup.h"
+#include "KxQGui/KxQDelayedClose.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQRobotBox.h"
@@ -18,7 +19,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QMenu>
-#include <QTimer>
 
 namespace
 {
@@ -31,7 +31,8 @@ KxQRobotStartupStatusDialog::KxQRobotStartupStatusDialog(const QString& caption,
                                                          bool isModal, Qt::WindowFlags flags)
   : QDialog(parent, flags), myRobotId(KxQ::NULL_ROBOT_ID), myPostponeMinutes(5),
     myIsHideAfterBinding(false), myIsStartupStateAvailable(false), mySecsToRestart(-1),
-    myCloseTimer(nullptr), myIsCloseRequested(false)
+    myDelayedClose(this, QStringLiteral("KxQRobotStartupStatusDialog"),
+                   SLOT(handleCloseTimeout()), CLOSE_MSECS)
 {
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("KxQRobotStartupStatusDialog"));
@@ -289,19 +290,26 @@ bool KxQRobotStartupStatusDialog::confirmRestartNow(int)
   return true;
 }
 
+KxQRobotCommander* KxQRobotStartupStatusDialog::requestCommander(int* robotId)
+{
+  if (!KXQ_ASSERT(myRobotStatusPtr, UNIT))
+    return nullptr;
+  *robotId = myRobotStatusPtr->robotId();
+  if (!KXQ_ASSERT(*robotId != KxQ::NULL_ROBOT_ID, UNIT))
+    return nullptr;
+  KxQRobotCommander* commander = KxQRobotCommander::getIt(*robotId);
+  if (!KXQ_ASSERT(commander != NULL, UNIT))
+    return nullptr;
+  return commander;
+}
+
 void KxQRobotStartupStatusDialog::restartNow()
 {
   qDebug() << "KxQRobotStartupStatusDialog::restartNow()"
            << "robot ID =" << myRobotId;
-  if (!KXQ_ASSERT(myRobotStatusPtr, UNIT))
-    return;
-  const int robotId = myRobotStatusPtr->robotId();
-  if (!KXQ_ASSERT(robotId != KxQ::NULL_ROBOT_ID, UNIT))
-    return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId);
-  if (!KXQ_ASSERT(commander != NULL, UNIT))
-    return;
-  if (confirmRestartNow(robotId))
+  int robotId = KxQ::NULL_ROBOT_ID;
+  KxQRobotCommander* commander = requestCommander(&robotId);
+  if (commander != nullptr && confirmRestartNow(robotId))
     commander->sendCommand(KxQRobotCommands::STARTUP_RESTART_NOW);
 }
 
@@ -313,15 +321,9 @@ void KxQRobotStartupStatusDialog::postpone()
     return;
   qDebug("KxQRobotStartupStatusDialog::postpone() postponing restart by %i minutes",
          myPostponeMinutes);
-  if (!KXQ_ASSERT(myRobotStatusPtr, UNIT))
-    return;
-  const int robotId = myRobotStatusPtr->robotId();
-  if (!KXQ_ASSERT(robotId != KxQ::NULL_ROBOT_ID, UNIT))
-    return;
-  KxQRobotCommander* commander = KxQRobotCommander::getIt(robotId);
-  if (!KXQ_ASSERT(commander != NULL, UNIT))
-    return;
-  commander->sendCommand(KxQRobotCommands::STARTUP_POSTPONE_RESTART, myPostponeMinutes * 60);
+  int robotId = KxQ::NULL_ROBOT_ID;
+  if (KxQRobotCommander* commander = requestCommander(&robotId))
+    commander->sendCommand(KxQRobotCommands::STARTUP_POSTPONE_RESTART, myPostponeMinutes * 60);
 }
 
 void KxQRobotStartupStatusDialog::handleMinutesToggled(bool isOn)
@@ -360,23 +362,13 @@ void KxQRobotStartupStatusDialog::show()
 
 void KxQRobotStartupStatusDialog::startClose()
 {
-  if (myCloseTimer == nullptr)
-  {
-    myCloseTimer = new QTimer(this);
-    myCloseTimer->setObjectName(QStringLiteral("KxQRobotStartupStatusDialog"));
-    myCloseTimer->setSingleShot(true);
-    connect(myCloseTimer, SIGNAL(timeout()), this, SLOT(handleCloseTimeout()));
-  }
-  myIsCloseRequested = true;
-  myCloseTimer->start(CLOSE_MSECS);
+  myDelayedClose.start();
 }
 
 void KxQRobotStartupStatusDialog::stopClose()
 {
-  myIsCloseRequested = false;
-  // A cancelled close must not fire later.
-  if (myCloseTimer != nullptr)
-    myCloseTimer->stop();
+  // A new warning must not be closed by the timer of an earlier close.
+  myDelayedClose.stop();
 }
 
 void KxQRobotStartupStatusDialog::handleCloseTimeout()
@@ -386,16 +378,6 @@ void KxQRobotStartupStatusDialog::handleCloseTimeout()
 
 void KxQRobotStartupStatusDialog::closeEvent(QCloseEvent* event)
 {
-  if (myIsCloseRequested)
+  if (myDelayedClose.isRequested())
     QDialog::closeEvent(event);
-}
-
-void KxQRobotStartupStatusDialog::showEvent(QShowEvent* event)
-{
-  QDialog::showEvent(event);
-}
-
-void KxQRobotStartupStatusDialog::hideEvent(QHideEvent* event)
-{
-  QDialog::hideEvent(event);
 }

@@ -71,15 +71,25 @@ void KxQUserPrefsBox::setLineEditInt(QLineEdit* lineEdit, int value)
   lineEdit->setText(QString::number(value));
 }
 
-int KxQUserPrefsBox::lineEditInt(QLineEdit* lineEdit)
+namespace
+{
+/// A line edit's number: 0 for no field or an empty text, and with the
+/// assertion warning for a text that does not convert.
+template <class T, class Convert> T lineEditNumber(QLineEdit* lineEdit, Convert convert)
 {
   if (!KXQ_ASSERT(lineEdit != NULL, UNIT))
     return 0;
   if (lineEdit->text().isEmpty())
     return 0;
   bool ok = false;
-  const int value = lineEdit->text().toInt(&ok);
+  const T value = convert(lineEdit->text(), &ok);
   return KXQ_ASSERT(ok, UNIT) ? value : 0;
+}
+} // namespace
+
+int KxQUserPrefsBox::lineEditInt(QLineEdit* lineEdit)
+{
+  return lineEditNumber<int>(lineEdit, [](const QString& t, bool* ok) { return t.toInt(ok); });
 }
 
 void KxQUserPrefsBox::setLineEditDouble(QLineEdit* lineEdit, double value)
@@ -91,11 +101,6 @@ void KxQUserPrefsBox::setLineEditDouble(QLineEdit* lineEdit, double value)
 
 double KxQUserPrefsBox::lineEditDouble(QLineEdit* lineEdit)
 {
-  if (!KXQ_ASSERT(lineEdit != NULL, UNIT))
-    return 0;
-  if (lineEdit->text().isEmpty())
-    return 0;
-  bool ok = false;
-  const double value = lineEdit->text().toDouble(&ok);
-  return KXQ_ASSERT(ok, UNIT) ? value : 0;
+  return lineEditNumber<double>(lineEdit,
+                                [](const QString& t, bool* ok) { return t.toDouble(ok); });
 }
