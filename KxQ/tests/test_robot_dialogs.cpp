@@ -29,12 +29,15 @@
 #include "KxQGui/KxQTextEdit.h"
 #include "KxQGui/KxQToolButton.h"
 #include "KxQRobot/KxQDownloadStatusData.h"
+#include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 
 #include "fwtesting/RobotPopupService.h"
 #include "fwtesting/WireCodec.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -488,6 +491,36 @@ TEST_F(RobotDialogTest, DownloadDialogFollowsTheDownloadAndAcknowledgesOnOk)
   EXPECT_FALSE(dialog.isOverrideCursorSet());
   EXPECT_EQ(nullptr, QGuiApplication::overrideCursor());
   KxQOptionalMessageBox::setShowMessage(KxQDownloadStatusDialog::SHOW_KEY, true);
+}
+
+TEST_F(RobotDialogTest, RobotBoxShowsTheRobotWithItsWaitCountdownAndCopiesIt)
+{
+  ASSERT_NE(nullptr, connect({"update", "waitTaskState", "pauseTaskState", "stop"},
+                             [](RobotState& s) { s.waitState = 150; }));
+  ASSERT_NE(nullptr, statusWith(KxQRobotStatusData::WAIT_STATE));
+  KxQRobotData* data = link->toolkit->getRobotData();
+  ASSERT_NE(nullptr, data);
+  KxQRobotBox box(nullptr, nullptr, "box", Qt::WindowFlags(),
+                  KxQRobotBox::STATUS | KxQRobotBox::MODE | KxQRobotBox::POSITION,
+                  KxQRobotBox::HEADING_IN_DEGREES | KxQRobotBox::SHOW_WAIT_TIME);
+  box.setRobotData(data);
+  ASSERT_TRUE(waitFor([&] { return box.statusField()->text().startsWith("Idle  ("); }))
+    << box.statusField()->text().toStdString();
+  EXPECT_TRUE(box.isEnabled());
+  EXPECT_TRUE(box.statusField()->text().endsWith("minutes)") ||
+              box.statusField()->text().endsWith("minute)"));
+  EXPECT_EQ(QString("Ready"), box.modeField()->text());
+  EXPECT_EQ(QString("0 deg"), box.headingField()->text());
+
+  QMetaObject::invokeMethod(&box, "handleCopyAll");
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith("Status:\tIdle  (")) << copied.toStdString();
+  EXPECT_TRUE(copied.contains("Mode:\tReady\n"));
+  EXPECT_TRUE(copied.endsWith("Velocity:\t0 mm/sec\n"));
+
+  box.setRobotData(nullptr);
+  EXPECT_FALSE(box.isEnabled());
+  EXPECT_TRUE(box.statusField()->text().isEmpty());
 }
 
 TEST(RobotBox, WaitTimesAndFieldGroups)
