@@ -23,11 +23,9 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 using kxqtest::waitFor;
@@ -136,29 +134,6 @@ QStringList column(QTableWidget* table, int col)
   return texts;
 }
 
-int rowOf(QTableWidget* table, const QString& name)
-{
-  for (int row = 0; row < table->rowCount(); ++row)
-    if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == name)
-      return row;
-  return -1;
-}
-
-/// Runs act on the modal dialog once it is up (from inside its exec).
-void whenModal(const std::function<void(QDialog*)>& act)
-{
-  QTimer* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    QDialog* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible())
-      return;
-    poll->stop();
-    poll->deleteLater();
-    act(dialog);
-  });
-  poll->start(10);
-}
-
 class DirBoxTest : public ::testing::Test
 {
 protected:
@@ -246,8 +221,8 @@ TEST_F(DirBoxTest, TableShowsSizesFoldersFirstAndFiltersKeepFolders)
   EXPECT_EQ(6, table->rowCount());
   box.fileTypeComboBox()->activated(0);
   EXPECT_EQ(5, table->rowCount());
-  EXPECT_EQ(-1, rowOf(table, "notes.txt"));
-  EXPECT_NE(-1, rowOf(table, "zfolder"));
+  EXPECT_EQ(-1, kxqtest::tableRowOf(table, "notes.txt"));
+  EXPECT_NE(-1, kxqtest::tableRowOf(table, "zfolder"));
 }
 
 TEST_F(DirBoxTest, DeleteAsksOnlyForFilesAndTheEditedNameIsSelected)
@@ -260,7 +235,7 @@ TEST_F(DirBoxTest, DeleteAsksOnlyForFilesAndTheEditedNameIsSelected)
   QSignalSpy deletes(&box, SIGNAL(deleteButtonClicked()));
   data.refresh();
 
-  table->selectRow(rowOf(table, "sub"));
+  table->selectRow(kxqtest::tableRowOf(table, "sub"));
   EXPECT_TRUE(box.isDirSelected());
   EXPECT_FALSE(box.isFileSelected());
   QTest::keyClick(table, Qt::Key_Delete);
@@ -268,7 +243,7 @@ TEST_F(DirBoxTest, DeleteAsksOnlyForFilesAndTheEditedNameIsSelected)
   EXPECT_FALSE(box.deleteButton()->isEnabled());
 
   table->clearSelection();
-  table->selectRow(rowOf(table, "README.txt"));
+  table->selectRow(kxqtest::tableRowOf(table, "README.txt"));
   EXPECT_EQ("README.txt", box.editedFileName());
   QTest::keyClick(table, Qt::Key_Delete);
   EXPECT_EQ(1, deletes.count());
@@ -279,7 +254,7 @@ TEST_F(DirBoxTest, DeleteAsksOnlyForFilesAndTheEditedNameIsSelected)
   box.setFileNameEdit("readme.TXT");
   data.refresh();
   ASSERT_EQ(1, table->selectionModel()->selectedRows().size());
-  EXPECT_EQ(rowOf(table, "README.txt"), table->selectionModel()->selectedRows().first().row());
+  EXPECT_EQ(kxqtest::tableRowOf(table, "README.txt"), table->selectionModel()->selectedRows().first().row());
   box.setFileNameEdit("absent.txt");
   data.refresh();
   EXPECT_TRUE(box.editedFileName().isEmpty());
@@ -293,11 +268,11 @@ TEST_F(DirBoxTest, AFolderThatCannotBeEnteredIsReportedAndLeft)
   KxQDirBox box(&data, false, ALL_PARTS);
   data.refresh();
   QString shown;
-  whenModal([&](QDialog* message) {
+  kxqtest::whenModal<QDialog>([&](QDialog* message) {
     shown = message->findChild<QLabel*>("qt_msgbox_label")->text();
     message->reject();
   });
-  box.activateTableRow(rowOf(box.fileTable(), "locked"));
+  box.activateTableRow(kxqtest::tableRowOf(box.fileTable(), "locked"));
   EXPECT_TRUE(shown.contains("Error changing to folder locked.")) << shown.toStdString();
   EXPECT_EQ("C:\\m", data.path());
   EXPECT_EQ(1, box.fileTable()->rowCount());
@@ -353,7 +328,7 @@ TEST_F(DirDialogTest, OkTakesANameOrTheSelectionByMode)
   dialog.setMode(1);
   dialog.show();
   dialog.setFileName(QString());
-  table->selectRow(rowOf(table, "sub"));
+  table->selectRow(kxqtest::tableRowOf(table, "sub"));
   dialog.okButton()->click();
   EXPECT_EQ(path("maps/sub"), dialog.selectedFilePathName());
   dialog.show();
@@ -366,7 +341,7 @@ TEST_F(DirDialogTest, TheSpecialButtonEndsWithItsOwnCode)
 {
   KxQDirDialog dialog("Open", 0, "&Open", "Use &Default");
   ASSERT_NE(nullptr, dialog.specialButton());
-  whenModal([&](QDialog*) { dialog.specialButton()->click(); });
+  kxqtest::whenModal<QDialog>([&](QDialog*) { dialog.specialButton()->click(); });
   EXPECT_EQ(101, dialog.exec());
   EXPECT_TRUE(dialog.selectedFilePathName().isEmpty());
 }
@@ -380,26 +355,26 @@ TEST_F(DirDialogTest, ARobotTreeIsBrowsedAndAFileChosen)
   KxQDirBox* box = dialog.dirBox();
   QTableWidget* table = box->fileTable();
   dialog.show();
-  ASSERT_TRUE(waitFor([&] { return rowOf(table, "maps") >= 0; }));
+  ASSERT_TRUE(waitFor([&] { return kxqtest::tableRowOf(table, "maps") >= 0; }));
 
-  box->activateTableRow(rowOf(table, "maps"));
-  ASSERT_TRUE(waitFor([&] { return rowOf(table, "sub") >= 0; }));
-  box->activateTableRow(rowOf(table, "sub"));
-  ASSERT_TRUE(waitFor([&] { return rowOf(table, "two.map") >= 0; }));
+  box->activateTableRow(kxqtest::tableRowOf(table, "maps"));
+  ASSERT_TRUE(waitFor([&] { return kxqtest::tableRowOf(table, "sub") >= 0; }));
+  box->activateTableRow(kxqtest::tableRowOf(table, "sub"));
+  ASSERT_TRUE(waitFor([&] { return kxqtest::tableRowOf(table, "two.map") >= 0; }));
   EXPECT_EQ("maps\\sub", dialog.dirData()->path());
   EXPECT_EQ(QStringList({"\\", "maps", "maps\\sub"}), box->pathList());
   EXPECT_EQ(QStringList({"\\", "maps", "    sub"}), itemTexts(box->dirListBox()));
   EXPECT_EQ(nullptr, QApplication::overrideCursor());
 
-  table->selectRow(rowOf(table, "two.map"));
-  box->activateTableRow(rowOf(table, "two.map"));
+  table->selectRow(kxqtest::tableRowOf(table, "two.map"));
+  box->activateTableRow(kxqtest::tableRowOf(table, "two.map"));
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ("maps\\sub\\two.map", dialog.selectedFilePathName());
 
   // The look-in root is the robot's top directory.
   dialog.show();
   box->lookInComboBox()->activated(0);
-  ASSERT_TRUE(waitFor([&] { return rowOf(table, "maps") >= 0; }));
+  ASSERT_TRUE(waitFor([&] { return kxqtest::tableRowOf(table, "maps") >= 0; }));
   EXPECT_EQ(QStringList({"\\"}), box->pathList());
 }
 } // namespace

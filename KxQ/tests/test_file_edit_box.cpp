@@ -26,35 +26,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <functional>
 
 using kxqtest::waitFor;
 
 namespace
 {
-/// Runs act on the modal dialog once it is up (from inside its exec).
-void whenModal(const std::function<void(KxQDirDialog*)>& act)
-{
-  QTimer* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    KxQDirDialog* dialog = qobject_cast<KxQDirDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible())
-      return;
-    poll->stop();
-    poll->deleteLater();
-    act(dialog);
-  });
-  poll->start(10);
-}
-
-int rowOf(QTableWidget* table, const QString& name)
-{
-  for (int row = 0; row < table->rowCount(); ++row)
-    if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == name)
-      return row;
-  return -1;
-}
-
 void leave(QWidget* widget)
 {
   QFocusEvent out(QEvent::FocusOut);
@@ -110,7 +86,7 @@ TEST_F(FileEditBoxTest, TheLocalChooserStartsAtThePathsFolder)
   QSignalSpy changed(&box, SIGNAL(filePathNameChanged(QString)));
   QString seenDir;
   QString seenName;
-  whenModal([&](KxQDirDialog* dialog) {
+  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
     EXPECT_EQ("OpenDirDialog", dialog->objectName());
     EXPECT_EQ("Open a map", dialog->windowTitle());
     EXPECT_EQ(&parent, dialog->parentWidget());
@@ -126,7 +102,7 @@ TEST_F(FileEditBoxTest, TheLocalChooserStartsAtThePathsFolder)
 
   // A typed path wins over the default; dialog type 2 sets neither kind.
   KxQFileEditBox other(QDir::homePath() + "/y.map", "%TEMP%/x.map", "", 2, "Other", &parent);
-  whenModal([&](KxQDirDialog* dialog) {
+  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
     EXPECT_EQ("SaveDirDialog", dialog->objectName());
     EXPECT_EQ("Save", dialog->okButton()->text());
     EXPECT_EQ(KxQDirDialog::MODE_EXISTING_NAME, dialog->mode());
@@ -153,20 +129,20 @@ TEST_F(FileEditBoxTest, TheRobotDialogPicksAFileAndEndsWhenItsRobotDrops)
   KxQRobotFileEditBox noRobot(2, "", "", "", "", 0, "Open");
   EXPECT_FALSE(noRobot.chooseButton()->isEnabled());
 
-  whenModal([&](KxQDirDialog* dialog) {
+  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
     EXPECT_TRUE(dialog->windowTitle().endsWith(
       "- Open File on Robot (" + link.toolkit->robotDisplayName() + ")"))
       << dialog->windowTitle().toStdString();
     QTableWidget* table = dialog->dirBox()->fileTable();
-    EXPECT_TRUE(waitFor([&] { return rowOf(table, "a.map") >= 0; }));
-    table->selectRow(rowOf(table, "a.map"));
+    EXPECT_TRUE(waitFor([&] { return kxqtest::tableRowOf(table, "a.map") >= 0; }));
+    table->selectRow(kxqtest::tableRowOf(table, "a.map"));
     dialog->okButton()->click();
   });
   box.handleChooseButtonClicked();
   EXPECT_EQ("a.map", box.filePathName());
 
   // The kept dialog again; a path with a leading separator loses it.
-  whenModal([&](KxQDirDialog* dialog) {
+  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
     EXPECT_EQ(box.fileDialog(), dialog);
     dialog->setMode(KxQDirDialog::MODE_ANY_NAME);
     dialog->setFileName("\\b.map");
@@ -178,7 +154,7 @@ TEST_F(FileEditBoxTest, TheRobotDialogPicksAFileAndEndsWhenItsRobotDrops)
   // Another robot's drop leaves the dialog open; its own ends it cancelled.
   QSignalSpy changed(&box, SIGNAL(filePathNameChanged(QString)));
   bool wasOpenAfterOther = false;
-  whenModal([&](KxQDirDialog* dialog) {
+  kxqtest::whenModal<KxQDirDialog>([&](KxQDirDialog* dialog) {
     emit link.toolkit->connectionChanged(2, false);
     wasOpenAfterOther = dialog->isVisible();
     link.server.dropConnection(link.connection());
