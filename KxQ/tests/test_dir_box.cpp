@@ -223,6 +223,10 @@ TEST_F(DirBoxTest, TableShowsSizesFoldersFirstAndFiltersKeepFolders)
   EXPECT_EQ(5, table->rowCount());
   EXPECT_EQ(-1, kxqtest::tableRowOf(table, "notes.txt"));
   EXPECT_NE(-1, kxqtest::tableRowOf(table, "zfolder"));
+  // No filter text filters nothing.
+  box.setFilters(QString(), QString());
+  data.refresh();
+  EXPECT_EQ(6, table->rowCount());
 }
 
 TEST_F(DirBoxTest, DeleteAsksOnlyForFilesAndTheEditedNameIsSelected)

@@ -322,9 +322,11 @@ void KxQDirBox::clear()
 void KxQDirBox::setFilters(const QString& filters, const QString& strippedFilters)
 {
   myCurrentFilter = -1;
-  myFilterList = filters.split(QStringLiteral(";;"));
-  myStrippedFilterList = strippedFilters.split(QStringLiteral(";;"));
-  if (myFilterList.size() != myStrippedFilterList.size())
+  // No filter text is no filter, not one that matches nothing.
+  myFilterList = filters.isEmpty() ? QStringList() : filters.split(QStringLiteral(";;"));
+  myStrippedFilterList =
+    strippedFilters.isEmpty() ? QStringList() : strippedFilters.split(QStringLiteral(";;"));
+  if (!myStrippedFilterList.isEmpty() && myFilterList.size() != myStrippedFilterList.size())
   {
     KxQ::assertWarning("myFilterList.count() == myStrippedFilterList.count()", UNIT, __LINE__);
     myStrippedFilterList.clear();
