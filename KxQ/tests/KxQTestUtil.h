@@ -23,6 +23,10 @@
 #include <QThread>
 #include <QVariantList>
 #include <QtGlobal>
+#include <QApplication>
+#include <QDialog>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -284,6 +288,31 @@ private:
   QString myButtonText;
   QTimer myTimer;
 };
+
+/// Runs act on the modal dialog of class D once it is up, from inside the
+/// dialog's own exec; the caller then starts what opens it.
+template <class D = QDialog> void whenModal(const std::function<void(D*)>& act)
+{
+  QTimer* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    D* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible())
+      return;
+    poll->stop();
+    poll->deleteLater();
+    act(dialog);
+  });
+  poll->start(10);
+}
+
+/// The first row whose first column reads text, or -1.
+inline int tableRowOf(QTableWidget* table, const QString& text)
+{
+  for (int row = 0; row < table->rowCount(); ++row)
+    if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == text)
+      return row;
+  return -1;
+}
 
 } // namespace kxqtest
 
