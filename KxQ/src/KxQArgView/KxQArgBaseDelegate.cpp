@@ -333,6 +333,10 @@ void KxQArgBaseDelegate::commitSender()
     emit commitData(editor);
     return;
   }
+  // A signal of an editor's inner widget commits the editor itself, the
+  // view's viewport's child.
+  while (editor->parentWidget() != nullptr && editor->parentWidget() != view->viewport())
+    editor = editor->parentWidget();
   connect(this, SIGNAL(commitData(QWidget*)), view, SLOT(commitData(QWidget*)));
   emit commitData(editor);
   disconnect(this, nullptr, view, nullptr);

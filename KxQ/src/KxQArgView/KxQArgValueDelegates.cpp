@@ -15,6 +15,7 @@
 #include "KxQArgView/KxQLLongSpinBox.h"
 
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQColorEditBox.h"
 #include "KxQGui/KxQDoubleSpinBox.h"
@@ -77,7 +78,7 @@ QWidget* KxQArgIntDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                        index.data(KxQArgModel::TEMPLATE_MODE_ROLE).toBool(),
                                        parent);
   connect(spinBox, SIGNAL(valueChanged(int)), this, SLOT(onValueChanged(int)));
-  connect(spinBox->findChild<QLineEdit*>(), SIGNAL(textEdited(QString)), this,
+  connect(spinBox->findChild<QLineEdit*>(), SIGNAL(textChanged(QString)), this,
           SLOT(onValueChanged(QString)));
   return spinBox;
 }
@@ -114,7 +115,12 @@ void KxQArgIntDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     return;
   QVariant value = spinBox->value();
   if (spinBox->isParamPlaceholderAllowed() && !spinBox->placeholderText().isEmpty())
+  {
+    // A placeholder being typed ("$") is no value yet.
+    if (!KxQConfigArg::isParamPlaceholder(spinBox->placeholderText()))
+      return;
     value = spinBox->placeholderText();
+  }
   bool isInt = false;
   const int current = index.data(Qt::EditRole).toInt(&isInt);
   if (isInt && value.type() == QVariant::Int && current == value.toInt())
