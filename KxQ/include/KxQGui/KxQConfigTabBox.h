@@ -24,6 +24,7 @@ class KxQConfigTabBox : public QWidget
 public:
   KxQConfigTabBox(int priorityLevel, KxQConfigData* configData, KxQConfigUserPrefs* prefs,
                   KxQAbstractIdentityProxyModel* undoProxyModel, QWidget* parent = nullptr);
+  ~KxQConfigTabBox() override;
 
   virtual int defaultMaxPriority() const { return qMax(0, myPriorityLevel - 1); }
   virtual int extraPriority() const { return myPriorityLevel; }

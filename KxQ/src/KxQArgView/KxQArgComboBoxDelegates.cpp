@@ -27,6 +27,8 @@
 #include <QComboBox>
 #include <QPainter>
 
+#include <mutex>
+
 namespace
 {
 const char* const UNIT = "KxQArgView/KxQArgComboBoxDelegates";
@@ -48,19 +50,6 @@ bool splitListHint(const QString& hint, int keywordLength, QStringList* list, bo
   *isOptional = parts.value(1, QStringLiteral("Optional")) != QLatin1String("Required");
   return true;
 }
-
-/// The locked data subject's lock, released at the end of the scope.
-class SubjectLock
-{
-public:
-  explicit SubjectLock(KxQDataSubject* subject) : mySubject(subject) { mySubject->lock(); }
-  ~SubjectLock() { mySubject->unlock(); }
-  SubjectLock(const SubjectLock&) = delete;
-  SubjectLock& operator=(const SubjectLock&) = delete;
-
-private:
-  KxQDataSubject* mySubject;
-};
 } // namespace
 
 // --- base ---------------------------------------------------------------------
@@ -293,7 +282,7 @@ QStringList KxQArgDigitalIOListDelegate::choices(const QModelIndex& index) const
     return fallback;
   auto namesOf = [](KxQDigitalIOData* data) {
     QStringList names;
-    SubjectLock lock(data);
+    std::lock_guard<KxQDataSubject> lock(*data);
     for (int row = 0; row < data->rowCount(); ++row)
     {
       const QString name = data->index(row, 0).data(257).toString();
@@ -370,7 +359,7 @@ QStringList KxQArgMapItemListDelegate::choices(const QModelIndex& index) const
     return result;
   }
   {
-    SubjectLock lock(mapData);
+    std::lock_guard<KxQDataSubject> lock(*mapData);
     if (!mapData->isInitialized())
     {
       if (!valueText(index).isEmpty())
@@ -438,7 +427,7 @@ QStringList KxQArgMapCoordTypeListDelegate::choices(const QModelIndex& index) co
     return QStringList();
   QStringList result;
   {
-    SubjectLock lock(mapData);
+    std::lock_guard<KxQDataSubject> lock(*mapData);
     KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
     const QStringList types = mgr->findTypeList(type, mode);
     for (const QString& t : types)
@@ -493,7 +482,7 @@ QStringList KxQArgTaskListDelegate::choices(const QModelIndex& index) const
     return QStringList();
   QStringList result;
   {
-    SubjectLock lock(taskList);
+    std::lock_guard<KxQDataSubject> lock(*taskList);
     const int count = taskList->taskCount();
     for (int i = 0; i < count; ++i)
     {

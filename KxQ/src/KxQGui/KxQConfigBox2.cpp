@@ -32,17 +32,6 @@ namespace
 {
 const char* const UNIT = "KxQGui/KxQConfigBox2";
 
-/// The data subject's lock as a lockable for std::lock_guard.
-class DataLock
-{
-public:
-  explicit DataLock(KxQConfigData* data) : myData(data) {}
-  void lock() { myData->lock(); }
-  void unlock() { myData->unlock(); }
-
-private:
-  KxQConfigData* myData;
-};
 
 QStringList knownCategories()
 {
@@ -156,6 +145,12 @@ KxQConfigBox2::KxQConfigBox2(const QString& categoryName, int extraPriority, boo
 
 KxQConfigBox2::~KxQConfigBox2()
 {
+  // The children outlive this part of the box; their last signals must not
+  // reach it.
+  for (QObject* sender : std::initializer_list<QObject*>{
+         mySectionListBox, myTreeView, myTreeView->header(), myMainSplitter, mySecondarySplitter,
+         myPriorityCheckBox, myRowInsertedTimer})
+    disconnect(sender, nullptr, this, nullptr);
   if (myPriorityFilter != nullptr)
     myPriorityFilter->setSourceModel(nullptr);
 }
@@ -295,8 +290,7 @@ void KxQConfigBox2::fillSectionList()
   KxQConfigData* data = myConfigDataPtr;
   if (data == nullptr)
     return;
-  DataLock lockable(data);
-  std::lock_guard<DataLock> guard(lockable);
+  std::lock_guard<KxQDataSubject> guard(*data);
   QStringList listed;
   const QStringList names = data->sectionNames(QString());
   for (const QString& sectionName : names)
@@ -598,8 +592,7 @@ void KxQConfigBox2::restoreSectionFromPrefs()
   const QString section = myPrefs->getSection(myCategoryName);
   if (section.isEmpty())
     return;
-  DataLock lockable(data);
-  std::lock_guard<DataLock> guard(lockable);
+  std::lock_guard<KxQDataSubject> guard(*data);
   if (data->isModelEmpty())
     return;
   const QModelIndex row = data->findSectionIndex(section, 1);

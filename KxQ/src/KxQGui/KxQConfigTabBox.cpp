@@ -23,16 +23,6 @@ namespace
 const char* const UNIT = "KxQGui/KxQConfigTabBox";
 const QString DEBUG_CATEGORY = QStringLiteral("Debug");
 
-class DataLock
-{
-public:
-  explicit DataLock(KxQConfigData* data) : myData(data) {}
-  void lock() { myData->lock(); }
-  void unlock() { myData->unlock(); }
-
-private:
-  KxQConfigData* myData;
-};
 
 KxQRobotStatusData* statusDataOf(KxQConfigData* data)
 {
@@ -73,6 +63,14 @@ KxQConfigTabBox::KxQConfigTabBox(int priorityLevel, KxQConfigData* configData,
   myCurrentTabIcon = QIcon(KxQEnv::getIt()->pixmap(QStringLiteral("currentTab.png"),
                                                     QStringLiteral("config/")));
   setConfigData(configData);
+}
+
+KxQConfigTabBox::~KxQConfigTabBox()
+{
+  // The tab widget outlives this part of the tab box.
+  disconnect(myTabWidget, nullptr, this, nullptr);
+  for (KxQConfigBox2* box : myCategoryToConfigBoxMap)
+    disconnect(box, nullptr, this, nullptr);
 }
 
 KxQConfigBox2* KxQConfigTabBox::boxOf(const QString& categoryName) const
@@ -149,8 +147,7 @@ void KxQConfigTabBox::handleInitialized()
           Qt::UniqueConnection);
   QStringList tabNames;
   {
-    DataLock lockable(data);
-    std::lock_guard<DataLock> guard(lockable);
+    std::lock_guard<KxQDataSubject> guard(*data);
     const QStringList names = data->categoryNames();
     for (QString category : names)
     {
@@ -386,8 +383,7 @@ void KxQConfigTabBox::selectParameter(const QString& name, const QString& userTe
     return;
   QString category;
   {
-    DataLock lockable(data);
-    std::lock_guard<DataLock> guard(lockable);
+    std::lock_guard<KxQDataSubject> guard(*data);
     if (!data->findArgIndex(userText, QString()).isValid())
       return;
     const QStringList path = paramPathText.split(QLatin1Char('|'), Qt::SkipEmptyParts);
