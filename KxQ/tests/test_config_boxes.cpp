@@ -16,6 +16,7 @@
 #include "KxQLocal/KxQLocalConfigData.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQTree/KxQAbstractIdentityProxyModel.h"
 
 #include "config/KxConfig.h"
 #include "fwtesting/TestUtil.h"
@@ -55,6 +56,13 @@ std::unique_ptr<KxConfig> makeConfig()
                    KxPriority::BASIC);
   return config;
 }
+
+/// An undo proxy that passes edits straight through.
+class PassingUndoProxy : public KxQAbstractIdentityProxyModel
+{
+public:
+  KxQAbstractIdentityProxyModel* clone() override { return new PassingUndoProxy(); }
+};
 
 class PlainConfigData : public KxQConfigData
 {
@@ -137,6 +145,18 @@ TEST_F(ConfigBoxTest, TabsInNaturalOrderAndRobotInterfaceFirst)
   EXPECT_EQ(tabBox->maxShownPriorityOf("Nowhere"), -1);
   // No undo proxy: an edit from a dialog is not applied, and says so.
   EXPECT_FALSE(tabBox->setDataAtIndex(data->findArgIndex("Speed", QString()), 9, Qt::EditRole));
+}
+
+TEST_F(ConfigBoxTest, DialogEditsGoThroughTheCategorysUndoProxy)
+{
+  PassingUndoProxy undo;
+  KxQConfigTabBox withUndo(3, data.get(), nullptr, &undo);
+  const QModelIndex speed = data->findArgIndex("Speed", QString());
+  EXPECT_TRUE(withUndo.setDataAtIndex(speed, 9, Qt::EditRole));
+  EXPECT_EQ(data->findArgIndex("Speed", QString()).data().toString(), "9");
+  // A parameter its box filters out is not applied.
+  const QModelIndex calib = data->findArgIndex("Calib", QString());
+  EXPECT_FALSE(withUndo.setDataAtIndex(calib, 2.5, Qt::EditRole));
 }
 
 TEST_F(ConfigBoxTest, PrioritySwitchReachesEveryBoxOnce)

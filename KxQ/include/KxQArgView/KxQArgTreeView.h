@@ -75,6 +75,8 @@ protected:
   void hideEvent(QHideEvent* event) override;
 
 private:
+  /// Registers (or unregisters) the view for the children of a row.
+  void setChildListeners(const QModelIndex& index, bool isListening);
   void removeAllListeners();
   void refreshAllListeners();
 

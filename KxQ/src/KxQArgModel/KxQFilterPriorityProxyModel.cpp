@@ -23,6 +23,8 @@ void KxQFilterPriorityProxyModel::setPriorityLevel(int level)
 
 void KxQFilterPriorityProxyModel::setSourceModel(QAbstractItemModel* model)
 {
+  if (model == sourceModel() && model == mySource)
+    return;
   if (mySource != nullptr)
     disconnect(mySource, nullptr, this, nullptr);
   QSortFilterProxyModel::setSourceModel(model);

@@ -198,21 +198,15 @@ void KxQArgTreeView::visitRows(KxQArgModelAbstractVisitor* visitor, const QModel
 
 void KxQArgTreeView::onExpanded(QModelIndex index)
 {
-  if (!KXQ_ASSERT(index.isValid() && index.model() != NULL, UNIT))
-    return;
-  KxQArgModelInterface* tempArgModel = argModel();
-  if (!KXQ_ASSERT(tempArgModel != NULL, UNIT))
-    return;
-  const int count = index.model()->rowCount(index);
-  for (int i = 0; i < count; ++i)
-  {
-    const QModelIndex argIndex = mapToArgModel(index.model()->index(i, 1, index));
-    if (argIndex.isValid())
-      tempArgModel->addListener(this, argIndex);
-  }
+  setChildListeners(index, true);
 }
 
 void KxQArgTreeView::onCollapsed(QModelIndex index)
+{
+  setChildListeners(index, false);
+}
+
+void KxQArgTreeView::setChildListeners(const QModelIndex& index, bool isListening)
 {
   if (!KXQ_ASSERT(index.isValid() && index.model() != NULL, UNIT))
     return;
@@ -223,7 +217,11 @@ void KxQArgTreeView::onCollapsed(QModelIndex index)
   for (int i = 0; i < count; ++i)
   {
     const QModelIndex argIndex = mapToArgModel(index.model()->index(i, 1, index));
-    if (argIndex.isValid())
+    if (!argIndex.isValid())
+      continue;
+    if (isListening)
+      tempArgModel->addListener(this, argIndex);
+    else
       tempArgModel->removeListener(this, argIndex);
   }
 }
@@ -423,31 +421,4 @@ void KxQArgTreeView::collapseCurrentItem()
 void KxQArgTreeView::expandCurrentItem()
 {
   moveCursor(QAbstractItemView::MoveRight, Qt::NoModifier);
-}
-
-// --- row-hidden visitor ----------------------------------------------------------
-
-KxQArgTreeViewRowHiddenVisitor::KxQArgTreeViewRowHiddenVisitor(KxQArgTreeView* view)
-  : myArgTreeViewPtr(view)
-{
-}
-
-bool KxQArgTreeViewRowHiddenVisitor::visitArgData(const QModelIndex& index)
-{
-  if (!KXQ_ASSERT((myArgTreeViewPtr) && (myArgTreeViewPtr->argModel() != NULL), UNIT))
-    return false;
-  if (!KXQ_ASSERT(index.model() != NULL, UNIT))
-    return false;
-  const QModelIndex viewIndex = myArgTreeViewPtr->mapFromArgModel(index);
-  if (!viewIndex.isValid())
-    return true;
-  const QModelIndex viewParent = viewIndex.parent();
-  const bool isHidden = (viewParent.isValid() && !myArgTreeViewPtr->isExpanded(viewParent)) ||
-                        myArgTreeViewPtr->isRowHidden(viewIndex.row(), viewParent);
-  KxQArgModelInterface* args = myArgTreeViewPtr->argModel();
-  if (isHidden)
-    args->removeListener(myArgTreeViewPtr, index);
-  else
-    args->addListener(myArgTreeViewPtr, index);
-  return true;
 }
