@@ -23,6 +23,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSplitter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -231,6 +232,31 @@ TEST_F(ConfigBoxTest, ASecuritySearchResultShowsItsTabAndRow)
   // Its description arrives as text, not markup.
   security->treeView()->clicked(selected.at(0));
   EXPECT_TRUE(security->descriptionLabel()->toPlainText().contains("<img src=x.png>"));
+}
+
+TEST_F(ConfigBoxTest, DescriptionPaneFollowsTheDescriptionWidth)
+{
+  KxQConfigBox2* box = tabBox->boxOf("Robot Operation");
+  tabBox->tabWidget()->setCurrentWidget(box);
+  box->mainSplitter()->setSizes({300, 0});
+  box->onParamDescColumnWidthChanged(150);
+  const QList<int> open = box->mainSplitter()->sizes();
+  EXPECT_GT(open.at(1), 0);
+  EXPECT_NEAR(open.at(1), (open.at(0) + open.at(1)) / 3, 1);
+  box->onParamDescColumnWidthChanged(151);
+  EXPECT_EQ(box->mainSplitter()->sizes().at(1), 0);
+  EXPECT_FALSE(box->nameLabel()->text().isEmpty());
+}
+
+TEST_F(ConfigBoxTest, ABoxWithoutCategoryListsAllSectionsOnlyWhenAsked)
+{
+  KxQConfigBox2 none(QString(), 3, false, nullptr, nullptr, nullptr);
+  none.setConfigData(data.get());
+  EXPECT_EQ(none.sectionListBox()->count(), 0);
+  KxQConfigBox2 all(QString(), 3, true, nullptr, nullptr, nullptr);
+  all.setConfigData(data.get());
+  EXPECT_EQ(all.sectionListBox()->count(), 7);
+  EXPECT_EQ(all.sectionListBox()->item(0)->text(), data->sectionDisplayNameOf("Motion"));
 }
 
 TEST(ConfigTabRestart, TheTabComesBackAfterARestart)

@@ -8,10 +8,14 @@
 #include "KxQArgView/KxQArgDescProxyDelegate.h"
 #include "KxQArgView/KxQArgDigitalIOListDelegate.h"
 #include "KxQArgView/KxQArgMapItemListDelegate.h"
+#include "KxQArgView/KxQArgTaskListDelegate.h"
 #include "KxQArgView/KxQArgTreeView.h"
+#include "KxQArgView/KxQArgWordWrapDelegate.h"
 #include "KxQArgView/KxQLLongSpinBox.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQMacroTaskData.h"
+#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQGui/KxQColorEditBox.h"
 #include "KxQGui/KxQDoubleSpinBox.h"
@@ -20,6 +24,9 @@
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQRobot/KxQDigitalInputData.h"
 #include "KxQRobot/KxQDigitalOutputData.h"
+#include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxConfigArg.h"
 
@@ -286,6 +293,45 @@ TEST(ParamDelegates, CellTextIsEscapedAndHitsMarked)
   const QSize base = delegate.QStyledItemDelegate::sizeHint(option, model.index(0, 4));
   EXPECT_EQ(delegate.sizeHint(option, model.index(0, 4)).width(), base.width() + 4);
   EXPECT_GE(delegate.sizeHint(option, model.index(0, 4)).height(), 32);
+}
+
+TEST(ParamDelegates, DescriptionsWrapToThirteenLinesAtMost)
+{
+  QStandardItemModel model(1, 9);
+  model.setItem(0, 8, new QStandardItem(QString("word ").repeated(400)));
+  const QModelIndex index = model.index(0, 8);
+  KxQArgWordWrapDelegate delegate;
+  QStyleOptionViewItem option;
+  option.rect = QRect(0, 0, 150, 20);
+  const QSize base = delegate.QStyledItemDelegate::sizeHint(option, index);
+  EXPECT_EQ(delegate.sizeHint(option, index), base);
+  delegate.setWrapWidth(151);
+  EXPECT_TRUE(delegate.isWordWrap());
+  EXPECT_EQ(delegate.sizeHint(option, index), QSize(151, base.height() * 13));
+}
+
+TEST(ParamDelegates, MacrosMatchWhenTheyAndTheirStepsLieInTheCategories)
+{
+  KxQMapData map(QStringLiteral("m"), nullptr);
+  auto step = [&](const char* category) {
+    return new KxQGoalTaskData(QStringLiteral("go"), QString(), category, &map);
+  };
+  KxQMacroTaskData moving(QStringLiteral("Moving"), QString(), &map);
+  moving.taskList(0)->append(step("Movement"), true);
+  KxQMacroTaskData docking(QStringLiteral("Docking"), QString(), &map);
+  docking.taskList(0)->append(step("Docking"), true);
+  KxQMacroTaskData outer(QStringLiteral("Outer"), QString(), &map);
+  outer.taskList(0)->append(step("Movement"), true);
+  outer.taskList(0)->append(new KxQMacroRefTaskData(&docking), true);
+  KxQMacroTemplateTaskData templ(QStringLiteral("T"), QString(), &map);
+
+  const QStringList movement({"Movement"});
+  EXPECT_TRUE(KxQArgTaskListDelegate::taskMatches(&moving, movement, false));
+  EXPECT_FALSE(KxQArgTaskListDelegate::taskMatches(&docking, movement, false));
+  EXPECT_FALSE(KxQArgTaskListDelegate::taskMatches(&outer, movement, false));
+  EXPECT_TRUE(KxQArgTaskListDelegate::taskMatches(&outer, QStringList(), false));
+  EXPECT_FALSE(KxQArgTaskListDelegate::taskMatches(&templ, QStringList(), false));
+  EXPECT_TRUE(KxQArgTaskListDelegate::taskMatches(&templ, QStringList(), true));
 }
 
 TEST(ParamDelegates, ColourSwatchOnlyInWideCells)
