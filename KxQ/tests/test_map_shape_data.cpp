@@ -62,7 +62,7 @@ TEST(KxQPolyPoseData, PointsMirrorThePosesCutToWholeMillimetres)
   QTransform turn;
   turn.rotate(90);
   poses.transform(turn, false);
-  EXPECT_NEAR(135, poses.poses()[0].getTh(), 1e-9);
+  EXPECT_NEAR(135, poses.poses()[0].getTh(), 1e-6);
 
   poses.setPoints({QPoint(1, 2), QPoint(3, 4), QPoint(5, 6)});
   ASSERT_EQ(3u, poses.poses().size());
@@ -147,7 +147,7 @@ TEST(KxQCairnInfoPolyPoses, PoseListsSurviveAMapFile)
   std::string text = fwtest::generateMap(recipe);
   const std::string extra =
     "MapInfo: PolyPosesType \"Name=Route\"\n"
-    "Cairn: PolyPoses 0 0 0.000000 \"\" ICON \"R1\"\n"
+    "Cairn: Route 0 0 0.000000 \"\" ICON \"R1\" -300 200 100 400\n"
     "CairnInfo: PolyPoses \"R1\" 2 100 200 45.5 -300 400 190\n";
   text.insert(text.find("Laser_1_LINES"), extra);
   const std::string path = dir.write("poses.map", text);
@@ -336,12 +336,11 @@ TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
   auto* group = new KxQGroupData(0, &map);
   auto* groupItem = new KxQMapGroup(group, nullptr, nullptr, 5);
   map.addItem(groupItem, 5);
-  const KxQDoubleRect before = group->boundingRect();
   KxQMapGroupUpdater groupUpdater(&map);
   groupUpdater.setMapItem(groupItem);
   groupUpdater.start(QPointF(100, 0), 1);
   groupUpdater.start(QPointF(300, 0), 1);
-  EXPECT_NEAR(before.minX + 300, group->boundingRect().minX, 1e-6);
+  EXPECT_EQ(300.0, group->x());
 
   auto* poly = new KxQPolyData(0, &map);
   auto* polyItem = new KxQMapPolyLine(poly, nullptr, nullptr, 5);

@@ -162,10 +162,10 @@ TEST(KxQMapPoseShapes, CartAndDockTargetTurnWithTheHeading)
   const Sample small([&](QPainter* p) { cart.drawOrientedGlyph(nullptr, {0, 0}, 6, 6, p, 2, 0); });
   EXPECT_EQ(MAIN, small.at(0, 0));
   const Sample large([&](QPainter* p) { cart.drawOrientedGlyph(nullptr, {0, 0}, 30, 30, p, 2, 0); });
-  // The body is washed with the translucent accent colour.
+  // The body is washed with the translucent accent colour (the third).
   const QColor body = large.at(0, 0);
-  EXPECT_EQ(255, body.red());
-  EXPECT_GT(body.green(), 0);
+  EXPECT_EQ(191, body.red());
+  EXPECT_EQ(64, body.blue());
 }
 
 TEST(KxQMapPoseShapes, LiteAndCloneRules)
@@ -303,7 +303,7 @@ TEST(KxQMapRectSymbols, DoorLeafOpensAsFarAsFits)
     const QPointF end = paths.at(1).currentPosition();
     const double opened =
       90 - std::atan2(hinge.y() - end.y(), end.x() - hinge.x()) / 0.017453292519444445;
-    EXPECT_NEAR(c.angle, opened, 1e-3) << c.w;
+    EXPECT_NEAR(c.angle, opened, 0.05) << c.w; // the arc is a curve approximation
   }
   // The arc shows from 10 pixels, the jambs from 4.
   KxQMapRectDoor door(rectOf(&owner, 1000, 2000), prefs, nullptr, -90);

@@ -264,12 +264,20 @@ void KxQMapRectArrow::createGradient(int index, const KxQDoubleRect& r, bool pat
   gradient.setColorAt(0.25, low);
   gradient.setColorAt(0.75, high);
   gradient.setColorAt(1, high);
-  myGradients[index] = gradient;
+  myGradients.insert(index, gradient);
 }
 
 QGradient KxQMapRectArrow::gradient(int index)
 {
-  return myGradients.value(index, QGradient());
+  auto it = myGradients.constFind(index);
+  if (it != myGradients.constEnd())
+    return it.value();
+  // A default gradient leaves its modes unset: set them before it is copied.
+  QGradient none;
+  none.setSpread(QGradient::PadSpread);
+  none.setCoordinateMode(QGradient::LogicalMode);
+  none.setInterpolationMode(QGradient::ColorInterpolation);
+  return none;
 }
 
 // ---------------------------------------------------------------- preferred way
