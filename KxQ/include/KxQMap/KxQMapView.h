@@ -149,9 +149,14 @@ public:
 
   /// The map to pixel transform that items draw through.
   QTransform mapToPixel() const { return myMapToPixel; }
-  /// Drawing-mode bits read by the items: the prefs' when there are prefs.
+  /// Drawing-mode bits read by the items: the prefs' when there are prefs,
+  /// unless a hint was set for this view alone.
   virtual int renderHint();
-  void setRenderHint(int hint) { myRenderHint = hint; }
+  void setRenderHint(int hint)
+  {
+    myRenderHint = hint;
+    myHasRenderHint = true;
+  }
   bool isDirty() const { return myIsDirty; }
   void setDirty(bool isDirty) { myIsDirty = isDirty; }
   bool isViewChanged() const { return myIsViewChanged; }
@@ -237,6 +242,7 @@ protected:
   bool myIsTimingRepaints;
   int myViewType;
   int myRenderHint;
+  bool myHasRenderHint = false;
   ScrollRecord* myScroll;
 };
 

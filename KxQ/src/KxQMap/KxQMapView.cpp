@@ -884,7 +884,7 @@ void KxQMapView::applyUserPrefs()
 
 int KxQMapView::renderHint()
 {
-  return myUserPrefs != nullptr ? myUserPrefs->renderHint() : myRenderHint;
+  return myUserPrefs != nullptr && !myHasRenderHint ? myUserPrefs->renderHint() : myRenderHint;
 }
 
 void KxQMapView::setUserRotation(double degrees)
