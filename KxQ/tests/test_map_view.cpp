@@ -74,6 +74,22 @@ void waitDoubleClickInterval()
   ASSERT_TRUE(kxqtest::waitFor([&fired]() { return fired; }));
 }
 
+/// A pose item at the origin in layer 5 of the scene, its subject
+/// initialised; shown when asked.
+KxQMapPose* placePose(KxQMap* map, bool isShown = false, const QString& tag = QString())
+{
+  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, map);
+  if (!tag.isNull())
+    pose->setTag(tag);
+  pose->setPoint(0, 0);
+  pose->setInitialized(true);
+  auto* item = new KxQMapPose(pose, nullptr, nullptr, 5);
+  map->addItem(item, 5);
+  if (isShown)
+    item->show();
+  return item;
+}
+
 bool near(double a, double b, double tolerance = 1e-6)
 {
   return std::fabs(a - b) <= tolerance;
@@ -268,11 +284,8 @@ TEST(KxQMapView, RotationAddsMapDefaultAndFollowsTheRobotHeading)
     view.updateView(view.zoom());
     EXPECT_EQ(30.0, view.rotation());
 
-    auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
-    pose->setPose(0, 0, -90);
-    pose->setInitialized(true);
-    auto* item = new KxQMapPose(pose, nullptr, nullptr, 5);
-    map.addItem(item, 5);
+    KxQMapPose* item = placePose(&map);
+    item->poseData()->setPose(0, 0, -90);
     view.setDirectionalRotation(10);
     view.setTrackingRobot(item, 0);
     view.setDirectional(true);
@@ -426,11 +439,8 @@ TEST(KxQMapViewWidget, FollowsARobotPastTenMillimetres)
   widget.resize(200, 200);
   widget.show();
   widget.setZoomAndCenter(QPointF(0, 0), 0.1);
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
-  pose->setPoint(0, 0);
-  pose->setInitialized(true);
-  auto* item = new KxQMapPose(pose, nullptr, nullptr, 5);
-  map.addItem(item, 5);
+  KxQMapPose* item = placePose(&map);
+  KxQPoseData* pose = item->poseData();
   QSignalSpy tracking(&widget, SIGNAL(trackingRobotChanged()));
   widget.setTrackingRobot(item, 0);
   EXPECT_EQ(1, tracking.count());
@@ -455,12 +465,7 @@ TEST(KxQMapViewWidget, ToolTipShowsMarkupLiterally)
   widget.resize(200, 200);
   widget.show();
   widget.setZoomAndCenter(QPointF(0, 0), 0.1);
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
-  pose->setTag(QStringLiteral("<b>dock</b>"));
-  pose->setPoint(0, 0);
-  pose->setInitialized(true);
-  auto* item = new KxQMapPose(pose, nullptr, nullptr, 5);
-  map.addItem(item, 5);
+  KxQMapPose* item = placePose(&map, false, QStringLiteral("<b>dock</b>"));
   // A drawn name makes the tip redundant: hide it.
   item->setNameShown(false);
   item->show();
@@ -602,11 +607,7 @@ TEST(KxQMapViewNavigation, WheelStepsAddUpAndNeedTheFocus)
   EXPECT_NEAR(1.2, view.zoom(), 1e-9);
 
   // A followed robot keeps the centre fixed.
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
-  pose->setInitialized(true);
-  auto* item = new KxQMapPose(pose, nullptr, nullptr, 5);
-  map.addItem(item, 5);
-  view.setTrackingRobot(item, 0);
+  view.setTrackingRobot(placePose(&map), 0);
   const QPointF centre = view.center();
   wheel.handleWheeled(QPoint(10, 10), 0, 120);
   EXPECT_NEAR(centre.x(), view.center().x(), 1e-6);
@@ -674,11 +675,7 @@ TEST(KxQMapViewNavigation, ItemFocusFollowsTheMouseWithoutModifiers)
   widget.resize(200, 200);
   widget.show();
   widget.setZoomAndCenter(QPointF(0, 0), 0.1);
-  auto* pose = new KxQPoseData(0, KxQPoseData::HEADING_OPTIONAL, false, &map);
-  pose->setInitialized(true);
-  auto* item = new KxQMapPose(pose, nullptr, nullptr, 5);
-  map.addItem(item, 5);
-  item->show();
+  KxQMapPose* item = placePose(&map, true);
   KxQMapViewMouseItemFocusHandler focus(&widget);
   focus.handleMouseMoved(QPoint(100, 100), Qt::ShiftModifier, 0);
   EXPECT_EQ(nullptr, widget.focusItem());

@@ -47,22 +47,23 @@ QPolygonF box(double cx, double cy, double hw, double hh)
                     QPointF(cx - hw, cy - hh)});
 }
 
-/// The clone of a glyph class; a subject of another kind gives a clone
-/// without subject.
-template <class Item>
-KxQMapCoordItem* cloneGlyph(Item* self, KxQCoordDataSubject* bound, KxQMapItemUserPrefs* prefs,
-                            int layerId)
-{
-  return new Item(bound, prefs, nullptr, layerId);
-  Q_UNUSED(self);
-}
 } // namespace
 
+// A subject of another kind gives a clone without subject.
 #define KXQ_GLYPH_CLONE(Class)                                                                 \
   KxQMapCoordItem* Class::clone(KxQCoordDataSubject* subject)                                  \
   {                                                                                            \
     KxQCoordDataSubject* bound = cloneSubjectOfKind<KxQPoseData>(subject);                     \
-    return finishClone(cloneGlyph(this, bound, myPrefs, myLayerId), bound, subject);           \
+    return finishClone(new Class(bound, myPrefs, nullptr, myLayerId), bound, subject);        \
+  }
+
+/// The accent colour follows the prefs' third colour.
+#define KXQ_ACCENT_PREFS(Class)                                                                \
+  void Class::handlePrefsChanged()                                                             \
+  {                                                                                            \
+    KxQMapPose::handlePrefsChanged();                                                          \
+    if (myPrefs != nullptr)                                                                    \
+      myAccentColor = myPrefs->color(KxQMapItemUserPrefs::TERTIARY_COLOR);                     \
   }
 
 // ---------------------------------------------------------------- oriented glyphs
@@ -102,36 +103,31 @@ QTransform headingAbout(double cx, double cy, double heading)
 }
 } // namespace
 
-KxQMapPoseCart::KxQMapPoseCart(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
-                               KxQMap* map, int layerId)
-  : KxQMapPose(subject, prefs, map, layerId, false), myAccentColor(Qt::white)
-{
-  KxQMapPose::setNameShown(false);
-  connectSubject();
-  KxQMapPoseCart::handlePrefsChanged();
-}
+// What the cart and the dock target share: the name hidden until the prefs
+// say otherwise, the accent colour, and the glyph drawn in the pose's frame.
+#define KXQ_ORIENTED_GLYPH(Class, Shape)                                                       \
+  Class::Class(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs, KxQMap* map,          \
+               int layerId)                                                                    \
+    : KxQMapPose(subject, prefs, map, layerId, false), myAccentColor(Qt::white)               \
+  {                                                                                            \
+    KxQMapPose::setNameShown(false);                                                           \
+    connectSubject();                                                                          \
+    Class::handlePrefsChanged();                                                               \
+  }                                                                                            \
+  Class::~Class() = default;                                                                   \
+  QString Class::shapeId()                                                                     \
+  {                                                                                            \
+    return QStringLiteral(Shape);                                                              \
+  }                                                                                            \
+  KXQ_GLYPH_CLONE(Class)                                                                       \
+  KXQ_ACCENT_PREFS(Class)                                                                      \
+  void Class::drawGlyph(KxQMapView* view, const KxQDoubleRect&, QPainter* painter, int level)  \
+  {                                                                                            \
+    drawOriented(this, view, painter, level, myX, myY, mySize);                               \
+  }
 
-KxQMapPoseCart::~KxQMapPoseCart() = default;
-
-QString KxQMapPoseCart::shapeId()
-{
-  return QStringLiteral("VantorCart");
-}
-
-KXQ_GLYPH_CLONE(KxQMapPoseCart)
-
-void KxQMapPoseCart::handlePrefsChanged()
-{
-  KxQMapPose::handlePrefsChanged();
-  if (myPrefs != nullptr)
-    myAccentColor = myPrefs->color(KxQMapItemUserPrefs::TERTIARY_COLOR);
-}
-
-void KxQMapPoseCart::drawGlyph(KxQMapView* view, const KxQDoubleRect&, QPainter* painter,
-                               int level)
-{
-  drawOriented(this, view, painter, level, myX, myY, mySize);
-}
+KXQ_ORIENTED_GLYPH(KxQMapPoseCart, "VantorCart")
+KXQ_ORIENTED_GLYPH(KxQMapPoseDockTarget, "VantorDockTarget")
 
 void KxQMapPoseCart::drawOrientedGlyph(KxQMapView*, const QPointF& center, double s,
                                        int pixelSize, QPainter* painter, int level, int)
@@ -180,37 +176,6 @@ void KxQMapPoseCart::drawOrientedGlyph(KxQMapView*, const QPointF& center, doubl
   painter->setBrush(Qt::NoBrush);
   painter->drawPolyline(body);
   painter->drawPolyline(chevron);
-}
-
-KxQMapPoseDockTarget::KxQMapPoseDockTarget(KxQCoordDataSubject* subject,
-                                           KxQMapItemUserPrefs* prefs, KxQMap* map, int layerId)
-  : KxQMapPose(subject, prefs, map, layerId, false), myAccentColor(Qt::white)
-{
-  KxQMapPose::setNameShown(false);
-  connectSubject();
-  KxQMapPoseDockTarget::handlePrefsChanged();
-}
-
-KxQMapPoseDockTarget::~KxQMapPoseDockTarget() = default;
-
-QString KxQMapPoseDockTarget::shapeId()
-{
-  return QStringLiteral("VantorDockTarget");
-}
-
-KXQ_GLYPH_CLONE(KxQMapPoseDockTarget)
-
-void KxQMapPoseDockTarget::handlePrefsChanged()
-{
-  KxQMapPose::handlePrefsChanged();
-  if (myPrefs != nullptr)
-    myAccentColor = myPrefs->color(KxQMapItemUserPrefs::TERTIARY_COLOR);
-}
-
-void KxQMapPoseDockTarget::drawGlyph(KxQMapView* view, const KxQDoubleRect&, QPainter* painter,
-                                     int level)
-{
-  drawOriented(this, view, painter, level, myX, myY, mySize);
 }
 
 void KxQMapPoseDockTarget::drawHeading(KxQMapView*, const KxQDoubleRect&, QPainter*, int)
@@ -293,14 +258,6 @@ void solid(QPainter* painter, const QColor& color)
     return QStringLiteral(Shape);                                                              \
   }                                                                                            \
   KXQ_GLYPH_CLONE(Class)
-
-#define KXQ_ACCENT_PREFS(Class)                                                                \
-  void Class::handlePrefsChanged()                                                             \
-  {                                                                                            \
-    KxQMapPose::handlePrefsChanged();                                                          \
-    if (myPrefs != nullptr)                                                                    \
-      myAccentColor = myPrefs->color(KxQMapItemUserPrefs::TERTIARY_COLOR);                     \
-  }
 
 // The glyphs without accent colour take the pose's own prefs handling.
 #define initGlyph()                                                                            \
