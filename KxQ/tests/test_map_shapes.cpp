@@ -39,6 +39,7 @@
 #include "KxQMap/KxQMapRectDoor.h"
 #include "KxQMap/KxQMapRectStar.h"
 #include "KxQMap/KxQMapRectTwoWay.h"
+#include "KxQRobot/KxQRobotData.h"
 
 #include <QImage>
 #include <QPainter>
@@ -392,6 +393,40 @@ TEST(KxQMapPolyShapes, SpokesShowOnlyTheVisibleOnesAndLinesMatchSpokes)
     map.addItem(spokes, 5);
     spokes->show();
     EXPECT_EQ(lineImage, view.render());
+  }
+  data.reset();
+  kxqtest::flushEvents();
+}
+
+TEST(KxQMapPolyShapes, PathStartsAtItsRobotUntilTheRobotItemIsGone)
+{
+  auto data = std::make_unique<KxQMapData>(QStringLiteral("path"), nullptr);
+  {
+    KxQMap map(data.get());
+    KxQMapItemUserPrefs* prefs = threeColours(&map, 1);
+    auto* robot = new KxQRobotData(7, nullptr);
+    robot->setParent(&map);
+    robot->setPoint(-3000, 0);
+    robot->setInitialized(true);
+    auto* robotItem = new KxQMapPose(robot, nullptr, nullptr, 5);
+    robotItem->setPerViewVisible(true);
+    map.addItem(robotItem, 5);
+    auto* path = new KxQPolyData(7, &map);
+    path->setPoints({QPoint(3000, 0), QPoint(3000, 3000)});
+    path->setInitialized(true);
+    auto* line = new KxQMapPolyLine(path, prefs, nullptr, 35);
+    line->setStartAtRobot(true);
+    map.addItem(line, 35);
+    line->show();
+    ImageMapView view(&map, 100, 100, 0.01);
+    view.render();
+    EXPECT_EQ(MAIN, view.pixelAt(0, 0));
+    // The scene deletes the robot item: the path no longer starts at it.
+    map.removeItem(robotItem, true);
+    kxqtest::flushEvents();
+    view.render();
+    EXPECT_EQ(QColor(Qt::white), view.pixelAt(0, 0));
+    EXPECT_EQ(MAIN, view.pixelAt(3000, 1500));
   }
   data.reset();
   kxqtest::flushEvents();
