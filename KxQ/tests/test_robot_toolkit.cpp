@@ -313,10 +313,15 @@ TEST_F(RobotToolkitTest, UnreachableRobotRetriesWithUpToEightyDots)
   EXPECT_EQ(base + QString(80, QLatin1Char('.')), toolkit->errorMessage());
   EXPECT_EQ(0, toolkit->exitErrorCode());
   EXPECT_FALSE(toolkit->isInit());
-  // Attempt lines: the first attempt and every 51st after it.
-  EXPECT_EQ(2u, log.count("blockingConnect (127.0.0.1:"));
   toolkit->cancelConnection();
   ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for R"); }));
+  // Attempt lines: the first attempt and every 51st after it, counted once
+  // the attempts have stopped (the cancelled one may have begun its line).
+  const size_t failed = log.count(retry);
+  const size_t lines = log.count("blockingConnect (127.0.0.1:");
+  ASSERT_GE(failed, 85u);
+  EXPECT_TRUE(lines == 1 + (failed - 1) / 51 || lines == 1 + failed / 51)
+    << lines << " attempt lines for " << failed << " failed attempts";
 }
 
 TEST_F(RobotToolkitTest, InitialisationWithNothingOrEverythingAlreadyThere)
