@@ -347,9 +347,9 @@ TEST(TaskInProgressProxyFilter, FollowsTheRouteProgressOfTheRobot)
     EXPECT_TRUE(inProgress(2));
     EXPECT_FALSE(inProgress(1));
     service.setPatrol("R1", 1, true);
-    ASSERT_TRUE(kxqtest::waitFor([&] { return inProgress(1); }));
+    // The value is read at once; the signal follows on the GUI thread.
+    ASSERT_TRUE(kxqtest::waitFor([&] { return inProgress(1) && changed.count() >= 2; }));
     EXPECT_FALSE(inProgress(2));
-    EXPECT_GE(changed.count(), 2);
     // Another robot, without a toolkit: nothing is in progress.
     filter.setRobotId(0);
     EXPECT_FALSE(inProgress(1));
