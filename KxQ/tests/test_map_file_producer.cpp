@@ -26,6 +26,7 @@
 #include <QSet>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 using kxqtest::flushEvents;
@@ -365,7 +366,10 @@ TEST(KxQMapFileProducer, ProducerDestroyedDuringReadAndWrite)
 TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
 {
   fwtest::TempDir dir;
-  OpenMap open(dir.write("a.map", smallMapText("MapInfo: GoalType \"Name=goal\" \"Label=goal\"\n")));
+  // Task types "Say" and "beep" after the generated "goto" and "say".
+  OpenMap open(dir.write("a.map", smallMapText("MapInfo: GoalType \"Name=goal\" \"Label=goal\"\n"
+                                               "TaskInfo: TaskDesc \"Name=Say\"\n"
+                                               "TaskInfo: TaskDesc \"Name=beep\"\n")));
   ASSERT_TRUE(open.waitRead());
   ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
   KxQTaskData* before = open.map->taskList(KxQMapData::SPECIAL_TASK_LIST)->taskAt(0)->taskList(0)->taskAt(0);
@@ -385,6 +389,16 @@ TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
   const size_t lower = saved.find("MapInfo: GoalType \"Name=goal\"");
   EXPECT_NE(std::string::npos, upper);
   EXPECT_NE(std::string::npos, lower);
+  // Task types likewise: by name without case, both of "say" and "Say".
+  std::vector<size_t> at;
+  for (const char* name : {"beep", "goto", "say", "Say"})
+    at.push_back(saved.find(std::string("TaskInfo: ") + (std::string(name) == "goto" ? "GoalTaskDesc" : "TaskDesc") +
+                            " \"Name=" + name + "\""));
+  for (size_t i = 0; i < at.size(); ++i)
+    EXPECT_NE(std::string::npos, at[i]) << i;
+  EXPECT_LT(at[0], at[1]);
+  EXPECT_LT(at[1], at[2]);
+  EXPECT_LT(at[1], at[3]);
 }
 
 TEST(KxQMapFileProducer, CeilingLightObjectsSurvive)

@@ -442,6 +442,13 @@ TEST(KxQRouteInfo, ReferencesGoalsAndPlaceholders)
     MessageCapture messages;
     EXPECT_EQ(1, f.read(QStringLiteral("GoalTask \"goto\" \"_G2\"")));
     EXPECT_TRUE(messages.contains(QStringLiteral("is inactive or child")));
+    // Bound to it, its target shown inactive; the active goal's is not.
+    KxQTaskListData* steps = f.map->taskList(KxQMapData::ROUTE_LIST)->taskAt(0)->taskList(0);
+    auto* toHidden = qobject_cast<KxQGoalTaskData*>(steps->taskAt(steps->taskCount() - 1));
+    ASSERT_NE(nullptr, toHidden);
+    EXPECT_EQ(QStringLiteral("_G2"), toHidden->goal()->tag());
+    EXPECT_FALSE(toHidden->isTargetActive());
+    EXPECT_TRUE(steps->taskAt(0)->isTargetActive());
   }
   KxQRouteInfoGoalTask strict(f.map.get(), "GoalTask", "RouteInfo", false);
   strict.setRegistered(true);

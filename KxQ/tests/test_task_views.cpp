@@ -2,10 +2,12 @@
 // in place with their checks, rich text that shows names as text, the
 // goal list check boxes, the keys of the editors and the in-progress mark.
 
+#include "KxQRobotLink.h"
 #include "KxQTaskTreeFixture.h"
 #include "KxQTestUtil.h"
 
 #include "KxQGui/KxQLineEdit.h"
+#include "KxQRobot/KxQRouteListData.h"
 #include "KxQGui/KxQSpinBox.h"
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskView/KxQTaskCheckboxDelegate.h"
@@ -14,6 +16,8 @@
 #include "KxQTaskView/KxQTaskTreeView.h"
 #include "KxQTaskView/KxQTaskTreeViewEditorEventFilter.h"
 #include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
+
+#include "fwtesting/RobotTaskService.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -311,4 +315,46 @@ TEST(TaskInProgressProxyFilter, MarksTheStepOfTheRouteInProgress)
   filter.route = "Nowhere";
   EXPECT_FALSE(step.data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE).toBool());
   EXPECT_TRUE(capture.contains("routeIndex.isValid()"));
+}
+
+TEST(TaskInProgressProxyFilter, FollowsTheRouteProgressOfTheRobot)
+{
+  kxqtest::resetEnv("TaskInProgress");
+  {
+    TaskTreeMap f;
+    kxqtest::ToolkitLink link({"update"});
+    fwtest::RobotTaskService service(
+      link.server, {"getRoutes", "routesUpdated", "patrolInProgress", "gotoGoalInProgress",
+                    "patrolResumable"});
+    service.setRoutes({{"R1", {"G1", "G2"}}});
+    service.setPatrol("R1", 2, true);
+    KxQClientRobotToolkit* toolkit = link.connect();
+    ASSERT_NE(nullptr, toolkit);
+    KxQRouteListData* routes = toolkit->getRouteListData();
+    ASSERT_NE(nullptr, routes);
+    ASSERT_TRUE(kxqtest::waitFor([&] { return routes->taskIndexInProgress() == 2; }));
+
+    KxQTaskInProgressProxyFilter filter(0);
+    filter.setSourceModel(f.model);
+    const QModelIndex r1 = filter.index(1, 0, filter.index(KxQTaskInProgressProxyFilter::ROUTE_LIST_ROW, 0));
+    auto inProgress = [&](int row) {
+      return filter.index(row, 0, r1).data(KxQTaskInProgressProxyFilter::IS_TASK_IN_PROGRESS_ROLE).toBool();
+    };
+    QSignalSpy changed(&filter, &QAbstractItemModel::dataChanged);
+    filter.setRobotId(toolkit->robotId());
+    // Told at once, then on every change the robot pushes.
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(inProgress(2));
+    EXPECT_FALSE(inProgress(1));
+    service.setPatrol("R1", 1, true);
+    // The value is read at once; the signal follows on the GUI thread.
+    ASSERT_TRUE(kxqtest::waitFor([&] { return inProgress(1) && changed.count() >= 2; }));
+    EXPECT_FALSE(inProgress(2));
+    // Another robot, without a toolkit: nothing is in progress.
+    filter.setRobotId(0);
+    EXPECT_FALSE(inProgress(1));
+    link.drop();
+  }
+  kxqtest::clearToolkits();
+  kxqtest::resetEnv();
 }

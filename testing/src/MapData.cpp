@@ -92,14 +92,14 @@ const char *const CLIENT_INFO_LINES =
   "RouteInfo: _goto \"Goal0\"\n"
   "RouteInfo: MacroTask \"Greet\"\n"
   "RouteInfo: MacroTask \"Shout\" \"loud\"\n"
+  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
   "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n"
   "TaskInfo: ArgDesc \"Name=text\" \"Parent=say\" \"Type=string\" \"Priority=Important\" "
   "\"Desc=What\" \"Value=hello\" \"Label=text\"\n"
   "TaskInfo: ArgDesc \"Name=volume\" \"Parent=say\" \"Type=int\" \"Priority=Normal\" "
-  "\"Desc=\" \"Value=5\" \"Min=0\" \"Max=10\" \"Label=volume\"\n"
-  "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
-  "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
-  "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
+  "\"Desc=\" \"Value=5\" \"Min=0\" \"Max=10\" \"Label=volume\"\n";
 const char *const CLIENT_TRAILING_LINES =
   "_MapInfo: GoalType \"Name=OldGoal\" \"Label=OldGoal\"\n"
   "_Cairn: Goal 10 20 0.000000 \"inactive\" ICON \"Sleeping\"\n"

@@ -24,13 +24,15 @@ using kxqtest::waitFor;
 
 namespace
 {
-/// A manager of the test's own, whose reconnection times can be set.
+/// A manager of the test's own, on a clock of the test's own.
 class TimedManager : public FWERobotRestartManager
 {
 public:
+  KxTime clock;
+  KxTime now() override { return clock; }
   void setReconnectAge(int robotId, int ageMs)
   {
-    KxTime started;
+    KxTime started = clock;
     started.addMSec(-ageMs);
     myReconnectingRobotIdToTimeMap[robotId] = started;
   }
@@ -200,9 +202,19 @@ TEST_F(RestartTest, UninitialisedReconnectionsAreRetriedOnceOldEnough)
   KxQRobotToolkit::setIt(old);
   KxQRobotToolkit::setIt(young);
   const int goneId = KxQEnv::getIt()->nextRobotId();
-  timed.setReconnectAge(old->robotId(), FWERobotRestartManager::TOOLKIT_INIT_RETRY_MSEC);
+  // One millisecond short of the retry age: not yet.
+  timed.setReconnectAge(old->robotId(), FWERobotRestartManager::TOOLKIT_INIT_RETRY_MSEC - 1);
   timed.setReconnectAge(young->robotId(), FWERobotRestartManager::TOOLKIT_INIT_TIMER_MSEC);
   timed.setReconnectAge(goneId, FWERobotRestartManager::TOOLKIT_INIT_RETRY_MSEC);
+  EXPECT_TRUE(timed.isRobotReconnecting(old->robotId(), 121));
+  window->statusBar()->showMessage("before");
+  timed.expire();
+  EXPECT_EQ(QString("before"), window->statusBar()->currentMessage());
+  EXPECT_FALSE(timed.isRobotRestarting(old->robotId()));
+  EXPECT_FALSE(timed.isTimerActive());
+  EXPECT_FALSE(timed.hasReconnectTime(goneId));
+
+  timed.clock.addMSec(1);
   EXPECT_TRUE(timed.isRobotReconnecting(old->robotId(), 180));
   EXPECT_FALSE(timed.isRobotReconnecting(old->robotId(), 121));
   EXPECT_TRUE(timed.isRobotReconnecting(old->robotId(), 122));
@@ -213,9 +225,8 @@ TEST_F(RestartTest, UninitialisedReconnectionsAreRetriedOnceOldEnough)
             window->statusBar()->currentMessage());
   EXPECT_TRUE(timed.isRobotRestarting(old->robotId()));
   EXPECT_FALSE(timed.isRobotRestarting(young->robotId()));
-  // The retried robot keeps its time; a robot without toolkit loses it.
+  // The retried robot keeps its time; a robot without toolkit lost it.
   EXPECT_TRUE(timed.hasReconnectTime(old->robotId()));
-  EXPECT_FALSE(timed.hasReconnectTime(goneId));
   EXPECT_TRUE(timed.isTimerActive());
 
   // Outside a reconnection a connection restarts the timer but stores no

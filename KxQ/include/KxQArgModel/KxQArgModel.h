@@ -368,11 +368,11 @@ private:
   bool myHasCombinedIcons;
   mutable bool myIsIconsLoaded;
   mutable QPixmap myPriorityIcons[6];
-  QString myPriorityToolTips[6];
   mutable QPixmap myRestartIcons[5];
-  QString myRestartToolTips[5];
   mutable QPixmap myCombinedIcons[30];
-  QString myHeaderTexts[9];
+  /// The first column's heading once set; translated when shown until then.
+  QString myHeaderText;
+  bool myIsHeaderTextSet;
 };
 
 Q_DECLARE_METATYPE(KxQArgModel::NumericAlignmentType)

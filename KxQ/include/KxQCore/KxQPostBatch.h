@@ -20,6 +20,8 @@ public:
   static void flush();
   /// Flushes and closes the calling thread's batch.
   static void end();
+  /// Whether the calling thread has a batch open.
+  static bool isOpen();
   /// Takes the event into the calling thread's batch, or posts it when the
   /// thread has none. The event is owned from here on.
   static void post(QObject* receiver, QEvent* event);

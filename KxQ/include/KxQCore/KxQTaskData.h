@@ -102,6 +102,10 @@ public:
   virtual void setEditable(bool isEditable);
   virtual void setVisible(bool isVisible);
   virtual void setActive(bool isActive);
+  /// Whether the task's target is active: cleared for a goto task bound to
+  /// an inactive or child goal, whose row then shows inactive.
+  virtual void setTargetActive(bool isActive);
+  virtual bool isTargetActive();
   virtual void setRobotId(int robotId);
   /// Takes new parameters, keeping the values of those whose names remain;
   /// true when a new parameter of priority 0 came in.

@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+class KxQArgTaskBuilder;
+class KxQMapData;
+class KxQRouteInfo;
 class KxQTaskData;
 class QDataStream;
 class QMimeData;
@@ -28,9 +31,8 @@ public:
                    const QString& name = QString());
   ~KxQTaskDraggable() override;
 
-  /// Writes the tasks' lines as the payload text. Needs the route-info line
-  /// descriptors of the map files, which this library does not have yet: the
-  /// text stays null and the reason is logged.
+  /// Writes the tasks' route-info lines as the payload text, in the
+  /// context of the first task's map data; null after a failed write.
   virtual void setTasks(const QList<KxQTaskData*>& tasks);
 
   QString taskText() const;
@@ -51,6 +53,15 @@ public:
   static QString decodeLine(const QString& line);
   /// The lines of a payload text, decoded; empty parts are left out.
   static QStringList lines(const QString& text);
+
+  /// New tasks made from a payload text for a map (its task types, goals,
+  /// macros and routes), in payload order; the caller owns them. A line of
+  /// an unknown keyword or one that fails is skipped.
+  static QList<KxQTaskData*> decodeTaskInfos(const QString& text, KxQMapData* mapData);
+  /// The builder that writes dragged tasks; made on first use, never freed.
+  static KxQArgTaskBuilder* taskBuilder();
+  /// The line descriptor of a keyword ("Task", "GoalTask", ...), or null.
+  static KxQRouteInfo* infoForKeyword(const QString& keyword);
 
   friend QDataStream& operator<<(QDataStream& stream, const KxQTaskDraggable& drag);
 

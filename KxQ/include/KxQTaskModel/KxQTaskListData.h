@@ -48,6 +48,9 @@ public:
   virtual bool isFlag0Set();
   virtual bool hasUniqueNames();
   virtual bool isFlag2Set();
+  /// Whether the list keeps its tasks in name order (a list of unique
+  /// names keeps them indexed by name).
+  virtual bool isSorted();
   virtual void setTaskListType(int type);
   virtual void setTaskListName(const QString& name);
   virtual void setDisplayNames(const QString& displayName, const QString& typeName);

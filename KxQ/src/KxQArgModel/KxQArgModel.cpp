@@ -119,11 +119,9 @@ void KxQArgModel::init(int ownerRobotId, int robotId, int mapDataCategory, bool 
   myArgTaskModel = nullptr;
   myHasCombinedIcons = combinedIcons;
   myIsIconsLoaded = false;
-  for (int p = 0; p < 6; ++p)
-    myPriorityToolTips[p] = tr(PRIORITY_TIPS[p]);
-  for (int r = 0; r < 5; ++r)
-    myRestartToolTips[r] = tr(RESTART_TIPS[r]);
-  myHeaderTexts[0] = tr("Parameter");
+  // The texts are translated when shown: a model is made for every task,
+  // most of them never shown.
+  myIsHeaderTextSet = false;
 }
 
 void KxQArgModel::loadIcons() const
@@ -637,16 +635,16 @@ QVariant KxQArgModel::toolTipData(const KxConfigArg* arg, int column) const
   if (column == DISPLAY_NAME_COLUMN)
   {
     const int priority = arg->getConfigPriority();
-    if (priority >= 0 && priority < 6 && !myPriorityToolTips[priority].isEmpty())
+    if (priority >= 0 && priority < 6)
       // Rich text: the name is shown, never interpreted.
-      text = myPriorityToolTips[priority].arg(displayName.toHtmlEscaped());
+      text = tr(PRIORITY_TIPS[priority]).arg(displayName.toHtmlEscaped());
   }
   else if (column == RESTART_COLUMN)
   {
     const int restart = arg->getRestartLevel();
-    if (restart >= 0 && restart < 5 && !myRestartToolTips[restart].isEmpty())
+    if (restart >= 0 && restart < 5)
     {
-      text = myRestartToolTips[restart].arg(displayName);
+      text = tr(RESTART_TIPS[restart]).arg(displayName);
       if (Qt::mightBeRichText(text))
         text = Qt::convertFromPlainText(text);
     }
@@ -1009,7 +1007,7 @@ QVariant KxQArgModel::headerData(int section, Qt::Orientation orientation, int r
   switch (section)
   {
   case DISPLAY_NAME_COLUMN:
-    return myHeaderTexts[0];
+    return myIsHeaderTextSet ? myHeaderText : tr("Parameter");
   case RESTART_COLUMN:
     return QString(QLatin1String(""));
   case VALUE_COLUMN:
@@ -1032,7 +1030,8 @@ bool KxQArgModel::setHeaderData(int section, Qt::Orientation orientation, const 
 {
   if (section != DISPLAY_NAME_COLUMN || orientation != Qt::Horizontal)
     return false;
-  myHeaderTexts[0] = value.toString();
+  myHeaderText = value.toString();
+  myIsHeaderTextSet = true;
   return true;
 }
 

@@ -93,6 +93,11 @@ void KxQPostBatch::end()
   ourBatch = nullptr;
 }
 
+bool KxQPostBatch::isOpen()
+{
+  return ourBatch != nullptr;
+}
+
 void KxQPostBatch::post(QObject* receiver, QEvent* event)
 {
   if (ourBatch == nullptr)

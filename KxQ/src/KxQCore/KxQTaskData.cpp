@@ -44,8 +44,8 @@ KxQTaskData::KxQTaskData(const QString& name, const QString& description,
     myIsAddable(true), myIsActive(true), myIsValidating(false)
 {
   myParams = new KxQArgModel(0, 0, KxQMapData::ROUTE_INFO_DATA, this);
-  connect(myParams, SIGNAL(dataChanged(QModelIndex, QModelIndex)), this,
-          SLOT(onParamsDataChanged(QModelIndex, QModelIndex)));
+  // Typed: made for every task, a connection by name costs a look-up each.
+  connect(myParams, &QAbstractItemModel::dataChanged, this, &KxQTaskData::onParamsDataChanged);
   if (!taskClasses.isEmpty())
     for (const QString& part : taskClasses.split(QLatin1Char('|'), Qt::KeepEmptyParts))
       if (!part.isNull())
@@ -414,6 +414,16 @@ void KxQTaskData::setActive(bool isActive)
 {
   Guard guard(*this);
   myIsActive = isActive;
+}
+
+void KxQTaskData::setTargetActive(bool isActive)
+{
+  setActive(isActive);
+}
+
+bool KxQTaskData::isTargetActive()
+{
+  return isActive();
 }
 
 int KxQTaskData::ownerToolkitId(QObject* owner)

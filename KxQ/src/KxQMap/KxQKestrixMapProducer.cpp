@@ -6,6 +6,7 @@
 #include "KxQKestrixMapProducerImpl.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPostBatch.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQPolyPlusPoseData.h"
@@ -382,8 +383,35 @@ bool KxQKestrixMapProducer::processInfoLines(const QString& infoType,
   return ok;
 }
 
+namespace
+{
+/// Gathers the notifications of every object a load makes into one event:
+/// posted one by one, each would wake the event loop. They reach their
+/// receivers in the same order, before anything the load posts after it.
+class LoadPostBatch
+{
+public:
+  LoadPostBatch() : myIsOwn(!KxQPostBatch::isOpen())
+  {
+    if (myIsOwn)
+      KxQPostBatch::begin();
+  }
+  ~LoadPostBatch()
+  {
+    if (myIsOwn)
+      KxQPostBatch::end();
+  }
+  LoadPostBatch(const LoadPostBatch&) = delete;
+  LoadPostBatch& operator=(const LoadPostBatch&) = delete;
+
+private:
+  bool myIsOwn;
+};
+} // namespace
+
 bool KxQKestrixMapProducer::processMap(QString& errorText)
 {
+  LoadPostBatch batch;
   KxQMapData* map = mapData();
   if (!KXQ_ASSERT_TEXT((map != nullptr) && (myKestrixMap != nullptr),
                        "(myMapDataPtr) && (myKestrixMap != NULL)", UNIT))

@@ -621,6 +621,17 @@ QList<KxQTaskData*> KxQKestrixMapProducer::sortedTasks(KxQTaskListData* taskList
   QList<KxQTaskData*> result;
   if (!KXQ_ASSERT_TEXT(taskList != nullptr, "(taskList != NULL) && (sortedListOut != NULL)", UNIT))
     return result;
+  if (taskList->isSorted())
+  {
+    // By name without case; names equal but for case are all kept.
+    for (const QString& name : sortedNoCase(taskList->taskNames()))
+    {
+      KxQTaskData* task = taskList->findTask(name);
+      if (KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
+        result.append(task);
+    }
+    return result;
+  }
   for (int i = 0; i < taskList->taskCount(); ++i)
   {
     KxQTaskData* task = taskList->taskAt(i);

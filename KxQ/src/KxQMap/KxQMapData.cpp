@@ -11,6 +11,7 @@
 #include "KxQTaskModel/KxQTaskModel.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QRegularExpression>
 #include <QtDebug>
 
@@ -458,8 +459,14 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
   const int at = name.indexOf(prefix, 0, Qt::CaseInsensitive);
   if (at < 0)
     return;
-  const QRegularExpression pattern(QRegularExpression::escape(prefix) + QStringLiteral("(\\d+)"),
-                                   QRegularExpression::CaseInsensitiveOption);
+  // Compiled once per prefix: a map names thousands of objects of a type.
+  thread_local QHash<QString, QRegularExpression> patterns;
+  auto found = patterns.find(prefix);
+  if (found == patterns.end())
+    found = patterns.insert(prefix, QRegularExpression(QRegularExpression::escape(prefix) +
+                                                         QStringLiteral("(\\d+)"),
+                                                       QRegularExpression::CaseInsensitiveOption));
+  const QRegularExpression& pattern = found.value();
   const QRegularExpressionMatch match = pattern.match(name, at);
   if (!match.hasMatch())
     return;

@@ -443,7 +443,7 @@ bool KxQRouteInfoGoalTask::polishTask(KxQTaskData* task)
       {
         qDebug("KxQRouteInfoGoalTask::polishTask(%s) goal %s is inactive or child",
                utf8(task->taskName()).constData(), utf8(goalName).constData());
-        task->setActive(false);
+        task->setTargetActive(false);
         break;
       }
     }

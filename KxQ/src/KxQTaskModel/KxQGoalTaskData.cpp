@@ -55,7 +55,7 @@ void KxQGoalTaskData::init(QObject* listMapData)
   KxConfigArg goalParam("goal to go to", "", "Name of the goal to which to drive");
   goalParam.setDisplayHint("MapItem:GoalType");
   addParam(&goalParam);
-  connect(this, SIGNAL(taskParamsChanged()), this, SLOT(handleTaskParamsChanged()));
+  connect(this, &KxQTaskData::taskParamsChanged, this, &KxQGoalTaskData::handleTaskParamsChanged);
 }
 
 KxQGoalTaskData::~KxQGoalTaskData()
@@ -179,11 +179,10 @@ void KxQGoalTaskData::setOwner(QObject* newOwner)
       myEveryBeforeRef = new KxQMacroRefTaskData(macro);
       myEveryList->append(myEveryBeforeRef, false);
     }
-    connect(before, SIGNAL(taskAdded(QString, int, QString, int)), this,
-            SLOT(handleBeforeEveryTaskAdded(QString, int, QString, int)));
-    connect(before, SIGNAL(aboutToRemoveTask(QString, int, QString, int)), this,
-            SLOT(handleBeforeEveryTaskRemoved(QString, int, QString, int)));
-    connect(before, SIGNAL(subjectChanged()), this, SIGNAL(subjectChanged()));
+    connect(before, &KxQTaskData::taskAdded, this, &KxQGoalTaskData::handleBeforeEveryTaskAdded);
+    connect(before, &KxQTaskData::aboutToRemoveTask, this,
+            &KxQGoalTaskData::handleBeforeEveryTaskRemoved);
+    connect(before, &KxQDataSubject::subjectChanged, this, &KxQDataSubject::subjectChanged);
   }
   if (after != nullptr)
   {
@@ -192,11 +191,10 @@ void KxQGoalTaskData::setOwner(QObject* newOwner)
       myEveryAfterRef = new KxQMacroRefTaskData(macro);
       myEveryList->append(myEveryAfterRef, false);
     }
-    connect(after, SIGNAL(taskAdded(QString, int, QString, int)), this,
-            SLOT(handleAfterEveryTaskAdded(QString, int, QString, int)));
-    connect(after, SIGNAL(aboutToRemoveTask(QString, int, QString, int)), this,
-            SLOT(handleAfterEveryTaskRemoved(QString, int, QString, int)));
-    connect(after, SIGNAL(subjectChanged()), this, SIGNAL(subjectChanged()));
+    connect(after, &KxQTaskData::taskAdded, this, &KxQGoalTaskData::handleAfterEveryTaskAdded);
+    connect(after, &KxQTaskData::aboutToRemoveTask, this,
+            &KxQGoalTaskData::handleAfterEveryTaskRemoved);
+    connect(after, &KxQDataSubject::subjectChanged, this, &KxQDataSubject::subjectChanged);
     myEveryList->setInitialized(true);
     myEveryList->validateTasks();
   }

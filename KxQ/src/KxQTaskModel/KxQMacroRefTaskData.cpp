@@ -51,17 +51,19 @@ void KxQMacroRefTaskData::setMacroTask(KxQMacroTaskData* macro)
   }
   if (macro == nullptr)
     return;
-  connect(macro, SIGNAL(taskAdded(QString, int, QString, int)), this,
-          SLOT(handleTaskAdded(QString, int, QString, int)));
-  connect(macro, SIGNAL(aboutToRemoveTask(QString, int, QString, int)), this,
-          SLOT(handleAboutToRemoveTask(QString, int, QString, int)));
-  connect(macro, SIGNAL(taskNameChanged(QString)), this, SLOT(handleTaskNameChanged(QString)));
-  connect(macro, SIGNAL(taskNameChanged(QString, QString)), this,
-          SLOT(handleTaskNameChanged(QString, QString)));
-  connect(macro, SIGNAL(taskParamsChanged()), this, SLOT(handleTaskParamsChanged()));
-  connect(macro, SIGNAL(aboutToBeRemoved(QString)), this, SLOT(handleAboutToBeRemoved(QString)));
-  connect(macro, SIGNAL(destroyed()), this, SLOT(handleTaskDataDestroyed()));
-  connect(macro, SIGNAL(subjectChanged()), this, SIGNAL(subjectChanged()));
+  // Typed: a reference is made for every goal of a map, by name each
+  // connection costs a look-up.
+  using Self = KxQMacroRefTaskData;
+  connect(macro, &KxQTaskData::taskAdded, this, &Self::handleTaskAdded);
+  connect(macro, &KxQTaskData::aboutToRemoveTask, this, &Self::handleAboutToRemoveTask);
+  connect(macro, qOverload<QString>(&KxQTaskData::taskNameChanged), this,
+          qOverload<QString>(&Self::handleTaskNameChanged));
+  connect(macro, qOverload<QString, QString>(&KxQTaskData::taskNameChanged), this,
+          qOverload<QString, QString>(&Self::handleTaskNameChanged));
+  connect(macro, &KxQTaskData::taskParamsChanged, this, &Self::handleTaskParamsChanged);
+  connect(macro, &KxQTaskData::aboutToBeRemoved, this, &Self::handleAboutToBeRemoved);
+  connect(macro, &QObject::destroyed, this, &Self::handleTaskDataDestroyed);
+  connect(macro, &KxQDataSubject::subjectChanged, this, &KxQDataSubject::subjectChanged);
   macro->addReferencingTask(this);
   refillParams();
 }

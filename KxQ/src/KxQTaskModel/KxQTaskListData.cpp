@@ -130,6 +130,11 @@ bool KxQTaskListData::isFlag2Set()
   return (myFlags & FLAG_2) != 0;
 }
 
+bool KxQTaskListData::isSorted()
+{
+  return hasUniqueNames();
+}
+
 void KxQTaskListData::setTaskListType(int type)
 {
   {

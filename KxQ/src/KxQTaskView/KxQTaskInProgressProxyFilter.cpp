@@ -2,6 +2,8 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQRobot/KxQRouteListData.h"
 
 #include <QFont>
 
@@ -44,13 +46,25 @@ void KxQTaskInProgressProxyFilter::disconnectRouteProgress()
 
 void KxQTaskInProgressProxyFilter::connectRouteProgress()
 {
-  // The robot's route list data is not part of the toolkit yet; a robot
-  // without it reports no progress.
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRouteListData* routes = toolkit != nullptr ? toolkit->getRouteListData() : nullptr;
+  if (routes == nullptr)
+    return;
+  myRouteListData = routes;
+  connect(routes, SIGNAL(routeInProgressChanged(QString, int)), this,
+          SLOT(onRouteInProgressChanged(QString, int)));
+  onRouteInProgressChanged(routes->routeInProgress(), routes->taskIndexInProgress());
 }
 
-bool KxQTaskInProgressProxyFilter::routeProgress(QString*, int*) const
+bool KxQTaskInProgressProxyFilter::routeProgress(QString* routeName, int* taskIndex) const
 {
-  return false;
+  // Guarded: the route list data goes with the robot's toolkit.
+  auto* routes = qobject_cast<KxQRouteListData*>(myRouteListData.data());
+  if (routes == nullptr)
+    return false;
+  *routeName = routes->routeInProgress();
+  *taskIndex = routes->taskIndexInProgress();
+  return true;
 }
 
 void KxQTaskInProgressProxyFilter::onRouteInProgressChanged(QString, int)

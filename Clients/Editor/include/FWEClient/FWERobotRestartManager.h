@@ -14,6 +14,7 @@
 
 class KxQMapData;
 class KxQRobotStatusData;
+class KxQRobotToolkit;
 
 /// Reconnects robots whose server restarts: a dropped connection of a robot
 /// expected to restart shuts its toolkit down, a new toolkit logs in with
@@ -46,7 +47,8 @@ public:
     QByteArray mapChecksum;
   };
 
-  /// The one manager, made on the first call; never deleted.
+  /// The one manager, made on the first call (or the first manager made
+  /// before it); never deleted.
   static FWERobotRestartManager* getIt();
 
   virtual int findRestartingRobotId(const QString& serverName);
@@ -85,6 +87,13 @@ protected slots:
 protected:
   FWERobotRestartManager();
   ~FWERobotRestartManager() override;
+
+  /// The clock of reconnection ages.
+  virtual KxTime now();
+  /// The map data of a robot's current map (the receiver's slot hears
+  /// mapDataLoaded), or null.
+  virtual KxQMapData* robotMapData(KxQRobotToolkit* toolkit, QObject* receiver = nullptr,
+                                   const char* slot = nullptr);
 
   void customEvent(QEvent* event) override;
   void doRobotToolkitInitialized(int robotId, const QString& robotName);

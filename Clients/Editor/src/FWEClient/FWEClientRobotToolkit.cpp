@@ -8,9 +8,10 @@
 #include "KxQCore/KxQTaskData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQSubRobotListData.h"
-#include "KxQTaskModel/KxQTaskFindAllByColumnMatchVisitor.h"
+#include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
+#include <QHash>
 #include <QMutexLocker>
 
 namespace
@@ -35,6 +36,28 @@ void updateIfRicher(KxQTaskData* found, KxQTaskData* from)
   found->setTaskClassList(from->taskClassList());
   found->setParams(&from->params()->args());
 }
+
+/// Every task of a model by the text of its name column, the first one of
+/// the walk for a name met twice.
+class TaskNameIndexVisitor : public KxQTaskModelAbstractVisitor
+{
+public:
+  bool isModelChanged() override { return false; }
+  bool visitTask(const QModelIndex& index) override
+  {
+    if (!KXQ_ASSERT(index.isValid(), UNIT))
+      return false;
+    const QModelIndex nameIndex = index.model()->index(index.row(), 1, index.parent());
+    if (!KXQ_ASSERT(nameIndex.isValid(), UNIT))
+      return false;
+    const QString name = nameIndex.data(Qt::DisplayRole).toString();
+    if (!tasks.contains(name))
+      tasks.insert(name, taskForIndex(index));
+    return true;
+  }
+
+  QHash<QString, KxQTaskData*> tasks;
+};
 } // namespace
 
 FWEClientRobotToolkit* FWEClientRobotToolkit::create(int robotId, const KxQUserInfo& userInfo,
@@ -197,6 +220,11 @@ void FWEClientRobotToolkit::copyTasks(KxQRobotTaskData* toModel, KxQRobotTaskDat
     return;
   QMutexLocker toLocker(toModel->mutex());
   QMutexLocker fromLocker(fromModel->mutex());
+  // One walk of the merged model, not one per task: merging many robots'
+  // lists stays linear.
+  TaskNameIndexVisitor index;
+  const bool visitResult = toModel->visit(&index);
+  KXQ_ASSERT(visitResult, UNIT);
   const int rows = fromModel->rowCount();
   for (int row = 0; row < rows; ++row)
   {
@@ -206,15 +234,16 @@ void FWEClientRobotToolkit::copyTasks(KxQRobotTaskData* toModel, KxQRobotTaskDat
     KxQTaskData* fromTask = fromModel->taskForIndex(fromIndex);
     if (!KXQ_ASSERT_TEXT(fromTask != nullptr, "fromTask != NULL", UNIT))
       continue;
-    KxQTaskFindAllByColumnMatchVisitor visitor(fromTask->taskName(), 1);
-    const bool visitResult = toModel->visit(&visitor);
-    KXQ_ASSERT(visitResult, UNIT);
-    const QModelIndexList matches = visitor.getMatches();
-    KxQTaskData* found = matches.isEmpty() ? nullptr : toModel->taskForIndex(matches.first());
+    const QString name = fromTask->taskName();
+    KxQTaskData* found = index.tasks.value(name, nullptr);
     if (found != nullptr)
       updateIfRicher(found, fromTask);
     else
-      toModel->appendTask(fromTask->clone());
+    {
+      KxQTaskData* copy = fromTask->clone();
+      if (toModel->appendTask(copy))
+        index.tasks.insert(name, copy);
+    }
   }
 }
 

@@ -59,6 +59,11 @@ FWERobotRestartManager::FWERobotRestartManager()
     myToolkitInitTimerMs(TOOLKIT_INIT_TIMER_MSEC),
     myToolkitInitRetryMs(TOOLKIT_INIT_RETRY_MSEC)
 {
+  {
+    QMutexLocker locker(&ourCreateMutex);
+    if (ourInstance == nullptr)
+      ourInstance = this;
+  }
   myToolkitInitTimer = new QTimer(this);
   myToolkitInitTimer->setSingleShot(true);
   connect(myToolkitInitTimer, SIGNAL(timeout()), this, SLOT(handleToolkitInitTimeout()));
@@ -73,7 +78,23 @@ FWERobotRestartManager::FWERobotRestartManager()
           SLOT(handleConnectingToRobotId(int)));
 }
 
-FWERobotRestartManager::~FWERobotRestartManager() = default;
+FWERobotRestartManager::~FWERobotRestartManager()
+{
+  QMutexLocker locker(&ourCreateMutex);
+  if (ourInstance == this)
+    ourInstance = nullptr;
+}
+
+KxTime FWERobotRestartManager::now()
+{
+  return KxTime();
+}
+
+KxQMapData* FWERobotRestartManager::robotMapData(KxQRobotToolkit* toolkit, QObject* receiver,
+                                                 const char* slot)
+{
+  return toolkit != nullptr ? toolkit->getMapData(receiver, slot) : nullptr;
+}
 
 void FWERobotRestartManager::setToolkitInitTimeouts(int timerMs, int retryMs)
 {
@@ -104,7 +125,7 @@ bool FWERobotRestartManager::isRobotReconnecting(int robotId, int maxSecs)
     return false;
   if (maxSecs < 0)
     return true;
-  return it->second.elapsedMsec() / 1000 < maxSecs;
+  return it->second.elapsedMsec(now()) / 1000 < maxSecs;
 }
 
 void FWERobotRestartManager::removeReconnectingRobot(int robotId)
@@ -140,7 +161,7 @@ bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString& serv
     record.userInfo = userInfo;
     record.isSubRobot = toolkit->isSubRobot();
     record.mapCheck = isCheck ? 1 : 2;
-    KxQMapData* mapData = toolkit->getMapData();
+    KxQMapData* mapData = robotMapData(toolkit);
     if (mapData != nullptr)
     {
       record.mapName = mapData->mapId().toUtf8();
@@ -423,7 +444,7 @@ void FWERobotRestartManager::doRobotToolkitInitialized(int robotId, const QStrin
     if (oldId != 0 && !isRegistered)
     {
       myPendingMapCheckIdToDataMap[robotId] = prior;
-      if (toolkit->getMapData(this, SLOT(handleMapDataLoaded())) != nullptr)
+      if (robotMapData(toolkit, this, SLOT(handleMapDataLoaded())) != nullptr)
         QCoreApplication::postEvent(this, new KxQEmitSignalEvent(MAP_CHECK_SIGNAL_ID,
                                                                  new QVariant(robotName),
                                                                  new QVariant(robotId)));
@@ -475,7 +496,7 @@ void FWERobotRestartManager::handleMapDataLoaded()
   auto* toolkit = qobject_cast<KxQRobotToolkit*>(sender());
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
     return;
-  KxQMapData* mapData = toolkit->getMapData();
+  KxQMapData* mapData = robotMapData(toolkit);
   if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
     return;
   const int robotId = toolkit->robotId();
@@ -608,7 +629,7 @@ void FWERobotRestartManager::handleConnectingToRobotId(int robotId)
 {
   QMutexLocker locker(&myMutex);
   if (myIsReconnectInProgress)
-    myReconnectingRobotIdToTimeMap[robotId] = KxTime();
+    myReconnectingRobotIdToTimeMap[robotId] = now();
   startToolkitInitTimer();
 }
 
@@ -629,7 +650,7 @@ void FWERobotRestartManager::handleToolkitInitTimeout()
         goneIds << entry.first;
         continue;
       }
-      const int elapsed = entry.second.elapsedMsec();
+      const int elapsed = entry.second.elapsedMsec(now());
       if (!toolkit->isInit() && elapsed >= myToolkitInitRetryMs)
       {
         qDebug() << "FWERobotRestartManager::handleToolkitInitTimeout())" << "robotID ="
@@ -682,7 +703,7 @@ void FWERobotRestartManager::customEvent(QEvent* event)
       break;
     if (!toolkitPtr->isConnected())
       break;
-    KxQMapData* mapData = toolkitPtr->getMapData();
+    KxQMapData* mapData = robotMapData(toolkitPtr.data());
     if (!KXQ_ASSERT_TEXT(mapData != nullptr, "mapData != NULL", UNIT))
       break;
     auto it = myPendingMapCheckIdToDataMap.find(toolkitPtr->robotId());
