@@ -19,6 +19,9 @@
 #include "KxQCore/KxQPolyData.h"
 #include "KxQGui/KxQColorEditBox.h"
 #include "KxQGui/KxQDoubleSpinBox.h"
+#include "KxQGui/KxQDirDialog.h"
+#include "KxQGui/KxQLineEdit.h"
+#include "KxQGui/KxQRobotFileEditBox.h"
 #include "KxQGui/KxQSpinBox.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
@@ -266,6 +269,25 @@ TEST_F(ParamViewTest, ListChoicesFromTheRobotsData)
   KxQArgMapItemListDelegate items;
   EXPECT_EQ(items.choices(valueIndex(2)), QStringList({"", "Plain"}));
   EXPECT_EQ(items.choices(valueIndex(3)), QStringList({"Heads"}));
+}
+
+TEST_F(ParamViewTest, RobotFileNamesAreTheModelsRobots)
+{
+  FakeToolkit* toolkit = new FakeToolkit(KxQEnv::getIt()->nextRobotId(), "r");
+  KxQRobotToolkit::setIt(toolkit);
+  const KxConfigArg file = hinted(KxConfigArg("File", "a.map", ""), "RobotFile:*.map|map");
+  show({file}, toolkit->robotId());
+  KxQRobotFileEditBox* box = openEditor<KxQRobotFileEditBox>(0);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->lineEdit()->text(), "a.map");
+  box->lineEdit()->setText("b.map");
+  ASSERT_FALSE(recorder.writes.isEmpty());
+  EXPECT_EQ(recorder.writes.last(), QVariant("b.map"));
+
+  // Without a robot of the model's or a current one there is no editor.
+  ASSERT_EQ(KxQEnv::getIt()->currentRobotId(), 0);
+  show({file}, 0);
+  EXPECT_EQ(openEditor<KxQRobotFileEditBox>(0), nullptr);
 }
 
 TEST(ParamDelegates, CellTextIsEscapedAndHitsMarked)

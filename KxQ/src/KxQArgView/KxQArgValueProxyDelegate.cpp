@@ -13,6 +13,7 @@
 #include "KxQArgView/KxQArgMapCoordTypeListDelegate.h"
 #include "KxQArgView/KxQArgMapItemListDelegate.h"
 #include "KxQArgView/KxQArgNullDelegate.h"
+#include "KxQArgView/KxQArgRobotFileItemDelegate.h"
 #include "KxQArgView/KxQArgSeparatorDelegate.h"
 #include "KxQArgView/KxQArgTaskListDelegate.h"
 #include "KxQArgView/KxQArgTextDelegate.h"
@@ -66,6 +67,8 @@ QStyledItemDelegate* KxQArgValueProxyDelegate::delegateForIndex(const QModelInde
       return new KxQArgCheckBoxDelegate(owner);
     case KxQArgModel::EDITOR_COLOR:
       return new KxQArgColorDelegate(owner);
+    case KxQArgModel::EDITOR_ROBOT_FILE_ITEM:
+      return new KxQArgRobotFileItemDelegate(owner);
     case KxQArgModel::EDITOR_TIME:
       return new KxQArgTimeDelegate(owner);
     case KxQArgModel::EDITOR_NULL:
@@ -73,7 +76,6 @@ QStyledItemDelegate* KxQArgValueProxyDelegate::delegateForIndex(const QModelInde
     case KxQArgModel::EDITOR_SEPARATOR:
       return new KxQArgSeparatorDelegate(owner);
     default:
-      // Robot file names (12) wait for the robot file box.
       if (kind != -1)
         KXQ_ASSERT(false, UNIT);
       return nullptr;
