@@ -3,6 +3,7 @@
 // one server's robots and kept apart between servers, a fleet server's
 // pushed map, and broken blocks.
 
+#include "KxQRobotLink.h"
 #include "KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
@@ -12,6 +13,7 @@
 #include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQSubRobotListData.h"
 
@@ -59,7 +61,12 @@ class ProducerToolkit : public FakeClientToolkit
 public:
   using FakeClientToolkit::FakeClientToolkit;
   KxQMapProducer* getMapProducer() override { return mapProducer; }
+  KxQRobotData* getRobotData() override
+  {
+    return robotData ? robotData.get() : FakeClientToolkit::getRobotData();
+  }
   KxQMapProducer* mapProducer = nullptr;
+  std::unique_ptr<KxQRobotData> robotData;
 };
 
 /// A robot whose server serves a map, its connection on a network thread
@@ -383,4 +390,45 @@ TEST_F(RobotMapProducer, ProcessingErrorsReachTheUser)
     << robot.status->last().at(0).toString().toStdString();
   ASSERT_NE(nullptr, robot.mapData());
   EXPECT_EQ(40, robot.mapData()->numPoints(""));
+}
+
+TEST_F(RobotMapProducer, ToolkitMakesTheProducerAndFollowsTheDownload)
+{
+  fwtest::TempDir dir;
+  kxqtest::ToolkitLink link({"update"});
+  fwtest::MapDownloadService maps(link.server, {"getMapBinary"});
+  ASSERT_TRUE(maps.setMap("tk.map", dir.write("tk.map", fixtureMap(90))));
+  ASSERT_NE(nullptr, link.make());
+  QSignalSpy downloading(link.toolkit.data(), SIGNAL(downloadingMapData(int)));
+  QSignalSpy complete(link.toolkit.data(), SIGNAL(downloadMapDataComplete(int)));
+  QSignalSpy loaded(link.toolkit.data(), SIGNAL(mapDataLoaded(const QString&, bool)));
+  link.toolkit->requestRestart();
+  ASSERT_TRUE(link.waitReady());
+  ASSERT_TRUE(waitFor([&] { return complete.count() > 0; }));
+  EXPECT_EQ(1, downloading.count());
+  EXPECT_TRUE(waitFor([&] { return loaded.count() > 0; }));
+  KxQMapData* map = link.toolkit->getMapData();
+  ASSERT_NE(nullptr, map);
+  EXPECT_EQ(90, map->numPoints(""));
+  EXPECT_EQ(link.toolkit->getMapProducer(), qobject_cast<KxQMapProducer*>(map->producer()));
+  EXPECT_EQ(1u, maps.requestCount("getMapBinary"));
+}
+
+TEST_F(RobotMapProducer, AFleetServerCountsOnlyWhenItListsTheRobot)
+{
+  auto* fleet = new CentralToolkit(1, "Fleet");
+  KxQRobotToolkit::setIt(fleet);
+  fleet->setInit(true);
+  auto* robot = new ProducerToolkit(2, "Robot2");
+  KxQRobotToolkit::setIt(robot);
+  robot->robotData.reset(new KxQRobotData(2, nullptr));
+  // The robot says it is connected to the fleet server.
+  robot->robotData->setDMConnectionInfo(true, true, "Fleet", true, QString());
+  flushEvents();
+  KxQClientMapProducer producer(2, nullptr, false);
+  EXPECT_EQ(0, producer.dmIdOfRobot(2));
+  fleet->list.append(KxQRobotServerInfo("10.0.0.9", 7272, "Robot2"));
+  flushEvents();
+  EXPECT_EQ(1, producer.dmIdOfRobot(2));
+  robot->robotData.reset();
 }

@@ -12,6 +12,7 @@
 #include "KxQMap/KxQMapCamera.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapDefaultPrototypesRobot.h"
+#include "KxQMap/KxQMapGoalQueueStatusProxy.h"
 #include "KxQMap/KxQMapItemGrayscaleProxy.h"
 #include "KxQMap/KxQMapItemTypeProxy.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
@@ -24,6 +25,9 @@
 #include "KxQMap/KxQRobotMapMgr.h"
 #include "KxQRobot/KxQCameraData.h"
 #include "KxQRobot/KxQMainStatus.h"
+#include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQQueueGoalsStatus.h"
+#include "KxQRobot/KxQQueueJobSegmentRecord.h"
 #include "KxQRobot/KxQRobotData.h"
 
 #include <QPainter>
@@ -472,4 +476,64 @@ TEST_F(RobotOnMap, LegendListsTypesUngroupedOrUnderOthers)
   QTreeWidgetItem* goals = section->child(0);
   EXPECT_EQ(QStringList({"GoalA"}), rowsOf(goals));
   EXPECT_EQ(QStringList({"Dock", "ForbiddenLine"}), rowsOf(section->child(1)));
+}
+
+namespace
+{
+KxQQueueJobSegmentRecord segmentRecord(const QString& id, const QString& jobId, int state)
+{
+  KxQQueueJobSegmentRecord r;
+  r.segmentId = id;
+  r.jobId = jobId;
+  r.goalName = "G1";
+  r.segmentState = state;
+  r.linkedSegmentId = "None";
+  r.robotName = "R1";
+  r.jobType = 1;
+  r.jobState = 1;
+  r.segmentType = 1;
+  r.timeQueued = QDateTime::fromSecsSinceEpoch(1700000000);
+  return r;
+}
+
+/// The fleet window's view of a robot.
+class FleetView : public ImageMapView, public KxQHasRobotId
+{
+public:
+  FleetView() : ImageMapView(nullptr, 100, 100, 0.05, 1) {}
+  int robotId() const override { return 1; }
+};
+
+class QueueToolkit : public kxqtest::FakeToolkit
+{
+public:
+  QueueToolkit() : FakeToolkit(1, "Fleet"), queue(1, nullptr), goals(&queue, nullptr) {}
+  KxQQueueGoalsStatus* getQueueGoalsStatus() override { return &goals; }
+  KxQQueueData queue;
+  KxQQueueGoalsStatus goals;
+};
+} // namespace
+
+TEST_F(RobotOnMap, GoalToolTipListsItsSegmentsByState)
+{
+  auto* toolkit = new QueueToolkit();
+  KxQRobotToolkit::setIt(toolkit);
+  toolkit->queue.setTreeMode(true);
+  toolkit->queue.postJobUpdate(segmentRecord("S1", "J1", 1));
+  toolkit->queue.postJobUpdate(segmentRecord("S2", "J2", 7));
+  toolkit->queue.postJobUpdate(segmentRecord("S3", "J3", 1));
+  flushEvents();
+  auto* goal = new KxQGoalData(0);
+  goal->setParent(&owner);
+  goal->setTag("G1");
+  goal->setPoint(0, 0);
+  goal->setInitialized(true);
+  KxQMapPose pose(goal, &prefs, nullptr, 10);
+  KxQMapGoalQueueStatusProxy proxy(goal, &pose, nullptr, 10);
+  ImageMapView edit(nullptr, 100, 100, 0.05, 0);
+  EXPECT_EQ(proxy.wrappedItem()->toolTipText(), proxy.toolTipText(QPointF(), &edit));
+  FleetView fleet;
+  EXPECT_EQ(QStringLiteral("G1:\n   x J2 > S2\n     J1 > S1\n     J3 > S3"),
+            proxy.toolTipText(QPointF(), &fleet));
+  EXPECT_TRUE(proxy.isStatusColors());
 }

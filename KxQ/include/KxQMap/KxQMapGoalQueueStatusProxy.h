@@ -46,7 +46,6 @@ private:
   int myLastStatus;
   bool myLastMarked;
   QColor myStatusColors[3];
-  QColor mySavedColors[3];
 };
 
 #endif // KXQMAPGOALQUEUESTATUSPROXY_H

@@ -33,7 +33,6 @@ private:
                                              QPainter* painter, Paint paint);
 
   bool myIsGrayNow;
-  QColor mySavedColors[3];
 };
 
 #endif // KXQMAPITEMGRAYSCALEPROXY_H

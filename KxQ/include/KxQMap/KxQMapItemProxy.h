@@ -93,6 +93,23 @@ protected:
                                  QObject* copy);
   /// The coordinate item's own colour handling for the proxy.
   void applyOwnPrefs();
+  /// Runs paint with the real item wearing the given colours for that
+  /// call only; it gets its own colours back afterwards.
+  template <class Paint>
+  void paintInColors(const QColor& color, const QColor& secondaryColor,
+                     const QColor& tertiaryColor, Paint paint)
+  {
+    if (myRealItem == nullptr)
+    {
+      paint();
+      return;
+    }
+    const QColor saved[3] = {myRealItem->color(), myRealItem->secondaryColor(),
+                             myRealItem->tertiaryColor()};
+    myRealItem->setColors(color, secondaryColor, tertiaryColor);
+    paint();
+    myRealItem->setColors(saved[0], saved[1], saved[2]);
+  }
 
   KxQMapCoordItem* myRealItem;
 };

@@ -45,7 +45,6 @@ private:
   QPointer<KxQMainStatus> myMainStatus;
   QPointer<KxQQueueData> myQueueData;
   bool myIsDecoratedNow;
-  QColor mySavedColors[3];
   QString myToolTipText;
   QString myRobotName;
   QString myInProgressSegmentId;

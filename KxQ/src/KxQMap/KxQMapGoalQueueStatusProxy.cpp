@@ -23,7 +23,7 @@ KxQMapGoalQueueStatusProxy::KxQMapGoalQueueStatusProxy(KxQCoordDataSubject* goal
                                                        int layerId)
   : KxQMapItemProxy(goalData, nullptr, map, layerId, false), myRobotId(0),
     myIsDecoratedNow(false), myIsStatusColors(false), myLastStatus(-1), myLastMarked(false),
-    myStatusColors{Qt::green, Qt::green, Qt::green}, mySavedColors{Qt::red, Qt::red, Qt::red}
+    myStatusColors{Qt::green, Qt::green, Qt::green}
 {
   setRealItem(prototype);
   if (goalData != nullptr)
@@ -102,9 +102,6 @@ void KxQMapGoalQueueStatusProxy::handleSubjectChanged()
     myStatusColors[2] = Qt::magenta;
     break;
   }
-  mySavedColors[0] = myRealItem->color();
-  mySavedColors[1] = myRealItem->secondaryColor();
-  mySavedColors[2] = myRealItem->tertiaryColor();
   update();
 }
 
@@ -135,11 +132,8 @@ void KxQMapGoalQueueStatusProxy::paintWithState(KxQMapView* view, const KxQDoubl
   if (!myIsDecoratedNow || myRealItem == nullptr)
     KxQMapItemProxy::paintWithState(view, rect, painter, level);
   else if (myIsStatusColors)
-  {
-    myRealItem->setColors(myStatusColors[0], myStatusColors[1], myStatusColors[2]);
-    KxQMapItemProxy::paintWithState(view, rect, painter, level);
-    myRealItem->setColors(mySavedColors[0], mySavedColors[1], mySavedColors[2]);
-  }
+    paintInColors(myStatusColors[0], myStatusColors[1], myStatusColors[2],
+                  [&] { KxQMapItemProxy::paintWithState(view, rect, painter, level); });
   else
   {
     const bool nameShown = pose != nullptr && pose->isNameShown();
@@ -158,16 +152,11 @@ void KxQMapGoalQueueStatusProxy::paintOutlineWithState(KxQMapView* view,
 {
   const bool was = myIsDecoratedNow;
   myIsDecoratedNow = isDecoratedInView(view, rect, painter);
-  if (myIsDecoratedNow && myRealItem != nullptr)
-  {
-    QColor saved[3] = {myRealItem->color(), myRealItem->secondaryColor(),
-                       myRealItem->tertiaryColor()};
-    myRealItem->setColors(myColor, mySecondaryColor, myTertiaryColor);
-    KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level);
-    myRealItem->setColors(saved[0], saved[1], saved[2]);
-  }
+  auto paint = [&] { KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level); };
+  if (myIsDecoratedNow)
+    paintInColors(myColor, mySecondaryColor, myTertiaryColor, paint);
   else
-    KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level);
+    paint();
   myIsDecoratedNow = was;
 }
 

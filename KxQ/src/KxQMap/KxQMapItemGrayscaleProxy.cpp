@@ -5,8 +5,7 @@
 KxQMapItemGrayscaleProxy::KxQMapItemGrayscaleProxy(KxQCoordDataSubject* subject,
                                                    KxQMapCoordItem* prototype, KxQMap* map,
                                                    int layerId)
-  : KxQMapItemProxy(subject, prototype, map, layerId, true), myIsGrayNow(false),
-    mySavedColors{Qt::red, Qt::red, Qt::red}
+  : KxQMapItemProxy(subject, prototype, map, layerId, true), myIsGrayNow(false)
 {
   handlePrefsChanged();
 }
@@ -23,13 +22,12 @@ void KxQMapItemGrayscaleProxy::handlePrefsChanged()
   KxQMapItemProxy::handlePrefsChanged();
   if (myRealItem == nullptr || myRealItem->isPerViewVisible())
     return;
-  mySavedColors[0] = myRealItem->color();
-  mySavedColors[1] = myRealItem->secondaryColor();
-  mySavedColors[2] = myRealItem->tertiaryColor();
+  const QColor real[3] = {myRealItem->color(), myRealItem->secondaryColor(),
+                          myRealItem->tertiaryColor()};
   QColor* own[3] = {&myColor, &mySecondaryColor, &myTertiaryColor};
   for (int i = 0; i < 3; ++i)
   {
-    const int g = grayLevel(mySavedColors[i]);
+    const int g = grayLevel(real[i]);
     *own[i] = QColor(g, g, g, 255);
   }
 }
@@ -47,19 +45,11 @@ void KxQMapItemGrayscaleProxy::paintDecorated(KxQMapView* view, const KxQDoubleR
 {
   const bool wasGray = myIsGrayNow;
   myIsGrayNow = isDecoratedInView(view, rect, painter);
-  if (!myIsGrayNow || myRealItem == nullptr)
-  {
+  if (myIsGrayNow)
+    paintInColors(myColor, mySecondaryColor, myTertiaryColor, paint);
+  else
     paint();
-    myIsGrayNow = wasGray;
-    return;
-  }
-  mySavedColors[0] = myRealItem->color();
-  mySavedColors[1] = myRealItem->secondaryColor();
-  mySavedColors[2] = myRealItem->tertiaryColor();
-  myRealItem->setColors(myColor, mySecondaryColor, myTertiaryColor);
-  paint();
   myIsGrayNow = wasGray;
-  myRealItem->setColors(mySavedColors[0], mySavedColors[1], mySavedColors[2]);
 }
 
 void KxQMapItemGrayscaleProxy::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,

@@ -20,8 +20,7 @@ const char* const UNIT = "src/KxQMap/KxQMapRobotMainStatusProxy";
 KxQMapRobotMainStatusProxy::KxQMapRobotMainStatusProxy(KxQCoordDataSubject* robotData,
                                                        KxQMapCoordItem* prototype, KxQMap* map,
                                                        int layerId)
-  : KxQMapItemProxy(robotData, nullptr, map, layerId, false), myIsDecoratedNow(false),
-    mySavedColors{Qt::red, Qt::red, Qt::red}
+  : KxQMapItemProxy(robotData, nullptr, map, layerId, false), myIsDecoratedNow(false)
 {
   setRealItem(prototype);
 }
@@ -94,9 +93,6 @@ void KxQMapRobotMainStatusProxy::handleStatusChanged()
     return;
   }
   const int status = myMainStatus->status();
-  mySavedColors[0] = myRealItem->color();
-  mySavedColors[1] = myRealItem->secondaryColor();
-  mySavedColors[2] = myRealItem->tertiaryColor();
   // The status colour table is indexed by the status's major flag.
   myColor = KxQMainStatus::statusColor(KxQMainStatus::majorStatusFlag(status));
   mySecondaryColor = status == 8 ? QColor(Qt::white) : myRealItem->secondaryColor();
@@ -147,18 +143,10 @@ void KxQMapRobotMainStatusProxy::paintDecorated(KxQMapView* view, const KxQDoubl
 {
   const bool was = myIsDecoratedNow;
   myIsDecoratedNow = isDecoratedInView(view, rect, painter);
-  if (!myIsDecoratedNow || myRealItem == nullptr)
-  {
+  if (myIsDecoratedNow)
+    paintInColors(myColor, mySecondaryColor, myTertiaryColor, paint);
+  else
     paint();
-    myIsDecoratedNow = was;
-    return;
-  }
-  mySavedColors[0] = myRealItem->color();
-  mySavedColors[1] = myRealItem->secondaryColor();
-  mySavedColors[2] = myRealItem->tertiaryColor();
-  myRealItem->setColors(myColor, mySecondaryColor, myTertiaryColor);
-  paint();
-  myRealItem->setColors(mySavedColors[0], mySavedColors[1], mySavedColors[2]);
   myIsDecoratedNow = was;
 }
 
