@@ -410,7 +410,8 @@ TEST_F(RobotMapProducer, ToolkitMakesTheProducerAndFollowsTheDownload)
   KxQMapData* map = link.toolkit->getMapData();
   ASSERT_NE(nullptr, map);
   EXPECT_EQ(90, map->numPoints(""));
-  EXPECT_EQ(link.toolkit->getMapProducer(), qobject_cast<KxQMapProducer*>(map->producer()));
+  ASSERT_NE(nullptr, link.toolkit->getMapProducer());
+  EXPECT_EQ(map, link.toolkit->getMapProducer()->mapData());
   EXPECT_EQ(1u, maps.requestCount("getMapBinary"));
 }
 

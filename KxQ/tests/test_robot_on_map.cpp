@@ -497,11 +497,10 @@ KxQQueueJobSegmentRecord segmentRecord(const QString& id, const QString& jobId, 
 }
 
 /// The fleet window's view of a robot.
-class FleetView : public ImageMapView, public KxQHasRobotId
+class FleetView : public ImageMapView
 {
 public:
-  FleetView() : ImageMapView(nullptr, 100, 100, 0.05, 1) {}
-  int robotId() const override { return 1; }
+  FleetView() : ImageMapView(nullptr, 100, 100, 0.05, 1) { setRobotId(1); }
 };
 
 class QueueToolkit : public kxqtest::FakeToolkit

@@ -15,6 +15,7 @@ class KxQMapData;
 class KxQMapPrototypeMgr;
 class KxQMapRobot;
 class KxQMapView;
+class KxQMapViewUserPrefs;
 
 /// Puts one connected robot onto one map scene: the robot item and the
 /// items of its data (sensor readings, path, localization, camera), cloned
@@ -25,12 +26,14 @@ class KxQRobotMapMgr : public QObject, public KxQHasRobotId
   Q_OBJECT
 
 public:
-  /// viewPrefs: an object whose prefsChanged() means the shown item types
-  /// may have changed (may be null).
-  KxQRobotMapMgr(int robotId, KxQMap* map, KxQMapData* robotMapData, QObject* viewPrefs,
+  /// viewPrefs decide which kinds of the robot's data are shown (all
+  /// without them).
+  KxQRobotMapMgr(int robotId, KxQMap* map, KxQMapData* robotMapData,
+                 KxQMapViewUserPrefs* viewPrefs,
                  QObject* parent = nullptr, const char* name = nullptr,
                  bool isAlwaysShown = false, bool isRobotEditable = false);
-  KxQRobotMapMgr(int robotId, KxQMap* map, QObject* viewPrefs, QObject* parent = nullptr,
+  KxQRobotMapMgr(int robotId, KxQMap* map, KxQMapViewUserPrefs* viewPrefs,
+                 QObject* parent = nullptr,
                  const char* name = nullptr, bool isAlwaysShown = false,
                  bool isRobotEditable = false);
   ~KxQRobotMapMgr() override;
@@ -83,7 +86,7 @@ private:
   void createAuxItems();
   ViewRecord* viewRecord(const KxQMapView* view);
   void applyEnabled();
-  bool isShownType(KxQMapView* view, const QString& tag, KxQMapPrototypeMgr* mgr);
+  bool isShownType(const QString& tag, KxQMapPrototypeMgr* mgr);
 
   int myRobotId;
   QString myRobotName;
@@ -93,7 +96,7 @@ private:
   bool myIsMapDataMatch;
   QPointer<KxQMapData> myRobotMapDataPtr;
   QPointer<KxQMap> myMapPtr;
-  QPointer<QObject> myViewPrefsPtr;
+  QPointer<KxQMapViewUserPrefs> myViewPrefsPtr;
   KxQMapCoordItem* myMapRobot;
   QList<KxQMapCoordItem*> myItemList;
   QList<ViewRecord> myViews;

@@ -3,8 +3,8 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapCamera.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
-#include "KxQMap/KxQMapPolyDots.h"
 #include "KxQMap/KxQMapPolyLine.h"
+#include "KxQMap/KxQMapPolyPoints.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQMap/KxQMapRobotMainStatusProxy.h"
@@ -60,6 +60,7 @@ void KxQMapDefaultPrototypesRobot::registerDefaults(KxQMapPrototypeMgr* mgr)
     auto* prefs = new KxQMapItemUserPrefs(QStringLiteral("path"), blue, blue, 2, false, mgr);
     auto* data = new KxQRobotAuxPolyData(0, nullptr);
     auto* item = new KxQMapPolyLine(data, prefs, nullptr, 35);
+    item->setStartAtRobot(true);
     item->setEditable(false);
     item->setToolTipEnabled(false);
     reg(QStringLiteral("path"), item, data, tr("Path"));
@@ -69,7 +70,7 @@ void KxQMapDefaultPrototypesRobot::registerDefaults(KxQMapPrototypeMgr* mgr)
     auto* prefs =
       new KxQMapItemUserPrefs(QStringLiteral("localization"), mauve, mauve, 1, false, mgr);
     auto* data = new KxQRobotAuxPolyData(0, nullptr);
-    auto* item = new KxQMapPolyDots(data, prefs, nullptr, 70);
+    auto* item = new KxQMapPolyPoints(data, prefs, nullptr, 70);
     item->setEditable(false);
     item->setToolTipEnabled(false);
     reg(QStringLiteral("localization"), item, data, tr("Localization"));

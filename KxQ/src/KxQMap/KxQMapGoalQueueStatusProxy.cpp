@@ -6,6 +6,7 @@
 #include "KxQCore/KxQHasRobotId.h"
 #include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapView.h"
+#include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"
 #include "KxQRobot/KxQQueueGoalsStatus.h"
@@ -137,8 +138,10 @@ void KxQMapGoalQueueStatusProxy::paintWithState(KxQMapView* view, const KxQDoubl
   else
   {
     const bool nameShown = pose != nullptr && pose->isNameShown();
+    KxQMapViewUserPrefs* viewPrefs = view->userPrefs(false);
     if (pose != nullptr)
-      pose->setNameShown(pose->isHighlighted());
+      pose->setNameShown(pose->isHighlighted() ||
+                         (viewPrefs != nullptr && viewPrefs->isShowGoalNameOverride()));
     KxQMapItemProxy::paintWithState(view, rect, painter, level);
     if (pose != nullptr)
       pose->setNameShown(nameShown);

@@ -3,6 +3,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapView.h"
+#include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQRobot/KxQRobotData.h"
 
 #include <QPainter>
@@ -314,7 +315,9 @@ void KxQMapRobot::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* pa
   const bool antialias = (view->renderHint() & 0x40) == 0;
   if (antialias)
     painter->setRenderHint(QPainter::Antialiasing, true);
-  const bool showLabel = myIsNameShown && !myLabel.isEmpty();
+  KxQMapViewUserPrefs* viewPrefs = view->userPrefs(false);
+  const bool showLabel = (viewPrefs == nullptr || viewPrefs->isShowRobotLabels()) &&
+                         myIsNameShown && !myLabel.isEmpty();
   if (showLabel)
   {
     myLabelScreenRect = KxQDoubleRect(q.x(), q.y(), q.x() + w, q.y() + h);

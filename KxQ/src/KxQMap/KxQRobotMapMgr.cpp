@@ -9,6 +9,7 @@
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQMap/KxQMapRobotPrototypeMgr.h"
 #include "KxQMap/KxQMapView.h"
+#include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQCameraData.h"
 #include "KxQRobot/KxQMainStatus.h"
@@ -26,7 +27,7 @@ const int AUX_VISIBLE = 2;
 } // namespace
 
 KxQRobotMapMgr::KxQRobotMapMgr(int robotId, KxQMap* map, KxQMapData* robotMapData,
-                               QObject* viewPrefs, QObject* parent, const char* name,
+                               KxQMapViewUserPrefs* viewPrefs, QObject* parent, const char* name,
                                bool isAlwaysShown, bool isRobotEditable)
   : QObject(parent), myRobotId(robotId), myIsRobotEditable(isRobotEditable), myIsEnabled(true),
     myIsAlwaysShown(isAlwaysShown), myIsMapDataMatch(false), myRobotMapDataPtr(robotMapData),
@@ -38,7 +39,8 @@ KxQRobotMapMgr::KxQRobotMapMgr(int robotId, KxQMap* map, KxQMapData* robotMapDat
   construct();
 }
 
-KxQRobotMapMgr::KxQRobotMapMgr(int robotId, KxQMap* map, QObject* viewPrefs, QObject* parent,
+KxQRobotMapMgr::KxQRobotMapMgr(int robotId, KxQMap* map, KxQMapViewUserPrefs* viewPrefs,
+                               QObject* parent,
                                const char* name, bool isAlwaysShown, bool isRobotEditable)
   : KxQRobotMapMgr(robotId, map, nullptr, viewPrefs, parent, name, isAlwaysShown,
                    isRobotEditable)
@@ -273,6 +275,9 @@ KxQRobotMapMgr::ViewRecord* KxQRobotMapMgr::viewRecord(const KxQMapView* view)
   record.object = object;
   record.view = v;
   myViews.append(record);
+  if (KxQMapViewUserPrefs* prefs = v->userPrefs(false))
+    connect(prefs, SIGNAL(prefsChanged()), this, SLOT(handleMapViewPrefsChanged()),
+            Qt::UniqueConnection);
   return &myViews.last();
 }
 
@@ -316,9 +321,9 @@ void KxQRobotMapMgr::setRobotVisibleInView(const KxQMapView* inView, bool isVisi
   myMapRobot->setVisibleInView(view, isVisible);
 }
 
-bool KxQRobotMapMgr::isShownType(KxQMapView* view, const QString& tag, KxQMapPrototypeMgr* mgr)
+bool KxQRobotMapMgr::isShownType(const QString& tag, KxQMapPrototypeMgr* mgr)
 {
-  if (myViewPrefsPtr.isNull() || view == nullptr)
+  if (myViewPrefsPtr.isNull())
     return true;
   if (tag.endsWith(QLatin1String("Cumulative")))
   {
@@ -330,9 +335,9 @@ bool KxQRobotMapMgr::isShownType(KxQMapView* view, const QString& tag, KxQMapPro
       if (visibility == KxQMapPrototypeMgr::ALWAYS_OFF)
         return false;
     }
-    return view->isShowItemType(tag.left(tag.size() - 10) + QLatin1String("Current"));
+    return myViewPrefsPtr->isShowMapItem(tag.left(tag.size() - 10) + QLatin1String("Current"));
   }
-  return view->isShowItemType(tag);
+  return myViewPrefsPtr->isShowMapItem(tag);
 }
 
 void KxQRobotMapMgr::applyAuxItemsVisibility(const KxQMapView* inView, bool isVisible,
@@ -361,7 +366,7 @@ void KxQRobotMapMgr::applyAuxItemsVisibility(const KxQMapView* inView, bool isVi
                          "(item != NULL) && (item->subject() != NULL)", UNIT))
       continue;
     const bool visible =
-      shown && myIsMapDataMatch && isShownType(view, item->subject()->tag(), mgr);
+      shown && myIsMapDataMatch && isShownType(item->subject()->tag(), mgr);
     if (item->isVisible(view) != visible)
       item->setVisibleInView(view, visible);
   }
