@@ -18,8 +18,8 @@ namespace kxqtest
 class ImageMapView : public QObject, public KxQMapView
 {
 public:
-  ImageMapView(KxQMap* map, int width, int height, double zoom)
-    : KxQMapView(map, false, 0), myImage(width, height, QImage::Format_ARGB32)
+  ImageMapView(KxQMap* map, int width, int height, double zoom, int viewType = 0)
+    : KxQMapView(map, false, viewType), myImage(width, height, QImage::Format_ARGB32)
   {
     updateScreenRect(width, height);
     // The prefs now, so that they do not undo later settings when the

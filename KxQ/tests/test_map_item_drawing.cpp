@@ -236,7 +236,10 @@ TEST(KxQMapDefaultPrototypes, GoalsAndDataLinesHaveTheirOwnItems)
 {
   KxQMapPrototypeMgr mgr(nullptr);
   KxQMapDefaultPrototypesMap::getIt()->registerDefaults(&mgr);
-  auto* goal = qobject_cast<KxQMapGoal*>(mgr.itemPrototype(QStringLiteral("Goal")));
+  // The goal's item stands behind its grey-scale and queue-status proxies.
+  auto* prototype = qobject_cast<KxQMapCoordItem*>(mgr.itemPrototype(QStringLiteral("Goal")));
+  ASSERT_NE(nullptr, prototype);
+  auto* goal = qobject_cast<KxQMapGoal*>(prototype->realMapItem());
   ASSERT_NE(nullptr, goal);
   ASSERT_NE(nullptr, goal->drawItem());
   EXPECT_EQ(10, goal->layerId());

@@ -162,6 +162,8 @@ public:
   KxQRouteListProducer* getRouteListProducer() override;
   KxQRobotTaskListProducer* getTaskListProducer() override;
   KxQSubRobotListProducer* getSubRobotListProducer() override;
+  /// The robot map producer, made on first use on the current connection.
+  KxQMapProducer* getMapProducer() override;
   /// Directories (when "dirData" is offered), file transfers (with "getFile"
   /// or "putFile") and messages (popups or a message of the day), each made
   /// on first use on the current connection.

@@ -19,6 +19,7 @@ class KxQMapCoordItemUpdater;
 class KxQMapData;
 class KxQMapItem;
 class KxQMapItemVisitor;
+class KxQMapRobot;
 class KxQMapTile;
 class KxQMapTileCreatorHelper;
 class KxQMapUserPrefs;
@@ -124,6 +125,9 @@ public:
   virtual KxQMapCoordItem* findItemById(int objectId);
   virtual KxQMapCoordItem* findItemByTag(const QString& tag, const QString& type, int robotId,
                                          int layerId);
+  /// The robot item of a robot (behind its proxies), on any layer; null
+  /// when the scene has none.
+  virtual KxQMapRobot* findRobotItem(int robotId);
   virtual QList<KxQMapTile*> tilesInRect(const KxQDoubleRect& rect, void* exclude);
   virtual QList<KxQMapCoordItem*> itemsOfType(const QString& type);
   virtual bool removeRobotItems(int robotId);

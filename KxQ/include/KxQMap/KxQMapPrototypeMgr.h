@@ -144,6 +144,13 @@ signals:
 protected:
   void customEvent(QEvent* event) override;
 
+protected:
+  /// The prototype as registered with proxies: a goal type's item in a
+  /// goal-queue-status proxy, every item but data lines and data points in
+  /// a grey-scale proxy; the item given is replaced by its wrapped clone.
+  KxQMapItem* wrapInProxies(const QString& type, KxQMapItem* item, KxQCoordDataSubject* subject,
+                            const QString& parentType);
+
 private:
   struct TypeInfo;
   typedef QMap<QString, QStringList> SubTypeMap;

@@ -44,6 +44,8 @@ class KxQFaultData;
 class KxQFaultProducer;
 class KxQMainStatus;
 class KxQMapData;
+class KxQMapProducer;
+class KxQMapRobotPrototypeMgr;
 class KxQMappingStatusData;
 class KxQMappingStatusProducer;
 class KxQQueueData;
@@ -160,6 +162,14 @@ public:
   /// The map data of the robot's current map, or null. A receiver's slot
   /// hears mapDataLoaded.
   virtual KxQMapData* getMapData(QObject* receiver = nullptr, const char* slot = nullptr);
+  /// The producer of the robot's map data; none in the base.
+  virtual KxQMapProducer* getMapProducer();
+  /// The item types that show this robot's live data, made on first use
+  /// (with the built-in kinds unless the toolkit serves a fleet server).
+  virtual KxQMapRobotPrototypeMgr* getPrototypeMgr();
+  /// The robot whose job queue holds this robot's jobs: the fleet server
+  /// for a robot reached through one, else the robot itself.
+  virtual int queueRobotId();
   virtual bool isManagingOwnMapData();
   virtual bool isMapCategorySupported(const QString& category);
   virtual bool isMapDataAvailable();
@@ -344,6 +354,9 @@ protected:
                    const Make& make);
 
   std::recursive_mutex myMutex;
+  /// The map producer, made on demand by getMapData.
+  QPointer<KxQMapProducer> myMapProducerPtr;
+  std::atomic<KxQMapRobotPrototypeMgr*> myPrototypeMgr{nullptr};
   ConnectionState myConnectionState;
   bool myIsInit;
   bool myIsConnected;

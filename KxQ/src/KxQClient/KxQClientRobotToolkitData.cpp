@@ -34,6 +34,7 @@
 #include "KxQCore/KxQDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQClient/KxQClientMapProducer.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQClientActionData.h"
@@ -98,7 +99,7 @@ const AvailabilityRow AVAILABILITY[] = {
   {"faultData", "getFaultsWithFlags"},
   {"locData", "getLocPoints"},
   {"mapCategoryList", "getMapCategoryList"},
-  {"mapData", "getMapWithMaxCategory"},
+  {"mapData", KxQClientMapProducer::mapRequestName()},
   {"mappingData", "mappingStatus"},
   {"pathData", "getPath"},
   {"payloadData", "payloadPresentCount"},

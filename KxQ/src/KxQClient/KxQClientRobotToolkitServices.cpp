@@ -3,6 +3,8 @@
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 
+#include "KxQClient/KxQClientMapProducer.h"
+
 #include "KxQClient/KxQClientDirData.h"
 #include "KxQClient/KxQClientFileTransferMgr.h"
 #include "KxQClient/KxQClientMessageMgr.h"
@@ -15,6 +17,30 @@
 #include "net/KxClientBase.h"
 
 #include <QThread>
+
+KxQMapProducer* KxQClientRobotToolkit::getMapProducer()
+{
+  if (!isDataAvailable(QStringLiteral("mapData")))
+    return nullptr;
+  if (!myMapProducerPtr.isNull())
+    return myMapProducerPtr.data();
+  KxQClientMapProducer* made = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (!myMapProducerPtr.isNull() || myClient == nullptr)
+      return myMapProducerPtr.data();
+    made = new KxQClientMapProducer(myRobotId, myClient, false);
+    if (QThread::currentThread() != thread())
+      made->moveToThread(thread());
+    myMapProducerPtr = made;
+    myProducerTable.insert(QStringLiteral("mapData"), made);
+  }
+  connect(made, SIGNAL(downloadingMapData(int)), this, SIGNAL(downloadingMapData(int)));
+  connect(made, SIGNAL(downloadMapDataComplete(int)), this, SIGNAL(downloadMapDataComplete(int)));
+  connect(made, SIGNAL(mapDataLoaded(bool)), this, SLOT(setMapDataLoaded(bool)));
+  connect(made, SIGNAL(statusMessageChanged(QString)), this, SLOT(setStatusMessage(QString)));
+  return made;
+}
 
 KxQSubRobotListProducer* KxQClientRobotToolkit::getSubRobotListProducer()
 {

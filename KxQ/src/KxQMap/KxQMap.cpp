@@ -1,5 +1,8 @@
 #include "KxQMap/KxQMap.h"
 
+#include "KxQMap/KxQMapRobot.h"
+#include "KxQRobot/KxQRobotData.h"
+
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
@@ -1800,6 +1803,26 @@ KxQMapCoordItem* KxQMap::findItemByTag(const QString& tag, const QString&, int r
     if (subject && subject->robotId() == robotId && subject->tag() == tag)
     {
       result = coordItem;
+      return false;
+    }
+    return true;
+  });
+  return result;
+}
+
+KxQMapRobot* KxQMap::findRobotItem(int robotId)
+{
+  KxQMapRobot* result = nullptr;
+  walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
+    if (isTileLayer(layer) || item == nullptr)
+      return true;
+    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    KxQMapCoordItem* real = coordItem != nullptr ? coordItem->realMapItem() : nullptr;
+    auto* robot = qobject_cast<KxQMapRobot*>(real);
+    if (robot != nullptr && robot->robotData() != nullptr &&
+        robot->robotData()->robotId() == robotId)
+    {
+      result = robot;
       return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "KxQMap/KxQMapPrototypeMgr.h"
 
+#include "KxQMap/KxQMapGoalQueueStatusProxy.h"
+#include "KxQMap/KxQMapItemGrayscaleProxy.h"
+
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
@@ -81,6 +84,51 @@ T KxQMapPrototypeMgr::infoField(const QString& type, T TypeInfo::*field, const T
   return info != nullptr ? info->*field : fallback;
 }
 
+KxQMapItem* KxQMapPrototypeMgr::wrapInProxies(const QString& type, KxQMapItem* item,
+                                              KxQCoordDataSubject* subject,
+                                              const QString& parentType)
+{
+  auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+  if (coordItem == nullptr)
+    return item;
+  KxQCoordDataSubject* proxySubject = coordItem->subject() != nullptr ? coordItem->subject()
+                                                                       : subject;
+  const bool wasVisible = coordItem->isVisible();
+  KxQMapCoordItem* wrapped = coordItem;
+  // Each proxy clones what it wraps; the item given goes once wrapped.
+  if (parentType == QLatin1String("Goal"))
+  {
+    auto* status =
+      new KxQMapGoalQueueStatusProxy(proxySubject, wrapped, nullptr, wrapped->layerId());
+    if (status->wrappedItem() == nullptr)
+    {
+      delete status;
+      return item;
+    }
+    if (wrapped != coordItem)
+      delete wrapped;
+    wrapped = status;
+  }
+  if (type != QLatin1String("DataLine") && type != QLatin1String("DataPoint"))
+  {
+    auto* gray =
+      new KxQMapItemGrayscaleProxy(proxySubject, wrapped, nullptr, wrapped->layerId());
+    if (gray->wrappedItem() == nullptr)
+      delete gray;
+    else
+    {
+      if (wrapped != coordItem)
+        delete wrapped;
+      wrapped = gray;
+    }
+  }
+  if (wrapped == coordItem)
+    return item;
+  wrapped->setVisible(wasVisible);
+  delete coordItem;
+  return wrapped;
+}
+
 bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
                                       KxQCoordDataSubject* subject, const QString& displayName,
                                       const QString& parentType, const QString& description,
@@ -110,8 +158,8 @@ bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
     else if (visibility == DEFAULT_OFF || visibility == ALWAYS_OFF)
       item->setVisible(false);
   }
-  // The status proxies come with the robot view; until then the item
-  // stands for itself whatever isUseProxy says.
+  if (isUseProxy)
+    item = wrapInProxies(type, item, subject, parentType);
 
   TypeInfo* info = new TypeInfo();
   info->myItem = item;

@@ -50,6 +50,10 @@
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
 #include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapDefaultPrototypesRobot.h"
+#include "KxQMap/KxQMapProducer.h"
+#include "KxQMap/KxQMapRobotPrototypeMgr.h"
 
 #include "base/KxLog.h"
 
@@ -91,6 +95,14 @@ KxQRobotToolkit::~KxQRobotToolkit()
   if (commander != nullptr)
     commander->destroyLater();
   delete myQueueGoalsStatus.data();
+  if (!myMapProducerPtr.isNull())
+  {
+    myMapProducerPtr->stopProduction();
+    myMapProducerPtr->deleteLater();
+    myMapProducerPtr.clear();
+  }
+  if (KxQMapRobotPrototypeMgr* mgr = myPrototypeMgr.exchange(nullptr))
+    mgr->destroyLater();
   // Each kind's producer goes before its subject.
   for (int kind = 0; kind < DATA_KIND_COUNT; ++kind)
   {
@@ -333,6 +345,8 @@ void KxQRobotToolkit::deleteProducers()
       producers.push_back(myProducers[kind].exchange(nullptr));
     }
     commander = myRobotCommander.exchange(nullptr);
+    producers.push_back(myMapProducerPtr.data());
+    myMapProducerPtr.clear();
   }
   // Outside the lock: stopping a producer waits for its handlers to end.
   for (KxQDataSubject* subject : subjects)
@@ -761,14 +775,61 @@ KxQMapData* KxQRobotToolkit::getMapData(QObject* receiver, const char* slot)
 {
   if (!isMapDataAvailable())
     return nullptr;
+  KxQEnv* env = KxQEnv::getIt();
+  KxQMapData* mapData = env->mapDataOfRobot(myRobotId);
   if (receiver != nullptr && slot != nullptr)
   {
     disconnect(this, SIGNAL(mapDataLoaded(const QString&, bool)), receiver, slot);
     connect(this, SIGNAL(mapDataLoaded(const QString&, bool)), receiver, slot);
   }
-  // A robot's map data comes with its map producer, which is not made
-  // here: there is none to give yet.
-  return nullptr;
+  if (mapData != nullptr && isInit())
+    return mapData;
+  if (mapData != nullptr)
+    env->setRobotMap(myRobotId, mapData->mapId());
+  if (myMapProducerPtr.isNull())
+  {
+    KxQMapProducer* producer = getMapProducer();
+    if (producer == nullptr)
+      return mapData;
+    myMapProducerPtr = producer;
+    producer->startProduction();
+  }
+  if (mapData != nullptr)
+    return mapData;
+  return myMapProducerPtr.isNull() ? nullptr : myMapProducerPtr->mapData();
+}
+
+KxQMapProducer* KxQRobotToolkit::getMapProducer()
+{
+  return myMapProducerPtr.data();
+}
+
+KxQMapRobotPrototypeMgr* KxQRobotToolkit::getPrototypeMgr()
+{
+  KxQMapRobotPrototypeMgr* mgr = myPrototypeMgr.load();
+  if (mgr != nullptr)
+    return mgr;
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  mgr = myPrototypeMgr.load();
+  if (mgr == nullptr)
+  {
+    mgr = new KxQMapRobotPrototypeMgr(myRobotId);
+    if (QThread::currentThread() != thread())
+      mgr->moveToThread(thread());
+    if (!isCentralServer())
+    {
+      KxQMapDefaultPrototypesRobot defaults;
+      defaults.registerDefaults(mgr);
+    }
+    myPrototypeMgr.store(mgr);
+  }
+  return mgr;
+}
+
+int KxQRobotToolkit::queueRobotId()
+{
+  const int parentId = parentRobotId();
+  return parentId != KxQ::NULL_ROBOT_ID ? parentId : myRobotId;
 }
 
 bool KxQRobotToolkit::isManagingOwnMapData()

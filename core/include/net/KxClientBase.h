@@ -97,6 +97,8 @@ public:
 
   // Identity and settings
   std::string getHost();
+  /// The TCP port of the server the last connect went to.
+  int getPort();
   void enforceProtocolVersion(const char *protocolVersion, bool log = true);
   void setConnectTimeoutTime(int seconds);
   int getConnectTimeoutTime();
@@ -197,6 +199,7 @@ protected:
   bool myDebugLogging = false;
   int myVerboseLogLevel = KxLog::Verbose;
   std::string myHost;
+  int myPort = 0;
   std::string myUser;
   std::string myPassword;
   KxTime myStartedConnection;

@@ -133,6 +133,11 @@ std::string KxClientBase::getHost()
   return readLocked(myDataMutex, myHost);
 }
 
+int KxClientBase::getPort()
+{
+  return readLocked(myDataMutex, myPort);
+}
+
 void KxClientBase::enforceProtocolVersion(const char *protocolVersion, bool log)
 {
   writeLocked(myDataMutex, myEnforceProtocolVersion,
@@ -284,6 +289,7 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log, 
     resetConnection(true);
     myStartedConnection.setToNow();
     myHost = host != nullptr ? host : "";
+    myPort = port;
     myQuiet = !log;
     myTcpReceiver.setQuiet(myQuiet);
     myUser = user != nullptr ? user : "";
