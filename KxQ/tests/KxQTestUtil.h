@@ -14,12 +14,22 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <QThread>
 #include <QVariantList>
 #include <QtGlobal>
+#include <QApplication>
+#include <QDialog>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace kxqtest
@@ -63,6 +73,16 @@ inline void resetEnv(const QString& appName)
   resetEnv();
   KxQEnv::getIt()->setOrganization("Quorvane");
   KxQEnv::getIt()->setAppName(appName);
+}
+
+/// The settings store of the environment's organisation and application, as
+/// the preferences wrote it (posted events delivered first).
+inline std::unique_ptr<QSettings> settingsStore()
+{
+  flushEvents();
+  return std::unique_ptr<QSettings>(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                  KxQEnv::getIt()->organization(),
+                                                  KxQEnv::getIt()->appName()));
 }
 
 /// Unregisters and deletes every toolkit the test left with the environment
@@ -233,6 +253,66 @@ private:
     return true;
   }
 };
+
+/// Answers every standard message box that opens while alive by clicking
+/// the button with the given text (mnemonic marks ignored); keeps the texts
+/// of the boxes it answered.
+class BoxAnswerer
+{
+public:
+  explicit BoxAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  {
+    myTimer.setInterval(5);
+    QObject::connect(&myTimer, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+      {
+        QMessageBox* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible())
+          continue;
+        for (QAbstractButton* button : box->buttons())
+          if (button->text().remove('&') == myButtonText)
+          {
+            texts.append(box->text());
+            button->click();
+            return;
+          }
+      }
+    });
+    myTimer.start();
+  }
+  void setButtonText(const QString& text) { myButtonText = text; }
+
+  QStringList texts;
+
+private:
+  QString myButtonText;
+  QTimer myTimer;
+};
+
+/// Runs act on the modal dialog of class D once it is up, from inside the
+/// dialog's own exec; the caller then starts what opens it.
+template <class D = QDialog> void whenModal(const std::function<void(D*)>& act)
+{
+  QTimer* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    D* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible())
+      return;
+    poll->stop();
+    poll->deleteLater();
+    act(dialog);
+  });
+  poll->start(10);
+}
+
+/// The first row whose first column reads text, or -1.
+inline int tableRowOf(QTableWidget* table, const QString& text)
+{
+  for (int row = 0; row < table->rowCount(); ++row)
+    if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == text)
+      return row;
+  return -1;
+}
 
 } // namespace kxqtest
 

@@ -84,7 +84,7 @@ protected:
   QStringList paths()
   {
     QStringList result;
-    for (KxQFileData* entry : dir->entries())
+    for (KxQFileData* entry : dir->fileList())
       result << entry->filePathName() + (entry->isDir() ? "/" : "");
     return result;
   }
@@ -104,7 +104,7 @@ TEST_F(DirDataTest, TheDefaultDirectoryIsListedFirstDirectoriesBeforeFiles)
   EXPECT_EQ("x", dir->defaultDir());
   EXPECT_EQ(QStringList({"x/a/", "x/b/", "x/c"}), paths());
 
-  const QList<KxQFileData*> entries = dir->entries();
+  const QList<KxQFileData*> entries = dir->fileList();
   ASSERT_EQ(3, entries.size());
   EXPECT_TRUE(entries[0]->isDir());
   EXPECT_FALSE(entries[0]->isFile());
@@ -115,7 +115,7 @@ TEST_F(DirDataTest, TheDefaultDirectoryIsListedFirstDirectoriesBeforeFiles)
   EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1400000000), entries[2]->lastRead());
   EXPECT_EQ(5, entries[2]->size());
   // No new listing: the same objects.
-  EXPECT_EQ(entries, dir->entries());
+  EXPECT_EQ(entries, dir->fileList());
   EXPECT_FALSE(dir->isRoot());
 }
 
@@ -197,7 +197,7 @@ TEST_F(DirDataTest, EntriesOfAnEarlierListingAreDeleted)
   ASSERT_TRUE(waitFor([&] { return done.count() == 1; }));
 
   QList<QPointer<KxQFileData>> old;
-  for (KxQFileData* entry : dir->entries())
+  for (KxQFileData* entry : dir->fileList())
     old << entry;
   ASSERT_EQ(3, old.size());
   dir->cdUp();
@@ -205,7 +205,7 @@ TEST_F(DirDataTest, EntriesOfAnEarlierListingAreDeleted)
     EXPECT_TRUE(entry.isNull());
 
   old.clear();
-  for (KxQFileData* entry : dir->entries())
+  for (KxQFileData* entry : dir->fileList())
     old << entry;
   ASSERT_TRUE(waitFor([&] { return done.count() == 2; }));
   for (const QPointer<KxQFileData>& entry : old)
@@ -217,7 +217,7 @@ TEST_F(DirDataTest, ContainsComparesNamesWithTheCaseSensitivityAsked)
 {
   root.write("x/MiXed", "");
   start("x");
-  ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->entries().size() == 4; }));
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->fileList().size() == 4; }));
   struct Case
   {
     QString name;
@@ -228,7 +228,7 @@ TEST_F(DirDataTest, ContainsComparesNamesWithTheCaseSensitivityAsked)
                         {"A", false, true},     {"A", true, false},     {"d", false, false},
                         {"x/c", false, false},  {"", false, false}};
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, dir->contains(c.name, c.isCaseSensitive))
+    EXPECT_EQ(c.expected, dir->exists(c.name, c.isCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive))
       << c.name.toStdString() << " " << c.isCaseSensitive;
 }
 
@@ -240,8 +240,8 @@ TEST_F(DirDataTest, SizesOfTwoGibibytesAndMoreAreClampedNotWrapped)
   ASSERT_EQ(0, ::truncate(root.file("x/big").c_str(), 3000000000LL));
   ASSERT_EQ(0, ::truncate(root.file("x/huge").c_str(), 4294967295LL));
   start("x");
-  ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->entries().size() == 5; }));
-  for (KxQFileData* entry : dir->entries())
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->fileList().size() == 5; }));
+  for (KxQFileData* entry : dir->fileList())
   {
     if (entry->fileName() == "big" || entry->fileName() == "huge")
     {
@@ -321,17 +321,62 @@ TEST(LocalDirData, BrowsesTheLocalFileSystemThroughTheSameInterface)
   EXPECT_FALSE(done[1].at(0).toBool());
   EXPECT_TRUE(done[2].at(0).toBool());
 
-  const QList<KxQFileData*> entries = dir->entries();
+  const QList<KxQFileData*> entries = dir->fileList();
   ASSERT_EQ(1, entries.size());
   EXPECT_EQ("File.txt", entries[0]->fileName());
   EXPECT_EQ(3, entries[0]->size());
-  EXPECT_EQ(entries, dir->entries());
-  EXPECT_TRUE(dir->contains("file.TXT", false));
-  EXPECT_FALSE(dir->contains("file.TXT", true));
+  EXPECT_EQ(entries, dir->fileList());
+  EXPECT_TRUE(dir->exists("file.TXT", Qt::CaseInsensitive));
+  EXPECT_FALSE(dir->exists("file.TXT", Qt::CaseSensitive));
 
   QSignalSpy refreshed(&local, SIGNAL(refreshComplete()));
   dir->refresh();
   EXPECT_EQ(1, refreshed.count());
-  EXPECT_NE(entries.first(), dir->entries().first());
+  EXPECT_NE(entries.first(), dir->fileList().first());
+}
+
+TEST(LocalDirData, NavigatesAndKeepsEntriesUntilTheNextListing)
+{
+  fwtest::TempDir tree("fw_localnav");
+  tree.write("top/a/inner.txt", "1");
+  tree.write("top/b.map", "22");
+  const QString top = QString::fromStdString(tree.file("top"));
+  KxQLocalDirData local;
+  QSignalSpy done(&local, SIGNAL(cdComplete(bool)));
+
+  local.setPath(top);
+  const QList<KxQFileData*> first = local.fileList();
+  ASSERT_EQ(2, first.size());
+  EXPECT_EQ(first, local.fileList());
+  EXPECT_TRUE(local.exists("B.MAP", Qt::CaseInsensitive));
+  EXPECT_FALSE(local.exists("B.MAP", Qt::CaseSensitive));
+
+  // A failed change keeps the directory; its next listing reads it anew, and
+  // the old entries go once the event loop turns, not while still in hand.
+  QPointer<KxQFileData> old = first.first();
+  local.cd("missing");
+  EXPECT_FALSE(done.last().at(0).toBool());
+  EXPECT_EQ(top, local.path());
+  EXPECT_FALSE(old.isNull());
+  kxqtest::flushEvents();
+  EXPECT_TRUE(old.isNull());
+  EXPECT_EQ(2, local.fileList().size());
+
+  local.cd("a");
+  EXPECT_TRUE(done.last().at(0).toBool());
+  ASSERT_EQ(1, local.fileList().size());
+  EXPECT_EQ("inner.txt", local.fileList().first()->fileName());
+  local.cdUp();
+  EXPECT_TRUE(done.last().at(0).toBool());
+  EXPECT_EQ(top, local.path());
+
+  // A file's path is taken as the directory; it lists nothing.
+  local.setPath(top + "/b.map");
+  EXPECT_TRUE(done.last().at(0).toBool());
+  EXPECT_EQ(top + "/b.map", local.path());
+  EXPECT_TRUE(local.fileList().isEmpty());
+  local.setPath(QString());
+  EXPECT_FALSE(done.last().at(0).toBool());
+  EXPECT_EQ(top + "/b.map", local.path());
 }
 } // namespace

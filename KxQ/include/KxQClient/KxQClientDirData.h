@@ -37,8 +37,8 @@ public:
   int robotId() const override;
 
   QString path() override;
-  QList<KxQFileData*> entries() override;
-  bool contains(const QString& name, bool isCaseSensitive) override;
+  QList<KxQFileData*> fileList() override;
+  bool exists(const QString& name, Qt::CaseSensitivity cs) override;
   bool isRoot(const QString& dirName = QString()) override;
   QList<KxQFileData*> drives() override;
 

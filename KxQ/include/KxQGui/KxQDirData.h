@@ -22,9 +22,9 @@ public:
   /// The current directory.
   virtual QString path() = 0;
   /// The entries of the current directory; they belong to the directory data.
-  virtual QList<KxQFileData*> entries() = 0;
+  virtual QList<KxQFileData*> fileList() = 0;
   /// Whether an entry of that name is in the current directory.
-  virtual bool contains(const QString& name, bool isCaseSensitive) = 0;
+  virtual bool exists(const QString& name, Qt::CaseSensitivity cs) = 0;
   /// Whether the directory (the current one when none is named) is a root.
   virtual bool isRoot(const QString& dirName = QString()) = 0;
   /// The drives or file-system roots.

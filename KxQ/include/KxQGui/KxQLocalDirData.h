@@ -7,8 +7,9 @@
 
 /// A directory of the local file system; starts at the user's home and is
 /// initialised from construction on. Entries and drives are
-/// KxQLocalFileData children of the directory data; entries of earlier
-/// listings stay alive with it, so views holding them never dangle.
+/// KxQLocalFileData children of the directory data. A listing's entries stay
+/// the same objects until the next navigation or refresh; then they are
+/// deleted later, so a view still holding one sees it go, not dangle.
 class KxQLocalDirData : public KxQDirData
 {
   Q_OBJECT
@@ -20,8 +21,8 @@ public:
   int robotId() const override;
 
   QString path() override;
-  QList<KxQFileData*> entries() override;
-  bool contains(const QString& name, bool isCaseSensitive) override;
+  QList<KxQFileData*> fileList() override;
+  bool exists(const QString& name, Qt::CaseSensitivity cs) override;
   bool isRoot(const QString& dirName = QString()) override;
   QList<KxQFileData*> drives() override;
 
@@ -33,6 +34,8 @@ public slots:
 
 private:
   void buildDrives();
+  /// Empties the entries and marks the listing stale (lock held).
+  void dropListing();
 
   QDir myDir;
   bool myIsListingValid;

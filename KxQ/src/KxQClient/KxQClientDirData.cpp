@@ -140,7 +140,7 @@ QString KxQClientDirData::path()
   return QDir::toNativeSeparators(fromRobot(myLister->getCurrentDir()));
 }
 
-QList<KxQFileData*> KxQClientDirData::entries()
+QList<KxQFileData*> KxQClientDirData::fileList()
 {
   std::lock_guard<QMutex> locker(*mutex());
   if (!myIsEntriesBuilt)
@@ -179,11 +179,10 @@ void KxQClientDirData::clearEntries()
   myIsEntriesBuilt = false;
 }
 
-bool KxQClientDirData::contains(const QString& name, bool isCaseSensitive)
+bool KxQClientDirData::exists(const QString& name, Qt::CaseSensitivity cs)
 {
   std::lock_guard<QMutex> locker(*mutex());
-  const Qt::CaseSensitivity cs = isCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  for (KxQFileData* entry : entries())
+  for (KxQFileData* entry : fileList())
   {
     if (entry->fileName().compare(name, cs) == 0)
       return true;
@@ -221,7 +220,8 @@ void KxQClientDirData::setPath(const QString& path)
   KxClientFileLister* current = lister();
   if (current == nullptr)
     return;
-  if (path.isEmpty() || path == QString(QDir::separator()))
+  // The separator alone, ours or the robot's, is the robot's top directory.
+  if (path.isEmpty() || path == QString(QDir::separator()) || path == QLatin1String("\\"))
     current->changeToTopDir();
   else
     current->changeToAbsoluteDir(path.toUtf8().constData());

@@ -28,12 +28,12 @@ QString KxQLocalDirData::path()
   return QDir::toNativeSeparators(myDir.absolutePath());
 }
 
-QList<KxQFileData*> KxQLocalDirData::entries()
+QList<KxQFileData*> KxQLocalDirData::fileList()
 {
   std::lock_guard<QMutex> locker(*mutex());
   if (!myIsListingValid)
   {
-    myEntries.clear();
+    dropListing();
     for (const QFileInfo& info : myDir.entryInfoList())
     {
       if (info.fileName() == QLatin1String(".") || info.fileName() == QLatin1String(".."))
@@ -47,10 +47,9 @@ QList<KxQFileData*> KxQLocalDirData::entries()
   return myEntries;
 }
 
-bool KxQLocalDirData::contains(const QString& name, bool isCaseSensitive)
+bool KxQLocalDirData::exists(const QString& name, Qt::CaseSensitivity cs)
 {
   std::lock_guard<QMutex> locker(*mutex());
-  const Qt::CaseSensitivity cs = isCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   for (const QString& entry : myDir.entryList())
   {
     if (entry.compare(name, cs) == 0)
@@ -77,8 +76,7 @@ void KxQLocalDirData::setPath(const QString& path)
     if (!path.isEmpty() && QDir().exists(path))
     {
       myDir.setPath(path);
-      myIsListingValid = false;
-      myEntries.clear();
+      dropListing();
       isSuccess = true;
     }
   }
@@ -91,8 +89,7 @@ void KxQLocalDirData::cd(const QString& dirName)
   {
     std::lock_guard<QMutex> locker(*mutex());
     isSuccess = myDir.cd(dirName);
-    myIsListingValid = false;
-    myEntries.clear();
+    dropListing();
   }
   emit cdComplete(isSuccess);
 }
@@ -103,8 +100,7 @@ void KxQLocalDirData::cdUp()
   {
     std::lock_guard<QMutex> locker(*mutex());
     isSuccess = myDir.cdUp();
-    myIsListingValid = false;
-    myEntries.clear();
+    dropListing();
   }
   emit cdComplete(isSuccess);
 }
@@ -115,10 +111,18 @@ void KxQLocalDirData::refresh()
     std::lock_guard<QMutex> locker(*mutex());
     myDir.refresh();
     buildDrives();
-    myIsListingValid = false;
-    myEntries.clear();
+    dropListing();
   }
   emit refreshComplete();
+}
+
+void KxQLocalDirData::dropListing()
+{
+  // Later, not now: a view may still be reading the old entries in this turn.
+  for (KxQFileData* entry : myEntries)
+    entry->deleteLater();
+  myEntries.clear();
+  myIsListingValid = false;
 }
 
 void KxQLocalDirData::buildDrives()
