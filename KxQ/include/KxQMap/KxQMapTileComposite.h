@@ -42,6 +42,8 @@ public:
 private:
   /// Larger side of the bounds plus 1.
   double size() const;
+  /// The points that lie in the sub-tile's bounds.
+  static QPolygon pointsOf(KxQMapTile* tile, const QPolygon& points);
 
   QList<KxQMapTile*> mySubTiles;
   int myPointCount;

@@ -166,11 +166,27 @@ QPolygon KxQMapTileComposite::pointsInRect(const KxQDoubleRect& rect, bool visib
   return found;
 }
 
+QPolygon KxQMapTileComposite::pointsOf(KxQMapTile* tile, const QPolygon& points)
+{
+  // Each sub-tile is handed only the points in its bounds, so that a deep
+  // composite does not search every point in every leaf.
+  const KxQDoubleRect bounds = tile->boundingRect();
+  QPolygon inside;
+  for (const QPoint& p : points)
+    if (bounds.contains(p))
+      inside.append(p);
+  return inside;
+}
+
 int KxQMapTileComposite::erasePoints(const QPolygon& points)
 {
   int count = 0;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
-    count += tile->erasePoints(points);
+  {
+    const QPolygon inside = pointsOf(tile, points);
+    if (!inside.isEmpty())
+      count += tile->erasePoints(inside);
+  }
   if (!mySubTiles.isEmpty())
     myHasErasedPoints = true;
   return count;
@@ -193,7 +209,11 @@ int KxQMapTileComposite::restorePoints(const QPolygon& points)
 {
   int count = 0;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
-    count += tile->restorePoints(points);
+  {
+    const QPolygon inside = pointsOf(tile, points);
+    if (!inside.isEmpty())
+      count += tile->restorePoints(inside);
+  }
   return count;
 }
 
