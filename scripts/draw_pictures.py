@@ -70,6 +70,22 @@ def main():
             return (255, 255, 255, 255)
         return (40, 160, 60, 255)
     write_png(icons / "patrol/sched_in_progress.png", 16, 16, in_progress)
+    # Parameter tree lines: a blue and a grey one-pixel line.
+    write_png(qss / "thinblueline1.png", 20, 1, lambda x, y: (57, 153, 255, 255))
+    write_png(qss / "thingrayline1.png", 20, 1, lambda x, y: (204, 204, 204, 255))
+    # The current configuration tab: an orange dot.
+    def dot(x, y):
+        dx, dy = x + 0.5 - 8, y + 0.5 - 8
+        return (240, 150, 30, 255) if dx * dx + dy * dy <= 20 else CLEAR
+    write_png(icons / "config/currentTab.png", 16, 16, dot)
+    # A missing value: a red ring with a bar across.
+    def missing(x, y):
+        dx, dy = x + 0.5 - 8, y + 0.5 - 8
+        r2 = dx * dx + dy * dy
+        if 30 <= r2 <= 49 or (r2 < 30 and abs(dx + dy) < 1.2):
+            return (200, 30, 30, 255)
+        return CLEAR
+    write_png(icons / "tasks/obsolete_task.png", 16, 16, missing)
 
 
 if __name__ == "__main__":

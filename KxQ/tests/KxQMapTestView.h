@@ -22,6 +22,9 @@ public:
     : KxQMapView(map, false, 0), myImage(width, height, QImage::Format_ARGB32)
   {
     updateScreenRect(width, height);
+    // The prefs now, so that they do not undo later settings when the
+    // first paint asks for them.
+    userPrefs(false);
     setZoomAndCenter(QPointF(0, 0), zoom);
     if (map)
       map->addMapView(this);

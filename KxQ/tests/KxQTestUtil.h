@@ -14,7 +14,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QSettings>
 #include <QStringList>
+#include <QTimer>
 #include <QThread>
 #include <QVariantList>
 #include <QtGlobal>
@@ -24,6 +29,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace kxqtest
@@ -67,6 +73,16 @@ inline void resetEnv(const QString& appName)
   resetEnv();
   KxQEnv::getIt()->setOrganization("Quorvane");
   KxQEnv::getIt()->setAppName(appName);
+}
+
+/// The settings store of the environment's organisation and application, as
+/// the preferences wrote it (posted events delivered first).
+inline std::unique_ptr<QSettings> settingsStore()
+{
+  flushEvents();
+  return std::unique_ptr<QSettings>(new QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                                  KxQEnv::getIt()->organization(),
+                                                  KxQEnv::getIt()->appName()));
 }
 
 /// Unregisters and deletes every toolkit the test left with the environment
@@ -236,6 +252,41 @@ private:
     sent.append(command);
     return true;
   }
+};
+
+/// Answers every standard message box that opens while alive by clicking
+/// the button with the given text (mnemonic marks ignored); keeps the texts
+/// of the boxes it answered.
+class BoxAnswerer
+{
+public:
+  explicit BoxAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  {
+    myTimer.setInterval(5);
+    QObject::connect(&myTimer, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+      {
+        QMessageBox* box = qobject_cast<QMessageBox*>(widget);
+        if (box == nullptr || !box->isVisible())
+          continue;
+        for (QAbstractButton* button : box->buttons())
+          if (button->text().remove('&') == myButtonText)
+          {
+            texts.append(box->text());
+            button->click();
+            return;
+          }
+      }
+    });
+    myTimer.start();
+  }
+  void setButtonText(const QString& text) { myButtonText = text; }
+
+  QStringList texts;
+
+private:
+  QString myButtonText;
+  QTimer myTimer;
 };
 
 /// Runs act on the modal dialog of class D once it is up, from inside the

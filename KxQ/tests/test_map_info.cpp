@@ -211,8 +211,9 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
        EXPECT_EQ(QStringLiteral("Boundary"), f.mgr()->overrideParentType(QStringLiteral("Slow")));
        EXPECT_EQ(QStringLiteral("Speed"), f.mgr()->menuCategory(QStringLiteral("Slow")));
      },
-     "SectorType \"Name=Slow\" \"Label=Slow\" \"OverrideParentType=BoundaryType\" "
-     "\"MenuCategory=Speed\" \"Shape=Arrow\" \"Size=5\""},
+     // "Arrow" is a shape the rectangles draw: written with the shape keys.
+     "SectorType \"Name=Slow\" \"Label=Slow\" \"Shape=Arrow\" "
+     "\"OverrideParentType=BoundaryType\" \"MenuCategory=Speed\" \"Size=5\""},
     {[](KxQMapData* m) { return new KxQMapInfoPoly("PolyPoints", m, "PolyPointsType", "MapInfo"); },
      "PolyPointsType Name=Zone NameRequired=0", "Zone",
      [](MapFixture& f) {

@@ -10,6 +10,7 @@
 #include "KxQGui/KxQPushButton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -151,6 +152,71 @@ TEST(KxQMessageBox, ButtonsComeInNumberedOrderAndEndTheBox)
   box.setEscapeButton(1);
   QTimer::singleShot(0, [&box] { QTest::keyClick(&box, Qt::Key_Escape); });
   EXPECT_EQ(1, box.exec());
+}
+
+TEST(KxQMessageBox, BareLettersClickAndTheCopyKeyCopiesTheMessage)
+{
+  KxQMessageBox box;
+  box.setButtonText(0, "&Yes");
+  box.setButtonText(1, "&No");
+  box.show();
+  QSignalSpy clicked(&box, SIGNAL(buttonClicked(int)));
+  QTest::keyClick(&box, Qt::Key_N);
+  ASSERT_TRUE(kxqtest::waitFor([&] { return clicked.count() == 1; }));
+  EXPECT_EQ(1, clicked.at(0).at(0).toInt());
+  // With Alt the letter is left to the standard handling.
+  box.show();
+  QTest::keyClick(&box, Qt::Key_Y, Qt::AltModifier);
+  flushEvents();
+  EXPECT_EQ(1, clicked.count());
+
+  QApplication::clipboard()->setText("before");
+  box.setText("");
+  QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QString("before"), QApplication::clipboard()->text());
+  box.setText("Robot message");
+  QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QString("Robot message"), QApplication::clipboard()->text());
+}
+
+TEST(KxQMessageBox, ManualModeLocksUntilTheOwnerClosesIt)
+{
+  KxQMessageBox box;
+  box.setAutoClose(false);
+  box.setButtonText(0, "OK");
+  box.setButtonText(1, "Later");
+  box.show();
+  QSignalSpy clicked(&box, SIGNAL(buttonClicked(int)));
+  QSignalSpy closing(&box, SIGNAL(aboutToClose()));
+  box.button(1)->click();
+  ASSERT_EQ(1, clicked.count());
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_FALSE(box.button(0)->isEnabled());
+  EXPECT_EQ(Qt::WaitCursor, box.cursor().shape());
+
+  // Showing again calls a delayed close off.
+  box.startClose();
+  QTimer* timer = box.findChild<QTimer*>();
+  ASSERT_NE(nullptr, timer);
+  EXPECT_EQ(2500, timer->interval());
+  EXPECT_TRUE(timer->isActive());
+  box.show();
+  EXPECT_FALSE(timer->isActive());
+
+  box.startClose();
+  EXPECT_TRUE(box.isVisible());
+  ASSERT_TRUE(kxqtest::waitFor([&] { return !box.isVisible(); }));
+  EXPECT_EQ(Qt::ArrowCursor, box.cursor().shape());
+  EXPECT_EQ(1, closing.count());
+
+  // The window's close button answers with the escape button, unannounced.
+  box.show();
+  box.setEscapeButton(1);
+  box.QDialog::close();
+  EXPECT_FALSE(box.isVisible());
+  ASSERT_EQ(2, clicked.count());
+  EXPECT_EQ(1, clicked.at(1).at(0).toInt());
+  EXPECT_EQ(1, closing.count());
 }
 
 TEST_F(MessageBoxTest, KeyedAnswersAreStoredAndSilenceTheNextCall)

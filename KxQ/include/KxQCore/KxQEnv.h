@@ -21,6 +21,7 @@ class KxQMapData;
 class KxQRobotServerUserPrefs;
 class KxQRobotToolkit;
 class KxQUserNameUserPrefs;
+class KxQKeyboardUserPrefs;
 class QTimer;
 
 /// The process-wide environment of the client library: robot toolkits by
@@ -96,6 +97,9 @@ public:
   virtual QString centralServerShortName();
   virtual void dumpToolkits();
   virtual KxQUserNameUserPrefs* userNameUserPrefs();
+  /// The keyboard preferences the map and video windows read; made on
+  /// first use with the defaults, not read from the settings.
+  virtual KxQKeyboardUserPrefs* keyboardPrefs();
   virtual KxQRobotToolkit* getRobotToolkit(int robotId);
 
   // Map data by map name, shared by the robots on one map. A null name and

@@ -20,6 +20,15 @@ public:
   /// (leading digits, as C atoi reads them); -1 otherwise, also for a null
   /// prefix.
   static int parseObjectNumber(const QString& prefix, const QString& name);
+
+  /// Registers (or replaces) the intersection-set type of a cluster type.
+  static void registerIntSetTypeName(const QString& clusterType, const QString& intSetType);
+  static void unregisterIntSetTypeName(const QString& clusterType);
+  /// The intersection-set type of a cluster type; null when none is.
+  static QString findIntSetTypeName(const QString& clusterType);
+  /// The prefix followed by the number in seven zero-padded digits; null
+  /// for an empty prefix.
+  static QString makeObjectName(const QString& prefix, int number);
 };
 
 #endif // KXQREADINGSTYPEREGISTRY_H

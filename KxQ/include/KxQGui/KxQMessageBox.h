@@ -53,6 +53,8 @@ public:
   virtual void setButtonText(int button, const QString& text);
   virtual void setButtonsEnabled(bool isEnabled);
   virtual void setDoNotShowText(const QString& text);
+  /// Puts the message on the clipboard; beeps when there is none.
+  virtual void copyTextToClipboard();
 
   /// The button of a number, null when it does not exist.
   KxQPushButton* button(int button) const;

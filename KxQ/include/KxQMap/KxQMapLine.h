@@ -23,6 +23,11 @@ public:
   void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,
                  int renderHint) override;
   void updateFromSubject() override;
+  using KxQMapCoordItem::intersects;
+  /// A selected line meets every rectangle its bounds meet.
+  bool intersects(const KxQDoubleRect& rect) override;
+  /// For "GuidanceLine" objects the subject's tip and the line's angle.
+  QString toolTipText() override;
 
   QLine line() const { return myLine; }
 

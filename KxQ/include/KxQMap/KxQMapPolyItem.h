@@ -3,6 +3,7 @@
 
 #include "KxQMap/KxQMapCoordItem.h"
 
+#include <QPointer>
 #include <QPolygon>
 
 /// Base of the polygon items: holds the subject's points.
@@ -15,6 +16,8 @@ public:
                  int layerId, bool isLazySubjectUpdate);
   ~KxQMapPolyItem() override;
 
+  /// The points' bounds grown by 50; all zero without points.
+  void calcBoundingRect() override;
   void updateFromSubject() override;
   using KxQMapCoordItem::intersects;
   /// A selected item meets every rectangle; else its clipped polygon must
@@ -23,7 +26,17 @@ public:
   QPolygon polygon() const { return myPolygon; }
 
 protected:
+  /// The polygon's bounds grown by margin; all zero when empty.
+  KxQDoubleRect grownBounds(double margin) const;
+  /// The robot item of the subject's robot on the view's scene, looked up
+  /// once; held guarded, so a robot item the scene deleted reads as none.
+  KxQMapCoordItem* robotItem(KxQMapView* view);
+  /// The polygon to draw: itself, or clipped to rect when its bounds leave
+  /// the integer range.
+  QPolygon drawnPolygon(const KxQDoubleRect& rect) const;
+
   QPolygon myPolygon;
+  QPointer<KxQMapCoordItem> myRobotItemPtr;
 };
 
 #endif // KXQMAPPOLYITEM_H

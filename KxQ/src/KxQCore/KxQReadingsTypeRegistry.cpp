@@ -13,6 +13,7 @@ struct Registry
   std::mutex myMutex;
   QMap<QString, QString> myReadings;
   QMap<QString, QString> myExcluded;
+  QMap<QString, QString> myIntSets;
 };
 
 Registry& registry()
@@ -60,4 +61,34 @@ int KxQReadingsTypeRegistry::parseObjectNumber(const QString& prefix, const QStr
   if (value < INT_MIN)
     return INT_MIN;
   return int(value);
+}
+
+void KxQReadingsTypeRegistry::registerIntSetTypeName(const QString& clusterType,
+                                                     const QString& intSetType)
+{
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.myMutex);
+  r.myIntSets.insert(clusterType, intSetType);
+}
+
+void KxQReadingsTypeRegistry::unregisterIntSetTypeName(const QString& clusterType)
+{
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.myMutex);
+  r.myIntSets.remove(clusterType);
+}
+
+QString KxQReadingsTypeRegistry::findIntSetTypeName(const QString& clusterType)
+{
+  Registry& r = registry();
+  std::lock_guard<std::mutex> guard(r.myMutex);
+  auto it = r.myIntSets.constFind(clusterType);
+  return it != r.myIntSets.constEnd() ? it.value() : QString();
+}
+
+QString KxQReadingsTypeRegistry::makeObjectName(const QString& prefix, int number)
+{
+  if (prefix.isEmpty())
+    return QString();
+  return prefix + QString::asprintf("%07i", number);
 }

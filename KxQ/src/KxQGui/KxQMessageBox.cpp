@@ -6,7 +6,10 @@
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQPushButtonBar.h"
+#include "KxQGui/KxQShowDialog.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,6 +22,8 @@ namespace
 {
 const char* UNIT = "KxQGui/KxQMessageBox";
 const int CLOSE_DELAY_MSEC = 2500;
+/// A key without its modifier bits.
+const int KEY_MASK = 0x01ffffff;
 
 bool isButtonIndex(int button)
 {
@@ -145,7 +150,7 @@ void KxQMessageBox::show()
   myIsCloseRequested = false;
   if (myCloseTimer != nullptr)
     myCloseTimer->stop();
-  QDialog::show();
+  KxQ::showDialog(this);
 }
 
 bool KxQMessageBox::close()
@@ -289,7 +294,37 @@ void KxQMessageBox::keyPressEvent(QKeyEvent* event)
     event->accept();
     return;
   }
+  // A button's mnemonic works without Alt.
+  if (!(event->modifiers() & Qt::AltModifier))
+  {
+    const int key = event->key() & KEY_MASK;
+    for (KxQPushButton* button : myButtons)
+    {
+      if (button == nullptr || button->shortcut().isEmpty())
+        continue;
+      const int shortcutKey = button->shortcut()[0] & KEY_MASK;
+      if (key != 0 && shortcutKey != 0 && key == shortcutKey)
+      {
+        button->animateClick(100);
+        event->accept();
+        return;
+      }
+    }
+  }
+  if (event->matches(QKeySequence::Copy))
+    copyTextToClipboard();
   QDialog::keyPressEvent(event);
+}
+
+void KxQMessageBox::copyTextToClipboard()
+{
+  if (KxQ::isStringEmpty(text()))
+  {
+    QApplication::beep();
+    return;
+  }
+  if (QClipboard* clipboard = QApplication::clipboard())
+    clipboard->setText(myLabel->text(), QClipboard::Clipboard);
 }
 
 void KxQMessageBox::closeEvent(QCloseEvent* event)

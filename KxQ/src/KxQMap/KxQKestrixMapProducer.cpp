@@ -15,6 +15,7 @@
 #include "KxQMap/KxQCairnInfoGroupMember.h"
 #include "KxQMap/KxQCairnInfoParams.h"
 #include "KxQMap/KxQCairnInfoPolyPoints.h"
+#include "KxQMap/KxQCairnInfoPolyPoses.h"
 #include "KxQMap/KxQCairnInfoPolyPoints3d.h"
 #include "KxQMap/KxQCairnInfoPolyPointsZ.h"
 #include "KxQMap/KxQGroupData.h"
@@ -557,6 +558,7 @@ bool KxQKestrixMapProducer::processMap(QString& errorText)
   addInfoParser(new KxQCairnInfoParams(map, "Params", "CairnInfo"));
   addInfoParser(new KxQCairnInfoPolyPoints(map, "PolyPoints", "CairnInfo"));
   addInfoParser(new KxQCairnInfoPolyPoints3d(map, "PolyPoints3d", "CairnInfo"));
+  addInfoParser(new KxQCairnInfoPolyPoses(map, "PolyPoses", "CairnInfo"));
   addInfoParser(new KxQCairnInfoGroupMember(map, "GroupMember", "CairnInfo"));
   addInfoParser(new KxQCairnInfoPolyPointsZ(map, "PolyPointsZ", "CairnInfo"));
   addInfoParser(new KxQmPruvCairnInfoCluster(map, "mPruvCluster", "CairnInfo"));

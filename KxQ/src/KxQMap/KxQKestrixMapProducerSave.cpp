@@ -11,6 +11,7 @@
 #include "KxQCore/KxQPoly3dData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQPolyPlusPoseData.h"
+#include "KxQCore/KxQPolyPoseData.h"
 #include "KxQCore/KxQPoseData.h"
 #include "KxQCore/KxQRectData.h"
 #include "KxQCore/KxQTaskData.h"
@@ -540,6 +541,8 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
       kind = 6;
     else if (qobject_cast<KxQmPruvRobotReadingsData*>(proto) != nullptr)
       kind = 5;
+    else if (qobject_cast<KxQPolyPoseData*>(proto) != nullptr)
+      kind = 4;
     else if (qobject_cast<KxQPolyPlusPoseZData*>(proto) != nullptr)
       kind = 3;
     else if (qobject_cast<KxQPoly3dData*>(proto) != nullptr)

@@ -4,6 +4,7 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapLine.h"
+#include "KxQMap/KxQMapLineMeasure.h"
 
 namespace
 {
@@ -31,6 +32,8 @@ KxQMapInfoLine::KxQMapInfoLine(const char* parentType, KxQMapData* mapData, cons
   auto* dashPrefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, 2, false, mapData);
   dashPrefs->setPenStyle(Qt::DotLine);
   // The line shapes that exist; other shape ids take the plain line.
+  addShape(new KxQMapLineMeasure(nullptr, prefs, nullptr, LINE_LAYER), "line != NULL",
+           "!line->shapeId().isNull()");
   addShape(new KxQMapLine(nullptr, dashPrefs, nullptr, LINE_LAYER), "line != NULL",
            "!line->shapeId().isNull()");
   addShape(new KxQMapLine(nullptr, prefs, nullptr, LINE_LAYER), "line != NULL",

@@ -4,7 +4,12 @@
 #include "KxQCore/KxQPolyData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapPolyDots.h"
 #include "KxQMap/KxQMapPolyLine.h"
+#include "KxQMap/KxQMapPolyPoints.h"
+#include "KxQMap/KxQMapPolySegments.h"
+#include "KxQMap/KxQMapPolySpokes.h"
+#include "KxQMap/KxQMapPolySpokesPlusPose.h"
 
 #include <QCoreApplication>
 
@@ -29,8 +34,15 @@ KxQMapInfoPoly::KxQMapInfoPoly(const char* parentType, KxQMapData* mapData, cons
 
   auto* prefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, DARK_GREY, 0, false, mapData);
   // The polygon shapes that exist; other shape ids take the poly line.
-  addShape(new KxQMapPolyLine(nullptr, prefs, nullptr, POLY_LAYER), "poly != NULL",
-           "!poly->shapeId().isNull()");
+  KxQMapPolyItem* const shapes[] = {
+    new KxQMapPolyLine(nullptr, prefs, nullptr, POLY_LAYER),
+    new KxQMapPolyDots(nullptr, prefs, nullptr, POLY_LAYER),
+    new KxQMapPolyPoints(nullptr, prefs, nullptr, POLY_LAYER),
+    new KxQMapPolySegments(nullptr, prefs, nullptr, POLY_LAYER),
+    new KxQMapPolySpokes(nullptr, prefs, nullptr, POLY_LAYER),
+    new KxQMapPolySpokesPlusPose(nullptr, prefs, nullptr, POLY_LAYER)};
+  for (KxQMapPolyItem* shape : shapes)
+    addShape(shape, "poly != NULL", "!poly->shapeId().isNull()");
 }
 
 KxQCoordDataSubject* KxQMapInfoPoly::finishSubject(KxQCoordDataSubject* subject)

@@ -1,6 +1,6 @@
 #include "KxQMap/KxQMapInfoPolyPoses.h"
 
-#include "KxQCore/KxQPolyData.h"
+#include "KxQCore/KxQPolyPoseData.h"
 
 KxQMapInfoPolyPoses::KxQMapInfoPolyPoses(const char* parentType, KxQMapData* mapData, const char* keyword,
                                          const char* infoType)
@@ -11,5 +11,5 @@ KxQMapInfoPolyPoses::KxQMapInfoPolyPoses(const char* parentType, KxQMapData* map
 
 KxQCoordDataSubject* KxQMapInfoPolyPoses::createSubjectPrototype()
 {
-  return finishSubject(new KxQPolyData());
+  return finishSubject(new KxQPolyPoseData());
 }

@@ -5,6 +5,18 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapPose.h"
+#include "KxQMap/KxQMapPoseCart.h"
+#include "KxQMap/KxQMapPoseCross.h"
+#include "KxQMap/KxQMapPoseDockTarget.h"
+#include "KxQMap/KxQMapPoseHBars.h"
+#include "KxQMap/KxQMapPoseLite.h"
+#include "KxQMap/KxQMapPoseRepeatableLabel.h"
+#include "KxQMap/KxQMapPoseT.h"
+#include "KxQMap/KxQMapPoseTriangle.h"
+#include "KxQMap/KxQMapPoseU.h"
+#include "KxQMap/KxQMapPoseVBars.h"
+#include "KxQMap/KxQMapPoseX.h"
+#include "KxQMap/KxQMapTextLabel.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 
 namespace
@@ -30,9 +42,22 @@ KxQMapInfoPose::KxQMapInfoPose(const char* parentType, KxQMapData* mapData, cons
 
   const QColor colors[3] = {Qt::black, Qt::white, Qt::black};
   auto* prefs = new KxQMapItemUserPrefs(QString(), colors, 400, false, mapData);
-  // The pose shapes that exist; other shape ids take the plain pose.
-  addShape(new KxQMapPose(nullptr, prefs, nullptr, POSE_LAYER), "pose != NULL",
-           "!pose->shapeId().isNull()");
+  KxQMapPose* const shapes[] = {
+    new KxQMapPose(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseCart(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseCross(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseDockTarget(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseHBars(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseLite(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseRepeatableLabel(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseT(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseTriangle(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseU(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseVBars(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapPoseX(nullptr, prefs, nullptr, POSE_LAYER),
+    new KxQMapTextLabel(nullptr, prefs, nullptr, POSE_LAYER)};
+  for (KxQMapPose* shape : shapes)
+    addShape(shape, "pose != NULL", "!pose->shapeId().isNull()");
 }
 
 int KxQMapInfoPose::getHeadingMode()

@@ -4,6 +4,18 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapRect.h"
+#include "KxQMap/KxQMapRectArrow.h"
+#include "KxQMap/KxQMapRectCircle.h"
+#include "KxQMap/KxQMapRectCross.h"
+#include "KxQMap/KxQMapRectDiamond.h"
+#include "KxQMap/KxQMapRectDoor.h"
+#include "KxQMap/KxQMapRectElevator.h"
+#include "KxQMap/KxQMapRectOctagon.h"
+#include "KxQMap/KxQMapRectPrefWay.h"
+#include "KxQMap/KxQMapRectStairs.h"
+#include "KxQMap/KxQMapRectStar.h"
+#include "KxQMap/KxQMapRectTriangle.h"
+#include "KxQMap/KxQMapRectTwoWay.h"
 
 namespace
 {
@@ -38,6 +50,40 @@ KxQMapInfoRect::KxQMapInfoRect(const char* parentType, KxQMapData* mapData, cons
            "!rect->shapeId().isNull()");
   addShape(new KxQMapRect(nullptr, dashPrefs, nullptr, RECT_LAYER), "rect != NULL",
            "!rect->shapeId().isNull()");
+  const int L = RECT_LAYER;
+  KxQMapRect* const shapes[] = {
+    new KxQMapRectArrow(nullptr, prefs, nullptr, L, 1, true),
+    new KxQMapRectArrow(nullptr, prefs, nullptr, L, 0, true),
+    new KxQMapRectArrow(nullptr, prefs, nullptr, L, 2, true),
+    new KxQMapRectDoor(nullptr, prefs, nullptr, L),
+    new KxQMapRectElevator(nullptr, prefs, nullptr, L),
+    new KxQMapRectStairs(nullptr, prefs, nullptr, L),
+    new KxQMapRectCircle(nullptr, prefs, nullptr, L, true),
+    new KxQMapRectCircle(nullptr, prefs, nullptr, L, false),
+    new KxQMapRectCross(nullptr, prefs, nullptr, L, true),
+    new KxQMapRectCross(nullptr, prefs, nullptr, L, false),
+    new KxQMapRectDiamond(nullptr, prefs, nullptr, L, true),
+    new KxQMapRectDiamond(nullptr, prefs, nullptr, L, false),
+    new KxQMapRectOctagon(nullptr, prefs, nullptr, L, true),
+    new KxQMapRectOctagon(nullptr, prefs, nullptr, L, false),
+    new KxQMapRectPrefWay(nullptr, prefs, nullptr, L, 1, true),
+    new KxQMapRectPrefWay(nullptr, prefs, nullptr, L, 1, false),
+    new KxQMapRectPrefWay(nullptr, prefs, nullptr, L, 0, true),
+    new KxQMapRectPrefWay(nullptr, prefs, nullptr, L, 0, false),
+    new KxQMapRectPrefWay(nullptr, prefs, nullptr, L, 2, true),
+    new KxQMapRectPrefWay(nullptr, prefs, nullptr, L, 2, false),
+    new KxQMapRectStar(nullptr, prefs, nullptr, L, true),
+    new KxQMapRectStar(nullptr, prefs, nullptr, L, false),
+    new KxQMapRectTriangle(nullptr, prefs, nullptr, L, true),
+    new KxQMapRectTriangle(nullptr, prefs, nullptr, L, false),
+    new KxQMapRectTwoWay(nullptr, prefs, nullptr, L, 1, true),
+    new KxQMapRectTwoWay(nullptr, prefs, nullptr, L, 1, false),
+    new KxQMapRectTwoWay(nullptr, prefs, nullptr, L, 0, true),
+    new KxQMapRectTwoWay(nullptr, prefs, nullptr, L, 0, false),
+    new KxQMapRectTwoWay(nullptr, prefs, nullptr, L, 2, true),
+    new KxQMapRectTwoWay(nullptr, prefs, nullptr, L, 2, false)};
+  for (KxQMapRect* shape : shapes)
+    addShape(shape, "rect != NULL", "!rect->shapeId().isNull()");
 }
 
 KxQMapItemUserPrefs* KxQMapInfoRect::createTypePrefs(const QString& shape)

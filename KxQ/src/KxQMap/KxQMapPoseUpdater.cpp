@@ -49,7 +49,7 @@ void KxQMapPoseUpdater::move(const QPointF& point, double scale)
       degrees = dy > 0 ? 90 : 270;
     else
     {
-      degrees = std::atan(dy / dx) * 180.0 / M_PI;
+      degrees = std::atan(dy / dx) / 0.017453292519444445;
       if (dx < 0)
         degrees += 180;
     }

@@ -1,6 +1,7 @@
 #include "KxQMap/KxQmPruvClusterData.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQReadingsTypeRegistry.h"
 #include "KxQCore/KxQmPruvIntersectionSetData.h"
 #include "KxQMap/KxQMapData.h"
 
@@ -10,7 +11,6 @@ namespace
 {
 const char* UNIT = "KxQMap/KxQmPruvClusterData";
 typedef std::lock_guard<KxQDataSubject> Guard;
-const char* const INTERSECTION_SET_TYPE = "mPruvIntSet";
 } // namespace
 
 KxQmPruvClusterData::KxQmPruvClusterData()
@@ -47,10 +47,11 @@ QString KxQmPruvClusterData::clusterToolTipText()
   int points = 0;
   bool found = false;
   KxQMapData* map = mapData();
-  if (map != nullptr)
+  const QString setType = KxQReadingsTypeRegistry::findIntSetTypeName(type());
+  if (map != nullptr && !setType.isNull())
     for (int n : intersectionSets())
     {
-      const QString name = QString::asprintf("%s%07i", INTERSECTION_SET_TYPE, n);
+      const QString name = KxQReadingsTypeRegistry::makeObjectName(setType, n);
       if (auto* set = qobject_cast<KxQmPruvIntersectionSetData*>(map->findObject(name)))
       {
         points += set->pointCount();

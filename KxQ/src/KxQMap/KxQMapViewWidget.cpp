@@ -1,0 +1,741 @@
+#include "KxQMap/KxQMapViewWidget.h"
+
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQGui/DerivedToolTip.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapViewUserPrefs.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace
+{
+const char* const UNIT = "KxQMap/KxQMapViewWidget";
+
+bool isShuttingDown()
+{
+  return KxQEnv::getIt()->isShuttingDown();
+}
+} // namespace
+
+KxQMapViewWidget::KxQMapViewWidget(KxQMap* map, KxQMapViewUserPrefs* prefs, QWidget* parent,
+                                   const char* name, bool isDoubleBuffered, int viewType)
+  : QWidget(parent), KxQMapView(nullptr, prefs, isDoubleBuffered, viewType),
+    KxQSystemEventFunctorImpl(this)
+{
+  if (name != nullptr)
+    setObjectName(QString::fromUtf8(name));
+  if (prefs != nullptr)
+    connect(prefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
+  init(map);
+  if (prefs != nullptr)
+    applyUserPrefs();
+}
+
+KxQMapViewWidget::KxQMapViewWidget(KxQMap* map, QWidget* parent, const char* name,
+                                   bool isDoubleBuffered, int viewType)
+  : QWidget(parent), KxQMapView(nullptr, nullptr, isDoubleBuffered, viewType),
+    KxQSystemEventFunctorImpl(this)
+{
+  if (name != nullptr)
+    setObjectName(QString::fromUtf8(name));
+  init(map);
+}
+
+void KxQMapViewWidget::init(KxQMap* map)
+{
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  DerivedToolTip::setHideDelay(10);
+  myHighResStartZoom = 0.06;
+  myFixedLevel4Zoom = 0.06;
+  myMediumResStartZoom = 0.008;
+  myIsLastKeyAutoRepeat = false;
+  myIsShownEmitted = false;
+  myIsEmptyPaintHandled = false;
+  myLastMoveButton = 0;
+  myLastMoveButtons = 0;
+  myLastMoveModifiers = 0;
+  myTimedPaintCount = 0;
+  myIsButtonPressed = false;
+  myIsDoubleClicked = false;
+  myPendingClickModifiers = 0;
+  myPendingClickButton = 0;
+  myIsViewChanged = true;
+  myIsDirty = true;
+
+  resetLineTypes();
+  setFocusPolicy(Qt::WheelFocus);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  QPalette pal = QWidget::palette();
+  for (int group = 0; group < QPalette::NColorGroups; ++group)
+  {
+    pal.setBrush(QPalette::ColorGroup(group), QWidget::backgroundRole(), Qt::white);
+    pal.setBrush(QPalette::ColorGroup(group), QWidget::foregroundRole(), Qt::black);
+  }
+  QWidget::setPalette(pal);
+  setMouseTracking(true);
+  updateScreenRect(size());
+  myZoomMatrix = KxQWMatrix();
+  updateView(1);
+  setMap(map);
+}
+
+KxQMapViewWidget::~KxQMapViewWidget()
+{
+  if (myMap != nullptr)
+    myMap->removeMapView(this);
+  myMap = nullptr;
+}
+
+// ---------------------------------------------------------------- widget ops
+
+QWidget* KxQMapViewWidget::toQWidget()
+{
+  return this;
+}
+
+QObject* KxQMapViewWidget::toQObject()
+{
+  return this;
+}
+
+void KxQMapViewWidget::update(const QRect& rect)
+{
+  QWidget::update(rect);
+}
+
+void KxQMapViewWidget::update()
+{
+  QWidget::update();
+}
+
+void KxQMapViewWidget::repaint(const QRect& rect)
+{
+  QWidget::repaint(rect);
+}
+
+void KxQMapViewWidget::repaint()
+{
+  QWidget::repaint();
+}
+
+QPalette KxQMapViewWidget::palette()
+{
+  return QWidget::palette();
+}
+
+void KxQMapViewWidget::setPalette(const QPalette& palette)
+{
+  QWidget::setPalette(palette);
+}
+
+QPalette::ColorRole KxQMapViewWidget::backgroundRole()
+{
+  return QWidget::backgroundRole();
+}
+
+bool KxQMapViewWidget::hasFocus()
+{
+  return QWidget::hasFocus();
+}
+
+void KxQMapViewWidget::setUpdatesEnabled(bool isEnabled)
+{
+  QWidget::setUpdatesEnabled(isEnabled);
+}
+
+bool KxQMapViewWidget::isVisible()
+{
+  return QWidget::isVisible();
+}
+
+void KxQMapViewWidget::setRobotId(int robotId)
+{
+  if (robotId == myRobotId)
+    return;
+  KxQMapView::setRobotId(robotId);
+  emit robotIdChanged();
+}
+
+bool KxQMapViewWidget::isAutoRepeat()
+{
+  return myIsLastKeyAutoRepeat;
+}
+
+// ---------------------------------------------------------------- view overrides
+
+void KxQMapViewWidget::setLayerVisible(int layerId, bool isVisible)
+{
+  if (!KXQ_ASSERT_TEXT(layerId > KxQ::NULL_LAYER_ID, "layer > KxQ::NULL_LAYER_ID", UNIT))
+    return;
+  const bool old = isLayerVisible(layerId);
+  KxQMapView::setLayerVisible(layerId, isVisible);
+  if (old != isLayerVisible(layerId))
+    emit layerVisibleChanged(layerId, isVisible);
+}
+
+void KxQMapViewWidget::updateView(double previousZoom)
+{
+  const double old = myRotation;
+  KxQMapView::updateView(previousZoom);
+  if (old != myRotation)
+    emit rotationChanged(myRotation);
+}
+
+void KxQMapViewWidget::centerOnItem(KxQMapCoordItem* item, double minPixelSize)
+{
+  KxQMapView::centerOnItem(item, minPixelSize);
+  update();
+}
+
+void KxQMapViewWidget::setTrackingRobot(KxQMapCoordItem* item, double minPixelSize)
+{
+  if (item == myTrackingRobotPtr.data())
+    return;
+  if (KxQMapCoordItem* old = myTrackingRobotPtr.data())
+    disconnect(old, nullptr, this, nullptr);
+  KxQMapView::setTrackingRobot(item, minPixelSize);
+  if (KxQMapCoordItem* robot = myTrackingRobotPtr.data())
+  {
+    // Pose items announce moves through their subject; robot items also
+    // have their own position signal.
+    if (robot->metaObject()->indexOfSignal("positionChanged()") >= 0)
+      connect(robot, SIGNAL(positionChanged()), this, SLOT(trackRobot()));
+    else if (robot->subject() != nullptr)
+      connect(robot->subject(), SIGNAL(subjectChanged()), this, SLOT(trackRobot()));
+    connect(robot, SIGNAL(destroyed()), this, SLOT(trackRobotDestroyed()));
+  }
+  emit trackingRobotChanged();
+}
+
+bool KxQMapViewWidget::setZoomAndCenter(const QPointF& center, double zoom)
+{
+  if (!KxQMapView::setZoomAndCenter(center, zoom))
+    return false;
+  const QPointF c = this->center();
+  emit viewChanged(c.x(), c.y(), this->zoom());
+  update();
+  return true;
+}
+
+void KxQMapViewWidget::updateScreenRect(const QSize& size)
+{
+  KxQMapView::updateScreenRect(size);
+  if (myBuffers[myCurrentBuffer].isNull() && !size.isEmpty())
+  {
+    qWarning("KxQMapViewWidget::updateScreenRect() not enough memory to complete the operation.");
+    emit insufficientResources();
+  }
+}
+
+KxQMapViewUserPrefs* KxQMapViewWidget::userPrefs(bool isReadSettings)
+{
+  const bool isNew = myUserPrefs == nullptr;
+  KxQMapViewUserPrefs* prefs = KxQMapView::userPrefs(isReadSettings);
+  if (isNew && prefs != nullptr)
+    connect(prefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
+  return prefs;
+}
+
+// ---------------------------------------------------------------- own ops
+
+int KxQMapViewWidget::viewWidth()
+{
+  return width();
+}
+
+int KxQMapViewWidget::viewHeight()
+{
+  return height();
+}
+
+QSize KxQMapViewWidget::defaultViewSize()
+{
+  return QSize(300, 300);
+}
+
+QSize KxQMapViewWidget::minimumViewSize()
+{
+  return QSize(100, 100);
+}
+
+bool KxQMapViewWidget::setResolutionStartZooms(double highResStartZoom,
+                                               double mediumResStartZoom)
+{
+  if (!KXQ_ASSERT_TEXT(mediumResStartZoom > 0, "mediumResStartZoom > 0", UNIT))
+    return false;
+  if (!KXQ_ASSERT_TEXT(highResStartZoom > mediumResStartZoom,
+                       "highResStartZoom > mediumResStartZoom", UNIT))
+    return false;
+  myHighResStartZoom = highResStartZoom;
+  myMediumResStartZoom = mediumResStartZoom;
+  return true;
+}
+
+double KxQMapViewWidget::highResStartZoom()
+{
+  return myHighResStartZoom;
+}
+
+double KxQMapViewWidget::mediumResStartZoom()
+{
+  return myMediumResStartZoom;
+}
+
+int KxQMapViewWidget::resolutionLevel()
+{
+  const double z = zoom();
+  if (z < myMediumResStartZoom)
+    return 5;
+  if (z < myFixedLevel4Zoom)
+    return 4;
+  if (z < myHighResStartZoom)
+    return 3;
+  return 2;
+}
+
+// ---------------------------------------------------------------- scene
+
+void KxQMapViewWidget::setMap(KxQMap* map)
+{
+  const double oldZoom = zoom();
+  myLastHoverPoint = QPoint(-1, -1);
+  clearHover();
+  if (myMap != nullptr)
+  {
+    myMap->removeMapView(this);
+    disconnect(myMap, nullptr, this, nullptr);
+    myLayerVisible.clear();
+    myItemTypeShown.clear();
+    myLayerPickable.clear();
+  }
+  myMap = map;
+  myIsBufferValid = false;
+  myScroll->isScrollPending = false;
+  myIsDirty = true;
+  updateView(oldZoom);
+  if (map != nullptr)
+  {
+    map->addMapView(this);
+    connect(map, SIGNAL(mapDataSet()), this, SLOT(handleMapDataSet()));
+    if (map->mapData() != nullptr)
+      handleMapDataSet();
+    connect(map, SIGNAL(mapItemsCreated()), this, SLOT(handleMapDataSet()));
+    connect(map, SIGNAL(layerAdded(int)), this, SLOT(handleLayerAdded(int)));
+    for (int layer : map->layerIds())
+      handleLayerAdded(layer);
+  }
+  if (!isShuttingDown())
+    emit mapSet();
+}
+
+void KxQMapViewWidget::handleMapDataSet()
+{
+  updateView(zoom());
+}
+
+void KxQMapViewWidget::handleLayerAdded(int layerId)
+{
+  if (!KXQ_ASSERT_TEXT(myMap != nullptr, "myMap != NULL", UNIT))
+    return;
+  if (!myLayerVisible.contains(layerId))
+  {
+    KxQMapViewUserPrefs* prefs = userPrefs(true);
+    myLayerVisible[layerId] = prefs != nullptr ? prefs->isShowMapLayer(layerId) : true;
+  }
+  if (!myLayerPickable.contains(layerId))
+    myLayerPickable[layerId] = true;
+}
+
+void KxQMapViewWidget::handlePrefsChanged()
+{
+  applyUserPrefs();
+}
+
+// ---------------------------------------------------------------- painting
+
+void KxQMapViewWidget::paintEvent(QPaintEvent* event)
+{
+  if (myMap == nullptr)
+  {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), QWidget::palette().color(QWidget::backgroundRole()));
+    return;
+  }
+  ScrollRecord& s = *myScroll;
+  bool direct = myBuffers[myCurrentBuffer].isNull();
+  bool full = false;
+  bool scroll = false;
+  if (myIsFullRepaintOnly || !myIsDoubleBuffered)
+    direct = true;
+  else if (myIsDirty || myMap->isBackgroundDirty())
+  {
+    full = true;
+    myIsDirty = false;
+    s.scrollCount = 0;
+    myMap->setBackgroundDirty(false);
+  }
+  else if (myIsViewChanged)
+  {
+    myIsViewChanged = false;
+    if (s.isScrollPending)
+    {
+      s.isScrollPending = false;
+      if (myIsBufferValid)
+      {
+        ++s.scrollCount;
+        if (s.scrollCount < 4)
+          scroll = true;
+        else
+        {
+          s.scrollCount = 0;
+          full = true;
+        }
+      }
+      else
+        full = true;
+    }
+    else
+      direct = true;
+  }
+  QRect updateRect = event->rect();
+  KxQDoubleRect updateMapRect;
+  if (updateRect.isEmpty())
+  {
+    if (myIsEmptyPaintHandled)
+      return;
+    myIsEmptyPaintHandled = true;
+    updateRect = myScreenRect.toRect();
+    updateMapRect = myVisibleMapRect;
+  }
+  else
+  {
+    myIsEmptyPaintHandled = false;
+    updateMapRect = mapRectThrough(myPixelToMap, KxQDoubleRect::fromCorners(
+                                                   updateRect.left(), updateRect.top(),
+                                                   updateRect.right(), updateRect.bottom()));
+  }
+
+  if (full || (direct && !full && !scroll))
+    s.remainderX = s.remainderY = 0;
+
+  const int level = resolutionLevel();
+  if (myIsTimingRepaints)
+    myRepaintClock.start();
+  const QColor background = QWidget::palette().color(QWidget::backgroundRole());
+
+  QPainter painter;
+  if (direct)
+  {
+    painter.begin(this);
+    painter.setClipRect(updateRect);
+    painter.fillRect(updateRect, background);
+    painter.setWorldTransform(myMapToPixel);
+    drawBackgroundLines(&painter);
+    myMap->draw(this, updateMapRect, &painter, level, this, false);
+  }
+  else
+  {
+    if (full || scroll)
+    {
+      const int previous = myCurrentBuffer;
+      if (scroll)
+        myCurrentBuffer = 1 - myCurrentBuffer;
+      QPainter buffer(&myBuffers[myCurrentBuffer]);
+      buffer.fillRect(myBuffers[myCurrentBuffer].rect(), background);
+      buffer.setWorldTransform(myMapToPixel);
+      drawBackgroundLines(&buffer);
+      if (full)
+        myMap->drawBackground(this, myVisibleMapRect, KxQDoubleRect(), false, &buffer, level,
+                              this);
+      else
+      {
+        const QPoint shift = takeScrollShift();
+        myMap->drawBackground(this, s.strips[1], s.strips[0], true, &buffer, level, this);
+        buffer.setWorldTransform(QTransform());
+        const KxQDoubleRect& b = s.reusedPixels;
+        const QRect source(qRound(b.minX), qRound(b.minY), int(b.maxX - b.minX + 1),
+                           int(b.maxY - b.minY + 1));
+        buffer.drawPixmap(shift, myBuffers[previous], source);
+      }
+      buffer.end();
+      myIsBufferValid = true;
+    }
+    painter.begin(this);
+    painter.drawPixmap(0, 0, myBuffers[myCurrentBuffer]);
+    painter.setClipRect(updateRect);
+    painter.setWorldTransform(myMapToPixel);
+    myMap->drawForeground(this, updateMapRect, &painter, level, this);
+  }
+
+  if (myIsTimingRepaints)
+  {
+    myRepaintTimes.add(double(myRepaintClock.elapsed()));
+    if (++myTimedPaintCount > 200)
+    {
+      qDebug("KxQMapView repaint time avg = %f msecs", myRepaintTimes.getAverage());
+      myTimedPaintCount = 0;
+    }
+  }
+  painter.setWorldTransform(myMapToPixel);
+  drawOriginAxes(&painter);
+  painter.setWorldTransform(QTransform());
+  painter.setClipping(false);
+
+  const QRect r = rect();
+  if (myIsShowBorder)
+  {
+    const int w = myIsShowFocusFrame && QWidget::hasFocus() ? 5 : 3;
+    QPen pen(myBorderColor, w, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.left() + w / 2, r.top() + w / 2, r.width() + 1 - w, r.height() + 1 - w);
+  }
+  if (myIsShowFocusFrame && QWidget::hasFocus())
+  {
+    QPen pen(QApplication::palette().color(QPalette::Active, QPalette::Highlight), 3);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.left() + 1, r.top() + 1, r.width() - 2, r.height() - 2);
+  }
+}
+
+// ---------------------------------------------------------------- input
+
+void KxQMapViewWidget::mousePressEvent(QMouseEvent* event)
+{
+  QWidget::mousePressEvent(event);
+  event->accept();
+  myIsButtonPressed = true;
+  emit mousePressed(event->pos(), int(event->modifiers()), int(event->button()));
+}
+
+void KxQMapViewWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+  QWidget::mouseReleaseEvent(event);
+  event->accept();
+  if (myIsButtonPressed)
+  {
+    myIsButtonPressed = false;
+    myIsDoubleClicked = false;
+    myPendingClickPos = event->pos();
+    myPendingClickModifiers = int(event->modifiers());
+    myPendingClickButton = int(event->button());
+    QTimer::singleShot(QApplication::doubleClickInterval(), this,
+                       SLOT(handleDoubleClickTimerElapsed()));
+  }
+  emit mouseReleased(event->pos(), int(event->modifiers()), int(event->button()));
+}
+
+void KxQMapViewWidget::handleDoubleClickTimerElapsed()
+{
+  if (myIsButtonPressed || myIsDoubleClicked)
+    return;
+  emit mouseClicked(myPendingClickPos, myPendingClickModifiers, myPendingClickButton);
+}
+
+void KxQMapViewWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  QWidget::mouseDoubleClickEvent(event);
+  event->accept();
+  myIsDoubleClicked = true;
+  emit mouseDoubleClicked(event->pos(), int(event->modifiers()), int(event->button()));
+}
+
+void KxQMapViewWidget::mouseMoveEvent(QMouseEvent* event)
+{
+  QWidget::mouseMoveEvent(event);
+  event->accept();
+  myLastMovePos = event->pos();
+  myLastMoveGlobalPos = event->globalPos();
+  myLastMoveButton = int(event->button());
+  myLastMoveButtons = int(event->buttons());
+  myLastMoveModifiers = int(event->modifiers());
+  findItemAt(event->pos(), 2, true, nullptr);
+  emit mouseMoved(event->pos(), int(event->modifiers()), int(event->buttons()));
+}
+
+void KxQMapViewWidget::wheelEvent(QWheelEvent* event)
+{
+  QWidget::wheelEvent(event);
+  event->accept();
+  const QPointF pos = event->position();
+  emit wheeled(QPoint(int(pos.x()), int(pos.y())), int(event->modifiers()),
+               event->angleDelta().y());
+}
+
+void KxQMapViewWidget::keyPressEvent(QKeyEvent* event)
+{
+  QWidget::keyPressEvent(event);
+  event->accept();
+  myIsLastKeyAutoRepeat = event->isAutoRepeat();
+  emit keyPressed(event->text(), int(event->modifiers()), event->key());
+}
+
+void KxQMapViewWidget::keyReleaseEvent(QKeyEvent* event)
+{
+  QWidget::keyReleaseEvent(event);
+  event->accept();
+  myIsLastKeyAutoRepeat = event->isAutoRepeat();
+  emit keyReleased(event->text(), int(event->modifiers()), event->key());
+}
+
+void KxQMapViewWidget::enterEvent(QEvent* event)
+{
+  QWidget::enterEvent(event);
+  event->accept();
+  emit mouseEntered();
+}
+
+void KxQMapViewWidget::leaveEvent(QEvent* event)
+{
+  QWidget::leaveEvent(event);
+  event->accept();
+  emit mouseLeft();
+}
+
+void KxQMapViewWidget::focusInEvent(QFocusEvent* event)
+{
+  QWidget::focusInEvent(event);
+  event->accept();
+  if (KxQMapItem* item = myFocusItemPtr.data())
+  {
+    item->setHighlighted(true, true);
+    item->scheduleRedraw();
+  }
+  emit focusChanged(true);
+}
+
+void KxQMapViewWidget::focusOutEvent(QFocusEvent* event)
+{
+  QWidget::focusOutEvent(event);
+  event->accept();
+  if (KxQMapItem* item = myFocusItemPtr.data())
+  {
+    item->setHighlighted(false, true);
+    item->scheduleRedraw();
+  }
+  emit focusChanged(false);
+}
+
+bool KxQMapViewWidget::event(QEvent* event)
+{
+  if (event->type() == QEvent::MouseMove)
+  {
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (KXQ_ASSERT_TEXT(mouse != nullptr, "mouseEvent != NULL", UNIT))
+      showItemToolTip(mouse->pos(), mouse->globalPos());
+  }
+  return QWidget::event(event);
+}
+
+void KxQMapViewWidget::showItemToolTip(const QPoint& pos, const QPoint& globalPos)
+{
+  KxQMapItem* found = findItemAt(pos, 3, true, nullptr);
+  Q_UNUSED(found);
+  KxQMapItem* previous = nullptr;
+  for (int i = 0; i < 10; ++i)
+  {
+    KxQMapItem* hit = findItemAt(pos, 3, false, previous);
+    auto* item = qobject_cast<KxQMapCoordItem*>(hit);
+    if (item == nullptr)
+      break;
+    previous = hit;
+    if (item->subject() == nullptr || !item->isToolTipShown())
+      continue;
+    const QString text = item->toolTipText();
+    if (text.isEmpty())
+      continue;
+    DerivedToolTip::showTip(globalPos, text, this);
+    return;
+  }
+  DerivedToolTip::showTip(globalPos, QString(), this);
+}
+
+void KxQMapViewWidget::resendLastMouseMove()
+{
+  QMouseEvent move(QEvent::MouseMove, myLastMovePos, myLastMoveGlobalPos,
+                   Qt::MouseButton(myLastMoveButton), Qt::MouseButtons(myLastMoveButtons),
+                   Qt::KeyboardModifiers(myLastMoveModifiers));
+  QCoreApplication::sendEvent(this, &move);
+}
+
+// ---------------------------------------------------------------- show, resize
+
+bool KxQMapViewWidget::isScreenLargerThan(int pixels) const
+{
+  return myScreenRect.maxX - myScreenRect.minX + 1 > pixels &&
+         myScreenRect.maxY - myScreenRect.minY + 1 > pixels;
+}
+
+void KxQMapViewWidget::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  if (!myIsShownEmitted && isScreenLargerThan(50))
+  {
+    myIsShownEmitted = true;
+    emit shown();
+  }
+}
+
+void KxQMapViewWidget::resizeEvent(QResizeEvent* event)
+{
+  const QPointF c = center();
+  const double z = zoom();
+  const bool wasSmall = !isScreenLargerThan(50);
+  const QSize newSize = event->size();
+  const bool isShownDue =
+    !myIsShownEmitted && wasSmall && newSize.width() > 50 && newSize.height() > 50;
+  updateScreenRect(newSize);
+  setZoomAndCenter(c, z);
+  QWidget::updateGeometry();
+  QWidget::resizeEvent(event);
+  if (isShownDue && QWidget::isVisible())
+  {
+    myIsShownEmitted = true;
+    emit shown();
+  }
+  emit resized(newSize.width(), newSize.height());
+}
+
+// ---------------------------------------------------------------- robot
+
+void KxQMapViewWidget::trackRobot()
+{
+  KxQMapCoordItem* item = myTrackingRobotPtr.data();
+  if (item == nullptr)
+    return;
+  auto* pose = qobject_cast<KxQPoseData*>(item->subject());
+  if (pose == nullptr || !pose->isInitialized())
+    return;
+  const QPointF p(pose->x(), pose->y());
+  if (!myVisibleMapRect.contains(p))
+  {
+    setCenter(p);
+    return;
+  }
+  const QPointF c = center();
+  if (myIsDirectional || std::fabs(p.x() - c.x()) > 10 || std::fabs(p.y() - c.y()) > 10)
+    setCenter(p);
+}
+
+void KxQMapViewWidget::trackRobotDestroyed()
+{
+  if (!isShuttingDown())
+    emit trackingRobotChanged();
+}

@@ -1,0 +1,181 @@
+// The tabbed configuration editor shown offscreen while a configuration of
+// 6 categories x 60 sections x 30 parameters (10,800) is posted into it from
+// a worker thread: the time until the editor is ready, a priority switch,
+// a search for "a" with every flag, and the longest stall of the GUI thread.
+
+#include "BenchSupport.h"
+
+#include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
+#include "KxQArgView/KxQArgTreeView.h"
+#include "KxQGui/KxQCheckBox.h"
+#include "KxQGui/KxQConfigBox2.h"
+#include "KxQGui/KxQConfigTabBox.h"
+#include "KxQGui/KxQTabWidget.h"
+#include "KxQRobot/KxQConfigData.h"
+#include "config/KxConfigArg.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <thread>
+
+namespace
+{
+const char* const CATEGORIES[] = {"Robot Interface", "Robot Operation", "Robot Physical",
+                                  "Dominor",         "Security",        "Debug"};
+const int SECTIONS = 60;
+const int PARAMS = 30;
+
+class BenchConfigData : public KxQConfigData
+{
+public:
+  BenchConfigData() : KxQConfigData(0) {}
+};
+
+/// Posts the whole configuration as a producer would, from its own thread.
+void postConfiguration(KxQConfigData* data)
+{
+  for (int c = 0; c < 6; ++c)
+  {
+    for (int s = 0; s < SECTIONS; ++s)
+    {
+      const QString section = QStringLiteral("Section %1 %2").arg(c).arg(s);
+      data->postAddSection(section, QStringLiteral("a section"), CATEGORIES[c], QString());
+      for (int p = 0; p < PARAMS; ++p)
+      {
+        const QByteArray name = QStringLiteral("param_%1_%2_%3").arg(c).arg(s).arg(p).toUtf8();
+        KxConfigArg arg(name.constData(), p, "an integer value to tune", 0, 1000);
+        arg.setConfigPriority(p % 6);
+        data->postAdd(arg, section);
+      }
+    }
+  }
+  data->postSetInitialized(true);
+}
+
+/// Longest gap between two turns of the event loop while it runs.
+class StallMeter : public QObject
+{
+public:
+  StallMeter()
+  {
+    myTimer.setInterval(0);
+    connect(&myTimer, &QTimer::timeout, this, [this] {
+      myLongest = std::max(myLongest, myClock.restart());
+    });
+  }
+  void start()
+  {
+    myLongest = 0;
+    myClock.start();
+    myTimer.start();
+  }
+  qint64 stop()
+  {
+    myTimer.stop();
+    return std::max(myLongest, myClock.elapsed());
+  }
+
+private:
+  QTimer myTimer;
+  QElapsedTimer myClock;
+  qint64 myLongest = 0;
+};
+
+bool isReady(KxQConfigTabBox* tabBox)
+{
+  if (tabBox->tabWidget()->count() != 6 || tabBox->currentBox() == nullptr)
+    return false;
+  KxQConfigBox2* box = tabBox->currentBox();
+  return !box->isRowsInserting() && box->treeView()->model() != nullptr &&
+         box->treeView()->model()->rowCount(box->treeView()->rootIndex()) > 0;
+}
+
+template <class Pred> bool runUntil(Pred pred, int timeoutMs)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (!pred())
+  {
+    if (clock.elapsed() > timeoutMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+void BM_ConfigEditor(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    BenchConfigData data;
+    KxQConfigTabBox tabBox(3, &data, nullptr, nullptr);
+    tabBox.resize(1200, 800);
+    tabBox.show();
+    QCoreApplication::processEvents();
+
+    StallMeter stalls;
+    stalls.start();
+    QElapsedTimer clock;
+    clock.start();
+    std::thread producer(postConfiguration, &data);
+    const bool ready = runUntil([&] { return isReady(&tabBox); }, 600000);
+    const double readyMs = clock.elapsed();
+    producer.join();
+    const double fillStall = stalls.stop();
+    if (!ready)
+    {
+      state.SkipWithError("the editor did not get ready");
+      return;
+    }
+
+    // A restart of the robot: the same configuration again while shown.
+    stalls.start();
+    clock.restart();
+    data.postSetInitialized(false);
+    data.postClear();
+    std::thread again(postConfiguration, &data);
+    runUntil([&] { return !data.isInitialized(); }, 600000);
+    const bool readyAgain = runUntil([&] { return data.isInitialized() && isReady(&tabBox); }, 600000);
+    const double refillMs = clock.elapsed();
+    again.join();
+    const double refillStall = stalls.stop();
+    if (!readyAgain)
+    {
+      state.SkipWithError("the editor did not get ready again");
+      return;
+    }
+
+    clock.restart();
+    tabBox.priorityCheckBox()->setChecked(true);
+    QCoreApplication::processEvents();
+    const double priorityOnMs = clock.elapsed();
+    clock.restart();
+    tabBox.priorityCheckBox()->setChecked(false);
+    QCoreApplication::processEvents();
+    const double priorityOffMs = clock.elapsed();
+
+    KxQArgConfigSearchResultProxyModel results;
+    results.setSourceModel(&data);
+    clock.restart();
+    results.findText(QStringLiteral("a"), 0x1 | 0x2 | 0x4 | 0x40, true);
+    const double searchMs = clock.elapsed();
+
+    state.counters["ready_ms"] = readyMs;
+    state.counters["fill_stall_ms"] = fillStall;
+    state.counters["refill_ms"] = refillMs;
+    state.counters["refill_stall_ms"] = refillStall;
+    state.counters["priority_on_ms"] = priorityOnMs;
+    state.counters["priority_off_ms"] = priorityOffMs;
+    state.counters["search_ms"] = searchMs;
+    state.counters["found"] = results.matchedParamCount();
+  }
+}
+BENCHMARK(BM_ConfigEditor)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return fwbench::runWidgetBenchmarks(argc, argv);
+}
