@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,7 +88,7 @@ void BM_LocalDirCdCycles20000Files(benchmark::State& state)
       dir.cdUp();
       benchmark::DoNotOptimize(dir.fileList().size());
       // What the event loop does between two clicks.
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QCoreApplication::processEvents();
       if (cycle == 9)
         afterWarmUp = residentKiB();
     }

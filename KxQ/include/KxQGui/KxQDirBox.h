@@ -116,6 +116,8 @@ protected:
 
 private:
   void setWaitCursor(bool isWaiting);
+  /// The selected rows' entries, still the directory data's.
+  QList<KxQFileData*> selectedEntries();
 
   QString myShownPath;
   QStringList myRoots;

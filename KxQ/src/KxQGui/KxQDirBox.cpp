@@ -252,47 +252,44 @@ int KxQDirBox::selectedItemCount()
   return myFileTable->selectedItems().size();
 }
 
-bool KxQDirBox::isFileSelected()
+QList<KxQFileData*> KxQDirBox::selectedEntries()
 {
+  QList<KxQFileData*> entries;
   if (!KXQ_ASSERT_TEXT(myFileTable != nullptr, "myFileTable != NULL", UNIT))
-    return false;
+    return entries;
   for (const QModelIndex& index : myFileTable->selectionModel()->selectedRows(COL_NAME))
   {
-    KxQTableFileItem* item = dynamic_cast<KxQTableFileItem*>(myFileTable->item(index.row(), 0));
-    if (item != nullptr && item->fileData() != nullptr && item->fileData()->isFile())
-      return true;
+    KxQTableFileItem* item =
+      dynamic_cast<KxQTableFileItem*>(myFileTable->item(index.row(), COL_NAME));
+    // A robot's listing can go before the table is refilled.
+    KxQFileData* fd = item != nullptr ? item->fileData() : nullptr;
+    if (fd != nullptr)
+      entries.append(fd);
   }
+  return entries;
+}
+
+bool KxQDirBox::isFileSelected()
+{
+  for (KxQFileData* fd : selectedEntries())
+    if (fd->isFile())
+      return true;
   return false;
 }
 
 bool KxQDirBox::isDirSelected()
 {
-  if (!KXQ_ASSERT_TEXT(myFileTable != nullptr, "myFileTable != NULL", UNIT))
-    return false;
-  for (const QModelIndex& index : myFileTable->selectionModel()->selectedRows(COL_NAME))
-  {
-    KxQTableFileItem* item = dynamic_cast<KxQTableFileItem*>(myFileTable->item(index.row(), 0));
-    if (item != nullptr && item->fileData() != nullptr && item->fileData()->isDir())
+  for (KxQFileData* fd : selectedEntries())
+    if (fd->isDir())
       return true;
-  }
   return false;
 }
 
 QList<KxQFileData*> KxQDirBox::selectedFiles()
 {
   QList<KxQFileData*> files;
-  if (!KXQ_ASSERT_TEXT(myFileTable != nullptr, "myFileTable != NULL", UNIT))
-    return files;
-  for (const QModelIndex& index : myFileTable->selectionModel()->selectedRows(COL_NAME))
-  {
-    KxQTableFileItem* item = dynamic_cast<KxQTableFileItem*>(myFileTable->item(index.row(), 0));
-    if (!KXQ_ASSERT_TEXT(item != nullptr, "item != NULL", UNIT))
-      continue;
-    KxQFileData* fd = item->fileData();
-    if (!KXQ_ASSERT_TEXT(fd != nullptr, "fd != NULL", UNIT))
-      continue;
+  for (KxQFileData* fd : selectedEntries())
     files.append(fd->clone());
-  }
   return files;
 }
 
@@ -537,11 +534,9 @@ void KxQDirBox::handleTableSelectionChanged()
   if (myFileTable == nullptr)
     return;
   bool hasFile = false;
-  for (const QModelIndex& index : myFileTable->selectionModel()->selectedRows(COL_NAME))
+  for (KxQFileData* fd : selectedEntries())
   {
-    KxQTableFileItem* item = dynamic_cast<KxQTableFileItem*>(myFileTable->item(index.row(), 0));
-    KxQFileData* fd = item != nullptr ? item->fileData() : nullptr;
-    if (fd == nullptr || !fd->isFile())
+    if (!fd->isFile())
       continue;
     hasFile = true;
     if (myFileNameEdit != nullptr)

@@ -118,9 +118,14 @@ void KxQLocalDirData::refresh()
 
 void KxQLocalDirData::dropListing()
 {
-  // Later, not now: a view may still be reading the old entries in this turn.
-  for (KxQFileData* entry : myEntries)
-    entry->deleteLater();
+  // Later, not now: a view may still be reading the old entries in this
+  // turn. One queued call for the whole listing: a posted deletion per entry
+  // has Qt search its event queue once for each of them.
+  if (!myEntries.isEmpty())
+  {
+    const QList<KxQFileData*> old = myEntries;
+    QMetaObject::invokeMethod(this, [old] { qDeleteAll(old); }, Qt::QueuedConnection);
+  }
   myEntries.clear();
   myIsListingValid = false;
 }
