@@ -1,11 +1,10 @@
 #ifndef KXQROBOTFILEEDITBOX_H
 #define KXQROBOTFILEEDITBOX_H
 
+#include "KxQGui/KxQDirDialog.h"
 #include "KxQGui/KxQFileEditBox.h"
 
 #include <QPointer>
-
-class KxQDirDialog;
 
 /// A file-name field for a file on a robot: its button opens the file
 /// dialog over the robot's directory, which ends as cancelled when the
