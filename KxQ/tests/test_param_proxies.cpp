@@ -28,23 +28,23 @@ namespace
 
 /// Rows of one section: 'p' + priority digit is a parameter, 's' a
 /// separator, 'h' a parameter made invisible.
-QStandardItem* makeRow(const QString& spec, int n)
+QStandardItem* makeRow(const QString& kind, int n)
 {
-  QStandardItem* item = new QStandardItem(spec + QString::number(n));
+  QStandardItem* item = new QStandardItem(kind + QString::number(n));
   item->setData(true, KxQArgModel::VISIBLE_ROLE);
   item->setData(0, KxQArgModel::PRIORITY_ROLE);
-  if (spec == "s")
+  if (kind == "s")
   {
     item->setFlags(Qt::NoItemFlags);
     item->setData(KxQArgModel::EDITOR_SEPARATOR, KxQArgModel::EDITOR_KIND_ROLE);
   }
-  else if (spec == "h")
+  else if (kind == "h")
   {
     item->setData(false, KxQArgModel::VISIBLE_ROLE);
   }
   else
   {
-    item->setData(spec.mid(1).toInt(), KxQArgModel::PRIORITY_ROLE);
+    item->setData(kind.mid(1).toInt(), KxQArgModel::PRIORITY_ROLE);
   }
   return item;
 }

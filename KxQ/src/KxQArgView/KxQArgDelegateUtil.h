@@ -48,7 +48,7 @@ inline bool splitListHint(const QString& hint, int keywordLength, QStringList* l
 }
 
 /// A "MapItem" or "ChildObject" hint parsed into the map's terms.
-struct TypeSpec
+struct TypeHint
 {
   QString type;
   int mode = 0;
@@ -56,18 +56,18 @@ struct TypeSpec
   int heading = 1;
 };
 
-/// The type spec of a hint that must begin with keyword; false (after the
+/// The parsed type of a hint that must begin with keyword; false (after the
 /// assertions) when it does not or cannot be parsed.
 inline bool typeSpecOf(const QModelIndex& index, const QString& keyword, const char* assertion,
-                       const char* unit, TypeSpec* spec)
+                       const char* unit, TypeHint* typeHint)
 {
   if (!KXQ_ASSERT(index.isValid() == true, unit))
     return false;
   const QString hint = hintOf(index);
   if (!KXQ_ASSERT_TEXT(hint.startsWith(keyword), assertion, unit))
     return false;
-  const bool isSuccess = KxQMapPrototypeMgr::parseTypeSpec(hint, &spec->type, &spec->mode,
-                                                           &spec->isOptional, &spec->heading);
+  const bool isSuccess = KxQMapPrototypeMgr::parseTypeSpec(hint, &typeHint->type, &typeHint->mode,
+                                                           &typeHint->isOptional, &typeHint->heading);
   return KXQ_ASSERT(isSuccess == true, unit);
 }
 

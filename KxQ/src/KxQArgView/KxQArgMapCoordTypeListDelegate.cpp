@@ -31,9 +31,9 @@ void KxQArgMapCoordTypeListDelegate::fillComboBox(QComboBox* comboBox,
 
 QStringList KxQArgMapCoordTypeListDelegate::choices(const QModelIndex& index) const
 {
-  TypeSpec spec;
+  TypeHint typeHint;
   if (!typeSpecOf(index, KxQConfigArg::DISPLAY_HINT_CHILD_OBJECT,
-                  "displayHint.startsWith(KxQConfigArg::DISPLAY_HINT_CHILD_OBJECT) == true", UNIT, &spec))
+                  "displayHint.startsWith(KxQConfigArg::DISPLAY_HINT_CHILD_OBJECT) == true", UNIT, &typeHint))
     return QStringList();
   KxQMapData* mapData = mapDataOf(index);
   if (!KXQ_ASSERT_TEXT(mapData != nullptr,
@@ -43,7 +43,7 @@ QStringList KxQArgMapCoordTypeListDelegate::choices(const QModelIndex& index) co
   {
     std::lock_guard<KxQDataSubject> lock(*mapData);
     KxQMapPrototypeMgr* mgr = mapData->prototypeMgr();
-    const QStringList types = mgr->findTypeList(spec.type, spec.mode);
+    const QStringList types = mgr->findTypeList(typeHint.type, typeHint.mode);
     for (const QString& t : types)
     {
       if (!KXQ_ASSERT(!KxQ::isStringEmpty(t), UNIT))
@@ -52,7 +52,7 @@ QStringList KxQArgMapCoordTypeListDelegate::choices(const QModelIndex& index) co
       result << (display.isEmpty() ? t : display);
     }
   }
-  if (spec.isOptional || valueText(index).isEmpty())
+  if (typeHint.isOptional || valueText(index).isEmpty())
     result.prepend(QString());
   return result;
 }

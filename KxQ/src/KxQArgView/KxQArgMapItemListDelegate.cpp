@@ -32,9 +32,9 @@ void KxQArgMapItemListDelegate::fillComboBox(QComboBox* comboBox, const QModelIn
 
 QStringList KxQArgMapItemListDelegate::choices(const QModelIndex& index) const
 {
-  TypeSpec spec;
+  TypeHint typeHint;
   if (!typeSpecOf(index, KxQConfigArg::DISPLAY_HINT_MAP_ITEM,
-                  "displayHint.startsWith(KxQConfigArg::DISPLAY_HINT_MAP_ITEM) == true", UNIT, &spec))
+                  "displayHint.startsWith(KxQConfigArg::DISPLAY_HINT_MAP_ITEM) == true", UNIT, &typeHint))
     return QStringList();
   QStringList result;
   KxQMapData* mapData = mapDataOf(index);
@@ -53,7 +53,7 @@ QStringList KxQArgMapItemListDelegate::choices(const QModelIndex& index) const
         result << valueText(index);
       return result;
     }
-    const QStringList types = mapData->prototypeMgr()->findTypeList(spec.type, spec.mode);
+    const QStringList types = mapData->prototypeMgr()->findTypeList(typeHint.type, typeHint.mode);
     for (const QString& typeName : types)
     {
       QList<KxQCoordDataSubject*> objects;
@@ -64,8 +64,8 @@ QStringList KxQArgMapItemListDelegate::choices(const QModelIndex& index) const
           continue;
         if (KxQPoseData* pose = qobject_cast<KxQPoseData*>(obj))
         {
-          const bool passes = spec.heading == 1 || (spec.heading == 0 && pose->hasHeading()) ||
-                              (spec.heading == 2 && !pose->hasHeading());
+          const bool passes = typeHint.heading == 1 || (typeHint.heading == 0 && pose->hasHeading()) ||
+                              (typeHint.heading == 2 && !pose->hasHeading());
           if (!passes)
             continue;
         }
@@ -75,7 +75,7 @@ QStringList KxQArgMapItemListDelegate::choices(const QModelIndex& index) const
       }
     }
   }
-  if (spec.isOptional)
+  if (typeHint.isOptional)
     result.prepend(QString());
   return result;
 }
