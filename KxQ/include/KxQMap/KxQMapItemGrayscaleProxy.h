@@ -29,10 +29,7 @@ public slots:
   void handlePrefsChanged() override;
 
 private:
-  template <class Paint> void paintDecorated(KxQMapView* view, const KxQDoubleRect& rect,
-                                             QPainter* painter, Paint paint);
 
-  bool myIsGrayNow;
 };
 
 #endif // KXQMAPITEMGRAYSCALEPROXY_H

@@ -110,6 +110,17 @@ protected:
     paint();
     myRealItem->setColors(saved[0], saved[1], saved[2]);
   }
+  /// Runs paint in the proxy's own colours where the view is decorated,
+  /// else in the real item's.
+  template <class Paint>
+  void paintInOwnColorsIfDecorated(KxQMapView* view, const KxQDoubleRect& rect,
+                                   QPainter* painter, Paint paint)
+  {
+    if (isDecoratedInView(view, rect, painter))
+      paintInColors(myColor, mySecondaryColor, myTertiaryColor, paint);
+    else
+      paint();
+  }
 
   KxQMapCoordItem* myRealItem;
 };

@@ -39,12 +39,9 @@ public slots:
   virtual void handleInProgressSegmentIdChanged();
 
 private:
-  template <class Paint> void paintDecorated(KxQMapView* view, const KxQDoubleRect& rect,
-                                             QPainter* painter, Paint paint);
 
   QPointer<KxQMainStatus> myMainStatus;
   QPointer<KxQQueueData> myQueueData;
-  bool myIsDecoratedNow;
   QString myToolTipText;
   QString myRobotName;
   QString myInProgressSegmentId;

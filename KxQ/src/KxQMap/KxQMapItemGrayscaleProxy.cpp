@@ -5,7 +5,7 @@
 KxQMapItemGrayscaleProxy::KxQMapItemGrayscaleProxy(KxQCoordDataSubject* subject,
                                                    KxQMapCoordItem* prototype, KxQMap* map,
                                                    int layerId)
-  : KxQMapItemProxy(subject, prototype, map, layerId, true), myIsGrayNow(false)
+  : KxQMapItemProxy(subject, prototype, map, layerId, true)
 {
   handlePrefsChanged();
 }
@@ -39,30 +39,17 @@ bool KxQMapItemGrayscaleProxy::isDecoratedInView(KxQMapView* view, const KxQDoub
   return view != nullptr && view->viewType() == 1;
 }
 
-template <class Paint>
-void KxQMapItemGrayscaleProxy::paintDecorated(KxQMapView* view, const KxQDoubleRect& rect,
-                                              QPainter* painter, Paint paint)
-{
-  const bool wasGray = myIsGrayNow;
-  myIsGrayNow = isDecoratedInView(view, rect, painter);
-  if (myIsGrayNow)
-    paintInColors(myColor, mySecondaryColor, myTertiaryColor, paint);
-  else
-    paint();
-  myIsGrayNow = wasGray;
-}
-
 void KxQMapItemGrayscaleProxy::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
                                               QPainter* painter, int level)
 {
-  paintDecorated(view, rect, painter,
+  paintInOwnColorsIfDecorated(view, rect, painter,
                  [&] { KxQMapItemProxy::paintWithState(view, rect, painter, level); });
 }
 
 void KxQMapItemGrayscaleProxy::paintOutlineWithState(KxQMapView* view, const KxQDoubleRect& rect,
                                                      QPainter* painter, int level)
 {
-  paintDecorated(view, rect, painter,
+  paintInOwnColorsIfDecorated(view, rect, painter,
                  [&] { KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level); });
 }
 

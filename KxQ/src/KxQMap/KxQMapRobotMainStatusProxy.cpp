@@ -20,7 +20,7 @@ const char* const UNIT = "src/KxQMap/KxQMapRobotMainStatusProxy";
 KxQMapRobotMainStatusProxy::KxQMapRobotMainStatusProxy(KxQCoordDataSubject* robotData,
                                                        KxQMapCoordItem* prototype, KxQMap* map,
                                                        int layerId)
-  : KxQMapItemProxy(robotData, nullptr, map, layerId, false), myIsDecoratedNow(false)
+  : KxQMapItemProxy(robotData, nullptr, map, layerId, false)
 {
   setRealItem(prototype);
 }
@@ -137,23 +137,10 @@ bool KxQMapRobotMainStatusProxy::isDecoratedInView(KxQMapView* view, const KxQDo
 
 void KxQMapRobotMainStatusProxy::setColors(QColor, QColor, QColor) {}
 
-template <class Paint>
-void KxQMapRobotMainStatusProxy::paintDecorated(KxQMapView* view, const KxQDoubleRect& rect,
-                                                QPainter* painter, Paint paint)
-{
-  const bool was = myIsDecoratedNow;
-  myIsDecoratedNow = isDecoratedInView(view, rect, painter);
-  if (myIsDecoratedNow)
-    paintInColors(myColor, mySecondaryColor, myTertiaryColor, paint);
-  else
-    paint();
-  myIsDecoratedNow = was;
-}
-
 void KxQMapRobotMainStatusProxy::paintWithState(KxQMapView* view, const KxQDoubleRect& rect,
                                                 QPainter* painter, int level)
 {
-  paintDecorated(view, rect, painter,
+  paintInOwnColorsIfDecorated(view, rect, painter,
                  [&] { KxQMapItemProxy::paintWithState(view, rect, painter, level); });
 }
 
@@ -161,7 +148,7 @@ void KxQMapRobotMainStatusProxy::paintOutlineWithState(KxQMapView* view,
                                                        const KxQDoubleRect& rect,
                                                        QPainter* painter, int level)
 {
-  paintDecorated(view, rect, painter,
+  paintInOwnColorsIfDecorated(view, rect, painter,
                  [&] { KxQMapItemProxy::paintOutlineWithState(view, rect, painter, level); });
 }
 
