@@ -7,6 +7,7 @@
 #include "KxQCore/KxQHasTaskModel.h"
 #include "KxQCore/KxQRankedMutex.h"
 
+#include <QLine>
 #include <QList>
 #include <QMutex>
 #include <QPoint>
@@ -168,6 +169,9 @@ public:
   virtual void setResolution(int resolution, const char* scanType = "");
   /// Stores the next point of a load (after setNumPoints).
   bool addNextPoint(const QPoint& point, const char* scanType = "");
+  /// Stores the next points of a load at once; false when they exceed the
+  /// declared count (then none is stored).
+  bool addNextPoints(const QPoint* points, int count, const char* scanType = "");
   virtual void addPoint(const QPoint& point, const char* scanType = "");
   virtual bool addPoints(const QPolygon& points, const char* scanType = "");
   virtual bool removePoints(QVector<QPoint> removed, const char* scanType = "");
@@ -192,6 +196,13 @@ public:
   /// Moves an active object to another type's list (the caller re-types it).
   virtual bool changeObject(const QString& newType, const QString& oldType,
                             KxQCoordDataSubject* object, bool flag);
+  /// Files the lines of a load as active objects of a data-line type, as
+  /// addObject would; their objects are made when the type's objects are
+  /// first asked for.
+  void addDataLines(const QString& lineType, QVector<QLine> lines);
+  /// The active lines of a data-line type, as segments of whole points,
+  /// without making objects of lines not yet made.
+  QVector<QLine> dataLineSegments(const QString& lineType);
   virtual QList<KxQCoordDataSubject*> objects(const QString& type, int set);
   virtual int objects(const QString& type, QList<KxQCoordDataSubject*>* out);
   virtual KxQCoordDataSubject* findObject(const QString& name, int set, bool caseSensitive,
@@ -328,6 +339,8 @@ private:
   void addDefaultScanType(KxQMapScan* record);
   bool removePointsLocked(KxQMapScan* scan, QVector<QPoint> removed);
   bool addPointsLocked(KxQMapScan* scan, const QPolygon& points, const char* scanType);
+  /// Makes the objects of a type's lines filed by addDataLines (locked).
+  void makeDataLineObjects(const std::string& typeKey);
   /// Calls an operation of the live producer; false without one.
   bool callProducer(const char* method, QGenericArgument a0 = QGenericArgument(),
                     QGenericArgument a1 = QGenericArgument(),

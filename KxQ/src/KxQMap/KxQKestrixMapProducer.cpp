@@ -76,6 +76,7 @@
 #include <QElapsedTimer>
 #include <QtDebug>
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 
@@ -668,22 +669,33 @@ bool KxQKestrixMapProducer::processMapScanData(const char* scanType)
   if (std::vector<KxPose>* list = myKestrixMap->getPoints(scanType))
   {
     map->setNumPoints(int(list->size()), scanType);
-    for (const KxPose& p : *list)
-      if (!map->addNextPoint(QPoint(int(p.getX()), int(p.getY())), scanType))
+    // In blocks: one call of the map per block, not per point.
+    const size_t BLOCK = 4096;
+    QPoint block[BLOCK];
+    for (size_t start = 0; start < list->size(); start += BLOCK)
+    {
+      const size_t count = std::min(BLOCK, list->size() - start);
+      for (size_t i = 0; i < count; ++i)
+      {
+        const KxPose& p = (*list)[start + i];
+        block[i] = QPoint(int(p.getX()), int(p.getY()));
+      }
+      if (!map->addNextPoints(block, int(count), scanType))
         qDebug("%sKxQKestrixMapProducer::processMapScanData(%s) error adding point",
                myLogPrefix.c_str(), utf8(map->mapId()).constData());
+    }
   }
   else
     map->setNumPoints(0, scanType);
   const QString lineType = map->getDataLineType(scanType);
   if (std::vector<KxLineSegment>* segments = myKestrixMap->getLines(scanType))
+  {
+    QVector<QLine> lines;
+    lines.reserve(int(segments->size()));
     for (const KxLineSegment& s : *segments)
-    {
-      auto* line = new KxQLineData(QPoint(int(s.getX1()), int(s.getY1())),
-                                   QPoint(int(s.getX2()), int(s.getY2())));
-      line->setType(lineType);
-      map->addObject(lineType, line, false, KxQMapData::ACTIVE_OBJECTS);
-    }
+      lines.append(QLine(int(s.getX1()), int(s.getY1()), int(s.getX2()), int(s.getY2())));
+    map->addDataLines(lineType, std::move(lines));
+  }
   return true;
 }
 

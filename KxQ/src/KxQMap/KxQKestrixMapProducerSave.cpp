@@ -7,7 +7,6 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPoly3dData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQPolyPlusPoseData.h"
@@ -415,14 +414,10 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
     if (isScanTypeIncluded(type))
     {
       const QString lineType = mapData->getDataLineType(typeText.constData());
-      for (KxQCoordDataSubject* subject : mapData->objects(lineType, KxQMapData::ACTIVE_OBJECTS))
-        if (auto* line = qobject_cast<KxQLineData*>(subject))
-        {
-          const QPolygon points = line->points();
-          if (points.size() == 2)
-            segments.emplace_back(points.at(0).x(), points.at(0).y(), points.at(1).x(),
-                                  points.at(1).y());
-        }
+      const QVector<QLine> lines = mapData->dataLineSegments(lineType);
+      segments.reserve(size_t(lines.size()));
+      for (const QLine& line : lines)
+        segments.emplace_back(line.x1(), line.y1(), line.x2(), line.y2());
       std::sort(segments.begin(), segments.end());
     }
     myKestrixMap->setLines(&segments, typeText.constData(), true, changeDetails());

@@ -4,6 +4,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMapDefaultPrototypesMap.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQObjectAutoNumMgr.h"
@@ -191,6 +192,8 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
   // Filed twice, it would stay in a list after it is taken and deleted.
   if (!KXQ_ASSERT_TEXT(!myImpl->myFiled.contains(object), "!isFiled(object)", UNIT))
     return false;
+  if (set == ACTIVE_OBJECTS)
+    makeDataLineObjects(key(type));
   if (object->type() != type)
   {
     object->setType(type);
@@ -235,6 +238,8 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
     return false;
   Guard guard(*this);
   const QString type = object->type();
+  if (set == ACTIVE_OBJECTS)
+    makeDataLineObjects(key(type));
   auto it = myImpl->myObjects[set].find(key(type));
   if (it == myImpl->myObjects[set].end() || it->second.removeAll(object) == 0)
     return false;
@@ -279,6 +284,8 @@ bool KxQMapData::changeObject(const QString& newType, const QString& oldType,
   if (newType == oldType)
     return true;
   bool result = false;
+  makeDataLineObjects(key(oldType));
+  makeDataLineObjects(key(newType));
   KxQMapDataImpl::TypeMap& active = myImpl->myObjects[ACTIVE_OBJECTS];
   auto it = active.find(key(oldType));
   if (it != active.end() && it->second.removeAll(object) > 0)
@@ -298,11 +305,80 @@ bool KxQMapData::changeObject(const QString& newType, const QString& oldType,
   return result;
 }
 
+void KxQMapData::addDataLines(const QString& lineType, QVector<QLine> lines)
+{
+  if (!KXQ_ASSERT(!KxQ::isStringEmpty(lineType), UNIT) || lines.isEmpty())
+    return;
+  Guard guard(*this);
+  const std::string typeKey = key(lineType);
+  const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
+  // Behind objects filed already, or on a map that announces its objects,
+  // each line is filed at once.
+  if (isInitialized() || !isDataLineType(lineType) ||
+      (filed != myImpl->myObjects[ACTIVE_OBJECTS].end() && !filed->second.isEmpty()))
+  {
+    for (const QLine& segment : qAsConst(lines))
+    {
+      auto* line = new KxQLineData(segment.p1(), segment.p2());
+      line->setType(lineType);
+      addObject(lineType, line, false, ACTIVE_OBJECTS);
+    }
+    return;
+  }
+  myImpl->myPendingLines[typeKey].append(lines);
+  adjustDataLineCount(lineType, lines.size());
+}
+
+void KxQMapData::makeDataLineObjects(const std::string& typeKey)
+{
+  const auto pending = myImpl->myPendingLines.find(typeKey);
+  if (pending == myImpl->myPendingLines.end())
+    return;
+  const QVector<QLine> lines = std::move(pending->second);
+  myImpl->myPendingLines.erase(pending);
+  const QString type = QString::fromUtf8(typeKey.c_str());
+  QList<KxQCoordDataSubject*>& list = myImpl->myObjects[ACTIVE_OBJECTS][typeKey];
+  list.reserve(list.size() + lines.size());
+  for (const QLine& segment : lines)
+  {
+    auto* line = new KxQLineData(segment.p1(), segment.p2());
+    line->setType(type);
+    list.append(line);
+    myImpl->myFiled.insert(line, QString(QLatin1String("")));
+    line->setMapData(this, true);
+    line->setParent(this);
+  }
+}
+
+QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType)
+{
+  Guard guard(*this);
+  const std::string typeKey = key(lineType);
+  const auto pending = myImpl->myPendingLines.find(typeKey);
+  if (pending != myImpl->myPendingLines.end())
+    return pending->second;
+  QVector<QLine> result;
+  const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
+  if (filed == myImpl->myObjects[ACTIVE_OBJECTS].end())
+    return result;
+  result.reserve(filed->second.size());
+  for (KxQCoordDataSubject* subject : filed->second)
+    if (auto* line = qobject_cast<KxQLineData*>(subject))
+    {
+      const QPolygon points = line->points();
+      if (points.size() == 2)
+        result.append(QLine(points.at(0), points.at(1)));
+    }
+  return result;
+}
+
 QList<KxQCoordDataSubject*> KxQMapData::objects(const QString& type, int set)
 {
   if (set < 0 || set >= OBJECT_SET_COUNT)
     return QList<KxQCoordDataSubject*>();
   Guard guard(*this);
+  if (set == ACTIVE_OBJECTS)
+    makeDataLineObjects(key(type));
   auto it = myImpl->myObjects[set].find(key(type));
   return it != myImpl->myObjects[set].end() ? it->second : QList<KxQCoordDataSubject*>();
 }
@@ -310,6 +386,7 @@ QList<KxQCoordDataSubject*> KxQMapData::objects(const QString& type, int set)
 int KxQMapData::objects(const QString& type, QList<KxQCoordDataSubject*>* out)
 {
   Guard guard(*this);
+  makeDataLineObjects(key(type));
   auto it = myImpl->myObjects[ACTIVE_OBJECTS].find(key(type));
   if (it == myImpl->myObjects[ACTIVE_OBJECTS].end())
     return 0;
@@ -352,6 +429,7 @@ KxQCoordDataSubject* KxQMapData::findObject(const QString& name, bool caseSensit
 KxQCoordDataSubject* KxQMapData::findObject(int objectId, const QString& type)
 {
   Guard guard(*this);
+  makeDataLineObjects(key(type));
   auto it = myImpl->myObjects[ACTIVE_OBJECTS].find(key(type));
   if (it == myImpl->myObjects[ACTIVE_OBJECTS].end())
     return nullptr;

@@ -62,6 +62,9 @@ struct KxQMapDataImpl
   QMap<QString, QString> myScanTypeDisplay;
 
   TypeMap myObjects[KxQMapData::OBJECT_SET_COUNT];
+  /// Lines of a load whose active objects are not made yet, by data-line
+  /// type; they come before any object filed under the type.
+  std::map<std::string, QVector<QLine>> myPendingLines;
   /// Every named object but type prototypes, by exact tag.
   QMap<QString, KxQCoordDataSubject*> myTagIndex;
   /// Every filed object, with its tag in lower case as filed in myNames.

@@ -463,6 +463,24 @@ bool KxQMapData::addNextPoint(const QPoint& point, const char* scanType)
   return true;
 }
 
+bool KxQMapData::addNextPoints(const QPoint* points, int count, const char* scanType)
+{
+  if (count <= 0)
+    return true;
+  Guard guard(*this);
+  KxQMapScan* scan = getMapScan(scanType);
+  if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
+    return false;
+  if (!KXQ_ASSERT_TEXT(points != nullptr && count <= scan->myNumPoints - scan->myPointIndex,
+                       "scan->myPointIndex < scan->myNumPoints", UNIT))
+    return false;
+  if (int(scan->myPoints.size()) < scan->myNumPoints)
+    scan->myPoints.resize(size_t(scan->myNumPoints), QPoint(0, 0));
+  std::copy(points, points + count, scan->myPoints.begin() + scan->myPointIndex);
+  scan->myPointIndex += count;
+  return true;
+}
+
 void KxQMapData::addPoint(const QPoint& point, const char* scanType)
 {
   Guard guard(*this);
@@ -652,6 +670,8 @@ void KxQMapData::transform(const QTransform& matrix)
       scan->myMaxPos = hi;
     }
     updateSummaryScan();
+    while (!myImpl->myPendingLines.empty())
+      makeDataLineObjects(myImpl->myPendingLines.begin()->first);
     for (const auto& set : myImpl->myObjects)
       for (const auto& entry : set)
         all.append(entry.second);

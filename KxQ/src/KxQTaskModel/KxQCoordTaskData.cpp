@@ -82,8 +82,10 @@ void KxQCoordTaskData::setCoordData(KxQCoordDataSubject* object)
   {
     object->addReferencingTask(this);
     object->setObjectTask(this);
-    connect(object, SIGNAL(taskListsReset()), this, SLOT(handleCoordDataTaskListsReset()),
-            Qt::UniqueConnection);
+    // Typed connections: made for every goal of a map, a connection by
+    // name costs a signature look-up each.
+    connect(object, &KxQCoordDataSubject::taskListsReset, this,
+            &KxQCoordTaskData::handleCoordDataTaskListsReset, Qt::UniqueConnection);
     handleCoordDataTaskListsReset();
     if (object->connectInitialized(this, SLOT(handleCoordDataInitialized()), nullptr))
       handleCoordDataInitialized();
@@ -97,9 +99,9 @@ void KxQCoordTaskData::handleCoordDataInitialized()
   if (!KXQ_ASSERT_TEXT(object != nullptr, "myCoordData != NULL", UNIT))
     return;
   validateParams(true);
-  connect(object, SIGNAL(subjectChanged()), this, SLOT(handleCoordSubjectChanged()),
-          Qt::UniqueConnection);
-  connect(object, SIGNAL(destroyed()), this, SLOT(handleCoordDataDestroyed()),
+  connect(object, &KxQDataSubject::subjectChanged, this,
+          &KxQCoordTaskData::handleCoordSubjectChanged, Qt::UniqueConnection);
+  connect(object, &QObject::destroyed, this, &KxQCoordTaskData::handleCoordDataDestroyed,
           Qt::UniqueConnection);
   handleCoordSubjectChanged();
   setInitialized(true);
@@ -115,14 +117,10 @@ void KxQCoordTaskData::handleCoordDataTaskListsReset()
     KxQTaskListData* list = object->taskList(i);
     if (list == nullptr)
       continue;
-    disconnect(list, SIGNAL(taskAdded(QString, QString, int)), this,
-               SLOT(handleSubTaskAdded(QString, QString, int)));
-    disconnect(list, SIGNAL(aboutToRemoveTask(QString, QString, int)), this,
-               SLOT(handleSubTaskRemoved(QString, QString, int)));
-    connect(list, SIGNAL(taskAdded(QString, QString, int)), this,
-            SLOT(handleSubTaskAdded(QString, QString, int)));
-    connect(list, SIGNAL(aboutToRemoveTask(QString, QString, int)), this,
-            SLOT(handleSubTaskRemoved(QString, QString, int)));
+    connect(list, &KxQTaskListData::taskAdded, this, &KxQCoordTaskData::handleSubTaskAdded,
+            Qt::UniqueConnection);
+    connect(list, &KxQTaskListData::aboutToRemoveTask, this,
+            &KxQCoordTaskData::handleSubTaskRemoved, Qt::UniqueConnection);
   }
 }
 
