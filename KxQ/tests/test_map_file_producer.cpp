@@ -7,6 +7,7 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQTaskData.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTransform>
 #include <QSet>
 
 #include <memory>
@@ -156,6 +158,119 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
   ASSERT_EQ(1, added.size()) << added.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(gone.first().endsWith(QLatin1String("\"Goal0\"")));
   EXPECT_TRUE(added.first().startsWith(QStringLiteral("Cairn: Goal %1 %2 ").arg(goal->x()).arg(goal->y())));
+}
+
+namespace
+{
+/// The segments of a scan type's line section of map text, in file order.
+QVector<QLine> linesInText(const std::string& text, const QString& scanType)
+{
+  const QString header = scanType.isEmpty() ? QStringLiteral("LINES") : scanType + QStringLiteral("_LINES");
+  QVector<QLine> result;
+  bool inside = false;
+  for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n')))
+  {
+    if (line == header)
+      inside = true;
+    else if (inside)
+    {
+      const QStringList v = line.split(QLatin1Char(' '));
+      bool ok[4] = {false, false, false, false};
+      const int x1 = v.value(0).toInt(&ok[0]), y1 = v.value(1).toInt(&ok[1]);
+      const int x2 = v.value(2).toInt(&ok[2]), y2 = v.value(3).toInt(&ok[3]);
+      if (v.size() != 4 || !(ok[0] && ok[1] && ok[2] && ok[3]))
+        break;
+      result.append(QLine(x1, y1, x2, y2));
+    }
+  }
+  return result;
+}
+
+QVector<QLine> segmentsOf(const QList<KxQCoordDataSubject*>& objects)
+{
+  QVector<QLine> result;
+  for (KxQCoordDataSubject* object : objects)
+    if (auto* line = qobject_cast<KxQLineData*>(object))
+      result.append(QLine(line->points().at(0), line->points().at(1)));
+  return result;
+}
+} // namespace
+
+// The lines of a load become objects when first asked for: the same
+// objects, in file order, as if each had been filed on its own.
+TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
+{
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  KxQMapData* map = open.map;
+  const QStringList scanTypes = map->scanTypeList();
+  ASSERT_EQ(2, scanTypes.size());
+  EXPECT_FALSE(map->isEdited(KxQMapData::LINE_DATA));
+  for (const QString& scanType : scanTypes)
+  {
+    SCOPED_TRACE(scanType.toStdString());
+    const QByteArray type = scanType.toUtf8();
+    const QString lineType = map->getDataLineType(type.constData());
+    const QVector<QLine> expected = linesInText(text, scanType);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(expected.size(), map->lineCount(type.constData()));
+    EXPECT_EQ(expected, map->dataLineSegments(lineType));
+    QList<KxQCoordDataSubject*> objects;
+    EXPECT_EQ(expected.size(), map->objects(lineType, &objects));
+    EXPECT_EQ(expected, segmentsOf(objects));
+    EXPECT_EQ(objects, map->objects(lineType, KxQMapData::ACTIVE_OBJECTS));
+    for (KxQCoordDataSubject* object : objects)
+    {
+      EXPECT_EQ(lineType, object->type());
+      EXPECT_EQ(map, object->mapData());
+      EXPECT_EQ(map, object->parent());
+      EXPECT_TRUE(object->isInitialized());
+    }
+    EXPECT_EQ(objects.last(), map->findObject(objects.last()->objectId(), lineType));
+    EXPECT_EQ(expected, map->dataLineSegments(lineType));
+  }
+  EXPECT_FALSE(map->isEdited(KxQMapData::LINE_DATA));
+
+  // A line filed now comes after them; a line moved and saved is written
+  // where it sorts.
+  const QByteArray first = scanTypes.first().toUtf8();
+  const QString lineType = map->getDataLineType(first.constData());
+  const int count = map->lineCount(first.constData());
+  auto* added = new KxQLineData(QPoint(-7, -7), QPoint(7, 7));
+  ASSERT_TRUE(map->addObject(lineType, added, false, KxQMapData::ACTIVE_OBJECTS));
+  EXPECT_EQ(added, map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).last());
+  EXPECT_EQ(count + 1, map->lineCount(first.constData()));
+  auto* moved = qobject_cast<KxQLineData*>(map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).first());
+  ASSERT_NE(nullptr, moved);
+  moved->setPoints(QPoint(-900000, 5), QPoint(-899000, 6));
+  ASSERT_TRUE(map->isEdited(KxQMapData::LINE_DATA));
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const QVector<QLine> saved = linesInText(fwtest::readAll(dir.file("b.map")), scanTypes.first());
+  ASSERT_EQ(count + 1, saved.size());
+  EXPECT_EQ(QLine(-900000, 5, -899000, 6), saved.first());
+  EXPECT_TRUE(saved.contains(QLine(-7, -7, 7, 7)));
+}
+
+// Lines not yet made into objects move with the map like the others.
+TEST(KxQMapFileProducer, DataLinesNotYetMadeAreTransformed)
+{
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(open.waitRead());
+  const QString scanType = open.map->scanTypeList().first();
+  const QString lineType = open.map->getDataLineType(scanType.toUtf8().constData());
+  QTransform shift;
+  shift.translate(100, -50);
+  open.map->transform(shift);
+  QVector<QLine> expected = linesInText(text, scanType);
+  for (QLine& line : expected)
+    line.translate(100, -50);
+  EXPECT_EQ(expected, segmentsOf(open.map->objects(lineType, KxQMapData::ACTIVE_OBJECTS)));
 }
 
 TEST(KxQMapFileProducer, CategoriesReadBackEqual)

@@ -203,6 +203,9 @@ public:
   /// The active lines of a data-line type, as segments of whole points,
   /// without making objects of lines not yet made.
   QVector<QLine> dataLineSegments(const QString& lineType);
+  /// Whether lines filed by addDataLines still wait to be made into objects
+  /// of the type (such lines have no parameters, parent or task lists).
+  bool hasUnmadeDataLines(const QString& lineType);
   virtual QList<KxQCoordDataSubject*> objects(const QString& type, int set);
   virtual int objects(const QString& type, QList<KxQCoordDataSubject*>* out);
   virtual KxQCoordDataSubject* findObject(const QString& name, int set, bool caseSensitive,

@@ -395,7 +395,9 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
       points.reserve(size_t(source.size()));
       for (const QPoint& p : source)
         points.emplace_back(p.x(), p.y(), 0);
-      std::sort(points.begin(), points.end());
+      // Points kept in order (as a load leaves them) need no sort.
+      if (!std::is_sorted(points.begin(), points.end()))
+        std::sort(points.begin(), points.end());
     }
     myKestrixMap->setPoints(&points, typeText.constData(), true, changeDetails());
   }
@@ -418,7 +420,8 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
       segments.reserve(size_t(lines.size()));
       for (const QLine& line : lines)
         segments.emplace_back(line.x1(), line.y1(), line.x2(), line.y2());
-      std::sort(segments.begin(), segments.end());
+      if (!std::is_sorted(segments.begin(), segments.end()))
+        std::sort(segments.begin(), segments.end());
     }
     myKestrixMap->setLines(&segments, typeText.constData(), true, changeDetails());
   }
@@ -520,6 +523,9 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
       continue;
     KxQCoordDataSubject* proto = mgr->subjectPrototype(type);
     if (proto == nullptr)
+      continue;
+    // Lines not made into objects yet carry nothing written here.
+    if (mapData->hasUnmadeDataLines(type) && !proto->hasParams())
       continue;
     QList<KxQCoordDataSubject*> all;
     for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
@@ -819,7 +825,7 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
   types.removeDuplicates();
   for (const QString& objectType : types)
   {
-    if (!isObjectTypeIncluded(objectType))
+    if (!isObjectTypeIncluded(objectType) || mapData->hasUnmadeDataLines(objectType))
       continue;
     QList<KxQCoordDataSubject*> objects;
     for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)

@@ -372,6 +372,12 @@ QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType)
   return result;
 }
 
+bool KxQMapData::hasUnmadeDataLines(const QString& lineType)
+{
+  Guard guard(*this);
+  return myImpl->myPendingLines.count(key(lineType)) > 0;
+}
+
 QList<KxQCoordDataSubject*> KxQMapData::objects(const QString& type, int set)
 {
   if (set < 0 || set >= OBJECT_SET_COUNT)
