@@ -226,7 +226,7 @@ TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
     {
       EXPECT_EQ(lineType, object->type());
       EXPECT_EQ(map, object->mapData());
-      EXPECT_EQ(map, object->parent());
+      EXPECT_EQ(map, object->QObject::parent());
       EXPECT_TRUE(object->isInitialized());
     }
     EXPECT_EQ(objects.last(), map->findObject(objects.last()->objectId(), lineType));

@@ -334,10 +334,12 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
   const auto pending = myImpl->myPendingLines.find(typeKey);
   if (pending == myImpl->myPendingLines.end())
     return;
+  // The key may be the entry's own: copied before the entry goes.
+  const std::string listKey = typeKey;
   const QVector<QLine> lines = std::move(pending->second);
   myImpl->myPendingLines.erase(pending);
-  const QString type = QString::fromUtf8(typeKey.c_str());
-  QList<KxQCoordDataSubject*>& list = myImpl->myObjects[ACTIVE_OBJECTS][typeKey];
+  const QString type = QString::fromUtf8(listKey.c_str());
+  QList<KxQCoordDataSubject*>& list = myImpl->myObjects[ACTIVE_OBJECTS][listKey];
   list.reserve(list.size() + lines.size());
   for (const QLine& segment : lines)
   {
