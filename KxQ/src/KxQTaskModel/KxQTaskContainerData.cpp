@@ -28,9 +28,12 @@ KxQTaskContainerData::~KxQTaskContainerData()
 void KxQTaskContainerData::attachList(KxQTaskListData* list)
 {
   list->setOwner(this);
-  connect(list, SIGNAL(taskSubjectChanged(QObject*)), this, SLOT(handleTaskSubjectChanged(QObject*)),
+  // Typed: every object with task lists makes containers, a connection by
+  // name costs a signature look-up each.
+  connect(list, &KxQTaskListData::taskSubjectChanged, this,
+          &KxQTaskContainerData::handleTaskSubjectChanged, Qt::UniqueConnection);
+  connect(list, &QObject::destroyed, this, &KxQTaskContainerData::handleTaskListDestroyed,
           Qt::UniqueConnection);
-  connect(list, SIGNAL(destroyed()), this, SLOT(handleTaskListDestroyed()), Qt::UniqueConnection);
 }
 
 void KxQTaskContainerData::setInitialized(bool value)

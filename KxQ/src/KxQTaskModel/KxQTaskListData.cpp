@@ -316,8 +316,8 @@ void KxQTaskListData::finishTaskAdd(KxQTaskData* task, bool emitSignals, int ind
   if (task->QObject::parent() != this)
     task->setParent(this);
   if (hasUniqueNames())
-    connect(task, SIGNAL(taskNameChanged(QString)), this, SLOT(handleTaskNameChanged(QString)),
-            Qt::UniqueConnection);
+    connect(task, qOverload<QString>(&KxQTaskData::taskNameChanged), this,
+            &KxQTaskListData::handleTaskNameChanged, Qt::UniqueConnection);
   if (QObject::parent() == task)
     qDebug("KxQTaskListData::finishTaskAdd(): Recursion detected");
   else

@@ -69,10 +69,11 @@ KxQTaskModel::KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject* 
   setObjectName(QStringLiteral("KxQTaskModel"));
   takeMapData(mapToolkitId);
   myTaskList = new KxQTaskListData(QStringLiteral("TaskModelTaskList"), 0, myMapData.data(), -1, this);
-  connect(myTaskList, SIGNAL(taskSubjectChanged(QObject*)), this,
-          SLOT(onTaskSubjectChanged(QObject*)), Qt::UniqueConnection);
-  connect(myTaskList, SIGNAL(subjectChanged()), this, SLOT(onTaskListSubjectChanged()),
-          Qt::UniqueConnection);
+  // Typed: every object with task lists has a model.
+  connect(myTaskList, &KxQTaskListData::taskSubjectChanged, this,
+          &KxQTaskModel::onTaskSubjectChanged, Qt::UniqueConnection);
+  connect(myTaskList, &KxQDataSubject::subjectChanged, this,
+          &KxQTaskModel::onTaskListSubjectChanged, Qt::UniqueConnection);
   std::lock_guard<std::mutex> locker(registryMutex());
   listIndex()[myTaskList].insert(this);
 }
