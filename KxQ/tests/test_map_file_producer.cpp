@@ -28,6 +28,7 @@
 #include <QSet>
 
 #include <memory>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -253,6 +254,27 @@ TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
   ASSERT_EQ(count + 1, saved.size());
   EXPECT_EQ(QLine(-900000, 5, -899000, 6), saved.first());
   EXPECT_TRUE(saved.contains(QLine(-7, -7, 7, 7)));
+}
+
+// Asked for on a worker thread, the lines still become the map's children
+// in the map's thread.
+TEST(KxQMapFileProducer, DataLinesAskedOnAnotherThreadLiveInTheMapThread)
+{
+  fwtest::TempDir dir;
+  OpenMap open(dir.write("a.map", smallMapText()));
+  ASSERT_TRUE(open.waitRead());
+  KxQMapData* map = open.map;
+  const QString lineType = map->getDataLineType(map->scanTypeList().first().toUtf8().constData());
+  QList<KxQCoordDataSubject*> objects;
+  std::thread worker([&] { objects = map->objects(lineType, KxQMapData::ACTIVE_OBJECTS); });
+  worker.join();
+  ASSERT_FALSE(objects.isEmpty());
+  for (KxQCoordDataSubject* object : objects)
+  {
+    EXPECT_EQ(map->thread(), object->thread());
+    EXPECT_EQ(map, object->QObject::parent());
+  }
+  flushEvents();
 }
 
 // Lines not yet made into objects move with the map like the others.

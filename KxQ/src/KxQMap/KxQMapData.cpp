@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtDebug>
 
 using namespace KxQMapDataDetail;
@@ -341,9 +342,13 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
   const QString type = QString::fromUtf8(listKey.c_str());
   QList<KxQCoordDataSubject*>& list = myImpl->myObjects[ACTIVE_OBJECTS][listKey];
   list.reserve(list.size() + lines.size());
+  // Asked for on another thread, the objects still live in the map's.
+  const bool isOtherThread = QThread::currentThread() != thread();
   for (const QLine& segment : lines)
   {
     auto* line = new KxQLineData(segment.p1(), segment.p2());
+    if (isOtherThread)
+      line->moveToThread(thread());
     line->setType(type);
     list.append(line);
     myImpl->myFiled.insert(line, QString(QLatin1String("")));
