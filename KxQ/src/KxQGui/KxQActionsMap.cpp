@@ -337,7 +337,8 @@ void KxQActionsMap::updateActionsFromPrefs()
     KxQAction* action = showDataAction(type);
     if (!KXQ_ASSERT_TEXT(action != nullptr, "action != NULL", UNIT))
       continue;
-    action->setEnabled(counts[type] > 0);
+    // While the robot records a scan they stay off.
+    action->setEnabled(counts[type] > 0 && !d->isMapping);
     if (action->isChecked() && !action->isEnabled())
       action->setChecked(false);
   }
@@ -1119,11 +1120,9 @@ void KxQActionsMap::showRobotItem(int robotId, bool isOn, const QString& type, b
 
   // A current reading carries its cumulative partner, unless the partner
   // is always on or always off.
-  static const QString CURRENT = QStringLiteral("Current");
-  if (type.endsWith(CURRENT))
+  if (mgr->isCurrentType(type))
   {
-    const QString cumulative = type.left(type.length() - CURRENT.length()) +
-                               QStringLiteral("Cumulative");
+    const QString cumulative = mgr->cumulativeType(type);
     const int visibility = mgr->visibility(cumulative);
     const bool isShown = visibility == KxQMapPrototypeMgr::ALWAYS_ON ||
                          (visibility != KxQMapPrototypeMgr::ALWAYS_OFF && isOn);
