@@ -919,7 +919,8 @@ KxQAction* KxQActionsMap::robotItemShowAction(const QString& type, bool isNumber
       const QSignalBlocker blocker(action);
       action->setChecked(isOn);
     }
-    action->setEnabled(isShowable(visibility));
+    // As everywhere else, a kind the robot has no data of is not offered.
+    action->setEnabled(isShowable(visibility) && hasRobotItemData(type));
     action->setVisible(visibility != KxQMapPrototypeMgr::ALWAYS_OFF);
     setRobotItemShown(isOn, type, false);
   }
