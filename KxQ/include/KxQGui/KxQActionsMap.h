@@ -11,7 +11,9 @@
 class KxQAction;
 class KxQHasMapLayerInfo;
 class KxQMap;
+class KxQMapPrototypeMgr;
 class KxQMapViewUserPrefs;
+class KxQRobotToolkit;
 class KxQActionsMapPrivate;
 
 /// The actions of every window that shows a map: fit, centre on the robot,
@@ -135,6 +137,13 @@ private:
   /// Brings a robot item action's checked, enabled and visible state up to
   /// date and shows the items accordingly.
   void updateRobotItemAction(KxQAction* action, const QString& type);
+  /// An item kind is offered while there is data of it and the user may
+  /// switch it; kinds that are always off are not shown at all.
+  void updateItemActionOffered(KxQAction* action, KxQMapPrototypeMgr* mgr, const QString& type,
+                               bool hasData);
+  void setItemActionTips(KxQAction* action, const QString& display, const QString& whatsThis);
+  /// The toolkit of the central server above the robot, or null.
+  KxQRobotToolkit* centralServerToolkit();
 
   KxQActionsMapPrivate* d;
 };

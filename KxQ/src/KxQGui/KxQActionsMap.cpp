@@ -362,15 +362,21 @@ void KxQActionsMap::updateActionsFromPrefs()
   }
 }
 
+void KxQActionsMap::updateItemActionOffered(KxQAction* action, KxQMapPrototypeMgr* mgr,
+                                            const QString& type, bool hasData)
+{
+  const int visibility = mgr != nullptr ? mgr->visibility(type) : KxQMapPrototypeMgr::DEFAULT_ON;
+  action->setEnabled(hasData && isShowable(visibility));
+  action->setVisible(visibility != KxQMapPrototypeMgr::ALWAYS_OFF);
+}
+
 void KxQActionsMap::updateRobotItemAction(KxQAction* action, const QString& type)
 {
   KxQRobotToolkit* toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
   KxQMapPrototypeMgr* mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
   KxQMapView* view = mapView();
   KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs() : nullptr;
-  const int visibility = mgr != nullptr ? mgr->visibility(type) : KxQMapPrototypeMgr::DEFAULT_ON;
-  action->setEnabled(view != nullptr && isShowable(visibility) && hasRobotItemData(type));
-  action->setVisible(visibility != KxQMapPrototypeMgr::ALWAYS_OFF);
+  updateItemActionOffered(action, mgr, type, view != nullptr && hasRobotItemData(type));
   if (prefs == nullptr)
     return;
   const bool isOn = prefs->isShowMapItem(type, mgr);
@@ -393,14 +399,8 @@ void KxQActionsMap::updateActionsEnabled()
   KxQRobotToolkit* toolkit = KxQActionsMapPrivate::toolkitOf(d->robotId);
   KxQMapPrototypeMgr* mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
   for (auto it = d->robotItemActions.begin(); it != d->robotItemActions.end(); ++it)
-  {
-    if (it.value().isNull())
-      continue;
-    const int visibility =
-      mgr != nullptr ? mgr->visibility(it.key()) : KxQMapPrototypeMgr::DEFAULT_ON;
-    it.value()->setEnabled(hasView && isShowable(visibility) && hasRobotItemData(it.key()));
-    it.value()->setVisible(visibility != KxQMapPrototypeMgr::ALWAYS_OFF);
-  }
+    if (!it.value().isNull())
+      updateItemActionOffered(it.value(), mgr, it.key(), hasView && hasRobotItemData(it.key()));
 
   KxQMapViewUserPrefs* prefs = hasView ? view->userPrefs() : nullptr;
   if (prefs == nullptr)
@@ -850,20 +850,25 @@ bool KxQActionsMap::hasRobotItemData(const QString& type)
   return toolkit != nullptr && toolkitHasItemData(toolkit, type);
 }
 
-bool KxQActionsMap::hasCentralServerItemData(const QString& type)
+KxQRobotToolkit* KxQActionsMap::centralServerToolkit()
 {
   if (d->robotId == KxQ::NULL_ROBOT_ID)
-    return false;
+    return nullptr;
   KxQRobotToolkit* current = KxQRobotToolkit::getIt(d->robotId);
   if (!KXQ_ASSERT_TEXT(current != nullptr, "currentToolkit != NULL", UNIT))
-    return false;
+    return nullptr;
   const int parentId = current->parentRobotId();
   if (parentId == KxQ::NULL_ROBOT_ID)
-    return false;
+    return nullptr;
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(parentId);
-  if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
-    return false;
-  return toolkitHasItemData(toolkit, type);
+  KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT);
+  return toolkit;
+}
+
+bool KxQActionsMap::hasCentralServerItemData(const QString& type)
+{
+  KxQRobotToolkit* toolkit = centralServerToolkit();
+  return toolkit != nullptr && toolkitHasItemData(toolkit, type);
 }
 
 KxQAction* KxQActionsMap::showDataAction(const QString& kind, bool create)
@@ -914,38 +919,33 @@ KxQAction* KxQActionsMap::robotItemShowAction(const QString& type, bool isNumber
   if (prefs != nullptr)
   {
     const bool isOn = prefs->isShowMapItem(type, mgr);
-    const int visibility = mgr->visibility(type);
     {
       const QSignalBlocker blocker(action);
       action->setChecked(isOn);
     }
     // As everywhere else, a kind the robot has no data of is not offered.
-    action->setEnabled(isShowable(visibility) && hasRobotItemData(type));
-    action->setVisible(visibility != KxQMapPrototypeMgr::ALWAYS_OFF);
+    updateItemActionOffered(action, mgr, type, hasRobotItemData(type));
     setRobotItemShown(isOn, type, false);
   }
+  setItemActionTips(action, display,
+                    tr("<p>Turn on this button to show the robot's %1 data on the map.  </p>")
+                      .arg(display.toLower().toHtmlEscaped()));
+  return action;
+}
+
+void KxQActionsMap::setItemActionTips(KxQAction* action, const QString& display,
+                                      const QString& whatsThis)
+{
   const QString lower = display.toLower();
   action->setToggleToolTips(literalTip(tr("Hide %1 in map").arg(lower)),
                             literalTip(tr("Show %1 on map").arg(lower)));
-  action->setWhatsThis(tr("<p>Turn on this button to show the robot's %1 data on the map.  </p>")
-                         .arg(lower.toHtmlEscaped()));
-  return action;
+  action->setWhatsThis(whatsThis);
 }
 
 KxQAction* KxQActionsMap::centralServerItemShowAction(const QString& type, bool)
 {
-  if (d->robotId == KxQ::NULL_ROBOT_ID)
-    return nullptr;
-  KxQRobotToolkit* current = KxQRobotToolkit::getIt(d->robotId);
-  if (!KXQ_ASSERT_TEXT(current != nullptr, "currentToolkit != NULL", UNIT))
-    return nullptr;
-  const int parentId = current->parentRobotId();
-  if (parentId == KxQ::NULL_ROBOT_ID)
-    return nullptr;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(parentId);
-  if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
-    return nullptr;
-  KxQMapRobotPrototypeMgr* mgr = toolkit->getPrototypeMgr();
+  KxQRobotToolkit* toolkit = centralServerToolkit();
+  KxQMapRobotPrototypeMgr* mgr = toolkit != nullptr ? toolkit->getPrototypeMgr() : nullptr;
   if (mgr == nullptr)
     return nullptr;
   KxQAction* action = d->centralItemActions.value(type).data();
@@ -968,21 +968,17 @@ KxQAction* KxQActionsMap::centralServerItemShowAction(const QString& type, bool)
   if (prefs != nullptr)
   {
     const bool isOn = prefs->isShowMapItem(type, mgr);
-    const int visibility = mgr->visibility(type);
     {
       const QSignalBlocker blocker(action);
       action->setChecked(isOn);
     }
-    action->setEnabled(isShowable(visibility));
-    action->setVisible(visibility != KxQMapPrototypeMgr::ALWAYS_OFF);
+    updateItemActionOffered(action, mgr, type, true);
     setCentralServerItemShown(isOn, type, false);
   }
-  const QString lower = display.toLower();
-  action->setToggleToolTips(literalTip(tr("Hide %1 in map").arg(lower)),
-                            literalTip(tr("Show %1 on map").arg(lower)));
-  action->setWhatsThis(tr("<p>Turn on this button to show the %1's %2 data on the map.  </p>")
-                         .arg(KxQEnv::getIt()->centralServerName().toHtmlEscaped(),
-                              lower.toHtmlEscaped()));
+  setItemActionTips(action, display,
+                    tr("<p>Turn on this button to show the %1's %2 data on the map.  </p>")
+                      .arg(KxQEnv::getIt()->centralServerName().toHtmlEscaped(),
+                           display.toLower().toHtmlEscaped()));
   return action;
 }
 
