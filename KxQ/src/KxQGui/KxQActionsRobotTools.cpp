@@ -53,8 +53,9 @@ public:
   QPointer<KxQMessageOfTheDayDialog> serverMotdDialog;
   QPointer<KxQTaskListDialog> taskListDialog;
   QPointer<KxQMappingStatusData> mappingStatus;
-  /// The robot whose commander and status data the set is connected to.
-  int connectedRobotId = KxQ::NULL_ROBOT_ID;
+  /// What the set is connected to, for the next robot change.
+  QPointer<KxQRobotStatusData> connectedStatus;
+  QPointer<KxQRobotCommander> connectedCommander;
 
   QPointer<KxQAction> resetToHome;
   QPointer<KxQAction> reloadConfig;
@@ -304,19 +305,16 @@ KxQAction* KxQActionsRobotTools::stopMappingAction()
 
 void KxQActionsRobotTools::setRobotId(int robotId)
 {
-  if (!d->mappingStatus.isNull())
-    disconnect(d->mappingStatus.data(), nullptr, this, nullptr);
-  if (KxQRobotToolkit* old = KxQActionsRobotToolsPrivate::toolkitOf(d->connectedRobotId))
-  {
-    if (KxQRobotStatusData* status = old->getRobotStatusData())
-      disconnect(status, nullptr, this, nullptr);
-  }
-  if (KxQRobotCommander* old = KxQActionsRobotToolsPrivate::commanderOf(d->connectedRobotId))
-    disconnect(old, nullptr, this, nullptr);
+  for (QObject* old : {static_cast<QObject*>(d->mappingStatus.data()),
+                       static_cast<QObject*>(d->connectedStatus.data()),
+                       static_cast<QObject*>(d->connectedCommander.data())})
+    if (old != nullptr)
+      disconnect(old, nullptr, this, nullptr);
   d->mappingStatus = nullptr;
+  d->connectedStatus = nullptr;
+  d->connectedCommander = nullptr;
 
   d->robotId = robotId;
-  d->connectedRobotId = robotId;
   KxQRobotToolkit* toolkit = d->toolkit();
   if (toolkit != nullptr)
   {
@@ -329,6 +327,7 @@ void KxQActionsRobotTools::setRobotId(int robotId)
     }
     if (KxQRobotStatusData* status = toolkit->getRobotStatusData())
     {
+      d->connectedStatus = status;
       connect(status, SIGNAL(subjectChanged()), this, SLOT(updateRobotStatusData()));
       updateRobotStatusData();
     }
@@ -360,8 +359,11 @@ void KxQActionsRobotTools::setRobotId(int robotId)
       binding.action->bindRobotCommand(robotId, binding.commandId);
 
   if (KxQRobotCommander* commander = d->commander())
+  {
+    d->connectedCommander = commander;
     connect(commander, SIGNAL(commandEnabledChanged(int, int, bool)), this,
             SLOT(handleCommandEnabledChanged(int, int, bool)));
+  }
 }
 
 void KxQActionsRobotTools::handleCommandEnabledChanged(int robotId, int commandId, bool)
