@@ -9,11 +9,13 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobotTools.h"
+#include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQInputTextDialog.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQRobot/KxQMappingStatusData.h"
+#include "KxQRobot/KxQRobotCommanderUserPrefs.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 
@@ -192,4 +194,39 @@ TEST_F(RobotToolsTest, ShutdownAllReachesEveryRobotWithACommanderButCentralServe
   EXPECT_EQ(QVariantList({KxQRobotCommands::SHUTDOWN}), other->commander.sent[0]);
   EXPECT_TRUE(central->commander.sent.isEmpty());
   EXPECT_TRUE(log.contains("ASSERT: \"commander != NULL\""));
+}
+
+TEST_F(RobotToolsTest, ReloadOnAnIdleRobotAsksUntilToldNotToAndAutoDockFollowsThePreference)
+{
+  ASSERT_NE(nullptr, connect({"update", "idleProcessingPending", "reloadConfig", "getAutoDock",
+                              "setAutoDock", "stop"}));
+  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+  ASSERT_TRUE(waitFor([&] {
+    return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING) &&
+           status->isStatusAvailable(KxQRobotStatusData::AUTO_DOCK);
+  }));
+  tools.reset(new KxQActionsRobotTools(0, nullptr, nullptr, false));
+  KxQAction* reload = tools->reloadConfigAction();
+  KxQAction* autoDock = tools->autoDockAction();
+  tools->setRobotId(1);
+  EXPECT_TRUE(tools->canSetAutoDock());
+
+  kxqtest::whenModal<KxQOptionalMessageBox>([this](KxQOptionalMessageBox* box) {
+    asked.append(box->settingsKey());
+    box->doNotShowCheckBox()->setChecked(true);
+    box->button(0)->click();
+  });
+  reload->trigger();
+  reload->trigger();
+  EXPECT_EQ(QStringList({"/reloadConfigOnIdle"}), asked);
+  EXPECT_EQ(2u, bodiesOf("reloadConfig").size());
+
+  // Not to be confirmed: switched off at once.
+  KxQRobotCommanderUserPrefs* prefs = link->toolkit->getRobotCommander()->userPrefs(true);
+  prefs->setConfirmCommand(KxQRobotCommands::SET_AUTO_DOCK, false);
+  ASSERT_TRUE(waitFor([&] { return autoDock->isChecked(); }));
+  autoDock->setChecked(false);
+  prefs->setConfirmCommand(KxQRobotCommands::SET_AUTO_DOCK, true);
+  EXPECT_EQ(std::vector<fwtest::Bytes>({fwtest::Bytes({0})}), bodiesOf("setAutoDock"));
+  EXPECT_EQ(1, asked.size());
 }
