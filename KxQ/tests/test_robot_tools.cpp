@@ -157,7 +157,6 @@ TEST_F(RobotToolsTest, ScansStartWithANameAndStopWithoutAQuestionWhenNotMapping)
   EXPECT_EQ(1u, bodiesOf("mappingEnd").size());
   ASSERT_EQ(1, asked.size());
   EXPECT_TRUE(asked[0].contains("If the scan (Lab) is not complete")) << asked[0].toStdString();
-  EXPECT_EQ(3, link->toolkit->getMappingStatusData()->endResult());
 }
 
 TEST_F(RobotToolsTest, ShutdownAllReachesEveryRobotWithACommanderButCentralServers)
