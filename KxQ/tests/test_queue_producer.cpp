@@ -267,6 +267,12 @@ TEST_F(QueueProducerTest, PauseAndResumeClearAndDownloadAgain)
   producer->pauseProduction();
   EXPECT_FALSE(producer->isActive());
   ASSERT_TRUE(waitFor([&] { return link->requestedInterval("queueUpdateLocal") == 0; }));
+  // The second list may still be on its way; a list pushed after it marks
+  // when it has been read, so no old row can arrive after the resume.
+  fwtest::BodyWriter marker;
+  marker.i8(0).u32(1).bytes(service->encodeRecord(seg("SM", "JM", "GM"), true));
+  link->server.push(link->connection(), "queueQueryLocal", marker);
+  ASSERT_TRUE(waitSegment("SM"));
   // While paused the server changes; resuming empties the model and asks
   // for the list again (and once more on the active answer).
   service->setSegments({seg("S3", "J3", "G3")});
@@ -274,6 +280,7 @@ TEST_F(QueueProducerTest, PauseAndResumeClearAndDownloadAgain)
   ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 4; }));
   ASSERT_TRUE(waitFor([&] { return data->rowCount() == 1 && find("S3") != nullptr; }));
   EXPECT_EQ(nullptr, find("S1"));
+  EXPECT_EQ(nullptr, find("SM"));
   EXPECT_TRUE(producer->isActive());
 }
 
