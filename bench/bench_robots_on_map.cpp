@@ -3,7 +3,7 @@
 // robot map managers in a 1280 x 800 double-buffered offscreen view of a
 // 1,000,000-point generated map for 60 s (FW_ROBOTS_SECONDS overrides).
 // Recorded: the time of each repaint of the view while the robots move
-// (p50, p95), the GUI thread's CPU share, the pose updates that arrived,
+// (p50, p95), the GUI thread's CPU share, the robot data changes that arrived,
 // and the scan tiles drawn meanwhile, which must stay 0: a robot move
 // repaints over the kept background picture, never the background itself.
 #include <benchmark/benchmark.h>
@@ -164,7 +164,7 @@ void BM_RobotsOnMap(benchmark::State &state)
   }
   KxQClientBaseManager *manager = KxQClientBaseManager::getIt();
   std::vector<std::unique_ptr<Robot>> fleet;
-  long poseUpdates = 0;
+  long dataChanges = 0;
   for (int id = 1; id <= ROBOTS; ++id)
   {
     fleet.emplace_back(new Robot(id));
@@ -179,7 +179,7 @@ void BM_RobotsOnMap(benchmark::State &state)
     robot.producer.reset(new KxQClientRobotProducer(&robot.client));
     robot.data.reset(new KxQRobotData(id, robot.producer.get()));
     robot.data->setType(QStringLiteral("robotData"));
-    QObject::connect(robot.data.get(), &KxQDataSubject::subjectChanged, [&] { ++poseUpdates; });
+    QObject::connect(robot.data.get(), &KxQDataSubject::subjectChanged, [&] { ++dataChanges; });
     auto *toolkit = new RobotToolkit(id, robot.data.get());
     KxQRobotToolkit::setIt(toolkit);
     toolkit->setInit(true);
@@ -214,7 +214,7 @@ void BM_RobotsOnMap(benchmark::State &state)
   for (auto _ : state)
   {
     const int tilePaintsBefore = KxQMapTile::paintCount();
-    poseUpdates = 0;
+    dataChanges = 0;
     view.paintMs.clear();
     view.isTiming = true;
     const double guiCpuStart = threadCpuSeconds();
@@ -233,7 +233,7 @@ void BM_RobotsOnMap(benchmark::State &state)
     state.counters["repaints"] = double(view.paintMs.size());
     state.counters["repaint_p50_ms"] = fwbench::percentile(view.paintMs, 0.5);
     state.counters["repaint_p95_ms"] = fwbench::percentile(view.paintMs, 0.95);
-    state.counters["pose_updates_per_s"] = double(poseUpdates) / wallSeconds;
+    state.counters["robot_data_changes_per_s"] = double(dataChanges) / wallSeconds;
     state.counters["robots_shown"] = shown;
   }
 
