@@ -187,6 +187,16 @@ public:
     return all;
   }
 
+  /// The bodies of one command among commandsUntilStop, in order.
+  std::vector<fwtest::Bytes> bodiesUntilStop(const std::string& name)
+  {
+    std::vector<fwtest::Bytes> bodies;
+    for (const fwtest::SimulatedRobot::Command& c : commandsUntilStop())
+      if (c.name == name)
+        bodies.push_back(c.body);
+    return bodies;
+  }
+
   /// Unregisters and deletes the toolkit; its connection goes once the
   /// events have run.
   void drop()

@@ -104,11 +104,7 @@ protected:
   /// The bodies of a command the robot received up to a "stop" sent now.
   std::vector<fwtest::Bytes> bodiesOf(const std::string& name)
   {
-    std::vector<fwtest::Bytes> bodies;
-    for (const fwtest::SimulatedRobot::Command& c : link->commandsUntilStop())
-      if (c.name == name)
-        bodies.push_back(c.body);
-    return bodies;
+    return link->bodiesUntilStop(name);
   }
 
   static int ourRun;

@@ -34,7 +34,8 @@ const char *const COMMANDS[] = {
     "DebugLogStart", "DebugLogRestart", "DebugLogStop", "digitalOutputOn", "digitalOutputOff",
     "netSay", "debugReplayRun", "debugReplayPause", "debugReplaySetTimeSecs",
     "debugReplayAdjustTimeSecs", "resetCamera", "setCameraAbs", "setCameraAbsInt",
-    "setCameraRel", "setCameraRelInt", "setCameraPct", "setCameraMode"};
+    "setCameraRel", "setCameraRelInt", "setCameraPct", "setCameraMode", "mappingStart",
+    "mappingEnd"};
 
 bool isCommand(const std::string &name)
 {
@@ -309,6 +310,11 @@ bool SimulatedRobot::answerCommand(const RobotServer::Request &request, Bytes &r
   else if (request.name == "simpleCall" || request.name == "simpleCallChange" ||
            request.name == "simpleCallCancel")
     w.u8(myState.deliveryRequestStatus);
+  // A scan's start and end are commands; the robot answers with its result.
+  else if (request.name == "mappingStart")
+    w.i8(myState.mappingStartResult);
+  else if (request.name == "mappingEnd")
+    w.i8(myState.mappingEndResult);
   else
     return false;
   reply = w.data();
