@@ -365,7 +365,8 @@ TEST_F(RobotToolkitTest, ServerShutdownEndsTheConnectionWithoutReconnecting)
   ASSERT_TRUE(waitFor([&] {
     return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
            toolkit->errorMessage() == "Connection closed by robot R." && toolkit->isInit();
-  }));
+  })) << toolkit->connectionState() << " " << toolkit->errorMessage().toStdString() << " "
+      << toolkit->isInit();
   flushEvents();
   EXPECT_FALSE(toolkit->isConnected());
   ASSERT_GE(connection.count(), 1);

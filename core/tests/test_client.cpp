@@ -567,6 +567,29 @@ TEST_F(KxClientBaseTest, ServerShutdownRunsItsCallbacksOnce)
   EXPECT_TRUE(log.contains("Server shutting down and closed connection."));
 }
 
+TEST_F(KxClientBaseTest, ShutdownNoticeReadBeforeAFailedSendIsAShutdown)
+{
+  Counter shutdown;
+  Counter lost;
+  KxClientBase client;
+  client.addServerShutdownCB(&shutdown.functor);
+  client.addDisconnectOnErrorCB(&lost.functor);
+  ASSERT_TRUE(connect(client));
+  // One packet per cycle: the notice stays unread behind an update while the
+  // server resets the connection and a request waits to be sent.
+  client.setReceiveBudget(1, 0);
+  ASSERT_TRUE(server.push(onlyConnection(), "update", BodyWriter().u32(7)));
+  server.shutdownAll(true);
+  ASSERT_TRUE(client.requestOnce("gotoPose"));
+  ASSERT_TRUE(fwtest::waitFor([&] {
+    client.loopOnce();
+    return shutdown.count + lost.count > 0;
+  }));
+  EXPECT_EQ(shutdown.count, 1);
+  EXPECT_EQ(lost.count, 0);
+  EXPECT_EQ(client.getState(), KxClientBase::STATE_LOST_CONNECTION);
+}
+
 TEST_F(KxClientBaseTest, LostConnectionRunsItsCallbacksOnceAndCanReconnect)
 {
   Counter shutdown;

@@ -610,7 +610,7 @@ void RobotServer::dropConnection(int connection)
   notify();
 }
 
-void RobotServer::shutdownAll()
+void RobotServer::shutdownAll(bool abortive)
 {
   std::lock_guard<std::recursive_mutex> lock(myMutex);
   for (auto &entry : myConnections)
@@ -618,6 +618,11 @@ void RobotServer::shutdownAll()
     if (entry.second->closed)
       continue;
     sendFrameLocked(*entry.second, CMD_SHUTDOWN, Bytes());
+    if (abortive && entry.second->fd >= 0)
+    {
+      linger reset{1, 0};
+      setsockopt(entry.second->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+    }
     closeConnection(*entry.second);
   }
   notify();

@@ -711,8 +711,14 @@ void KxClientBase::loopOnce()
     // A connection lost or shut down above has already run its callbacks.
     if (isActiveState(myState) && !myTcpSender.sendData())
     {
-      KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).", prefix);
-      connectionLost(true);
+      // What the server sent before the connection broke is read first: a
+      // shutdown notice among it ends the connection as a shutdown.
+      myTcpReceiver.readData();
+      if (isActiveState(myState))
+      {
+        KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).", prefix);
+        connectionLost(true);
+      }
     }
   }
   myCycleCallbacks.invoke();

@@ -110,8 +110,10 @@ public:
             bool udp = false);
   /// Closes the connection without a word.
   void dropConnection(int connection);
-  /// Announces its shutdown to every client and closes the connections.
-  void shutdownAll();
+  /// Announces its shutdown to every client and closes the connections;
+  /// with `abortive` each close resets the connection, as a server does
+  /// that leaves what its clients sent unread.
+  void shutdownAll(bool abortive = false);
 
   // Inspection
   std::vector<Received> received();
