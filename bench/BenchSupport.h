@@ -99,6 +99,24 @@ private:
   FILE* myOutput = nullptr;
 };
 
+/// The ports of a fleet fixture's first line ("PORTS <port>...").
+inline std::vector<int> readPorts(FixtureProcess& process)
+{
+  std::vector<int> ports;
+  const std::string line = process.readLine();
+  const char* at = line.c_str();
+  if (line.compare(0, 5, "PORTS") != 0)
+    return ports;
+  at += 5;
+  char* end = nullptr;
+  for (long port = std::strtol(at, &end, 10); end != at; port = std::strtol(at, &end, 10))
+  {
+    ports.push_back(int(port));
+    at = end;
+  }
+  return ports;
+}
+
 inline double percentile(std::vector<double> values, double fraction)
 {
   if (values.empty())

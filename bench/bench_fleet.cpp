@@ -86,17 +86,7 @@ public:
                                                 PUSHED, offered});
   }
 
-  std::vector<int> ports()
-  {
-    std::istringstream words(myProcess.readLine());
-    std::string word;
-    words >> word;
-    std::vector<int> result;
-    int port = 0;
-    while (word == "PORTS" && words >> port)
-      result.push_back(port);
-    return result;
-  }
+  std::vector<int> ports() { return fwbench::readPorts(myProcess); }
 
   /// Stops the robots; what they sent per name.
   std::map<std::string, long> stop()

@@ -415,6 +415,36 @@ TEST_F(RobotMapProducer, ToolkitMakesTheProducerAndFollowsTheDownload)
   EXPECT_EQ(1u, maps.requestCount("getMapBinary"));
 }
 
+TEST_F(RobotMapProducer, ToolkitIsReadyOnlyOnceItsMapIsIn)
+{
+  fwtest::TempDir dir;
+  for (bool isCorrupt : {false, true})
+  {
+    SCOPED_TRACE(isCorrupt ? "broken download" : "download");
+    kxqtest::ToolkitLink link({"update"});
+    fwtest::MapDownloadService maps(link.server, {"getMapBinary"});
+    ASSERT_TRUE(maps.setMap("wait.map", dir.write("wait.map", fixtureMap(70))));
+    maps.setCorruptNext(isCorrupt);
+    maps.setHold(true);
+    ASSERT_NE(nullptr, link.make());
+    link.toolkit->requestRestart();
+    ASSERT_TRUE(waitFor([&] { return maps.requestCount("getMapBinary") == 1; }));
+    flushEvents();
+    EXPECT_FALSE(link.toolkit->isInit());
+    maps.release();
+    // A broken map ends the wait too: the error is shown, not waited on.
+    ASSERT_TRUE(link.waitReady());
+    KxQMapData* map = link.toolkit->getMapData();
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(!isCorrupt, map->isInitialized());
+    if (!isCorrupt)
+      EXPECT_EQ(70, map->numPoints(""));
+    link.drop();
+    KxQEnv::getIt()->deleteMapData(map->mapId());
+    flushEvents();
+  }
+}
+
 TEST_F(RobotMapProducer, AFleetServerCountsOnlyWhenItListsTheRobot)
 {
   auto* fleet = new CentralToolkit(1, "Fleet");

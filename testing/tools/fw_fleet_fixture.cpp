@@ -60,7 +60,10 @@ int main(int argc, char** argv)
     fwtest::SimulatedRobot& robot = *fleet.back();
     robot.offer(offered);
     robot.setVarying(true);
-    robot.setPath({{0, 0, 0}, {1000, 0, 90}, {1000, 1000, 180}, {0, 1000, 270}});
+    // Each robot goes round a square of its own, ten to a row 16 m apart.
+    const int x = (i % 10) * 16000 - 72000;
+    const int y = (i / 10) * 16000 - 40000;
+    robot.setPath({{x, y, 0}, {x + 1000, y, 90}, {x + 1000, y + 1000, 180}, {x, y + 1000, 270}});
     if (!servers.back()->start())
     {
       std::fprintf(stderr, "server %d did not start\n", i);

@@ -275,6 +275,9 @@ protected slots:
   virtual void handleBeginRestart();
   void setInit(bool isInit = true) override;
   void setMapDataLoaded(bool isReload) override;
+  /// A map download ended, also with an error: the map is no longer
+  /// awaited.
+  void handleMapDownloadEnded(int robotId);
   virtual void handleLocationPrefsChanged();
   virtual void handleFinishShutdown();
   virtual void handleSubRobotMessageChanged(int robotId, QString msg);

@@ -30,6 +30,8 @@ public:
   QTreeWidget* treeView() const { return myTreeView; }
 
 public slots:
+  /// Follows the activated window when it is a map view widget.
+  virtual void handleWindowActivated(QWidget* widget);
   virtual void handleMapSet();
   virtual void handleMapDataSet();
   virtual void handleMapDataInitialized();

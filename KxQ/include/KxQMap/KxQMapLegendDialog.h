@@ -2,9 +2,11 @@
 #define KXQMAPLEGENDDIALOG_H
 
 #include <QDialog>
+#include <QPointer>
 
 class KxQMapLegendBox;
 class KxQMapView;
+class QLabel;
 class QPushButton;
 
 /// The non-modal window of the map legend: a legend box and an OK button.
@@ -20,10 +22,21 @@ public:
 
   KxQMapLegendBox* legendBox() const { return myLegendBox; }
 
+  /// The view followed; null when none or gone.
+  KxQMapView* mapView();
+
 public slots:
+  /// Follows the activated window when it is a map view widget and gives
+  /// the OK button the focus.
+  virtual void handleWindowActivated(QWidget* widget);
+  virtual void handleMapDataSet();
+  virtual void handleMapDataInitialized();
   virtual void setMapView(KxQMapView* mapView);
 
 private:
+  KxQMapView* myMapView;
+  QPointer<QObject> myMapViewPtr;
+  QLabel* myCaptionLabel;
   KxQMapLegendBox* myLegendBox;
   QPushButton* myOkButton;
 };

@@ -10,6 +10,7 @@
 #include "KxQCore/KxQAppLifeCycleController.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQMainStatus.h"
 #include "KxQRobot/KxQDataStoreData.h"
 #include "KxQRobot/KxQPacketEvent.h"
@@ -584,8 +585,17 @@ void KxQClientRobotToolkit::setMapDataLoaded(bool isReload)
 
 void KxQClientRobotToolkit::handleMapDataLoaded(const QString&, bool)
 {
-  // The map data reports its initialisation itself once a map producer
-  // fills it; without map data there is nothing to wait for.
+  KxQMapData* mapData = getMapData();
+  if (mapData != nullptr &&
+      mapData->connectInitialized(this, SLOT(handleDataInitialized()), nullptr))
+    handleDataInitialized(mapData->objectName());
+}
+
+void KxQClientRobotToolkit::handleMapDownloadEnded(int)
+{
+  // A failed download leaves the map data uninitialised; the error is
+  // shown, and the connection must not wait for it forever.
+  handleDataInitialized(QStringLiteral("Map Data"));
 }
 
 void KxQClientRobotToolkit::finishInit()

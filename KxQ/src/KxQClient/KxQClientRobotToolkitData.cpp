@@ -660,6 +660,13 @@ void KxQClientRobotToolkit::requestData(bool isMapData, bool isRouteList, bool i
     KxQMapData* mapData = getMapData(this, SLOT(handleMapDataLoaded(const QString&, bool)));
     if (mapData != nullptr)
       requestDataObject(mapData, isDataRequired(QStringLiteral("mapData")));
+    else if (isManagingOwnMapData())
+    {
+      // The map producer downloads it; the map data reports when it is in.
+      addDataToInitList(QStringLiteral("Map Data"));
+      connect(this, SIGNAL(downloadMapDataComplete(int)), this, SLOT(handleMapDownloadEnded(int)),
+              Qt::UniqueConnection);
+    }
   }
   else
     qDebug("KxQClientRobotToolkit::requestData() %s not getting map data",

@@ -7,6 +7,7 @@
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapRobotPrototypeMgr.h"
 #include "KxQMap/KxQMapView.h"
+#include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QHeaderView>
@@ -61,6 +62,11 @@ void KxQMapLegendBox::setMapView(KxQMapView* mapView)
       myMapViewObject->metaObject()->indexOfSignal("mapSet()") >= 0)
     connect(myMapViewObject.data(), SIGNAL(mapSet()), this, SLOT(handleMapSet()));
   handleMapSet();
+}
+
+void KxQMapLegendBox::handleWindowActivated(QWidget* widget)
+{
+  setMapView(qobject_cast<KxQMapViewWidget*>(widget));
 }
 
 void KxQMapLegendBox::handleMapSet()

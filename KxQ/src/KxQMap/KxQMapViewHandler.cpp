@@ -84,7 +84,9 @@ void KxQMapViewMouseHandler::connectToView(KxQMapView* view)
   if (!KXQ_ASSERT_TEXT(view != nullptr && view->toQObject() != nullptr,
                        "mapView != NULL && mapView->toQObject() != NULL", UNIT))
     return;
-  disconnectFromView(view);
+  // Only this base's earlier connections: a derived handler's detaching
+  // (which may clear its selection or mark) is not an attach.
+  KxQMapViewMouseHandler::disconnectFromView(view);
   QObject* object = view->toQObject();
   connect(object, SIGNAL(mousePressed(QPoint, int, int)), this,
           SLOT(handleMousePressed(QPoint, int, int)));
