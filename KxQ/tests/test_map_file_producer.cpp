@@ -16,6 +16,9 @@
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
+#include "base/KxMD5Calculator.h"
+#include "map/KxMapSimple.h"
+
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
 
@@ -129,6 +132,16 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
   EXPECT_EQ(QString(), open.readText());
   EXPECT_EQ(QStringList(), open.producer->unparsedLines());
   EXPECT_EQ(15000, open.map->numPoints("Laser_1"));
+  {
+    // The map's checksum is the core map's own, however the load got it.
+    KxMapSimple core("", nullptr, nullptr);
+    ASSERT_TRUE(core.readFile(dir.file("a.map").c_str()));
+    unsigned char digest[16];
+    ASSERT_TRUE(core.calculateChecksum(digest, sizeof(digest)));
+    char expected[KxMD5Calculator::DISPLAY_LENGTH];
+    KxMD5Calculator::toDisplay(digest, sizeof(digest), expected, sizeof(expected));
+    EXPECT_STREQ(expected, open.map->checksum());
+  }
 
   // Saved without an edit: the same bytes, and the checksum file beside it.
   const std::string sum = dir.file("b.md5");

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <list>
+#include <memory>
 
 class KxArgumentBuilder;
 class KxQArgModelAbstractVisitor;
@@ -366,10 +367,15 @@ private:
   KxQTaskModel* myArgTaskModel;
   QList<QObject*> myListeners;
   bool myHasCombinedIcons;
-  mutable bool myIsIconsLoaded;
-  mutable QPixmap myPriorityIcons[6];
-  mutable QPixmap myRestartIcons[5];
-  mutable QPixmap myCombinedIcons[30];
+  /// Made on the first decoration request: a model is made for every task,
+  /// most never shown.
+  struct Icons
+  {
+    QPixmap priority[6];
+    QPixmap restart[5];
+    QPixmap combined[30];
+  };
+  mutable std::unique_ptr<Icons> myIcons;
   /// The first column's heading once set; translated when shown until then.
   QString myHeaderText;
   bool myIsHeaderTextSet;

@@ -68,6 +68,10 @@ public:
   /// Turns the core map into the map data; errorText receives one text per
   /// kind of failed line. GUI thread.
   virtual bool processMap(QString& errorText);
+  /// Computes the core map's checksum for the next processMap, which then
+  /// need not; for the thread that has just filled the core map. Takes the
+  /// core map's lock.
+  void prepareLoadChecksum();
   virtual bool processMapScanData(const char* scanType);
   virtual bool processMapObject(KxMapObject* object, bool& isGroup, bool& isUnknownShape);
   virtual bool processPoseObject(KxMapObject* object);
@@ -138,6 +142,8 @@ protected:
   KxQKestrixMapProducerImpl* myImpl;
 
 private:
+  /// The core map's checksum into the load fields; core map locked.
+  void computeLoadChecksum();
   bool writeObjectsOfType(KxQMapData* mapData, const QString& type, int objectSet,
                           std::vector<KxMapObject*>* objects);
   /// Unlocks the map data, processes events other than user input, locks

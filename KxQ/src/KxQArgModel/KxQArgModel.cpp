@@ -118,7 +118,6 @@ void KxQArgModel::init(int ownerRobotId, int robotId, int mapDataCategory, bool 
   myMapDataCategory = mapDataCategory;
   myArgTaskModel = nullptr;
   myHasCombinedIcons = combinedIcons;
-  myIsIconsLoaded = false;
   // The texts are translated when shown: a model is made for every task,
   // most of them never shown.
   myIsHeaderTextSet = false;
@@ -128,24 +127,26 @@ void KxQArgModel::loadIcons() const
 {
   // Made on the first decoration request, so models built off the GUI
   // thread (task data from a producer) never touch pixmaps.
-  if (myIsIconsLoaded)
+  if (myIcons != nullptr)
     return;
-  myIsIconsLoaded = true;
+  myIcons.reset(new Icons);
+  QPixmap(&priorityIcons)[6] = myIcons->priority;
+  QPixmap(&restartIcons)[5] = myIcons->restart;
   KxQEnv* env = KxQEnv::getIt();
   for (int p = 0; p < 6; ++p)
-    myPriorityIcons[p] = env->pixmap(QString::fromLatin1(PRIORITY_ICONS[p]),
+    priorityIcons[p] = env->pixmap(QString::fromLatin1(PRIORITY_ICONS[p]),
                                      QStringLiteral("priority/"));
   for (int r = 1; r < 5; ++r)
-    myRestartIcons[r] = env->pixmap(QString::fromLatin1(RESTART_ICONS[r]), QStringLiteral("config/"));
+    restartIcons[r] = env->pixmap(QString::fromLatin1(RESTART_ICONS[r]), QStringLiteral("config/"));
   if (!myHasCombinedIcons)
     return;
   int rw = 0, rh = 0, pw = 0, ph = 0;
-  for (const QPixmap& icon : myRestartIcons)
+  for (const QPixmap& icon : restartIcons)
   {
     rw = qMax(rw, icon.width());
     rh = qMax(rh, icon.height());
   }
-  for (const QPixmap& icon : myPriorityIcons)
+  for (const QPixmap& icon : priorityIcons)
   {
     pw = qMax(pw, icon.width());
     ph = qMax(ph, icon.height());
@@ -159,22 +160,21 @@ void KxQArgModel::loadIcons() const
       QPixmap combined(rw + pw + 4, qMax(rh, ph));
       combined.fill(Qt::transparent);
       QPainter painter(&combined);
-      if (!myRestartIcons[r].isNull())
-        painter.drawPixmap(2, 0, myRestartIcons[r]);
-      painter.drawPixmap(rw + 3, 0, myPriorityIcons[p]);
+      if (!restartIcons[r].isNull())
+        painter.drawPixmap(2, 0, restartIcons[r]);
+      painter.drawPixmap(rw + 3, 0, priorityIcons[p]);
       painter.end();
-      myCombinedIcons[r * 6 + p] = combined;
+      myIcons->combined[r * 6 + p] = combined;
     }
   }
 }
 
 void KxQArgModel::initAlignment()
 {
+  // Constructors only: the records are fresh, and a font made for nothing
+  // costs a look-up of the application's.
   for (int c = 0; c < COLUMN_COUNT; ++c)
-  {
-    myAlignment[c] = NumericAlignmentType();
     myAlignment[c].column = c;
-  }
 }
 
 void KxQArgModel::computeAlignment()
@@ -625,7 +625,7 @@ QVariant KxQArgModel::decorationData(const KxConfigArg* arg, int column) const
   if (priority < 0 || priority > 5 || restart < 0 || restart > 4)
     return QVariant();
   loadIcons();
-  return myCombinedIcons[restart * 6 + priority];
+  return myIcons->combined[restart * 6 + priority];
 }
 
 QVariant KxQArgModel::toolTipData(const KxConfigArg* arg, int column) const

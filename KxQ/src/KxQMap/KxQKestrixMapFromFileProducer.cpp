@@ -117,6 +117,8 @@ void KxQKestrixMapFromFileProducer::readData()
   {
     qDebug("KxQKestrixMapFromFileProducer::readData(%i) successfully read %s", myRobotId,
            myFileName.c_str());
+    // Here, not on the GUI thread: the load then only takes it.
+    prepareLoadChecksum();
     QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_READ_DONE));
   }
   else

@@ -193,6 +193,7 @@ void KxQKestrixMapProducer::createKestrixMap()
   }
   qDebug("%sKxQKestrixMapProducer::createKestrixMap() creating new Kestrix map",
          myLogPrefix.c_str());
+  myImpl->myHasLoadChecksum = false;
   myKestrixMap = new KxMapSimple("", nullptr, nullptr);
   myKestrixMap->setSourceFileName(mySourceName.c_str(), mySourceFileName.c_str(), false);
   myKestrixMap->setQuiet(true);
@@ -410,6 +411,25 @@ private:
 };
 } // namespace
 
+void KxQKestrixMapProducer::computeLoadChecksum()
+{
+  unsigned char digest[16];
+  myImpl->myLoadChecksum[0] = '\0';
+  myImpl->myIsLoadChecksumOk = myKestrixMap->calculateChecksum(digest, sizeof(digest));
+  if (myImpl->myIsLoadChecksumOk)
+    KxMD5Calculator::toDisplay(digest, sizeof(digest), myImpl->myLoadChecksum,
+                               sizeof(myImpl->myLoadChecksum));
+  myImpl->myHasLoadChecksum = true;
+}
+
+void KxQKestrixMapProducer::prepareLoadChecksum()
+{
+  if (!KXQ_ASSERT_TEXT(myKestrixMap != nullptr, "myKestrixMap != NULL", UNIT))
+    return;
+  CoreGuard coreGuard(*myKestrixMap);
+  computeLoadChecksum();
+}
+
 bool KxQKestrixMapProducer::processMap(QString& errorText)
 {
   LoadPostBatch batch;
@@ -425,18 +445,16 @@ bool KxQKestrixMapProducer::processMap(QString& errorText)
     return false;
   if (mapData() == nullptr)
     return false;
-  unsigned char digest[16];
-  char digestText[KxMD5Calculator::DISPLAY_LENGTH] = "";
-  if (myKestrixMap->calculateChecksum(digest, sizeof(digest)))
-  {
-    KxMD5Calculator::toDisplay(digest, sizeof(digest), digestText, sizeof(digestText));
-    qDebug("KxQKestrixMapProducer::processMap() md5 digest = \"%s\"", digestText);
-  }
+  if (!myImpl->myHasLoadChecksum)
+    computeLoadChecksum();
+  myImpl->myHasLoadChecksum = false;
+  if (myImpl->myIsLoadChecksumOk)
+    qDebug("KxQKestrixMapProducer::processMap() md5 digest = \"%s\"", myImpl->myLoadChecksum);
   else
     qDebug("KxQKestrixMapProducer::processMap() error calculating checksum");
   // Order: the core map, then the map data (a write takes them alike).
   MapGuard mapGuard(*map);
-  map->setChecksum(digestText, KxMD5Calculator::DISPLAY_LENGTH);
+  map->setChecksum(myImpl->myLoadChecksum, KxMD5Calculator::DISPLAY_LENGTH);
   map->setScanTypes(scanTypes);
   for (const std::string& type : scanTypes)
     ok = processMapScanData(type.c_str()) && ok;

@@ -1,6 +1,8 @@
 #ifndef KXQKESTRIXMAPPRODUCERIMPL_H
 #define KXQKESTRIXMAPPRODUCERIMPL_H
 
+#include "base/KxMD5Calculator.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,11 @@ struct KxQKestrixMapProducerImpl
   std::unique_ptr<QStringList> myScanTypeFilter;
   std::unique_ptr<QStringList> myObjectTypeFilter;
   QString myChecksumFileName;
+  /// The core map's checksum, computed by the thread that filled it for the
+  /// next load to take; guarded by the core map's lock.
+  bool myHasLoadChecksum = false;
+  bool myIsLoadChecksumOk = false;
+  char myLoadChecksum[KxMD5Calculator::DISPLAY_LENGTH] = "";
 };
 
 #endif // KXQKESTRIXMAPPRODUCERIMPL_H

@@ -141,6 +141,8 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   // The core map first, then the map data, as a load takes them.
   myKestrixMap->lock();
   map->lock();
+  // The core map changes now: a checksum taken before is stale.
+  myImpl->myHasLoadChecksum = false;
   qDebug("%sKxQKestrixMapProducer::updateKestrixMap() about to save map. Edited:\n"
          "    POINT_DATA = %i,\n    LINE_DATA = %i,\n    MAP_OBJECT_DATA = %i,\n"
          "    CAIRN_INFO_DATA = %i,\n    CHILD_OBJECT_DATA = %i,\n    META_INFO_DATA = %i\n"
