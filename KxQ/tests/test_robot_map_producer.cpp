@@ -233,6 +233,62 @@ TEST_F(RobotMapProducer, EachFormGivesTheFileModel)
   }
 }
 
+TEST_F(RobotMapProducer, LongLinesArriveWholeInEveryForm)
+{
+  // A goal name longer than any fixed line buffer: the downloaded map is
+  // the file's, checksum and all, whatever the form.
+  const std::string longName(12000, 'g');
+  std::string text = fixtureMap(200);
+  const size_t at = text.find("Cairn: ");
+  ASSERT_NE(std::string::npos, at);
+  text.insert(at, "Cairn: Goal 100 200 0.000000 \"\" ICON \"" + longName + "\"\n");
+  fwtest::TempDir dir;
+  const std::string file = dir.write("long.map", text);
+  FileMap direct(file);
+  ASSERT_TRUE(direct.read());
+  ASSERT_NE(nullptr, direct.map->findObject(QString::fromStdString(longName)));
+  int id = 1;
+  for (const std::string& form : ALL_FORMS)
+  {
+    SCOPED_TRACE(form);
+    MapRobot robot(id++, {form});
+    ASSERT_TRUE(robot.start("long.map", file));
+    ASSERT_TRUE(robot.waitComplete());
+    KxQMapData* map = robot.mapData();
+    ASSERT_NE(nullptr, map);
+    EXPECT_EQ(QString(), robot.producer->lastError());
+    EXPECT_NE(nullptr, map->findObject(QString::fromStdString(longName)));
+    EXPECT_STREQ(direct.map->checksum(), map->checksum());
+  }
+}
+
+TEST_F(RobotMapProducer, ALineWithoutItsEndFailsTheDownload)
+{
+  // The text of the packet runs to its end without its terminator: the line
+  // was cut by the server, and the map is not taken as whole.
+  fwtest::TempDir dir;
+  MapRobot robot(1, {});
+  robot.server.addData("getMap", "map download");
+  robot.server.onRequest("getMap", [&](const fwtest::RobotServer::Request& r, fwtest::Bytes&) {
+    auto text = [&](const std::string& line) {
+      robot.server.sendFrame(r.connection, r.command, fwtest::BodyWriter().str(line).data());
+    };
+    text("2D-Map-Ex2");
+    const std::string cut = "Cairn: Goal 1 2 0.000000 \"\" ICON \"" + std::string(500, 'c');
+    robot.server.sendFrame(r.connection, r.command, fwtest::Bytes(cut.begin(), cut.end()));
+    for (const char* line : {"DATA", "1 2", ""})
+      text(line);
+    return false;
+  });
+  MessageCapture messages(true);
+  ASSERT_TRUE(robot.start("cut.map", dir.write("cut.map", fixtureMap(10))));
+  ASSERT_TRUE(robot.waitComplete());
+  EXPECT_TRUE(robot.producer->lastError().contains(QStringLiteral("did not fit its packet")))
+    << robot.producer->lastError().toStdString();
+  EXPECT_TRUE(robot.status->last().at(0).toString().startsWith(QStringLiteral("Map download failed")));
+  KxQEnv::getIt()->clearRobotMap(1);
+}
+
 TEST_F(RobotMapProducer, AsksTheHighestCategoryItReads)
 {
   fwtest::TempDir dir;

@@ -12,6 +12,8 @@ namespace
 {
 const size_t POINTS_PER_BLOCK = 1000;
 const size_t LINES_PER_BLOCK = 500;
+/// The longest text (terminator included) a frame's body holds.
+const size_t MAX_TEXT = 32000 - 8;
 
 class LineCollector : public KxFunctor1<const char *>
 {
@@ -129,6 +131,11 @@ bool MapDownloadService::setMap(const std::string &mapName, const std::string &f
   std::vector<std::string> lines;
   LineCollector collector(lines);
   map.writeToFunctor(&collector, "");
+  // A line goes in one frame as one text: one that does not fit is not
+  // served cut, the map is refused.
+  for (const std::string &line : lines)
+    if (line.size() + 1 > MAX_TEXT)
+      return false;
   std::lock_guard<std::mutex> l(myMutex);
   myMapName = mapName;
   myLines.swap(lines);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class KxClientBase;
 class KxNetPacket;
@@ -33,9 +34,7 @@ public:
     PROCESS_MAP_EVENT_TYPE = 1377,
     SUB_ROBOT_MAP_NAMES_EVENT_TYPE = 1378,
     CREATE_MAP_SIGNAL_ID = 89656,
-    DOWNLOAD_INFO_EVENT_TYPE = 14832,
-    /// Longest text read from a map packet.
-    LINE_BUFFER_SIZE = 10000
+    DOWNLOAD_INFO_EVENT_TYPE = 14832
   };
 
   KxQClientMapProducer(int robotId, KxClientBase* client, bool isMapEditable);
@@ -108,9 +107,13 @@ private:
   void handleMapUpdated();
   void requestDownload();
   void postCreateMap(const QString& mapId, bool isCreatable);
-  /// Reads one text of a map packet into the line buffer; false when the
-  /// packet holds no terminated text.
+  /// Reads the next text of a packet whole into the line buffer (empty
+  /// when the body is used up); false (logged) when the text does not end
+  /// inside its packet.
   bool readText(KxNetPacket* packet);
+  /// readText for a line of the map; a line without its end fails the
+  /// download (state lock held).
+  bool readMapLine(KxNetPacket* packet);
   /// Applies a block of points or lines; false (download failed) when the
   /// count does not fit the bytes present.
   bool readBlock(KxNetPacket* packet, bool isPoints, const char* handlerName, int* count);
@@ -135,7 +138,8 @@ private:
   bool myIsPointsDone;
   bool myIsLinesDone;
   int myPendingNoticeCount;
-  char myLineBuffer[LINE_BUFFER_SIZE + 1];
+  /// The last text read from a map packet, whole and zero-terminated.
+  std::vector<char> myLineBuffer;
   std::string myMapFileName;
   bool myIsUpdateInProgress;
   bool myIsUpdatePending;

@@ -81,7 +81,7 @@ KxQClientMapProducer::KxQClientMapProducer(int robotId, KxClientBase* client, bo
     myRetryIsCreatable(false), myPostponeCount(0), myPendingMapUpdateTimer(nullptr),
     myIsDownloadFailed(false)
 {
-  myLineBuffer[0] = '\0';
+  myLineBuffer.assign(1, '\0');
   KXQ_ASSERT_TEXT(client != nullptr, "client != NULL", UNIT);
   if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
   {
@@ -219,16 +219,28 @@ void KxQClientMapProducer::handleMapDataDestroyed()
 
 bool KxQClientMapProducer::readText(KxNetPacket* packet)
 {
-  // The text must end inside the packet; the buffer keeps at most
-  // LINE_BUFFER_SIZE bytes of it.
+  // A packet holds at most a few ten thousand bytes: the buffer takes the
+  // rest of the body, so the text arrives whole however long it is.
   const int remaining = int(packet->getDataLength()) - int(packet->getDataReadLength());
+  myLineBuffer.assign(size_t(remaining > 0 ? remaining : 0) + 1, '\0');
   if (remaining <= 0)
-  {
-    myLineBuffer[0] = '\0';
-    return false;
-  }
-  packet->bufToStr(myLineBuffer, sizeof(myLineBuffer));
-  return true;
+    return true;
+  packet->bufToStr(myLineBuffer.data(), remaining + 1);
+  if (packet->isValid())
+    return true;
+  KxLog::log(KxLog::Terse, "%sKxQClientMapProducer: map text of %i bytes without its end",
+             robotPrefix().c_str(), remaining);
+  return false;
+}
+
+bool KxQClientMapProducer::readMapLine(KxNetPacket* packet)
+{
+  if (readText(packet))
+    return true;
+  // The line runs to the end of its packet: it was cut, and so would the
+  // map be.
+  failDownloadLocked(tr("A map line did not fit its packet."));
+  return false;
 }
 
 void KxQClientMapProducer::handleMapNamePacket(KxNetPacket* packet)
@@ -242,11 +254,18 @@ void KxQClientMapProducer::handleMapNamePacket(KxNetPacket* packet)
       KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapNamePacket called before initialized");
       return;
     }
-    readText(packet);
+    if (!readText(packet))
+    {
+      // A cut name would name another map: the request ends here, and the
+      // next map update asks again.
+      myIsUpdateInProgress = false;
+      return;
+    }
+    const char* name = myLineBuffer.data();
     qDebug("%sKxQClientMapProducer::handleMapNamePacket() MapFile: %s\n", robotPrefix().c_str(),
-           myLineBuffer);
-    myMapFileName = myLineBuffer;
-    mapId = mapKey(serverIdentity(), QString::fromUtf8(myLineBuffer));
+           name);
+    myMapFileName = name;
+    mapId = mapKey(serverIdentity(), QString::fromUtf8(name));
     dmRobotId = myDmRobotId;
   }
   bool creatable = true;
@@ -279,7 +298,8 @@ void KxQClientMapProducer::handleMapDataPacket(KxNetPacket* packet)
     }
     if (myKestrixMap == nullptr || myIsDownloadFailed)
       return;
-    readText(packet);
+    if (!readMapLine(packet))
+      return;
     if (myLineBuffer[0] == '\0')
     {
       KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapDataPacket() %s end map packet received",
@@ -300,7 +320,7 @@ void KxQClientMapProducer::handleMapDataPacket(KxNetPacket* packet)
       }
       if (myKestrixMap->isLoadingDataStarted())
         ++myPointCount;
-      myKestrixMap->parseLine(myLineBuffer);
+      myKestrixMap->parseLine(myLineBuffer.data());
     }
   }
   if (report)
@@ -409,8 +429,8 @@ void KxQClientMapProducer::handleMapDataBinaryPacket(KxNetPacket* packet)
     int n = 0;
     if (!myKestrixMap->isLoadingDataStarted() && !myKestrixMap->isLoadingLinesAndDataStarted())
     {
-      readText(packet);
-      myKestrixMap->parseLine(myLineBuffer);
+      if (readMapLine(packet))
+        myKestrixMap->parseLine(myLineBuffer.data());
     }
     else if (myKestrixMap->isLoadingDataStarted())
     {
@@ -432,8 +452,8 @@ void KxQClientMapProducer::handleMapDataBinaryPacket(KxNetPacket* packet)
     }
     else
     {
-      readText(packet);
-      myKestrixMap->parseLine(myLineBuffer);
+      if (readMapLine(packet))
+        myKestrixMap->parseLine(myLineBuffer.data());
     }
   }
   if (report)
@@ -483,8 +503,8 @@ void KxQClientMapProducer::handleExtendedMapPacket(KxNetPacket* packet, const ch
     else if (!myKestrixMap->isLoadingDataStarted() &&
              !myKestrixMap->isLoadingLinesAndDataStarted())
     {
-      readText(packet);
-      myKestrixMap->parseLine(myLineBuffer);
+      if (readMapLine(packet))
+        myKestrixMap->parseLine(myLineBuffer.data());
     }
     else if (!myIsPointsDone && myKestrixMap->isLoadingDataStarted())
     {
@@ -498,12 +518,14 @@ void KxQClientMapProducer::handleExtendedMapPacket(KxNetPacket* packet, const ch
     }
     else
     {
-      readText(packet);
-      myKestrixMap->parseLine(myLineBuffer);
-      if (strstr(myLineBuffer, "LINES") != nullptr)
-        myIsLinesDone = false;
-      else if (strstr(myLineBuffer, "DATA") != nullptr)
-        myIsPointsDone = false;
+      if (readMapLine(packet))
+      {
+        myKestrixMap->parseLine(myLineBuffer.data());
+        if (strstr(myLineBuffer.data(), "LINES") != nullptr)
+          myIsLinesDone = false;
+        else if (strstr(myLineBuffer.data(), "DATA") != nullptr)
+          myIsPointsDone = false;
+      }
     }
   }
   if (report)

@@ -29,7 +29,8 @@ public:
   MapDownloadService(const MapDownloadService &) = delete;
   MapDownloadService &operator=(const MapDownloadService &) = delete;
 
-  /// Reads the map file; false when the core map cannot read it.
+  /// Reads the map file; false when the core map cannot read it or a line
+  /// of it does not fit one frame.
   bool setMap(const std::string &mapName, const std::string &fileName);
   /// Swaps the map and tells the connections that asked for "mapUpdated".
   bool swapMap(const std::string &mapName, const std::string &fileName);
