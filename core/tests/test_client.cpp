@@ -704,4 +704,44 @@ TEST_F(KxClientBaseTest, DataListUpdatesAndUnknownCommands)
   EXPECT_TRUE(log.waitFor("Null client data for command 998"));
   EXPECT_TRUE(client.isConnected());
 }
+TEST_F(KxClientBaseTest, LongTextsOfTheIntroductionAndDataListArriveWhole)
+{
+  // Longer than any fixed buffer the client once read them into.
+  RobotServer::DataEntry entry;
+  entry.name = "long" + std::string(600, 'n');
+  entry.description = std::string(3000, 'd');
+  entry.argDescription = std::string(3000, 'a');
+  entry.retDescription = std::string(3000, 'r');
+  entry.group = std::string(700, 'g');
+  entry.flags = "SLOW|" + std::string(700, 'F');
+  const uint16_t command = server.addData(entry);
+  server.login().challenge = std::string(3000, 'c');
+  server.login().protocolVersion = std::string(300, 'p');
+  KxClientBase client;
+  client.enforceProtocolVersion(std::string(300, 'p').c_str());
+  // The digest covers the whole challenge, and the whole version is compared.
+  ASSERT_TRUE(connect(client));
+  EXPECT_EQ(client.findCommandFromName(entry.name.c_str()), command);
+
+  struct Visit
+  {
+    void visit(KxClientData *data)
+    {
+      if (data->getName() != name)
+        return;
+      got = {data->getDescription(), data->getArgumentDescription(),
+             data->getReturnDescription(), data->getCommandGroup(),
+             data->getDataFlagsString()};
+    }
+    std::string name;
+    std::vector<std::string> got;
+  } visit;
+  visit.name = entry.name;
+  KxFunctor1C<Visit, KxClientData *> functor(&visit, &Visit::visit);
+  client.forEachData(&functor);
+  EXPECT_EQ(visit.got, (std::vector<std::string>{entry.description, entry.argDescription,
+                                                 entry.retDescription, entry.group,
+                                                 entry.flags}));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -673,4 +674,85 @@ TEST_F(KxClientFileListerTest, FailedMultiPacketListingIsNotFollowedBySuccess)
   ASSERT_EQ(lister.getFiles().size(), 1u);
   EXPECT_STREQ(lister.getFiles().front().getName(), "whole.map");
   client.remHandler("ping", &pings.functor);
+}
+
+// Names and paths longer than any fixed buffer the clients once read them
+// into arrive whole, in both listing layouts; a reply for a longer
+// directory is not taken for the one awaited.
+TEST_F(KxClientFileListerTest, LongNamesArriveWholeInBothLayouts)
+{
+  const std::string longFile = std::string(3000, 'f') + ".map";
+  const std::string longDir = std::string(3000, 'd');
+  const std::string awaited(KxClientFileLister::DIR_LENGTH - 1, 'w');
+  for (const std::string layout : {"getDirListing", "getDirListingMultiplePackets"})
+  {
+    SCOPED_TRACE(layout);
+    const bool multi = layout == "getDirListingMultiplePackets";
+    RobotServer robot;
+    robot.addData(layout);
+    robot.onRequest(layout, [&](const RobotServer::Request &r, Bytes &reply) {
+      std::string dir = BodyReader(r.body).str();
+      if (!dir.empty())
+        dir += "-and-more"; // another directory whose start is the one asked for
+      if (!multi)
+      {
+        reply = BodyWriter().u16(0).str(dir).u16(1).str(longDir).u32(1).u32(2).u32(3).u16(1)
+                    .str(longFile).u32(4).u32(5).u32(6);
+        return true;
+      }
+      robot.sendFrame(r.connection, r.command,
+                      BodyWriter().u16(0).str(dir).u16(2).u8(1).str(longDir).u32(1).u32(2)
+                          .u32(3).u8(2).str(longFile).u32(4).u32(5).u32(6));
+      reply.clear(); // the end of the listing
+      return true;
+    });
+    KxClientBase robotClient;
+    ASSERT_TRUE(fwtest::startSession(robot, robotClient));
+    {
+      KxClientFileLister lister(&robotClient);
+      Codes codes;
+      lister.addUpdateCallback(&codes.functor, 2);
+      lister.changeToTopDir();
+      ASSERT_TRUE(codes.waitCount(1));
+      EXPECT_EQ(codes.get()[0], 0);
+      ASSERT_EQ(lister.getDirectories().size(), 1u);
+      EXPECT_TRUE(lister.getDirectories().front().getName() == longDir);
+      ASSERT_EQ(lister.getFiles().size(), 1u);
+      EXPECT_TRUE(lister.getFiles().front().getName() == longFile);
+      EXPECT_EQ(lister.getFiles().front().getSize(), 6u);
+
+      lister.changeToAbsoluteDir(awaited.c_str());
+      ASSERT_TRUE(codes.waitCount(2));
+      EXPECT_EQ(codes.get()[1], -1);
+      EXPECT_EQ(std::strlen(lister.getCurrentDir()), 0u);
+      EXPECT_EQ(lister.getFiles().size(), 1u);
+      lister.remUpdateCallback(&codes.functor);
+    }
+    fwtest::endSession(robot, robotClient);
+  }
+}
+
+TEST_F(KxClientFileToClientTest, GetOfAPathLongerThanAnyBuffer)
+{
+  fs::path deep = dirs.robot;
+  std::string robotDir;
+  for (int i = 0; i < 12; ++i)
+  {
+    const std::string part(200, static_cast<char>('a' + i));
+    deep /= part;
+    robotDir += (robotDir.empty() ? "" : "\\") + part;
+  }
+  const std::string data = randomBytes(5000, 3);
+  writeAll(deep / "deep.bin", data);
+  serve();
+  service->setChunkSize(1000); // room for the long path in every reply
+  start();
+  KxClientFileToClient getter(&client);
+  Codes codes;
+  getter.addUpdateCallback(&codes.functor, 2);
+  const std::string target = (dirs.local / "deep.bin").string();
+  ASSERT_TRUE(getter.getFileFromDirectory(robotDir.c_str(), "deep.bin", target.c_str()));
+  ASSERT_TRUE(codes.waitCount(1, 10000));
+  EXPECT_EQ(codes.get()[0], 0);
+  EXPECT_TRUE(readAll(target) == data);
 }

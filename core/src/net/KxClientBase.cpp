@@ -923,17 +923,19 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
 {
   const char *prefix = myLogPrefix.c_str();
   const KxLog::LogLevel detail = static_cast<KxLog::LogLevel>(myVerboseLogLevel);
-  char serverVersion[512];
-  char challenge[2048];
-  char serverProtocol[256];
+  using KxNetSupport::LONG_TEXT;
 
   std::unique_lock<KxMutex> guard(myDataMutex);
-  packet->bufToStr(serverVersion, sizeof(serverVersion));
+  // Texts are read whole: a cut challenge or protocol name would not be
+  // the server's.
+  const std::string versionText = KxNetSupport::readText(packet, LONG_TEXT);
+  const char *serverVersion = versionText.c_str();
   uint16_t udpPort = packet->bufToUByte2();
   myAuthKey = packet->bufToUByte4();
   myIntroKey = packet->bufToUByte4();
-  packet->bufToStr(challenge, sizeof(challenge));
-  packet->bufToStr(serverProtocol, sizeof(serverProtocol));
+  const std::string challenge = KxNetSupport::readText(packet, LONG_TEXT);
+  const std::string protocolText = KxNetSupport::readText(packet, LONG_TEXT);
+  const char *serverProtocol = protocolText.c_str();
   myServerReportedUdpPort = udpPort;
 
   if (!isQuietLog())
@@ -967,8 +969,8 @@ void KxClientBase::handleLogin(KxNetPacket *packet)
   KxMD5::init(&md5);
   KxMD5::append(&md5, reinterpret_cast<const unsigned char *>(myServerKey.data()),
                 static_cast<int>(myServerKey.size()));
-  KxMD5::append(&md5, reinterpret_cast<const unsigned char *>(challenge),
-                static_cast<int>(std::strlen(challenge)));
+  KxMD5::append(&md5, reinterpret_cast<const unsigned char *>(challenge.data()),
+                static_cast<int>(challenge.size()));
   KxMD5::append(&md5, reinterpret_cast<const unsigned char *>(myPassword.data()),
                 static_cast<int>(myPassword.size()));
   KxMD5::finish(&md5, digest);
@@ -1167,12 +1169,8 @@ void KxClientBase::buildList(KxNetPacket *packet)
   const char *prefix = myLogPrefix.c_str();
   const KxLog::LogLevel detail = static_cast<KxLog::LogLevel>(myVerboseLogLevel);
   const unsigned int command = packet->getCommand();
-  char name[512];
-  char description[512];
-  char argDescription[1024];
-  char retDescription[512];
-  char group[512];
-  char flags[512];
+  // Names and descriptions are kept whole.
+  auto text = [packet]() { return KxNetSupport::readText(packet, KxNetSupport::LONG_TEXT); };
 
   auto ownName = [&]()
   {
@@ -1198,17 +1196,18 @@ void KxClientBase::buildList(KxNetPacket *packet)
     for (int i = 0; i < count; i++)
     {
       unsigned int dataCommand = packet->bufToUByte2();
-      packet->bufToStr(name, sizeof(name));
-      packet->bufToStr(description, sizeof(description));
+      const std::string name = text();
+      const std::string description = text();
       if (!packet->isValid())
       {
         truncated(i, count);
         break;
       }
       KxLog::log(detail, "%sNew entry number %d for data %s with description %s", prefix,
-                 dataCommand, name, description);
+                 dataCommand, name.c_str(), description.c_str());
       myNameIntMap[name] = dataCommand;
-      myIntDataMap[dataCommand].reset(new KxClientData(name, description, dataCommand));
+      myIntDataMap[dataCommand].reset(
+          new KxClientData(name.c_str(), description.c_str(), dataCommand));
     }
   }
   else if (command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE ||
@@ -1242,27 +1241,27 @@ void KxClientBase::buildList(KxNetPacket *packet)
       }
       if (argRet)
       {
-        packet->bufToStr(argDescription, sizeof(argDescription));
-        packet->bufToStr(retDescription, sizeof(retDescription));
+        const std::string argDescription = text();
+        const std::string retDescription = text();
         if (!packet->isValid())
         {
           truncated(i, count);
           break;
         }
-        it->second->setArgumentDescription(argDescription);
-        it->second->setReturnDescription(retDescription);
+        it->second->setArgumentDescription(argDescription.c_str());
+        it->second->setReturnDescription(retDescription.c_str());
       }
       else
       {
-        packet->bufToStr(group, sizeof(group));
-        packet->bufToStr(flags, sizeof(flags));
+        const std::string group = text();
+        const std::string flags = text();
         if (!packet->isValid())
         {
           truncated(i, count);
           break;
         }
-        it->second->setCommandGroup(group);
-        it->second->setDataFlagsString(flags);
+        it->second->setCommandGroup(group.c_str());
+        it->second->setDataFlagsString(flags.c_str());
       }
     }
   }

@@ -104,8 +104,8 @@ void KxClientDeleteFileOnServer::handleFileDeleted(KxNetPacket *packet)
     if (!myIsWaitingForReturn)
       return;
     ret = packet->bufToUByte2();
-    char fileName[2048];
-    packet->bufToStr(fileName, sizeof(fileName));
+    // The name is not used; it is read past whole.
+    KxNetSupport::readText(packet, KxNetSupport::LONG_TEXT);
     myIsWaitingForReturn = false;
   }
   myCallbacks.invoke(static_cast<int>(ret));

@@ -315,8 +315,8 @@ void KxClientFileFromClient::handlePutFile(KxNetPacket *packet)
     if (!myIsWaitingForFile)
       return;
     ret = packet->bufToUByte2();
-    char fileName[2048];
-    packet->bufToStr(fileName, sizeof(fileName));
+    // The name is not used; it is read past whole.
+    KxNetSupport::readText(packet, KxNetSupport::LONG_TEXT);
     myLastActivity.setToNow();
     if (myInterleaved && ret == ACKNOWLEDGED)
     {

@@ -217,14 +217,14 @@ bool KxClientFileLister::readEntry(KxNetPacket *packet, bool typed, int *type,
 {
   if (typed)
     *type = packet->bufToUByte();
-  char name[DIR_LENGTH];
-  packet->bufToStr(name, sizeof(name));
+  // Names arrive whole: a packet's text is never longer than LONG_TEXT.
+  const std::string name = KxNetSupport::readText(packet, KxNetSupport::LONG_TEXT);
   uint32_t atime = packet->bufToUByte4();
   uint32_t mtime = packet->bufToUByte4();
   uint32_t size = packet->bufToUByte4();
   if (!packet->isValid())
     return false;
-  *item = KxClientFileListerItem(name, atime, mtime, size);
+  *item = KxClientFileListerItem(name.c_str(), atime, mtime, size);
   return true;
 }
 
@@ -246,8 +246,9 @@ int KxClientFileLister::readListing(KxNetPacket *packet)
     KxLog::log(KxLog::Normal, "KxClientFileLister: Bad return for getDirListing of %d", ret);
     return ret;
   }
-  char dir[DIR_LENGTH];
-  packet->bufToStr(dir, sizeof(dir));
+  // Read whole, so that a longer name never passes for the one awaited.
+  const std::string dirText = KxNetSupport::readText(packet, KxNetSupport::LONG_TEXT);
+  const char *dir = dirText.c_str();
   KxLog::log(KxLog::Verbose, "KxClientFileLister: Got dir listing for %s", dir);
   if (std::strcmp(dir, myWaitingForDir) != 0)
   {
@@ -342,8 +343,8 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
     myLastDirMatched = false;
     return ret;
   }
-  char dir[DIR_LENGTH];
-  packet->bufToStr(dir, sizeof(dir));
+  const std::string dirText = KxNetSupport::readText(packet, KxNetSupport::LONG_TEXT);
+  const char *dir = dirText.c_str();
   if (std::strcmp(dir, myWaitingForDir) != 0)
   {
     KxLog::log(KxLog::Normal,

@@ -196,15 +196,15 @@ void KxClientFileToClient::handleFileData(KxNetPacket *packet, bool withTimestam
 int KxClientFileToClient::storeChunk(KxNetPacket *packet, bool withTimestamp)
 {
   uint16_t ret = packet->bufToUByte2();
-  char path[2048];
-  packet->bufToStr(path, sizeof(path));
-  for (char *p = path; *p != '\0'; ++p)
-    if (*p == '/')
-      *p = '\\';
-  if (KxUtil::compareNoCase(path, myFileWithPath.c_str()) != 0)
+  // Read whole: a cut path would never match a long one, or match another.
+  std::string path = KxNetSupport::readText(packet, KxNetSupport::LONG_TEXT);
+  for (char &c : path)
+    if (c == '/')
+      c = '\\';
+  if (KxUtil::compareNoCase(path.c_str(), myFileWithPath.c_str()) != 0)
   {
     KxLog::log(KxLog::Normal, "Got data for a file ('%s') we don't want (we want '%s') (ret %d)",
-               path, myFileWithPath.c_str(), ret);
+               path.c_str(), myFileWithPath.c_str(), ret);
     return GOING_ON;
   }
   myLastActivity.setToNow();
