@@ -418,6 +418,24 @@ TEST(KxQMapFileProducer, ReadErrors)
   EXPECT_EQ(steps, route->taskCount());
 }
 
+TEST(KxQMapFileProducer, AnIncompleteMapLoadsWithAWarning)
+{
+  // The file ends 50 point lines before the count its header announces:
+  // what it holds is loaded, and the read says what is missing.
+  fwtest::TempDir dir;
+  std::string text = smallMapText();
+  size_t cut = text.size() - 1;
+  for (int i = 0; i < 50; ++i)
+    cut = text.rfind('\n', cut - 1);
+  text.resize(cut + 1);
+  OpenMap open(dir.write("short.map", text));
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk());
+  EXPECT_TRUE(open.readText().startsWith(QStringLiteral("Map incomplete: ")))
+    << open.readText().toStdString();
+  EXPECT_TRUE(open.readText().contains(QStringLiteral(" points")));
+}
+
 TEST(KxQMapFileProducer, SaveResults)
 {
   fwtest::TempDir dir;

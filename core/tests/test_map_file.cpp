@@ -485,10 +485,10 @@ TEST(KxMapSimpleTest, BadInputIsReportedWithoutCrashing)
        "", "cannot find scan for data tag"},
       {"non-numbers in DATA", "2D-Map\nDATA\n1 2\nabc def\n3 x\n4 5\n", true, "",
        "error parsing x"},
-      {"truncated data block", "2D-Map\nNumPoints: 3\nDATA\n1 2\n3", true, "",
-       "error parsing x"},
+      {"truncated data block", "2D-Map\nNumPoints: 3\nDATA\n1 2\n3", true,
+       "holds 1 of 3 points", "error parsing x"},
       {"corrupt point count", "2D-Map\nNumPoints: 2147483647\nNumLines: 2000000000\nDATA\n1 2\n",
-       true, "", ""},
+       true, "holds 0 of 2000000000 lines, 1 of 2147483647 points", "its header announces"},
   };
   for (const BadInput &c : cases)
   {

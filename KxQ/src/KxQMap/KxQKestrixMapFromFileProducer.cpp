@@ -119,7 +119,13 @@ void KxQKestrixMapFromFileProducer::readData()
            myFileName.c_str());
     // Here, not on the GUI thread: the load then only takes it.
     prepareLoadChecksum();
-    QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_READ_DONE));
+    // A map read with a warning (what its header announces is missing)
+    // carries the text along.
+    QCoreApplication::postEvent(
+      this, new KxQEmitSignalEvent(SIGNAL_READ_DONE,
+                                   errorBuffer[0] != '\0'
+                                     ? new QVariant(QString::fromUtf8(errorBuffer))
+                                     : nullptr));
   }
   else
   {
@@ -148,6 +154,12 @@ void KxQKestrixMapFromFileProducer::customEvent(QEvent* event)
     QString errorText;
     if (!processMap(errorText))
       qDebug("Error processing map: %s", errorText.toUtf8().constData());
+    if (signalEvent->myArg1 != nullptr)
+    {
+      const QString warning = signalEvent->myArg1->toString();
+      qWarning("%s", warning.toUtf8().constData());
+      errorText = errorText.isEmpty() ? warning : warning + QLatin1Char('\n') + errorText;
+    }
     if (KxQMapData* map = mapData())
       map->postReadComplete(true, errorText);
   }

@@ -224,10 +224,15 @@ protected:
   void clearParts(bool log);
   bool openForReading(ReadState &read);
   void readHeader(ReadState &read);
+  /// The messages for a file without a category line.
+  void reportNotAMap(ReadState &read);
   bool readDataSections(ReadState &read);
   /// False when the points and lines span more than 2 km even after their
   /// extent was recalculated.
   bool checkExtent(ReadState &read);
+  /// Logs, and writes to the error buffer, the points and lines the header
+  /// announces that the file does not hold; the read still succeeds.
+  void reportMissingData(ReadState &read);
   void finishReading(ReadState &read, bool result, unsigned char *digestBuffer,
                      size_t digestBufferLength);
   /// True when any scan moved since mapChanged last looked, and remembers

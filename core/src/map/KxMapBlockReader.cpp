@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -12,6 +13,18 @@ namespace
 // Large enough to make reading and hand-over cheap, small enough to stay
 // in the cache between parsing and hashing.
 const size_t BLOCK_SIZE = 256 * 1024;
+// The least a read asks for, should the file have grown since it was
+// measured.
+const size_t MIN_READ = 4096;
+
+// At least size bytes, with no more room than asked for.
+void grow(std::vector<char> &buffer, size_t size)
+{
+  if (buffer.size() >= size)
+    return;
+  buffer.reserve(size);
+  buffer.resize(size);
+}
 } // namespace
 
 KxMapBlockReader::KxMapBlockReader(int fd, KxMD5Calculator *calculator)
@@ -19,6 +32,14 @@ KxMapBlockReader::KxMapBlockReader(int fd, KxMD5Calculator *calculator)
       myPipe({[calculator](const char *data, size_t length)
               { calculator->appendBytes(data, length); }})
 {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+  {
+    const off_t at = lseek(fd, 0, SEEK_CUR);
+    myIsSizeKnown = at >= 0 && st.st_size >= at;
+    if (myIsSizeKnown)
+      myFileLeft = static_cast<size_t>(st.st_size - at);
+  }
 }
 
 KxMapBlockReader::~KxMapBlockReader()
@@ -66,19 +87,53 @@ void KxMapBlockReader::skipTo(const char *p)
   myPos = static_cast<size_t>(p - myPipe.buffer(myCurrent).data());
 }
 
+char *KxMapBlockReader::takeLine(const char *begin, const char *end)
+{
+  char *data = myPipe.buffer(myCurrent).data();
+  char *line = data + (begin - data);
+  char *stop = data + (end - data);
+  // Hashed before the caller changes it; what the block hands over later
+  // starts after it.
+  if (myCalculator != nullptr && myPos > myHashed)
+    myPipe.runHere(data + myHashed, myPos - myHashed);
+  myHashed = myPos;
+  // A line end gives way to the zero byte; the last line of the file has
+  // none, and the block keeps a spare byte after its data for it.
+  if (stop > line && stop[-1] == '\n')
+    --stop;
+  *stop = '\0';
+  return line;
+}
+
 bool KxMapBlockReader::refill()
 {
-  int fresh = myPipe.take();
-  std::vector<char> &buffer = myPipe.buffer(fresh);
+  size_t tailLength = myCurrent >= 0 ? mySize - myPos : 0;
   // The start of a line that goes on in the next block moves along with it;
   // a long line makes the block grow, so that it is copied only a few times.
-  size_t tailLength = myCurrent >= 0 ? mySize - myPos : 0;
   size_t want = std::max(BLOCK_SIZE, tailLength);
-  if (buffer.size() < tailLength + want)
-    buffer.resize(tailLength + want);
-  if (tailLength > 0)
-    memcpy(buffer.data(), myPipe.buffer(myCurrent).data() + myPos, tailLength);
-  handCurrent(false);
+  // No more room than the rest of the file needs, and all of it when that
+  // is not much more (one byte over it shows its end at once): a file of
+  // one long line is then held about once, not copied on a last growth.
+  if (myIsSizeKnown && myFileLeft + 1 <= 2 * want)
+    want = std::max(myFileLeft + 1, MIN_READ);
+  int fresh;
+  if (myCurrent >= 0 && myPos == 0)
+  {
+    // The whole block is the start of one line: nothing of it was handed
+    // out, so it grows where it is rather than into a second block.
+    fresh = myCurrent;
+    myCurrent = -1;
+    grow(myPipe.buffer(fresh), tailLength + want + 1);
+  }
+  else
+  {
+    fresh = myPipe.take();
+    grow(myPipe.buffer(fresh), tailLength + want + 1);
+    if (tailLength > 0)
+      memcpy(myPipe.buffer(fresh).data(), myPipe.buffer(myCurrent).data() + myPos, tailLength);
+    handCurrent(false);
+  }
+  std::vector<char> &buffer = myPipe.buffer(fresh);
 
   size_t got = 0;
   while (got < want)
@@ -95,6 +150,7 @@ bool KxMapBlockReader::refill()
     }
     got += static_cast<size_t>(n);
   }
+  myFileLeft -= std::min(myFileLeft, got);
   char *zero = buffer.data() + tailLength;
   char *stop = zero + got;
   while ((zero = static_cast<char *>(memchr(zero, '\0', static_cast<size_t>(stop - zero)))) !=
@@ -104,6 +160,7 @@ bool KxMapBlockReader::refill()
   myCurrent = fresh;
   mySize = tailLength + got;
   myPos = 0;
+  myHashed = 0;
   return mySize > 0;
 }
 
@@ -113,8 +170,8 @@ void KxMapBlockReader::handCurrent(bool isLast)
     return;
   // The block's lines handed out start at its beginning: the part of a
   // line carried over from the block before was not hashed there.
-  myPipe.hand(myCurrent, myPipe.buffer(myCurrent).data(), myCalculator != nullptr ? myPos : 0,
-              isLast);
+  myPipe.hand(myCurrent, myPipe.buffer(myCurrent).data() + myHashed,
+              myCalculator != nullptr ? myPos - myHashed : 0, isLast);
   myCurrent = -1;
 }
 

@@ -11,6 +11,8 @@ class KxMD5Calculator;
 
 /// Reads a file in large blocks and hands out its lines whole, line end
 /// included, however long they are; the last line may have no line end.
+/// A line longer than a block grows its block in place, to no more than the
+/// file's size, so that it is held about once.
 /// A zero byte becomes a blank as it is read, so text handling never stops
 /// inside a line.
 ///
@@ -38,6 +40,11 @@ public:
   /// Counts the bytes up to p, the start of a line returned by peek(), as
   /// handed out.
   void skipTo(const char *p);
+  /// The line [begin, end) that next() returned last, made the caller's to
+  /// change: it is hashed now (with everything handed out before it), its
+  /// line end is dropped and a zero byte ends it. Valid until the next call.
+  /// Spares a long line a copy.
+  char *takeLine(const char *begin, const char *end);
   /// Hashes what was handed out and is not hashed yet and joins the hashing
   /// thread; the calculator is the caller's again. No lines after this.
   void finish();
@@ -55,6 +62,9 @@ private:
   int myCurrent = -1;
   size_t mySize = 0; // bytes in the current block
   size_t myPos = 0;  // where the next line starts in it
+  size_t myHashed = 0; // bytes at its start already hashed (see takeLine)
+  size_t myFileLeft = 0; // bytes of the file not read yet, by its size
+  bool myIsSizeKnown = false;
   bool myIsEndOfFile = false;
   bool myIsFinished = false;
   int myReadError = 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -21,7 +22,9 @@
 #include <cstring>
 #include <memory>
 #include <strings.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -37,6 +40,47 @@ void writeError(char *buffer, size_t length, const char *format, ...)
   vsnprintf(buffer, length, format, args);
   va_end(args);
   buffer[length - 1] = '\0';
+}
+
+/// Header lines longer than this are parsed where the reader holds them.
+const size_t LONG_HEADER_LINE = 64 * 1024;
+
+/// The file's first line, line end included, with zero bytes read as
+/// blanks (as the block reader reads them); the file position stays.
+std::string readFirstLine(int fd)
+{
+  char chunk[16 * 1024];
+  // Measured first, so that the text is allocated once.
+  size_t length = 0;
+  for (;;)
+  {
+    const ssize_t n = pread(fd, chunk, sizeof(chunk), static_cast<off_t>(length));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    const char *newline = static_cast<const char *>(memchr(chunk, '\n', static_cast<size_t>(n)));
+    if (newline != nullptr)
+    {
+      length += static_cast<size_t>(newline - chunk) + 1;
+      break;
+    }
+    length += static_cast<size_t>(n);
+  }
+  std::string line(length, '\0');
+  size_t got = 0;
+  while (got < length)
+  {
+    const ssize_t n = pread(fd, &line[got], length - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    got += static_cast<size_t>(n);
+  }
+  line.resize(got);
+  std::replace(line.begin(), line.end(), '\0', ' ');
+  return line;
 }
 
 void stripLineEnd(std::string *line)
@@ -315,8 +359,8 @@ struct KxMapSimple::ReadState
   {
     // The hashing thread is joined before the file goes.
     reader.reset();
-    if (file != nullptr)
-      fclose(file);
+    if (fd >= 0)
+      close(fd);
   }
   ReadState(const ReadState &) = delete;
   ReadState &operator=(const ReadState &) = delete;
@@ -325,12 +369,10 @@ struct KxMapSimple::ReadState
   char *errorBuffer;
   size_t errorBufferLength;
   std::string realName;
-  FILE *file = nullptr;
+  int fd = -1;
   std::unique_ptr<KxMapBlockReader> reader;
   /// Room for the parser's own error text.
   std::string scratch;
-  std::string firstLine;
-  std::string firstLineRaw;
   bool isLineData = false;
   KxTime started;
 };
@@ -353,7 +395,12 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
   {
     readHeader(read);
     result = readDataSections(read) && checkExtent(read);
+    if (result && !myIsCancelReading)
+      reportMissingData(read);
     finishReading(read, result, digestBuffer, digestBufferLength);
+    // Once the reader and its blocks are gone.
+    if (!myLoadingGotMapCategory)
+      reportNotAMap(read);
   }
   markReadingDone();
   return result;
@@ -393,19 +440,29 @@ bool KxMapSimple::openForReading(ReadState &read)
 {
   createRealFileName(read.realName, read.fileName);
   KxLog::log(KxLog::Normal, "Opening map file %s, given %s", read.realName.c_str(), read.fileName);
-  read.file = KxUtil::fopen(read.realName.c_str(), "rb");
-  if (read.file == nullptr)
+  // Opened without blocking, so that a FIFO cannot hold the read up before
+  // it is refused; only a regular file is read.
+  read.fd = open(read.realName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (read.fd < 0)
   {
     KxLog::log(KxLog::Terse, "Cannot open file '%s'", read.realName.c_str());
     writeError(read.errorBuffer, read.errorBufferLength, "Map invalid: cannot open file '%s'",
                read.fileName);
     return false;
   }
-  // Announced counts only reserve what the file could possibly hold.
   struct stat fileStat;
-  size_t fileSize = 0;
-  if (fstat(fileno(read.file), &fileStat) == 0 && fileStat.st_size > 0)
-    fileSize = static_cast<size_t>(fileStat.st_size);
+  if (fstat(read.fd, &fileStat) != 0 || !S_ISREG(fileStat.st_mode))
+  {
+    KxLog::log(KxLog::Terse, "Cannot read '%s': not a regular file", read.realName.c_str());
+    writeError(read.errorBuffer, read.errorBufferLength, "Map invalid: '%s' is not a regular file",
+               read.fileName);
+    return false;
+  }
+  const int flags = fcntl(read.fd, F_GETFL);
+  if (flags != -1)
+    fcntl(read.fd, F_SETFL, flags & ~O_NONBLOCK);
+  // Announced counts only reserve what the file could possibly hold.
+  const size_t fileSize = fileStat.st_size > 0 ? static_cast<size_t>(fileStat.st_size) : 0;
   setReserveLimits(fileSize / 4 + 1, fileSize / 8 + 1);
   return true;
 }
@@ -417,25 +474,39 @@ void KxMapSimple::readHeader(ReadState &read)
   myLoadingParser->setPreParseFunctor(nullptr);
   if (myChecksumCalculator != nullptr)
     myChecksumCalculator->reset();
-  read.reader.reset(new KxMapBlockReader(fileno(read.file), myChecksumCalculator.get()));
+  read.reader.reset(new KxMapBlockReader(read.fd, myChecksumCalculator.get()));
   std::string &scratch = read.scratch;
   bool parsed = true;
   const char *begin = nullptr, *end = nullptr;
   bool more = read.reader->next(&begin, &end);
-  if (more)
-  {
-    read.firstLineRaw.assign(begin, end);
-    read.firstLine = read.firstLineRaw;
-    stripLineEnd(&read.firstLine);
-  }
-  invokeFirstLineCallbacks(read.firstLine.c_str());
-  // The parser changes the line it is given: each header line is a copy.
+  if (!more)
+    invokeFirstLineCallbacks("");
+  // The parser changes the line it is given: a header line is a copy, or,
+  // when long, the reader's own (see KxMapBlockReader::takeLine).
   std::vector<char> line;
+  bool isFirst = true;
   while (more && !myIsCancelReading)
   {
-    line.assign(begin, end);
-    line.push_back('\0');
-    if (!myLoadingParser->parseLine(line.data(), scratch.empty() ? nullptr : &scratch[0],
+    char *text;
+    if (static_cast<size_t>(end - begin) > LONG_HEADER_LINE)
+      text = read.reader->takeLine(begin, end);
+    else
+    {
+      line.assign(begin, end);
+      line.push_back('\0');
+      text = line.data();
+    }
+    if (isFirst)
+    {
+      isFirst = false;
+      if (!myFirstLineCBList.empty())
+      {
+        std::string first = text;
+        stripLineEnd(&first);
+        invokeFirstLineCallbacks(first.c_str());
+      }
+    }
+    if (!myLoadingParser->parseLine(text, scratch.empty() ? nullptr : &scratch[0],
                                     scratch.size()))
     {
       parsed = false;
@@ -452,18 +523,26 @@ void KxMapSimple::readHeader(ReadState &read)
                read.fileName, scratch.empty() ? "" : scratch.c_str());
     KxLog::log(KxLog::Terse, "Could not load map file '%s'", read.fileName);
   }
-  if (!myLoadingGotMapCategory)
-  {
-    if (strncmp(read.firstLine.c_str(), "2D-Map", 6) == 0)
-      writeError(read.errorBuffer, read.errorBufferLength,
-                 "Map invalid, '%s' is a '%s'. This software version supports up to '%s'.",
-                 read.fileName, read.firstLine.c_str(), myMapCategoryList.back().c_str());
-    else
-      writeError(read.errorBuffer, read.errorBufferLength, "Map invalid, '%s' was not a map file.",
-                 read.fileName);
-    KxLog::log(KxLog::Terse, "Could not load map file '%s' it was not a recognized map format (%s)",
-               read.fileName, read.firstLineRaw.c_str());
-  }
+}
+
+void KxMapSimple::reportNotAMap(ReadState &read)
+{
+  // The first line is read again for the messages, as the reader handed
+  // it out, rather than kept through the whole header.
+  const std::string firstLineRaw = readFirstLine(read.fd);
+  size_t shown = firstLineRaw.size();
+  while (shown > 0 && (firstLineRaw[shown - 1] == '\n' || firstLineRaw[shown - 1] == '\r'))
+    --shown;
+  if (strncmp(firstLineRaw.c_str(), "2D-Map", 6) == 0)
+    writeError(read.errorBuffer, read.errorBufferLength,
+               "Map invalid, '%s' is a '%.*s'. This software version supports up to '%s'.",
+               read.fileName, static_cast<int>(std::min<size_t>(shown, INT_MAX)),
+               firstLineRaw.c_str(), myMapCategoryList.back().c_str());
+  else
+    writeError(read.errorBuffer, read.errorBufferLength, "Map invalid, '%s' was not a map file.",
+               read.fileName);
+  KxLog::log(KxLog::Terse, "Could not load map file '%s' it was not a recognized map format (%s)",
+             read.fileName, firstLineRaw.c_str());
 }
 
 bool KxMapSimple::readDataSections(ReadState &read)
@@ -581,6 +660,41 @@ bool KxMapSimple::checkExtent(ReadState &read)
   return false;
 }
 
+void KxMapSimple::reportMissingData(ReadState &read)
+{
+  std::string missing;
+  for (const std::string &type : myScanTypeList)
+  {
+    KxMapScan *scan = getScan(type.c_str());
+    if (scan == nullptr)
+      continue;
+    const struct
+    {
+      int announced;
+      size_t held;
+      const char *what;
+    } counts[] = {{scan->getNumLines(), scan->getLines()->size(), "lines"},
+                  {scan->getNumPoints(), scan->getPoints()->size(), "points"}};
+    for (const auto &count : counts)
+    {
+      if (count.announced <= 0 || static_cast<size_t>(count.announced) <= count.held)
+        continue;
+      KxLog::log(KxLog::Terse, "KxMapSimple::readFile() %s holds %zu of the %d %s%s%s its header announces",
+                 read.realName.c_str(), count.held, count.announced, type.c_str(),
+                 type.empty() ? "" : " ", count.what);
+      if (!missing.empty())
+        missing += ", ";
+      missing += std::to_string(count.held) + " of " + std::to_string(count.announced) + " " +
+                 (type.empty() ? "" : type + " ") + count.what;
+    }
+  }
+  // The map is still loaded: what the file holds is kept, and the caller
+  // learns what is missing.
+  if (!missing.empty())
+    writeError(read.errorBuffer, read.errorBufferLength, "Map incomplete: '%s' holds %s",
+               read.fileName, missing.c_str());
+}
+
 void KxMapSimple::finishReading(ReadState &read, bool result, unsigned char *digestBuffer,
                                 size_t digestBufferLength)
 {
@@ -595,8 +709,6 @@ void KxMapSimple::finishReading(ReadState &read, bool result, unsigned char *dig
     KxLog::log(KxLog::Terse, "KxMapSimple::readFile() error reading %s: %s",
                read.realName.c_str(), strerror(read.reader->getReadError()));
   read.reader.reset();
-  fclose(read.file);
-  read.file = nullptr;
   myLoadingScan = nullptr;
   setReserveLimits(DEFAULT_RESERVE_LIMIT, DEFAULT_RESERVE_LIMIT);
 
