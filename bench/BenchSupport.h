@@ -1,9 +1,9 @@
 #ifndef FW_BENCHSUPPORT_H
 #define FW_BENCHSUPPORT_H
 
-// What the Qt client benchmarks share: a fixture program of testing/ run
-// as a child process, the process's CPU time, percentiles and the
-// application object.
+// What the benchmark programs share: an operation timed against its floor,
+// a fixture program of testing/ run as a child process, the process's CPU
+// time, percentiles and the application object.
 
 #include "base/KxLog.h"
 
@@ -18,8 +18,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,48 @@ extern char** environ;
 
 namespace fwbench
 {
+inline double secondsOf(const std::function<void()>& work)
+{
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+/// Runs op once per iteration (its time is the iteration's) and the floor
+/// right after it, so that a loaded machine slows both alike; each returns
+/// its seconds. Reports the floor's median as <name>_ms and the median of
+/// the per-iteration ratios as x_<name>. For UseManualTime benchmarks.
+inline void runAgainstFloor(benchmark::State& state, const std::function<double()>& op,
+                            const std::function<double()>& floor, const std::string& name)
+{
+  std::vector<double> floors;
+  std::vector<double> ratios;
+  for (auto _ : state)
+  {
+    const double opTime = op();
+    state.SetIterationTime(opTime);
+    const double floorTime = floor();
+    if (!(floorTime > 0))
+    {
+      state.SkipWithError(("the floor (" + name + ") could not be measured").c_str());
+      break;
+    }
+    floors.push_back(floorTime);
+    ratios.push_back(opTime / floorTime);
+  }
+  state.counters[name + "_ms"] = median(floors) * 1e3;
+  state.counters["x_" + name] = median(ratios);
+}
+
 /// A fixture program of testing/ as a child process, spoken to through
 /// pipes (no shell): lines out of it, "STOP" into it.
 class FixtureProcess
