@@ -18,9 +18,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -48,19 +52,31 @@ GeneratedMap& generatedMap()
   return map;
 }
 
-/// md5sum of the file, run directly (no shell); seconds, or -1 when it
-/// could not run or failed.
+/// md5sum of the file, run directly (no shell, its output dropped); seconds,
+/// or -1 when it could not run or failed. posix_spawn does not copy this
+/// process's memory as fork does, so an open map does not slow the floor.
 double md5sumSeconds(const std::string& path)
 {
+  std::string program = "md5sum";
+  std::string file = path;
+  char* args[] = {&program[0], &file[0], nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   QElapsedTimer timer;
   timer.start();
-  QProcess process;
-  process.start(QStringLiteral("md5sum"), {QString::fromStdString(path)});
-  const bool finished = process.waitForFinished(-1);
-  const double seconds = timer.nsecsElapsed() / 1e9;
-  if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0)
     return -1;
-  return seconds;
+  int status = 0;
+  pid_t ended;
+  while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR)
+  {
+  }
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  return ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 /// An opened map and its producer.
