@@ -1,9 +1,9 @@
 #ifndef FW_BENCHSUPPORT_H
 #define FW_BENCHSUPPORT_H
 
-// What the benchmark programs share: an operation timed against its floor,
-// a fixture program of testing/ run as a child process, the process's CPU
-// time, percentiles and the application object.
+// What the benchmark programs share: their arguments checked, an operation
+// timed against its floor, a fixture program of testing/ run as a child
+// process, the process's CPU time, percentiles and the application object.
 
 #include "base/KxLog.h"
 
@@ -29,6 +29,42 @@ extern char** environ;
 
 namespace fwbench
 {
+/// The usage line of a benchmark program. more: what the program reads
+/// besides the flags (may be null).
+inline void printUsage(const char* program, const char* more = nullptr)
+{
+  std::fprintf(stderr, "usage: %s [--benchmark_filter=REGEX] [--benchmark_FLAG=VALUE ...]%s%s\n",
+               program, more != nullptr ? " " : "", more != nullptr ? more : "");
+}
+
+/// Takes Google Benchmark's own flags (--benchmark_*) out of argv and
+/// refuses whatever is left, a misspelt flag or a stray argument: it is
+/// named on one line, the usage on the next, and the caller ends with
+/// exit code 2.
+inline bool acceptArguments(int* argc, char** argv, const char* more = nullptr)
+{
+  benchmark::Initialize(argc, argv);
+  if (*argc < 2)
+    return true;
+  std::string unknown;
+  for (int i = 1; i < *argc; ++i)
+    unknown += std::string(i > 1 ? " '" : "'") + argv[i] + "'";
+  std::fprintf(stderr, "%s: unknown argument%s %s\n", argv[0], *argc > 2 ? "s" : "",
+               unknown.c_str());
+  printUsage(argv[0], more);
+  return false;
+}
+
+/// The main of a benchmark program with no set-up of its own.
+inline int runBenchmarks(int argc, char** argv, const char* more = nullptr)
+{
+  if (!acceptArguments(&argc, argv, more))
+    return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
 inline double secondsOf(const std::function<void()>& work)
 {
   const auto start = std::chrono::steady_clock::now();
@@ -199,17 +235,23 @@ inline QCoreApplication* application(const char* name)
   return app;
 }
 
-/// The main of a benchmark of widgets: the offscreen platform, a silent
-/// log, one widget application, then the benchmarks.
-inline int runWidgetBenchmarks(int argc, char** argv)
+/// The main of a benchmark of widgets: the arguments checked, the offscreen
+/// platform, a silent log, one widget application, then the benchmarks.
+/// The application is made after the check: it gets no arguments of its own.
+/// setUp (may be empty) runs once the arguments are accepted.
+inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {})
 {
+  if (!acceptArguments(&argc, argv))
+    return 2;
+  if (setUp)
+    setUp();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }
 } // namespace fwbench

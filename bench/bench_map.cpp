@@ -215,3 +215,8 @@ static void BM_MapSetPointsOnePercentMoved(benchmark::State &state)
   }
 }
 BENCHMARK(BM_MapSetPointsOnePercentMoved)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}
