@@ -1,9 +1,9 @@
 #ifndef FW_BENCHSUPPORT_H
 #define FW_BENCHSUPPORT_H
 
-// What the Qt client benchmarks share: a fixture program of testing/ run
-// as a child process, the process's CPU time, percentiles and the
-// application object.
+// What the benchmark programs share: their arguments checked, an operation
+// timed against its floor, a fixture program of testing/ run as a child
+// process, the process's CPU time, percentiles and the application object.
 
 #include "base/KxLog.h"
 
@@ -18,8 +18,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,84 @@ extern char** environ;
 
 namespace fwbench
 {
+/// The usage line of a benchmark program. more: what the program reads
+/// besides the flags (may be null).
+inline void printUsage(const char* program, const char* more = nullptr)
+{
+  std::fprintf(stderr, "usage: %s [--benchmark_filter=REGEX] [--benchmark_FLAG=VALUE ...]%s%s\n",
+               program, more != nullptr ? " " : "", more != nullptr ? more : "");
+}
+
+/// Takes Google Benchmark's own flags (--benchmark_*) out of argv and
+/// refuses whatever is left, a misspelt flag or a stray argument: it is
+/// named on one line, the usage on the next, and the caller ends with
+/// exit code 2.
+inline bool acceptArguments(int* argc, char** argv, const char* more = nullptr)
+{
+  benchmark::Initialize(argc, argv);
+  if (*argc < 2)
+    return true;
+  std::string unknown;
+  for (int i = 1; i < *argc; ++i)
+    unknown += std::string(i > 1 ? " '" : "'") + argv[i] + "'";
+  std::fprintf(stderr, "%s: unknown argument%s %s\n", argv[0], *argc > 2 ? "s" : "",
+               unknown.c_str());
+  printUsage(argv[0], more);
+  return false;
+}
+
+/// The main of a benchmark program with no set-up of its own.
+inline int runBenchmarks(int argc, char** argv, const char* more = nullptr)
+{
+  if (!acceptArguments(&argc, argv, more))
+    return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+inline double secondsOf(const std::function<void()>& work)
+{
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double median(std::vector<double> values)
+{
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+/// Runs op once per iteration (its time is the iteration's) and the floor
+/// right after it, so that a loaded machine slows both alike; each returns
+/// its seconds. Reports the floor's median as <name>_ms and the median of
+/// the per-iteration ratios as x_<name>. For UseManualTime benchmarks.
+inline void runAgainstFloor(benchmark::State& state, const std::function<double()>& op,
+                            const std::function<double()>& floor, const std::string& name)
+{
+  std::vector<double> floors;
+  std::vector<double> ratios;
+  for (auto _ : state)
+  {
+    const double opTime = op();
+    state.SetIterationTime(opTime);
+    const double floorTime = floor();
+    if (!(floorTime > 0))
+    {
+      state.SkipWithError(("the floor (" + name + ") could not be measured").c_str());
+      break;
+    }
+    floors.push_back(floorTime);
+    ratios.push_back(opTime / floorTime);
+  }
+  state.counters[name + "_ms"] = median(floors) * 1e3;
+  state.counters["x_" + name] = median(ratios);
+}
+
 /// A fixture program of testing/ as a child process, spoken to through
 /// pipes (no shell): lines out of it, "STOP" into it.
 class FixtureProcess
@@ -155,17 +235,23 @@ inline QCoreApplication* application(const char* name)
   return app;
 }
 
-/// The main of a benchmark of widgets: the offscreen platform, a silent
-/// log, one widget application, then the benchmarks.
-inline int runWidgetBenchmarks(int argc, char** argv)
+/// The main of a benchmark of widgets: the arguments checked, the offscreen
+/// platform, a silent log, one widget application, then the benchmarks.
+/// The application is made after the check: it gets no arguments of its own.
+/// setUp (may be empty) runs once the arguments are accepted.
+inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {})
 {
+  if (!acceptArguments(&argc, argv))
+    return 2;
+  if (setUp)
+    setUp();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }
 } // namespace fwbench

@@ -3,6 +3,8 @@
 // the fixture as "getConfigByParamsV7": the time until the configuration
 // data is initialised, the longest GUI-thread stall meanwhile, the
 // by-parameter save round trip (about 5,250 packets) and the peak RSS.
+#include "BenchSupport.h"
+
 #include "../KxQ/tests/KxQRobotLink.h"
 
 #include "KxQClient/KxQClientConfigData.h"
@@ -338,3 +340,8 @@ static void BM_RobotConfigSave(benchmark::State& state)
   state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_RobotConfigSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

@@ -474,3 +474,8 @@ void BM_FleetServer(benchmark::State& state)
 
 BENCHMARK(BM_FleetServer)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fleet)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

@@ -3,6 +3,8 @@
 // stall of the GUI thread meanwhile; and the merged task data of 50 robots
 // with 200 tasks each, per getRobotTaskData.
 
+#include "BenchSupport.h"
+
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWEClient/FWEToolkitInitializer.h"
 
@@ -160,12 +162,5 @@ BENCHMARK(BM_MergedTaskData)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return fwbench::runWidgetBenchmarks(argc, argv);
 }

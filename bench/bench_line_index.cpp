@@ -3,6 +3,8 @@
 // 10,000 newly drawn lines (the lines filed in every cell the new line
 // reaches).
 
+#include "BenchSupport.h"
+
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQLineDataUtils.h"
 
@@ -92,3 +94,8 @@ void BM_FindLinesNearNewLines(benchmark::State& state)
 }
 BENCHMARK(BM_FindLinesNearNewLines)->Unit(benchmark::kMillisecond);
 } // namespace
+
+int main(int argc, char** argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

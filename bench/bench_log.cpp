@@ -1,6 +1,8 @@
 // Log throughput: lines per second written to a file, from one thread and
 // from several at once, and the cost of a line below the current level.
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,3 +82,8 @@ static void BM_LogLineBelowLevel(benchmark::State &state)
   KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
 }
 BENCHMARK(BM_LogLineBelowLevel);
+
+int main(int argc, char **argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

@@ -8,6 +8,8 @@
 // resident memory above what it held before, and what the read map keeps
 // (run it alone for a clean figure).
 
+#include "BenchSupport.h"
+
 #include "base/KxLog.h"
 #include "base/KxMD5.h"
 #include "map/KxMapChangeDetails.h"
@@ -17,8 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -39,7 +39,11 @@ struct CanonicalMap
   CanonicalMap()
   {
     KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-    fwtest::MapRecipe recipe{"2D-Map-Ex4", true, 1000000, 100000, 5000, true, true};
+    fwtest::MapRecipe recipe;
+    recipe.category = "2D-Map-Ex4";
+    recipe.points = 1000000;
+    recipe.lines = 100000;
+    recipe.objects = 5000;
     std::string text = fwtest::generateMap(recipe);
     size = text.size();
     fwtest::writeAll(path, text);
@@ -50,13 +54,6 @@ CanonicalMap &canonicalMap()
 {
   static CanonicalMap map;
   return map;
-}
-
-double secondsOf(const std::function<void()> &work)
-{
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The floor: the file's bytes read from disk (the page cache, once warm)
@@ -75,33 +72,21 @@ void md5OfFile(const std::string &path, unsigned char digest[16])
   KxMD5::finish(&md5, digest);
 }
 
-double median(std::vector<double> values)
-{
-  if (values.empty())
-    return 0;
-  std::sort(values.begin(), values.end());
-  size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 // Runs op once per iteration (the time reported) and the floor right after
 // it, and reports the floor and the median ratio of the two.
 void runAgainstFloor(benchmark::State &state, const std::function<void()> &op)
 {
   CanonicalMap &map = canonicalMap();
-  std::vector<double> floors, ratios;
-  for (auto _ : state)
-  {
-    double opTime = secondsOf(op);
-    state.SetIterationTime(opTime);
-    unsigned char digest[16];
-    double floorTime = secondsOf([&] { md5OfFile(map.path, digest); });
-    benchmark::DoNotOptimize(digest);
-    floors.push_back(floorTime);
-    ratios.push_back(opTime / floorTime);
-  }
-  state.counters["floor_ms"] = median(floors) * 1e3;
-  state.counters["x_floor"] = median(ratios);
+  fwbench::runAgainstFloor(
+    state, [&] { return fwbench::secondsOf(op); },
+    [&]
+    {
+      unsigned char digest[16];
+      const double seconds = fwbench::secondsOf([&] { md5OfFile(map.path, digest); });
+      benchmark::DoNotOptimize(digest);
+      return seconds;
+    },
+    "floor");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(map.size));
 }
@@ -230,3 +215,8 @@ static void BM_MapSetPointsOnePercentMoved(benchmark::State &state)
   }
 }
 BENCHMARK(BM_MapSetPointsOnePercentMoved)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

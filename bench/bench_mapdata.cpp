@@ -2,6 +2,8 @@
 // GUI thread; 1,000 automatic names among 10,000 goals; reducing 2,000,000
 // points. Peak memory is the process's high-water mark after each run.
 
+#include "BenchSupport.h"
+
 #include "KxQCore/KxQGoalData.h"
 #include "KxQMap/KxQMapData.h"
 #include "base/KxLog.h"
@@ -109,12 +111,5 @@ BENCHMARK(BM_ReducePoints)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return fwbench::runWidgetBenchmarks(argc, argv);
 }

@@ -1,7 +1,11 @@
 // Map files in the client: opening a generated 2D-Map-Ex4 map (1,000,000
 // points, 100,000 line segments, two scan types, 5,000 objects and every
 // info line kind) into the map data, and saving it, next to md5sum of the
-// same file. Each run reports its time and the ratio to md5sum's.
+// same file run right after each open or save, so that a loaded machine
+// slows both alike. Each run reports its time, md5sum's (md5sum_ms) and the
+// median ratio of the two (x_md5sum).
+
+#include "BenchSupport.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQMacroTemplateTaskData.h"
@@ -14,12 +18,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <memory>
-#include <vector>
 #include <string>
 
 namespace
@@ -38,39 +44,39 @@ struct GeneratedMap
   }
   fwtest::TempDir dir{"fw_bench_mapfile"};
   std::string path;
-  /// md5sum's time on the file, measured once for every benchmark.
-  double floor = 0;
 };
-
-double md5sumFloor(const std::string& path);
 
 GeneratedMap& generatedMap()
 {
   static GeneratedMap map;
-  if (map.floor == 0)
-    map.floor = md5sumFloor(map.path);
   return map;
 }
 
-/// md5sum of the file, run directly (no shell); seconds.
+/// md5sum of the file, run directly (no shell, its output dropped); seconds,
+/// or -1 when it could not run or failed. posix_spawn does not copy this
+/// process's memory as fork does, so an open map does not slow the floor.
 double md5sumSeconds(const std::string& path)
 {
+  std::string program = "md5sum";
+  std::string file = path;
+  char* args[] = {&program[0], &file[0], nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   QElapsedTimer timer;
   timer.start();
-  QProcess process;
-  process.start(QStringLiteral("md5sum"), {QString::fromStdString(path)});
-  process.waitForFinished(-1);
-  return timer.nsecsElapsed() / 1e9;
-}
-
-/// md5sum's time on the file: the median of five runs.
-double md5sumFloor(const std::string& path)
-{
-  std::vector<double> times;
-  for (int i = 0; i < 5; ++i)
-    times.push_back(md5sumSeconds(path));
-  std::sort(times.begin(), times.end());
-  return times[2];
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0)
+    return -1;
+  int status = 0;
+  pid_t ended;
+  while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR)
+  {
+  }
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  return ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 /// An opened map and its producer.
@@ -113,7 +119,15 @@ void BM_Md5sumOfMapFile(benchmark::State& state)
 {
   GeneratedMap& map = generatedMap();
   for (auto _ : state)
-    state.SetIterationTime(md5sumSeconds(map.path));
+  {
+    const double seconds = md5sumSeconds(map.path);
+    if (seconds < 0)
+    {
+      state.SkipWithError("md5sum could not run");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
 }
 BENCHMARK(BM_Md5sumOfMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
@@ -134,21 +148,18 @@ BENCHMARK(BM_CoreReadOfMapFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_OpenMapFile(benchmark::State& state)
 {
   GeneratedMap& map = generatedMap();
-  const double floor = map.floor;
-  std::vector<double> times;
-  for (auto _ : state)
-  {
-    QElapsedTimer timer;
-    timer.start();
-    auto opened = std::make_unique<Opened>(map.path);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    state.SetIterationTime(seconds);
-    times.push_back(seconds);
-    opened.reset();
-  }
-  std::sort(times.begin(), times.end());
-  state.counters["md5sum_ms"] = floor * 1e3;
-  state.counters["x_md5sum"] = times[times.size() / 2] / floor;
+  fwbench::runAgainstFloor(
+    state,
+    [&]
+    {
+      QElapsedTimer timer;
+      timer.start();
+      auto opened = std::make_unique<Opened>(map.path);
+      const double seconds = timer.nsecsElapsed() / 1e9;
+      opened.reset();
+      return seconds;
+    },
+    [&] { return md5sumSeconds(map.path); }, "md5sum");
 }
 BENCHMARK(BM_OpenMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -158,34 +169,24 @@ void BM_SaveMapFile(benchmark::State& state)
   GeneratedMap& map = generatedMap();
   Opened opened(map.path);
   const std::string out = map.dir.file("saved.map");
-  const double floor = map.floor;
-  std::vector<double> times;
-  for (auto _ : state)
-  {
-    if (state.range(0) == 1)
-      opened.map->setEdited(true);
-    QElapsedTimer timer;
-    timer.start();
-    opened.save(out);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    state.SetIterationTime(seconds);
-    times.push_back(seconds);
-  }
-  std::sort(times.begin(), times.end());
-  state.counters["md5sum_ms"] = floor * 1e3;
-  state.counters["x_md5sum"] = times[times.size() / 2] / floor;
+  const bool edited = state.range(0) == 1;
+  fwbench::runAgainstFloor(
+    state,
+    [&]
+    {
+      if (edited)
+        opened.map->setEdited(true);
+      QElapsedTimer timer;
+      timer.start();
+      opened.save(out);
+      return timer.nsecsElapsed() / 1e9;
+    },
+    [&] { return md5sumSeconds(map.path); }, "md5sum");
 }
 BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return fwbench::runWidgetBenchmarks(argc, argv);
 }

@@ -10,14 +10,19 @@
 //   bench_mapping --generate N LOG    a 361-beam log of N scans driven
 //                                     through a large building (LOG.truth
 //                                     holds the true poses)
+// Anything else, a count out of range, a missing log or an output in a
+// missing folder ends the program with a message and exit code 2.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,48 @@ bool saveText(const std::string &path, const std::string &text)
     return true;
   fprintf(stderr, "%s\n", f.getErrorText().c_str());
   return false;
+}
+
+// Scans --generate makes at most: at two a second, more than a day's drive
+// (a log of about 400 MB).
+const long MAX_GENERATED_SCANS = 200000;
+
+int usage(const char *program, const std::string &problem)
+{
+  fprintf(stderr, "%s: %s\n", program, problem.c_str());
+  fprintf(stderr, "usage: %s LOG CORRECTED MAP\n       %s --generate N LOG   (N from 1 to %ld)\n",
+          program, program, MAX_GENERATED_SCANS);
+  return 2;
+}
+
+// Why the log cannot be read; empty when it can.
+std::string inputProblem(const char *path)
+{
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (ec)
+    return std::string("'") + path + "': " + ec.message();
+  if (std::filesystem::is_directory(status))
+    return std::string("'") + path + "' is a folder, not a scan log";
+  if (!std::filesystem::is_regular_file(status))
+    return std::string("'") + path + "' is not a regular file";
+  if (access(path, R_OK) != 0)
+    return std::string("'") + path + "': " + strerror(errno);
+  return std::string();
+}
+
+// Why a file cannot be saved at path; empty when it can.
+std::string outputProblem(const char *path)
+{
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return std::string("'") + path + "' is a folder";
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty())
+    folder = ".";
+  if (!std::filesystem::is_directory(folder, ec))
+    return std::string("'") + path + "': there is no folder '" + folder.string() + "'";
+  return std::string();
 }
 
 int generate(int n, const char *path)
@@ -151,10 +198,35 @@ int run(const char *logPath, const char *correctedPath, const char *mapPath)
 
 int main(int argc, char **argv)
 {
-  if (argc == 4 && strcmp(argv[1], "--generate") == 0)
-    return generate(atoi(argv[2]), argv[3]);
-  if (argc == 4)
-    return run(argv[1], argv[2], argv[3]);
-  fprintf(stderr, "usage: %s LOG CORRECTED MAP\n       %s --generate N LOG\n", argv[0], argv[0]);
-  return 2;
+  const char *program = argc > 0 ? argv[0] : "bench_mapping";
+  if (argc >= 2 && strcmp(argv[1], "--generate") == 0)
+  {
+    if (argc != 4)
+      return usage(program, "--generate takes a scan count and a log file");
+    char *end = nullptr;
+    errno = 0;
+    const long n = strtol(argv[2], &end, 10);
+    if (end == argv[2] || *end != '\0' || errno != 0 || n < 1 || n > MAX_GENERATED_SCANS)
+      return usage(program, std::string("scan count '") + argv[2] + "' is not a number from 1 to " +
+                              std::to_string(MAX_GENERATED_SCANS));
+    if (argv[3][0] == '-')
+      return usage(program, std::string("unknown argument '") + argv[3] + "'");
+    const std::string problem = outputProblem(argv[3]);
+    if (!problem.empty())
+      return usage(program, problem);
+    return generate(static_cast<int>(n), argv[3]);
+  }
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-')
+      return usage(program, std::string("unknown argument '") + argv[i] + "'");
+  if (argc != 4)
+    return usage(program, argc < 4 ? "missing arguments" : "too many arguments");
+  std::string problem = inputProblem(argv[1]);
+  if (problem.empty())
+    problem = outputProblem(argv[2]);
+  if (problem.empty())
+    problem = outputProblem(argv[3]);
+  if (!problem.empty())
+    return usage(program, problem);
+  return run(argv[1], argv[2], argv[3]);
 }

@@ -1,3 +1,5 @@
+#include "BenchSupport.h"
+
 #include "base/KxMD5Calculator.h"
 
 #include <benchmark/benchmark.h>
@@ -65,3 +67,8 @@ void BM_MD5Block(benchmark::State &state)
 BENCHMARK(BM_MD5Block)->Arg(64)->Arg(4096)->Arg(1 << 20);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

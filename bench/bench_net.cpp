@@ -6,6 +6,8 @@
 // And the time a request takes to be answered when it follows a packet the
 // robot does not answer, with the client's TCP socket as it is (no delay)
 // and with Nagle's delay switched back on, for comparison.
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -270,3 +272,8 @@ BENCHMARK(BM_RequestAfterUnansweredPacket)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace
+
+int main(int argc, char **argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

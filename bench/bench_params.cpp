@@ -2,6 +2,8 @@
 // 10,800 parameters; building the task model of a map with 5,000 goals and
 // 200 macros, and renaming 1,000 of its goals.
 
+#include "BenchSupport.h"
+
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQMacroTaskData.h"
@@ -232,12 +234,5 @@ BENCHMARK(BM_RenameGoals)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return fwbench::runWidgetBenchmarks(argc, argv);
 }

@@ -7,6 +7,8 @@
 // (the first window, which also flushes the batch, then the most and the
 // mean of the others), the longest stall after the stream's first second, the GUI thread's CPU share while streaming and the
 // resident memory after warm-up and at the end.
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include "KxQClient/KxQClientBaseManager.h"
@@ -363,3 +365,8 @@ void BM_QueueFromServer(benchmark::State& state)
 
 BENCHMARK(BM_QueueFromServer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_QueueUpdates)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

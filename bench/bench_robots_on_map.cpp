@@ -252,14 +252,18 @@ void BM_RobotsOnMap(benchmark::State &state)
 BENCHMARK(BM_RobotsOnMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
-int main(int argc, char **argv)
+// The run's settings stay in a private directory of their own.
+static void usePrivateHome()
 {
-  // The run's settings stay in a private directory of their own.
   std::string home = "/tmp/fw_bench_robots_on_mapXXXXXX";
   if (mkdtemp(&home[0]) != nullptr)
   {
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
   }
-  return fwbench::runWidgetBenchmarks(argc, argv);
+}
+
+int main(int argc, char **argv)
+{
+  return fwbench::runWidgetBenchmarks(argc, argv, usePrivateHome);
 }

@@ -2,12 +2,16 @@
 // of it, with and without line extraction of every scan. The floor is
 // counting the file's lines the way `wc -l` does.
 // The log is looked for in FW_SCANLOG, else in shared/data/scanlogs/intel.log
-// beside any folder above the program.
+// beside any folder above the program. FW_SCANLOG naming no readable file
+// ends the program with a message.
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,19 +27,56 @@ namespace fs = std::filesystem;
 namespace
 {
 
+const char *scanLogVariable()
+{
+  const char *env = getenv("FW_SCANLOG");
+  return env != nullptr && *env != '\0' ? env : nullptr;
+}
+
 std::string findLog()
 {
-  if (const char *env = getenv("FW_SCANLOG"))
+  if (const char *env = scanLogVariable())
     return env;
   std::error_code ec;
   fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
   for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
   {
     fs::path candidate = dir / "shared" / "data" / "scanlogs" / "intel.log";
-    if (fs::exists(candidate, ec))
+    if (fs::is_regular_file(candidate, ec))
       return candidate.string();
   }
   return std::string();
+}
+
+// FW_SCANLOG, when set, names a file the program can read.
+bool checkScanLogVariable(const char *program)
+{
+  const char *env = scanLogVariable();
+  if (env == nullptr)
+    return true;
+  std::error_code ec;
+  const fs::file_status status = fs::status(env, ec);
+  std::string problem;
+  if (ec)
+    problem = ec.message();
+  else if (fs::is_directory(status))
+    problem = "a folder, not a scan log";
+  else if (!fs::is_regular_file(status))
+    problem = "not a regular file";
+  else if (access(env, R_OK) != 0)
+    problem = strerror(errno);
+  if (problem.empty())
+    return true;
+  fprintf(stderr, "%s: FW_SCANLOG '%s': %s\n", program, env, problem.c_str());
+  return false;
+}
+
+// The file's size, 0 when it cannot be read.
+int64_t sizeOf(const std::string &path)
+{
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : static_cast<int64_t>(size);
 }
 
 // The log and its 20-fold copy (times running on), made once in a private
@@ -136,6 +177,11 @@ void BM_ReadScanLog(benchmark::State &state)
   for (auto _ : state)
   {
     DataLog *log = DataLogNew(path.c_str());
+    if (log == nullptr)
+    {
+      state.SkipWithError("the scan log could not be opened");
+      break;
+    }
     DataLogSetLaserMask(log, 255);
     while (Scan *scan = DataLogReadScan(log))
     {
@@ -150,8 +196,7 @@ void BM_ReadScanLog(benchmark::State &state)
     }
     DataLogFree(log);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(fs::file_size(path)));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeOf(path));
   state.counters["scans/s"] = benchmark::Counter(static_cast<double>(scans), benchmark::Counter::kIsRate);
   state.counters["lines/scan"] = scans > 0 ? static_cast<double>(lines) / scans : 0;
 }
@@ -176,7 +221,12 @@ void BM_CountLines(benchmark::State &state)
   static char buffer[65536];
   for (auto _ : state)
   {
-    int fd = open(path.c_str(), O_RDONLY);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+    {
+      state.SkipWithError("the scan log could not be opened");
+      break;
+    }
     int64_t n = 0;
     ssize_t got;
     while ((got = read(fd, buffer, sizeof(buffer))) > 0)
@@ -185,9 +235,23 @@ void BM_CountLines(benchmark::State &state)
     close(fd);
     benchmark::DoNotOptimize(n);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(fs::file_size(path)));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * sizeOf(path));
 }
 BENCHMARK(BM_CountLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+  const char *more = "(FW_SCANLOG=LOG names the scan log)";
+  if (!fwbench::acceptArguments(&argc, argv, more))
+    return 2;
+  if (!checkScanLogVariable(argv[0]))
+  {
+    fwbench::printUsage(argv[0], more);
+    return 2;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,6 +5,8 @@
 // median over the pairs, next to the odometry's own median error.
 // The log is looked for in FW_SCANLOG (its truth beside it), else in
 // shared/data/scanlogs/ beside any folder above the program.
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -147,3 +149,8 @@ void BM_MatchPairs(benchmark::State &state)
 BENCHMARK(BM_MatchPairs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

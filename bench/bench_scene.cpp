@@ -2,6 +2,8 @@
 // peak memory), 1,000 hit tests among 100,000 line items, and removing
 // 10,000 of those items.
 
+#include "BenchSupport.h"
+
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -222,12 +224,5 @@ BENCHMARK(BM_RemoveDataLinesFromMap)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false);
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return fwbench::runWidgetBenchmarks(argc, argv);
 }

@@ -283,3 +283,8 @@ BENCHMARK(BM_Video)
   ->Iterations(1)
   ->Unit(benchmark::kSecond)
   ->UseRealTime();
+
+int main(int argc, char** argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}

@@ -3,6 +3,8 @@
 // 1 pixel per 10 mm), the tile build, hover handling over 100,000 line
 // items, and hiding and restoring 100,000 of 2,000,000 points.
 
+#include "BenchSupport.h"
+
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -198,3 +200,8 @@ void BM_HideRestorePoints(benchmark::State& state)
 }
 BENCHMARK(BM_HideRestorePoints)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
+
+int main(int argc, char** argv)
+{
+  return fwbench::runBenchmarks(argc, argv);
+}
