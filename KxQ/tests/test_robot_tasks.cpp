@@ -416,8 +416,9 @@ TEST_F(RobotTasksTest, ReplayStateAndPositionArrive)
   EXPECT_EQ(QString("10.0.0.9"), replay->sourceAddress());
   EXPECT_EQ(QString("run.log"), replay->replayFileName());
   EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1700000000), replay->startTime());
-  EXPECT_EQ(200, link->requestedInterval("debugReplayCurrentTimeSecs"));
-  EXPECT_EQ(-1, link->requestedInterval("debugReplayCurrentState"));
+  // The position and state requests may reach the server after the meta data's reply.
+  EXPECT_TRUE(waitFor([&] { return link->requestedInterval("debugReplayCurrentTimeSecs") == 200; }));
+  EXPECT_TRUE(waitFor([&] { return link->requestedInterval("debugReplayCurrentState") == -1; }));
 
   RobotTaskService::Replay r = service->replay();
   r.seconds = 12;
