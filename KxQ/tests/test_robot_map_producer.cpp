@@ -493,8 +493,9 @@ TEST_F(RobotMapProducer, ToolkitIsReadyOnlyOnceItsMapIsIn)
     KxQMapData* map = link.toolkit->getMapData();
     ASSERT_NE(nullptr, map);
     EXPECT_EQ(!isCorrupt, map->isInitialized());
-    if (!isCorrupt)
+    if (!isCorrupt) {
       EXPECT_EQ(70, map->numPoints(""));
+    }
     link.drop();
     KxQEnv::getIt()->deleteMapData(map->mapId());
     flushEvents();

@@ -30,7 +30,7 @@ struct MapRecipe
   bool clientForm = false;
   /// With clientForm: the name the client gives the list of a macro
   /// template's parameters (the client library knows it).
-  std::string macroParamListName;
+  std::string macroParamListName = {};
 };
 
 inline void PrintTo(const MapRecipe &recipe, std::ostream *os)
