@@ -274,7 +274,7 @@ public:
   }
   bool isTripped() const { return calls > BUDGET; }
 
-  static const int BUDGET = 5000;
+  static const int BUDGET = 2000;
   mutable int calls = 0;
 };
 
