@@ -37,6 +37,9 @@ namespace
 const char* const CATEGORIES[] = {"Security", "Robot Interface", "Debug",
                                   "Dominor",  "Robot Physical",  "Robot Operation"};
 
+/// A robot may name a parameter in what looks like markup.
+const char* const MARKED_NAME = "Mark&amp;<b>x</b>";
+
 /// Six categories, a section each plus a second one in "Robot Operation";
 /// "Calib" has priority 4.
 std::unique_ptr<KxConfig> makeConfig()
@@ -55,6 +58,7 @@ std::unique_ptr<KxConfig> makeConfig()
   config->addParam(KxConfigArg("Calib", 1.5, "calibrated gain"), "Motion", KxPriority::FACTORY);
   config->addParam(KxConfigArg("Lock", "x", "the lock <img src=x.png>"), "Sec0",
                    KxPriority::BASIC);
+  config->addParam(KxConfigArg(MARKED_NAME, 2, "marked"), "Sec0", KxPriority::BASIC);
   return config;
 }
 
@@ -246,6 +250,27 @@ TEST_F(ConfigBoxTest, DescriptionPaneFollowsTheDescriptionWidth)
   box->onParamDescColumnWidthChanged(151);
   EXPECT_EQ(box->mainSplitter()->sizes().at(1), 0);
   EXPECT_FALSE(box->nameLabel()->text().isEmpty());
+}
+
+TEST_F(ConfigBoxTest, ParameterNamesShowAsText)
+{
+  KxQConfigBox2* box = tabBox->boxOf("Security");
+  tabBox->tabWidget()->setCurrentWidget(box);
+  KxQArgTreeView* tree = box->treeView();
+  QModelIndex marked;
+  for (int r = 0; r < tree->model()->rowCount(tree->rootIndex()); ++r)
+  {
+    const QModelIndex row = tree->model()->index(r, 0, tree->rootIndex());
+    if (row.sibling(r, 1).data().toString().startsWith("Mark"))
+      marked = row;
+  }
+  ASSERT_TRUE(marked.isValid());
+  tree->setCurrentIndex(marked);
+  QLabel* name = box->nameLabel();
+  ASSERT_EQ(name->text().toStdString(), MARKED_NAME);
+  // A name that looks like markup is shown as it is.
+  EXPECT_FALSE(name->textFormat() == Qt::RichText ||
+               (name->textFormat() == Qt::AutoText && Qt::mightBeRichText(name->text())));
 }
 
 TEST_F(ConfigBoxTest, ABoxWithoutCategoryListsAllSectionsOnlyWhenAsked)

@@ -266,18 +266,24 @@ TEST_F(DirBoxTest, DeleteAsksOnlyForFilesAndTheEditedNameIsSelected)
 
 TEST_F(DirBoxTest, AFolderThatCannotBeEnteredIsReportedAndLeft)
 {
+  // The robot names its folders; a name that looks like markup shows as it is.
+  const QString locked = "<a href=\"https://example.com\">locked</a>&amp;";
   FakeDirData data("C:\\m");
-  data.add("locked", true, 0);
-  data.missing << "locked";
+  data.add(locked, true, 0);
+  data.missing << locked;
   KxQDirBox box(&data, false, ALL_PARTS);
   data.refresh();
   QString shown;
+  Qt::TextFormat format = Qt::AutoText;
   kxqtest::whenModal<QDialog>([&](QDialog* message) {
-    shown = message->findChild<QLabel*>("qt_msgbox_label")->text();
+    QLabel* label = message->findChild<QLabel*>("qt_msgbox_label");
+    shown = label->text();
+    format = label->textFormat();
     message->reject();
   });
-  box.activateTableRow(kxqtest::tableRowOf(box.fileTable(), "locked"));
-  EXPECT_TRUE(shown.contains("Error changing to folder locked.")) << shown.toStdString();
+  box.activateTableRow(kxqtest::tableRowOf(box.fileTable(), locked));
+  EXPECT_TRUE(shown.contains("Error changing to folder " + locked + ".")) << shown.toStdString();
+  EXPECT_EQ(Qt::PlainText, format);
   EXPECT_EQ("C:\\m", data.path());
   EXPECT_EQ(1, box.fileTable()->rowCount());
   EXPECT_EQ(nullptr, QApplication::overrideCursor());

@@ -195,11 +195,11 @@ TEST(SortFilterProxy, DescriptionsJoinColumnsAndLevels)
   model.appendRow({job, new QStandardItem("G1")});
   KxQSortFilterProxyModel proxy(nullptr, {"Jobs", "Segments"});
   proxy.setSourceModel(&model);
-  MessageCapture capture(true); // no preferences to store into
+  MessageCapture capture(true); // no preferences to store into: nothing to say
   proxy.setAcceptNoneFilter(0);
   proxy.setRegExpFilter(1, QRegExp("G.*"));
   EXPECT_EQ(proxy.filterDescription(), "Active Filter: No 'Id' AND 'Goal' matches 'G.*'");
-  EXPECT_TRUE(capture.contains("myUserPrefsPtr != NULL"));
+  EXPECT_TRUE(capture.messages.isEmpty()) << capture.messages.join('\n').toStdString();
 
   // Column 0's filter left out for segments: its text names the jobs only.
   proxy.setIgnoreFilterForRowLevel(0, 0, false);

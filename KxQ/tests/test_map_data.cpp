@@ -208,7 +208,14 @@ TEST(KxQMapPrototypeMgr, Registration)
   KxQMapPrototypeMgr mgr(nullptr);
   QSignalSpy changes(&mgr, SIGNAL(registeredTypeChange(QString, bool)));
   QPointer<KxQPolyData> first(new KxQPolyData());
-  ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), nullptr, first));
+  {
+    // A subject prototype alone is a whole registration.
+    kxqtest::MessageCapture capture(true);
+    ASSERT_TRUE(mgr.registerType(QStringLiteral("Dock"), nullptr, first));
+    EXPECT_TRUE(capture.messages.isEmpty()) << capture.messages.join('\n').toStdString();
+    EXPECT_FALSE(mgr.registerType(QStringLiteral("None"), nullptr, nullptr));
+    EXPECT_TRUE(capture.contains("(item != NULL) || (subject != NULL)"));
+  }
   EXPECT_EQ(QStringLiteral("Dock"), first->type());
   EXPECT_EQ(QStringLiteral("Dock"), mgr.toDisplay(QStringLiteral("Dock")));
   // Again: the first prototype goes; without a parent only the removal is

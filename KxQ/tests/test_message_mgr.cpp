@@ -47,6 +47,25 @@ public:
     KxQClientMessageMgr::setMessageOfTheDay(text, lastUpdated);
   }
   using KxQMessageMgr::setMessageOfTheDay;
+  /// Records the most popup boxes alive at once (GUI thread).
+  bool showMessage(int id, const QString& title, const QString& message, const QDateTime& time,
+                   int icon, const QString& button0, const QString& button1,
+                   const QString& button2, int defaultButton, int escapeButton,
+                   const QString& showAgainKey) override
+  {
+    const bool isShown =
+      KxQClientMessageMgr::showMessage(id, title, message, time, icon, button0, button1, button2,
+                                       defaultButton, escapeButton, showAgainKey);
+    mostOpen = qMax(mostOpen, messageCount());
+    int visible = 0;
+    if (QWidget* main = KxQApplication::getMainWidget())
+      for (KxQMessageBox* box : main->findChildren<KxQMessageBox*>())
+        visible += box->isVisible() ? 1 : 0;
+    mostVisible = qMax(mostVisible, visible);
+    return isShown;
+  }
+  int mostOpen = 0;
+  int mostVisible = 0;
   std::atomic<qint64> dated{0};
   std::atomic<int> calls{0};
 };
@@ -262,6 +281,51 @@ TEST_F(MessageMgrTest, RobotTextsShowAsTextNotMarkup)
   ASSERT_NE(nullptr, motd);
   EXPECT_TRUE(shown(motd).contains("Hello <img src=x>\nsecond line")) << shown(motd).toStdString();
   EXPECT_TRUE(shown(motd).startsWith("Robot Robot1's Message of the Day"));
+}
+
+TEST_F(MessageMgrTest, AFloodOfPopupsKeepsTheNewestOpen)
+{
+  start();
+  QSignalSpy closed(mgr.get(), SIGNAL(messageClosed(int, int)));
+  kxqtest::MessageCapture warnings(true);
+  const int bound = KxQMessageMgr::MAX_OPEN_POPUPS;
+  const int total = bound * 3;
+  for (int id = 1; id <= total; ++id)
+    popups->create(popup(uint32_t(id)));
+  ASSERT_NE(nullptr, waitBox(total));
+  kxqtest::flushEvents();
+
+  EXPECT_EQ(bound, mgr->messageCount());
+  EXPECT_EQ(bound, mgr->mostOpen);
+  EXPECT_LE(mgr->mostVisible, bound);
+  // The oldest made way, each told to the views and logged; the newest show.
+  EXPECT_EQ(total - bound, closed.count());
+  EXPECT_EQ(total - bound, warnings.count("is dropped"));
+  EXPECT_TRUE(warnings.contains("ID = 1, is dropped"));
+  EXPECT_FALSE(warnings.contains(QString("ID = %1, is dropped").arg(total - bound + 1)));
+  for (int id = 1; id <= total; ++id)
+  {
+    KxQMessageBox* box = mgr->messageBox(id);
+    if (id <= total - bound)
+    {
+      EXPECT_EQ(nullptr, box) << id;
+      continue;
+    }
+    ASSERT_NE(nullptr, box) << id;
+    EXPECT_TRUE(box->isVisible()) << id;
+  }
+  EXPECT_EQ(QString("Message %1").arg(total), shown(mgr->messageBox(total)));
+  // The robot heard nothing of it, and closing a dropped popup is harmless.
+  EXPECT_TRUE(popups->clicks().empty());
+  popups->close(1, "late");
+  ASSERT_TRUE(waitFor([&] { return closed.count() == total - bound + 1; }));
+  EXPECT_EQ(bound, mgr->messageCount());
+  // Answered popups leave room again: no drop for the next one.
+  mgr->messageBox(total)->close();
+  popups->create(popup(uint32_t(total + 1)));
+  ASSERT_NE(nullptr, waitBox(total + 1));
+  EXPECT_EQ(total - bound, warnings.count("is dropped"));
+  EXPECT_NE(nullptr, mgr->messageBox(total - bound + 1));
 }
 
 TEST_F(MessageMgrTest, TheMessageOfTheDayIsDatedByTheRobotsClock)

@@ -38,12 +38,17 @@
 #include <QSignalSpy>
 #include <QComboBox>
 #include <QIdentityProxyModel>
+#include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimeEdit>
+#include <QWhatsThis>
 #include <gtest/gtest.h>
 
 #include <list>
@@ -473,4 +478,67 @@ TEST_F(ParamViewTest, SortCycleAndPressPosition)
   QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_EQ(view->takeLastPressPos(), QPoint(5, 5));
   EXPECT_EQ(view->takeLastPressPos(), QPoint(0, 0));
+}
+
+namespace
+{
+/// The text a label shows, as the user reads it.
+QString shownText(const QLabel* label)
+{
+  const bool isRich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+  if (!isRich)
+    return label->text();
+  QTextDocument doc;
+  doc.setHtml(label->text());
+  return doc.toPlainText().replace(QChar(0x2028), QLatin1Char('\n'));
+}
+} // namespace
+
+TEST_F(ParamViewTest, HelpShowsTheRobotsExplanationAsText)
+{
+  const QString texts[] = {
+    "See <a href=\"https://example.com/x\">the manual</a>",
+    "<b>Bold</b> & <i>more</i> &amp; done",
+    "Line one\nLine <br> two",
+  };
+  for (const QString& text : texts)
+  {
+    KxConfigArg arg("Speed", 1, "how fast");
+    arg.setExtraExplanation(text.toUtf8().constData());
+    show({arg});
+    const QModelIndex row = recorder.index(0, KxQArgModel::DESCRIPTION_COLUMN);
+    ASSERT_EQ(row.data(Qt::WhatsThisRole).toString(), text);
+    view->setCurrentIndex(row);
+    for (int key : {int(Qt::Key_F1), int(Qt::Key_Question)})
+    {
+      QString shown;
+      bool isLinkable = true;
+      kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label != nullptr)
+        {
+          shown = shownText(label);
+          isLinkable = label->textFormat() != Qt::PlainText && label->openExternalLinks();
+        }
+        box->accept();
+      });
+      QTest::keyClick(view.get(), Qt::Key(key), Qt::NoModifier);
+      EXPECT_EQ(shown.toStdString(), text.toStdString()) << key;
+      EXPECT_FALSE(isLinkable) << text.toStdString();
+    }
+    // What's-this mode shows the same text, escaped.
+    QTextDocument doc;
+    doc.setHtml(KxQTreeView::plainTextToHtml(text));
+    EXPECT_EQ(doc.toPlainText().replace(QChar(0x2028), QLatin1Char('\n')).toStdString(),
+              text.toStdString());
+    const QRect rect = view->visualRect(row);
+    QHelpEvent help(QEvent::WhatsThis, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    EXPECT_TRUE(QApplication::sendEvent(view->viewport(), &help));
+    bool isShown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      isShown = isShown || (widget->inherits("QWhatsThat") && widget->isVisible());
+    EXPECT_TRUE(isShown);
+    QWhatsThis::hideText();
+  }
 }

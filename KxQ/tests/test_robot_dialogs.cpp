@@ -41,6 +41,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
@@ -346,10 +347,19 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
   dialog->editor()->moveCursor(QTextCursor::End);
   QTest::keyClicks(dialog->editor(), "!");
   {
-    BoxAnswerer answer("OK");
+    // The robot's name shows as it is, not as markup.
+    QString error;
+    Qt::TextFormat format = Qt::AutoText;
+    kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+      error = box->text();
+      format = box->textFormat();
+      box->buttons().first()->click();
+    });
     dialog->okButton()->click();
-    ASSERT_TRUE(waitFor([&] { return answer.texts.count() == 1; }));
-    EXPECT_TRUE(answer.texts.at(0).startsWith("An error occurred while attempting to save"));
+    ASSERT_TRUE(waitFor([&] { return !error.isEmpty(); }));
+    EXPECT_TRUE(error.startsWith("An error occurred while attempting to save"));
+    EXPECT_TRUE(error.contains(ROBOT_NAME)) << error.toStdString();
+    EXPECT_EQ(Qt::PlainText, format);
   }
   flushEvents();
   ASSERT_FALSE(dialog.isNull());

@@ -20,6 +20,7 @@
 #include "fwtesting/RobotTaskService.h"
 
 #include <QAbstractItemModelTester>
+#include <QIdentityProxyModel>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -29,6 +30,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using kxqtest::MessageCapture;
 using kxqtest::TaskTreeMap;
@@ -252,13 +255,102 @@ TEST(TaskTreeView, KeysForHelpAndEditors)
   EXPECT_EQ(line.cursorPosition(), 3);
 }
 
-TEST(TaskTreeView, ResetExpansionEndsAtASelfReferencingMacro)
+namespace
+{
+/// Passes a model through, but after a budget of row counts answers no rows:
+/// an expansion without end stops here and the test fails instead of hanging.
+class RowCountTripwire : public QIdentityProxyModel
+{
+public:
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override
+  {
+    if (++calls > BUDGET)
+      return 0;
+    return QIdentityProxyModel::rowCount(parent);
+  }
+  bool hasChildren(const QModelIndex& parent = QModelIndex()) const override
+  {
+    return calls <= BUDGET && QIdentityProxyModel::hasChildren(parent);
+  }
+  bool isTripped() const { return calls > BUDGET; }
+
+  static const int BUDGET = 2000;
+  mutable int calls = 0;
+};
+
+/// The rows of the self-referencing macro: the macro, the step that runs
+/// it again, and the same step one level further down.
+struct SelfRows
+{
+  explicit SelfRows(TreeUnderTest& t)
+  {
+    macro = t.viewIndexOf(t.f.selfMacro);
+    QAbstractItemModel* m = t.view.model();
+    for (int r = 0; r < m->rowCount(macro); ++r)
+      if (m->hasChildren(m->index(r, 0, macro)))
+        again = m->index(r, 0, macro);
+    for (int r = 0; again.isValid() && r < m->rowCount(again); ++r)
+      if (m->hasChildren(m->index(r, 0, again)))
+        deeper = m->index(r, 0, again);
+  }
+  QModelIndex macro, again, deeper;
+};
+} // namespace
+
+TEST(TaskTreeView, ExpandingEverythingEndsAtASelfReferencingMacro)
 {
   TreeUnderTest t;
+  t.grafted.setData(QModelIndex(), false, I::IS_DISPLAY_VIEW_ITEM_EDITABLE);
+  RowCountTripwire wire;
+  wire.setSourceModel(&t.sorter);
+  t.view.setModel(&wire);
+  SelfRows self(t);
+  ASSERT_TRUE(self.macro.isValid());
+  ASSERT_TRUE(self.again.isValid());
+  ASSERT_TRUE(self.deeper.isValid());
+
+  struct Case
+  {
+    const char* how;
+    std::function<void()> expand;
+  };
+  const Case cases[] = {
+    {"expandAll", [&] { t.view.expandAll(); }},
+    {"resetExpansion, then expandAll", [&] { t.view.resetExpansion(); t.view.expandAll(); }},
+    {"expandRecursively", [&] { t.view.expandRecursively(self.macro); }},
+    {"* key",
+     [&] {
+       t.view.setCurrentIndex(self.macro);
+       QTest::keyClick(&t.view, Qt::Key_Asterisk);
+     }},
+    {"* key on the keypad",
+     [&] {
+       t.view.setCurrentIndex(self.macro);
+       QTest::keyClick(&t.view, Qt::Key_Asterisk, Qt::KeypadModifier);
+     }},
+  };
+  for (const Case& c : cases)
+  {
+    t.view.collapseAll();
+    wire.calls = 0;
+    c.expand();
+    kxqtest::flushEvents();
+    ASSERT_FALSE(wire.isTripped()) << c.how;
+    // The macro and its step open; the step's own copy of it stays closed.
+    EXPECT_TRUE(t.view.isExpanded(self.macro)) << c.how;
+    EXPECT_TRUE(t.view.isExpanded(self.again)) << c.how;
+    EXPECT_FALSE(t.view.isExpanded(self.deeper)) << c.how;
+    EXPECT_EQ(t.view.findChild<KxQLineEdit*>(), nullptr) << c.how;
+  }
+  // Everything else opened by expandAll: routes and their macros.
+  t.view.collapseAll();
+  t.view.expandAll();
+  const QModelIndex route = t.viewIndexOf(t.f.routes.at(0));
+  EXPECT_TRUE(t.view.isExpanded(route.parent()));
+  EXPECT_TRUE(t.view.isExpanded(route));
   t.view.resetExpansion();
-  EXPECT_FALSE(t.view.isExpanded(t.sorter.index(3, 0)));
-  t.view.expandToDepth(1);
-  EXPECT_TRUE(t.view.isExpanded(t.sorter.index(3, 0)));
+  EXPECT_FALSE(t.view.isExpanded(self.macro));
+  EXPECT_FALSE(t.view.isExpanded(route));
 }
 
 // ---------------------------------------------------------------------------

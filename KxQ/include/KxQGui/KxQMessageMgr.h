@@ -15,7 +15,8 @@ class KxQMessageBox;
 /// The messages of one robot: its popups, kept by the id the robot gave them
 /// and shown as non-modal boxes on the main window, and its message of the
 /// day (id -1) with a last-updated text that a one-minute timer keeps
-/// current. Show and close requests may come from any thread; the boxes are
+/// current. At most MAX_OPEN_POPUPS popup boxes live at once: the oldest
+/// make way for new ones, with a log line each. Show and close requests may come from any thread; the boxes are
 /// made and changed in the manager's own (GUI) thread. Robot texts are shown
 /// escaped, never as markup.
 class KxQMessageMgr : public QObject, public KxQDestroyable, public KxQHasRobotId
@@ -26,7 +27,8 @@ public:
   enum
   {
     MESSAGE_OF_THE_DAY_ID = -1,
-    MESSAGE_OF_THE_DAY_TIMER_MSEC = 60000
+    MESSAGE_OF_THE_DAY_TIMER_MSEC = 60000,
+    MAX_OPEN_POPUPS = 40
   };
 
   enum SignalCode
@@ -103,6 +105,8 @@ private:
   const char* prefix() const;
   /// Asks for attention in the task bar, unless other robots may be meant.
   void flashWhenSingleRobot();
+  /// Closes the oldest popup boxes until one more fits under the bound.
+  void makeRoomForPopup();
 
   struct Private;
   std::unique_ptr<Private> d;

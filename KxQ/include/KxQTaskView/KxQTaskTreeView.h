@@ -44,7 +44,8 @@ public:
   bool isSourceTree() const;
   QModelIndex mapFromTaskModel(const QModelIndex& taskIndex);
   QModelIndex mapToTaskModel(const QModelIndex& viewIndex);
-  /// Expands and collapses everything once, with updates off.
+  /// Expands and collapses everything once, with updates off; bounded like
+  /// every expansion of the view (a task on the path above stays closed).
   void resetExpansion();
   KxQTaskDisplayProxyDelegate* displayDelegate() const;
 
@@ -67,6 +68,7 @@ protected slots:
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
+  const void* rowIdentity(const QModelIndex& index) const override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;

@@ -39,9 +39,11 @@ QStringList knownCategories()
                        << "Robot Physical" << "Security";
 }
 
+/// Shows names from robots and files: plain text, never markup.
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
   QLabel* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
   QFont font = label->font();
   font.setWeight(75);
   label->setFont(font);

@@ -492,6 +492,8 @@ void KxQDirBox::handleCdComplete(bool isSuccess)
       QMessageBox box(QMessageBox::Information, KxQEnv::getIt()->appName(),
                       tr("Error changing to folder %1.  It may be unreadable.").arg(myChangeTarget),
                       QMessageBox::NoButton, KxQApplication::getMainWidget());
+      // The folder name comes from the robot.
+      box.setTextFormat(Qt::PlainText);
       box.addButton(tr("OK"), QMessageBox::AcceptRole);
       box.exec();
     }

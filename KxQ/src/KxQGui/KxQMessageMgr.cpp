@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include <list>
 #include <map>
 #include <mutex>
 
@@ -45,6 +46,8 @@ struct KxQMessageMgr::Private
   int myRobotId;
   QMutex myMutex;
   std::map<int, QPointer<KxQMessageBox>> myPopups;
+  /// Popup ids in the order their boxes were made, oldest first.
+  std::list<int> myPopupOrder;
   QPointer<KxQMessageBox> myMotdBox;
   bool myIsDismissed;
   QString myMotd;
@@ -286,16 +289,17 @@ bool KxQMessageMgr::showMessage(int id, const QString& title, const QString& mes
     return false;
   }
 
+  if (!showAgainKey.isEmpty() && !KxQOptionalMessageBox::isShowMessage(showAgainKey))
+    return true;
+  if (id != MESSAGE_OF_THE_DAY_ID)
+    makeRoomForPopup();
+
   QWidget* main = KxQApplication::getMainWidget();
   KxQMessageBox* box = nullptr;
   if (showAgainKey.isEmpty())
     box = new KxQMessageBox(main, "KxQMessageMgrBox", Qt::Dialog);
   else
-  {
-    if (!KxQOptionalMessageBox::isShowMessage(showAgainKey))
-      return true;
     box = new KxQOptionalMessageBox(showAgainKey, main, "KxQMessageMgrBox", Qt::Dialog);
-  }
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setAutoClose(false);
   const QString appName = KxQEnv::getIt()->appName();
@@ -330,6 +334,8 @@ bool KxQMessageMgr::showMessage(int id, const QString& title, const QString& mes
   else
   {
     d->myPopups[id] = box;
+    d->myPopupOrder.remove(id);
+    d->myPopupOrder.push_back(id);
     connect(box, SIGNAL(aboutToClose()), this, SLOT(handleMessageAboutToClose()));
     connect(box, SIGNAL(buttonClicked(int)), this, SLOT(handleMessageButtonClicked(int)));
   }
@@ -341,6 +347,37 @@ bool KxQMessageMgr::showMessage(int id, const QString& title, const QString& mes
     emit messagePending(d->myRobotId, id);
   flashWhenSingleRobot();
   return true;
+}
+
+void KxQMessageMgr::makeRoomForPopup()
+{
+  std::lock_guard<QMutex> locker(d->myMutex);
+  // A robot may open popups faster than anyone answers them.
+  for (auto it = d->myPopups.begin(); it != d->myPopups.end();)
+  {
+    if (it->second.isNull())
+    {
+      d->myPopupOrder.remove(it->first);
+      it = d->myPopups.erase(it);
+    }
+    else
+      ++it;
+  }
+  while (d->myPopups.size() >= MAX_OPEN_POPUPS && !d->myPopupOrder.empty())
+  {
+    const int oldest = d->myPopupOrder.front();
+    auto it = d->myPopups.find(oldest);
+    if (it == d->myPopups.end())
+    {
+      d->myPopupOrder.pop_front();
+      continue;
+    }
+    KxQMessageBox* box = it->second.data();
+    qWarning("%sKxQMessageMgr::showMessage() %i popups open, the oldest, ID = %i, is dropped: %s",
+             prefix(), int(d->myPopups.size()), oldest, box->windowTitle().toUtf8().constData());
+    removeMessage(box);
+    box->close();
+  }
 }
 
 void KxQMessageMgr::flashWhenSingleRobot()
@@ -381,6 +418,7 @@ void KxQMessageMgr::removeMessage(KxQMessageBox* box)
   if (id == -1)
     return;
   d->myPopups.erase(id);
+  d->myPopupOrder.remove(id);
   locker.unlock();
   emit messageClosed(d->myRobotId, id);
 }

@@ -256,14 +256,19 @@ void KxQMessageOfTheDayDialog::handleApply()
 
 void KxQMessageOfTheDayDialog::showError(const QString& text)
 {
-  QMessageBox::warning(KxQApplication::getMainWidget(), KxQEnv::getIt()->appName(), text,
-                       tr("OK"));
+  // The text names the robot: shown as it is, never as markup.
+  QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
+                  KxQApplication::getMainWidget());
+  box.setTextFormat(Qt::PlainText);
+  box.addButton(tr("OK"), QMessageBox::AcceptRole);
+  box.exec();
 }
 
 int KxQMessageOfTheDayDialog::askQuestion(const QString& text, bool isWithCancel)
 {
   QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   this);
+  box.setTextFormat(Qt::PlainText);
   QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
   QPushButton* cancel = isWithCancel ? box.addButton(tr("Cancel"), QMessageBox::RejectRole)

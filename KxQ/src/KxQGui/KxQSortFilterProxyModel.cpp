@@ -416,5 +416,7 @@ void KxQSortFilterProxyModel::saveUserPrefs()
 
 void KxQSortFilterProxyModel::onFilterChanged()
 {
-  saveUserPrefs();
+  // A proxy without preferences keeps its filters for the session only.
+  if (myUserPrefsPtr != nullptr)
+    saveUserPrefs();
 }

@@ -151,7 +151,8 @@ bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
     subject->setType(type);
     subject->setMapData(myMapData, false);
   }
-  if (KXQ_ASSERT(item != NULL, UNIT))
+  // A type may come with a subject prototype only (a polygon type of a map file).
+  if (item != nullptr)
   {
     if (visibility == ALWAYS_ON || visibility == DEFAULT_ON)
       item->setVisible(true);

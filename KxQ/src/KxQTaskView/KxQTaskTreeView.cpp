@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QHeaderView>
 
-#include <functional>
-
 namespace
 {
 const char* UNIT = "KxQTaskView/KxQTaskTreeView";
@@ -254,29 +252,16 @@ void KxQTaskTreeView::visitRows(KxQTaskModelAbstractVisitor* visitor, const QMod
 
 void KxQTaskTreeView::resetExpansion()
 {
-  // expandAll walks every row: a macro that runs itself would never end.
-  // Rows already open on the way are left closed.
   setUpdatesEnabled(false);
-  if (QAbstractItemModel* viewModel = model())
-  {
-    QList<void*> path;
-    std::function<void(const QModelIndex&)> expandBelow = [&](const QModelIndex& parent) {
-      for (int r = 0; r < viewModel->rowCount(parent); ++r)
-      {
-        const QModelIndex child = viewModel->index(r, 0, parent);
-        void* task = child.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>();
-        if (!viewModel->hasChildren(child) || (task != nullptr && path.contains(task)))
-          continue;
-        expand(child);
-        path.append(task);
-        expandBelow(child);
-        path.removeLast();
-      }
-    };
-    expandBelow(rootIndex());
-  }
+  expandAll();
   collapseAll();
   setUpdatesEnabled(true);
+}
+
+const void* KxQTaskTreeView::rowIdentity(const QModelIndex& index) const
+{
+  // A macro that runs itself shows the same task again below itself.
+  return index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void*>();
 }
 
 void KxQTaskTreeView::onSectionResized(int, int oldSize, int newSize)
