@@ -16,7 +16,7 @@ const char* UNIT = "KxQGui/KxQWidgetUserPrefs";
 KxQWidgetUserPrefs::KxQWidgetUserPrefs(const QString& subGroup, int width, int height,
                                        bool isRead, QObject* parent, const char* name)
   : KxQUserPrefs(parent, name), mySettingsSubGroup(subGroup), myX(0), myY(0), myWidth(width),
-    myHeight(height)
+    myHeight(height), myDefaultWidth(width), myDefaultHeight(height)
 {
   if (isRead)
     readState();
@@ -173,6 +173,17 @@ void KxQWidgetUserPrefs::setSize(QWidget* widget)
 
 void KxQWidgetUserPrefs::fitToDesktop()
 {
+  // A side of zero, a negative or a few pixels (from a broken or
+  // hand-edited store) would open a window of the title bar's height.
+  const bool isSizeStored = !(myWidth == -1 && myHeight == -1);
+  if (isSizeStored && (myWidth < MIN_STORED_SIZE || myHeight < MIN_STORED_SIZE) &&
+      (myWidth != myDefaultWidth || myHeight != myDefaultHeight))
+  {
+    qDebug("KxQWidgetUserPrefs::fitToDesktop() stored size %i x %i unusable, using %i x %i",
+           myWidth, myHeight, myDefaultWidth, myDefaultHeight);
+    myWidth = myDefaultWidth;
+    myHeight = myDefaultHeight;
+  }
   QWidget* desktop = QApplication::desktop();
   if (desktop != nullptr)
   {
