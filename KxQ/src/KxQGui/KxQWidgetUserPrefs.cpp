@@ -174,9 +174,10 @@ void KxQWidgetUserPrefs::setSize(QWidget* widget)
 void KxQWidgetUserPrefs::fitToDesktop()
 {
   // A side of zero, a negative or a few pixels (from a broken or
-  // hand-edited store) would open a window of the title bar's height.
-  const bool isSizeStored = !(myWidth == -1 && myHeight == -1);
-  if (isSizeStored && (myWidth < MIN_STORED_SIZE || myHeight < MIN_STORED_SIZE) &&
+  // hand-edited store) would open a window of the title bar's height. A
+  // side of -1 is one not stored (yet: a dialog reads a second group).
+  auto isUnusable = [](int side) { return side != -1 && side < MIN_STORED_SIZE; };
+  if ((isUnusable(myWidth) || isUnusable(myHeight)) &&
       (myWidth != myDefaultWidth || myHeight != myDefaultHeight))
   {
     qDebug("KxQWidgetUserPrefs::fitToDesktop() stored size %i x %i unusable, using %i x %i",
