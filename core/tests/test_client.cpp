@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -601,7 +602,7 @@ TEST_F(KxClientBaseTest, FloodingPeerDoesNotStarveTheCycleOrAnotherConnection)
   quietServer.addData("ping");
   ASSERT_TRUE(quietServer.start());
   KxClientBase flooded;
-  KxClientBase quiet;
+  TestClient quiet;
   ASSERT_TRUE(connect(flooded));
   ASSERT_TRUE(quiet.blockingConnect("127.0.0.1", quietServer.port(), true, "operator", "secret"));
   ASSERT_TRUE(quietServer.waitForLogins(1));
@@ -642,6 +643,11 @@ TEST_F(KxClientBaseTest, FloodingPeerDoesNotStarveTheCycleOrAnotherConnection)
   // Several cycles' worth waits before the loop starts.
   ASSERT_TRUE(fwtest::waitFor([&] { return batches >= 8; }));
   ASSERT_TRUE(quietServer.push(quietServer.loggedInConnections().front(), "ping", Bytes()));
+  // The ping waits on the quiet socket before the loop starts.
+  ASSERT_TRUE(fwtest::waitFor([&] {
+    pollfd ready{quiet.tcpFd(), POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0;
+  }));
 
   int mostInOneCycle = 0;
   const bool isServed = fwtest::waitFor([&] {
