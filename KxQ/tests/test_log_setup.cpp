@@ -23,6 +23,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace
 {
 /// A file's text (empty when it cannot be read).
@@ -43,6 +48,15 @@ void writeFile(const QString& path, const QByteArray& content, int daysOld = 0)
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-daysOld),
                                  QFileDevice::FileModificationTime));
   }
+}
+
+/// What lstat says of a path (mode 0 when nothing is there).
+struct stat statOf(const QString& path)
+{
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    st.st_mode = 0;
+  return st;
 }
 
 class KxQEnvTest : public ::testing::Test
@@ -144,6 +158,71 @@ TEST_F(KxQEnvTest, LevelChangeKeepsFileNameChangeStartsNewOne)
   EXPECT_EQ(path("sub/second.txt"), env->logFileName());
   EXPECT_TRUE(readAll(path("sub/second.txt"))
                 .contains("New log created after Output Log Settings changed."));
+}
+
+TEST_F(KxQEnvTest, OnlyARegularFileIsMovedAsideOrRemoved)
+{
+  // A pipe, a device or a link at the log path stays what it is: the log
+  // writes into the pipe or the device, and refuses the link.
+  for (const bool isBackup : {true, false})
+  {
+    SCOPED_TRACE(isBackup ? "with backup" : "without backup");
+    {
+      const QSignalBlocker blocker(myPrefs);
+      myPrefs->setSaveBackup(isBackup);
+    }
+    KxQEnv* env = KxQEnv::getIt();
+
+    const QString pipe = path("pipe.log");
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(pipe).constData(), 0600));
+    // Opening a pipe for writing waits for a reader.
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    {
+      const QSignalBlocker blocker(myPrefs);
+      myPrefs->setFileName(pipe);
+    }
+    env->initLog(false);
+    EXPECT_FALSE(env->hasLogFileError());
+    EXPECT_TRUE(S_ISFIFO(statOf(pipe).st_mode));
+    EXPECT_FALSE(QFileInfo::exists(pipe + ".bak"));
+    char buffer[4096];
+    const ssize_t got = ::read(reader, buffer, sizeof(buffer));
+    EXPECT_TRUE(got > 0 && QByteArray(buffer, int(got)).contains("running..."));
+    KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+    ::close(reader);
+    ::unlink(QFile::encodeName(pipe).constData());
+
+    writeFile(path("target.txt"), "kept\n");
+    ASSERT_TRUE(QFile::link("target.txt", path("link.log")));
+    {
+      const QSignalBlocker blocker(myPrefs);
+      myPrefs->setFileName(path("link.log"));
+    }
+    env->initLog(false);
+    EXPECT_TRUE(env->hasLogFileError());
+    EXPECT_TRUE(S_ISLNK(statOf(path("link.log")).st_mode));
+    EXPECT_FALSE(QFileInfo::exists(path("link.log.bak")));
+    EXPECT_EQ(QString("kept\n"), readAll(path("target.txt")));
+    ::unlink(QFile::encodeName(path("link.log")).constData());
+
+    // The null device, made here where root may make one.
+    const QString device = path("null.log");
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+    {
+      {
+        const QSignalBlocker blocker(myPrefs);
+        myPrefs->setFileName(device);
+      }
+      env->initLog(false);
+      const struct stat st = statOf(device);
+      EXPECT_TRUE(S_ISCHR(st.st_mode));
+      EXPECT_EQ(makedev(1, 3), st.st_rdev);
+      EXPECT_FALSE(QFileInfo::exists(device + ".bak"));
+      KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
+      ::unlink(QFile::encodeName(device).constData());
+    }
+  }
 }
 
 TEST_F(KxQEnvTest, UnwritableFileIsReported)

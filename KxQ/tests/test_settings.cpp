@@ -8,6 +8,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQStringHistoryUserPrefs.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
+#include "KxQGui/KxQMainWindowUserPrefs.h"
 #include "KxQGui/KxQWidgetUserPrefs.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -266,7 +268,7 @@ TEST_F(KxQUserPrefsTest, DialogFallsBackToWidgetGroupAndFitsDesktop)
     settings->setValue("Widget/Shared/Dimensions/width", 123);
     settings->setValue("Dialog/Shared/Dimensions/height", 77);
     settings->setValue("Widget/Wide/Dimensions/width", dw + 1000);
-    settings->setValue("Widget/Wide/Dimensions/height", 10);
+    settings->setValue("Widget/Wide/Dimensions/height", 100);
     settings->setValue("Widget/Wide/Dimensions/x", 40);
     settings->sync();
   }
@@ -293,6 +295,66 @@ TEST_F(KxQUserPrefsTest, DialogFallsBackToWidgetGroupAndFitsDesktop)
   KxQStringHistoryUserPrefs other("/x", false);
   EXPECT_FALSE(prefs.setPrefs(&other));
   EXPECT_FALSE(dialog.setPrefs(&prefs));
+}
+
+TEST_F(KxQUserPrefsTest, UnusableStoredSizeFallsBackToTheDefault)
+{
+  // A stored side of zero, a negative or a sliver of a few pixels opens
+  // no usable window: the default size is used instead (the main window's
+  // first-run 1000 x 600, kept on the desktop); a usable size stays.
+  QWidget* desktop = QApplication::desktop();
+  ASSERT_NE(nullptr, desktop);
+  const int dw = desktop->width();
+  const int dh = desktop->height();
+  auto fitted = [](int size, int desktopSize) {
+    return desktopSize < size ? desktopSize - 20 : size;
+  };
+  struct Case
+  {
+    int width;
+    int height;
+    bool isKept;
+  } cases[] = {{700, 0, false},    {700, -40, false}, {-5, 500, false}, {0, 0, false},
+               {700, 3, false},     {2, 500, false},   {700, 500, true}, {300, 200, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    {
+      auto settings = store();
+      settings->setValue("MainWindow/Dimensions/width", c.width);
+      settings->setValue("MainWindow/Dimensions/height", c.height);
+      settings->setValue("MainWindow/Dimensions/x", 10);
+      settings->setValue("MainWindow/Dimensions/y", 10);
+      settings->sync();
+    }
+    KxQMainWindowUserPrefs prefs(true);
+    const int width = c.isKept ? fitted(c.width, dw) : fitted(1000, dw);
+    const int height = c.isKept ? fitted(c.height, dh) : fitted(600, dh);
+    EXPECT_EQ(width, prefs.getWidth());
+    EXPECT_EQ(height, prefs.getHeight());
+    QWidget window;
+    prefs.setSize(&window);
+    EXPECT_EQ(QSize(width, height), window.size());
+
+    // Saved again, the usable size is what the store keeps.
+    prefs.saveState();
+    EXPECT_EQ(height, store()->value("MainWindow/Dimensions/height").toInt());
+  }
+
+  // A widget without a default size keeps its own size.
+  {
+    auto settings = store();
+    settings->setValue("Widget/Thin/Dimensions/width", 400);
+    settings->setValue("Widget/Thin/Dimensions/height", 0);
+    settings->sync();
+  }
+  KxQWidgetUserPrefs thin("Thin", true);
+  EXPECT_EQ(-1, thin.getWidth());
+  EXPECT_EQ(-1, thin.getHeight());
+  QWidget widget;
+  widget.resize(321, 123);
+  thin.setSize(&widget);
+  EXPECT_EQ(QSize(321, 123), widget.size());
 }
 
 TEST_F(KxQUserPrefsTest, ImportReadsEarlierOrganisationAndSavesToCurrent)

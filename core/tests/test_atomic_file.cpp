@@ -71,6 +71,8 @@ TEST_P(KxAtomicFileCasesTest, SavesOrLeavesTheTargetAsItWas)
   const SaveCase &c = GetParam();
   TempDir dir;
   std::string path = c.setUp(dir);
+  if (path.empty())
+    GTEST_SKIP() << "no full device to write to";
   bool committed = false;
   {
     std::unique_ptr<fwtest::Unprivileged> user;
@@ -161,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  false, "open", [](TempDir &d) { EXPECT_EQ("old\n", readAll(d.file("ro/a.txt"))); },
                  false, true},
-        SaveCase{"FullDevice", [](TempDir &) { return std::string("/dev/full"); }, false, "flush",
+        SaveCase{"FullDevice", [](TempDir &d) { return fwtest::fullDevice(d); }, false, "flush",
                  [](TempDir &) {}},
         SaveCase{"FullDisk", [](TempDir &d) { return d.write("a.txt", "old\n"); }, false, "write",
                  [](TempDir &d) { EXPECT_EQ("old\n", readAll(d.file("a.txt"))); }, true},

@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -588,6 +590,85 @@ TEST_F(KxClientBaseTest, ShutdownNoticeReadBeforeAFailedSendIsAShutdown)
   EXPECT_EQ(shutdown.count, 1);
   EXPECT_EQ(lost.count, 0);
   EXPECT_EQ(client.getState(), KxClientBase::STATE_LOST_CONNECTION);
+}
+
+TEST_F(KxClientBaseTest, FloodingPeerDoesNotStarveTheCycleOrAnotherConnection)
+{
+  // One service loop for two connections, as a caller without the client
+  // library's manager writes it. By default a cycle reads a bounded number
+  // of packets, so the flooded connection's cycles return while the flood
+  // goes on, and the quiet connection's packet is served.
+  RobotServer quietServer;
+  quietServer.addData("ping");
+  ASSERT_TRUE(quietServer.start());
+  KxClientBase flooded;
+  TestClient quiet;
+  ASSERT_TRUE(connect(flooded));
+  ASSERT_TRUE(quiet.blockingConnect("127.0.0.1", quietServer.port(), true, "operator", "secret"));
+  ASSERT_TRUE(quietServer.waitForLogins(1));
+  std::atomic<int> floods{0};
+  std::atomic<int> pings{0};
+  std::atomic<bool> isFlooding{true};
+  // Without a bound a cycle would read for as long as the flood lasts: the
+  // flood ends by itself after this many packets, so that the test ends.
+  const int floodLimit = 20 * KxClientBase::DEFAULT_RECEIVE_MAX_PACKETS;
+  struct Count
+  {
+    std::atomic<int> *count;
+    std::atomic<bool> *isFlooding;
+    int limit;
+    void hit(KxNetPacket *)
+    {
+      if (++*count >= limit)
+        *isFlooding = false;
+    }
+  } floodCount{&floods, &isFlooding, floodLimit}, pingCount{&pings, &isFlooding, 1 << 30};
+  KxFunctor1C<Count, KxNetPacket *> floodFunctor(&floodCount, &Count::hit);
+  KxFunctor1C<Count, KxNetPacket *> pingFunctor(&pingCount, &Count::hit);
+  flooded.addHandler("update", &floodFunctor);
+  quiet.addHandler("ping", &pingFunctor);
+
+  Bytes batch;
+  const Bytes frame = fwtest::encodeFrame(updateCommand, BodyWriter().u32(1));
+  for (int i = 0; i < 500; ++i)
+    batch.insert(batch.end(), frame.begin(), frame.end());
+  const int floodConnection = onlyConnection();
+  std::atomic<int> batches{0};
+  std::atomic<bool> isFlooderDone{false};
+  std::thread flooder([&] {
+    while (isFlooding && server.sendRaw(floodConnection, batch))
+      ++batches;
+    isFlooderDone = true;
+  });
+  // Several cycles' worth waits before the loop starts.
+  ASSERT_TRUE(fwtest::waitFor([&] { return batches >= 8; }));
+  ASSERT_TRUE(quietServer.push(quietServer.loggedInConnections().front(), "ping", Bytes()));
+  // The ping waits on the quiet socket before the loop starts.
+  ASSERT_TRUE(fwtest::waitFor([&] {
+    pollfd ready{quiet.tcpFd(), POLLIN, 0};
+    return ::poll(&ready, 1, 0) > 0;
+  }));
+
+  int mostInOneCycle = 0;
+  const bool isServed = fwtest::waitFor([&] {
+    const int before = floods;
+    flooded.loopOnce();
+    mostInOneCycle = std::max(mostInOneCycle, floods - before);
+    quiet.loopOnce();
+    return pings > 0;
+  });
+  const bool isStillFlooding = isFlooding;
+  isFlooding = false;
+  // The flooder may wait on a full socket: keep reading until it is done.
+  while (!isFlooderDone)
+    flooded.loopOnce();
+  flooder.join();
+  EXPECT_TRUE(isServed);
+  EXPECT_TRUE(isStillFlooding);
+  EXPECT_GT(mostInOneCycle, 0);
+  EXPECT_LE(mostInOneCycle, int(KxClientBase::DEFAULT_RECEIVE_MAX_PACKETS));
+  quiet.disconnect();
+  flooded.disconnect();
 }
 
 TEST_F(KxClientBaseTest, LostConnectionRunsItsCallbacksOnceAndCanReconnect)

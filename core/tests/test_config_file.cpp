@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -408,11 +410,28 @@ TEST(KxConfigTest, FailedWritesLeaveTheOldFile)
   TempDir dir;
   KxConfig c;
   declare(c);
-  EXPECT_FALSE(c.writeFile("/dev/full"));
-  EXPECT_TRUE(log.contains("Error closing file '/dev/full' after writing"));
-  EXPECT_FALSE(c.writeFile("/proc/fw-no-such-dir/x.cfg"));
-  EXPECT_FALSE(c.writeFile("/proc/fw-config-test.cfg"));
-  EXPECT_TRUE(log.contains("Cannot open file '/proc/fw-config-test.cfg' for writing"));
+  {
+    TempDir devices;
+    const std::string full = fwtest::fullDevice(devices);
+    if (!full.empty())
+    {
+      EXPECT_FALSE(c.writeFile(full.c_str()));
+      EXPECT_TRUE(log.contains("Error closing file '" + full + "' after writing"));
+    }
+  }
+  {
+    TempDir folders;
+    EXPECT_FALSE(c.writeFile(folders.file("no-such-dir/x.cfg").c_str()));
+    std::filesystem::create_directory(folders.file("ro"));
+    fwtest::Unprivileged::openToOthers(folders.path());
+    ::chmod(folders.file("ro").c_str(), 0555);
+    const std::string readOnly = folders.file("ro/x.cfg");
+    {
+      fwtest::Unprivileged user;
+      EXPECT_FALSE(c.writeFile(readOnly.c_str()));
+    }
+    EXPECT_TRUE(log.contains("Cannot open file '" + readOnly + "' for writing"));
+  }
 
   std::string target = dir.write("keep.cfg", "old contents\n");
   for (int i = 0; i < 2000; ++i)

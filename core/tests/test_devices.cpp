@@ -18,6 +18,7 @@
 #include "devices/KxSerialConnection.h"
 #include "devices/KxSystemStatus.h"
 #include "devices/KxTcpConnection.h"
+#include "fwtesting/TestUtil.h"
 #include "net/KxBasePacket.h"
 
 namespace {
@@ -240,8 +241,9 @@ TEST(KxDeviceConnectionTest, SerialOverPseudoTerminal)
 
 TEST(KxDeviceConnectionTest, MissingSerialPortFails)
 {
+  fwtest::TempDir dir;
   KxSerialConnection conn;
-  int result = conn.open("/dev/ttyKX_no_such_port");
+  int result = conn.open(dir.file("no_such_port").c_str());
   EXPECT_EQ(result, 1);
   EXPECT_STREQ(conn.getStatusMessage(result), "Could not open serial port.");
   EXPECT_EQ(conn.getStatus(), 1); // a port that never opened

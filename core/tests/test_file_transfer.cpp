@@ -206,14 +206,24 @@ TEST_F(KxClientFileListerTest, UnsafeAndMalformedListingEntries)
 TEST_F(KxClientDeleteFileOnServerTest, DeleteUsesRobotSeparatorsAndReportsCodes)
 {
   writeAll(dirs.robot / "maps" / "old" / "a" / "b.map", "x");
-  start();
+  // The test runs the client's cycle itself: no reply can be handled
+  // between a request and the busy check after it.
+  serve();
+  ASSERT_TRUE(server.start());
+  ASSERT_TRUE(client.blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
   KxClientDeleteFileOnServer deleter(&client);
   Codes codes;
+  auto cycleUntilCount = [&](size_t count) {
+    return fwtest::waitFor([&] {
+      client.loopOnce();
+      return codes.get().size() >= count;
+    });
+  };
   deleter.addUpdateCallback(&codes.functor, 2);
   ASSERT_TRUE(deleter.isAvailable());
   ASSERT_TRUE(deleter.deleteFileFromDirectory("maps/old", "a/b.map"));
   EXPECT_FALSE(deleter.deleteFileFromDirectory("maps", "other.map")); // busy
-  ASSERT_TRUE(codes.waitCount(1));
+  ASSERT_TRUE(cycleUntilCount(1));
   EXPECT_EQ(codes.get()[0], 0);
   EXPECT_FALSE(fs::exists(dirs.robot / "maps" / "old" / "a" / "b.map"));
   auto sent = server.received(server.loggedInConnections().back(),
@@ -222,7 +232,7 @@ TEST_F(KxClientDeleteFileOnServerTest, DeleteUsesRobotSeparatorsAndReportsCodes)
   EXPECT_EQ(BodyReader(sent[0].body).str(), "maps\\old\\a\\b.map");
 
   ASSERT_TRUE(deleter.deleteFileFromDirectory(nullptr, "gone.map"));
-  ASSERT_TRUE(codes.waitCount(2));
+  ASSERT_TRUE(cycleUntilCount(2));
   EXPECT_EQ(codes.get()[1], 2);
   EXPECT_FALSE(deleter.deleteFileFromDirectory("x", ""));
 }

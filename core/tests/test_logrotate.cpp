@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/OxnLogHelper.h"
@@ -168,4 +169,25 @@ TEST_F(OxnLogHelperTest, BadLimitsAreReplaced)
   EXPECT_EQ(fs::read_symlink(myDir / "cur.txt").string(), "b.txt");
   EXPECT_EQ(fs::read_symlink(myDir / "curPrev.txt").string(), "a_generic.txt");
   EXPECT_TRUE(fs::exists(myDir / "a_generic.txt"));
+}
+
+TEST_F(OxnLogHelperTest, OnlyItsOwnLinksAreMovedOrReplaced)
+{
+  // Whatever else sits at the link's name or its "Prev" name (a pipe, a
+  // file of the user's) stays as it is.
+  OxnFileAutoRemover remover("test", myDir.c_str(), "log", nullptr, nullptr, 0, 0);
+  ASSERT_EQ(::mkfifo((myDir / "pipe.txt").c_str(), 0600), 0);
+  std::ofstream(myDir / "mine.txt") << "user data";
+  remover.setCurrentFile("a.txt", "pipe.txt", false);
+  remover.setCurrentFile("a.txt", "mine.txt", false);
+  EXPECT_EQ(fs::symlink_status(myDir / "pipe.txt").type(), fs::file_type::fifo);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(myDir / "pipePrev.txt")));
+  EXPECT_EQ(readAll((myDir / "mine.txt").string()), "user data");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(myDir / "minePrev.txt")));
+
+  ASSERT_EQ(::mkfifo((myDir / "curPrev.txt").c_str(), 0600), 0);
+  remover.setCurrentFile("a.txt", "cur.txt", false);
+  remover.setCurrentFile("b.txt", "cur.txt", false);
+  EXPECT_EQ(fs::read_symlink(myDir / "cur.txt").string(), "b.txt");
+  EXPECT_EQ(fs::symlink_status(myDir / "curPrev.txt").type(), fs::file_type::fifo);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "startup/Kestrix.h"
@@ -21,8 +22,10 @@
 #include "base/KxUtil.h"
 #include "base/OxnLogHelper.h"
 #include "config/KxArgumentParser.h"
+#include "config/KxConfig.h"
 #include "devices/KxDeviceConnection.h"
 #include "devices/KxTcpConnection.h"
+#include "fwtesting/TestUtil.h"
 
 // Library start-up acts once per process, so every case runs in a child
 // process of its own. A failed check there ends the child with code 1 and
@@ -314,9 +317,8 @@ TEST_F(KestrixTest, SignalWithoutExitShutsDown)
 TEST_F(KestrixTest, LogHelperOutlivesShutdown)
 {
   inChild([&] {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("kxstart_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    fwtest::TempDir temp("kxstart");
+    const std::filesystem::path dir = temp.path();
     Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
     std::string name;
     {
@@ -328,8 +330,35 @@ TEST_F(KestrixTest, LogHelperOutlivesShutdown)
     std::ifstream in(dir / name);
     std::string text((std::istreambuf_iterator<char>(in)),
                      std::istreambuf_iterator<char>());
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     CHILD_CHECK(text.find("written at the end") != std::string::npos);
+  });
+}
+
+TEST_F(KestrixTest, SaveBeyondTheFileSizeLimitFailsAndIsReported)
+{
+  // Left at its default, SIGXFSZ ends the process at the first write past
+  // the limit; after start-up the save fails as on a full disk instead.
+  inChild([&] {
+    unsetenv("KESTRIX_SIGHANDLE_METHOD");
+    std::signal(SIGXFSZ, SIG_DFL);
+    Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
+    fwtest::TempDir dir;
+    const std::string target = dir.write("keep.cfg", "old contents\n");
+    KxConfig config;
+    for (int i = 0; i < 2000; ++i)
+      config.addParam(KxConfigArg(("p" + std::to_string(i)).c_str(), i), "Bulk");
+    fwtest::LogCapture log;
+    struct rlimit limit;
+    CHILD_CHECK(::getrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const rlim_t old = limit.rlim_cur;
+    limit.rlim_cur = 4096;
+    CHILD_CHECK(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const bool saved = config.writeFile(target.c_str());
+    limit.rlim_cur = old;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    CHILD_CHECK(!saved);
+    CHILD_CHECK(log.contains("Error closing file '" + target + "' after writing"));
+    CHILD_CHECK(fwtest::readAll(target) == "old contents\n");
+    CHILD_CHECK(dir.entries() == 1u); // no temporary file left behind
   });
 }

@@ -136,6 +136,25 @@ TEST_F(KxNetPacketReceiverTcpTest, PacketSplitAcrossReadsIsCompleted)
   EXPECT_TRUE(waitForValues({77}, true));
 }
 
+TEST_F(KxNetPacketReceiverTcpTest, BadFramesCountTowardTheCycleBudget)
+{
+  // A stream of broken frames holds a cycle no longer than good ones do:
+  // the good frame behind them waits for later cycles.
+  client.setReceiveBudget(10, 0);
+  Bytes badSum = frame(command, 1);
+  badSum.back() ^= 0x55;
+  Bytes stream;
+  for (int i = 0; i < 200; ++i)
+    stream.insert(stream.end(), badSum.begin(), badSum.end());
+  const Bytes good = frame(command, 99);
+  stream.insert(stream.end(), good.begin(), good.end());
+  ASSERT_TRUE(server.sendRaw(conn, stream));
+  client.loopOnce();
+  EXPECT_TRUE(values.values().empty());
+  EXPECT_TRUE(waitForValues({99}, true));
+  EXPECT_TRUE(client.isConnected());
+}
+
 TEST_F(KxNetPacketReceiverUdpTest, BadDatagramsAreDroppedAndGoodOnesFollow)
 {
   ASSERT_TRUE(server.waitFor([&] { return server.isUdpConfirmed(conn); }));
@@ -156,6 +175,24 @@ TEST_F(KxNetPacketReceiverUdpTest, BadDatagramsAreDroppedAndGoodOnesFollow)
   EXPECT_TRUE(log.contains("packet length 52 not equal to udp packet length 12"));
   EXPECT_TRUE(log.contains("KxNetPacketReceiverUdp::receivePacket: bad packet, bad checksum"));
   EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(KxNetPacketReceiverUdpTest, DroppedDatagramsCountTowardTheCycleBudget)
+{
+  ASSERT_TRUE(server.waitFor([&] { return server.isUdpConfirmed(conn); }));
+  client.setReceiveBudget(10, 0);
+  Bytes badSum = frame(command, 1);
+  badSum.back() ^= 1;
+  Bytes tiny = {0x0F, 0x0C, 0x04, 0x00};
+  for (int i = 0; i < 20; ++i)
+  {
+    ASSERT_TRUE(server.sendUdpRaw(conn, badSum));
+    ASSERT_TRUE(server.sendUdpRaw(conn, tiny));
+  }
+  ASSERT_TRUE(server.sendUdpRaw(conn, frame(command, 99)));
+  client.loopOnce();
+  EXPECT_TRUE(values.values().empty());
+  EXPECT_TRUE(waitForValues({99}, true));
 }
 
 TEST_F(KxNetPacketReceiverUdpTest, DatagramFromAnotherAddressIsBogus)

@@ -251,11 +251,18 @@ bool runProgram(const std::vector<std::string> &args)
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // Output goes nowhere, and only into the null device itself.
+  int devnull = fwtest::openNullDevice();
+  if (devnull >= 0)
+  {
+    posix_spawn_file_actions_adddup2(&actions, devnull, 1);
+    posix_spawn_file_actions_adddup2(&actions, devnull, 2);
+  }
   pid_t pid;
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (devnull >= 0)
+    ::close(devnull);
   if (rc != 0)
     return false;
   int status = 0;

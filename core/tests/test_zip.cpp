@@ -45,12 +45,17 @@ int runTool(const std::vector<std::string> &args, const std::string &cwd = "")
   for (const std::string &a : args)
     argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
+  // Output goes nowhere, and only into the null device itself.
+  int devnull = fwtest::openNullDevice();
   pid_t pid = fork();
   if (pid < 0)
+  {
+    if (devnull >= 0)
+      ::close(devnull);
     return -1;
+  }
   if (pid == 0)
   {
-    int devnull = ::open("/dev/null", O_WRONLY);
     if (devnull >= 0)
     {
       dup2(devnull, 1);
@@ -62,6 +67,8 @@ int runTool(const std::vector<std::string> &args, const std::string &cwd = "")
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (devnull >= 0)
+    ::close(devnull);
   int status = 0;
   if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
     return -1;

@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -64,6 +67,61 @@ std::string TempDir::write(const std::string &name, const std::string &text) con
 size_t TempDir::entries() const
 {
   return static_cast<size_t>(std::distance(fs::directory_iterator(myPath), {}));
+}
+
+namespace
+{
+const char *const SYSTEM_FULL = "/dev/full";
+const char *const SYSTEM_NULL = "/dev/null";
+
+bool isDevice(const struct stat &st, unsigned major, unsigned minor)
+{
+  return S_ISCHR(st.st_mode) && st.st_rdev == makedev(major, minor);
+}
+
+// Opens a path for writing only when it is that character device; nothing
+// else is ever opened, so nothing else can be written to.
+int openDevice(const std::string &path, unsigned major, unsigned minor)
+{
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !isDevice(st, major, minor))
+    return -1;
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  if (::fstat(fd, &st) != 0 || !isDevice(st, major, minor))
+  {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+} // namespace
+
+std::string fullDevice(const TempDir &dir)
+{
+  const std::string own = dir.file("full");
+  if (::mknod(own.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0)
+  {
+    // A folder on a file system without devices cannot open it.
+    int fd = openDevice(own, 1, 7);
+    if (fd >= 0)
+    {
+      ::close(fd);
+      return own;
+    }
+    ::unlink(own.c_str());
+  }
+  int fd = openDevice(SYSTEM_FULL, 1, 7);
+  if (fd < 0)
+    return std::string();
+  ::close(fd);
+  return SYSTEM_FULL;
+}
+
+int openNullDevice()
+{
+  return openDevice(SYSTEM_NULL, 1, 3);
 }
 
 Unprivileged::Unprivileged()

@@ -10,6 +10,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQApplication.h"
 #include "base/KxLog.h"
+#include "base/KxSignalHandler.h"
 #include "base/KxThread.h"
 #include "base/KxUtil.h"
 #include "startup/Kestrix.h"
@@ -54,6 +55,9 @@ void logDiagnostics()
 
 int main(int argc, char** argv)
 {
+  // Before anything writes: a lost peer or a save past the file-size limit
+  // fails and is reported, it does not end the application.
+  KxSignalHandler::ignoreWriteSignals();
   if (argc > 0)
     QCoreApplication::addLibraryPath(executableDir(argv[0]) + QStringLiteral("/imageformats"));
   KxQApplication app(argc, argv);

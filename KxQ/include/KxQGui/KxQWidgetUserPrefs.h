@@ -6,12 +6,19 @@
 class QWidget;
 
 /// Position and size of one widget under "/Widget/"<sub group>, kept on the
-/// visible desktop.
+/// visible desktop. A stored size too small for any window (a side under
+/// MIN_STORED_SIZE pixels, zero or negative) gives way to the size given at
+/// construction.
 class KxQWidgetUserPrefs : public KxQUserPrefs
 {
   Q_OBJECT
 
 public:
+  enum
+  {
+    MIN_STORED_SIZE = 20
+  };
+
   KxQWidgetUserPrefs(const QString& subGroup, int width, int height, bool isRead = true,
                      QObject* parent = nullptr, const char* name = nullptr);
   KxQWidgetUserPrefs(const QString& subGroup, bool isRead = true, QObject* parent = nullptr,
@@ -52,6 +59,9 @@ protected:
   int myY;
   int myWidth;
   int myHeight;
+  /// The size given at construction: what an unusable stored size becomes.
+  int myDefaultWidth;
+  int myDefaultHeight;
 };
 
 /// The same for a dialog, under "/Dialog/"<sub group>.

@@ -1,5 +1,31 @@
 #include "KxQEnvPrivate.h"
 
+#include <sys/stat.h>
+
+namespace
+{
+enum class LogPathKind
+{
+  Missing,
+  File,
+  Folder,
+  Other ///< a device, a pipe, a socket or a link: never moved or removed
+};
+
+// What sits at the log path itself (a link is not followed).
+LogPathKind logPathKind(const QString& path)
+{
+  struct stat st;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    return LogPathKind::Missing;
+  if (S_ISREG(st.st_mode))
+    return LogPathKind::File;
+  if (S_ISDIR(st.st_mode))
+    return LogPathKind::Folder;
+  return LogPathKind::Other;
+}
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Log
 // ---------------------------------------------------------------------------
@@ -60,6 +86,17 @@ void KxQEnv::initLog(bool reinit)
       fileName = logFileName();
   }
 
+  // Only a regular file is moved aside or removed, and the folder this log
+  // rotated into until now; anything else at the path (the null device, a
+  // pipe, a link) is opened as it is.
+  const bool wasRotatingHere = reinit && myPrevLogUserPrefs != nullptr &&
+                               myPrevLogUserPrefs->isAutoRotateLogFiles() &&
+                               KxQ::expandTempPath(myPrevLogUserPrefs->getFileName()) == fileName;
+  auto isReplaceable = [wasRotatingHere](const QString& path) {
+    const LogPathKind kind = logPathKind(path);
+    return kind == LogPathKind::File || (kind == LogPathKind::Folder && wasRotatingHere);
+  };
+
   bool success = true;
   bool isBackupAttempted = false;
   bool isBackupDone = false;
@@ -81,13 +118,14 @@ void KxQEnv::initLog(bool reinit)
     }
     else if (prefs->isSaveBackup())
     {
-      if (QFile::exists(fileName))
+      if (isReplaceable(fileName))
       {
         isBackupAttempted = true;
         backupName = fileName + QStringLiteral(".bak");
         if (!QFile::rename(fileName, backupName))
         {
-          QFile::remove(backupName);
+          if (logPathKind(backupName) == LogPathKind::File)
+            QFile::remove(backupName);
           success = QFile::rename(fileName, backupName);
         }
         isBackupDone = success;
@@ -96,10 +134,10 @@ void KxQEnv::initLog(bool reinit)
     else if (prefs->isAppendDateTime())
     {
       fileName = KxQ::appendDateTimeToFileName(fileName);
-      if (QFile::exists(fileName))
+      if (isReplaceable(fileName))
         success = QFile::remove(fileName);
     }
-    else if (QFile::exists(fileName))
+    else if (isReplaceable(fileName))
       success = QFile::remove(fileName);
 
     {

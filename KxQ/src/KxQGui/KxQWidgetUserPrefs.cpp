@@ -16,7 +16,7 @@ const char* UNIT = "KxQGui/KxQWidgetUserPrefs";
 KxQWidgetUserPrefs::KxQWidgetUserPrefs(const QString& subGroup, int width, int height,
                                        bool isRead, QObject* parent, const char* name)
   : KxQUserPrefs(parent, name), mySettingsSubGroup(subGroup), myX(0), myY(0), myWidth(width),
-    myHeight(height)
+    myHeight(height), myDefaultWidth(width), myDefaultHeight(height)
 {
   if (isRead)
     readState();
@@ -173,6 +173,18 @@ void KxQWidgetUserPrefs::setSize(QWidget* widget)
 
 void KxQWidgetUserPrefs::fitToDesktop()
 {
+  // A side of zero, a negative or a few pixels (from a broken or
+  // hand-edited store) would open a window of the title bar's height. A
+  // side of -1 is one not stored (yet: a dialog reads a second group).
+  auto isUnusable = [](int side) { return side != -1 && side < MIN_STORED_SIZE; };
+  if ((isUnusable(myWidth) || isUnusable(myHeight)) &&
+      (myWidth != myDefaultWidth || myHeight != myDefaultHeight))
+  {
+    qDebug("KxQWidgetUserPrefs::fitToDesktop() stored size %i x %i unusable, using %i x %i",
+           myWidth, myHeight, myDefaultWidth, myDefaultHeight);
+    myWidth = myDefaultWidth;
+    myHeight = myDefaultHeight;
+  }
   QWidget* desktop = QApplication::desktop();
   if (desktop != nullptr)
   {

@@ -17,7 +17,8 @@
 /// No signal mask is changed unless block() or blockCommonThreaded() is
 /// called (masks are inherited by child processes).
 /// SIGPIPE is always ignored: a lost peer is an error return, never a dead
-/// process.
+/// process. So is SIGXFSZ from the library's start-up on: a write past the
+/// file-size limit fails as on a full disk, and the save reports it.
 class KxSignalHandler : public KxASyncTask
 {
 public:
@@ -34,6 +35,10 @@ public:
   /// Name of a signal; "" (and a new empty entry) for unknown numbers.
   static const char *signalName(int sig);
 
+  /// Ignores the signals that a failed write raises, SIGPIPE (a lost peer)
+  /// and SIGXFSZ (past the file-size limit): the write then returns an
+  /// error instead of ending the process. Start-up calls this first.
+  static void ignoreWriteSignals();
   /// Asks for delivery of the signal to the list (SIGPIPE: ignored).
   static void handle(int sig);
   /// Gives the signal its default action again.

@@ -53,7 +53,11 @@ public:
     CB_POSITION_FIRST = 1,
     CB_POSITION_LAST = 2,
     MAX_SEND_LENGTH = 32000,
-    UDP_START_PORT = 10000
+    UDP_START_PORT = 10000,
+    /// What one cycle reads from each socket unless setReceiveBudget says
+    /// otherwise: a flooding peer cannot hold the cycle.
+    DEFAULT_RECEIVE_MAX_PACKETS = 500,
+    DEFAULT_RECEIVE_MAX_MSEC = 20
   };
 
   KxClientBase();
@@ -81,8 +85,9 @@ public:
   /// Packets queued for the TCP socket and not yet written.
   int getTcpQueuedCount() { return myTcpSender.getQueuedCount(); }
   /// Bounds what one cycle reads from each socket: at most maxPackets
-  /// packets and about maxMsec milliseconds (0: until nothing waits). What
-  /// is left is read in the next cycle.
+  /// packets (broken ones count too) and about maxMsec milliseconds (0: no
+  /// bound of that kind). What is left is read in the next cycle. The
+  /// default is DEFAULT_RECEIVE_MAX_PACKETS and DEFAULT_RECEIVE_MAX_MSEC.
   void setReceiveBudget(int maxPackets, int maxMsec);
 
   void stopRunning() override;
@@ -239,8 +244,8 @@ protected:
 
   int myRejected = 0;
   std::string myRejectedString;
-  std::atomic<int> myReceiveMaxPackets{0};
-  std::atomic<int> myReceiveMaxMsec{0};
+  std::atomic<int> myReceiveMaxPackets{DEFAULT_RECEIVE_MAX_PACKETS};
+  std::atomic<int> myReceiveMaxMsec{DEFAULT_RECEIVE_MAX_MSEC};
 };
 
 #endif

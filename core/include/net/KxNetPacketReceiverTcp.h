@@ -41,7 +41,8 @@ public:
   int readPacket(int msWait);
   /// Reads and hands on packets until no more data (true) or the peer
   /// closed (false). A positive maxPackets or maxMsec ends the call (true)
-  /// once that many packets were handed on or that much time has passed.
+  /// once that many packets were read (broken ones count too) or that much
+  /// time has passed.
   bool readData(int maxPackets = 0, int maxMsec = 0);
 
 private:

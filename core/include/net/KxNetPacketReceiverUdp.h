@@ -31,7 +31,8 @@ public:
     myProcessPacketCB = functor;
   }
   /// Hands on every waiting datagram; a positive maxPackets or maxMsec ends
-  /// the call once that many were handed on or that much time has passed.
+  /// the call once that many were read (dropped ones count too) or that
+  /// much time has passed.
   bool receivePacket(int maxPackets = 0, int maxMsec = 0);
 
 private:

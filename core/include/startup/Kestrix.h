@@ -10,8 +10,9 @@ class KxDeviceConnection;
 /// Start-up, exit and shutdown of the core library as a whole (static
 /// operations and state only).
 ///
-/// init runs its body once per process: it registers the main thread,
-/// chooses how system signals are handled, optionally starts the socket
+/// init runs its body once per process: it ignores the signals of a failed
+/// write (KxSignalHandler::ignoreWriteSignals, whatever the method), registers
+/// the main thread, chooses how system signals are handled, optionally starts the socket
 /// layer, finds the install directory (environment variable "KESTRIX") and
 /// registers the device-connection creators. shutdown stops and joins every
 /// library thread and shuts the socket and thread layers down. exit runs
@@ -23,7 +24,7 @@ public:
   {
     SIGHANDLE_SINGLE = 0, ///< no signal-handling thread
     SIGHANDLE_THREAD = 1, ///< a signal-handling thread
-    SIGHANDLE_NONE = 2    ///< signals are left alone
+    SIGHANDLE_NONE = 2    ///< signals are left alone (but those of a failed write)
   };
 
   /// Creates a device connection from (port, second value, log prefix).

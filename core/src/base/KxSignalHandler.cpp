@@ -93,6 +93,7 @@ int setDisposition(int sig, void (*handler)(int), int flags = 0)
 }
 
 void ignoreSigPipe() { setDisposition(SIGPIPE, SIG_IGN); }
+void ignoreSigXfsz() { setDisposition(SIGXFSZ, SIG_IGN); }
 
 extern "C" void kxSignalCallback(int sig)
 {
@@ -157,7 +158,7 @@ KxSignalHandler *KxSignalHandler::instance()
   std::lock_guard<std::mutex> lock(s.taskMutex);
   if (s.task == nullptr)
   {
-    ignoreSigPipe();
+    ignoreWriteSignals();
     s.task = new KxSignalHandler;
     s.task->setThreadName("KxSignalHandler");
   }
@@ -178,6 +179,12 @@ void KxSignalHandler::startThread()
   bool wasActive = s.threadActive.exchange(true);
   if (handler->create(false, true) != 0)
     s.threadActive = wasActive;
+}
+
+void KxSignalHandler::ignoreWriteSignals()
+{
+  ignoreSigPipe();
+  ignoreSigXfsz();
 }
 
 const char *KxSignalHandler::signalName(int sig)

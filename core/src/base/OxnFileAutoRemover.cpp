@@ -4,10 +4,28 @@
 #include <cstdio>
 #include <ctime>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
+
+namespace
+{
+// The link names are this class's own only while they hold its links:
+// anything else there (a file, a pipe, a device) is never moved or removed.
+bool isLink(const std::string &path)
+{
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool isFree(const std::string &path)
+{
+  struct stat st;
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+} // namespace
 
 OxnFileAutoRemover::OxnFileAutoRemover(const char *name, const char *directory,
                                        const char *filePrefix, KxCallbackList *prewrite,
@@ -162,14 +180,19 @@ void OxnFileAutoRemover::setCurrentFile(const char *fileName, const char *linkNa
     std::string prevPath = KxUtil::insertBeforeExtension(linkPath.c_str(), "Prev");
     // System calls, not a shell: the previous link is kept under the
     // "Prev" name, then the link is made afresh. Failures are ignored.
-    ::rename(linkPath.c_str(), prevPath.c_str());
-    if (::symlink(fileName, linkPath.c_str()) != 0 && errno == EEXIST)
+    if (isLink(linkPath))
     {
-      ::unlink(linkPath.c_str());
-      if (::symlink(fileName, linkPath.c_str()) != 0)
-        KxLog::log(KxLog::Verbose, "%s: Could not link %s to %s", myName.c_str(), linkPath.c_str(),
-                   fileName);
+      if (isLink(prevPath) || isFree(prevPath))
+        ::rename(linkPath.c_str(), prevPath.c_str());
+      else
+        ::unlink(linkPath.c_str());
     }
+    if (!isFree(linkPath))
+      KxLog::log(KxLog::Verbose, "%s: %s is not a link of the log, left as it is",
+                 myName.c_str(), linkPath.c_str());
+    else if (::symlink(fileName, linkPath.c_str()) != 0)
+      KxLog::log(KxLog::Verbose, "%s: Could not link %s to %s", myName.c_str(), linkPath.c_str(),
+                 fileName);
     if (myPostwriteCBList != nullptr)
     {
       KxLog::log(KxLog::Normal, "%s: Calling postwrite callbacks (for link)", myName.c_str());

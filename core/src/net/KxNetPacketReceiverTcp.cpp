@@ -154,11 +154,15 @@ bool KxNetPacketReceiverTcp::readData(int maxPackets, int maxMsec)
   for (;;)
   {
     int ret = readPacket(100);
-    if (ret == RET_GOOD_PACKET)
+    if (ret == RET_GOOD_PACKET || ret == RET_BAD_PACKET)
     {
-      myPacket.setArrival(KxNetPacket::TCP);
-      if (myProcessPacketCB != nullptr)
-        myProcessPacketCB->invoke(&myPacket);
+      if (ret == RET_GOOD_PACKET)
+      {
+        myPacket.setArrival(KxNetPacket::TCP);
+        if (myProcessPacketCB != nullptr)
+          myProcessPacketCB->invoke(&myPacket);
+      }
+      // A stream of broken frames uses up the budget as good ones do.
       if ((maxPackets > 0 && ++handed >= maxPackets) ||
           (maxMsec > 0 && started.elapsedMsec() >= maxMsec))
         return true;

@@ -29,6 +29,11 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
   sockaddr_in from;
   int n;
   const int minLength = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
+  // A flood of dropped datagrams uses up the budget as good ones do.
+  auto isBudgetSpent = [&] {
+    return (maxPackets > 0 && ++handed >= maxPackets) ||
+           (maxMsec > 0 && started.elapsedMsec() >= maxMsec);
+  };
   while ((n = mySocket->recvFrom(myBuff, BUFFER_SIZE, &from)) > 0)
   {
     int length = -1;
@@ -43,6 +48,8 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
                  "KxNetPacketReceiverUdp::receivePacket: dropped datagram, packet "
                  "length %d not equal to udp packet length %d",
                  length, n);
+      if (isBudgetSpent())
+        return true;
       continue;
     }
     myPacket.setLength(static_cast<uint16_t>(n));
@@ -56,9 +63,6 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
         myPacket.setArrival(KxNetPacket::UDP);
         myProcessPacketCB->invoke(&myPacket, &from);
       }
-      if ((maxPackets > 0 && ++handed >= maxPackets) ||
-          (maxMsec > 0 && started.elapsedMsec() >= maxMsec))
-        return true;
     }
     else
     {
@@ -67,6 +71,8 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
                  "on packet %d",
                  myPacket.getCommand());
     }
+    if (isBudgetSpent())
+      return true;
   }
   if (n < 0)
   {

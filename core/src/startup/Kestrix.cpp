@@ -65,6 +65,10 @@ void Kestrix::init(SignalHandlingMethod method, bool initSockets, bool exitOnSig
   if (ourInitialised)
     return;
 
+  // A lost peer or a write past the file-size limit fails the write; it
+  // never ends the process.
+  KxSignalHandler::ignoreWriteSignals();
+
   ourShuttingDownMutex.lock();
   ourRunning = true;
   ourShuttingDownMutex.unlock();

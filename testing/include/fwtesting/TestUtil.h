@@ -68,6 +68,16 @@ private:
   std::filesystem::path myPath;
 };
 
+/// A character device that fails every write as a full disk does: one made
+/// in dir where the system lets the test make it, else the system's own
+/// when what sits at its path is that device; empty when neither (no test
+/// then writes to a system path that holds something else).
+std::string fullDevice(const TempDir &dir);
+
+/// The system's null device opened for writing (close it after use), or -1
+/// when what sits at its path is not that character device.
+int openNullDevice();
+
 /// While alive, the process runs as user "nobody" when it runs as root, so
 /// that permission checks (a read-only folder) apply to it as to any user;
 /// a process that is not root is left as it is. Folders the test reads
