@@ -23,6 +23,15 @@ void setPose(DataLogEntry *e, const Pose &p)
   e->robot.th = p.th;
 }
 
+bool robotLineReadsBack(const DataLogEntry *e)
+{
+  if (e->kind != DataLogRobot)
+    return true;
+  const DataLogRobotPose &r = e->robot;
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.th * RAD2DEG) &&
+         (!r.hasSpeeds || (std::isfinite(r.speed) && std::isfinite(r.turnRate * RAD2DEG)));
+}
+
 // The entry before e, or null at the head of the list (whose marker node has
 // no predecessor).
 DataLogEntry *previous(DataLogEntry *e)
@@ -151,6 +160,14 @@ bool DataLogSave(DataLog *log, Scan *const *scans, int n, const char *path)
     return false;
   if (log != nullptr && log->format == 1)
   {
+    // The log reader skips a robot line that is not numbers, and the scans
+    // after it would be read at the pose before: such a log is not saved.
+    for (SgNode *node = SgListFirst(&log->entries); node->succ != nullptr; node = node->succ)
+      if (!robotLineReadsBack(entryOf(node)))
+      {
+        fprintf(stderr, "DataLogSave: a robot pose is not a number; '%s' not saved\n", path);
+        return false;
+      }
     sg::SaveFile file;
     if (!sg::saveOpen(file, path))
       return false;

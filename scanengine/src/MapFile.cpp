@@ -4,8 +4,8 @@
 #include "scanengine/Mapper.h"
 
 #include "base/KxMD5Calculator.h"
-#include "config/KxArgumentBuilder.h"
 #include "map/KxMapObject.h"
+#include "map/KxMapSimple.h"
 #include "platform/KxAtomicFile.h"
 
 #include <strings.h>
@@ -13,11 +13,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct MapFile
 {
@@ -29,6 +32,48 @@ namespace
 
 const double RAD2DEG = 180 / M_PI;
 const double INF = std::numeric_limits<double>::infinity();
+
+// The map reader refuses a map whose points and lines together span more
+// than this in x or in y (mm).
+const double MAX_EXTENT = 2000000;
+
+// A printf-formatted text, however long.
+std::string format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char *fmt, ...)
+{
+  va_list args;
+  va_start(args, fmt);
+  va_list again;
+  va_copy(again, args);
+  int n = vsnprintf(nullptr, 0, fmt, args);
+  va_end(args);
+  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0)
+    vsnprintf(&text[0], text.size() + 1, fmt, again);
+  va_end(again);
+  return text;
+}
+
+bool finite(double a, double b, double c = 0, double d = 0)
+{
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// A coordinate the map reader takes back as written ("%.0f"): a number
+// that fits, also rounded and 1 mm wider, the integers of the bounds lines.
+bool writable(double v) { return std::isfinite(v) && std::fabs(v) < INT_MAX - 2.0; }
+bool writable(const ScanPoint &p) { return writable(p.x) && writable(p.y); }
+bool writable(const ScanLine &l)
+{
+  return writable(l.x1) && writable(l.y1) && writable(l.x2) && writable(l.y2);
+}
+
+void reportLeftOut(const char *writer, long n, const char *what)
+{
+  if (n > 0)
+    fprintf(stderr, "%s: %ld %s left out: not a number or beyond what a map holds\n", writer, n,
+            what);
+}
 
 inline bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -88,33 +133,31 @@ bool endsWithNoCase(const std::string &word, const char *suffix)
   return word.size() >= n && strcasecmp(word.c_str() + word.size() - n, suffix) == 0;
 }
 
-// Whether the map reader's handler takes the line: an object line must
-// give type, pose, description, icon and name (a map with a line it refuses
-// cannot be loaded at all), an origin line three numbers or none. Keywords
-// are matched as the reader matches them, without regard to case.
-bool readsBack(const std::string &keyword, const std::string &rest)
+// The map reader's own verdict on a header line: a scratch map that has
+// read the category line parses the line as reading the file would.
+class HeaderCheck
 {
-  KxArgumentBuilder args;
-  args.setQuiet(true);
-  if (!rest.empty())
-    args.addPlain(rest.c_str());
-  if (strcasecmp(keyword.c_str(), "Cairn:") == 0 || strcasecmp(keyword.c_str(), "_Cairn:") == 0 ||
-      strcasecmp(keyword.c_str(), "ChildCairn:") == 0)
+public:
+  bool accepts(const std::string &line)
   {
-    std::unique_ptr<KxMapObject> object(KxMapObject::createMapObject(&args));
-    return object != nullptr;
-  }
-  if (strcasecmp(keyword.c_str(), "OriginLatLongAlt:") == 0)
-  {
-    if (args.getArgc() == 0)
+    if (myMap == nullptr)
+    {
+      myMap.reset(new KxMapSimple);
+      char category[] = "2D-Map";
+      myMap->parseLine(category);
+    }
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    if (myMap->parseLine(text.data()))
       return true;
-    bool ok[3] = {false, false, false};
-    for (size_t i = 0; i < 3 && i < args.getArgc(); ++i)
-      args.getArgDouble(i, &ok[i]);
-    return ok[0] && ok[1] && ok[2];
+    // A refused line may have left the parser in another state.
+    myMap.reset();
+    return false;
   }
-  return true;
-}
+
+private:
+  std::unique_ptr<KxMapSimple> myMap;
+};
 
 // Splits a line into its keyword and the rest after the blanks.
 void splitKeyword(const std::string &line, std::string &keyword, std::string &rest)
@@ -131,8 +174,8 @@ void splitKeyword(const std::string &line, std::string &keyword, std::string &re
 // A line copied whole from the log must read as an info or object line:
 // its keyword ends in a colon (section markers, categories and data lines
 // have none), it is not a scan header or the sources line, its quoted
-// fields are closed and the reader's handler takes it.
-bool safeToCopy(const std::string &line)
+// fields are closed and the map reader takes it.
+bool safeToCopy(const std::string &line, HeaderCheck &check)
 {
   std::string word, rest;
   splitKeyword(line, word, rest);
@@ -144,7 +187,7 @@ bool safeToCopy(const std::string &line)
   for (const char *r : RESERVED)
     if (endsWithNoCase(word, r))
       return false;
-  return quotesClosed(line) && readsBack(word, rest);
+  return quotesClosed(line) && check.accepts(line);
 }
 
 // Whether a writer has its stream and what it writes; otherwise the
@@ -169,9 +212,10 @@ struct Bounds
     x1 = std::max(x1, x);
     y1 = std::max(y1, y);
   }
+  bool empty() const { return x0 > x1; }
   void write(FILE *stream, const char *prefix) const
   {
-    bool empty = x0 > x1;
+    bool empty = this->empty();
     fprintf(stream, "%sMinPos: %.0f %.0f\n", prefix, empty ? 0 : x0 - 1, empty ? 0 : y0 - 1);
     fprintf(stream, "%sMaxPos: %.0f %.0f\n", prefix, empty ? 0 : x1 + 1, empty ? 0 : y1 + 1);
   }
@@ -180,6 +224,48 @@ struct Bounds
 void refuse(const std::string &line)
 {
   fprintf(stderr, "DataLogSaveMapWithTags: not copied into the map: '%s'\n", line.c_str());
+}
+
+// Whether the map reader takes the points and lines as one map: a point
+// count it can hold and an extent, over the coordinates as written, within
+// MAX_EXTENT. Otherwise a message.
+bool fitsOneMap(Scan *const *scans, int n, const LineScan *lines)
+{
+  Bounds b;
+  long long total = 0;
+  for (int k = 0; scans != nullptr && k < n; ++k)
+  {
+    if (scans[k] == nullptr)
+      continue;
+    const ScanPoint *p = ScanPoints(scans[k]);
+    for (int i = 0; i < scans[k]->count; ++i)
+      if (writable(p[i]))
+      {
+        b.add(std::nearbyint(p[i].x), std::nearbyint(p[i].y));
+        ++total;
+      }
+  }
+  const ScanLine *l = lines != nullptr ? LineScanLines(lines) : nullptr;
+  for (int i = 0; lines != nullptr && i < lines->count; ++i)
+    if (writable(l[i]))
+    {
+      b.add(std::nearbyint(l[i].x1), std::nearbyint(l[i].y1));
+      b.add(std::nearbyint(l[i].x2), std::nearbyint(l[i].y2));
+    }
+  if (total > INT_MAX)
+  {
+    fprintf(stderr, "DataLogSaveMap: %lld points are more than a map holds; map not saved\n", total);
+    return false;
+  }
+  if (!b.empty() && (b.x1 - b.x0 > MAX_EXTENT || b.y1 - b.y0 > MAX_EXTENT))
+  {
+    fprintf(stderr,
+            "DataLogSaveMap: the map spans %.0f mm by %.0f mm, more than the %.0f mm a map may "
+            "span; map not saved\n",
+            b.x1 - b.x0, b.y1 - b.y0, MAX_EXTENT);
+    return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -229,8 +315,11 @@ bool MapSaveMeta(Scan *const *scans, int n, FILE *stream)
       continue;
     const ScanPoint *p = ScanPoints(scans[k]);
     for (int i = 0; i < scans[k]->count; ++i)
-      b.add(p[i].x, p[i].y);
-    total += scans[k]->count;
+      if (writable(p[i]))
+      {
+        b.add(p[i].x, p[i].y);
+        ++total;
+      }
   }
   b.write(stream, "");
   fprintf(stream, "NumPoints: %ld\n", total);
@@ -242,14 +331,17 @@ bool MapSaveLineMeta(const LineScan *lineScan, FILE *stream)
   if (!present(stream, "NULL file, map line meta data not saved.\n", lineScan, nullptr))
     return false;
   Bounds b;
+  long kept = 0;
   const ScanLine *l = LineScanLines(lineScan);
   for (int i = 0; i < lineScan->count; ++i)
-  {
-    b.add(l[i].x1, l[i].y1);
-    b.add(l[i].x2, l[i].y2);
-  }
+    if (writable(l[i]))
+    {
+      b.add(l[i].x1, l[i].y1);
+      b.add(l[i].x2, l[i].y2);
+      ++kept;
+    }
   b.write(stream, "Line");
-  fprintf(stream, "NumLines: %ld\n", static_cast<long>(lineScan->count));
+  fprintf(stream, "NumLines: %ld\n", kept);
   return true;
 }
 
@@ -267,6 +359,7 @@ bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
   }
   double x = 0, y = 0, th = 0; // th in degrees
   std::string rest;
+  HeaderCheck check;
   for (SgNode *node = SgListFirst(&log->entries); node->succ != nullptr; node = node->succ)
   {
     const DataLogEntry *e = reinterpret_cast<const DataLogEntry *>(node);
@@ -282,27 +375,29 @@ bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
     const char *line = e->text.line;
     if (restAfter(line, "LogInfo:", rest) || restAfter(line, "loginfo:", rest))
     {
-      if (quotesClosed(rest))
-        fprintf(stream, "MapInfo: %s\n", rest.c_str());
+      std::string info = "MapInfo: " + rest;
+      if (quotesClosed(rest) && check.accepts(info))
+        fprintf(stream, "%s\n", info.c_str());
       else
         refuse(rest);
     }
     if (restAfter(line, "LogInfoStrip:", rest) || restAfter(line, "loginfoStrip:", rest))
     {
-      if (safeToCopy(rest))
+      if (safeToCopy(rest, check))
         fprintf(stream, "%s\n", rest.c_str());
       else
         refuse(rest);
     }
+    // An object at a pose that is no number is left out too: the map
+    // cannot place or order it.
     if (restAfter(line, "cairn:", rest) || restAfter(line, "Cairn:", rest))
     {
       std::string type, tail;
       splitKeyword(rest, type, tail);
-      char pose[96];
-      snprintf(pose, sizeof(pose), "%.0f %.0f %.0f", x, y, th);
-      std::string object = type + " " + pose + " " + tail;
-      if (type.find('"') == std::string::npos && quotesClosed(tail) && readsBack("Cairn:", object))
-        fprintf(stream, "Cairn: %s\n", object.c_str());
+      std::string object = format("Cairn: %s %.0f %.0f %.0f %s", type.c_str(), x, y, th, tail.c_str());
+      if (finite(x, y, th) && type.find('"') == std::string::npos && quotesClosed(tail) &&
+          check.accepts(object))
+        fprintf(stream, "%s\n", object.c_str());
       else
         refuse(rest);
     }
@@ -324,12 +419,16 @@ bool DataLogSaveMapWithTags(DataLog *log, FILE *stream)
       std::string text = KxMapObject::encodeText(p);
       double t = th / RAD2DEG;
       double px = x + d * cos(t), py = y + d * sin(t);
-      fprintf(stream,
-              "Cairn: SurveyReadings %.0f %.0f %.0f \"Left %d Right %d\" ICON \"%s\" %.0f %.0f %.0f "
-              "%.0f\n",
-              px, py, th, left, right, text.c_str(), px + left * cos(t + M_PI / 2),
-              py + left * sin(t + M_PI / 2), px + right * cos(t - M_PI / 2),
-              py + right * sin(t - M_PI / 2));
+      std::string object =
+        format("Cairn: SurveyReadings %.0f %.0f %.0f \"Left %d Right %d\" ICON \"%s\" %.0f %.0f %.0f "
+               "%.0f",
+               px, py, th, left, right, text.c_str(), px + left * cos(t + M_PI / 2),
+               py + left * sin(t + M_PI / 2), px + right * cos(t - M_PI / 2),
+               py + right * sin(t - M_PI / 2));
+      if (finite(x, y, th) && check.accepts(object))
+        fprintf(stream, "%s\n", object.c_str());
+      else
+        refuse(rest);
     }
   }
   return true;
@@ -406,6 +505,11 @@ bool GuidanceSaveCairns(const GuidanceHandle *guidance, FILE *stream)
     double x1, y1, x2, y2;
     if (!GuidanceGetLine(guidance, i, &x1, &y1, &x2, &y2))
       continue;
+    if (!finite(x1, y1, x2, y2))
+    {
+      fprintf(stderr, "GuidanceSaveCairns: guidance line %d left out: not a number\n", i + 1);
+      continue;
+    }
     fprintf(stream,
             "Cairn: GuidanceLine %.0f %.0f 0 \"\" ICON \"Guidance line %d\" %.0f %.0f %.0f %.0f\n",
             x1, y1, i + 1, x1, y1, x2, y2);
@@ -419,9 +523,18 @@ bool MapSaveReflectors(const LineScan *reflectorLines, FILE *stream)
                reflectorLines, "reflectors NULL, reflectors not saved.\n"))
     return false;
   const ScanLine *l = LineScanLines(reflectorLines);
+  long left = 0;
   for (int i = 0; i < reflectorLines->count; ++i)
+  {
+    if (!finite(l[i].x1, l[i].y1, l[i].x2, l[i].y2))
+    {
+      ++left;
+      continue;
+    }
     fprintf(stream, "Cairn: Reflector %.0f %.0f 0 \"\" ICON \"\" %.0f %.0f %.0f %.0f\n", l[i].x1,
             l[i].y1, l[i].x1, l[i].y1, l[i].x2, l[i].y2);
+  }
+  reportLeftOut("MapSaveReflectors", left, "reflector lines");
   return true;
 }
 
@@ -432,8 +545,17 @@ bool MapSaveLines(const LineScan *lineScan, FILE *stream)
     return false;
   fprintf(stream, "LINES\n");
   const ScanLine *l = LineScanLines(lineScan);
+  long left = 0;
   for (int i = 0; i < lineScan->count; ++i)
+  {
+    if (!writable(l[i]))
+    {
+      ++left;
+      continue;
+    }
     fprintf(stream, "%.0f %.0f %.0f %.0f\n", l[i].x1, l[i].y1, l[i].x2, l[i].y2);
+  }
+  reportLeftOut("MapSaveLines", left, "map lines");
   return true;
 }
 
@@ -443,14 +565,23 @@ bool MapSavePoints(Scan *const *scans, int n, FILE *stream)
                scans, "no scans, map points not saved.\n"))
     return false;
   fprintf(stream, "DATA\n");
+  long left = 0;
   for (int k = 0; k < n; ++k)
   {
     if (scans[k] == nullptr)
       continue;
     const ScanPoint *p = ScanPoints(scans[k]);
     for (int i = 0; i < scans[k]->count; ++i)
+    {
+      if (!writable(p[i]))
+      {
+        ++left;
+        continue;
+      }
       fprintf(stream, "%.0f %.0f\n", p[i].x, p[i].y);
+    }
   }
+  reportLeftOut("MapSavePoints", left, "points");
   return true;
 }
 
@@ -458,6 +589,9 @@ bool DataLogSaveMap(DataLog *log, Scan *const *scans, int n, const char *path,
                     const LineScan *mapLines, const LineScan *reflectorLines,
                     GuidanceHandle *guidance, MapperHandle *mapper)
 {
+  // A map the reader would refuse is not written: the old file stays.
+  if (!fitsOneMap(scans, n, mapLines))
+    return false;
   MapFile *file = MapFileOpen(path);
   if (file == nullptr)
     return false;

@@ -181,12 +181,44 @@ Scan *ScanRead(FILE *stream)
   return scan;
 }
 
-void ScanWrite(const Scan *scan, FILE *stream)
+namespace
 {
-  if (scan == nullptr || stream == nullptr)
-    return;
+
+// The reader takes finite numbers only: a header line with anything else
+// would be skipped and the scan read at another pose. False with a message.
+bool poseIsNumber(const Scan *scan)
+{
+  const PoseGauss &pg = scan->pose;
+  bool ok = true;
+  for (double v : {pg.pose.x, pg.pose.y, pg.pose.th, scan->sensorPose.x, scan->sensorPose.y,
+                   scan->sensorPose.th})
+    ok = ok && std::isfinite(v);
+  for (int i = 0; i < 9; ++i)
+    ok = ok && std::isfinite(pg.cov.m[i]);
+  if (!ok)
+    fprintf(stderr, "ScanWrite: scan %lu not written: its pose is not a number\n",
+            static_cast<unsigned long>(scan->id));
+  return ok;
+}
+
+// A point line that is not two numbers would make the reader drop the scan.
+bool pointIsNumber(const ScanPoint &p) { return std::isfinite(p.bearing) && std::isfinite(p.range); }
+
+} // namespace
+
+bool ScanWrite(const Scan *scan, FILE *stream)
+{
+  if (scan == nullptr || stream == nullptr || !poseIsNumber(scan))
+    return false;
   const PoseGauss &pg = scan->pose;
   const double *m = pg.cov.m;
+  const ScanPoint *p = ScanPoints(scan);
+  long kept = 0;
+  for (int i = 0; i < scan->count; ++i)
+    kept += pointIsNumber(p[i]) ? 1 : 0;
+  if (kept < scan->count)
+    fprintf(stderr, "ScanWrite: scan %lu: %ld points left out: not a number\n",
+            static_cast<unsigned long>(scan->id), scan->count - kept);
   fprintf(stream, "# Created by Zarvek's Scanforge\n");
   fprintf(stream, "2D-Scan\n");
   fprintf(stream, "RobotPos: %g %g %.6f\n", pg.pose.x, pg.pose.y, pg.pose.th);
@@ -194,11 +226,12 @@ void ScanWrite(const Scan *scan, FILE *stream)
           m[5], m[6], m[7], m[8]);
   fprintf(stream, "ScannerRelPos: %g %g %g\n", scan->sensorPose.x, scan->sensorPose.y,
           scan->sensorPose.th);
-  fprintf(stream, "NumPoints: %ld\n", static_cast<long>(scan->count));
+  fprintf(stream, "NumPoints: %ld\n", kept);
   fprintf(stream, "DATA\n");
-  const ScanPoint *p = ScanPoints(scan);
   for (int i = 0; i < scan->count; ++i)
-    fprintf(stream, "%.6f %g\n", NormAngle(p[i].bearing), static_cast<double>(p[i].range));
+    if (pointIsNumber(p[i]))
+      fprintf(stream, "%.6f %g\n", NormAngle(p[i].bearing), static_cast<double>(p[i].range));
+  return true;
 }
 
 bool ScanArraySave(Scan *const *scans, int n, const char *path)
@@ -206,6 +239,14 @@ bool ScanArraySave(Scan *const *scans, int n, const char *path)
   sg::SaveFile file;
   if (!sg::saveOpen(file, path))
     return false;
+  // Every scan is checked before anything is written ("-" cannot be undone).
+  for (int i = 0; scans != nullptr && i < n; ++i)
+    if (scans[i] != nullptr && !poseIsNumber(scans[i]))
+    {
+      fprintf(stderr, "ScanArraySave: '%s' not saved\n", path);
+      sg::saveAbort(file);
+      return false;
+    }
   for (int i = 0; scans != nullptr && i < n; ++i)
     ScanWrite(scans[i], file.stream);
   return sg::saveClose(file);

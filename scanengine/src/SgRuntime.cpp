@@ -26,6 +26,10 @@ SgMutex SgAllocMutex = nullptr;
 namespace
 {
 
+// The engine mutex the calling thread holds through SgMutexLock, if any
+// (the engine has one: the allocation mutex).
+thread_local SgMutexRec *theHeldHere = nullptr;
+
 // On while the allocation mutex serialises the allocator.
 std::atomic<int> theThreadSafe{0};
 
@@ -142,6 +146,7 @@ int SgMutexLock(SgMutex *handle)
     fprintf(stderr, "SgMutexLock: Failed to lock due to unknown error\n");
     return 0;
   }
+  theHeldHere = *handle;
   return 1;
 }
 
@@ -150,6 +155,35 @@ int SgMutexUnlock(SgMutex *handle)
   if (handle == nullptr || *handle == nullptr || pthread_mutex_unlock(&(*handle)->mutex) != 0)
   {
     fprintf(stderr, "SgMutexUnlock: Failed to unlock for an unknown reason\n");
+    return 0;
+  }
+  if (theHeldHere == *handle)
+    theHeldHere = nullptr;
+  return 1;
+}
+
+int SgStopWorker(const std::function<void()> &stop, const std::function<bool()> &join)
+{
+  if (!stop || !join)
+  {
+    fprintf(stderr, "SgStopWorker: no stop or no join given\n");
+    return 0;
+  }
+  stop();
+  // A worker waiting in an allocation gets on, sees the request and ends
+  // only once the mutex is free.
+  SgMutex held = theHeldHere;
+  if (held != nullptr && SgMutexUnlock(&held) == 0)
+  {
+    fprintf(stderr, "SgStopWorker: the mutex cannot be released; not waiting for the thread\n");
+    return 0;
+  }
+  bool joined = join();
+  if (held != nullptr && SgMutexLock(&held) == 0)
+    return 0;
+  if (!joined)
+  {
+    fprintf(stderr, "SgStopWorker: the thread did not end\n");
     return 0;
   }
   return 1;

@@ -439,6 +439,31 @@ TEST(CorrectedLog, LinesComeBackAsReadWithValuesAboveTheSignedRange)
   EXPECT_FALSE(DataLogSave(r.log.get(), nullptr, 0, nullptr));
 }
 
+TEST(CorrectedLog, PoseThatIsNotANumberFailsTheSave)
+{
+  // A registration gone wrong gives a pose that is not a number; the log
+  // reader would skip such a robot line and read the scans after it at the
+  // pose before.
+  const std::string text = logText({CONF1, "robot: 100 -200 45 300 -2", "lidar1: 1000 1001 1002 1003 1004"});
+  fwtest::TempDir dir;
+  ReadLog r = readLog(dir.write("in.log", text), 255);
+  ASSERT_TRUE(r.opened);
+  std::string path = dir.write("out.log", "the old log\n");
+  for (int field = 0; field < 3; ++field)
+  {
+    for (DataLogEntry *e : entries(r.log.get()))
+      if (e->kind == DataLogRobot)
+      {
+        e->robot = DataLogRobotPose{};
+        e->robot.hasSpeeds = 1;
+        (field == 0 ? e->robot.y : field == 1 ? e->robot.th : e->robot.turnRate) = NAN;
+      }
+    Printed printed = capture([&] { EXPECT_FALSE(DataLogSave(r.log.get(), nullptr, 0, path.c_str())); });
+    EXPECT_NE(printed.err.find("not a number"), std::string::npos) << field;
+    EXPECT_EQ(fwtest::readAll(path), "the old log\n");
+  }
+}
+
 TEST(CorrectedLog, PosesBetweenScansFollowTheCorrectionAlongThePath)
 {
   // Scans at 0 and 1000 mm along x; a pose halfway between them. The

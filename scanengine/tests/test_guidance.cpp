@@ -28,13 +28,21 @@ struct Track
   Scan **data() { return scans.data(); }
   int size() const { return static_cast<int>(scans.size()); }
 
+  // Adds a scan and hands the grown array to the rails. The scan is added
+  // before data() is taken: adding may move the array.
+  bool feed(GuidanceHandle *h, double x, double y, double th, bool guidance)
+  {
+    int i = add(x, y, th, guidance);
+    return GuidanceAddScan(h, data(), i);
+  }
+
   // n guidance scans 300 mm apart in the heading's direction, then one off
   // the guide.
   void run(GuidanceHandle *h, double x0, double y0, double th, int n)
   {
     for (int i = 0; i < n; ++i)
-      GuidanceAddScan(h, data(), add(x0 + 300 * i * cos(th), y0 + 300 * i * sin(th), th, true));
-    GuidanceAddScan(h, data(), add(0, 20000, 0, false));
+      feed(h, x0 + 300 * i * cos(th), y0 + 300 * i * sin(th), th, true);
+    feed(h, 0, 20000, 0, false);
   }
 };
 
@@ -64,11 +72,11 @@ TEST(Guidance, RailsStartOnTheSixthScan)
   EXPECT_EQ(h->MergeGuidanceLines, 1);
   Track t;
   for (int i = 0; i < 5; ++i)
-    ASSERT_TRUE(GuidanceAddScan(h.get(), t.data(), t.add(1000 + 300 * i, 0, 0, true)));
+    ASSERT_TRUE(t.feed(h.get(), 1000 + 300 * i, 0, 0, true));
   EXPECT_EQ(GuidanceCount(h.get()), 0);
   for (Scan *s : t.scans)
     EXPECT_EQ(s->rail, -1);
-  ASSERT_TRUE(GuidanceAddScan(h.get(), t.data(), t.add(2500, 0, 0, true)));
+  ASSERT_TRUE(t.feed(h.get(), 2500, 0, 0, true));
   ASSERT_EQ(GuidanceCount(h.get()), 1);
   for (Scan *s : t.scans)
     EXPECT_EQ(s->rail, 0);

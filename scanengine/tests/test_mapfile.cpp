@@ -5,6 +5,8 @@
 #include "map/KxMapObject.h"
 #include "map/KxMapSimple.h"
 
+#include <algorithm>
+
 using namespace scantest;
 
 namespace
@@ -129,6 +131,173 @@ TEST(MapFile, WrittenInOrderAndReadBackByTheMapModel)
     ASSERT_NE(survey, nullptr);
     EXPECT_STREQ(survey->getDescription(), "Left 500 Right 700");
   }
+}
+
+// Reads a map file with the project's map model; the error text on failure.
+bool readsBack(const std::string &path, KxMapSimple &map, std::string &error)
+{
+  char text[512] = "";
+  bool ok = map.readFile(path.c_str(), text, sizeof(text));
+  error = text;
+  return ok;
+}
+
+// The number of lines between a data keyword line and the next one (or the end).
+size_t blockSize(const std::string &text, const std::string &keyword)
+{
+  std::vector<std::string> lines = linesOfText(text);
+  auto at = std::find(lines.begin(), lines.end(), keyword);
+  if (at == lines.end())
+    return 0;
+  size_t n = 0;
+  for (++at; at != lines.end() && *at != "DATA" && *at != "LINES"; ++at)
+    ++n;
+  return n;
+}
+
+// Tags of a log that the map reader refuses must not reach the map: a map
+// with one line the reader refuses cannot be opened at all.
+TEST(MapFile, LogTagsTheReaderRefusesAreLeftOut)
+{
+  struct Case
+  {
+    const char *line; // in the log, logged at the robot pose (1000, 2000, 90 degrees)
+    const char *kept; // the map line made of it, null when it must be left out
+  };
+  const Case cases[] = {
+    {"Cairn: Goal \"\" ICON \"Dock 1\"", "Cairn: Goal 1000 2000 90 \"\" ICON \"Dock 1\""},
+    {"Cairn: Goal \" ICON \"Dock 1\"", nullptr},
+    {"Cairn: Goal \"\" ICON \"Dock \"1\" 2\"", "Cairn: Goal 1000 2000 90 \"\" ICON \"Dock \"1\" 2\""},
+    {"Cairn: Goal \"a\" ICON \"Dock 1\" \"", nullptr},
+    {"Cairn: Goal \"\"\" ICON \"Dock\"", "Cairn: Goal 1000 2000 90 \"\"\" ICON \"Dock\""},
+    {"Cairn: ForbiddenLine \"\" ICON \"\" 0 0 1000 \"1000", nullptr},
+    {"Cairn: ForbiddenLine \"\" ICON \"\" 0 0 1000 1000", "Cairn: ForbiddenLine 1000 2000 90 \"\" ICON \"\" 0 0 1000 1000"},
+    {"LogInfoStrip: Cairn: Goal 0 0 0 \" ICON \"Dock 1\"", nullptr},
+    {"LogInfoStrip: Cairn: Goal 0 0 0 \"\" ICON \"Dock 1\"", "Cairn: Goal 0 0 0 \"\" ICON \"Dock 1\""},
+    {"LogInfoStrip: OriginLatLongAlt: 1 2 \"3", nullptr},
+    {"LogInfoStrip: OriginLatLongAlt: 1 2 x", nullptr},
+    {"LogInfo: \" ICON \"", "MapInfo: \" ICON \""},
+    {"LogInfo: a \"quoted\" word", "MapInfo: a \"quoted\" word"},
+    {"SurveyReadings: 2000 500 700 door \" 3", "Cairn: SurveyReadings 1000 4000 90 \"Left 500 Right 700\" ICON \"door \\x22 3\" 500 4000 1700 4000"},
+  };
+  fwtest::TempDir dir;
+  Scans s;
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.line);
+    std::string log = std::string("LaserOdometryLog\nlidar1conf: -90 90 5 20000\nrobot: 1000 2000 90\n") +
+                      c.line + "\nlidar1: 1000 1000 1000 1000 1000\n";
+    ReadLog r = readLog(dir.write("in.log", log), 255);
+    ASSERT_TRUE(r.opened);
+    std::string path = dir.file("tags.map");
+    Printed printed = capture([&] {
+      EXPECT_TRUE(DataLogSaveMap(r.log.get(), s.array, 2, path.c_str(), nullptr, nullptr, nullptr, nullptr));
+    });
+    std::vector<std::string> written = linesOfText(fwtest::readAll(path));
+    bool left = printed.err.find("not copied into the map") != std::string::npos;
+    EXPECT_EQ(left, c.kept == nullptr) << printed.err;
+    if (c.kept != nullptr)
+    {
+      EXPECT_NE(std::find(written.begin(), written.end(), c.kept), written.end());
+    }
+    KxMapSimple map;
+    std::string error;
+    EXPECT_TRUE(readsBack(path, map, error)) << error;
+  }
+}
+
+// Points and lines the reader cannot take back are left out; a map the
+// reader would refuse as a whole is not saved. Whatever is written reads
+// back whole.
+TEST(MapFile, PointsAndLinesTheReaderRefusesAreNotWritten)
+{
+  typedef std::vector<std::pair<double, double>> Points;
+  struct Case
+  {
+    const char *name;
+    Points points;
+    std::vector<ScanLine> lines;
+    bool saved;
+    size_t pointsBack, linesBack;
+  };
+  const Points near = {{0, 0}, {1500, 300}};
+  const Case cases[] = {
+    {"as made", near, {lineOf(0, 0, 1000, 0)}, true, 2, 1},
+    {"point not a number", {{0, 0}, {NAN, 5}, {100, 100}}, {}, true, 2, 0},
+    {"point infinite", {{0, 0}, {INFINITY, 0}, {5, -INFINITY}}, {}, true, 1, 0},
+    {"point beyond the integers", {{0, 0}, {3e9, 0}, {0, -3e9}}, {}, true, 1, 0},
+    {"line not a number", near, {lineOf(0, 0, 1000, 0), lineOf(NAN, 0, 1000, 0)}, true, 2, 1},
+    {"line infinite", near, {lineOf(0, 0, 0, INFINITY)}, true, 2, 0},
+    {"2 km across", {{-1000000, 0}, {1000000, 5}}, {lineOf(0, -1000000, 0, 1000000)}, true, 2, 1},
+    {"points over 2 km across", {{-1000000, 0}, {1000001, 5}}, {}, false, 0, 0},
+    {"points over 2 km high", {{0, -0.4}, {0, 2000000.6}}, {}, false, 0, 0},
+    {"lines over 2 km across", near, {lineOf(0, 0, 1000, 0), lineOf(-2000000, 0, 1000, 0)}, false, 0, 0},
+  };
+  fwtest::TempDir dir;
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ScanPtr scan(scanOf(c.points));
+    Scan *one[] = {scan.get()};
+    LinesPtr lines = linesOf(c.lines);
+    std::string path = dir.write("spoilt.map", "the old map\n");
+    bool saved = false;
+    Printed printed = capture([&] {
+      saved = DataLogSaveMap(nullptr, one, 1, path.c_str(), c.lines.empty() ? nullptr : lines.get(),
+                             nullptr, nullptr, nullptr);
+    });
+    ASSERT_EQ(saved, c.saved) << printed.err;
+    std::string text = fwtest::readAll(path);
+    if (!saved)
+    {
+      EXPECT_NE(printed.err.find("more than the 2000000 mm a map may span; map not saved"), std::string::npos)
+        << printed.err;
+      EXPECT_EQ(text, "the old map\n");
+      continue;
+    }
+    EXPECT_EQ(printed.err.find("left out") != std::string::npos,
+              c.pointsBack < c.points.size() || c.linesBack < c.lines.size())
+      << printed.err;
+    KxMapSimple map;
+    std::string error;
+    ASSERT_TRUE(readsBack(path, map, error)) << error << "\n" << text;
+    EXPECT_EQ(map.getPoints("")->size(), c.pointsBack);
+    EXPECT_EQ(blockSize(text, "DATA"), c.pointsBack);
+    EXPECT_EQ(map.getLines("")->size(), c.linesBack);
+    EXPECT_EQ(blockSize(text, "LINES"), c.linesBack);
+    EXPECT_EQ(map.getNumPoints(""), static_cast<int>(c.pointsBack));
+  }
+}
+
+// Objects at coordinates that are not numbers cannot be placed or ordered
+// in the map: they are left out.
+TEST(MapFile, ObjectsThatAreNotNumbersAreLeftOut)
+{
+  fwtest::TempDir dir;
+  ReadLog r = readLog(dir.write("in.log", "LaserOdometryLog\nlidar1conf: -90 90 5 20000\nrobot: 0 0 0\n"
+                                          "Cairn: Goal \"\" ICON \"g1\"\n"
+                                          "SurveyReadings: 2000 500 700 door\n"
+                                          "lidar1: 1000 1000 1000 1000 1000\n"),
+                      255);
+  ASSERT_TRUE(r.opened);
+  for (DataLogEntry *e : entries(r.log.get()))
+    if (e->kind == DataLogRobot)
+      e->robot.x = NAN;
+  Scans s;
+  LinesPtr reflectors = linesOf({lineOf(0, 0, 100, 0), lineOf(0, NAN, 100, 0)});
+  std::string path = dir.file("objects.map");
+  Printed printed = capture([&] {
+    EXPECT_TRUE(DataLogSaveMap(r.log.get(), s.array, 2, path.c_str(), nullptr, reflectors.get(), nullptr,
+                               nullptr));
+  });
+  EXPECT_EQ(countOf(printed.err, "not copied into the map"), 2u) << printed.err;
+  EXPECT_NE(printed.err.find("MapSaveReflectors: 1 reflector lines left out"), std::string::npos);
+  std::string text = fwtest::readAll(path);
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  KxMapSimple map;
+  std::string error;
+  ASSERT_TRUE(readsBack(path, map, error)) << error;
+  EXPECT_EQ(map.getMapObjects()->size(), 1u);
 }
 
 TEST(MapFile, ChecksumFileHoldsTheDigestOfTheMap)

@@ -3,6 +3,7 @@
 
 #include "fwtesting/TestUtil.h"
 
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -38,6 +39,43 @@ TEST(SgAlloc, SerialisedBetweenCreateAndDestroy)
   EXPECT_EQ(SgMutexUnlock(&SgAllocMutex), 1);
   EXPECT_EQ(SgMutexDestroy(&SgAllocMutex), 1);
   EXPECT_EQ(SgAllocMutex, nullptr);
+}
+
+// The caller's order when it goes: take the allocation mutex, stop its
+// worker, release the mutex. The worker, like an engine step, allocates
+// once more before it gets back to its stop test: it can end only once the
+// mutex is free.
+TEST(SgAlloc, StoppingAWorkerUnderTheAllocationMutexEnds)
+{
+  ASSERT_EQ(SgMutexCreate(&SgAllocMutex), 1);
+  std::atomic<bool> running{true}, ended{false};
+  std::thread worker([&] {
+    for (bool last = false; !last;)
+    {
+      last = !running;
+      Sgfree(Sgmalloc(32));
+    }
+    ended = true;
+  });
+
+  ASSERT_EQ(SgMutexLock(&SgAllocMutex), 1);
+  int stopped = SgStopWorker([&] { running = false; },
+                             [&] { return fwtest::waitFor([&] { return ended.load(); }, 10000); });
+  // The caller's lock is still held: releasing it works.
+  EXPECT_EQ(SgMutexUnlock(&SgAllocMutex), 1);
+  EXPECT_EQ(stopped, 1);
+  worker.join();
+
+  // A thread that holds nothing: stop and wait as they are.
+  std::atomic<bool> asked{false};
+  EXPECT_EQ(SgStopWorker([&] { asked = true; }, [&] { return asked.load(); }), 1);
+  EXPECT_EQ(SgMutexDestroy(&SgAllocMutex), 1);
+
+  Printed printed = capture([&] {
+    EXPECT_EQ(SgStopWorker([] {}, [] { return false; }), 0);
+    EXPECT_EQ(SgStopWorker(nullptr, [] { return true; }), 0);
+  });
+  EXPECT_EQ(printed.err, "SgStopWorker: the thread did not end\nSgStopWorker: no stop or no join given\n");
 }
 
 TEST(SgAlloc, FailedLockRefusesTheAllocation)

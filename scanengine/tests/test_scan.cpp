@@ -307,6 +307,66 @@ TEST(ScanFile, ReaderCases)
   EXPECT_EQ(r.scan->count, 3);
 }
 
+// What the writer is given that the reader could not take back: a point
+// that is not a number is left out, a scan whose pose is not a number is
+// not saved at all. Whatever is written reads back whole.
+TEST(ScanFile, ValuesTheReaderRefusesAreNotWritten)
+{
+  struct Case
+  {
+    const char *name;
+    void (*spoil)(Scan *);
+    bool saved;
+    int lost; // points left out
+  };
+  const Case cases[] = {
+    {"as made", [](Scan *) {}, true, 0},
+    {"bearing not a number", [](Scan *s) { ScanPoints(s)[4].bearing = NAN; }, true, 1},
+    {"infinite range", [](Scan *s) { ScanPoints(s)[5].range = INFINITY; }, true, 1},
+    {"infinite bearing and range",
+     [](Scan *s) {
+       ScanPoints(s)[2].bearing = -INFINITY;
+       ScanPoints(s)[7].range = NAN;
+     },
+     true, 2},
+    {"robot x not a number", [](Scan *s) { s->pose.pose.x = NAN; }, false, 0},
+    {"heading infinite", [](Scan *s) { s->pose.pose.th = INFINITY; }, false, 0},
+    {"covariance not a number", [](Scan *s) { s->pose.cov.m[4] = NAN; }, false, 0},
+    {"scanner pose infinite", [](Scan *s) { s->sensorPose.y = -INFINITY; }, false, 0},
+  };
+  fwtest::TempDir dir;
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    // Twelve points a degree apart on a circle of 1 m: one cluster.
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 12; ++i)
+      points.emplace_back(1000 * cos(i * M_PI / 180), 1000 * sin(i * M_PI / 180));
+    ScanPtr scan(scanOf(points));
+    c.spoil(scan.get());
+    std::string path = dir.write("spoilt.2d", "the old scans\n");
+    Scan *one[] = {scan.get()};
+    bool saved = false;
+    Printed printed = capture([&] { saved = ScanArraySave(one, 1, path.c_str()); });
+    ASSERT_EQ(saved, c.saved) << printed.err;
+    if (!saved)
+    {
+      EXPECT_NE(printed.err.find("not a number"), std::string::npos) << printed.err;
+      EXPECT_EQ(fwtest::readAll(path), "the old scans\n");
+      continue;
+    }
+    EXPECT_EQ(printed.err.find("left out") != std::string::npos, c.lost > 0) << printed.err;
+    FILE *f = fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    ScanPtr back;
+    printed = capture([&] { back.reset(ScanRead(f)); });
+    fclose(f);
+    ASSERT_TRUE(back) << printed.err;
+    EXPECT_EQ(printed.err, "");
+    EXPECT_EQ(back->count, 12 - c.lost);
+  }
+}
+
 TEST(ScanGeometry, Clusters)
 {
   std::vector<std::pair<double, double>> pts;

@@ -140,7 +140,9 @@ void DataLogCorrect(DataLog *log, Scan *const *scans, int n);
 void DataLogCorrectSegment(DataLogEntry *A, DataLogEntry *R, const Pose *Cprev, const Pose *Cnew);
 /// Writes the log line for line with its robot poses (a "2D-Scan" file of
 /// the scans for a scan-file sequence). The file is replaced only when
-/// everything was written; "-" is the standard output.
+/// everything was written; "-" is the standard output. A log with a robot
+/// pose that is not a number is not saved (false with a message): the log
+/// reader would skip that line.
 bool DataLogSave(DataLog *log, Scan *const *scans, int n, const char *path);
 
 #endif

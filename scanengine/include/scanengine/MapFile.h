@@ -5,6 +5,10 @@
 // as map info and objects, the run's settings, guidance and reflector lines,
 // the map lines and the points of every registered scan. The file is
 // replaced only when everything was written; "-" is the standard output.
+// Nothing is written that the map reader would refuse: a point, line or
+// object whose coordinates are not numbers (or, for points and lines, lie
+// beyond the integers of the bounds lines) is left out with a message, and
+// a map that the reader would refuse as a whole is not saved.
 
 #include <cstdio>
 
@@ -19,6 +23,9 @@ struct MapperHandle;
 /// A map file being written.
 struct MapFile;
 
+/// The whole file. False with a message, the old file left as it was, when
+/// the points and lines that would be written span more than 2 km in x or
+/// y (the map reader's limit) or are more points than a map holds.
 bool DataLogSaveMap(DataLog *log, Scan *const *scans, int n, const char *path,
                     const LineScan *mapLines, const LineScan *reflectorLines,
                     GuidanceHandle *guidance, MapperHandle *mapper);
@@ -37,8 +44,8 @@ bool MapSaveLineMeta(const LineScan *lineScan, FILE *stream);
 /// The log's "LogInfo:", "LogInfoStrip:", "Cairn:" and "SurveyReadings:"
 /// lines as map lines. A copied line that the map reader would take for
 /// something else (a section or scan header, a category, an unclosed
-/// quoted field) or refuse (an object without its description, icon and
-/// name) is left out with a message.
+/// quoted field) or refuse (its own parse of the line decides), and an
+/// object at a robot pose that is not a number, are left out with a message.
 bool DataLogSaveMapWithTags(DataLog *log, FILE *stream);
 bool MapperSaveInfo(MapperHandle *mapper, FILE *stream);
 bool ScanMatchSaveInfo(const MatchCache *context, FILE *stream);

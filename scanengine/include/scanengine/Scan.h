@@ -102,9 +102,13 @@ void ScanSortPoints(Scan *scan);
 
 /// The next scan of a "2D-Scan" file; null at the end or on a format error.
 Scan *ScanRead(FILE *stream);
-void ScanWrite(const Scan *scan, FILE *stream);
+/// Writes one scan as ScanRead reads it back. A point whose bearing or
+/// range is not a number is left out (with a message); a scan whose pose,
+/// covariance or scanner pose is not a number is not written at all: false
+/// with a message (false also for a null scan or stream).
+bool ScanWrite(const Scan *scan, FILE *stream);
 /// Writes n scans to one file ("-": standard output); the file is replaced
-/// only when everything was written.
+/// only when everything was written, and not when a scan could not be.
 bool ScanArraySave(Scan *const *scans, int n, const char *path);
 
 /// Placement: the points follow the pose.

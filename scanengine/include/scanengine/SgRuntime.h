@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 /// Engine allocator. While the thread-safety flag is on (between
 /// SgMutexCreate and SgMutexDestroy) every call holds the allocation mutex;
@@ -28,10 +29,23 @@ extern SgMutex SgAllocMutex;
 int SgMutexCreate(SgMutex *handle);
 /// Switches the thread-safety flag off, then destroys the mutex; 1 or 0.
 int SgMutexDestroy(SgMutex *handle);
-/// Waits for the mutex; 1 when held, 0 with a message on failure.
+/// Waits for the mutex; 1 when held, 0 with a message on failure. While a
+/// thread holds the allocation mutex, a thread that runs the engine blocks
+/// in its next allocation: never wait for such a thread while holding it;
+/// stop it with SgStopWorker.
 int SgMutexLock(SgMutex *handle);
 /// Releases the mutex; 1, or 0 with a message.
 int SgMutexUnlock(SgMutex *handle);
+
+/// Stops a thread that runs the engine and waits for it to end. `stop` only
+/// asks the thread to end (it must not wait); `join` waits for the end and
+/// says whether it came. The wait never happens while the calling thread
+/// holds an engine mutex: when the caller has locked one (SgMutexLock), it
+/// is released around `join` and taken again afterwards, so the caller's
+/// lock and unlock still pair. 1 when the thread ended; 0 with a message
+/// when `join` failed, a callable is missing, or the mutex could not be
+/// released or taken again.
+int SgStopWorker(const std::function<void()> &stop, const std::function<bool()> &join);
 
 /// Opens a file by its UTF-8 name; null on failure (errno tells why).
 FILE *Sgfopen(const char *name, const char *mode);
