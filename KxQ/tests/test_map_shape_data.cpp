@@ -218,10 +218,10 @@ TEST(KxQMapTileComposite, EveryPointInExactlyOneSubTile)
     all.append(p);
     tile->addPoint(p, false);
   }
-  tile->finishBounds();
+  tile->finishPoints();
   KxQMapTileComposite composite(tile, 3, 3, 100);
   delete tile;
-  composite.finishBounds();
+  composite.finishPoints();
   EXPECT_EQ(count, composite.pointCount());
 
   // Counted over the leaves, every point is held exactly once.
@@ -240,7 +240,7 @@ TEST(KxQMapTileComposite, EveryPointInExactlyOneSubTile)
 
   // Hide a part and restore it.
   const QPolygon some = all.mid(0, 1000);
-  EXPECT_EQ(1000, composite.erasePoints(some));
+  EXPECT_EQ(1000, composite.hidePoints(some));
   EXPECT_EQ(1000, composite.erasedPoints().size());
   EXPECT_EQ(1000, composite.restorePoints(some));
   EXPECT_EQ(0, composite.erasedPoints().size());
