@@ -275,9 +275,9 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
   clearMarked();
   for (KxQMapCoordItemUpdater* updater : qAsConst(myPrivate->updaters))
   {
-    KxQMapItem* item = qobject_cast<KxQMapItem*>(updater->mapItem());
+    KxQMapItem* item = qobject_cast<KxQMapItem*>(updater->item());
     if (item && isMapDataLayer(item->layerId()))
-      updater->setMapItem(nullptr);
+      updater->setItem(nullptr);
   }
   for (auto it = myPrivate->layers.begin(); it != myPrivate->layers.end(); ++it)
   {
