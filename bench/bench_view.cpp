@@ -187,13 +187,13 @@ void BM_HideRestorePoints(benchmark::State& state)
     if (i % 20 == 0)
       hidden.append(p);
   }
-  tile->finishBounds();
+  tile->finishPoints();
   KxQMapTileComposite composite(tile, 3, 3, 100);
   delete tile;
-  composite.finishBounds();
+  composite.finishPoints();
   for (auto _ : state)
   {
-    benchmark::DoNotOptimize(composite.erasePoints(hidden));
+    benchmark::DoNotOptimize(composite.hidePoints(hidden));
     benchmark::DoNotOptimize(composite.restorePoints(hidden));
   }
   state.counters["hidden"] = hidden.size();

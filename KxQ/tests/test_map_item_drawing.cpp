@@ -271,11 +271,11 @@ TEST(KxQMapLineUpdater, DragsSnapToAxesAndDiagonals)
     KxQLineData line;
     KxQMapLine item(&line, nullptr, nullptr, -10);
     KxQMapLineUpdater updater(&scene);
-    updater.setMapItem(&item);
+    updater.setItem(&item);
     KxQMapCoordItemSnapUpdater::setSnapOn(c.snapOn);
-    updater.start(QPointF(0, 0), 0.1);
+    updater.beginUpdate(QPointF(0, 0), 0.1);
     EXPECT_EQ(QPoint(0, 0), line.point(1));
-    updater.move(c.to, 0.1);
+    updater.continueUpdate(c.to, 0.1);
     EXPECT_EQ(QPoint(0, 0), line.point(0));
     EXPECT_EQ(c.end, line.point(1));
   }
@@ -324,8 +324,8 @@ TEST(KxQMapPoseUpdater, PlacesThePoseAndTurnsItTowardTheDrag)
   KxQPoseData pose(0, KxQPoseData::HEADING_OPTIONAL, false);
   KxQMapPose item(&pose, nullptr, nullptr, 10);
   KxQMapPoseUpdater updater(&scene);
-  updater.setMapItem(&item);
-  updater.start(QPointF(1234.7, 55.2), 0.1);
+  updater.setItem(&item);
+  updater.beginUpdate(QPointF(1234.7, 55.2), 0.1);
   EXPECT_EQ(QPoint(1234, 55), pose.point(0));
   EXPECT_FALSE(pose.hasHeading());
   EXPECT_TRUE(pose.isInitialized());
@@ -342,7 +342,7 @@ TEST(KxQMapPoseUpdater, PlacesThePoseAndTurnsItTowardTheDrag)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.heading);
-    updater.move(c.to, 0.1);
+    updater.continueUpdate(c.to, 0.1);
     EXPECT_EQ(c.hasHeading, pose.hasHeading());
     if (c.hasHeading)
     {

@@ -236,7 +236,7 @@ TEST(KxQMapTile, CrowdedSmallTilesAtLevelFive)
     tile->addPoint(QPoint(e, e), false);
     for (int i = 2; i < c.points; ++i)
       tile->addPoint(QPoint(e / 2, e / 2), false);
-    tile->finishBounds();
+    tile->finishPoints();
     ASSERT_DOUBLE_EQ(e + 1, tile->extent());
     map.addItem(tile, -60);
     const int before = KxQMapTile::paintCount();
@@ -259,12 +259,12 @@ TEST(KxQMapTile, EraseRestoreAndNearest)
   KxQMapTile tile(KxQDoubleRect(0, 0, 100, 100), 10, -60, "");
   for (QPoint p : {QPoint(1, 1), QPoint(5, 5), QPoint(9, 9)})
     tile.addPoint(p, true);
-  EXPECT_EQ(0, tile.erasePoints(QPolygon() << QPoint(50, 50)));
-  EXPECT_EQ(1, tile.erasePoints(QPolygon() << QPoint(1, 1)));
+  EXPECT_EQ(0, tile.hidePoints(QPolygon() << QPoint(50, 50)));
+  EXPECT_EQ(1, tile.hidePoints(QPolygon() << QPoint(1, 1)));
   EXPECT_EQ(1, tile.restorePoints(QPolygon() << QPoint(1, 1)));
   EXPECT_EQ((QPolygon() << QPoint(5, 5) << QPoint(9, 9) << QPoint(1, 1)), tile.points());
 
-  tile.eraseAll();
+  tile.hideAllPoints();
   QPoint found;
   double distance = -1;
   EXPECT_FALSE(tile.nearestPoint(&found, &distance, QPointF(8.7, 8.2), false, false));

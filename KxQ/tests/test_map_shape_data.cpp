@@ -218,10 +218,10 @@ TEST(KxQMapTileComposite, EveryPointInExactlyOneSubTile)
     all.append(p);
     tile->addPoint(p, false);
   }
-  tile->finishBounds();
+  tile->finishPoints();
   KxQMapTileComposite composite(tile, 3, 3, 100);
   delete tile;
-  composite.finishBounds();
+  composite.finishPoints();
   EXPECT_EQ(count, composite.pointCount());
 
   // Counted over the leaves, every point is held exactly once.
@@ -240,7 +240,7 @@ TEST(KxQMapTileComposite, EveryPointInExactlyOneSubTile)
 
   // Hide a part and restore it.
   const QPolygon some = all.mid(0, 1000);
-  EXPECT_EQ(1000, composite.erasePoints(some));
+  EXPECT_EQ(1000, composite.hidePoints(some));
   EXPECT_EQ(1000, composite.erasedPoints().size());
   EXPECT_EQ(1000, composite.restorePoints(some));
   EXPECT_EQ(0, composite.erasedPoints().size());
@@ -291,7 +291,7 @@ TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
   auto* poseItem = new KxQMapPose(pose, nullptr, nullptr, 5);
   map.addItem(poseItem, 5);
   KxQMapPoseUpdater poseUpdater(&map);
-  poseUpdater.setMapItem(poseItem);
+  poseUpdater.setItem(poseItem);
   struct HeadingCase
   {
     QPointF to;
@@ -306,15 +306,15 @@ TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
                                   {{200, 0}, 0.1, true, 0}};
   for (const HeadingCase& c : headings)
   {
-    poseUpdater.start(QPointF(100.7, 0.2), c.scale);
+    poseUpdater.beginUpdate(QPointF(100.7, 0.2), c.scale);
     EXPECT_EQ(QPoint(100, 0), pose->point(0));
-    poseUpdater.move(c.to, c.scale);
+    poseUpdater.continueUpdate(c.to, c.scale);
     EXPECT_EQ(c.hasHeading, pose->hasHeading()) << c.to.x() << "," << c.to.y();
     EXPECT_NEAR(c.heading, pose->heading(), 1e-6) << c.to.x() << "," << c.to.y();
   }
   pose->setHeadingMode(KxQPoseData::HEADING_REQUIRED);
-  poseUpdater.start(QPointF(0, 0), 1);
-  poseUpdater.move(QPointF(1, 0), 1);
+  poseUpdater.beginUpdate(QPointF(0, 0), 1);
+  poseUpdater.continueUpdate(QPointF(1, 0), 1);
   EXPECT_TRUE(pose->hasHeading());
 
   auto* rect = new KxQRectData();
@@ -322,38 +322,38 @@ TEST(KxQMapUpdaters, PoseHeadingsRectOrientationGroupAndPolygon)
   auto* rectItem = new KxQMapRect(rect, nullptr, nullptr, -90);
   map.addItem(rectItem, -90);
   KxQMapRectUpdater rectUpdater(&map);
-  rectUpdater.setMapItem(rectItem);
-  rectUpdater.start(QPointF(0, 0), 1);
-  rectUpdater.move(QPointF(-30, 10), 1); // 40 px: orientation still free
+  rectUpdater.setItem(rectItem);
+  rectUpdater.beginUpdate(QPointF(0, 0), 1);
+  rectUpdater.continueUpdate(QPointF(-30, 10), 1); // 40 px: orientation still free
   EXPECT_EQ(180.0, rect->rotation());
-  rectUpdater.move(QPointF(10, 60), 1); // 70 px: fixed at 90
+  rectUpdater.continueUpdate(QPointF(10, 60), 1); // 70 px: fixed at 90
   EXPECT_EQ(90.0, rect->rotation());
-  rectUpdater.move(QPointF(80, 5), 1);
+  rectUpdater.continueUpdate(QPointF(80, 5), 1);
   EXPECT_EQ(90.0, rect->rotation());
-  rectUpdater.move(QPointF(1, 1), 1); // within the threshold: a point
+  rectUpdater.continueUpdate(QPointF(1, 1), 1); // within the threshold: a point
   EXPECT_EQ(QPoint(0, 0), rect->firstCorner());
 
   auto* group = new KxQGroupData(0, &map);
   auto* groupItem = new KxQMapGroup(group, nullptr, nullptr, 5);
   map.addItem(groupItem, 5);
   KxQMapGroupUpdater groupUpdater(&map);
-  groupUpdater.setMapItem(groupItem);
-  groupUpdater.start(QPointF(100, 0), 1);
-  groupUpdater.start(QPointF(300, 0), 1);
+  groupUpdater.setItem(groupItem);
+  groupUpdater.beginUpdate(QPointF(100, 0), 1);
+  groupUpdater.beginUpdate(QPointF(300, 0), 1);
   EXPECT_EQ(300.0, group->x());
 
   auto* poly = new KxQPolyData(0, &map);
   auto* polyItem = new KxQMapPolyLine(poly, nullptr, nullptr, 5);
   map.addItem(polyItem, 5);
   KxQMapPolyItemUpdater polyUpdater(&map);
-  polyUpdater.setMapItem(polyItem);
-  polyUpdater.start(QPointF(1.9, 2.9), 1);
-  polyUpdater.move(QPointF(5, 5), 1);
-  polyUpdater.move(QPointF(5, 5), 1);
+  polyUpdater.setItem(polyItem);
+  polyUpdater.beginUpdate(QPointF(1.9, 2.9), 1);
+  polyUpdater.continueUpdate(QPointF(5, 5), 1);
+  polyUpdater.continueUpdate(QPointF(5, 5), 1);
   EXPECT_EQ(QPolygon(QVector<QPoint>{QPoint(1, 2), QPoint(5, 5), QPoint(5, 5)}), poly->points());
 
   MessageCapture log;
   KxQMapRectUpdater empty(&map);
-  empty.start(QPointF(0, 0), 1);
+  empty.beginUpdate(QPointF(0, 0), 1);
   EXPECT_EQ(1, log.count("rect != NULL"));
 }

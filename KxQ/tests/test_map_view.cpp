@@ -717,8 +717,8 @@ TEST(KxQMapViewMouseSetItemHandler, ReleaseOutsideCancelsBackInsideCompletes)
   editor.itemPrefs(1)->setColor(0, Qt::green);
   editor.itemPrefs(2)->setColor(0, Qt::red);
   KxQMapPoseUpdater updater(&map);
-  updater.setMapItem(mark);
-  updater.setTarget(&editor);
+  updater.setItem(mark);
+  updater.setEditorPrefs(&editor);
   MarkHandler handler(&widget, Qt::LeftButton, 0);
   handler.setUpdater(&updater);
   handler.connectToView(&widget);

@@ -324,6 +324,35 @@ TEST(KxQTaskModel, ModelsThatWentAreNotAskedAgain)
   second.reset();
 }
 
+namespace
+{
+/// Shows task names starred and gives every row delegate kind 7.
+class StarredTaskModel : public KxQTaskModel
+{
+public:
+  StarredTaskModel() : KxQTaskModel(0, 0, 0) {}
+
+  QVariant displayRoleData(const QModelIndex& index) const override
+  {
+    const QVariant shown = KxQTaskModel::displayRoleData(index);
+    return index.column() == TASK_TASKNAME_COLUMN ? QVariant(shown.toString() + '*') : shown;
+  }
+  int delegateTypeOf(KxQTaskData*) const override { return 7; }
+};
+} // namespace
+
+TEST(KxQTaskModel, SubclassHandlersChangeWhatRowsShow)
+{
+  StarredTaskModel model;
+  ASSERT_TRUE(model.appendTask(waitStep(QStringLiteral("Wait"), 1)));
+  const QModelIndex name = model.index(0, KxQTaskModel::TASK_TASKNAME_COLUMN);
+  EXPECT_EQ(QStringLiteral("Wait*"), name.data(Qt::DisplayRole).toString());
+  EXPECT_EQ(QStringLiteral("waits"), model.index(0, 2).data(Qt::DisplayRole).toString());
+  EXPECT_EQ(7, name.data(KxQTaskModel::DELEGATE_TYPE_ROLE).toInt());
+  // Editing sees the task's own name, not the decorated one.
+  EXPECT_EQ(QStringLiteral("Wait"), name.data(Qt::EditRole).toString());
+}
+
 // ---------------------------------------------------------------------------
 // Task data
 

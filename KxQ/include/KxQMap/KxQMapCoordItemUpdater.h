@@ -6,6 +6,7 @@
 
 class KxQMap;
 class KxQMapCoordItem;
+class KxQMapItemEditorUserPrefs;
 class QObject;
 
 /// Moves or creates the points of an item's subject while the mouse drags;
@@ -20,30 +21,32 @@ public:
   KxQMapCoordItemUpdater& operator=(const KxQMapCoordItemUpdater&) = delete;
 
   /// On mouse press; scale is pixels per map unit.
-  virtual void start(const QPointF& point, double scale) = 0;
+  virtual void beginUpdate(const QPointF& point, double scale) = 0;
   /// On every mouse move.
-  virtual void move(const QPointF& point, double scale) = 0;
-  virtual void finish();
-  virtual void setMapItem(QObject* item);
-  virtual QObject* mapItem();
+  virtual void continueUpdate(const QPointF& point, double scale) = 0;
+  virtual void endUpdate();
+  virtual void setItem(QObject* item);
+  virtual QObject* item();
   virtual KxQMapCoordItem* realMapItem();
-  virtual void setTarget(QObject* target);
-  virtual QObject* target();
-  virtual int snapDistance();
-  /// A negative distance is stored as 0.
-  virtual void setSnapDistance(int distance);
+  /// The look of the item per edit state, for the handler that drives this.
+  virtual void setEditorPrefs(KxQMapItemEditorUserPrefs* prefs);
+  virtual KxQMapItemEditorUserPrefs* editorPrefs();
+  /// Pixels the pointer must move before a drag counts.
+  virtual int dragThreshold();
+  /// A negative threshold is stored as 0.
+  virtual void setDragThreshold(int threshold);
 
   /// The scene is going: forget it without asking it anything.
   void detachMap() { myMapPtr.clear(); }
 
 protected:
   QPointer<KxQMap> myMapPtr;
-  QPointer<QObject> myMapItemPtr;
-  QPointer<QObject> myTargetPtr;
-  int mySnapDistance;
+  QPointer<QObject> myItemPtr;
+  QPointer<QObject> myEditorPrefsPtr;
+  int myDragThreshold;
 };
 
-/// Keeps a dragged point still within the snap distance and, with snapping
+/// Keeps a dragged point still within the drag threshold and, with snapping
 /// on, on the horizontal, vertical or diagonal through the reference point.
 class KxQMapCoordItemSnapUpdater : public KxQMapCoordItemUpdater
 {
@@ -53,8 +56,8 @@ public:
   static bool isSnapOn();
   static void setSnapOn(bool isOn);
 
-  void start(const QPointF& point, double scale) override;
-  void move(const QPointF& point, double scale) override;
+  void beginUpdate(const QPointF& point, double scale) override;
+  void continueUpdate(const QPointF& point, double scale) override;
 
   virtual QPointF referencePoint() = 0;
   virtual void startAt(const QPointF& point, double scale) = 0;

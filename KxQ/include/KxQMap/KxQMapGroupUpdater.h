@@ -12,8 +12,8 @@ class KxQMapGroupUpdater : public KxQMapCoordItemUpdater
 public:
   explicit KxQMapGroupUpdater(KxQMap* map);
 
-  void start(const QPointF& point, double scale) override;
-  void move(const QPointF& point, double scale) override;
+  void beginUpdate(const QPointF& point, double scale) override;
+  void continueUpdate(const QPointF& point, double scale) override;
   virtual KxQMapGroup* updatedItem();
   virtual KxQGroupData* updatedData();
 

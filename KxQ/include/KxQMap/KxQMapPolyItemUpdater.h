@@ -14,8 +14,8 @@ class KxQMapPolyItemUpdater : public KxQMapCoordItemUpdater
 public:
   explicit KxQMapPolyItemUpdater(KxQMap* map);
 
-  void start(const QPointF& point, double scale) override;
-  void move(const QPointF& point, double scale) override;
+  void beginUpdate(const QPointF& point, double scale) override;
+  void continueUpdate(const QPointF& point, double scale) override;
   virtual KxQMapPolyItem* updatedItem();
   virtual KxQPolyData* updatedData();
 

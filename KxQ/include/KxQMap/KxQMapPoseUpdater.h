@@ -12,9 +12,9 @@ class KxQMapPoseUpdater : public KxQMapCoordItemUpdater
 public:
   explicit KxQMapPoseUpdater(KxQMap* map);
 
-  void start(const QPointF& point, double scale) override;
-  void move(const QPointF& point, double scale) override;
-  void finish() override;
+  void beginUpdate(const QPointF& point, double scale) override;
+  void continueUpdate(const QPointF& point, double scale) override;
+  void endUpdate() override;
 
 private:
   KxQPoseData* poseData();

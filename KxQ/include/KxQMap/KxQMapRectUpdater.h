@@ -12,8 +12,8 @@ class KxQMapRectUpdater : public KxQMapCoordItemUpdater
 public:
   explicit KxQMapRectUpdater(KxQMap* map);
 
-  void start(const QPointF& point, double scale) override;
-  void move(const QPointF& point, double scale) override;
+  void beginUpdate(const QPointF& point, double scale) override;
+  void continueUpdate(const QPointF& point, double scale) override;
   virtual KxQMapRect* updatedItem();
   virtual KxQRectData* updatedData();
 

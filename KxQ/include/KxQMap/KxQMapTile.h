@@ -28,7 +28,7 @@ public:
   void setColor(QColor color) override;
   void accept(KxQMapItemVisitor* visitor) override;
 
-  virtual void finishBounds();
+  virtual void finishPoints();
   virtual int pointCount();
   virtual bool addPoint(const QPoint& point, bool updateBounds);
   virtual bool addLine(const QPoint& start, const QPoint& end, bool updateBounds);
@@ -36,15 +36,15 @@ public:
   virtual QPolygon points();
   virtual QPolygon erasedPoints();
   virtual QPolygon pointsInRect(const KxQDoubleRect& rect, bool visibleOnly);
-  virtual int erasePoints(const QPolygon& points);
-  virtual void eraseAll();
-  virtual void clearErased();
+  virtual int hidePoints(const QPolygon& points);
+  virtual void hideAllPoints();
+  virtual void clearHiddenPoints();
   virtual int restorePoints(const QPolygon& points);
-  virtual void restoreAll();
+  virtual void restoreAllPoints();
   virtual int clear();
   virtual bool nearestPoint(QPoint* point, double* distance, const QPointF& position,
                             bool includeErased, bool manhattan);
-  virtual bool isLargerThanTwo();
+  virtual bool isSplittable();
   virtual void drawPoints(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
                           int level, bool skipTiny);
   virtual int transferPoints(const QPolygon& points, QPolygon& from, QPolygon& to);

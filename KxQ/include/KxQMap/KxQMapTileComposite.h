@@ -25,11 +25,11 @@ public:
   int pointCount() override;
   QPolygon erasedPoints() override;
   QPolygon pointsInRect(const KxQDoubleRect& rect, bool visibleOnly) override;
-  int erasePoints(const QPolygon& points) override;
-  void eraseAll() override;
-  void clearErased() override;
+  int hidePoints(const QPolygon& points) override;
+  void hideAllPoints() override;
+  void clearHiddenPoints() override;
   int restorePoints(const QPolygon& points) override;
-  void restoreAll() override;
+  void restoreAllPoints() override;
   int clear() override;
   bool nearestPoint(QPoint* point, double* distance, const QPointF& position, bool includeErased,
                     bool manhattan) override;

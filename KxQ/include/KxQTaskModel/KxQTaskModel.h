@@ -68,6 +68,43 @@ public:
   virtual bool visitRows(QAbstractItemModel* model, KxQTaskModelAbstractVisitor* visitor,
                          const QModelIndex& parent);
 
+  /// What data answers, one handler per role; a handler given a task gets
+  /// the row's task, never null. Subclasses override them to change what
+  /// the model shows.
+  virtual QVariant taskListTypeData(KxQTaskData* task) const;
+  /// An invalid index stands for the root: the type of the model's own list.
+  virtual QVariant taskParentListTypeData(const QModelIndex& index) const;
+  virtual QVariant displayRoleData(const QModelIndex& index) const;
+  virtual QVariant editRoleData(const QModelIndex& index) const;
+  virtual QVariant isTaskNameEditableData(KxQTaskData* task) const;
+  virtual QVariant isTaskDescriptionEditableData(KxQTaskData* task) const;
+  virtual QVariant robotIdData() const;
+  virtual QVariant mapToolkitIdData() const;
+  virtual QVariant isModelEditableData() const;
+  virtual QVariant isRowVisibleData(KxQTaskData* task) const;
+  virtual QVariant isRowActiveData(KxQTaskData* task) const;
+  virtual QVariant taskHasParametersData(KxQTaskData* task) const;
+  virtual QVariant taskHasGoalDataData(KxQTaskData* task) const;
+  virtual QVariant taskParametersData(KxQTaskData* task) const;
+  virtual QVariant taskDetailedDisplayData(KxQTaskData* task) const;
+  virtual QVariant isTaskMacroData(KxQTaskData* task) const;
+  virtual QVariant isTaskMacroTemplateData(KxQTaskData* task) const;
+  virtual QVariant isTaskGoalData(KxQTaskData* task) const;
+  virtual QVariant isTaskCoordDataData(KxQTaskData* task) const;
+  virtual QVariant isTaskContainerData(KxQTaskData* task) const;
+  virtual QVariant isTaskAddableData(KxQTaskData* task) const;
+  virtual QVariant taskEnabledListsData(KxQTaskData* task) const;
+  /// The "before this goal" or "after this goal" check, by role.
+  virtual QVariant isTaskGoalListData(KxQTaskData* task, int role) const;
+  virtual QVariant delegateTypeData(KxQTaskData* task) const;
+  virtual QVariant taskClassListData(KxQTaskData* task) const;
+  virtual QVariant taskDepthData(const QModelIndex& index) const;
+  /// The delegate kind of a task.
+  virtual int delegateTypeOf(KxQTaskData* task) const;
+  virtual QVariant isTaskLoopingData(KxQTaskData* task) const;
+  /// The description without its markup.
+  QVariant taskSimpleDescriptionData(KxQTaskData* task) const;
+
   /// Whether a root task reaches itself (its loop check); the first task
   /// met twice is named.
   bool hasLoop(QString* loopTaskName);

@@ -275,9 +275,9 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
   clearMarked();
   for (KxQMapCoordItemUpdater* updater : qAsConst(myPrivate->updaters))
   {
-    KxQMapItem* item = qobject_cast<KxQMapItem*>(updater->mapItem());
+    KxQMapItem* item = qobject_cast<KxQMapItem*>(updater->item());
     if (item && isMapDataLayer(item->layerId()))
-      updater->setMapItem(nullptr);
+      updater->setItem(nullptr);
   }
   for (auto it = myPrivate->layers.begin(); it != myPrivate->layers.end(); ++it)
   {
@@ -1220,7 +1220,7 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
             delete tile;
             continue;
           }
-          tile->finishBounds();
+          tile->finishPoints();
           tileList->append(tile);
           tile->setVisible(true);
         }
@@ -1254,14 +1254,14 @@ void KxQMap::polishTiles(KxQMapTile*** grid, int rowCount, int colCount, int, in
         tile = nullptr;
         continue;
       }
-      tile->finishBounds();
+      tile->finishPoints();
       if (rowCount > 1 && colCount > 1 && tile->pointCount() > myMainTileSubdivideThreshold &&
-          tile->isLargerThanTwo())
+          tile->isSplittable())
       {
         auto* composite = new KxQMapTileComposite(tile, mySubTileRowCount, mySubTileColCount,
                                                   mySubTileSubdivideThreshold);
         composite->setParent(this);
-        composite->finishBounds();
+        composite->finishPoints();
         delete tile;
         tile = composite;
       }
@@ -1416,7 +1416,7 @@ void KxQMap::processChanges()
       const QPolygon points = tile->erasedPoints();
       for (const QPoint& p : points)
         erased.append(p);
-      tile->clearErased();
+      tile->clearHiddenPoints();
     }
     if (!erased.isEmpty() && myMapDataPtr)
       myMapDataPtr->removePoints(erased, scanType.toUtf8().constData());

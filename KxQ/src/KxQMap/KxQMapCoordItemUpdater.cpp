@@ -3,6 +3,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapItemEditorUserPrefs.h"
 
 #include <atomic>
 #include <cmath>
@@ -13,7 +14,7 @@ const char* const UNIT = "KxQMap/KxQMapCoordItemUpdater";
 std::atomic<bool> ourIsSnapOn(false);
 } // namespace
 
-KxQMapCoordItemUpdater::KxQMapCoordItemUpdater(KxQMap* map) : myMapPtr(map), mySnapDistance(3)
+KxQMapCoordItemUpdater::KxQMapCoordItemUpdater(KxQMap* map) : myMapPtr(map), myDragThreshold(3)
 {
   if (map != nullptr)
     map->addUpdater(this);
@@ -25,44 +26,44 @@ KxQMapCoordItemUpdater::~KxQMapCoordItemUpdater()
     myMapPtr->removeUpdater(this);
 }
 
-void KxQMapCoordItemUpdater::finish()
+void KxQMapCoordItemUpdater::endUpdate()
 {
 }
 
-void KxQMapCoordItemUpdater::setMapItem(QObject* item)
+void KxQMapCoordItemUpdater::setItem(QObject* item)
 {
-  myMapItemPtr = item;
+  myItemPtr = item;
 }
 
-QObject* KxQMapCoordItemUpdater::mapItem()
+QObject* KxQMapCoordItemUpdater::item()
 {
-  return myMapItemPtr.data();
+  return myItemPtr.data();
 }
 
 KxQMapCoordItem* KxQMapCoordItemUpdater::realMapItem()
 {
-  auto* item = qobject_cast<KxQMapCoordItem*>(myMapItemPtr.data());
+  auto* item = qobject_cast<KxQMapCoordItem*>(myItemPtr.data());
   return item ? item->realMapItem() : nullptr;
 }
 
-void KxQMapCoordItemUpdater::setTarget(QObject* target)
+void KxQMapCoordItemUpdater::setEditorPrefs(KxQMapItemEditorUserPrefs* prefs)
 {
-  myTargetPtr = target;
+  myEditorPrefsPtr = prefs;
 }
 
-QObject* KxQMapCoordItemUpdater::target()
+KxQMapItemEditorUserPrefs* KxQMapCoordItemUpdater::editorPrefs()
 {
-  return myTargetPtr.data();
+  return qobject_cast<KxQMapItemEditorUserPrefs*>(myEditorPrefsPtr.data());
 }
 
-int KxQMapCoordItemUpdater::snapDistance()
+int KxQMapCoordItemUpdater::dragThreshold()
 {
-  return mySnapDistance;
+  return myDragThreshold;
 }
 
-void KxQMapCoordItemUpdater::setSnapDistance(int distance)
+void KxQMapCoordItemUpdater::setDragThreshold(int threshold)
 {
-  mySnapDistance = KXQ_ASSERT_TEXT(distance >= 0, "d >= 0", UNIT) ? distance : 0;
+  myDragThreshold = KXQ_ASSERT_TEXT(threshold >= 0, "d >= 0", UNIT) ? threshold : 0;
 }
 
 KxQMapCoordItemSnapUpdater::KxQMapCoordItemSnapUpdater(KxQMap* map) : KxQMapCoordItemUpdater(map)
@@ -79,20 +80,20 @@ void KxQMapCoordItemSnapUpdater::setSnapOn(bool isOn)
   ourIsSnapOn.store(isOn);
 }
 
-void KxQMapCoordItemSnapUpdater::start(const QPointF& point, double scale)
+void KxQMapCoordItemSnapUpdater::beginUpdate(const QPointF& point, double scale)
 {
   myLastPoint = point;
   startAt(point, scale);
 }
 
-void KxQMapCoordItemSnapUpdater::move(const QPointF& point, double scale)
+void KxQMapCoordItemSnapUpdater::continueUpdate(const QPointF& point, double scale)
 {
   const QPointF ref = referencePoint();
   const double dx = point.x() - ref.x();
   const double dy = point.y() - ref.y();
   const double d = std::sqrt(dx * dx + dy * dy);
   QPointF moved = point;
-  if (d <= mySnapDistance / scale)
+  if (d <= myDragThreshold / scale)
     moved = ref;
   else if (isSnapOn())
     moved = snapPoint(ref, point, dx, dy, d);

@@ -36,7 +36,7 @@ KxQGroupData* KxQMapGroupUpdater::updatedData()
   return item != nullptr ? qobject_cast<KxQGroupData*>(item->subject()) : nullptr;
 }
 
-void KxQMapGroupUpdater::start(const QPointF& point, double)
+void KxQMapGroupUpdater::beginUpdate(const QPointF& point, double)
 {
   KxQGroupData* group = updatedData();
   if (!KXQ_ASSERT_TEXT(group != nullptr, "group != NULL", UNIT))
@@ -47,7 +47,7 @@ void KxQMapGroupUpdater::start(const QPointF& point, double)
   group->setInitialized(true);
 }
 
-void KxQMapGroupUpdater::move(const QPointF&, double)
+void KxQMapGroupUpdater::continueUpdate(const QPointF&, double)
 {
   KXQ_ASSERT_TEXT(updatedData() != nullptr, "group != NULL", UNIT);
 }
@@ -69,7 +69,7 @@ KxQPolyData* KxQMapPolyItemUpdater::updatedData()
   return item != nullptr ? qobject_cast<KxQPolyData*>(item->subject()) : nullptr;
 }
 
-void KxQMapPolyItemUpdater::start(const QPointF& point, double)
+void KxQMapPolyItemUpdater::beginUpdate(const QPointF& point, double)
 {
   KxQPolyData* poly = updatedData();
   if (!KXQ_ASSERT_TEXT(poly != nullptr, "poly != NULL", UNIT))
@@ -80,7 +80,7 @@ void KxQMapPolyItemUpdater::start(const QPointF& point, double)
   poly->setInitialized(true);
 }
 
-void KxQMapPolyItemUpdater::move(const QPointF& point, double)
+void KxQMapPolyItemUpdater::continueUpdate(const QPointF& point, double)
 {
   KxQPolyData* poly = updatedData();
   if (!KXQ_ASSERT_TEXT(poly != nullptr, "poly != NULL", UNIT))
@@ -107,7 +107,7 @@ KxQRectData* KxQMapRectUpdater::updatedData()
   return item != nullptr ? qobject_cast<KxQRectData*>(item->subject()) : nullptr;
 }
 
-void KxQMapRectUpdater::start(const QPointF& point, double)
+void KxQMapRectUpdater::beginUpdate(const QPointF& point, double)
 {
   KxQRectData* rect = updatedData();
   if (!KXQ_ASSERT_TEXT(rect != nullptr, "rect != NULL", UNIT))
@@ -119,7 +119,7 @@ void KxQMapRectUpdater::start(const QPointF& point, double)
   rect->setInitialized(true);
 }
 
-void KxQMapRectUpdater::move(const QPointF& point, double scale)
+void KxQMapRectUpdater::continueUpdate(const QPointF& point, double scale)
 {
   KxQRectData* rect = updatedData();
   if (!KXQ_ASSERT_TEXT(rect != nullptr, "rect != NULL", UNIT))
@@ -128,7 +128,7 @@ void KxQMapRectUpdater::move(const QPointF& point, double scale)
   const int dx = int(point.x() - myAnchor.x());
   const int dy = int(point.y() - myAnchor.y());
   const int length = std::abs(dx) + std::abs(dy);
-  if (length <= mySnapDistance / scale)
+  if (length <= myDragThreshold / scale)
   {
     rect->setCornerPoints(anchor, anchor);
     return;

@@ -20,7 +20,7 @@ KxQMapLineUpdater::KxQMapLineUpdater(KxQMap* map) : KxQMapCoordItemSnapUpdater(m
 
 KxQMapLine* KxQMapLineUpdater::mapLine()
 {
-  return qobject_cast<KxQMapLine*>(myMapItemPtr.data());
+  return qobject_cast<KxQMapLine*>(myItemPtr.data());
 }
 
 KxQLineData* KxQMapLineUpdater::lineData()

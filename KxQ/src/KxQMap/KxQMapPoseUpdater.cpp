@@ -17,11 +17,11 @@ KxQMapPoseUpdater::KxQMapPoseUpdater(KxQMap* map) : KxQMapCoordItemUpdater(map)
 
 KxQPoseData* KxQMapPoseUpdater::poseData()
 {
-  auto* item = qobject_cast<KxQMapCoordItem*>(myMapItemPtr.data());
+  auto* item = qobject_cast<KxQMapCoordItem*>(myItemPtr.data());
   return item ? qobject_cast<KxQPoseData*>(item->subject()) : nullptr;
 }
 
-void KxQMapPoseUpdater::start(const QPointF& point, double)
+void KxQMapPoseUpdater::beginUpdate(const QPointF& point, double)
 {
   KxQPoseData* pose = poseData();
   if (!KXQ_ASSERT(pose != NULL, UNIT))
@@ -33,7 +33,7 @@ void KxQMapPoseUpdater::start(const QPointF& point, double)
   pose->setInitialized(true);
 }
 
-void KxQMapPoseUpdater::move(const QPointF& point, double scale)
+void KxQMapPoseUpdater::continueUpdate(const QPointF& point, double scale)
 {
   KxQPoseData* pose = poseData();
   if (!KXQ_ASSERT(pose != NULL, UNIT))
@@ -42,7 +42,7 @@ void KxQMapPoseUpdater::move(const QPointF& point, double scale)
   const double dx = point.x() - at.x();
   const double dy = point.y() - at.y();
   const bool optional = pose->headingMode() == KxQPoseData::HEADING_OPTIONAL;
-  if (std::sqrt(dx * dx + dy * dy) > mySnapDistance / scale)
+  if (std::sqrt(dx * dx + dy * dy) > myDragThreshold / scale)
   {
     double degrees = 0;
     if (dx == 0)
@@ -65,6 +65,6 @@ void KxQMapPoseUpdater::move(const QPointF& point, double scale)
   }
 }
 
-void KxQMapPoseUpdater::finish()
+void KxQMapPoseUpdater::endUpdate()
 {
 }

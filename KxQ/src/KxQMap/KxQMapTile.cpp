@@ -82,7 +82,7 @@ void KxQMapTile::accept(KxQMapItemVisitor* visitor)
   visitor->visitTile(this);
 }
 
-void KxQMapTile::finishBounds()
+void KxQMapTile::finishPoints()
 {
   calcBoundingRect();
   calcExtent();
@@ -174,18 +174,18 @@ QPolygon KxQMapTile::pointsInRect(const KxQDoubleRect& rect, bool visibleOnly)
   return found;
 }
 
-int KxQMapTile::erasePoints(const QPolygon& points)
+int KxQMapTile::hidePoints(const QPolygon& points)
 {
   return transferPoints(points, myPoints, myErasedPoints);
 }
 
-void KxQMapTile::eraseAll()
+void KxQMapTile::hideAllPoints()
 {
   myErasedPoints += myPoints;
   myPoints.clear();
 }
 
-void KxQMapTile::clearErased()
+void KxQMapTile::clearHiddenPoints()
 {
   myErasedPoints.clear();
   calcBoundingRect();
@@ -196,7 +196,7 @@ int KxQMapTile::restorePoints(const QPolygon& points)
   return transferPoints(points, myErasedPoints, myPoints);
 }
 
-void KxQMapTile::restoreAll()
+void KxQMapTile::restoreAllPoints()
 {
   myPoints += myErasedPoints;
   myErasedPoints.clear();
@@ -242,7 +242,7 @@ bool KxQMapTile::nearestPoint(QPoint* point, double* distance, const QPointF& po
   return true;
 }
 
-bool KxQMapTile::isLargerThanTwo()
+bool KxQMapTile::isSplittable()
 {
   return myBoundingRect.maxX - myBoundingRect.minX + 1 > 2 &&
          myBoundingRect.maxY - myBoundingRect.minY + 1 > 2;

@@ -73,11 +73,11 @@ void KxQMapTileComposite::split(KxQMapTile* source, int rowCount, int colCount, 
       delete tile;
       continue;
     }
-    tile->finishBounds();
-    if (rows > 1 && cols > 1 && tile->pointCount() > threshold && tile->isLargerThanTwo())
+    tile->finishPoints();
+    if (rows > 1 && cols > 1 && tile->pointCount() > threshold && tile->isSplittable())
     {
       auto* composite = new KxQMapTileComposite(tile, rowCount, colCount, threshold);
-      composite->finishBounds();
+      composite->finishPoints();
       delete tile;
       tile = composite;
     }
@@ -178,31 +178,31 @@ QPolygon KxQMapTileComposite::pointsOf(KxQMapTile* tile, const QPolygon& points)
   return inside;
 }
 
-int KxQMapTileComposite::erasePoints(const QPolygon& points)
+int KxQMapTileComposite::hidePoints(const QPolygon& points)
 {
   int count = 0;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
   {
     const QPolygon inside = pointsOf(tile, points);
     if (!inside.isEmpty())
-      count += tile->erasePoints(inside);
+      count += tile->hidePoints(inside);
   }
   if (!mySubTiles.isEmpty())
     myHasErasedPoints = true;
   return count;
 }
 
-void KxQMapTileComposite::eraseAll()
+void KxQMapTileComposite::hideAllPoints()
 {
   for (KxQMapTile* tile : qAsConst(mySubTiles))
-    tile->eraseAll();
+    tile->hideAllPoints();
   myHasErasedPoints = true;
 }
 
-void KxQMapTileComposite::clearErased()
+void KxQMapTileComposite::clearHiddenPoints()
 {
   for (KxQMapTile* tile : qAsConst(mySubTiles))
-    tile->clearErased();
+    tile->clearHiddenPoints();
 }
 
 int KxQMapTileComposite::restorePoints(const QPolygon& points)
@@ -217,10 +217,10 @@ int KxQMapTileComposite::restorePoints(const QPolygon& points)
   return count;
 }
 
-void KxQMapTileComposite::restoreAll()
+void KxQMapTileComposite::restoreAllPoints()
 {
   for (KxQMapTile* tile : qAsConst(mySubTiles))
-    tile->restoreAll();
+    tile->restoreAllPoints();
   myHasErasedPoints = false;
 }
 

@@ -56,8 +56,8 @@ KxQMapViewMousePoseMarkHandler::KxQMapViewMousePoseMarkHandler(
     outside->setColor(c, grey);
   outside->setBrushStyle(Qt::NoBrush);
   auto *updater = new KxQMapPoseUpdater(nullptr);
-  updater->setTarget(myStatePrefs);
-  updater->setSnapDistance(snapDistance);
+  updater->setEditorPrefs(myStatePrefs);
+  updater->setDragThreshold(snapDistance);
   setUpdater(updater);
   if (isListenToCurrentRobot)
     KxQEnv::getIt()->addRobotIdListener(this);
@@ -111,7 +111,7 @@ void KxQMapViewMousePoseMarkHandler::handleMapSet()
       myMapPtr->takeItem(old);
       old->deleteLater();
     }
-    myUpdater->setMapItem(nullptr);
+    myUpdater->setItem(nullptr);
   }
   myMapPtr = map;
   if (map == nullptr || myPoseData.isNull() || myMapItemPrefs == nullptr)
@@ -131,7 +131,7 @@ void KxQMapViewMousePoseMarkHandler::handleMapSet()
     pose->update();
     item = pose;
   }
-  myUpdater->setMapItem(item);
+  myUpdater->setItem(item);
 }
 
 void KxQMapViewMousePoseMarkHandler::hideMark()
@@ -173,7 +173,7 @@ KxQRobotCommander *KxQMapViewMousePoseMarkHandler::followCommander()
 void KxQMapViewMousePoseMarkHandler::stopPlacing()
 {
   if (myIsPlacing && myUpdater != nullptr)
-    myUpdater->finish();
+    myUpdater->endUpdate();
   myIsPlacing = false;
   myHasLeft = false;
 }

@@ -30,7 +30,7 @@ KxQMapView* KxQMapViewMouseSetItemHandler::mapView()
 
 KxQMapItem* KxQMapViewMouseSetItemHandler::markItem()
 {
-  return myUpdater != nullptr ? qobject_cast<KxQMapItem*>(myUpdater->mapItem()) : nullptr;
+  return myUpdater != nullptr ? qobject_cast<KxQMapItem*>(myUpdater->item()) : nullptr;
 }
 
 QPointF KxQMapViewMouseSetItemHandler::pressPointToMap(const QPoint& pt)
@@ -65,7 +65,7 @@ void KxQMapViewMouseSetItemHandler::setMarkState(KxQMapItem* item, int state)
 {
   auto* mark = qobject_cast<KxQMapCoordItem*>(item);
   auto* editor =
-    myUpdater != nullptr ? qobject_cast<KxQMapItemEditorUserPrefs*>(myUpdater->target()) : nullptr;
+    myUpdater != nullptr ? myUpdater->editorPrefs() : nullptr;
   if (mark == nullptr || mark->prefs() == nullptr || editor == nullptr)
     return;
   if (mark->prefs() == editor)
@@ -95,7 +95,7 @@ void KxQMapViewMouseSetItemHandler::handleMousePressed(const QPoint& pt, int sta
   myIsPlacing = true;
   myPressPoint = pressPointToMap(pt);
   setMarkState(mark, 1);
-  myUpdater->start(myPressPoint, view->zoom());
+  myUpdater->beginUpdate(myPressPoint, view->zoom());
   mark->setVisible(true);
   mark->update();
 }
@@ -142,12 +142,12 @@ void KxQMapViewMouseSetItemHandler::updateMark(const QPoint& pt, int, int, bool 
     }
     if (!isRelease)
     {
-      myUpdater->move(view->screenPointToMap(QPointF(pt)), view->zoom());
+      myUpdater->continueUpdate(view->screenPointToMap(QPointF(pt)), view->zoom());
       mark->update();
       return;
     }
     myHasLeft = false;
-    myUpdater->move(releasePointToMap(pt), view->zoom());
+    myUpdater->continueUpdate(releasePointToMap(pt), view->zoom());
     mark->update();
     result = completeMark(mark);
     myIsPlacing = false;
@@ -165,7 +165,7 @@ void KxQMapViewMouseSetItemHandler::updateMark(const QPoint& pt, int, int, bool 
     mark->update();
     result = false;
   }
-  myUpdater->finish();
+  myUpdater->endUpdate();
   myIsPlacing = false;
   myHasLeft = false;
   setMarkState(mark, 0);

@@ -372,22 +372,22 @@ QVariant KxQTaskModel::data(const QModelIndex& index, int role) const
   switch (role)
   {
   case ROBOT_ID_ROLE:
-    return myRobotId;
+    return robotIdData();
   case MAP_TOOLKIT_ID_ROLE:
-    return myMapToolkitId;
+    return mapToolkitIdData();
   case TASK_MODEL_ROLE:
     return QVariant::fromValue<void*>(static_cast<QAbstractItemModel*>(const_cast<KxQTaskModel*>(this)));
   case MAP_DATA_ROLE:
     return QVariant::fromValue<void*>(myMapData.data());
   case IS_MODEL_EDITABLE_ROLE:
-    return myIsEditable;
+    return isModelEditableData();
   case IS_ROW_EDITABLE_ROLE:
     return true;
   case TASK_CHANGE_PARAMETERS_ROLE:
     return QVariant();
   case TASK_PARENTLIST_LIST_TYPE_ROLE:
     if (!index.isValid())
-      return myTaskList != nullptr ? myTaskList->taskListType() : -1;
+      return taskParentListTypeData(index);
     break;
   case IS_TASK_LOOPING_ROLE:
     // The model's own verdict: whether one of its root tasks loops.
@@ -405,96 +405,243 @@ QVariant KxQTaskModel::data(const QModelIndex& index, int role) const
   switch (role)
   {
   case Qt::DisplayRole:
+    return displayRoleData(index);
   case Qt::EditRole:
-    switch (index.column())
-    {
-    case TASK_DISPLAY_COLUMN:
-      return task->className();
-    case TASK_TASKNAME_COLUMN:
-      return task->taskName();
-    case TASK_DESCRIPTION_COLUMN:
-      return task->description();
-    default:
-      return QVariant();
-    }
+    return editRoleData(index);
   case DELEGATE_TYPE_ROLE:
-    return 0;
+    return delegateTypeData(task);
   case TASK_LIST_TYPE_ROLE:
-  {
-    KxQTaskListData* list = task->taskListCount() > 0 ? task->taskList(0) : nullptr;
-    return list != nullptr ? list->taskListType() : -1;
-  }
+    return taskListTypeData(task);
   case TASK_PARENTLIST_LIST_TYPE_ROLE:
-  {
-    KxQTaskListData* list = task->parentTaskList();
-    return list != nullptr ? list->taskListType() : -1;
-  }
+    return taskParentListTypeData(index);
   case TASK_POINTER_ROLE:
     return QVariant::fromValue<void*>(task);
   case TASK_DEPTH_ROLE:
-  {
-    int depth = 0;
-    for (QModelIndex p = parent(index); p.isValid(); p = parent(p))
-      ++depth;
-    return depth;
-  }
+    return taskDepthData(index);
   case TASK_CLASS_LIST_ROLE:
-    return task->taskClassList();
+    return taskClassListData(task);
   case TASK_PARAMETERS_ROLE:
-    return task->hasParams() ? QVariant::fromValue<void*>(task->params()) : QVariant();
+    return taskParametersData(task);
   case TASK_HAS_PARAMETERS_ROLE:
-    return task->params() != nullptr && task->params()->rowCount() > 0;
+    return taskHasParametersData(task);
   case TASK_HAS_GOAL_DATA_ROLE:
-    if (auto* goalTask = qobject_cast<KxQGoalTaskData*>(task))
-      return goalTask->goal() != nullptr;
-    return QVariant();
+    return taskHasGoalDataData(task);
   case TASK_ENABLED_LISTS_ROLE:
-  {
-    auto* goalTaskData = qobject_cast<KxQGoalTaskData*>(task);
-    if (!KXQ_ASSERT_TEXT(goalTaskData != nullptr, "goalTaskData != NULL", UNIT))
-      return QVariant();
-    int mask = 0;
-    for (int i = 0; i < 4; ++i)
-      if (goalTaskData->isTaskListEnabled(i))
-        mask |= (1 << i);
-    return mask;
-  }
+    return taskEnabledListsData(task);
   case TASK_DETAILED_DISPLAY_ROLE:
-    return task->detailedDisplay();
+    return taskDetailedDisplayData(task);
   case IS_TASK_MACRO_ROLE:
-    return task->executesMacro();
+    return isTaskMacroData(task);
   case IS_TASK_MACRO_TEMPLATE_ROLE:
-    return task->isMacroTemplate();
+    return isTaskMacroTemplateData(task);
   case IS_TASK_GOAL_ROLE:
-    return task->isGoalTask();
+    return isTaskGoalData(task);
   case IS_TASK_COORD_DATA_ROLE:
-    return task->isCoordTask();
+    return isTaskCoordDataData(task);
   case IS_TASK_CONTAINER_ROLE:
-    return qobject_cast<KxQTaskContainerData*>(task) != nullptr;
+    return isTaskContainerData(task);
   case IS_TASK_ADDABLE_ROLE:
-    return task->isAddable();
+    return isTaskAddableData(task);
   case IS_TASK_NAME_EDITABLE_ROLE:
-    return task->isNameEditable();
+    return isTaskNameEditableData(task);
   case IS_TASK_DESCRIPTION_EDITABLE_ROLE:
-    return task->isDescriptionEditable();
+    return isTaskDescriptionEditableData(task);
   case IS_TASK_BEFORETHIS_GOAL_ROLE:
-    return task->taskName() == QLatin1String("before this goal");
   case IS_TASK_AFTERTHIS_GOAL_ROLE:
-    return task->taskName() == QLatin1String("after this goal");
+    return isTaskGoalListData(task, role);
   case IS_ROW_VISIBLE_ROLE:
-    return task->isVisible();
+    return isRowVisibleData(task);
   case IS_ROW_ACTIVE_ROLE:
-    return task->isActive();
+    return isRowActiveData(task);
   case IS_TASK_LOOPING_ROLE:
-    return task->hasLoop(nullptr);
+    return isTaskLoopingData(task);
   case TASK_SIMPLE_DESCRIPTION_ROLE:
-  {
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    return task->description().remove(tags);
-  }
+    return taskSimpleDescriptionData(task);
   default:
     return QVariant();
   }
+}
+
+QVariant KxQTaskModel::taskListTypeData(KxQTaskData* task) const
+{
+  KxQTaskListData* list = task->taskListCount() > 0 ? task->taskList(0) : nullptr;
+  return list != nullptr ? list->taskListType() : -1;
+}
+
+QVariant KxQTaskModel::taskParentListTypeData(const QModelIndex& index) const
+{
+  // At the root: the type of the model's own list.
+  if (!index.isValid())
+    return myTaskList != nullptr ? myTaskList->taskListType() : -1;
+  KxQTaskData* task = taskForIndex(index);
+  KxQTaskListData* list = task != nullptr ? task->parentTaskList() : nullptr;
+  return list != nullptr ? list->taskListType() : -1;
+}
+
+QVariant KxQTaskModel::displayRoleData(const QModelIndex& index) const
+{
+  KxQTaskData* task = taskForIndex(index);
+  if (task == nullptr)
+    return QVariant();
+  switch (index.column())
+  {
+  case TASK_DISPLAY_COLUMN:
+    return task->className();
+  case TASK_TASKNAME_COLUMN:
+    return task->taskName();
+  case TASK_DESCRIPTION_COLUMN:
+    return task->description();
+  default:
+    return QVariant();
+  }
+}
+
+QVariant KxQTaskModel::editRoleData(const QModelIndex& index) const
+{
+  // The same texts as shown, whatever a subclass shows.
+  return KxQTaskModel::displayRoleData(index);
+}
+
+QVariant KxQTaskModel::isTaskNameEditableData(KxQTaskData* task) const
+{
+  return task->isNameEditable();
+}
+
+QVariant KxQTaskModel::isTaskDescriptionEditableData(KxQTaskData* task) const
+{
+  return task->isDescriptionEditable();
+}
+
+QVariant KxQTaskModel::robotIdData() const
+{
+  return myRobotId;
+}
+
+QVariant KxQTaskModel::mapToolkitIdData() const
+{
+  return myMapToolkitId;
+}
+
+QVariant KxQTaskModel::isModelEditableData() const
+{
+  return myIsEditable;
+}
+
+QVariant KxQTaskModel::isRowVisibleData(KxQTaskData* task) const
+{
+  return task->isVisible();
+}
+
+QVariant KxQTaskModel::isRowActiveData(KxQTaskData* task) const
+{
+  return task->isActive();
+}
+
+QVariant KxQTaskModel::taskHasParametersData(KxQTaskData* task) const
+{
+  return task->params() != nullptr && task->params()->rowCount() > 0;
+}
+
+QVariant KxQTaskModel::taskHasGoalDataData(KxQTaskData* task) const
+{
+  if (auto* goalTask = qobject_cast<KxQGoalTaskData*>(task))
+    return goalTask->goal() != nullptr;
+  return QVariant();
+}
+
+QVariant KxQTaskModel::taskParametersData(KxQTaskData* task) const
+{
+  return task->hasParams() ? QVariant::fromValue<void*>(task->params()) : QVariant();
+}
+
+QVariant KxQTaskModel::taskDetailedDisplayData(KxQTaskData* task) const
+{
+  return task->detailedDisplay();
+}
+
+QVariant KxQTaskModel::isTaskMacroData(KxQTaskData* task) const
+{
+  return task->executesMacro();
+}
+
+QVariant KxQTaskModel::isTaskMacroTemplateData(KxQTaskData* task) const
+{
+  return task->isMacroTemplate();
+}
+
+QVariant KxQTaskModel::isTaskGoalData(KxQTaskData* task) const
+{
+  return task->isGoalTask();
+}
+
+QVariant KxQTaskModel::isTaskCoordDataData(KxQTaskData* task) const
+{
+  return task->isCoordTask();
+}
+
+QVariant KxQTaskModel::isTaskContainerData(KxQTaskData* task) const
+{
+  return qobject_cast<KxQTaskContainerData*>(task) != nullptr;
+}
+
+QVariant KxQTaskModel::isTaskAddableData(KxQTaskData* task) const
+{
+  return task->isAddable();
+}
+
+QVariant KxQTaskModel::taskEnabledListsData(KxQTaskData* task) const
+{
+  auto* goalTaskData = qobject_cast<KxQGoalTaskData*>(task);
+  if (!KXQ_ASSERT_TEXT(goalTaskData != nullptr, "goalTaskData != NULL", UNIT))
+    return QVariant();
+  int mask = 0;
+  for (int i = 0; i < 4; ++i)
+    if (goalTaskData->isTaskListEnabled(i))
+      mask |= (1 << i);
+  return mask;
+}
+
+QVariant KxQTaskModel::isTaskGoalListData(KxQTaskData* task, int role) const
+{
+  if (role == IS_TASK_BEFORETHIS_GOAL_ROLE)
+    return task->taskName() == QLatin1String("before this goal");
+  if (role == IS_TASK_AFTERTHIS_GOAL_ROLE)
+    return task->taskName() == QLatin1String("after this goal");
+  return QVariant();
+}
+
+QVariant KxQTaskModel::delegateTypeData(KxQTaskData* task) const
+{
+  return delegateTypeOf(task);
+}
+
+QVariant KxQTaskModel::taskClassListData(KxQTaskData* task) const
+{
+  return task->taskClassList();
+}
+
+QVariant KxQTaskModel::taskDepthData(const QModelIndex& index) const
+{
+  int depth = 0;
+  for (QModelIndex p = parent(index); p.isValid(); p = parent(p))
+    ++depth;
+  return depth;
+}
+
+int KxQTaskModel::delegateTypeOf(KxQTaskData*) const
+{
+  return 0;
+}
+
+QVariant KxQTaskModel::isTaskLoopingData(KxQTaskData* task) const
+{
+  return task->hasLoop(nullptr);
+}
+
+QVariant KxQTaskModel::taskSimpleDescriptionData(KxQTaskData* task) const
+{
+  static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+  return task->description().remove(tags);
 }
 
 Qt::ItemFlags KxQTaskModel::flags(const QModelIndex& index) const
