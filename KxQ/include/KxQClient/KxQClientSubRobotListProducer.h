@@ -48,7 +48,6 @@ private:
   QByteArray myCentralHost;
   KxClientBase* myClient;
   KxQSubRobotListData* mySubRobotListData;
-  bool myIsInit;
   bool myIsExpected;
   bool myIsReceived;
   KxFunctor1C<KxQClientSubRobotListProducer, KxNetPacket*> myListHandler;

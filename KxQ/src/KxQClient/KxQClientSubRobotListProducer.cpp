@@ -24,7 +24,7 @@ const char* REMOVED = "clientRemoved";
 KxQClientSubRobotListProducer::KxQClientSubRobotListProducer(const QString& centralHost,
                                                              KxClientBase* client)
   : myCentralHost(centralHost.toUtf8()), myClient(client), mySubRobotListData(nullptr),
-    myIsInit(false), myIsExpected(false), myIsReceived(false),
+    myIsExpected(false), myIsReceived(false),
     myListHandler(this, &KxQClientSubRobotListProducer::handleRobotListPacket),
     myAddedHandler(this, &KxQClientSubRobotListProducer::handleRobotAddedPacket),
     myRemovedHandler(this, &KxQClientSubRobotListProducer::handleRobotRemovedPacket)
@@ -55,8 +55,7 @@ void KxQClientSubRobotListProducer::startProduction(KxQSubRobotListData* data)
       return;
     mySubRobotListData = data;
     myIsExpected = true;
-    // Ready before the requests go out, so no early answer is dropped.
-    myIsInit = true;
+    markInitialized();
   }
   myClient->addHandler(LIST, &myListHandler);
   myClient->addHandler(ADDED, &myAddedHandler);
@@ -81,7 +80,7 @@ void KxQClientSubRobotListProducer::stopProduction()
     mySubRobotListData->clearProducer();
     mySubRobotListData = nullptr;
   }
-  myIsInit = false;
+  clearInitialized();
 }
 
 void KxQClientSubRobotListProducer::restartProduction()
@@ -103,7 +102,7 @@ bool KxQClientSubRobotListProducer::isPaused()
 
 bool KxQClientSubRobotListProducer::isReady(KxNetPacket* packet)
 {
-  return KXQ_ASSERT_TEXT(mySubRobotListData != nullptr && packet != nullptr && myIsInit,
+  return KXQ_ASSERT_TEXT(mySubRobotListData != nullptr && packet != nullptr && isInitialized(),
                          "(mySubRobotListData != NULL) && (packet != NULL) && (myIsInit)",
                          UNIT);
 }
