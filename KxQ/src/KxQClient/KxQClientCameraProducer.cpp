@@ -113,6 +113,9 @@ void KxQClientCameraProducer::startProduction(KxQCameraData* cameraData)
     Guard guard(producerMutex());
     if (!KXQ_ASSERT(cameraData != NULL, UNIT) || !KXQ_ASSERT(myCameraData == NULL, UNIT))
       return;
+    // Retired before it started: it stays off the connection.
+    if (myIsStopped)
+      return;
     myCameraData = cameraData;
     if (myRobotData == nullptr)
       myRobotData = robotData;

@@ -77,6 +77,10 @@ void KxQClientVideoProducer::startProduction(KxQVideoData* videoData)
         !KXQ_ASSERT(videoData != NULL, UNIT) || !KXQ_ASSERT(myVideoData == NULL, UNIT) ||
         !KXQ_ASSERT(myClient != NULL, UNIT))
       return;
+    // Retired (the camera left the list) before it started: it stays off
+    // the connection, which would else call it after it is gone.
+    if (myIsStopped)
+      return;
     myVideoData = videoData;
     myCameraName = videoData->cameraName().toUtf8();
     KxQRobotCommander* commander = KxQRobotCommander::getIt(videoData->robotId());
