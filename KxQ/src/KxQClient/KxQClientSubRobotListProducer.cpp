@@ -148,7 +148,15 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
   qDebug("%sKxQClientSubRobotListProducer::handleRobotListPacket() receiving robot list...",
          prefix());
   const int count = packet->bufToUByte2();
-  for (int i = 0; i < count; ++i)
+  // A list too long is taken in no part; it still counts as received, so
+  // the central server's own connection goes on.
+  const bool isRefused = count > MAX_SUB_ROBOTS;
+  if (isRefused)
+    KxLog::log(KxLog::Normal,
+               "%sKxQClientSubRobotListProducer::handleRobotListPacket() list of %i robots "
+               "refused: at most %i are served",
+               prefix(), count, int(MAX_SUB_ROBOTS));
+  for (int i = 0; !isRefused && i < count; ++i)
   {
     KxQRobotServerInfo info;
     if (!parseRobotInfo(packet, "handleRobotListPacket", &info))
@@ -181,7 +189,16 @@ void KxQClientSubRobotListProducer::handleRobotAddedPacket(KxNetPacket* packet)
     return;
   KxQRobotServerInfo info;
   if (parseRobotInfo(packet, "handleRobotAddedPacket", &info))
-    mySubRobotListData->append(info);
+  {
+    if (mySubRobotListData->robotServerInfoCount() >= MAX_SUB_ROBOTS &&
+        mySubRobotListData->findIndex(info.displayName()) < 0)
+      KxLog::log(KxLog::Normal,
+                 "%sKxQClientSubRobotListProducer::handleRobotAddedPacket() robot %s refused: "
+                 "the list holds %i robots already",
+                 prefix(), info.displayName().toUtf8().constData(), int(MAX_SUB_ROBOTS));
+    else
+      mySubRobotListData->append(info);
+  }
   else
     qWarning("%sKxQClientSubRobotListProducer::handleRobotAddedPacket() error parsing robot info",
              prefix());
