@@ -137,7 +137,9 @@ private:
       KxQClientConnectThread* job = *next;
       if (job->myDue > Clock::now())
       {
-        myWake.wait_until(locker, job->myDue);
+        // A copy: the job may go while this thread waits.
+        const Clock::time_point due = job->myDue;
+        myWake.wait_until(locker, due);
         continue;
       }
       myQueue.erase(next);

@@ -12,6 +12,7 @@
 #include <QtDebug>
 
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -148,15 +149,12 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
   qDebug("%sKxQClientSubRobotListProducer::handleRobotListPacket() receiving robot list...",
          prefix());
   const int count = packet->bufToUByte2();
-  // A list too long is taken in no part; it still counts as received, so
-  // the central server's own connection goes on.
-  const bool isRefused = count > MAX_SUB_ROBOTS;
-  if (isRefused)
-    KxLog::log(KxLog::Normal,
-               "%sKxQClientSubRobotListProducer::handleRobotListPacket() list of %i robots "
-               "refused: at most %i are served",
-               prefix(), count, int(MAX_SUB_ROBOTS));
-  for (int i = 0; !isRefused && i < count; ++i)
+  // Read whole before any of it is taken: a list holding more robots than
+  // are served is refused in no part (its count alone may promise more than
+  // it holds). It still counts as received, so that the central server's
+  // own connection goes on.
+  std::vector<KxQRobotServerInfo> robots;
+  for (int i = 0; i < count && int(robots.size()) <= MAX_SUB_ROBOTS; ++i)
   {
     KxQRobotServerInfo info;
     if (!parseRobotInfo(packet, "handleRobotListPacket", &info))
@@ -170,7 +168,17 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
                    prefix(), count, i);
       break;
     }
-    mySubRobotListData->append(info);
+    robots.push_back(info);
+  }
+  if (int(robots.size()) > MAX_SUB_ROBOTS)
+    KxLog::log(KxLog::Normal,
+               "%sKxQClientSubRobotListProducer::handleRobotListPacket() list of %i robots "
+               "refused: at most %i are served",
+               prefix(), count, int(MAX_SUB_ROBOTS));
+  else
+  {
+    for (const KxQRobotServerInfo& info : robots)
+      mySubRobotListData->append(info);
   }
   qDebug("%sKxQClientSubRobotListProducer::handleRobotListPacket() finished receiving robot "
          "list",
