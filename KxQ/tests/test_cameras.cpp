@@ -55,6 +55,10 @@ protected:
     flushEvents();
     qInstallMessageHandler(nullptr);
     kxqtest::clearToolkits();
+    // The preferences outlive the test: the next starts from the built-in
+    // intervals and the robot's own, not from the ones set here.
+    for (const QString& type : prefs->getRequestIntervalTypes())
+      prefs->setRequestInterval(type, -1);
     kxqtest::resetEnv();
   }
 
