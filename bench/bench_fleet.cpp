@@ -258,6 +258,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     }
     for (int k = 0; k < KIND_COUNT; ++k)
       robot.client.addHandler(KINDS[k], &robot.arrivals[k].functor);
+    manager->addClientBase(id, &robot.client);
     robot.make<KxQClientRobotProducer, KxQRobotData>(robot.robotProducer);
     robot.make<KxQClientRobotStatusProducer, KxQRobotStatusData>(robot.statusProducer);
     robot.make<KxQClientSafetyStatusProducer, KxQSafetyStatusData>(robot.safetyProducer);
@@ -275,7 +276,6 @@ void runFleet(benchmark::State& state, int robots, int seconds)
         ++changedTotal;
       });
     }
-    manager->addClientBase(id, &robot.client);
   }
   PassClock passClock;
   fleet.back()->client.addCycleCallback(&passClock.functor);

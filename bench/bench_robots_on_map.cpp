@@ -183,8 +183,8 @@ void BM_RobotsOnMap(benchmark::State &state)
     auto *toolkit = new RobotToolkit(id, robot.data.get());
     KxQRobotToolkit::setIt(toolkit);
     toolkit->setInit(true);
-    robot.producer->startProduction(robot.data.get());
     manager->addClientBase(id, &robot.client);
+    robot.producer->startProduction(robot.data.get());
   }
 
   // Every robot on the map and the view drawn once.

@@ -180,14 +180,14 @@ void runVideo(benchmark::State& state)
     cameras.addCommand(name, command, name + "Picture", INTERVAL_MS);
     list.emplace_back(new Camera(name, &cameras, &client));
   }
+  KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  manager->addClientBase(1, &client);
   for (auto& camera : list)
   {
     camera->producer->startProduction(camera->video.get());
     client.addHandler(camera->request.c_str(), &camera->arrivalFunctor);
     client.addCycleCallback(&camera->cycleFunctor);
   }
-  KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
-  manager->addClientBase(1, &client);
 
   QTimer viewer;
   QObject::connect(&viewer, &QTimer::timeout, [&] {

@@ -15,15 +15,43 @@
 
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/SimulatedRobot.h"
+#include "base/KxFunctor.h"
 #include "net/KxClientBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kxqtest
 {
+/// Counts the packets of one name that a connection has handled. Added
+/// after a producer's handler, it sees each packet once the producer's
+/// handler is done with it.
+class PacketSeen
+{
+public:
+  PacketSeen(KxClientBase& client, const char* name)
+    : myClient(client), myName(name), myFunctor(this, &PacketSeen::hit)
+  {
+    myClient.addHandler(myName.c_str(), &myFunctor);
+  }
+  ~PacketSeen() { myClient.remHandler(myName.c_str(), &myFunctor); }
+  PacketSeen(const PacketSeen&) = delete;
+  PacketSeen& operator=(const PacketSeen&) = delete;
+
+  int count() const { return myCount.load(); }
+
+private:
+  void hit(KxNetPacket*) { ++myCount; }
+
+  KxClientBase& myClient;
+  std::string myName;
+  KxFunctor1C<PacketSeen, KxNetPacket*> myFunctor;
+  std::atomic<int> myCount{0};
+};
+
 class RobotLink
 {
 public:

@@ -55,6 +55,10 @@ protected:
     flushEvents();
     qInstallMessageHandler(nullptr);
     kxqtest::clearToolkits();
+    // The preferences outlive the test: the next starts from the built-in
+    // intervals and the robot's own, not from the ones set here.
+    for (const QString& type : prefs->getRequestIntervalTypes())
+      prefs->setRequestInterval(type, -1);
     kxqtest::resetEnv();
   }
 
@@ -488,15 +492,25 @@ TEST_F(CameraTest, DroppedCamerasStopProducing)
   // The robot drops the front camera: its producers go, and are stopped
   // before they go, so the connection calls none of them afterwards.
   QPointer<KxQVideoData> gone(video);
+  kxqtest::PacketSeen listed(*robot.link.toolkit->clientBase(), "getCameraList");
   robot.cameras.setCameras({list[1]});
   robot.cameras.pushListUpdated();
-  ASSERT_TRUE(waitFor([&] { return gone.isNull(); }));
-  const size_t asked = robot.cameras.pictureRequestCount("frontPicture");
-  // The rear camera's pictures show that the connection kept cycling.
+  // The list is read in on the network thread, the old cameras retired
+  // before the new ones come: only once it has been read in whole is the
+  // rear camera there again.
+  ASSERT_TRUE(waitFor([&] { return listed.count() == 1 && gone.isNull(); }));
   KxQVideoData* rear = cameras->getVideoData("rear");
   ASSERT_NE(nullptr, rear);
   rear->resume();
-  ASSERT_TRUE(waitFor([&] { return robot.cameras.pictureRequestCount("rearOptim") > 5; }));
+  // Requests reach the robot in the order sent: once the rear camera's
+  // first have come, so has every one the front camera sent before its
+  // producer stopped.
+  ASSERT_TRUE(waitFor([&] { return robot.cameras.pictureRequestCount("rearOptim") > 1; }));
+  const size_t asked = robot.cameras.pictureRequestCount("frontPicture");
+  const size_t rearAsked = robot.cameras.pictureRequestCount("rearOptim");
+  // The rear camera's pictures show that the connection kept cycling.
+  ASSERT_TRUE(
+    waitFor([&] { return robot.cameras.pictureRequestCount("rearOptim") > rearAsked + 5; }));
   EXPECT_EQ(asked, robot.cameras.pictureRequestCount("frontPicture"));
   rear->pause();
 }
@@ -627,6 +641,30 @@ TEST_F(CameraTest, PicturesArePacedByTheInterval)
   QImageReader reader(&buffer, v.video->getFormat());
   const QImage image = reader.read();
   EXPECT_EQ(QSize(640, 480), image.size()) << reader.errorString().toStdString();
+}
+
+TEST_F(CameraTest, ProducersStoppedBeforeTheyStartStayOffTheConnection)
+{
+  // As when the network thread retires a camera while the GUI thread is
+  // still starting its producers.
+  prefs->setRequestInterval("cam_CameraData", 500);
+  Camera camera = pictureCamera("getPicture");
+  camera.commands.push_back({"getCameraData", "camData", 500});
+  VideoLink v(camera, false);
+  ASSERT_TRUE(v.link.connect());
+  KxQClientVideoProducer videoProducer("cam", &v.collection, &v.link.client);
+  KxQVideoData video(1, "cam", &videoProducer);
+  videoProducer.stopProduction();
+  videoProducer.startProduction(&video);
+  videoProducer.resumeProduction();
+  KxQClientCameraProducer cameraProducer("cam", &v.collection, &v.link.client);
+  KxQCameraData cameraData(1, "cam", &cameraProducer);
+  cameraProducer.stopProduction();
+  cameraProducer.startProduction(&cameraData);
+  ASSERT_TRUE(v.sync());
+  EXPECT_EQ(0u, v.cameras.pictureRequestCount("camPicture"));
+  EXPECT_EQ(0, v.link.requestedInterval("camData"));
+  EXPECT_EQ(0u, v.link.onceRequests("camData"));
 }
 
 TEST_F(CameraTest, UnansweredRequestsAreRetriedAfterFiveSeconds)

@@ -5,6 +5,7 @@
 #include "KxQClient/KxQDataProducer.h"
 #include "KxQCore/KxQDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQPostBatch.h"
 #include "KxQCore/KxQThread.h"
 #include "KxQRobot/KxQPacketEvent.h"
 
@@ -181,6 +182,42 @@ TEST(KxQDataSubjectTest, InitializedIsSignalledOnce)
   EXPECT_FALSE(subject.connectInitialized(&receiver, SLOT(stop()), nullptr));
   subject.setInitialized(true);
   EXPECT_TRUE(subject.connectInitialized(&receiver, SLOT(stop()), nullptr));
+}
+
+TEST(KxQDataSubjectTest, PostedInitializedComesAfterWhatWasPostedBefore)
+{
+  // Notes whether it was initialized when each plain event reached it.
+  class Subject : public TestSubject
+  {
+  public:
+    void customEvent(QEvent* event) override
+    {
+      if (event->type() == QEvent::User)
+        seen.append(isInitialized());
+      else
+        TestSubject::customEvent(event);
+    }
+    QList<bool> seen;
+  } subject;
+  QSignalSpy initSpy(&subject, SIGNAL(initialized()));
+  // Blocked signals hold notifications back, not the state.
+  subject.recursiveBlockSignals(true);
+  bool isEarly = true;
+  std::thread worker([&] {
+    KxQPostBatch::begin();
+    KxQPostBatch::post(&subject, new QEvent(QEvent::User));
+    subject.postSetInitialized(true);
+    isEarly = subject.isInitialized();
+    KxQPostBatch::end();
+    QCoreApplication::postEvent(&subject, new QEvent(QEvent::User));
+  });
+  worker.join();
+  EXPECT_FALSE(isEarly);
+  subject.recursiveBlockSignals(false);
+  flushEvents();
+  EXPECT_EQ(QList<bool>({false, true}), subject.seen);
+  EXPECT_TRUE(subject.isInitialized());
+  EXPECT_EQ(1, initSpy.count());
 }
 
 TEST(KxQDataSubjectTest, ProductionOnDemandPausesAndResumesProducer)

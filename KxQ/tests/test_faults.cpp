@@ -231,8 +231,10 @@ TEST_F(FaultTest, ProducersReadTheRobotsLists)
   causeProducer.startProduction(&causeData);
   QAbstractItemModelTester tester(&faultData, QAbstractItemModelTester::FailureReportingMode::Warning);
 
-  ASSERT_TRUE(waitFor([&] { return faultData.rowCount() == 2 && causeData.rowCount() == 1; }));
-  EXPECT_TRUE(faultData.isInitialized());
+  // Initialised once the rows are in, not before.
+  ASSERT_TRUE(waitFor([&] { return faultData.isInitialized() && causeData.isInitialized(); }));
+  EXPECT_EQ(2, faultData.rowCount());
+  EXPECT_EQ(1, causeData.rowCount());
   KxQFaultItem* scanner = faultData.findFault("scanner");
   ASSERT_NE(nullptr, scanner) << "the first text of a record is its kind";
   EXPECT_EQ(18u, scanner->flags()) << "flag bytes 0, 1, 0, 0, 1";

@@ -5,6 +5,8 @@
 #include "KxQRobotLink.h"
 #include "KxQTestUtil.h"
 
+#include "KxQClient/KxQClientConnectThread.h"
+#include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientSubRobotListProducer.h"
 #include "KxQClient/KxQClientSubRobotToolkit.h"
 #include "KxQClient/KxQClientToolkitManager.h"
@@ -16,9 +18,16 @@
 #include "net/KxNetPacket.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 
 using fwtest::SimulatedFleet;
@@ -36,6 +45,51 @@ QStringList rows(KxQSubRobotListData* list)
     names << list->data(list->index(row, 1)).toString();
   return names;
 }
+
+/// Entries of this process's /proc folder: its threads or descriptors.
+int procCount(const char* folder)
+{
+  return int(QDir(QString("/proc/self/") + folder)
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+               .size());
+}
+
+/// A local TCP port that refuses connections (closed), or takes them into
+/// its backlog and never answers (silent).
+class DeadPort
+{
+public:
+  explicit DeadPort(bool isSilent)
+  {
+    myFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(sin);
+    ::bind(myFd, reinterpret_cast<sockaddr*>(&sin), sizeof(sin));
+    ::getsockname(myFd, reinterpret_cast<sockaddr*>(&sin), &len);
+    myPort = ntohs(sin.sin_port);
+    if (isSilent)
+      ::listen(myFd, 4);
+    else
+    {
+      ::close(myFd);
+      myFd = -1;
+    }
+  }
+  ~DeadPort()
+  {
+    if (myFd >= 0)
+      ::close(myFd);
+  }
+  DeadPort(const DeadPort&) = delete;
+  DeadPort& operator=(const DeadPort&) = delete;
+  uint16_t port() const { return uint16_t(myPort); }
+
+private:
+  int myFd;
+  int myPort;
+};
 
 class FleetTest : public ::testing::Test
 {
@@ -161,6 +215,61 @@ TEST_F(FleetTest, ARobotListWithoutRobotsSettlesAtOnce)
   EXPECT_EQ(0, central->getSubRobotListData()->rowCount());
 }
 
+TEST_F(FleetTest, UnreachableRobotsShareAFewConnectionThreads)
+{
+  // Robots that refuse at once, and robots that take the connection and
+  // never answer, so that every attempt holds its sockets until it times
+  // out.
+  struct Case
+  {
+    bool isSilent;
+    int robots;
+  };
+  for (Case c : {Case{false, 200}, Case{true, 40}})
+  {
+    SCOPED_TRACE(c.isSilent ? "silent" : "closed");
+    SetUp();
+    KxQClientRobotUserPrefs::getIt()->setConnectTimeout(1);
+    std::vector<std::unique_ptr<DeadPort>> ports;
+    QStringList names;
+    for (int i = 0; i < c.robots; ++i)
+    {
+      if (c.isSilent || ports.empty())
+        ports.emplace_back(new DeadPort(c.isSilent));
+      SimulatedFleet::Entry entry;
+      entry.port = ports.back()->port();
+      entry.robotName = "U" + std::to_string(i);
+      fleet->list(entry);
+      names << QString::fromStdString(entry.robotName);
+    }
+    ASSERT_TRUE(fleet->startCentral());
+    const int threads = procCount("task");
+    const int fds = procCount("fd");
+    int mostThreads = threads;
+    int mostFds = fds;
+    ASSERT_NE(nullptr, connectCentral());
+    // Until every robot has failed an attempt.
+    const bool isTried = waitFor(
+      [&] {
+        mostThreads = std::max(mostThreads, procCount("task"));
+        mostFds = std::max(mostFds, procCount("fd"));
+        return std::all_of(names.begin(), names.end(), [&](const QString& name) {
+          KxQClientRobotToolkit* toolkit = toolkitOf(name);
+          return toolkit != nullptr && toolkit->errorMessage().startsWith("Could not connect");
+        });
+      },
+      60000);
+    EXPECT_TRUE(isTried);
+    // The pool's threads, the central server's own, a few of Qt's.
+    const int pool = KxQClientConnectThread::POOL_THREADS;
+    EXPECT_LE(mostThreads - threads, pool + 6);
+    // Two sockets per attempt and the central server's connection.
+    EXPECT_LE(mostFds - fds, 2 * pool + 8);
+    EXPECT_LE(KxQClientConnectThread::poolThreadCount(), pool);
+    TearDown();
+  }
+}
+
 TEST_F(FleetTest, RobotsFollowTheirParentsShutdown)
 {
   struct Case
@@ -275,6 +384,61 @@ TEST(SubRobotListProducer, RecordsAreReadOnlyAsFarAsThePacketHolds)
   producer.stopProduction();
   EXPECT_EQ(nullptr, list.producer());
   kxqtest::flushEvents();
+}
+
+TEST(SubRobotListProducer, AListBeyondTheBoundIsRefusedWhole)
+{
+  const int bound = KxQClientSubRobotListProducer::MAX_SUB_ROBOTS;
+  auto packetOf = [](const fwtest::Bytes& body) {
+    std::unique_ptr<KxNetPacket> packet(new KxNetPacket);
+    packet->setCommand(300);
+    packet->dataToBuf(reinterpret_cast<const char*>(body.data()), int(body.size()));
+    packet->finalizePacket();
+    packet->resetRead();
+    return packet;
+  };
+  auto entryOf = [](int i) {
+    SimulatedFleet::Entry entry;
+    entry.port = uint16_t(7000 + i);
+    entry.robotName = "R" + std::to_string(i);
+    return entry;
+  };
+  for (int count : {bound, bound + 1})
+  {
+    SCOPED_TRACE(count);
+    kxqtest::resetEnv();
+    fwtest::LogCapture log(KxLog::Normal);
+    KxClientBase client;
+    KxQClientSubRobotListProducer producer("central.host", &client);
+    KxQSubRobotListData list(5, &producer);
+    producer.startProduction(&list);
+    fwtest::BodyWriter body;
+    body.u16(uint16_t(count));
+    for (int i = 0; i < count; ++i)
+      body.bytes(SimulatedFleet::encode(entryOf(i)));
+    producer.handleRobotListPacket(packetOf(body).get());
+    // Either way the list is settled, so the central server goes on.
+    EXPECT_TRUE(list.isInitialized());
+    if (count > bound)
+    {
+      EXPECT_EQ(0, list.robotServerInfoCount());
+      EXPECT_TRUE(log.contains("list of 251 robots refused"));
+    }
+    else
+    {
+      EXPECT_EQ(count, list.robotServerInfoCount());
+      EXPECT_FALSE(log.contains("refused"));
+      // A full list takes no robot more.
+      fwtest::BodyWriter added;
+      added.bytes(SimulatedFleet::encode(entryOf(count)));
+      producer.handleRobotAddedPacket(packetOf(added).get());
+      kxqtest::flushEvents();
+      EXPECT_TRUE(log.contains("robot R250 refused"));
+      EXPECT_EQ(count, list.robotServerInfoCount());
+    }
+    producer.stopProduction();
+    kxqtest::flushEvents();
+  }
 }
 
 // ---------------------------------------------------------------------------

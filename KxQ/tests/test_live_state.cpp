@@ -74,16 +74,16 @@ protected:
     ASSERT_TRUE(link->connect());
   }
 
-  /// Makes the producer and its data, starts it, hands the connection to
-  /// the network thread.
+  /// Hands the connection to the network thread, then makes the producer
+  /// and its data and starts it.
   template <class Producer, class Data> Data* start()
   {
     Producer* made = new Producer(&link->client);
     producer.reset(made);
     Data* subject = new Data(1, made);
     data.reset(subject);
-    made->startProduction(subject);
     link->serve();
+    made->startProduction(subject);
     return subject;
   }
 

@@ -12,6 +12,7 @@
 #include "KxQGui/KxQPushButton.h"
 
 #include "fwtesting/RobotPopupService.h"
+#include "fwtesting/TestUtil.h"
 
 #include <QSignalSpy>
 #include <QTextDocument>
@@ -70,6 +71,36 @@ public:
   std::atomic<int> calls{0};
 };
 
+/// Goes on only once the robot's answers to everything asked before have
+/// been handled: a probe asked last comes back last.
+struct AnswersHandled
+{
+  explicit AnswersHandled(RobotLink& link)
+  {
+    kxqtest::PacketSeen probe(link.client, "getIdentifier");
+    link.client.requestOnce("getIdentifier");
+    fwtest::waitFor([&] { return probe.count() == 1; });
+  }
+};
+
+/// A manager whose making goes on after its base (the client manager) is
+/// made and the robot's answers to what that asked for are handled.
+class SlowMessageMgr : public KxQClientMessageMgr, private AnswersHandled
+{
+public:
+  explicit SlowMessageMgr(RobotLink& link)
+    : KxQClientMessageMgr(1, &link.client, true), AnswersHandled(link)
+  {
+  }
+  void setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated) override
+  {
+    ++calls;
+    KxQClientMessageMgr::setMessageOfTheDay(text, lastUpdated);
+  }
+  using KxQMessageMgr::setMessageOfTheDay;
+  std::atomic<int> calls{0};
+};
+
 class MessageMgrTest : public ::testing::Test
 {
 protected:
@@ -96,10 +127,8 @@ protected:
     link.reset(new RobotLink({}));
     popups.reset(new RobotPopupService(link->server));
     ASSERT_TRUE(link->connect());
-    // The network thread starts once the manager is whole: its base asks
-    // for the message of the day, and the reply must find the override.
-    mgr.reset(new RecordingMessageMgr(1, &link->client, isAlwaysShow));
     link->serve();
+    mgr.reset(new RecordingMessageMgr(1, &link->client, isAlwaysShow));
     // The robot's first (empty) message of the day is in.
     ASSERT_TRUE(waitFor([&] {
       return mgr->calls > 0 && link->server.subscribers("popupCreate").size() == 1 &&
@@ -326,6 +355,19 @@ TEST_F(MessageMgrTest, AFloodOfPopupsKeepsTheNewestOpen)
   ASSERT_NE(nullptr, waitBox(total + 1));
   EXPECT_EQ(total - bound, warnings.count("is dropped"));
   EXPECT_NE(nullptr, mgr->messageBox(total - bound + 1));
+}
+
+TEST_F(MessageMgrTest, TheMessageOfTheDayReachesASubclassMadeOnAServedConnection)
+{
+  link.reset(new RobotLink({"getIdentifier"}));
+  popups.reset(new RobotPopupService(link->server));
+  popups->setMessageOfTheDay("Welcome", popups->robotNow());
+  ASSERT_TRUE(link->connect());
+  link->serve();
+  SlowMessageMgr slow(*link);
+  ASSERT_TRUE(waitFor([&] { return slow.calls > 0; }));
+  EXPECT_EQ(1, slow.calls);
+  EXPECT_EQ("Welcome", slow.messageOfTheDay());
 }
 
 TEST_F(MessageMgrTest, TheMessageOfTheDayIsDatedByTheRobotsClock)

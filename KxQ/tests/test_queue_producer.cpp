@@ -225,6 +225,21 @@ TEST_F(QueueProducerTest, AnUpdateBeforeTheJobListWins)
   }));
 }
 
+TEST_F(QueueProducerTest, TheQueueIsInitialisedOnlyWithItsJobs)
+{
+  start(Mode::Local, false, {seg("S1", "J1", "G1"), seg("S2", "J2", "G2")}, true);
+  kxqtest::PacketSeen seen(link->client, producer->createRequestName());
+  service->releaseJobLists();
+  // The job list has been handled; its jobs reach the model in a turn of
+  // the event loop that has not come yet, and so does the initialised state.
+  ASSERT_TRUE(fwtest::waitFor([&] { return seen.count() == 1; }));
+  EXPECT_FALSE(data->isInitialized());
+  ASSERT_TRUE(waitFor([&] { return data->isInitialized(); }));
+  EXPECT_EQ(2, data->rowCount());
+  EXPECT_NE(nullptr, find("S1"));
+  EXPECT_NE(nullptr, find("S2"));
+}
+
 TEST_F(QueueProducerTest, BadJobListsStillInitialise)
 {
   // An error status adds nothing and still initialises.

@@ -100,10 +100,10 @@ struct MapRobot
     toolkit->mapProducer = producer.get();
     complete.reset(new QSignalSpy(producer.get(), SIGNAL(downloadMapDataComplete(int))));
     status.reset(new QSignalSpy(producer.get(), SIGNAL(statusMessageChanged(QString))));
-    producer->startProduction();
     manager.reset(new KxQClientBaseManager());
     manager->addClientBase(myRobotId, &client);
     manager->runAsync();
+    producer->startProduction();
     return true;
   }
   bool waitComplete(int count = 1)

@@ -12,6 +12,7 @@
 #include "KxQRobot/KxQRobotData.h"
 
 #include "fwtesting/TestUtil.h"
+#include "net/KxNetPacket.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -88,7 +89,8 @@ protected:
   std::unique_ptr<KxQDockingStatusData> dockData;
 };
 
-/// Handles the replies to its first requests while it is still starting.
+/// Handles the reply to its first request while it is still starting, as a
+/// connection that a network thread serves already can.
 class EagerRobotProducer : public KxQClientRobotProducer
 {
 public:
@@ -99,9 +101,11 @@ public:
   void requestOptionalData(bool isStopFirst) override
   {
     KxQClientRobotProducer::requestOptionalData(isStopFirst);
+    // Kept or dropped: either way the identifier has been handled.
     fwtest::waitFor([&] {
       myClient->loopOnce();
-      return myLog->contains("handleRobotIdentifierPacket called before initialized");
+      return isReceived(IDENTIFIER) ||
+             myLog->contains("handleRobotIdentifierPacket called before initialized");
     });
   }
   KxClientBase* myClient;
@@ -167,28 +171,38 @@ TEST_F(ProducerTest, ContractTable)
      [&] {
        storeInterval("robotData", -1);
        connect(UPDATE_ONLY);
-       makeRobot();
        link->serve();
+       makeRobot();
        ASSERT_TRUE(link->server.waitFor([&] { return link->requestedInterval("update") == -1; }));
        EXPECT_EQ(std::vector<int>({-1}), link->requestIntervals("update"));
      }},
-    {"a packet before start has finished is dropped with the Terse line",
+    {"a reply handled before start has finished is kept",
      [&] {
        connect({"update", "getIdentifier"});
+       link->robot.change([](fwtest::SimulatedRobot::State& s) { s.identifier = "Rover"; });
        auto* eager = new EagerRobotProducer(&link->client, &log);
        robotProducer.reset(eager);
        robotData.reset(new KxQRobotData(1, eager));
        eager->startProduction(robotData.get());
+       EXPECT_FALSE(log.contains("called before initialized"));
+       EXPECT_TRUE(eager->isReceived(KxQClientRobotProducer::IDENTIFIER));
+       EXPECT_EQ(QString("Rover"), robotData->identifierDisplayText());
+     }},
+    {"a packet before start is dropped with the Terse line",
+     [&] {
+       connect({"update", "getIdentifier"});
+       makeRobot(false);
+       KxNetPacket packet;
+       robotProducer->handleRobotIdentifierPacket(&packet);
        EXPECT_TRUE(log.contains(
          "KxQClientRobotProducer::handleRobotIdentifierPacket called before initialized"));
-       EXPECT_TRUE(robotData->identifierDisplayText().isEmpty());
-       EXPECT_FALSE(eager->isReceived(KxQClientRobotProducer::IDENTIFIER));
+       EXPECT_FALSE(robotProducer->isReceived(KxQClientRobotProducer::IDENTIFIER));
      }},
     {"an interval changed while paused applies on resume",
      [&] {
        connect(UPDATE_ONLY);
-       makeRobot();
        link->serve();
+       makeRobot();
        ASSERT_TRUE(link->server.waitFor([&] { return link->requestedInterval("update") == 100; }));
        robotProducer->pauseProduction();
        ASSERT_TRUE(link->server.waitFor([&] { return link->requestedInterval("update") == 0; }));
@@ -226,9 +240,9 @@ TEST_F(ProducerTest, UpdateFillsTheRobotDataInTenths)
     s.mode = longMode;
     s.identifier = "Rover";
   });
+  link->serve();
   makeRobot();
   QSignalSpy initialized(robotData.get(), SIGNAL(initialized()));
-  link->serve();
   ASSERT_TRUE(waitFor([&] { return initialized.count() == 1; }));
   EXPECT_DOUBLE_EQ(24.5, robotData->voltage());
   EXPECT_DOUBLE_EQ(0, robotData->stateOfCharge());
@@ -252,8 +266,8 @@ TEST_F(ProducerTest, TemperatureByteFollowsTemperatureInfo)
     s.battery = 875;
     s.stateOfChargeFlag = 1;
   });
-  makeRobot();
   link->serve();
+  makeRobot();
   ASSERT_TRUE(waitFor([&] { return robotData->isInitialized(); }));
   EXPECT_TRUE(robotProducer->isSplitUpdate());
   EXPECT_TRUE(link->server.waitFor([&] {
@@ -272,8 +286,8 @@ TEST_F(ProducerTest, TemperatureByteFollowsTemperatureInfo)
 TEST_F(ProducerTest, NumbersWithoutStringsFallBackToUpdate)
 {
   connect({"update", "updateNumbers"});
-  makeRobot();
   link->serve();
+  makeRobot();
   ASSERT_TRUE(link->server.waitFor([&] { return link->requestedInterval("update") == 100; }));
   EXPECT_EQ(0u, link->server.subscribers("updateNumbers").size());
   EXPECT_FALSE(robotProducer->isSplitUpdate());
@@ -285,8 +299,8 @@ TEST_F(ProducerTest, InitializedOnceEveryOfferedKindArrived)
   // The robot holds its battery information back for now.
   link->server.onRequest("batteryInfo",
                          [](const fwtest::RobotServer::Request&, fwtest::Bytes&) { return false; });
-  makeRobot();
   link->serve();
+  makeRobot();
   ASSERT_TRUE(fwtest::waitFor([&] {
     return robotProducer->isReceived(KxQClientRobotProducer::UPDATE_NUMBERS) &&
            robotProducer->isReceived(KxQClientRobotProducer::IDENTIFIER);
@@ -299,8 +313,8 @@ TEST_F(ProducerTest, InitializedOnceEveryOfferedKindArrived)
 TEST_F(ProducerTest, RestartWithoutIntervalRequestsNothing)
 {
   connect(UPDATE_ONLY);
-  makeRobot();
   link->serve();
+  makeRobot();
   ASSERT_TRUE(link->server.waitFor([&] { return link->requestedInterval("update") == 100; }));
   prefs->setRequestInterval("robotData", 0);
   robotProducer->restartProduction();
@@ -314,8 +328,8 @@ TEST_F(ProducerTest, RestartWithoutIntervalRequestsNothing)
 TEST_F(ProducerTest, PausingStopsOnlyTheUpdate)
 {
   connect({"update", "vyqWirelessInfo"});
-  makeRobot();
   link->serve();
+  makeRobot();
   ASSERT_TRUE(waitFor([&] { return robotData->isInitialized(); }));
   robotProducer->pauseProduction();
   ASSERT_TRUE(link->server.waitFor([&] { return link->server.subscribers("update").empty(); }));

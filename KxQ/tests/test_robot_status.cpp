@@ -70,8 +70,8 @@ TEST_F(RobotStatusTest, WaitCountdownAndMotorsFollowTheRobot)
   ASSERT_TRUE(link->connect());
   producer.reset(new KxQClientRobotStatusProducer(&link->client));
   status.reset(new KxQRobotStatusData(1, producer.get()));
-  producer->startProduction(status.get());
   link->serve();
+  producer->startProduction(status.get());
   ASSERT_TRUE(waitFor([&] { return status->isInitialized(); }));
   flushEvents();
   QSignalSpy started(status.get(), SIGNAL(waitStarted(int, int)));

@@ -338,12 +338,20 @@ TEST_F(RobotTasksTest, RoutesDownloadAgainOnceAfterAnnouncements)
 TEST_F(RobotTasksTest, WithoutProgressTheEmptyRoutesPacketInitialises)
 {
   connect({"getRoutes", "routesUpdated"});
-  service->setRoutes({{"A", {"G1"}}});
+  service->setRoutes({{"A", {"G1"}}, {"B", {}}});
   routeProducer.reset(new KxQClientRouteListProducer(1, &link->client));
   routes.reset(new KxQRouteListData(1, routeProducer.get()));
+  service->holdRoutes(true);
   routeProducer->startProduction(routes.get());
+  kxqtest::PacketSeen seen(link->client, "getRoutes");
+  service->releaseRoutes();
+  // The routes and the empty packet have been handled; the routes are built
+  // in a turn of the event loop that has not come yet, and the list is not
+  // initialised before them.
+  ASSERT_TRUE(fwtest::waitFor([&] { return seen.count() == 3; }));
+  EXPECT_FALSE(routes->isInitialized());
   ASSERT_TRUE(waitFor([&] { return routes->isInitialized(); }));
-  ASSERT_TRUE(waitFor([&] { return routes->taskCount() == 1; }));
+  EXPECT_EQ(QStringList({"A", "B"}), routes->routeNames());
   EXPECT_TRUE(routeProducer->classFlag());
   // Pause and resume touch only progress requests, of which there are none.
   routeProducer->pauseProduction();

@@ -51,7 +51,6 @@ private:
 
   typedef KxFunctor1C<KxQClientCameraCollectionProducer, KxNetPacket*> Handler;
 
-  bool myIsInitialized;
   KxClientBase* myClient;
   Handler myCollectionHandler;
   Handler myListUpdatedHandler;

@@ -59,7 +59,6 @@ private:
   void checkInit();
   int lookUpInterval();
 
-  bool myIsInitialized;
   bool myIsPaused;
   QByteArray myCameraName;
   KxQCameraCollectionData* myCameraCollection;

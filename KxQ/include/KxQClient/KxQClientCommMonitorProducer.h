@@ -64,7 +64,6 @@ private:
   void postPausedChanged();
   QByteArray robotName();
 
-  bool myIsInitialized;
   KxClientBase* myClient;
   KxQClientRobotUserPrefs* myClientPrefs;
   Handler* myHeartbeatIntervalFunctor;

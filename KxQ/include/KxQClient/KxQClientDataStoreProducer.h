@@ -59,7 +59,6 @@ private:
   KxQDataStoreData* productionData();
 
   KxQDataStoreData* myDataStoreData;
-  bool myIsInitialized;
   KxClientBase* myClient;
   QString myLogPrefix;
   KxFunctor1C<KxQClientDataStoreProducer, KxNetPacket*> myGroupsFunctor;

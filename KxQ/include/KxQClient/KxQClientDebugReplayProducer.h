@@ -47,7 +47,6 @@ private:
   KxClientBase* myClient;
   KxQDebugReplayData* myDebugReplayData;
   int myPositionInterval;
-  bool myIsInitialized;
   Handler myMetaDataHandler;
   Handler myPositionHandler;
   Handler myStateHandler;

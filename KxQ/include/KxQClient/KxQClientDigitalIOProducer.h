@@ -42,7 +42,6 @@ private:
   KxQDigitalIOData* productionData();
 
   KxQDigitalIOData* myDigitalIOData;
-  bool myIsInitialized;
   KxClientBase* myClient;
   QString myLogPrefix;
   KxFunctor1C<KxQClientDigitalIOProducer, KxNetPacket*> myInfoFunctor;

@@ -35,7 +35,6 @@ private:
   bool chooseRequest(QByteArray* name, Handler** functor);
 
   KxQClientDistanceRemainingData* myDistanceRemainingData;
-  bool myIsStarted;
   KxClientBase* myClient;
   Handler myLocalFunctor;
   Handler myCentralFunctor;

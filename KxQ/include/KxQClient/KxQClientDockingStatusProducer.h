@@ -26,7 +26,6 @@ public:
 
 private:
   KxQDockingStatusData* myDockingStatusData;
-  bool myIsStarted;
   KxClientBase* myClient;
   KxFunctor1C<KxQClientDockingStatusProducer, KxNetPacket*> myFunctor;
 };

@@ -125,7 +125,6 @@ private:
   int myRobotId;
   int myDmRobotId;
   std::string myRobotDisplayName;
-  bool myIsInitialized;
   bool myIsFirstPacket;
   KxClientBase* myClient;
   Handler* myMapNameHandler;

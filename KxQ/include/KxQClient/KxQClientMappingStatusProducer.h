@@ -35,7 +35,6 @@ private:
   bool readResult(KxNetPacket* packet, int* result);
 
   KxQMappingStatusData* myMappingStatusData;
-  bool myIsStarted;
   KxClientBase* myClient;
   Handler myStatusFunctor;
   Handler myStartFunctor;

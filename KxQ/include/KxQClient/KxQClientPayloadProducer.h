@@ -32,7 +32,6 @@ private:
 
   KxClientBase* myClient;
   KxQPayloadData* myPayloadData;
-  bool myIsStarted;
   KxFunctor1C<KxQClientPayloadProducer, KxNetPacket*> myHandler;
 };
 

@@ -70,7 +70,6 @@ private:
 
   KxQQueueData* myQueueData;
   bool myIsLocal;
-  bool myIsStarted;
   KxClientBase* myClient;
   QString myLogPrefix;
   Handler myCreateHandler;

@@ -64,7 +64,6 @@ private:
   int myDefaultInterval;
   bool myIsShortCount;
   KxQRobotAuxPolyData* myPolyData;
-  bool myIsStarted;
   bool myIsPaused;
   KxFunctor1C<KxQClientRobotAuxPolyProducer, KxNetPacket*> myHandler;
   KxQClientRobotAuxPolyProducerPrivate* myReceiver;

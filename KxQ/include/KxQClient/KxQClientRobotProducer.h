@@ -87,7 +87,6 @@ private:
   void requestUpdate(int interval, int unscaledInterval, bool isStopFirst);
   int currentInterval(bool isScaled);
 
-  bool myIsInitialized;
   bool myIsPaused;
   KxClientBase* myClient;
   QString myLogPrefix;

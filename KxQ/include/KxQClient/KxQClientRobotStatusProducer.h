@@ -100,7 +100,6 @@ private:
 
   KxQRobotStatusData* myStatusData;
   int myRobotId;
-  bool myIsStarted;
   bool myIsReceived[KxQRobotStatusData::STATUS_TYPE_COUNT];
   KxClientBase* myClient;
   QString myLogPrefix;

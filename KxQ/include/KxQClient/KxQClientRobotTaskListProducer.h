@@ -67,7 +67,6 @@ private:
   bool myIsModelMode;
   KxQRobotTaskData* myRobotTaskListModel;
   KxQTaskListData* myTaskListData;
-  bool myIsInitialized;
   std::deque<std::unique_ptr<KxNetPacket>> myPacketQueue;
   std::recursive_mutex myQueueMutex;
 };

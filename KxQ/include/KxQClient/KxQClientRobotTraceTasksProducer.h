@@ -38,7 +38,6 @@ private:
   KxClientBase* myClient;
   KxQRobotTraceTasksData* myRobotTraceTasksData;
   int myRobotId;
-  bool myIsInitialized;
   KxFunctor1C<KxQClientRobotTraceTasksProducer, KxNetPacket*> myTraceHandler;
 };
 

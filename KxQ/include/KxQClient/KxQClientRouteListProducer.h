@@ -85,7 +85,6 @@ private:
   int myRobotId;
   KxClientBase* myClient;
   KxQRouteListData* myRouteListData;
-  bool myIsInitialized;
   bool myIsProgressPaused;
   Handler myRoutesHandler;
   Handler myUpdateHandler;

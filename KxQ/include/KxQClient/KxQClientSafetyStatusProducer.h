@@ -50,7 +50,6 @@ private:
   KxQPacketText mySerialNumber;
   KxQPacketText myMacAddress;
   KxQPacketText myExtraInfo;
-  bool myIsStarted;
   bool myIsReceived[KxQSafetyStatusData::SAFETY_SYSTEM_COUNT];
   KxClientBase* myClient;
   Handler* myFunctors[KxQSafetyStatusData::SAFETY_SYSTEM_COUNT];

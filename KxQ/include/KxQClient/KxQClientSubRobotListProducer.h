@@ -20,6 +20,14 @@ class KxQClientSubRobotListProducer : public KxQSubRobotListProducer
   Q_OBJECT
 
 public:
+  enum
+  {
+    /// The most robots a list may hold. Each listed robot gets a toolkit
+    /// and, once reached, two sockets: a longer list (the count field
+    /// allows 65,535) is refused whole, a robot joining a full list too.
+    MAX_SUB_ROBOTS = 250
+  };
+
   KxQClientSubRobotListProducer(const QString& centralHost, KxClientBase* client);
   ~KxQClientSubRobotListProducer() override;
 
@@ -48,7 +56,6 @@ private:
   QByteArray myCentralHost;
   KxClientBase* myClient;
   KxQSubRobotListData* mySubRobotListData;
-  bool myIsInit;
   bool myIsExpected;
   bool myIsReceived;
   KxFunctor1C<KxQClientSubRobotListProducer, KxNetPacket*> myListHandler;

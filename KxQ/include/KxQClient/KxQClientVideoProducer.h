@@ -64,7 +64,6 @@ protected slots:
   virtual void handleCameraCommandSent(int command, const QString& cameraName);
 
 private:
-  bool myIsInitialized;
   QByteArray myCameraName;
   int myRobotId;
   KxQCameraCollectionData* myCameraCollection;

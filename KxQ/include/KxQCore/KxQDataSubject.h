@@ -24,7 +24,8 @@ public:
     SIGNAL_SUBJECT_CHANGED = 79344,
     SIGNAL_DESTROY = 79345,
     SIGNAL_DISCONNECT_NOTIFY = 79346,
-    SIGNAL_CONNECT_NOTIFY = 79347
+    SIGNAL_CONNECT_NOTIFY = 79347,
+    SIGNAL_SET_INITIALIZED = 79348
   };
 
   enum StateFlag
@@ -55,6 +56,11 @@ public:
                                   const char* destroyedSlot);
   virtual bool isInitialized();
   virtual void setInitialized(bool value);
+  /// setInitialized on the subject's own thread, after the changes posted
+  /// to it (and through the poster's batch) before: a producer whose data
+  /// arrives as posted changes marks the subject initialized this way, so
+  /// that it reports initialized only once that data is in.
+  virtual void postSetInitialized(bool value);
   virtual bool isDataCurrent();
   virtual void lock();
   virtual void unlock();

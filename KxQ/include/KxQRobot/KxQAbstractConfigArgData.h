@@ -73,7 +73,7 @@ public:
   virtual void postUpdateDefault(const KxConfigArg& arg, const QString& path,
                                  const QVariant& value);
   virtual void postClear();
-  virtual void postSetInitialized(bool isInitialized);
+  void postSetInitialized(bool isInitialized) override;
   virtual void postArgValue(const KxConfigArg& arg, int column, const QVariant& value);
 
   // Lookups (owning thread)

@@ -41,7 +41,7 @@ void ClientBaseDestroyer::customEvent(QEvent* event)
   // told to stop and waited for, at most for the connect time-out.
   myConnectThread->forgetToolkit();
   myConnectThread->handleQuit();
-  connect(myConnectThread, &QThread::finished, this, &QObject::deleteLater);
+  connect(myConnectThread, &KxQClientConnectThread::finished, this, &QObject::deleteLater);
   QTimer::singleShot(myWaitMsecs, this, [this] { giveUp(); });
   if (!myConnectThread->isRunning())
     deleteLater();

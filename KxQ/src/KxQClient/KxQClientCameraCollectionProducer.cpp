@@ -31,7 +31,7 @@ KxClientArg makeConverter()
 } // namespace
 
 KxQClientCameraCollectionProducer::KxQClientCameraCollectionProducer(KxClientBase* client)
-  : myIsInitialized(false), myClient(client),
+  : myClient(client),
     myCollectionHandler(this, &KxQClientCameraCollectionProducer::handleCollectionDataPacket),
     myListUpdatedHandler(this, &KxQClientCameraCollectionProducer::handleCameraListUpdatedPacket),
     myParamUpdatedHandler(this,
@@ -81,6 +81,7 @@ void KxQClientCameraCollectionProducer::startProduction(KxQCameraCollectionData*
                          "myCameraCollectionData == NULL", UNIT))
       return;
     myCameraCollectionData = data;
+    markInitialized();
   }
   myClient->addHandler(LIST_REQUEST, &myCollectionHandler);
   myClient->addHandler(LIST_UPDATED_REQUEST, &myListUpdatedHandler);
@@ -92,7 +93,6 @@ void KxQClientCameraCollectionProducer::startProduction(KxQCameraCollectionData*
   std::lock_guard<QMutex> locker(producerMutex());
   connect(data, SIGNAL(paramChanged(const QString&, const QString&)), this,
           SLOT(handleParamChanged(const QString&, const QString&)), Qt::UniqueConnection);
-  myIsInitialized = true;
 }
 
 void KxQClientCameraCollectionProducer::stopProduction()

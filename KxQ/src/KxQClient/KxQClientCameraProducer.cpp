@@ -24,7 +24,7 @@ typedef std::lock_guard<QMutex> Guard;
 KxQClientCameraProducer::KxQClientCameraProducer(const QString& cameraName,
                                                  KxQCameraCollectionData* collection,
                                                  KxClientBase* client)
-  : myIsInitialized(false), myIsPaused(false), myCameraName(cameraName.toUtf8()),
+  : myIsPaused(false), myCameraName(cameraName.toUtf8()),
     myCameraCollection(collection), myClient(client), myRequestInterval(-1),
     myIsInfoRequested(false), myIsModeListRequested(false), myIsModeRequested(false),
     myIsInfoReceived(false), myIsModeListReceived(false), myIsModeReceived(false),
@@ -113,6 +113,9 @@ void KxQClientCameraProducer::startProduction(KxQCameraData* cameraData)
     Guard guard(producerMutex());
     if (!KXQ_ASSERT(cameraData != NULL, UNIT) || !KXQ_ASSERT(myCameraData == NULL, UNIT))
       return;
+    // Retired before it started: it stays off the connection.
+    if (myIsStopped)
+      return;
     myCameraData = cameraData;
     if (myRobotData == nullptr)
       myRobotData = robotData;
@@ -121,7 +124,7 @@ void KxQClientCameraProducer::startProduction(KxQCameraData* cameraData)
     myIsInfoRequested = isInfo;
     myIsModeListRequested = isModeList;
     myIsModeRequested = isMode;
-    myIsInitialized = true;
+    markInitialized();
     if (interval <= 0)
       myCameraData->setInitialized(true);
   }
@@ -159,7 +162,7 @@ void KxQClientCameraProducer::restartProduction()
     if (!KXQ_ASSERT(myClient != NULL, UNIT))
       return;
     // Not started, or stopped: there is no request to restart.
-    if (!myIsInitialized || myIsStopped)
+    if (!isInitialized() || myIsStopped)
       return;
     if (myCameraCollection != nullptr && !myDataKindName.isEmpty())
       myRequestInterval = lookUpInterval();
@@ -215,7 +218,7 @@ void KxQClientCameraProducer::stopProduction()
   bool isActive = false;
   {
     Guard guard(producerMutex());
-    isActive = myIsInitialized && !myIsStopped;
+    isActive = isInitialized() && !myIsStopped;
     myIsStopped = true;
   }
   // Stopped once, the connection (which may go first) is not touched again.
@@ -275,7 +278,7 @@ void KxQClientCameraProducer::readData(KxNetPacket* packet, double scale,
 bool KxQClientCameraProducer::isReady(KxNetPacket* packet, const char* handlerName,
                                       bool isInitNeeded)
 {
-  if (isInitNeeded && !myIsInitialized)
+  if (isInitNeeded && !isInitialized())
   {
     KxLog::log(KxLog::Terse, "KxQClientCameraProducer: %s called before initialized",
                handlerName);

@@ -33,6 +33,7 @@ void KxQClientClientActionProducer::startProduction(KxQClientActionData* clientA
       myClient == nullptr)
     return;
   myClientActionData = clientActionData;
+  markInitialized();
   if (myClient->dataExists(BEEP))
   {
     myClient->addHandler(BEEP, &myBeepHandler);

@@ -29,7 +29,7 @@ typedef KxQCommMonitorData Monitor;
 } // namespace
 
 KxQClientCommMonitorProducer::KxQClientCommMonitorProducer(KxClientBase* client)
-  : myIsInitialized(false), myClient(client), myClientPrefs(nullptr),
+  : myClient(client), myClientPrefs(nullptr),
     myHeartbeatIntervalFunctor(nullptr), myHeartbeatTcpFunctor(nullptr),
     myHeartbeatUdpFunctor(nullptr), myAckTcpFunctor(nullptr), myAckUdpFunctor(nullptr),
     myCycleFunctor(nullptr), myAckInterval(0), myIsPaused(false)
@@ -104,6 +104,7 @@ void KxQClientCommMonitorProducer::startProduction(KxQCommMonitorData* commMonit
               Qt::UniqueConnection);
       handlePrefsChanged();
     }
+    markInitialized();
   }
   myClient->addHandler(HEARTBEAT_INTERVAL, myHeartbeatIntervalFunctor);
   myClient->addHandler(HEARTBEAT_TCP, myHeartbeatTcpFunctor);
@@ -122,8 +123,6 @@ void KxQClientCommMonitorProducer::startProduction(KxQCommMonitorData* commMonit
   myClient->requestOnce(HEARTBEAT_INTERVAL);
   if (ackInterval() > 0)
     requestHeartbeats();
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsInitialized = true;
 }
 
 void KxQClientCommMonitorProducer::requestHeartbeats()

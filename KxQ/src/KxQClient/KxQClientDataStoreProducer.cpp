@@ -24,7 +24,7 @@ const char* ITEMS_V1 = "getDataLogItems";
 } // namespace
 
 KxQClientDataStoreProducer::KxQClientDataStoreProducer(KxClientBase* client)
-  : myDataStoreData(nullptr), myIsInitialized(false), myClient(client),
+  : myDataStoreData(nullptr), myClient(client),
     myGroupsFunctor(this, &KxQClientDataStoreProducer::handleGroupsPacket),
     myItemsFunctorV1(this, &KxQClientDataStoreProducer::handleItemsPacketV1),
     myItemsFunctorV7(this, &KxQClientDataStoreProducer::handleItemsPacketV7),
@@ -61,10 +61,9 @@ void KxQClientDataStoreProducer::startProduction(KxQDataStoreData* data)
     myLogPrefix = makeLogPrefix(myClient, data->robotId(), "KxQClientDataStoreProducer");
     connect(data, &KxQAbstractConfigArgData::listenersChanged, this,
             &KxQClientDataStoreProducer::onListenersChanged);
+    markInitialized();
   }
   requestDataFromServer(true);
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsInitialized = true;
 }
 
 void KxQClientDataStoreProducer::requestDataFromServer(bool isAddHandlers)
@@ -145,7 +144,7 @@ void KxQClientDataStoreProducer::handleGroupsPacket(KxNetPacket* packet)
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsInitialized)
+  if (!isInitialized())
     return;
   if (!KXQ_ASSERT_TEXT(myDataStoreData != nullptr, "myDataStoreData != NULL", UNIT))
     return;
@@ -183,7 +182,7 @@ void KxQClientDataStoreProducer::handleItemsPacket(KxNetPacket* packet, int vers
   if (!KXQ_ASSERT_TEXT(packet != nullptr, "packet != NULL", UNIT))
     return;
   std::unique_lock<QMutex> locker(producerMutex());
-  if (!myIsInitialized)
+  if (!isInitialized())
     return;
   if (!KXQ_ASSERT_TEXT(myDataStoreData != nullptr, "myDataStoreData != NULL", UNIT))
     return;
@@ -235,7 +234,7 @@ void KxQClientDataStoreProducer::handleItemsPacket(KxNetPacket* packet, int vers
 void KxQClientDataStoreProducer::handleItemValuePacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsInitialized)
+  if (!isInitialized())
     return;
   if (!KXQ_ASSERT_TEXT(myDataStoreData != nullptr, "myDataStoreData != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT) || packet == nullptr)
@@ -322,7 +321,7 @@ void KxQClientDataStoreProducer::stopProduction()
       myDataStoreData->clearProducer();
       myDataStoreData = nullptr;
     }
-    myIsInitialized = false;
+    clearInitialized();
   }
 }
 

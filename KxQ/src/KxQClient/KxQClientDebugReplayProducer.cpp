@@ -21,7 +21,6 @@ const char* POSITION = "debugReplayCurrentTimeSecs";
 
 KxQClientDebugReplayProducer::KxQClientDebugReplayProducer(KxClientBase* client)
   : myClient(client), myDebugReplayData(nullptr), myPositionInterval(POSITION_INTERVAL),
-    myIsInitialized(false),
     myMetaDataHandler(this, &KxQClientDebugReplayProducer::handleMetaDataPacket),
     myPositionHandler(this, &KxQClientDebugReplayProducer::handleCurrentTimePacket),
     myStateHandler(this, &KxQClientDebugReplayProducer::handleCurrentStatePacket)
@@ -46,10 +45,9 @@ void KxQClientDebugReplayProducer::startProduction(KxQDebugReplayData* debugRepl
       return;
     myDebugReplayData = debugReplayData;
     debugReplayData->setInitialized(true);
+    markInitialized();
   }
   resumeProduction();
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsInitialized = true;
 }
 
 KxQDebugReplayData* KxQClientDebugReplayProducer::boundData()
@@ -132,7 +130,7 @@ void KxQClientDebugReplayProducer::stopProduction()
     std::lock_guard<QMutex> locker(producerMutex());
     data = myDebugReplayData;
     myDebugReplayData = nullptr;
-    myIsInitialized = false;
+    clearInitialized();
   }
   if (data != nullptr)
     data->clearProducer();

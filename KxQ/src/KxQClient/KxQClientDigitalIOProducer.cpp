@@ -29,7 +29,7 @@ KxQDigitalIOProducer::KxQDigitalIOProducer(QObject* parent) : KxQDataProducer(pa
 KxQDigitalIOProducer::~KxQDigitalIOProducer() = default;
 
 KxQClientDigitalIOProducer::KxQClientDigitalIOProducer(KxClientBase* client)
-  : myDigitalIOData(nullptr), myIsInitialized(false), myClient(client),
+  : myDigitalIOData(nullptr), myClient(client),
     myInfoFunctor(this, &KxQClientDigitalIOProducer::handleInfoPacket),
     myValuesFunctor(this, &KxQClientDigitalIOProducer::handleValuesPacket),
     myRestartFunctor(this, &KxQClientDigitalIOProducer::handleIORestartPacket)
@@ -54,10 +54,9 @@ void KxQClientDigitalIOProducer::startProduction(KxQDigitalIOData* data)
       return;
     myDigitalIOData = data;
     myLogPrefix = makeLogPrefix(myClient, data->robotId(), "KxQClientDigitalIOProducer");
+    markInitialized();
   }
   requestDataFromServer(true);
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsInitialized = true;
 }
 
 void KxQClientDigitalIOProducer::requestDataFromServer(bool isAddHandlers)
@@ -94,7 +93,7 @@ void KxQClientDigitalIOProducer::stopDataFromServer(bool isRemoveHandlers)
 void KxQClientDigitalIOProducer::handleInfoPacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsInitialized || packet == nullptr)
+  if (!isInitialized() || packet == nullptr)
     return;
   if (!KXQ_ASSERT_TEXT(myDigitalIOData != nullptr, "myDigitalIOData != NULL", UNIT))
     return;
@@ -125,7 +124,7 @@ void KxQClientDigitalIOProducer::handleInfoPacket(KxNetPacket* packet)
 void KxQClientDigitalIOProducer::handleValuesPacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsInitialized || packet == nullptr)
+  if (!isInitialized() || packet == nullptr)
     return;
   if (!KXQ_ASSERT_TEXT(myDigitalIOData != nullptr, "myDigitalIOData != NULL", UNIT))
     return;
@@ -140,8 +139,9 @@ void KxQClientDigitalIOProducer::handleValuesPacket(KxNetPacket* packet)
   for (int i = 0; i < count; ++i)
     states.append(packet->bufToByte() != 0);
   myDigitalIOData->postOnList(states);
+  // Behind the posted lists: initialized once they are applied.
   if (!myDigitalIOData->isInitialized())
-    myDigitalIOData->setInitialized(true);
+    myDigitalIOData->postSetInitialized(true);
 }
 
 void KxQClientDigitalIOProducer::handleIORestartPacket(KxNetPacket* packet)
@@ -153,7 +153,7 @@ void KxQClientDigitalIOProducer::handleIORestartPacket(KxNetPacket* packet)
   int kind = 0;
   {
     std::lock_guard<QMutex> locker(producerMutex());
-    if (!myIsInitialized)
+    if (!isInitialized())
       return;
     if (!KXQ_ASSERT_TEXT(myDigitalIOData != nullptr, "myDigitalIOData != NULL", UNIT))
       return;
@@ -213,7 +213,7 @@ void KxQClientDigitalIOProducer::stopProduction()
     myDigitalIOData->clearProducer();
     myDigitalIOData = nullptr;
   }
-  myIsInitialized = false;
+  clearInitialized();
 }
 
 // ---------------------------------------------------------------------------

@@ -20,7 +20,7 @@ const char* CENTRAL = "centralGoalDistanceRemaining";
 } // namespace
 
 KxQClientDistanceRemainingProducer::KxQClientDistanceRemainingProducer(KxClientBase* client)
-  : myDistanceRemainingData(nullptr), myIsStarted(false), myClient(client),
+  : myDistanceRemainingData(nullptr), myClient(client),
     myLocalFunctor(this, &KxQClientDistanceRemainingProducer::handleGoalDistancePacket),
     myCentralFunctor(this, &KxQClientDistanceRemainingProducer::handleCentralGoalDistancePacket),
     myRegisteredFunctor(nullptr)
@@ -62,11 +62,10 @@ void KxQClientDistanceRemainingProducer::startProduction(KxQClientDistanceRemain
     interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, data->robotId());
     myRegisteredName = name;
     myRegisteredFunctor = functor;
+    markInitialized();
   }
   myClient->addHandler(name.constData(), functor);
   myClient->request(name.constData(), interval);
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsStarted = true;
 }
 
 void KxQClientDistanceRemainingProducer::restartProduction()
@@ -118,7 +117,7 @@ void KxQClientDistanceRemainingProducer::stopProduction()
 void KxQClientDistanceRemainingProducer::handleGoalDistancePacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || myDistanceRemainingData == nullptr || packet == nullptr)
+  if (!isInitialized() || myDistanceRemainingData == nullptr || packet == nullptr)
     return;
   const QString goal = QString::fromUtf8(myGoal.read(packet));
   const int distance = packet->bufToByte4();
@@ -135,7 +134,7 @@ void KxQClientDistanceRemainingProducer::handleGoalDistancePacket(KxNetPacket* p
 void KxQClientDistanceRemainingProducer::handleCentralGoalDistancePacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || myDistanceRemainingData == nullptr || packet == nullptr)
+  if (!isInitialized() || myDistanceRemainingData == nullptr || packet == nullptr)
     return;
   const int count = packet->bufToUByte2();
   QStringList robotNames;

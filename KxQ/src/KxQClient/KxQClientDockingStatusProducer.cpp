@@ -19,7 +19,7 @@ const char* REQUEST = "dockInfo";
 } // namespace
 
 KxQClientDockingStatusProducer::KxQClientDockingStatusProducer(KxClientBase* client)
-  : myDockingStatusData(nullptr), myIsStarted(false), myClient(client),
+  : myDockingStatusData(nullptr), myClient(client),
     myFunctor(this, &KxQClientDockingStatusProducer::handleUpdatePacket)
 {
   KXQ_ASSERT(client != NULL, UNIT);
@@ -43,6 +43,7 @@ void KxQClientDockingStatusProducer::startProduction(KxQDockingStatusData* docki
       return;
     myDockingStatusData = dockingStatusData;
     interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, dockingStatusData->robotId());
+    markInitialized();
   }
   myClient->addHandler(REQUEST, &myFunctor);
   if (interval < 1)
@@ -52,8 +53,6 @@ void KxQClientDockingStatusProducer::startProduction(KxQDockingStatusData* docki
   }
   else
     myClient->request(REQUEST, interval);
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsStarted = true;
 }
 
 void KxQClientDockingStatusProducer::restartProduction()
@@ -86,7 +85,7 @@ void KxQClientDockingStatusProducer::stopProduction()
 void KxQClientDockingStatusProducer::handleUpdatePacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || myDockingStatusData == nullptr || packet == nullptr)
+  if (!isInitialized() || myDockingStatusData == nullptr || packet == nullptr)
     return;
   const int newState = packet->bufToUByte();
   if (!KXQ_ASSERT_TEXT((newState >= 0) && (newState < KxQDockingStatusData::STATE_COUNT),

@@ -72,7 +72,7 @@ bool isGuiThread()
 
 KxQClientMapProducer::KxQClientMapProducer(int robotId, KxClientBase* client, bool isMapEditable)
   : KxQKestrixMapProducer(QString(), QString(), isMapEditable), myRobotId(robotId),
-    myDmRobotId(KxQ::NULL_ROBOT_ID), myIsInitialized(false), myIsFirstPacket(true),
+    myDmRobotId(KxQ::NULL_ROBOT_ID), myIsFirstPacket(true),
     myClient(client), myMapNameHandler(nullptr), myMapDataHandler(nullptr),
     myBinaryHandler(nullptr), myMultiScansHandler(nullptr), myExtendedHandler(nullptr),
     myMapUpdatedHandler(nullptr), myPointCount(0), myIsPointsDone(false), myIsLinesDone(false),
@@ -171,6 +171,11 @@ void KxQClientMapProducer::startProduction()
     return;
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient", UNIT))
     return;
+  {
+    StateGuard guard(this, "KxQClientMapProducer::startProduction");
+    myIsUpdateInProgress = true;
+    markInitialized();
+  }
   myClient->addHandler("getMap", myMapDataHandler);
   myClient->addHandler("getMapBinary", myBinaryHandler);
   myClient->addHandler("getMapMultiScans", myMultiScansHandler);
@@ -179,9 +184,6 @@ void KxQClientMapProducer::startProduction()
   myClient->addHandler("mapUpdated", myMapUpdatedHandler);
   myClient->requestOnce("getMapName");
   myClient->request("mapUpdated", -1);
-  StateGuard guard(this, "KxQClientMapProducer::startProduction");
-  myIsUpdateInProgress = true;
-  myIsInitialized = true;
 }
 
 void KxQClientMapProducer::stopProduction()
@@ -249,7 +251,7 @@ void KxQClientMapProducer::handleMapNamePacket(KxNetPacket* packet)
   int dmRobotId;
   {
     StateGuard guard(this, "KxQClientMapProducer::handleMapNamePacket");
-    if (!myIsInitialized)
+    if (!isInitialized())
     {
       KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapNamePacket called before initialized");
       return;
@@ -291,7 +293,7 @@ void KxQClientMapProducer::handleMapDataPacket(KxNetPacket* packet)
   bool report = false;
   {
     StateGuard guard(this, "KxQClientMapProducer::handleMapDataPacket");
-    if (!myIsInitialized)
+    if (!isInitialized())
     {
       KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapDataPacket called before initialized");
       return;
@@ -404,7 +406,7 @@ void KxQClientMapProducer::handleMapDataBinaryPacket(KxNetPacket* packet)
   bool report = false;
   {
     StateGuard guard(this, "KxQClientMapProducer::handleMapDataBinaryPacket");
-    if (!myIsInitialized)
+    if (!isInitialized())
     {
       KxLog::log(KxLog::Terse, "KxQClientMapProducer::handleMapDataBinaryPacket called before initialized");
       return;
@@ -465,7 +467,7 @@ void KxQClientMapProducer::handleExtendedMapPacket(KxNetPacket* packet, const ch
   bool report = false;
   {
     StateGuard guard(this, nullptr);
-    if (!myIsInitialized)
+    if (!isInitialized())
     {
       KxLog::log(KxLog::Terse, "%s called before initialized", handlerName);
       return;

@@ -21,7 +21,7 @@ const char* END = "mappingEnd";
 } // namespace
 
 KxQClientMappingStatusProducer::KxQClientMappingStatusProducer(KxClientBase* client)
-  : myMappingStatusData(nullptr), myIsStarted(false), myClient(client),
+  : myMappingStatusData(nullptr), myClient(client),
     myStatusFunctor(this, &KxQClientMappingStatusProducer::handleMappingStatusPacket),
     myStartFunctor(this, &KxQClientMappingStatusProducer::handleMappingStartPacket),
     myEndFunctor(this, &KxQClientMappingStatusProducer::handleMappingEndPacket)
@@ -47,13 +47,12 @@ void KxQClientMappingStatusProducer::startProduction(KxQMappingStatusData* mappi
       return;
     myMappingStatusData = mappingData;
     interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, mappingData->robotId());
+    markInitialized();
   }
   myClient->addHandler(STATUS, &myStatusFunctor);
   myClient->addHandler(START, &myStartFunctor);
   myClient->addHandler(END, &myEndFunctor);
   myClient->request(STATUS, interval);
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsStarted = true;
 }
 
 void KxQClientMappingStatusProducer::restartProduction()
@@ -88,7 +87,7 @@ void KxQClientMappingStatusProducer::stopProduction()
 void KxQClientMappingStatusProducer::handleMappingStatusPacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))
+  if (!isInitialized() || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))
     return;
   myFileName.read(packet);
   if (!packet->isValid())
@@ -112,7 +111,7 @@ bool KxQClientMappingStatusProducer::readResult(KxNetPacket* packet, int* result
 void KxQClientMappingStatusProducer::handleMappingStartPacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))
+  if (!isInitialized() || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))
     return;
   int result = 0;
   if (readResult(packet, &result))
@@ -122,7 +121,7 @@ void KxQClientMappingStatusProducer::handleMappingStartPacket(KxNetPacket* packe
 void KxQClientMappingStatusProducer::handleMappingEndPacket(KxNetPacket* packet)
 {
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))
+  if (!isInitialized() || packet == nullptr || !KXQ_ASSERT(myMappingStatusData != NULL, UNIT))
     return;
   int result = 0;
   if (readResult(packet, &result))

@@ -38,8 +38,10 @@ KxQClientMessageMgr::KxQClientMessageMgr(int robotId, KxClientBase* client, bool
 {
   if (!KXQ_ASSERT_TEXT(client != nullptr, "myClientBase != NULL", UNIT))
     return;
+  // Asked once construction is complete (the event loop's next turn): a
+  // reply handled meanwhile would find a subclass not yet there.
   if (KxQApplication::getMainWidget() != nullptr)
-    connectHandlers();
+    QMetaObject::invokeMethod(this, "handleMainWidgetSet", Qt::QueuedConnection);
   else if (KxQApplication::getIt() != nullptr)
     connect(KxQApplication::getIt(), SIGNAL(mainWidgetSet()), this, SLOT(handleMainWidgetSet()));
 }
@@ -51,7 +53,8 @@ KxQClientMessageMgr::~KxQClientMessageMgr()
 
 void KxQClientMessageMgr::handleMainWidgetSet()
 {
-  if (KxQApplication::getMainWidget() != nullptr)
+  // Not once the connection is let go (destroyLater).
+  if (myClient != nullptr && KxQApplication::getMainWidget() != nullptr)
     connectHandlers();
 }
 

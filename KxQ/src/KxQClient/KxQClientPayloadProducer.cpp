@@ -18,7 +18,7 @@ typedef std::lock_guard<QMutex> Guard;
 } // namespace
 
 KxQClientPayloadProducer::KxQClientPayloadProducer(KxClientBase* client)
-  : myClient(client), myPayloadData(nullptr), myIsStarted(false),
+  : myClient(client), myPayloadData(nullptr),
     myHandler(this, &KxQClientPayloadProducer::handlePayloadPacket)
 {
 }
@@ -35,11 +35,10 @@ void KxQClientPayloadProducer::startProduction(KxQPayloadData* payloadData)
                          "(myClient != NULL) && (myPayloadData == NULL)", UNIT))
       return;
     myPayloadData = payloadData;
+    markInitialized();
   }
   myClient->addHandler(REQUEST, &myHandler);
   myClient->request(REQUEST, -1);
-  Guard guard(producerMutex());
-  myIsStarted = true;
 }
 
 bool KxQClientPayloadProducer::isBound()
@@ -83,13 +82,13 @@ void KxQClientPayloadProducer::stopProduction()
   if (myPayloadData != nullptr)
     myPayloadData->clearProducer();
   myPayloadData = nullptr;
-  myIsStarted = false;
+  clearInitialized();
 }
 
 void KxQClientPayloadProducer::handlePayloadPacket(KxNetPacket* packet)
 {
   Guard guard(producerMutex());
-  if (!myIsStarted || myPayloadData == nullptr || packet == nullptr)
+  if (!isInitialized() || myPayloadData == nullptr || packet == nullptr)
     return;
   const int detected = packet->bufToByte4();
   const int configured = packet->bufToByte4();
@@ -102,5 +101,5 @@ void KxQClientPayloadProducer::handlePayloadPacket(KxNetPacket* packet)
     return;
   }
   myPayloadData->postCounts(detected, configured, maximum);
-  myPayloadData->setInitialized(true);
+  myPayloadData->postSetInitialized(true);
 }

@@ -57,7 +57,7 @@ void readSegmentHead(KxNetPacket* packet, KxQPacketText* text, KxQQueueJobSegmen
 } // namespace
 
 KxQClientQueueProducerBase::KxQClientQueueProducerBase(KxClientBase* client, bool isLocal)
-  : myQueueData(nullptr), myIsLocal(isLocal), myIsStarted(false), myClient(client),
+  : myQueueData(nullptr), myIsLocal(isLocal), myClient(client),
     myCreateHandler(this, &KxQClientQueueProducerBase::handleQueueCreatePacket),
     myUpdateHandler(this, &KxQClientQueueProducerBase::handleQueueUpdateLocalPacket),
     myModifyHandler(this, &KxQClientQueueProducerBase::handleQueueModifyPacket),
@@ -109,10 +109,9 @@ void KxQClientQueueProducerBase::startProduction(KxQQueueData* queueData)
     myLogPrefix = QStringLiteral("%1[%2]: KxQClientQueueProducerBase::")
                     .arg(QString::fromUtf8(name != nullptr ? name : ""))
                     .arg(queueData->robotId());
+    markInitialized();
   }
   requestInitialDataFromServer(true);
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsStarted = true;
 }
 
 void KxQClientQueueProducerBase::pauseProduction()
@@ -166,7 +165,7 @@ void KxQClientQueueProducerBase::stopProduction()
     std::lock_guard<QMutex> locker(producerMutex());
     queueData = myQueueData;
     myQueueData = nullptr;
-    myIsStarted = false;
+    clearInitialized();
   }
   if (queueData != nullptr)
     queueData->clearProducer();
@@ -336,8 +335,9 @@ void KxQClientQueueProducerBase::checkInitialized()
 {
   if (!KXQ_ASSERT_TEXT(myQueueData != nullptr, "myQueueData != NULL", UNIT))
     return;
+  // After the jobs posted before it: the queue is complete only then.
   if (myIsJobsReceived)
-    myQueueData->setInitialized(true);
+    myQueueData->postSetInitialized(true);
 }
 
 void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
@@ -353,7 +353,7 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT) || packet == nullptr)
     return;
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || myQueueData == nullptr)
+  if (!isInitialized() || myQueueData == nullptr)
     return;
   const int status = packet->bufToByte();
   if (!myIsLocal)
@@ -400,7 +400,7 @@ void KxQClientQueueProducerBase::handleQueueUpdateLocalPacket(KxNetPacket* packe
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT) || packet == nullptr)
     return;
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || myQueueData == nullptr)
+  if (!isInitialized() || myQueueData == nullptr)
     return;
   KxQQueueJobSegmentRecord record;
   if (!readRecord(packet, false, &record))
@@ -424,7 +424,7 @@ void KxQClientQueueProducerBase::handleQueueModifyPacket(KxNetPacket* packet)
   if (packet == nullptr)
     return;
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || myQueueData == nullptr)
+  if (!isInitialized() || myQueueData == nullptr)
     return;
   KxQPacketText text;
   KxQQueueJobModifyRecord record;
@@ -472,7 +472,7 @@ void KxQClientQueueProducerBase::handleQueueCleansePacket(KxNetPacket* packet)
   if (packet == nullptr)
     return;
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || myQueueData == nullptr)
+  if (!isInitialized() || myQueueData == nullptr)
     return;
   KxQPacketText text;
   KxQQueueJobSegmentRecord record;
@@ -514,7 +514,7 @@ void KxQClientQueueProducerBase::handleQueueDefaultPrioritiesPacket(KxNetPacket*
   if (packet == nullptr)
     return;
   std::lock_guard<QMutex> locker(producerMutex());
-  if (!myIsStarted || myQueueData == nullptr)
+  if (!isInitialized() || myQueueData == nullptr)
     return;
   const int pickup = int(packet->bufToUByte4());
   const int dropoff = int(packet->bufToUByte4());

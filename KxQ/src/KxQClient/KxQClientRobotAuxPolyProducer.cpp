@@ -24,7 +24,7 @@ KxQClientRobotAuxPolyProducer::KxQClientRobotAuxPolyProducer(KxClientBase* clien
                                                              int defaultInterval,
                                                              bool isShortCount)
   : myClient(client), myDataName(dataName.toUtf8()), myDefaultInterval(defaultInterval),
-    myIsShortCount(isShortCount), myPolyData(nullptr), myIsStarted(false), myIsPaused(false),
+    myIsShortCount(isShortCount), myPolyData(nullptr), myIsPaused(false),
     myHandler(this, &KxQClientRobotAuxPolyProducer::handleUpdatePacket),
     myReceiver(new KxQClientRobotAuxPolyProducerPrivate(this, isShortCount))
 {
@@ -84,6 +84,7 @@ void KxQClientRobotAuxPolyProducer::startProduction(KxQRobotAuxPolyData* polyDat
     myPolyData = polyData;
     interval = lookUpInterval();
     myReceiver->myTimeStamp.setToNow();
+    markInitialized();
   }
   myClient->addHandler(myDataName.constData(), &myHandler);
   if (interval < 1)
@@ -100,8 +101,6 @@ void KxQClientRobotAuxPolyProducer::startProduction(KxQRobotAuxPolyData* polyDat
   }
   else
     myClient->request(myDataName.constData(), interval);
-  Guard guard(producerMutex());
-  myIsStarted = true;
 }
 
 void KxQClientRobotAuxPolyProducer::restartProduction()

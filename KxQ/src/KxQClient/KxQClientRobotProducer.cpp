@@ -35,7 +35,7 @@ std::unique_lock<QMutex> lockOf(KxQDataProducer* producer)
 } // namespace
 
 KxQClientRobotProducer::KxQClientRobotProducer(KxClientBase* client)
-  : myIsInitialized(false), myIsPaused(false), myClient(client), myUpdateFunctor(nullptr)
+  : myIsPaused(false), myClient(client), myUpdateFunctor(nullptr)
 {
   KXQ_ASSERT(client != NULL, UNIT);
   for (int i = 0; i < KIND_COUNT; ++i)
@@ -110,6 +110,7 @@ void KxQClientRobotProducer::startProduction(KxQRobotData* robotData)
   myRobotData = robotData;
   myLogPrefix = makeLogPrefix(myClient, robotData->robotId(), "KxQClientRobotProducer");
   const int interval = currentInterval(true);
+  markInitialized();
   locker.unlock();
 
   bool isOffered[KIND_COUNT] = {};
@@ -152,10 +153,7 @@ void KxQClientRobotProducer::startProduction(KxQRobotData* robotData)
     // its debug-log information is still to come.
     locker.lock();
     myRobotData->setInitialized(!myIsOffered[DEBUG_LOG_INFO]);
-    locker.unlock();
   }
-  locker.lock();
-  myIsInitialized = true;
 }
 
 void KxQClientRobotProducer::requestUpdate(int interval, int unscaledInterval, bool isStopFirst)
@@ -318,7 +316,7 @@ void KxQClientRobotProducer::checkInitialized()
 
 bool KxQClientRobotProducer::isReady(KxNetPacket* packet, const char* notReadyText)
 {
-  if (!myIsInitialized)
+  if (!isInitialized())
   {
     KxLog::log(KxLog::Terse, "%s", notReadyText);
     return false;

@@ -80,7 +80,7 @@ const Status::StatusType MARKED_AT_START[] = {Status::BUSY_STATE, Status::IDLE_P
 } // namespace
 
 KxQClientRobotStatusProducer::KxQClientRobotStatusProducer(KxClientBase* client)
-  : myStatusData(nullptr), myRobotId(0), myIsStarted(false), myClient(client),
+  : myStatusData(nullptr), myRobotId(0), myClient(client),
     myTypeToCBMap(new QMap<QByteArray, Handler*>()), myCmdToCBMap(new QMap<int, Handler*>()),
     myCmdToPacketNameMap(new QMap<int, QByteArray>())
 {
@@ -137,10 +137,9 @@ void KxQClientRobotStatusProducer::startProduction(KxQRobotStatusData* statusDat
     myStatusData = statusData;
     myRobotId = statusData->robotId();
     myLogPrefix = makeLogPrefix(myClient, myRobotId, "KxQClientRobotStatusProducer");
+    markInitialized();
   }
   startAllProduction(false);
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsStarted = true;
 }
 
 void KxQClientRobotStatusProducer::restartProduction()

@@ -33,7 +33,7 @@ KxQClientRobotTaskListProducer::KxQClientRobotTaskListProducer(int robotId, KxCl
     myPlainHandler(this, &KxQClientRobotTaskListProducer::handleTaskListPacket),
     myV7Handler(this, &KxQClientRobotTaskListProducer::handleTaskListV7Packet),
     myHandler(&myPlainHandler), myIsModelMode(false), myRobotTaskListModel(nullptr),
-    myTaskListData(nullptr), myIsInitialized(false)
+    myTaskListData(nullptr)
 {
   KXQ_ASSERT_TEXT(client != nullptr, "client != NULL", UNIT);
   if (myRequestName.isEmpty() && client != nullptr)
@@ -65,9 +65,9 @@ void KxQClientRobotTaskListProducer::request()
 {
   if (myClient == nullptr)
     return;
+  markInitialized();
   myClient->addHandler(myRequestName.constData(), myHandler);
   myClient->requestOnce(myRequestName.constData());
-  myIsInitialized = true;
 }
 
 void KxQClientRobotTaskListProducer::startProduction(KxQRobotTaskData* taskListModel)
@@ -150,7 +150,7 @@ void KxQClientRobotTaskListProducer::customEvent(QEvent* event)
 
 void KxQClientRobotTaskListProducer::handlePacket(KxNetPacket* packet, int eventType)
 {
-  if (!myIsInitialized)
+  if (!isInitialized())
   {
     KxLog::log(KxLog::Terse,
                "KxQClientRobotTaskListProducer: handlePacket called before initialized");

@@ -501,8 +501,6 @@ void KxQClientRobotToolkit::handleConnected()
 
   checkDataExists();
   setConnectionState(STATE_LOADING_DATA);
-  // The producers start (and send their requests) before the network thread
-  // serves the connection.
   requestData();
   bool isNothingAwaited = false;
   {

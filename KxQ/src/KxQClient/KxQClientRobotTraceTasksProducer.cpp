@@ -20,7 +20,7 @@ const char* REQUEST = "traceTasks";
 } // namespace
 
 KxQClientRobotTraceTasksProducer::KxQClientRobotTraceTasksProducer(KxClientBase* client)
-  : myClient(client), myRobotTraceTasksData(nullptr), myRobotId(0), myIsInitialized(false),
+  : myClient(client), myRobotTraceTasksData(nullptr), myRobotId(0),
     myTraceHandler(this, &KxQClientRobotTraceTasksProducer::handleTraceTasksPacket)
 {
 }
@@ -43,12 +43,9 @@ void KxQClientRobotTraceTasksProducer::startProduction(KxQRobotTraceTasksData* t
       return;
     myRobotTraceTasksData = traceData;
     myRobotId = traceData->robotId();
+    markInitialized();
   }
   requestTraceTasks(true);
-  {
-    std::lock_guard<QMutex> locker(producerMutex());
-    myIsInitialized = true;
-  }
   // Nothing to download first: the trace is live only.
   traceData->setInitialized(true);
 }
@@ -115,7 +112,7 @@ void KxQClientRobotTraceTasksProducer::stopProduction()
     std::lock_guard<QMutex> locker(producerMutex());
     traceData = myRobotTraceTasksData;
     myRobotTraceTasksData = nullptr;
-    myIsInitialized = false;
+    clearInitialized();
   }
   if (traceData != nullptr)
     traceData->clearProducer();
@@ -137,7 +134,7 @@ void KxQClientRobotTraceTasksProducer::handleTraceTasksPacket(KxNetPacket* packe
     if (!KXQ_ASSERT_TEXT(myRobotTraceTasksData != nullptr, "myRobotTraceTasksData != NULL",
                          UNIT))
       return;
-    if (!myIsInitialized)
+    if (!isInitialized())
     {
       KxLog::log(KxLog::Terse,
                  "KxQClientRobotTraceTasksProducer::handleTraceTasksPacket called before "

@@ -33,8 +33,7 @@ typedef std::lock_guard<std::recursive_mutex> RouteGuard;
 } // namespace
 
 KxQClientRouteListProducer::KxQClientRouteListProducer(int robotId, KxClientBase* client)
-  : myRobotId(robotId), myClient(client), myRouteListData(nullptr), myIsInitialized(false),
-    myIsProgressPaused(false),
+  : myRobotId(robotId), myClient(client), myRouteListData(nullptr), myIsProgressPaused(false),
     myRoutesHandler(this, &KxQClientRouteListProducer::handleRoutesPacket),
     myUpdateHandler(this, &KxQClientRouteListProducer::handleRoutesUpdated),
     myProgress{{"patrolInProgress", nullptr},
@@ -80,6 +79,7 @@ void KxQClientRouteListProducer::startProduction(KxQRouteListData* routeListData
     }
     myReceived[ROUTES_SLOT] = false;
     myIsDownloadInProgress = true;
+    markInitialized();
   }
   myClient->addHandler(ROUTES, &myRoutesHandler);
   myClient->requestOnce(ROUTES);
@@ -101,8 +101,6 @@ void KxQClientRouteListProducer::startProduction(KxQRouteListData* routeListData
     std::lock_guard<QMutex> locker(producerMutex());
     myIsProgressPaused = true;
   }
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsInitialized = true;
 }
 
 void KxQClientRouteListProducer::pauseProduction()
@@ -178,11 +176,8 @@ void KxQClientRouteListProducer::handleRoutesPacket(KxNetPacket* packet)
     return;
   if (packet->getDataLength() == 0)
   {
-    {
-      RouteGuard guard(myRouteMutex);
-      if (myRouteListData != nullptr && !myRouteListData->isInitialized())
-        markReceived(ROUTES_SLOT);
-    }
+    // The routes are built on the GUI thread from the events posted before
+    // this one: the download counts as received once they are (routesEnded).
     QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_ROUTES_ENDED));
     KxLog::log(KxLog::Normal, "Routes ended");
     return;
@@ -337,6 +332,8 @@ void KxQClientRouteListProducer::routesEnded()
   bool isAgain = false;
   {
     RouteGuard guard(myRouteMutex);
+    if (myRouteListData != nullptr && !myRouteListData->isInitialized())
+      markReceived(ROUTES_SLOT);
     if (myPendingNotices > 0)
     {
       --myPendingNotices;

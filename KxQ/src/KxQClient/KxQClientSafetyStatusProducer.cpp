@@ -16,7 +16,7 @@ typedef KxQSafetyStatusData Safety;
 } // namespace
 
 KxQClientSafetyStatusProducer::KxQClientSafetyStatusProducer(KxClientBase* client)
-  : myStatusData(nullptr), myRobotId(0), myIsStarted(false), myClient(client)
+  : myStatusData(nullptr), myRobotId(0), myClient(client)
 {
   myFunctors[Safety::ESTOP] = new Handler(this, &KxQClientSafetyStatusProducer::handleEStopPacket);
   myFunctors[Safety::SAFETY_LASER] =
@@ -56,10 +56,9 @@ void KxQClientSafetyStatusProducer::startProduction(KxQSafetyStatusData* statusD
       return;
     myStatusData = statusData;
     myRobotId = statusData->robotId();
+    markInitialized();
   }
   startAllProduction(false);
-  std::lock_guard<QMutex> locker(producerMutex());
-  myIsStarted = true;
 }
 
 void KxQClientSafetyStatusProducer::restartProduction()

@@ -12,6 +12,7 @@
 #include <QtDebug>
 
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -24,7 +25,7 @@ const char* REMOVED = "clientRemoved";
 KxQClientSubRobotListProducer::KxQClientSubRobotListProducer(const QString& centralHost,
                                                              KxClientBase* client)
   : myCentralHost(centralHost.toUtf8()), myClient(client), mySubRobotListData(nullptr),
-    myIsInit(false), myIsExpected(false), myIsReceived(false),
+    myIsExpected(false), myIsReceived(false),
     myListHandler(this, &KxQClientSubRobotListProducer::handleRobotListPacket),
     myAddedHandler(this, &KxQClientSubRobotListProducer::handleRobotAddedPacket),
     myRemovedHandler(this, &KxQClientSubRobotListProducer::handleRobotRemovedPacket)
@@ -55,8 +56,7 @@ void KxQClientSubRobotListProducer::startProduction(KxQSubRobotListData* data)
       return;
     mySubRobotListData = data;
     myIsExpected = true;
-    // Ready before the requests go out, so no early answer is dropped.
-    myIsInit = true;
+    markInitialized();
   }
   myClient->addHandler(LIST, &myListHandler);
   myClient->addHandler(ADDED, &myAddedHandler);
@@ -81,7 +81,7 @@ void KxQClientSubRobotListProducer::stopProduction()
     mySubRobotListData->clearProducer();
     mySubRobotListData = nullptr;
   }
-  myIsInit = false;
+  clearInitialized();
 }
 
 void KxQClientSubRobotListProducer::restartProduction()
@@ -103,7 +103,7 @@ bool KxQClientSubRobotListProducer::isPaused()
 
 bool KxQClientSubRobotListProducer::isReady(KxNetPacket* packet)
 {
-  return KXQ_ASSERT_TEXT(mySubRobotListData != nullptr && packet != nullptr && myIsInit,
+  return KXQ_ASSERT_TEXT(mySubRobotListData != nullptr && packet != nullptr && isInitialized(),
                          "(mySubRobotListData != NULL) && (packet != NULL) && (myIsInit)",
                          UNIT);
 }
@@ -149,7 +149,12 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
   qDebug("%sKxQClientSubRobotListProducer::handleRobotListPacket() receiving robot list...",
          prefix());
   const int count = packet->bufToUByte2();
-  for (int i = 0; i < count; ++i)
+  // Read whole before any of it is taken: a list holding more robots than
+  // are served is refused in no part (its count alone may promise more than
+  // it holds). It still counts as received, so that the central server's
+  // own connection goes on.
+  std::vector<KxQRobotServerInfo> robots;
+  for (int i = 0; i < count && int(robots.size()) <= MAX_SUB_ROBOTS; ++i)
   {
     KxQRobotServerInfo info;
     if (!parseRobotInfo(packet, "handleRobotListPacket", &info))
@@ -163,7 +168,17 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
                    prefix(), count, i);
       break;
     }
-    mySubRobotListData->append(info);
+    robots.push_back(info);
+  }
+  if (int(robots.size()) > MAX_SUB_ROBOTS)
+    KxLog::log(KxLog::Normal,
+               "%sKxQClientSubRobotListProducer::handleRobotListPacket() list of %i robots "
+               "refused: at most %i are served",
+               prefix(), count, int(MAX_SUB_ROBOTS));
+  else
+  {
+    for (const KxQRobotServerInfo& info : robots)
+      mySubRobotListData->append(info);
   }
   qDebug("%sKxQClientSubRobotListProducer::handleRobotListPacket() finished receiving robot "
          "list",
@@ -182,7 +197,16 @@ void KxQClientSubRobotListProducer::handleRobotAddedPacket(KxNetPacket* packet)
     return;
   KxQRobotServerInfo info;
   if (parseRobotInfo(packet, "handleRobotAddedPacket", &info))
-    mySubRobotListData->append(info);
+  {
+    if (mySubRobotListData->robotServerInfoCount() >= MAX_SUB_ROBOTS &&
+        mySubRobotListData->findIndex(info.displayName()) < 0)
+      KxLog::log(KxLog::Normal,
+                 "%sKxQClientSubRobotListProducer::handleRobotAddedPacket() robot %s refused: "
+                 "the list holds %i robots already",
+                 prefix(), info.displayName().toUtf8().constData(), int(MAX_SUB_ROBOTS));
+    else
+      mySubRobotListData->append(info);
+  }
   else
     qWarning("%sKxQClientSubRobotListProducer::handleRobotAddedPacket() error parsing robot info",
              prefix());

@@ -24,7 +24,7 @@ typedef std::lock_guard<QMutex> Guard;
 KxQClientVideoProducer::KxQClientVideoProducer(const QString& cameraName,
                                                KxQCameraCollectionData* collection,
                                                KxClientBase* client)
-  : myIsInitialized(false), myCameraName(cameraName.toUtf8()), myRobotId(0),
+  : myCameraName(cameraName.toUtf8()), myRobotId(0),
     myCameraCollection(collection), myClient(client), myIsSlow(false),
     myNormalInterval(DEFAULT_INTERVAL), mySlowInterval(DEFAULT_INTERVAL),
     myInterval(DEFAULT_INTERVAL), myIsPaused(false), myOutstandingRequests(0),
@@ -77,6 +77,10 @@ void KxQClientVideoProducer::startProduction(KxQVideoData* videoData)
         !KXQ_ASSERT(videoData != NULL, UNIT) || !KXQ_ASSERT(myVideoData == NULL, UNIT) ||
         !KXQ_ASSERT(myClient != NULL, UNIT))
       return;
+    // Retired (the camera left the list) before it started: it stays off
+    // the connection, which would else call it after it is gone.
+    if (myIsStopped)
+      return;
     myVideoData = videoData;
     myCameraName = videoData->cameraName().toUtf8();
     KxQRobotCommander* commander = KxQRobotCommander::getIt(videoData->robotId());
@@ -89,7 +93,7 @@ void KxQClientVideoProducer::startProduction(KxQVideoData* videoData)
     myRequestPacket.empty();
     myRequestPacket.uByteToBuf(REQUEST_VALUE);
     // Set before the first request: its picture may come back at once.
-    myIsInitialized = true;
+    markInitialized();
   }
   myClient->addHandler(myPacketName.constData(), &myVideoHandler);
   myClient->requestOnceUdp(myPacketName.constData(), &myRequestPacket, false);
@@ -124,7 +128,7 @@ void KxQClientVideoProducer::handleCameraCommandSent(int, const QString& cameraN
 void KxQClientVideoProducer::handleVideoPacket(KxNetPacket* packet)
 {
   Guard guard(producerMutex());
-  if (!myIsInitialized)
+  if (!isInitialized())
   {
     KxLog::log(KxLog::Terse, "KxQClientVideoProducer: handleVideoPacket called before initialized");
     return;
@@ -168,7 +172,7 @@ void KxQClientVideoProducer::requestVideoPacket()
   bool isSending = false;
   {
     Guard guard(producerMutex());
-    if (!myIsInitialized)
+    if (!isInitialized())
     {
       KxLog::log(KxLog::Terse,
                  "KxQClientVideoProducer:requestVideoPacket() net cycle callback called before "
@@ -215,7 +219,7 @@ void KxQClientVideoProducer::restartProduction()
       QString::fromUtf8(mySlowDataKindName), myRobotId);
     myInterval = myIsSlow ? mySlowInterval : myNormalInterval;
     // Not started (the new intervals hold from the start), or stopped.
-    if (!myIsInitialized || myIsStopped)
+    if (!isInitialized() || myIsStopped)
       return;
   }
   if (myClient != nullptr)
@@ -283,7 +287,7 @@ void KxQClientVideoProducer::stopProduction()
   bool isRegistered = false;
   {
     Guard guard(producerMutex());
-    isActive = myIsInitialized && !myIsStopped;
+    isActive = isInitialized() && !myIsStopped;
     myIsStopped = true;
     isRegistered = myIsCycleCallbackRegistered;
     myIsCycleCallbackRegistered = false;

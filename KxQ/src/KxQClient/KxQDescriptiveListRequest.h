@@ -36,8 +36,7 @@ public:
                             KxFunctor1<KxNetPacket*>* handler, const char* argName,
                             const char* memberName)
     : myData(nullptr), myProducer(producer), myClient(client), myRequestName(requestName),
-      myClassName(className), myHandler(handler), myArgName(argName), myMemberName(memberName),
-      myIsStarted(false)
+      myClassName(className), myHandler(handler), myArgName(argName), myMemberName(memberName)
   {
   }
 
@@ -52,10 +51,9 @@ public:
         return;
       myData = data;
       myPrefix = KxQDataProducer::makeLogPrefix(myClient, data->robotId(), myClassName);
+      myProducer->markInitialized();
     }
     ask();
-    std::lock_guard<QMutex> locker(myProducer->producerMutex());
-    myIsStarted = true;
   }
 
   /// Asks again from the start, the list emptied (restart) or not.
@@ -81,19 +79,19 @@ public:
       myData->clearProducer();
       myData = nullptr;
     }
-    myIsStarted = false;
+    myProducer->clearInitialized();
   }
 
   void handle(KxNetPacket* packet, Decoder decode)
   {
     std::lock_guard<QMutex> locker(myProducer->producerMutex());
-    if (!myIsStarted || myData == nullptr || packet == nullptr)
+    if (!myProducer->isInitialized() || myData == nullptr || packet == nullptr)
       return;
     QList<KxQDescriptiveItem*> items;
     if (decode(packet, myPrefix, &items))
     {
       myData->postItems(items);
-      myData->setInitialized(true);
+      myData->postSetInitialized(true);
     }
     else
       KxLog::log(KxLog::Normal, "%s%s packet shorter than its records; the list is kept",
@@ -143,7 +141,6 @@ private:
   KxFunctor1<KxNetPacket*>* myHandler;
   std::string myArgName;
   std::string myMemberName;
-  bool myIsStarted;
   QString myPrefix;
 };
 

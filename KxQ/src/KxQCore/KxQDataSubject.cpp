@@ -113,6 +113,16 @@ void KxQDataSubject::setInitialized(bool value)
     postEvent(new KxQEmitSignalEvent(SIGNAL_INITIALIZED));
 }
 
+void KxQDataSubject::postSetInitialized(bool value)
+{
+  lock();
+  const bool isDeletePending = (myFlags & FLAG_DELETE_PENDING) != 0;
+  unlock();
+  // Not through postEvent: blocked signals must not lose the state.
+  if (!isDeletePending)
+    KxQPostBatch::post(this, new KxQEmitSignalEvent(SIGNAL_SET_INITIALIZED, new QVariant(value)));
+}
+
 bool KxQDataSubject::isDataCurrent()
 {
   lock();
@@ -381,6 +391,10 @@ void KxQDataSubject::customEvent(QEvent* event)
       unlock();
     break;
   }
+  case SIGNAL_SET_INITIALIZED:
+    if (signalEvent->myArg1 != nullptr)
+      setInitialized(signalEvent->myArg1->toBool());
+    break;
   case SIGNAL_SUBJECT_CHANGED:
   {
     lock();
