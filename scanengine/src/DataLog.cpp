@@ -569,8 +569,10 @@ bool DataLogOpen(DataLog *log, const char *path)
   }
   log->lineNumber = 0;
   int c;
+  long blankLines = 0;
   while ((c = getc(log->stream)) != EOF && isspace(c))
-    ;
+    if (c == '\n')
+      ++blankLines;
   if (c == 'L')
   {
     // The first line, read whole.
@@ -597,6 +599,8 @@ bool DataLogOpen(DataLog *log, const char *path)
     if (c != EOF)
       ungetc(c, log->stream);
     log->format = 0;
+    // The scan file reader counts on from here.
+    log->lineNumber = blankLines;
   }
   for (DataLogSensorConf &conf : log->conf)
     conf.deinterlace = 0;
@@ -633,7 +637,7 @@ Scan *DataLogReadScan(DataLog *log)
   if (log == nullptr || log->stream == nullptr)
     return nullptr;
   if (log->format == 0)
-    return ScanRead(log->stream);
+    return ScanRead(log->stream, &log->lineNumber);
   if (log->format != 1)
   {
     fprintf(stderr, "Unknown file format!\n");

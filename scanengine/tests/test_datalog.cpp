@@ -321,6 +321,13 @@ TEST(DataLog, FileFormats)
   r = readText("");
   ASSERT_TRUE(r.opened);
   EXPECT_EQ(r.scans.size(), 0u);
+  // Messages name the line of the file, blank lines before the first
+  // record included, not the line of the record.
+  r = readText("\n# two records\n" + record +
+               "2D-Scan\nColour: blue\nNumPoints: 3\nDATA\n0 1000\nbroken\n0.02 1000\n");
+  EXPECT_EQ(r.scans.size(), 1u);
+  EXPECT_EQ(r.printed.err, "Unknown (line 11): 'Colour: blue' (ignored)\n"
+                           "Invalid point (line 15): 'broken'\n");
 
   r = readText("  \nLaserOdometryLog with more words\n" + CONF1 + "\n" + rangeLine(1, 5, 1000) + "\n");
   EXPECT_EQ(r.log->format, 1);
