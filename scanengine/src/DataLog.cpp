@@ -126,9 +126,10 @@ bool readUnsigned(const char *p, unsigned long long max, unsigned long long &val
   return true;
 }
 
-// Reads n 16-bit values. Unsigned values above 32767 are also accepted in
-// their negative (signed) spelling. Returns how many were read.
-int readValues(const char *p, int n, uint16_t *out)
+// Reads n 16-bit values from p on, leaving p after the last one read.
+// Unsigned values above 32767 are also accepted in their negative (signed)
+// spelling. Returns how many were read.
+int readValues(const char *&p, int n, uint16_t *out)
 {
   for (int i = 0; i < n; ++i)
   {
@@ -140,7 +141,7 @@ int readValues(const char *p, int n, uint16_t *out)
   return n;
 }
 
-int readPoints(const char *p, int n, int16_t *out)
+int readPoints(const char *&p, int n, int16_t *out)
 {
   for (int i = 0; i < 2 * n; ++i)
   {
@@ -174,6 +175,32 @@ DataLogEntry *newTextEntry(const char *line, size_t length)
   return e;
 }
 
+// The part of a line from `from` to its end, line end excluded, in a copy
+// of its own (null when there is nothing). False when out of memory.
+bool copyRest(const char *line, size_t length, const char *from, char *&rest, size_t &restLength)
+{
+  rest = nullptr;
+  restLength = 0;
+  size_t at = static_cast<size_t>(from - line);
+  size_t end = length;
+  if (end > at && line[end - 1] == '\n')
+    --end;
+  if (end > at && line[end - 1] == '\r')
+    --end;
+  if (end <= at)
+    return true;
+  rest = static_cast<char *>(Sgmalloc(end - at + 1));
+  if (rest == nullptr)
+  {
+    fprintf(stderr, "Unable to allocate %d bytes\n", static_cast<int>(end - at + 1));
+    return false;
+  }
+  memcpy(rest, line + at, end - at);
+  rest[end - at] = '\0';
+  restLength = end - at;
+  return true;
+}
+
 void freeEntryPayload(DataLogEntry *e)
 {
   switch (e->kind)
@@ -186,6 +213,7 @@ void freeEntryPayload(DataLogEntry *e)
   case DataLogPoints:
     Sgfree(e->values.values);
     Sgfree(e->values.points);
+    Sgfree(e->values.rest);
     break;
   case DataLogLoop:
     Sgfree(e->loop.name);
@@ -215,9 +243,10 @@ void clearAllPending(DataLog *log)
     clearPending(log, n);
 }
 
-// A range ("lidar<n>:") or point ("scan<n>:") line of sensor n. 1 to go on,
-// 0 on an allocation failure.
-int parseData(DataLog *log, DataLogEntry *e, int n, const char *rest, bool points, Scan **out)
+// A range ("lidar<n>:") or point ("scan<n>:") line of sensor n; `rest`
+// follows the colon in `line`. 1 to go on, 0 on an allocation failure.
+int parseData(DataLog *log, DataLogEntry *e, const char *line, size_t length, int n, const char *rest,
+              bool points, Scan **out)
 {
   if (!log->idGiven)
     ++log->scanId;
@@ -229,6 +258,7 @@ int parseData(DataLog *log, DataLogEntry *e, int n, const char *rest, bool point
 
   uint16_t *values = nullptr;
   int16_t *pairs = nullptr;
+  const char *after = rest;
   int read;
   if (points)
   {
@@ -238,7 +268,7 @@ int parseData(DataLog *log, DataLogEntry *e, int n, const char *rest, bool point
       fprintf(stderr, "Unable to allocate %d points: %s\n", beams, strerror(errno));
       return 0;
     }
-    read = readPoints(rest, beams, pairs) / 2;
+    read = readPoints(after, beams, pairs) / 2;
   }
   else
   {
@@ -248,7 +278,7 @@ int parseData(DataLog *log, DataLogEntry *e, int n, const char *rest, bool point
       fprintf(stderr, "Unable to allocate %d beams: %s\n", beams, strerror(errno));
       return 0;
     }
-    read = readValues(rest, beams, values);
+    read = readValues(after, beams, values);
   }
 
   Scan *scan = nullptr;
@@ -269,6 +299,15 @@ int parseData(DataLog *log, DataLogEntry *e, int n, const char *rest, bool point
                             &log->robot, log->speed, log->turnRate, &mount, conf.startAngle,
                             conf.endAngle, conf.rangeLimit, SWEEP_TIME);
   }
+  char *tail = nullptr;
+  size_t tailLength = 0;
+  if (scan != nullptr && !copyRest(line, length, after, tail, tailLength))
+  {
+    ScanFree(scan);
+    Sgfree(values);
+    Sgfree(pairs);
+    return 0;
+  }
   if (scan != nullptr)
   {
     scan->id = log->scanId;
@@ -281,6 +320,8 @@ int parseData(DataLog *log, DataLogEntry *e, int n, const char *rest, bool point
     e->values.count = static_cast<uint16_t>(beams);
     e->values.values = values;
     e->values.points = pairs;
+    e->values.rest = tail;
+    e->values.restLength = tailLength;
     *out = scan;
   }
   else
@@ -292,7 +333,8 @@ int parseData(DataLog *log, DataLogEntry *e, int n, const char *rest, bool point
   return 1;
 }
 
-int parseReflector(DataLog *log, DataLogEntry *e, int n, const char *rest)
+int parseReflector(DataLog *log, DataLogEntry *e, const char *line, size_t length, int n,
+                   const char *rest)
 {
   int beams = log->conf[n].beams;
   if (beams < 1)
@@ -303,7 +345,8 @@ int parseReflector(DataLog *log, DataLogEntry *e, int n, const char *rest)
     fprintf(stderr, "Unable to allocate %d beams: %s\n", beams, strerror(errno));
     return 0;
   }
-  int read = readValues(rest, beams, values);
+  const char *after = rest;
+  int read = readValues(after, beams, values);
   if (read < beams)
   {
     fprintf(stderr, "Incomplete entry, line %ld: %d of %d readings. Ignored.\n",
@@ -311,10 +354,19 @@ int parseReflector(DataLog *log, DataLogEntry *e, int n, const char *rest)
     Sgfree(values);
     return 1;
   }
+  char *tail;
+  size_t tailLength;
+  if (!copyRest(line, length, after, tail, tailLength))
+  {
+    Sgfree(values);
+    return 0;
+  }
   becomeData(e, DataLogReflector);
   e->values.sensor = static_cast<uint16_t>(n);
   e->values.count = static_cast<uint16_t>(beams);
   e->values.values = values;
+  e->values.rest = tail;
+  e->values.restLength = tailLength;
   log->pendingReflectances[n] = values;
   log->pendingCount[n] = static_cast<uint16_t>(beams);
   return 1;
@@ -485,11 +537,11 @@ int parseLine(DataLog *log, const char *line, size_t length, Scan **out)
     return 1;
   }
   if (sensorPrefix(p, "scan", ":", n, rest))
-    return parseData(log, e, n, rest, true, out);
+    return parseData(log, e, line, length, n, rest, true, out);
   if (sensorPrefix(p, "lidar", ":", n, rest))
-    return parseData(log, e, n, rest, false, out);
+    return parseData(log, e, line, length, n, rest, false, out);
   if (sensorPrefix(p, "reflector", ":", n, rest))
-    return parseReflector(log, e, n, rest);
+    return parseReflector(log, e, line, length, n, rest);
   if (startsWith(p, "loop ") || startsWith(p, "loop:"))
     return parseLoop(log, e, p, out);
   long value;
@@ -569,8 +621,10 @@ bool DataLogOpen(DataLog *log, const char *path)
   }
   log->lineNumber = 0;
   int c;
+  long blankLines = 0;
   while ((c = getc(log->stream)) != EOF && isspace(c))
-    ;
+    if (c == '\n')
+      ++blankLines;
   if (c == 'L')
   {
     // The first line, read whole.
@@ -597,6 +651,8 @@ bool DataLogOpen(DataLog *log, const char *path)
     if (c != EOF)
       ungetc(c, log->stream);
     log->format = 0;
+    // The scan file reader counts on from here.
+    log->lineNumber = blankLines;
   }
   for (DataLogSensorConf &conf : log->conf)
     conf.deinterlace = 0;
@@ -633,7 +689,7 @@ Scan *DataLogReadScan(DataLog *log)
   if (log == nullptr || log->stream == nullptr)
     return nullptr;
   if (log->format == 0)
-    return ScanRead(log->stream);
+    return ScanRead(log->stream, &log->lineNumber);
   if (log->format != 1)
   {
     fprintf(stderr, "Unknown file format!\n");

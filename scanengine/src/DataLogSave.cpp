@@ -32,6 +32,13 @@ bool robotLineReadsBack(const DataLogEntry *e)
          (!r.hasSpeeds || (std::isfinite(r.speed) && std::isfinite(r.turnRate * RAD2DEG)));
 }
 
+// What followed the readings on the line read.
+void writeRest(FILE *f, const DataLogValues &v)
+{
+  if (v.rest != nullptr)
+    fwrite(v.rest, 1, v.restLength, f);
+}
+
 // The entry before e, or null at the head of the list (whose marker node has
 // no predecessor).
 DataLogEntry *previous(DataLogEntry *e)
@@ -195,12 +202,14 @@ bool DataLogSave(DataLog *log, Scan *const *scans, int n, const char *path)
                 static_cast<int>(e->values.sensor));
         for (int i = 0; i < e->values.count; ++i)
           fprintf(f, " %hu", e->values.values[i]);
+        writeRest(f, e->values);
         fputc('\n', f);
         break;
       case DataLogPoints:
         fprintf(f, "scan%d:", static_cast<int>(e->values.sensor));
         for (int i = 0; i < e->values.count; ++i)
           fprintf(f, " %hd %hd", e->values.points[2 * i], e->values.points[2 * i + 1]);
+        writeRest(f, e->values);
         fputc('\n', f);
         break;
       case DataLogLoop:

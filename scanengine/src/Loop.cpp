@@ -468,7 +468,13 @@ bool MapperCloseLoop(MapperHandle *m, int start, int count, const int32_t *map, 
   for (int a = start; a < end; ++a)
   {
     const NetRow &row = m->network[a];
-    if (g < 0 || (row.count > 0 && row.links[0].other < g))
+    // Loop marks have no points: no match confirms the link between them,
+    // so the rebuilt network has lost it and the marks themselves tell how
+    // far back the loop reaches.
+    const int partner = map[a - start];
+    bool marks = partner >= 0 && partner < N && scans[a] != nullptr && scans[partner] != nullptr &&
+                 scans[a]->loopStop && scans[partner]->loopStart;
+    if (g < 0 || (row.count > 0 && row.links[0].other < g) || (marks && partner < g))
     {
       printf("Closed loop\n");
       for (int32_t k = 0; k < m->active.count; ++k)

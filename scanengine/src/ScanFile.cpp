@@ -53,12 +53,18 @@ bool readNumbers(const char *text, const char *prefix, int n, double *out)
 struct LineReader
 {
   FILE *stream;
+  long *counter; // the caller's count of lines read from the file, or null
   char *buffer = nullptr;
   size_t room = 0;
-  long number = 0;
+  long number;
 
-  explicit LineReader(FILE *s) : stream(s) {}
-  ~LineReader() { Sgfree(buffer); }
+  LineReader(FILE *s, long *c) : stream(s), counter(c), number(c != nullptr ? *c : 0) {}
+  ~LineReader()
+  {
+    if (counter != nullptr)
+      *counter = number;
+    Sgfree(buffer);
+  }
   LineReader(const LineReader &) = delete;
   LineReader &operator=(const LineReader &) = delete;
 
@@ -81,11 +87,11 @@ struct LineReader
 
 } // namespace
 
-Scan *ScanRead(FILE *stream)
+Scan *ScanRead(FILE *stream, long *lineNumber)
 {
   if (stream == nullptr)
     return nullptr;
-  LineReader reader(stream);
+  LineReader reader(stream, lineNumber);
   const char *line = reader.next();
   if (line == nullptr || !startsWith(line, "2D-Scan"))
     return nullptr;

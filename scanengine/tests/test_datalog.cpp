@@ -321,6 +321,13 @@ TEST(DataLog, FileFormats)
   r = readText("");
   ASSERT_TRUE(r.opened);
   EXPECT_EQ(r.scans.size(), 0u);
+  // Messages name the line of the file, blank lines before the first
+  // record included, not the line of the record.
+  r = readText("\n# two records\n" + record +
+               "2D-Scan\nColour: blue\nNumPoints: 3\nDATA\n0 1000\nbroken\n0.02 1000\n");
+  EXPECT_EQ(r.scans.size(), 1u);
+  EXPECT_EQ(r.printed.err, "Unknown (line 11): 'Colour: blue' (ignored)\n"
+                           "Invalid point (line 15): 'broken'\n");
 
   r = readText("  \nLaserOdometryLog with more words\n" + CONF1 + "\n" + rangeLine(1, 5, 1000) + "\n");
   EXPECT_EQ(r.log->format, 1);
@@ -437,6 +444,58 @@ TEST(CorrectedLog, LinesComeBackAsReadWithValuesAboveTheSignedRange)
   EXPECT_EQ(linesOfText(fwtest::readAll(path))[1],
             "# Created by Scanforge. Robot poses corrected, Scans unchanged.");
   EXPECT_FALSE(DataLogSave(r.log.get(), nullptr, 0, nullptr));
+}
+
+TEST(CorrectedLog, NumbersBeyondTheBeamCountAreKeptInPlace)
+{
+  // The reader takes as many readings as the sensor has beams and ignores
+  // what follows; the corrected log still carries it, as it was written.
+  struct Case
+  {
+    const char *what;
+    std::string line; // read as a data line of a configured sensor
+    std::string out;  // as the corrected log writes it
+  } cases[] = {
+    {"range line", "lidar1: 1000 1001 1002 1003 1004 1005 1006", "lidar1: 1000 1001 1002 1003 1004 1005 1006"},
+    {"reflectances", "reflector1: 0 40000 7 7 7 99", "reflector1: 0 40000 7 7 7 99"},
+    {"point line", "scan2: 100 0 0 200 7 8 9", "scan2: 100 0 0 200 7 8 9"},
+    {"spelling of the kept part", "lidar1: -1 +5 1 1 1\t70000  -1.5e3 x ", "lidar1: 65535 5 1 1 1\t70000  -1.5e3 x "},
+    {"line end", "lidar1: 1 1 1 1 1 8\r", "lidar1: 1 1 1 1 1 8"},
+    {"nothing beyond", "lidar1: 1 1 1 1 1", "lidar1: 1 1 1 1 1"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    const std::string text = logText({CONF1, "scan2conf: -90 90 2", "robot: 100 -200 45", c.line, "robot: 150 -200 45",
+                                      rangeLine(1, 5, 1000) + " 17"});
+    fwtest::TempDir dir;
+    ReadLog r = readLog(dir.write("in.log", text), 255);
+    ASSERT_TRUE(r.opened);
+    ASSERT_NE(entries(r.log.get())[3]->kind, DataLogText);
+    std::vector<Scan *> scans;
+    for (const ScanPtr &s : r.scans)
+    {
+      s->pose.pose.x += 10;
+      scans.push_back(s.get());
+    }
+    DataLogCorrect(r.log.get(), scans.data(), static_cast<int>(scans.size()));
+    std::string path = dir.file("out.log");
+    ASSERT_TRUE(DataLogSave(r.log.get(), nullptr, 0, path.c_str()));
+    std::vector<std::string> got = linesOfText(fwtest::readAll(path));
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[5], c.out);
+    EXPECT_EQ(got[7], rangeLine(1, 5, 1000) + " 17");
+
+    // Read again and written again, the corrected log comes back as it is
+    // (below a header line of its own).
+    ReadLog again = readLog(path, 255);
+    std::string second = dir.file("again.log");
+    ASSERT_TRUE(DataLogSave(again.log.get(), nullptr, 0, second.c_str()));
+    std::vector<std::string> back = linesOfText(fwtest::readAll(second));
+    ASSERT_EQ(back.size(), got.size() + 1);
+    back.erase(back.begin() + 1);
+    EXPECT_EQ(back, got);
+  }
 }
 
 TEST(CorrectedLog, PoseThatIsNotANumberFailsTheSave)

@@ -211,9 +211,9 @@ namespace
 {
 
 // A drive once around a furnished room, with odometry that turns, and the
-// log's loop marks around it: "loop: start <start>" after the first scan
-// and "loop: stop <stop>" at the end.
-GenLog roomLoopLog(const std::string &start, const std::string &stop)
+// log's loop marks around it: "loop: start <start>" after scan `after` (the
+// first by default) and "loop: stop <stop>" at the end.
+GenLog roomLoopLog(const std::string &start, const std::string &stop, int after = 1)
 {
   std::vector<Wall> walls = room();
   addBox(walls, 4500, 2700, 5500, 3300);
@@ -221,8 +221,10 @@ GenLog roomLoopLog(const std::string &start, const std::string &stop)
   GenOptions o;
   o.turnBias = 0.01;
   GenLog g = makeLog(walls, pathThrough({{2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}}, 400), o);
-  size_t first = g.text.find('\n', g.text.find("lidar1:"));
-  g.text.insert(first + 1, "loop: start " + start + "\n");
+  size_t at = 0;
+  for (int i = 0; i < after; ++i)
+    at = g.text.find('\n', g.text.find("lidar1:", at)) + 1;
+  g.text.insert(at, "loop: start " + start + "\n");
   g.text += "loop: stop " + stop + "\n";
   return g;
 }
@@ -254,10 +256,28 @@ TEST(MappingRun, LoopMarksOfTheLogCloseTheLoop)
     MapperSetCPEMethod(run.mapper, method);
     Printed printed = capture([&] { ASSERT_TRUE(run.addLog(dir.write("room.log", g.text))); });
     EXPECT_EQ(countOf(printed.out, "Closing loop 'hall'"), 1u);
+    // The marks lie more than twice the local window apart: the loop counts
+    // as closed, and its scans are inside it.
+    EXPECT_EQ(countOf(printed.out, "Closed loop\n"), 1u);
+    EXPECT_EQ(run.mapper->travelledSinceLoop, 0);
+    EXPECT_EQ(run.mapper->nodeTypes[run.mapper->scanCount - 1], NodeInLoop);
     std::vector<Pose> poses = withoutMarks(run);
     ASSERT_EQ(poses.size(), g.truth.size());
     EXPECT_GT(endToStart(g.odometry, g.truth), 300);
     EXPECT_LT(endToStart(poses, g.truth), 100);
+  }
+
+  {
+    // Marks only a few scans apart, within twice the local window: the
+    // closing does not count as a closed loop.
+    fwtest::TempDir dir;
+    int scans = static_cast<int>(roomLoopLog("hall", "hall").truth.size());
+    GenLog g = roomLoopLog("hall", "hall", scans - 8);
+    MappingRun run(settings);
+    Printed printed = capture([&] { ASSERT_TRUE(run.addLog(dir.write("room.log", g.text))); });
+    EXPECT_EQ(countOf(printed.out, "Closing loop 'hall'"), 1u);
+    EXPECT_EQ(countOf(printed.out, "Closed loop"), 0u);
+    EXPECT_GT(run.mapper->travelledSinceLoop, 0);
   }
 
   fwtest::TempDir dir;

@@ -49,6 +49,10 @@ struct DataLogValues
   uint16_t count;   // readings (point lines: pairs)
   uint16_t *values; // reflectances or ranges (mm)
   int16_t *points;  // point lines: count (x, y) pairs in the scanner's frame, mm
+  // What followed the readings on the line, as read (line end excluded;
+  // null when nothing): written back after them.
+  char *rest;
+  size_t restLength;
 };
 
 struct DataLogLoopMark

@@ -101,7 +101,10 @@ int ScanPointCompareBearing(const void *a, const void *b);
 void ScanSortPoints(Scan *scan);
 
 /// The next scan of a "2D-Scan" file; null at the end or on a format error.
-Scan *ScanRead(FILE *stream);
+/// `lineNumber` (optional) holds the lines of the file read before this
+/// call and is advanced by the lines read, so that the messages of later
+/// records name lines of the file; without it, lines count from this call.
+Scan *ScanRead(FILE *stream, long *lineNumber = nullptr);
 /// Writes one scan as ScanRead reads it back. A point whose bearing or
 /// range is not a number is left out (with a message); a scan whose pose,
 /// covariance or scanner pose is not a number is not written at all: false
