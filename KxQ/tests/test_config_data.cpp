@@ -14,6 +14,7 @@
 #include <QAbstractItemModelTester>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -259,6 +260,32 @@ TEST_F(ConfigDataTest, SectionQuestions)
   ASSERT_NE(fleet, nullptr);
   EXPECT_STREQ(fleet->getCategoryName(), "Robot Physical");
   EXPECT_STREQ(fleet->getFlags(), "CENTRAL_SECTION");
+}
+
+TEST_F(ConfigDataTest, SearchResultsHoldEachIndexOnceWithItsAncestors)
+{
+  data.reset(new PlainConfigData());
+  std::unique_ptr<KxConfig> config = makeCoreConfig();
+  fill(data.get(), config.get());
+  // "e" is in many names and descriptions of one section and of its list:
+  // the section, its category and the list would each come once per hit.
+  const int flags = KxQArgModel::SEARCH_DISPLAY_NAME | KxQArgModel::SEARCH_DESCRIPTION |
+                    KxQArgModel::SEARCH_EXPERT;
+  const QModelIndexList found = data->findMatches(data->index(0, 0), "e", flags);
+  ASSERT_FALSE(found.isEmpty());
+  QSet<QModelIndex> distinct;
+  for (const QModelIndex& index : found)
+  {
+    EXPECT_FALSE(distinct.contains(index)) << index.data().toString().toStdString();
+    distinct.insert(index);
+    EXPECT_EQ(data.get(), index.model());
+  }
+  // Every hit keeps its ancestors in the result.
+  for (const QModelIndex& index : found)
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+      EXPECT_TRUE(distinct.contains(up)) << up.data().toString().toStdString();
+  const QModelIndex speed = data->findArgIndex("MaxSpeed", QString());
+  EXPECT_TRUE(distinct.contains(speed.sibling(speed.row(), 0)));
 }
 
 TEST_F(ConfigDataTest, LoadThenSaveOfACanonicalFileIsByteIdentical)

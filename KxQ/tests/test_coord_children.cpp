@@ -111,8 +111,13 @@ TEST(KxQCoordChildren, ChildObjectParameterMakesChildren)
     EXPECT_EQ(QStringLiteral("Dock1"), child->parentObjectTag());
     EXPECT_EQ(child, f.map->findObject(child->tag()));
   }
-  // The parameter keeps its value: the map's generator named the children.
-  EXPECT_EQ(QStringLiteral("Sector50"), paramValue(dock, "Area"));
+  // The map's generator named the children; the parameters name them too,
+  // and each child knows the parameter it hangs on.
+  EXPECT_EQ(QStringLiteral("Sector1"), paramValue(dock, "Area"));
+  EXPECT_EQ(QStringLiteral("Sector2"), paramValue(dock, "Slow"));
+  EXPECT_EQ(children[0], dock->findChildObject(QStringLiteral("Area")));
+  EXPECT_EQ(children[1], dock->findChildObject(QStringLiteral("Slow")));
+  EXPECT_EQ(QStringLiteral("Area"), children[0]->parentParamName());
 
   // Not in the map yet, with the map given: named one after the other too.
   std::unique_ptr<KxQPoseData> loose(f.addDock(QStringLiteral("Dock3"), {"A", "B"}, false));
@@ -325,7 +330,8 @@ TEST(KxQCoordChildren, CopiedParametersLeaveChildrenBehind)
   KxQCoordDataSubject* child = dock->childObjects().value(0);
 
   std::unique_ptr<KxQCoordDataSubject> copy(dock->clone("Dock1_Copy"));
-  EXPECT_EQ(QStringLiteral("Sector50"), paramValue(copy.get(), "Area"));
+  // The parameters come along as they are; the child stays with the dock.
+  EXPECT_EQ(child->tag(), paramValue(copy.get(), "Area"));
   EXPECT_TRUE(copy->childObjects().isEmpty());
   EXPECT_EQ(dock, child->parentObject());
 

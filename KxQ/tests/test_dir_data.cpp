@@ -27,8 +27,6 @@ using kxqtest::waitFor;
 
 namespace
 {
-const qint64 LARGEST = std::numeric_limits<qint32>::max();
-
 class DirDataTest : public ::testing::Test
 {
 protected:
@@ -102,7 +100,8 @@ TEST_F(DirDataTest, TheDefaultDirectoryIsListedFirstDirectoriesBeforeFiles)
   EXPECT_EQ(std::vector<std::string>{"x"}, listed());
   EXPECT_EQ("x", dir->path());
   EXPECT_EQ("x", dir->defaultDir());
-  EXPECT_EQ(QStringList({"x/a/", "x/b/", "x/c"}), paths());
+  // A directory name without a separator is joined with the robot's own.
+  EXPECT_EQ(QStringList({"x\\a/", "x\\b/", "x\\c"}), paths());
 
   const QList<KxQFileData*> entries = dir->fileList();
   ASSERT_EQ(3, entries.size());
@@ -110,7 +109,7 @@ TEST_F(DirDataTest, TheDefaultDirectoryIsListedFirstDirectoriesBeforeFiles)
   EXPECT_FALSE(entries[0]->isFile());
   EXPECT_TRUE(entries[2]->isFile());
   EXPECT_EQ("c", entries[2]->fileName());
-  EXPECT_EQ("x/", entries[2]->dirName());
+  EXPECT_EQ("x\\", entries[2]->dirName());
   EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1500000000), entries[2]->lastModified());
   EXPECT_EQ(QDateTime::fromSecsSinceEpoch(1400000000), entries[2]->lastRead());
   EXPECT_EQ(5, entries[2]->size());
@@ -141,7 +140,7 @@ TEST_F(DirDataTest, SetPathAsksForTheTopOrTheAbsoluteDirectory)
   };
   const Case cases[] = {{"x/a", "x/a", {"x/a/keep"}},
                         {"", "", {"x/"}},
-                        {"x", "x", {"x/a/", "x/b/", "x/c"}},
+                        {"x", "x", {"x\\a/", "x\\b/", "x\\c"}},
                         {"/", "", {"x/"}}};
   for (const Case& c : cases)
   {
@@ -179,7 +178,7 @@ TEST_F(DirDataTest, ARefreshDuringACdCompletesAsTheRefresh)
   ASSERT_TRUE(waitFor([&] { return refreshed.count() == 1; }));
   EXPECT_EQ(1, cdDone.count());
   EXPECT_EQ("x\\a", dir->path());
-  EXPECT_EQ(QStringList({"x\\a/keep"}), paths());
+  EXPECT_EQ(QStringList({"x\\a\\keep"}), paths());
 
   // A refresh with nothing under way lists the directory again.
   dir->refresh();
@@ -232,37 +231,50 @@ TEST_F(DirDataTest, ContainsComparesNamesWithTheCaseSensitivityAsked)
       << c.name.toStdString() << " " << c.isCaseSensitive;
 }
 
-TEST_F(DirDataTest, SizesOfTwoGibibytesAndMoreAreClampedNotWrapped)
+TEST_F(DirDataTest, SizesOfTwoGibibytesAndMoreAreKeptWhole)
 {
-  // Sparse: no disk space is used.
-  for (const char* name : {"x/big", "x/huge"})
+  // Sparse: no disk space is used. A robot listing carries sizes up to the
+  // largest 32-bit unsigned value; a local file may be larger still.
+  for (const char* name : {"x/big", "x/huge", "x/local"})
     ASSERT_EQ(0, ::truncate(root.write(name, "").c_str(), 0));
   ASSERT_EQ(0, ::truncate(root.file("x/big").c_str(), 3000000000LL));
   ASSERT_EQ(0, ::truncate(root.file("x/huge").c_str(), 4294967295LL));
+  const qint64 fiveGigabytes = 5LL * 1000 * 1000 * 1000;
+  ASSERT_EQ(0, ::truncate(root.file("x/local").c_str(), fiveGigabytes));
   start("x");
-  ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->fileList().size() == 5; }));
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized() && dir->fileList().size() == 6; }));
+  QMap<QString, qint64> sizes;
   for (KxQFileData* entry : dir->fileList())
-  {
-    if (entry->fileName() == "big" || entry->fileName() == "huge")
-    {
-      EXPECT_EQ(LARGEST, entry->size()) << entry->fileName().toStdString();
-    }
-  }
+    sizes[entry->fileName()] = entry->size();
+  EXPECT_EQ(3000000000LL, sizes.value("big"));
+  EXPECT_EQ(4294967295LL, sizes.value("huge"));
 
   KxQLocalFileData local;
-  local.setFile(QString::fromStdString(root.file("x/big")));
-  EXPECT_EQ(LARGEST, local.size());
+  local.setFile(QString::fromStdString(root.file("x/local")));
+  EXPECT_EQ(fiveGigabytes, local.size());
   local.setFile(QString::fromStdString(root.file("x/c")));
   EXPECT_EQ(5, local.size());
+  KxQClientFileData robotFile(1);
+  robotFile.setFileInfo("x/local", false, QDateTime(), QDateTime(), fiveGigabytes);
+  EXPECT_EQ(fiveGigabytes, robotFile.size());
+  EXPECT_EQ(fiveGigabytes, std::unique_ptr<KxQFileData>(robotFile.clone())->size());
+}
 
-  struct Case
-  {
-    qint64 size;
-    qint64 expected;
-  };
-  for (Case c : {Case{0, 0}, Case{LARGEST, LARGEST}, Case{LARGEST + 1, LARGEST},
-                 Case{(1LL << 40), LARGEST}, Case{-5, 0}})
-    EXPECT_EQ(c.expected, KxQClientFileData::clampSize(c.size)) << c.size;
+TEST_F(DirDataTest, EntriesOfABackslashDirectoryKeepTheRobotsSeparator)
+{
+  start("x");
+  QSignalSpy done(dir.get(), SIGNAL(cdComplete(bool)));
+  ASSERT_TRUE(waitFor([&] { return dir->isInitialized(); }));
+  ASSERT_TRUE(waitFor([&] { return done.count() == 1; }));
+  // The lister joins a sub-directory with the robot's backslash.
+  dir->cd("a");
+  ASSERT_TRUE(waitFor([&] { return done.count() == 2; }));
+  EXPECT_EQ("x\\a", dir->path());
+  const QList<KxQFileData*> entries = dir->fileList();
+  ASSERT_EQ(1, entries.size());
+  EXPECT_EQ("x\\a\\keep", entries[0]->filePathName());
+  EXPECT_EQ("x\\a\\", entries[0]->dirName());
+  EXPECT_EQ("keep", entries[0]->fileName());
 }
 
 TEST(FileData, PathsSplitIntoDirectoryAndNameAndCopiesKeepEverything)
@@ -274,10 +286,14 @@ TEST(FileData, PathsSplitIntoDirectoryAndNameAndCopiesKeepEverything)
     QString fileName;
     QString full;
   };
+  // A robot path is split at its last separator of either kind.
   const Case cases[] = {{"x/a/c", "x/a/", "c", "x/a/c"},
                         {"x/a/", "x/a/", "", "x/a/"},
                         {"c", "", "c", "c"},
-                        {"/", "/", "", "/"}};
+                        {"/", "/", "", "/"},
+                        {"x\\a\\c", "x\\a\\", "c", "x\\a\\c"},
+                        {"x\\a\\", "x\\a\\", "", "x\\a\\"},
+                        {"x/a\\c", "x/a\\", "c", "x/a\\c"}};
   for (const Case& c : cases)
   {
     KxQClientFileData file(3);

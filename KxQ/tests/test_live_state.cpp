@@ -363,6 +363,19 @@ TEST_F(LiveStateTest, HeartbeatIntervalLiftsTheThresholds)
   ASSERT_TRUE(fwtest::waitFor([&] { return monitor->responseCount(KxQCommMonitorData::UDP) > 0; }));
 }
 
+TEST_F(LiveStateTest, ChannelsAreRatedFromTheFirstSample)
+{
+  // Nothing pauses or resumes the producer: the first heartbeat starts the
+  // rating.
+  connect({"getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp"});
+  auto* monitor = start<KxQClientCommMonitorProducer, KxQCommMonitorData>();
+  ASSERT_TRUE(waitFor([&] {
+    return monitor->channelStatus(KxQCommMonitorData::TCP, KxQCommMonitorData::HEARTBEAT) ==
+           KxQCommMonitorData::STATUS_GOOD;
+  }));
+  EXPECT_FALSE(monitor->isPaused());
+}
+
 TEST_F(LiveStateTest, TcpOnlyConnectionAsksOnlyOverTcp)
 {
   connect({"getHeartbeatInterval", "heartbeatTcp", "heartbeatUdp", "ackCommTcp", "ackCommUdp"});

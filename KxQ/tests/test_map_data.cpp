@@ -464,6 +464,70 @@ TEST(KxQMapData, ObjectsFiledOnceAndNamesHeldAnywhere)
   EXPECT_FALSE(f.map->isNameExists(QStringLiteral("Twin"), &conflict, active, nullptr));
 }
 
+TEST(KxQMapData, ObjectsDeletedByAnyPathLeaveEveryIndex)
+{
+  // Deleted without being taken first: the map forgets the object in every
+  // set, type and name index (ASan catches a stale pointer).
+  enum Path
+  {
+    DELETE_NOW,
+    DESTROY_LATER
+  };
+  struct Case
+  {
+    const char* what;
+    int set;
+    Path path;
+  };
+  const Case cases[] = {{"active, deleted", KxQMapData::ACTIVE_OBJECTS, DELETE_NOW},
+                        {"inactive, destroyed later", KxQMapData::INACTIVE_OBJECTS, DESTROY_LATER},
+                        {"child, deleted", KxQMapData::CHILD_OBJECTS, DELETE_NOW}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    MapFixture f;
+    f.map->setInitialized(true);
+    KxQGoalData* gone = f.addGoal(QStringLiteral("Gone"), c.set);
+    KxQGoalData* kept = f.addGoal(QStringLiteral("Kept"), c.set);
+    const int goneId = gone->objectId();
+    flushEvents();
+    f.map->resetEdited();
+    QSignalSpy removed(f.map.get(), SIGNAL(objectRemoved(QString, int)));
+    if (c.path == DELETE_NOW)
+      delete gone;
+    else
+    {
+      gone->destroyLater();
+      flushEvents();
+    }
+    EXPECT_EQ(nullptr, f.map->findObject(QStringLiteral("Gone"), c.set, true, QString()));
+    EXPECT_EQ(QList<KxQCoordDataSubject*>({kept}), f.map->objects(QStringLiteral("Goal"), c.set));
+    QString conflict;
+    EXPECT_FALSE(f.map->isNameExists(QStringLiteral("gone"), &conflict, nullptr, nullptr));
+    EXPECT_TRUE(f.map->isTypeEdited(QStringLiteral("Goal")));
+    ASSERT_TRUE(waitFor([&] { return removed.count() == 1; }));
+    EXPECT_EQ(QStringLiteral("Goal"), removed.at(0).at(0).toString());
+    EXPECT_EQ(goneId, removed.at(0).at(1).toInt());
+    // The name is free for a new object, which is filed as usual.
+    KxQGoalData* again = f.addGoal(QStringLiteral("Gone"), c.set);
+    EXPECT_EQ(again, f.map->findObject(QStringLiteral("Gone"), c.set, true, QString()));
+    EXPECT_EQ(2, f.map->objects(QStringLiteral("Goal"), c.set).size());
+  }
+
+  // A data line made from a load, deleted: the line count follows.
+  MapFixture f;
+  f.map->addDataLines(QStringLiteral("DataLine"), {QLine(0, 0, 10, 0), QLine(0, 5, 10, 5)});
+  f.map->setInitialized(true);
+  const QList<KxQCoordDataSubject*> lines = f.map->objects(QStringLiteral("DataLine"), 0);
+  ASSERT_EQ(2, lines.size());
+  delete lines.at(0);
+  EXPECT_EQ(1, f.map->lineCount());
+  EXPECT_EQ(QList<KxQCoordDataSubject*>({lines.at(1)}),
+            f.map->objects(QStringLiteral("DataLine"), 0));
+  EXPECT_EQ(QVector<QLine>({QLine(0, 5, 10, 5)}),
+            f.map->dataLineSegments(QStringLiteral("DataLine")));
+}
+
 TEST(KxQMapData, ObjectsAddedFromAWorkerAreSignalledOnTheGuiThread)
 {
   MapFixture f;

@@ -295,6 +295,43 @@ TEST(KxQMapView, RotationAddsMapDefaultAndFollowsTheRobotHeading)
   kxqtest::flushEvents();
 }
 
+TEST(KxQMapView, PrefsMadeOnDemandKeepWhatTheViewWasToldBefore)
+{
+  // Stored settings: a rotation the view is told otherwise, and one it is not.
+  {
+    KxQMapViewUserPrefs stored(QString(), false);
+    stored.setUserDegreesRotated(12.5);
+    stored.setDirectionalDegreesRotated(7.25);
+    stored.saveState();
+  }
+  KxQMap map;
+  {
+    KxQMapViewWidget view(&map, nullptr, "on demand");
+    view.resize(200, 100);
+    view.setUserRotation(45);
+    EXPECT_TRUE(view.setMaxZoom(20));
+    // The first layer asked about makes the prefs.
+    EXPECT_TRUE(view.isLayerVisible(5));
+    KxQMapViewUserPrefs* prefs = view.userPrefs();
+    ASSERT_NE(nullptr, prefs);
+    EXPECT_EQ(45.0, view.userRotation());
+    EXPECT_EQ(45.0, view.rotation());
+    EXPECT_EQ(20.0, view.maxZoom());
+    EXPECT_EQ(45.0, prefs->userDegreesRotated());
+    EXPECT_EQ(20.0, prefs->maxZoom());
+    // What the view was not told comes from the settings.
+    EXPECT_EQ(7.25, view.directionalRotation());
+    // A later change of the prefs is applied as before.
+    prefs->setUserDegreesRotated(90);
+    view.applyUserPrefs();
+    EXPECT_EQ(90.0, view.rotation());
+  }
+  QSettings* settings = KxQEnv::getIt()->createSettings();
+  settings->remove(QStringLiteral("/MapViewPrefs"));
+  settings->sync();
+  delete settings;
+}
+
 TEST(KxQMapView, GridStartsAtTheFirstMultipleInsideTheView)
 {
   KxQMap map;

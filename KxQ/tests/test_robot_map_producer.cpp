@@ -23,6 +23,7 @@
 #include "fwtesting/TestUtil.h"
 #include "net/KxClientBase.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -365,6 +366,27 @@ TEST_F(RobotMapProducer, UpdatesDuringAnUpdateGiveOneMoreDownload)
   EXPECT_TRUE(robot.mapData()->mapId().endsWith(QStringLiteral("/b.map")));
 }
 
+TEST_F(RobotMapProducer, DeletedMapDataIsLoadedAfreshByTheRobotsOnIt)
+{
+  fwtest::TempDir dir;
+  MapRobot robot(1, {"getMapWithMaxCategory"});
+  ASSERT_TRUE(robot.start("a.map", dir.write("a.map", fixtureMap(50))));
+  ASSERT_TRUE(robot.waitComplete());
+  QPointer<KxQMapData> old = robot.mapData();
+  ASSERT_FALSE(old.isNull());
+  const QString mapId = old->mapId();
+  EXPECT_EQ(QList<int>({1}), old->robotIds());
+  // Deleted with the robot still on it: the robot asks its server for the
+  // map again and loads it into fresh map data of the same name.
+  ASSERT_TRUE(KxQEnv::getIt()->deleteMapData(mapId));
+  ASSERT_TRUE(robot.waitComplete(2));
+  ASSERT_TRUE(waitFor([&] { return old.isNull() && robot.mapData() != nullptr; }));
+  EXPECT_EQ(mapId, robot.mapData()->mapId());
+  EXPECT_EQ(50, robot.mapData()->numPoints(""));
+  EXPECT_EQ(2u, robot.maps.requestCount("getMapName"));
+  EXPECT_EQ(2u, robot.downloads());
+}
+
 TEST_F(RobotMapProducer, MapDataIsSharedPerServerAndMapName)
 {
   fwtest::TempDir dir;
@@ -466,6 +488,10 @@ TEST_F(RobotMapProducer, ToolkitMakesTheProducerAndFollowsTheDownload)
   KxQMapData* map = link.toolkit->getMapData();
   ASSERT_NE(nullptr, map);
   EXPECT_EQ(90, map->numPoints(""));
+  // The signal names the map it loaded.
+  EXPECT_TRUE(map->mapId().endsWith(QStringLiteral("tk.map"))) << map->mapId().toStdString();
+  EXPECT_EQ(map->mapId(), loaded.last().at(0).toString());
+  EXPECT_FALSE(loaded.last().at(1).toBool());
   ASSERT_NE(nullptr, link.toolkit->getMapProducer());
   EXPECT_EQ(map, link.toolkit->getMapProducer()->mapData());
   EXPECT_EQ(1u, maps.requestCount("getMapBinary"));

@@ -378,6 +378,19 @@ TEST(CommMonitor, ChannelsRatedByTheTimeSinceTheirLastArrival)
   EXPECT_FALSE(monitor.isAvailable(KxQCommMonitorData::UDP));
 }
 
+TEST(CommMonitor, APausedMonitorIsNotStartedByASample)
+{
+  kxqtest::resetEnv();
+  IdleMonitorProducer producer;
+  KxQCommMonitorData monitor(1, &producer);
+  monitor.pause();
+  monitor.noteHeartbeatReceived(KxQCommMonitorData::TCP);
+  kxqtest::flushEvents();
+  EXPECT_TRUE(monitor.isPaused());
+  EXPECT_EQ(int(KxQCommMonitorData::STATUS_UNKNOWN),
+            monitor.channelStatus(KxQCommMonitorData::TCP, KxQCommMonitorData::HEARTBEAT));
+}
+
 TEST(CommMonitor, UdpResponseRatio)
 {
   kxqtest::resetEnv();

@@ -16,9 +16,12 @@ public:
   KxQClientFileData(int robotId, QObject* parent = nullptr, const char* objectName = nullptr);
   ~KxQClientFileData() override;
 
-  /// A size kept to the 32-bit range: 2 GiB and more read as the largest
-  /// 32-bit value, never as a wrapped or negative one.
-  static qint32 clampSize(qint64 size);
+  /// The separator a robot path uses: its last slash or backslash; the
+  /// robot's own backslash when it has none.
+  static QChar robotSeparator(const QString& robotPath);
+  /// A robot directory and a name in it, joined with the directory's
+  /// separator (the robot's convention, not the local one).
+  static QString joinRobotPath(const QString& dir, const QString& name);
 
   int robotId() const override;
 
@@ -47,7 +50,7 @@ private:
   bool myIsDir;
   QDateTime myLastModified;
   QDateTime myLastRead;
-  qint32 mySize;
+  qint64 mySize;
 };
 
 #endif // KXQCLIENTFILEDATA_H

@@ -23,7 +23,7 @@ public:
   bool isDir() override;
   QDateTime lastModified() override;
   QDateTime lastRead() override;
-  /// Bytes; a file of 2 GiB or more reads as the largest 32-bit value.
+  /// Bytes, whole (files of 2 GiB and more included).
   qint64 size() override;
   KxQFileData* clone() override;
 

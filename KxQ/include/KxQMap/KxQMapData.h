@@ -330,10 +330,16 @@ protected slots:
 
 protected:
   void customEvent(QEvent* event) override;
+  /// A filed object that stops being the map's child (deleted, or given
+  /// another parent, without being taken) leaves every index.
+  void childEvent(QChildEvent* event) override;
 
 private:
   void postSignal(int code, const QVariant& first, const QVariant& second = QVariant());
   void postObjectSignal(int code, const QString& type, int objectId);
+  /// Takes a filed object out of the lists and indexes by its recorded
+  /// place, asking the object nothing; posts objectRemoved.
+  void forgetObject(const QObject* child);
   /// The goal types: "Goal" and its sub-types.
   QStringList goalTypes();
   void makeEveryGoalMacros(KxQTaskListData* specialList);

@@ -194,6 +194,8 @@ protected:
   /// Drops the item on which the hover state rested.
   void clearHover();
   void resetLineTypes();
+  /// Remembers a setting the view is told while it has no prefs yet.
+  void noteTold(int setting);
   /// The widget's resolution level for the zoom.
   static KxQDoubleRect mapRectThrough(const QTransform& matrix, const KxQDoubleRect& rect);
 
@@ -244,6 +246,9 @@ protected:
   int myRenderHint;
   bool myHasRenderHint = false;
   ScrollRecord* myScroll;
+  /// The settings the view was told before it had prefs (TOLD_ bits of
+  /// the implementation): prefs made on demand take them over.
+  int myToldBeforePrefs = 0;
 };
 
 #endif // KXQMAPVIEW_H

@@ -17,7 +17,8 @@ class QTimer;
 /// The health of a robot connection on four channels: heartbeat and
 /// command/response, each over TCP and UDP. The producer records requests,
 /// responses and heartbeats on the network thread; a 100 ms timer on the
-/// GUI thread rates each channel by the time since its last arrival.
+/// GUI thread rates each channel by the time since its last arrival, from
+/// the first arrival on until it is paused.
 class KxQCommMonitorData : public KxQDataSubject
 {
   Q_OBJECT
@@ -99,6 +100,10 @@ private:
   static bool isChannel(int protocol, int kind);
   /// Stops or starts the rating as the producer's state says.
   void followPause(bool isPaused);
+  /// On the first arrival, unless paused: the rating starts (lock held).
+  void noteFirstSample();
+  /// Starts the rating timer unless paused or started; GUI thread.
+  void startRating();
   /// Rates one channel; true when its status changed. Lock held.
   bool rateChannel(int protocol, int kind, const KxTime& now);
   /// Now, by the clock (lock held).
@@ -113,6 +118,8 @@ private:
   int myHeartbeatInterval;
   QTimer* myTimer;
   bool myIsPaused;
+  /// An arrival was recorded: the rating was started or is on its way.
+  bool myIsSampled;
   int myRequestsSent[PROTOCOL_COUNT];
   int myResponsesReceived[PROTOCOL_COUNT];
   KxTime myLastRequest[PROTOCOL_COUNT];

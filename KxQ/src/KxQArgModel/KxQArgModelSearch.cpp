@@ -18,8 +18,9 @@ const char* UNIT = "KxQArgModel/KxQArgModel";
 const int EXPERT_PRIORITY = 3;
 } // namespace
 
-/// What one search call keeps: the indexes its result list holds, so that
-/// "already in the list" is answered without walking the list.
+/// What one search call keeps: the indexes its result list holds, each
+/// once (a row with several hits, or several hits under one section, would
+/// otherwise bring its ancestors again and again).
 struct KxQArgModel::SearchState
 {
   QModelIndexList list;
@@ -27,6 +28,8 @@ struct KxQArgModel::SearchState
 
   void append(const QModelIndex& index)
   {
+    if (seen.contains(index))
+      return;
     list.append(index);
     seen.insert(index);
   }

@@ -164,7 +164,7 @@ void KxQClientDirData::addEntries(const std::list<KxClientFileListerItem>& items
   for (const KxClientFileListerItem& item : items)
   {
     KxQClientFileData* entry = new KxQClientFileData(myRobotId);
-    entry->setFileInfo(KxQ::joinPath(dir, fromRobot(item.getName())), isDir,
+    entry->setFileInfo(KxQClientFileData::joinRobotPath(dir, fromRobot(item.getName())), isDir,
                        QDateTime::fromSecsSinceEpoch(item.getLastModifiedTime()),
                        QDateTime::fromSecsSinceEpoch(item.getLastAccessedTime()), item.getSize());
     myEntries.append(entry);

@@ -1,10 +1,8 @@
 #include "KxQClient/KxQClientFileData.h"
 
-#include "KxQCore/KxQGlobal.h"
-
 #include <QMutex>
 
-#include <limits>
+#include <algorithm>
 #include <mutex>
 
 KxQClientFileData::KxQClientFileData(int robotId, QObject* parent, const char* objectName)
@@ -14,12 +12,20 @@ KxQClientFileData::KxQClientFileData(int robotId, QObject* parent, const char* o
 
 KxQClientFileData::~KxQClientFileData() = default;
 
-qint32 KxQClientFileData::clampSize(qint64 size)
+QChar KxQClientFileData::robotSeparator(const QString& robotPath)
 {
-  const qint64 largest = std::numeric_limits<qint32>::max();
-  if (size > largest)
-    return qint32(largest);
-  return size < 0 ? 0 : qint32(size);
+  const int slash = robotPath.lastIndexOf(QLatin1Char('/'));
+  const int backslash = robotPath.lastIndexOf(QLatin1Char('\\'));
+  return slash > backslash ? QLatin1Char('/') : QLatin1Char('\\');
+}
+
+QString KxQClientFileData::joinRobotPath(const QString& dir, const QString& name)
+{
+  if (dir.isEmpty())
+    return name;
+  if (name.isEmpty() || dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')))
+    return dir + name;
+  return dir + robotSeparator(dir) + name;
 }
 
 int KxQClientFileData::robotId() const
@@ -78,9 +84,12 @@ void KxQClientFileData::setFile(const QString& filePathName)
 {
   {
     std::lock_guard<QMutex> locker(*mutex());
-    myFileName = KxQ::pathFileName(filePathName);
-    myDirName = KxQ::pathDirName(filePathName);
-    myFilePathName = KxQ::joinPath(myDirName, myFileName);
+    // A robot path, split at its last separator of either kind.
+    const int cut = std::max(filePathName.lastIndexOf(QLatin1Char('/')),
+                             filePathName.lastIndexOf(QLatin1Char('\\')));
+    myFileName = filePathName.mid(cut + 1);
+    myDirName = cut < 0 ? QString() : filePathName.left(cut + 1);
+    myFilePathName = myDirName + myFileName;
   }
   postSubjectChanged();
 }
@@ -94,7 +103,7 @@ void KxQClientFileData::setFileInfo(const QString& path, bool isDir,
     myIsDir = isDir;
     myLastModified = lastModified;
     myLastRead = lastRead;
-    mySize = clampSize(size);
+    mySize = size < 0 ? 0 : size;
     setFile(path);
   }
   setInitialized(true);

@@ -1,6 +1,5 @@
 #include "KxQClient/KxQLocalFileData.h"
 
-#include "KxQClient/KxQClientFileData.h"
 #include "KxQCore/KxQGlobal.h"
 
 #include <QDir>
@@ -54,7 +53,7 @@ QDateTime KxQLocalFileData::lastRead()
 
 qint64 KxQLocalFileData::size()
 {
-  return KxQClientFileData::clampSize(myFileInfo.size());
+  return myFileInfo.size();
 }
 
 KxQFileData* KxQLocalFileData::clone()

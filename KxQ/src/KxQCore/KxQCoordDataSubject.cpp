@@ -993,7 +993,20 @@ KxQCoordDataSubject* KxQCoordDataSubject::createChildObject(const QString& param
     prototype->clone(newTag.isNull() ? nullptr : newTag.toUtf8().constData());
   if (!KXQ_ASSERT(childObj != NULL, UNIT))
     return nullptr;
+  // The child and the parameter name one another: the parameter's value
+  // becomes the child's tag, which the map may have chosen anew.
+  childObj->setParentObjectTags(tag(), paramName);
   addChildObject(paramName, childObj);
+  if (myParamInfo != nullptr)
+  {
+    KxQArgModel& model = myParamInfo->myParams;
+    const QModelIndex valueIndex = model.findIndex(paramName);
+    // Set without this object's lock: the model marks its map edited, and
+    // a map's lock comes before an object's.
+    if (valueIndex.isValid() && valueIndex.data(KxQArgModel::SPECIAL_ARG_TYPE_ROLE).toInt() ==
+                                  KxQArgModel::CHILD_OBJECT)
+      model.setData(valueIndex, childObj->tag(), Qt::EditRole);
+  }
   return childObj;
 }
 

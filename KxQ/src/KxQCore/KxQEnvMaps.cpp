@@ -3,6 +3,8 @@
 
 #include "KxQEnvPrivate.h"
 
+#include "KxQClient/KxQClientMapProducer.h"
+
 namespace
 {
 typedef std::lock_guard<std::recursive_mutex> EnvGuard;
@@ -109,10 +111,25 @@ bool KxQEnv::deleteMapData(const QString& mapName)
     return false;
   const int attached = mapData->robotIdCount();
   if (attached > 0 && !isShuttingDown())
-    // Moving the robots to a fresh map is the robot map producer's; until
-    // then they keep their entries and the map goes all the same.
+  {
     qWarning("KxQEnv::deleteMapData(%s) - map has %i robots still attached", name.constData(),
              attached);
+    // Each robot still on the map loads it afresh: its map producer asks the
+    // robot again and fills new map data. Its update is posted, so it runs
+    // before the posted deletion below; nothing here waits for it.
+    for (int robotId : mapData->robotIds())
+    {
+      KxQRobotToolkit* toolkit = getRobotToolkit(robotId);
+      if (toolkit == nullptr || toolkit->isShuttingDown())
+        continue;
+      auto* producer = qobject_cast<KxQClientMapProducer*>(toolkit->getMapProducer());
+      if (producer == nullptr)
+        continue;
+      qWarning("KxQEnv::deleteMapData(%s) - calling updateMap for attached robot %s",
+               name.constData(), prefixOf(robotId).constData());
+      producer->updateMap();
+    }
+  }
   {
     EnvGuard guard(myMutex);
     const auto it = myImpl->myActiveMapData.find(mapName);

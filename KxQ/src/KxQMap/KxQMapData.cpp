@@ -11,6 +11,7 @@
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
@@ -202,11 +203,22 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
   }
   myImpl->myObjects[set][key(type)].append(object);
   const QString tag = object->tag();
-  const QString lowerTag = tag.toLower();
-  myImpl->myFiled.insert(object, lowerTag);
+  KxQMapDataImpl::Filed filed;
+  filed.object = object;
+  filed.tag = tag;
+  filed.set = set;
+  filed.typeKey = key(type);
+  filed.objectId = object->objectId();
+  myImpl->myFiled.insert(object, filed);
   if (!tag.isEmpty())
-    myImpl->myNames.insert(lowerTag, object);
+    myImpl->myNames.insert(tag.toLower(), object);
   object->setMapData(this, true);
+  // A child of the map lives in the map's thread: one made on a producer's
+  // thread is handed over, or it could not be parented (and its deletion
+  // would go unnoticed).
+  if (object->thread() != thread() && object->thread() == QThread::currentThread() &&
+      object->QObject::parent() == nullptr)
+    object->moveToThread(thread());
   object->setParent(this);
 
   if (!tag.isEmpty())
@@ -251,7 +263,7 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   auto filed = myImpl->myFiled.find(object);
   if (filed != myImpl->myFiled.end())
   {
-    myImpl->myNames.remove(filed.value(), object);
+    myImpl->myNames.remove(filed->tag.toLower(), object);
     myImpl->myFiled.erase(filed);
   }
 
@@ -297,6 +309,9 @@ bool KxQMapData::changeObject(const QString& newType, const QString& oldType,
     adjustDataLineCount(oldType, -1);
     adjustDataLineCount(newType, 1);
     newList.append(object);
+    auto filed = myImpl->myFiled.find(object);
+    if (filed != myImpl->myFiled.end())
+      filed->typeKey = key(newType);
     result = true;
   }
   if (object->hasParams())
@@ -351,7 +366,11 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
       line->moveToThread(thread());
     line->setType(type);
     list.append(line);
-    myImpl->myFiled.insert(line, QString(QLatin1String("")));
+    KxQMapDataImpl::Filed filed;
+    filed.object = line;
+    filed.typeKey = listKey;
+    filed.objectId = line->objectId();
+    myImpl->myFiled.insert(line, filed);
     line->setMapData(this, true);
     line->setParent(this);
   }
@@ -587,10 +606,10 @@ void KxQMapData::renameObject(const QString& oldTag, const QString& newTag,
   auto filed = myImpl->myFiled.find(object);
   if (filed != myImpl->myFiled.end())
   {
-    myImpl->myNames.remove(filed.value(), object);
-    filed.value() = newTag.toLower();
+    myImpl->myNames.remove(filed->tag.toLower(), object);
+    filed->tag = newTag;
     if (!newTag.isEmpty())
-      myImpl->myNames.insert(filed.value(), object);
+      myImpl->myNames.insert(newTag.toLower(), object);
   }
   if (!oldTag.isEmpty())
   {
@@ -606,6 +625,47 @@ void KxQMapData::renameObject(const QString& oldTag, const QString& newTag,
   if (!newTag.isEmpty())
     myImpl->myTagIndex[newTag] = object;
   postObjectSignal(SIGNAL_OBJECT_RENAMED, type, object->objectId());
+}
+
+void KxQMapData::childEvent(QChildEvent* event)
+{
+  // Deleted (or given another parent) without being taken first.
+  if (event->type() == QEvent::ChildRemoved)
+    forgetObject(event->child());
+  KxQDataSubject::childEvent(event);
+}
+
+void KxQMapData::forgetObject(const QObject* child)
+{
+  // Nothing to keep once the map itself is being destroyed.
+  if (myImpl == nullptr)
+    return;
+  QString type;
+  int objectId = 0;
+  {
+    Guard guard(*this);
+    const auto filed = myImpl->myFiled.find(child);
+    if (filed == myImpl->myFiled.end())
+      return;
+    // The object may be half destroyed: only its recorded place is used.
+    const KxQMapDataImpl::Filed record = filed.value();
+    myImpl->myFiled.erase(filed);
+    KxQMapDataImpl::TypeMap& lists = myImpl->myObjects[record.set];
+    const auto list = lists.find(record.typeKey);
+    if (list == lists.end() || list->second.removeAll(record.object) == 0)
+      for (auto& entry : lists)
+        entry.second.removeAll(record.object);
+    if (!record.tag.isEmpty() && myImpl->myTagIndex.value(record.tag, nullptr) == record.object)
+      myImpl->myTagIndex.remove(record.tag);
+    myImpl->myNames.remove(record.tag.toLower(), record.object);
+    type = QString::fromUtf8(record.typeKey.c_str());
+    if (isDataLineType(type))
+      adjustDataLineCount(type, -1);
+    else
+      setEdited(type, true);
+    objectId = record.objectId;
+  }
+  postObjectSignal(SIGNAL_OBJECT_REMOVED, type, objectId);
 }
 
 // ---------------------------------------------------------------------------

@@ -67,8 +67,19 @@ struct KxQMapDataImpl
   std::map<std::string, QVector<QLine>> myPendingLines;
   /// Every named object but type prototypes, by exact tag.
   QMap<QString, KxQCoordDataSubject*> myTagIndex;
-  /// Every filed object, with its tag in lower case as filed in myNames.
-  QHash<KxQCoordDataSubject*, QString> myFiled;
+  /// Where a filed object is held, so that it can be taken out of every
+  /// index without asking the object (which may be half destroyed).
+  struct Filed
+  {
+    KxQCoordDataSubject* object = nullptr;
+    /// The tag as filed in myNames (in lower case there) and myTagIndex.
+    QString tag;
+    int set = KxQMapData::ACTIVE_OBJECTS;
+    std::string typeKey;
+    int objectId = 0;
+  };
+  /// Every filed object, by its QObject (as a child event names it).
+  QHash<const QObject*, Filed> myFiled;
   /// Filed objects by lower-case tag (several may share one).
   QMultiHash<QString, KxQCoordDataSubject*> myNames;
   std::map<std::string, int> myNameCounters;

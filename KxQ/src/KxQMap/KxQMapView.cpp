@@ -24,6 +24,16 @@ namespace
 const char* const UNIT = "KxQMap/KxQMapView";
 const double EPSILON = 1e-8;
 
+/// Settings a view may be told before it has prefs.
+enum Told
+{
+  TOLD_DIRECTIONAL = 1,
+  TOLD_USER_ROTATION = 2,
+  TOLD_DIRECTIONAL_ROTATION = 4,
+  TOLD_MIN_ZOOM = 8,
+  TOLD_MAX_ZOOM = 16
+};
+
 double widthOf(const KxQDoubleRect& r)
 {
   return r.maxX - r.minX + 1;
@@ -163,12 +173,31 @@ KxQMapViewUserPrefs* KxQMapView::userPrefs(bool isReadSettings)
   if (myUserPrefs == nullptr)
   {
     QWidget* parent = toQWidget();
-    myUserPrefs = new KxQMapViewUserPrefs(QString(), isReadSettings,
-                                          parent);
+    auto* prefs = new KxQMapViewUserPrefs(QString(), isReadSettings, parent);
+    // Made on demand, the prefs must not undo what the view was told before
+    // (a rotation, say): they take it over, and the rest comes from them.
+    if ((myToldBeforePrefs & TOLD_DIRECTIONAL) != 0)
+      prefs->setDirectional(myIsDirectional);
+    if ((myToldBeforePrefs & TOLD_USER_ROTATION) != 0)
+      prefs->setUserDegreesRotated(myUserRotation);
+    if ((myToldBeforePrefs & TOLD_DIRECTIONAL_ROTATION) != 0)
+      prefs->setDirectionalDegreesRotated(myDirectionalRotation);
+    if ((myToldBeforePrefs & TOLD_MIN_ZOOM) != 0)
+      prefs->setMinZoom(myMinZoom);
+    if ((myToldBeforePrefs & TOLD_MAX_ZOOM) != 0)
+      prefs->setMaxZoom(myMaxZoom);
+    myToldBeforePrefs = 0;
+    myUserPrefs = prefs;
     myIsPrefsOwned = parent == nullptr;
     applyUserPrefs();
   }
   return myUserPrefs;
+}
+
+void KxQMapView::noteTold(int setting)
+{
+  if (myUserPrefs == nullptr)
+    myToldBeforePrefs |= setting;
 }
 
 KxQMapCoordItem* KxQMapView::trackingRobot()
@@ -183,6 +212,7 @@ bool KxQMapView::isDirectional()
 
 void KxQMapView::setDirectional(bool isDirectional)
 {
+  noteTold(TOLD_DIRECTIONAL);
   if (isDirectional == myIsDirectional)
     return;
   myIsDirectional = isDirectional;
@@ -284,6 +314,7 @@ bool KxQMapView::setMinZoom(double zoom)
 {
   if (zoom < 1e-7 || zoom > 0.1)
     return false;
+  noteTold(TOLD_MIN_ZOOM);
   myMinZoom = zoom;
   return true;
 }
@@ -292,6 +323,7 @@ bool KxQMapView::setMaxZoom(double zoom)
 {
   if (zoom < 0.1 || zoom > 1000)
     return false;
+  noteTold(TOLD_MAX_ZOOM);
   myMaxZoom = zoom;
   return true;
 }
@@ -889,6 +921,7 @@ int KxQMapView::renderHint()
 
 void KxQMapView::setUserRotation(double degrees)
 {
+  noteTold(TOLD_USER_ROTATION);
   if (degrees == myUserRotation)
     return;
   const QPointF c = center();
@@ -901,6 +934,7 @@ void KxQMapView::setDirectionalRotation(double degrees)
 {
   if (!KXQ_ASSERT_TEXT(degrees >= 0, "degrees >= 0", UNIT))
     return;
+  noteTold(TOLD_DIRECTIONAL_ROTATION);
   if (degrees == myDirectionalRotation)
     return;
   const QPointF c = center();

@@ -17,7 +17,7 @@ const char* UNIT = "KxQRobot/KxQCommMonitorData";
 KxQCommMonitorData::KxQCommMonitorData(int robotId, QObject* producer)
   : KxQDataSubject(nullptr, "Comm Monitor Data", nullptr), myMutex(QMutex::Recursive),
     myRobotId(robotId), myResponseRatioThreshold(0.0), myOtherInterval(500),
-    myHeartbeatInterval(500), myTimer(nullptr), myIsPaused(false)
+    myHeartbeatInterval(500), myTimer(nullptr), myIsPaused(false), myIsSampled(false)
 {
   for (int p = 0; p < PROTOCOL_COUNT; ++p)
   {
@@ -172,6 +172,30 @@ void KxQCommMonitorData::followPause(bool isPaused)
   myIsPaused = isPaused;
 }
 
+void KxQCommMonitorData::noteFirstSample()
+{
+  if (myIsSampled || myIsPaused)
+    return;
+  myIsSampled = true;
+  // Nothing announces the producer's start: the first arrival starts the
+  // rating, on the thread the timer lives in.
+  QMetaObject::invokeMethod(this, [this] { startRating(); }, Qt::QueuedConnection);
+}
+
+void KxQCommMonitorData::startRating()
+{
+  if (producer() == nullptr)
+    return;
+  {
+    std::lock_guard<QMutex> locker(myMutex);
+    if (myIsPaused || myTimer->isActive())
+      return;
+    myTimer->setSingleShot(false);
+    myTimer->start(CHECK_INTERVAL);
+  }
+  handleTimeout();
+}
+
 void KxQCommMonitorData::resetCounters()
 {
   std::lock_guard<QMutex> locker(myMutex);
@@ -291,6 +315,7 @@ void KxQCommMonitorData::noteResponseReceived(int protocol)
   std::lock_guard<QMutex> locker(myMutex);
   ++myResponsesReceived[protocol];
   myLastArrival[protocol][COMMAND_RESPONSE] = now();
+  noteFirstSample();
 }
 
 void KxQCommMonitorData::noteHeartbeatReceived(int protocol)
@@ -299,6 +324,7 @@ void KxQCommMonitorData::noteHeartbeatReceived(int protocol)
     return;
   std::lock_guard<QMutex> locker(myMutex);
   myLastArrival[protocol][HEARTBEAT] = now();
+  noteFirstSample();
 }
 
 void KxQCommMonitorData::setClock(const std::function<int64_t()>& clock)

@@ -1059,8 +1059,9 @@ void KxQRobotToolkit::customEvent(QEvent* event)
   case SIGNAL_MAP_DATA_LOADED:
   {
     const bool isReload = arg != nullptr ? arg->toBool() : false;
-    // Without map data of its own the map id is empty.
-    emit mapDataLoaded(QString(""), isReload);
+    // The map the robot now uses; empty without map data.
+    KxQMapData* mapData = getMapData(nullptr, nullptr);
+    emit mapDataLoaded(mapData != nullptr ? mapData->mapId() : QString(""), isReload);
     break;
   }
   case SIGNAL_EXIT_ERROR_CODE:
