@@ -48,6 +48,15 @@ public:
   }
 };
 
+/// A robot on the fixture's server: user "planner", password "pw-7".
+void serve(fwtest::RobotServer& server, fwtest::SimulatedRobot& robot)
+{
+  server.login().protocolVersion = "4VYQ";
+  server.login().user = "planner";
+  server.login().password = "pw-7";
+  robot.offer({"update", "stop"});
+}
+
 class RestartTest : public ::testing::Test
 {
 protected:
@@ -76,10 +85,7 @@ TEST_F(RestartTest, RestartingRobotReconnectsOnceUnderANewId)
 {
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot(server);
-  server.login().protocolVersion = "4VYQ";
-  server.login().user = "planner";
-  server.login().password = "pw-7";
-  robot.offer({"update", "stop"});
+  serve(server, robot);
   ASSERT_TRUE(server.start());
   const QString serverName = QString("127.0.0.1:%1").arg(server.port());
 
@@ -125,10 +131,7 @@ TEST_F(RestartTest, RobotConnectedUnderANameReconnectsToItsHostAndPort)
 {
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot(server);
-  server.login().protocolVersion = "4VYQ";
-  server.login().user = "planner";
-  server.login().password = "pw-7";
-  robot.offer({"update", "stop"});
+  serve(server, robot);
   ASSERT_TRUE(server.start());
 
   // Known by its robot name: the name alone says nothing of where it is.
@@ -157,10 +160,7 @@ TEST_F(RestartTest, RecordWithoutHostReadsTheServerNameAsHostAndPort)
 {
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot(server);
-  server.login().protocolVersion = "4VYQ";
-  server.login().user = "guest";
-  server.login().password = "pw-3";
-  robot.offer({"update", "stop"});
+  serve(server, robot);
   ASSERT_TRUE(server.start());
   const QString serverName = QString("127.0.0.1:%1").arg(server.port());
 
@@ -168,15 +168,15 @@ TEST_F(RestartTest, RecordWithoutHostReadsTheServerNameAsHostAndPort)
   auto* old = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), serverName);
   KxQRobotToolkit::setIt(old);
   ASSERT_TRUE(manager->addRestartingRobot(old->robotId(), serverName,
-                                          KxQUserInfo("guest", "pw-3"), 2, nullptr, nullptr));
+                                          KxQUserInfo("planner", "pw-7"), 2, nullptr, nullptr));
   // Its toolkit went down with the connection.
   KxQEnv::getIt()->clearRobotToolkit(old->robotId());
   delete old;
   QSignalSpy connecting(init, SIGNAL(connectingToRobotId(int)));
   QCoreApplication::postEvent(manager, new KxQEmitSignalEvent(
                                          FWERobotRestartManager::RECONNECT_SIGNAL_ID,
-                                         new QVariant(serverName), new QVariant("guest"),
-                                         new QVariant("pw-3")));
+                                         new QVariant(serverName), new QVariant("planner"),
+                                         new QVariant("pw-7")));
   ASSERT_TRUE(waitFor([&] { return connecting.count() == 1; }));
   const int newId = connecting[0][0].toInt();
   ASSERT_TRUE(waitFor([&] {
