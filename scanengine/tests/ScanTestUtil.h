@@ -25,25 +25,17 @@
 namespace scantest
 {
 
-/// A file of the real scan logs; empty when they are not beside the project.
-inline std::string dataFile(const std::string &name)
-{
-  std::string dir = FW_SCANLOG_DIR;
-  return dir.empty() ? std::string() : dir + "/" + name;
-}
-
-/// A file of the small data checked in with the tests.
+/// A file of the data checked in with the tests (tests/data).
 inline std::string testData(const std::string &name)
 {
   return std::string(FW_SCANENGINE_TEST_DATA) + "/" + name;
 }
 
-#define SKIP_WITHOUT_SCANLOGS()                                                           \
-  do                                                                                      \
-  {                                                                                       \
-    if (scantest::dataFile("intel.log").empty())                                          \
-      GTEST_SKIP() << "the real scan logs (../shared/data/scanlogs) are not available";   \
-  } while (0)
+/// A file of the real scan logs, which are checked in with the tests.
+inline std::string dataFile(const std::string &name)
+{
+  return testData(name);
+}
 
 /// What a piece of code printed on the standard output and error.
 struct Printed

@@ -41,7 +41,6 @@ std::vector<double> numbersAfterColon(const std::string &line)
 
 TEST(DataLogIntel, EveryScanWithItsPoseAndEveryLineInOrder)
 {
-  SKIP_WITHOUT_SCANLOGS();
   std::string path = dataFile("intel.log");
   ReadLog r = readLog(path, 255);
   ASSERT_TRUE(r.opened) << r.printed.err;
@@ -355,7 +354,6 @@ TEST(DataLog, FileFormats)
 
 TEST(DataLog, BadInput)
 {
-  SKIP_WITHOUT_SCANLOGS();
   std::string intel = fwtest::readAll(dataFile("intel.log"));
   ASSERT_GT(intel.size(), 100000u);
 

@@ -445,7 +445,6 @@ TEST(GuidanceAndReflectors, Hall)
 
 TEST(GuidanceAndReflectors, NoneInTheOfficeLog)
 {
-  SKIP_WITHOUT_SCANLOGS();
   LogPtr log(DataLogNew(dataFile("intel.log").c_str()));
   GuidancePtr rails(GuidanceNew());
   ReflectorPtr reflectors(ReflectorNew());

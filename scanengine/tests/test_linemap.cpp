@@ -202,7 +202,6 @@ double buildingAxis(Scan *const *scans, int n)
 
 TEST(LineMap, OfficeLogAtTrueMap)
 {
-  SKIP_WITHOUT_SCANLOGS();
   LogPtr log(DataLogNew(dataFile("intel.log").c_str()));
   std::vector<Pose> truth = readTruth(dataFile("intel.truth"));
   std::vector<ScanPtr> owned;

@@ -161,7 +161,6 @@ TEST(LineExtraction, Helpers)
 
 TEST(LineExtraction, IntelLinesFitTheirPoints)
 {
-  SKIP_WITHOUT_SCANLOGS();
   LogPtr log(DataLogNew(dataFile("intel.log").c_str()));
   ASSERT_TRUE(log);
   int scans = 0, total = 0;

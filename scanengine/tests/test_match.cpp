@@ -249,7 +249,6 @@ double median(std::vector<double> v)
 
 TEST(ScanMatch, OfficeLogPairs)
 {
-  SKIP_WITHOUT_SCANLOGS();
   LogPtr log(DataLogNew(dataFile("intel.log").c_str()));
   ASSERT_TRUE(log);
   std::vector<ScanPtr> scans;

@@ -1,6 +1,7 @@
 // Entry of the application: builds the process around the event loop in a
 // fixed order and takes it down again in order.
 #include "FWEClient/FWERobotRestartManager.h"
+#include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSysInfo>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -58,9 +60,32 @@ int main(int argc, char** argv)
   // Before anything writes: a lost peer or a save past the file-size limit
   // fails and is reported, it does not end the application.
   KxSignalHandler::ignoreWriteSignals();
+  {
+    // Before the application object: the usage needs no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+      arguments << QString::fromLocal8Bit(argv[i]);
+    if (FWEditorMain::parseCommandLine(arguments).isHelp)
+    {
+      const QString name =
+        FWEditorMain::applicationName(argc > 0 ? arguments.first() : QString());
+      std::fputs(FWEditorMain::usageText(name).toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+  }
   if (argc > 0)
     QCoreApplication::addLibraryPath(executableDir(argv[0]) + QStringLiteral("/imageformats"));
   KxQApplication app(argc, argv);
+  // A logout or a shutdown (SIGTERM) and Ctrl+C (SIGINT) quit as the close
+  // button does; one that comes during the start-up waits for the loop.
+  FWEQuitSignalNotifier quitSignals;
+  QObject::connect(&quitSignals, &FWEQuitSignalNotifier::quitRequested, [] {
+    FWEMainWindow* window = FWEMainWindow::existingIt();
+    if (window != nullptr)
+      window->close();
+    else
+      QCoreApplication::quit();
+  });
   std::setlocale(LC_ALL, "C");
 
   const QString appName =
@@ -76,8 +101,9 @@ int main(int argc, char** argv)
   QCoreApplication::setApplicationVersion(env->version());
 
   const FWEditorMain::CommandLine commandLine =
-    FWEditorMain::parseCommandLine(QCoreApplication::arguments(), appName);
+    FWEditorMain::parseCommandLine(QCoreApplication::arguments());
   env->initLog(false);
+  FWEditorMain::reportCommandLine(commandLine, appName, stdout);
   // Before any robot connects; it makes the toolkit initializer too.
   FWERobotRestartManager::getIt();
 
@@ -120,28 +146,24 @@ int main(int argc, char** argv)
   env->setLanguage(language);
   FWEditorMain::installTranslators(language);
 
-  QString fileToOpen;
-  if (!commandLine.fileArgument.isNull())
-  {
-    if (QFileInfo::exists(commandLine.fileArgument))
-      fileToOpen = commandLine.fileArgument;
-    else
-      qDebug("FWEditorMain unrecognized command line option: %s",
-             commandLine.fileArgument.toUtf8().constData());
-  }
+  const QString fileToOpen = FWEditorMain::fileToOpen(commandLine, appName, stdout);
   env->setCurrentRobotId(1, false);
 
   FWEMainWindow* mainBox = FWEMainWindow::getIt();
   KXQ_ASSERT(mainBox, UNIT);
   mainBox->setWindowTitle(FWEditorMain::windowTitle(appName, isInternal));
-  if (!fileToOpen.isEmpty())
-    mainBox->addEditWindow(fileToOpen, FWEEditWindow::ADD_ACTION_NONE);
   app.setMainWidget(mainBox);
   if (mainBox->userPrefs() != nullptr && mainBox->userPrefs()->isMaximized())
     mainBox->showMaximized();
   else
     mainBox->show();
   mainBox->raise();
+  // Once the window is up, so that a box about the file comes over it.
+  if (!fileToOpen.isEmpty())
+    QTimer::singleShot(0, mainBox, [mainBox, fileToOpen] {
+      mainBox->addEditWindow(fileToOpen, FWEEditWindow::ADD_ACTION_NONE);
+    });
+  quitSignals.listen();
 
   const int result = app.exec();
 

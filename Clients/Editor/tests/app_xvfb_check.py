@@ -2,11 +2,14 @@
 """Starts the application on an X server (run under xvfb-run), waits for its
 main window, photographs it, closes it the way a window manager does
 (WM_DELETE_WINDOW) and checks that the process ends by itself, cleanly.
+Then: SIGTERM and SIGINT quit in the same order; a box about the file given
+on the command line comes over the main window; --help prints the usage.
 
 Usage: app_xvfb_check.py <executable> <output folder>
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -21,14 +24,13 @@ START_DEADLINE_S = 120  # a loaded 2-core machine with a sanitizer build is slow
 EXIT_DEADLINE_S = 15
 
 
-def fail(message, log_path=None):
+def fail(message, *paths):
     print("FAIL:", message)
-    if log_path:
-        for path in (log_path, os.path.join(os.path.dirname(log_path), "Floorwright-core.log")):
-            if os.path.exists(path):
-                with open(path, errors="replace") as f:
-                    print("----", path, "----")
-                    print(f.read()[-20000:])
+    for path in paths:
+        if os.path.exists(path):
+            with open(path, errors="replace") as f:
+                print("----", path, "----")
+                print(f.read()[-20000:])
     sys.exit(1)
 
 
@@ -45,8 +47,9 @@ def window_name(d, win):
     return None
 
 
-def find_window(d):
-    """The mapped top-level window titled TITLE, or None."""
+def find_windows(d):
+    """The mapped top-level windows titled TITLE."""
+    found = []
     stack = [d.screen().root]
     while stack:
         win = stack.pop()
@@ -60,8 +63,19 @@ def find_window(d):
             except error.XError:
                 continue
             if attrs.map_state == X.IsViewable and window_name(d, child) == TITLE:
-                return child
+                found.append(child)
             stack.append(child)
+    return found
+
+
+def find_window(d):
+    """The main window: the mapped window titled TITLE that is no dialog's."""
+    for win in find_windows(d):
+        try:
+            if win.get_wm_transient_for() is None:
+                return win
+        except error.XError:
+            continue
     return None
 
 
@@ -97,79 +111,179 @@ def screenshot(win, path):
 def main():
     exe, out_dir = sys.argv[1], sys.argv[2]
     os.makedirs(out_dir, exist_ok=True)
-    home = tempfile.mkdtemp(prefix="fw-xvfb-home-")
-    try:
-        run(exe, out_dir, home)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
+    for scenario in (check_close, check_sigterm, check_box_over_window, check_help):
+        home = tempfile.mkdtemp(prefix="fw-xvfb-home-")
+        try:
+            scenario(exe, out_dir, home)
+        finally:
+            shutil.rmtree(home, ignore_errors=True)
 
 
-def run(exe, out_dir, home):
-    config = os.path.join(home, ".config")
-    os.makedirs(os.path.join(config, "Quorvane"))
-    # The core log goes to a file of its own and takes Qt's messages too.
-    core_log = os.path.join(out_dir, "Floorwright-core.log")
-    if os.path.exists(core_log):
-        os.remove(core_log)
-    with open(os.path.join(config, "Quorvane", "Floorwright.conf"), "w") as f:
-        f.write("[Logging]\ntype=File\nlevel=Verbose\nisIncludeGui=true\nfileName=%s\n"
-                % core_log)
-    env = dict(os.environ)
-    env.update(HOME=home, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb",
-               ASAN_OPTIONS="detect_leaks=0:" + env.get("ASAN_OPTIONS", ""))
-    env.pop("XDG_RUNTIME_DIR", None)
-    log_path = os.path.join(out_dir, "Floorwright.out")
-    with open(log_path, "w") as log:
-        proc = subprocess.Popen([exe], env=env, stdout=log, stderr=subprocess.STDOUT,
-                                cwd=home)
-    d = display.Display()
-    win = wait_for(lambda: proc.poll() is None and find_window(d), START_DEADLINE_S, 0.2)
-    if proc.poll() is not None:
-        fail("the application ended early with %s" % proc.returncode, log_path)
-    if not win:
-        proc.kill()
-        fail("no window titled %r appeared" % TITLE, log_path)
+class App:
+    """The application started in a home folder of its own, its core log in
+    <out_dir>/<name>-core.log and what it prints in <out_dir>/<name>.out."""
 
-    size = wait_for(lambda: (lambda g: (g.width, g.height) == (WIDTH, HEIGHT) and g)(
-        win.get_geometry()), 30)
-    if not size:
-        g = win.get_geometry()
-        proc.kill()
-        fail("window is %dx%d, not %dx%d" % (g.width, g.height, WIDTH, HEIGHT), log_path)
+    def __init__(self, exe, out_dir, home, name, args=(), display=True):
+        config = os.path.join(home, ".config")
+        os.makedirs(os.path.join(config, "Quorvane"))
+        # The core log goes to a file of its own and takes Qt's messages too.
+        self.core_log = os.path.join(out_dir, name + "-core.log")
+        if os.path.exists(self.core_log):
+            os.remove(self.core_log)
+        self.settings = os.path.join(config, "Quorvane", "Floorwright.conf")
+        with open(self.settings, "w") as f:
+            f.write("[Logging]\ntype=File\nlevel=Verbose\nisIncludeGui=true\nfileName=%s\n"
+                    % self.core_log)
+        env = dict(os.environ)
+        env.update(HOME=home, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb",
+                   ASAN_OPTIONS="detect_leaks=0:" + env.get("ASAN_OPTIONS", ""))
+        env.pop("XDG_RUNTIME_DIR", None)
+        if not display:
+            env.pop("DISPLAY", None)
+        self.out_path = os.path.join(out_dir, name + ".out")
+        with open(self.out_path, "w") as out:
+            self.proc = subprocess.Popen([exe] + list(args), env=env, stdout=out,
+                                         stderr=subprocess.STDOUT, cwd=home)
 
-    shot = os.path.join(out_dir, "Floorwright.ppm")
-    colours = wait_for(lambda: screenshot(win, shot) > 1 and screenshot(win, shot), 30, 0.5)
-    if not colours:
-        proc.kill()
-        fail("the screenshot is one flat colour", log_path)
-    print("screenshot %s: %d colours" % (shot, colours))
+    def fail(self, message):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        fail(message, self.out_path, self.core_log)
 
+    def printed(self):
+        with open(self.out_path, errors="replace") as f:
+            return f.read()
+
+    def logged(self):
+        if not os.path.exists(self.core_log):
+            return ""
+        with open(self.core_log, errors="replace") as f:
+            return f.read()
+
+    def main_window(self, d):
+        win = wait_for(lambda: self.proc.poll() is None and find_window(d), START_DEADLINE_S, 0.2)
+        if self.proc.poll() is not None:
+            self.fail("the application ended early with %s" % self.proc.returncode)
+        if not win:
+            self.fail("no window titled %r appeared" % TITLE)
+        return win
+
+    def wait_for_clean_end(self, how):
+        """The process ends by itself with exit code 0 after an orderly quit."""
+        try:
+            code = self.proc.wait(timeout=EXIT_DEADLINE_S)
+        except subprocess.TimeoutExpired:
+            self.fail("the application did not end within %d s of the %s" % (EXIT_DEADLINE_S, how))
+        if code != 0:
+            self.fail("exit code %d after the %s" % (code, how))
+        text = self.printed() + self.logged()
+        for line in ("FWEMainWindow::closeEvent()", "FWEMainWindow::closeEvent() calling super",
+                     "execution complete", "Deletion complete."):
+            if line not in text:
+                self.fail("the log lacks %r" % line)
+        if "ASSERT" in text:
+            self.fail("the log holds an assertion")
+        with open(self.settings, errors="replace") as f:
+            if "windowState=" not in f.read():
+                self.fail("the window state is not in the settings after the %s" % how)
+
+
+def send_close(d, win):
+    """What a window manager sends when the user closes the window."""
     protocols = d.intern_atom("WM_PROTOCOLS")
     delete = d.intern_atom("WM_DELETE_WINDOW")
     message = event.ClientMessage(window=win, client_type=protocols,
                                   data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     win.send_event(message, event_mask=X.NoEventMask)
     d.flush()
-    try:
-        code = proc.wait(timeout=EXIT_DEADLINE_S)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        fail("the application did not end within %d s of the close" % EXIT_DEADLINE_S,
-             log_path)
-    text = ""
-    for path in (log_path, core_log):
-        if os.path.exists(path):
-            with open(path, errors="replace") as f:
-                text += f.read()
-    if code != 0:
-        fail("exit code %d" % code, log_path)
-    for line in ("FWEMainWindow::closeEvent()", "FWEMainWindow::closeEvent() calling super",
-                 "execution complete", "Deletion complete."):
-        if line not in text:
-            fail("the log lacks %r" % line, log_path)
-    if "ASSERT" in text:
-        fail("the log holds an assertion", log_path)
+
+
+def check_close(exe, out_dir, home):
+    """The main window opens at its size, shows something, and its close ends
+    the application cleanly."""
+    app = App(exe, out_dir, home, "Floorwright")
+    d = display.Display()
+    win = app.main_window(d)
+    size = wait_for(lambda: (lambda g: (g.width, g.height) == (WIDTH, HEIGHT) and g)(
+        win.get_geometry()), 30)
+    if not size:
+        g = win.get_geometry()
+        app.fail("window is %dx%d, not %dx%d" % (g.width, g.height, WIDTH, HEIGHT))
+
+    shot = os.path.join(out_dir, "Floorwright.ppm")
+    colours = wait_for(lambda: screenshot(win, shot) > 1 and screenshot(win, shot), 30, 0.5)
+    if not colours:
+        app.fail("the screenshot is one flat colour")
+    print("screenshot %s: %d colours" % (shot, colours))
+
+    send_close(d, win)
+    app.wait_for_clean_end("close")
     print("PASS: window %dx%d titled %r, closed, exit code 0" % (WIDTH, HEIGHT, TITLE))
+
+
+def check_sigterm(exe, out_dir, home):
+    """SIGTERM (a logout, a shutdown) quits as the close does. The command
+    line's errors are one line each on the terminal and in the log."""
+    missing = os.path.join(home, "gone.map")
+    app = App(exe, out_dir, home, "Floorwright-sigterm", [missing, "-bogus"])
+    d = display.Display()
+    app.main_window(d)
+    app.proc.send_signal(signal.SIGTERM)
+    app.wait_for_clean_end("SIGTERM")
+    if "FWEQuitSignalNotifier received SIGTERM, quitting" not in app.logged():
+        app.fail("the log does not tell of the SIGTERM")
+    printed = app.printed().splitlines()
+    for line in ("Floorwright: unrecognized command line option -bogus",
+                 "Floorwright: the file %s does not exist" % missing):
+        if printed.count(line) != 1:
+            app.fail("%r is printed %d times, not once" % (line, printed.count(line)))
+        if app.logged().count(line) != 1:
+            app.fail("%r is logged %d times, not once" % (line, app.logged().count(line)))
+    print("PASS: SIGTERM quits in order, exit code 0, window state saved")
+
+
+def check_box_over_window(exe, out_dir, home):
+    """A file of a type the application does not open gets a box over the
+    main window, not before it; SIGINT then quits in order."""
+    notes = os.path.join(home, "notes.txt")
+    with open(notes, "w") as f:
+        f.write("not a map\n")
+    app = App(exe, out_dir, home, "Floorwright-box", [notes])
+    d = display.Display()
+
+    def box_over_main_window():
+        for win in find_windows(d):
+            try:
+                parent = win.get_wm_transient_for()
+                if parent is not None and parent.get_attributes().map_state == X.IsViewable:
+                    return win
+            except error.XError:
+                continue
+        return None
+
+    box = wait_for(lambda: app.proc.poll() is None and box_over_main_window(),
+                   START_DEADLINE_S, 0.2)
+    if not box:
+        app.fail("no box over a shown main window")
+    send_close(d, box)
+    if not wait_for(lambda: box_over_main_window() is None, 30):
+        app.fail("the box stays")
+    app.proc.send_signal(signal.SIGINT)
+    app.wait_for_clean_end("SIGINT")
+    print("PASS: the box about the file comes over the main window; SIGINT quits in order")
+
+
+def check_help(exe, out_dir, home):
+    """--help prints the usage and ends, with no display needed."""
+    app = App(exe, out_dir, home, "Floorwright-help", ["--help"], display=False)
+    try:
+        code = app.proc.wait(timeout=START_DEADLINE_S)
+    except subprocess.TimeoutExpired:
+        app.fail("--help did not end")
+    printed = app.printed()
+    if code != 0 or not printed.startswith("Usage: Floorwright [FILE]"):
+        app.fail("--help gives exit code %d and prints %r" % (code, printed[:200]))
+    print("PASS: --help prints the usage")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // File formats, file history and the start-up steps of the application.
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWECore/FWEditorMain.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQUserPrefs.h"
@@ -11,10 +12,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,22 +209,119 @@ TEST(FWEditorMainTest, ApplicationNameFromTheProgramPath)
 
 TEST(FWEditorMainTest, CommandLine)
 {
-  using FWEditorMain::parseCommandLine;
-  auto line = parseCommandLine({"app", "plant.map", "-language", "de"}, "app");
-  EXPECT_EQ("plant.map", line.fileArgument);
-  EXPECT_EQ("de", line.language);
-
-  line = parseCommandLine({"app", "-language"}, "app");
-  EXPECT_TRUE(line.language.isEmpty()) << "-language last sets nothing";
-
-  line = parseCommandLine({"app", "-debugDumpData", "plant.map", "-bogus"}, "app");
-  EXPECT_TRUE(line.fileArgument.isNull()) << "only the first argument can be the file";
+  struct Case
+  {
+    QStringList arguments;
+    const char* file; // null: no file argument
+    const char* language; // null: none given
+    bool isHelp;
+    QStringList unrecognized;
+  } cases[] = {
+    {{"app", "plant.map", "-language", "de"}, "plant.map", "de", false, {}},
+    {{"app", "-language"}, nullptr, nullptr, false, {}},
+    // Only the first argument can be the file.
+    {{"app", "-debugDumpData", "plant.map", "-bogus"}, nullptr, nullptr, false,
+     {"plant.map", "-bogus"}},
+    {{"app", "-language", "-language", "ja", "-automatedMode"}, nullptr, "ja", false, {}},
+    {{"app", "--help"}, nullptr, nullptr, true, {}},
+    {{"app", "plant.map", "-x", "--help"}, "plant.map", nullptr, true, {"-x"}},
+    // What follows "-language" is the language, whatever it is.
+    {{"app", "-language", "--help"}, nullptr, "--help", false, {}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    kxqtest::MessageCapture capture;
+    const FWEditorMain::CommandLine line = FWEditorMain::parseCommandLine(c.arguments);
+    EXPECT_TRUE(capture.messages.isEmpty()) << "nothing before the log is open";
+    if (c.file == nullptr)
+      EXPECT_TRUE(line.fileArgument.isNull());
+    else
+      EXPECT_EQ(c.file, line.fileArgument);
+    if (c.language == nullptr)
+      EXPECT_TRUE(line.language.isNull());
+    else
+      EXPECT_EQ(c.language, line.language);
+    EXPECT_EQ(c.isHelp, line.isHelp);
+    EXPECT_EQ(c.unrecognized, line.unrecognized);
+  }
+  auto line = FWEditorMain::parseCommandLine({"app", "-debugDumpData", "-automatedMode"});
   EXPECT_TRUE(line.isDebugDumpData);
-  EXPECT_EQ(QStringList({"plant.map", "-bogus"}), line.unrecognized);
-
-  line = parseCommandLine({"app", "-language", "-language", "ja", "-automatedMode"}, "app");
-  EXPECT_EQ("ja", line.language);
   EXPECT_TRUE(line.isAutomatedMode);
+  EXPECT_TRUE(FWEditorMain::usageText("Floorwright").startsWith("Usage: Floorwright [FILE]"));
+}
+
+TEST(FWEditorMainTest, EachCommandLineErrorIsOneLineOnTheTerminalAndInTheLog)
+{
+  QTemporaryDir dir;
+  const QString existing = dir.filePath("plant.map");
+  QFile(existing).open(QIODevice::WriteOnly);
+  const QString missing = dir.filePath("gone.map");
+  struct Case
+  {
+    QStringList arguments;
+    QStringList lines; // on the terminal, and each once in the log
+    QString opened;
+  } cases[] = {
+    {{"app", existing, "-bogus"}, {"app: unrecognized command line option -bogus"}, existing},
+    {{"app", missing}, {QString("app: the file %1 does not exist").arg(missing)}, QString()},
+    {{"app", "-language", "de", "-x", "-y"},
+     {"app: unrecognized command line option -x", "app: unrecognized command line option -y"},
+     QString()},
+    {{"app", "-language", "de"}, {}, QString()},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* terminal = open_memstream(&buffer, &size);
+    ASSERT_NE(nullptr, terminal);
+    kxqtest::MessageCapture capture;
+    const FWEditorMain::CommandLine line = FWEditorMain::parseCommandLine(c.arguments);
+    FWEditorMain::reportCommandLine(line, "app", terminal);
+    EXPECT_EQ(c.opened, FWEditorMain::fileToOpen(line, "app", terminal));
+    std::fclose(terminal);
+    const QString printed = QString::fromLocal8Bit(buffer, int(size));
+    std::free(buffer);
+    EXPECT_EQ(c.lines.isEmpty() ? QString() : c.lines.join('\n') + '\n', printed);
+    for (const QString& text : c.lines)
+      EXPECT_EQ(1, capture.count(text)) << text.toStdString();
+    if (line.language == "de")
+    {
+      EXPECT_EQ(1, capture.count("FWEditorMain detected command line language: \"de\""));
+    }
+  }
+}
+
+TEST(FWEQuitSignalNotifierTest, TermAndIntAskToQuitOnTheGuiThread)
+{
+  struct sigaction before;
+  ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &before));
+  {
+    FWEQuitSignalNotifier notifier;
+    ASSERT_TRUE(notifier.isActive());
+    QList<int> requests;
+    QObject::connect(&notifier, &FWEQuitSignalNotifier::quitRequested, [&](int sig) {
+      EXPECT_EQ(QCoreApplication::instance()->thread(), QThread::currentThread());
+      requests << sig;
+    });
+    // A signal during the start-up waits until the notifier listens.
+    ASSERT_EQ(0, ::raise(SIGTERM));
+    kxqtest::flushEvents();
+    EXPECT_TRUE(requests.isEmpty());
+    notifier.listen();
+    ASSERT_TRUE(kxqtest::waitFor([&] { return requests.size() == 1; }));
+    ASSERT_EQ(0, ::raise(SIGINT));
+    ASSERT_TRUE(kxqtest::waitFor([&] { return requests.size() == 2; }));
+    EXPECT_EQ(QList<int>({SIGTERM, SIGINT}), requests);
+
+    FWEQuitSignalNotifier second;
+    EXPECT_FALSE(second.isActive()) << "one notifier has the signals";
+  }
+  struct sigaction after;
+  ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &after));
+  EXPECT_EQ(before.sa_handler, after.sa_handler) << "the earlier handling is back";
 }
 
 TEST(FWEditorMainTest, LanguageFallsBackToLocalThenEnglish)

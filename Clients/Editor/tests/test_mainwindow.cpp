@@ -300,7 +300,11 @@ TEST_F(FWEMainWindowTest, MissingUnsupportedAndInvalidFilesAreToldAndLeaveHistor
       << path.toStdString();
   ASSERT_EQ(4, answerer.texts.size());
   EXPECT_EQ(QStringLiteral("The file %1 does not exist.").arg(missing), answerer.texts[0]);
-  EXPECT_TRUE(answerer.texts[1].contains("is not one of the file types")) << "case-sensitive";
+  // One line: the box wraps it to its own width.
+  EXPECT_EQ(QStringLiteral("The file %1 is not one of the file types supported by %2.")
+              .arg(upper, KxQEnv::getIt()->appName()),
+            answerer.texts[1])
+    << "case-sensitive";
   EXPECT_TRUE(answerer.texts[2].contains("is not one of the file types"))
     << "packages only when the preferences list them";
   EXPECT_TRUE(answerer.texts[3].startsWith(QStringLiteral("An error occurred while opening")));

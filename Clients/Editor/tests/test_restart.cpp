@@ -9,6 +9,7 @@
 #include "FWEGui/FWEMainWindow.h"
 
 #include "KxQClient/KxQClientRobotToolkit.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 
@@ -47,6 +48,15 @@ public:
   }
 };
 
+/// A robot on the fixture's server: user "planner", password "pw-7".
+void serve(fwtest::RobotServer& server, fwtest::SimulatedRobot& robot)
+{
+  server.login().protocolVersion = "4VYQ";
+  server.login().user = "planner";
+  server.login().password = "pw-7";
+  robot.offer({"update", "stop"});
+}
+
 class RestartTest : public ::testing::Test
 {
 protected:
@@ -75,10 +85,7 @@ TEST_F(RestartTest, RestartingRobotReconnectsOnceUnderANewId)
 {
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot(server);
-  server.login().protocolVersion = "4VYQ";
-  server.login().user = "planner";
-  server.login().password = "pw-7";
-  robot.offer({"update", "stop"});
+  serve(server, robot);
   ASSERT_TRUE(server.start());
   const QString serverName = QString("127.0.0.1:%1").arg(server.port());
 
@@ -118,6 +125,67 @@ TEST_F(RestartTest, RestartingRobotReconnectsOnceUnderANewId)
   manager->removeRestartingRobot(serverName);
   EXPECT_FALSE(manager->isServerRestarting(serverName));
   EXPECT_FALSE(manager->isRobotRestarting(newId));
+}
+
+TEST_F(RestartTest, RobotConnectedUnderANameReconnectsToItsHostAndPort)
+{
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot(server);
+  serve(server, robot);
+  ASSERT_TRUE(server.start());
+
+  // Known by its robot name: the name alone says nothing of where it is.
+  const int firstId = init->connectToServer(
+    KxQUserInfo("planner", "pw-7"), KxQRobotServerInfo("127.0.0.1", server.port(), "Alpha"));
+  ASSERT_NE(0, firstId);
+  ASSERT_TRUE(waitFor([&] { return manager->findRestartingRobotId("Alpha") == firstId; }));
+
+  QSignalSpy replaced(window, SIGNAL(replacingRobotId(int, int)));
+  server.clearReceived();
+  ASSERT_TRUE(server.restart());
+  ASSERT_TRUE(waitFor([&] { return replaced.count() == 1; }));
+  const int newId = replaced[0][1].toInt();
+  EXPECT_EQ(firstId, replaced[0][0].toInt());
+  EXPECT_EQ(1u, server.loggedInConnections().size());
+  auto* toolkit = qobject_cast<KxQClientRobotToolkit*>(KxQEnv::getIt()->getRobotToolkit(newId));
+  ASSERT_NE(nullptr, toolkit);
+  EXPECT_EQ("Alpha", toolkit->robotName()) << "the same name in every window";
+  EXPECT_EQ("127.0.0.1", toolkit->serverHostName());
+  EXPECT_EQ(server.port(), toolkit->serverPort());
+  ASSERT_TRUE(waitFor([&] { return manager->findRestartingRobotId("Alpha") == newId; }));
+  manager->removeRestartingRobot("Alpha");
+}
+
+TEST_F(RestartTest, RecordWithoutHostReadsTheServerNameAsHostAndPort)
+{
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot(server);
+  serve(server, robot);
+  ASSERT_TRUE(server.start());
+  const QString serverName = QString("127.0.0.1:%1").arg(server.port());
+
+  // A toolkit that knows no host of its own gives a record of the name only.
+  auto* old = new kxqtest::FakeClientToolkit(KxQEnv::getIt()->nextRobotId(), serverName);
+  KxQRobotToolkit::setIt(old);
+  ASSERT_TRUE(manager->addRestartingRobot(old->robotId(), serverName,
+                                          KxQUserInfo("planner", "pw-7"), 2, nullptr, nullptr));
+  // Its toolkit went down with the connection.
+  KxQEnv::getIt()->clearRobotToolkit(old->robotId());
+  delete old;
+  QSignalSpy connecting(init, SIGNAL(connectingToRobotId(int)));
+  QCoreApplication::postEvent(manager, new KxQEmitSignalEvent(
+                                         FWERobotRestartManager::RECONNECT_SIGNAL_ID,
+                                         new QVariant(serverName), new QVariant("planner"),
+                                         new QVariant("pw-7")));
+  ASSERT_TRUE(waitFor([&] { return connecting.count() == 1; }));
+  const int newId = connecting[0][0].toInt();
+  ASSERT_TRUE(waitFor([&] {
+    KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(newId);
+    return toolkit != nullptr && toolkit->isInit();
+  }));
+  EXPECT_EQ(1u, server.loggedInConnections().size());
+  ASSERT_TRUE(waitFor([&] { return manager->findRestartingRobotId(serverName) == newId; }));
+  manager->removeRestartingRobot(serverName);
 }
 
 TEST_F(RestartTest, BookkeepingAndBadInput)

@@ -1,6 +1,7 @@
 #ifndef FWEROBOTRESTARTMANAGER_H
 #define FWEROBOTRESTARTMANAGER_H
 
+#include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQUserInfo.h"
 
 #include "base/KxTime.h"
@@ -37,7 +38,13 @@ public:
 
   struct RestartData
   {
+    /// The robot's name, or its host[:port] when it has none: the key the
+    /// windows and the toolkits know the robot by.
     QByteArray serverName;
+    /// Where the robot is reached again; an empty host (a record of a
+    /// toolkit that knows none) reads the server name as host[:port].
+    QByteArray hostName;
+    int port = 0;
     KxQUserInfo userInfo;
     bool isSubRobot = false;
     /// 1: check the map after the reconnection, 2: do not; 0 in a default
@@ -98,6 +105,9 @@ protected:
   void customEvent(QEvent* event) override;
   void doRobotToolkitInitialized(int robotId, const QString& robotName);
   void reconnect(const QString& serverName, const QString& userName, const QString& password);
+  /// The server a restarting server name is reconnected to. Caller holds
+  /// myMutex.
+  KxQRobotServerInfo reconnectTarget(const QString& serverName);
   void replaceRobotId(int oldRobotId, int newRobotId);
   /// True when the check is done, false while it waits for the map.
   bool checkMapChanges(int robotId, KxQMapData* mapData, const RestartData& record);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+
 /// The steps of the application's start-up, one function each, so that the
 /// entry function stays a list of calls.
 namespace FWEditorMain
@@ -22,11 +24,23 @@ struct CommandLine
   QString fileArgument;
   bool isAutomatedMode = false;
   bool isDebugDumpData = false;
+  bool isOverrideKxLog = false;
+  /// "--help": print the usage and end.
+  bool isHelp = false;
   QStringList unrecognized;
 };
 
-/// Reads the arguments after the program name; logs as it goes.
-CommandLine parseCommandLine(const QStringList& arguments, const QString& appName);
+/// Reads the arguments after the program name. Prints and logs nothing, so
+/// that it can run before the log is open (reportCommandLine does that).
+CommandLine parseCommandLine(const QStringList& arguments);
+/// Logs what the command line asked for; each unrecognized option is one
+/// line on the terminal and in the log.
+void reportCommandLine(const CommandLine& line, const QString& appName, FILE* terminal);
+/// The file argument when that file exists; a missing one is one line on
+/// the terminal and in the log. Null when there is nothing to open.
+QString fileToOpen(const CommandLine& line, const QString& appName, FILE* terminal);
+/// What "--help" prints.
+QString usageText(const QString& appName);
 
 bool isSupportedLanguage(const QString& language);
 /// The first two letters of a locale name; null when it is shorter.

@@ -160,6 +160,12 @@ bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString& serv
     record.serverName = serverName.toUtf8();
     record.userInfo = userInfo;
     record.isSubRobot = toolkit->isSubRobot();
+    auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+    if (client != nullptr && !client->serverHostName().isEmpty())
+    {
+      record.hostName = client->serverHostName().toUtf8();
+      record.port = client->serverPort();
+    }
     record.mapCheck = isCheck ? 1 : 2;
     KxQMapData* mapData = robotMapData(toolkit);
     if (mapData != nullptr)
@@ -328,6 +334,7 @@ void FWERobotRestartManager::handleRobotToolkitShutdown(int robotId, const QStri
 void FWERobotRestartManager::reconnect(const QString& serverName, const QString& userName,
                                        const QString& password)
 {
+  KxQRobotServerInfo serverInfo;
   {
     QMutexLocker locker(&myMutex);
     if (!isServerRestarting(serverName))
@@ -336,16 +343,34 @@ void FWERobotRestartManager::reconnect(const QString& serverName, const QString&
                << "is not restarting, discarding RECONNECT_SIGNAL_ID";
       return;
     }
+    serverInfo = reconnectTarget(serverName);
     myIsReconnectInProgress = true;
   }
   // Returns once the new toolkit is initialised or the attempt ended; the
   // manager's slots run meanwhile.
-  const int robotId = FWEToolkitInitializer::getIt()->connectToServer(
-    KxQUserInfo(userName, password), KxQRobotServerInfo(serverName));
+  const int robotId =
+    FWEToolkitInitializer::getIt()->connectToServer(KxQUserInfo(userName, password), serverInfo);
   QMutexLocker locker(&myMutex);
   if (robotId == 0)
     removeRestartingRobot(serverName);
   myIsReconnectInProgress = false;
+}
+
+KxQRobotServerInfo FWERobotRestartManager::reconnectTarget(const QString& serverName)
+{
+  auto id = myRestartingServerToRobotIdMap.find(serverName.toUtf8());
+  auto record = id != myRestartingServerToRobotIdMap.end()
+                  ? myRestartingRobotIdToDataMap.find(id->second)
+                  : myRestartingRobotIdToDataMap.end();
+  if (record == myRestartingRobotIdToDataMap.end() || record->second.hostName.isEmpty())
+    return KxQRobotServerInfo(serverName);
+  // The same name again, so that the new toolkit takes over the old one's
+  // windows; a robot without a name of its own is named by its host.
+  const QString host = QString::fromUtf8(record->second.hostName);
+  const int port = record->second.port;
+  const bool isNamedByHost =
+    KxQRobotServerInfo(host, port, QString()).fullServerHostName() == serverName;
+  return KxQRobotServerInfo(host, port, isNamedByHost ? QString() : serverName);
 }
 
 void FWERobotRestartManager::handleRobotToolkitInitialized(int robotId, const QString& robotName)

@@ -41,7 +41,7 @@ QString applicationName(const QString& argv0)
   return name.isEmpty() ? QString::fromLatin1(DEFAULT_APP_NAME) : name;
 }
 
-CommandLine parseCommandLine(const QStringList& arguments, const QString& appName)
+CommandLine parseCommandLine(const QStringList& arguments)
 {
   CommandLine line;
   bool isLanguagePending = false;
@@ -52,40 +52,78 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& appNam
     {
       line.language = arg;
       isLanguagePending = false;
-      qDebug() << "FWEditorMain detected command line language:" << arg;
     }
     else if (arg == QStringLiteral("-language"))
-    {
       isLanguagePending = true;
-    }
+    else if (arg == QStringLiteral("--help"))
+      line.isHelp = true;
     else if (arg == QStringLiteral("-automatedMode"))
-    {
       line.isAutomatedMode = true;
-      qDebug() << appName << "running in automated mode";
-    }
     else if (arg == QStringLiteral("-debugDumpData"))
-    {
       line.isDebugDumpData = true;
-    }
     else if (arg == QStringLiteral("-overrideKxLog"))
-    {
-      qDebug() << appName << "ignoring overrideKxLog in release mode";
-    }
+      line.isOverrideKxLog = true;
     else if (i == 1)
-    {
       line.fileArgument = arg;
-    }
     else
-    {
       line.unrecognized.append(arg);
-      const QByteArray text = QStringLiteral("%1: unrecognized command line option %2")
-                                .arg(appName, arg)
-                                .toLocal8Bit();
-      std::fputs(text.constData(), stdout);
-      qDebug("%s", text.constData());
-    }
   }
   return line;
+}
+
+namespace
+{
+// An error the user ran into: one line on the terminal, and in the log.
+void reportError(FILE* terminal, const QString& text)
+{
+  const QByteArray bytes = text.toLocal8Bit();
+  if (terminal != nullptr)
+  {
+    std::fprintf(terminal, "%s\n", bytes.constData());
+    std::fflush(terminal);
+  }
+  qDebug("%s", bytes.constData());
+}
+} // namespace
+
+void reportCommandLine(const CommandLine& line, const QString& appName, FILE* terminal)
+{
+  if (!line.language.isNull())
+    qDebug() << "FWEditorMain detected command line language:" << line.language;
+  if (line.isAutomatedMode)
+    qDebug() << appName << "running in automated mode";
+  if (line.isOverrideKxLog)
+    qDebug() << appName << "ignoring overrideKxLog in release mode";
+  for (const QString& arg : line.unrecognized)
+    reportError(terminal,
+                QStringLiteral("%1: unrecognized command line option %2").arg(appName, arg));
+}
+
+QString fileToOpen(const CommandLine& line, const QString& appName, FILE* terminal)
+{
+  if (line.fileArgument.isNull())
+    return QString();
+  if (QFileInfo::exists(line.fileArgument))
+    return line.fileArgument;
+  reportError(terminal,
+              QStringLiteral("%1: the file %2 does not exist").arg(appName, line.fileArgument));
+  return QString();
+}
+
+QString usageText(const QString& appName)
+{
+  return QStringLiteral(
+           "Usage: %1 [FILE] [OPTION]...\n"
+           "Plans, configures and supervises a fleet of mobile robots. FILE, when it is the\n"
+           "first argument, is opened at the start (a map, a scan, ...).\n"
+           "\n"
+           "  -language CODE  language of the user interface: en, de, es, fr, it, ja, ko,\n"
+           "                  zh_CN or zh_TW (else the system's language, else en)\n"
+           "  -debugDumpData  crash reports hold more of the process's data\n"
+           "  -automatedMode  notes in the log that the run is automated\n"
+           "  -overrideKxLog  accepted, no effect\n"
+           "  --help          prints this text and ends\n")
+    .arg(appName);
 }
 
 bool isSupportedLanguage(const QString& language)

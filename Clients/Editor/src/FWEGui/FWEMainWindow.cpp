@@ -504,7 +504,7 @@ FWEEditWindow* FWEMainWindow::addEditWindow(const QString& fileName,
   FWEEditWindow* window = createEditWindowOfKind(fileName, addAction, &hasKind);
   if (!hasKind || window == nullptr)
   {
-    showWarning(tr("The file %1 is not one of the file types\nsupported by %2.")
+    showWarning(tr("The file %1 is not one of the file types supported by %2.")
                   .arg(fileName, KxQEnv::getIt()->appName()));
     FWEFileHistoryUserPrefs::getIt()->remove(fileName);
     return nullptr;
