@@ -44,8 +44,10 @@ public:
   void setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated) override
   {
     dated = lastUpdated.toSecsSinceEpoch();
-    ++calls;
+    // Counted once the call is done: a test that waits on the count then
+    // finds its effect in place.
     KxQClientMessageMgr::setMessageOfTheDay(text, lastUpdated);
+    ++calls;
   }
   using KxQMessageMgr::setMessageOfTheDay;
   /// Records the most popup boxes alive at once (GUI thread).
@@ -94,8 +96,8 @@ public:
   }
   void setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated) override
   {
-    ++calls;
     KxQClientMessageMgr::setMessageOfTheDay(text, lastUpdated);
+    ++calls;
   }
   using KxQMessageMgr::setMessageOfTheDay;
   std::atomic<int> calls{0};
