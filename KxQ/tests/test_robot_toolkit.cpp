@@ -46,6 +46,17 @@ using kxqtest::flushEvents;
 using kxqtest::ToolkitLink;
 using kxqtest::waitFor;
 
+#if defined(__SANITIZE_THREAD__)
+#define THREAD_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define THREAD_SANITIZER_BUILD 1
+#endif
+#endif
+#ifndef THREAD_SANITIZER_BUILD
+#define THREAD_SANITIZER_BUILD 0
+#endif
+
 namespace
 {
 /// What a robot offers for the whole data side: live state, status,
@@ -498,9 +509,10 @@ TEST_F(RobotToolkitTest, LocationPreferencesAreSentOnceSet)
 
 TEST_F(RobotToolkitTest, ConnectLoseRestartCycles)
 {
-  // Run by hand under ThreadSanitizer with FW_TOOLKIT_CYCLES=100.
+  // A hundred cycles in the ThreadSanitizer build, a few elsewhere;
+  // FW_TOOLKIT_CYCLES sets another count.
   const char* setting = std::getenv("FW_TOOLKIT_CYCLES");
-  const int cycles = setting != nullptr ? std::atoi(setting) : 3;
+  const int cycles = setting != nullptr ? std::atoi(setting) : THREAD_SANITIZER_BUILD ? 100 : 3;
   ToolkitLink link(LIVE_ROBOT);
   KxQClientRobotToolkit* toolkit = link.connect();
   ASSERT_NE(nullptr, toolkit);
