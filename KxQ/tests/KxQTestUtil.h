@@ -106,12 +106,17 @@ public:
   explicit MessageCapture(bool warningsOnly = false)
     : myPrevious(nullptr), myIsWarningsOnly(warningsOnly)
   {
-    current() = this;
+    {
+      // Worker threads log too: they find the capture under the lock.
+      std::lock_guard<std::mutex> guard(lock());
+      current() = this;
+    }
     myPrevious = qInstallMessageHandler(&MessageCapture::handle);
   }
   ~MessageCapture()
   {
     qInstallMessageHandler(myPrevious);
+    std::lock_guard<std::mutex> guard(lock());
     current() = nullptr;
   }
   MessageCapture(const MessageCapture&) = delete;
@@ -120,7 +125,7 @@ public:
   /// How many messages hold the text.
   int count(const QString& text) const
   {
-    std::lock_guard<std::mutex> guard(myMutex);
+    std::lock_guard<std::mutex> guard(lock());
     int n = 0;
     for (const QString& message : messages)
       if (message.contains(text))
@@ -137,21 +142,25 @@ private:
     static MessageCapture* capture = nullptr;
     return capture;
   }
+  /// Guards the current capture and its messages.
+  static std::mutex& lock()
+  {
+    static std::mutex mutex;
+    return mutex;
+  }
   static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
   {
+    std::lock_guard<std::mutex> guard(lock());
     MessageCapture* capture = current();
     if (capture == nullptr)
       return;
     if (capture->myIsWarningsOnly && (type == QtDebugMsg || type == QtInfoMsg))
       return;
-    // Worker threads log too.
-    std::lock_guard<std::mutex> guard(capture->myMutex);
     capture->messages.append(message);
   }
 
   QtMessageHandler myPrevious;
   bool myIsWarningsOnly;
-  mutable std::mutex myMutex;
 };
 
 /// A toolkit without a connection whose identity the test chooses, on the

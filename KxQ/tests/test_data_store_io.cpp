@@ -71,6 +71,9 @@ protected:
     data.reset();
     producer.reset();
     kxqtest::flushEvents();
+    // The server's thread serves from the service until the server stops.
+    if (link)
+      link->server.stop();
     service.reset();
     link.reset();
     kxqtest::resetEnv();
@@ -205,6 +208,9 @@ protected:
     inputProducer.reset();
     outputProducer.reset();
     kxqtest::flushEvents();
+    // The server's thread serves from the service until the server stops.
+    if (link)
+      link->server.stop();
     service.reset();
     link.reset();
     kxqtest::resetEnv();

@@ -126,6 +126,9 @@ protected:
     tester.reset();
     data.reset();
     kxqtest::flushEvents();
+    // The server's thread serves from the service until the server stops.
+    if (link)
+      link->server.stop();
     service.reset();
     link.reset();
     kxqtest::resetEnv();

@@ -24,6 +24,8 @@
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 
+#include "fwtesting/MapData.h"
+#include "fwtesting/MapDownloadService.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/WireCodec.h"
 
@@ -43,6 +45,17 @@
 using kxqtest::flushEvents;
 using kxqtest::ToolkitLink;
 using kxqtest::waitFor;
+
+#if defined(__SANITIZE_THREAD__)
+#define THREAD_SANITIZER_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define THREAD_SANITIZER_BUILD 1
+#endif
+#endif
+#ifndef THREAD_SANITIZER_BUILD
+#define THREAD_SANITIZER_BUILD 0
+#endif
 
 namespace
 {
@@ -496,9 +509,10 @@ TEST_F(RobotToolkitTest, LocationPreferencesAreSentOnceSet)
 
 TEST_F(RobotToolkitTest, ConnectLoseRestartCycles)
 {
-  // Run by hand under ThreadSanitizer with FW_TOOLKIT_CYCLES=100.
+  // A hundred cycles in the ThreadSanitizer build, a few elsewhere;
+  // FW_TOOLKIT_CYCLES sets another count.
   const char* setting = std::getenv("FW_TOOLKIT_CYCLES");
-  const int cycles = setting != nullptr ? std::atoi(setting) : 3;
+  const int cycles = setting != nullptr ? std::atoi(setting) : THREAD_SANITIZER_BUILD ? 100 : 3;
   ToolkitLink link(LIVE_ROBOT);
   KxQClientRobotToolkit* toolkit = link.connect();
   ASSERT_NE(nullptr, toolkit);
@@ -516,4 +530,24 @@ TEST_F(RobotToolkitTest, ConnectLoseRestartCycles)
     ASSERT_NE(nullptr, toolkit->getRobotData());
   }
   EXPECT_EQ(size_t(cycles + 1), attempts(link.server));
+}
+
+TEST_F(RobotToolkitTest, EnvironmentLockIsNeverTakenUnderAToolkitsLock)
+{
+  // The environment asks its toolkits under its own lock (robotIds asks each
+  // one isInit), so a toolkit must not enter the environment under its own
+  // lock, as making its map producer once did: a thread in each order can
+  // deadlock. One pass of each order shows ThreadSanitizer the inversion.
+  fwtest::TempDir dir;
+  fwtest::MapRecipe recipe;
+  recipe.points = 40;
+  recipe.lines = 8;
+  recipe.objects = 2;
+  ToolkitLink link(LIVE_ROBOT);
+  fwtest::MapDownloadService maps(link.server, {"getMapBinary"});
+  ASSERT_TRUE(maps.setMap("order.map", dir.write("order.map", fwtest::generateMap(recipe))));
+  KxQClientRobotToolkit* toolkit = link.connect();
+  ASSERT_NE(nullptr, toolkit);
+  EXPECT_NE(nullptr, toolkit->getMapProducer());
+  EXPECT_EQ(QList<int>{1}, KxQEnv::getIt()->robotIds(true));
 }

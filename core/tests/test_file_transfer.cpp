@@ -137,23 +137,23 @@ TEST_F(KxClientFileListerTest, MultiPacketListingAndNavigation)
   lister.changeToRelativeDir("maps");
   ASSERT_TRUE(codes.waitCount(2));
   lister.changeToRelativeDir("sub");
-  EXPECT_STREQ(lister.getWaitingForDir(), "maps\\sub");
+  EXPECT_EQ("maps\\sub", lister.getWaitingForDir());
   ASSERT_TRUE(codes.waitCount(3));
-  EXPECT_STREQ(lister.getCurrentDir(), "maps\\sub");
+  EXPECT_EQ("maps\\sub", lister.getCurrentDir());
   ASSERT_EQ(lister.getFiles().size(), 1u);
   EXPECT_STREQ(lister.getFiles().front().getName(), "x.map");
 
   lister.upOneDir();
-  EXPECT_STREQ(lister.getWaitingForDir(), "maps");
+  EXPECT_EQ("maps", lister.getWaitingForDir());
   ASSERT_TRUE(codes.waitCount(4));
-  EXPECT_STREQ(lister.getCurrentDir(), "maps");
+  EXPECT_EQ("maps", lister.getCurrentDir());
   lister.upOneDir();
-  EXPECT_STREQ(lister.getWaitingForDir(), "");
+  EXPECT_EQ("", lister.getWaitingForDir());
   ASSERT_TRUE(codes.waitCount(5));
   EXPECT_EQ(lister.getFiles().size(), 3u);
 
   lister.changeToAbsoluteDir(std::string(3000, 'd').c_str()); // refused, not cut
-  EXPECT_STREQ(lister.getWaitingForDir(), "");
+  EXPECT_EQ("", lister.getWaitingForDir());
   EXPECT_TRUE(log.contains("is too long, not listed"));
 
   lister.changeToAbsoluteDir("missing");

@@ -194,6 +194,8 @@ private:
   /// took out of use.
   void finishDeleteMapData(const QString& mapName);
 
+  /// Taken before a toolkit's lock, never after: the environment asks its
+  /// toolkits under it, a toolkit never enters the environment under its own.
   std::recursive_mutex myMutex;
   KxQEnvPrivate* myImpl;
   int myCurrentRobotId;

@@ -130,6 +130,10 @@ signals:
   void mapDataLoaded(bool isReload);
 
 protected:
+  /// Ends a write in progress and its thread. The thread calls this
+  /// producer's virtual functions until its run ends, so a subclass calls
+  /// this first in its own destructor.
+  void endWriting();
   /// Writes one line list into the core map under the keyword.
   void setInfoLines(const char* keyword, Lines* lines);
   /// The tasks of a list in writing order.

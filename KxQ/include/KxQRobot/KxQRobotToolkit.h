@@ -353,6 +353,8 @@ protected:
   Data* dataMadeBy(DataKind kind, Producer* (KxQRobotToolkit::*producerOf)(), bool anyThread,
                    const Make& make);
 
+  /// Taken after the environment's lock, never before: nothing that enters
+  /// the environment (KxQEnv, getIt) is called while it is held.
   std::recursive_mutex myMutex;
   /// The map producer, made on demand by getMapData.
   QPointer<KxQMapProducer> myMapProducerPtr;

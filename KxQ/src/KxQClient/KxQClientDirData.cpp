@@ -15,6 +15,7 @@
 #include <QtDebug>
 
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -24,6 +25,11 @@ const char* DEFAULT_DIR_REQUEST = "getDefaultUploadDownloadDir";
 QString fromRobot(const char* text)
 {
   return QString::fromUtf8(text != nullptr ? text : "");
+}
+
+QString fromRobot(const std::string& text)
+{
+  return QString::fromStdString(text);
 }
 } // namespace
 
@@ -253,8 +259,8 @@ void KxQClientDirData::refresh()
     myIsRefreshPending = true;
     if (myLister == nullptr)
       return;
-    const QByteArray awaited(myLister->getWaitingForDir());
-    const QByteArray currentDir(myLister->getCurrentDir());
+    const QByteArray awaited = QByteArray::fromStdString(myLister->getWaitingForDir());
+    const QByteArray currentDir = QByteArray::fromStdString(myLister->getCurrentDir());
     // A change still on its way completes as the refresh.
     if (!awaited.isEmpty() && awaited != currentDir)
       return;

@@ -99,6 +99,7 @@ KxQClientMapProducer::KxQClientMapProducer(int robotId, KxClientBase* client, bo
 
 KxQClientMapProducer::~KxQClientMapProducer()
 {
+  endWriting();
   delete myMapNameHandler;
   delete myMapDataHandler;
   delete myBinaryHandler;

@@ -22,14 +22,24 @@ KxQMapProducer* KxQClientRobotToolkit::getMapProducer()
 {
   if (!isDataAvailable(QStringLiteral("mapData")))
     return nullptr;
-  if (!myMapProducerPtr.isNull())
-    return myMapProducerPtr.data();
-  KxQClientMapProducer* made = nullptr;
+  KxClientBase* client = nullptr;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (!myMapProducerPtr.isNull() || myClient == nullptr)
       return myMapProducerPtr.data();
-    made = new KxQClientMapProducer(myRobotId, myClient, false);
+    client = myClient;
+  }
+  // Made without the toolkit's lock: the producer looks the robot up in the
+  // environment, whose lock is taken before a toolkit's, never after.
+  KxQClientMapProducer* made = new KxQClientMapProducer(myRobotId, client, false);
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    if (!myMapProducerPtr.isNull() || myClient != client)
+    {
+      // Another thread made one meanwhile, or the connection changed.
+      delete made;
+      return myMapProducerPtr.data();
+    }
     if (QThread::currentThread() != thread())
       made->moveToThread(thread());
     myMapProducerPtr = made;

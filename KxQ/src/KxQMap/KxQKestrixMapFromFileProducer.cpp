@@ -30,6 +30,7 @@ KxQKestrixMapFromFileProducer::KxQKestrixMapFromFileProducer(int robotId, const 
 
 KxQKestrixMapFromFileProducer::~KxQKestrixMapFromFileProducer()
 {
+  endWriting();
   if (myReaderThread != nullptr)
   {
     // The reader uses this producer and its core map until its run ends.

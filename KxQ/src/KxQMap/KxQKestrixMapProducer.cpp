@@ -131,14 +131,7 @@ KxQKestrixMapProducer::KxQKestrixMapProducer(const QString& sourceName,
 
 KxQKestrixMapProducer::~KxQKestrixMapProducer()
 {
-  if (KxQKestrixMapFileWriterThread* thread = myImpl->myWriterThread)
-  {
-    // The thread uses this producer until its run ends.
-    if (!thread->isQuitting())
-      thread->handleQuit();
-    thread->wait();
-    delete thread;
-  }
+  endWriting();
   clearInfoParsers(QString());
   delete myImpl;
   if (myKestrixMap != nullptr)
@@ -151,6 +144,19 @@ KxQKestrixMapProducer::~KxQKestrixMapProducer()
     KxLog::log(KxLog::Normal, "KxQKestrixMapProduer map delete PerfMetric took %dms",
                int(timer.elapsed()));
   }
+}
+
+void KxQKestrixMapProducer::endWriting()
+{
+  KxQKestrixMapFileWriterThread* thread = myImpl->myWriterThread;
+  if (thread == nullptr)
+    return;
+  // The thread uses this producer until its run ends.
+  if (!thread->isQuitting())
+    thread->handleQuit();
+  thread->wait();
+  delete thread;
+  myImpl->myWriterThread = nullptr;
 }
 
 QString KxQKestrixMapProducer::logPrefix() const

@@ -2,6 +2,7 @@
 #define KXCLIENTFILELISTER_H
 
 #include <list>
+#include <string>
 
 #include "base/KxFunctor.h"
 #include "base/KxFunctorList.h"
@@ -33,8 +34,9 @@ public:
   void changeToAbsoluteDir(const char *dir);
   void changeToRelativeDir(const char *dir);
   void upOneDir();
-  const char *getCurrentDir();
-  const char *getWaitingForDir();
+  /// Copies: the network thread changes the directories.
+  std::string getCurrentDir();
+  std::string getWaitingForDir();
   std::list<KxClientFileListerItem> getDirectories();
   std::list<KxClientFileListerItem> getFiles();
   void addUpdateCallback(KxFunctor1<int> *functor, int position = 2);

@@ -159,13 +159,15 @@ void KxClientFileLister::upOneDir()
     getDir(dir.c_str());
 }
 
-const char *KxClientFileLister::getCurrentDir()
+std::string KxClientFileLister::getCurrentDir()
 {
+  std::lock_guard<KxMutex> guard(myDataMutex);
   return myCurrentDir;
 }
 
-const char *KxClientFileLister::getWaitingForDir()
+std::string KxClientFileLister::getWaitingForDir()
 {
+  std::lock_guard<KxMutex> guard(myDataMutex);
   return myWaitingForDir;
 }
 

@@ -1,0 +1,399 @@
+// Linked into the Qt test programs of a ThreadSanitizer build only.
+//
+// Qt's library is not instrumented, so the tool cannot see how Qt hands data
+// from one thread to another: QMutex waits in futexes of its own, events
+// travel through Qt's internal queues, and QThread records its end under a
+// lock of its own. Without help every QMutex the client library locks and
+// every event a worker posts shows as a race. This file makes them visible:
+// - the project's calls into QMutex (and QWaitCondition's waits on one) pass
+//   through wrappers that tell the tool about the lock;
+// - an event posted with QCoreApplication::postEvent is released at the post
+//   and acquired just before Qt delivers it; a call queued through
+//   QMetaObject::invokeMethod releases its receiver, which acquires it
+//   before each event Qt delivers to it;
+// - a QThread releases its object as it finishes (a thread-local object
+//   that Qt deletes then), and isRunning, isFinished and wait acquire it
+//   once they report the thread ended; the events of the queued calls of
+//   its finished signal are made while the tool ignores the thread's writes.
+// By default a QMutex is told as happens-before edges only; with
+// FW_TSAN_QT_LOCK_ORDER=1 it is told as a mutex, so that the tool also
+// checks the order in which QMutexes and other locks are taken.
+// What is left of Qt's own hand-overs is named in testing/tsan.supp.
+//
+// Each wrapper is defined under the linker name of the Qt member it stands
+// for: the calling convention of a member function is that of a free
+// function whose first argument is the object. The wrappers call Qt through
+// passOn, so that their own names show in reports.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QMetaObject>
+#include <QMutex>
+#include <QThread>
+#include <QThreadStorage>
+#include <QVariant>
+#include <QWaitCondition>
+#include <QtGlobal>
+
+#include <sanitizer/tsan_interface.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+template <class Fn> Fn realFunction(const char* symbol)
+{
+  void* fn = ::dlsym(RTLD_NEXT, symbol);
+  if (fn == nullptr)
+  {
+    std::fprintf(stderr, "fw_tsan_qt: %s not found in Qt\n", symbol);
+    std::abort();
+  }
+  return reinterpret_cast<Fn>(fn);
+}
+
+/// Calls Qt's own function; not inlined, so that the wrapper calling it is
+/// a frame of its own in the tool's reports.
+template <class Fn, class... Args>
+__attribute__((noinline)) auto passOn(Fn fn, Args... args) -> decltype(fn(args...))
+{
+  return fn(args...);
+}
+
+bool isLockOrderChecked()
+{
+  static const bool isChecked = [] {
+    const char* value = std::getenv("FW_TSAN_QT_LOCK_ORDER");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+  }();
+  return isChecked;
+}
+
+// A QMutex is recursive or not; both are told as recursive, since a second
+// lock of a plain QMutex by its holder would hang the test anyway.
+constexpr unsigned MUTEX_FLAGS = __tsan_mutex_write_reentrant;
+
+void beforeLock(void* mutex, unsigned flags)
+{
+  if (isLockOrderChecked())
+    __tsan_mutex_pre_lock(mutex, MUTEX_FLAGS | flags);
+}
+
+void afterLock(void* mutex, unsigned flags, bool isLocked)
+{
+  if (isLockOrderChecked())
+    __tsan_mutex_post_lock(
+      mutex, MUTEX_FLAGS | flags | (isLocked ? 0u : unsigned(__tsan_mutex_try_lock_failed)), 0);
+  else if (isLocked)
+    __tsan_acquire(mutex);
+}
+
+void beforeUnlock(void* mutex)
+{
+  if (isLockOrderChecked())
+    __tsan_mutex_pre_unlock(mutex, 0);
+  else
+    __tsan_release(mutex);
+}
+
+void afterUnlock(void* mutex)
+{
+  if (isLockOrderChecked())
+    __tsan_mutex_post_unlock(mutex, 0);
+}
+
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+
+/// Set on a thread from its finished signal until its next event or its end
+/// mark: meanwhile Qt posts the queued calls of the signal, whose events Qt
+/// makes without a release after them and frees on the receiver's thread.
+thread_local bool tlsIsInThreadEnd = false;
+
+void beginThreadEnd()
+{
+  if (tlsIsInThreadEnd)
+    return;
+  tlsIsInThreadEnd = true;
+  AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+}
+
+void endThreadEnd()
+{
+  if (!tlsIsInThreadEnd)
+    return;
+  tlsIsInThreadEnd = false;
+  AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+}
+
+bool acquireDeliveredEvent(void** data)
+{
+  endThreadEnd();
+  // data: receiver, event, result. Returning false lets Qt deliver it.
+  if (data == nullptr || data[1] == nullptr)
+    return false;
+  // The event is not read here: a queued call's event is Qt's own, made
+  // after the release on its receiver.
+  __tsan_acquire(data[1]);
+  if (data[0] != nullptr)
+    __tsan_acquire(data[0]);
+  return false;
+}
+
+struct Registration
+{
+  Registration()
+  {
+    QInternal::registerCallback(QInternal::EventNotifyCallback, &acquireDeliveredEvent);
+  }
+};
+const Registration ourRegistration;
+
+/// The property that marks a thread whose end is told to the tool.
+const char* const ENDS_TOLD = "fwTsanEndsTold";
+
+/// Set on a thread as it starts; Qt deletes it as the thread finishes, after
+/// the finished signal and the thread's deferred deletions and before it
+/// marks the thread ended: the release comes after the thread's last use of
+/// project objects.
+class EndMark
+{
+public:
+  explicit EndMark(QThread* thread) : myThread(thread) {}
+  ~EndMark()
+  {
+    endThreadEnd();
+    __tsan_release(myThread);
+  }
+  EndMark(const EndMark&) = delete;
+  EndMark& operator=(const EndMark&) = delete;
+
+private:
+  QThread* myThread;
+};
+
+QThreadStorage<EndMark*>& endMarks()
+{
+  static QThreadStorage<EndMark*> marks;
+  return marks;
+}
+
+void acquireIfEnded(const QThread* thread, bool isEnded)
+{
+  if (isEnded)
+    __tsan_acquire(const_cast<QThread*>(thread));
+}
+
+typedef void (*MutexFn)(QMutex*);
+typedef bool (*TryLockFn)(QMutex*, int);
+typedef void (*BasicMutexFn)(QBasicMutex*);
+typedef bool (*BasicTryLockFn)(QBasicMutex*, int);
+typedef bool (*WaitMsFn)(QWaitCondition*, QMutex*, unsigned long);
+typedef bool (*WaitDeadlineFn)(QWaitCondition*, QMutex*, QDeadlineTimer);
+typedef void (*PostEventFn)(QObject*, QEvent*, int);
+typedef bool (*InvokeImplFn)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*);
+typedef bool (*InvokeFn)(QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument,
+                         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                         QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                         QGenericArgument, QGenericArgument);
+typedef void (*StartFn)(QThread*, QThread::Priority);
+typedef bool (*ThreadStateFn)(const QThread*);
+typedef bool (*ThreadWaitMsFn)(QThread*, unsigned long);
+typedef bool (*ThreadWaitDeadlineFn)(QThread*, QDeadlineTimer);
+typedef void (*ThreadDtorFn)(QThread*);
+} // namespace
+
+extern "C"
+{
+  // void QMutex::lock()
+  void _ZN6QMutex4lockEv(QMutex* self)
+  {
+    static const MutexFn real = realFunction<MutexFn>("_ZN6QMutex4lockEv");
+    beforeLock(self, 0);
+    passOn(real, self);
+    afterLock(self, 0, true);
+  }
+
+  // bool QMutex::tryLock(int timeout)
+  bool _ZN6QMutex7tryLockEi(QMutex* self, int timeout)
+  {
+    static const TryLockFn real = realFunction<TryLockFn>("_ZN6QMutex7tryLockEi");
+    beforeLock(self, __tsan_mutex_try_lock);
+    const bool isLocked = passOn(real, self, timeout);
+    afterLock(self, __tsan_mutex_try_lock, isLocked);
+    return isLocked;
+  }
+
+  // void QMutex::unlock()
+  void _ZN6QMutex6unlockEv(QMutex* self)
+  {
+    static const MutexFn real = realFunction<MutexFn>("_ZN6QMutex6unlockEv");
+    beforeUnlock(self);
+    passOn(real, self);
+    afterUnlock(self);
+  }
+
+  // QMutex::~QMutex(), the complete and the base object form.
+  void _ZN6QMutexD1Ev(QMutex* self)
+  {
+    static const MutexFn real = realFunction<MutexFn>("_ZN6QMutexD1Ev");
+    if (isLockOrderChecked())
+      __tsan_mutex_destroy(self, 0);
+    passOn(real, self);
+  }
+  void _ZN6QMutexD2Ev(QMutex* self)
+  {
+    static const MutexFn real = realFunction<MutexFn>("_ZN6QMutexD2Ev");
+    if (isLockOrderChecked())
+      __tsan_mutex_destroy(self, 0);
+    passOn(real, self);
+  }
+
+  // The slow paths of QBasicMutex's inline lock and unlock: the fast paths
+  // are atomic operations on the mutex's first word, which the tool sees.
+  void _ZN11QBasicMutex12lockInternalEv(QBasicMutex* self)
+  {
+    static const BasicMutexFn real = realFunction<BasicMutexFn>("_ZN11QBasicMutex12lockInternalEv");
+    passOn(real, self);
+    __tsan_acquire(self);
+  }
+  bool _ZN11QBasicMutex12lockInternalEi(QBasicMutex* self, int timeout)
+  {
+    static const BasicTryLockFn real =
+      realFunction<BasicTryLockFn>("_ZN11QBasicMutex12lockInternalEi");
+    const bool isLocked = passOn(real, self, timeout);
+    if (isLocked)
+      __tsan_acquire(self);
+    return isLocked;
+  }
+  void _ZN11QBasicMutex14unlockInternalEv(QBasicMutex* self)
+  {
+    static const BasicMutexFn real =
+      realFunction<BasicMutexFn>("_ZN11QBasicMutex14unlockInternalEv");
+    __tsan_release(self);
+    passOn(real, self);
+  }
+
+  // bool QWaitCondition::wait(QMutex*, unsigned long) and its deadline form:
+  // the mutex is unlocked and locked again inside Qt.
+  bool _ZN14QWaitCondition4waitEP6QMutexm(QWaitCondition* self, QMutex* mutex,
+                                          unsigned long time)
+  {
+    static const WaitMsFn real = realFunction<WaitMsFn>("_ZN14QWaitCondition4waitEP6QMutexm");
+    beforeUnlock(mutex);
+    afterUnlock(mutex);
+    beforeLock(mutex, 0);
+    const bool isWoken = passOn(real, self, mutex, time);
+    afterLock(mutex, 0, true);
+    return isWoken;
+  }
+  bool _ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer(QWaitCondition* self, QMutex* mutex,
+                                                         QDeadlineTimer deadline)
+  {
+    static const WaitDeadlineFn real =
+      realFunction<WaitDeadlineFn>("_ZN14QWaitCondition4waitEP6QMutex14QDeadlineTimer");
+    beforeUnlock(mutex);
+    afterUnlock(mutex);
+    beforeLock(mutex, 0);
+    const bool isWoken = passOn(real, self, mutex, deadline);
+    afterLock(mutex, 0, true);
+    return isWoken;
+  }
+
+  // static void QCoreApplication::postEvent(QObject*, QEvent*, int)
+  void _ZN16QCoreApplication9postEventEP7QObjectP6QEventi(QObject* receiver, QEvent* event,
+                                                         int priority)
+  {
+    static const PostEventFn real =
+      realFunction<PostEventFn>("_ZN16QCoreApplication9postEventEP7QObjectP6QEventi");
+    if (event != nullptr)
+      __tsan_release(event);
+    passOn(real, receiver, event, priority);
+  }
+
+  // QMetaObject::invokeMethod with a functor, and with a method name.
+  bool _ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
+    QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, void* ret)
+  {
+    static const InvokeImplFn real = realFunction<InvokeImplFn>(
+      "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    if (object != nullptr)
+      __tsan_release(object);
+    return passOn(real, object, slot, type, ret);
+  }
+  bool _ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_(
+    QObject* object, const char* member, Qt::ConnectionType type, QGenericReturnArgument ret,
+    QGenericArgument a0, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3,
+    QGenericArgument a4, QGenericArgument a5, QGenericArgument a6, QGenericArgument a7,
+    QGenericArgument a8, QGenericArgument a9)
+  {
+    static const InvokeFn real = realFunction<InvokeFn>(
+      "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    if (object != nullptr)
+      __tsan_release(object);
+    return passOn(real, object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+  }
+
+  // void QThread::start(QThread::Priority)
+  void _ZN7QThread5startENS_8PriorityE(QThread* self, QThread::Priority priority)
+  {
+    static const StartFn real = realFunction<StartFn>("_ZN7QThread5startENS_8PriorityE");
+    if (!self->property(ENDS_TOLD).toBool())
+    {
+      self->setProperty(ENDS_TOLD, true);
+      // Both emitted on the thread itself: before its run, and after it
+      // (this slot before the queued calls of later connections).
+      QObject::connect(
+        self, &QThread::started, self, [self] { endMarks().setLocalData(new EndMark(self)); },
+        Qt::DirectConnection);
+      QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
+    }
+    passOn(real, self, priority);
+  }
+
+  // bool QThread::isRunning() const, bool QThread::isFinished() const
+  bool _ZNK7QThread9isRunningEv(const QThread* self)
+  {
+    static const ThreadStateFn real = realFunction<ThreadStateFn>("_ZNK7QThread9isRunningEv");
+    const bool isRunning = passOn(real, self);
+    acquireIfEnded(self, !isRunning);
+    return isRunning;
+  }
+  bool _ZNK7QThread10isFinishedEv(const QThread* self)
+  {
+    static const ThreadStateFn real = realFunction<ThreadStateFn>("_ZNK7QThread10isFinishedEv");
+    const bool isFinished = passOn(real, self);
+    acquireIfEnded(self, isFinished);
+    return isFinished;
+  }
+
+  // bool QThread::wait(unsigned long), bool QThread::wait(QDeadlineTimer)
+  bool _ZN7QThread4waitEm(QThread* self, unsigned long time)
+  {
+    static const ThreadWaitMsFn real = realFunction<ThreadWaitMsFn>("_ZN7QThread4waitEm");
+    const bool isEnded = passOn(real, self, time);
+    acquireIfEnded(self, isEnded);
+    return isEnded;
+  }
+  bool _ZN7QThread4waitE14QDeadlineTimer(QThread* self, QDeadlineTimer deadline)
+  {
+    static const ThreadWaitDeadlineFn real =
+      realFunction<ThreadWaitDeadlineFn>("_ZN7QThread4waitE14QDeadlineTimer");
+    const bool isEnded = passOn(real, self, deadline);
+    acquireIfEnded(self, isEnded);
+    return isEnded;
+  }
+
+  // QThread::~QThread() as the base of the project's threads: named in the
+  // suppressions for the wait condition Qt wakes after the release.
+  void _ZN7QThreadD2Ev(QThread* self)
+  {
+    static const ThreadDtorFn real = realFunction<ThreadDtorFn>("_ZN7QThreadD2Ev");
+    passOn(real, self);
+  }
+}
