@@ -14,6 +14,7 @@
 #include "base/KxThread.h"
 #include "base/KxUtil.h"
 #include "config/KxArgumentParser.h"
+#include "devices/KxDeviceCreators.h"
 #include "devices/KxSystemStatus.h"
 #include "net/KxSocket.h"
 
@@ -30,11 +31,11 @@ struct NoCaseLess
 
 // Creator statics: one functor per kind of device connection.
 KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
-    ourSerialCreator(&KxUtil::makeSerialConnection);
+    ourSerialCreator(&KxDeviceCreators::makeSerialConnection);
 KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
-    ourSerial422Creator(&KxUtil::makeSerial422Connection);
+    ourSerial422Creator(&KxDeviceCreators::makeSerial422Connection);
 KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
-    ourTcpCreator(&KxUtil::makeTcpConnection);
+    ourTcpCreator(&KxDeviceCreators::makeTcpConnection);
 
 // Library statics.
 std::map<std::string, Kestrix::DeviceConnectionCreator *, NoCaseLess> ourCreators;
