@@ -37,3 +37,37 @@ function(fw_autogen_follows_sources target)
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   endif()
 endfunction()
+
+# fw_header_check(<library> <include dir>)
+# Every header under <include dir> gets a generated source that includes only
+# that header; they compile as the object library <library>_header_check,
+# which the target header_check collects. A header that compiles only after
+# another one fails there. Only parsing matters: the sources build with the
+# project's warnings but without sanitizers, optimisation or debug data, and
+# nothing links them.
+function(fw_header_check lib dir)
+  if(NOT TARGET ${lib})
+    return()
+  endif()
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.h)
+  set(sources "")
+  foreach(header ${headers})
+    set(source ${CMAKE_BINARY_DIR}/header_check/${lib}/${header}.cpp)
+    # Rewritten only when the text changes, so a new configure rebuilds nothing.
+    file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
+    list(APPEND sources ${source})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  set(target ${lib}_header_check)
+  add_library(${target} OBJECT ${sources})
+  target_link_libraries(${target} PRIVATE ${lib})
+  set_target_properties(${target} PROPERTIES
+    AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+    COMPILE_OPTIONS "-Wall;-Wextra;-O0;-g0")
+  if(NOT TARGET header_check)
+    add_custom_target(header_check)
+  endif()
+  add_dependencies(header_check ${target})
+endfunction()

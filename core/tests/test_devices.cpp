@@ -14,7 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "base/KxUtil.h"
+#include "devices/KxDeviceCreators.h"
 #include "devices/KxSerialConnection.h"
 #include "devices/KxSystemStatus.h"
 #include "devices/KxTcpConnection.h"
@@ -273,7 +273,7 @@ TEST(KxDeviceConnectionTest, Creators)
                         Case{nullptr, ""}})
   {
     std::unique_ptr<KxDeviceConnection> conn(
-        KxUtil::makeSerialConnection(c.given, "ignored", "test "));
+        KxDeviceCreators::makeSerialConnection(c.given, "ignored", "test "));
     auto *serial = dynamic_cast<KxSerialConnection *>(conn.get());
     ASSERT_NE(serial, nullptr);
     EXPECT_STREQ(serial->getPort(), c.port);
@@ -281,11 +281,11 @@ TEST(KxDeviceConnectionTest, Creators)
     EXPECT_EQ(serial->getStatus(), 1); // not opened
   }
   std::unique_ptr<KxDeviceConnection> rs422(
-      KxUtil::makeSerial422Connection("COM2", nullptr, ""));
+      KxDeviceCreators::makeSerial422Connection("COM2", nullptr, ""));
   EXPECT_STREQ(rs422->getPortType(), "serial422");
   EXPECT_STREQ(rs422->getPortName(), "COM2");
   std::unique_ptr<KxDeviceConnection> tcp(
-      KxUtil::makeTcpConnection("robot", "8101", ""));
+      KxDeviceCreators::makeTcpConnection("robot", "8101", ""));
   EXPECT_STREQ(tcp->getPortName(), "robot:8101");
   EXPECT_EQ(tcp->getStatus(), 1);
 

@@ -256,6 +256,55 @@ TEST_F(KestrixTest, ExitRunsCallbacksHighestFirstAndReturns)
   });
 }
 
+// A callback may take itself off its list while the list runs: the rest of
+// the round still runs, in order (the latest of one position first).
+TEST_F(KestrixTest, CallbacksThatRemoveThemselvesLeaveTheRoundWhole)
+{
+  inChild([&] {
+    std::vector<int> order;
+    struct Rec
+    {
+      std::vector<int> *order;
+      int id;
+      bool isExit;
+      KxFunctor *self;
+      bool removeSelf;
+      void call()
+      {
+        order->push_back(id);
+        if (removeSelf && isExit)
+          Kestrix::remExitCallback(self);
+        else if (removeSelf)
+          Kestrix::remUninitCallback(self);
+      }
+    };
+    Rec e90{&order, 90, true, nullptr, true}, e50{&order, 50, true, nullptr, false},
+        e51{&order, 51, true, nullptr, false}, e10{&order, 10, true, nullptr, false};
+    KxFunctorC<Rec> f90(&e90, &Rec::call), f50(&e50, &Rec::call), f51(&e51, &Rec::call),
+        f10(&e10, &Rec::call);
+    e90.self = &f90;
+    Kestrix::addExitCallback(&f10, 10);
+    Kestrix::addExitCallback(&f50, 50);
+    Kestrix::addExitCallback(&f51, 50);
+    Kestrix::addExitCallback(&f90, 90);
+    Kestrix::exit();
+    CHILD_CHECK((order == std::vector<int>{90, 51, 50, 10}));
+    order.clear();
+    Kestrix::exit();
+    CHILD_CHECK((order == std::vector<int>{51, 50, 10}));
+
+    order.clear();
+    Rec u1{&order, 1, false, nullptr, true}, u2{&order, 2, false, nullptr, false};
+    KxFunctorC<Rec> g1(&u1, &Rec::call), g2(&u2, &Rec::call);
+    u1.self = &g1;
+    Kestrix::addUninitCallback(&g1);
+    Kestrix::addUninitCallback(&g2);
+    Kestrix::init(Kestrix::SIGHANDLE_NONE, false, false);
+    Kestrix::shutdown();
+    CHILD_CHECK((order == std::vector<int>{1, 2}));
+  });
+}
+
 TEST_F(KestrixTest, SignalRunsExitCallbacksAndEndsProcess)
 {
   struct Case

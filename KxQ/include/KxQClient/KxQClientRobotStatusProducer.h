@@ -8,6 +8,7 @@
 #include "base/KxFunctor.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -38,6 +39,8 @@ public:
 
   /// The server's request name of a data-type name ("" when unknown).
   static QByteArray requestNameOfType(const QByteArray& dataTypeName);
+  /// The data-type names of the status kinds, in table order, each once.
+  static QList<QByteArray> dataTypeNames();
 
   void startProduction(KxQRobotStatusData* statusData) override;
   void restartProduction() override;

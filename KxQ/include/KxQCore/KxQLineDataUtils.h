@@ -2,8 +2,7 @@
 #define KXQLINEDATAUTILS_H
 
 #include "KxQCore/KxQDataInMapMatrix.h"
-
-class KxQLineData;
+#include "KxQCore/KxQLineData.h"
 
 /// The shape of one line object (length, slope, vertical or horizontal);
 /// also scopes the cell finder and index of line objects, with which the

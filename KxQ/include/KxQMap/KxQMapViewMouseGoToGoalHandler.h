@@ -2,13 +2,12 @@
 #define KXQMAPVIEWMOUSEGOTOGOALHANDLER_H
 
 #include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapViewMouseHandler.h"
 
 #include <QPointer>
 #include <QString>
 
-class KxQMapCoordItem;
-class KxQMapItem;
 class KxQRobotCommander;
 
 /// Sends the robot to the goal the user double-clicks; with a route chosen

@@ -1,13 +1,11 @@
 #ifndef KXQMAPVIEWMOUSEPICKROBOTHANDLER_H
 #define KXQMAPVIEWMOUSEPICKROBOTHANDLER_H
 
+#include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapViewMouseHandler.h"
 
 #include <QPointer>
 #include <QString>
-
-class KxQMapCoordItem;
-class KxQMapItem;
 
 /// Lets the user choose a robot by clicking its item on the map: robot
 /// items under the mouse are highlighted, and the chosen robot's name is

@@ -122,6 +122,15 @@ QByteArray KxQClientRobotStatusProducer::requestNameOfType(const QByteArray& dat
   return table->value(dataTypeName);
 }
 
+QList<QByteArray> KxQClientRobotStatusProducer::dataTypeNames()
+{
+  QList<QByteArray> names;
+  for (const KindRow& row : KINDS)
+    if (!names.contains(row.dataTypeName))
+      names.append(QByteArray(row.dataTypeName));
+  return names;
+}
+
 QByteArray KxQClientRobotStatusProducer::prefix()
 {
   return myLogPrefix.toUtf8();

@@ -116,13 +116,6 @@ const AvailabilityRow AVAILABILITY[] = {
   {"slowVideoData", ""},
 };
 
-/// The robot status kinds; their request names are the status producer's.
-const char* const STATUS_KINDS[] = {
-  "statusSafeDriveData", "waitState",        "pauseState",        "pathPlannerStatus",
-  "goalName",            "queryMotors",      "locState",          "autoDockInfo",
-  "deliveryState",       "modeBusyChanged",  "idleProcessingPending", "mapChangeInProgress",
-  "startupGetState",     "configCausingRestart"};
-
 /// Requests tried in order while "mapData" is still unavailable.
 const char* const MAP_FALLBACKS[] = {"getMapMultiScans", "getMapBinary", "getMap"};
 
@@ -245,7 +238,9 @@ KxQRobotStatusProducer* KxQClientRobotToolkit::getRobotStatusProducer()
 {
   KxLog::log(KxLog::Verbose, "KxQClientRobotToolkit::getRobotStatusProducer()");
   bool isAny = false;
-  for (const char* kind : STATUS_KINDS)
+  // The status kinds are the status producer's; those the availability
+  // check does not list are never available.
+  for (const QByteArray& kind : KxQClientRobotStatusProducer::dataTypeNames())
     isAny = isAny || isDataAvailable(QString::fromLatin1(kind));
   if (!isAny)
   {
@@ -541,10 +536,10 @@ void KxQClientRobotToolkit::checkDataExists()
     requests.insert(QString::fromLatin1(row.dataTypeName), QByteArray(row.requestName));
   // The delivery state has no request of its own here: the status
   // producer decides it.
-  for (const char* kind : STATUS_KINDS)
+  for (const QByteArray& kind : KxQClientRobotStatusProducer::dataTypeNames())
   {
     const QByteArray request = KxQClientRobotStatusProducer::requestNameOfType(kind);
-    if (!request.isEmpty() && QLatin1String(kind) != QLatin1String("deliveryState"))
+    if (!request.isEmpty() && kind != "deliveryState")
       requests.insert(QString::fromLatin1(kind), request);
   }
   const QStringList names = KxQClientDataTypes::getIt()->dataTypeNames();

@@ -9,8 +9,6 @@
 #include <vector>
 #include <sys/stat.h>
 
-class KxDeviceConnection;
-
 /// Static helpers shared by the whole core library: UTF-8 file names, path
 /// text, quoting, "C"-locale number text, null-safe comparisons, tolerance,
 /// rounding, file times and local time.
@@ -131,15 +129,6 @@ public:
   /// Case-insensitive comparison that ignores one pair of enclosing
   /// double quotes on either side; -1, 0 or 1.
   static int compareNoCaseString(const std::string &a, const std::string &b);
-
-  /// Device-connection creators (port, second value, log prefix); the
-  /// caller owns the result. Defined with the device connections.
-  static KxDeviceConnection *makeSerialConnection(const char *port, const char *second,
-                                                  const char *logPrefix);
-  static KxDeviceConnection *makeSerial422Connection(const char *port, const char *second,
-                                                     const char *logPrefix);
-  static KxDeviceConnection *makeTcpConnection(const char *host, const char *port,
-                                               const char *logPrefix);
 };
 
 #endif // KXUTIL_H

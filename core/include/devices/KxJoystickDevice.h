@@ -4,7 +4,7 @@
 #include <map>
 
 #include "base/KxTime.h"
-#include "devices/KxJoystickSource.h"
+#include "platform/KxJoystickSource.h"
 
 /// A game controller: the first of the first two joysticks that answers.
 /// Reads up to six axes (1 X, 2 Y, 3 Z/throttle, 4 R, 5 U, 6 V) scaled to

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/KxFunctor.h"
+#include "base/KxFunctorList.h"
 #include "base/KxMutex.h"
 #include "config/KxArgumentBuilder.h"
 
@@ -38,15 +39,17 @@ public:
   std::string getDataFlagsString();
   bool hasDataFlag(const char *flag);
 
+  typedef KxFunctorList<KxFunctor1<KxNetPacket *>> HandlerList;
+
+  /// Appends a handler; a null one is not added.
   void addFunctor(KxFunctor1<KxNetPacket *> *functor);
-  /// Removes every occurrence of the functor.
+  /// Removes every occurrence of the functor. Once it has returned, a
+  /// round of calls on another thread no longer calls the functor.
   void remFunctor(KxFunctor1<KxNetPacket *> *functor);
-  /// A copy of the handler list, taken under the handler lock.
-  std::list<KxFunctor1<KxNetPacket *> *> getFunctorList();
   bool hasFunctors();
   void clearFunctors();
-
-  KxMutex &getMutex() { return myMutex; }
+  /// The handlers, for a round of calls (HandlerList::forEach).
+  HandlerList &getHandlers() { return myHandlers; }
 
 private:
   std::string myName;
@@ -57,8 +60,7 @@ private:
   std::string myCommandGroup;
   KxMutex myDataMutex;
   KxArgumentBuilder myDataFlags;
-  KxMutex myMutex;
-  std::list<KxFunctor1<KxNetPacket *> *> myFunctorList;
+  HandlerList myHandlers;
 };
 
 #endif

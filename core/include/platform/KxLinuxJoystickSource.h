@@ -1,7 +1,7 @@
 #ifndef KXLINUXJOYSTICKSOURCE_H
 #define KXLINUXJOYSTICKSOURCE_H
 
-#include "devices/KxJoystickSource.h"
+#include "platform/KxJoystickSource.h"
 
 /// Joysticks 0 and 1 of the Linux joystick interface (/dev/input/js0 and
 /// /dev/input/js1), read without blocking. Axis values are reported in the

@@ -1299,17 +1299,15 @@ void KxClientBase::dispatch(KxNetPacket *packet)
     KxLog::log(KxLog::Terse, "%sNull client data for command %d", prefix, command);
     return;
   }
-  std::lock_guard<KxMutex> guard(data->getMutex());
-  std::list<KxFunctor1<KxNetPacket *> *> functors = data->getFunctorList();
-  if (functors.empty())
+  bool handled = false;
+  data->getHandlers().forEach([&](KxFunctor1<KxNetPacket *> *functor) {
+    handled = true;
+    packet->resetRead();
+    functor->invoke(packet);
+  });
+  if (!handled)
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel), "%sNo functor to handle command %d",
                prefix, command);
-  for (KxFunctor1<KxNetPacket *> *functor : functors)
-  {
-    packet->resetRead();
-    if (functor != nullptr)
-      functor->invoke(packet);
-  }
 }
 
 bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *functor)
@@ -1334,7 +1332,6 @@ bool KxClientBase::addHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
                name);
     return false;
   }
-  std::lock_guard<KxMutex> guard(data->getMutex());
   if (data->hasFunctors())
     KxLog::log(static_cast<KxLog::LogLevel>(myVerboseLogLevel),
                "%saddHandler: There is already a functor for data \"%s\", adding anyways", prefix,

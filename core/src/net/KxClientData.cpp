@@ -9,7 +9,7 @@ KxClientData::KxClientData(const char *name, const char *description,
       myCommand(command), myDataFlags(512, '|', false, false)
 {
   myDataMutex.setLogName("KxClientData::myDataMutex");
-  myMutex.setLogName("KxClientData::myMutex");
+  myHandlers.setLogName("KxClientData::myMutex");
   if (functor != nullptr)
     addFunctor(functor);
 }
@@ -20,14 +20,13 @@ void KxClientData::setDataFlagsString(const char *flags)
 {
   if (flags == nullptr)
     return;
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   myDataFlags.addPlain(flags);
-  myDataMutex.unlock();
 }
 
 std::string KxClientData::getDataFlagsString()
 {
-  myDataMutex.lock();
+  std::lock_guard<KxMutex> guard(myDataMutex);
   std::string text;
   for (size_t i = 0; i < myDataFlags.getArgc(); i++)
   {
@@ -35,7 +34,6 @@ std::string KxClientData::getDataFlagsString()
       text += '|';
     text += myDataFlags.getArg(i);
   }
-  myDataMutex.unlock();
   return text;
 }
 
@@ -43,47 +41,29 @@ bool KxClientData::hasDataFlag(const char *flag)
 {
   if (flag == nullptr)
     return false;
-  bool found = false;
-  myDataMutex.lock();
-  for (size_t i = 0; i < myDataFlags.getArgc() && !found; i++)
-    found = std::strcmp(myDataFlags.getArg(i), flag) == 0;
-  myDataMutex.unlock();
-  return found;
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  for (size_t i = 0; i < myDataFlags.getArgc(); i++)
+    if (std::strcmp(myDataFlags.getArg(i), flag) == 0)
+      return true;
+  return false;
 }
 
 void KxClientData::addFunctor(KxFunctor1<KxNetPacket *> *functor)
 {
-  myMutex.lock();
-  myFunctorList.push_back(functor);
-  myMutex.unlock();
+  myHandlers.add(functor);
 }
 
 void KxClientData::remFunctor(KxFunctor1<KxNetPacket *> *functor)
 {
-  myMutex.lock();
-  myFunctorList.remove(functor);
-  myMutex.unlock();
-}
-
-std::list<KxFunctor1<KxNetPacket *> *> KxClientData::getFunctorList()
-{
-  myMutex.lock();
-  std::list<KxFunctor1<KxNetPacket *> *> copy = myFunctorList;
-  myMutex.unlock();
-  return copy;
+  myHandlers.remove(functor);
 }
 
 bool KxClientData::hasFunctors()
 {
-  myMutex.lock();
-  bool has = !myFunctorList.empty();
-  myMutex.unlock();
-  return has;
+  return !myHandlers.empty();
 }
 
 void KxClientData::clearFunctors()
 {
-  myMutex.lock();
-  myFunctorList.clear();
-  myMutex.unlock();
+  myHandlers.clear();
 }

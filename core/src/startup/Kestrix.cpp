@@ -3,17 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <list>
 #include <map>
+#include <mutex>
 #include <strings.h>
 #include <unistd.h>
 
+#include "base/KxFunctorList.h"
 #include "base/KxLog.h"
 #include "base/KxMutex.h"
 #include "base/KxSignalHandler.h"
 #include "base/KxThread.h"
 #include "base/KxUtil.h"
 #include "config/KxArgumentParser.h"
+#include "devices/KxDeviceCreators.h"
 #include "devices/KxSystemStatus.h"
 #include "net/KxSocket.h"
 
@@ -30,21 +32,24 @@ struct NoCaseLess
 
 // Creator statics: one functor per kind of device connection.
 KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
-    ourSerialCreator(&KxUtil::makeSerialConnection);
+    ourSerialCreator(&KxDeviceCreators::makeSerialConnection);
 KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
-    ourSerial422Creator(&KxUtil::makeSerial422Connection);
+    ourSerial422Creator(&KxDeviceCreators::makeSerial422Connection);
 KxGlobalRetFunctor3<KxDeviceConnection *, const char *, const char *, const char *>
-    ourTcpCreator(&KxUtil::makeTcpConnection);
+    ourTcpCreator(&KxDeviceCreators::makeTcpConnection);
 
 // Library statics.
 std::map<std::string, Kestrix::DeviceConnectionCreator *, NoCaseLess> ourCreators;
 std::string ourInstallDirectory;
-std::multimap<int, KxFunctor *> ourExitCallbacks;
+// Exit callbacks: one list per position. A list, once made, stays (empty
+// when its callbacks are removed), so that a callback may add or remove
+// callbacks while exit walks the positions.
+std::map<int, KxFunctorList<KxFunctor>> ourExitCallbacks;
 KxMutex ourExitCallbacksMutex;
-std::list<KxFunctor *> ourInitCallbacks;
+KxFunctorList<KxFunctor> ourInitCallbacks;
 KxMutex ourShuttingDownMutex;
 KxGlobalFunctor1<int> ourSignalCB(&Kestrix::onSignal, 0);
-std::list<KxFunctor *> ourUninitCallbacks;
+KxFunctorList<KxFunctor> ourUninitCallbacks;
 
 bool ourInitialised = false;
 bool ourRunning = false;
@@ -69,9 +74,10 @@ void Kestrix::init(SignalHandlingMethod method, bool initSockets, bool exitOnSig
   // never ends the process.
   KxSignalHandler::ignoreWriteSignals();
 
-  ourShuttingDownMutex.lock();
-  ourRunning = true;
-  ourShuttingDownMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(ourShuttingDownMutex);
+    ourRunning = true;
+  }
   KxThread::init();
   ourMainThread = KxThread::self();
 
@@ -141,9 +147,7 @@ void Kestrix::init(SignalHandlingMethod method, bool initSockets, bool exitOnSig
   (void)KxSystemStatus::getUptime();
 
   ourInitialised = true;
-  for (KxFunctor *functor : ourInitCallbacks)
-    if (functor != nullptr)
-      functor->invoke();
+  ourInitCallbacks.invoke();
 
   KxArgumentParser::registerArgumentFile("/etc/Kestrix.args");
   KxArgumentParser::registerArgumentVariable("KESTRIXARGS");
@@ -202,47 +206,43 @@ const char *Kestrix::identifier()
 
 void Kestrix::exit()
 {
-  ourShuttingDownMutex.lock();
-  ourRunning = false;
-  ourExiting = true;
-  ourShuttingDownMutex.unlock();
+  {
+    std::lock_guard<KxMutex> guard(ourShuttingDownMutex);
+    ourRunning = false;
+    ourExiting = true;
+  }
 
-  ourExitCallbacksMutex.lock();
-  KxLog::log((KxLog::LogLevel)ourExitLogLevel, "Kestrix::exit: Starting exit callbacks");
+  // Held for the whole round: exits on two threads run one after the other.
+  std::lock_guard<KxMutex> guard(ourExitCallbacksMutex);
+  const KxLog::LogLevel level = static_cast<KxLog::LogLevel>(ourExitLogLevel);
+  KxLog::log(level, "Kestrix::exit: Starting exit callbacks");
   for (auto it = ourExitCallbacks.rbegin(); it != ourExitCallbacks.rend(); ++it)
   {
-    KxFunctor *functor = it->second;
-    if (functor == nullptr)
-      continue;
-    KxLog::log((KxLog::LogLevel)ourExitLogLevel,
-               "Kestrix::exit: Calling callback at position %d with name '%s'", it->first,
-               functor->getName());
-    functor->invoke();
-    KxLog::log((KxLog::LogLevel)ourExitLogLevel,
-               "Kestrix::exit: Called callback at position %d with name '%s'", it->first,
-               functor->getName());
+    const int position = it->first;
+    it->second.forEach([level, position](KxFunctor *functor) {
+      KxLog::log(level, "Kestrix::exit: Calling callback at position %d with name '%s'",
+                 position, functor->getName());
+      functor->invoke();
+      KxLog::log(level, "Kestrix::exit: Called callback at position %d with name '%s'",
+                 position, functor->getName());
+    });
   }
-  KxLog::log((KxLog::LogLevel)ourExitLogLevel, "Kestrix::exit: Finished exit callbacks");
-  ourExitCallbacksMutex.unlock();
+  KxLog::log(level, "Kestrix::exit: Finished exit callbacks");
 }
 
 void Kestrix::shutdown()
 {
-  ourShuttingDownMutex.lock();
-  ourRunning = false;
-  if (ourShuttingDown)
   {
-    ourShuttingDownMutex.unlock();
-    return;
+    std::lock_guard<KxMutex> guard(ourShuttingDownMutex);
+    ourRunning = false;
+    if (ourShuttingDown)
+      return;
+    ourShuttingDown = true;
   }
-  ourShuttingDown = true;
-  ourShuttingDownMutex.unlock();
 
   KxThread::stopAll();
   KxThread::joinAll();
-  for (KxFunctor *functor : ourUninitCallbacks)
-    if (functor != nullptr)
-      functor->invoke();
+  ourUninitCallbacks.invoke();
   KxSocket::shutdown();
   // Shutdown may run on a library thread (the signal-handling thread): its
   // own object must outlive this call, so only the others are deleted.
@@ -258,11 +258,13 @@ void Kestrix::onSignal(int sig)
   {
     KxLog::log(KxLog::Normal, "Kestrix: Received signal '%s'. Exiting.",
                KxSignalHandler::signalName(sig));
-    ourShuttingDownMutex.lock();
-    ourRunning = false;
-    bool wasExiting = ourExiting;
-    ourExiting = true;
-    ourShuttingDownMutex.unlock();
+    bool wasExiting;
+    {
+      std::lock_guard<KxMutex> guard(ourShuttingDownMutex);
+      ourRunning = false;
+      wasExiting = ourExiting;
+      ourExiting = true;
+    }
     if (!wasExiting)
       Kestrix::exit();
     fflush(stdout);
@@ -271,10 +273,7 @@ void Kestrix::onSignal(int sig)
     // running static destructors under them.
     _exit(0);
   }
-  ourShuttingDownMutex.lock();
-  bool running = ourRunning;
-  ourShuttingDownMutex.unlock();
-  if (!running)
+  if (!getRunning())
     return;
   KxLog::log(KxLog::Normal, "Kestrix: Received signal '%s'. Shutting down.",
              KxSignalHandler::signalName(sig));
@@ -283,27 +282,26 @@ void Kestrix::onSignal(int sig)
 
 void Kestrix::addExitCallback(KxFunctor *functor, int position)
 {
-  ourExitCallbacksMutex.lock();
-  ourExitCallbacks.insert(std::make_pair(position, functor));
-  ourExitCallbacksMutex.unlock();
+  std::lock_guard<KxMutex> guard(ourExitCallbacksMutex);
+  // The latest of one position runs first.
+  ourExitCallbacks[position].add(functor, KxFunctorList<KxFunctor>::FIRST);
 }
 
 void Kestrix::remExitCallback(KxFunctor *functor)
 {
-  ourExitCallbacksMutex.lock();
-  for (auto it = ourExitCallbacks.begin(); it != ourExitCallbacks.end();)
-    it = it->second == functor ? ourExitCallbacks.erase(it) : std::next(it);
-  ourExitCallbacksMutex.unlock();
+  std::lock_guard<KxMutex> guard(ourExitCallbacksMutex);
+  for (auto &entry : ourExitCallbacks)
+    entry.second.remove(functor);
 }
 
 void Kestrix::addInitCallback(KxFunctor *functor)
 {
-  ourInitCallbacks.push_back(functor);
+  ourInitCallbacks.add(functor);
 }
 
 void Kestrix::addUninitCallback(KxFunctor *functor)
 {
-  ourUninitCallbacks.push_back(functor);
+  ourUninitCallbacks.add(functor);
 }
 
 void Kestrix::remUninitCallback(KxFunctor *functor)
@@ -318,26 +316,20 @@ bool Kestrix::isInitialised()
 
 bool Kestrix::getRunning()
 {
-  ourShuttingDownMutex.lock();
-  bool running = ourRunning;
-  ourShuttingDownMutex.unlock();
-  return running;
+  std::lock_guard<KxMutex> guard(ourShuttingDownMutex);
+  return ourRunning;
 }
 
 bool Kestrix::isShuttingDown()
 {
-  ourShuttingDownMutex.lock();
-  bool value = ourShuttingDown;
-  ourShuttingDownMutex.unlock();
-  return value;
+  std::lock_guard<KxMutex> guard(ourShuttingDownMutex);
+  return ourShuttingDown;
 }
 
 bool Kestrix::isExiting()
 {
-  ourShuttingDownMutex.lock();
-  bool value = ourExiting;
-  ourShuttingDownMutex.unlock();
-  return value;
+  std::lock_guard<KxMutex> guard(ourShuttingDownMutex);
+  return ourExiting;
 }
 
 bool Kestrix::getExitOnSignal()

@@ -1,11 +1,10 @@
-// The device-connection creators of KxUtil live with the connections they
-// build.
-#include "base/KxUtil.h"
+#include "devices/KxDeviceCreators.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "base/KxLog.h"
+#include "base/KxUtil.h"
 #include "devices/KxSerialConnection.h"
 #include "devices/KxTcpConnection.h"
 
@@ -35,21 +34,21 @@ KxDeviceConnection *makeSerial(bool rs422, const char *port,
 
 } // namespace
 
-KxDeviceConnection *KxUtil::makeSerialConnection(const char *port,
+KxDeviceConnection *KxDeviceCreators::makeSerialConnection(const char *port,
                                                  const char * /*second*/,
                                                  const char *logPrefix)
 {
   return makeSerial(false, port, logPrefix);
 }
 
-KxDeviceConnection *KxUtil::makeSerial422Connection(const char *port,
+KxDeviceConnection *KxDeviceCreators::makeSerial422Connection(const char *port,
                                                     const char * /*second*/,
                                                     const char *logPrefix)
 {
   return makeSerial(true, port, logPrefix);
 }
 
-KxDeviceConnection *KxUtil::makeTcpConnection(const char *host,
+KxDeviceConnection *KxDeviceCreators::makeTcpConnection(const char *host,
                                               const char *port,
                                               const char *logPrefix)
 {

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Runs scripts/check-layers on small made-up trees."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers")
+
+# Files every tree has: one header per folder that the cases use.
+BASE_FILES = {
+    "core/include/base/KxLog.h": "",
+    "core/include/platform/KxPlatformThread.h": "",
+    "core/include/devices/KxDeviceConnection.h": "",
+    "KxQ/include/KxQCore/KxQEnv.h": "",
+    "KxQ/include/KxQRobot/KxQRobotToolkit.h": "",
+    "KxQ/include/KxQClient/KxQDataProducer.h": "",
+}
+
+
+def run(files, exceptions=""):
+    with tempfile.TemporaryDirectory() as root:
+        for path, text in dict(BASE_FILES, **files).items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as stream:
+                stream.write(text)
+        os.makedirs(os.path.join(root, "scripts"), exist_ok=True)
+        with open(os.path.join(root, "scripts", "layer-exceptions.txt"), "w") as stream:
+            stream.write(exceptions)
+        done = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True,
+                              text=True)
+        return done.returncode, done.stdout
+
+
+class CheckLayersTest(unittest.TestCase):
+    def test_uses_in_each_direction(self):
+        cases = [
+            # (file, text, fails)
+            ("core/src/devices/A.cpp", '#include "base/KxLog.h"\n', False),
+            ("core/src/devices/A.cpp", '#include "devices/KxDeviceConnection.h"\n', False),
+            ("core/include/base/A.h", '#include "devices/KxDeviceConnection.h"\n', True),
+            ("core/include/base/A.h", "#include <devices/KxDeviceConnection.h>\n", True),
+            ("core/include/base/A.h", '#include "platform/KxPlatformThread.h"\n', False),
+            ("core/include/base/A.h", "class KxDeviceConnection;\n", True),
+            ("core/include/base/A.h", "class QWidget;\n", False),
+            ("core/src/net/A.cpp", '#include "KxQCore/KxQEnv.h"\n', True),
+            ("KxQ/src/KxQRobot/A.cpp", '#include "KxQCore/KxQEnv.h"\n#include "base/KxLog.h"\n',
+             False),
+            ("KxQ/src/KxQRobot/A.cpp", '#include "KxQClient/KxQDataProducer.h"\n', True),
+            # KxQ headers may name classes of folders above them.
+            ("KxQ/include/KxQCore/A.h", "class KxQRobotToolkit;\n", False),
+            ("KxQ/src/KxQNew/A.cpp", "", True),
+        ]
+        for path, text, fails in cases:
+            with self.subTest(path=path, text=text):
+                code, out = run({path: text})
+                self.assertEqual(code != 0, fails, out)
+                if fails:
+                    self.assertIn(path, out)
+
+    def test_exceptions_pass_and_stale_ones_fail(self):
+        upward = {"KxQ/src/KxQRobot/A.cpp": '#include "KxQClient/KxQDataProducer.h"\n'}
+        entry = "KxQ/src/KxQRobot/A.cpp KxQClient/KxQDataProducer.h  # until it moves\n"
+        self.assertEqual(run(upward, "# known\n" + entry)[0], 0)
+        code, out = run({}, entry)
+        self.assertNotEqual(code, 0)
+        self.assertIn("no longer occurs", out)
+
+
+if __name__ == "__main__":
+    unittest.main()
