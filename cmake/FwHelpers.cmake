@@ -1,21 +1,51 @@
-# fw_add_tests(<prefix> <dir> LIBS <libs...>)
-# Every <dir>/test_*.cpp becomes one test program; its GoogleTest cases are
-# registered with ctest one by one when the tests run.
+# fw_add_tests(<prefix> <dir> LIBS <libs...> [PCH <headers...>])
+# All <dir>/test_*.cpp build one test program, <prefix>_tests (linking the
+# libraries once, not once per file); its GoogleTest cases are registered with
+# ctest one by one when the tests run, under their GoogleTest names. PCH names
+# the headers most of the files include (GoogleTest, Qt, the standard
+# library); they are compiled once for the program.
 function(fw_add_tests prefix dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PCH" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
-  foreach(src ${test_sources})
-    get_filename_component(name ${src} NAME_WE)
-    set(target ${prefix}_${name})
-    add_executable(${target} ${src})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-    if(NOT ARG_LIBS MATCHES "gtest_main|fw_qt_test_main")
-      target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  if(NOT test_sources)
+    return()
+  endif()
+  set(target ${prefix}_tests)
+  add_executable(${target} ${test_sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  if(NOT ARG_LIBS MATCHES "gtest_main|fw_qt_test_main")
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  if(ARG_PCH AND FW_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 300)
+endfunction()
+
+# fw_unity_build(<target> [SKIP <sources...>])
+# Compiles the target's sources a batch at a time (one unity file includes
+# several sources), which parses the shared headers once per batch. Sources
+# that define the same name in an anonymous namespace or as static as another
+# source of the target would clash there: SKIP lists them (paths relative to
+# the current source folder) and they compile on their own. A source's log
+# unit, UNIT, needs no entry: fw_unity_slot.h renames it per source.
+function(fw_unity_build target)
+  cmake_parse_arguments(ARG "" "" "SKIP" ${ARGN})
+  if(NOT FW_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ON
+    UNITY_BUILD_BATCH_SIZE ${FW_UNITY_BUILD_BATCH_SIZE}
+    UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${PROJECT_SOURCE_DIR}/cmake/fw_unity_slot.h\"")
+  foreach(src ${ARG_SKIP})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+      message(FATAL_ERROR "fw_unity_build(${target}): no source ${src}")
     endif()
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300)
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endfunction()
 

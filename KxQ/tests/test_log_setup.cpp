@@ -59,7 +59,7 @@ struct stat statOf(const QString& path)
   return st;
 }
 
-class KxQEnvTest : public ::testing::Test
+class KxQEnvLogTest : public ::testing::Test
 {
 protected:
   void SetUp() override
@@ -89,7 +89,7 @@ protected:
 };
 } // namespace
 
-TEST_F(KxQEnvTest, BackupKeepsPreviousFile)
+TEST_F(KxQEnvLogTest, BackupKeepsPreviousFile)
 {
   writeFile(path("log.txt"), "previous run\n");
   writeFile(path("log.txt.bak"), "older run\n");
@@ -104,7 +104,7 @@ TEST_F(KxQEnvTest, BackupKeepsPreviousFile)
   EXPECT_FALSE(log.contains("previous run"));
 }
 
-TEST_F(KxQEnvTest, DateStampedFileAndOldStampedFilesRemoved)
+TEST_F(KxQEnvLogTest, DateStampedFileAndOldStampedFilesRemoved)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -128,7 +128,7 @@ TEST_F(KxQEnvTest, DateStampedFileAndOldStampedFilesRemoved)
   EXPECT_TRUE(QFile::exists(path("other_20200101_000000.txt")));
 }
 
-TEST_F(KxQEnvTest, PlainFileStartsEmpty)
+TEST_F(KxQEnvLogTest, PlainFileStartsEmpty)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -142,7 +142,7 @@ TEST_F(KxQEnvTest, PlainFileStartsEmpty)
   EXPECT_FALSE(QFile::exists(path("log.txt.bak")));
 }
 
-TEST_F(KxQEnvTest, LevelChangeKeepsFileNameChangeStartsNewOne)
+TEST_F(KxQEnvLogTest, LevelChangeKeepsFileNameChangeStartsNewOne)
 {
   KxQEnv* env = KxQEnv::getIt();
   env->initLog(false);
@@ -160,7 +160,7 @@ TEST_F(KxQEnvTest, LevelChangeKeepsFileNameChangeStartsNewOne)
                 .contains("New log created after Output Log Settings changed."));
 }
 
-TEST_F(KxQEnvTest, OnlyARegularFileIsMovedAsideOrRemoved)
+TEST_F(KxQEnvLogTest, OnlyARegularFileIsMovedAsideOrRemoved)
 {
   // A pipe, a device or a link at the log path stays what it is: the log
   // writes into the pipe or the device, and refuses the link.
@@ -225,7 +225,7 @@ TEST_F(KxQEnvTest, OnlyARegularFileIsMovedAsideOrRemoved)
   }
 }
 
-TEST_F(KxQEnvTest, UnwritableFileIsReported)
+TEST_F(KxQEnvLogTest, UnwritableFileIsReported)
 {
   writeFile(path("blocker"), "a file, not a folder\n");
   {
@@ -238,7 +238,7 @@ TEST_F(KxQEnvTest, UnwritableFileIsReported)
   EXPECT_EQ(1, spy.count());
 }
 
-TEST_F(KxQEnvTest, TempPathResolvesIntoPrivateTemp)
+TEST_F(KxQEnvLogTest, TempPathResolvesIntoPrivateTemp)
 {
   // "%TEMP%" is the user's private temporary folder, not the shared one.
   const QString privateFolder = QString::fromStdString(KxPrivateTempDir::path());
@@ -256,7 +256,7 @@ TEST_F(KxQEnvTest, TempPathResolvesIntoPrivateTemp)
   QDir(privateFolder + relative).removeRecursively();
 }
 
-TEST_F(KxQEnvTest, QtMessagesReachTheLogFileOnce)
+TEST_F(KxQEnvLogTest, QtMessagesReachTheLogFileOnce)
 {
   {
     const QSignalBlocker blocker(myPrefs);
@@ -277,7 +277,7 @@ TEST_F(KxQEnvTest, QtMessagesReachTheLogFileOnce)
   KxLog::init(KxLog::StdOut, KxLog::Normal, "", false, false, false, nullptr);
 }
 
-TEST_F(KxQEnvTest, RotationWritesIntoTheFolder)
+TEST_F(KxQEnvLogTest, RotationWritesIntoTheFolder)
 {
   {
     const QSignalBlocker blocker(myPrefs);
