@@ -1,7 +1,8 @@
 # fw_add_tests(<prefix> <dir> LIBS <libs...> [PCH <headers...>])
 # All <dir>/test_*.cpp build one test program, <prefix>_tests (linking the
 # libraries once, not once per file); its GoogleTest cases are registered with
-# ctest one by one when the tests run, under their GoogleTest names. PCH names
+# ctest one by one when the tests run, under their GoogleTest names, with the
+# label <prefix> (ctest -L core runs the core tests). PCH names
 # the headers most of the files include (GoogleTest, Qt, the standard
 # library); they are compiled once for the program.
 function(fw_add_tests prefix dir)
@@ -22,7 +23,7 @@ function(fw_add_tests prefix dir)
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 LABELS ${prefix})
 endfunction()
 
 # fw_unity_build(<target> [SKIP <sources...>])
