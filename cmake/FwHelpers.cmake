@@ -1,12 +1,10 @@
-# fw_add_tests(<prefix> <dir> LIBS <libs...> [PCH <headers...>])
+# fw_add_tests(<prefix> <dir> LIBS <libs...>)
 # All <dir>/test_*.cpp build one test program, <prefix>_tests (linking the
 # libraries once, not once per file); its GoogleTest cases are registered with
 # ctest one by one when the tests run, under their GoogleTest names, with the
-# label <prefix> (ctest -L core runs the core tests). PCH names
-# the headers most of the files include (GoogleTest, Qt, the standard
-# library); they are compiled once for the program.
+# label <prefix> (ctest -L core runs the core tests).
 function(fw_add_tests prefix dir)
-  cmake_parse_arguments(ARG "" "" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
   if(NOT test_sources)
     return()
@@ -16,9 +14,6 @@ function(fw_add_tests prefix dir)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   if(NOT ARG_LIBS MATCHES "gtest_main|fw_qt_test_main")
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
-  endif()
-  if(ARG_PCH AND FW_PRECOMPILE_HEADERS)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
