@@ -316,8 +316,10 @@ TEST_F(FleetTest, WithoutItsParentARobotAnswersZero)
   EXPECT_EQ(0, robot->centralServerId());
 }
 
-TEST_F(FleetTest, ARobotWhoseConnectionWentLogsInAgainWhenAskedFor)
+TEST_F(FleetTest, ConnectionsThatWentLogInAgainWhenAskedFor)
 {
+  // A robot behind the server, then the server itself (whose connection runs
+  // a thread of its own).
   startFleet();
   KxQClientRobotToolkit* central = connectAll();
   ASSERT_NE(nullptr, central);
@@ -342,6 +344,20 @@ TEST_F(FleetTest, ARobotWhoseConnectionWentLogsInAgainWhenAskedFor)
     waitFor([&] { return robot->connectionState() == KxQRobotToolkit::STATE_READY; }));
   EXPECT_EQ(central->robotId(), robot->parentRobotId());
   EXPECT_EQ(robot, toolkitOf("R1"));
+
+  fleet->central().shutdownAll();
+  ASSERT_TRUE(waitFor([&] {
+    return central->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+           central->isInit();
+  }));
+  kxqtest::flushEvents();
+  EXPECT_EQ(central, connectCentral());
+  EXPECT_TRUE(waitFor([&] { return fleet->central().loggedInConnections().size() == 1; }, 8000));
+  ASSERT_TRUE(
+    waitFor([&] { return central->connectionState() == KxQRobotToolkit::STATE_READY; }));
+  EXPECT_TRUE(central->isCentralServer());
+  EXPECT_EQ(robot, toolkitOf("R1"));
+  EXPECT_EQ(KxQRobotToolkit::STATE_READY, robot->connectionState());
 }
 
 TEST_F(FleetTest, AnAnnouncementCutShortIsRefused)
