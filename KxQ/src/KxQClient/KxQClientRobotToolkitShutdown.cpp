@@ -457,6 +457,17 @@ void KxQClientRobotToolkit::restartConnection()
 
 void KxQClientRobotToolkit::handleBeginRestart()
 {
+  // A connection the robot ended (shutdown or error) is kept until it is
+  // dropped: asked to restart, the toolkit drops it and connects anew, as
+  // after a cancel.
+  bool isLost = false;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    isLost = myClient != nullptr && myIsClientShutdownStarted && !myIsShutdownStarted &&
+             !myIsConnected;
+  }
+  if (isLost)
+    handleBeginCancelConnection();
   if (clientBase() == nullptr)
     init();
 }
