@@ -299,6 +299,50 @@ TEST_F(QueueProducerTest, PauseAndResumeClearAndDownloadAgain)
   EXPECT_TRUE(producer->isActive());
 }
 
+TEST_F(QueueProducerTest, LateListsFromBeforeAClearAddNoRows)
+{
+  // Job lists asked for before a clear are answered after it: their rows
+  // are gone from the server and must not reach the emptied model.
+  for (Mode mode : {Mode::Local, Mode::Central})
+    for (bool isRestart : {false, true})
+    {
+      SCOPED_TRACE(std::string(mode == Mode::Local ? "local" : "central") +
+                   (isRestart ? " restart" : " pause and resume"));
+      start(mode, true, {seg("OLD1", "J1", "G1"), seg("OLD2", "J2", "G2")}, true);
+      // The first list and the one asked for on the active answer.
+      ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 2; }));
+      service->setSegments({seg("NEW1", "J3", "G3")});
+      if (isRestart)
+        producer->restartProduction();
+      else
+      {
+        producer->pauseProduction();
+        producer->resumeProduction();
+      }
+      ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 4; }));
+      {
+        kxqtest::PacketSeen seen(link->client, producer->createRequestName());
+        service->releaseJobLists();
+        ASSERT_TRUE(waitFor([&] { return seen.count() == 4 && data->isInitialized(); }));
+      }
+      ASSERT_TRUE(waitSegment("NEW1"));
+      kxqtest::flushEvents();
+      EXPECT_EQ(nullptr, find("OLD1"));
+      EXPECT_EQ(nullptr, find("OLD2"));
+      EXPECT_EQ(1, data->rowCount());
+      // The lists asked for after the clear are taken, and a later one too.
+      fwtest::BodyWriter list;
+      list.i8(0);
+      if (mode == Mode::Central)
+        list.str("");
+      list.u32(1).bytes(service->encodeRecord(seg("NEW2", "J4", "G4"), true));
+      link->server.push(link->connection(), producer->createRequestName(), list);
+      EXPECT_TRUE(waitSegment("NEW2"));
+      TearDown();
+      SetUp();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Through the toolkit
 // ---------------------------------------------------------------------------
