@@ -370,8 +370,8 @@ protected:
   KxQClientRobotToolkit* connect(Mode mode, bool isHeld)
   {
     link.reset(new kxqtest::ToolkitLink({"update", "stop"}));
-    // A robot's own queue manager does not list "queueModify".
-    service.reset(new RobotQueueService(link->server, mode, true, mode == Mode::Central));
+    // Both kinds list "queueModify": the robot's own queue obeys it too.
+    service.reset(new RobotQueueService(link->server, mode, true));
     service->holdJobLists(isHeld);
     return link->connect();
   }
