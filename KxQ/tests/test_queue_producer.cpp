@@ -11,7 +11,11 @@
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"
+#include "KxQRobot/KxQQueueGoalsStatus.h"
+#include "KxQMap/KxQMapData.h"
 
+#include "fwtesting/MapData.h"
+#include "fwtesting/MapDownloadService.h"
 #include "fwtesting/RobotQueueService.h"
 #include "fwtesting/TestUtil.h"
 
@@ -427,4 +431,59 @@ TEST_F(QueueToolkitTest, RobotsOwnQueueIsNotAwaited)
   EXPECT_TRUE(log.contains("isDataRequired local queue data not required"));
   service->releaseJobLists();
   EXPECT_TRUE(waitFor([&] { return queue->isInitialized(); }));
+}
+
+TEST_F(QueueToolkitTest, GoalsStatusOfALiveRobotWithOrWithoutItsMap)
+{
+  {
+    // A robot whose server offers no map: the goals follow the queue.
+    SCOPED_TRACE("no map");
+    KxQClientRobotToolkit* toolkit = connect(Mode::Local, false);
+    ASSERT_NE(nullptr, toolkit);
+    EXPECT_EQ(nullptr, toolkit->getMapData());
+    service->addSegment(seg("S1", "J1", "G1", 7));
+    KxQQueueGoalsStatus* goals = toolkit->getQueueGoalsStatus();
+    ASSERT_NE(nullptr, goals);
+    EXPECT_EQ(toolkit->getQueueData(), goals->queueData());
+    ASSERT_TRUE(waitFor([&] { return goals->goalState("G1") == 7; }));
+    EXPECT_EQ(goals, toolkit->getQueueGoalsStatus());
+  }
+  TearDown();
+  SetUp();
+  {
+    // The map data comes after the goals status: it is attached then.
+    SCOPED_TRACE("map later");
+    fwtest::TempDir dir;
+    fwtest::MapRecipe recipe;
+    recipe.points = 40;
+    recipe.lines = 8;
+    recipe.objects = 2;
+    link.reset(new kxqtest::ToolkitLink({"update", "stop"}));
+    service.reset(new RobotQueueService(link->server, Mode::Local, true));
+    service->setSegments({seg("S1", "J1", "G1", 2)});
+    fwtest::MapDownloadService maps(link->server, {"getMapBinary"});
+    ASSERT_TRUE(maps.setMap("late.map", dir.write("late.map", fwtest::generateMap(recipe))));
+    // The map's name is answered only when the test says so.
+    link->server.onRequest("getMapName", [](const fwtest::RobotServer::Request&, fwtest::Bytes&) {
+      return false;
+    });
+    KxQClientRobotToolkit* toolkit = link->make();
+    ASSERT_NE(nullptr, toolkit);
+    toolkit->requestRestart();
+    const uint16_t nameCommand = link->server.commandOf("getMapName");
+    ASSERT_TRUE(waitFor([&] {
+      return !link->server.received(link->connection(), nameCommand).empty() &&
+             toolkit->getQueueData() != nullptr;
+    }));
+    EXPECT_EQ(nullptr, toolkit->getMapData());
+    KxQQueueGoalsStatus* goals = toolkit->getQueueGoalsStatus();
+    ASSERT_NE(nullptr, goals);
+    EXPECT_EQ(nullptr, goals->mapData());
+    link->server.push(link->connection(), "getMapName", fwtest::BodyWriter().str("late.map"));
+    ASSERT_TRUE(link->waitReady());
+    ASSERT_NE(nullptr, toolkit->getMapData());
+    ASSERT_TRUE(waitFor([&] { return goals->mapData() == toolkit->getMapData(); }));
+    EXPECT_EQ(goals, toolkit->getQueueGoalsStatus());
+    EXPECT_TRUE(waitFor([&] { return goals->goalState("G1") == 2; }));
+  }
 }
