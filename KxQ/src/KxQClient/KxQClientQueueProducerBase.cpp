@@ -11,6 +11,7 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -261,9 +262,11 @@ void KxQClientQueueProducerBase::requestCreateQueueDataFromServer(bool addHandle
   }
   if (!myClient->requestOnce(name, &packet))
   {
+    // Not sent, so never answered.
     std::lock_guard<QMutex> locker(producerMutex());
     if (myJobListsPending > 0)
       --myJobListsPending;
+    myStaleJobLists = std::min(myStaleJobLists, myJobListsPending);
   }
   qDebug() << prefix().constData() << "requestCreateQueueDataFromServer requestOnce for "
            << name;
