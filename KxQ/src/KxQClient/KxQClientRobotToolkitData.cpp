@@ -103,8 +103,10 @@ const AvailabilityRow AVAILABILITY[] = {
   {"mappingData", "mappingStatus"},
   {"pathData", "getPath"},
   {"payloadData", "payloadPresentCount"},
-  {"queueDataLocal", "queueQueryLocal"},
-  {"queueDataCentral", "queueModify"},
+  // Each kind by its own job list: a robot's own queue manager also lists
+  // the modify request.
+  {"queueDataLocal", KxQClientQueueProducer::jobListRequestName()},
+  {"queueDataCentral", KxQClientCentralQueueProducer::jobListRequestName()},
   {"routeListData", "getRoutes"},
   {"safetyStatusEStop", "safetyStatusEStop"},
   {"safetyStatusSafetyLaser", "safetyStatusSafetyLaser"},

@@ -532,12 +532,22 @@ KxQQueueGoalsStatus* KxQRobotToolkit::getQueueGoalsStatus()
   if (myQueueGoalsStatus.isNull())
   {
     KxQQueueData* queue = getQueueData();
-    KxQMapData* map = queue != nullptr ? getMapData() : nullptr;
-    if (map == nullptr)
+    if (queue == nullptr)
       return nullptr;
+    // The queue's goals do not wait for the map: a robot's map data comes
+    // after its map name, or never. The map is attached whenever it loads.
+    KxQMapData* map = getMapData();
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (myQueueGoalsStatus.isNull())
-      myQueueGoalsStatus = new KxQQueueGoalsStatus(queue, map);
+    {
+      KxQQueueGoalsStatus* goals = new KxQQueueGoalsStatus(queue, map);
+      // It follows the queue's signals on the toolkit's (GUI) thread.
+      if (QThread::currentThread() != thread())
+        goals->moveToThread(thread());
+      connect(this, &KxQRobotToolkit::mapDataLoaded, goals,
+              [this, goals](const QString&, bool) { goals->setMapData(getMapData()); });
+      myQueueGoalsStatus = goals;
+    }
   }
   return myQueueGoalsStatus.data();
 }
