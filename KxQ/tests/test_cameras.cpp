@@ -2,8 +2,8 @@
 // camera and video producers against simulated cameras on the fixture
 // server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientCameraCollectionProducer.h"

@@ -1,7 +1,7 @@
 // The configuration editor box and the tabbed editor over a local
 // configuration file of six categories.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgConfigProxyModel.h"
 #include "KxQArgModel/KxQArgModel.h"

@@ -1,8 +1,8 @@
 // A robot's data store and digital I/O against the fixture's services, and
 // the toolkit that serves them with the configuration.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientConfigData.h"

@@ -1,6 +1,6 @@
 // Data subjects, cross-thread events, production on demand and worker threads.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQDataProducer.h"
 #include "KxQCore/KxQDataSubject.h"

@@ -2,8 +2,8 @@
 // robot paths, the table's texts, filters and keys, the dialog's check in
 // each mode, and a robot's tree browsed over the fixture's file service.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQFileData.h"
 #include "KxQGui/KxQComboBox.h"

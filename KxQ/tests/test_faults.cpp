@@ -1,8 +1,8 @@
 // Faults and the causes that block driving: the item lists, their merge,
 // the fault ranking and the producers against a simulated robot.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBlockDrivingProducer.h"
 #include "KxQClient/KxQClientFaultProducer.h"

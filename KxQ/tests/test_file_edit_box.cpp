@@ -2,8 +2,8 @@
 // kind, and the robot field's dialog over the fixture's file service, which
 // a drop of its own robot's connection ends.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQDirBox.h"

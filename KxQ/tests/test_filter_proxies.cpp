@@ -1,7 +1,7 @@
 // Column filters, the flattened robot tree with its chosen-robot filter,
 // and the jobs table's natural sort and funnel header.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQGui/KxQHasSortFilterUserPrefs.h"
 #include "KxQGui/KxQSortFilterProxyModel.h"

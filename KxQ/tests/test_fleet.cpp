@@ -2,8 +2,8 @@
 // toolkit per robot through the toolkit manager, the ties to the parent,
 // and the manager's reuse of toolkits, all against the fleet fixture.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientConnectThread.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"

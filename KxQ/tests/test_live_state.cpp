@@ -1,8 +1,8 @@
 // Status, safety, docking, mapping, distance and link-health producers
 // against a simulated robot on the fixture server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientCommMonitorProducer.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"

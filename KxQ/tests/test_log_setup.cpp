@@ -1,7 +1,7 @@
 // Log set-up from the log preferences: backup, date-stamped and plain files,
 // re-initialisation, removal of old stamped files and the Qt message bridge.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQLog.h"
 #include "KxQClient/KxQLogUserPrefs.h"

@@ -2,7 +2,7 @@
 // the map data, saving on the writer thread with the checksum file, and
 // what comes back to the map data.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"

@@ -2,7 +2,7 @@
 // the composite tiles, the editor preferences and the item updaters.
 
 #include "KxQMapLineTestUtil.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQMacroTemplateTaskData.h"

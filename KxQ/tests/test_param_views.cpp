@@ -1,6 +1,6 @@
 // Parameter delegates, editors and the parameter tree view, offscreen.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQArgView/KxQArgBaseDelegate.h"

@@ -2,8 +2,8 @@
 // named lists) and the toolkit's getters of these kinds, against a
 // simulated robot.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientPayloadProducer.h"
 #include "KxQClient/KxQClientRobotAuxPolyProducer.h"

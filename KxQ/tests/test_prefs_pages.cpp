@@ -1,7 +1,7 @@
 // Preference classes, the preference pages and their dialogs, and the login
 // box. Settings go to the test main's temporary XDG_CONFIG_HOME.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQLocationUserPrefs.h"

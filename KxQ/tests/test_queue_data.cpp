@@ -2,8 +2,8 @@
 // arrive in any order from a worker thread, the queue events, its cells and
 // lookups, and the queue commands the robot records.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQGoalData.h"

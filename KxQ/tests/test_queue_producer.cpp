@@ -2,8 +2,8 @@
 // and the pushed changes reach the model, for the robot's own queue and a
 // fleet server's; and the toolkit that serves the queue.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientCentralQueueProducer.h"
 #include "KxQClient/KxQClientQueueProducer.h"

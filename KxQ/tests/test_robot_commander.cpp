@@ -3,8 +3,8 @@
 // the mode locks, mode infos while the GUI thread is busy, camera commands,
 // replies, and a robot's commands passed to its central server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientRobotCommander.h"

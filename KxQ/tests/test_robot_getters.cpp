@@ -1,8 +1,8 @@
 // The toolkit's getters of the queue, replay, trace, sub-robot list and
 // main status, and the table of client data kinds.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQDebugReplayProducer.h"
 #include "KxQClient/KxQLog.h"

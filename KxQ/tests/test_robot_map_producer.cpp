@@ -3,8 +3,8 @@
 // one server's robots and kept apart between servers, a fleet server's
 // pushed map, and broken blocks.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientMapProducer.h"

@@ -3,7 +3,7 @@
 // fleet-scaled request intervals, the data-kind table and the application
 // life-cycle controller.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"

@@ -1,8 +1,8 @@
 // The producer contract and the robot update producer, against a simulated
 // robot on the fixture server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientDockingStatusProducer.h"
 #include "KxQClient/KxQClientRobotProducer.h"

@@ -2,8 +2,8 @@
 // motors), its main status derived from status and queue, and the rating of
 // its connection's channels.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotStatusProducer.h"
 #include "KxQClient/KxQCommMonitorProducer.h"

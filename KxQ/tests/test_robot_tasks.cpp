@@ -4,8 +4,8 @@
 // progress, the trace followed live, and the replay's meta data, state and
 // position with the replay obeying its commands.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientDebugReplayProducer.h"

@@ -3,8 +3,8 @@
 // connection loss, cancel, restart, suspend, request intervals and
 // production switches.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 

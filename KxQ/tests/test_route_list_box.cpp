@@ -1,7 +1,7 @@
 // The route list box: sorted class names under an optional all entry, kept
 // in step with its task list, and its current route.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQCore/KxQRouteData.h"

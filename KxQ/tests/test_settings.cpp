@@ -1,7 +1,7 @@
 // Preference groups written to and read back from the settings store (which
 // the test main puts under a temporary XDG_CONFIG_HOME).
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQLogUserPrefs.h"
 #include "KxQCore/DerivedSettings.h"

@@ -2,7 +2,7 @@
 // thread, held events, emptying, and each row following its robot's main
 // status.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQEnv.h"

@@ -1,7 +1,7 @@
 // Task data, task lists, macros, routes, templates, the task model and its
 // visitors, over a map with goals, macros and routes.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgMacroLoopVisitor.h"
 #include "KxQArgModel/KxQArgModel.h"

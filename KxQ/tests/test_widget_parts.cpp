@@ -1,7 +1,7 @@
 // Colour and list editors, the tip label, tool-button bars, shaped buttons,
 // event filters and the animation clock.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQDataSubject.h"
 #include "KxQGui/DerivedTipLabel.h"

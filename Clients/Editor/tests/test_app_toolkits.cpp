@@ -3,8 +3,8 @@
 // merged task lists of a central server, the initialised flag across a
 // lost connection, and a robot whose central server's toolkit is gone.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "FWEClient/FWEClientRobotCommander.h"
 #include "FWEClient/FWEClientRobotToolkit.h"

@@ -6,7 +6,7 @@
 // and a client toolkit for the robot id in the environment. And a robot to
 // test a whole client toolkit against: the toolkit connects by itself.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientRobotToolkit.h"

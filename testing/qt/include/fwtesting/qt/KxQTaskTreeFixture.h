@@ -20,7 +20,7 @@
 #include "KxQTaskModel/KxQTaskModel.h"
 #include "config/KxConfigArg.h"
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QCoreApplication>
 
