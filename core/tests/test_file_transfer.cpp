@@ -734,7 +734,7 @@ TEST_F(KxClientFileListerTest, LongNamesArriveWholeInBothLayouts)
       lister.changeToAbsoluteDir(awaited.c_str());
       ASSERT_TRUE(codes.waitCount(2));
       EXPECT_EQ(codes.get()[1], -1);
-      EXPECT_EQ(std::strlen(lister.getCurrentDir()), 0u);
+      EXPECT_TRUE(lister.getCurrentDir().empty());
       EXPECT_EQ(lister.getFiles().size(), 1u);
       lister.remUpdateCallback(&codes.functor);
     }
