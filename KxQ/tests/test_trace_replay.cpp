@@ -5,7 +5,7 @@
 #include "KxQRobotLink.h"
 #include "KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 
