@@ -6,7 +6,7 @@
 
 #include "KxQClient/KxQClientAudioData.h"
 #include "KxQClient/KxQClientVolumeData.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 
 #include "fwtesting/SimulatedRobotExtras.h"
 #include "fwtesting/TestUtil.h"

@@ -11,7 +11,7 @@
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientVideoProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQCameraData.h"
 #include "KxQRobot/KxQRobotCommander.h"

@@ -5,7 +5,7 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientClientActionProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQClientActionData.h"
 #include "KxQRobot/KxQScreenshotSaver.h"
 

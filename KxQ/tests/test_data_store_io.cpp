@@ -9,7 +9,7 @@
 #include "KxQClient/KxQClientDataStoreProducer.h"
 #include "KxQClient/KxQClientDigitalInputProducer.h"
 #include "KxQClient/KxQClientDigitalOutputProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQDataStoreData.h"
 #include "KxQRobot/KxQDigitalInputData.h"
 #include "KxQRobot/KxQDigitalOutputData.h"

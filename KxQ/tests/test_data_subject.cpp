@@ -2,7 +2,7 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQPostBatch.h"

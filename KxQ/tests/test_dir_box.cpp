@@ -8,12 +8,12 @@
 #include "KxQCore/KxQFileData.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQDirBox.h"
-#include "KxQGui/KxQDirData.h"
 #include "KxQGui/KxQDirDialog.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQLocalDirData.h"
 #include "KxQGui/KxQPushButton.h"
+#include "KxQRobot/KxQDirData.h"
 
 #include "fwtesting/RobotFileService.h"
 #include "fwtesting/TestUtil.h"

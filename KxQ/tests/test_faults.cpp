@@ -6,7 +6,7 @@
 
 #include "KxQClient/KxQClientBlockDrivingProducer.h"
 #include "KxQClient/KxQClientFaultProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQBlockDrivingData.h"
 #include "KxQRobot/KxQBlockDrivingItem.h"
 #include "KxQRobot/KxQFault.h"

@@ -7,12 +7,12 @@
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQDirBox.h"
-#include "KxQGui/KxQDirData.h"
 #include "KxQGui/KxQDirDialog.h"
 #include "KxQGui/KxQFileEditBox.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQRobotFileEditBox.h"
+#include "KxQRobot/KxQDirData.h"
 
 #include "fwtesting/RobotFileService.h"
 #include "fwtesting/TestUtil.h"

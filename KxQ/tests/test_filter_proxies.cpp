@@ -3,8 +3,8 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQGui/KxQHasSortFilterUserPrefs.h"
-#include "KxQGui/KxQSortFilterProxyModel.h"
+#include "KxQArgModel/KxQHasSortFilterUserPrefs.h"
+#include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueJobSegmentRecord.h"
 #include "KxQTree/KxQFilterUserPrefsProxyModel.h"

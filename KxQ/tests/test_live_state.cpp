@@ -11,7 +11,7 @@
 #include "KxQClient/KxQClientRobotStatusProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientSafetyStatusProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQClientDistanceRemainingData.h"
 #include "KxQRobot/KxQCommMonitorData.h"
 #include "KxQRobot/KxQDockingStatusData.h"

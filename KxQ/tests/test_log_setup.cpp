@@ -3,10 +3,10 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
-#include "KxQClient/KxQLogUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLog.h"
+#include "KxQCore/KxQLogUserPrefs.h"
 
 #include "base/KxLog.h"
 #include "fwtesting/TestUtil.h"

@@ -8,8 +8,6 @@
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
-#include "KxQCore/KxQRouteData.h"
 #include "KxQMap/KxQArgTaskBuilderSequence.h"
 #include "KxQMap/KxQArgTaskBuilderSwitch.h"
 #include "KxQMap/KxQMacroInfoTaskDesc.h"
@@ -31,6 +29,8 @@
 #include "KxQMap/KxQTaskInfoTaskDesc.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxConfigArg.h"

@@ -8,7 +8,7 @@
 #include "KxQClient/KxQClientPayloadProducer.h"
 #include "KxQClient/KxQClientRobotAuxPolyProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQBlockDrivingData.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQClientActionData.h"

@@ -5,9 +5,9 @@
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQGoalListContainer.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"

@@ -7,7 +7,7 @@
 
 #include "KxQClient/KxQClientCentralQueueProducer.h"
 #include "KxQClient/KxQClientQueueProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"

@@ -10,9 +10,9 @@
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientSubRobotCommander.h"
-#include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 

@@ -8,14 +8,14 @@
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientMapProducer.h"
-#include "KxQMap/KxQMapProducer.h"
 #include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapProducer.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/MapDownloadService.h"

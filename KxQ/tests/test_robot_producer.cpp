@@ -7,7 +7,7 @@
 #include "KxQClient/KxQClientDockingStatusProducer.h"
 #include "KxQClient/KxQClientRobotProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQDockingStatusData.h"
 #include "KxQRobot/KxQRobotData.h"
 

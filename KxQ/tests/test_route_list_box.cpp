@@ -3,11 +3,11 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQCore/KxQMacroTemplateTaskData.h"
-#include "KxQCore/KxQRouteData.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQListBox.h"
 #include "KxQGui/KxQRouteListBox.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include <QSignalSpy>

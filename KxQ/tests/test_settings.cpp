@@ -3,9 +3,9 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLogUserPrefs.h"
 #include "KxQCore/DerivedSettings.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQLogUserPrefs.h"
 #include "KxQCore/KxQStringHistoryUserPrefs.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "KxQGui/KxQMainWindowUserPrefs.h"

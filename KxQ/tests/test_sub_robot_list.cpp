@@ -4,8 +4,8 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQMainStatus.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"

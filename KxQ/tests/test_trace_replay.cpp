@@ -5,7 +5,7 @@
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 

@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTQUEUEPRODUCERBASE_H
 #define KXQCLIENTQUEUEPRODUCERBASE_H
 
-#include "KxQClient/KxQQueueProducer.h"
+#include "KxQRobot/KxQQueueProducer.h"
 
 #include "base/KxFunctor.h"
 

@@ -1,6 +1,7 @@
 #ifndef KXQCLIENTROBOTTOOLKIT_H
 #define KXQCLIENTROBOTTOOLKIT_H
 
+#include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQRobot/KxQUserInfo.h"

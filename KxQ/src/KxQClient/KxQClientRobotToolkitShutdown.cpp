@@ -10,7 +10,7 @@
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientVolumeData.h"
-#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 #include "KxQRobot/KxQRobotAuxPolyData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

@@ -1,4 +1,4 @@
-#include "KxQClient/KxQQueueProducer.h"
+#include "KxQRobot/KxQQueueProducer.h"
 
 KxQQueueProducer::KxQQueueProducer(QObject* parent) : KxQDataProducer(parent)
 {
