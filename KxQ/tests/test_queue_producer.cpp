@@ -64,6 +64,9 @@ protected:
     data.reset();
     producer.reset();
     kxqtest::flushEvents();
+    // The server's thread serves from the service until the server stops.
+    if (link)
+      link->server.stop();
     service.reset();
     link.reset();
     qInstallMessageHandler(nullptr);

@@ -89,6 +89,9 @@ protected:
     traceProducer.reset();
     replayProducer.reset();
     flushEvents();
+    // The server's thread serves from the service until the server stops.
+    if (link)
+      link->server.stop();
     service.reset();
     link.reset();
     qInstallMessageHandler(nullptr);

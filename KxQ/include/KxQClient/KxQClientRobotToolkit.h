@@ -294,6 +294,11 @@ protected:
 
   void customEvent(QEvent* event) override;
 
+  /// Ends the connection attempts' use of this toolkit; every subclass's
+  /// destructor calls it first, while the attempts may still call its
+  /// overrides. Calling it again does nothing more.
+  void stopConnectAttempts();
+
   virtual void initInternal(KxClientBase* client);
   virtual void connectLogPrefs();
   virtual void startShutdownClient();

@@ -48,6 +48,15 @@ template <class Producers> void retireProducers(const Producers& producers)
 }
 } // namespace
 
+void KxQClientRobotToolkit::stopConnectAttempts()
+{
+  if (myConnectThread.isNull())
+    return;
+  // From here on the thread neither calls nor posts to this toolkit.
+  myConnectThread->forgetToolkit();
+  myConnectThread->handleQuit();
+}
+
 KxQClientRobotToolkit::~KxQClientRobotToolkit()
 {
   KxLog::log(KxLog::Normal, "%s~KxQClientRobotToolkit(%%1) begin", logPrefix().c_str());
@@ -56,12 +65,7 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
   startShutdownClient();
   KxLog::log(KxLog::Normal, "KxQClientRobotToolkit startShutdownClient PerfMetric took %dms",
              started.elapsedMsec());
-  if (!myConnectThread.isNull())
-  {
-    // From here on the thread neither calls nor posts to this toolkit.
-    myConnectThread->forgetToolkit();
-    myConnectThread->handleQuit();
-  }
+  stopConnectAttempts();
   releaseServices();
   if (!myDirData.isNull())
     myDirData->destroyLater();

@@ -78,6 +78,7 @@ FWEClientRobotToolkit::FWEClientRobotToolkit(int robotId, const KxQUserInfo& use
 
 FWEClientRobotToolkit::~FWEClientRobotToolkit()
 {
+  stopConnectAttempts();
   delete myRobotTaskListModel.data();
   delete myTaskListData.data();
 }
