@@ -5,7 +5,7 @@
 // by-parameter save round trip (about 5,250 packets) and the peak RSS.
 #include "BenchSupport.h"
 
-#include "../KxQ/tests/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotLink.h"
 
 #include "KxQClient/KxQClientConfigData.h"
 

@@ -7,9 +7,9 @@
 
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
+#include "KxQArgView/KxQConfigBox2.h"
+#include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQGui/KxQCheckBox.h"
-#include "KxQGui/KxQConfigBox2.h"
-#include "KxQGui/KxQConfigTabBox.h"
 #include "KxQGui/KxQTabWidget.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "config/KxConfigArg.h"

@@ -13,7 +13,7 @@
 
 #include "BenchSupport.h"
 
-#include "../KxQ/tests/KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientCommMonitorProducer.h"

@@ -10,9 +10,9 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 #include "base/KxLog.h"
 #include "config/KxConfigArg.h"

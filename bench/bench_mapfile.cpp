@@ -8,9 +8,9 @@
 #include "BenchSupport.h"
 
 #include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "base/KxLog.h"
 #include "map/KxMapSimple.h"
 #include "fwtesting/MapData.h"

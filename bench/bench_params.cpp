@@ -6,10 +6,10 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQMacroTaskData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 #include "base/KxLog.h"

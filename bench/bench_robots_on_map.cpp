@@ -10,12 +10,11 @@
 
 #include "BenchSupport.h"
 
-#include "../KxQ/tests/KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientRobotProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
@@ -24,6 +23,7 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQMap/KxQRobotMapMgr.h"
 #include "KxQRobot/KxQRobotData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 
 #include "base/KxLog.h"
 #include "fwtesting/MapData.h"

@@ -4,7 +4,7 @@
 // the jobs table proxy filtering 20,000 segments with a list of patterns.
 
 #include "BenchSupport.h"
-#include "KxQTaskTreeFixture.h"
+#include "fwtesting/qt/KxQTaskTreeFixture.h"
 
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueJobSegmentRecord.h"

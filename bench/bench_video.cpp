@@ -12,7 +12,7 @@
 
 #include "BenchSupport.h"
 
-#include "../KxQ/tests/KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"

@@ -1,7 +1,7 @@
 // The parameter item model: structure and roles, editing, rows, display
 // conditions, search, conversions, visitors and display texts.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgChangeParamRefValuesVisitor.h"
 #include "KxQArgModel/KxQArgDeleteMatchedStringDataVisitor.h"

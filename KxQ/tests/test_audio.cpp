@@ -1,12 +1,12 @@
 // The audio and volume data of a robot connection, against a simulated
 // robot on the fixture server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientAudioData.h"
 #include "KxQClient/KxQClientVolumeData.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 
 #include "fwtesting/SimulatedRobotExtras.h"
 #include "fwtesting/TestUtil.h"

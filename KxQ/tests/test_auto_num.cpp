@@ -1,7 +1,7 @@
 // Object numbers: unique in a map across numbered types, rebuilt on load,
 // following additions, removals and renames; the number file.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "fwtesting/TestUtil.h"
 

@@ -2,8 +2,8 @@
 // camera and video producers against simulated cameras on the fixture
 // server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientCameraCollectionProducer.h"
@@ -11,7 +11,7 @@
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientVideoProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQCameraData.h"
 #include "KxQRobot/KxQRobotCommander.h"

@@ -1,11 +1,11 @@
 // What a robot's server asks of the client: beeps and screenshots, the
 // names it gives them and where they are saved.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientClientActionProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQClientActionData.h"
 #include "KxQRobot/KxQScreenshotSaver.h"
 

@@ -1,15 +1,15 @@
 // The configuration editor box and the tabbed editor over a local
 // configuration file of six categories.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgConfigProxyModel.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
+#include "KxQArgView/KxQConfigBox2.h"
+#include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQCheckBox.h"
-#include "KxQGui/KxQConfigBox2.h"
-#include "KxQGui/KxQConfigTabBox.h"
 #include "KxQGui/KxQListBox.h"
 #include "KxQGui/KxQScrollLabel.h"
 #include "KxQGui/KxQTabWidget.h"

@@ -1,7 +1,7 @@
 // Configuration data: the parameter data subject filled by posted requests,
 // the configuration data with its file threads, the local configuration.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQLocal/KxQLocalConfigData.h"

@@ -1,7 +1,7 @@
 // The configuration editors' preferences, the section dialog and the model
 // that merges a robot's and its central server's parameter models.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQArgModel/KxQArgModelAbstractVisitor.h"

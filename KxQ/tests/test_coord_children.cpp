@@ -2,7 +2,7 @@
 // registry, parent links, and references that follow renamed or removed
 // objects and tasks.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQPoseData.h"

@@ -1,7 +1,7 @@
 // Coordinate data subjects: identity, notification across threads, copying
 // and bounds, over every kind.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGoalData.h"

@@ -1,7 +1,7 @@
 // The kinds of map objects: poses and goals, lines and rectangles,
 // polygons, readings and intersection sets.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"

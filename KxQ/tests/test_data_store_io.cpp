@@ -1,15 +1,15 @@
 // A robot's data store and digital I/O against the fixture's services, and
 // the toolkit that serves them with the configuration.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQClient/KxQClientDataStoreProducer.h"
 #include "KxQClient/KxQClientDigitalInputProducer.h"
 #include "KxQClient/KxQClientDigitalOutputProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQDataStoreData.h"
 #include "KxQRobot/KxQDigitalInputData.h"
 #include "KxQRobot/KxQDigitalOutputData.h"

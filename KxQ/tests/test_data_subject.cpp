@@ -1,8 +1,8 @@
 // Data subjects, cross-thread events, production on demand and worker threads.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQPostBatch.h"

@@ -2,18 +2,18 @@
 // robot paths, the table's texts, filters and keys, the dialog's check in
 // each mode, and a robot's tree browsed over the fixture's file service.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQFileData.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQDirBox.h"
-#include "KxQGui/KxQDirData.h"
 #include "KxQGui/KxQDirDialog.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQLocalDirData.h"
 #include "KxQGui/KxQPushButton.h"
+#include "KxQRobot/KxQDirData.h"
 
 #include "fwtesting/RobotFileService.h"
 #include "fwtesting/TestUtil.h"

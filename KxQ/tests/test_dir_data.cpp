@@ -1,8 +1,8 @@
 // Directories and files of a robot against the file service of the fixture
 // over a real directory tree, and the local counterparts.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientDirData.h"
 #include "KxQClient/KxQClientFileData.h"

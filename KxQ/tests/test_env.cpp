@@ -1,7 +1,7 @@
 // The environment's toolkit registry, current robot and shutdown, and the
 // toolkit base class.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"

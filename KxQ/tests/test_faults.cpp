@@ -1,12 +1,12 @@
 // Faults and the causes that block driving: the item lists, their merge,
 // the fault ranking and the producers against a simulated robot.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBlockDrivingProducer.h"
 #include "KxQClient/KxQClientFaultProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQBlockDrivingData.h"
 #include "KxQRobot/KxQBlockDrivingItem.h"
 #include "KxQRobot/KxQFault.h"

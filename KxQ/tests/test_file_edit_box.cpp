@@ -2,17 +2,17 @@
 // kind, and the robot field's dialog over the fixture's file service, which
 // a drop of its own robot's connection ends.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQDirBox.h"
-#include "KxQGui/KxQDirData.h"
 #include "KxQGui/KxQDirDialog.h"
 #include "KxQGui/KxQFileEditBox.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQRobotFileEditBox.h"
+#include "KxQRobot/KxQDirData.h"
 
 #include "fwtesting/RobotFileService.h"
 #include "fwtesting/TestUtil.h"

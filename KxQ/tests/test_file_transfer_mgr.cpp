@@ -2,8 +2,8 @@
 // fixture: gets, puts and deletes through loopback, the queue, cancelling,
 // status texts and the ids.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientFileTransferMgr.h"
 #include "KxQRobot/KxQFileTransferJob.h"

@@ -1,10 +1,10 @@
 // Column filters, the flattened robot tree with its chosen-robot filter,
 // and the jobs table's natural sort and funnel header.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQGui/KxQHasSortFilterUserPrefs.h"
-#include "KxQGui/KxQSortFilterProxyModel.h"
+#include "KxQArgModel/KxQHasSortFilterUserPrefs.h"
+#include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueJobSegmentRecord.h"
 #include "KxQTree/KxQFilterUserPrefsProxyModel.h"

@@ -2,8 +2,8 @@
 // toolkit per robot through the toolkit manager, the ties to the parent,
 // and the manager's reuse of toolkits, all against the fleet fixture.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientConnectThread.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
@@ -316,6 +316,50 @@ TEST_F(FleetTest, WithoutItsParentARobotAnswersZero)
   EXPECT_EQ(0, robot->centralServerId());
 }
 
+TEST_F(FleetTest, ConnectionsThatWentLogInAgainWhenAskedFor)
+{
+  // A robot behind the server, then the server itself (whose connection runs
+  // a thread of its own).
+  startFleet();
+  KxQClientRobotToolkit* central = connectAll();
+  ASSERT_NE(nullptr, central);
+  KxQClientRobotToolkit* robot = toolkitOf("R1");
+  ASSERT_NE(nullptr, robot);
+  ASSERT_TRUE(
+    waitFor([&] { return robot->connectionState() == KxQRobotToolkit::STATE_READY; }));
+  fwtest::RobotServer& server = fleet->server("R1");
+  server.shutdownAll();
+  ASSERT_TRUE(waitFor([&] {
+    return robot->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED && robot->isInit();
+  }));
+  kxqtest::flushEvents();
+  EXPECT_EQ(KxQRobotToolkit::STATE_READY, central->connectionState());
+
+  // Asked for through its server, as the server's toolkit asks for it.
+  const KxQRobotServerInfo info = central->getSubRobotListData()->robotServerInfo(0);
+  EXPECT_EQ(robot, KxQClientToolkitManager::getIt()->connectToRobot(
+                     KxQUserInfo("operator", "secret"), info, central));
+  EXPECT_TRUE(waitFor([&] { return server.loggedInConnections().size() == 1; }, 8000));
+  ASSERT_TRUE(
+    waitFor([&] { return robot->connectionState() == KxQRobotToolkit::STATE_READY; }));
+  EXPECT_EQ(central->robotId(), robot->parentRobotId());
+  EXPECT_EQ(robot, toolkitOf("R1"));
+
+  fleet->central().shutdownAll();
+  ASSERT_TRUE(waitFor([&] {
+    return central->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+           central->isInit();
+  }));
+  kxqtest::flushEvents();
+  EXPECT_EQ(central, connectCentral());
+  EXPECT_TRUE(waitFor([&] { return fleet->central().loggedInConnections().size() == 1; }, 8000));
+  ASSERT_TRUE(
+    waitFor([&] { return central->connectionState() == KxQRobotToolkit::STATE_READY; }));
+  EXPECT_TRUE(central->isCentralServer());
+  EXPECT_EQ(robot, toolkitOf("R1"));
+  EXPECT_EQ(KxQRobotToolkit::STATE_READY, robot->connectionState());
+}
+
 TEST_F(FleetTest, AnAnnouncementCutShortIsRefused)
 {
   startFleet();
@@ -530,5 +574,47 @@ TEST_F(ToolkitManagerTest, ToolkitsAreMadeOnceAndRestartedAtANewAddress)
                             Q_ARG(int, 4));
   ASSERT_EQ(1, errors.count());
   EXPECT_EQ(QVariantList({999, 4}), errors[0]);
+}
+
+TEST_F(ToolkitManagerTest, AskedAgainAfterTheRobotWentAwayItLogsInAgain)
+{
+  // The robot announces its shutdown, or closes the connection without a
+  // word: either way the toolkit keeps its id and connects anew when asked.
+  struct Case
+  {
+    const char* name;
+    bool isAnnounced;
+    std::unique_ptr<fwtest::RobotServer>* server;
+  };
+  for (Case c : {Case{"Announced", true, &first}, Case{"Silent", false, &second}})
+  {
+    SCOPED_TRACE(c.name);
+    startRobot(*c.server);
+    fwtest::RobotServer& server = **c.server;
+    KxQClientToolkitManager* manager = KxQClientToolkitManager::getIt();
+    KxQRobotToolkit* toolkit = connect(c.name, server.port());
+    ASSERT_NE(nullptr, toolkit);
+    ASSERT_TRUE(isReady(toolkit));
+    const std::vector<int> logins = server.loggedInConnections();
+    ASSERT_EQ(1u, logins.size());
+    if (c.isAnnounced)
+      server.shutdownAll();
+    else
+      server.dropConnection(logins.front());
+    ASSERT_TRUE(waitFor([&] {
+      return toolkit->connectionState() == KxQRobotToolkit::STATE_DISCONNECTED &&
+             toolkit->isInit();
+    }));
+    kxqtest::flushEvents();
+
+    QSignalSpy added(manager, SIGNAL(toolkitAddedSignal(int)));
+    EXPECT_EQ(toolkit, connect(c.name, server.port()));
+    EXPECT_TRUE(waitFor([&] { return server.loggedInConnections().size() == 1; }, 8000));
+    ASSERT_TRUE(isReady(toolkit));
+    EXPECT_NE(logins, server.loggedInConnections());
+    EXPECT_TRUE(toolkit->isConnected());
+    EXPECT_EQ(QString(""), toolkit->errorMessage());
+    EXPECT_EQ(0, added.count());
+  }
 }
 } // namespace

@@ -1,7 +1,7 @@
 // Qt signals firing core functors through the bridge and its wraptors.
 
 #include "KxQCore/KxQFunctorImpl.h"
-#include "KxQGui/KxQSystemEventFunctorImpl.h"
+#include "KxQCore/KxQSystemEventFunctorImpl.h"
 
 #include <QObject>
 #include <QPoint>

@@ -1,6 +1,6 @@
 // Double rectangle, geometry functions, world matrix and the map-cell index.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQCore/KxQGeometry.h"

@@ -1,7 +1,7 @@
 // The queue seen per goal: each goal's segments and the one state it shows,
 // following the queue model as segments arrive, change and go.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueGoalsStatus.h"

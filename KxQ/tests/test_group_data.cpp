@@ -1,6 +1,6 @@
 // Group objects: pose, rotation, members and the references to them.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGoalData.h"

@@ -1,8 +1,8 @@
 // Status, safety, docking, mapping, distance and link-health producers
 // against a simulated robot on the fixture server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientCommMonitorProducer.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
@@ -11,7 +11,7 @@
 #include "KxQClient/KxQClientRobotStatusProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientSafetyStatusProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQClientDistanceRemainingData.h"
 #include "KxQRobot/KxQCommMonitorData.h"
 #include "KxQRobot/KxQDockingStatusData.h"

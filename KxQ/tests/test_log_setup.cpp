@@ -1,12 +1,12 @@
 // Log set-up from the log preferences: backup, date-stamped and plain files,
 // re-initialisation, removal of old stamped files and the Qt message bridge.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
-#include "KxQClient/KxQLogUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLog.h"
+#include "KxQCore/KxQLogUserPrefs.h"
 
 #include "base/KxLog.h"
 #include "fwtesting/TestUtil.h"

@@ -1,7 +1,7 @@
 // The map's object store, its prototype registry and the parameter model of
 // map objects.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQConfigArg.h"

@@ -2,18 +2,18 @@
 // the map data, saving on the writer thread with the checksum file, and
 // what comes back to the map data.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQCore/KxQPolyData.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "base/KxMD5Calculator.h"

@@ -2,7 +2,7 @@
 // registered, written back), parameter and feedback lines, task builders.
 
 #include "KxQMapLineTestUtil.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"

@@ -1,6 +1,6 @@
 // Map item base, coordinate items and their cloning, item preferences.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"

@@ -3,7 +3,7 @@
 // prototypes' item classes and the snapping updater.
 
 #include "KxQMapTestView.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPolyData.h"

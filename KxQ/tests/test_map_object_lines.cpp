@@ -2,7 +2,7 @@
 // into the map data, written back, refused lines.
 
 #include "KxQMapLineTestUtil.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQPoly3dData.h"

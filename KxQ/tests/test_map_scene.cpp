@@ -1,7 +1,7 @@
 // Item painting with state, the scene's layers, drawing and repaints, tiles.
 
 #include "KxQMapTestView.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQPoseData.h"
 #include "KxQMap/KxQMap.h"

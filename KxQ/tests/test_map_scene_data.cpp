@@ -2,7 +2,7 @@
 // scan tiles and their build, and the finds.
 
 #include "KxQMapTestView.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"

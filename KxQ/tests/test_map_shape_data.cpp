@@ -2,10 +2,9 @@
 // the composite tiles, the editor preferences and the item updaters.
 
 #include "KxQMapLineTestUtil.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQPolyPlusPoseData.h"
 #include "KxQCore/KxQPolyPoseData.h"
@@ -32,6 +31,7 @@
 #include "KxQMap/KxQMapTileComposite.h"
 #include "KxQMap/KxQMapUserPrefs.h"
 #include "KxQMap/KxQmPruvClusterData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
 

@@ -3,7 +3,7 @@
 
 #include "KxQMapLineTestUtil.h"
 #include "KxQMapTestView.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQPolyPlusPoseData.h"

@@ -2,14 +2,12 @@
 // read into the map's task lists, written back, refused lines.
 
 #include "KxQMapLineTestUtil.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
-#include "KxQCore/KxQRouteData.h"
 #include "KxQMap/KxQArgTaskBuilderSequence.h"
 #include "KxQMap/KxQArgTaskBuilderSwitch.h"
 #include "KxQMap/KxQMacroInfoTaskDesc.h"
@@ -31,6 +29,8 @@
 #include "KxQMap/KxQTaskInfoTaskDesc.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxConfigArg.h"

@@ -1,7 +1,7 @@
 // The map view and its widget, the view preferences and the view handlers.
 
 #include "KxQMapTestView.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQKeyboardUserPrefs.h"

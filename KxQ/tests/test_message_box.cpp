@@ -1,7 +1,7 @@
 // Message box and the optional message box with its stored answers (settings
 // under the test main's temporary XDG_CONFIG_HOME).
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQUserPrefs.h"
 #include "KxQGui/KxQCheckBox.h"

@@ -2,8 +2,8 @@
 // fixture: boxes on the main widget, clicks back to the robot, the robot's
 // clock, the last-updated texts and robot texts shown as text.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientMessageMgr.h"
 #include "KxQGui/KxQApplication.h"

@@ -2,8 +2,8 @@
 // registration, the slow-connection warning, and a flooding robot that must
 // not starve the others.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQCore/KxQEnv.h"

@@ -1,7 +1,7 @@
 // Number entry: validators with and without macro-template placeholders,
 // integer, double and degrees spin boxes, C-locale texts.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQGui/KxQDegreesSpinBox.h"
 #include "KxQGui/KxQDoubleSpinBox.h"

@@ -1,7 +1,7 @@
 // The parameter views' proxies: priority filter with its separators, the
 // category filter, the search proxies and the tree proxy.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgConfigProxyModel.h"
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"

@@ -1,6 +1,6 @@
 // Parameter delegates, editors and the parameter tree view, offscreen.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQArgView/KxQArgBaseDelegate.h"
@@ -14,12 +14,10 @@
 #include "KxQArgView/KxQLLongSpinBox.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQMacroTaskData.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQGui/KxQColorEditBox.h"
-#include "KxQGui/KxQDoubleSpinBox.h"
 #include "KxQGui/KxQDirDialog.h"
+#include "KxQGui/KxQDoubleSpinBox.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQRobotFileEditBox.h"
 #include "KxQGui/KxQSpinBox.h"
@@ -29,6 +27,8 @@
 #include "KxQRobot/KxQDigitalOutputData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxConfigArg.h"

@@ -2,13 +2,13 @@
 // named lists) and the toolkit's getters of these kinds, against a
 // simulated robot.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientPayloadProducer.h"
 #include "KxQClient/KxQClientRobotAuxPolyProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQBlockDrivingData.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQClientActionData.h"

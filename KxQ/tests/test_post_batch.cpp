@@ -1,7 +1,7 @@
 // Notifications a worker thread gathers in a batch reach the GUI thread
 // together, in order, and only for receivers that still exist.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQPostBatch.h"
 #include "KxQRobot/KxQRobotData.h"

@@ -1,13 +1,12 @@
 // Preference classes, the preference pages and their dialogs, and the login
 // box. Settings go to the test main's temporary XDG_CONFIG_HOME.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQLocationUserPrefs.h"
-#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLocationUserPrefs.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQClientRobotAdvancedPrefsBox.h"
@@ -23,6 +22,7 @@
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQUserPrefsDialog.h"
 #include "KxQGui/KxQUserPrefsSingleDialog.h"
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 // arrive in any order from a worker thread, the queue events, its cells and
 // lookups, and the queue commands the robot records.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQGoalListContainer.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"

@@ -1,7 +1,7 @@
 // Jobs and segments of the queue: queue command texts into jobs and back,
 // the completeness rules behind them, and the segment type taken from ids.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"

@@ -2,16 +2,20 @@
 // and the pushed changes reach the model, for the robot's own queue and a
 // fleet server's; and the toolkit that serves the queue.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientCentralQueueProducer.h"
 #include "KxQClient/KxQClientQueueProducer.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"
+#include "KxQRobot/KxQQueueGoalsStatus.h"
+#include "KxQMap/KxQMapData.h"
 
+#include "fwtesting/MapData.h"
+#include "fwtesting/MapDownloadService.h"
 #include "fwtesting/RobotQueueService.h"
 #include "fwtesting/TestUtil.h"
 
@@ -60,6 +64,9 @@ protected:
     data.reset();
     producer.reset();
     kxqtest::flushEvents();
+    // The server's thread serves from the service until the server stops.
+    if (link)
+      link->server.stop();
     service.reset();
     link.reset();
     qInstallMessageHandler(nullptr);
@@ -299,6 +306,50 @@ TEST_F(QueueProducerTest, PauseAndResumeClearAndDownloadAgain)
   EXPECT_TRUE(producer->isActive());
 }
 
+TEST_F(QueueProducerTest, LateListsFromBeforeAClearAddNoRows)
+{
+  // Job lists asked for before a clear are answered after it: their rows
+  // are gone from the server and must not reach the emptied model.
+  for (Mode mode : {Mode::Local, Mode::Central})
+    for (bool isRestart : {false, true})
+    {
+      SCOPED_TRACE(std::string(mode == Mode::Local ? "local" : "central") +
+                   (isRestart ? " restart" : " pause and resume"));
+      start(mode, true, {seg("OLD1", "J1", "G1"), seg("OLD2", "J2", "G2")}, true);
+      // The first list and the one asked for on the active answer.
+      ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 2; }));
+      service->setSegments({seg("NEW1", "J3", "G3")});
+      if (isRestart)
+        producer->restartProduction();
+      else
+      {
+        producer->pauseProduction();
+        producer->resumeProduction();
+      }
+      ASSERT_TRUE(waitFor([&] { return service->jobListRequests() == 4; }));
+      {
+        kxqtest::PacketSeen seen(link->client, producer->createRequestName());
+        service->releaseJobLists();
+        ASSERT_TRUE(waitFor([&] { return seen.count() == 4 && data->isInitialized(); }));
+      }
+      ASSERT_TRUE(waitSegment("NEW1"));
+      kxqtest::flushEvents();
+      EXPECT_EQ(nullptr, find("OLD1"));
+      EXPECT_EQ(nullptr, find("OLD2"));
+      EXPECT_EQ(1, data->rowCount());
+      // The lists asked for after the clear are taken, and a later one too.
+      fwtest::BodyWriter list;
+      list.i8(0);
+      if (mode == Mode::Central)
+        list.str("");
+      list.u32(1).bytes(service->encodeRecord(seg("NEW2", "J4", "G4"), true));
+      link->server.push(link->connection(), producer->createRequestName(), list);
+      EXPECT_TRUE(waitSegment("NEW2"));
+      TearDown();
+      SetUp();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Through the toolkit
 // ---------------------------------------------------------------------------
@@ -326,8 +377,8 @@ protected:
   KxQClientRobotToolkit* connect(Mode mode, bool isHeld)
   {
     link.reset(new kxqtest::ToolkitLink({"update", "stop"}));
-    // A robot's own queue manager does not list "queueModify".
-    service.reset(new RobotQueueService(link->server, mode, true, mode == Mode::Central));
+    // Both kinds list "queueModify": the robot's own queue obeys it too.
+    service.reset(new RobotQueueService(link->server, mode, true));
     service->holdJobLists(isHeld);
     return link->connect();
   }
@@ -383,4 +434,59 @@ TEST_F(QueueToolkitTest, RobotsOwnQueueIsNotAwaited)
   EXPECT_TRUE(log.contains("isDataRequired local queue data not required"));
   service->releaseJobLists();
   EXPECT_TRUE(waitFor([&] { return queue->isInitialized(); }));
+}
+
+TEST_F(QueueToolkitTest, GoalsStatusOfALiveRobotWithOrWithoutItsMap)
+{
+  {
+    // A robot whose server offers no map: the goals follow the queue.
+    SCOPED_TRACE("no map");
+    KxQClientRobotToolkit* toolkit = connect(Mode::Local, false);
+    ASSERT_NE(nullptr, toolkit);
+    EXPECT_EQ(nullptr, toolkit->getMapData());
+    service->addSegment(seg("S1", "J1", "G1", 7));
+    KxQQueueGoalsStatus* goals = toolkit->getQueueGoalsStatus();
+    ASSERT_NE(nullptr, goals);
+    EXPECT_EQ(toolkit->getQueueData(), goals->queueData());
+    ASSERT_TRUE(waitFor([&] { return goals->goalState("G1") == 7; }));
+    EXPECT_EQ(goals, toolkit->getQueueGoalsStatus());
+  }
+  TearDown();
+  SetUp();
+  {
+    // The map data comes after the goals status: it is attached then.
+    SCOPED_TRACE("map later");
+    fwtest::TempDir dir;
+    fwtest::MapRecipe recipe;
+    recipe.points = 40;
+    recipe.lines = 8;
+    recipe.objects = 2;
+    link.reset(new kxqtest::ToolkitLink({"update", "stop"}));
+    service.reset(new RobotQueueService(link->server, Mode::Local, true));
+    service->setSegments({seg("S1", "J1", "G1", 2)});
+    fwtest::MapDownloadService maps(link->server, {"getMapBinary"});
+    ASSERT_TRUE(maps.setMap("late.map", dir.write("late.map", fwtest::generateMap(recipe))));
+    // The map's name is answered only when the test says so.
+    link->server.onRequest("getMapName", [](const fwtest::RobotServer::Request&, fwtest::Bytes&) {
+      return false;
+    });
+    KxQClientRobotToolkit* toolkit = link->make();
+    ASSERT_NE(nullptr, toolkit);
+    toolkit->requestRestart();
+    const uint16_t nameCommand = link->server.commandOf("getMapName");
+    ASSERT_TRUE(waitFor([&] {
+      return !link->server.received(link->connection(), nameCommand).empty() &&
+             toolkit->getQueueData() != nullptr;
+    }));
+    EXPECT_EQ(nullptr, toolkit->getMapData());
+    KxQQueueGoalsStatus* goals = toolkit->getQueueGoalsStatus();
+    ASSERT_NE(nullptr, goals);
+    EXPECT_EQ(nullptr, goals->mapData());
+    link->server.push(link->connection(), "getMapName", fwtest::BodyWriter().str("late.map"));
+    ASSERT_TRUE(link->waitReady());
+    ASSERT_NE(nullptr, toolkit->getMapData());
+    ASSERT_TRUE(waitFor([&] { return goals->mapData() == toolkit->getMapData(); }));
+    EXPECT_EQ(goals, toolkit->getQueueGoalsStatus());
+    EXPECT_TRUE(waitFor([&] { return goals->goalState("G1") == 2; }));
+  }
 }

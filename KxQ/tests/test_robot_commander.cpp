@@ -3,16 +3,16 @@
 // the mode locks, mode infos while the GUI thread is busy, camera commands,
 // replies, and a robot's commands passed to its central server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientSubRobotCommander.h"
-#include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 

@@ -2,8 +2,8 @@
 // every download generation, defaults, every save generation, refusals,
 // announcements of changes, and the download notices.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientConfigData.h"

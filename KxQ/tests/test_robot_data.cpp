@@ -2,7 +2,7 @@
 // detection, held notifications until initialised, derived values, the
 // wireless notice, cloning; and the packet copy of a largest packet.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQRobot/KxQPacketEvent.h"
 #include "KxQRobot/KxQRobotData.h"

@@ -4,8 +4,8 @@
 // the input text dialog and the robot-bound dialog base. The robot is named
 // "<b>R</b>": every dialog must show the name as it is.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQApplication.h"

@@ -1,20 +1,20 @@
 // The toolkit's getters of the queue, replay, trace, sub-robot list and
 // main status, and the table of client data kinds.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQDebugReplayProducer.h"
-#include "KxQClient/KxQLog.h"
-#include "KxQClient/KxQQueueProducer.h"
-#include "KxQClient/KxQRobotTraceTasksProducer.h"
-#include "KxQClient/KxQSubRobotListProducer.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQClientDataTypes.h"
 #include "KxQRobot/KxQDebugReplayData.h"
+#include "KxQRobot/KxQDebugReplayProducer.h"
 #include "KxQRobot/KxQMainStatus.h"
 #include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQQueueProducer.h"
 #include "KxQRobot/KxQRobotTraceTasksData.h"
+#include "KxQRobot/KxQRobotTraceTasksProducer.h"
 #include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQRobot/KxQSubRobotListProducer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // route); picking a robot by its item; the map keys; the legend dialog
 // following the activated map window.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"

@@ -3,19 +3,19 @@
 // one server's robots and kept apart between servers, a fleet server's
 // pushed map, and broken blocks.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientMapProducer.h"
-#include "KxQMap/KxQMapProducer.h"
 #include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapProducer.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/MapDownloadService.h"

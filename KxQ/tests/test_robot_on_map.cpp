@@ -3,7 +3,7 @@
 // kinds, the manager that puts it into a scene, and the legend.
 
 #include "KxQMapTestView.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"

@@ -3,16 +3,16 @@
 // fleet-scaled request intervals, the data-kind table and the application
 // life-cycle controller.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQLocationUserPrefs.h"
-#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/KxQAppLifeCycleController.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQLocationUserPrefs.h"
 #include "KxQRobot/KxQClientDataTypes.h"
 #include "KxQRobot/KxQRobotCommanderUserPrefs.h"
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
 
 #include <QSettings>
 #include <QSignalSpy>

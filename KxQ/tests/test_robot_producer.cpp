@@ -1,13 +1,13 @@
 // The producer contract and the robot update producer, against a simulated
 // robot on the fixture server.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientDockingStatusProducer.h"
 #include "KxQClient/KxQClientRobotProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQDockingStatusData.h"
 #include "KxQRobot/KxQRobotData.h"
 

@@ -2,15 +2,15 @@
 // motors), its main status derived from status and queue, and the rating of
 // its connection's channels.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotStatusProducer.h"
-#include "KxQClient/KxQCommMonitorProducer.h"
-#include "KxQClient/KxQLog.h"
-#include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQBlockDrivingData.h"
 #include "KxQRobot/KxQBlockDrivingItem.h"
+#include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQCommMonitorProducer.h"
 #include "KxQRobot/KxQFaultData.h"
 #include "KxQRobot/KxQMainStatus.h"
 #include "KxQRobot/KxQQueueData.h"

@@ -4,24 +4,24 @@
 // progress, the trace followed live, and the replay's meta data, state and
 // position with the replay obeying its commands.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientDebugReplayProducer.h"
-#include "KxQClient/KxQClientRobotTraceTasksProducer.h"
 #include "KxQClient/KxQClientRobotTaskListProducer.h"
+#include "KxQClient/KxQClientRobotTraceTasksProducer.h"
 #include "KxQClient/KxQClientRouteListProducer.h"
-#include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQRouteData.h"
-#include "KxQCore/KxQTaskData.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQRobot/KxQDownloadStatusData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 #include "KxQRobot/KxQRouteListData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "fwtesting/RobotTaskService.h"
@@ -89,6 +89,9 @@ protected:
     traceProducer.reset();
     replayProducer.reset();
     flushEvents();
+    // The server's thread serves from the service until the server stops.
+    if (link)
+      link->server.stop();
     service.reset();
     link.reset();
     qInstallMessageHandler(nullptr);

@@ -3,25 +3,25 @@
 // connection loss, cancel, restart, suspend, request intervals and
 // production switches.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQDataProducer.h"
-#include "KxQClient/KxQLocationUserPrefs.h"
-#include "KxQClient/KxQLog.h"
-#include "KxQClient/KxQRobotProducer.h"
-#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/KxQAppLifeCycleController.h"
+#include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQLocationUserPrefs.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQNullableString.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotProducer.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 
 #include "fwtesting/MapData.h"

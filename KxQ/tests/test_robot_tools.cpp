@@ -3,8 +3,8 @@
 // shutdown of every robot. The robot is named "<b>R</b>": questions must
 // show the name as it is.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"

@@ -1,13 +1,13 @@
 // The route list box: sorted class names under an optional all entry, kept
 // in step with its task list, and its current route.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQCore/KxQMacroTemplateTaskData.h"
-#include "KxQCore/KxQRouteData.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQListBox.h"
 #include "KxQGui/KxQRouteListBox.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // Preference groups written to and read back from the settings store (which
 // the test main puts under a temporary XDG_CONFIG_HOME).
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLogUserPrefs.h"
 #include "KxQCore/DerivedSettings.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQLogUserPrefs.h"
 #include "KxQCore/KxQStringHistoryUserPrefs.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "KxQGui/KxQMainWindowUserPrefs.h"

@@ -2,10 +2,10 @@
 // thread, held events, emptying, and each row following its robot's main
 // status.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQMainStatus.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"

@@ -3,12 +3,10 @@
 // again from them; the task list dialog shell.
 
 #include "KxQMapLineTestUtil.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
-#include "KxQCore/KxQRouteData.h"
 #include "KxQGui/KxQTaskDraggable.h"
 #include "KxQGui/KxQTaskListDialog.h"
 #include "KxQMap/KxQMacroInfoTaskDesc.h"
@@ -20,6 +18,8 @@
 #include "KxQMap/KxQTaskInfoTaskDesc.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxConfigArg.h"

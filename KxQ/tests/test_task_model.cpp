@@ -1,7 +1,7 @@
 // Task data, task lists, macros, routes, templates, the task model and its
 // visitors, over a map with goals, macros and routes.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgMacroLoopVisitor.h"
 #include "KxQArgModel/KxQArgModel.h"
@@ -9,16 +9,16 @@
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQMacroTaskData.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQCore/KxQPoseData.h"
-#include "KxQCore/KxQRouteData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
 #include "KxQTaskModel/KxQTaskContainerData.h"
 #include "KxQTaskModel/KxQTaskFindAllByColumnMatchVisitor.h"
 #include "KxQTaskModel/KxQTaskListData.h"

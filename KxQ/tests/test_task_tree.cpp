@@ -2,8 +2,8 @@
 // coordinate tasks, kept consistent through edits, resets and walks, also
 // under the task filters and sort proxies that views put over it.
 
-#include "KxQTaskTreeFixture.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTaskTreeFixture.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"

@@ -2,9 +2,9 @@
 // in place with their checks, rich text that shows names as text, the
 // goal list check boxes, the keys of the editors and the in-progress mark.
 
-#include "KxQRobotLink.h"
-#include "KxQTaskTreeFixture.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTaskTreeFixture.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQRobot/KxQRouteListData.h"

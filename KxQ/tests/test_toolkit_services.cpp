@@ -2,8 +2,8 @@
 // transfers and messages, made when the robot offers them, awaited at
 // start-up, and let go of before a connection goes.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientDirData.h"
 #include "KxQClient/KxQClientRobotToolkit.h"

@@ -2,10 +2,10 @@
 // thread reach the GUI thread in order; the replay's controls send their
 // commands, which the simulated robot records.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
-#include "KxQClient/KxQLog.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 

@@ -1,7 +1,7 @@
 // Robot commander, robot-command binding of actions and buttons, action sets,
 // and the application object's catch-all.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQGui/KxQAction.h"

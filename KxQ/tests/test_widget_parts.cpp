@@ -1,19 +1,17 @@
 // Colour and list editors, the tip label, tool-button bars, shaped buttons,
 // event filters and the animation clock.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQCore/KxQDataSubject.h"
-#include "KxQGui/DerivedTipLabel.h"
-#include "KxQGui/DerivedToolTip.h"
 #include "KxQGui/KxQAnimator.h"
 #include "KxQGui/KxQColorEditBox.h"
 #include "KxQGui/KxQContextMenuEventFilter.h"
 #include "KxQGui/KxQDataVisibleEventFilter.h"
 #include "KxQGui/KxQHasAnimation.h"
 #include "KxQGui/KxQLineEdit.h"
-#include "KxQGui/KxQListDefnBox.h"
 #include "KxQGui/KxQListBox.h"
+#include "KxQGui/KxQListDefnBox.h"
 #include "KxQGui/KxQMiniToolBar.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQSeparator.h"
@@ -21,6 +19,8 @@
 #include "KxQGui/KxQToolBarUserPrefs.h"
 #include "KxQGui/KxQToolButton.h"
 #include "KxQGui/KxQTriangleButton.h"
+#include "KxQMap/DerivedTipLabel.h"
+#include "KxQMap/DerivedToolTip.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // Pictures named by file follow the icon folder: two temporary icon folders
 // hold a red and a blue version of each test picture.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQComboBox.h"

@@ -14,7 +14,7 @@ const char *const COMMANDS[] = {"queueModify",        "queueCleanse",
                                 "queueCancel"};
 } // namespace
 
-std::vector<std::string> RobotQueueService::names(Mode mode, bool hasActive, bool hasModify)
+std::vector<std::string> RobotQueueService::names(Mode mode, bool hasActive)
 {
   const char *const *own = mode == Mode::Local ? LOCAL_NAMES : CENTRAL_NAMES;
   std::vector<std::string> all;
@@ -22,17 +22,15 @@ std::vector<std::string> RobotQueueService::names(Mode mode, bool hasActive, boo
     if (i != 2 || hasActive)
       all.push_back(own[i]);
   for (const char *name : COMMANDS)
-    if (hasModify || std::string(name) != "queueModify")
-      all.push_back(name);
+    all.push_back(name);
   return all;
 }
 
-RobotQueueService::RobotQueueService(RobotServer &server, Mode mode, bool hasActive,
-                                     bool hasModify)
+RobotQueueService::RobotQueueService(RobotServer &server, Mode mode, bool hasActive)
     : myServer(server), myMode(mode), myHasActive(hasActive)
 {
   using Req = RobotServer::Request;
-  for (const std::string &name : names(mode, hasActive, hasModify))
+  for (const std::string &name : names(mode, hasActive))
     server.addData(name, "queue manager");
 
   server.onRequest(jobListName(), [this](const Req &r, Bytes &reply) {

@@ -3,8 +3,8 @@
 // and a central server whose robots are connected after it, one of them
 // too slow.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWEClient/FWEClientSubRobotToolkit.h"

@@ -3,8 +3,8 @@
 // merged task lists of a central server, the initialised flag across a
 // lost connection, and a robot whose central server's toolkit is gone.
 
-#include "KxQRobotLink.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "FWEClient/FWEClientRobotCommander.h"
 #include "FWEClient/FWEClientRobotToolkit.h"
@@ -13,12 +13,12 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxConfigArg.h"

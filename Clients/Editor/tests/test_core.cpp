@@ -5,7 +5,7 @@
 #include "FWECore/FWEditorMain.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQUserPrefs.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QDir>
 #include <QFileInfo>

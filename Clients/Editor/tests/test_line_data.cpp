@@ -1,7 +1,7 @@
 // The application's map line: exact end points beside the integer ones,
 // copies and clipping to a box.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "FWEClient/FWELineData.h"
 

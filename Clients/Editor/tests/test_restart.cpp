@@ -2,7 +2,7 @@
 // once, with the same login, under a new robot id that the main window
 // takes over; its restart bookkeeping, start-up texts and retry rule.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitializer.h"

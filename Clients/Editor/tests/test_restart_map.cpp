@@ -3,7 +3,7 @@
 // robotMapChanged tells when only its checksum changed; nothing when it
 // did not change.
 
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitializer.h"

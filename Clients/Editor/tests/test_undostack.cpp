@@ -2,7 +2,7 @@
 #include "FWECommand/FWECmdMacro.h"
 #include "FWECommand/FWECommand.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "KxQTestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

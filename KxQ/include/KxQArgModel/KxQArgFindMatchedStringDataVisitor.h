@@ -2,7 +2,7 @@
 #define KXQARGFINDMATCHEDSTRINGDATAVISITOR_H
 
 #include "KxQArgModel/KxQArgModelAbstractVisitor.h"
-#include "KxQArgModel/KxQArgModelInterface.h"
+#include "KxQCore/KxQArgModelInterface.h"
 
 /// Collects the search hits recorded in the parameters (the records stay
 /// the parameters').

@@ -1,7 +1,7 @@
 #ifndef KXQARGMODEL_H
 #define KXQARGMODEL_H
 
-#include "KxQArgModel/KxQArgModelInterface.h"
+#include "KxQCore/KxQArgModelInterface.h"
 #include "config/KxConfigArg.h"
 
 #include <QAbstractItemModel>

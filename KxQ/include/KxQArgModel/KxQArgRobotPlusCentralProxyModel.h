@@ -1,7 +1,7 @@
 #ifndef KXQARGROBOTPLUSCENTRALPROXYMODEL_H
 #define KXQARGROBOTPLUSCENTRALPROXYMODEL_H
 
-#include "KxQArgModel/KxQArgModelInterface.h"
+#include "KxQCore/KxQArgModelInterface.h"
 
 #include <QAbstractItemModel>
 #include <QList>

@@ -1,7 +1,7 @@
 #ifndef KXQARGTREEPROXYMODEL_H
 #define KXQARGTREEPROXYMODEL_H
 
-#include "KxQGui/KxQSortFilterProxyModel.h"
+#include "KxQArgModel/KxQSortFilterProxyModel.h"
 
 /// General proxy of parameter tree views: hides invisible rows, hides
 /// separators while sorted, sorts only the top level.

@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTBLOCKDRIVINGPRODUCER_H
 #define KXQCLIENTBLOCKDRIVINGPRODUCER_H
 
-#include "KxQClient/KxQBlockDrivingProducer.h"
+#include "KxQRobot/KxQBlockDrivingProducer.h"
 
 #include "base/KxFunctor.h"
 

@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTCAMERAPRODUCER_H
 #define KXQCLIENTCAMERAPRODUCER_H
 
-#include "KxQClient/KxQCameraProducer.h"
+#include "KxQRobot/KxQCameraProducer.h"
 
 #include "base/KxFunctor.h"
 

@@ -12,6 +12,9 @@ public:
   explicit KxQClientCentralQueueProducer(KxClientBase* client);
   ~KxQClientCentralQueueProducer() override;
 
+  /// The job list's name: only a fleet server's queue manager lists it.
+  static const char* jobListRequestName();
+
   const char* createRequestName() const override;
   const char* updateRequestName() const override;
   const char* activeRequestName() const override;

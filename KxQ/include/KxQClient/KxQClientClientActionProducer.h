@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTCLIENTACTIONPRODUCER_H
 #define KXQCLIENTCLIENTACTIONPRODUCER_H
 
-#include "KxQClient/KxQClientActionProducer.h"
+#include "KxQRobot/KxQClientActionProducer.h"
 
 #include "base/KxFunctor.h"
 

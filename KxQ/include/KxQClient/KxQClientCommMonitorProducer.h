@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTCOMMMONITORPRODUCER_H
 #define KXQCLIENTCOMMMONITORPRODUCER_H
 
-#include "KxQClient/KxQCommMonitorProducer.h"
+#include "KxQRobot/KxQCommMonitorProducer.h"
 
 #include "base/KxFunctor.h"
 #include "base/KxTime.h"

@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTDATASTOREPRODUCER_H
 #define KXQCLIENTDATASTOREPRODUCER_H
 
-#include "KxQClient/KxQDataStoreProducer.h"
+#include "KxQRobot/KxQDataStoreProducer.h"
 
 #include "base/KxFunctor.h"
 

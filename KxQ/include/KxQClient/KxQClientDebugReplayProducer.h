@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTDEBUGREPLAYPRODUCER_H
 #define KXQCLIENTDEBUGREPLAYPRODUCER_H
 
-#include "KxQClient/KxQDebugReplayProducer.h"
+#include "KxQRobot/KxQDebugReplayProducer.h"
 
 #include "base/KxFunctor.h"
 

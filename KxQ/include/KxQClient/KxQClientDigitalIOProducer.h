@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTDIGITALIOPRODUCER_H
 #define KXQCLIENTDIGITALIOPRODUCER_H
 
-#include "KxQClient/KxQDigitalIOProducer.h"
+#include "KxQRobot/KxQDigitalIOProducer.h"
 
 #include "base/KxFunctor.h"
 

@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTDIRDATA_H
 #define KXQCLIENTDIRDATA_H
 
-#include "KxQGui/KxQDirData.h"
+#include "KxQRobot/KxQDirData.h"
 
 #include "base/KxFunctor.h"
 #include "net/KxClientFileListerItem.h"

@@ -1,8 +1,8 @@
 #ifndef KXQCLIENTDISTANCEREMAININGPRODUCER_H
 #define KXQCLIENTDISTANCEREMAININGPRODUCER_H
 
-#include "KxQClient/KxQDataProducer.h"
 #include "KxQClient/KxQPacketText.h"
+#include "KxQRobot/KxQDistanceRemainingProducer.h"
 
 #include "base/KxFunctor.h"
 
@@ -14,7 +14,7 @@ class KxQClientDistanceRemainingData;
 
 /// Fills KxQClientDistanceRemainingData from "goalDistanceRemaining", or,
 /// for a central server, from "centralGoalDistanceRemaining".
-class KxQClientDistanceRemainingProducer : public KxQDataProducer
+class KxQClientDistanceRemainingProducer : public KxQDistanceRemainingProducer
 {
   Q_OBJECT
 
@@ -24,7 +24,7 @@ public:
 
   virtual void handleGoalDistancePacket(KxNetPacket* packet);
   virtual void handleCentralGoalDistancePacket(KxNetPacket* packet);
-  virtual void startProduction(KxQClientDistanceRemainingData* data);
+  void startProduction(KxQClientDistanceRemainingData* data) override;
   void restartProduction() override;
   void stopProduction() override;
 

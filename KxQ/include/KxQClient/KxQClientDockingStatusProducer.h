@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTDOCKINGSTATUSPRODUCER_H
 #define KXQCLIENTDOCKINGSTATUSPRODUCER_H
 
-#include "KxQClient/KxQDockingStatusProducer.h"
+#include "KxQRobot/KxQDockingStatusProducer.h"
 
 #include "base/KxFunctor.h"
 

@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTFAULTPRODUCER_H
 #define KXQCLIENTFAULTPRODUCER_H
 
-#include "KxQClient/KxQFaultProducer.h"
+#include "KxQRobot/KxQFaultProducer.h"
 
 #include "base/KxFunctor.h"
 

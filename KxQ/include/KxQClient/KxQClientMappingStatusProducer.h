@@ -1,8 +1,8 @@
 #ifndef KXQCLIENTMAPPINGSTATUSPRODUCER_H
 #define KXQCLIENTMAPPINGSTATUSPRODUCER_H
 
-#include "KxQClient/KxQMappingStatusProducer.h"
 #include "KxQClient/KxQPacketText.h"
+#include "KxQRobot/KxQMappingStatusProducer.h"
 
 #include "base/KxFunctor.h"
 

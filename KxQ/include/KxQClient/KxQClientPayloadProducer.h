@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTPAYLOADPRODUCER_H
 #define KXQCLIENTPAYLOADPRODUCER_H
 
-#include "KxQClient/KxQPayloadProducer.h"
+#include "KxQRobot/KxQPayloadProducer.h"
 
 #include "base/KxFunctor.h"
 

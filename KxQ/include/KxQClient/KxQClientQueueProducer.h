@@ -13,6 +13,9 @@ public:
   explicit KxQClientQueueProducer(KxClientBase* client);
   ~KxQClientQueueProducer() override;
 
+  /// The job list's name: only the robot's own queue manager lists it.
+  static const char* jobListRequestName();
+
   const char* createRequestName() const override;
   const char* updateRequestName() const override;
   const char* activeRequestName() const override;

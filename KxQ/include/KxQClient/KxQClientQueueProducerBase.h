@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTQUEUEPRODUCERBASE_H
 #define KXQCLIENTQUEUEPRODUCERBASE_H
 
-#include "KxQClient/KxQQueueProducer.h"
+#include "KxQRobot/KxQQueueProducer.h"
 
 #include "base/KxFunctor.h"
 
@@ -25,7 +25,7 @@ public:
   KxQClientQueueProducerBase(KxClientBase* client, bool isLocal);
   ~KxQClientQueueProducerBase() override;
 
-  /// The modify answer's name; a server that lists it has a central queue.
+  /// The modify answer's name; both kinds of queue manager list it.
   static const char* modifyRequestName();
   static const char* cleanseRequestName();
 
@@ -66,6 +66,8 @@ private:
   /// inside it.
   bool readRecord(KxNetPacket* packet, bool isJobList, KxQQueueJobSegmentRecord* record);
   void checkInitialized();
+  /// Empties the model; the job lists asked for before it are dropped.
+  void clearModelLocked();
   QByteArray prefix() const;
 
   KxQQueueData* myQueueData;
@@ -82,6 +84,11 @@ private:
   bool myIsJobsReceived;
   bool myIsActive;
   bool myIsCreateLogPending;
+  /// Job-list requests sent and not yet answered.
+  int myJobListsPending;
+  /// Answers still to come to requests sent before the model was last
+  /// cleared: they hold rows from before the clear and are dropped.
+  int myStaleJobLists;
 };
 
 #endif // KXQCLIENTQUEUEPRODUCERBASE_H

@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTROBOTAUXPOLYPRODUCER_H
 #define KXQCLIENTROBOTAUXPOLYPRODUCER_H
 
-#include "KxQClient/KxQRobotAuxPolyProducer.h"
+#include "KxQRobot/KxQRobotAuxPolyProducer.h"
 
 #include "base/KxFunctor.h"
 #include "base/KxTime.h"

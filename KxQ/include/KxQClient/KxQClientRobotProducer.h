@@ -2,7 +2,7 @@
 #define KXQCLIENTROBOTPRODUCER_H
 
 #include "KxQClient/KxQPacketText.h"
-#include "KxQClient/KxQRobotProducer.h"
+#include "KxQRobot/KxQRobotProducer.h"
 
 #include "base/KxFunctor.h"
 

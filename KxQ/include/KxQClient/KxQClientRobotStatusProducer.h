@@ -2,8 +2,8 @@
 #define KXQCLIENTROBOTSTATUSPRODUCER_H
 
 #include "KxQClient/KxQPacketText.h"
-#include "KxQClient/KxQRobotStatusProducer.h"
 #include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQRobotStatusProducer.h"
 
 #include "base/KxFunctor.h"
 

@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTROBOTTASKLISTPRODUCER_H
 #define KXQCLIENTROBOTTASKLISTPRODUCER_H
 
-#include "KxQClient/KxQRobotTaskListProducer.h"
+#include "KxQRobot/KxQRobotTaskListProducer.h"
 
 #include "base/KxFunctor.h"
 

@@ -1,6 +1,7 @@
 #ifndef KXQCLIENTROBOTTOOLKIT_H
 #define KXQCLIENTROBOTTOOLKIT_H
 
+#include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQRobot/KxQUserInfo.h"
@@ -292,6 +293,11 @@ protected:
   explicit KxQClientRobotToolkit(int robotId);
 
   void customEvent(QEvent* event) override;
+
+  /// Ends the connection attempts' use of this toolkit; every subclass's
+  /// destructor calls it first, while the attempts may still call its
+  /// overrides. Calling it again does nothing more.
+  void stopConnectAttempts();
 
   virtual void initInternal(KxClientBase* client);
   virtual void connectLogPrefs();

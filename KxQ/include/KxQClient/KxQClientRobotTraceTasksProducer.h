@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTROBOTTRACETASKSPRODUCER_H
 #define KXQCLIENTROBOTTRACETASKSPRODUCER_H
 
-#include "KxQClient/KxQRobotTraceTasksProducer.h"
+#include "KxQRobot/KxQRobotTraceTasksProducer.h"
 
 #include "base/KxFunctor.h"
 

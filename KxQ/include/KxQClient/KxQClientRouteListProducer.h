@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTROUTELISTPRODUCER_H
 #define KXQCLIENTROUTELISTPRODUCER_H
 
-#include "KxQClient/KxQRouteListProducer.h"
+#include "KxQRobot/KxQRouteListProducer.h"
 
 #include "base/KxFunctor.h"
 

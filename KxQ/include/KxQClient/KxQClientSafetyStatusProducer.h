@@ -2,8 +2,8 @@
 #define KXQCLIENTSAFETYSTATUSPRODUCER_H
 
 #include "KxQClient/KxQPacketText.h"
-#include "KxQClient/KxQSafetyStatusProducer.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
+#include "KxQRobot/KxQSafetyStatusProducer.h"
 
 #include "base/KxFunctor.h"
 

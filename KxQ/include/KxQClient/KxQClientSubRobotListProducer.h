@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTSUBROBOTLISTPRODUCER_H
 #define KXQCLIENTSUBROBOTLISTPRODUCER_H
 
-#include "KxQClient/KxQSubRobotListProducer.h"
+#include "KxQRobot/KxQSubRobotListProducer.h"
 
 #include "base/KxFunctor.h"
 

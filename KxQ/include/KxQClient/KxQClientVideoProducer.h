@@ -1,7 +1,7 @@
 #ifndef KXQCLIENTVIDEOPRODUCER_H
 #define KXQCLIENTVIDEOPRODUCER_H
 
-#include "KxQClient/KxQVideoProducer.h"
+#include "KxQRobot/KxQVideoProducer.h"
 
 #include "base/KxFunctor.h"
 #include "base/KxTime.h"

@@ -1,7 +1,7 @@
 #ifndef KXQCONFIGARGUSERDATA_H
 #define KXQCONFIGARGUSERDATA_H
 
-#include "KxQArgModel/KxQArgModelInterface.h"
+#include "KxQCore/KxQArgModelInterface.h"
 #include "config/KxCloneable.h"
 
 #include <QList>

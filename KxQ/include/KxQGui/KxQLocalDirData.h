@@ -1,7 +1,7 @@
 #ifndef KXQLOCALDIRDATA_H
 #define KXQLOCALDIRDATA_H
 
-#include "KxQGui/KxQDirData.h"
+#include "KxQRobot/KxQDirData.h"
 
 #include <QDir>
 

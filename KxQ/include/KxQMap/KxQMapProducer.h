@@ -1,7 +1,7 @@
 #ifndef KXQMAPPRODUCER_H
 #define KXQMAPPRODUCER_H
 
-#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 
 #include <QPointer>
 #include <QStringList>

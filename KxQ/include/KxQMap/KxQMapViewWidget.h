@@ -1,7 +1,7 @@
 #ifndef KXQMAPVIEWWIDGET_H
 #define KXQMAPVIEWWIDGET_H
 
-#include "KxQGui/KxQSystemEventFunctorImpl.h"
+#include "KxQCore/KxQSystemEventFunctorImpl.h"
 #include "KxQMap/KxQMapView.h"
 #include <QElapsedTimer>
 

@@ -1,7 +1,7 @@
 #ifndef KXQABSTRACTCONFIGARGDATA_H
 #define KXQABSTRACTCONFIGARGDATA_H
 
-#include "KxQArgModel/KxQArgModelInterface.h"
+#include "KxQCore/KxQArgModelInterface.h"
 #include "KxQCore/KxQDataSubject.h"
 
 #include <QItemSelection>

@@ -1,7 +1,7 @@
 #ifndef KXQCAMERACOLLECTIONPRODUCER_H
 #define KXQCAMERACOLLECTIONPRODUCER_H
 
-#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 
 #include <QString>
 

@@ -19,7 +19,7 @@ public:
   bool isDataAvailable(const QString& dataTypeName) override;
   QStringList auxDataNames() override;
   KxQRobotProducer* getRobotProducer() override;
-  KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() override;
+  KxQDistanceRemainingProducer* getClientDistanceRemainingProducer() override;
   KxQCommMonitorProducer* getCommMonitorProducer() override;
   KxQDockingStatusProducer* getDockingStatusProducer() override;
   KxQMappingStatusProducer* getMappingStatusProducer() override;

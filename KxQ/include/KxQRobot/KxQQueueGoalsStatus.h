@@ -31,6 +31,11 @@ public:
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   virtual KxQQueueData* queueData() const;
+  /// The map whose goals are told of changes; null while there is none.
+  KxQMapData* mapData() const;
+  /// Takes the map (it may come after the queue); its goals that have a
+  /// state are told at once.
+  void setMapData(KxQMapData* mapData);
   /// The goal's state (the queue's segment states), -1 for none.
   virtual int goalState(const QString& goalName) const;
   /// The ids of the goal's segments, ascending.

@@ -24,7 +24,6 @@ class KxQCameraData;
 class KxQClientActionData;
 class KxQClientActionProducer;
 class KxQClientDistanceRemainingData;
-class KxQClientDistanceRemainingProducer;
 class KxQClientVolumeData;
 class KxQCommMonitorData;
 class KxQCommMonitorProducer;
@@ -37,6 +36,7 @@ class KxQDebugReplayProducer;
 class KxQDigitalIOProducer;
 class KxQDigitalInputData;
 class KxQDigitalOutputData;
+class KxQDistanceRemainingProducer;
 class KxQDownloadStatusData;
 class KxQDockingStatusData;
 class KxQDockingStatusProducer;
@@ -248,7 +248,7 @@ public:
 
   // Producers of the data kinds
   virtual KxQRobotProducer* getRobotProducer() = 0;
-  virtual KxQClientDistanceRemainingProducer* getClientDistanceRemainingProducer() = 0;
+  virtual KxQDistanceRemainingProducer* getClientDistanceRemainingProducer() = 0;
   virtual KxQCommMonitorProducer* getCommMonitorProducer() = 0;
   virtual KxQDockingStatusProducer* getDockingStatusProducer() = 0;
   virtual KxQMappingStatusProducer* getMappingStatusProducer() = 0;

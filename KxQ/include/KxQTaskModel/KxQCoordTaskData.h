@@ -1,7 +1,7 @@
 #ifndef KXQCOORDTASKDATA_H
 #define KXQCOORDTASKDATA_H
 
-#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #ifndef KXQMACROREFTASKDATA_H
 #define KXQMACROREFTASKDATA_H
 
-#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 #include <QPointer>
 

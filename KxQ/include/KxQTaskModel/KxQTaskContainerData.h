@@ -1,7 +1,7 @@
 #ifndef KXQTASKCONTAINERDATA_H
 #define KXQTASKCONTAINERDATA_H
 
-#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 /// A task that holds exactly one task list of its own, made on first use:
 /// each of a map's top-level lists, each list of a map object.

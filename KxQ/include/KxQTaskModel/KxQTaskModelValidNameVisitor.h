@@ -3,7 +3,7 @@
 
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 
-#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #ifndef KXQTASKBASEDELEGATE_H
 #define KXQTASKBASEDELEGATE_H
 
-#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 #include <QStyledItemDelegate>
 

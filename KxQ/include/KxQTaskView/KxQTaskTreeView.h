@@ -1,8 +1,8 @@
 #ifndef KXQTASKTREEVIEW_H
 #define KXQTASKTREEVIEW_H
 
-#include "KxQCore/KxQTaskData.h"
 #include "KxQGui/KxQTreeView.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 #include <QList>
 

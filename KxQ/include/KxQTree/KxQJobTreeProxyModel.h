@@ -1,7 +1,7 @@
 #ifndef KXQJOBTREEPROXYMODEL_H
 #define KXQJOBTREEPROXYMODEL_H
 
-#include "KxQGui/KxQSortFilterProxyModel.h"
+#include "KxQArgModel/KxQSortFilterProxyModel.h"
 
 #include <QPointer>
 

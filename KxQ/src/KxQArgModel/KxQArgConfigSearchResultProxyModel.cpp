@@ -1,7 +1,7 @@
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
 
 #include "KxQArgModel/KxQArgModel.h"
-#include "KxQArgModel/KxQArgModelInterface.h"
+#include "KxQCore/KxQArgModelInterface.h"
 #include "KxQCore/KxQGlobal.h"
 
 

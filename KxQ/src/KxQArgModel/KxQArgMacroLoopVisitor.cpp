@@ -2,7 +2,7 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQMacroTaskData.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "config/KxConfigArg.h"
 

@@ -3,9 +3,9 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 
-#include "KxQArgModel/KxQArgParamLink.h"
-#include "KxQCore/KxQConfigArgUserData.h"
+#include "KxQCore/KxQArgParamLink.h"
 #include "KxQCore/KxQConfigArg.h"
+#include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "base/KxUtil.h"
 

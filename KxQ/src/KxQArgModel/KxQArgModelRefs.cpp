@@ -9,8 +9,8 @@
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 

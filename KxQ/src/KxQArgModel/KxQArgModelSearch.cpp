@@ -3,9 +3,9 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 
-#include "KxQArgModel/KxQArgMatchedStringData.h"
-#include "KxQCore/KxQConfigArgUserData.h"
+#include "KxQCore/KxQArgMatchedStringData.h"
 #include "KxQCore/KxQConfigArg.h"
+#include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "base/KxUtil.h"
 

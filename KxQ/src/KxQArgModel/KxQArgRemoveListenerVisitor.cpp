@@ -1,6 +1,6 @@
 #include "KxQArgModel/KxQArgRemoveListenerVisitor.h"
 
-#include "KxQArgModel/KxQArgModelInterface.h"
+#include "KxQCore/KxQArgModelInterface.h"
 
 #include <QAbstractItemModel>
 

@@ -1,6 +1,6 @@
 #include "KxQArgModel/KxQArgSearchProxyModel.h"
 
-#include "KxQArgModel/KxQArgModelInterface.h"
+#include "KxQCore/KxQArgModelInterface.h"
 
 
 KxQArgSearchProxyModel::KxQArgSearchProxyModel(QObject* parent)

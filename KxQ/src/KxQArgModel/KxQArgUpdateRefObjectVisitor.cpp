@@ -4,10 +4,10 @@
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQMacroTaskData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "config/KxConfigArg.h"
 

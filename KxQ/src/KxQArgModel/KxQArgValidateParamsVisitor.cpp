@@ -4,10 +4,10 @@
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "config/KxConfigArg.h"
 
 #include <mutex>

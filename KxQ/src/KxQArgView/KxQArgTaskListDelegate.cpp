@@ -5,8 +5,8 @@
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQHasTaskList.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include <QComboBox>

@@ -1,7 +1,6 @@
 #include "KxQArgView/KxQArgTreeView.h"
 
 #include "KxQArgModel/KxQArgModel.h"
-#include "KxQArgModel/KxQArgModelInterface.h"
 #include "KxQArgModel/KxQArgRemoveListenerVisitor.h"
 #include "KxQArgModel/KxQFilterPriorityProxyModel.h"
 #include "KxQArgView/KxQArgDescProxyDelegate.h"
@@ -10,6 +9,7 @@
 #include "KxQArgView/KxQArgTreeViewEditorEventFilter.h"
 #include "KxQArgView/KxQArgTreeViewRowHiddenVisitor.h"
 #include "KxQArgView/KxQArgValueProxyDelegate.h"
+#include "KxQCore/KxQArgModelInterface.h"
 #include "KxQCore/KxQGlobal.h"
 
 #include <QAbstractProxyModel>

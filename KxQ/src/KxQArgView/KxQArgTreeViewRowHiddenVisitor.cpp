@@ -1,7 +1,7 @@
 #include "KxQArgView/KxQArgTreeViewRowHiddenVisitor.h"
 
-#include "KxQArgModel/KxQArgModelInterface.h"
 #include "KxQArgView/KxQArgTreeView.h"
+#include "KxQCore/KxQArgModelInterface.h"
 #include "KxQCore/KxQGlobal.h"
 
 namespace

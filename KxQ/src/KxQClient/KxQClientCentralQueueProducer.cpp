@@ -7,9 +7,14 @@ KxQClientCentralQueueProducer::KxQClientCentralQueueProducer(KxClientBase* clien
 
 KxQClientCentralQueueProducer::~KxQClientCentralQueueProducer() = default;
 
-const char* KxQClientCentralQueueProducer::createRequestName() const
+const char* KxQClientCentralQueueProducer::jobListRequestName()
 {
   return "queueShowJobs";
+}
+
+const char* KxQClientCentralQueueProducer::createRequestName() const
+{
+  return jobListRequestName();
 }
 
 const char* KxQClientCentralQueueProducer::updateRequestName() const

@@ -1,8 +1,8 @@
 #include "KxQClient/KxQClientConnectThread.h"
 
 #include "KxQClient/KxQClientRobotToolkit.h"
-#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
 #include "KxQRobot/KxQUserInfo.h"
 
 #include "base/KxLog.h"

@@ -7,9 +7,14 @@ KxQClientQueueProducer::KxQClientQueueProducer(KxClientBase* client)
 
 KxQClientQueueProducer::~KxQClientQueueProducer() = default;
 
-const char* KxQClientQueueProducer::createRequestName() const
+const char* KxQClientQueueProducer::jobListRequestName()
 {
   return "queueQueryLocal";
+}
+
+const char* KxQClientQueueProducer::createRequestName() const
+{
+  return jobListRequestName();
 }
 
 const char* KxQClientQueueProducer::updateRequestName() const

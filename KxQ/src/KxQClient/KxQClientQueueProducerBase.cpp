@@ -11,6 +11,7 @@
 
 #include <QtDebug>
 
+#include <algorithm>
 #include <mutex>
 
 namespace
@@ -64,7 +65,8 @@ KxQClientQueueProducerBase::KxQClientQueueProducerBase(KxClientBase* client, boo
     myCleanseHandler(this, &KxQClientQueueProducerBase::handleQueueCleansePacket),
     myActiveHandler(this, &KxQClientQueueProducerBase::handleQueueActivePacket),
     myDefaultPrioritiesHandler(this, &KxQClientQueueProducerBase::handleQueueDefaultPrioritiesPacket),
-    myIsJobsReceived(false), myIsActive(false), myIsCreateLogPending(true)
+    myIsJobsReceived(false), myIsActive(false), myIsCreateLogPending(true),
+    myJobListsPending(0), myStaleJobLists(0)
 {
 }
 
@@ -132,23 +134,25 @@ void KxQClientQueueProducerBase::resumeProduction()
     if (!KXQ_ASSERT_TEXT(myClient != nullptr && myQueueData != nullptr,
                          "(myClient != NULL) && (myQueueData != NULL)", UNIT))
       return;
-    myQueueData->postClear();
+    clearModelLocked();
   }
   requestInitialDataFromServer(false);
 }
 
 void KxQClientQueueProducerBase::restartProduction()
 {
-  KxQQueueData* queueData = nullptr;
   {
     std::lock_guard<QMutex> locker(producerMutex());
     if (!KXQ_ASSERT_TEXT(myClient != nullptr && myQueueData != nullptr,
                          "(myClient != NULL) && (myQueueData != NULL)", UNIT))
       return;
-    queueData = myQueueData;
   }
   stopInitialDataFromServer(false);
-  queueData->postClear();
+  {
+    std::lock_guard<QMutex> locker(producerMutex());
+    if (myQueueData != nullptr)
+      clearModelLocked();
+  }
   requestInitialDataFromServer(false);
 }
 
@@ -166,9 +170,20 @@ void KxQClientQueueProducerBase::stopProduction()
     queueData = myQueueData;
     myQueueData = nullptr;
     clearInitialized();
+    // Without handlers no answer is seen: none is counted any longer.
+    myJobListsPending = 0;
+    myStaleJobLists = 0;
   }
   if (queueData != nullptr)
     queueData->clearProducer();
+}
+
+void KxQClientQueueProducerBase::clearModelLocked()
+{
+  // Under the producer lock, so that no answer is counted or applied
+  // between the snapshot and the clear.
+  myStaleJobLists = myJobListsPending;
+  myQueueData->postClear();
 }
 
 // ---------------------------------------------------------------------------
@@ -242,8 +257,17 @@ void KxQClientQueueProducerBase::requestCreateQueueDataFromServer(bool addHandle
   {
     std::lock_guard<QMutex> locker(producerMutex());
     myIsCreateLogPending = true;
+    // Counted before it is sent: the answer may come at once.
+    ++myJobListsPending;
   }
-  myClient->requestOnce(name, &packet);
+  if (!myClient->requestOnce(name, &packet))
+  {
+    // Not sent, so never answered.
+    std::lock_guard<QMutex> locker(producerMutex());
+    if (myJobListsPending > 0)
+      --myJobListsPending;
+    myStaleJobLists = std::min(myStaleJobLists, myJobListsPending);
+  }
   qDebug() << prefix().constData() << "requestCreateQueueDataFromServer requestOnce for "
            << name;
 }
@@ -353,6 +377,16 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT) || packet == nullptr)
     return;
   std::lock_guard<QMutex> locker(producerMutex());
+  if (myJobListsPending > 0)
+    --myJobListsPending;
+  if (myStaleJobLists > 0)
+  {
+    // The server answers in order: this one was asked for before the clear.
+    --myStaleJobLists;
+    qDebug() << prefix().constData() << "handleQueueCreatePacket"
+             << "dropped a job list asked for before the queue was cleared";
+    return;
+  }
   if (!isInitialized() || myQueueData == nullptr)
     return;
   const int status = packet->bufToByte();

@@ -4,9 +4,9 @@
 #include "KxQClient/KxQPacketText.h"
 #include "KxQCore/KxQCustomEvent.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "base/KxLog.h"

@@ -4,7 +4,6 @@
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 
-#include "KxQClient/KxQCameraProducer.h"
 #include "KxQClient/KxQClientAudioData.h"
 #include "KxQClient/KxQClientCameraCollectionProducer.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
@@ -12,6 +11,7 @@
 #include "KxQClient/KxQClientVolumeData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQCameraProducer.h"
 
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"

@@ -3,13 +3,13 @@
 #include "KxQClient/KxQClientRobotToolkit.h"
 
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQDataProducer.h"
-#include "KxQClient/KxQDockingStatusProducer.h"
-#include "KxQClient/KxQMappingStatusProducer.h"
-#include "KxQClient/KxQRobotAuxPolyProducer.h"
-#include "KxQClient/KxQRobotProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQDockingStatusProducer.h"
+#include "KxQRobot/KxQMappingStatusProducer.h"
+#include "KxQRobot/KxQRobotAuxPolyProducer.h"
+#include "KxQRobot/KxQRobotProducer.h"
 
 #include "base/KxLog.h"
 

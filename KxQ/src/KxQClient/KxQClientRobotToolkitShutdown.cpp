@@ -10,7 +10,7 @@
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientVolumeData.h"
-#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 #include "KxQRobot/KxQRobotAuxPolyData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -48,6 +48,15 @@ template <class Producers> void retireProducers(const Producers& producers)
 }
 } // namespace
 
+void KxQClientRobotToolkit::stopConnectAttempts()
+{
+  if (myConnectThread.isNull())
+    return;
+  // From here on the thread neither calls nor posts to this toolkit.
+  myConnectThread->forgetToolkit();
+  myConnectThread->handleQuit();
+}
+
 KxQClientRobotToolkit::~KxQClientRobotToolkit()
 {
   KxLog::log(KxLog::Normal, "%s~KxQClientRobotToolkit(%%1) begin", logPrefix().c_str());
@@ -56,12 +65,7 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
   startShutdownClient();
   KxLog::log(KxLog::Normal, "KxQClientRobotToolkit startShutdownClient PerfMetric took %dms",
              started.elapsedMsec());
-  if (!myConnectThread.isNull())
-  {
-    // From here on the thread neither calls nor posts to this toolkit.
-    myConnectThread->forgetToolkit();
-    myConnectThread->handleQuit();
-  }
+  stopConnectAttempts();
   releaseServices();
   if (!myDirData.isNull())
     myDirData->destroyLater();
@@ -457,6 +461,17 @@ void KxQClientRobotToolkit::restartConnection()
 
 void KxQClientRobotToolkit::handleBeginRestart()
 {
+  // A connection the robot ended (shutdown or error) is kept until it is
+  // dropped: asked to restart, the toolkit drops it and connects anew, as
+  // after a cancel.
+  bool isLost = false;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    isLost = myClient != nullptr && myIsClientShutdownStarted && !myIsShutdownStarted &&
+             !myIsConnected;
+  }
+  if (isLost)
+    handleBeginCancelConnection();
   if (clientBase() == nullptr)
     init();
 }

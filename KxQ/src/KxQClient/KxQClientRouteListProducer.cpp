@@ -6,7 +6,6 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
-#include "KxQCore/KxQRouteData.h"
 #include "KxQRobot/KxQDownloadInfoEvent.h"
 #include "KxQRobot/KxQDownloadStatusData.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
@@ -14,6 +13,7 @@
 #include "KxQRobot/KxQRouteListData.h"
 #include "KxQRobot/KxQSubRobotListData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
 
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"

@@ -30,6 +30,7 @@ KxQClientSubRobotToolkit::KxQClientSubRobotToolkit(int robotId, const KxQUserInf
 
 KxQClientSubRobotToolkit::~KxQClientSubRobotToolkit()
 {
+  stopConnectAttempts();
   if (!myParent.isNull())
     disconnect(myParent.data(), nullptr, this, nullptr);
 }

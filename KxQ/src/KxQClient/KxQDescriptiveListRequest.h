@@ -5,7 +5,7 @@
 // (faults, causes that block driving): the server sends the whole list
 // whenever it changes, and once when asked.
 
-#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQDescriptiveData.h"
 #include "KxQRobot/KxQDescriptiveItem.h"

@@ -1,7 +1,7 @@
 #include "KxQCore/KxQConfigArgUserData.h"
 
-#include "KxQArgModel/KxQArgMatchedStringData.h"
-#include "KxQArgModel/KxQArgParamLink.h"
+#include "KxQCore/KxQArgMatchedStringData.h"
+#include "KxQCore/KxQArgParamLink.h"
 #include "KxQCore/KxQGlobal.h"
 #include "config/KxConfigArg.h"
 

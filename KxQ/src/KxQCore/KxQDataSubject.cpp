@@ -1,6 +1,6 @@
 #include "KxQCore/KxQDataSubject.h"
 
-#include "KxQClient/KxQDataProducer.h"
+#include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

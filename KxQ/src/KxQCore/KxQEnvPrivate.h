@@ -5,15 +5,14 @@
 
 #include "KxQCore/KxQEnv.h"
 
-#include "KxQClient/KxQLog.h"
-#include "KxQClient/KxQLocationUserPrefs.h"
-#include "KxQClient/KxQLogUserPrefs.h"
-#include "KxQClient/KxQRobotServerUserPrefs.h"
-#include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/DerivedSettings.h"
+#include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQCore/KxQLocationUserPrefs.h"
+#include "KxQCore/KxQLog.h"
+#include "KxQCore/KxQLogUserPrefs.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
@@ -39,6 +38,8 @@
 #include <mutex>
 #include <map>
 #include <set>
+
+class KxQRobotServerUserPrefs;
 
 namespace KxQEnvDetail
 {

@@ -1,5 +1,7 @@
 #include "KxQEnvPrivate.h"
 
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
+
 // ---------------------------------------------------------------------------
 // Identity and settings
 // ---------------------------------------------------------------------------

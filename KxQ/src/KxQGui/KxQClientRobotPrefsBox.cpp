@@ -1,7 +1,6 @@
 #include "KxQGui/KxQClientRobotPrefsBox.h"
 
 #include "KxQClient/KxQClientRobotUserPrefs.h"
-#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQCheckBox.h"
@@ -11,6 +10,7 @@
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQSpinBox.h"
 #include "KxQGui/KxQUserPrefsSingleDialog.h"
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QBoxLayout>

@@ -6,13 +6,13 @@
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQDirBoxTableEventFilter.h"
-#include "KxQGui/KxQDirData.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQListBoxDirItem.h"
 #include "KxQGui/KxQTableDateTimeItem.h"
 #include "KxQGui/KxQTableFileItem.h"
 #include "KxQGui/KxQTableFileSizeItem.h"
+#include "KxQRobot/KxQDirData.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,10 +3,10 @@
 #include "KxQCore/KxQFileData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQDirBox.h"
-#include "KxQGui/KxQDirData.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLocalDirData.h"
 #include "KxQGui/KxQPushButton.h"
+#include "KxQRobot/KxQDirData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "KxQGui/KxQLocationPrefsBox.h"
 
-#include "KxQClient/KxQLocationUserPrefs.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLocationUserPrefs.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLineEdit.h"

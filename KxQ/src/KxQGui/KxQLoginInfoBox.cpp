@@ -1,12 +1,12 @@
 #include "KxQGui/KxQLoginInfoBox.h"
 
-#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
 #include "KxQRobot/KxQUserInfo.h"
 
 #include <QGridLayout>

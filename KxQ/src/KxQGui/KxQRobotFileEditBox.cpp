@@ -2,10 +2,10 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQGui/KxQDirData.h"
 #include "KxQGui/KxQDirDialog.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQPushButton.h"
+#include "KxQRobot/KxQDirData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <algorithm>

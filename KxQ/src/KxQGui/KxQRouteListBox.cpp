@@ -1,9 +1,9 @@
 #include "KxQGui/KxQRouteListBox.h"
 
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQListBox.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "base/KxLog.h"

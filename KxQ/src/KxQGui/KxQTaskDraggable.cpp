@@ -1,7 +1,6 @@
 #include "KxQGui/KxQTaskDraggable.h"
 
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQArgTaskBuilderSequence.h"
 #include "KxQMap/KxQArgTaskBuilderSwitch.h"
 #include "KxQMap/KxQMapData.h"
@@ -11,6 +10,7 @@
 #include "KxQMap/KxQRouteInfoRobotTask.h"
 #include "KxQMap/KxQRouteInfoRouteTask.h"
 #include "KxQMap/KxQRouteInfoTask.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 #include "config/KxArgumentBuilder.h"
 

@@ -1,6 +1,5 @@
 #include "KxQGui/KxQUserPrefsDialog.h"
 
-#include "KxQClient/KxQRobotServerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
@@ -12,6 +11,7 @@
 #include "KxQGui/KxQUserPrefsBox.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotCommanderUserPrefs.h"
+#include "KxQRobot/KxQRobotServerUserPrefs.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxConfigArg.h"

@@ -11,7 +11,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQKeyboardUserPrefs.h"
-#include "KxQGui/KxQSystemEventFunctorImpl.h"
+#include "KxQCore/KxQSystemEventFunctorImpl.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"

@@ -3,7 +3,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPoseData.h"
-#include "KxQGui/DerivedToolTip.h"
+#include "KxQMap/DerivedToolTip.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"

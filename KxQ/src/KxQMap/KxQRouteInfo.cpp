@@ -12,9 +12,9 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQMacroTemplateTaskData.h"
-#include "KxQCore/KxQRouteData.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQRouteData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxArgumentBuilder.h"

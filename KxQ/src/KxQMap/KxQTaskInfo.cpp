@@ -5,9 +5,9 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "config/KxArgumentBuilder.h"

@@ -1,12 +1,12 @@
 #include "KxQRobot/KxQCameraCollectionData.h"
 
-#include "KxQClient/KxQCameraProducer.h"
-#include "KxQClient/KxQVideoProducer.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQCameraCollectionProducer.h"
 #include "KxQRobot/KxQCameraData.h"
+#include "KxQRobot/KxQCameraProducer.h"
 #include "KxQRobot/KxQVideoData.h"
+#include "KxQRobot/KxQVideoProducer.h"
 
 #include <QThread>
 #include <QtDebug>

@@ -1,7 +1,7 @@
 #include "KxQRobot/KxQCommMonitorData.h"
 
-#include "KxQClient/KxQCommMonitorProducer.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQCommMonitorProducer.h"
 
 #include "base/KxLog.h"
 

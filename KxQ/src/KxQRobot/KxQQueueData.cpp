@@ -3,13 +3,13 @@
 
 #include "KxQRobot/KxQQueueData.h"
 
-#include "KxQClient/KxQQueueProducer.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQQueue.h"
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"
+#include "KxQRobot/KxQQueueProducer.h"
 
 #include "config/OxnQMStates.h"
 

@@ -199,6 +199,20 @@ bool KxQQueueGoalsStatus::updateGoalState(GoalStatus* status)
   return isChanged;
 }
 
+KxQMapData* KxQQueueGoalsStatus::mapData() const
+{
+  return myMapDataPtr.data();
+}
+
+void KxQQueueGoalsStatus::setMapData(KxQMapData* mapData)
+{
+  if (myMapDataPtr.data() == mapData)
+    return;
+  myMapDataPtr = mapData;
+  for (auto it = myGoals.constBegin(); it != myGoals.constEnd(); ++it)
+    notifyGoal(it.key());
+}
+
 void KxQQueueGoalsStatus::notifyGoal(const QString& goalName)
 {
   if (myMapDataPtr.isNull())

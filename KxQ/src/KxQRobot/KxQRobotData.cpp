@@ -1,8 +1,8 @@
 #include "KxQRobot/KxQRobotData.h"
 
-#include "KxQClient/KxQRobotProducer.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQRobotProducer.h"
 
 #include "base/KxUtil.h"
 

@@ -3,57 +3,57 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQClient/KxQClientDistanceRemainingProducer.h"
-#include "KxQClient/KxQDataStoreProducer.h"
-#include "KxQClient/KxQDigitalIOProducer.h"
-#include "KxQClient/KxQBlockDrivingProducer.h"
-#include "KxQClient/KxQClientActionProducer.h"
-#include "KxQClient/KxQFaultProducer.h"
-#include "KxQClient/KxQPayloadProducer.h"
-#include "KxQClient/KxQRobotAuxPolyProducer.h"
-#include "KxQRobot/KxQBlockDrivingData.h"
-#include "KxQRobot/KxQCameraCollectionData.h"
-#include "KxQRobot/KxQClientActionData.h"
-#include "KxQRobot/KxQFaultData.h"
-#include "KxQRobot/KxQPayloadData.h"
-#include "KxQRobot/KxQRobotAuxPolyData.h"
-#include "KxQRobot/KxQCameraCollectionProducer.h"
-#include "KxQClient/KxQCommMonitorProducer.h"
-#include "KxQClient/KxQDockingStatusProducer.h"
-#include "KxQClient/KxQDebugReplayProducer.h"
-#include "KxQClient/KxQMappingStatusProducer.h"
-#include "KxQClient/KxQQueueProducer.h"
-#include "KxQClient/KxQRobotProducer.h"
-#include "KxQClient/KxQRobotStatusProducer.h"
-#include "KxQClient/KxQRobotTraceTasksProducer.h"
-#include "KxQClient/KxQSafetyStatusProducer.h"
-#include "KxQClient/KxQSubRobotListProducer.h"
-#include "KxQRobot/KxQClientDistanceRemainingData.h"
-#include "KxQRobot/KxQCommMonitorData.h"
-#include "KxQRobot/KxQDebugReplayData.h"
-#include "KxQRobot/KxQDataStoreData.h"
-#include "KxQRobot/KxQDigitalInputData.h"
-#include "KxQRobot/KxQDigitalOutputData.h"
-#include "KxQRobot/KxQDownloadStatusData.h"
-#include "KxQRobot/KxQDockingStatusData.h"
-#include "KxQRobot/KxQMappingStatusData.h"
-#include "KxQRobot/KxQNullRobotToolkit.h"
-#include "KxQRobot/KxQQueueData.h"
-#include "KxQRobot/KxQQueueGoalsStatus.h"
-#include "KxQRobot/KxQRobotTaskData.h"
-#include "KxQRobot/KxQRouteListData.h"
-#include "KxQClient/KxQRobotTaskListProducer.h"
-#include "KxQClient/KxQRouteListProducer.h"
-#include "KxQRobot/KxQRobotCommander.h"
-#include "KxQRobot/KxQRobotData.h"
-#include "KxQRobot/KxQRobotStatusData.h"
-#include "KxQRobot/KxQRobotTraceTasksData.h"
-#include "KxQRobot/KxQSafetyStatusData.h"
-#include "KxQRobot/KxQSubRobotListData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapDefaultPrototypesRobot.h"
 #include "KxQMap/KxQMapProducer.h"
 #include "KxQMap/KxQMapRobotPrototypeMgr.h"
+#include "KxQRobot/KxQBlockDrivingData.h"
+#include "KxQRobot/KxQBlockDrivingProducer.h"
+#include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQCameraCollectionProducer.h"
+#include "KxQRobot/KxQClientActionData.h"
+#include "KxQRobot/KxQClientActionProducer.h"
+#include "KxQRobot/KxQClientDistanceRemainingData.h"
+#include "KxQRobot/KxQCommMonitorData.h"
+#include "KxQRobot/KxQCommMonitorProducer.h"
+#include "KxQRobot/KxQDataStoreData.h"
+#include "KxQRobot/KxQDataStoreProducer.h"
+#include "KxQRobot/KxQDebugReplayData.h"
+#include "KxQRobot/KxQDebugReplayProducer.h"
+#include "KxQRobot/KxQDigitalIOProducer.h"
+#include "KxQRobot/KxQDigitalInputData.h"
+#include "KxQRobot/KxQDigitalOutputData.h"
+#include "KxQRobot/KxQDistanceRemainingProducer.h"
+#include "KxQRobot/KxQDockingStatusData.h"
+#include "KxQRobot/KxQDockingStatusProducer.h"
+#include "KxQRobot/KxQDownloadStatusData.h"
+#include "KxQRobot/KxQFaultData.h"
+#include "KxQRobot/KxQFaultProducer.h"
+#include "KxQRobot/KxQMappingStatusData.h"
+#include "KxQRobot/KxQMappingStatusProducer.h"
+#include "KxQRobot/KxQNullRobotToolkit.h"
+#include "KxQRobot/KxQPayloadData.h"
+#include "KxQRobot/KxQPayloadProducer.h"
+#include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQQueueGoalsStatus.h"
+#include "KxQRobot/KxQQueueProducer.h"
+#include "KxQRobot/KxQRobotAuxPolyData.h"
+#include "KxQRobot/KxQRobotAuxPolyProducer.h"
+#include "KxQRobot/KxQRobotCommander.h"
+#include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotProducer.h"
+#include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQRobotStatusProducer.h"
+#include "KxQRobot/KxQRobotTaskData.h"
+#include "KxQRobot/KxQRobotTaskListProducer.h"
+#include "KxQRobot/KxQRobotTraceTasksData.h"
+#include "KxQRobot/KxQRobotTraceTasksProducer.h"
+#include "KxQRobot/KxQRouteListData.h"
+#include "KxQRobot/KxQRouteListProducer.h"
+#include "KxQRobot/KxQSafetyStatusData.h"
+#include "KxQRobot/KxQSafetyStatusProducer.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQRobot/KxQSubRobotListProducer.h"
 
 #include "base/KxLog.h"
 
@@ -532,12 +532,22 @@ KxQQueueGoalsStatus* KxQRobotToolkit::getQueueGoalsStatus()
   if (myQueueGoalsStatus.isNull())
   {
     KxQQueueData* queue = getQueueData();
-    KxQMapData* map = queue != nullptr ? getMapData() : nullptr;
-    if (map == nullptr)
+    if (queue == nullptr)
       return nullptr;
+    // The queue's goals do not wait for the map: a robot's map data comes
+    // after its map name, or never. The map is attached whenever it loads.
+    KxQMapData* map = getMapData();
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     if (myQueueGoalsStatus.isNull())
-      myQueueGoalsStatus = new KxQQueueGoalsStatus(queue, map);
+    {
+      KxQQueueGoalsStatus* goals = new KxQQueueGoalsStatus(queue, map);
+      // It follows the queue's signals on the toolkit's (GUI) thread.
+      if (QThread::currentThread() != thread())
+        goals->moveToThread(thread());
+      connect(this, &KxQRobotToolkit::mapDataLoaded, goals,
+              [this, goals](const QString&, bool) { goals->setMapData(getMapData()); });
+      myQueueGoalsStatus = goals;
+    }
   }
   return myQueueGoalsStatus.data();
 }
@@ -1126,7 +1136,7 @@ KxQRobotProducer* KxQNullRobotToolkit::getRobotProducer()
   return nullptr;
 }
 
-KxQClientDistanceRemainingProducer* KxQNullRobotToolkit::getClientDistanceRemainingProducer()
+KxQDistanceRemainingProducer* KxQNullRobotToolkit::getClientDistanceRemainingProducer()
 {
   return nullptr;
 }

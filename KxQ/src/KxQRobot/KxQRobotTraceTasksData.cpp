@@ -1,8 +1,8 @@
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 
-#include "KxQClient/KxQRobotTraceTasksProducer.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQRobotTraceTasksEvent.h"
+#include "KxQRobot/KxQRobotTraceTasksProducer.h"
 
 #include <QCoreApplication>
 #include <QtDebug>

@@ -1,9 +1,9 @@
 #include "KxQRobot/KxQRouteListData.h"
 
-#include "KxQClient/KxQClientRouteListProducer.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQRouteData.h"
+#include "KxQRobot/KxQRouteListProducer.h"
+#include "KxQTaskModel/KxQRouteData.h"
 
 #include <QtDebug>
 
@@ -24,7 +24,7 @@ KxQRouteListData::KxQRouteListData(int robotId, QObject* producer)
 {
   if (KXQ_ASSERT_TEXT(producer != nullptr, "producer != NULL", UNIT))
     setProducer(producer);
-  KxQClientRouteListProducer* routeProducer = qobject_cast<KxQClientRouteListProducer*>(producer);
+  KxQRouteListProducer* routeProducer = qobject_cast<KxQRouteListProducer*>(producer);
   setRobotId(routeProducer != nullptr ? routeProducer->robotId() : robotId);
   setWaitForInitialized(true);
   addWatchedSignal("2routeInProgressChanged(QString,int)");

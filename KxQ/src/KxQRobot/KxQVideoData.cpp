@@ -1,7 +1,7 @@
 #include "KxQRobot/KxQVideoData.h"
 
-#include "KxQClient/KxQVideoProducer.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQVideoProducer.h"
 
 #include <QtDebug>
 

@@ -2,8 +2,8 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQMacroTaskData.h"
 #include "KxQCore/KxQTaskDataVisitor.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "config/KxArgumentBuilder.h"
 

@@ -1,7 +1,7 @@
 #include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
 
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 KxQTaskFindIndexVisitor::KxQTaskFindIndexVisitor(QObject* task) : mySearchTargetPtr(task) {}
 

@@ -1,8 +1,8 @@
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQTaskModel/KxQCoordTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"

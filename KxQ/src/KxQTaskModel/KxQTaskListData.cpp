@@ -2,9 +2,9 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQMacroTaskData.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 #include <QtDebug>
 

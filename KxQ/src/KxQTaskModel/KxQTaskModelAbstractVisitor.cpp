@@ -1,8 +1,8 @@
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQMacroTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
 #include "KxQTaskModel/KxQTaskModelInterface.h"
 
 namespace

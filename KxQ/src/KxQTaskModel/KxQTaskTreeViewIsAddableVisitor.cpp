@@ -1,7 +1,7 @@
 #include "KxQTaskModel/KxQTaskTreeViewIsAddableVisitor.h"
 
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 KxQTaskTreeViewIsAddableVisitor::KxQTaskTreeViewIsAddableVisitor(const QModelIndex& target,
                                                                  bool suppressRefresh)

@@ -1,7 +1,7 @@
 #include "KxQTaskModel/KxQTaskUpdateIdsVisitor.h"
 
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 
 KxQTaskUpdateIdsVisitor::KxQTaskUpdateIdsVisitor(int robotId)
   : myIsChanged(false), myMapData(nullptr), myRobotId(robotId)

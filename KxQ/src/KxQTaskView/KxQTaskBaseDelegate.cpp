@@ -2,8 +2,8 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQConfigArg.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskModelInterface.h"
 #include "KxQTaskView/KxQTaskTreeView.h"
 

@@ -1,7 +1,7 @@
 #include "KxQTaskView/KxQTaskCheckboxDelegate.h"
 
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskModelInterface.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskModelInterface.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "KxQTree/KxQJobTreeHeaderView.h"
 
+#include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQGui/KxQSortFilterProxyModel.h"
 
 #include <QPainter>
 

@@ -53,12 +53,10 @@ public:
   };
 
   /// The names the service lists; without the active name records carry
-  /// fields 1 to 11 only. A server that lists "queueModify" counts as a
-  /// fleet server's queue to a client toolkit.
-  static std::vector<std::string> names(Mode mode, bool hasActive, bool hasModify = true);
+  /// fields 1 to 11 only. Both kinds list the queue commands.
+  static std::vector<std::string> names(Mode mode, bool hasActive);
 
-  RobotQueueService(RobotServer &server, Mode mode, bool hasActive = true,
-                    bool hasModify = true);
+  RobotQueueService(RobotServer &server, Mode mode, bool hasActive = true);
 
   const char *jobListName() const;
   const char *updateName() const;

@@ -5,11 +5,11 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
-#include "KxQCore/KxQTaskData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQSubRobotListData.h"
-#include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 
 #include <QHash>
 #include <QMutexLocker>
@@ -78,6 +78,7 @@ FWEClientRobotToolkit::FWEClientRobotToolkit(int robotId, const KxQUserInfo& use
 
 FWEClientRobotToolkit::~FWEClientRobotToolkit()
 {
+  stopConnectAttempts();
   delete myRobotTaskListModel.data();
   delete myTaskListData.data();
 }

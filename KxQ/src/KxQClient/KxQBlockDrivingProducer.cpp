@@ -1,7 +1,0 @@
-#include "KxQClient/KxQBlockDrivingProducer.h"
-
-KxQBlockDrivingProducer::KxQBlockDrivingProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQBlockDrivingProducer::~KxQBlockDrivingProducer() = default;

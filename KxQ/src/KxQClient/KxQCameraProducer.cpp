@@ -1,8 +1,0 @@
-#include "KxQClient/KxQCameraProducer.h"
-
-KxQCameraProducer::KxQCameraProducer(QObject* parent)
-  : KxQDataProducer(parent), myCameraData(nullptr)
-{
-}
-
-KxQCameraProducer::~KxQCameraProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQClientActionProducer.h"
-
-KxQClientActionProducer::KxQClientActionProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQClientActionProducer::~KxQClientActionProducer() = default;

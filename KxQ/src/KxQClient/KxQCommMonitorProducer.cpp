@@ -1,8 +1,0 @@
-#include "KxQClient/KxQCommMonitorProducer.h"
-
-KxQCommMonitorProducer::KxQCommMonitorProducer(QObject* parent)
-  : KxQDataProducer(parent), myCommMonitorData(nullptr)
-{
-}
-
-KxQCommMonitorProducer::~KxQCommMonitorProducer() = default;

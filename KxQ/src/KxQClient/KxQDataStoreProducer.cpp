@@ -1,7 +1,0 @@
-#include "KxQClient/KxQDataStoreProducer.h"
-
-KxQDataStoreProducer::KxQDataStoreProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQDataStoreProducer::~KxQDataStoreProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQDebugReplayProducer.h"
-
-KxQDebugReplayProducer::KxQDebugReplayProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQDebugReplayProducer::~KxQDebugReplayProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQDockingStatusProducer.h"
-
-KxQDockingStatusProducer::KxQDockingStatusProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQDockingStatusProducer::~KxQDockingStatusProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQFaultProducer.h"
-
-KxQFaultProducer::KxQFaultProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQFaultProducer::~KxQFaultProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQMappingStatusProducer.h"
-
-KxQMappingStatusProducer::KxQMappingStatusProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQMappingStatusProducer::~KxQMappingStatusProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQPayloadProducer.h"
-
-KxQPayloadProducer::KxQPayloadProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQPayloadProducer::~KxQPayloadProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQQueueProducer.h"
-
-KxQQueueProducer::KxQQueueProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQQueueProducer::~KxQQueueProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQRobotAuxPolyProducer.h"
-
-KxQRobotAuxPolyProducer::KxQRobotAuxPolyProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQRobotAuxPolyProducer::~KxQRobotAuxPolyProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQRobotProducer.h"
-
-KxQRobotProducer::KxQRobotProducer(QObject* parent) : KxQDataProducer(parent), myRobotData(nullptr)
-{
-}
-
-KxQRobotProducer::~KxQRobotProducer() = default;

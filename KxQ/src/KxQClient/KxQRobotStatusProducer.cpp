@@ -1,7 +1,0 @@
-#include "KxQClient/KxQRobotStatusProducer.h"
-
-KxQRobotStatusProducer::KxQRobotStatusProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQRobotStatusProducer::~KxQRobotStatusProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQRobotTraceTasksProducer.h"
-
-KxQRobotTraceTasksProducer::KxQRobotTraceTasksProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQRobotTraceTasksProducer::~KxQRobotTraceTasksProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQSafetyStatusProducer.h"
-
-KxQSafetyStatusProducer::KxQSafetyStatusProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQSafetyStatusProducer::~KxQSafetyStatusProducer() = default;

@@ -1,7 +1,0 @@
-#include "KxQClient/KxQSubRobotListProducer.h"
-
-KxQSubRobotListProducer::KxQSubRobotListProducer(QObject* parent) : KxQDataProducer(parent)
-{
-}
-
-KxQSubRobotListProducer::~KxQSubRobotListProducer() = default;

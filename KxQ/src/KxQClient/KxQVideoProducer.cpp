@@ -1,8 +1,0 @@
-#include "KxQClient/KxQVideoProducer.h"
-
-KxQVideoProducer::KxQVideoProducer(QObject* parent)
-  : KxQDataProducer(parent), myVideoData(nullptr)
-{
-}
-
-KxQVideoProducer::~KxQVideoProducer() = default;

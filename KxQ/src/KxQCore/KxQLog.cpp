@@ -1,0 +1,91 @@
+#include "KxQCore/KxQLog.h"
+
+#include "KxQCore/KxQGlobal.h"
+
+#include "base/KxLog.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QtDebug>
+
+#include <atomic>
+#include <cstdio>
+
+namespace
+{
+std::atomic<KxQLog*> ourInstance{nullptr};
+
+QMutex& instanceMutex()
+{
+  static QMutex mutex(QMutex::Recursive);
+  return mutex;
+}
+} // namespace
+
+// Per thread: a message of one thread must not suppress another thread's line.
+thread_local bool KxQLog::ourIsWritingQDebugToKxLog = false;
+
+KxQLog* KxQLog::getIt()
+{
+  if (ourInstance.load() == nullptr)
+  {
+    QMutexLocker locker(&instanceMutex());
+    if (ourInstance.load() == nullptr)
+      ourInstance.store(new KxQLog());
+  }
+  return ourInstance.load();
+}
+
+KxQLog::KxQLog() : myFunctor(nullptr)
+{
+}
+
+KxQLog::~KxQLog()
+{
+  delete myFunctor;
+}
+
+KxFunctor1<const char*>* KxQLog::getLogFunctor()
+{
+  QMutexLocker locker(&instanceMutex());
+  if (myFunctor == nullptr)
+  {
+    myFunctor = new KxFunctor1C<KxQLog, const char*>(this, &KxQLog::logCallback);
+    myFunctor->setName("KxQLog");
+  }
+  return myFunctor;
+}
+
+void KxQLog::handleQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+  const QByteArray text = message.toLocal8Bit();
+  if (ourIsWritingQDebugToKxLog)
+  {
+    // A message raised while a Qt message is being logged (the loop guard's
+    // own warning): going through the core log again would recurse forever.
+    fprintf(stderr, "%s\n", text.constData());
+    return;
+  }
+  ourIsWritingQDebugToKxLog = true;
+  switch (type)
+  {
+  case QtDebugMsg:
+  case QtWarningMsg:
+    KxLog::log(KxLog::Normal, "%s", text.constData());
+    break;
+  case QtFatalMsg:
+    KxLog::log(KxLog::Terse, "KxQFatal: %s", text.constData());
+    break;
+  default:
+    break;
+  }
+  ourIsWritingQDebugToKxLog = false;
+}
+
+void KxQLog::logCallback(const char* text)
+{
+  if (!KXQ_ASSERT(!ourIsWritingQDebugToKxLog, "KxQCore/KxQLog"))
+    return;
+  if (text != nullptr)
+    qDebug("%s", text);
+}

@@ -1,0 +1,8 @@
+#include "KxQRobot/KxQCameraProducer.h"
+
+KxQCameraProducer::KxQCameraProducer(QObject* parent)
+  : KxQDataProducer(parent), myCameraData(nullptr)
+{
+}
+
+KxQCameraProducer::~KxQCameraProducer() = default;

@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQDataStoreProducer.h"
+
+KxQDataStoreProducer::KxQDataStoreProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQDataStoreProducer::~KxQDataStoreProducer() = default;

@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQDebugReplayProducer.h"
+
+KxQDebugReplayProducer::KxQDebugReplayProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQDebugReplayProducer::~KxQDebugReplayProducer() = default;

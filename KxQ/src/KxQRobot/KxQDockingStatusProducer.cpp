@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQDockingStatusProducer.h"
+
+KxQDockingStatusProducer::KxQDockingStatusProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQDockingStatusProducer::~KxQDockingStatusProducer() = default;

@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQMappingStatusProducer.h"
+
+KxQMappingStatusProducer::KxQMappingStatusProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQMappingStatusProducer::~KxQMappingStatusProducer() = default;

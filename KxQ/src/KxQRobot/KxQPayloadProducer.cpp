@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQPayloadProducer.h"
+
+KxQPayloadProducer::KxQPayloadProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQPayloadProducer::~KxQPayloadProducer() = default;

@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQRobotAuxPolyProducer.h"
+
+KxQRobotAuxPolyProducer::KxQRobotAuxPolyProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQRobotAuxPolyProducer::~KxQRobotAuxPolyProducer() = default;

@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQRobotStatusProducer.h"
+
+KxQRobotStatusProducer::KxQRobotStatusProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQRobotStatusProducer::~KxQRobotStatusProducer() = default;

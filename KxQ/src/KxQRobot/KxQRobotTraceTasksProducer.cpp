@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQRobotTraceTasksProducer.h"
+
+KxQRobotTraceTasksProducer::KxQRobotTraceTasksProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQRobotTraceTasksProducer::~KxQRobotTraceTasksProducer() = default;

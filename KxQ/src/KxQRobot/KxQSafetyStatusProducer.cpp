@@ -1,0 +1,7 @@
+#include "KxQRobot/KxQSafetyStatusProducer.h"
+
+KxQSafetyStatusProducer::KxQSafetyStatusProducer(QObject* parent) : KxQDataProducer(parent)
+{
+}
+
+KxQSafetyStatusProducer::~KxQSafetyStatusProducer() = default;
