@@ -3,6 +3,25 @@
 # libraries once, not once per file); its GoogleTest cases are registered with
 # ctest one by one when the tests run, under their GoogleTest names, with the
 # label <prefix> (ctest -L core runs the core tests).
+# fw_test_code(<targets...>)
+# Test-side code (test programs and their main, the fixture's programs, and
+# in a sanitizer build the benchmarks, which there only have to compile)
+# builds with FW_TEST_CODE_OPTIONS: unoptimised, which compiles it in well
+# under half the time. The libraries under test and the robot-server fixture
+# (fwtesting), whose speed the tests feel, keep the build's optimisation. In
+# the sanitizer build their programs are not position independent: the
+# sanitizers' data of unoptimised code would otherwise take every test
+# process half a second of relocating at start.
+function(fw_test_code)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE ${FW_TEST_CODE_OPTIONS})
+    get_target_property(type ${target} TYPE)
+    if(FW_SANITIZE AND type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE -no-pie)
+    endif()
+  endforeach()
+endfunction()
+
 function(fw_add_tests prefix dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
@@ -12,6 +31,10 @@ function(fw_add_tests prefix dir)
   set(target ${prefix}_tests)
   add_executable(${target} ${test_sources})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  fw_test_code(${target})
+  if(CMAKE_AUTOMOC)
+    fw_fast_moc(${target})
+  endif()
   if(NOT ARG_LIBS MATCHES "gtest_main|fw_qt_test_main")
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
@@ -45,12 +68,35 @@ function(fw_unity_build target)
   endforeach()
 endfunction()
 
+# fw_fast_moc(<targets...>)
+# The targets' moc step runs moc through fw_moc (see cmake/fw_moc.in), which
+# leaves out the compiler's own include folders.
+function(fw_fast_moc)
+  if(NOT TARGET Qt5::moc)
+    return()
+  endif()
+  set(wrapper ${CMAKE_BINARY_DIR}/fw_moc)
+  get_target_property(FW_MOC_REAL Qt5::moc IMPORTED_LOCATION)
+  set(skipped "")
+  foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+    list(APPEND skipped "\"-I${dir}\"")
+  endforeach()
+  string(JOIN "|" FW_MOC_SKIPPED ${skipped})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/fw_moc.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+  endforeach()
+endfunction()
+
 # fw_autogen_follows_sources(<target> <files...>)
 # With Ninja, a target's moc step does not run again when a header with
 # Q_OBJECT is added to a globbed source list in an existing build folder
 # (the step depends only on the files it saw last time). When the list
 # changes, the step's stamp is removed at configure time so it runs again.
 function(fw_autogen_follows_sources target)
+  fw_fast_moc(${target})
   list(SORT ARGN)
   string(JOIN "\n" listing ${ARGN})
   set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)
@@ -64,21 +110,98 @@ function(fw_autogen_follows_sources target)
   endif()
 endfunction()
 
+# _fw_first_include(<header> <include dir> <out var>)
+# The header (under <include dir>) that <header> includes before anything else,
+# relative to <include dir>: only comments, blank lines and the include guard
+# may come first. Empty when there is no such header.
+function(_fw_first_include header dir out)
+  set(${out} "" PARENT_SCOPE)
+  file(STRINGS ${dir}/${header} lines LIMIT_COUNT 60)
+  set(guard "")
+  set(guard_defined FALSE)
+  set(in_comment FALSE)
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(in_comment)
+      if(line MATCHES "\\*/$")
+        set(in_comment FALSE)
+      elseif(line MATCHES "\\*/")
+        return()
+      endif()
+    elseif(line STREQUAL "" OR line MATCHES "^//" OR line MATCHES "^#[ \t]*pragma[ \t]+once$")
+    elseif(line MATCHES "^/\\*")
+      if(NOT line MATCHES "\\*/")
+        set(in_comment TRUE)
+      elseif(NOT line MATCHES "^/\\*([^*]|\\*[^/])*\\*/$")
+        return()
+      endif()
+    elseif(guard STREQUAL "" AND line MATCHES "^#[ \t]*ifndef[ \t]+([A-Za-z0-9_]+)$")
+      set(guard ${CMAKE_MATCH_1})
+    elseif(NOT guard STREQUAL "" AND NOT guard_defined
+           AND line MATCHES "^#[ \t]*define[ \t]+([A-Za-z0-9_]+)$" AND CMAKE_MATCH_1 STREQUAL guard)
+      set(guard_defined TRUE)
+    elseif((guard STREQUAL "" OR guard_defined) AND line MATCHES "^#[ \t]*include[ \t]*\"([^\"]+)\"$")
+      # A quoted name is looked for beside the including header first.
+      set(name ${CMAKE_MATCH_1})
+      get_filename_component(here ${dir}/${header} DIRECTORY)
+      if(EXISTS ${here}/${name})
+        set(found ${here}/${name})
+      elseif(EXISTS ${dir}/${name})
+        set(found ${dir}/${name})
+      else()
+        return()
+      endif()
+      file(RELATIVE_PATH found ${dir} ${found})
+      set(${out} ${found} PARENT_SCOPE)
+      return()
+    else()
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # fw_header_check(<library> <include dir>)
-# Every header under <include dir> gets a generated source that includes only
-# that header; they compile as the object library <library>_header_check,
-# which the target header_check collects. A header that compiles only after
-# another one fails there. Only parsing matters: the sources build with the
-# project's warnings but without sanitizers, optimisation or debug data, and
-# nothing links them.
+# Every header under <include dir> must compile on its own. Each gets a
+# generated source that includes only that header; they compile as the object
+# library <library>_header_check, which the target header_check collects. A
+# header that compiles only after another one fails there. A header that
+# another one includes before anything else needs no source of its own: it is
+# compiled alone at the start of that one's. Headers are read at configure
+# time, so a change to any of them configures again. Only parsing matters:
+# the sources build with the project's warnings but without sanitizers,
+# optimisation or debug data, and nothing links them.
 function(fw_header_check lib dir)
   if(NOT TARGET ${lib})
     return()
   endif()
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*.h)
+  # Starting from each header no other one includes first, the chain of first
+  # includes is compiled alone in the starting header's source.
+  set(first_ones "")
+  foreach(header ${headers})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/${header})
+    _fw_first_include(${header} ${dir} first)
+    set(first_of_${header} "${first}")
+    list(APPEND first_ones ${first})
+  endforeach()
+  set(reached "")
+  foreach(header ${headers})
+    if(header IN_LIST first_ones)
+      continue()
+    endif()
+    set(next "${first_of_${header}}")
+    while(NOT "${next}" STREQUAL "" AND NOT "${next}" IN_LIST reached)
+      list(APPEND reached "${next}")
+      set(next "${first_of_${next}}")
+    endwhile()
+  endforeach()
   set(sources "")
   foreach(header ${headers})
     set(source ${CMAKE_BINARY_DIR}/header_check/${lib}/${header}.cpp)
+    if(header IN_LIST reached)
+      file(REMOVE ${source})
+      continue()
+    endif()
     # Rewritten only when the text changes, so a new configure rebuilds nothing.
     file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"\n")
     list(APPEND sources ${source})
