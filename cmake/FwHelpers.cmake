@@ -95,6 +95,7 @@ endfunction()
 # Q_OBJECT is added to a globbed source list in an existing build folder
 # (the step depends only on the files it saw last time). When the list
 # changes, the step's stamp is removed at configure time so it runs again.
+# The step runs moc through fw_fast_moc.
 function(fw_autogen_follows_sources target)
   fw_fast_moc(${target})
   list(SORT ARGN)
