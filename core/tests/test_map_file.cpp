@@ -546,7 +546,7 @@ TEST(KxMapSimpleTest, ReadFileKeepsWhatWasReadWhenTheDataIsOddButValid)
   EXPECT_TRUE(log.contains("took care of the problem"));
   EXPECT_EQ(0, map.getMinPos("").getX());
 
-  // MapFileLines before the category line are read and hashed but not kept; a
+  // Lines before the category line are read and hashed but not kept; a
   // lower-case category is stored as the list writes it.
   std::string text = "# made by hand\n2d-map-ex2\nDATA\n1 2\n";
   writeBytes(dir.file("b.map"), text);
