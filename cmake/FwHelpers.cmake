@@ -35,6 +35,12 @@ function(fw_add_tests prefix dir)
   if(CMAKE_AUTOMOC)
     fw_fast_moc(${target})
   endif()
+  fw_unity_build(${target})
+  if(FW_UNITY_BUILD)
+    # In a batch the sources count as headers to gcc, which then warns about
+    # every test derived from a fixture in an anonymous namespace.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   if(NOT ARG_LIBS MATCHES "gtest_main|fw_qt_test_main")
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()

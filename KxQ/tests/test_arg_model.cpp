@@ -43,7 +43,7 @@ KxConfigArg intArg(const char* name, int value, int min = INT_MIN, int max = INT
   return arg;
 }
 
-KxConfigArg textArg(const char* name, const char* value, const char* hint = nullptr)
+KxConfigArg argModelTextArg(const char* name, const char* value, const char* hint = nullptr)
 {
   KxConfigArg arg(name, value, "a text");
   arg.setDisplayHint(hint);
@@ -51,7 +51,7 @@ KxConfigArg textArg(const char* name, const char* value, const char* hint = null
 }
 
 /// A configuration of categories, sections and parameters of every kind.
-std::list<KxConfigArg> makeConfig(int categories, int params)
+std::list<KxConfigArg> makeArgConfig(int categories, int params)
 {
   const int sectionsPerCategory = 10;
   std::list<KxConfigArg> result;
@@ -71,7 +71,7 @@ std::list<KxConfigArg> makeConfig(int categories, int params)
       section.addArg(KxConfigArg(name.constData(), double(i) / 4, "a double", -1e6, 1e6, 3));
       break;
     case 2:
-      section.addArg(textArg(name.constData(), "value"));
+      section.addArg(argModelTextArg(name.constData(), "value"));
       break;
     case 3:
       section.addArg(KxConfigArg(name.constData(), bool(i % 2), "a bool"));
@@ -91,7 +91,7 @@ std::list<KxConfigArg> makeConfig(int categories, int params)
   return result;
 }
 
-int failures(const MessageCapture& capture)
+int argFailures(const MessageCapture& capture)
 {
   return capture.count(QStringLiteral("FAIL!"));
 }
@@ -100,7 +100,7 @@ int failures(const MessageCapture& capture)
 TEST(KxQArgModel, StaysConsistentThroughEditsAndRowChanges)
 {
   MessageCapture capture(true);
-  KxQArgModel model(0, 0, -1, makeConfig(6, 2000));
+  KxQArgModel model(0, 0, -1, makeArgConfig(6, 2000));
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
 
   const QModelIndex category = model.index(2, 0);
@@ -149,7 +149,7 @@ TEST(KxQArgModel, StaysConsistentThroughEditsAndRowChanges)
   // The whole tree once more, as it is now.
   QAbstractItemModelTester after(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
   model.clear();
-  EXPECT_EQ(0, failures(capture)) << capture.messages.join(QStringLiteral("\n")).toStdString();
+  EXPECT_EQ(0, argFailures(capture)) << capture.messages.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST(KxQArgModel, ColumnsRolesAndFlags)
@@ -165,11 +165,11 @@ TEST(KxQArgModel, ColumnsRolesAndFlags)
   KxConfigArg small("small", int(7), "byte");
   args.push_back(small);
   args.push_back(KxConfigArg(KxConfigArg::SEPARATOR, "sep", ""));
-  KxConfigArg macro = textArg("macro", "", "Macro:M1;;x|y");
+  KxConfigArg macro = argModelTextArg("macro", "", "Macro:M1;;x|y");
   macro.setDisplayName("The <b>macro</b>");
   args.push_back(macro);
-  args.push_back(textArg("route", "", "Route:R1"));
-  args.push_back(textArg("lower", "", "choices:a;;b"));
+  args.push_back(argModelTextArg("route", "", "Route:R1"));
+  args.push_back(argModelTextArg("lower", "", "choices:a;;b"));
   KxQArgModel model(0, 0, -1, args);
   auto cell = [&](int row, int column) { return model.index(row, column); };
 
@@ -232,9 +232,9 @@ TEST(KxQArgModel, ColumnsRolesAndFlags)
 TEST(KxQArgModel, SummaryAlignmentAndPaths)
 {
   std::list<KxConfigArg> args;
-  args.push_back(textArg("goal", "goal2"));
-  args.push_back(textArg("possibility 1", ""));
-  args.push_back(textArg("possibility 2", ""));
+  args.push_back(argModelTextArg("goal", "goal2"));
+  args.push_back(argModelTextArg("possibility 1", ""));
+  args.push_back(argModelTextArg("possibility 2", ""));
   args.push_back(intArg("count", 3));
   KxQArgModel model(0, 0, -1, args);
   EXPECT_EQ(QStringLiteral("(goal2, ...., 3)"), model.data(QModelIndex(), KxQArgModel::SUMMARY_ROLE).toString());
@@ -351,7 +351,7 @@ TEST(KxQArgModel, CopiesArgumentsIntoValues)
 {
   std::list<KxConfigArg> args;
   args.push_back(intArg("n", 1, 0, 10));
-  args.push_back(textArg("t", "old"));
+  args.push_back(argModelTextArg("t", "old"));
   args.push_back(intArg("m", 5));
   KxQArgModel model(0, 0, -1, args);
   KxArgumentBuilder builder(512, '\0', false, true);
@@ -423,7 +423,7 @@ TEST(KxQConfigArg, ConvertsValuesFromVariants)
     {"bool other text", KxConfigArg("b", true, ""), QStringLiteral("yes"), false, false,
      QStringLiteral("true")},
     {"bool variant", KxConfigArg("b", false, ""), true, false, true, QStringLiteral("true")},
-    {"text", textArg("t", "a"), QStringLiteral("b"), false, true, QStringLiteral("b")},
+    {"text", argModelTextArg("t", "a"), QStringLiteral("b"), false, true, QStringLiteral("b")},
     {"list", list("L"), 1, false, false, QStringLiteral("None")},
   };
   for (const Case& c : cases)
@@ -524,9 +524,9 @@ TEST(KxQArgModel, EvaluatesDisplayConditions)
     {KxConfigArg("mode", 2.0, ""), "Visible:mode=2.000000001", true},
     {KxConfigArg("mode", 2.0, ""), "Visible:mode!=2.5", true},
     {KxConfigArg("mode", 7LL, ""), "Visible:mode=8", false},
-    {textArg("mode", "Auto"), "Visible:mode=auto", true},
-    {textArg("mode", "Auto"), "Visible:mode!=auto", false},
-    {textArg("mode", "Auto"), "Visible:mode>zzz", true},
+    {argModelTextArg("mode", "Auto"), "Visible:mode=auto", true},
+    {argModelTextArg("mode", "Auto"), "Visible:mode!=auto", false},
+    {argModelTextArg("mode", "Auto"), "Visible:mode>zzz", true},
     {KxConfigArg("mode", true, ""), "Visible:mode=false", false},
     {KxConfigArg("mode", true, ""), "Visible:mode!=0", true},
     {intArg("mode", 5), "Visible:FALSE", false},
@@ -541,7 +541,7 @@ TEST(KxQArgModel, EvaluatesDisplayConditions)
   {
     std::list<KxConfigArg> args;
     args.push_back(c.watched);
-    args.push_back(textArg("watcher", "", c.hint));
+    args.push_back(argModelTextArg("watcher", "", c.hint));
     KxQArgModel model(0, 0, -1, args);
     EXPECT_EQ(c.visible, model.index(1, 4).data(KxQArgModel::VISIBLE_ROLE).toBool()) << c.hint;
   }
@@ -549,8 +549,8 @@ TEST(KxQArgModel, EvaluatesDisplayConditions)
   // Editability, the value hint and a refresh when the watched row changes.
   std::list<KxConfigArg> args;
   args.push_back(intArg("mode", 1));
-  args.push_back(textArg("speed", "", "Visible:mode=1&&Choices:a;;b&&Editable:mode=1"));
-  args.push_back(textArg("fixed", "", "Editable:FALSE"));
+  args.push_back(argModelTextArg("speed", "", "Visible:mode=1&&Choices:a;;b&&Editable:mode=1"));
+  args.push_back(argModelTextArg("fixed", "", "Editable:FALSE"));
   KxQArgModel model(0, 0, -1, args);
   const QModelIndex speed = model.index(1, 4);
   EXPECT_EQ(KxQArgModel::EDITOR_CHOICES_LIST, speed.data(KxQArgModel::EDITOR_KIND_ROLE).toInt());
@@ -618,7 +618,7 @@ std::list<KxConfigArg> searchConfig()
   return result;
 }
 
-QStringList names(const QModelIndexList& list)
+QStringList indexNames(const QModelIndexList& list)
 {
   QStringList result;
   for (const QModelIndex& index : list)
@@ -668,20 +668,20 @@ TEST(KxQArgModel, SearchesByFlags)
     const QModelIndexList found = model.findMatchesFrom(model.index(0, 0), QString::fromLatin1(c.text), c.flags);
     QStringList expected = c.found;
     expected.sort();
-    EXPECT_EQ(expected, names(found)) << c.text << " " << std::hex << c.flags;
+    EXPECT_EQ(expected, indexNames(found)) << c.text << " " << std::hex << c.flags;
   }
 
   // From row 1 of the section the first row is not looked at.
   const QModelIndexList fromSecond = model.findMatchesFrom(
     model.index(1, 0, motion), QStringLiteral("e"), KxQArgModel::SEARCH_DISPLAY_NAME | proxy);
-  EXPECT_FALSE(names(fromSecond).contains(QStringLiteral("Speed")));
-  EXPECT_TRUE(names(fromSecond).contains(QStringLiteral("Accel")));
+  EXPECT_FALSE(indexNames(fromSecond).contains(QStringLiteral("Speed")));
+  EXPECT_TRUE(indexNames(fromSecond).contains(QStringLiteral("Accel")));
 }
 
 TEST(KxQArgModel, RecordsEveryHitOnce)
 {
   std::list<KxConfigArg> args;
-  args.push_back(textArg("t", "abcab"));
+  args.push_back(argModelTextArg("t", "abcab"));
   KxQArgModel model(0, 0, -1, args);
   const int flags = KxQArgModel::SEARCH_VALUE | KxQArgModel::SEARCH_FROM_RESULTS_PROXY;
   for (int round = 0; round < 2; ++round)
@@ -750,8 +750,8 @@ TEST(KxQArgModel, WalksAndVisitors)
   std::list<KxConfigArg> flat;
   flat.push_back(intArg("Speed", 1, INT_MIN, INT_MAX, nullptr, 3));
   flat.push_back(intArg("speed", 2, INT_MIN, INT_MAX, nullptr, 0));
-  flat.push_back(textArg("Speed2", "Dock1", "MapItem:Dock"));
-  flat.push_back(textArg("Other", "Dock10", "MapItem:Dock"));
+  flat.push_back(argModelTextArg("Speed2", "Dock1", "MapItem:Dock"));
+  flat.push_back(argModelTextArg("Other", "Dock10", "MapItem:Dock"));
   KxQArgModel model2(0, 0, -1, flat);
   KxQArgFindParamNameVisitor byName(QStringLiteral("speed"));
   model2.visit(&byName);

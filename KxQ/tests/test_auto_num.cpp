@@ -24,7 +24,7 @@ using kxqtest::flushEvents;
 namespace
 {
 /// Counts the calls of a write callback (made on the writer's thread).
-struct Counter : public KxFunctor
+struct AutoNumCounter : public KxFunctor
 {
   void invoke() override { ++calls; }
   std::atomic<int> calls{0};
@@ -63,8 +63,8 @@ struct NumberedMap
   KxQObjectAutoNumMgr* mgr() { return map->autoNumMgr(); }
 
   std::unique_ptr<KxQMapData> map = std::make_unique<KxQMapData>(QStringLiteral("m"), nullptr);
-  Counter succeeded;
-  Counter failed;
+  AutoNumCounter succeeded;
+  AutoNumCounter failed;
 };
 
 QByteArray md5sumOf(const std::string& path)

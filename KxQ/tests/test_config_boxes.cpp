@@ -42,7 +42,7 @@ const char* const MARKED_NAME = "Mark&amp;<b>x</b>";
 
 /// Six categories, a section each plus a second one in "Robot Operation";
 /// "Calib" has priority 4.
-std::unique_ptr<KxConfig> makeConfig()
+std::unique_ptr<KxConfig> makeBoxesConfig()
 {
   std::unique_ptr<KxConfig> config(new KxConfig());
   int n = 0;
@@ -69,10 +69,10 @@ public:
   KxQAbstractIdentityProxyModel* clone() override { return new PassingUndoProxy(); }
 };
 
-class PlainConfigData : public KxQConfigData
+class BoxesPlainConfigData : public KxQConfigData
 {
 public:
-  explicit PlainConfigData(int robotId = 0) : KxQConfigData(robotId)
+  explicit BoxesPlainConfigData(int robotId = 0) : KxQConfigData(robotId)
   {
     myIsActionAvailable[ACTION_SAVE] = true;
   }
@@ -97,8 +97,8 @@ protected:
   void SetUp() override
   {
     kxqtest::resetEnv("test_config_boxes");
-    PlainConfigData writer;
-    std::unique_ptr<KxConfig> config = makeConfig();
+    BoxesPlainConfigData writer;
+    std::unique_ptr<KxConfig> config = makeBoxesConfig();
     ASSERT_TRUE(writer.copyFromConfig(config.get(), true));
     kxqtest::flushEvents();
     path = QString::fromStdString(dir.file("robot.p"));
@@ -297,9 +297,9 @@ TEST(ConfigTabRestart, TheTabComesBackAfterARestart)
   StatusToolkit* toolkit = new StatusToolkit(KxQEnv::getIt()->nextRobotId());
   KxQRobotToolkit::setIt(toolkit);
   {
-    PlainConfigData data(toolkit->robotId());
+    BoxesPlainConfigData data(toolkit->robotId());
     KxQConfigTabBox tabBox(3, &data, nullptr, nullptr);
-    std::unique_ptr<KxConfig> config = makeConfig();
+    std::unique_ptr<KxConfig> config = makeBoxesConfig();
     ASSERT_TRUE(data.copyFromConfig(config.get(), true));
     data.setInitialized(true);
     kxqtest::flushEvents();

@@ -59,7 +59,7 @@ void fill(KxQConfigData* data, KxConfig* config)
   kxqtest::flushEvents();
 }
 
-QByteArray md5Of(const QString& path)
+QByteArray configMd5Of(const QString& path)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -74,10 +74,10 @@ QString valueOf(KxQConfigData* data, const QString& name)
 
 /// A configuration data that answers for its own target like a robot's
 /// (every action available).
-class PlainConfigData : public KxQConfigData
+class DataPlainConfigData : public KxQConfigData
 {
 public:
-  PlainConfigData() : KxQConfigData(0) { myIsActionAvailable[ACTION_SAVE] = true; }
+  DataPlainConfigData() : KxQConfigData(0) { myIsActionAvailable[ACTION_SAVE] = true; }
 };
 
 class ConfigDataTest : public ::testing::Test
@@ -93,7 +93,7 @@ protected:
   /// A configuration file written by the data's own writer.
   QString writeCanonical(const QString& name)
   {
-    PlainConfigData writer;
+    DataPlainConfigData writer;
     std::unique_ptr<KxConfig> config = makeCoreConfig();
     fill(&writer, config.get());
     const QString path = QString::fromStdString(dir.file(name.toStdString()));
@@ -111,7 +111,7 @@ protected:
 
 TEST_F(ConfigDataTest, RequestsPostedFromAWorkerKeepTheModelConsistent)
 {
-  data.reset(new PlainConfigData());
+  data.reset(new DataPlainConfigData());
   QAbstractItemModelTester tester(data.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   std::unique_ptr<KxConfig> config = makeCoreConfig();
   // The core code fills the data from another thread, twice (the second
@@ -148,7 +148,7 @@ TEST_F(ConfigDataTest, RequestsPostedFromAWorkerKeepTheModelConsistent)
 
 TEST_F(ConfigDataTest, RequestTable)
 {
-  data.reset(new PlainConfigData());
+  data.reset(new DataPlainConfigData());
   struct Row
   {
     const char* name;
@@ -234,7 +234,7 @@ TEST_F(ConfigDataTest, RequestTable)
 
 TEST_F(ConfigDataTest, SectionQuestions)
 {
-  data.reset(new PlainConfigData());
+  data.reset(new DataPlainConfigData());
   std::unique_ptr<KxConfig> config = makeCoreConfig();
   config->addSection("Robot Physical", "Fleet", "Shared", nullptr);
   config->addSectionFlags("Fleet", "CENTRAL_SECTION");
@@ -264,7 +264,7 @@ TEST_F(ConfigDataTest, SectionQuestions)
 
 TEST_F(ConfigDataTest, SearchResultsHoldEachIndexOnceWithItsAncestors)
 {
-  data.reset(new PlainConfigData());
+  data.reset(new DataPlainConfigData());
   std::unique_ptr<KxConfig> config = makeCoreConfig();
   fill(data.get(), config.get());
   // "e" is in many names and descriptions of one section and of its list:
@@ -291,7 +291,7 @@ TEST_F(ConfigDataTest, SearchResultsHoldEachIndexOnceWithItsAncestors)
 TEST_F(ConfigDataTest, LoadThenSaveOfACanonicalFileIsByteIdentical)
 {
   const QString original = writeCanonical("robot.p");
-  data.reset(new PlainConfigData());
+  data.reset(new DataPlainConfigData());
   std::unique_ptr<KxConfig> empty = makeCoreConfig();
   fill(data.get(), empty.get());
   QSignalSpy loaded(data.get(), SIGNAL(loadFromFileComplete(bool, QString)));
@@ -306,8 +306,8 @@ TEST_F(ConfigDataTest, LoadThenSaveOfACanonicalFileIsByteIdentical)
   ASSERT_TRUE(waitFor([&] { return saved.count() == 1; }));
   EXPECT_TRUE(saved.at(0).at(0).toBool());
   EXPECT_EQ(saved.at(0).at(1).toString(), copy);
-  EXPECT_FALSE(md5Of(original).isEmpty());
-  EXPECT_EQ(md5Of(copy), md5Of(original));
+  EXPECT_FALSE(configMd5Of(original).isEmpty());
+  EXPECT_EQ(configMd5Of(copy), configMd5Of(original));
 }
 
 TEST_F(ConfigDataTest, AFileLackingSectionsKeepsTheirCurrentValues)
@@ -319,7 +319,7 @@ TEST_F(ConfigDataTest, AFileLackingSectionsKeepsTheirCurrentValues)
   const std::string path = dir.file("battery.p");
   ASSERT_TRUE(partial.writeFile(path.c_str()));
 
-  data.reset(new PlainConfigData());
+  data.reset(new DataPlainConfigData());
   std::unique_ptr<KxConfig> config = makeCoreConfig();
   fill(data.get(), config.get());
   data->setData(data->findArgIndex("MaxSpeed", QString()), 1200);
@@ -335,7 +335,7 @@ TEST_F(ConfigDataTest, AFileLackingSectionsKeepsTheirCurrentValues)
 TEST_F(ConfigDataTest, ALoadRestrictedToSectionsLeavesOutCentralOnes)
 {
   const QString path = writeCanonical("robot.p");
-  data.reset(new PlainConfigData());
+  data.reset(new DataPlainConfigData());
   std::unique_ptr<KxConfig> config = makeCoreConfig();
   config->addSectionFlags("Battery", "CENTRAL_SECTION");
   fill(data.get(), config.get());
@@ -354,8 +354,8 @@ TEST_F(ConfigDataTest, ALoadRestrictedToSectionsLeavesOutCentralOnes)
 TEST_F(ConfigDataTest, AFailedWriteReportsFalseAndKeepsTheOriginal)
 {
   const QString path = writeCanonical("robot.p");
-  const QByteArray before = md5Of(path);
-  data.reset(new PlainConfigData());
+  const QByteArray before = configMd5Of(path);
+  data.reset(new DataPlainConfigData());
   std::unique_ptr<KxConfig> config = makeCoreConfig();
   fill(data.get(), config.get());
   data->setData(data->findArgIndex("MaxSpeed", QString()), 5);
@@ -372,7 +372,7 @@ TEST_F(ConfigDataTest, AFailedWriteReportsFalseAndKeepsTheOriginal)
   fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
   EXPECT_FALSE(saved.at(0).at(0).toBool());
   EXPECT_EQ(saved.at(0).at(1).toString(), "An unexpected error occurred when saving the file.");
-  EXPECT_EQ(md5Of(path), before);
+  EXPECT_EQ(configMd5Of(path), before);
 }
 
 TEST_F(ConfigDataTest, LocalConfigurationLifeCycle)
@@ -435,7 +435,7 @@ TEST_F(ConfigDataTest, AFailedFirstLoadLeavesSaveUnavailableAndTheFileUntouched)
     if (c.isUnreadable)
       fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
                       fs::perm_options::replace);
-    const QByteArray before = md5Of(QString::fromStdString(path));
+    const QByteArray before = configMd5Of(QString::fromStdString(path));
     {
       std::unique_ptr<fwtest::Unprivileged> user;
       if (c.isUnreadable)
@@ -452,6 +452,6 @@ TEST_F(ConfigDataTest, AFailedFirstLoadLeavesSaveUnavailableAndTheFileUntouched)
       kxqtest::flushEvents();
       EXPECT_EQ(written.count(), 0);
     }
-    EXPECT_EQ(md5Of(QString::fromStdString(path)), before);
+    EXPECT_EQ(configMd5Of(QString::fromStdString(path)), before);
   }
 }

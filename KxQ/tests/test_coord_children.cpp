@@ -43,15 +43,15 @@ void addParam(KxQCoordDataSubject* obj, const char* name, const char* value, con
   obj->addParam(&arg);
 }
 
-QString paramValue(KxQCoordDataSubject* obj, const QString& name)
+QString childParamValue(KxQCoordDataSubject* obj, const QString& name)
 {
   return obj->params()->findIndex(name).data(Qt::DisplayRole).toString();
 }
 
 /// A map with Dock and Sector types, their prototypes in the registry.
-struct MapFixture
+struct CoordChildrenMapFixture
 {
-  MapFixture()
+  CoordChildrenMapFixture()
   {
     KxQMapPrototypeMgr* mgr = map->prototypeMgr();
     mgr->registerType(QStringLiteral("Dock"), nullptr, new KxQPoseData(0, 0, true),
@@ -61,7 +61,7 @@ struct MapFixture
     mgr->registerType(QStringLiteral("SectorSlow"), nullptr, new KxQRectData(0, true),
                       QStringLiteral("Slow"), QStringLiteral("Sector"));
   }
-  ~MapFixture()
+  ~CoordChildrenMapFixture()
   {
     map.reset();
     flushEvents();
@@ -89,7 +89,7 @@ struct MapFixture
 
 TEST(KxQCoordChildren, ChildObjectParameterMakesChildren)
 {
-  MapFixture f;
+  CoordChildrenMapFixture f;
   KxQPoseData* dock = f.addDock(QStringLiteral("Dock1"), {"Area", "Slow"});
   EXPECT_TRUE(dock->hasChildObjectParams());
   EXPECT_FALSE(dock->hasMapItemParams());
@@ -113,8 +113,8 @@ TEST(KxQCoordChildren, ChildObjectParameterMakesChildren)
   }
   // The map's generator named the children; the parameters name them too,
   // and each child knows the parameter it hangs on.
-  EXPECT_EQ(QStringLiteral("Sector1"), paramValue(dock, "Area"));
-  EXPECT_EQ(QStringLiteral("Sector2"), paramValue(dock, "Slow"));
+  EXPECT_EQ(QStringLiteral("Sector1"), childParamValue(dock, "Area"));
+  EXPECT_EQ(QStringLiteral("Sector2"), childParamValue(dock, "Slow"));
   EXPECT_EQ(children[0], dock->findChildObject(QStringLiteral("Area")));
   EXPECT_EQ(children[1], dock->findChildObject(QStringLiteral("Slow")));
   EXPECT_EQ(QStringLiteral("Area"), children[0]->parentParamName());
@@ -152,7 +152,7 @@ TEST(KxQCoordChildren, ChildObjectParameterMakesChildren)
 
 TEST(KxQCoordChildren, ChildFollowsParentRename)
 {
-  MapFixture f;
+  CoordChildrenMapFixture f;
   KxQPoseData* dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
   ASSERT_TRUE(dock->createFullParams(nullptr, true));
   KxQCoordDataSubject* child = dock->childObjects().value(0);
@@ -218,7 +218,7 @@ TEST(KxQCoordChildren, NoDanglingParent)
     for (Cut cut : {REMOVE_CHILD, PARAMS_NULL, PARENT_DELETED})
     {
       SCOPED_TRACE(QStringLiteral("map %1 cut %2").arg(withMap).arg(int(cut)).toStdString());
-      MapFixture f;
+      CoordChildrenMapFixture f;
       QPointer<KxQPoseData> dock;
       QPointer<KxQCoordDataSubject> child;
       if (withMap)
@@ -275,7 +275,7 @@ TEST(KxQCoordChildren, NoDanglingParent)
 
 TEST(KxQCoordChildren, ReferencesFollowRemovedAndRenamedTasks)
 {
-  MapFixture f;
+  CoordChildrenMapFixture f;
   f.map->setInitialized(true);
   KxQPoseData* dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
   ASSERT_TRUE(dock->createFullParams(nullptr, true));
@@ -290,10 +290,10 @@ TEST(KxQCoordChildren, ReferencesFollowRemovedAndRenamedTasks)
   // A macro M goes away: the Macro and MapItem values are blanked, once marked.
   const int cairnBefore = f.map->myMarks[KxQMapData::CAIRN_INFO_DATA];
   dock->handleAboutToRemoveArgSubTask(QStringLiteral("Macros"), QStringLiteral("M"), 0);
-  EXPECT_EQ(QString(), paramValue(dock, "Run"));
-  EXPECT_EQ(QString(), paramValue(dock, "Near"));
-  EXPECT_EQ(QStringLiteral("M"), paramValue(dock, "Path"));
-  EXPECT_EQ(QStringLiteral("M"), paramValue(dock, "Note"));
+  EXPECT_EQ(QString(), childParamValue(dock, "Run"));
+  EXPECT_EQ(QString(), childParamValue(dock, "Near"));
+  EXPECT_EQ(QStringLiteral("M"), childParamValue(dock, "Path"));
+  EXPECT_EQ(QStringLiteral("M"), childParamValue(dock, "Note"));
   EXPECT_EQ(cairnBefore + 1, f.map->myMarks[KxQMapData::CAIRN_INFO_DATA]);
   ASSERT_TRUE(waitFor([&] { return paramsChanged.count() == 1; }));
 
@@ -306,8 +306,8 @@ TEST(KxQCoordChildren, ReferencesFollowRemovedAndRenamedTasks)
   dock->params()->setData(dock->params()->findIndex("Near"), QStringLiteral("M2"));
   const int routeBefore = f.map->myMarks[KxQMapData::ROUTE_INFO_DATA];
   dock->handleArgSubTaskNameChanged(QStringLiteral("M3"), QStringLiteral("M2"));
-  EXPECT_EQ(QStringLiteral("M3"), paramValue(dock, "Run"));
-  EXPECT_EQ(QStringLiteral("M3"), paramValue(dock, "Near"));
+  EXPECT_EQ(QStringLiteral("M3"), childParamValue(dock, "Run"));
+  EXPECT_EQ(QStringLiteral("M3"), childParamValue(dock, "Near"));
   EXPECT_EQ(cairnBefore + 2, f.map->myMarks[KxQMapData::CAIRN_INFO_DATA]);
   EXPECT_EQ(routeBefore + 1, f.map->myMarks[KxQMapData::ROUTE_INFO_DATA]);
   ASSERT_TRUE(waitFor([&] { return paramsChanged.count() == 2; }));
@@ -317,21 +317,21 @@ TEST(KxQCoordChildren, ReferencesFollowRemovedAndRenamedTasks)
   ASSERT_NE(nullptr, child);
   dock->params()->setData(dock->params()->findIndex("Area"), child->tag());
   dock->handleAboutToRemoveArgSubTask(QString(), child->tag(), 0);
-  EXPECT_EQ(QString(), paramValue(dock, "Area"));
+  EXPECT_EQ(QString(), childParamValue(dock, "Area"));
   EXPECT_EQ(nullptr, child->parentObject());
   EXPECT_TRUE(dock->childObjects().isEmpty());
 }
 
 TEST(KxQCoordChildren, CopiedParametersLeaveChildrenBehind)
 {
-  MapFixture f;
+  CoordChildrenMapFixture f;
   KxQPoseData* dock = f.addDock(QStringLiteral("Dock1"), {"Area"});
   ASSERT_TRUE(dock->createFullParams(nullptr, true));
   KxQCoordDataSubject* child = dock->childObjects().value(0);
 
   std::unique_ptr<KxQCoordDataSubject> copy(dock->clone("Dock1_Copy"));
   // The parameters come along as they are; the child stays with the dock.
-  EXPECT_EQ(child->tag(), paramValue(copy.get(), "Area"));
+  EXPECT_EQ(child->tag(), childParamValue(copy.get(), "Area"));
   EXPECT_TRUE(copy->childObjects().isEmpty());
   EXPECT_EQ(dock, child->parentObject());
 

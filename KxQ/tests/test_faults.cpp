@@ -68,7 +68,7 @@ void post(KxQDescriptiveData* data, const QList<KxQDescriptiveItem*>& items)
   flushEvents();
 }
 
-QStringList names(KxQDescriptiveData* data)
+QStringList faultNames(KxQDescriptiveData* data)
 {
   QStringList result;
   for (int row = 0; row < data->rowCount(); ++row)
@@ -144,9 +144,9 @@ TEST_F(FaultTest, MergeKeepsRowsByName)
     QSignalSpy counted(&data, SIGNAL(importantFaultCountChanged()));
     post(&data, faults(row.after));
     EXPECT_EQ(row.events, rowLog.events);
-    EXPECT_EQ(row.names, names(&data));
+    EXPECT_EQ(row.names, faultNames(&data));
     for (const QPointer<KxQDescriptiveItem>& item : held)
-      EXPECT_EQ(item.isNull(), !names(&data).contains(item.isNull() ? QString() : item->itemName()))
+      EXPECT_EQ(item.isNull(), !faultNames(&data).contains(item.isNull() ? QString() : item->itemName()))
         << "removed items are deleted once the event loop runs";
   }
 
@@ -184,11 +184,11 @@ TEST_F(FaultTest, RankingAndRoles)
   KxQFaultItem critical("c", "", "", 2);
   KxQFaultItem both1("x", "", "", 3);
   KxQFaultItem both2("y", "", "", 3);
-  KxQFaultItem minor("m", "", "", 8);
+  KxQFaultItem minorFault("m", "", "", 8);
   EXPECT_EQ(1, driving.compare(&critical));
   EXPECT_EQ(0, both1.compare(&both2));
-  EXPECT_EQ(1, critical.compare(&minor));
-  EXPECT_EQ(-1, minor.compare(&critical));
+  EXPECT_EQ(1, critical.compare(&minorFault));
+  EXPECT_EQ(-1, minorFault.compare(&critical));
 
   kxqtest::MessageCapture messages;
   post(&data, faults({{"go", 8}, {"ack", 16}}));

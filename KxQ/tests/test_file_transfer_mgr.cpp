@@ -24,7 +24,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-QByteArray md5Of(const std::string& path)
+QByteArray transferMd5Of(const std::string& path)
 {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly))
@@ -99,14 +99,14 @@ TEST_F(FileTransferTest, AMegabyteGoesBothWaysUnchanged)
   const std::string got = local.file("got.bin");
   const int getId = mgr->getFile("logs/data.bin", QString::fromStdString(got));
   ASSERT_EQ(0, waitDone(getId));
-  EXPECT_EQ(md5Of(onRobot), md5Of(got));
+  EXPECT_EQ(transferMd5Of(onRobot), transferMd5Of(got));
   EXPECT_EQ(KxQFileTransferJob::SUCCEEDED, mgr->findRequest(getId)->state());
 
   const std::string source = local.write("src.bin", randomBytes(1 << 20, 2));
   robot.write("up/keep", "");
   const int putId = mgr->putFile(QString::fromStdString(source), "up/src.bin");
   ASSERT_EQ(0, waitDone(putId));
-  EXPECT_EQ(md5Of(source), md5Of(robot.file("up/src.bin")));
+  EXPECT_EQ(transferMd5Of(source), transferMd5Of(robot.file("up/src.bin")));
 
   const int deleteId = mgr->deleteFile("up/src.bin");
   ASSERT_EQ(0, waitDone(deleteId));

@@ -110,7 +110,7 @@ std::unique_ptr<QStandardItemModel> table(const QStringList& cells, int columns 
   return model;
 }
 
-QStringList shown(const QAbstractItemModel& proxy)
+QStringList proxyShown(const QAbstractItemModel& proxy)
 {
   QStringList result;
   for (int r = 0; r < proxy.rowCount(); ++r)
@@ -128,7 +128,7 @@ TEST(SortFilterProxy, FreshSourcePassesEverything)
   KxQSortFilterProxyModel proxy(nullptr);
   proxy.setSourceModel(model.get());
   QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  EXPECT_EQ(shown(proxy), QStringList({"a", "b"}));
+  EXPECT_EQ(proxyShown(proxy), QStringList({"a", "b"}));
   EXPECT_FALSE(proxy.isFilterActive());
   EXPECT_EQ(proxy.filterDescription(), "No Active Filter");
   proxy.setAcceptNoneFilter(0);
@@ -165,7 +165,7 @@ TEST(SortFilterProxy, ValueAndPatternFilters)
   for (const Case& c : cases)
   {
     c.set();
-    EXPECT_EQ(shown(proxy), c.expected);
+    EXPECT_EQ(proxyShown(proxy), c.expected);
   }
   EXPECT_EQ(proxy.columnFilterDescription(0), "'Cell' matches 'a.*'");
   proxy.setValueFilter(0, 1, 9);
@@ -180,9 +180,9 @@ TEST(SortFilterProxy, TimeBoundsAreInclusive)
   const QDateTime from(QDate(2020, 1, 1), QTime(8, 0));
   const QDateTime to(QDate(2020, 1, 1), QTime(17, 0));
   proxy.setTimeFilter(0, from, to, false);
-  EXPECT_EQ(shown(proxy), QStringList({"08:00:00", "17:00:00", "12:30:00"}));
+  EXPECT_EQ(proxyShown(proxy), QStringList({"08:00:00", "17:00:00", "12:30:00"}));
   proxy.setTimeFilter(0, from, to, true);
-  EXPECT_EQ(shown(proxy), QStringList({"08:00:00", "17:00:00", "12:30:00", ""}));
+  EXPECT_EQ(proxyShown(proxy), QStringList({"08:00:00", "17:00:00", "12:30:00", ""}));
   EXPECT_EQ(proxy.columnFilterDescription(0), "'Cell' between '08:00:00' and '17:00:00'");
 }
 
@@ -304,7 +304,7 @@ TEST(FlatDataProxy, DepthFirstRowsWithCentralMarks)
   KxQFlatDataProxyModel flat;
   flat.setSourceModel(&tree.model);
   QAbstractItemModelTester tester(&flat, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  EXPECT_EQ(shown(flat), QStringList({"Robots", "R1", "R2", "Servers", "R1"}));
+  EXPECT_EQ(proxyShown(flat), QStringList({"Robots", "R1", "R2", "Servers", "R1"}));
   EXPECT_EQ(flat.rowOfItem({"R1", true}), 1);
   EXPECT_EQ(flat.rowOfItem({"R1", false}), 4);
   EXPECT_EQ(flat.rowOfItem({"R3", true}), -1);
@@ -336,11 +336,11 @@ TEST(FilterUserPrefsProxy, ChosenRobotsOnly)
   QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(proxy.rowCount(), 0);
   proxy.setAcceptedItems({{"R1", true}});
-  EXPECT_EQ(shown(proxy), QStringList({"R1"}));
+  EXPECT_EQ(proxyShown(proxy), QStringList({"R1"}));
   EXPECT_EQ(proxy.mapToSource(proxy.index(0, 0)).row(), 1);
   // The central server's R1 is another item than the robot's.
   proxy.setAcceptedItems({{"R1", false}, {"R2", true}});
-  EXPECT_EQ(shown(proxy), QStringList({"R2", "R1"}));
+  EXPECT_EQ(proxyShown(proxy), QStringList({"R2", "R1"}));
   EXPECT_EQ(proxy.mapToSource(proxy.index(1, 0)).row(), 4);
   proxy.setAcceptedItems({{"R1", false}, {"gone", true}, {"R2", true}});
   const QList<KxQFlatDataItem> ordered = proxy.acceptedItems();
@@ -358,7 +358,7 @@ TEST(FilterUserPrefsProxy, ChosenRobotsOnly)
 
 namespace
 {
-KxQQueueJobSegmentRecord segment(const QString& id, const QString& jobId,
+KxQQueueJobSegmentRecord proxySegment(const QString& id, const QString& jobId,
                                  const QString& linked = "None")
 {
   KxQQueueJobSegmentRecord record;
@@ -383,8 +383,8 @@ TEST(JobTreeProxy, NaturalOrderOfJobsAndSegmentOrderWithinJobs)
   KxQQueueData queue(0, nullptr);
   queue.setTreeMode(true);
   for (const char* job : {"J10", "j9", "J9x", "J2"})
-    queue.postJobUpdate(segment(QString(job) + "_PICKUP", job));
-  queue.postJobUpdate(segment("J2_DROPOFF", "J2", "J2_PICKUP"));
+    queue.postJobUpdate(proxySegment(QString(job) + "_PICKUP", job));
+  queue.postJobUpdate(proxySegment("J2_DROPOFF", "J2", "J2_PICKUP"));
   kxqtest::flushEvents();
   KxQJobTreeProxyModel proxy(nullptr, {"Jobs", "Segments"});
   proxy.setSourceModel(&queue);
@@ -396,13 +396,13 @@ TEST(JobTreeProxy, NaturalOrderOfJobsAndSegmentOrderWithinJobs)
   for (int column : {0, 1})
   {
     proxy.sort(column, Qt::AscendingOrder);
-    EXPECT_EQ(shown(proxy), QStringList({"J2", "j9", "J9x", "J10"})) << column;
+    EXPECT_EQ(proxyShown(proxy), QStringList({"J2", "j9", "J9x", "J10"})) << column;
   }
   const QModelIndex j2 = proxy.index(0, 0);
   ASSERT_EQ(proxy.rowCount(j2), 2);
   EXPECT_EQ(proxy.index(0, 0, j2).data().toString(), "J2_PICKUP");
   proxy.sort(0, Qt::DescendingOrder);
-  EXPECT_EQ(shown(proxy), QStringList({"J10", "J9x", "j9", "J2"}));
+  EXPECT_EQ(proxyShown(proxy), QStringList({"J10", "J9x", "j9", "J2"}));
 
   // Segments of different jobs compare false both ways.
   const QModelIndex a = queue.index(0, 0, queue.index(0, 0));

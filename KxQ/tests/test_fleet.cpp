@@ -38,7 +38,7 @@ namespace
 const std::vector<std::string> ROBOT_NAMES = {"identSetConnectionID"};
 const std::vector<std::string> CENTRAL_NAMES = {"identGetConnectionID"};
 
-QStringList rows(KxQSubRobotListData* list)
+QStringList fleetRows(KxQSubRobotListData* list)
 {
   QStringList names;
   for (int row = 0; row < list->rowCount(); ++row)
@@ -162,7 +162,7 @@ TEST_F(FleetTest, EveryRobotBehindTheServerGetsItsOwnToolkit)
   KxQSubRobotListData* list = central->getSubRobotListData();
   ASSERT_NE(nullptr, list);
   EXPECT_TRUE(list->isInitialized());
-  EXPECT_EQ(QStringList({"R1", "R2", "R3"}), rows(list));
+  EXPECT_EQ(QStringList({"R1", "R2", "R3"}), fleetRows(list));
   // The robot without a host is reached at the central server's host.
   EXPECT_EQ("127.0.0.1", list->robotServerInfo(1).serverHostName());
   EXPECT_EQ(entries[1].port, list->robotServerInfo(1).serverPort());
@@ -194,7 +194,7 @@ TEST_F(FleetTest, EveryRobotBehindTheServerGetsItsOwnToolkit)
   EXPECT_EQ(QVariantList({QString("127.0.0.1:%1").arg(fourth.port), "R4"}), joined[0]);
   fleet->announceRemoved(entries[0]);
   ASSERT_TRUE(waitFor([&] { return leaving.count() == 1; }));
-  EXPECT_EQ(QStringList({"R2", "R3", "R4"}), rows(list));
+  EXPECT_EQ(QStringList({"R2", "R3", "R4"}), fleetRows(list));
   EXPECT_EQ(0, capture.count("FAIL!"));
 
   // The joining robot is connected too, under the next id.

@@ -18,7 +18,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-KxQQueueJobSegmentRecord segment(const QString& id, const QString& jobId, const QString& goal,
+KxQQueueJobSegmentRecord goalSegment(const QString& id, const QString& jobId, const QString& goal,
                                  int state, const QString& linked = "None")
 {
   KxQQueueJobSegmentRecord r;
@@ -94,8 +94,8 @@ TEST_F(GoalsStatusTest, TheGoalShowsItsMostUrgentSegmentState)
 {
   makeStatus();
   EXPECT_EQ(2, status->columnCount());
-  const KxQQueueJobSegmentRecord failed = segment("S1", "J1", "G1", 7);
-  const KxQQueueJobSegmentRecord done = segment("S2", "J2", "G1", 4);
+  const KxQQueueJobSegmentRecord failed = goalSegment("S1", "J1", "G1", 7);
+  const KxQQueueJobSegmentRecord done = goalSegment("S2", "J2", "G1", 4);
   update(failed);
   update(done);
   ASSERT_EQ(1, status->rowCount());
@@ -124,9 +124,9 @@ TEST_F(GoalsStatusTest, TheGoalShowsItsMostUrgentSegmentState)
 TEST_F(GoalsStatusTest, FirstStateIsTheSegmentsOwnThenRecomputed)
 {
   makeStatus();
-  update(segment("S1", "J1", "G1", -3));
+  update(goalSegment("S1", "J1", "G1", -3));
   EXPECT_EQ(-3, status->goalState("G1"));
-  KxQQueueJobSegmentRecord moving = segment("S1", "J1", "G1", 2);
+  KxQQueueJobSegmentRecord moving = goalSegment("S1", "J1", "G1", 2);
   update(moving);
   ASSERT_TRUE(waitFor([&] { return status->goalState("G1") == 2; }));
   // The goal name changes from G1 to G2.
@@ -142,13 +142,13 @@ TEST_F(GoalsStatusTest, FirstStateIsTheSegmentsOwnThenRecomputed)
 TEST_F(GoalsStatusTest, GoalsAreRowsInNameOrder)
 {
   makeStatus();
-  update(segment("S1", "J1", "G1", 1));
-  update(segment("S2", "J2", "Z", 1));
+  update(goalSegment("S1", "J1", "G1", 1));
+  update(goalSegment("S2", "J2", "Z", 1));
   QSignalSpy inserted(status.get(), &QAbstractItemModel::rowsInserted);
-  update(segment("S3", "J3", "A", 1));
+  update(goalSegment("S3", "J3", "A", 1));
   ASSERT_EQ(1, inserted.count());
   EXPECT_EQ(0, inserted.at(0).at(1).toInt());
-  update(segment("S4", "J4", "B", 1));
+  update(goalSegment("S4", "J4", "B", 1));
   EXPECT_EQ(1, inserted.at(1).at(1).toInt());
   EXPECT_EQ(4, status->rowCount());
   EXPECT_EQ(QStringList({"A", "B", "G1", "Z"}), goalRows());
@@ -157,8 +157,8 @@ TEST_F(GoalsStatusTest, GoalsAreRowsInNameOrder)
 TEST_F(GoalsStatusTest, RemovedJobsAndTheQueueAlreadyFilled)
 {
   // Segments already in the queue count from the start.
-  update(segment("S1", "J1", "G1", 2));
-  update(segment("S2", "J1", "G2", 1, "S1"));
+  update(goalSegment("S1", "J1", "G1", 2));
+  update(goalSegment("S2", "J1", "G2", 1, "S1"));
   makeStatus();
   EXPECT_EQ(2, status->goalState("G1"));
   EXPECT_EQ(1, status->goalState("G2"));

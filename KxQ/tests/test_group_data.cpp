@@ -26,7 +26,7 @@ KxConfigArg memberArg(const char* name, const char* value, const char* hint)
   return arg;
 }
 
-QString paramValue(KxQCoordDataSubject* obj, const char* name)
+QString groupParamValue(KxQCoordDataSubject* obj, const char* name)
 {
   return obj->params()->findIndex(QString::fromLatin1(name)).data(Qt::DisplayRole).toString();
 }
@@ -124,13 +124,13 @@ TEST(KxQGroupData, MemberRenameRewritesReferences)
 
   first->setTag(QStringLiteral("B1"));
   flushEvents();
-  EXPECT_EQ(QStringLiteral("B1"), paramValue(group, "first"));
-  EXPECT_EQ(QStringLiteral("B1"), paramValue(second, "Next"));
+  EXPECT_EQ(QStringLiteral("B1"), groupParamValue(group, "first"));
+  EXPECT_EQ(QStringLiteral("B1"), groupParamValue(second, "Next"));
 
   // Taking a member out blanks its entry and the references to it.
   EXPECT_TRUE(group->removeChildObject(first, QString()));
-  EXPECT_EQ(QString(), paramValue(group, "first"));
-  EXPECT_EQ(QString(), paramValue(second, "Next"));
+  EXPECT_EQ(QString(), groupParamValue(group, "first"));
+  EXPECT_EQ(QString(), groupParamValue(second, "Next"));
   EXPECT_EQ(QStringList({"A2"}), group->childObjectTags());
   delete first;
   map.reset();
@@ -165,11 +165,11 @@ TEST(KxQGroupData, CopyGetsMembersOfItsOwn)
   ASSERT_EQ(2, tags.size());
   EXPECT_FALSE(tags.contains(QStringLiteral("Goal1")));
   EXPECT_FALSE(tags.contains(QStringLiteral("Goal2")));
-  EXPECT_EQ(tags.at(0), paramValue(copyGroup, "first"));
-  EXPECT_EQ(tags.at(1), paramValue(copyGroup, "second"));
+  EXPECT_EQ(tags.at(0), groupParamValue(copyGroup, "first"));
+  EXPECT_EQ(tags.at(1), groupParamValue(copyGroup, "second"));
   // The copied reference names the copy of its member, not the original.
-  EXPECT_EQ(tags.at(0), paramValue(copyGroup->childObjects().at(1), "Next"));
-  EXPECT_EQ(QStringLiteral("Goal1"), paramValue(second, "Next"));
+  EXPECT_EQ(tags.at(0), groupParamValue(copyGroup->childObjects().at(1), "Next"));
+  EXPECT_EQ(QStringLiteral("Goal1"), groupParamValue(second, "Next"));
   for (KxQCoordDataSubject* member : copyGroup->childObjects())
     EXPECT_EQ(copyGroup, member->parentObject());
   copy.reset();

@@ -29,15 +29,15 @@ using kxqtest::waitFor;
 
 namespace
 {
-struct MapFixture
+struct MapDataFixture
 {
-  MapFixture()
+  MapDataFixture()
   {
     KxQMapPrototypeMgr* mgr = map->prototypeMgr();
     mgr->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1), QStringLiteral("Goal"));
     mgr->registerType(QStringLiteral("Area"), nullptr, new KxQPolyData(), QStringLiteral("Zone"));
   }
-  ~MapFixture()
+  ~MapDataFixture()
   {
     map.reset();
     flushEvents();
@@ -57,7 +57,7 @@ struct MapFixture
 
 TEST(KxQMapData, FilesObjectsByTypeAndTag)
 {
-  MapFixture f;
+  MapDataFixture f;
   QSignalSpy added(f.map.get(), SIGNAL(objectAdded(QString, int)));
   QSignalSpy removed(f.map.get(), SIGNAL(objectRemoved(QString, int)));
   EXPECT_EQ(QStringLiteral("m1"), f.map->mapId());
@@ -113,7 +113,7 @@ TEST(KxQMapData, FilesObjectsByTypeAndTag)
 
 TEST(KxQMapData, NamesAndConflicts)
 {
-  MapFixture f;
+  MapDataFixture f;
   KxQGoalData* goal1 = f.addGoal(QStringLiteral("Goal1"));
   f.addGoal(QStringLiteral("Goal2"));
   EXPECT_EQ(QStringLiteral("Goal3"), f.map->autoGenerateObjectName(QStringLiteral("Goal"), QString()));
@@ -157,7 +157,7 @@ TEST(KxQMapData, NamesAndConflicts)
 
 TEST(KxQMapData, CopiesOfPrototypesStayOutOfTheIndex)
 {
-  MapFixture f;
+  MapDataFixture f;
   KxQCoordDataSubject* prototype = f.map->prototypeMgr()->subjectPrototype(QStringLiteral("Goal"));
   ASSERT_NE(nullptr, prototype);
   EXPECT_EQ(f.map.get(), prototype->mapData());
@@ -177,7 +177,7 @@ TEST(KxQMapData, CopiesOfPrototypesStayOutOfTheIndex)
 
 TEST(KxQMapData, EditedCategories)
 {
-  MapFixture f;
+  MapDataFixture f;
   // Nothing is marked while the map is being filled.
   f.map->setEdited(KxQMapData::POINT_DATA, true);
   EXPECT_FALSE(f.map->isEdited(KxQMapData::POINT_DATA));
@@ -439,7 +439,7 @@ TEST(KxQConfigArg, NamesAndHints)
 
 TEST(KxQMapData, ObjectsFiledOnceAndNamesHeldAnywhere)
 {
-  MapFixture f;
+  MapDataFixture f;
   KxQGoalData* goal = f.addGoal(QStringLiteral("Goal1"));
   {
     kxqtest::MessageCapture warnings(true);
@@ -485,7 +485,7 @@ TEST(KxQMapData, ObjectsDeletedByAnyPathLeaveEveryIndex)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.what);
-    MapFixture f;
+    MapDataFixture f;
     f.map->setInitialized(true);
     KxQGoalData* gone = f.addGoal(QStringLiteral("Gone"), c.set);
     KxQGoalData* kept = f.addGoal(QStringLiteral("Kept"), c.set);
@@ -515,7 +515,7 @@ TEST(KxQMapData, ObjectsDeletedByAnyPathLeaveEveryIndex)
   }
 
   // A data line made from a load, deleted: the line count follows.
-  MapFixture f;
+  MapDataFixture f;
   f.map->addDataLines(QStringLiteral("DataLine"), {QLine(0, 0, 10, 0), QLine(0, 5, 10, 5)});
   f.map->setInitialized(true);
   const QList<KxQCoordDataSubject*> lines = f.map->objects(QStringLiteral("DataLine"), 0);
@@ -530,7 +530,7 @@ TEST(KxQMapData, ObjectsDeletedByAnyPathLeaveEveryIndex)
 
 TEST(KxQMapData, ObjectsAddedFromAWorkerAreSignalledOnTheGuiThread)
 {
-  MapFixture f;
+  MapDataFixture f;
   f.map->setInitialized(true);
   std::atomic<int> wrongThread{0};
   QObject::connect(f.map.get(), &KxQMapData::objectAdded, [&](const QString&, int) {
@@ -554,7 +554,7 @@ TEST(KxQMapData, ObjectsAddedFromAWorkerAreSignalledOnTheGuiThread)
 
 TEST(KxQMapData, ScanTypesAndTheirDataLineTypes)
 {
-  MapFixture f;
+  MapDataFixture f;
   EXPECT_EQ(QStringList({""}), f.map->scanTypeList());
   EXPECT_EQ(QStringLiteral("DataLine"), f.map->getDataLineType(""));
   // Points of the default type go with it to the first named type.
@@ -594,7 +594,7 @@ TEST(KxQMapData, ScanTypesAndTheirDataLineTypes)
 
 TEST(KxQMapData, PointsKeepOneCountThroughReduceAndRemove)
 {
-  MapFixture f;
+  MapDataFixture f;
   const QPolygon loaded(QVector<QPoint>{QPoint(49, 50), QPoint(149, -149), QPoint(0, 0), QPoint(-149, 10),
                          QPoint(50, 49)});
   f.map->setNumPoints(loaded.size(), "");
@@ -642,7 +642,7 @@ TEST(KxQMapData, PointsKeepOneCountThroughReduceAndRemove)
 
 TEST(KxQMapData, TaskListsGoalTasksAndObjectTasks)
 {
-  MapFixture f;
+  MapDataFixture f;
   {
     kxqtest::MessageCapture warnings(true);
     EXPECT_EQ(nullptr, f.map->taskList(5));

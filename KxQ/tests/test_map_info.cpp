@@ -42,9 +42,9 @@ using kxqtest::MessageCapture;
 
 namespace
 {
-struct MapFixture
+struct MapInfoFixture
 {
-  ~MapFixture()
+  ~MapInfoFixture()
   {
     map.reset();
     flushEvents();
@@ -107,7 +107,7 @@ TEST(KxQArgInfo, ArgumentsOfALine)
   EXPECT_EQ(QStringLiteral("ab"), KxQArgInfo::unquote(QStringLiteral("\"ab\""), '"'));
   EXPECT_EQ(QStringLiteral("\""), KxQArgInfo::unquote(QStringLiteral("\""), '"'));
 
-  MapFixture f;
+  MapInfoFixture f;
   KxQMapInfoSector info(f.map.get(), "SectorType", "MapInfo");
   {
     MessageCapture messages;
@@ -145,12 +145,12 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
     std::function<KxQMapInfo*(KxQMapData*)> make;
     const char* line;
     const char* type;
-    std::function<void(MapFixture&)> check;
+    std::function<void(MapInfoFixture&)> check;
     const char* written;
   } cases[] = {
     {[](KxQMapData* m) { return new KxQMapInfoGoal(m, "GoalType", "MapInfo"); },
      "GoalType Name=Charger", "Charger",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        EXPECT_EQ(QStringLiteral("Goal"), f.mgr()->parentType(QStringLiteral("Charger")));
        KxQMapItemUserPrefs* prefs = f.prefsOf(QStringLiteral("Charger"));
        ASSERT_NE(nullptr, prefs);
@@ -164,7 +164,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
      "GoalType \"Name=Charger\" \"Label=Charger\" \"NameRequired=1\" \"Color2=0x008080\""},
     {[](KxQMapData* m) { return new KxQMapInfoDock(m, "DockType", "MapInfo"); },
      "DockType Name=Bay \"Label=Loading bay\" Color0=0x00ff00 Color1=255 Heading=None", "Bay",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        KxQMapItemUserPrefs* prefs = f.prefsOf(QStringLiteral("Bay"));
        ASSERT_NE(nullptr, prefs);
        EXPECT_EQ(QColor(Qt::green), prefs->color(0));
@@ -175,7 +175,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
      "\"Color1=0x0000ff\" \"Heading=Required\""},
     {[](KxQMapData* m) { return new KxQMapInfoLocation(m, "LocationType", "MapInfo"); },
      "LocationType Name=Spot NameRequired=0 IsAutoNum=1 Vis=defaultoff Extra=kept", "Spot",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        EXPECT_TRUE(f.mgr()->isAutoNum(QStringLiteral("Spot")));
        EXPECT_EQ(2, f.mgr()->visibility(QStringLiteral("Spot")));
        KxQCoordDataSubject* subject = f.mgr()->subjectPrototype(QStringLiteral("Spot"));
@@ -187,7 +187,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
      "\"IsAutoNum=1\" \"Extra=kept\""},
     {[](KxQMapData* m) { return new KxQMapInfoBoundary(m, "BoundaryType", "MapInfo"); },
      "BoundaryType Name=Wall Shape=Dash Layer=-20 NameRequired=1 IsUseProxy=0", "Wall",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        KxQMapItemUserPrefs* prefs = f.prefsOf(QStringLiteral("Wall"));
        ASSERT_NE(nullptr, prefs);
        EXPECT_EQ(int(Qt::DotLine), prefs->penStyle());
@@ -203,7 +203,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
      "SectorType Name=Slow Size=5 Shape=Arrow MenuCategory=Speed "
      "OverrideParentType=BoundaryType",
      "Slow",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        KxQMapItemUserPrefs* prefs = f.prefsOf(QStringLiteral("Slow"));
        ASSERT_NE(nullptr, prefs);
        EXPECT_EQ(1, prefs->dimension());
@@ -216,7 +216,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
      "\"OverrideParentType=BoundaryType\" \"MenuCategory=Speed\" \"Size=5\""},
     {[](KxQMapData* m) { return new KxQMapInfoPoly("PolyPoints", m, "PolyPointsType", "MapInfo"); },
      "PolyPointsType Name=Zone NameRequired=0", "Zone",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        KxQCoordDataSubject* subject = f.mgr()->subjectPrototype(QStringLiteral("Zone"));
        ASSERT_NE(nullptr, subject);
        EXPECT_TRUE(subject->isTagRequired());
@@ -227,13 +227,13 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
        return new KxQMapInfoPoly3d("PolyPoints3d", m, "PolyPoints3dType", "MapInfo");
      },
      "PolyPoints3dType Name=Cloud Color1=010", "Cloud",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        EXPECT_EQ(QColor::fromRgb(8), f.prefsOf(QStringLiteral("Cloud"))->color(1));
      },
      "PolyPoints3dType \"Name=Cloud\" \"Label=Cloud\" \"Color1=0x000008\""},
     {[](KxQMapData* m) { return new KxQMapInfoLocation3d(m, "Location3dType", "MapInfo"); },
      "Location3dType Name=Lamp", "Lamp",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        EXPECT_EQ(QStringLiteral("Lamp"), f.mgr()->subjectPrototype(QStringLiteral("Lamp"))->tag());
      },
      "Location3dType \"Name=Lamp\" \"Label=Lamp\""},
@@ -241,13 +241,13 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
        return new KxQMapInfoPolyPlusPose("PolyPlusPose", m, "PolyPlusPoseType", "MapInfo");
      },
      "PolyPlusPoseType Name=Seen Size=3", "Seen",
-     [](MapFixture& f) { EXPECT_EQ(3, f.prefsOf(QStringLiteral("Seen"))->dimension()); },
+     [](MapInfoFixture& f) { EXPECT_EQ(3, f.prefsOf(QStringLiteral("Seen"))->dimension()); },
      "PolyPlusPoseType \"Name=Seen\" \"Label=Seen\" \"Size=3\""},
     {[](KxQMapData* m) {
        return new KxQMapInfoPolyPlusPoseZ("PolyPlusPoseZ", m, "PolyPlusPoseZType", "MapInfo");
      },
      "PolyPlusPoseZType Name=Lights Shape=polyDots", "Lights",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        EXPECT_EQ(QStringLiteral("PolyPlusPoseZ"), f.mgr()->parentType(QStringLiteral("Lights")));
      },
      "PolyPlusPoseZType \"Name=Lights\" \"Label=Lights\" \"Shape=polyDots\""},
@@ -255,7 +255,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
        return new KxQMapInfoPolyPoses("PolyPoses", m, "PolyPosesType", "MapInfo");
      },
      "PolyPosesType Name=Track Color0=0x123456", "Track",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        EXPECT_EQ(QColor(0x12, 0x34, 0x56), f.prefsOf(QStringLiteral("Track"))->color(2));
      },
      "PolyPosesType \"Name=Track\" \"Label=Track\" \"Color0=0x123456\""},
@@ -265,7 +265,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
      "CairnGroupType Name=Cell Vis=AlwaysOff IsAutoNum=1 Layer=5 MenuCategory=Areas "
      "OverrideParentType=SectorType",
      "Cell",
-     [](MapFixture& f) {
+     [](MapInfoFixture& f) {
        EXPECT_EQ(1, f.mgr()->visibility(QStringLiteral("Cell")));
        EXPECT_FALSE(f.mgr()->isAutoNum(QStringLiteral("Cell")));
        EXPECT_EQ(QStringList({"Cell"}), f.mgr()->groupTypes());
@@ -277,7 +277,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.line);
-    MapFixture f;
+    MapInfoFixture f;
     // The keyword table knows every family's keyword.
     KxQMapInfoBoundary boundary(f.map.get(), "BoundaryType", "MapInfo");
     KxQMapInfoSector sector(f.map.get(), "SectorType", "MapInfo");
@@ -291,7 +291,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
     ASSERT_EQ(1, lines.texts().size());
     EXPECT_EQ(std::string(c.written), lines.texts().at(0).toStdString());
     // What was written reads back to the same line.
-    MapFixture again;
+    MapInfoFixture again;
     KxQMapInfoBoundary boundary2(again.map.get(), "BoundaryType", "MapInfo");
     KxQMapInfoSector sector2(again.map.get(), "SectorType", "MapInfo");
     std::unique_ptr<KxQMapInfo> reader(c.make(again.map.get()));
@@ -304,7 +304,7 @@ TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)
 
 TEST(KxQMapInfo, RefusedLinesAndTaskLists)
 {
-  MapFixture f;
+  MapInfoFixture f;
   KxQMapInfoSector sector(f.map.get(), "SectorType", "MapInfo");
   {
     MessageCapture messages;
@@ -349,7 +349,7 @@ TEST(KxQMapInfo, RefusedLinesAndTaskLists)
 
 TEST(KxQMapInfo, ParameterLinesFollowTheirType)
 {
-  MapFixture f;
+  MapInfoFixture f;
   KxQMapInfoBoundary boundary(f.map.get(), "BoundaryType", "MapInfo");
   KxQMapInfoArgDesc argDesc(f.map.get(), "ArgDesc", "MapInfo");
   {
@@ -396,7 +396,7 @@ TEST(KxQMapInfo, ParameterLinesFollowTheirType)
 
 TEST(KxQMapInfo, FeedbackLinesAreKeptAsRead)
 {
-  MapFixture f;
+  MapInfoFixture f;
   KxQMapInfoFeedbackType feedback(f.map.get(), "FeedbackType", "MapInfo");
   const char* text = "FeedbackType \"Name=Bump\" \"Desc=front bumper\"";
   ASSERT_EQ(1, feedback.process(lineOf(text).get()));
@@ -446,7 +446,7 @@ TEST(KxQArgTaskBuilder, SequenceAndSwitch)
   }
 
   // Map data: a member brings it to an empty composite, later members get it.
-  MapFixture f;
+  MapInfoFixture f;
   KxQArgTaskBuilderSequence sequence;
   FixedBuilder first(1);
   FixedBuilder second(1);

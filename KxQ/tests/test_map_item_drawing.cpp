@@ -65,7 +65,7 @@ std::set<QRgb> colorsAround(ImageMapView& view, double x, double y, int half = 6
   return colors;
 }
 
-bool near(QRgb pixel, const QColor& expected, int tolerance = 3)
+bool nearColour(QRgb pixel, const QColor& expected, int tolerance = 3)
 {
   const QColor c(pixel);
   return std::abs(c.red() - expected.red()) <= tolerance &&
@@ -170,7 +170,7 @@ TEST(KxQMapRect, PatternedFillFollowsTheRenderHint)
     if (c.expected.isValid())
     {
       ASSERT_EQ(1u, colors.size());
-      EXPECT_TRUE(near(*colors.begin(), c.expected)) << QColor(*colors.begin()).name().toStdString();
+      EXPECT_TRUE(nearColour(*colors.begin(), c.expected)) << QColor(*colors.begin()).name().toStdString();
     }
     else
       EXPECT_GT(colors.size(), 1u);

@@ -329,7 +329,7 @@ TEST(KxQMapScene, RubberBandSelection)
 
 namespace
 {
-struct Counter : KxQMapItemVisitor
+struct SceneDataCounter : KxQMapItemVisitor
 {
   void visit(KxQMapItem*) override { ++items; }
   void visitTile(KxQMapTile*) override { ++tiles; }
@@ -357,7 +357,7 @@ TEST(KxQMapScene, DataLinesBecomeTilesAndEditableItems)
       tilePoints += qobject_cast<KxQMapTile*>(tile)->pointCount();
     EXPECT_EQ(6, tilePoints);
     EXPECT_EQ(readOnly ? 0 : 3, scene.layerItems(-40).size());
-    Counter counter;
+    SceneDataCounter counter;
     scene.visitItems(&counter, KxQ::NULL_LAYER_ID);
     EXPECT_EQ(readOnly ? 0 : 3, counter.items);
     EXPECT_EQ(scene.layerItems(-30).size() + scene.layerItems(-70).size(), counter.tiles);

@@ -90,7 +90,7 @@ KxQMapPose* placePose(KxQMap* map, bool isShown = false, const QString& tag = QS
   return item;
 }
 
-bool near(double a, double b, double tolerance = 1e-6)
+bool nearValue(double a, double b, double tolerance = 1e-6)
 {
   return std::fabs(a - b) <= tolerance;
 }
@@ -254,7 +254,7 @@ TEST(KxQMapView, ZoomBoundsZoomAtPointAndPan)
   const QPointF p(130, -40);
   const QPointF before = view.mapPointToScreen(p);
   view.zoomAtPoint(p, 1.7);
-  EXPECT_TRUE(near(0.85, view.zoom()));
+  EXPECT_TRUE(nearValue(0.85, view.zoom()));
   const QPointF after = view.mapPointToScreen(p);
   EXPECT_NEAR(before.x(), after.x(), 1e-6);
   EXPECT_NEAR(before.y(), after.y(), 1e-6);

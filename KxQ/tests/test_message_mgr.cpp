@@ -29,7 +29,7 @@ using kxqtest::waitFor;
 namespace
 {
 /// The text a rich-text label shows.
-QString shown(KxQMessageBox* box)
+QString boxShown(KxQMessageBox* box)
 {
   QTextDocument doc;
   doc.setHtml(box->text());
@@ -199,7 +199,7 @@ TEST_F(MessageMgrTest, PopupsBecomeBoxesWithTheButtonsAsked)
     EXPECT_FALSE(box->isModal());
     EXPECT_EQ(main.get(), box->parentWidget());
     EXPECT_EQ(KxQEnv::getIt()->appName() + " - Notice", box->windowTitle());
-    EXPECT_EQ(QString("Message %1").arg(c.id), shown(box));
+    EXPECT_EQ(QString("Message %1").arg(c.id), boxShown(box));
   }
   EXPECT_EQ(4, mgr->messageCount());
 }
@@ -217,20 +217,20 @@ TEST_F(MessageMgrTest, AnIdIsRefusedWhileItsBoxLives)
   popups->create(again);
   ASSERT_TRUE(waitFor([&] { return warnings.contains("ID = 5 already in use"); }));
   EXPECT_EQ(first, mgr->messageBox(5));
-  EXPECT_EQ("Message 5", shown(first));
+  EXPECT_EQ("Message 5", boxShown(first));
 
   // The robot closes it: its reason shows, then the box goes.
   QPointer<KxQMessageBox> closing = first;
   popups->close(5, "Done <now>");
   ASSERT_TRUE(waitFor([&] { return closed.count() == 1; }));
-  EXPECT_EQ("Done <now>", shown(closing));
+  EXPECT_EQ("Done <now>", boxShown(closing));
   EXPECT_EQ(nullptr, mgr->messageBox(5));
   ASSERT_TRUE(waitFor([&] { return closing.isNull(); }));
 
   popups->create(again);
   KxQMessageBox* second = waitBox(5);
   ASSERT_NE(nullptr, second);
-  EXPECT_EQ("Second", shown(second));
+  EXPECT_EQ("Second", boxShown(second));
 
   // Closed by the user: the entry goes too.
   second->close();
@@ -304,14 +304,14 @@ TEST_F(MessageMgrTest, RobotTextsShowAsTextNotMarkup)
   popups->create(p);
   KxQMessageBox* box = waitBox(8);
   ASSERT_NE(nullptr, box);
-  EXPECT_EQ("<img src=x>\n<b>two</b> & more", shown(box));
+  EXPECT_EQ("<img src=x>\n<b>two</b> & more", boxShown(box));
 
   popups->setMessageOfTheDay("Hello <img src=x>\nsecond line", popups->robotNow());
   popups->announceMessageOfTheDay();
   KxQMessageBox* motd = waitBox(-1);
   ASSERT_NE(nullptr, motd);
-  EXPECT_TRUE(shown(motd).contains("Hello <img src=x>\nsecond line")) << shown(motd).toStdString();
-  EXPECT_TRUE(shown(motd).startsWith("Robot Robot1's Message of the Day"));
+  EXPECT_TRUE(boxShown(motd).contains("Hello <img src=x>\nsecond line")) << boxShown(motd).toStdString();
+  EXPECT_TRUE(boxShown(motd).startsWith("Robot Robot1's Message of the Day"));
 }
 
 TEST_F(MessageMgrTest, AFloodOfPopupsKeepsTheNewestOpen)
@@ -345,7 +345,7 @@ TEST_F(MessageMgrTest, AFloodOfPopupsKeepsTheNewestOpen)
     ASSERT_NE(nullptr, box) << id;
     EXPECT_TRUE(box->isVisible()) << id;
   }
-  EXPECT_EQ(QString("Message %1").arg(total), shown(mgr->messageBox(total)));
+  EXPECT_EQ(QString("Message %1").arg(total), boxShown(mgr->messageBox(total)));
   // The robot heard nothing of it, and closing a dropped popup is harmless.
   EXPECT_TRUE(popups->clicks().empty());
   popups->close(1, "late");
@@ -437,7 +437,7 @@ TEST_F(MessageMgrTest, LastUpdatedTextsCountCalendarDays)
     const QString expected = c.form.arg(when.toString("M/d, h:mm AP"));
     EXPECT_EQ(expected, texts.last().at(0).toString()) << c.days;
     EXPECT_EQ(c.accessor.isEmpty() ? QString("") : expected, mgr->messageOfTheDayLastUpdated());
-    EXPECT_TRUE(shown(mgr->messageBox(-1)).endsWith(expected));
+    EXPECT_TRUE(boxShown(mgr->messageBox(-1)).endsWith(expected));
   }
   // The minute timer remakes the text only when the day count changes.
   const int before = texts.count();

@@ -68,7 +68,7 @@ QModelIndex sectionIndex(QAbstractItemModel* model)
 }
 
 /// The texts of the section's rows the proxy shows.
-QStringList shown(QAbstractItemModel* proxy)
+QStringList paramProxyShown(QAbstractItemModel* proxy)
 {
   QStringList texts;
   const QModelIndex section = sectionIndex(proxy);
@@ -82,7 +82,7 @@ QStringList freshPass(QAbstractItemModel* source, int level)
   KxQFilterPriorityProxyModel fresh;
   fresh.setPriorityLevel(level);
   fresh.setSourceModel(source);
-  return shown(&fresh);
+  return paramProxyShown(&fresh);
 }
 } // namespace
 
@@ -109,7 +109,7 @@ TEST(PriorityProxy, HidesRowsAboveTheLevelAndSeparatorsWithoutNeighbours)
     KxQFilterPriorityProxyModel proxy;
     proxy.setPriorityLevel(c.level);
     proxy.setSourceModel(model.get());
-    EXPECT_EQ(shown(&proxy), c.expected) << c.rows.join(",").toStdString() << " @" << c.level;
+    EXPECT_EQ(paramProxyShown(&proxy), c.expected) << c.rows.join(",").toStdString() << " @" << c.level;
   }
 }
 
@@ -123,20 +123,20 @@ TEST(PriorityProxy, SingleRowChangesGiveWhatAFullPassGives)
 
   // A parameter drops below the level: the separator after it must go.
   section->child(0)->setData(4, KxQArgModel::PRIORITY_ROLE);
-  EXPECT_EQ(shown(&proxy), freshPass(model.get(), 2));
+  EXPECT_EQ(paramProxyShown(&proxy), freshPass(model.get(), 2));
   // The hidden parameter between two separators comes back.
   section->child(2)->setData(1, KxQArgModel::PRIORITY_ROLE);
-  EXPECT_EQ(shown(&proxy), freshPass(model.get(), 2));
+  EXPECT_EQ(paramProxyShown(&proxy), freshPass(model.get(), 2));
   // A parameter inserted before a lone separator brings it back.
   section->insertRow(0, makeRow("p0", 9));
-  EXPECT_EQ(shown(&proxy), freshPass(model.get(), 2));
+  EXPECT_EQ(paramProxyShown(&proxy), freshPass(model.get(), 2));
   // Removing the only row before a separator hides it again.
   section->removeRow(0);
-  EXPECT_EQ(shown(&proxy), freshPass(model.get(), 2));
+  EXPECT_EQ(paramProxyShown(&proxy), freshPass(model.get(), 2));
   // A separator inserted right after another stays hidden.
   section->insertRow(2, makeRow("s", 8));
-  EXPECT_EQ(shown(&proxy), freshPass(model.get(), 2));
-  EXPECT_EQ(shown(&proxy).count("s8"), 0);
+  EXPECT_EQ(paramProxyShown(&proxy), freshPass(model.get(), 2));
+  EXPECT_EQ(paramProxyShown(&proxy).count("s8"), 0);
 }
 
 TEST(PriorityProxy, TopLevelSeparatorsShowAndRole291SwitchesSeparators)
@@ -154,20 +154,20 @@ TEST(PriorityProxy, TopLevelSeparatorsShowAndRole291SwitchesSeparators)
   EXPECT_TRUE(proxy.setData(QModelIndex(), true, KxQFilterPriorityProxyModel::ROLE_SHOW_SEPARATORS));
   EXPECT_EQ(resets.count(), 0);
   EXPECT_TRUE(proxy.setData(QModelIndex(), false, KxQFilterPriorityProxyModel::ROLE_SHOW_SEPARATORS));
-  EXPECT_EQ(shown(&proxy), QStringList({"p00", "p12"}));
+  EXPECT_EQ(paramProxyShown(&proxy), QStringList({"p00", "p12"}));
 }
 
 // --- over a configuration -----------------------------------------------------------
 
 namespace
 {
-class PlainConfigData : public KxQConfigData
+class ProxyPlainConfigData : public KxQConfigData
 {
 public:
-  PlainConfigData() : KxQConfigData(0) {}
+  ProxyPlainConfigData() : KxQConfigData(0) {}
 };
 
-std::unique_ptr<KxConfig> makeConfig()
+std::unique_ptr<KxConfig> makeProxyConfig()
 {
   std::unique_ptr<KxConfig> config(new KxConfig());
   config->addSection("Robot Operation", "Motion", "How the robot moves");
@@ -196,13 +196,13 @@ protected:
   void SetUp() override
   {
     kxqtest::resetEnv();
-    config = makeConfig();
+    config = makeProxyConfig();
     ASSERT_TRUE(data.copyFromConfig(config.get(), true));
     kxqtest::flushEvents();
   }
 
   std::unique_ptr<KxConfig> config;
-  PlainConfigData data;
+  ProxyPlainConfigData data;
 };
 } // namespace
 

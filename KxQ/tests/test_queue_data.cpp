@@ -35,7 +35,7 @@ typedef KxQQueueJobSegmentRecord Record;
 
 namespace
 {
-Record segment(const QString& id, const QString& jobId, const QString& linked = "None",
+Record queueSegment(const QString& id, const QString& jobId, const QString& linked = "None",
                int state = 1, int jobState = 1, const QString& robot = "R1",
                const QString& goal = "G1", int segmentType = 1)
 {
@@ -67,7 +67,7 @@ void postFromWorker(KxQQueueData* queue, const std::vector<Record>& records)
 }
 
 /// The segment ids of every job row, in order.
-std::vector<QStringList> rows(KxQQueueData& queue)
+std::vector<QStringList> queueRows(KxQQueueData& queue)
 {
   std::vector<QStringList> result;
   for (int row = 0; row < queue.rowCount(); ++row)
@@ -164,16 +164,16 @@ TEST(QueueData, AssemblyFromSegmentsInAnyOrder)
     std::vector<QStringList> rows;
     int waiting;
   };
-  const Record s1 = segment("S1", "J");
-  const Record s2 = segment("S2", "J", "S1");
-  const Record s3 = segment("S3", "J", "S2");
+  const Record s1 = queueSegment("S1", "J");
+  const Record s2 = queueSegment("S2", "J", "S1");
+  const Record s3 = queueSegment("S3", "J", "S2");
   const Case cases[] = {
     {"1-2-3", {s1, s2, s3}, {{"S1", "S2", "S3"}}, 0},
     {"3-2-1", {s3, s2, s1}, {{"S1", "S2", "S3"}}, 0},
     // The third waits until the second has joined the job.
     {"1-3-2", {s1, s3, s2}, {{"S1", "S2", "S3"}}, 0},
-    {"a link to another job's segment", {s1, segment("T1", "K", "S1")}, {{"S1"}, {"T1"}}, 0},
-    {"a link to a segment that is not the last", {s1, s2, segment("S3", "J", "S1")},
+    {"a link to another job's segment", {s1, queueSegment("T1", "K", "S1")}, {{"S1"}, {"T1"}}, 0},
+    {"a link to a segment that is not the last", {s1, s2, queueSegment("S3", "J", "S1")},
      {{"S1", "S2"}}, 1},
   };
   for (const Case& c : cases)
@@ -181,7 +181,7 @@ TEST(QueueData, AssemblyFromSegmentsInAnyOrder)
     SCOPED_TRACE(c.what);
     TreeQueue tree;
     postFromWorker(&tree.queue, c.arrivals);
-    EXPECT_EQ(c.rows, rows(tree.queue));
+    EXPECT_EQ(c.rows, queueRows(tree.queue));
     EXPECT_EQ(c.waiting, tree.queue.unallocatedSegmentCount());
     EXPECT_EQ(0, tree.capture.count("FAIL!"));
   }
@@ -191,19 +191,19 @@ TEST(QueueData, WaitingCopiesDoNotPileUp)
 {
   TreeQueue tree;
   // The same waiting segment reported twice waits once, with its newest values.
-  Record third = segment("S3", "J", "S2");
+  Record third = queueSegment("S3", "J", "S2");
   postFromWorker(&tree.queue, {third});
   third.priority = 99;
   postFromWorker(&tree.queue, {third});
   EXPECT_EQ(1, tree.queue.unallocatedSegmentCount());
-  postFromWorker(&tree.queue, {segment("S1", "J"), segment("S2", "J", "S1")});
-  EXPECT_EQ(std::vector<QStringList>({{"S1", "S2", "S3"}}), rows(tree.queue));
+  postFromWorker(&tree.queue, {queueSegment("S1", "J"), queueSegment("S2", "J", "S1")});
+  EXPECT_EQ(std::vector<QStringList>({{"S1", "S2", "S3"}}), queueRows(tree.queue));
   EXPECT_EQ(0, tree.queue.unallocatedSegmentCount());
   EXPECT_EQ(99, tree.queue.findJobSegment("S3")->priority());
   // The list is capped; what it drops is logged.
   std::vector<Record> orphans;
   for (int i = 0; i <= KxQQueueData::MAX_UNALLOCATED_SEGMENTS; ++i)
-    orphans.push_back(segment(QString("O%1").arg(i), "X", QString("missing%1").arg(i)));
+    orphans.push_back(queueSegment(QString("O%1").arg(i), "X", QString("missing%1").arg(i)));
   postFromWorker(&tree.queue, orphans);
   EXPECT_EQ(int(KxQQueueData::MAX_UNALLOCATED_SEGMENTS), tree.queue.unallocatedSegmentCount());
   EXPECT_EQ(1, tree.capture.count("dropping segment ID = \"O0\""));
@@ -217,21 +217,21 @@ TEST(QueueData, WaitingCopiesDoNotPileUp)
 TEST(QueueData, RunningJobIsFoundByItsOpenJob)
 {
   TreeQueue tree;
-  Record done = segment("S1", "J", "None", 4, 3);
+  Record done = queueSegment("S1", "J", "None", 4, 3);
   postFromWorker(&tree.queue, {done});
   // Job state 2: the completed job of the same id is passed over.
-  Record running = segment("S1", "J", "None", 2, 2);
+  Record running = queueSegment("S1", "J", "None", 2, 2);
   postFromWorker(&tree.queue, {running});
   ASSERT_EQ(2, tree.queue.rowCount());
   EXPECT_EQ(4, tree.queue.index(0, 0).data(KxQQueueData::JobSegmentStateRole).toInt());
   EXPECT_EQ(2, tree.queue.index(1, 0).data(KxQQueueData::JobSegmentStateRole).toInt());
   // Job state 1 finds the segment by its id.
-  postFromWorker(&tree.queue, {segment("S1", "J", "None", 7, 1)});
+  postFromWorker(&tree.queue, {queueSegment("S1", "J", "None", 7, 1)});
   EXPECT_EQ(2, tree.queue.rowCount());
   EXPECT_EQ(7, tree.queue.index(0, 0).data(KxQQueueData::JobSegmentStateRole).toInt());
   // Updates in the modify states are refused.
   MessageCapture refused;
-  postFromWorker(&tree.queue, {segment("S1", "J", "None", 8, 1)});
+  postFromWorker(&tree.queue, {queueSegment("S1", "J", "None", 8, 1)});
   EXPECT_EQ(1, refused.count("Error in setting the job"));
   EXPECT_EQ(0, tree.capture.count("FAIL!"));
 }
@@ -241,18 +241,18 @@ TEST(QueueData, InProgressSegmentPerRobot)
   TreeQueue tree;
   QSignalSpy changed(&tree.queue, SIGNAL(inProgressSegmentIdChanged()));
   // Three segments of R1 in progress in one turn: one signal, the last id.
-  postFromWorker(&tree.queue, {segment("S1", "J1", "None", 2, 2), segment("S2", "J2", "None", 2, 2),
-                               segment("S3", "J3", "None", 2, 2)});
+  postFromWorker(&tree.queue, {queueSegment("S1", "J1", "None", 2, 2), queueSegment("S2", "J2", "None", 2, 2),
+                               queueSegment("S3", "J3", "None", 2, 2)});
   EXPECT_EQ(1, changed.count());
   EXPECT_EQ(QString("S3"), tree.queue.inProgressSegmentId("R1"));
   EXPECT_EQ(QString(""), tree.queue.inProgressSegmentId("R2"));
   // findState: any robot, or one robot's.
-  postFromWorker(&tree.queue, {segment("T1", "J4", "None", 2, 2, "R2")});
+  postFromWorker(&tree.queue, {queueSegment("T1", "J4", "None", 2, 2, "R2")});
   EXPECT_EQ(QString("S1"), tree.queue.findInProgress());
   EXPECT_EQ(QString("T1"), tree.queue.findInProgress("R2"));
   EXPECT_EQ(QString("T1"), tree.queue.inProgressSegmentId("R2"));
   // The recorded segment finishing empties the robot's entry.
-  postFromWorker(&tree.queue, {segment("S3", "J3", "None", 4, 2)});
+  postFromWorker(&tree.queue, {queueSegment("S3", "J3", "None", 4, 2)});
   EXPECT_EQ(QString(""), tree.queue.inProgressSegmentId("R1"));
   // The same id again sends nothing.
   changed.clear();
@@ -273,14 +273,14 @@ TEST(QueueData, InProgressSegmentPerRobot)
 TEST(QueueData, CentralQueueDropsFinishedSegments)
 {
   TreeQueue tree(0, true);
-  postFromWorker(&tree.queue, {segment("S1", "J"), segment("S2", "J", "S1")});
+  postFromWorker(&tree.queue, {queueSegment("S1", "J"), queueSegment("S2", "J", "S1")});
   ASSERT_EQ(1, tree.queue.rowCount());
-  postFromWorker(&tree.queue, {segment("S1", "J", "None", 4, 1)});
-  EXPECT_EQ(std::vector<QStringList>({{"S2"}}), rows(tree.queue));
-  postFromWorker(&tree.queue, {segment("S2", "J", "S1", 5, 4)});
+  postFromWorker(&tree.queue, {queueSegment("S1", "J", "None", 4, 1)});
+  EXPECT_EQ(std::vector<QStringList>({{"S2"}}), queueRows(tree.queue));
+  postFromWorker(&tree.queue, {queueSegment("S2", "J", "S1", 5, 4)});
   EXPECT_EQ(0, tree.queue.rowCount());
   // A finished segment the model never had is not added.
-  postFromWorker(&tree.queue, {segment("S9", "K", "None", 4, 3)});
+  postFromWorker(&tree.queue, {queueSegment("S9", "K", "None", 4, 3)});
   EXPECT_EQ(0, tree.queue.rowCount());
   EXPECT_EQ(0, tree.capture.count("FAIL!"));
 }
@@ -288,7 +288,7 @@ TEST(QueueData, CentralQueueDropsFinishedSegments)
 TEST(QueueData, CleanseRemovesTheSegmentThenItsJob)
 {
   TreeQueue tree;
-  postFromWorker(&tree.queue, {segment("S1", "J"), segment("T1", "K")});
+  postFromWorker(&tree.queue, {queueSegment("S1", "J"), queueSegment("T1", "K")});
   QSignalSpy removed(&tree.queue, SIGNAL(rowsRemoved(QModelIndex, int, int)));
   std::thread worker([&] {
     tree.queue.postJobCleanse("S1", "J", 10, 4, "", "G1", "R1", 1000, 0, 0, -1);
@@ -299,14 +299,14 @@ TEST(QueueData, CleanseRemovesTheSegmentThenItsJob)
   ASSERT_EQ(2, removed.count());
   EXPECT_TRUE(removed.at(0).at(0).value<QModelIndex>().isValid());  // the segment row
   EXPECT_FALSE(removed.at(1).at(0).value<QModelIndex>().isValid()); // then the job row
-  EXPECT_EQ(std::vector<QStringList>({{"T1"}}), rows(tree.queue));
+  EXPECT_EQ(std::vector<QStringList>({{"T1"}}), queueRows(tree.queue));
   EXPECT_EQ(0, tree.capture.count("FAIL!"));
 }
 
 TEST(QueueData, ModifyAnswers)
 {
   TreeQueue tree;
-  postFromWorker(&tree.queue, {segment("S1", "J")});
+  postFromWorker(&tree.queue, {queueSegment("S1", "J")});
   KxQQueueDataJobSegment* s1 = tree.queue.findJobSegment("S1");
   ASSERT_NE(nullptr, s1);
   const QModelIndex priorityCell = tree.queue.index(0, KxQQueueData::PRIORITY_COLUMN,
@@ -344,7 +344,7 @@ TEST(QueueData, ModifyAnswers)
 TEST(QueueData, ChangedCellsAreSignalledTogether)
 {
   TreeQueue tree;
-  postFromWorker(&tree.queue, {segment("S1", "J")});
+  postFromWorker(&tree.queue, {queueSegment("S1", "J")});
   ASSERT_TRUE(waitFor([&] { return tree.queue.rowCount() == 1; }));
   QSignalSpy changed(&tree.queue,
                      SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)));
@@ -377,17 +377,17 @@ TEST(QueueData, CellsHeadersAndLookups)
 {
   TreeQueue tree;
   KxQQueueData& queue = tree.queue;
-  Record first = segment("PICKUP1", "J", "None", 2, 2);
+  Record first = queueSegment("PICKUP1", "J", "None", 2, 2);
   first.subState = 14;
   first.failCount = 0;
-  Record second = segment("DROPOFF2", "J", "PICKUP1", 1, 2);
+  Record second = queueSegment("DROPOFF2", "J", "PICKUP1", 1, 2);
   // Types from the ids.
   first.segmentType = -1;
   second.segmentType = -1;
   second.subState = 0;
   second.failCount = 2;
   second.timeQueued = QDateTime::fromSecsSinceEpoch(0);
-  postFromWorker(&queue, {first, second, segment("S1", "K", "None", 6, 5), segment("P", "L")});
+  postFromWorker(&queue, {first, second, queueSegment("S1", "K", "None", 6, 5), queueSegment("P", "L")});
   const QModelIndex job = queue.index(0, 0);
   const QModelIndex pickup = queue.index(0, 0, job);
   const QModelIndex dropoff = queue.index(1, 0, job);
@@ -478,7 +478,7 @@ TEST(QueueData, FlatTableOfTheComposingDialog)
   EXPECT_EQ(QString("G1"), queue.index(1, KxQQueueData::GOAL_NAME_COLUMN).data().toString());
   // A second job, then a segment of the first job: it is inserted after the
   // first job's segments, not at the end.
-  postFromWorker(&queue, {segment("X1", "K"), segment("EXTRA", "J9", "DROPOFF2")});
+  postFromWorker(&queue, {queueSegment("X1", "K"), queueSegment("EXTRA", "J9", "DROPOFF2")});
   EXPECT_EQ(QString("EXTRA"), queue.index(2, 0).data().toString());
   EXPECT_EQ(QString("X1"), queue.index(3, 0).data().toString());
   EXPECT_TRUE(queue.moveJobSegment("EXTRA", 0));
@@ -590,7 +590,7 @@ TEST_F(QueueCommandTest, SubmittedJobsByType)
 
 TEST_F(QueueCommandTest, EditsSendTheirCommands)
 {
-  postFromWorker(queue.get(), {segment("S1", "J"), segment("S2", "J", "S1")});
+  postFromWorker(queue.get(), {queueSegment("S1", "J"), queueSegment("S2", "J", "S1")});
   KxQQueueDataJobSegment* s1 = queue->findJobSegment("S1");
   ASSERT_NE(nullptr, s1);
   queue->modifyGoal(s1, "G7");
@@ -611,7 +611,7 @@ TEST_F(QueueCommandTest, EditsSendTheirCommands)
   EXPECT_EQ(3, s1->priority());
   // A model without a robot changes at once and sends nothing.
   KxQQueueData local(0, nullptr);
-  postFromWorker(&local, {segment("S1", "J")});
+  postFromWorker(&local, {queueSegment("S1", "J")});
   local.modifyGoal(local.findJobSegment("S1"), "G8");
   EXPECT_EQ(QString("G8"), local.findJobSegment("S1")->goalName());
   EXPECT_FALSE(local.findJobSegment("S1")->isGoalNameModified());

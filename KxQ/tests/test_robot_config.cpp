@@ -63,7 +63,7 @@ const std::vector<std::string> V7 = {"getConfigByParamsV7", "getConfigDefaultsBy
                                      "configUpdated", "configDefaultsUpdated"};
 
 /// The row of a parameter named name under parent (column 0).
-QModelIndex childNamed(QAbstractItemModel* model, const QModelIndex& parent, const std::string& name)
+QModelIndex configChildNamed(QAbstractItemModel* model, const QModelIndex& parent, const std::string& name)
 {
   for (int row = 0; row < model->rowCount(parent); ++row)
   {
@@ -98,7 +98,7 @@ void expectModelHolds(KxQConfigData* data, const std::vector<ConfigSection>& sec
       for (const ConfigParam& p : params)
       {
         SCOPED_TRACE(p.name);
-        const QModelIndex row = childNamed(data, parent, p.name);
+        const QModelIndex row = configChildNamed(data, parent, p.name);
         ASSERT_TRUE(row.isValid());
         if (p.type == 'L')
           check(row, p.children);

@@ -63,10 +63,10 @@ typedef fwtest::SimulatedRobot::State RobotState;
 
 namespace
 {
-const QString ROBOT_NAME = "<b>R</b>";
+const QString DIALOGS_ROBOT_NAME = "<b>R</b>";
 
 /// What a rich-text label shows, as plain text.
-QString shown(const QString& richText)
+QString dialogShown(const QString& richText)
 {
   return QTextDocumentFragment::fromHtml(richText).toPlainText();
 }
@@ -87,7 +87,7 @@ protected:
   KxQClientRobotToolkit* connect(const std::vector<std::string>& names,
                                  const std::function<void(RobotState&)>& edit = nullptr)
   {
-    link.reset(new ToolkitLink(names, 1, ROBOT_NAME));
+    link.reset(new ToolkitLink(names, 1, DIALOGS_ROBOT_NAME));
     if (edit)
       link->robot.change(edit);
     return link->connect();
@@ -142,8 +142,8 @@ TEST_F(RobotDialogTest, MotorsDialogFollowsTheMotorsAndEnablesThemWhenTheServerC
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(canEnable ? QString("Enable") : QString("OK"), dialog.button()->text());
     EXPECT_FALSE(dialog.button()->isEnabled());
-    const QString text = shown(dialog.messageLabel()->text());
-    EXPECT_TRUE(text.contains("The emergency stop on robot " + ROBOT_NAME + " has been pressed."))
+    const QString text = dialogShown(dialog.messageLabel()->text());
+    EXPECT_TRUE(text.contains("The emergency stop on robot " + DIALOGS_ROBOT_NAME + " has been pressed."))
       << text.toStdString();
     EXPECT_EQ(!canEnable, text.contains("The robot does not support the enabling of its motors"));
 
@@ -154,7 +154,7 @@ TEST_F(RobotDialogTest, MotorsDialogFollowsTheMotorsAndEnablesThemWhenTheServerC
 
     link->robot.change([](RobotState& s) { s.motors = 2; });
     ASSERT_TRUE(waitFor([&] { return dialog.button()->isEnabled(); }));
-    EXPECT_TRUE(shown(dialog.messageLabel()->text()).contains("has been released"));
+    EXPECT_TRUE(dialogShown(dialog.messageLabel()->text()).contains("has been released"));
     if (canEnable)
     {
       dialog.button()->click();
@@ -200,7 +200,7 @@ TEST_F(RobotDialogTest, DockingDialogCountsDownAndANewWarningOutlivesTheCancel)
   ASSERT_NE(nullptr, docking);
   KxQRobotDockingStatusDialog dialog("App", 1);
   EXPECT_FALSE(dialog.isVisible());
-  EXPECT_TRUE(shown(dialog.message(2)).contains("Robot " + ROBOT_NAME + " is attempting to dock"));
+  EXPECT_TRUE(dialogShown(dialog.message(2)).contains("Robot " + DIALOGS_ROBOT_NAME + " is attempting to dock"));
 
   struct Row
   {
@@ -260,7 +260,7 @@ TEST_F(RobotDialogTest, StartupDialogPostponesOncePerChoiceAndRestartsNow)
 
   KxQRobotStartupStatusDialog dialog("App", 1);
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_EQ(ROBOT_NAME + " is about to restart.", dialog.messageLabel()->text());
+  EXPECT_EQ(DIALOGS_ROBOT_NAME + " is about to restart.", dialog.messageLabel()->text());
   EXPECT_EQ(Qt::PlainText, dialog.messageLabel()->textFormat());
   EXPECT_TRUE(dialog.postponeButton()->isEnabled());
   EXPECT_TRUE(dialog.restartButton()->isEnabled());
@@ -289,7 +289,7 @@ TEST_F(RobotDialogTest, StartupDialogPostponesOncePerChoiceAndRestartsNow)
     s.startupState = 4;
     s.startupSecs = 0;
   });
-  ASSERT_TRUE(waitFor([&] { return dialog.currentMessage() == ROBOT_NAME + " is running."; }));
+  ASSERT_TRUE(waitFor([&] { return dialog.currentMessage() == DIALOGS_ROBOT_NAME + " is running."; }));
   EXPECT_FALSE(dialog.postponeButton()->isEnabled());
   EXPECT_FALSE(dialog.restartButton()->isEnabled());
   // The status box follows the robot.
@@ -306,7 +306,7 @@ TEST_F(RobotDialogTest, StartupDialogShowsAPendingConfigurationRestartAtOnce)
   ASSERT_TRUE(waitFor([&] { return status->isConfigCausingRestart(); }));
   KxQRobotStartupStatusDialog dialog("App", 1);
   EXPECT_TRUE(dialog.isVisible());
-  EXPECT_TRUE(dialog.currentMessage().startsWith(ROBOT_NAME + " is"));
+  EXPECT_TRUE(dialog.currentMessage().startsWith(DIALOGS_ROBOT_NAME + " is"));
 }
 
 TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave)
@@ -314,7 +314,7 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
   // The message manager asks for the message once there is a main widget.
   QWidget main;
   KxQApplication::getIt()->setMainWidget(&main);
-  link.reset(new ToolkitLink({"update", "stop", "setMOTD"}, 1, ROBOT_NAME));
+  link.reset(new ToolkitLink({"update", "stop", "setMOTD"}, 1, DIALOGS_ROBOT_NAME));
   fwtest::RobotPopupService popups(link->server);
   popups.setMessageOfTheDay("Hello", popups.robotNow());
   ASSERT_NE(nullptr, link->connect());
@@ -324,7 +324,7 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
 
   QPointer<KxQMessageOfTheDayDialog> dialog = new KxQMessageOfTheDayDialog(1, "MOTD");
   dialog->show();
-  EXPECT_EQ("Robot " + ROBOT_NAME + "'s Message of the Day", dialog->titleLabel()->text());
+  EXPECT_EQ("Robot " + DIALOGS_ROBOT_NAME + "'s Message of the Day", dialog->titleLabel()->text());
   EXPECT_EQ(Qt::PlainText, dialog->titleLabel()->textFormat());
   EXPECT_EQ(QString("Hello"), dialog->editor()->toPlainText());
   EXPECT_TRUE(dialog->okButton()->isEnabled());
@@ -358,7 +358,7 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
     dialog->okButton()->click();
     ASSERT_TRUE(waitFor([&] { return !error.isEmpty(); }));
     EXPECT_TRUE(error.startsWith("An error occurred while attempting to save"));
-    EXPECT_TRUE(error.contains(ROBOT_NAME)) << error.toStdString();
+    EXPECT_TRUE(error.contains(DIALOGS_ROBOT_NAME)) << error.toStdString();
     EXPECT_EQ(Qt::PlainText, format);
   }
   flushEvents();
@@ -370,7 +370,7 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
   // A lost connection keeps the dialog and the text too.
   link->server.dropConnection(link->connection());
   ASSERT_TRUE(waitFor([&] { return dialog->statusLabel()->text().startsWith("The connection"); }));
-  EXPECT_EQ("The connection to robot " + ROBOT_NAME + " has been lost.",
+  EXPECT_EQ("The connection to robot " + DIALOGS_ROBOT_NAME + " has been lost.",
             dialog->statusLabel()->text());
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(QString("Hello all!"), dialog->editor()->toPlainText());
@@ -398,7 +398,7 @@ TEST_F(RobotDialogTest, MessageOfTheDayChangesRobotOnlyAfterTheRunningSave)
 {
   QWidget main;
   KxQApplication::getIt()->setMainWidget(&main);
-  link.reset(new ToolkitLink({"update", "stop", "setMOTD"}, 1, ROBOT_NAME));
+  link.reset(new ToolkitLink({"update", "stop", "setMOTD"}, 1, DIALOGS_ROBOT_NAME));
   fwtest::RobotPopupService popups(link->server);
   ASSERT_NE(nullptr, link->connect());
   KxQRobotToolkit::setIt(new kxqtest::FakeToolkit(2, "Other"));
@@ -448,7 +448,7 @@ TEST_F(RobotDialogTest, MessageOfTheDayIsReadOnlyWithoutTheCommandAndOkClosesUnc
 
 TEST_F(RobotDialogTest, DownloadDialogFollowsTheDownloadAndAcknowledgesOnOk)
 {
-  kxqtest::FakeToolkit* toolkit = new kxqtest::FakeToolkit(1, ROBOT_NAME);
+  kxqtest::FakeToolkit* toolkit = new kxqtest::FakeToolkit(1, DIALOGS_ROBOT_NAME);
   KxQRobotToolkit::setIt(toolkit);
   KxQDownloadStatusData* data = toolkit->getDownloadStatusData();
   ASSERT_NE(nullptr, data);
@@ -466,7 +466,7 @@ TEST_F(RobotDialogTest, DownloadDialogFollowsTheDownloadAndAcknowledgesOnOk)
   ASSERT_NE(nullptr, QGuiApplication::overrideCursor());
   EXPECT_EQ(Qt::WaitCursor, QGuiApplication::overrideCursor()->shape());
   EXPECT_EQ(QString("Downloading configuration data..."), main.statusBar()->currentMessage());
-  EXPECT_TRUE(dialog.statusLabel()->text().startsWith("Robot " + ROBOT_NAME +
+  EXPECT_TRUE(dialog.statusLabel()->text().startsWith("Robot " + DIALOGS_ROBOT_NAME +
                                                       "'s configuration has been modified."));
   EXPECT_TRUE(dialog.details()->toPlainText().contains("getConfig started"));
 

@@ -104,10 +104,10 @@ public:
   int myStatus = AVAILABLE;
 };
 
-class StatusToolkit : public kxqtest::FakeToolkit
+class OnMapStatusToolkit : public kxqtest::FakeToolkit
 {
 public:
-  StatusToolkit(int id, const QString& name) : FakeToolkit(id, name), status(id)
+  OnMapStatusToolkit(int id, const QString& name) : FakeToolkit(id, name), status(id)
   {
     robotData.setPhysicalInfo("sim", "", 600, 450, 450, false);
     robotData.setPose(0, 0, 0);
@@ -225,7 +225,7 @@ TEST_F(RobotOnMap, GrayscaleProxyGreysOnlyInTheFleetView)
 
 TEST_F(RobotOnMap, MainStatusProxyColoursTheRobotInTheFleetView)
 {
-  auto* toolkit = new StatusToolkit(1, "Robot1");
+  auto* toolkit = new OnMapStatusToolkit(1, "Robot1");
   KxQRobotToolkit::setIt(toolkit);
   KxQRobotData* data = makeRobotData(1, &owner);
   KxQMapRobot robot(data, &prefs, nullptr, 50);
@@ -383,7 +383,7 @@ TEST_F(RobotOnMap, DefaultRobotKindsAreRegisteredWithTheirProxies)
 
 TEST_F(RobotOnMap, ManagerShowsTheRobotOnlyOnItsMap)
 {
-  auto* toolkit = new StatusToolkit(1, "Robot1");
+  auto* toolkit = new OnMapStatusToolkit(1, "Robot1");
   KxQRobotToolkit::setIt(toolkit);
   toolkit->setInit(true);
   ASSERT_NE(nullptr, toolkit->getRobotData());
@@ -415,11 +415,11 @@ TEST_F(RobotOnMap, ManagerWaitsForItsToolkit)
   kxqtest::MessageCapture messages;
   KxQRobotMapMgr mgr(1, &scene, &robotMap, nullptr);
   EXPECT_FALSE(mgr.isRobotItemCreated());
-  auto* other = new StatusToolkit(2, "Robot2");
+  auto* other = new OnMapStatusToolkit(2, "Robot2");
   KxQRobotToolkit::setIt(other);
   emit KxQEnv::getIt()->robotToolkitInitialized(2, "Robot2");
   EXPECT_FALSE(mgr.isRobotItemCreated());
-  auto* toolkit = new StatusToolkit(1, "Robot1");
+  auto* toolkit = new OnMapStatusToolkit(1, "Robot1");
   KxQRobotToolkit::setIt(toolkit);
   toolkit->setInit(true);
   emit KxQEnv::getIt()->robotToolkitInitialized(1, "Robot1");

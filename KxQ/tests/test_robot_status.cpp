@@ -166,10 +166,10 @@ TEST(RobotStatusData, FleetStateTexts)
 namespace
 {
 /// A connected, initialised robot whose data the test holds.
-class StatusToolkit : public kxqtest::FakeToolkit
+class RobotStatusToolkit : public kxqtest::FakeToolkit
 {
 public:
-  StatusToolkit() : kxqtest::FakeToolkit(7, "R1") {}
+  RobotStatusToolkit() : kxqtest::FakeToolkit(7, "R1") {}
   KxQRobotData* getRobotData() override { return robotData; }
   KxQRobotStatusData* getRobotStatusData() override { return statusData; }
   KxQQueueData* getQueueData() override { return queue; }
@@ -252,7 +252,7 @@ TEST(MainStatus, DerivedFromStatusAndQueue)
       statusData.setStartupState(row.startup, QString(), 0);
     }
     statusData.setMotorsState(row.motors);
-    StatusToolkit* toolkit = new StatusToolkit();
+    RobotStatusToolkit* toolkit = new RobotStatusToolkit();
     toolkit->statusData = &statusData;
     toolkit->robotData = row.hasRobotData ? &robotData : nullptr;
     toolkit->queue = &queue;

@@ -35,7 +35,7 @@ typedef fwtest::SimulatedRobot::State RobotState;
 
 namespace
 {
-const QString ROBOT_NAME = "<b>R</b>";
+const QString TOOLS_ROBOT_NAME = "<b>R</b>";
 
 class RobotToolsTest : public ::testing::Test
 {
@@ -52,7 +52,7 @@ protected:
 
   KxQClientRobotToolkit* connect(const std::vector<std::string>& names, int robotId = 1)
   {
-    link.reset(new ToolkitLink(names, robotId, ROBOT_NAME));
+    link.reset(new ToolkitLink(names, robotId, TOOLS_ROBOT_NAME));
     return link->connect();
   }
 
@@ -98,7 +98,7 @@ TEST_F(RobotToolsTest, DisablingSafeDriveAsksFirstAndADeclineKeepsTheActionOn)
   EXPECT_TRUE(bodiesOf("setSafeDrive").empty());
   ASSERT_EQ(1, asked.size());
   EXPECT_TRUE(QTextDocumentFragment::fromHtml(asked[0]).toPlainText().contains(
-    "Use caution when driving robot " + ROBOT_NAME + "."))
+    "Use caution when driving robot " + TOOLS_ROBOT_NAME + "."))
     << asked[0].toStdString();
 
   answerBox(0);

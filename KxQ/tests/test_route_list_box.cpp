@@ -17,7 +17,7 @@
 
 namespace
 {
-QStringList texts(KxQListBox* list)
+QStringList routeTexts(KxQListBox* list)
 {
   QStringList all;
   for (int i = 0; i < list->count(); ++i)
@@ -52,7 +52,7 @@ TEST_F(RouteListBoxTest, ListsSortedRoutesUnderTheAllEntryAndFollowsChanges)
   KxQRouteListBox box("Routes:", 1, 0, routes.get(), nullptr, "box", Qt::WindowFlags(), true);
   KxQListBox* list = box.listBox();
   EXPECT_TRUE(box.isEnabled());
-  EXPECT_EQ(QStringList({"< All >", "A", "B"}), texts(list));
+  EXPECT_EQ(QStringList({"< All >", "A", "B"}), routeTexts(list));
   EXPECT_EQ(0, list->currentRow());
   EXPECT_TRUE(box.isAllSelected());
   EXPECT_EQ(nullptr, box.currentRoute());
@@ -62,14 +62,14 @@ TEST_F(RouteListBoxTest, ListsSortedRoutesUnderTheAllEntryAndFollowsChanges)
   EXPECT_EQ("B", box.currentRouteName());
   routes->append(new KxQRouteData("C", nullptr), true);
   kxqtest::flushEvents();
-  EXPECT_EQ(QStringList({"< All >", "A", "B", "C"}), texts(list));
+  EXPECT_EQ(QStringList({"< All >", "A", "B", "C"}), routeTexts(list));
   EXPECT_EQ(0, list->currentRow());
 
   EXPECT_FALSE(box.setAllDisplayText("A"));
   EXPECT_TRUE(box.setAllDisplayText("Every route"));
   EXPECT_EQ("Every route", list->item(0)->text());
   box.setShowAll(false);
-  EXPECT_EQ(QStringList({"A", "B", "C"}), texts(list));
+  EXPECT_EQ(QStringList({"A", "B", "C"}), routeTexts(list));
   box.setShowAll(true);
   EXPECT_EQ("Every route", list->item(0)->text());
 
@@ -93,7 +93,7 @@ TEST_F(RouteListBoxTest, ARouteIsFoundBySelectingItsOwnRow)
   kxqtest::flushEvents();
   KxQRouteListBox box(QString(), 1, 0, routes.get());
   EXPECT_EQ(nullptr, box.label());
-  EXPECT_EQ(QStringList({"A", "B", "Patrol"}), texts(box.listBox()));
+  EXPECT_EQ(QStringList({"A", "B", "Patrol"}), routeTexts(box.listBox()));
 
   EXPECT_TRUE(box.setCurrentRoute(renamed));
   EXPECT_EQ(renamed, box.currentRoute());
@@ -120,16 +120,16 @@ TEST_F(RouteListBoxTest, ModelsComeAndGo)
   kxqtest::flushEvents();
   EXPECT_EQ(1, ready.count());
   EXPECT_TRUE(box.isEnabled());
-  EXPECT_EQ(QStringList({"Z"}), texts(box.listBox()));
+  EXPECT_EQ(QStringList({"Z"}), routeTexts(box.listBox()));
 
   // The same model again changes nothing; another one is shown; none clears.
   box.setRouteListData(&later);
   EXPECT_EQ(1, ready.count());
   box.setRouteListData(routes.get());
-  EXPECT_EQ(QStringList({"A", "B"}), texts(box.listBox()));
+  EXPECT_EQ(QStringList({"A", "B"}), routeTexts(box.listBox()));
   later.append(new KxQRouteData("Y", nullptr), true);
   kxqtest::flushEvents();
-  EXPECT_EQ(QStringList({"A", "B"}), texts(box.listBox()));
+  EXPECT_EQ(QStringList({"A", "B"}), routeTexts(box.listBox()));
   box.setRouteListData(nullptr);
   EXPECT_EQ(0, box.listBox()->count());
   EXPECT_FALSE(box.isEnabled());

@@ -39,7 +39,7 @@ void fromWorker(const std::function<void()>& calls)
   flushEvents();
 }
 
-QStringList names(KxQSubRobotListData& list)
+QStringList listNames(KxQSubRobotListData& list)
 {
   QStringList result;
   for (int row = 0; row < list.rowCount(); ++row)
@@ -82,7 +82,7 @@ TEST_F(SubRobotList, JoiningAndLeaving)
     list->append(server("10.0.0.2", 7272, "B"));
     list->append(server("10.0.0.9", 7300, "B"));
   });
-  EXPECT_EQ(QStringList({"A", "B"}), names(*list));
+  EXPECT_EQ(QStringList({"A", "B"}), listNames(*list));
   EXPECT_EQ(QString("10.0.0.9:7300"), list->robotServerInfo(1).fullServerHostName());
   EXPECT_EQ(1, cells.count());
   list->setInitialized(true);
@@ -95,13 +95,13 @@ TEST_F(SubRobotList, JoiningAndLeaving)
   worker.join();
   EXPECT_EQ(2, list->rowCount());
   flushEvents();
-  EXPECT_EQ(QStringList({"A", "B", "C"}), names(*list));
+  EXPECT_EQ(QStringList({"A", "B", "C"}), listNames(*list));
   ASSERT_EQ(1, added.count());
   EXPECT_EQ(QString("10.0.0.3"), added.at(0).at(0).toString());
   EXPECT_EQ(QString("C"), added.at(0).at(1).toString());
   // A leaving robot is found by host and port, whatever its name.
   fromWorker([&] { list->remove(server("10.0.0.9", 7300, "Renamed")); });
-  EXPECT_EQ(QStringList({"A", "C"}), names(*list));
+  EXPECT_EQ(QStringList({"A", "C"}), listNames(*list));
   ASSERT_EQ(1, leaving.count());
   EXPECT_EQ(QString("Renamed"), leaving.at(0).at(1).toString());
   // Held events go out in order when released.
@@ -111,10 +111,10 @@ TEST_F(SubRobotList, JoiningAndLeaving)
     list->append(server("10.0.0.5", 7272, "E"));
     list->remove(server("10.0.0.1", 7272, "A"));
   });
-  EXPECT_EQ(QStringList({"A", "C"}), names(*list));
+  EXPECT_EQ(QStringList({"A", "C"}), listNames(*list));
   list->releaseHeldEvents();
   flushEvents();
-  EXPECT_EQ(QStringList({"C", "D", "E"}), names(*list));
+  EXPECT_EQ(QStringList({"C", "D", "E"}), listNames(*list));
   EXPECT_EQ(2, list->findIndex("E"));
   EXPECT_EQ(1, list->findIndex("10.0.0.4", 7272));
   EXPECT_EQ(-1, list->findIndex("A"));
@@ -205,7 +205,7 @@ TEST_F(SubRobotList, RowsFollowTheirRobotsMainStatus)
   EXPECT_EQ(0, cells.last().at(0).value<QModelIndex>().row());
   // The robot leaves: its row and its main status go.
   fromWorker([&] { list->remove(server("h1", 7272, "SubA")); });
-  EXPECT_EQ(QStringList({"SubB"}), names(*list));
+  EXPECT_EQ(QStringList({"SubB"}), listNames(*list));
   EXPECT_EQ(0, list->statusCount(KxQMainStatus::UNAVAILABLE));
   EXPECT_EQ(0, capture.count("FAIL!"));
 }

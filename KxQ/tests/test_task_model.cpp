@@ -39,7 +39,7 @@ using kxqtest::MessageCapture;
 
 namespace
 {
-KxConfigArg textArg(const char* name, const char* value, const char* hint = nullptr)
+KxConfigArg taskTextArg(const char* name, const char* value, const char* hint = nullptr)
 {
   KxConfigArg arg(name, value, "a text");
   arg.setDisplayHint(hint);
@@ -50,7 +50,7 @@ KxConfigArg textArg(const char* name, const char* value, const char* hint = null
 KxQTaskData* macroStep(const QString& name, const QString& macroName)
 {
   auto* task = new KxQTaskData(name, QStringLiteral("runs a macro"), QStringLiteral("Control"), nullptr);
-  KxConfigArg param = textArg("macro", macroName.toUtf8().constData(), "Macro:");
+  KxConfigArg param = taskTextArg("macro", macroName.toUtf8().constData(), "Macro:");
   task->addParam(&param);
   return task;
 }
@@ -66,9 +66,9 @@ KxQTaskData* waitStep(const QString& name, int seconds)
 
 /// A map with 50 goals, the five task lists, macros naming each other and
 /// themselves, a macro template and two routes.
-struct MapFixture
+struct TaskModelMapFixture
 {
-  explicit MapFixture(int goalCount = 50)
+  explicit TaskModelMapFixture(int goalCount = 50)
   {
     KxQMapPrototypeMgr* mgr = map->prototypeMgr();
     mgr->registerType(QStringLiteral("Goal"), nullptr, new KxQGoalData(1), QStringLiteral("Goal"));
@@ -105,7 +105,7 @@ struct MapFixture
     model->setInitialized(true);
     flushEvents();
   }
-  ~MapFixture()
+  ~TaskModelMapFixture()
   {
     map.reset();
     flushEvents();
@@ -144,7 +144,7 @@ struct MapFixture
   KxQRouteData* route = nullptr;
 };
 
-int failures(const MessageCapture& capture)
+int taskModelFailures(const MessageCapture& capture)
 {
   return capture.count(QStringLiteral("FAIL!"));
 }
@@ -164,7 +164,7 @@ QString failureText(const MessageCapture& capture)
 
 TEST(KxQTaskModel, StaysConsistentOverAMapThroughEdits)
 {
-  MapFixture f;
+  TaskModelMapFixture f;
   MessageCapture capture(true);
   QAbstractItemModelTester tester(f.model, QAbstractItemModelTester::FailureReportingMode::Warning);
   ASSERT_EQ(5, f.model->rowCount());
@@ -218,14 +218,14 @@ TEST(KxQTaskModel, StaysConsistentOverAMapThroughEdits)
   flushEvents();
   // The whole tree once more, as it is now.
   QAbstractItemModelTester after(f.model, QAbstractItemModelTester::FailureReportingMode::Warning);
-  EXPECT_EQ(0, failures(capture)) << failureText(capture).toStdString();
+  EXPECT_EQ(0, taskModelFailures(capture)) << failureText(capture).toStdString();
   // The refused append and the removal of no rows are reported, nothing else.
   EXPECT_EQ(2, capture.count(QStringLiteral("ASSERT"))) << capture.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(KxQTaskModel, RolesAndLookups)
 {
-  MapFixture f(3);
+  TaskModelMapFixture f(3);
   KxQTaskModel* model = f.model;
   EXPECT_EQ(3, model->columnCount());
   EXPECT_EQ(0, model->data(QModelIndex(), KxQTaskModel::ROBOT_ID_ROLE).toInt());
@@ -293,7 +293,7 @@ TEST(KxQTaskModel, RobotTaskDataMirrorsItsModel)
   EXPECT_EQ(1, reset.count());
   tasks.clearTasks();
   EXPECT_EQ(1, reset.count());
-  EXPECT_EQ(0, failures(capture)) << failureText(capture).toStdString();
+  EXPECT_EQ(0, taskModelFailures(capture)) << failureText(capture).toStdString();
 }
 
 TEST(KxQTaskModel, ModelsThatWentAreNotAskedAgain)
@@ -320,7 +320,7 @@ TEST(KxQTaskModel, ModelsThatWentAreNotAskedAgain)
   EXPECT_TRUE(second->appendTask(waitStep(QStringLiteral("Wait"), 1), ref));
   EXPECT_EQ(1, second->rowCount(ref));
   EXPECT_EQ(1, macro.taskList(0)->taskCount());
-  EXPECT_EQ(0, failures(capture)) << failureText(capture).toStdString();
+  EXPECT_EQ(0, taskModelFailures(capture)) << failureText(capture).toStdString();
   second.reset();
 }
 
@@ -459,10 +459,10 @@ TEST(KxQTaskListData, KeepsNamesUniqueAndHandsTasksBack)
 
 namespace
 {
-class CommanderToolkit : public kxqtest::FakeToolkit
+class TaskModelCommanderToolkit : public kxqtest::FakeToolkit
 {
 public:
-  CommanderToolkit(int id, KxQMapData* map = nullptr)
+  TaskModelCommanderToolkit(int id, KxQMapData* map = nullptr)
     : FakeToolkit(id, QStringLiteral("robot%1").arg(id)), myCommander(id), myMap(map)
   {
   }
@@ -475,19 +475,19 @@ public:
 
 struct ToolkitScope
 {
-  explicit ToolkitScope(KxQMapData* map = nullptr, int id = 41) : toolkit(new CommanderToolkit(id, map))
+  explicit ToolkitScope(KxQMapData* map = nullptr, int id = 41) : toolkit(new TaskModelCommanderToolkit(id, map))
   {
     KxQRobotToolkit::setIt(toolkit);
   }
   ~ToolkitScope() { kxqtest::clearToolkits(); }
-  CommanderToolkit* toolkit;
+  TaskModelCommanderToolkit* toolkit;
 };
 } // namespace
 
 TEST(KxQMacroTaskData, ExecutesThroughTheCommander)
 {
   ToolkitScope scope;
-  MapFixture f(3);
+  TaskModelMapFixture f(3);
   const int id = scope.toolkit->robotId();
   f.macroA->execute(id, false, QString());
   f.templ->execute(id, true, QStringLiteral("5 text"));
@@ -511,7 +511,7 @@ TEST(KxQMacroTaskData, ExecutesThroughTheCommander)
 
 TEST(KxQMacroTaskData, ClassesListsAndRoutes)
 {
-  MapFixture f(3);
+  TaskModelMapFixture f(3);
   // The route counts only its goals.
   EXPECT_EQ(3, f.route->goalCount());
   EXPECT_EQ(f.goals.at(1), f.route->findGoal(QStringLiteral("G1")));
@@ -523,7 +523,7 @@ TEST(KxQMacroTaskData, ClassesListsAndRoutes)
   // Its classes are those of its steps.
   EXPECT_EQ(QStringList({"Control"}), f.macroC->taskClassList());
   // A macro answers no parameters.
-  KxConfigArg param = textArg("p", "v");
+  KxConfigArg param = taskTextArg("p", "v");
   EXPECT_EQ(nullptr, f.macroC->params());
   EXPECT_FALSE(f.macroC->addParam(&param));
 
@@ -669,7 +669,7 @@ TEST(KxQCoordDataSubject, DefinesTaskLists)
 
 TEST(KxQGoalTaskData, BindsFollowsAndLetsGoOfItsGoal)
 {
-  MapFixture f(10);
+  TaskModelMapFixture f(10);
   KxQGoalTaskData task(QStringLiteral("goto"), QString(), QString(), f.map.get());
   EXPECT_EQ(QStringLiteral("goto (a goal)"), task.className());
   KxQArgModel* params = task.params();
@@ -712,7 +712,7 @@ TEST(KxQGoalTaskData, BindsFollowsAndLetsGoOfItsGoal)
 
 TEST(KxQMacroRefTaskData, OutlivesItsMacro)
 {
-  MapFixture f(3);
+  TaskModelMapFixture f(3);
   auto* doomed = new KxQMacroTaskData(QStringLiteral("Doomed"), QString(), f.map.get());
   f.macroList->append(doomed, true);
   auto* ref = new KxQMacroRefTaskData(doomed);
@@ -746,7 +746,7 @@ TEST(KxQMacroRefTaskData, OutlivesItsMacro)
 
 TEST(KxQCoordTaskData, FollowsItsObjectAndRefusesRenamesOfHiddenTypes)
 {
-  MapFixture f(1);
+  TaskModelMapFixture f(1);
   f.map->prototypeMgr()->registerType(QStringLiteral("Hidden"), nullptr, new KxQPoseData(0, 1, true),
                                       QStringLiteral("Hidden"), QString(), QString(),
                                       KxQMapPrototypeMgr::ALWAYS_OFF);
@@ -779,7 +779,7 @@ TEST(KxQCoordTaskData, FollowsItsObjectAndRefusesRenamesOfHiddenTypes)
 
 TEST(KxQArgModel, MapItemParameterFollowsItsObject)
 {
-  MapFixture f(3);
+  TaskModelMapFixture f(3);
   ToolkitScope scope(f.map.get(), 42);
   f.map->setMapToolkitId(42);
   auto* dock = new KxQPoseData(0, 1, true);
@@ -787,9 +787,9 @@ TEST(KxQArgModel, MapItemParameterFollowsItsObject)
   dock->setInitialized(true);
   f.map->addObject(QStringLiteral("Dock"), dock, false, KxQMapData::ACTIVE_OBJECTS);
   std::list<KxConfigArg> args;
-  args.push_back(textArg("dock", "dock1", "MapItem:Dock"));
-  args.push_back(textArg("macro", "A", "Macro:"));
-  args.push_back(textArg("missing", "Nowhere", "MapItem:Dock"));
+  args.push_back(taskTextArg("dock", "dock1", "MapItem:Dock"));
+  args.push_back(taskTextArg("macro", "A", "Macro:"));
+  args.push_back(taskTextArg("missing", "Nowhere", "MapItem:Dock"));
   KxQArgModel model(0, 42, KxQMapData::CAIRN_INFO_DATA, args);
   bool ok = true;
   model.updateRefObjects(&ok);
@@ -854,14 +854,14 @@ TEST(KxQArgValidateParamsVisitor, ChecksPlaceholdersAndBlanks)
   std::list<KxConfigArg> texts;
   for (const char* name : {"A", "B"})
   {
-    KxConfigArg blank = textArg(name, "");
+    KxConfigArg blank = taskTextArg(name, "");
     blank.setConfigPriority(0);
     texts.push_back(blank);
   }
-  KxConfigArg goal = textArg("goal", "", "MapItem:GoalType");
+  KxConfigArg goal = taskTextArg("goal", "", "MapItem:GoalType");
   goal.setConfigPriority(0);
   texts.push_back(goal);
-  KxConfigArg required = textArg("required", "", "MapItem:Goal|Parent|Required");
+  KxConfigArg required = taskTextArg("required", "", "MapItem:Goal|Parent|Required");
   texts.push_back(required);
   KxQArgModel textModel(0, 0, -1, texts);
   KxQArgValidateParamsVisitor blanks(0);
@@ -874,11 +874,11 @@ TEST(KxQArgValidateParamsVisitor, ChecksPlaceholdersAndBlanks)
 
 TEST(KxQArgMacroLoopVisitor, EndsOnMacrosNamingEachOther)
 {
-  MapFixture f(1);
+  TaskModelMapFixture f(1);
   // C is edited to run A; A and B name each other, neither names C.
   const QString edited = QStringLiteral("C");
   std::list<KxConfigArg> args;
-  args.push_back(textArg("macro", "A", "Macro:"));
+  args.push_back(taskTextArg("macro", "A", "Macro:"));
   KxQArgModel model(0, 0, -1, args);
   KxQArgMacroLoopVisitor loop(f.macroList, &edited);
   EXPECT_TRUE(model.visit(&loop));
@@ -887,14 +887,14 @@ TEST(KxQArgMacroLoopVisitor, EndsOnMacrosNamingEachOther)
   // A value that leads back to the edited macro is refused.
   const QString editedA = QStringLiteral("a");
   std::list<KxConfigArg> toB;
-  toB.push_back(textArg("macro", "B", "Macro:"));
+  toB.push_back(taskTextArg("macro", "B", "Macro:"));
   KxQArgModel modelB(0, 0, -1, toB);
   KxQArgMacroLoopVisitor back(f.macroList, &editedA);
   EXPECT_FALSE(modelB.visit(&back));
   EXPECT_TRUE(back.errorText().contains(QStringLiteral("create a loop")));
   KxQArgMacroLoopVisitor self(f.macroList, &edited);
   std::list<KxConfigArg> toSelf;
-  toSelf.push_back(textArg("macro", "c", "Macro:"));
+  toSelf.push_back(taskTextArg("macro", "c", "Macro:"));
   KxQArgModel modelSelf(0, 0, -1, toSelf);
   EXPECT_FALSE(modelSelf.visit(&self));
 }

@@ -26,12 +26,12 @@ namespace
 {
 typedef KxQTaskModelInterface I;
 
-int failures(const MessageCapture& capture)
+int treeFailures(const MessageCapture& capture)
 {
   return capture.count(QStringLiteral("FAIL!"));
 }
 
-QModelIndex childNamed(const QAbstractItemModel* model, const QModelIndex& parent, const QString& text)
+QModelIndex treeChildNamed(const QAbstractItemModel* model, const QModelIndex& parent, const QString& text)
 {
   for (int r = 0; r < model->rowCount(parent); ++r)
   {
@@ -81,7 +81,7 @@ TEST(TaskGraftedTreeProxy, GraftsObjectTaskListsUnderTheirTasks)
   ASSERT_EQ(proxy.rowCount(), 5);
   const QModelIndex special = proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST);
   ASSERT_TRUE(special.isValid());
-  const QModelIndex dock = childNamed(&proxy, special, "Dock0");
+  const QModelIndex dock = treeChildNamed(&proxy, special, "Dock0");
   ASSERT_TRUE(dock.isValid());
   // The dock's own model: one row per task list, its tasks below.
   ASSERT_EQ(proxy.rowCount(dock), 2);
@@ -114,7 +114,7 @@ TEST(TaskGraftedTreeProxy, GraftsObjectTaskListsUnderTheirTasks)
   EXPECT_TRUE(proxy.flags(wait).testFlag(Qt::ItemIsEditable));
   EXPECT_EQ(proxy.flags(wait.sibling(0, 2)), f.docks.at(0)->taskModel()->flags(taskIndex.sibling(0, 2)));
   EXPECT_FALSE(proxy.data(wait, I::IS_ROW_EDITABLE_ROLE).isValid());
-  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
 }
 
 TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)
@@ -135,7 +135,7 @@ TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)
   QAbstractItemModelTester sortTester(&sorter, mode);
 
   const QModelIndex special = proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST);
-  const QModelIndex dock = childNamed(&proxy, special, "Dock0");
+  const QModelIndex dock = treeChildNamed(&proxy, special, "Dock0");
   const QModelIndex before = proxy.index(0, 0, dock);
   ASSERT_EQ(proxy.rowCount(before), 2);
   QPersistentModelIndex second(proxy.index(1, 0, before));
@@ -180,12 +180,12 @@ TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)
   dock2->setTag("DockX");
   dock2->setInitialized(true);
   f.map->addObject("Dock", dock2, false, KxQMapData::ACTIVE_OBJECTS);
-  const QModelIndex dockX = childNamed(&proxy, special, "DockX");
+  const QModelIndex dockX = treeChildNamed(&proxy, special, "DockX");
   ASSERT_TRUE(dockX.isValid());
   EXPECT_EQ(proxy.rowCount(dockX), 2);
   ASSERT_TRUE(f.map->takeObject(dock2, false, KxQMapData::ACTIVE_OBJECTS));
   delete dock2;
-  EXPECT_FALSE(childNamed(&proxy, special, "DockX").isValid());
+  EXPECT_FALSE(treeChildNamed(&proxy, special, "DockX").isValid());
   kxqtest::flushEvents();
 
   // Resets of the task model reach every model above it.
@@ -195,7 +195,7 @@ TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)
   f.model->clearTasks();
   kxqtest::flushEvents();
   EXPECT_EQ(sorter.rowCount(), 0);
-  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
 }
 
 TEST(TaskGraftedTreeProxy, ResetsAreAnnouncedAndFollowed)
@@ -230,7 +230,7 @@ TEST(TaskGraftedTreeProxy, ResetsAreAnnouncedAndFollowed)
   EXPECT_EQ(empty.rowCount(), 0);
   EXPECT_FALSE(empty.index(0, 0).isValid());
   EXPECT_TRUE(capture.contains("sourceModel() != NULL"));
-  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
 }
 
 TEST(TaskGraftedTreeProxy, WalksStopAtASelfReferencingMacro)
@@ -239,7 +239,7 @@ TEST(TaskGraftedTreeProxy, WalksStopAtASelfReferencingMacro)
   KxQTaskGraftedTreeProxyModel proxy;
   proxy.setSourceModel(f.model);
   const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
-  const QModelIndex self = childNamed(&proxy, macros, "Self");
+  const QModelIndex self = treeChildNamed(&proxy, macros, "Self");
   ASSERT_TRUE(self.isValid());
   CountingVisitor visitor;
   // Self: its wait step and the reference to itself, which is not entered twice.
@@ -355,7 +355,7 @@ TEST(TaskVisibilityProxyFilter, FlagsChooseTheGotoChildren)
   EXPECT_GT(filter.tests, 0);
   EXPECT_EQ(shownPositions(filter, g0), QList<int>({0, 4}));
   EXPECT_EQ(shownPositions(filter, g1), QList<int>({1, 3}));
-  EXPECT_EQ(failures(capture), 0) << capture.messages.join('\n').toStdString();
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
 }
 
 TEST(TaskVisibilityProxyFilter, GotoInsideARouteUsesMacroFlags)

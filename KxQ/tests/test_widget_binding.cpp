@@ -48,15 +48,15 @@ public:
   QSet<int> myEnabled;
 };
 
-class CommanderToolkit : public kxqtest::FakeToolkit
+class BindingCommanderToolkit : public kxqtest::FakeToolkit
 {
 public:
-  CommanderToolkit(int id, bool hasCommander)
+  BindingCommanderToolkit(int id, bool hasCommander)
     : FakeToolkit(id, QString("robot%1").arg(id)),
       myCommander(hasCommander ? new TestCommander(id) : nullptr)
   {
   }
-  ~CommanderToolkit() override { delete myCommander; }
+  ~BindingCommanderToolkit() override { delete myCommander; }
   KxQRobotCommander* getRobotCommander() override { return myCommander; }
 
   TestCommander* myCommander;
@@ -74,7 +74,7 @@ protected:
 
   TestCommander* addRobot(bool hasCommander = true)
   {
-    CommanderToolkit* toolkit = new CommanderToolkit(KxQEnv::getIt()->nextRobotId(), hasCommander);
+    BindingCommanderToolkit* toolkit = new BindingCommanderToolkit(KxQEnv::getIt()->nextRobotId(), hasCommander);
     KxQRobotToolkit::setIt(toolkit);
     myLastRobotId = toolkit->robotId();
     return toolkit->myCommander;

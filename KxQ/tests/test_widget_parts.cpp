@@ -42,7 +42,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-QStringList texts(QListWidget* list)
+QStringList partTexts(QListWidget* list)
 {
   QStringList result;
   for (int row = 0; row < list->count(); ++row)
@@ -93,7 +93,7 @@ TEST(ListDefnBox, OrderedEntriesMoveThereAndBack)
   KxQListDefnBox box("Hidden", "Shown", nullptr, "defn", Qt::WindowFlags(), true);
   for (const char* name : {"A", "B", "C"})
     box.insertItem(0, QString(name), 0);
-  EXPECT_EQ(QStringList({"A", "B", "C"}), texts(box.fromList()));
+  EXPECT_EQ(QStringList({"A", "B", "C"}), partTexts(box.fromList()));
   EXPECT_FALSE(box.addButton()->isEnabled());
 
   QSignalSpy added(&box, SIGNAL(itemAdded(int)));
@@ -107,7 +107,7 @@ TEST(ListDefnBox, OrderedEntriesMoveThereAndBack)
     select(box.fromList(), step.moved);
     EXPECT_TRUE(box.addButton()->isEnabled());
     QTest::mouseClick(box.addButton(), Qt::LeftButton);
-    EXPECT_EQ(step.to, texts(box.toList()));
+    EXPECT_EQ(step.to, partTexts(box.toList()));
     EXPECT_TRUE(box.removeButton()->isEnabled());
   }
   EXPECT_EQ(3, added.count());
@@ -117,7 +117,7 @@ TEST(ListDefnBox, OrderedEntriesMoveThereAndBack)
   QSignalSpy removed(&box, SIGNAL(itemRemoved(int)));
   box.toList()->selectAll();
   box.moveSelected(1, 0);
-  EXPECT_EQ(QStringList({"A", "B", "C"}), texts(box.fromList()));
+  EXPECT_EQ(QStringList({"A", "B", "C"}), partTexts(box.fromList()));
   EXPECT_EQ(3, removed.count());
   EXPECT_EQ(3, box.selectedCount(0));
 
@@ -431,10 +431,10 @@ public slots:
   void handleSubjectChanged() { ++changes; }
 };
 
-class Counter : public KxQHasAnimation
+class WidgetPartsCounter : public KxQHasAnimation
 {
 public:
-  explicit Counter(std::function<void()> step = nullptr) : myStep(std::move(step)) {}
+  explicit WidgetPartsCounter(std::function<void()> step = nullptr) : myStep(std::move(step)) {}
   void animate() override
   {
     ++steps;
@@ -511,8 +511,8 @@ TEST(Animator, TimerRunsExactlyWhileAnimatingWithAPositiveInterval)
   KxQAnimator* animator = KxQAnimator::getIt();
   EXPECT_EQ(animator, KxQAnimator::getIt());
   EXPECT_EQ(100, animator->animationTimeout());
-  Counter a;
-  Counter b;
+  WidgetPartsCounter a;
+  WidgetPartsCounter b;
   EXPECT_FALSE(animator->isTimerActive());
   animator->addAnimation(&a);
   animator->addAnimation(&a);
@@ -543,9 +543,9 @@ TEST(Animator, AnimationsMayComeAndGoInsideAStep)
 {
   KxQAnimator* animator = KxQAnimator::getIt();
   animator->setAnimationTimeout(5);
-  Counter* removed = new Counter;
-  Counter added;
-  Counter mover([&] {
+  WidgetPartsCounter* removed = new WidgetPartsCounter;
+  WidgetPartsCounter added;
+  WidgetPartsCounter mover([&] {
     if (removed != nullptr)
     {
       animator->removeAnimation(removed);

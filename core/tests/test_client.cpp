@@ -39,7 +39,7 @@ public:
 };
 
 /// A packet handler that records what it was given and on which thread.
-class Recorder
+class ClientRecorder
 {
 public:
   struct Got
@@ -49,7 +49,7 @@ public:
     Bytes body;
     KxThread *thread;
   };
-  Recorder() : functor(this, &Recorder::handle) {}
+  ClientRecorder() : functor(this, &ClientRecorder::handle) {}
   void handle(KxNetPacket *packet)
   {
     std::lock_guard<std::mutex> lock(myMutex);
@@ -70,20 +70,20 @@ public:
     std::lock_guard<std::mutex> lock(myMutex);
     return myGot.size();
   }
-  KxFunctor1C<Recorder, KxNetPacket *> functor;
+  KxFunctor1C<ClientRecorder, KxNetPacket *> functor;
 
 private:
   std::mutex myMutex;
   std::vector<Got> myGot;
 };
 
-class Counter
+class ClientCounter
 {
 public:
-  Counter() : functor(this, &Counter::hit) {}
+  ClientCounter() : functor(this, &ClientCounter::hit) {}
   void hit() { count++; }
   std::atomic<int> count{0};
-  KxFunctorC<Counter> functor;
+  KxFunctorC<ClientCounter> functor;
 };
 
 class KxClientBaseTest : public ::testing::Test
@@ -235,7 +235,7 @@ TEST_F(KxClientBaseTest, ServerWithoutUdpGivesTcpOnly)
 TEST_F(KxClientBaseTest, BlockedUdpFallsBackToTcp)
 {
   server.setUdpMode(RobotServer::UdpMode::Blocked);
-  Recorder recorder;
+  ClientRecorder recorder;
   KxClientBase client;
   client.setConnectTimeoutTime(1);
   ASSERT_TRUE(connect(client));
@@ -363,8 +363,8 @@ TEST_F(KxClientBaseTest, OversizedPacketIsRefused)
 
 TEST_F(KxClientBaseTest, HandlersRunOnTheClientThreadInOrder)
 {
-  Recorder first;
-  Recorder second;
+  ClientRecorder first;
+  ClientRecorder second;
   KxClientBase client;
   ASSERT_TRUE(connect(client));
   EXPECT_FALSE(client.addHandler("missing", nullptr));
@@ -373,7 +373,7 @@ TEST_F(KxClientBaseTest, HandlersRunOnTheClientThreadInOrder)
   std::mutex orderMutex;
   struct Tag
   {
-    Recorder *recorder;
+    ClientRecorder *recorder;
     std::vector<int> *order;
     std::mutex *mutex;
     int tag;
@@ -397,7 +397,7 @@ TEST_F(KxClientBaseTest, HandlersRunOnTheClientThreadInOrder)
   ASSERT_TRUE(client.requestOnce("gotoPose", &packet));
   ASSERT_TRUE(fwtest::waitFor([&] { return second.count() == 1; }));
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
-  for (Recorder *r : {&first, &second})
+  for (ClientRecorder *r : {&first, &second})
   {
     auto got = r->got().at(0);
     // Each handler sees the packet from the start of its body.
@@ -414,7 +414,7 @@ TEST_F(KxClientBaseTest, HandlersRunOnTheClientThreadInOrder)
 
 TEST_F(KxClientBaseTest, HandlerRemovingItselfDoesNotStopThePass)
 {
-  Recorder after;
+  ClientRecorder after;
   KxClientBase client;
   ASSERT_TRUE(connect(client));
   struct SelfRemover
@@ -442,7 +442,7 @@ TEST_F(KxClientBaseTest, HandlerRemovingItselfDoesNotStopThePass)
 
 TEST_F(KxClientBaseTest, IntervalRequestDeliversRepeatedlyUntilStopped)
 {
-  Recorder recorder;
+  ClientRecorder recorder;
   KxClientBase client;
   ASSERT_TRUE(connect(client));
   ASSERT_TRUE(client.addHandler("update", &recorder.functor));
@@ -458,7 +458,7 @@ TEST_F(KxClientBaseTest, IntervalRequestDeliversRepeatedlyUntilStopped)
 
 TEST_F(KxClientBaseTest, UdpRequestsAndUdpData)
 {
-  Recorder recorder;
+  ClientRecorder recorder;
   KxClientBase client;
   ASSERT_TRUE(connect(client));
   ASSERT_TRUE(client.addHandler("gotoPose", &recorder.functor));
@@ -536,8 +536,8 @@ TEST_F(KxClientBaseTest, DisconnectAskedForRunsNoLostConnectionCallbacks)
 {
   // The fixture closes as soon as it reads the shutdown, while the
   // connection's own thread still reads.
-  Counter lost;
-  Counter shutdown;
+  ClientCounter lost;
+  ClientCounter shutdown;
   for (int round = 0; round < 5; ++round)
   {
     KxClientBase client;
@@ -554,8 +554,8 @@ TEST_F(KxClientBaseTest, DisconnectAskedForRunsNoLostConnectionCallbacks)
 
 TEST_F(KxClientBaseTest, ServerShutdownRunsItsCallbacksOnce)
 {
-  Counter shutdown;
-  Counter lost;
+  ClientCounter shutdown;
+  ClientCounter lost;
   KxClientBase client;
   client.addServerShutdownCB(&shutdown.functor);
   client.addDisconnectOnErrorCB(&lost.functor);
@@ -571,8 +571,8 @@ TEST_F(KxClientBaseTest, ServerShutdownRunsItsCallbacksOnce)
 
 TEST_F(KxClientBaseTest, ShutdownNoticeReadBeforeAFailedSendIsAShutdown)
 {
-  Counter shutdown;
-  Counter lost;
+  ClientCounter shutdown;
+  ClientCounter lost;
   KxClientBase client;
   client.addServerShutdownCB(&shutdown.functor);
   client.addDisconnectOnErrorCB(&lost.functor);
@@ -673,10 +673,10 @@ TEST_F(KxClientBaseTest, FloodingPeerDoesNotStarveTheCycleOrAnotherConnection)
 
 TEST_F(KxClientBaseTest, LostConnectionRunsItsCallbacksOnceAndCanReconnect)
 {
-  Counter shutdown;
-  Counter lost;
-  Counter lostFirst;
-  Recorder recorder;
+  ClientCounter shutdown;
+  ClientCounter lost;
+  ClientCounter lostFirst;
+  ClientRecorder recorder;
   KxClientBase client;
   client.addServerShutdownCB(&shutdown.functor);
   client.addDisconnectOnErrorCB(&lost.functor);
@@ -742,7 +742,7 @@ TEST_F(KxClientBaseTest, DisconnectSoonWithoutOwnThread)
 
 TEST_F(KxClientBaseTest, DestructorStopsAndJoinsItsThread)
 {
-  Recorder recorder;
+  ClientRecorder recorder;
   auto client = std::make_unique<KxClientBase>();
   ASSERT_TRUE(connect(*client));
   ASSERT_TRUE(client->addHandler("update", &recorder.functor));

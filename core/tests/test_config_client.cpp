@@ -154,10 +154,10 @@ std::vector<ConfigSection> robotDefaults()
   return d;
 }
 
-class Counter
+class ConfigClientCounter
 {
 public:
-  Counter() : functor(this, &Counter::hit), textFunctor(this, &Counter::text) {}
+  ConfigClientCounter() : functor(this, &ConfigClientCounter::hit), textFunctor(this, &ConfigClientCounter::text) {}
   void hit() { count++; }
   void text(const char *t)
   {
@@ -170,8 +170,8 @@ public:
     return texts;
   }
   std::atomic<int> count{0};
-  KxFunctorC<Counter> functor;
-  KxFunctor1C<Counter, const char *> textFunctor;
+  KxFunctorC<ConfigClientCounter> functor;
+  KxFunctor1C<ConfigClientCounter, const char *> textFunctor;
 
 private:
   std::mutex myMutex;
@@ -214,7 +214,7 @@ protected:
   KxConfig config;
   KxConfig defaults;
   std::unique_ptr<KxClientHandlerConfig> handler;
-  Counter got;
+  ConfigClientCounter got;
 };
 } // namespace
 
@@ -384,7 +384,7 @@ TEST_F(KxClientHandlerConfigTest, ByParamsV7DownloadReassemblesNestedLists)
 TEST_F(KxClientHandlerConfigTest, DefaultsAndLastEditablePriority)
 {
   connect();
-  Counter gotDefaults;
+  ConfigClientCounter gotDefaults;
   handler->addGotConfigDefaultsCB(&gotDefaults.functor, 1);
   client.addHandler("getConfigDefaultsByParamsV7",
                     handler->getHandler("getConfigDefaultsByParamsV7"));
@@ -412,7 +412,7 @@ TEST_F(KxClientHandlerConfigTest, SaveSendsChangedValuesAndReportsRefusal)
 {
   connect();
   download("getConfigByParamsV7");
-  Counter saved, failed;
+  ConfigClientCounter saved, failed;
   handler->addSaveConfigSucceededCB(&saved.functor, 2);
   handler->addSaveConfigFailedCB(&failed.textFunctor, 2);
   client.addHandler("setConfigByParamsV2", handler->getHandler("setConfigByParamsV2"));

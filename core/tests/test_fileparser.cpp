@@ -28,12 +28,12 @@ struct Call
   std::string extra;
 };
 
-class Recorder
+class ParserRecorder
 {
 public:
-  Recorder()
-      : myPlain(this, &Recorder::plain), myErr(this, &Recorder::withError),
-        myRemainder(this, &Recorder::remainder)
+  ParserRecorder()
+      : myPlain(this, &ParserRecorder::plain), myErr(this, &ParserRecorder::withError),
+        myRemainder(this, &ParserRecorder::remainder)
   {
   }
   bool plain(KxArgumentBuilder *b)
@@ -76,9 +76,9 @@ public:
   std::vector<Call> remainderCalls;
   int cancelOnLine = 0;
   KxFileParser *parser = nullptr;
-  KxRetFunctor1C<bool, Recorder, KxArgumentBuilder *> myPlain;
-  KxRetFunctor3C<bool, Recorder, KxArgumentBuilder *, char *, size_t> myErr;
-  KxRetFunctor1C<bool, Recorder, KxArgumentBuilder *> myRemainder;
+  KxRetFunctor1C<bool, ParserRecorder, KxArgumentBuilder *> myPlain;
+  KxRetFunctor3C<bool, ParserRecorder, KxArgumentBuilder *, char *, size_t> myErr;
+  KxRetFunctor1C<bool, ParserRecorder, KxArgumentBuilder *> myRemainder;
 };
 
 bool parseText(KxFileParser &p, const char *text)
@@ -106,7 +106,7 @@ TEST(KxFileParserTest, LinesReachTheirHandlers)
   };
   for (const auto &c : cases)
   {
-    Recorder r;
+    ParserRecorder r;
     KxFileParser p;
     ASSERT_TRUE(p.addHandler(c.keyword, &r.myPlain));
     EXPECT_TRUE(parseText(p, c.line));
@@ -119,7 +119,7 @@ TEST(KxFileParserTest, LinesReachTheirHandlers)
 TEST(KxFileParserTest, UnknownKeywordsCommentsAndBlankLines)
 {
   LogCapture log;
-  Recorder r;
+  ParserRecorder r;
   KxFileParser p;
   EXPECT_TRUE(parseText(p, "unknown 1 2"));
   EXPECT_TRUE(log.contains("line 1: unknown keyword 'unknown' line 'unknown 1 2', continuing"));
@@ -150,7 +150,7 @@ TEST(KxFileParserTest, UnknownKeywordsCommentsAndBlankLines)
 TEST(KxFileParserTest, RegistrationAndRemoval)
 {
   LogCapture log;
-  Recorder r;
+  ParserRecorder r;
   KxFileParser p;
   EXPECT_TRUE(p.addHandler("Key", &r.myPlain));
   EXPECT_TRUE(log.contains("keyword 'Key' handler added"));
@@ -183,7 +183,7 @@ TEST(KxFileParserTest, FailingLinesAndErrorText)
   for (bool cont : {false, true})
   {
     log.clear();
-    Recorder r;
+    ParserRecorder r;
     KxFileParser p;
     p.addErrorReportingHandler("kw", &r.myErr);
     char err[64];
@@ -204,7 +204,7 @@ TEST(KxFileParserTest, FileNamesAndMissingFiles)
   fs::create_directories(dir.dir() + "/dir");
   dir.write("dir/a.txt", "kw from-dir-a\n");
 
-  Recorder r;
+  ParserRecorder r;
   KxFileParser p((dir.dir() + "/dir/").c_str());
   p.addHandler("kw", &r.myPlain);
   EXPECT_TRUE(p.parseFile("a.txt"));
@@ -232,7 +232,7 @@ TEST(KxFileParserTest, PreParseFunctorSeesRawLines)
   KxGlobalFunctor1<const char *> pre([](const char *l) { seen.push_back(l); });
   TempDir dir;
   std::string path = dir.write("p.txt", "kw 1 ; c\r\n\nother\n");
-  Recorder r;
+  ParserRecorder r;
   KxFileParser p;
   p.addHandler("kw", &r.myPlain);
   p.setPreParseFunctor(&pre);
@@ -245,7 +245,7 @@ TEST(KxFileParserTest, CancelFromAnotherThreadStopsBeforeTheNextLine)
   LogCapture log;
   TempDir dir;
   std::string path = dir.write("c.txt", "kw 1\nkw 2\nkw 3\nkw 4\n");
-  Recorder r;
+  ParserRecorder r;
   KxFileParser p;
   r.parser = &p;
   r.cancelOnLine = 2;
@@ -268,7 +268,7 @@ TEST(KxFileParserTest, LongLinesAreParsedWhole)
   TempDir dir;
   std::string path = dir.write("long.txt", line + "\nkw short\n");
 
-  Recorder r;
+  ParserRecorder r;
   KxFileParser p;
   p.addHandler("kw", &r.myPlain);
   EXPECT_TRUE(p.parseFile(path.c_str()));
@@ -303,7 +303,7 @@ TEST(KxFileParserTest, BinaryAndTruncatedFilesDoNotCrash)
   std::string bin = dir.write("bin.dat", bytes);
   std::string cut = dir.write("cut.txt", "kw 1\nkw \"unterminated 2");
 
-  Recorder r;
+  ParserRecorder r;
   KxFileParser p(nullptr, true);
   p.setQuiet(true);
   p.addHandler("kw", &r.myPlain);

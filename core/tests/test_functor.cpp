@@ -18,7 +18,8 @@
 
 #include "fwtesting/TestUtil.h"
 
-using namespace fwtest;
+using fwtest::LogCapture;
+using fwtest::waitFor;
 
 namespace
 {
@@ -39,7 +40,7 @@ std::string join3(int a, int b, int c)
 }
 
 // Records its name into a shared order list when called.
-struct Recorder
+struct OrderRecorder
 {
   std::vector<std::string> *order;
   std::string tag;
@@ -111,9 +112,9 @@ TEST(KxFunctorTest, NamesAndMissingTarget)
 TEST(KxCallbackListTest, PriorityOrderAndLogLines)
 {
   std::vector<std::string> order;
-  Recorder a{&order, "10a"}, b{&order, "50"}, c{&order, "10b"}, d{&order, "90"};
-  KxFunctorC<Recorder> fa(&a, &Recorder::call), fb(&b, &Recorder::call), fc(&c, &Recorder::call),
-      fd(&d, &Recorder::call);
+  OrderRecorder a{&order, "10a"}, b{&order, "50"}, c{&order, "10b"}, d{&order, "90"};
+  KxFunctorC<OrderRecorder> fa(&a, &OrderRecorder::call), fb(&b, &OrderRecorder::call), fc(&c, &OrderRecorder::call),
+      fd(&d, &OrderRecorder::call);
   fb.setName("writer");
   KxCallbackList list("L", KxLog::Normal, false);
   list.add(&fa, 10);
@@ -135,8 +136,8 @@ TEST(KxCallbackListTest, PriorityOrderAndLogLines)
 TEST(KxCallbackListTest, RemoveAndSingleShot)
 {
   std::vector<std::string> order;
-  Recorder a{&order, "a"}, b{&order, "b"};
-  KxFunctorC<Recorder> fa(&a, &Recorder::call), fb(&b, &Recorder::call);
+  OrderRecorder a{&order, "a"}, b{&order, "b"};
+  KxFunctorC<OrderRecorder> fa(&a, &OrderRecorder::call), fb(&b, &OrderRecorder::call);
 
   KxCallbackList list;
   list.add(&fa, 1);
@@ -166,8 +167,8 @@ namespace
 struct Mutator
 {
   KxCallbackList *list = nullptr;
-  KxFunctorC<Recorder> *victim = nullptr;
-  KxFunctorC<Recorder> *added = nullptr;
+  KxFunctorC<OrderRecorder> *victim = nullptr;
+  KxFunctorC<OrderRecorder> *added = nullptr;
   void call()
   {
     list->remove(victim);
@@ -181,13 +182,13 @@ struct Mutator
 TEST(KxCallbackListTest, CallbackMayChangeTheListDuringTheWalk)
 {
   std::vector<std::string> order;
-  Recorder late{&order, "late"}, add{&order, "added"};
+  OrderRecorder late{&order, "late"}, add{&order, "added"};
   Mutator m;
   KxCallbackList list;
   KxFunctorC<Mutator> fm(&m, &Mutator::call);
-  KxFunctorC<Recorder> fadd(&add, &Recorder::call);
+  KxFunctorC<OrderRecorder> fadd(&add, &OrderRecorder::call);
   m.list = &list;
-  m.victim = new KxFunctorC<Recorder>(&late, &Recorder::call);
+  m.victim = new KxFunctorC<OrderRecorder>(&late, &OrderRecorder::call);
   m.added = &fadd;
   list.add(&fm, 10);
   list.add(m.victim, 5);

@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-using Collector = fwtest::LineCollector;
+using LogCollector = fwtest::LineCollector;
 
 namespace
 {
@@ -49,8 +49,8 @@ protected:
 
   fwtest::TempDir myTemp{"kxlog_test"};
   const fs::path myDir = myTemp.path();
-  Collector myCollector;
-  KxFunctor1C<Collector, const char *> myFunctor{&myCollector, &Collector::add};
+  LogCollector myCollector;
+  KxFunctor1C<LogCollector, const char *> myFunctor{&myCollector, &LogCollector::add};
 };
 } // namespace
 

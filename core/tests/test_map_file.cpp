@@ -21,7 +21,14 @@
 #include <sys/stat.h>
 #include <thread>
 
-using namespace maptest;
+using maptest::generateMap;
+using maptest::hex;
+using maptest::LogCapture;
+using maptest::MapRecipe;
+using maptest::md5OfBytes;
+using maptest::readBytes;
+using maptest::TempDir;
+using maptest::writeBytes;
 
 namespace
 {
@@ -115,14 +122,14 @@ std::string mutate(const std::string &base, std::mt19937 &gen)
   return s;
 }
 
-struct Counter : public KxFunctor
+struct MapFileCounter : public KxFunctor
 {
   int calls = 0;
   void invoke() override { ++calls; }
 };
 
 // Collects written lines.
-struct Lines : public KxFunctor1<const char *>
+struct MapFileLines : public KxFunctor1<const char *>
 {
   std::string text;
   void invoke() override {}
@@ -131,7 +138,7 @@ struct Lines : public KxFunctor1<const char *>
 
 std::string writeToString(KxMapSimple &map)
 {
-  Lines lines;
+  MapFileLines lines;
   map.writeToFunctor(&lines, "\n");
   return lines.text;
 }
@@ -395,7 +402,7 @@ TEST(KxMapSimpleTest, ScanTypeKeywordsAndCategory)
     scan.loadDataPoint(1, 2);
     std::vector<KxPose> points = {KxPose(1, 2, 0)};
     scan.setPoints(&points);
-    Lines lines;
+    MapFileLines lines;
     scan.writeSummaryToFunctor(&lines, "\n");
     EXPECT_NE(std::string::npos, lines.text.find(std::string(c.minPos) + " 1 2\n")) << c.type;
   }
@@ -497,7 +504,7 @@ TEST(KxMapSimpleTest, BadInputIsReportedWithoutCrashing)
     std::string path = dir.file("bad.map");
     writeBytes(path, c.bytes);
     LogCapture log;
-    Counter changed;
+    MapFileCounter changed;
     KxMapSimple map;
     map.addMapChangedCB(&changed, 50);
     char error[500] = "";
@@ -635,7 +642,7 @@ TEST(KxMapSimpleTest, WriteReplacesTheTargetAtomically)
   std::vector<KxPose> points = {KxPose(1, 2, 0)};
   map.setPoints(&points, "");
 
-  Counter pre, post;
+  MapFileCounter pre, post;
   map.addPreWriteFileCB(&pre, 1);
   map.addPostWriteFileCB(&post, 2);
   unsigned char digest[20];

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace maptest;
+using maptest::LogCapture;
 
 namespace
 {

@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <cstring>
 
-using namespace maptest;
+using maptest::LogCapture;
 
 namespace
 {
-struct Counter : public KxFunctor
+struct MapPartsCounter : public KxFunctor
 {
   std::vector<std::string> *order = nullptr;
   std::string name;
@@ -35,7 +35,7 @@ struct Counter : public KxFunctor
   }
 };
 
-struct Lines : public KxFunctor1<const char *>
+struct MapPartsLines : public KxFunctor1<const char *>
 {
   std::string text;
   void invoke() override {}
@@ -184,7 +184,7 @@ TEST(KxMapObjectsTest, SortFindAndStableOrder)
   EXPECT_STREQ("first", objects.getMapObjects()->front()->getName());
   objects.clear();
   EXPECT_FALSE(objects.isSorted());
-  Lines out;
+  MapPartsLines out;
   objects.writeObjectListToFunctor(&out, "\n");
   EXPECT_EQ("", out.text);
 }
@@ -240,13 +240,13 @@ TEST(KxMapObjectsTest, EditsRecordTheRightLineGroups)
 TEST(KxMapScanTest, SummaryLinesAndDataReaders)
 {
   KxMapScan fresh("Laser2");
-  Lines summary;
+  MapPartsLines summary;
   fresh.writeSummaryToFunctor(&summary, "\n");
   EXPECT_EQ("Laser2Display: \"Laser2\"\nLaser2Resolution: 0\n", summary.text);
-  Lines noLines;
+  MapPartsLines noLines;
   fresh.writeLinesToFunctor(&noLines, "\n");
   EXPECT_EQ("", noLines.text);
-  Lines noPoints;
+  MapPartsLines noPoints;
   fresh.writePointsToFunctor(&noPoints, "\n");
   EXPECT_EQ("Laser2_DATA\n", noPoints.text);
 
@@ -274,7 +274,7 @@ TEST(KxMapScanTest, SummaryLinesAndDataReaders)
   KxMapScan rounding("");
   std::vector<KxPose> odd = {KxPose(3.7, -3.7, 0)};
   rounding.setPoints(&odd);
-  Lines fast, general;
+  MapPartsLines fast, general;
   rounding.writePointsToFunctor(&fast, "\n");
   rounding.writePointsToFunctor(&general, "\r\n");
   EXPECT_EQ("DATA\n3 -3\n", fast.text);
@@ -373,7 +373,7 @@ TEST(KxMapInfoTest, LinesKindsAndOrigin)
   EXPECT_EQ(1u, map.getInactiveInfo()->getInfo("MapInfo:")->size());
   EXPECT_TRUE(map.hasOriginLatLongAlt());
   EXPECT_EQ(100, map.getOriginAltitude());
-  Lines out;
+  MapPartsLines out;
   map.writeInfoToFunctor(&out, "\n");
   EXPECT_EQ(0u, out.text.find("CairnInfo:"));
   EXPECT_NE(std::string::npos, out.text.find("MapInfo: a \"b c\" d\n"));
@@ -462,7 +462,7 @@ TEST(KxMapSimpleTest, CallbacksPositionsAndOrder)
 {
   KxMapSimple map;
   std::vector<std::string> order;
-  Counter pre, changed, planning, localization;
+  MapPartsCounter pre, changed, planning, localization;
   pre.order = changed.order = planning.order = localization.order = &order;
   pre.name = "pre";
   changed.name = "changed";
@@ -501,7 +501,7 @@ TEST(KxMapSimpleTest, MapChangedSeesEveryScanType)
 {
   KxMapSimple map;
   ASSERT_TRUE(map.setScanTypes({"A", "B"}));
-  Counter changed;
+  MapPartsCounter changed;
   map.addMapChangedCB(&changed, 50);
   map.mapChanged();
   int before = changed.calls;

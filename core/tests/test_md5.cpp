@@ -35,7 +35,7 @@ std::string digestOf(const std::string &text)
 }
 
 // Collects the texts passed on by a calculator.
-struct Collector
+struct Md5Collector
 {
   std::vector<std::string> lines;
   void take(const char *text) { lines.push_back(text); }
@@ -194,8 +194,8 @@ TEST(KxMD5CalculatorTest, RunsAndLineEnds)
 
 TEST(KxMD5CalculatorTest, SecondFunctorSeesEveryTextInOrder)
 {
-  Collector collector;
-  KxFunctor1C<Collector, const char *> sink(&collector, &Collector::take);
+  Md5Collector collector;
+  KxFunctor1C<Md5Collector, const char *> sink(&collector, &Md5Collector::take);
   KxMD5Calculator calc(&sink);
   calc.append("one\n");
   calc.append("");

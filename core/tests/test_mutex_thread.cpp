@@ -30,7 +30,8 @@
 #define FW_THREAD_SANITIZER 0
 #endif
 
-using namespace fwtest;
+using fwtest::LogCapture;
+using fwtest::waitFor;
 
 namespace
 {
@@ -42,14 +43,14 @@ void spinFor(int msec)
 }
 
 // A worker that loops until stopped and records what it saw.
-class Worker : public KxASyncTask
+class ThreadWorker : public KxASyncTask
 {
 public:
-  explicit Worker(std::atomic<bool> *ended = nullptr, std::atomic<bool> *hold = nullptr)
+  explicit ThreadWorker(std::atomic<bool> *ended = nullptr, std::atomic<bool> *hold = nullptr)
       : myEnded(ended), myHold(hold)
   {
   }
-  ~Worker() override { stopAndJoin("~Worker"); }
+  ~ThreadWorker() override { stopAndJoin("~Worker"); }
   void *runThread(void *) override
   {
     threadStarted();
@@ -76,18 +77,18 @@ public:
 };
 
 // Ends another thread object while it ends itself.
-class Ender : public Worker
+class Ender : public ThreadWorker
 {
 public:
-  Ender(std::atomic<bool> *ended, Worker *victim) : Worker(ended), myVictim(victim) {}
+  Ender(std::atomic<bool> *ended, ThreadWorker *victim) : ThreadWorker(ended), myVictim(victim) {}
   ~Ender() override { stopAndJoin("~Ender"); }
   void *runThread(void *arg) override
   {
-    Worker::runThread(arg);
+    ThreadWorker::runThread(arg);
     delete myVictim;
     return nullptr;
   }
-  Worker *myVictim;
+  ThreadWorker *myVictim;
 };
 
 class OneShot : public KxASyncTask
@@ -249,7 +250,7 @@ TEST(KxThreadTest, AsyncTaskIsNamedRegisteredAndIdle)
 {
   KxThread::init();
   LogCapture capture(KxLog::Verbose);
-  Worker worker;
+  ThreadWorker worker;
   worker.runAsync();
   ASSERT_TRUE(waitFor([&] { return worker.myEntered.load(); }));
   int id = worker.getThreadId();
@@ -267,7 +268,7 @@ TEST(KxThreadTest, AsyncTaskIsNamedRegisteredAndIdle)
   EXPECT_TRUE(capture.startsWith("KxThread::create: Thread [anonymous] (ID " +
                                          std::to_string(id) + ") already created."));
   // The functor form of create does nothing on a task.
-  KxFunctorC<Worker> nothing;
+  KxFunctorC<ThreadWorker> nothing;
   EXPECT_EQ(static_cast<KxThread &>(worker).create(&nothing, true, true), 0);
 
   worker.stopRunning();
@@ -304,7 +305,7 @@ TEST(KxThreadTest, DestructorStopsAndJoins)
 {
   std::atomic<bool> ended{false};
   {
-    Worker worker(&ended);
+    ThreadWorker worker(&ended);
     worker.setThreadName("Owned");
     ASSERT_EQ(worker.create(true, false), 0);
     ASSERT_TRUE(waitFor([&] { return worker.myEntered.load(); }));
@@ -319,7 +320,7 @@ TEST(KxThreadTest, JoinAllAndShutdown)
   ASSERT_NE(main, nullptr);
 
   std::atomic<bool> endedA{false}, endedB{false}, endedC{false}, hold{true};
-  Worker a(&endedA), b(&endedB), detached(&endedC, &hold);
+  ThreadWorker a(&endedA), b(&endedB), detached(&endedC, &hold);
   a.setThreadName("A");
   ASSERT_EQ(a.create(true, false), 0);
   ASSERT_EQ(b.create(true, false), 0);
@@ -349,7 +350,7 @@ TEST(KxThreadTest, JoinAllWhileEndingThreadsEndOtherThreads)
 {
   KxThread::init();
   std::atomic<bool> endedVictim{false}, endedEnder{false};
-  Worker *victim = new Worker(&endedVictim);
+  ThreadWorker *victim = new ThreadWorker(&endedVictim);
   Ender ender(&endedEnder, victim);
   ASSERT_EQ(victim->create(true, false), 0);
   ASSERT_EQ(ender.create(true, false), 0);
@@ -360,3 +361,5 @@ TEST(KxThreadTest, JoinAllWhileEndingThreadsEndOtherThreads)
   EXPECT_TRUE(endedEnder.load());
   EXPECT_EQ(KxThread::getMapSize(), 1u);
 }
+
+#undef FW_THREAD_SANITIZER

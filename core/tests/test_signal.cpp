@@ -17,7 +17,7 @@
 #include "fwtesting/TestUtil.h"
 
 using fwtest::waitFor;
-using Collector = fwtest::LineCollector;
+using SignalCollector = fwtest::LineCollector;
 
 namespace
 {
@@ -52,8 +52,8 @@ TEST(KxSignalHandlerTest, InvalidPositionAndOrder)
   SignalRecorder first, second;
   KxFunctor1C<SignalRecorder, int> f1(&first, &SignalRecorder::onSignal);
   KxFunctor1C<SignalRecorder, int> f2(&second, &SignalRecorder::onSignal);
-  Collector log;
-  KxFunctor1C<Collector, const char *> logFunctor(&log, &Collector::add);
+  SignalCollector log;
+  KxFunctor1C<SignalCollector, const char *> logFunctor(&log, &SignalCollector::add);
   KxLog::init(KxLog::Functor, KxLog::Terse, "", false, false, false, &logFunctor);
   KxSignalHandler::addHandler(&f1, 0);
   KxSignalHandler::addHandler(&f1, 3);

@@ -54,7 +54,7 @@ template <class Body> void inChild(Body body)
 
 namespace {
 
-struct Counter
+struct StartupCounter
 {
   int count = 0;
   void bump() { ++count; }
@@ -72,10 +72,10 @@ struct Tagger
 };
 
 // A worker that loops until it is asked to stop.
-class Worker : public KxASyncTask
+class StartupWorker : public KxASyncTask
 {
 public:
-  ~Worker() override { stopAndJoin("Worker"); }
+  ~StartupWorker() override { stopAndJoin("Worker"); }
   void *runThread(void *) override
   {
     threadStarted();
@@ -106,8 +106,8 @@ TEST_F(KestrixTest, SecondInitChangesNothing)
   inChild([&] {
     setenv("KESTRIX", "/opt/kx", 1);
     unsetenv("KESTRIX_SIGHANDLE_METHOD");
-    Counter inits;
-    KxFunctorC<Counter> initCB(&inits, &Counter::bump);
+    StartupCounter inits;
+    KxFunctorC<StartupCounter> initCB(&inits, &StartupCounter::bump);
     Kestrix::addInitCallback(&initCB);
     CHILD_CHECK(!Kestrix::isInitialised());
     Kestrix::init(Kestrix::SIGHANDLE_NONE, false, true);
@@ -205,16 +205,16 @@ TEST_F(KestrixTest, ShutdownStopsJoinsAndRunsUninitOnce)
   inChild([&] {
     unsetenv("KESTRIX_SIGHANDLE_METHOD");
     Kestrix::init(Kestrix::SIGHANDLE_THREAD, true, false);
-    Counter uninits;
-    KxFunctorC<Counter> uninitCB(&uninits, &Counter::bump);
+    StartupCounter uninits;
+    KxFunctorC<StartupCounter> uninitCB(&uninits, &StartupCounter::bump);
     Kestrix::addUninitCallback(&uninitCB);
 
-    Worker a;
-    Worker b;
+    StartupWorker a;
+    StartupWorker b;
     CHILD_CHECK(a.create(true, false) == 0);
     CHILD_CHECK(b.create(true, true) == 0);
-    Counter rounds;
-    KxFunctorC<Counter> roundCB(&rounds, &Counter::bump);
+    StartupCounter rounds;
+    KxFunctorC<StartupCounter> roundCB(&rounds, &StartupCounter::bump);
     KxThreadedCallbackList ticker(10, "ticker");
     ticker.add(&roundCB, 50);
 
@@ -411,3 +411,5 @@ TEST_F(KestrixTest, SaveBeyondTheFileSizeLimitFailsAndIsReported)
     CHILD_CHECK(dir.entries() == 1u); // no temporary file left behind
   });
 }
+
+#undef CHILD_CHECK

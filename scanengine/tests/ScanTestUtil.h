@@ -25,6 +25,10 @@
 namespace scantest
 {
 
+// Radians per degree, and the time of one scanner sweep in seconds.
+constexpr double DEG = M_PI / 180;
+constexpr double SWEEP = 1.0 / 75.0;
+
 /// A file of the data checked in with the tests (tests/data).
 inline std::string testData(const std::string &name)
 {

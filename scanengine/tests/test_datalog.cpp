@@ -11,9 +11,8 @@ using namespace scantest;
 namespace
 {
 
-const double DEG = M_PI / 180;
 
-ReadLog readText(const std::string &text, uint32_t mask = 0)
+ReadLog readLogText(const std::string &text, uint32_t mask = 0)
 {
   fwtest::TempDir dir;
   return readLog(dir.write("test.2d", text), mask);
@@ -151,7 +150,7 @@ TEST(DataLog, MaskAndIds)
   // With the default mask only sensor 1 makes scans; sensor 2's lines stay
   // text, as read.
   std::string sensor2 = rangeLine(2, 5, 1000);
-  ReadLog r = readText(logText({CONF1, CONF2, "robot: 1000 2000 90", rangeLine(1, 5, 1000), sensor2,
+  ReadLog r = readLogText(logText({CONF1, CONF2, "robot: 1000 2000 90", rangeLine(1, 5, 1000), sensor2,
                                 rangeLine(1, 5, 1000)}));
   ASSERT_EQ(r.scans.size(), 2u);
   EXPECT_EQ(r.scans[0]->id, 1u);
@@ -162,13 +161,13 @@ TEST(DataLog, MaskAndIds)
   EXPECT_EQ(std::string(es[4]->text.line), sensor2 + "\n");
   EXPECT_EQ(r.printed.err, "");
 
-  r = readText(logText({CONF1, CONF2, rangeLine(2, 5, 1000)}), 255);
+  r = readLogText(logText({CONF1, CONF2, rangeLine(2, 5, 1000)}), 255);
   ASSERT_EQ(r.scans.size(), 1u);
   EXPECT_EQ(r.scans[0]->sensor, 2);
 
   // Log ids, then repeated ones: own ids counted on.
   std::string line = rangeLine(1, 5, 1000);
-  r = readText(logText({CONF1, line, line, "scanId: 7", line, "scan1Id: 7", line, line}));
+  r = readLogText(logText({CONF1, line, line, "scanId: 7", line, "scan1Id: 7", line, line}));
   std::vector<uint32_t> ids;
   for (const ScanPtr &s : r.scans)
     ids.push_back(s->id);
@@ -211,7 +210,7 @@ TEST(DataLog, EntryCases)
   };
   for (const Case &c : cases)
   {
-    ReadLog r = readText(logText(c.lines), 255);
+    ReadLog r = readLogText(logText(c.lines), 255);
     ASSERT_TRUE(r.opened) << c.what;
     EXPECT_EQ(r.scans.size(), c.scans) << c.what;
     if (std::string(c.err).empty())
@@ -225,7 +224,7 @@ TEST(DataLog, EntryCases)
 
 TEST(DataLog, LoopMarksAndSensorLines)
 {
-  ReadLog r = readText(logText({"robot: 100 200 90", "loop: start Hall", "loop stop"}));
+  ReadLog r = readLogText(logText({"robot: 100 200 90", "loop: start Hall", "loop stop"}));
   ASSERT_EQ(r.scans.size(), 2u);
   EXPECT_STREQ(r.scans[0]->name, "Hall");
   EXPECT_EQ(r.scans[0]->loopStart, 1);
@@ -240,7 +239,7 @@ TEST(DataLog, LoopMarksAndSensorLines)
   EXPECT_EQ(es[1]->loop.start, 1);
 
   // Interlace follows the beam count; deinterlace per sensor.
-  r = readText(logText({"lidar1conf: -90 90 361", "lidar2conf: -90 90 721 30000", "scan3conf: -90 90 181",
+  r = readLogText(logText({"lidar1conf: -90 90 361", "lidar2conf: -90 90 721 30000", "scan3conf: -90 90 181",
                         "lidar1deinterlace"}));
   DataLog *log = r.log.get();
   EXPECT_EQ(log->conf[1].interlace, 2);
@@ -254,7 +253,7 @@ TEST(DataLog, LoopMarksAndSensorLines)
 
   // Speeds: three values keep the earlier ones, five convert the turn rate
   // once.
-  r = readText(logText({"robot: 0 0 0 300 45", "robot: 10 0 0", "robot: 20 0 0 100"}));
+  r = readLogText(logText({"robot: 0 0 0 300 45", "robot: 10 0 0", "robot: 20 0 0 100"}));
   es = entries(r.log.get());
   EXPECT_EQ(es[0]->robot.hasSpeeds, 1);
   EXPECT_NEAR(es[0]->robot.turnRate, 45 * DEG, 1e-12);
@@ -267,7 +266,7 @@ TEST(DataLog, LoopMarksAndSensorLines)
 
 TEST(DataLog, PointLinesReflectancesAndMounting)
 {
-  ReadLog r = readText(logText({
+  ReadLog r = readLogText(logText({
     "scan1pose: 100 50 300 90",
     "scan1conf: -90 90 3",
     "guidance: 1",
@@ -314,28 +313,28 @@ TEST(DataLog, FileFormats)
   fwtest::TempDir dir;
   // Not a scan log: read as a sequence of "2D-Scan" records.
   std::string record = "2D-Scan\nRobotPos: 0 0 0\nNumPoints: 3\nDATA\n0 1000\n0.01 1000\n0.02 1000\n";
-  ReadLog r = readText(record + record);
+  ReadLog r = readLogText(record + record);
   EXPECT_EQ(r.log->format, 0);
   EXPECT_EQ(r.scans.size(), 2u);
-  r = readText("");
+  r = readLogText("");
   ASSERT_TRUE(r.opened);
   EXPECT_EQ(r.scans.size(), 0u);
   // Messages name the line of the file, blank lines before the first
   // record included, not the line of the record.
-  r = readText("\n# two records\n" + record +
+  r = readLogText("\n# two records\n" + record +
                "2D-Scan\nColour: blue\nNumPoints: 3\nDATA\n0 1000\nbroken\n0.02 1000\n");
   EXPECT_EQ(r.scans.size(), 1u);
   EXPECT_EQ(r.printed.err, "Unknown (line 11): 'Colour: blue' (ignored)\n"
                            "Invalid point (line 15): 'broken'\n");
 
-  r = readText("  \nLaserOdometryLog with more words\n" + CONF1 + "\n" + rangeLine(1, 5, 1000) + "\n");
+  r = readLogText("  \nLaserOdometryLog with more words\n" + CONF1 + "\n" + rangeLine(1, 5, 1000) + "\n");
   EXPECT_EQ(r.log->format, 1);
   EXPECT_EQ(r.scans.size(), 1u);
 
-  r = readText("LaserOdometry\nrobot: 1 2 3\n");
+  r = readLogText("LaserOdometry\nrobot: 1 2 3\n");
   EXPECT_FALSE(r.opened);
   EXPECT_EQ(r.printed.err, "Invalid format on line 1: 'LaserOdometry'\n");
-  r = readText("L");
+  r = readLogText("L");
   EXPECT_FALSE(r.opened);
   EXPECT_EQ(r.printed.err, "Invalid format on line 1: 'L'\n");
 
@@ -359,7 +358,7 @@ TEST(DataLog, BadInput)
 
   // Cut in the middle of a range line: that line is reported, the rest read.
   size_t cut = intel.find("lidar1:", intel.size() / 2) + 300;
-  ReadLog r = readText(intel.substr(0, cut), 255);
+  ReadLog r = readLogText(intel.substr(0, cut), 255);
   ASSERT_TRUE(r.opened);
   EXPECT_GT(r.scans.size(), 400u);
   EXPECT_LT(r.scans.size(), 910u);
@@ -372,13 +371,13 @@ TEST(DataLog, BadInput)
     c = static_cast<char>(rng() & 0xff);
   for (const std::string &text : {garbage, "LaserOdometryLog\n" + garbage})
   {
-    r = readText(text, 255);
+    r = readLogText(text, 255);
     for (const ScanPtr &s : r.scans)
       EXPECT_GE(s->count, 0);
   }
   // A zero byte inside a line: the line is kept whole.
   std::string withZero = "lidar1: 12" + std::string(1, '\0') + "00 1 2 3 4\n";
-  r = readText("LaserOdometryLog\n" + CONF1 + "\n" + withZero, 255);
+  r = readLogText("LaserOdometryLog\n" + CONF1 + "\n" + withZero, 255);
   EXPECT_EQ(r.scans.size(), 0u);
   EXPECT_NE(r.printed.err.find("Incomplete entry, line 3: 1 of 5 readings"), std::string::npos);
   ASSERT_EQ(entries(r.log.get()).size(), 2u);
@@ -387,7 +386,7 @@ TEST(DataLog, BadInput)
 
   // A 100,000-character line is one line, not many.
   std::string longLine = "comment-like text without a known start:" + std::string(100000, 'x');
-  r = readText(logText({longLine, "robot: 1 2 3"}));
+  r = readLogText(logText({longLine, "robot: 1 2 3"}));
   EXPECT_EQ(countOf(r.printed.err, "Unknown entry"), 1u);
   ASSERT_EQ(entries(r.log.get()).size(), 2u);
   EXPECT_EQ(entries(r.log.get())[0]->text.length, longLine.size() + 1);
@@ -397,7 +396,7 @@ TEST(DataLog, BadInput)
   std::string wide = "lidar1conf: -180 180 30000\nrobot: 0 0 0\nlidar1:";
   for (int i = 0; i < 30000; ++i)
     wide += " 1500";
-  r = readText("LaserOdometryLog\n" + wide + "\n");
+  r = readLogText("LaserOdometryLog\n" + wide + "\n");
   ASSERT_EQ(r.scans.size(), 1u);
   EXPECT_EQ(r.scans[0]->count, 30000);
 }

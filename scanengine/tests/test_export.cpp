@@ -163,7 +163,6 @@ TEST(DxfFile, ScaleThatIsNotPositiveIsRefused)
 
 // ---- grid cleaning ----
 
-const double DEG = M_PI / 180;
 
 Scan *roomScan(const Pose &at, const std::vector<Wall> &walls)
 {

@@ -8,7 +8,6 @@ using namespace scantest;
 namespace
 {
 
-const double DEG = M_PI / 180;
 
 struct Motion
 {

@@ -5,8 +5,6 @@ using namespace scantest;
 namespace
 {
 
-const double DEG = M_PI / 180;
-const double SWEEP = 1.0 / 75.0;
 
 // ---- guidance rails ----
 

@@ -7,8 +7,6 @@ using namespace scantest;
 namespace
 {
 
-const double DEG = M_PI / 180;
-const double SWEEP = 1.0 / 75.0;
 
 double direction(const ScanLine &l) { return atan2(l.y2 - l.y1, l.x2 - l.x1); }
 

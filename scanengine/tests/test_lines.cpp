@@ -5,7 +5,6 @@ using namespace scantest;
 namespace
 {
 
-const double SWEEP = 1.0 / 75.0;
 
 // Angle between a fitted line's normal and a wall's direction, from a right angle.
 double angleToWall(const ScanLine &l, const Wall &w)

@@ -8,8 +8,6 @@ using namespace scantest;
 namespace
 {
 
-const double DEG = M_PI / 180;
-const double SWEEP = 1.0 / 75.0;
 
 // An 8 m x 7 m room with a pillar and a slanted cupboard, so that both
 // directions and the heading are fixed by what a scanner sees.

@@ -10,7 +10,6 @@ using namespace scantest;
 namespace
 {
 
-const double SWEEP = 1.0 / 75.0;
 
 struct Sensor
 {
@@ -253,7 +252,7 @@ struct ReadResult
   Printed printed;
 };
 
-ReadResult readText(const std::string &text)
+ReadResult readScanText(const std::string &text)
 {
   ReadResult r;
   FILE *f = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
@@ -267,42 +266,42 @@ TEST(ScanFile, ReaderCases)
   const std::string head = "# comment\n\n2D-Scan\nRobotPos: 1000 0 0\nScannerRelPos: 0 0 0\n";
   const std::string three = "0 1000\n0.01 1000\n  # inside\n0.02 1000\n";
 
-  ReadResult r = readText(head + "NumPoints: 5\nDATA\n" + three);
+  ReadResult r = readScanText(head + "NumPoints: 5\nDATA\n" + three);
   ASSERT_TRUE(r.scan);
   EXPECT_EQ(r.scan->count, 3);
   EXPECT_EQ(r.printed.err, "Missing 2 points in scan file (ignored).\n");
   EXPECT_NEAR(ScanPoints(r.scan.get())[0].x, 2000, 1e-6);
 
   // The announced count is only a hint: a huge one reads what is there.
-  r = readText(head + "NumPoints: 2000000000\nDATA\n" + three);
+  r = readScanText(head + "NumPoints: 2000000000\nDATA\n" + three);
   ASSERT_TRUE(r.scan);
   EXPECT_EQ(r.scan->count, 3);
   EXPECT_LE(r.scan->room, 3);
   EXPECT_EQ(r.printed.err, "Missing 1999999997 points in scan file (ignored).\n");
 
-  r = readText(head + "Colour: blue\nNumPoints: 3\nDATA\n" + three);
+  r = readScanText(head + "Colour: blue\nNumPoints: 3\nDATA\n" + three);
   ASSERT_TRUE(r.scan);
   EXPECT_EQ(r.printed.err, "Unknown (line 6): 'Colour: blue' (ignored)\n");
 
-  r = readText(head + "NumPoints: 3\nDATA\n0 1000\nbroken\n0.02 1000\n");
+  r = readScanText(head + "NumPoints: 3\nDATA\n0 1000\nbroken\n0.02 1000\n");
   EXPECT_FALSE(r.scan);
   EXPECT_EQ(r.printed.err, "Invalid point (line 9): 'broken'\n");
-  r = readText(head + "NumPoints: 3\nDATA\n0 1000\nnan 5\n0.02 1000\n");
+  r = readScanText(head + "NumPoints: 3\nDATA\n0 1000\nnan 5\n0.02 1000\n");
   EXPECT_FALSE(r.scan);
 
   // No points announced (found by fuzzing: an empty copy from no buffer).
-  r = readText("2D-Scan\nRobotPos: 1 2 3\nDATA\n0 5\n");
+  r = readScanText("2D-Scan\nRobotPos: 1 2 3\nDATA\n0 5\n");
   ASSERT_TRUE(r.scan);
   EXPECT_EQ(r.scan->count, 0);
   EXPECT_EQ(r.scan->pose.pose.x, 1);
 
-  EXPECT_FALSE(readText("LaserOdometryLog\n").scan);
-  EXPECT_FALSE(readText("").scan);
-  EXPECT_FALSE(readText("\n# only comments\n").scan);
+  EXPECT_FALSE(readScanText("LaserOdometryLog\n").scan);
+  EXPECT_FALSE(readScanText("").scan);
+  EXPECT_FALSE(readScanText("\n# only comments\n").scan);
   EXPECT_EQ(ScanRead(nullptr), nullptr);
 
   // Readings at or beyond the maximum range, and isolated pairs, go.
-  r = readText(head + "NumPoints: 6\nDATA\n0 8000\n0 1000\n0.01 1000\n0.02 1000\n1.5 1000\n1.51 1000\n");
+  r = readScanText(head + "NumPoints: 6\nDATA\n0 8000\n0 1000\n0.01 1000\n0.02 1000\n1.5 1000\n1.51 1000\n");
   ASSERT_TRUE(r.scan);
   EXPECT_EQ(r.scan->count, 3);
 }
