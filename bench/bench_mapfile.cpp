@@ -172,13 +172,18 @@ void BM_OpenMapFile(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-/// range 0: saved with no edit; 1: every category edited.
+/// range 0: saved with no edit; 1: every category edited; 2: every category
+/// edited after the data lines were made into objects (as an editor asks).
 void BM_SaveMapFile(benchmark::State& state)
 {
   GeneratedMap& map = generatedMap();
   Opened opened(map.path);
   const std::string out = map.dir.file("saved.map");
-  const bool edited = state.range(0) == 1;
+  const bool edited = state.range(0) >= 1;
+  if (state.range(0) == 2)
+    for (const QString& scanType : opened.map->scanTypeList())
+      opened.map->objects(opened.map->getDataLineType(scanType.toUtf8().constData()),
+                          KxQMapData::ACTIVE_OBJECTS);
   fwbench::runAgainstFloor(
     state,
     [&]
@@ -192,7 +197,7 @@ void BM_SaveMapFile(benchmark::State& state)
     },
     [&] { return md5sumSeconds(map.path); }, "md5sum");
 }
-BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 /// A field of /proc/self/status in KiB, or -1.
 long statusKiB(const char* field)
