@@ -124,6 +124,73 @@ struct Opened
   QPointer<KxQMapData> map;
 };
 
+/// A field of /proc/self/status in KiB, or -1.
+long statusKiB(const char* field)
+{
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr)
+    return -1;
+  char line[256];
+  long value = -1;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof(line), f) != nullptr)
+    if (std::strncmp(line, field, n) == 0)
+      value = std::strtol(line + n, nullptr, 10);
+  std::fclose(f);
+  return value;
+}
+
+/// A 3,000,000-point map (300,000 segments, 5,000 objects) opened into the
+/// map data: how far the open raises the process's peak resident size
+/// (peak_rise_MB), what the open map keeps (map_holds_MB), both against the
+/// file's size (x_file), and the open's time against md5sum's. It runs
+/// first, before other runs leave freed memory the open would reuse.
+void BM_OpenLargeMapPeakMemory(benchmark::State& state)
+{
+  fwtest::TempDir dir{"fw_bench_mapfile_large"};
+  std::string path;
+  {
+    fwtest::MapRecipe recipe;
+    recipe.points = 3000000;
+    recipe.lines = 300000;
+    recipe.objects = 5000;
+    recipe.clientForm = true;
+    recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
+    path = dir.write("large.map", fwtest::generateMap(recipe));
+  }
+  const double fileMb = double(fwtest::readAll(path).size()) / (1 << 20);
+  long before = 0;
+  long peak = 0;
+  long kept = 0;
+  fwbench::runAgainstFloor(
+    state,
+    [&]
+    {
+      malloc_trim(0);
+      before = statusKiB("VmRSS:");
+      // Writing 5 here sets the peak resident size back to the current one.
+      if (FILE* reset = std::fopen("/proc/self/clear_refs", "w"))
+      {
+        std::fputs("5", reset);
+        std::fclose(reset);
+      }
+      QElapsedTimer timer;
+      timer.start();
+      auto opened = std::make_unique<Opened>(path);
+      const double seconds = timer.nsecsElapsed() / 1e9;
+      peak = statusKiB("VmHWM:");
+      kept = statusKiB("VmRSS:");
+      opened.reset();
+      return seconds;
+    },
+    [&] { return md5sumSeconds(path); }, "md5sum");
+  state.counters["file_MB"] = fileMb;
+  state.counters["peak_rise_MB"] = double(peak - before) / 1024;
+  state.counters["map_holds_MB"] = double(kept - before) / 1024;
+  state.counters["x_file"] = double(peak - before) / 1024 / fileMb;
+}
+BENCHMARK(BM_OpenLargeMapPeakMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 void BM_Md5sumOfMapFile(benchmark::State& state)
 {
   GeneratedMap& map = generatedMap();
@@ -198,72 +265,6 @@ void BM_SaveMapFile(benchmark::State& state)
     [&] { return md5sumSeconds(map.path); }, "md5sum");
 }
 BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-
-/// A field of /proc/self/status in KiB, or -1.
-long statusKiB(const char* field)
-{
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr)
-    return -1;
-  char line[256];
-  long value = -1;
-  const size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof(line), f) != nullptr)
-    if (std::strncmp(line, field, n) == 0)
-      value = std::strtol(line + n, nullptr, 10);
-  std::fclose(f);
-  return value;
-}
-
-/// A 3,000,000-point map (300,000 segments, 5,000 objects) opened into the
-/// map data: how far the open raises the process's peak resident size
-/// (peak_rise_MB), what the open map keeps (map_holds_MB), both against the
-/// file's size (x_file), and the open's time against md5sum's.
-void BM_OpenLargeMapPeakMemory(benchmark::State& state)
-{
-  fwtest::TempDir dir{"fw_bench_mapfile_large"};
-  std::string path;
-  {
-    fwtest::MapRecipe recipe;
-    recipe.points = 3000000;
-    recipe.lines = 300000;
-    recipe.objects = 5000;
-    recipe.clientForm = true;
-    recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
-    path = dir.write("large.map", fwtest::generateMap(recipe));
-  }
-  const double fileMb = double(fwtest::readAll(path).size()) / (1 << 20);
-  long before = 0;
-  long peak = 0;
-  long kept = 0;
-  fwbench::runAgainstFloor(
-    state,
-    [&]
-    {
-      malloc_trim(0);
-      before = statusKiB("VmRSS:");
-      // Writing 5 here sets the peak resident size back to the current one.
-      if (FILE* reset = std::fopen("/proc/self/clear_refs", "w"))
-      {
-        std::fputs("5", reset);
-        std::fclose(reset);
-      }
-      QElapsedTimer timer;
-      timer.start();
-      auto opened = std::make_unique<Opened>(path);
-      const double seconds = timer.nsecsElapsed() / 1e9;
-      peak = statusKiB("VmHWM:");
-      kept = statusKiB("VmRSS:");
-      opened.reset();
-      return seconds;
-    },
-    [&] { return md5sumSeconds(path); }, "md5sum");
-  state.counters["file_MB"] = fileMb;
-  state.counters["peak_rise_MB"] = double(peak - before) / 1024;
-  state.counters["map_holds_MB"] = double(kept - before) / 1024;
-  state.counters["x_file"] = double(peak - before) / 1024 / fileMb;
-}
-BENCHMARK(BM_OpenLargeMapPeakMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 /// The digest an edited save of a generated map must have: the bytes the
 /// writer wrote for these steps before the lazy line and task work.
