@@ -3,11 +3,15 @@
 // info line kind) into the map data, and saving it, next to md5sum of the
 // same file run right after each open or save, so that a loaded machine
 // slows both alike. Each run reports its time, md5sum's (md5sum_ms) and the
-// median ratio of the two (x_md5sum).
+// median ratio of the two (x_md5sum). A 3,000,000-point map's open reports
+// its peak memory against the file's size, and an edited save of a
+// generated map is checked against the bytes the writer wrote before.
 
 #include "BenchSupport.h"
 
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
@@ -24,7 +28,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <malloc.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -115,6 +124,73 @@ struct Opened
   QPointer<KxQMapData> map;
 };
 
+/// A field of /proc/self/status in KiB, or -1.
+long statusKiB(const char* field)
+{
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr)
+    return -1;
+  char line[256];
+  long value = -1;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof(line), f) != nullptr)
+    if (std::strncmp(line, field, n) == 0)
+      value = std::strtol(line + n, nullptr, 10);
+  std::fclose(f);
+  return value;
+}
+
+/// A 3,000,000-point map (300,000 segments, 5,000 objects) opened into the
+/// map data: how far the open raises the process's peak resident size
+/// (peak_rise_MB), what the open map keeps (map_holds_MB), both against the
+/// file's size (x_file), and the open's time against md5sum's. It runs
+/// first, before other runs leave freed memory the open would reuse.
+void BM_OpenLargeMapPeakMemory(benchmark::State& state)
+{
+  fwtest::TempDir dir{"fw_bench_mapfile_large"};
+  std::string path;
+  {
+    fwtest::MapRecipe recipe;
+    recipe.points = 3000000;
+    recipe.lines = 300000;
+    recipe.objects = 5000;
+    recipe.clientForm = true;
+    recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
+    path = dir.write("large.map", fwtest::generateMap(recipe));
+  }
+  const double fileMb = double(fwtest::readAll(path).size()) / (1 << 20);
+  long before = 0;
+  long peak = 0;
+  long kept = 0;
+  fwbench::runAgainstFloor(
+    state,
+    [&]
+    {
+      malloc_trim(0);
+      before = statusKiB("VmRSS:");
+      // Writing 5 here sets the peak resident size back to the current one.
+      if (FILE* reset = std::fopen("/proc/self/clear_refs", "w"))
+      {
+        std::fputs("5", reset);
+        std::fclose(reset);
+      }
+      QElapsedTimer timer;
+      timer.start();
+      auto opened = std::make_unique<Opened>(path);
+      const double seconds = timer.nsecsElapsed() / 1e9;
+      peak = statusKiB("VmHWM:");
+      kept = statusKiB("VmRSS:");
+      opened.reset();
+      return seconds;
+    },
+    [&] { return md5sumSeconds(path); }, "md5sum");
+  state.counters["file_MB"] = fileMb;
+  state.counters["peak_rise_MB"] = double(peak - before) / 1024;
+  state.counters["map_holds_MB"] = double(kept - before) / 1024;
+  state.counters["x_file"] = double(peak - before) / 1024 / fileMb;
+}
+BENCHMARK(BM_OpenLargeMapPeakMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 void BM_Md5sumOfMapFile(benchmark::State& state)
 {
   GeneratedMap& map = generatedMap();
@@ -163,13 +239,18 @@ void BM_OpenMapFile(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMapFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-/// range 0: saved with no edit; 1: every category edited.
+/// range 0: saved with no edit; 1: every category edited; 2: every category
+/// edited after the data lines were made into objects (as an editor asks).
 void BM_SaveMapFile(benchmark::State& state)
 {
   GeneratedMap& map = generatedMap();
   Opened opened(map.path);
   const std::string out = map.dir.file("saved.map");
-  const bool edited = state.range(0) == 1;
+  const bool edited = state.range(0) >= 1;
+  if (state.range(0) == 2)
+    for (const QString& scanType : opened.map->scanTypeList())
+      opened.map->objects(opened.map->getDataLineType(scanType.toUtf8().constData()),
+                          KxQMapData::ACTIVE_OBJECTS);
   fwbench::runAgainstFloor(
     state,
     [&]
@@ -183,7 +264,49 @@ void BM_SaveMapFile(benchmark::State& state)
     },
     [&] { return md5sumSeconds(map.path); }, "md5sum");
 }
-BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+/// The digest an edited save of a generated map must have: the bytes the
+/// writer wrote for these steps before the lazy line and task work.
+const char* const EDITED_SAVE_DIGEST = "a2c905af515a41614fdf36e7eaa8db74";
+
+/// A check, timed once: a map with every info kind, 1,000,000 points and
+/// 5,000 goals opened, one goal moved, one data line added, and saved; the
+/// bytes must match EDITED_SAVE_DIGEST (the test suite runs the same steps
+/// on a smaller map).
+void BM_EditedSaveKeepsBytes(benchmark::State& state)
+{
+  fwtest::MapRecipe recipe;
+  recipe.points = int(state.range(0));
+  recipe.lines = recipe.points / 10;
+  recipe.objects = 10000;
+  recipe.clientForm = true;
+  recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
+  fwtest::TempDir dir{"fw_bench_mapfile_edit"};
+  const std::string path = dir.write("a.map", fwtest::generateMap(recipe));
+  for (auto _ : state)
+  {
+    Opened opened(path);
+    auto* goal = qobject_cast<KxQGoalData*>(opened.map->findObject(QStringLiteral("Goal4")));
+    if (goal == nullptr)
+    {
+      state.SkipWithError("no goal Goal4");
+      break;
+    }
+    goal->setPoint(goal->x() + 10, goal->y() - 10);
+    opened.map->setEdited(QStringLiteral("Goal"), true);
+    const QString lineType =
+      opened.map->getDataLineType(opened.map->scanTypeList().first().toUtf8().constData());
+    opened.map->addObject(lineType, new KxQLineData(QPoint(-7, -7), QPoint(7, 70)), false,
+                          KxQMapData::ACTIVE_OBJECTS);
+    opened.save(dir.file("b.map"));
+    const std::string digest = fwtest::md5OfBytes(fwtest::readAll(dir.file("b.map")));
+    std::fprintf(stderr, "edited save of %d points: %s\n", recipe.points, digest.c_str());
+    if (recipe.points == 1000000 && digest != EDITED_SAVE_DIGEST)
+      state.SkipWithError("the edited save's bytes differ from the writer's before");
+  }
+}
+BENCHMARK(BM_EditedSaveKeepsBytes)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)

@@ -49,8 +49,12 @@ std::string paramListName()
 struct OpenMap
 {
   explicit OpenMap(const std::string& path, int robotId = 1)
-    : producer(new KxQKestrixMapFromFileProducer(robotId, QString::fromStdString(path),
-                                                 QString(), QString(), true))
+    : OpenMap(new KxQKestrixMapFromFileProducer(robotId, QString::fromStdString(path), QString(),
+                                                QString(), true))
+  {
+  }
+  /// Opens through a producer made by the test (owned from here on).
+  explicit OpenMap(KxQKestrixMapFromFileProducer* made) : producer(made)
   {
     producer->startProduction();
     map = producer->mapData();
@@ -174,6 +178,43 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
   EXPECT_TRUE(added.first().startsWith(QStringLiteral("Cairn: Goal %1 %2 ").arg(goal->x()).arg(goal->y())));
 }
 
+// A large map with every info kind, opened, edited (one goal moved, one
+// data line added) and saved, is written as it always was. The digest was
+// taken from the writer as it stood before the lazy line and task work;
+// the map comes from the generator's fixed seed.
+TEST(KxQMapFileProducer, LargeMapEditedSavesTheSameBytes)
+{
+  fwtest::TempDir dir;
+  fwtest::MapRecipe recipe;
+  recipe.points = 1000000;
+  recipe.lines = 100000;
+  recipe.objects = 10000; // 5,000 of them goals
+  recipe.clientForm = true;
+  recipe.macroParamListName = paramListName();
+  const std::string text = fwtest::generateMap(recipe);
+  OpenMap open(dir.write("a.map", text));
+  ASSERT_TRUE(kxqtest::waitFor([&] { return open.readSpy->count() > 0; }, 120000));
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  KxQMapData* map = open.map;
+  EXPECT_EQ(5000, map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).size());
+
+  auto* goal = qobject_cast<KxQGoalData*>(map->findObject(QStringLiteral("Goal4")));
+  ASSERT_NE(nullptr, goal);
+  goal->setPoint(goal->x() + 10, goal->y() - 10);
+  map->setEdited(QStringLiteral("Goal"), true);
+  const QString lineType = map->getDataLineType(map->scanTypeList().first().toUtf8().constData());
+  ASSERT_TRUE(map->addObject(lineType, new KxQLineData(QPoint(-7, -7), QPoint(7, 70)), false,
+                             KxQMapData::ACTIVE_OBJECTS));
+
+  const int saves = open.saveSpy->count();
+  map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
+  ASSERT_TRUE(kxqtest::waitFor([&] { return open.saveSpy->count() > saves; }, 120000));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  const std::string saved = fwtest::readAll(dir.file("b.map"));
+  EXPECT_NE(text.size(), saved.size());
+  EXPECT_EQ("a2c905af515a41614fdf36e7eaa8db74", fwtest::md5OfBytes(saved));
+}
+
 namespace
 {
 /// The segments of a scan type's line section of map text, in file order.
@@ -271,6 +312,61 @@ TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
 
 // Asked for on a worker thread, the lines still become the map's children
 // in the map's thread.
+namespace
+{
+/// A from-file producer that counts how often a save writes the scan lines.
+class LineCountingProducer : public KxQKestrixMapFromFileProducer
+{
+public:
+  explicit LineCountingProducer(const std::string& path)
+    : KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(), QString(), true)
+  {
+  }
+  bool createScanLines(KxQMapData* mapData) override
+  {
+    ++calls;
+    return KxQKestrixMapFromFileProducer::createScanLines(mapData);
+  }
+  int calls = 0;
+};
+} // namespace
+
+// A save writes the scan lines of every type once, or not at all when no
+// line changed; the lines written are the map's.
+TEST(KxQMapFileProducer, ASaveWritesTheScanLinesOnce)
+{
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  auto* producer = new LineCountingProducer(dir.write("a.map", text));
+  OpenMap open(producer);
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  const QStringList scanTypes = open.map->scanTypeList();
+  ASSERT_EQ(2, scanTypes.size());
+
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk());
+  EXPECT_EQ(0, producer->calls);
+
+  open.map->setEdited(true);
+  ASSERT_TRUE(open.saveAs(dir.file("c.map")));
+  ASSERT_TRUE(open.lastSaveOk());
+  EXPECT_EQ(1, producer->calls);
+  const std::string saved = fwtest::readAll(dir.file("c.map"));
+  for (const QString& scanType : scanTypes)
+    EXPECT_EQ(linesInText(text, scanType), linesInText(saved, scanType))
+      << scanType.toStdString();
+
+  const QString lineType = open.map->getDataLineType(scanTypes.last().toUtf8().constData());
+  ASSERT_TRUE(open.map->addObject(lineType, new KxQLineData(QPoint(-900000, 5), QPoint(-899000, 6)),
+                                  false, KxQMapData::ACTIVE_OBJECTS));
+  ASSERT_TRUE(open.saveAs(dir.file("d.map")));
+  ASSERT_TRUE(open.lastSaveOk());
+  EXPECT_EQ(2, producer->calls);
+  EXPECT_EQ(QLine(-900000, 5, -899000, 6),
+            linesInText(fwtest::readAll(dir.file("d.map")), scanTypes.last()).value(0));
+}
+
 TEST(KxQMapFileProducer, DataLinesAskedOnAnotherThreadLiveInTheMapThread)
 {
   fwtest::TempDir dir;

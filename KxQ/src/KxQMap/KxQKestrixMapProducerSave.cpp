@@ -103,6 +103,16 @@ int roundToInt(double value)
   return int(r);
 }
 
+/// Whether the map has a registered data-line type (its scans' lines are
+/// written only then).
+bool hasDataLineType(KxQMapData* mapData)
+{
+  for (const QString& type : mapData->prototypeMgr()->registeredTypes())
+    if (mapData->isDataLineType(type))
+      return true;
+  return false;
+}
+
 struct LineList
 {
   ~LineList()
@@ -205,6 +215,14 @@ bool KxQKestrixMapProducer::updateKestrixMap()
     ok = createMapInfo(map) && ok;
   if (!pause())
     return false;
+  const bool writesObjects = writeAll || map->isEdited(KxQMapData::CHILD_OBJECT_DATA) ||
+                             map->isEdited(KxQMapData::MAP_OBJECT_DATA) ||
+                             map->isEdited(KxQMapData::LINE_DATA);
+  // The data lines of every scan type at once, whichever object sets follow.
+  if (writesObjects && hasDataLineType(map) &&
+      (map->isEdited(KxQMapData::LINE_DATA) || !myKestrixMap->getLinesAreSorted(nullptr) ||
+       hasTypeFilter()))
+    ok = createScanLines(map) && ok;
   if (writeAll || map->isEdited(KxQMapData::CHILD_OBJECT_DATA))
     ok = createMapObjects(map, KxQMapData::CHILD_OBJECTS) && ok;
   if (writeAll || map->isEdited(KxQMapData::MAP_OBJECT_DATA) ||
@@ -247,13 +265,9 @@ bool KxQKestrixMapProducer::createMapObjects(KxQMapData* mapData, int objectSet)
   bool ok = true;
   for (const QString& type : mapData->prototypeMgr()->registeredTypes())
   {
+    // Data lines are the scans' (updateKestrixMap writes them).
     if (mapData->isDataLineType(type))
-    {
-      if (mapData->isEdited(KxQMapData::LINE_DATA) || !myKestrixMap->getLinesAreSorted(nullptr) ||
-          hasTypeFilter())
-        ok = createScanLines(mapData) && ok;
       continue;
-    }
     if (!isObjectTypeIncluded(type))
       continue;
     ok = writeObjectsOfType(mapData, type, objectSet, &objects) && ok;
