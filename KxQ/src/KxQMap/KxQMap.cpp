@@ -227,8 +227,39 @@ KxQMap::~KxQMap()
       for (KxQMapItem* item : list)
         if (item)
           item->setGroupItem(nullptr);
+    // Deleted in the order of the scene's children where they are its
+    // children: Qt looks a dying child up from the front of that list, so
+    // the layer order would make closing a big scene quadratic. Other
+    // children ahead of them step aside meanwhile and come back in their
+    // order.
+    QSet<QObject*> listed;
     for (const QList<KxQMapItem*>& list : layers)
-      qDeleteAll(list);
+      for (KxQMapItem* item : list)
+        if (item)
+          listed.insert(item);
+    QList<QPointer<QObject>> children;
+    for (QObject* child : this->children())
+      children.append(child);
+    QList<QPointer<QObject>> others;
+    for (const QPointer<QObject>& child : qAsConst(children))
+    {
+      if (child.isNull())
+        continue;
+      if (listed.remove(child.data()))
+        delete child.data();
+      else if (!child->isWidgetType())
+      {
+        child->setParent(nullptr);
+        others.append(child);
+      }
+    }
+    for (const QPointer<QObject>& other : qAsConst(others))
+      if (!other.isNull())
+        other->setParent(this);
+    for (const QList<KxQMapItem*>& list : layers)
+      for (KxQMapItem* item : list)
+        if (item && listed.remove(item))
+          delete item;
     qDeleteAll(myPrivate->itemPrefsByType);
     myPrivate->itemPrefsByType.clear();
     const auto updaters = myPrivate->updaters;
