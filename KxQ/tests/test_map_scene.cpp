@@ -225,6 +225,39 @@ TEST(KxQMap, LayerListsStayRightThroughAddTakeMoveAndReplace)
   }
 }
 
+TEST(KxQMap, ClosingDeletesEachItemOnceThenTheOtherChildrenInTheirOrder)
+{
+  auto* map = new KxQMap;
+  QList<QString> order;
+  auto watch = [&](QObject* object, const QString& name) {
+    QObject::connect(object, &QObject::destroyed, [&order, name] { order.append(name); });
+  };
+  auto* before = new QObject(map);
+  auto* a = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  auto* after = new QObject(map);
+  auto* b = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  auto* c = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  map->addItem(b, 60);
+  map->addItem(a, 3);
+  map->addItem(c, 3);
+  // Listed without being the scene's child, and listed twice.
+  QObject holder;
+  auto* foreign = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  foreign->setParent(&holder);
+  QList<KxQMapItem*> listed{foreign, foreign};
+  map->setLayerItems(7, &listed);
+  watch(before, "before");
+  watch(a, "a");
+  watch(after, "after");
+  watch(b, "b");
+  watch(c, "c");
+  watch(foreign, "foreign");
+  delete map;
+  ASSERT_EQ(6, order.size());
+  EXPECT_EQ((QList<QString>{"before", "after"}), order.mid(4));
+  EXPECT_TRUE(holder.children().isEmpty());
+}
+
 TEST(KxQMap, ScheduledUpdatesMergeIntoOne)
 {
   KxQMap map;
