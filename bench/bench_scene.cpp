@@ -1,6 +1,6 @@
 // Map scene: point tiles for 2,000,000 points in two scan types (time and
 // peak memory), 1,000 hit tests among 100,000 line items, and removing
-// 10,000 of those items.
+// 10,000 of those items, and deleting subjects with events queued.
 
 #include "BenchSupport.h"
 
@@ -220,6 +220,35 @@ void BM_RemoveDataLinesFromMap(benchmark::State& state)
   }
 }
 BENCHMARK(BM_RemoveDataLinesFromMap)->Unit(benchmark::kMillisecond)->Iterations(1);
+/// Deleting 10,000 of 100,000 subjects whose events are still queued (each
+/// posted its initialised signal): no event may reach a deleted subject.
+void BM_DeleteSubjectsWithQueuedEvents(benchmark::State& state)
+{
+  for (auto _ : state)
+  {
+    state.PauseTiming();
+    std::vector<KxQLineData*> lines;
+    lines.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+    {
+      auto* line = new KxQLineData(QPoint(i, 0), QPoint(i, 10));
+      line->setInitialized(true);
+      lines.push_back(line);
+    }
+    state.ResumeTiming();
+    for (int i = 0; i < 10000; ++i)
+    {
+      delete lines[size_t(i) * 10];
+      lines[size_t(i) * 10] = nullptr;
+    }
+    state.PauseTiming();
+    QCoreApplication::processEvents();
+    for (KxQLineData* line : lines)
+      delete line;
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteSubjectsWithQueuedEvents)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)

@@ -278,6 +278,51 @@ TEST(KxQDataSubjectTest, WatchedSignalsCountAsListeners)
   EXPECT_EQ(1, producer.myResumeCount);
 }
 
+TEST(KxQDataSubjectTest, DeletingSubjectsWithQueuedEventsDeliversToTheOthersOnly)
+{
+  // Each subject records what reaches it; a deleted one must get nothing
+  // (AddressSanitizer reports a delivery to freed memory).
+  class Recorder : public TestSubject
+  {
+  public:
+    explicit Recorder(QList<QPair<int, int>>* log, int id) : myLog(log), myId(id) {}
+    void customEvent(QEvent* event) override
+    {
+      myLog->append(qMakePair(myId, int(event->type())));
+      TestSubject::customEvent(event);
+    }
+    QList<QPair<int, int>>* myLog;
+    int myId;
+  };
+  QList<QPair<int, int>> log;
+  std::vector<Recorder*> subjects;
+  for (int i = 0; i < 6; ++i)
+    subjects.push_back(new Recorder(&log, i));
+  QList<QPair<int, int>> expected;
+  const int plain = QEvent::User + 7;
+  for (int i = 0; i < 6; ++i)
+  {
+    subjects[size_t(i)]->postSubjectChanged();
+    // A direct post between two subject events keeps its place.
+    QCoreApplication::postEvent(subjects[size_t(i)], new QEvent(QEvent::Type(plain)));
+    if (i % 2 == 1)
+    {
+      expected.append(qMakePair(i, int(KxQEmitSignalEvent::EVENT_TYPE)));
+      expected.append(qMakePair(i, plain));
+    }
+  }
+  // The subject's own queue holds no event of the subject's: deleting it
+  // searches no queue.
+  QCoreApplication::sendPostedEvents(subjects[0], int(KxQEmitSignalEvent::EVENT_TYPE));
+  EXPECT_TRUE(log.isEmpty());
+  for (int i = 0; i < 6; i += 2)
+    delete subjects[size_t(i)];
+  flushEvents();
+  EXPECT_EQ(expected, log);
+  for (int i = 1; i < 6; i += 2)
+    delete subjects[size_t(i)];
+}
+
 TEST(KxQDataSubjectTest, DestroyLaterDropsPendingChangeAndDeletesOnGuiThread)
 {
   TestSubject* subject = new TestSubject();

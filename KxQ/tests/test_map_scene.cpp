@@ -11,6 +11,7 @@
 #include "KxQMap/KxQMapItem.h"
 #include "KxQMap/KxQMapTile.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -120,6 +121,141 @@ TEST(KxQMap, AddAndRemoveReportWhatTheyDid)
   EXPECT_TRUE(map.layerItems(3).isEmpty());
   kxqtest::flushEvents();
   EXPECT_TRUE(gone.isNull());
+}
+
+TEST(KxQMap, LayerListsStayRightThroughAddTakeMoveAndReplace)
+{
+  // Steps on items 0-5; after each the scene's layers must equal the model.
+  enum Op { ADD, TAKE, MOVE, REPLACE, UNBIND };
+  struct Step
+  {
+    Op op;
+    int item;            // ADD, TAKE, MOVE
+    int layer;           // ADD, MOVE, REPLACE
+    QList<int> listed;   // REPLACE: the layer's new list
+  };
+  struct Case
+  {
+    const char* name;
+    QList<Step> steps;
+  };
+  const Case cases[] = {
+    {"take first, middle, last",
+     {{ADD, 0, 3, {}}, {ADD, 1, 3, {}}, {ADD, 2, 3, {}}, {ADD, 3, 3, {}}, {TAKE, 1, 0, {}},
+      {TAKE, 3, 0, {}}, {TAKE, 0, 0, {}}, {ADD, 4, 3, {}}, {TAKE, 2, 0, {}}, {TAKE, 4, 0, {}}}},
+    {"move between layers and back",
+     {{ADD, 0, 3, {}}, {ADD, 1, 3, {}}, {ADD, 2, 60, {}}, {MOVE, 0, 60, {}}, {MOVE, 2, 3, {}},
+      {MOVE, 0, 3, {}}, {TAKE, 1, 0, {}}, {TAKE, 0, 0, {}}, {TAKE, 2, 0, {}}}},
+    {"taken and added again goes last",
+     {{ADD, 0, 5, {}}, {ADD, 1, 5, {}}, {ADD, 2, 5, {}}, {TAKE, 0, 0, {}}, {ADD, 0, 5, {}},
+      {TAKE, 1, 0, {}}, {TAKE, 0, 0, {}}, {TAKE, 2, 0, {}}}},
+    {"replaced list, reordered in place",
+     {{ADD, 0, 5, {}}, {ADD, 1, 5, {}}, {ADD, 2, 5, {}}, {REPLACE, 0, 5, {2, 1, 0}},
+      {TAKE, 0, 0, {}}, {ADD, 3, 5, {}}, {TAKE, 2, 0, {}}, {TAKE, 3, 0, {}}}},
+    {"replaced list with an item twice",
+     {{ADD, 0, 5, {}}, {ADD, 1, 5, {}}, {ADD, 2, 5, {}}, {REPLACE, 0, 5, {2, 0, 2, 1}},
+      {ADD, 3, 5, {}}, {TAKE, 2, 0, {}}, {TAKE, 0, 0, {}}, {TAKE, 3, 0, {}}}},
+    {"unbinding empties the map data layers only",
+     {{ADD, 0, -10, {}}, {ADD, 1, 5, {}}, {ADD, 2, 60, {}}, {UNBIND, 0, 0, {}}, {ADD, 3, 5, {}},
+      {ADD, 4, 5, {}}, {TAKE, 3, 0, {}}, {TAKE, 2, 0, {}}, {TAKE, 4, 0, {}}}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    KxQMap map;
+    QList<QPointer<SquareItem>> items;
+    for (int i = 0; i < 6; ++i)
+      items.append(new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red));
+    QMap<int, QList<int>> model;
+    auto place = [&](int item) {
+      for (auto it = model.begin(); it != model.end(); ++it)
+        if (it->contains(item))
+          return it.key();
+      return KxQ::NULL_LAYER_ID;
+    };
+    int stepNumber = 0;
+    for (const Step& step : c.steps)
+    {
+      SCOPED_TRACE(stepNumber++);
+      SquareItem* item = step.item >= 0 ? items.at(step.item).data() : nullptr;
+      switch (step.op)
+      {
+      case ADD:
+        ASSERT_TRUE(map.addItem(item, step.layer));
+        model[step.layer].append(step.item);
+        break;
+      case TAKE:
+        ASSERT_TRUE(map.takeItem(item));
+        model[place(step.item)].removeOne(step.item);
+        break;
+      case MOVE:
+        ASSERT_TRUE(map.takeItem(item));
+        model[place(step.item)].removeOne(step.item);
+        ASSERT_TRUE(map.addItem(item, step.layer));
+        model[step.layer].append(step.item);
+        break;
+      case REPLACE:
+      {
+        QList<KxQMapItem*> list;
+        for (int i : step.listed)
+          list.append(items.at(i).data());
+        map.setLayerItems(step.layer, &list);
+        model[step.layer] = step.listed;
+        break;
+      }
+      case UNBIND:
+        map.setMapData(nullptr, KxQMap::CREATE_ALL);
+        for (auto it = model.begin(); it != model.end(); ++it)
+          if (map.isMapDataLayer(it.key()))
+            it->clear();
+        break;
+      }
+      for (auto it = model.constBegin(); it != model.constEnd(); ++it)
+      {
+        QList<KxQMapItem*> expected;
+        for (int i : it.value())
+          expected.append(items.at(i).data());
+        EXPECT_EQ(expected, map.layerItems(it.key())) << "layer " << it.key();
+      }
+    }
+    // Items out of the scene are the test's; one still listed stays the scene's.
+    for (int i = 0; i < items.size(); ++i)
+      if (items.at(i) && items.at(i)->map() == nullptr && place(i) == KxQ::NULL_LAYER_ID)
+        delete items.at(i).data();
+  }
+}
+
+TEST(KxQMap, ClosingDeletesEachItemOnceThenTheOtherChildrenInTheirOrder)
+{
+  auto* map = new KxQMap;
+  QList<QString> order;
+  auto watch = [&](QObject* object, const QString& name) {
+    QObject::connect(object, &QObject::destroyed, [&order, name] { order.append(name); });
+  };
+  auto* before = new QObject(map);
+  auto* a = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  auto* after = new QObject(map);
+  auto* b = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  auto* c = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  map->addItem(b, 60);
+  map->addItem(a, 3);
+  map->addItem(c, 3);
+  // Listed without being the scene's child, and listed twice.
+  QObject holder;
+  auto* foreign = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  foreign->setParent(&holder);
+  QList<KxQMapItem*> listed{foreign, foreign};
+  map->setLayerItems(7, &listed);
+  watch(before, "before");
+  watch(a, "a");
+  watch(after, "after");
+  watch(b, "b");
+  watch(c, "c");
+  watch(foreign, "foreign");
+  delete map;
+  ASSERT_EQ(6, order.size());
+  EXPECT_EQ((QList<QString>{"before", "after"}), order.mid(4));
+  EXPECT_TRUE(holder.children().isEmpty());
 }
 
 TEST(KxQMap, ScheduledUpdatesMergeIntoOne)

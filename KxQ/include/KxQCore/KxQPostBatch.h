@@ -25,6 +25,13 @@ public:
   /// Takes the event into the calling thread's batch, or posts it when the
   /// thread has none. The event is owned from here on.
   static void post(QObject* receiver, QEvent* event);
+  /// As post, but for a receiver of the GUI thread the queue holds the
+  /// event for it, not the event itself: deleting the receiver then costs
+  /// no search of the thread's queue (Qt searches it for every deleted
+  /// object with events of its own queued, which makes deleting many
+  /// quadratic), and an event whose receiver has gone is dropped. The
+  /// order of all posted events is kept.
+  static void postGuarded(QObject* receiver, QEvent* event);
 };
 
 #endif // KXQPOSTBATCH_H

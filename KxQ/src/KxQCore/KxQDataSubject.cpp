@@ -120,7 +120,7 @@ void KxQDataSubject::postSetInitialized(bool value)
   unlock();
   // Not through postEvent: blocked signals must not lose the state.
   if (!isDeletePending)
-    KxQPostBatch::post(this, new KxQEmitSignalEvent(SIGNAL_SET_INITIALIZED, new QVariant(value)));
+    KxQPostBatch::postGuarded(this, new KxQEmitSignalEvent(SIGNAL_SET_INITIALIZED, new QVariant(value)));
 }
 
 bool KxQDataSubject::isDataCurrent()
@@ -205,7 +205,7 @@ void KxQDataSubject::postSubjectChanged()
     if (signalsBlocked() || (myFlags & FLAG_DELETE_PENDING) != 0)
       delete event;
     else
-      KxQPostBatch::post(this, event);
+      KxQPostBatch::postGuarded(this, event);
     myFlags |= FLAG_CHANGE_PENDING;
   }
   unlock();
@@ -282,7 +282,7 @@ void KxQDataSubject::postEvent(QEvent* event)
   if (drop)
     delete event;
   else
-    KxQPostBatch::post(this, event);
+    KxQPostBatch::postGuarded(this, event);
 }
 
 void KxQDataSubject::setSignalsOnDemand(bool isOnDemand)

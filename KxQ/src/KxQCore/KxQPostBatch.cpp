@@ -42,8 +42,16 @@ protected:
       return;
     for (auto& post : static_cast<BatchEvent*>(event)->myPosts)
     {
-      if (!post.first.isNull())
-        QCoreApplication::sendEvent(post.first.data(), post.second);
+      QObject* receiver = post.first.data();
+      if (receiver != nullptr && receiver->thread() != thread())
+      {
+        // Moved to another thread meanwhile: its own queue delivers it.
+        QCoreApplication::postEvent(receiver, post.second);
+        post.second = nullptr;
+        continue;
+      }
+      if (receiver != nullptr)
+        QCoreApplication::sendEvent(receiver, post.second);
       delete post.second;
       post.second = nullptr;
     }
@@ -106,4 +114,22 @@ void KxQPostBatch::post(QObject* receiver, QEvent* event)
     return;
   }
   ourBatch->emplace_back(QPointer<QObject>(receiver), event);
+}
+
+void KxQPostBatch::postGuarded(QObject* receiver, QEvent* event)
+{
+  if (ourBatch != nullptr)
+  {
+    ourBatch->emplace_back(QPointer<QObject>(receiver), event);
+    return;
+  }
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr || receiver->thread() != application->thread())
+  {
+    QCoreApplication::postEvent(receiver, event);
+    return;
+  }
+  Posts posts;
+  posts.emplace_back(QPointer<QObject>(receiver), event);
+  QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts)));
 }

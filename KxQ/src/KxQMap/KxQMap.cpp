@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -70,9 +71,91 @@ struct KxQMapObjectItem
   int objectId;
 };
 
+/// Finds an item's place in its layer's list without a scan: each entry of
+/// a layer has a number that grows along the list, kept beside it. addItem
+/// and removeItem keep the numbers; any other change to a list drops them
+/// and the next lookup renumbers the list.
+class KxQMapLayerIndex
+{
+public:
+  /// The item's first place in list (the layer's list), -1 when absent.
+  int indexOf(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
+  {
+    std::vector<quint64>& numbers = myNumbers[layerId];
+    if (numbers.size() != size_t(list.size()))
+      renumber(&numbers, list);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+      auto found = myItemNumbers.constFind(item);
+      if (found == myItemNumbers.constEnd())
+        break;
+      const auto at = std::lower_bound(numbers.begin(), numbers.end(), found.value());
+      const int index = int(at - numbers.begin());
+      if (at != numbers.end() && *at == found.value() && list.at(index) == item)
+        return index;
+      // A stale number (another layer, or a dead item's address reused).
+      renumber(&numbers, list);
+    }
+    return list.indexOf(item);
+  }
+  /// The item was appended to list.
+  void appended(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
+  {
+    std::vector<quint64>& numbers = myNumbers[layerId];
+    if (numbers.size() + 1 != size_t(list.size()))
+    {
+      numbers.clear();
+      return;
+    }
+    if (myItemNumbers.contains(item))
+    {
+      // Listed before (or a stale entry): the next lookup renumbers.
+      numbers.clear();
+      return;
+    }
+    numbers.push_back(myNext);
+    myItemNumbers.insert(item, myNext++);
+  }
+  /// The entry at index (found by indexOf) left the list.
+  void removed(int layerId, int index, KxQMapItem* item)
+  {
+    std::vector<quint64>& numbers = myNumbers[layerId];
+    if (index < int(numbers.size()))
+      numbers.erase(numbers.begin() + index);
+    myItemNumbers.remove(item);
+  }
+  /// The layer's list was changed or dropped some other way; items: those
+  /// it held before.
+  void invalidate(int layerId, const QList<KxQMapItem*>& items)
+  {
+    myNumbers.remove(layerId);
+    for (KxQMapItem* item : items)
+      myItemNumbers.remove(item);
+  }
+
+private:
+  void renumber(std::vector<quint64>* numbers, const QList<KxQMapItem*>& list)
+  {
+    numbers->resize(size_t(list.size()));
+    const quint64 base = myNext;
+    myNext += quint64(list.size());
+    // Backwards, so that an item listed twice keeps its first place.
+    for (int i = list.size() - 1; i >= 0; --i)
+    {
+      (*numbers)[size_t(i)] = base + quint64(i);
+      myItemNumbers.insert(list.at(i), base + quint64(i));
+    }
+  }
+
+  QHash<int, std::vector<quint64>> myNumbers;
+  QHash<KxQMapItem*, quint64> myItemNumbers;
+  quint64 myNext = 0;
+};
+
 struct KxQMapPrivate
 {
   QMap<int, QList<KxQMapItem*>> layers;
+  KxQMapLayerIndex layerIndex;
   QMap<QString, KxQMapItemUserPrefs*> itemPrefsByType;
   QList<KxQMapCoordItemUpdater*> updaters;
   QMap<QString, KxQMapItem*> tagIndex;
@@ -144,8 +227,39 @@ KxQMap::~KxQMap()
       for (KxQMapItem* item : list)
         if (item)
           item->setGroupItem(nullptr);
+    // Deleted in the order of the scene's children where they are its
+    // children: Qt looks a dying child up from the front of that list, so
+    // the layer order would make closing a big scene quadratic. Other
+    // children ahead of them step aside meanwhile and come back in their
+    // order.
+    QSet<QObject*> listed;
     for (const QList<KxQMapItem*>& list : layers)
-      qDeleteAll(list);
+      for (KxQMapItem* item : list)
+        if (item)
+          listed.insert(item);
+    QList<QPointer<QObject>> children;
+    for (QObject* child : this->children())
+      children.append(child);
+    QList<QPointer<QObject>> others;
+    for (const QPointer<QObject>& child : qAsConst(children))
+    {
+      if (child.isNull())
+        continue;
+      if (listed.remove(child.data()))
+        delete child.data();
+      else if (!child->isWidgetType())
+      {
+        child->setParent(nullptr);
+        others.append(child);
+      }
+    }
+    for (const QPointer<QObject>& other : qAsConst(others))
+      if (!other.isNull())
+        other->setParent(this);
+    for (const QList<KxQMapItem*>& list : layers)
+      for (KxQMapItem* item : list)
+        if (item && listed.remove(item))
+          delete item;
     qDeleteAll(myPrivate->itemPrefsByType);
     myPrivate->itemPrefsByType.clear();
     const auto updaters = myPrivate->updaters;
@@ -289,6 +403,7 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
     }
     const QList<KxQMapItem*> items = it.value();
     it->clear();
+    myPrivate->layerIndex.invalidate(it.key(), items);
     for (KxQMapItem* item : items)
       if (item)
       {
@@ -527,6 +642,7 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
     emit layerAdded(layerId);
   }
   it->append(item);
+  myPrivate->layerIndex.appended(layerId, *it, item);
   item->setMap(this);
   item->setLayerId(layerId);
   item->setParent(this);
@@ -563,8 +679,10 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
   if (!KXQ_ASSERT_TEXT(item && item->map() == this, "(item != NULL) && (item->map() == this)",
                        UNIT))
     return false;
-  auto it = myPrivate->layers.find(item->layerId());
-  const int index = it == myPrivate->layers.end() ? -1 : it->indexOf(item);
+  const int layerId = item->layerId();
+  auto it = myPrivate->layers.find(layerId);
+  const int index =
+    it == myPrivate->layers.end() ? -1 : myPrivate->layerIndex.indexOf(layerId, *it, item);
   if (index >= 0)
   {
     KxQDoubleRect noted;
@@ -582,6 +700,7 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
     if (myIsUpdatesEnabled)
       updateViews(noted);
     it->removeAt(index);
+    myPrivate->layerIndex.removed(layerId, index, item);
     // A removed item must not stay marked (it may be deleted).
     if (myMarkedItems.removeAll(item) > 0)
       item->setMarked(false, false);
@@ -605,6 +724,7 @@ bool KxQMap::takeItem(KxQMapItem* item)
 
 void KxQMap::setLayerItems(int layerId, QList<KxQMapItem*>* items)
 {
+  myPrivate->layerIndex.invalidate(layerId, myPrivate->layers.value(layerId));
   if (items)
     myPrivate->layers[layerId] = *items;
   else
@@ -763,6 +883,8 @@ bool KxQMap::removeRobotItems(int robotId)
       if (coordItem && coordItem->subject() && coordItem->subject()->robotId() == robotId)
         robotItems.append(coordItem);
     }
+    if (!robotItems.isEmpty())
+      myPrivate->layerIndex.invalidate(it.key(), list);
     for (KxQMapCoordItem* item : robotItems)
     {
       item->setVisible(false);
@@ -1293,6 +1415,7 @@ void KxQMap::deleteTileLayers(int fromLayer, int toLayer)
       myMarkedItems.removeAll(tile);
       delete tile;
     }
+    myPrivate->layerIndex.invalidate(it.key(), it.value());
     it = myPrivate->layers.erase(it);
   }
 }
@@ -1335,6 +1458,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
         if (KXQ_ASSERT_TEXT(list != nullptr, "tileList != NULL", UNIT))
         {
           QList<KxQMapItem*>& layer = myPrivate->layers[layerId];
+          myPrivate->layerIndex.invalidate(layerId, layer);
           for (KxQMapTile* tile : qAsConst(*list))
             layer.append(tile);
           list->clear();
@@ -1685,8 +1809,16 @@ KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool r
           return one << item;
       }
     bool isAfterMet = afterItem == nullptr;
+    // The layer's checks once per layer, not per item.
+    int checkedLayer = KxQ::NULL_LAYER_ID;
+    bool isLayerOk = false;
     walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
-      if (layer == KxQ::UI_LAYER || !layerOk(layer) || item == nullptr)
+      if (layer != checkedLayer)
+      {
+        checkedLayer = layer;
+        isLayerOk = layer != KxQ::UI_LAYER && layerOk(layer);
+      }
+      if (!isLayerOk || item == nullptr)
         return true;
       if (!isAfterMet)
       {
@@ -1742,10 +1874,17 @@ QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
         take(mySelectedItems.at(i));
     }
   bool isAfterMet = afterItem == nullptr;
+  int checkedLayer = KxQ::NULL_LAYER_ID;
+  bool isLayerOk = false;
   walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
     if (full())
       return false;
-    if (layer == KxQ::UI_LAYER || !layerOk(layer) || item == nullptr)
+    if (layer != checkedLayer)
+    {
+      checkedLayer = layer;
+      isLayerOk = layer != KxQ::UI_LAYER && layerOk(layer);
+    }
+    if (!isLayerOk || item == nullptr)
       return true;
     if (!isAfterMet)
     {
