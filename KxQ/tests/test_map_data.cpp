@@ -15,12 +15,15 @@
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModel.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -153,6 +156,118 @@ TEST(KxQMapData, NamesAndConflicts)
   kxqtest::MessageCapture warnings(true);
   EXPECT_FALSE(loose.generateTag(QString()));
   EXPECT_TRUE(warnings.contains("!KxQ::isStringEmpty(newTag)"));
+}
+
+TEST(KxQMapData, GeneratedNamesSkipEveryNameInUse)
+{
+  MapFixture f;
+  QList<KxQGoalData*> goals;
+  for (int i = 1; i <= 6; ++i)
+    goals.append(f.addGoal(QStringLiteral("Goal%1").arg(i)));
+  KxQGoalData* twin = f.addGoal(QStringLiteral("Goal13"));
+  f.addGoal(QStringLiteral("Goal13"));
+  f.addGoal(QStringLiteral("goal8"));
+  f.addGoal(QStringLiteral("Goal010"));
+  f.addGoal(QStringLiteral("Goal 9"));
+  ASSERT_TRUE(f.map->takeObject(goals.at(2), false, KxQMapData::ACTIVE_OBJECTS));
+  delete goals.at(2);
+  goals.at(4)->setTag(QStringLiteral("Other"));
+  // One of two holders of a name goes: the name is still taken.
+  ASSERT_TRUE(f.map->takeObject(twin, false, KxQMapData::ACTIVE_OBJECTS));
+  delete twin;
+  // A task's name is taken too.
+  f.map->taskList(KxQMapData::ROBOT_TASK_LIST)
+    ->append(new KxQTaskData(QStringLiteral("Goal11"), QString(), QString(), f.map.get()), true);
+  // A display text that ends in a digit.
+  f.map->prototypeMgr()->registerType(QStringLiteral("Bot"), nullptr, new KxQPolyData(),
+                                      QStringLiteral("R2"));
+  for (const char* tag : {"R21", "R22"})
+  {
+    auto* bot = new KxQPolyData();
+    bot->setTag(QString::fromLatin1(tag));
+    f.map->addObject(QStringLiteral("Bot"), bot, false, KxQMapData::ACTIVE_OBJECTS);
+  }
+
+  const struct
+  {
+    const char* type;
+    const char* hint;
+    const char* expected;
+  } cases[] = {{"Goal", "Goal1", "Goal3"},   {"Goal", "Goal3", "Goal5"},
+               {"Goal", "Goal5", "Goal7"},   {"Goal", "Goal7", "Goal9"},
+               {"Goal", "Goal9", "Goal10"},  {"Goal", "Goal10", "Goal12"},
+               {"Goal", "Goal12", "Goal14"}, {"Goal", "", "Goal14"},
+               {"Goal", "Goal4", "Goal5"},   {"Bot", "R21", "R23"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(QString::fromLatin1(c.expected),
+              f.map->autoGenerateObjectName(QString::fromLatin1(c.type), QString::fromLatin1(c.hint)))
+      << c.hint;
+  // Names given back are free again.
+  goals.at(1)->setTag(QStringLiteral("Two"));
+  EXPECT_EQ(QStringLiteral("Goal2"),
+            f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal1")));
+  goals.at(4)->setTag(QStringLiteral("Goal3"));
+  EXPECT_EQ(QStringLiteral("Goal5"),
+            f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal2")));
+}
+
+TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
+{
+  // Each getter is called first by a worker and the GUI thread at once: both
+  // get the same object, made whole before either sees it.
+  typedef std::function<QObject*(KxQGoalData*, KxQGoalTaskData*)> Get;
+  const struct
+  {
+    const char* name;
+    bool viaGoalTask;
+    Get get;
+  } getters[] = {
+    {"taskModel", false, [](KxQGoalData* g, KxQGoalTaskData*) -> QObject* { return g->taskModel(); }},
+    {"taskList(0)", false, [](KxQGoalData* g, KxQGoalTaskData*) -> QObject* { return g->taskList(0); }},
+    {"taskList(1)", false, [](KxQGoalData* g, KxQGoalTaskData*) -> QObject* { return g->taskList(1); }},
+    {"model row 1", false,
+     [](KxQGoalData* g, KxQGoalTaskData*) -> QObject* { return g->taskModel()->rootList()->taskAt(1); }},
+    {"childTask(1)", true, [](KxQGoalData*, KxQGoalTaskData* t) -> QObject* { return t->childTask(1); }},
+    {"childTask(3)", true, [](KxQGoalData*, KxQGoalTaskData* t) -> QObject* { return t->childTask(3); }},
+    {"displayTask", true, [](KxQGoalData*, KxQGoalTaskData* t) -> QObject* { return t->displayTask(); }},
+  };
+  for (const auto& getter : getters)
+  {
+    SCOPED_TRACE(getter.name);
+    MapFixture f;
+    f.map->setInitialized(true);
+    KxQGoalData* goal = f.addGoal(QStringLiteral("G1"));
+    // Nobody asked yet: nothing is made for the goal's tasks.
+    EXPECT_EQ(nullptr, goal->findChild<KxQTaskModel*>());
+    std::unique_ptr<KxQGoalTaskData> task;
+    if (getter.viaGoalTask)
+      task.reset(new KxQGoalTaskData(goal));
+
+    std::atomic<bool> go{false};
+    QObject* fromWorker = nullptr;
+    int workerRows = -1;
+    KxQTaskListData* workerList = nullptr;
+    std::thread worker([&] {
+      while (!go.load())
+        std::this_thread::yield();
+      fromWorker = getter.get(goal, task.get());
+      KxQTaskModel* model = goal->taskModel();
+      workerRows = model->rootList()->taskCount();
+      workerList = model->rootList()->taskAt(1)->taskList(0);
+    });
+    go = true;
+    QObject* fromGui = getter.get(goal, task.get());
+    worker.join();
+    ASSERT_NE(nullptr, fromGui);
+    EXPECT_EQ(fromGui, fromWorker);
+    // Whole: both lists, each in its container, on the goal's thread.
+    EXPECT_EQ(2, workerRows);
+    EXPECT_EQ(goal->taskList(1), workerList);
+    KxQTaskModel* model = goal->taskModel();
+    EXPECT_EQ(goal->thread(), model->thread());
+    EXPECT_TRUE(waitFor([&] { return model->QObject::parent() == goal; }));
+    EXPECT_EQ(model, goal->findChild<KxQTaskModel*>());
+  }
 }
 
 TEST(KxQMapData, CopiesOfPrototypesStayOutOfTheIndex)

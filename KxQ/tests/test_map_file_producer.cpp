@@ -15,6 +15,7 @@
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModel.h"
 
 #include "base/KxMD5Calculator.h"
 #include "map/KxMapSimple.h"
@@ -253,6 +254,51 @@ QVector<QLine> segmentsOf(const QList<KxQCoordDataSubject*>& objects)
 
 // The lines of a load become objects when first asked for: the same
 // objects, in file order, as if each had been filed on its own.
+TEST(KxQMapFileProducer, GoalTasksNeverAskedForSaveAsWhenAskedFor)
+{
+  // Two opens of one map, each with a new goal; in one every goal is asked
+  // for its task model, lists and rows before the save: the bytes agree.
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  std::string saved[2];
+  for (int asked = 0; asked < 2; ++asked)
+  {
+    OpenMap open(dir.write(asked ? "asked.map" : "fresh.map", text));
+    ASSERT_TRUE(open.waitRead());
+    ASSERT_TRUE(open.readOk());
+    auto* goal = new KxQGoalData(1);
+    goal->setTag(QStringLiteral("Fresh"));
+    goal->setPoint(1234, -567);
+    // Object ids count every object made so far: one fixed id for both.
+    goal->setObjectId(9999);
+    ASSERT_TRUE(open.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS));
+    if (asked)
+    {
+      for (KxQCoordDataSubject* object : open.map->goals())
+      {
+        KxQTaskModel* model = object->taskModel();
+        ASSERT_NE(nullptr, model);
+        for (int i = 0; i < object->taskListCount(); ++i)
+        {
+          ASSERT_NE(nullptr, object->taskList(i));
+          EXPECT_NE(nullptr, model->taskForIndex(model->index(i, 0)));
+        }
+      }
+    }
+    open.map->setEdited(QStringLiteral("Goal"), true);
+    open.map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
+    open.map->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
+    ASSERT_TRUE(open.saveAs(dir.file(asked ? "asked-out.map" : "fresh-out.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    saved[asked] = fwtest::readAll(dir.file(asked ? "asked-out.map" : "fresh-out.map"));
+  }
+  EXPECT_NE(std::string::npos, saved[0].find("\"Fresh\""));
+  const QStringList onlyFresh = (linesOf(saved[0]) - linesOf(saved[1])).values();
+  const QStringList onlyAsked = (linesOf(saved[1]) - linesOf(saved[0])).values();
+  EXPECT_TRUE(saved[0] == saved[1]) << onlyFresh.join(QLatin1Char('\n')).toStdString() << "\n---\n"
+                                    << onlyAsked.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
 {
   fwtest::TempDir dir;

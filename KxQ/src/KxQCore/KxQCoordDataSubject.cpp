@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QSet>
+#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
@@ -50,6 +51,13 @@ struct KxQCoordDataSubject::ParentInfo
 
 /// The object's task lists (each in a container row of its task model,
 /// resolved on first use) and the tasks that refer to it.
+///
+/// The task model is made by the first getter that needs it, under the
+/// subject lock, so that every thread gets the same finished model; until
+/// then the record keeps what the model would have been told (the map it
+/// would have been bound to, a rename of its lists, the initialised state)
+/// and the model is made as if it had seen all of it. Most objects of a
+/// large map are never asked for their tasks.
 struct KxQCoordDataSubject::TaskInfo
 {
   int myTaskListCount = 0;
@@ -58,7 +66,94 @@ struct KxQCoordDataSubject::TaskInfo
   std::list<std::string> myAllowedTaskClasses;
   std::vector<QPointer<KxQTaskListData>> myTaskLists;
   std::list<KxQTaskData*> myReferencingTasks;
+
+  /// A model is due (it would exist by now) but not made yet.
+  bool myIsModelDue = false;
+  /// When the lists were defined: the object's tag (the containers'
+  /// description), its map and the map's toolkit.
+  QString myContainerText;
+  QPointer<QObject> myContainerMap;
+  int myContainerToolkitId = 0;
+  /// The containers' class names were set to the list names.
+  bool myIsRetitled = false;
+  /// A new map was set since: the lists were resolved and given the map.
+  bool myIsBound = false;
+  /// The tag changed after the lists were bound.
+  bool myIsRenamed = false;
+  /// The last initialised state given (-1: none).
+  int myInitialized = -1;
+
+  /// Makes the due model of subject; call under its lock.
+  static KxQTaskModel* make(KxQCoordDataSubject* subject);
 };
+
+KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
+{
+  TaskInfo* info = subject->myTaskInfo;
+  if (subject->myTaskModel != nullptr || info == nullptr || !info->myIsModelDue)
+    return subject->myTaskModel;
+  info->myIsModelDue = false;
+  // A QObject made on another thread cannot take the subject as parent: it
+  // is handed to the subject's thread and adopted there.
+  const bool isOwnThread = QThread::currentThread() == subject->thread();
+  auto* model = new KxQTaskModel(subject->myRobotId, info->myContainerToolkitId, 0,
+                                 isOwnThread ? subject : nullptr);
+  subject->myTaskModel = model;
+  model->setTasks(QList<KxQTaskData*>());
+  QStringList names;
+  KxQ::copyList(&names, info->myNames);
+  for (int i = 0; i < info->myTaskListCount; ++i)
+  {
+    auto* container =
+      new KxQTaskContainerData(names.value(i), info->myContainerText, info->myContainerMap.data(),
+                               KxQTaskListData::FLAG_2, -1, model);
+    if (!model->appendTask(container, QModelIndex()))
+      delete container;
+  }
+  if (info->myIsRetitled)
+    for (int i = 0; i < info->myTaskListCount; ++i)
+      if (KxQTaskData* container = model->rootList()->taskAt(i))
+        container->setClassName(names.value(i));
+  if (info->myIsBound)
+  {
+    KxQMapData* map = subject->myMapData;
+    if (map != nullptr)
+      model->setData(QModelIndex(), map->mapToolkitId(), KxQTaskModel::MAP_TOOLKIT_ID_ROLE);
+    for (int i = 0; i < info->myTaskListCount; ++i)
+      if (KxQTaskListData* list = subject->resolveTaskList(i))
+      {
+        list->setMapData(map);
+        if (info->myIsRenamed)
+          list->setTaskListName(subject->myTag);
+      }
+  }
+  if (info->myInitialized >= 0)
+    model->setInitialized(info->myInitialized != 0);
+  if (!isOwnThread)
+  {
+    model->moveToThread(subject->thread());
+    for (int i = 0; i < info->myTaskListCount && i < int(info->myTaskLists.size()); ++i)
+    {
+      KxQTaskListData* list = info->myTaskLists[size_t(i)].data();
+      if (list != nullptr && list->thread() == QThread::currentThread())
+        list->moveToThread(subject->thread());
+    }
+    QPointer<KxQCoordDataSubject> owner(subject);
+    QMetaObject::invokeMethod(
+      subject,
+      [owner] {
+        if (owner == nullptr)
+          return;
+        Guard guard(*owner);
+        KxQTaskModel* made = owner->myTaskModel;
+        if (made != nullptr && made->QObject::parent() == nullptr &&
+            made->thread() == owner->thread())
+          made->setParent(owner.data());
+      },
+      Qt::QueuedConnection);
+  }
+  return model;
+}
 
 std::atomic<int> KxQCoordDataSubject::ourSerialCounter(0);
 std::atomic<int> KxQCoordDataSubject::ourObjectCount(0);
@@ -250,6 +345,8 @@ void KxQCoordDataSubject::setTag(const QString& tag)
   for (KxQTaskListData* list : resolvedTaskLists())
     if (list != nullptr)
       list->setTaskListName(tag);
+  if (myTaskInfo != nullptr && myTaskInfo->myIsModelDue && myTaskInfo->myIsBound)
+    myTaskInfo->myIsRenamed = true;
   postEvent(new KxQEmitSignalEvent(SIGNAL_TAG_CHANGED, new QVariant(oldTag), new QVariant(tag)));
   KxQMapData* map = myMapData;
   lock.unlock();
@@ -373,10 +470,16 @@ void KxQCoordDataSubject::setMapData(KxQMapData* mapData, bool force)
   // map's lock: not under this object's.
   if (isNewMap)
   {
-    KxQTaskModel* model = taskModel();
+    KxQTaskModel* model = nullptr;
+    {
+      Guard guard(*this);
+      model = myTaskModel;
+      if (model == nullptr && myTaskInfo != nullptr && myTaskInfo->myIsModelDue)
+        myTaskInfo->myIsBound = true;
+    }
     if (model != nullptr && mapData != nullptr)
       model->setData(QModelIndex(), toolkitId, KxQTaskModel::MAP_TOOLKIT_ID_ROLE);
-    for (int i = 0; i < taskListCount(); ++i)
+    for (int i = 0; model != nullptr && i < taskListCount(); ++i)
       if (KxQTaskListData* list = taskList(i))
         list->setMapData(mapData);
   }
@@ -1100,7 +1203,14 @@ void KxQCoordDataSubject::finishReferenceChange(KxQMapData* map, bool isRename)
 
 void KxQCoordDataSubject::setInitialized(bool value)
 {
-  if (KxQTaskModel* model = taskModel())
+  KxQTaskModel* model = nullptr;
+  {
+    Guard guard(*this);
+    model = myTaskModel;
+    if (model == nullptr && myTaskInfo != nullptr && myTaskInfo->myIsModelDue)
+      myTaskInfo->myInitialized = value ? 1 : 0;
+  }
+  if (model != nullptr)
     model->setInitialized(value);
   if (myParamInfo != nullptr)
     myParamInfo->myParams.setArgTaskModelInitialized(value);
@@ -1120,11 +1230,42 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
   int oldCount = 0;
   KxQTaskModel* model = nullptr;
   bool isNewModel = false;
+  bool isNoted = false;
   {
     Guard guard(*this);
     if (myTaskInfo == nullptr && define)
       myTaskInfo = new TaskInfo();
-    if (myTaskInfo != nullptr)
+    if (myTaskInfo != nullptr && myTaskModel == nullptr)
+    {
+      TaskInfo& info = *myTaskInfo;
+      QStringList oldNames;
+      KxQ::copyList(&oldNames, info.myNames);
+      const bool isFirst = !info.myIsModelDue;
+      // A model not made yet only notes the lists; one that would have
+      // seen a change of its containers is made first.
+      if (isFirst || (count == info.myTaskListCount && names == oldNames && !info.myIsBound))
+      {
+        if (isFirst)
+        {
+          info.myIsModelDue = true;
+          info.myContainerText = myTag;
+          info.myContainerMap = map;
+          info.myContainerToolkitId = toolkitId;
+        }
+        else if (count > 0)
+          info.myIsRetitled = true;
+        info.myTaskListCount = count;
+        KxQ::copyList(&info.myIds, ids);
+        KxQ::copyList(&info.myNames, names);
+        KxQ::copyList(&info.myAllowedTaskClasses, allowedTaskClasses);
+        if (int(info.myTaskLists.size()) < count)
+          info.myTaskLists.resize(size_t(count));
+        isNoted = true;
+      }
+      else
+        TaskInfo::make(this);
+    }
+    if (myTaskInfo != nullptr && !isNoted)
     {
       oldCount = myTaskInfo->myTaskListCount;
       myTaskInfo->myTaskListCount = count;
@@ -1157,7 +1298,7 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
       const QString name = names.at(i);
       if (KxQTaskListData* list = lists.value(i, nullptr))
         list->setDisplayNames(name, QString(QLatin1String("")));
-      if (KxQTaskData* container = model->taskForIndex(model->index(i, 0)))
+      if (KxQTaskData* container = model->rootList()->taskAt(i))
         container->setClassName(name);
     }
   }
@@ -1195,7 +1336,9 @@ KxQTaskListData* KxQCoordDataSubject::resolveTaskList(int index)
   QPointer<KxQTaskListData>& entry = myTaskInfo->myTaskLists[size_t(index)];
   if (entry == nullptr && myTaskModel != nullptr)
   {
-    KxQTaskData* container = myTaskModel->taskForIndex(myTaskModel->index(index, 0));
+    // Read from the root list under its lock, not through the model's
+    // indexes, which views build on the GUI thread.
+    KxQTaskData* container = myTaskModel->rootList()->taskAt(index);
     if (container != nullptr)
       entry = container->taskList(0);
   }
@@ -1220,6 +1363,8 @@ void KxQCoordDataSubject::copyTaskListsTo(KxQCoordDataSubject* target)
     if (myTaskInfo == nullptr)
       return;
     count = myTaskInfo->myTaskListCount;
+    // The copy takes this object's lists as they stand.
+    TaskInfo::make(this);
   }
   target->setTaskListInfo(count, taskListIds(), taskListNames(), allowedTaskClasses());
   const QList<KxQTaskListData*> own = resolvedTaskLists();
@@ -1250,6 +1395,7 @@ int KxQCoordDataSubject::taskListCount()
 KxQTaskListData* KxQCoordDataSubject::taskList(int index)
 {
   Guard guard(*this);
+  TaskInfo::make(this);
   return resolveTaskList(index);
 }
 
@@ -1300,7 +1446,7 @@ KxQTaskData* KxQCoordDataSubject::findInvalidTask()
 KxQTaskModel* KxQCoordDataSubject::taskModel()
 {
   Guard guard(*this);
-  return myTaskModel;
+  return TaskInfo::make(this);
 }
 
 QList<KxQTaskData*> KxQCoordDataSubject::referencingTasks()

@@ -211,7 +211,7 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
   filed.objectId = object->objectId();
   myImpl->myFiled.insert(object, filed);
   if (!tag.isEmpty())
-    myImpl->myNames.insert(tag.toLower(), object);
+    myImpl->addName(tag, object);
   object->setMapData(this, true);
   // A child of the map lives in the map's thread: one made on a producer's
   // thread is handed over, or it could not be parented (and its deletion
@@ -263,7 +263,7 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   auto filed = myImpl->myFiled.find(object);
   if (filed != myImpl->myFiled.end())
   {
-    myImpl->myNames.remove(filed->tag.toLower(), object);
+    myImpl->removeName(filed->tag, object);
     myImpl->myFiled.erase(filed);
   }
 
@@ -544,8 +544,20 @@ QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& c
     auto counter = myImpl->myNameCounters.find(key(prefix));
     start = (counter != myImpl->myNameCounters.end()) ? qint64(counter->second) + 1 : 1;
   }
+  // Numbers in use after the prefix are skipped by run; the one found is
+  // checked against every kind of name as before. A prefix that ends in a
+  // digit splits its names elsewhere: tried one by one.
+  const bool isIndexed = prefix.isEmpty() || !prefix.back().isDigit();
+  const auto numbers = isIndexed ? myImpl->myNumberedNames.constFind(prefix.toLower())
+                                 : myImpl->myNumberedNames.constEnd();
   for (qint64 refused = 0;; ++refused)
   {
+    if (numbers != myImpl->myNumberedNames.constEnd())
+    {
+      refused = numbers->firstFree(start + refused) - start;
+      if (refused > start + 100001)
+        refused = start + 100001;
+    }
     const QString candidate = prefix + QString::number(start + refused);
     if (!isNameExists(candidate, nullptr, nullptr, nullptr))
       return candidate;
@@ -606,10 +618,10 @@ void KxQMapData::renameObject(const QString& oldTag, const QString& newTag,
   auto filed = myImpl->myFiled.find(object);
   if (filed != myImpl->myFiled.end())
   {
-    myImpl->myNames.remove(filed->tag.toLower(), object);
+    myImpl->removeName(filed->tag, object);
     filed->tag = newTag;
     if (!newTag.isEmpty())
-      myImpl->myNames.insert(newTag.toLower(), object);
+      myImpl->addName(newTag, object);
   }
   if (!oldTag.isEmpty())
   {
@@ -657,7 +669,7 @@ void KxQMapData::forgetObject(const QObject* child)
         entry.second.removeAll(record.object);
     if (!record.tag.isEmpty() && myImpl->myTagIndex.value(record.tag, nullptr) == record.object)
       myImpl->myTagIndex.remove(record.tag);
-    myImpl->myNames.remove(record.tag.toLower(), record.object);
+    myImpl->removeName(record.tag, record.object);
     type = QString::fromUtf8(record.typeKey.c_str());
     if (isDataLineType(type))
       adjustDataLineCount(type, -1);

@@ -38,6 +38,84 @@ inline std::string key(const QString& text)
 {
   return text.toUtf8().toStdString();
 }
+/// The numbers in use after one stem of numbered names ("goal12": stem
+/// "goal", 12), kept as runs of consecutive numbers so that the next free
+/// number after any start is found at once.
+class NumberedNames
+{
+public:
+  /// Splits a lower-case name into its stem and the decimal number that
+  /// ends it; false for a name that ends in no digit, in a number with a
+  /// leading zero or in one too large to count.
+  static bool split(const QString& name, QString* stem, qint64* number)
+  {
+    int at = name.size();
+    while (at > 0 && name.at(at - 1) >= QLatin1Char('0') && name.at(at - 1) <= QLatin1Char('9'))
+      --at;
+    const int digits = name.size() - at;
+    if (digits < 1 || digits > 18 || name.at(at) == QLatin1Char('0'))
+      return false;
+    *stem = name.left(at);
+    *number = name.midRef(at).toLongLong();
+    return true;
+  }
+
+  bool isEmpty() const { return myCounts.empty(); }
+
+  void add(qint64 number)
+  {
+    if (myCounts[number]++ > 0)
+      return;
+    qint64 first = number;
+    qint64 last = number;
+    auto next = myRuns.find(number + 1);
+    if (next != myRuns.end())
+    {
+      last = next->second;
+      myRuns.erase(next);
+    }
+    auto before = myRuns.lower_bound(number);
+    if (before != myRuns.begin() && (--before)->second == number - 1)
+      first = before->first;
+    myRuns[first] = last;
+  }
+
+  void remove(qint64 number)
+  {
+    auto count = myCounts.find(number);
+    if (count == myCounts.end() || --count->second > 0)
+      return;
+    myCounts.erase(count);
+    auto run = myRuns.upper_bound(number);
+    if (run == myRuns.begin())
+      return;
+    --run;
+    const qint64 first = run->first;
+    const qint64 last = run->second;
+    if (last < number)
+      return;
+    myRuns.erase(run);
+    if (first < number)
+      myRuns[first] = number - 1;
+    if (number < last)
+      myRuns[number + 1] = last;
+  }
+
+  /// The first number from start on that is not in use.
+  qint64 firstFree(qint64 start) const
+  {
+    auto run = myRuns.upper_bound(start);
+    if (run == myRuns.begin())
+      return start;
+    --run;
+    return run->second >= start ? run->second + 1 : start;
+  }
+
+private:
+  std::map<qint64, int> myCounts;
+  /// First number of a run -> its last.
+  std::map<qint64, qint64> myRuns;
+};
 } // namespace KxQMapDataDetail
 
 struct KxQMapDataImpl
@@ -82,6 +160,36 @@ struct KxQMapDataImpl
   QHash<const QObject*, Filed> myFiled;
   /// Filed objects by lower-case tag (several may share one).
   QMultiHash<QString, KxQCoordDataSubject*> myNames;
+  /// The numbered names of myNames by lower-case stem.
+  QHash<QString, KxQMapDataDetail::NumberedNames> myNumberedNames;
+
+  /// Files a tag in myNames and the numbered names.
+  void addName(const QString& tag, KxQCoordDataSubject* object)
+  {
+    const QString lower = tag.toLower();
+    myNames.insert(lower, object);
+    QString stem;
+    qint64 number = 0;
+    if (KxQMapDataDetail::NumberedNames::split(lower, &stem, &number))
+      myNumberedNames[stem].add(number);
+  }
+
+  void removeName(const QString& tag, KxQCoordDataSubject* object)
+  {
+    const QString lower = tag.toLower();
+    int removed = myNames.remove(lower, object);
+    QString stem;
+    qint64 number = 0;
+    if (removed < 1 || !KxQMapDataDetail::NumberedNames::split(lower, &stem, &number))
+      return;
+    auto numbers = myNumberedNames.find(stem);
+    if (numbers == myNumberedNames.end())
+      return;
+    for (; removed > 0; --removed)
+      numbers->remove(number);
+    if (numbers->isEmpty())
+      myNumberedNames.erase(numbers);
+  }
   std::map<std::string, int> myNameCounters;
 
   QPointer<KxQGoalTaskData> myMasterGoalTask;

@@ -198,10 +198,12 @@ int KxQCoordTaskData::childTaskCount()
 
 KxQTaskData* KxQCoordTaskData::childTask(int index)
 {
+  // The rows are the root list's containers: read under the list's lock,
+  // so that any thread may ask.
   KxQTaskModel* model = coordTaskModel();
-  if (model == nullptr || index < 0 || index >= model->rowCount())
+  if (model == nullptr || index < 0)
     return nullptr;
-  return model->taskForIndex(model->index(index, 0));
+  return model->rootList()->taskAt(index);
 }
 
 int KxQCoordTaskData::childTaskIndex(KxQTaskData* task)

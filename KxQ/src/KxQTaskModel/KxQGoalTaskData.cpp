@@ -210,10 +210,10 @@ KxQTaskData* KxQGoalTaskData::childTask(int index)
   KXQ_ASSERT_TEXT(owner() != nullptr, "mapData() != NULL", UNIT);
   KxQGoalData* bound = goal();
   KxQTaskModel* goalModel = bound != nullptr ? bound->taskModel() : nullptr;
+  // The goal's rows are its model's root containers, read under the list's
+  // lock: any thread may ask.
   auto goalRow = [&](int row) -> KxQTaskData* {
-    if (goalModel == nullptr || row >= goalModel->rowCount())
-      return nullptr;
-    return goalModel->taskForIndex(goalModel->index(row, 0));
+    return goalModel != nullptr ? goalModel->rootList()->taskAt(row) : nullptr;
   };
   switch (index)
   {
