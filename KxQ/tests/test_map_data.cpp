@@ -160,7 +160,7 @@ TEST(KxQMapData, NamesAndConflicts)
 
 TEST(KxQMapData, GeneratedNamesSkipEveryNameInUse)
 {
-  MapFixture f;
+  MapDataFixture f;
   QList<KxQGoalData*> goals;
   for (int i = 1; i <= 6; ++i)
     goals.append(f.addGoal(QStringLiteral("Goal%1").arg(i)));
@@ -234,7 +234,7 @@ TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
   for (const auto& getter : getters)
   {
     SCOPED_TRACE(getter.name);
-    MapFixture f;
+    MapDataFixture f;
     f.map->setInitialized(true);
     KxQGoalData* goal = f.addGoal(QStringLiteral("G1"));
     // Nobody asked yet: nothing is made for the goal's tasks.
