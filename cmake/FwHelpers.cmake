@@ -1,8 +1,3 @@
-# fw_add_tests(<prefix> <dir> LIBS <libs...>)
-# All <dir>/test_*.cpp build one test program, <prefix>_tests (linking the
-# libraries once, not once per file); its GoogleTest cases are registered with
-# ctest one by one when the tests run, under their GoogleTest names, with the
-# label <prefix> (ctest -L core runs the core tests).
 # fw_test_code(<targets...>)
 # Test-side code (test programs and their main, the fixture's programs, and
 # in a sanitizer build the benchmarks, which there only have to compile)
@@ -22,6 +17,11 @@ function(fw_test_code)
   endforeach()
 endfunction()
 
+# fw_add_tests(<prefix> <dir> LIBS <libs...>)
+# All <dir>/test_*.cpp build one test program, <prefix>_tests (linking the
+# libraries once, not once per file); its GoogleTest cases are registered with
+# ctest one by one when the tests run, under their GoogleTest names, with the
+# label <prefix> (ctest -L core runs the core tests).
 function(fw_add_tests prefix dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
