@@ -118,15 +118,12 @@ void KxQPostBatch::post(QObject* receiver, QEvent* event)
 
 void KxQPostBatch::postGuarded(QObject* receiver, QEvent* event)
 {
-  if (ourBatch != nullptr)
-  {
-    ourBatch->emplace_back(QPointer<QObject>(receiver), event);
-    return;
-  }
+  // An open batch guards its posts already; a receiver of another thread
+  // has its own queue.
   QCoreApplication* application = QCoreApplication::instance();
-  if (application == nullptr || receiver->thread() != application->thread())
+  if (ourBatch != nullptr || application == nullptr || receiver->thread() != application->thread())
   {
-    QCoreApplication::postEvent(receiver, event);
+    post(receiver, event);
     return;
   }
   Posts posts;
