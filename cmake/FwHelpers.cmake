@@ -19,9 +19,10 @@ endfunction()
 
 # fw_add_tests(<prefix> <dir> LIBS <libs...>)
 # All <dir>/test_*.cpp build one test program, <prefix>_tests (linking the
-# libraries once, not once per file); its GoogleTest cases are registered with
-# ctest one by one when the tests run, under their GoogleTest names, with the
-# label <prefix> (ctest -L core runs the core tests).
+# libraries once, not once per file). Each of its GoogleTest suites is one
+# ctest test, named as the suite and labelled <prefix> (ctest -L core runs the
+# core tests): one process runs a suite's cases, so the sanitizers' start-up
+# is paid once per suite rather than once per case.
 function(fw_add_tests prefix dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
@@ -44,10 +45,13 @@ function(fw_add_tests prefix dir)
   if(NOT ARG_LIBS MATCHES "gtest_main|fw_qt_test_main")
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300 LABELS ${prefix})
+  # The suites are listed when ctest starts, from the program just built.
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${suites_file} CONTENT
+"include(\"${PROJECT_SOURCE_DIR}/cmake/FwSuiteTests.cmake\")
+fw_suite_tests(\"$<TARGET_FILE:${target}>\" ${prefix} 600 \"${CMAKE_CURRENT_BINARY_DIR}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})
 endfunction()
 
 # fw_unity_build(<target> [SKIP <sources...>])

@@ -15,6 +15,19 @@
 #include <future>
 #include <new>
 
+// The thread sanitizer's runtime brings its own operator new, linked into
+// the program; there nothing is counted.
+#if defined(__SANITIZE_THREAD__)
+#define MAP_INPUT_COUNTS_NEW 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MAP_INPUT_COUNTS_NEW 0
+#endif
+#endif
+#ifndef MAP_INPUT_COUNTS_NEW
+#define MAP_INPUT_COUNTS_NEW 1
+#endif
+
 namespace
 {
 std::atomic<size_t> ourLive{0};
@@ -51,6 +64,7 @@ template <class F> size_t peakDuring(F f)
 }
 } // namespace
 
+#if MAP_INPUT_COUNTS_NEW
 void *operator new(size_t size) { return countedAlloc(size); }
 void *operator new[](size_t size) { return countedAlloc(size); }
 void *operator new(size_t size, const std::nothrow_t &) noexcept
@@ -72,6 +86,7 @@ void operator delete(void *p) noexcept { countedFree(p); }
 void operator delete[](void *p) noexcept { countedFree(p); }
 void operator delete(void *p, size_t) noexcept { countedFree(p); }
 void operator delete[](void *p, size_t) noexcept { countedFree(p); }
+#endif
 
 using maptest::LogCapture;
 using maptest::TempDir;
@@ -190,6 +205,8 @@ TEST(KxMapSimpleInputTest, AFileWithoutLineBreaksIsHeldAboutOnce)
   // first line read again for the message about a file that is no map, and
   // the log line that shows it), never the several copies and spare blocks
   // of old.
+  if (!MAP_INPUT_COUNTS_NEW)
+    GTEST_SKIP() << "operator new belongs to the thread sanitizer here";
   const size_t size = 4u << 20;
   struct Case
   {

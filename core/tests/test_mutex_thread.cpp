@@ -301,6 +301,23 @@ TEST(KxThreadTest, RunInThisThreadAndNames)
                                          std::to_string(KxThread::getThisThreadId())));
 }
 
+// A task that ran in the starting thread took its map entry and left; init
+// again gives the thread back the object the first init made, not a new one.
+TEST(KxThreadTest, InitAgainAfterATaskLeftTheStartingThreadKeepsItsObject)
+{
+  KxThread::init();
+  KxThread *main = KxThread::self();
+  ASSERT_NE(main, nullptr);
+  {
+    OneShot task;
+    task.run();
+    EXPECT_EQ(KxThread::self(), &task);
+  }
+  ASSERT_EQ(KxThread::getMapSize(), 0u);
+  KxThread::init();
+  EXPECT_EQ(KxThread::self(), main);
+}
+
 TEST(KxThreadTest, DestructorStopsAndJoins)
 {
   std::atomic<bool> ended{false};

@@ -63,6 +63,11 @@ KxThread::~KxThread()
 {
   // Never leave a running thread behind its object.
   stopAndJoin("~KxThread");
+  ThreadStatics &s = statics();
+  s.mapMutex.lock();
+  if (s.initThread == this)
+    s.initThread = nullptr;
+  s.mapMutex.unlock();
 }
 
 void *KxThread::entryRoutine(void *arg)
@@ -400,7 +405,9 @@ void KxThread::init()
   s.mapMutex.lock();
   if (s.map.empty())
   {
-    KxThread *main = new KxThread(true);
+    // The object an earlier init made stays the calling thread's: a new one
+    // would leave that one owned by nobody.
+    KxThread *main = (s.initThread != nullptr) ? s.initThread : new KxThread(true);
     main->myRunning = true;
     main->myJoinable = true;
     main->myThreadId = KxPlatformThread::currentThreadId();
