@@ -15,7 +15,7 @@
 namespace
 {
 
-const double INF = std::numeric_limits<double>::infinity();
+using sg::INF;
 const double DEG01 = 0.0017453292519943296;
 const uint8_t MARK_A = 1, MARK_B = 2;
 

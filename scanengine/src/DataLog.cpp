@@ -28,13 +28,9 @@ const char *skipSpace(const char *p)
   return p;
 }
 
-bool startsWith(const char *text, const char *prefix)
-{
-  return strncmp(text, prefix, strlen(prefix)) == 0;
-}
+using sg::startsWith;
 
-// The line up to its first CR or LF, for messages.
-std::string shown(const char *line) { return std::string(line, strcspn(line, "\r\n")); }
+using sg::shown;
 
 // Decimal digits (at least one); the value stops growing at `cap`.
 bool readDigits(const char *&p, long cap, long &value)

@@ -10,7 +10,7 @@
 namespace
 {
 
-const double RAD2DEG = 180 / M_PI;
+using sg::RAD2DEG;
 
 DataLogEntry *entryOf(SgNode *node) { return reinterpret_cast<DataLogEntry *>(node); }
 

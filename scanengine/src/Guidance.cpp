@@ -1,5 +1,6 @@
 #include "scanengine/Guidance.h"
 
+#include "SgInternal.h"
 #include "scanengine/SgRuntime.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 namespace
 {
 
-const double INF = std::numeric_limits<double>::infinity();
+using sg::INF;
 const double DEG30 = M_PI / 6;
 const double COS5 = 0.9961946980917455;
 const double ALONG_VAR = 1e16;             // mm^2: free along the rail

@@ -14,7 +14,7 @@
 namespace
 {
 
-const double INF = std::numeric_limits<double>::infinity();
+using sg::INF;
 const double COS30 = 0.8660254037844387;
 
 // Foot of (x, y) on the line a x + b y + c = 0 ((a, b) a unit normal).

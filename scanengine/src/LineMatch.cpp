@@ -17,7 +17,7 @@ const double MAX_HEADING_VAR = 0.030461741978670857; // (10 degrees)^2
 const double MAX_XY_VAR = 1e8;
 const int MAX_ITERATIONS = 20;
 
-double sq(double v) { return v * v; }
+using sg::sq;
 
 // Share of a scan's outline that lies on its lines.
 double lineFraction(const Scan *scan, const LineScan *lines)

@@ -16,7 +16,7 @@
 namespace
 {
 
-const double INF = std::numeric_limits<double>::infinity();
+using sg::INF;
 const Matrix3 MAX_COV = {{1e8, 0, 0, 0, 1e8, 0, 0, 0, sg::DEG10_VAR}};
 
 // Moves acc back by the odometry step from scan `later` to scan `earlier`.
@@ -53,7 +53,7 @@ void stepRigid(PoseGauss &acc, const ScanPlace &later, const ScanPlace &earlier)
   acc.cov = C;
 }
 
-void callback(MapperHandle *m)
+void loopCallback(MapperHandle *m)
 {
   if (m->scansCallback != nullptr)
     m->scansCallback(m->scans, m->scanCount, &m->currentPose, 1);
@@ -103,7 +103,7 @@ bool MapperSearchLoop(MapperHandle *m)
   double L = std::max(std::min(m->travelledSinceLoop, 300000.0) * 0.04, 500.0);
   if (MapperMatchPatch(m, L) != 0)
     return false;
-  callback(m);
+  loopCallback(m);
   return true;
 }
 
@@ -418,7 +418,7 @@ bool MapperCloseLoop(MapperHandle *m, int start, int count, const int32_t *map, 
   }
   sg::refreshLandmarks(m);
   m->currentPose = sg::withDefaultCov(scans[end - 1]->pose.pose);
-  callback(m);
+  loopCallback(m);
 
   for (int s = c; s < end; ++s)
     if (m->nodeTypes[s] == NodeLinkedLoop)
@@ -485,7 +485,7 @@ bool MapperCloseLoop(MapperHandle *m, int start, int count, const int32_t *map, 
   }
   // The closing moved scans of [c, N) only.
   sg::placeUpdateRange(m, std::min(c, m->firstActive), N);
-  callback(m);
+  loopCallback(m);
   return result;
 }
 

@@ -30,8 +30,8 @@ struct MapFile
 namespace
 {
 
-const double RAD2DEG = 180 / M_PI;
-const double INF = std::numeric_limits<double>::infinity();
+using sg::INF;
+using sg::RAD2DEG;
 
 // The map reader refuses a map whose points and lines together span more
 // than this in x or in y (mm).

@@ -14,7 +14,7 @@
 namespace
 {
 
-const double INF = std::numeric_limits<double>::infinity();
+using sg::INF;
 
 void callback(MapperHandle *m, int flag)
 {

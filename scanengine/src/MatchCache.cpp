@@ -14,7 +14,7 @@ const double DEG1 = 0.017453292519943295;
 const double DEG5 = 0.08726646259971647;
 const double HIDDEN_LIMIT = 0.6666666666666666;
 const double MAX_SCORE = 5625;
-const int MAX_ITERATIONS = 5;
+const int CACHE_MAX_ITERATIONS = 5;
 const int NO_FUNCTION = 3;
 
 bool sensorsCompatible(const MatchCache *cache, const Scan *a, const Scan *b)
@@ -218,7 +218,7 @@ int ScanPairMatch(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGa
     double moved = hypot(result.pose.x - guess.x, result.pose.y - guess.y);
     double turned = fabs(NormAngle(result.pose.th - guess.th));
     guess = result.pose;
-    if (done == MAX_ITERATIONS || (moved < 25 && turned < DEG1))
+    if (done == CACHE_MAX_ITERATIONS || (moved < 25 && turned < DEG1))
       break;
     ScanCopy(a, ca);
     ScanCopy(b, cb);

@@ -13,12 +13,12 @@ namespace
 
 const double WINDOW_START = 0.3490658503988659; // 20 degrees
 const double WINDOW_MARGIN = 0.03490658503988659; // 2 degrees
-const double STOP_TURN = 0.0008726646259971648;   // 0.05 degree
+const double POINT_STOP_TURN = 0.0008726646259971648; // 0.05 degree
 const double PARTNER_LIMIT = 4000000;             // (2000 mm)^2
 const double SEGMENT_LIMIT = 90000;               // (300 mm)^2
-const int MAX_ITERATIONS = 40;
+const int POINT_MAX_ITERATIONS = 40;
 
-double sq(double v) { return v * v; }
+using sg::sq;
 
 double pairDistance(const PointPair &p) { return hypot(p.x1 - p.x2, p.y1 - p.y2); }
 
@@ -312,7 +312,7 @@ int PointMatchIterate(Scan *model, Scan *data, Scan *work, PointPair *closePairs
   double tx = 0, ty = 0, tth = 0;
   double window = WINDOW_START, limit = 500;
   int closeCount = 0;
-  for (int iteration = 0; iteration < MAX_ITERATIONS; ++iteration)
+  for (int iteration = 0; iteration < POINT_MAX_ITERATIONS; ++iteration)
   {
     ScanCopy(data, work);
     ScanRotateAbout(work, tth, work->pose.pose.x, work->pose.pose.y);
@@ -340,7 +340,7 @@ int PointMatchIterate(Scan *model, Scan *data, Scan *work, PointPair *closePairs
     tx += dx;
     ty += dy;
     tth += dth;
-    if (hypot(dx, dy) < 1 && fabs(dth) < STOP_TURN)
+    if (hypot(dx, dy) < 1 && fabs(dth) < POINT_STOP_TURN)
       break;
     window *= exp(-0.05);
     limit /= 2;

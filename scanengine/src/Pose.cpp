@@ -1,5 +1,6 @@
 #include "scanengine/Pose.h"
 
+#include "SgInternal.h"
 #include "scanengine/SgRuntime.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ const Matrix3 Matrix3Zero = {{0, 0, 0, 0, 0, 0, 0, 0, 0}};
 namespace
 {
 
-const double INF = std::numeric_limits<double>::infinity();
+using sg::INF;
 
 // a * b * c' for 3x3 matrices (c transposed), into a fresh result.
 Matrix3 mulABCt(const Matrix3 &a, const Matrix3 &b, const Matrix3 &c)

@@ -12,10 +12,10 @@ namespace
 {
 
 const double DEG10 = 0.17453292519943295;
-const double DEG30 = 0.5235987755982988;
+const double TURNED_ANGLE = 0.5235987755982988;
 
 // Cells of one axis for an extent.
-int64_t cellsFor(double extent, double cell)
+int64_t axisCells(double extent, double cell)
 {
   if (!(cell > 0) || !std::isfinite(extent / cell))
     return -1;
@@ -138,8 +138,8 @@ bool PoseGridResize(PoseGrid *grid, double extX, double extY, double extTh)
 {
   if (grid == nullptr)
     return false;
-  int64_t nx = cellsFor(extX, grid->cellX), ny = cellsFor(extY, grid->cellY),
-          nth = cellsFor(extTh, grid->cellTh);
+  int64_t nx = axisCells(extX, grid->cellX), ny = axisCells(extY, grid->cellY),
+          nth = axisCells(extTh, grid->cellTh);
   if (nx < 1 || ny < 1 || nth < 1 || nx > POSE_GRID_MAX_CELLS || ny > POSE_GRID_MAX_CELLS ||
       nth > POSE_GRID_MAX_CELLS || nx * ny > POSE_GRID_MAX_CELLS ||
       nx * ny * nth > POSE_GRID_MAX_CELLS)
@@ -353,7 +353,7 @@ double PoseGridEstimate(const PoseGrid *grid, PoseGauss *out, double *secondPeak
     for (int t = 0; t < grid->nth; ++t)
     {
       double th = grid->minTh + t * grid->cellTh;
-      bool turned = fabs(NormAngle(th - test.th)) > DEG30;
+      bool turned = fabs(NormAngle(th - test.th)) > TURNED_ANGLE;
       for (int y = 0; y < grid->ny; ++y)
       {
         double py = grid->minY + y * grid->cellY;
@@ -403,7 +403,7 @@ double PoseSamplesEstimate(const PoseSample *samples, int n, PoseGauss *out, dou
     return -1;
   double minX, minY, extX, extY;
   PoseSamplesBounds(samples, n, &minX, &minY, &extX, &extY);
-  int64_t bx = cellsFor(extX, 1000), by = cellsFor(extY, 1000);
+  int64_t bx = axisCells(extX, 1000), by = axisCells(extY, 1000);
   const int bth = 37;
   if (bx < 1 || by < 1 || bx * by > POSE_GRID_MAX_CELLS / bth)
   {

@@ -15,7 +15,7 @@ namespace
 std::atomic<uint32_t> theScanCounter{1};
 std::atomic<double> theMaxRange{8000.0};
 
-const double INF = std::numeric_limits<double>::infinity();
+using sg::INF;
 
 // Largest range used by a builder: the sensor's limit, lowered to the whole
 // millimetres of the global maximum range.

@@ -22,16 +22,9 @@ bool isSkipped(const char *line)
   return *line == '\0' || *line == '#';
 }
 
-bool startsWith(const char *text, const char *prefix)
-{
-  return strncmp(text, prefix, strlen(prefix)) == 0;
-}
+using sg::startsWith;
 
-// The line without its line end, for messages.
-std::string shown(const char *line)
-{
-  return std::string(line, strcspn(line, "\r\n"));
-}
+using sg::shown;
 
 // Reads n numbers after a prefix; false unless all are there and finite.
 bool readNumbers(const char *text, const char *prefix, int n, double *out)

@@ -98,8 +98,8 @@ int PointPairCompareDistance(const void *p, const void *q)
 namespace
 {
 
-const double DEG2 = 0.03490658503988659;  // 2 degrees
-const double DEG10 = 0.17453292519943295; // 10 degrees
+const double FILTER_DEG2 = 0.03490658503988659;  // 2 degrees
+const double FILTER_DEG10 = 0.17453292519943295; // 10 degrees
 
 enum Mark
 {
@@ -228,7 +228,7 @@ int formObjects(Segments &segs)
     double turn = NormAngle(segs[i].bearing - head.bearing);
     if (head.mark != Visible)
       turn = -turn;
-    if (turn < -DEG2 || turn > M_PI / 2)
+    if (turn < -FILTER_DEG2 || turn > M_PI / 2)
     {
       add(start, i);
       start = i;
@@ -264,8 +264,8 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
     bool covered = false, overlaps = false;
     for (int f = 0; f < frameObjects && !covered; ++f)
     {
-      double lo = frame[frame[f].objFirst].bearing - DEG10;
-      double hi = frame[frame[f].objLast].bearing + DEG10;
+      double lo = frame[frame[f].objFirst].bearing - FILTER_DEG10;
+      double hi = frame[frame[f].objLast].bearing + FILTER_DEG10;
       if (!(NormAngle(hi - lo) > 0))
         continue;
       double m1 = NormAngle(b1 - lo), m2 = NormAngle(hi - b2);
@@ -279,8 +279,8 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
       bool seen = false;
       for (int f = 0; f < frameObjects && overlaps && !seen; ++f)
       {
-        double lo = frame[frame[f].objFirst].bearing - DEG10;
-        double hi = frame[frame[f].objLast].bearing + DEG10;
+        double lo = frame[frame[f].objFirst].bearing - FILTER_DEG10;
+        double hi = frame[frame[f].objLast].bearing + FILTER_DEG10;
         seen = NormAngle(hi - lo) > 0 && inSpan(segs[k].bearing, lo, hi);
       }
       if (segs[k].mark == Visible && !seen)
@@ -307,7 +307,7 @@ int markHidden(Segments &segs, int i, Segments &other, int j, double margin)
   double bj1 = other[jf].bearing, bj2 = other[jl].bearing;
   bool revI = bi2 < bi1, revJ = bj2 < bj1;
   double loI = fmin(bi1, bi2), hiI = fmax(bi1, bi2);
-  double loJ = fmin(bj1, bj2) - DEG2, hiJ = fmax(bj1, bj2) + DEG2;
+  double loJ = fmin(bj1, bj2) - FILTER_DEG2, hiJ = fmax(bj1, bj2) + FILTER_DEG2;
   if (!(loI <= hiJ && loJ <= hiI))
     return 0;
   bool fromLast = revI != revJ;

@@ -3,9 +3,12 @@
 
 // Helpers shared by the engine's sources (not part of its interface).
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -109,6 +112,26 @@ uint32_t nextScanId();
 /// Double -> int conversions that cannot overflow.
 int clampToInt(double v);
 int16_t clampToInt16(double v);
+
+/// Positive infinity, where a search for the smallest value starts.
+const double INF = std::numeric_limits<double>::infinity();
+const double RAD2DEG = 180 / M_PI;
+
+inline double sq(double v)
+{
+  return v * v;
+}
+
+inline bool startsWith(const char *text, const char *prefix)
+{
+  return strncmp(text, prefix, strlen(prefix)) == 0;
+}
+
+/// The line up to its first CR or LF, for messages.
+inline std::string shown(const char *line)
+{
+  return std::string(line, strcspn(line, "\r\n"));
+}
 
 } // namespace sg
 

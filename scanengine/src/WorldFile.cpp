@@ -9,7 +9,7 @@
 namespace
 {
 
-struct Bounds
+struct WorldBounds
 {
   double minX = 0, minY = 0, maxX = 0, maxY = 0;
   bool any = false;
@@ -31,9 +31,9 @@ struct Bounds
 };
 
 // The bounds of the lines' end points (all 0 without lines).
-Bounds lineBounds(const LineScan *ls, double scale, double ox, double oy)
+WorldBounds lineBounds(const LineScan *ls, double scale, double ox, double oy)
 {
-  Bounds b;
+  WorldBounds b;
   const ScanLine *lines = LineScanLines(ls);
   for (int i = 0; i < ls->count; ++i)
   {
@@ -61,7 +61,7 @@ bool WorldFileSave(const LineScan *lineScan, const char *path)
   if (!sg::saveOpen(file, path, "ifopen world file"))
     return false;
   FILE *f = file.stream;
-  Bounds b = lineBounds(lineScan, 1, 0, 0);
+  WorldBounds b = lineBounds(lineScan, 1, 0, 0);
   fprintf(f, "# Created by Zarvek's Scanforge.\n");
   fprintf(f, "origin %.0f %.0f\n", b.minX, b.minY);
   fprintf(f, "width %.0f\n", b.maxX - b.minX);
@@ -87,7 +87,7 @@ bool DxfFileSave(Scan *const *scans, int n, const LineScan *lineScan, const char
     return false;
   }
   // The lowest, leftmost scan point goes to the origin.
-  Bounds points;
+  WorldBounds points;
   for (int i = 0; scans != nullptr && i < n; ++i)
   {
     if (scans[i] == nullptr)
@@ -102,7 +102,7 @@ bool DxfFileSave(Scan *const *scans, int n, const LineScan *lineScan, const char
   if (!sg::saveOpen(file, path, "ifopen world file"))
     return false;
   FILE *f = file.stream;
-  Bounds ext = lineBounds(lineScan, scale, ox, oy);
+  WorldBounds ext = lineBounds(lineScan, scale, ox, oy);
   fprintf(f, "999\n DXF by Plotvane\n");
   fprintf(f, "0\nSECTION\n2\nHEADER\n");
   fprintf(f, "9\n$EXTMIN\n10\n%.3f\n20\n%.3f\n", ext.minX, ext.minY);

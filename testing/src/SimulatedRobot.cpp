@@ -20,26 +20,84 @@ const char *const NAMES[] = {
     "identGetConnectionID", "listCommands", "listStringCommands", "listDrawings",
     "getDrawingList", "getMapCategoryList", "getModeDataList", "getModeInfo"};
 
-const char *const COMMANDS[] = {
-    "stop", "home", "follow", "wander", "tourGoals", "dock", "undock", "driveJoystick",
-    "ratioDrive", "gotoPose", "gotoGoal", "executeMacro", "executeMacroTemplate", "switchToRoute",
-    "patrol", "patrolRouteCount", "patrolRouteFromIndex", "resumePatrolRoute", "gotoRouteGoal",
-    "gotoIndexedRouteGoal", "stay", "go", "simpleCall", "simpleCallChange", "simpleCallCancel",
-    "pauseScheduler", "resumeScheduler", "startupSetRestartDelay", "setSafeDrive", "resetToHome",
-    "reloadConfig", "localizeToPose", "waitTaskCancel", "pauseTaskCancel", "enableMotors",
-    "setAutoDock", "shutdownRobot", "queuePickup", "queueDropoff", "queuePickupDropoff",
-    "queueMultiGoalTwoArgPer", "queueCancel", "queueCancelLocal", "queueModify", "safetyTestStart",
-    "safetyTestFinish", "safetyLaserTestDrive", "setMOTD", "log", "acknowledgeFault",
-    "identSetSelfIdentifier", "identSetHereGoal", "identSetConnectionID", "teskCommand",
-    "DebugLogStart", "DebugLogRestart", "DebugLogStop", "digitalOutputOn", "digitalOutputOff",
-    "netSay", "debugReplayRun", "debugReplayPause", "debugReplaySetTimeSecs",
-    "debugReplayAdjustTimeSecs", "resetCamera", "setCameraAbs", "setCameraAbsInt",
-    "setCameraRel", "setCameraRelInt", "setCameraPct", "setCameraMode", "mappingStart",
-    "mappingEnd"};
+const char *const ROBOT_COMMANDS[] = {"stop",
+                                      "home",
+                                      "follow",
+                                      "wander",
+                                      "tourGoals",
+                                      "dock",
+                                      "undock",
+                                      "driveJoystick",
+                                      "ratioDrive",
+                                      "gotoPose",
+                                      "gotoGoal",
+                                      "executeMacro",
+                                      "executeMacroTemplate",
+                                      "switchToRoute",
+                                      "patrol",
+                                      "patrolRouteCount",
+                                      "patrolRouteFromIndex",
+                                      "resumePatrolRoute",
+                                      "gotoRouteGoal",
+                                      "gotoIndexedRouteGoal",
+                                      "stay",
+                                      "go",
+                                      "simpleCall",
+                                      "simpleCallChange",
+                                      "simpleCallCancel",
+                                      "pauseScheduler",
+                                      "resumeScheduler",
+                                      "startupSetRestartDelay",
+                                      "setSafeDrive",
+                                      "resetToHome",
+                                      "reloadConfig",
+                                      "localizeToPose",
+                                      "waitTaskCancel",
+                                      "pauseTaskCancel",
+                                      "enableMotors",
+                                      "setAutoDock",
+                                      "shutdownRobot",
+                                      "queuePickup",
+                                      "queueDropoff",
+                                      "queuePickupDropoff",
+                                      "queueMultiGoalTwoArgPer",
+                                      "queueCancel",
+                                      "queueCancelLocal",
+                                      "queueModify",
+                                      "safetyTestStart",
+                                      "safetyTestFinish",
+                                      "safetyLaserTestDrive",
+                                      "setMOTD",
+                                      "log",
+                                      "acknowledgeFault",
+                                      "identSetSelfIdentifier",
+                                      "identSetHereGoal",
+                                      "identSetConnectionID",
+                                      "teskCommand",
+                                      "DebugLogStart",
+                                      "DebugLogRestart",
+                                      "DebugLogStop",
+                                      "digitalOutputOn",
+                                      "digitalOutputOff",
+                                      "netSay",
+                                      "debugReplayRun",
+                                      "debugReplayPause",
+                                      "debugReplaySetTimeSecs",
+                                      "debugReplayAdjustTimeSecs",
+                                      "resetCamera",
+                                      "setCameraAbs",
+                                      "setCameraAbsInt",
+                                      "setCameraRel",
+                                      "setCameraRelInt",
+                                      "setCameraPct",
+                                      "setCameraMode",
+                                      "mappingStart",
+                                      "mappingEnd"};
 
 bool isCommand(const std::string &name)
 {
-  return std::find(std::begin(COMMANDS), std::end(COMMANDS), name) != std::end(COMMANDS);
+  return std::find(std::begin(ROBOT_COMMANDS), std::end(ROBOT_COMMANDS), name) !=
+         std::end(ROBOT_COMMANDS);
 }
 
 void writePairs(BodyWriter &w, const std::vector<SimulatedRobot::NamePair> &pairs)
@@ -116,7 +174,7 @@ const std::vector<std::string> &SimulatedRobot::allNames()
 
 const std::vector<std::string> &SimulatedRobot::commandNames()
 {
-  static const std::vector<std::string> names(std::begin(COMMANDS), std::end(COMMANDS));
+  static const std::vector<std::string> names(std::begin(ROBOT_COMMANDS), std::end(ROBOT_COMMANDS));
   return names;
 }
 

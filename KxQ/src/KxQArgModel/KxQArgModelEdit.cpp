@@ -17,7 +17,7 @@ namespace
 {
 const char* UNIT = "KxQArgModel/KxQArgModel";
 
-QString argName(const KxConfigArg* arg)
+QString editArgName(const KxConfigArg* arg)
 {
   return QString::fromUtf8(arg->getName());
 }
@@ -214,7 +214,7 @@ bool KxQArgModel::addRow(KxConfigArg* arg, const QModelIndex& anyParent)
              << " count=" << int(parentArg->getArgCount()) << " arg=" << arg->getName()
              << " newValue=" << arg->toString().c_str();
     existing->setValue(*arg);
-    const QModelIndex valueIndex = findIndex(argName(existing), parent);
+    const QModelIndex valueIndex = findIndex(editArgName(existing), parent);
     if (valueIndex.isValid())
       emit dataChanged(valueIndex, valueIndex);
     return true;
@@ -402,7 +402,7 @@ KxConfigArg* KxQArgModel::findArg(const QStringList& names)
   KxConfigArg* found = nullptr;
   for (KxConfigArg& arg : myArgs)
   {
-    if (argName(&arg) == names.first())
+    if (editArgName(&arg) == names.first())
     {
       found = &arg;
       break;

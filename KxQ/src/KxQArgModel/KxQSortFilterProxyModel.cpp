@@ -10,7 +10,7 @@
 namespace
 {
 const char* UNIT = "KxQArgModel/KxQSortFilterProxyModel";
-const char* const SOURCE_CHECK = "sourceModel() != NULL";
+const char* const SORT_SOURCE_CHECK = "sourceModel() != NULL";
 } // namespace
 
 KxQSortFilterProxyModel::KxQSortFilterProxyModel(KxQHasSortFilterUserPrefs* prefs, QObject* parent)
@@ -56,7 +56,7 @@ void KxQSortFilterProxyModel::setSourceModel(QAbstractItemModel* model)
 bool KxQSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
   QAbstractItemModel* source = sourceModel();
-  if (!KXQ_ASSERT_TEXT(source != nullptr, SOURCE_CHECK, UNIT))
+  if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
   int level = 0;
   for (QModelIndex p = sourceParent; p.isValid(); p = p.parent())
@@ -104,7 +104,7 @@ bool KxQSortFilterProxyModel::cellData(int column, int sourceRow, const QModelIn
                                        QVariant* value) const
 {
   QAbstractItemModel* source = sourceModel();
-  if (!KXQ_ASSERT_TEXT(source != nullptr, SOURCE_CHECK, UNIT))
+  if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return false;
   const QModelIndex sourceIndex = source->index(sourceRow, column, sourceParent);
   if (!KXQ_ASSERT_TEXT(sourceIndex.isValid(), "sourceIndex.isValid() == true", UNIT))
@@ -179,7 +179,7 @@ bool KxQSortFilterProxyModel::isColumnFiltered(int column) const
 bool KxQSortFilterProxyModel::isFilterActive() const
 {
   QAbstractItemModel* source = sourceModel();
-  if (!KXQ_ASSERT_TEXT(source != nullptr, SOURCE_CHECK, UNIT))
+  if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return false;
   for (int c = 0; c < source->columnCount(QModelIndex()); ++c)
     if (isColumnFiltered(c))
@@ -190,7 +190,7 @@ bool KxQSortFilterProxyModel::isFilterActive() const
 QString KxQSortFilterProxyModel::columnFilterDescription(int column) const
 {
   QAbstractItemModel* source = sourceModel();
-  if (!KXQ_ASSERT_TEXT(source != nullptr, SOURCE_CHECK, UNIT))
+  if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return QString();
   if (!myFilterTypePerColumn.contains(column))
     return QString();
@@ -248,7 +248,7 @@ QString KxQSortFilterProxyModel::filterDescription() const
   if (!isFilterActive())
     return tr("No Active Filter");
   QAbstractItemModel* source = sourceModel();
-  if (!KXQ_ASSERT_TEXT(source != nullptr, SOURCE_CHECK, UNIT))
+  if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return QString();
   QString text;
   bool first = true;
@@ -266,7 +266,7 @@ QString KxQSortFilterProxyModel::filterDescription() const
 void KxQSortFilterProxyModel::clearAllFilters()
 {
   QAbstractItemModel* source = sourceModel();
-  if (!KXQ_ASSERT_TEXT(source != nullptr, SOURCE_CHECK, UNIT))
+  if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return;
   for (int c = 0; c < source->columnCount(QModelIndex()); ++c)
     myFilterTypePerColumn[c] = AcceptAll;

@@ -20,7 +20,7 @@
 namespace
 {
 const char* const UNIT = "KxQArgView/KxQArgTreeView";
-const char* const STYLE_SHEET = ":/stylesheets/qss/KxQTreeView.qss";
+const char* const ARG_TREE_STYLE_SHEET = ":/stylesheets/qss/KxQTreeView.qss";
 } // namespace
 
 KxQArgTreeView::KxQArgTreeView(QWidget* parent)
@@ -45,7 +45,7 @@ KxQArgTreeView::KxQArgTreeView(QWidget* parent)
   connect(this, &QTreeView::expanded, this, &KxQArgTreeView::onExpanded);
   connect(this, &QTreeView::collapsed, this, &KxQArgTreeView::onCollapsed);
 
-  QFile styleFile(QString::fromLatin1(STYLE_SHEET));
+  QFile styleFile(QString::fromLatin1(ARG_TREE_STYLE_SHEET));
   if (KXQ_ASSERT(styleFile.exists(), UNIT) && styleFile.open(QIODevice::ReadOnly))
   {
     const QByteArray bytes = styleFile.readAll();

@@ -18,7 +18,7 @@
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientCameraProducer";
-typedef std::lock_guard<QMutex> Guard;
+typedef std::lock_guard<QMutex> MutexGuard;
 } // namespace
 
 KxQClientCameraProducer::KxQClientCameraProducer(const QString& cameraName,
@@ -110,7 +110,7 @@ void KxQClientCameraProducer::startProduction(KxQCameraData* cameraData)
   const bool isMode = hasOptional(myModePacketName, myModeHandler.get());
   int interval = -1;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!KXQ_ASSERT(cameraData != NULL, UNIT) || !KXQ_ASSERT(myCameraData == NULL, UNIT))
       return;
     // Retired before it started: it stays off the connection.
@@ -158,7 +158,7 @@ void KxQClientCameraProducer::restartProduction()
 {
   int interval = -1;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!KXQ_ASSERT(myClient != NULL, UNIT))
       return;
     // Not started, or stopped: there is no request to restart.
@@ -176,7 +176,7 @@ void KxQClientCameraProducer::restartProduction()
 void KxQClientCameraProducer::pauseProduction()
 {
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (myIsPaused)
       return;
     myIsPaused = true;
@@ -191,7 +191,7 @@ void KxQClientCameraProducer::resumeProduction()
 {
   int interval = -1;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!myIsPaused || myIsStopped)
       return;
     myIsPaused = false;
@@ -207,7 +207,7 @@ void KxQClientCameraProducer::resumeProduction()
 
 bool KxQClientCameraProducer::isPaused()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myIsPaused;
 }
 
@@ -217,7 +217,7 @@ void KxQClientCameraProducer::stopProduction()
     return;
   bool isActive = false;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     isActive = isInitialized() && !myIsStopped;
     myIsStopped = true;
   }
@@ -234,7 +234,7 @@ void KxQClientCameraProducer::stopProduction()
     if (handler.second != nullptr && !handler.first->isEmpty())
       myClient->remHandler(handler.first->constData(), handler.second);
   }
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (myCameraData != nullptr)
   {
     myCameraData->clearProducer();
@@ -255,7 +255,7 @@ void KxQClientCameraProducer::handleIntDataPacket(KxNetPacket* packet)
 void KxQClientCameraProducer::readData(KxNetPacket* packet, double scale,
                                        const char* handlerName)
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (!isReady(packet, handlerName, true))
     return;
   const double pan = packet->bufToByte2() / scale;
@@ -326,7 +326,7 @@ void KxQClientCameraProducer::handleIntInfoPacket(KxNetPacket* packet)
 void KxQClientCameraProducer::readInfo(KxNetPacket* packet, double scale,
                                        const char* handlerName)
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (!isReady(packet, handlerName, true))
     return;
   double limits[6];
@@ -341,7 +341,7 @@ void KxQClientCameraProducer::readInfo(KxNetPacket* packet, double scale,
 
 void KxQClientCameraProducer::handleModeListPacket(KxNetPacket* packet)
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (!isReady(packet, "handleModeListPacket", false))
     return;
   const int count = packet->bufToUByte2();
@@ -367,7 +367,7 @@ void KxQClientCameraProducer::handleModeListPacket(KxNetPacket* packet)
 
 void KxQClientCameraProducer::handleModeUpdatedPacket(KxNetPacket* packet)
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (!isReady(packet, "handleModeUpdatedPacket", false))
     return;
   KxQPacketText text;

@@ -14,7 +14,7 @@
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientDistanceRemainingProducer";
-const char* DATA_TYPE = "distRemaining";
+const char* DISTANCE_DATA_TYPE = "distRemaining";
 const char* LOCAL = "goalDistanceRemaining";
 const char* CENTRAL = "centralGoalDistanceRemaining";
 } // namespace
@@ -59,7 +59,7 @@ void KxQClientDistanceRemainingProducer::startProduction(KxQClientDistanceRemain
       myDistanceRemainingData = nullptr;
       return;
     }
-    interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, data->robotId());
+    interval = KxQClientRobotToolkit::getRequestInterval(DISTANCE_DATA_TYPE, data->robotId());
     myRegisteredName = name;
     myRegisteredFunctor = functor;
     markInitialized();
@@ -78,7 +78,7 @@ void KxQClientDistanceRemainingProducer::restartProduction()
     if (!KXQ_ASSERT((myClient != NULL) && (myDistanceRemainingData != NULL), UNIT) ||
         !chooseRequest(&name, &functor))
       return;
-    interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE,
+    interval = KxQClientRobotToolkit::getRequestInterval(DISTANCE_DATA_TYPE,
                                                          myDistanceRemainingData->robotId());
   }
   myClient->requestStop(name.constData());

@@ -14,8 +14,8 @@
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientDockingStatusProducer";
-const char* DATA_TYPE = "dockData";
-const char* REQUEST = "dockInfo";
+const char* DOCKING_DATA_TYPE = "dockData";
+const char* DOCKING_REQUEST = "dockInfo";
 } // namespace
 
 KxQClientDockingStatusProducer::KxQClientDockingStatusProducer(KxClientBase* client)
@@ -29,7 +29,7 @@ KxQClientDockingStatusProducer::~KxQClientDockingStatusProducer() = default;
 
 const char* KxQClientDockingStatusProducer::requestName()
 {
-  return REQUEST;
+  return DOCKING_REQUEST;
 }
 
 void KxQClientDockingStatusProducer::startProduction(KxQDockingStatusData* dockingStatusData)
@@ -42,17 +42,18 @@ void KxQClientDockingStatusProducer::startProduction(KxQDockingStatusData* docki
     if (!KXQ_ASSERT(myClient != NULL, UNIT) || !KXQ_ASSERT(myDockingStatusData == NULL, UNIT))
       return;
     myDockingStatusData = dockingStatusData;
-    interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, dockingStatusData->robotId());
+    interval =
+        KxQClientRobotToolkit::getRequestInterval(DOCKING_DATA_TYPE, dockingStatusData->robotId());
     markInitialized();
   }
-  myClient->addHandler(REQUEST, &myFunctor);
+  myClient->addHandler(DOCKING_REQUEST, &myFunctor);
   if (interval < 1)
   {
     std::lock_guard<QMutex> locker(producerMutex());
     myDockingStatusData->setInitialized(true);
   }
   else
-    myClient->request(REQUEST, interval);
+    myClient->request(DOCKING_REQUEST, interval);
 }
 
 void KxQClientDockingStatusProducer::restartProduction()
@@ -62,18 +63,19 @@ void KxQClientDockingStatusProducer::restartProduction()
     std::lock_guard<QMutex> locker(producerMutex());
     if (!KXQ_ASSERT((myClient != NULL) && (myDockingStatusData != NULL), UNIT))
       return;
-    interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, myDockingStatusData->robotId());
+    interval = KxQClientRobotToolkit::getRequestInterval(DOCKING_DATA_TYPE,
+                                                         myDockingStatusData->robotId());
   }
-  myClient->requestStop(REQUEST);
+  myClient->requestStop(DOCKING_REQUEST);
   if (interval > 0)
-    myClient->request(REQUEST, interval);
+    myClient->request(DOCKING_REQUEST, interval);
 }
 
 void KxQClientDockingStatusProducer::stopProduction()
 {
   if (myClient == nullptr)
     return;
-  myClient->remHandler(REQUEST, &myFunctor);
+  myClient->remHandler(DOCKING_REQUEST, &myFunctor);
   std::lock_guard<QMutex> locker(producerMutex());
   if (myDockingStatusData != nullptr)
   {

@@ -9,7 +9,7 @@
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientFaultProducer";
-const char* REQUEST = "getFaultsWithFlags";
+const char* FAULT_REQUEST = "getFaultsWithFlags";
 
 /// Count, flag count, then per fault a kind (not used), name, two
 /// descriptions and one byte per flag: byte j set sets bit j (mod 32).
@@ -38,9 +38,10 @@ bool decodeFaults(KxNetPacket* packet, const QString&, QList<KxQDescriptiveItem*
 } // namespace
 
 KxQClientFaultProducer::KxQClientFaultProducer(KxClientBase* client)
-  : myHandler(this, &KxQClientFaultProducer::handleFaultPacket),
-    myRequest(new KxQDescriptiveListRequest<KxQFaultData>(
-      this, client, REQUEST, "KxQClientFaultProducer", &myHandler, "faultData", "myFaultData"))
+    : myHandler(this, &KxQClientFaultProducer::handleFaultPacket),
+      myRequest(new KxQDescriptiveListRequest<KxQFaultData>(this, client, FAULT_REQUEST,
+                                                            "KxQClientFaultProducer", &myHandler,
+                                                            "faultData", "myFaultData"))
 {
 }
 
@@ -48,7 +49,7 @@ KxQClientFaultProducer::~KxQClientFaultProducer() = default;
 
 const char* KxQClientFaultProducer::requestName()
 {
-  return REQUEST;
+  return FAULT_REQUEST;
 }
 
 void KxQClientFaultProducer::startProduction(KxQFaultData* faultData)

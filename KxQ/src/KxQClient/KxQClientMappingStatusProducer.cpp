@@ -14,7 +14,7 @@
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientMappingStatusProducer";
-const char* DATA_TYPE = "mappingData";
+const char* MAPPING_DATA_TYPE = "mappingData";
 const char* STATUS = "mappingStatus";
 const char* START = "mappingStart";
 const char* END = "mappingEnd";
@@ -46,7 +46,7 @@ void KxQClientMappingStatusProducer::startProduction(KxQMappingStatusData* mappi
     if (!KXQ_ASSERT(mappingData != NULL, UNIT) || !KXQ_ASSERT(myMappingStatusData == NULL, UNIT))
       return;
     myMappingStatusData = mappingData;
-    interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, mappingData->robotId());
+    interval = KxQClientRobotToolkit::getRequestInterval(MAPPING_DATA_TYPE, mappingData->robotId());
     markInitialized();
   }
   myClient->addHandler(STATUS, &myStatusFunctor);
@@ -62,7 +62,8 @@ void KxQClientMappingStatusProducer::restartProduction()
     std::lock_guard<QMutex> locker(producerMutex());
     if (!KXQ_ASSERT((myClient != NULL) && (myMappingStatusData != NULL), UNIT))
       return;
-    interval = KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, myMappingStatusData->robotId());
+    interval = KxQClientRobotToolkit::getRequestInterval(MAPPING_DATA_TYPE,
+                                                         myMappingStatusData->robotId());
   }
   myClient->requestStop(STATUS);
   if (interval > 0)

@@ -14,7 +14,7 @@ namespace
 {
 const char* UNIT = "KxQClient/KxQClientMessageMgr";
 
-QString fromRobot(const KxQPacketText& text)
+QString messageFromRobot(const KxQPacketText& text)
 {
   return QString::fromUtf8(text.text());
 }
@@ -142,12 +142,12 @@ void KxQClientMessageMgr::handlePopupCreate(KxNetPacket* packet)
                KxQ::robotName(robotId()), id);
     return;
   }
-  QString showAgainKey = fromRobot(key);
+  QString showAgainKey = messageFromRobot(key);
   if (!showAgainKey.isEmpty() && !showAgainKey.startsWith(QLatin1Char('/')))
     showAgainKey.prepend(QLatin1Char('/'));
-  postShowMessage(int(id), fromRobot(title), fromRobot(message), icon, fromRobot(buttons[0]),
-                  fromRobot(buttons[1]), fromRobot(buttons[2]), defaultButton, escapeButton,
-                  showAgainKey);
+  postShowMessage(int(id), messageFromRobot(title), messageFromRobot(message), icon,
+                  messageFromRobot(buttons[0]), messageFromRobot(buttons[1]),
+                  messageFromRobot(buttons[2]), defaultButton, escapeButton, showAgainKey);
 }
 
 void KxQClientMessageMgr::handlePopupClose(KxNetPacket* packet)
@@ -163,7 +163,7 @@ void KxQClientMessageMgr::handlePopupClose(KxNetPacket* packet)
                KxQ::robotName(robotId()));
     return;
   }
-  postCloseMessage(int(id), fromRobot(reason));
+  postCloseMessage(int(id), messageFromRobot(reason));
 }
 
 void KxQClientMessageMgr::handleMOTD(KxNetPacket* packet)
@@ -183,7 +183,7 @@ void KxQClientMessageMgr::handleMOTD(KxNetPacket* packet)
   // The robot's clock may differ from ours: only its difference counts.
   const QDateTime lastUpdated = QDateTime::fromSecsSinceEpoch(
     QDateTime::currentSecsSinceEpoch() + robotLastUpdated - robotNow);
-  QString message = fromRobot(text);
+  QString message = messageFromRobot(text);
   if (message.trimmed().isEmpty())
     message = QString("");
   setMessageOfTheDay(message, lastUpdated);

@@ -13,8 +13,8 @@
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientPayloadProducer";
-const char* REQUEST = "payloadPresentCount";
-typedef std::lock_guard<QMutex> Guard;
+const char* PAYLOAD_REQUEST = "payloadPresentCount";
+typedef std::lock_guard<QMutex> MutexGuard;
 } // namespace
 
 KxQClientPayloadProducer::KxQClientPayloadProducer(KxClientBase* client)
@@ -30,22 +30,22 @@ void KxQClientPayloadProducer::startProduction(KxQPayloadData* payloadData)
   if (!KXQ_ASSERT(payloadData != NULL, UNIT))
     return;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myPayloadData == nullptr),
                          "(myClient != NULL) && (myPayloadData == NULL)", UNIT))
       return;
     myPayloadData = payloadData;
     markInitialized();
   }
-  myClient->addHandler(REQUEST, &myHandler);
-  myClient->request(REQUEST, -1);
+  myClient->addHandler(PAYLOAD_REQUEST, &myHandler);
+  myClient->request(PAYLOAD_REQUEST, -1);
 }
 
 bool KxQClientPayloadProducer::isBound()
 {
   KxQPayloadData* data = nullptr;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     data = myPayloadData;
   }
   return KXQ_ASSERT_TEXT((myClient != nullptr) && (data != nullptr),
@@ -56,29 +56,29 @@ void KxQClientPayloadProducer::restartProduction()
 {
   if (!isBound())
     return;
-  myClient->requestStop(REQUEST);
-  myClient->request(REQUEST, -1);
+  myClient->requestStop(PAYLOAD_REQUEST);
+  myClient->request(PAYLOAD_REQUEST, -1);
 }
 
 void KxQClientPayloadProducer::pauseProduction()
 {
   if (isBound())
-    myClient->requestStop(REQUEST);
+    myClient->requestStop(PAYLOAD_REQUEST);
 }
 
 void KxQClientPayloadProducer::resumeProduction()
 {
   if (isBound())
-    myClient->request(REQUEST, -1);
+    myClient->request(PAYLOAD_REQUEST, -1);
 }
 
 void KxQClientPayloadProducer::stopProduction()
 {
   if (!KXQ_ASSERT(myClient != NULL, UNIT))
     return;
-  myClient->requestStop(REQUEST);
-  myClient->remHandler(REQUEST, &myHandler);
-  Guard guard(producerMutex());
+  myClient->requestStop(PAYLOAD_REQUEST);
+  myClient->remHandler(PAYLOAD_REQUEST, &myHandler);
+  MutexGuard guard(producerMutex());
   if (myPayloadData != nullptr)
     myPayloadData->clearProducer();
   myPayloadData = nullptr;
@@ -87,7 +87,7 @@ void KxQClientPayloadProducer::stopProduction()
 
 void KxQClientPayloadProducer::handlePayloadPacket(KxNetPacket* packet)
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (!isInitialized() || myPayloadData == nullptr || packet == nullptr)
     return;
   const int detected = packet->bufToByte4();

@@ -16,7 +16,7 @@
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientRobotAuxPolyProducer";
-typedef std::lock_guard<QMutex> Guard;
+typedef std::lock_guard<QMutex> MutexGuard;
 } // namespace
 
 KxQClientRobotAuxPolyProducer::KxQClientRobotAuxPolyProducer(KxClientBase* client,
@@ -36,7 +36,7 @@ KxQClientRobotAuxPolyProducer::KxQClientRobotAuxPolyProducer(KxClientBase* clien
 KxQClientRobotAuxPolyProducer::~KxQClientRobotAuxPolyProducer()
 {
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     myReceiver->detachProducer();
   }
   delete myReceiver;
@@ -49,19 +49,19 @@ bool KxQClientRobotAuxPolyProducer::classFlag()
 
 int KxQClientRobotAuxPolyProducer::robotId()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myPolyData != nullptr ? myPolyData->robotId() : 0;
 }
 
 QString KxQClientRobotAuxPolyProducer::dataName()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return QString::fromUtf8(myDataName);
 }
 
 bool KxQClientRobotAuxPolyProducer::isPaused()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myIsPaused;
 }
 
@@ -78,7 +78,7 @@ void KxQClientRobotAuxPolyProducer::startProduction(KxQRobotAuxPolyData* polyDat
     return;
   int interval = 0;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!KXQ_ASSERT(myPolyData == NULL, UNIT))
       return;
     myPolyData = polyData;
@@ -89,14 +89,14 @@ void KxQClientRobotAuxPolyProducer::startProduction(KxQRobotAuxPolyData* polyDat
   myClient->addHandler(myDataName.constData(), &myHandler);
   if (interval < 1)
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     myPolyData->setInitialized(true);
   }
   else if (myClient->dataExists("requestOnceReturnIsAlwaysTcp"))
   {
     // One answer now; the periodic request starts with a resume.
     myClient->requestOnce(myDataName.constData());
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     myIsPaused = true;
   }
   else
@@ -107,7 +107,7 @@ void KxQClientRobotAuxPolyProducer::restartProduction()
 {
   int interval = 0;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!KXQ_ASSERT_TEXT((myClient != nullptr) && (myPolyData != nullptr),
                          "(myClient != NULL) && (myPolyData != NULL)", UNIT))
       return;
@@ -122,7 +122,7 @@ void KxQClientRobotAuxPolyProducer::restartProduction()
 void KxQClientRobotAuxPolyProducer::pauseProduction()
 {
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (myIsPaused)
       return;
     myIsPaused = true;
@@ -135,7 +135,7 @@ void KxQClientRobotAuxPolyProducer::resumeProduction()
 {
   int interval = 0;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!myIsPaused)
       return;
     myIsPaused = false;
@@ -154,7 +154,7 @@ void KxQClientRobotAuxPolyProducer::stopProduction()
   if (myClient == nullptr)
     return;
   myClient->remHandler(myDataName.constData(), &myHandler);
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (myPolyData != nullptr)
   {
     myPolyData->clearProducer();
@@ -255,7 +255,7 @@ void KxQClientRobotAuxPolyProducerPrivate::customEvent(QEvent* event)
     return;
   KxQRobotAuxPolyData* polyData = nullptr;
   {
-    Guard guard(myProducer->producerMutex());
+    MutexGuard guard(myProducer->producerMutex());
     polyData = myProducer->myPolyData;
   }
   if (KXQ_ASSERT_TEXT(polyData != nullptr,
@@ -263,7 +263,7 @@ void KxQClientRobotAuxPolyProducerPrivate::customEvent(QEvent* event)
       packetEvt->packet() != nullptr)
   {
     const bool isRead = decode(packetEvt->packet(), polyData);
-    Guard guard(myProducer->producerMutex());
+    MutexGuard guard(myProducer->producerMutex());
     // A rejected packet still answers: the data counts as initialised.
     if (isRead && myProducer->myPolyData == polyData)
       polyData->setPoints(myPoints);
@@ -272,7 +272,7 @@ void KxQClientRobotAuxPolyProducerPrivate::customEvent(QEvent* event)
   }
   KxQItemPacketEvent* waiting = nullptr;
   {
-    Guard guard(myProducer->producerMutex());
+    MutexGuard guard(myProducer->producerMutex());
     if (myInFlight > 0)
       --myInFlight;
     if (myInFlight == 0 && myWaitingPacket != nullptr)

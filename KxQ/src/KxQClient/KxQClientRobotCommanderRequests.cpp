@@ -31,11 +31,6 @@ std::unique_ptr<KxNetPacket> newPacket()
   return std::unique_ptr<KxNetPacket>(new KxNetPacket(KxQClientRobotCommander::PACKET_CAPACITY));
 }
 
-QByteArray utf8(const QString& text)
-{
-  return text.toUtf8();
-}
-
 /// The priority as the messages show it.
 QString priorityText(bool hasPriority, int priority)
 {
@@ -82,12 +77,12 @@ void KxQClientRobotCommander::trace(const char* format, ...)
   va_start(args, format);
   std::vsnprintf(buffer, sizeof(buffer), format, args);
   va_end(args);
-  qDebug("KxQClientRobotCommander::sendCommand (%s): %s", utf8(myName).constData(), buffer);
+  qDebug("KxQClientRobotCommander::sendCommand (%s): %s", myName.toUtf8().constData(), buffer);
 }
 
 void KxQClientRobotCommander::message(const QString& text)
 {
-  KxLog::log(KxLog::Normal, "%s", utf8(text).constData());
+  KxLog::log(KxLog::Normal, "%s", text.toUtf8().constData());
 }
 
 void KxQClientRobotCommander::sendSecond(int commandId)
@@ -106,18 +101,18 @@ bool KxQClientRobotCommander::sendCommand(const QString& requestName, const QStr
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return false;
-  const QByteArray name = utf8(requestName);
+  const QByteArray name = requestName.toUtf8();
   auto packet = newPacket();
-  packet->strToBuf(utf8(argument).constData());
+  packet->strToBuf(argument.toUtf8().constData());
   request(name, packet.get());
   // A text-server log command is traced even with tracing off.
   const bool isLogCommand = requestName == QLatin1String("TeskCommand") &&
                             argument.startsWith(QLatin1String("log "), Qt::CaseInsensitive);
   if (isLogCommand && (!myImpl || !myImpl->myIsTrace))
-    qDebug("KxQClientRobotCommander::sendCommand (%s): %s(%s)", utf8(myName).constData(),
-           name.constData(), utf8(argument).constData());
+    qDebug("KxQClientRobotCommander::sendCommand (%s): %s(%s)", myName.toUtf8().constData(),
+           name.constData(), argument.toUtf8().constData());
   else
-    trace("%s(%s)", name.constData(), utf8(argument).constData());
+    trace("%s(%s)", name.constData(), argument.toUtf8().constData());
   noteCommandSent(Cmd::FIRST_USER_COMMAND);
   return true;
 }
@@ -127,7 +122,7 @@ bool KxQClientRobotCommander::sendCommand(const QString& requestName)
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return false;
-  const QByteArray name = utf8(requestName);
+  const QByteArray name = requestName.toUtf8();
   request(name, nullptr);
   trace("%s", name.constData());
   noteCommandSent(Cmd::FIRST_USER_COMMAND);
@@ -276,11 +271,11 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, in
   if (!KXQ_ASSERT_TEXT(a == 6, "p2 == 6", UNIT))
     return false;
   auto packet = newPacket();
-  packet->strToBuf(utf8(text).constData());
+  packet->strToBuf(text.toUtf8().constData());
   packet->byteToBuf(int8_t(a));
   packet->byte4ToBuf(b);
   request(name, packet.get());
-  trace("%s (%s, %i, %i)", name.constData(), utf8(text).constData(), a, b);
+  trace("%s (%s, %i, %i)", name.constData(), text.toUtf8().constData(), a, b);
   noteCommandSent(commandId);
   sendSecond(commandId);
   message(QStringLiteral("QueueModify priority %1 %2 %3").arg(text).arg(a).arg(b));
@@ -297,12 +292,12 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, in
   if (!KXQ_ASSERT_TEXT(a == 5, "p2 == 5", UNIT))
     return false;
   auto packet = newPacket();
-  packet->strToBuf(utf8(text).constData());
+  packet->strToBuf(text.toUtf8().constData());
   packet->byteToBuf(int8_t(a));
-  packet->strToBuf(utf8(text2).constData());
+  packet->strToBuf(text2.toUtf8().constData());
   request(name, packet.get());
-  trace("%s (%s, %i, %s)", name.constData(), utf8(text).constData(), a,
-        utf8(text2).constData());
+  trace("%s (%s, %i, %s)", name.constData(), text.toUtf8().constData(), a,
+        text2.toUtf8().constData());
   noteCommandSent(commandId);
   sendSecond(commandId);
   message(QStringLiteral("QueueModify goal name %1 %2 %3").arg(text).arg(a).arg(text2));
@@ -316,7 +311,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, in
   if (!prepare(commandId, &name))
     return false;
   auto packet = newPacket();
-  packet->strToBuf(utf8(text).constData());
+  packet->strToBuf(text.toUtf8().constData());
   QString messageText;
   switch (commandId)
   {
@@ -340,7 +335,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text, in
     return false;
   }
   request(name, packet.get());
-  trace("%s (%s, %i)", name.constData(), utf8(text).constData(), n);
+  trace("%s (%s, %i)", name.constData(), text.toUtf8().constData(), n);
   noteCommandSent(commandId);
   if (!messageText.isEmpty())
     message(messageText);
@@ -362,7 +357,7 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& jobId, b
   auto packet = newPacket();
   packet->byte4ToBuf(goals.count());
   packet->byteToBuf(hasPriorities ? 1 : 0);
-  packet->strToBuf(utf8(jobId).constData());
+  packet->strToBuf(jobId.toUtf8().constData());
   for (int i = 0; i < goals.count(); ++i)
   {
     const QString priority = priorityText(hasPriorities, priorities.at(i));
@@ -372,14 +367,14 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& jobId, b
     else if (types.at(i) == 2)
       messageText += QStringLiteral(" drop-off at ") + goals.at(i) +
                      QStringLiteral(" priority = ") + priority;
-    packet->strToBuf(utf8(goals.at(i)).constData());
+    packet->strToBuf(goals.at(i).toUtf8().constData());
     packet->byteToBuf(int8_t(types.at(i)));
     packet->byte4ToBuf(priorities.at(i));
   }
   request(name, packet.get());
   for (int i = 0; i < goals.count(); ++i)
-    trace("%s(%s, %i, %i, %i, %s)", name.constData(), utf8(jobId).constData(), int(hasPriorities),
-          types.at(i), priorities.at(i), utf8(goals.at(i)).constData());
+    trace("%s(%s, %i, %i, %i, %s)", name.constData(), jobId.toUtf8().constData(),
+          int(hasPriorities), types.at(i), priorities.at(i), goals.at(i).toUtf8().constData());
   noteCommandSent(commandId);
   message(messageText);
   return true;
@@ -395,17 +390,17 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& pickup,
   if (!prepare(commandId, &name) || commandId != Cmd::QUEUE_PICKUPDROPOFF)
     return false;
   auto packet = newPacket();
-  packet->strToBuf(utf8(pickup).constData());
-  packet->strToBuf(utf8(dropoff).constData());
+  packet->strToBuf(pickup.toUtf8().constData());
+  packet->strToBuf(dropoff.toUtf8().constData());
   packet->byteToBuf(hasPickupPriority ? 1 : 0);
   packet->byteToBuf(hasDropoffPriority ? 1 : 0);
   packet->byte4ToBuf(pickupPriority);
   packet->byte4ToBuf(dropoffPriority);
-  packet->strToBuf(utf8(jobId).constData());
+  packet->strToBuf(jobId.toUtf8().constData());
   request(name, packet.get());
-  trace("%s(%s, %i, %i, %s, %i, %i, %s)", name.constData(), utf8(pickup).constData(),
-        int(hasPickupPriority), pickupPriority, utf8(dropoff).constData(),
-        int(hasDropoffPriority), dropoffPriority, utf8(jobId).constData());
+  trace("%s(%s, %i, %i, %s, %i, %i, %s)", name.constData(), pickup.toUtf8().constData(),
+        int(hasPickupPriority), pickupPriority, dropoff.toUtf8().constData(),
+        int(hasDropoffPriority), dropoffPriority, jobId.toUtf8().constData());
   noteCommandSent(commandId);
   message(QStringLiteral("Requesting pick-up drop-off job ID = ") + jobId +
           QStringLiteral(" pick-up at ") + pickup + QStringLiteral(" priority = ") +
@@ -426,13 +421,13 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
   switch (commandId)
   {
   case Cmd::PATROL_ROUTE_FROM_INDEX:
-    packet->strToBuf(utf8(s1).constData());
+    packet->strToBuf(s1.toUtf8().constData());
     packet->byte4ToBuf(b);
-    packet->strToBuf(utf8(s2).constData());
+    packet->strToBuf(s2.toUtf8().constData());
     packet->byte2ToBuf(int16_t(a));
     request(name, packet.get());
-    trace("%s(%s, %s, %i, %i)", name.constData(), utf8(s1).constData(), utf8(s2).constData(), a,
-          b);
+    trace("%s(%s, %s, %i, %i)", name.constData(), s1.toUtf8().constData(), s2.toUtf8().constData(),
+          a, b);
     noteCommandSent(commandId);
     message(QStringLiteral("Patrolling route ") + s1 + QStringLiteral(" starting at ") + s2 +
             QStringLiteral(" (index #") + QString::number(a) + QStringLiteral(") count = ") +
@@ -440,13 +435,13 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
     return true;
   case Cmd::QUEUE_PICKUP:
   case Cmd::QUEUE_DROPOFF:
-    packet->strToBuf(utf8(s1).constData());
+    packet->strToBuf(s1.toUtf8().constData());
     packet->byteToBuf(int8_t(a));
     packet->byte4ToBuf(b);
-    packet->strToBuf(utf8(s2).constData());
+    packet->strToBuf(s2.toUtf8().constData());
     request(name, packet.get());
-    trace("%s(%s, %i, %i, %s)", name.constData(), utf8(s1).constData(), a, b,
-          utf8(s2).constData());
+    trace("%s(%s, %i, %i, %s)", name.constData(), s1.toUtf8().constData(), a, b,
+          s2.toUtf8().constData());
     noteCommandSent(commandId);
     message((commandId == Cmd::QUEUE_PICKUP ? QStringLiteral("Requesting pick-up at ")
                                             : QStringLiteral("Requesting drop-off at ")) +
@@ -469,14 +464,14 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
   if (second.isEmpty())
     return false;
   auto packet = newPacket();
-  packet->strToBuf(utf8(s1).constData());
+  packet->strToBuf(s1.toUtf8().constData());
   request(name, packet.get());
-  trace("%s(%s)", name.constData(), utf8(s1).constData());
+  trace("%s(%s)", name.constData(), s1.toUtf8().constData());
   packet->empty();
-  packet->strToBuf(utf8(s2).constData());
+  packet->strToBuf(s2.toUtf8().constData());
   packet->byte2ToBuf(int16_t(a));
   request(second, packet.get());
-  trace("%s(%s, %i)", second.constData(), utf8(s2).constData(), a);
+  trace("%s(%s, %i)", second.constData(), s2.toUtf8().constData(), a);
   noteCommandSent(commandId);
   message(QStringLiteral("Going to goal ") + s2 + QStringLiteral(" (index #") +
           QString::number(a) + QStringLiteral(") in route ") + s1);
@@ -492,13 +487,13 @@ bool KxQClientRobotCommander::sendCommand(int commandId, int type, const QString
     return false;
   auto packet = newPacket();
   packet->byteToBuf(int8_t(type));
-  packet->strToBuf(utf8(value).constData());
-  packet->strToBuf(utf8(text2).constData());
-  packet->strToBuf(utf8(text3).constData());
+  packet->strToBuf(value.toUtf8().constData());
+  packet->strToBuf(text2.toUtf8().constData());
+  packet->strToBuf(text3.toUtf8().constData());
   packet->byteToBuf(int8_t(code));
   request(name, packet.get());
-  trace("%s(%i, %s, %s, %s, %i)", name.constData(), type, utf8(value).constData(),
-        utf8(text2).constData(), utf8(text3).constData(), code);
+  trace("%s(%i, %s, %s, %s, %i)", name.constData(), type, value.toUtf8().constData(),
+        text2.toUtf8().constData(), text3.toUtf8().constData(), code);
   noteCommandSent(commandId);
   sendSecond(commandId);
   message(QStringLiteral("Queue cancel ") + QString::number(type) + QStringLiteral(" = ") + value +
@@ -516,12 +511,12 @@ bool KxQClientRobotCommander::sendCommand(int commandId, int type, const QString
     return false;
   auto packet = newPacket();
   packet->byteToBuf(int8_t(type));
-  packet->strToBuf(utf8(value).constData());
-  packet->strToBuf(utf8(text2).constData());
-  packet->strToBuf(utf8(text3).constData());
+  packet->strToBuf(value.toUtf8().constData());
+  packet->strToBuf(text2.toUtf8().constData());
+  packet->strToBuf(text3.toUtf8().constData());
   request(name, packet.get());
-  trace("%s(%i, %s, %s, %s)", name.constData(), type, utf8(value).constData(),
-        utf8(text2).constData(), utf8(text3).constData());
+  trace("%s(%i, %s, %s, %s)", name.constData(), type, value.toUtf8().constData(),
+        text2.toUtf8().constData(), text3.toUtf8().constData());
   noteCommandSent(commandId);
   sendSecond(commandId);
   message(QStringLiteral("Queue cancel ") + QString::number(type) + QStringLiteral(" = ") + value +
@@ -539,10 +534,10 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
   switch (commandId)
   {
   case Cmd::EXECUTE_MACRO_TEMPLATE:
-    packet->strToBuf(utf8(s1).constData());
-    packet->strToBuf(utf8(s2).constData());
+    packet->strToBuf(s1.toUtf8().constData());
+    packet->strToBuf(s2.toUtf8().constData());
     request(name, packet.get());
-    trace("%s(%s, %s)", name.constData(), utf8(s1).constData(), utf8(s2).constData());
+    trace("%s(%s, %s)", name.constData(), s1.toUtf8().constData(), s2.toUtf8().constData());
     noteCommandSent(commandId);
     message(QStringLiteral("Executing macro template ") + s1 + QStringLiteral("(") + s2 +
             QStringLiteral(")"));
@@ -552,13 +547,13 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
     const QByteArray second = requiredSecondName(commandId);
     if (second.isEmpty())
       return false;
-    packet->strToBuf(utf8(s1).constData());
+    packet->strToBuf(s1.toUtf8().constData());
     request(name, packet.get());
-    trace("%s(%s)", name.constData(), utf8(s1).constData());
+    trace("%s(%s)", name.constData(), s1.toUtf8().constData());
     packet->empty();
-    packet->strToBuf(utf8(s2).constData());
+    packet->strToBuf(s2.toUtf8().constData());
     request(second, packet.get());
-    trace("%s(%s)", second.constData(), utf8(s2).constData());
+    trace("%s(%s)", second.constData(), s2.toUtf8().constData());
     noteCommandSent(commandId);
     message(QStringLiteral("Going to goal ") + s2 + QStringLiteral(" in route ") + s1);
     return true;
@@ -567,11 +562,11 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& s1, cons
   case Cmd::CHANGE_DELIVERY:
   case Cmd::CANCEL_DELIVERY:
   {
-    packet->strToBuf(utf8(s1).constData());
-    packet->strToBuf(utf8(s2).constData());
+    packet->strToBuf(s1.toUtf8().constData());
+    packet->strToBuf(s2.toUtf8().constData());
     packet->dataToBuf(myImpl->myKey, int(sizeof(myImpl->myKey)));
     request(name, packet.get());
-    trace("%s(%s, %s)", name.constData(), utf8(s1).constData(), utf8(s2).constData());
+    trace("%s(%s, %s)", name.constData(), s1.toUtf8().constData(), s2.toUtf8().constData());
     noteCommandSent(commandId);
     sendSecond(commandId);
     if (commandId == Cmd::CALL_TO_DELIVER)
@@ -652,12 +647,12 @@ bool KxQClientRobotCommander::sendCommand(int commandId, const QString& text)
   {
     // A null fault acknowledges every fault.
     packet->byteToBuf(text.isNull() ? 1 : 0);
-    packet->strToBuf(text.isNull() ? "" : utf8(text).constData());
+    packet->strToBuf(text.isNull() ? "" : text.toUtf8().constData());
   }
   else
-    packet->strToBuf(utf8(text).constData());
+    packet->strToBuf(text.toUtf8().constData());
   request(name, packet.get());
-  trace("%s(%s)", name.constData(), utf8(text).constData());
+  trace("%s(%s)", name.constData(), text.toUtf8().constData());
   if (!second.isEmpty())
   {
     request(second, nullptr);
@@ -729,7 +724,7 @@ bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& ca
       !KXQ_ASSERT_TEXT(myClient != nullptr && myImpl, "myClient != NULL", UNIT))
     return false;
   bool hundredths = true;
-  const QByteArray name = utf8(findCameraPacketName(commandId, cameraName, &hundredths));
+  const QByteArray name = findCameraPacketName(commandId, cameraName, &hundredths).toUtf8();
   if (name.isEmpty())
     return false;
   auto packet = newPacket();
@@ -743,7 +738,7 @@ bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& ca
   request(name, packet.get());
   if (myImpl->myIsTrace)
     qDebug("KxQClientRobotCommander::sendCameraCommand (%s): %s (%f, %f, %f)",
-           utf8(myName).constData(), name.constData(), pan, tilt, zoom);
+           myName.toUtf8().constData(), name.constData(), pan, tilt, zoom);
   postCameraCommandSent(commandId, cameraName);
   return true;
 }
@@ -757,11 +752,11 @@ bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& ca
   if (!KXQ_ASSERT_TEXT(hasCameraCollection(), "myImpl->myCameraCollection != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myClient != nullptr && myImpl, "myClient != NULL", UNIT))
     return false;
-  const QByteArray name = utf8(findCameraPacketName(commandId, cameraName, nullptr));
+  const QByteArray name = findCameraPacketName(commandId, cameraName, nullptr).toUtf8();
   if (name.isEmpty())
     return false;
   auto packet = newPacket();
-  packet->strToBuf(utf8(mode).constData());
+  packet->strToBuf(mode.toUtf8().constData());
   if (mode == QLatin1String("LookAtPoint"))
   {
     // Looking at a point needs the point: without it nothing is sent, and
@@ -783,7 +778,7 @@ bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& ca
   }
   request(name, packet.get());
   if (myImpl->myIsTrace)
-    qDebug("KxQClientRobotCommander::sendCameraCommand (%s): %s", utf8(myName).constData(),
+    qDebug("KxQClientRobotCommander::sendCameraCommand (%s): %s", myName.toUtf8().constData(),
            name.constData());
   postCameraCommandSent(commandId, cameraName);
   return true;
@@ -795,12 +790,12 @@ bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& ca
   if (!KXQ_ASSERT_TEXT(hasCameraCollection(), "myImpl->myCameraCollection != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myClient != nullptr && myImpl, "myClient != NULL", UNIT))
     return false;
-  const QByteArray name = utf8(findCameraPacketName(commandId, cameraName, nullptr));
+  const QByteArray name = findCameraPacketName(commandId, cameraName, nullptr).toUtf8();
   if (name.isEmpty())
     return false;
   request(name, nullptr);
   if (myImpl->myIsTrace)
-    qDebug("KxQClientRobotCommander::sendCameraCommand (%s): %s", utf8(myName).constData(),
+    qDebug("KxQClientRobotCommander::sendCameraCommand (%s): %s", myName.toUtf8().constData(),
            name.constData());
   postCameraCommandSent(commandId, cameraName);
   return true;

@@ -13,7 +13,7 @@
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientRobotProducer";
-const char* DATA_TYPE = "robotData";
+const char* ROBOT_DATA_TYPE = "robotData";
 const char* UPDATE = "update";
 
 const char* const REQUEST_NAMES[KxQClientRobotProducer::KIND_COUNT] = {
@@ -97,8 +97,9 @@ bool KxQClientRobotProducer::isSplitUpdate()
 
 int KxQClientRobotProducer::currentInterval(bool isScaled)
 {
-  return isScaled ? KxQClientRobotToolkit::getRequestInterval(DATA_TYPE, myRobotData->robotId())
-                  : KxQClientRobotToolkit::getRequestInterval(DATA_TYPE);
+  return isScaled
+             ? KxQClientRobotToolkit::getRequestInterval(ROBOT_DATA_TYPE, myRobotData->robotId())
+             : KxQClientRobotToolkit::getRequestInterval(ROBOT_DATA_TYPE);
 }
 
 void KxQClientRobotProducer::startProduction(KxQRobotData* robotData)

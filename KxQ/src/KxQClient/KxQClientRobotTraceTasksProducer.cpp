@@ -16,7 +16,7 @@
 namespace
 {
 const char* UNIT = "KxQ/src/KxQClient/KxQClientRobotTraceTasksProducer";
-const char* REQUEST = "traceTasks";
+const char* TRACE_TASKS_REQUEST = "traceTasks";
 } // namespace
 
 KxQClientRobotTraceTasksProducer::KxQClientRobotTraceTasksProducer(KxClientBase* client)
@@ -29,7 +29,7 @@ KxQClientRobotTraceTasksProducer::~KxQClientRobotTraceTasksProducer() = default;
 
 const char* KxQClientRobotTraceTasksProducer::requestName()
 {
-  return REQUEST;
+  return TRACE_TASKS_REQUEST;
 }
 
 void KxQClientRobotTraceTasksProducer::startProduction(KxQRobotTraceTasksData* traceData)
@@ -52,7 +52,7 @@ void KxQClientRobotTraceTasksProducer::startProduction(KxQRobotTraceTasksData* t
 
 bool KxQClientRobotTraceTasksProducer::hasTraceTasks()
 {
-  return myClient != nullptr && myClient->dataExists(REQUEST);
+  return myClient != nullptr && myClient->dataExists(TRACE_TASKS_REQUEST);
 }
 
 void KxQClientRobotTraceTasksProducer::requestTraceTasks(bool isRegister)
@@ -60,9 +60,9 @@ void KxQClientRobotTraceTasksProducer::requestTraceTasks(bool isRegister)
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
   if (isRegister)
-    myClient->addHandler(REQUEST, &myTraceHandler);
-  if (myClient->dataExists(REQUEST))
-    myClient->request(REQUEST, -1);
+    myClient->addHandler(TRACE_TASKS_REQUEST, &myTraceHandler);
+  if (myClient->dataExists(TRACE_TASKS_REQUEST))
+    myClient->request(TRACE_TASKS_REQUEST, -1);
 }
 
 void KxQClientRobotTraceTasksProducer::stopTraceTasks(bool isUnregister)
@@ -70,9 +70,9 @@ void KxQClientRobotTraceTasksProducer::stopTraceTasks(bool isUnregister)
   if (!KXQ_ASSERT_TEXT(myClient != nullptr, "myClient != NULL", UNIT))
     return;
   if (isUnregister)
-    myClient->remHandler(REQUEST, &myTraceHandler);
-  if (myClient->dataExists(REQUEST))
-    myClient->requestStop(REQUEST);
+    myClient->remHandler(TRACE_TASKS_REQUEST, &myTraceHandler);
+  if (myClient->dataExists(TRACE_TASKS_REQUEST))
+    myClient->requestStop(TRACE_TASKS_REQUEST);
 }
 
 bool KxQClientRobotTraceTasksProducer::isBound()

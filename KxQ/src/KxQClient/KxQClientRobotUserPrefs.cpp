@@ -15,7 +15,7 @@ namespace
 {
 const char* UNIT = "KxQClient/KxQClientRobotUserPrefs";
 
-std::atomic<KxQClientRobotUserPrefs*> ourInstance{nullptr};
+std::atomic<KxQClientRobotUserPrefs*> ourRobotUserPrefs{nullptr};
 
 struct BuiltIn
 {
@@ -58,21 +58,21 @@ KxQClientRobotUserPrefs::~KxQClientRobotUserPrefs() = default;
 
 KxQClientRobotUserPrefs* KxQClientRobotUserPrefs::getIt()
 {
-  if (ourInstance.load() == nullptr)
+  if (ourRobotUserPrefs.load() == nullptr)
   {
     static std::mutex mutex;
     std::lock_guard<std::mutex> locker(mutex);
-    if (ourInstance.load() == nullptr)
+    if (ourRobotUserPrefs.load() == nullptr)
     {
       KxQClientRobotUserPrefs* prefs = new KxQClientRobotUserPrefs(true);
       // Its posted signals are delivered on the GUI thread.
       QCoreApplication* app = QCoreApplication::instance();
       if (app != nullptr && prefs->thread() != app->thread())
         prefs->moveToThread(app->thread());
-      ourInstance.store(prefs);
+      ourRobotUserPrefs.store(prefs);
     }
   }
-  return ourInstance.load();
+  return ourRobotUserPrefs.load();
 }
 
 int KxQClientRobotUserPrefs::builtInRequestInterval(const QString& type)

@@ -18,7 +18,7 @@ namespace
 {
 const char* UNIT = "KxQClient/KxQClientVideoProducer";
 const char* FORMAT = "JPEG";
-typedef std::lock_guard<QMutex> Guard;
+typedef std::lock_guard<QMutex> MutexGuard;
 } // namespace
 
 KxQClientVideoProducer::KxQClientVideoProducer(const QString& cameraName,
@@ -72,7 +72,7 @@ void KxQClientVideoProducer::startProduction(KxQVideoData* videoData)
   KxQClientRobotUserPrefs* prefs =
     toolkit != nullptr ? toolkit->connectRequestIntervalPrefs() : nullptr;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!KXQ_ASSERT_TEXT(!myPacketName.isEmpty(), "!myPacketName.empty()", UNIT) ||
         !KXQ_ASSERT(videoData != NULL, UNIT) || !KXQ_ASSERT(myVideoData == NULL, UNIT) ||
         !KXQ_ASSERT(myClient != NULL, UNIT))
@@ -99,7 +99,7 @@ void KxQClientVideoProducer::startProduction(KxQVideoData* videoData)
   myClient->requestOnceUdp(myPacketName.constData(), &myRequestPacket, false);
   myClient->addCycleCallback(&myCycleCallback);
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     myIsCycleCallbackRegistered = true;
   }
   myClient->request(myPacketName.constData(), -1);
@@ -107,27 +107,27 @@ void KxQClientVideoProducer::startProduction(KxQVideoData* videoData)
 
 void KxQClientVideoProducer::requestImage()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   myIsRequestNow = true;
 }
 
 void KxQClientVideoProducer::setSlowVideo(bool isSlow)
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   myIsSlow = isSlow;
   myInterval = isSlow ? mySlowInterval : myNormalInterval;
 }
 
 void KxQClientVideoProducer::handleCameraCommandSent(int, const QString& cameraName)
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (cameraName.toUtf8() == myCameraName)
     myIsRequestNow = true;
 }
 
 void KxQClientVideoProducer::handleVideoPacket(KxNetPacket* packet)
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (!isInitialized())
   {
     KxLog::log(KxLog::Terse, "KxQClientVideoProducer: handleVideoPacket called before initialized");
@@ -171,7 +171,7 @@ void KxQClientVideoProducer::requestVideoPacket()
 {
   bool isSending = false;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!isInitialized())
     {
       KxLog::log(KxLog::Terse,
@@ -201,7 +201,7 @@ void KxQClientVideoProducer::requestVideoPacket()
   if (!isSending)
     return;
   myClient->requestOnceUdp(myPacketName.constData(), &myRequestPacket, true);
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   myLastRequestTime.setToNow();
   ++myOutstandingRequests;
   myIsRequestNow = false;
@@ -210,7 +210,7 @@ void KxQClientVideoProducer::requestVideoPacket()
 void KxQClientVideoProducer::restartProduction()
 {
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     if (!KXQ_ASSERT_TEXT(myCameraCollection != nullptr, "myCameraCollection != NULL", UNIT))
       return;
     myNormalInterval =
@@ -230,7 +230,7 @@ void KxQClientVideoProducer::pauseProduction()
 {
   bool isRegistered = false;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     qDebug("%sKxQClientVideoProducer::pauseProduction(%s) called", KxQ::robotName(myRobotId),
            myCameraName.constData());
     myIsPaused = true;
@@ -243,7 +243,7 @@ void KxQClientVideoProducer::pauseProduction()
   if (isRegistered)
   {
     myClient->remCycleCallback(&myCycleCallback);
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     myIsCycleCallbackRegistered = false;
   }
   myClient->requestStop(myPacketName.constData());
@@ -253,7 +253,7 @@ void KxQClientVideoProducer::resumeProduction()
 {
   bool isRegistered = false;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     qDebug("%sKxQClientVideoProducer::resumeProduction(%s) called", KxQ::robotName(myRobotId),
            myCameraName.constData());
     myIsPaused = false;
@@ -267,7 +267,7 @@ void KxQClientVideoProducer::resumeProduction()
   if (!isRegistered)
   {
     myClient->addCycleCallback(&myCycleCallback);
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     myIsCycleCallbackRegistered = true;
   }
   myClient->request(myPacketName.constData(), -1);
@@ -275,7 +275,7 @@ void KxQClientVideoProducer::resumeProduction()
 
 bool KxQClientVideoProducer::isPaused()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myIsPaused;
 }
 
@@ -286,7 +286,7 @@ void KxQClientVideoProducer::stopProduction()
   bool isActive = false;
   bool isRegistered = false;
   {
-    Guard guard(producerMutex());
+    MutexGuard guard(producerMutex());
     isActive = isInitialized() && !myIsStopped;
     myIsStopped = true;
     isRegistered = myIsCycleCallbackRegistered;
@@ -297,7 +297,7 @@ void KxQClientVideoProducer::stopProduction()
     myClient->remHandler(myPacketName.constData(), &myVideoHandler);
   if (isRegistered)
     myClient->remCycleCallback(&myCycleCallback);
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   if (myVideoData != nullptr)
   {
     myVideoData->clearProducer();
@@ -307,30 +307,30 @@ void KxQClientVideoProducer::stopProduction()
 
 int KxQClientVideoProducer::interval()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myInterval;
 }
 
 int KxQClientVideoProducer::outstandingRequests()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myOutstandingRequests;
 }
 
 int KxQClientVideoProducer::missedCount()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myMissedCount;
 }
 
 KxTime KxQClientVideoProducer::lastRequestTime()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myLastRequestTime;
 }
 
 KxTime KxQClientVideoProducer::lastImageTime()
 {
-  Guard guard(producerMutex());
+  MutexGuard guard(producerMutex());
   return myLastImageTime;
 }

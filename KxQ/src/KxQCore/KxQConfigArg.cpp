@@ -28,22 +28,22 @@ struct TypeName
   const char* withArticle;
 };
 
-const TypeName TYPE_NAMES[] = {
-  {"Invalid", "Invalid"},
-  {"Integer", "an Integer"},
-  {"Double", "a Double"},
-  {"Text", "Text"},
-  {"Boolean", "a Boolean"},
-  {"Functor", "a Functor"},
-  {"DescriptionHolder", "a DescriptionHolder"},
-  {"StringHolder", "a StringHolder"},
-  {"Separator", "a Separator"},
-  {"CppString", "a CppString"},
-  {"List", "a List"},
-  {"ListHolder", "a ListHolder"},
-  {"LongLong", "a LongLong"},
+const TypeName ARG_TYPE_NAMES[] = {
+    {"Invalid", "Invalid"},
+    {"Integer", "an Integer"},
+    {"Double", "a Double"},
+    {"Text", "Text"},
+    {"Boolean", "a Boolean"},
+    {"Functor", "a Functor"},
+    {"DescriptionHolder", "a DescriptionHolder"},
+    {"StringHolder", "a StringHolder"},
+    {"Separator", "a Separator"},
+    {"CppString", "a CppString"},
+    {"List", "a List"},
+    {"ListHolder", "a ListHolder"},
+    {"LongLong", "a LongLong"},
 };
-const unsigned TYPE_NAME_COUNT = sizeof(TYPE_NAMES) / sizeof(TYPE_NAMES[0]);
+const unsigned TYPE_NAME_COUNT = sizeof(ARG_TYPE_NAMES) / sizeof(ARG_TYPE_NAMES[0]);
 
 QString translated(const char* text, bool translate)
 {
@@ -55,7 +55,7 @@ QString typeToString(int type, bool withArticle, bool translate)
 {
   if (unsigned(type) >= TYPE_NAME_COUNT)
     return translated("Unknown", translate);
-  const TypeName& name = TYPE_NAMES[type];
+  const TypeName& name = ARG_TYPE_NAMES[type];
   return translated(withArticle ? name.withArticle : name.plain, translate);
 }
 
@@ -64,7 +64,7 @@ int typeFromString(const QString& text, bool translate)
   // The order in which the names are tried.
   static const int order[] = {0, 1, 2, 3, 9, 4, 5, 6, 7, 8, 10, 11, 12};
   for (int type : order)
-    if (text.compare(translated(TYPE_NAMES[type].plain, translate), Qt::CaseInsensitive) == 0)
+    if (text.compare(translated(ARG_TYPE_NAMES[type].plain, translate), Qt::CaseInsensitive) == 0)
       return type;
   return KxConfigArg::INVALID;
 }

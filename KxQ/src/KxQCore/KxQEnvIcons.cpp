@@ -13,7 +13,7 @@ QString KxQEnv::iconPath()
   }
   DerivedSettings* settings = createSettings(QSettings::Format(settingsFormat()),
                                              QSettings::Scope(settingsScope()), QString());
-  if (!KXQ_ASSERT(settings != NULL, UNIT))
+  if (!KXQ_ASSERT(settings != NULL, ENV_UNIT))
     return QString();
   QString path;
   settings->beginGroup(QStringLiteral("/Paths"));
@@ -106,9 +106,11 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
 QPixmap KxQEnv::pixmap(const QString& fileName, const QString& relPathName, QObject* receiver,
                        const char* slot)
 {
-  KXQ_ASSERT_TEXT(!relPathName.isEmpty(), "! relPathName.isNull() && !relPathName.isEmpty()", UNIT);
-  KXQ_ASSERT_TEXT(!iconPath().isEmpty(), "! iconPath().isNull() && !iconPath().isEmpty()", UNIT);
-  KXQ_ASSERT_TEXT(!fileName.isEmpty(), "! fileName.isNull() && !fileName.isEmpty()", UNIT);
+  KXQ_ASSERT_TEXT(!relPathName.isEmpty(), "! relPathName.isNull() && !relPathName.isEmpty()",
+                  ENV_UNIT);
+  KXQ_ASSERT_TEXT(!iconPath().isEmpty(), "! iconPath().isNull() && !iconPath().isEmpty()",
+                  ENV_UNIT);
+  KXQ_ASSERT_TEXT(!fileName.isEmpty(), "! fileName.isNull() && !fileName.isEmpty()", ENV_UNIT);
   if (receiver != nullptr && slot != nullptr)
     connect(this, SIGNAL(iconPathChanged()), receiver, slot);
   return QPixmap(iconPath() + relPathName + fileName);

@@ -44,7 +44,7 @@ void KxQEnv::handleLogUserPrefsChanged()
 void KxQEnv::initLog(bool reinit)
 {
   KxQLogUserPrefs* prefs = logUserPrefs(false, true);
-  if (!KXQ_ASSERT_TEXT(prefs != NULL, "logUserPrefs != NULL", UNIT))
+  if (!KXQ_ASSERT_TEXT(prefs != NULL, "logUserPrefs != NULL", ENV_UNIT))
     return;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);

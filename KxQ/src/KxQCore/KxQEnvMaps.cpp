@@ -49,7 +49,7 @@ KxQMapData* KxQEnv::createMapData(const QString& mapName, QObject* producer)
   EnvGuard guard(myMutex);
   if (KxQMapData* existing = findMapData(mapName))
   {
-    KXQ_ASSERT_TEXT(false, "mapData == NULL", UNIT);
+    KXQ_ASSERT_TEXT(false, "mapData == NULL", ENV_UNIT);
     return existing;
   }
   auto* mapData = new KxQMapData(mapName, producer);

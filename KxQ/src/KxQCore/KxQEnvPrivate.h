@@ -43,7 +43,8 @@ class KxQRobotServerUserPrefs;
 
 namespace KxQEnvDetail
 {
-constexpr const char* UNIT = "KxQCore/KxQEnv";
+// Not named UNIT: a unity build renames each source's own UNIT.
+constexpr const char* ENV_UNIT = "KxQCore/KxQEnv";
 
 /// Map names as keys: every null name is one key, sorted before the rest;
 /// other names in the byte order of their UTF-8 form.
@@ -70,8 +71,8 @@ inline std::atomic<int>& sharedCurrentRobotId()
   return robotId;
 }
 } // namespace KxQEnvDetail
+using KxQEnvDetail::ENV_UNIT;
 using KxQEnvDetail::prefixOf;
-using KxQEnvDetail::UNIT;
 
 class KxQEnvPrivate
 {

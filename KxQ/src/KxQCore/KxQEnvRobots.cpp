@@ -54,13 +54,13 @@ KxQRobotToolkit* KxQEnv::getRobotToolkit(int robotId)
 
 bool KxQEnv::setRobotToolkit(KxQRobotToolkit* toolkit)
 {
-  if (!KXQ_ASSERT(toolkit != NULL, UNIT))
+  if (!KXQ_ASSERT(toolkit != NULL, ENV_UNIT))
     return false;
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   const int id = toolkit->robotId();
   auto iter = myImpl->myIdToToolkitMap.find(id);
   if (!KXQ_ASSERT_TEXT(iter == myImpl->myIdToToolkitMap.end(),
-                       "iter == myImpl->myIdToToolkitMap.end()", UNIT))
+                       "iter == myImpl->myIdToToolkitMap.end()", ENV_UNIT))
     return false;
   connect(toolkit, SIGNAL(connectionChanged(int, bool)), this,
           SLOT(handleToolkitConnectionChanged(int, bool)));
@@ -156,7 +156,7 @@ int KxQEnv::subRobotId(const QString& robotName, int centralServerId)
 {
   if (robotName.isEmpty())
     return KxQ::NULL_ROBOT_ID;
-  if (!KXQ_ASSERT(centralServerId != KxQ::NULL_ROBOT_ID, UNIT))
+  if (!KXQ_ASSERT(centralServerId != KxQ::NULL_ROBOT_ID, ENV_UNIT))
     return KxQ::NULL_ROBOT_ID;
   std::lock_guard<std::recursive_mutex> locker(myMutex);
   for (const auto& entry : myImpl->myIdToToolkitMap)
@@ -235,7 +235,7 @@ bool KxQEnv::isMultiRobot()
 
 void KxQEnv::addRobotIdListener(QObject* listener, const char* slot)
 {
-  if (!KXQ_ASSERT(listener != NULL, UNIT))
+  if (!KXQ_ASSERT(listener != NULL, ENV_UNIT))
     return;
   const char* slotName = slot;
   if (slotName == nullptr)
@@ -251,7 +251,7 @@ void KxQEnv::addRobotIdListener(QObject* listener, const char* slot)
 
 void KxQEnv::removeRobotIdListener(QObject* listener)
 {
-  if (!KXQ_ASSERT(listener != NULL, UNIT))
+  if (!KXQ_ASSERT(listener != NULL, ENV_UNIT))
     return;
   disconnect(this, nullptr, listener, nullptr);
 }
@@ -287,7 +287,7 @@ void KxQEnv::dumpToolkits()
 void KxQEnv::handleToolkitConnectionChanged(int robotId, bool isConnected)
 {
   KxQRobotToolkit* toolkit = getRobotToolkit(robotId);
-  if (!KXQ_ASSERT(toolkit != NULL, UNIT))
+  if (!KXQ_ASSERT(toolkit != NULL, ENV_UNIT))
     return;
   const bool present = toolkit->isConnected();
   const QByteArray cur = prefixOf(currentRobotId());
@@ -306,17 +306,17 @@ void KxQEnv::handleToolkitConnectionChanged(int robotId, bool isConnected)
 void KxQEnv::handleToolkitInitialized()
 {
   QObject* senderObj = sender();
-  if (!KXQ_ASSERT(senderObj != NULL, UNIT))
+  if (!KXQ_ASSERT(senderObj != NULL, ENV_UNIT))
     return;
   KxQRobotToolkit* senderToolkit = qobject_cast<KxQRobotToolkit*>(senderObj);
-  if (!KXQ_ASSERT(senderToolkit != NULL, UNIT))
+  if (!KXQ_ASSERT(senderToolkit != NULL, ENV_UNIT))
     return;
   emitToolkitInitialized(senderToolkit);
 }
 
 void KxQEnv::emitToolkitInitialized(KxQRobotToolkit* toolkit)
 {
-  if (!KXQ_ASSERT(toolkit != NULL, UNIT))
+  if (!KXQ_ASSERT(toolkit != NULL, ENV_UNIT))
     return;
   const int id = toolkit->robotId();
   const QByteArray cur = prefixOf(currentRobotId());
@@ -511,7 +511,7 @@ void KxQEnv::handleSetCurrentRobotTimeout()
     myMutex.unlock();
     return;
   }
-  if (!KXQ_ASSERT(myPendingRobotTimer != NULL, UNIT))
+  if (!KXQ_ASSERT(myPendingRobotTimer != NULL, ENV_UNIT))
   {
     myMutex.unlock();
     return;
@@ -603,7 +603,7 @@ void KxQEnv::customEvent(QEvent* event)
     return;
   }
   KxQEmitSignalEvent* sigEvt = dynamic_cast<KxQEmitSignalEvent*>(event);
-  if (!KXQ_ASSERT(sigEvt != NULL, UNIT))
+  if (!KXQ_ASSERT(sigEvt != NULL, ENV_UNIT))
     return;
   if (sigEvt->mySignalCode == SIGNAL_SHUTDOWN_COMPLETE)
     emit shutdownComplete();

@@ -13,9 +13,9 @@
 
 namespace
 {
-std::atomic<KxQLog*> ourInstance{nullptr};
+std::atomic<KxQLog*> ourLog{nullptr};
 
-QMutex& instanceMutex()
+QMutex& logInstanceMutex()
 {
   static QMutex mutex(QMutex::Recursive);
   return mutex;
@@ -27,13 +27,13 @@ thread_local bool KxQLog::ourIsWritingQDebugToKxLog = false;
 
 KxQLog* KxQLog::getIt()
 {
-  if (ourInstance.load() == nullptr)
+  if (ourLog.load() == nullptr)
   {
-    QMutexLocker locker(&instanceMutex());
-    if (ourInstance.load() == nullptr)
-      ourInstance.store(new KxQLog());
+    QMutexLocker locker(&logInstanceMutex());
+    if (ourLog.load() == nullptr)
+      ourLog.store(new KxQLog());
   }
-  return ourInstance.load();
+  return ourLog.load();
 }
 
 KxQLog::KxQLog() : myFunctor(nullptr)
@@ -47,7 +47,7 @@ KxQLog::~KxQLog()
 
 KxFunctor1<const char*>* KxQLog::getLogFunctor()
 {
-  QMutexLocker locker(&instanceMutex());
+  QMutexLocker locker(&logInstanceMutex());
   if (myFunctor == nullptr)
   {
     myFunctor = new KxFunctor1C<KxQLog, const char*>(this, &KxQLog::logCallback);

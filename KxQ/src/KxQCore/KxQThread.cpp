@@ -5,7 +5,7 @@
 
 namespace
 {
-QByteArray nameOf(const QObject* obj)
+QByteArray threadNameOf(const QObject* obj)
 {
   const QString name = obj->objectName();
   return name.isEmpty() ? QByteArray("<unnamed>") : name.toUtf8();
@@ -28,14 +28,14 @@ KxQThread::~KxQThread()
     quit();
     wait();
   }
-  qDebug("Destroying thread %s", nameOf(this).constData());
+  qDebug("Destroying thread %s", threadNameOf(this).constData());
 }
 
 bool KxQThread::isQuitting()
 {
   const bool quitting = myIsQuitting.loadAcquire() != 0;
   if (quitting)
-    qDebug("%s thread quitting...", nameOf(this).constData());
+    qDebug("%s thread quitting...", threadNameOf(this).constData());
   return quitting;
 }
 

@@ -26,7 +26,7 @@ QString fromSettingsName(const QString& name)
   return name.isEmpty() || name == QLatin1String(ALL) ? QString() : name;
 }
 
-void writeList(QSettings* settings, const QString& key, const QStringList& list)
+void writeConfigList(QSettings* settings, const QString& key, const QStringList& list)
 {
   if (DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings))
     derived->writeStringList(key, list, QLatin1Char('|'));
@@ -34,7 +34,7 @@ void writeList(QSettings* settings, const QString& key, const QStringList& list)
     settings->setValue(key, list.join(QLatin1Char('|')));
 }
 
-QStringList readList(QSettings* settings, const QString& key, bool* found)
+QStringList readConfigList(QSettings* settings, const QString& key, bool* found)
 {
   if (DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings))
     return derived->readStringList(key, QLatin1Char('|'), found);
@@ -151,7 +151,7 @@ void KxQConfigUserPrefs::doSaveState(QSettings* settings)
     settings->setValue(QLatin1Char('/') + name, it.value());
   }
   settings->endGroup();
-  writeList(settings, QStringLiteral("/categoryList"), categoryList);
+  writeConfigList(settings, QStringLiteral("/categoryList"), categoryList);
 
   settings->setValue(QStringLiteral("/pathName"), myPathName);
   settings->setValue(QStringLiteral("/isShowLoadFile"), myIsShowLoadFileComplete);
@@ -204,12 +204,12 @@ void KxQConfigUserPrefs::doSaveState(QSettings* settings)
         settings->setValue(QLatin1Char('/') + it.key(), it.value());
       }
       settings->endGroup();
-      writeList(settings, QStringLiteral("/categories"), categories);
-      writeList(settings, QStringLiteral("/sections"), sections);
+      writeConfigList(settings, QStringLiteral("/categories"), categories);
+      writeConfigList(settings, QStringLiteral("/sections"), sections);
       settings->endGroup();
     }
     settings->setValue(QStringLiteral("/currentFileType"), int(store.currentFileType));
-    writeList(settings, QStringLiteral("/currentSections"), store.currentSections);
+    writeConfigList(settings, QStringLiteral("/currentSections"), store.currentSections);
     settings->setValue(QStringLiteral("/dialogWidth"), store.dialogSize.width());
     settings->setValue(QStringLiteral("/dialogHeight"), store.dialogSize.height());
     settings->setValue(QStringLiteral("/dialogX"), store.dialogPosition.x());
@@ -223,17 +223,17 @@ void KxQConfigUserPrefs::doSaveState(QSettings* settings)
   for (auto it = myCategories.constBegin(); it != myCategories.constEnd(); ++it)
   {
     appendOnce(&keyNames, it.key());
-    writeList(settings, it.key(), it.value());
+    writeConfigList(settings, it.key(), it.value());
   }
   settings->endGroup();
   settings->beginGroup(QStringLiteral("/Sections"));
   for (auto it = mySections.constBegin(); it != mySections.constEnd(); ++it)
   {
     appendOnce(&keyNames, it.key());
-    writeList(settings, it.key(), it.value());
+    writeConfigList(settings, it.key(), it.value());
   }
   settings->endGroup();
-  writeList(settings, QStringLiteral("/sectionKeyNames"), keyNames);
+  writeConfigList(settings, QStringLiteral("/sectionKeyNames"), keyNames);
 }
 
 void KxQConfigUserPrefs::doReadState(QSettings* settings)
@@ -241,7 +241,7 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
   myCategory = settings->value(QStringLiteral("/selectedCategory"), myCategory).toString();
   bool hasCategoryList = false;
   const QStringList categoryList =
-    readList(settings, QStringLiteral("/categoryList"), &hasCategoryList);
+      readConfigList(settings, QStringLiteral("/categoryList"), &hasCategoryList);
   settings->beginGroup(QStringLiteral("/SectionSelected"));
   const QString defaultSection = settings->value(QStringLiteral("/default"), QString()).toString();
   if (hasCategoryList)
@@ -282,8 +282,9 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
     {
       FileTypeRecord& record = store.fileTypes[type];
       settings->beginGroup(QString::fromLatin1(FILE_TYPE_GROUPS[type]));
-      const QStringList categories = readList(settings, QStringLiteral("/categories"), nullptr);
-      const QStringList sections = readList(settings, QStringLiteral("/sections"), nullptr);
+      const QStringList categories =
+          readConfigList(settings, QStringLiteral("/categories"), nullptr);
+      const QStringList sections = readConfigList(settings, QStringLiteral("/sections"), nullptr);
       settings->beginGroup(QStringLiteral("/CategoryState"));
       for (const QString& name : categories)
       {
@@ -307,7 +308,7 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
       settings->value(QStringLiteral("/currentFileType"), int(store.currentFileType)).toInt();
     if (fileType >= FILE_GENERAL && fileType < FILE_TYPE_COUNT)
       store.currentFileType = ConfigFileType(fileType);
-    store.currentSections = readList(settings, QStringLiteral("/currentSections"), nullptr);
+    store.currentSections = readConfigList(settings, QStringLiteral("/currentSections"), nullptr);
     store.dialogSize = QSize(
       settings->value(QStringLiteral("/dialogWidth"), store.dialogSize.width()).toInt(),
       settings->value(QStringLiteral("/dialogHeight"), store.dialogSize.height()).toInt());
@@ -319,14 +320,15 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
   settings->endGroup();
 
   bool hasKeyNames = false;
-  const QStringList keyNames = readList(settings, QStringLiteral("/sectionKeyNames"), &hasKeyNames);
+  const QStringList keyNames =
+      readConfigList(settings, QStringLiteral("/sectionKeyNames"), &hasKeyNames);
   if (!hasKeyNames)
     return;
   settings->beginGroup(QStringLiteral("/Categories"));
   for (const QString& key : keyNames)
   {
     bool found = false;
-    const QStringList list = readList(settings, key, &found);
+    const QStringList list = readConfigList(settings, key, &found);
     if (found)
       myCategories[key] = list;
   }
@@ -335,7 +337,7 @@ void KxQConfigUserPrefs::doReadState(QSettings* settings)
   for (const QString& key : keyNames)
   {
     bool found = false;
-    const QStringList list = readList(settings, key, &found);
+    const QStringList list = readConfigList(settings, key, &found);
     if (found)
       mySections[key] = list;
   }

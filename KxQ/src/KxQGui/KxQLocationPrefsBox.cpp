@@ -18,7 +18,7 @@ namespace
 {
 const char* UNIT = "KxQGui/KxQLocationPrefsBox";
 
-QSpacerItem* spacer(int width)
+QSpacerItem* locationSpacer(int width)
 {
   return new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
 }
@@ -42,12 +42,12 @@ KxQLocationPrefsBox::KxQLocationPrefsBox(KxQLocationUserPrefs* prefs, QWidget* p
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(6);
   grid->setColumnStretch(1, 3);
-  grid->addItem(spacer(6), 0, 0);
+  grid->addItem(locationSpacer(6), 0, 0);
   myIntroduction = new KxQLabel(QStringLiteral("\n"), content);
   myIntroduction->setWordWrap(true);
   myIntroduction->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   grid->addWidget(myIntroduction, 1, 0, 1, 2);
-  grid->addItem(spacer(10), 2, 0);
+  grid->addItem(locationSpacer(10), 2, 0);
   grid->addWidget(new KxQLabel(tr("Computer Name:"), content), 3, 0);
   myComputerNameField = new KxQLineEdit(content, "ComputerNameEdit");
   grid->addWidget(myComputerNameField, 3, 1);
@@ -59,7 +59,7 @@ KxQLocationPrefsBox::KxQLocationPrefsBox(KxQLocationUserPrefs* prefs, QWidget* p
   note->setWordWrap(true);
   note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   grid->addWidget(note, 4, 1);
-  grid->addItem(spacer(7), 5, 0);
+  grid->addItem(locationSpacer(7), 5, 0);
   grid->addWidget(new KxQLabel(tr("Nearest Goal:"), content), 6, 0);
   myNearestGoalBox = new KxQComboBox(true, content, "GoalNameComboBox");
   grid->addWidget(myNearestGoalBox, 6, 1);

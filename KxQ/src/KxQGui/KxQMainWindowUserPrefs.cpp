@@ -111,7 +111,8 @@ void KxQMainWindowUserPrefs::setSettingsFileName(const QString& name)
 
 namespace
 {
-template <class T> bool changeValue(T& member, const T& value)
+template <class T>
+bool changeWindowValue(T& member, const T& value)
 {
   if (member == value)
     return false;
@@ -122,19 +123,19 @@ template <class T> bool changeValue(T& member, const T& value)
 
 void KxQMainWindowUserPrefs::setMaximized(bool isMaximized)
 {
-  if (changeValue(myIsMaximized, isMaximized))
+  if (changeWindowValue(myIsMaximized, isMaximized))
     emit prefsChanged();
 }
 
 void KxQMainWindowUserPrefs::setShowToolBarLabels(bool isShowLabels)
 {
-  if (changeValue(myIsShowLabels, isShowLabels))
+  if (changeWindowValue(myIsShowLabels, isShowLabels))
     emit prefsChanged();
 }
 
 void KxQMainWindowUserPrefs::setShowLargeIcons(bool isShowLargeIcons)
 {
-  if (changeValue(myIsShowLargeIcons, isShowLargeIcons))
+  if (changeWindowValue(myIsShowLargeIcons, isShowLargeIcons))
     emit prefsChanged();
 }
 
@@ -149,13 +150,13 @@ void KxQMainWindowUserPrefs::setCoordDisplay(int cd)
 
 void KxQMainWindowUserPrefs::setHorizontalCameraButtons(bool isHorizontal)
 {
-  if (changeValue(myIsHorizCameraButtons, isHorizontal))
+  if (changeWindowValue(myIsHorizCameraButtons, isHorizontal))
     emit prefsChanged();
 }
 
 void KxQMainWindowUserPrefs::setVideoWarningThreshold(int msecs)
 {
-  if (changeValue(myVideoWarning, msecs))
+  if (changeWindowValue(myVideoWarning, msecs))
     emit prefsChanged();
 }
 
@@ -166,7 +167,7 @@ void KxQMainWindowUserPrefs::setMinimizeMemory(bool isMinimize)
 
 void KxQMainWindowUserPrefs::setAnimationTimeout(int msecs)
 {
-  if (changeValue(myAnimationTimeout, msecs))
+  if (changeWindowValue(myAnimationTimeout, msecs))
     emit prefsChanged();
 }
 

@@ -19,9 +19,9 @@
 namespace
 {
 const char* UNIT = "KxQGui/KxQRobotBox";
-const double DEGREES_TO_RADIANS = 0.017453292519444445;
+const double BOX_DEGREES_TO_RADIANS = 0.017453292519444445;
 
-KxQLabel* caption(const QString& text, QWidget* parent)
+KxQLabel* robotBoxCaption(const QString& text, QWidget* parent)
 {
   KxQLabel* label = new KxQLabel(text, parent);
   label->resize(label->sizeHint());
@@ -48,7 +48,7 @@ KxQRobotBox::KxQRobotBox(KxQRobotData* robotData, QWidget* parent, const char* n
   int r = 0;
   if (displayFlags & MODE)
   {
-    grid->addWidget(caption(tr("Mode:"), this), r, 0);
+    grid->addWidget(robotBoxCaption(tr("Mode:"), this), r, 0);
     myModeField = makeField();
     grid->addWidget(myModeField, r, 1, 1, 5, Qt::AlignTop);
     grid->setColumnStretch(5, 10);
@@ -73,7 +73,7 @@ KxQRobotBox::KxQRobotBox(KxQRobotData* robotData, QWidget* parent, const char* n
               SLOT(handleShowExtendedStatusButtonToggled(bool)));
       captionLayout->addWidget(myShowExtendedStatusButton);
     }
-    captionLayout->addWidget(caption(myStatusCaption, captionWidget));
+    captionLayout->addWidget(robotBoxCaption(myStatusCaption, captionWidget));
     grid->addWidget(captionWidget, r, 0, Qt::AlignTop);
     myStatusField = makeField();
     myStatusField->setObjectName(QStringLiteral("statusFieldLineEdit"));
@@ -97,19 +97,19 @@ KxQRobotBox::KxQRobotBox(KxQRobotData* robotData, QWidget* parent, const char* n
   {
     if (r > 0)
       grid->addItem(new QSpacerItem(8, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), r++, 0);
-    grid->addWidget(caption(tr("Position:"), this), r, 0);
-    grid->addWidget(caption(tr("X:"), this), r, 1);
+    grid->addWidget(robotBoxCaption(tr("Position:"), this), r, 0);
+    grid->addWidget(robotBoxCaption(tr("X:"), this), r, 1);
     myXField = makeField(10);
     grid->addWidget(myXField, r, 2);
-    grid->addWidget(caption(tr("Y:"), this), r + 1, 1);
+    grid->addWidget(robotBoxCaption(tr("Y:"), this), r + 1, 1);
     myYField = makeField(10);
     grid->addWidget(myYField, r + 1, 2);
     grid->setColumnStretch(2, 10);
     grid->addItem(new QSpacerItem(10, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 3);
-    grid->addWidget(caption(tr("Heading:"), this), r, 4);
+    grid->addWidget(robotBoxCaption(tr("Heading:"), this), r, 4);
     myHeadingField = makeField(10);
     grid->addWidget(myHeadingField, r, 5);
-    grid->addWidget(caption(tr("Velocity:"), this), r + 1, 4);
+    grid->addWidget(robotBoxCaption(tr("Velocity:"), this), r + 1, 4);
     myVelocityField = makeField(10);
     grid->addWidget(myVelocityField, r + 1, 5);
     grid->setColumnStretch(5, 10);
@@ -119,7 +119,7 @@ KxQRobotBox::KxQRobotBox(KxQRobotData* robotData, QWidget* parent, const char* n
   {
     if (r > 0)
       grid->addItem(new QSpacerItem(8, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), r++, 0);
-    grid->addWidget(caption(tr("Voltage:"), this), r, 0);
+    grid->addWidget(robotBoxCaption(tr("Voltage:"), this), r, 0);
     myVoltageField = makeField();
     grid->addWidget(myVoltageField, r, 1, 1, 2);
     grid->setColumnStretch(2, 10);
@@ -229,7 +229,7 @@ void KxQRobotBox::handleSubjectChanged()
       myHeadingField->setText(tr("%1 deg").arg(QString::number(data->heading(), 'g')));
     else
       myHeadingField->setText(
-        tr("%1 rad").arg(QString::number(data->heading() * DEGREES_TO_RADIANS, 'g')));
+          tr("%1 rad").arg(QString::number(data->heading() * BOX_DEGREES_TO_RADIANS, 'g')));
     myHeadingField->update();
   }
   if (myVelocityField != nullptr)

@@ -8,7 +8,7 @@
 namespace
 {
 const char* UNIT = "KxQGui/KxQToolBarUserPrefs";
-const QChar SEPARATOR('|');
+const QChar TOOL_BAR_SEPARATOR('|');
 const QString VISIBLE_KEY = QStringLiteral("/isVisible");
 const QString HIDDEN_KEY = QStringLiteral("/HiddenButtons");
 } // namespace
@@ -76,7 +76,7 @@ void KxQToolBarUserPrefs::doSaveState(QSettings* settings)
   // The environment's settings objects are DerivedSettings.
   DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings);
   if (KXQ_ASSERT(derived != NULL, UNIT))
-    derived->writeStringList(HIDDEN_KEY, myHiddenButtons, SEPARATOR);
+    derived->writeStringList(HIDDEN_KEY, myHiddenButtons, TOOL_BAR_SEPARATOR);
 }
 
 void KxQToolBarUserPrefs::doReadState(QSettings* settings)
@@ -84,5 +84,5 @@ void KxQToolBarUserPrefs::doReadState(QSettings* settings)
   myIsVisible = settings->value(VISIBLE_KEY, myIsVisible).toBool();
   DerivedSettings* derived = qobject_cast<DerivedSettings*>(settings);
   if (KXQ_ASSERT(derived != NULL, UNIT))
-    myHiddenButtons = derived->readStringList(HIDDEN_KEY, SEPARATOR, nullptr);
+    myHiddenButtons = derived->readStringList(HIDDEN_KEY, TOOL_BAR_SEPARATOR, nullptr);
 }

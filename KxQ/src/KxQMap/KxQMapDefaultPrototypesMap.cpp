@@ -21,9 +21,9 @@
 namespace
 {
 const char* UNIT = "KxQMap/KxQMapDefaultPrototypesMap";
-const int POSE_LAYER = 10;
+const int DEFAULT_POSE_LAYER = 10;
 const int AREA_LAYER = -80;
-const int LINE_LAYER = -10;
+const int DEFAULT_LINE_LAYER = -10;
 
 struct ParentText
 {
@@ -73,7 +73,7 @@ std::mutex& getItMutex()
   static std::mutex mutex;
   return mutex;
 }
-std::atomic<KxQMapDefaultPrototypesMap*> ourInstance(nullptr);
+std::atomic<KxQMapDefaultPrototypesMap*> ourDefaultPrototypesMap(nullptr);
 } // namespace
 
 KxQMapDefaultPrototypesMap::KxQMapDefaultPrototypesMap(QObject* parent)
@@ -83,16 +83,16 @@ KxQMapDefaultPrototypesMap::KxQMapDefaultPrototypesMap(QObject* parent)
 
 KxQMapDefaultPrototypesMap* KxQMapDefaultPrototypesMap::getIt()
 {
-  KxQMapDefaultPrototypesMap* instance = ourInstance.load();
+  KxQMapDefaultPrototypesMap* instance = ourDefaultPrototypesMap.load();
   if (instance != nullptr)
     return instance;
   std::lock_guard<std::mutex> guard(getItMutex());
-  instance = ourInstance.load();
+  instance = ourDefaultPrototypesMap.load();
   if (instance == nullptr)
   {
     qDebug("KxQMapDefaultPrototypesMap::getIt() creating new default prototypes");
     instance = new KxQMapDefaultPrototypesMap();
-    ourInstance.store(instance);
+    ourDefaultPrototypesMap.store(instance);
   }
   return instance;
 }
@@ -111,9 +111,10 @@ void KxQMapDefaultPrototypesMap::registerDefaults(KxQMapPrototypeMgr* mgr)
   dockPrefs->setColor(KxQMapItemUserPrefs::TERTIARY_COLOR, Qt::black);
   auto* dock = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, true);
   dock->setTag(tr("New Dock"));
-  ok = mgr->registerType(QStringLiteral("Dock"), new KxQMapPose(dock, dockPrefs, nullptr, POSE_LAYER),
-                         dock, tr("Dock"), QString(), QString(), KxQMapPrototypeMgr::DEFAULT_ON,
-                         false, true, false, true, QString(), QString()) &&
+  ok = mgr->registerType(QStringLiteral("Dock"),
+                         new KxQMapPose(dock, dockPrefs, nullptr, DEFAULT_POSE_LAYER), dock,
+                         tr("Dock"), QString(), QString(), KxQMapPrototypeMgr::DEFAULT_ON, false,
+                         true, false, true, QString(), QString()) &&
        ok;
 
   auto* areaPrefs = new KxQMapItemUserPrefs(QString(), QColor(246, 213, 150), 0, false, mgr);
@@ -128,7 +129,7 @@ void KxQMapDefaultPrototypesMap::registerDefaults(KxQMapPrototypeMgr* mgr)
   auto* linePrefs = new KxQMapItemUserPrefs(QString(), QColor(255, 153, 0), 2, false, mgr);
   auto* line = new KxQLineData();
   ok = mgr->registerType(QStringLiteral("ForbiddenLine"),
-                         new KxQMapLine(line, linePrefs, nullptr, LINE_LAYER), line,
+                         new KxQMapLine(line, linePrefs, nullptr, DEFAULT_LINE_LAYER), line,
                          tr("Forbidden Line"), QString(), QString(), KxQMapPrototypeMgr::DEFAULT_ON,
                          false, true, false, true, QString(), QString()) &&
        ok;
@@ -149,7 +150,7 @@ void KxQMapDefaultPrototypesMap::registerDefaults(KxQMapPrototypeMgr* mgr)
   homePrefs->setBrushStyle(Qt::Dense2Pattern);
   auto* home = new KxQPoseData(0, KxQPoseData::HEADING_REQUIRED, false);
   ok = mgr->registerType(QStringLiteral("HomePoint"),
-                         new KxQMapPose(home, homePrefs, nullptr, POSE_LAYER), home,
+                         new KxQMapPose(home, homePrefs, nullptr, DEFAULT_POSE_LAYER), home,
                          tr("Home Point"), QString(), QString(), KxQMapPrototypeMgr::DEFAULT_ON,
                          false, true, false, true, QString(), QString()) &&
        ok;
@@ -184,8 +185,8 @@ bool KxQMapDefaultPrototypesMap::registerGoalType(KxQMapPrototypeMgr* mgr,
   auto* prefs = new KxQMapItemUserPrefs(QString(), Qt::darkCyan, Qt::cyan, 400, false, mgr);
   auto* goal = new KxQGoalData(1);
   goal->setTag(tr("New Goal"));
-  auto* pose = new KxQMapPose(goal, prefs, nullptr, POSE_LAYER);
-  auto* item = new KxQMapGoal(goal, pose, nullptr, POSE_LAYER);
+  auto* pose = new KxQMapPose(goal, prefs, nullptr, DEFAULT_POSE_LAYER);
+  auto* item = new KxQMapGoal(goal, pose, nullptr, DEFAULT_POSE_LAYER);
   mgr->registerParentType(QStringLiteral("Goal"), tr("Goal"), tr("Goals"));
   return mgr->registerType(QStringLiteral("Goal"), item, goal, displayName, parentType, QString(),
                            KxQMapPrototypeMgr::DEFAULT_ON, false, true, false, true, QString(),

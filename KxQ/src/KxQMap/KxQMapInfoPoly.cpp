@@ -17,22 +17,23 @@ namespace
 {
 const KxQMapInfoShaped::Family POLY_FAMILY = {"KxQMapInfoPoly", "poly", "polyData != NULL"};
 const int POLY_LAYER = -10;
-const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
-const QColor DARK_GREY(0x80, 0x80, 0x80);
+const QColor POLY_LIGHT_GREY(0xc0, 0xc0, 0xc0);
+const QColor POLY_DARK_GREY(0x80, 0x80, 0x80);
 } // namespace
 
 KxQMapInfoPoly::KxQMapInfoPoly(const char* parentType, KxQMapData* mapData, const char* keyword,
                                const char* infoType)
   : KxQMapInfoShaped(POLY_FAMILY, parentType, mapData, keyword, infoType)
 {
-  setDefaultParamColor(QStringLiteral("Color0"), LIGHT_GREY);
-  setDefaultParamColor(QStringLiteral("Color1"), DARK_GREY);
+  setDefaultParamColor(QStringLiteral("Color0"), POLY_LIGHT_GREY);
+  setDefaultParamColor(QStringLiteral("Color1"), POLY_DARK_GREY);
   setDefaultParamText(QStringLiteral("Shape"), "polyLine");
   setDefaultParamInt(QStringLiteral("Size"), 1);
   setDefaultParamInt(QStringLiteral("NameRequired"), 1);
   setDefaultParamInt(QStringLiteral("Layer"), POLY_LAYER);
 
-  auto* prefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, DARK_GREY, 0, false, mapData);
+  auto* prefs =
+      new KxQMapItemUserPrefs(QString(), POLY_LIGHT_GREY, POLY_DARK_GREY, 0, false, mapData);
   // The polygon shapes that exist; other shape ids take the poly line.
   KxQMapPolyItem* const shapes[] = {
     new KxQMapPolyLine(nullptr, prefs, nullptr, POLY_LAYER),

@@ -22,21 +22,22 @@ namespace
 const char* UNIT = "KxQMap/KxQMapInfo";
 const KxQMapInfoShaped::Family RECT_FAMILY = {"KxQMapInfoRect", "rect", "rectData != NULL"};
 const int RECT_LAYER = -90;
-const QColor LIGHT_GREY(0xc0, 0xc0, 0xc0);
-const QColor DARK_GREY(0x80, 0x80, 0x80);
+const QColor RECT_LIGHT_GREY(0xc0, 0xc0, 0xc0);
+const QColor RECT_DARK_GREY(0x80, 0x80, 0x80);
 } // namespace
 
 KxQMapInfoRect::KxQMapInfoRect(const char* parentType, KxQMapData* mapData, const char* keyword,
                                const char* infoType)
   : KxQMapInfoShaped(RECT_FAMILY, parentType, mapData, keyword, infoType)
 {
-  setDefaultParamColor(QStringLiteral("Color0"), LIGHT_GREY);
-  setDefaultParamColor(QStringLiteral("Color1"), DARK_GREY);
+  setDefaultParamColor(QStringLiteral("Color0"), RECT_LIGHT_GREY);
+  setDefaultParamColor(QStringLiteral("Color1"), RECT_DARK_GREY);
   setDefaultParamText(QStringLiteral("Shape"), "Plain");
   setDefaultParamInt(QStringLiteral("NameRequired"), 0);
   setDefaultParamInt(QStringLiteral("Layer"), RECT_LAYER);
 
-  auto* prefs = new KxQMapItemUserPrefs(QString(), LIGHT_GREY, DARK_GREY, 0, false, mapData);
+  auto* prefs =
+      new KxQMapItemUserPrefs(QString(), RECT_LIGHT_GREY, RECT_DARK_GREY, 0, false, mapData);
   auto* dashPrefs = qobject_cast<KxQMapItemUserPrefs*>(prefs->clone());
   if (!KXQ_ASSERT_TEXT(dashPrefs != nullptr, "dashPrefs != NULL", UNIT))
     dashPrefs = prefs;

@@ -22,7 +22,7 @@ const char* const UNIT = "KxQMap/KxQMapPose";
 std::atomic<int> ourPoseCount(0);
 /// Degrees to radians as the heading mark has always been drawn.
 const double DEGREES_TO_RADIANS = 0.017453292519444445;
-const QTransform Y_FLIP(1, 0, 0, -1, 0, 0);
+const QTransform POSE_Y_FLIP(1, 0, 0, -1, 0, 0);
 
 int brightness(const QColor& c)
 {
@@ -252,7 +252,7 @@ void KxQMapPose::drawGlyph(KxQMapView* view, const KxQDoubleRect&, QPainter* pai
   }
   const QPointF s = view->mapPointToScreen(QPointF(myX, myY));
   painter->save();
-  painter->setWorldTransform(Y_FLIP * QTransform::fromTranslate(s.x(), s.y()));
+  painter->setWorldTransform(POSE_Y_FLIP * QTransform::fromTranslate(s.x(), s.y()));
   drawShape(QPointF(0, 0), mySize * view->zoom(), pixels, painter, level, hint);
   painter->restore();
 }
@@ -316,7 +316,7 @@ void KxQMapPose::drawLabel(KxQMapView* view, const KxQDoubleRect&, QPainter* pai
   if (antiAliased)
   {
     painter->save();
-    painter->setWorldTransform(Y_FLIP, true);
+    painter->setWorldTransform(POSE_Y_FLIP, true);
     textLayout()->draw(painter, QPointF(myLabelRect.minX,
                                         -myLabelRect.maxY - myLabelFont.pointSize() - 2));
     painter->restore();

@@ -26,7 +26,7 @@
 
 namespace
 {
-const QTransform Y_FLIP(1, 0, 0, -1, 0, 0);
+const QTransform SHAPES_Y_FLIP(1, 0, 0, -1, 0, 0);
 
 /// The integer square of side s about c.
 QRect squareAbout(const QPointF& c, double s)
@@ -86,7 +86,7 @@ void drawOriented(Item* item, KxQMapView* view, QPainter* painter, int level, do
   QTransform world = QTransform::fromTranslate(s.x(), s.y());
   world.rotate(view->rotation());
   painter->save();
-  painter->setWorldTransform(Y_FLIP * world);
+  painter->setWorldTransform(SHAPES_Y_FLIP * world);
   const double scaled = size * view->zoom();
   item->drawOrientedGlyph(view, QPointF(0, 0), scaled, int(scaled), painter, level, hint);
   painter->restore();

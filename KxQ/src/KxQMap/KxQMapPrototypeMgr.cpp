@@ -20,7 +20,7 @@
 namespace
 {
 const char* UNIT = "KxQMap/KxQMapPrototypeMgr";
-typedef std::lock_guard<KxQRankedMutex> Guard;
+typedef std::lock_guard<KxQRankedMutex> RankedGuard;
 
 const char* const VISIBILITY_TEXTS[] = {"AlwaysOn", "DefaultOn", "DefaultOff", "AlwaysOff"};
 const char* const TYPE_LIST_MODE_TEXTS[] = {"Parent", "SubType", "SubTypeAndParent",
@@ -79,7 +79,7 @@ KxQMapPrototypeMgr::TypeInfo* KxQMapPrototypeMgr::findInfo(const QString& type)
 template <class T>
 T KxQMapPrototypeMgr::infoField(const QString& type, T TypeInfo::*field, const T& fallback)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   TypeInfo* info = findInfo(type);
   return info != nullptr ? info->*field : fallback;
 }
@@ -176,7 +176,7 @@ bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
   info->myOverrideParentType = overrideParentType;
   info->myMenuCategory = menuCategory;
 
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   myTypes.insert(type, info);
   if (!isActive && !myInactiveTypes.contains(type))
     myInactiveTypes.append(type);
@@ -194,7 +194,7 @@ bool KxQMapPrototypeMgr::registerType(const QString& type, KxQMapItem* item,
 bool KxQMapPrototypeMgr::unregisterType(const QString& type, bool deletePrototypes,
                                         bool logIfMissing)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   TypeInfo* info = findInfo(type);
   if (info == nullptr)
   {
@@ -249,19 +249,19 @@ void KxQMapPrototypeMgr::postTypeChange(const QString& type, bool isRegistered)
 
 QStringList KxQMapPrototypeMgr::registeredTypes()
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   return myRegisteredTypes;
 }
 
 QStringList KxQMapPrototypeMgr::inactiveTypes()
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   return myInactiveTypes;
 }
 
 QStringList KxQMapPrototypeMgr::groupTypes()
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   return myGroupTypes;
 }
 
@@ -285,7 +285,7 @@ QString KxQMapPrototypeMgr::toType(const QString& displayName)
   if (displayName.isEmpty())
     return QString();
   const QByteArray wanted = displayName.toUtf8();
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   QString result(QLatin1String(""));
   for (auto it = myTypes.constBegin(); it != myTypes.constEnd(); ++it)
     if (qstricmp(it.value()->myDisplayName.toUtf8().constData(), wanted.constData()) == 0)
@@ -300,7 +300,7 @@ QString KxQMapPrototypeMgr::description(const QString& type)
 
 int KxQMapPrototypeMgr::visibility(const QString& type)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   TypeInfo* info = findInfo(type);
   if (info == nullptr)
     return DEFAULT_ON;
@@ -329,7 +329,7 @@ bool KxQMapPrototypeMgr::isUseProxy(const QString& type)
 
 QString KxQMapPrototypeMgr::overrideParentType(const QString& type)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   TypeInfo* info = findInfo(type);
   if (info != nullptr && !info->myOverrideParentType.isEmpty())
     return info->myOverrideParentType;
@@ -344,7 +344,7 @@ QString KxQMapPrototypeMgr::menuCategory(const QString& type)
 QStringList KxQMapPrototypeMgr::subTypes(const QString& parentType, bool byOverrideParent,
                                          bool activeOnly)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   const QStringList all = (byOverrideParent ? myOverrideSubTypes : mySubTypes).value(parentType);
   if (!activeOnly)
     return all;
@@ -374,7 +374,7 @@ bool KxQMapPrototypeMgr::hasSiblings(const QString& type, bool sameOverrideParen
 
 QStringList KxQMapPrototypeMgr::siblings(const QString& type, bool sameOverrideParent)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   const QString parent = parentType(type);
   if (parent.isEmpty())
     return QStringList();
@@ -390,26 +390,26 @@ bool KxQMapPrototypeMgr::registerParentType(const QString& parentType, const QSt
 {
   if (parentType.isEmpty())
     return false;
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   myParentTypes[parentType] = qMakePair(displayName, pluralDisplayName);
   return true;
 }
 
 QString KxQMapPrototypeMgr::parentDisplay(const QString& parentType)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   return myParentTypes.value(parentType).first;
 }
 
 QString KxQMapPrototypeMgr::parentPluralDisplay(const QString& parentType)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   return myParentTypes.value(parentType).second;
 }
 
 QStringList KxQMapPrototypeMgr::registeredTaskListIds()
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   QStringList result;
   for (auto it = myTypes.constBegin(); it != myTypes.constEnd(); ++it)
   {
@@ -430,7 +430,7 @@ QStringList KxQMapPrototypeMgr::registeredTaskListIds()
 void KxQMapPrototypeMgr::setKeptTypeKeys(const QString& type,
                                          const QList<QPair<QString, QString>>& keys)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   if (TypeInfo* info = findInfo(type))
     info->myKeptKeys = keys;
 }
@@ -442,13 +442,13 @@ QList<QPair<QString, QString>> KxQMapPrototypeMgr::keptTypeKeys(const QString& t
 
 void KxQMapPrototypeMgr::registerFeedbackType(const QString& type)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   myFeedbackTypes.append(type);
 }
 
 QStringList KxQMapPrototypeMgr::registeredFeedbackTypes()
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   return myFeedbackTypes;
 }
 
@@ -464,7 +464,7 @@ void KxQMapPrototypeMgr::disconnectPrototypePrefs()
 
 QPixmap KxQMapPrototypeMgr::pixmap(const QString& type, int state)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   TypeInfo* info = findInfo(type);
   if (info == nullptr)
     return QPixmap();
@@ -527,7 +527,7 @@ void KxQMapPrototypeMgr::unlock(const char*)
 
 QStringList KxQMapPrototypeMgr::findTypeList(const QString& type, int mode)
 {
-  Guard guard(myMutex);
+  RankedGuard guard(myMutex);
   switch (mode)
   {
   case TYPE_LIST_PARENT:

@@ -16,12 +16,12 @@ namespace
 {
 const char* const UNIT = "KxQMap/KxQMapRectArrow";
 
-double widthOf(const KxQDoubleRect& r)
+double arrowsWidthOf(const KxQDoubleRect& r)
 {
   return r.maxX - r.minX + 1;
 }
 
-double heightOf(const KxQDoubleRect& r)
+double arrowsHeightOf(const KxQDoubleRect& r)
 {
   return r.maxY - r.minY + 1;
 }
@@ -104,7 +104,7 @@ void KxQMapRectArrow::updateFromSubject()
 
 bool KxQMapRectArrow::isPathVisible(int index, int pixelSize, double)
 {
-  const bool isTall = heightOf(myBoundingRect) > widthOf(myBoundingRect);
+  const bool isTall = arrowsHeightOf(myBoundingRect) > arrowsWidthOf(myBoundingRect);
   const int lo = isTall ? 3 : 6;
   const int hi = isTall ? 11 : 22;
   if (index % 2 == 0)
@@ -140,12 +140,12 @@ QPolygonF KxQMapRectArrow::arrowPolygon(const KxQDoubleRect& band, bool withShaf
                                         bool isForward)
 {
   KxQDoubleRect b = band;
-  const double h = heightOf(b);
-  double w = widthOf(b);
+  const double h = arrowsHeightOf(b);
+  double w = arrowsWidthOf(b);
   if (w > h && w > 1.5 * h)
   {
     b.maxX = b.minX + 1.5 * h;
-    w = widthOf(b);
+    w = arrowsWidthOf(b);
   }
   const double z = std::min(h, w);
   const int a = qRound(z / 2);
@@ -165,7 +165,7 @@ QPolygonF KxQMapRectArrow::arrowPolygon(const KxQDoubleRect& band, bool withShaf
 
 KxQDoubleRect KxQMapRectArrow::arrowBand(const KxQDoubleRect& r)
 {
-  const double y0 = r.minY + 0.1 * heightOf(r);
+  const double y0 = r.minY + 0.1 * arrowsHeightOf(r);
   const double y1 = r.maxY - 0.1 * (r.maxY - y0 + 1);
   return KxQDoubleRect(r.minX, y0, r.maxX, y1);
 }
@@ -212,17 +212,18 @@ QList<QPainterPath> KxQMapRectArrow::createPaths(const KxQDoubleRect& r)
   if (!KXQ_ASSERT_TEXT(qobject_cast<KxQRectData*>(mySubject) != nullptr, "rectData != NULL",
                        UNIT))
     return paths;
-  const double w = widthOf(r);
-  const double h = heightOf(r);
+  const double w = arrowsWidthOf(r);
+  const double h = arrowsHeightOf(r);
   for (int i = 0; i < 2; ++i)
   {
     const KxQDoubleRect band = arrowBand(r);
     const QPolygonF poly = arrowPolygon(band, i == 0, myIsForward);
     QPainterPath path;
     if (w >= h)
-      addRow(&path, poly, i == 1, r.minX, w, 0, band.minY + heightOf(band) / 2, true, false);
+      addRow(&path, poly, i == 1, r.minX, w, 0, band.minY + arrowsHeightOf(band) / 2, true, false);
     else
-      addRow(&path, poly, i == 1, 0, h, band.minY, band.minX + widthOf(band) / 2, false, false);
+      addRow(&path, poly, i == 1, 0, h, band.minY, band.minX + arrowsWidthOf(band) / 2, false,
+             false);
     path.setFillRule(Qt::WindingFill);
     paths.append(path);
     if (i == 0)
@@ -251,7 +252,7 @@ void KxQMapRectArrow::createGradient(int index, const KxQDoubleRect& r, bool pat
            mySubject != nullptr ? qPrintable(mySubject->tag()) : "NULL");
     return;
   }
-  const double cx = r.minX + widthOf(r) / 2;
+  const double cx = r.minX + arrowsWidthOf(r) / 2;
   const QTransform matrix = rectData->matrix();
   QLinearGradient gradient(matrix.map(QPointF(cx, r.minY)), matrix.map(QPointF(cx, r.maxY)));
   QColor translucent = myColor;
@@ -319,7 +320,7 @@ bool KxQMapRectPrefWay::isPathColorAtLowY(int)
 
 KxQDoubleRect KxQMapRectPrefWay::arrowBand(const KxQDoubleRect& r)
 {
-  const double b = 0.2 * heightOf(r);
+  const double b = 0.2 * arrowsHeightOf(r);
   if (myDriveOnRight)
     return KxQDoubleRect(r.minX, r.minY, r.maxX, r.maxY - b);
   return KxQDoubleRect(r.minX, r.minY + b, r.maxX, r.maxY);
@@ -380,8 +381,8 @@ bool KxQMapRectTwoWay::isPathColorAtLowY(int index)
 QList<QPainterPath> KxQMapRectTwoWay::createPaths(const KxQDoubleRect& r)
 {
   QList<QPainterPath> paths;
-  const double w = widthOf(r);
-  const double h = heightOf(r);
+  const double w = arrowsWidthOf(r);
+  const double h = arrowsHeightOf(r);
   const double cx = r.minX + w / 2;
   const double cy = r.minY + h / 2;
   const double lane = (r.minY + 0.4 * h) - r.minY + 1;

@@ -25,20 +25,21 @@ namespace
 {
 const char* const UNIT = "KxQMap/KxQMapRectPainterPath";
 const double DEGREES = 0.017453292519444445;
-const double EPSILON = 1e-8;
+const double SYMBOL_EPSILON = 1e-8;
 
-bool differs(const KxQDoubleRect& a, const KxQDoubleRect& b)
+bool rectDiffers(const KxQDoubleRect& a, const KxQDoubleRect& b)
 {
-  return std::fabs(a.minX - b.minX) > EPSILON || std::fabs(a.minY - b.minY) > EPSILON ||
-         std::fabs(a.maxX - b.maxX) > EPSILON || std::fabs(a.maxY - b.maxY) > EPSILON;
+  return std::fabs(a.minX - b.minX) > SYMBOL_EPSILON ||
+         std::fabs(a.minY - b.minY) > SYMBOL_EPSILON ||
+         std::fabs(a.maxX - b.maxX) > SYMBOL_EPSILON || std::fabs(a.maxY - b.maxY) > SYMBOL_EPSILON;
 }
 
-double widthOf(const KxQDoubleRect& r)
+double symbolsWidthOf(const KxQDoubleRect& r)
 {
   return r.maxX - r.minX + 1;
 }
 
-double heightOf(const KxQDoubleRect& r)
+double symbolsHeightOf(const KxQDoubleRect& r)
 {
   return r.maxY - r.minY + 1;
 }
@@ -61,7 +62,7 @@ void KxQMapRectPainterPath::updateFromSubject()
   if (!KXQ_ASSERT_TEXT(rectData != nullptr, "rectData != NULL", UNIT))
     return;
   const KxQDoubleRect r = rectData->localRect();
-  if (differs(r, myCachedLocalRect))
+  if (rectDiffers(r, myCachedLocalRect))
   {
     myCachedLocalRect = r;
     myLocalPaths = createPaths(r);
@@ -80,7 +81,8 @@ void KxQMapRectPainterPath::drawOutline(KxQMapView* view, const KxQDoubleRect& r
                        UNIT) ||
       view == nullptr)
     return;
-  const double side = std::min(widthOf(myCachedLocalRect), heightOf(myCachedLocalRect));
+  const double side =
+      std::min(symbolsWidthOf(myCachedLocalRect), symbolsHeightOf(myCachedLocalRect));
   const int pixelSize = int(view->scaleByZoom(side));
   if ((view->renderHint() & 0x40) == 0)
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -190,8 +192,8 @@ void KxQMapRectPolyPattern::addPattern(QPainterPath* path, const QPolygonF& poly
 
 QList<QPainterPath> KxQMapRectPolyPattern::createPaths(const KxQDoubleRect& r)
 {
-  const double w = widthOf(r);
-  const double h = heightOf(r);
+  const double w = symbolsWidthOf(r);
+  const double h = symbolsHeightOf(r);
   const QPointF c(r.minX + w / 2, r.minY + h / 2);
   QPolygonF poly = pattern(r);
   const QRectF b = poly.boundingRect();
@@ -232,7 +234,7 @@ namespace
 {
 double sideOf(const KxQDoubleRect& r)
 {
-  return std::min(widthOf(r), heightOf(r));
+  return std::min(symbolsWidthOf(r), symbolsHeightOf(r));
 }
 } // namespace
 
@@ -296,7 +298,7 @@ QPolygonF KxQMapRectDiamond::pattern(const KxQDoubleRect& r)
 
 QPolygonF KxQMapRectOctagon::pattern(const KxQDoubleRect& r)
 {
-  const double m = std::min(0.9 * heightOf(r), 0.9 * widthOf(r));
+  const double m = std::min(0.9 * symbolsHeightOf(r), 0.9 * symbolsWidthOf(r));
   const double q = m / (std::sqrt(2.0) + 1);
   const double k = q / std::sqrt(2.0);
   return QPolygonF(QVector<QPointF>{QPointF(k, 0), QPointF(k + q, 0), QPointF(2 * k + q, k),
@@ -320,8 +322,8 @@ QPolygonF KxQMapRectTriangle::pattern(const KxQDoubleRect& r)
   const int e = t / 2;
   const double d = std::sqrt(double(t) * t - double(e) * e);
   const int hd = int(d) / 2;
-  const int px = int(r.minX + widthOf(r) / 2);
-  const int py = int(r.minY + heightOf(r) / 2);
+  const int px = int(r.minX + symbolsWidthOf(r) / 2);
+  const int py = int(r.minY + symbolsHeightOf(r) / 2);
   return QPolygonF(QVector<QPointF>{QPointF(px, py + hd), QPointF(px - e, py - hd), QPointF(px + e, py - hd),
                     QPointF(px, py + hd)});
 }
@@ -370,8 +372,8 @@ QBrush KxQMapRectDoor::pathBrush(int index, int, double)
 
 QList<QPainterPath> KxQMapRectDoor::createPaths(const KxQDoubleRect& r)
 {
-  const double w = widthOf(r);
-  const double h = heightOf(r);
+  const double w = symbolsWidthOf(r);
+  const double h = symbolsHeightOf(r);
   const double g = h < 2 * w ? h * 0.125 : w * 0.25;
   const double j = h * 0.25;
   const double hx = r.minX + w * 0.125;
@@ -419,9 +421,9 @@ QBrush KxQMapRectElevator::pathBrush(int index, int, double)
 
 QList<QPainterPath> KxQMapRectElevator::createPaths(const KxQDoubleRect& r)
 {
-  const double s = std::min(widthOf(r), heightOf(r));
-  const double cx = r.minX + widthOf(r) / 2;
-  const double cy = r.minY + heightOf(r) / 2;
+  const double s = std::min(symbolsWidthOf(r), symbolsHeightOf(r));
+  const double cx = r.minX + symbolsWidthOf(r) / 2;
+  const double cy = r.minY + symbolsHeightOf(r) / 2;
   const double f = 2 * s / 3;
   const double d = cx - f / 2;
   const double m = f / 6;
@@ -471,8 +473,8 @@ QPen KxQMapRectStairs::createPathPen(KxQMapView* view, int level, int, int pixel
 
 QList<QPainterPath> KxQMapRectStairs::createPaths(const KxQDoubleRect& r)
 {
-  const double w = widthOf(r);
-  const double h = heightOf(r);
+  const double w = symbolsWidthOf(r);
+  const double h = symbolsHeightOf(r);
   const double d = std::min(w, h) / 6;
   const double sx = r.minX + (w - 5 * d) / 2;
   const double sy = r.minY + (h - 4 * d) / 2;

@@ -31,11 +31,6 @@ const char* UNIT = "KxQMap/KxQRouteInfo";
 QPointer<KxQTaskListData> ourCurrentList;
 QPointer<KxQTaskData> ourCurrentTask;
 
-QByteArray utf8(const QString& text)
-{
-  return text.toUtf8();
-}
-
 KxQTaskListData* firstList(KxQTaskData* task)
 {
   if (!KXQ_ASSERT_TEXT(task->taskListCount() > 0, "task->taskListCount() > 0", UNIT))
@@ -111,7 +106,7 @@ KxArgumentBuilder* KxQRouteInfo::nameLine(const QString& name)
 {
   KxArgumentBuilder* line = createArgumentBuilder();
   addKeyword(line);
-  line->addPlain(utf8(QStringLiteral("\"%1\"").arg(name)).constData());
+  line->addPlain(QStringLiteral("\"%1\"").arg(name).toUtf8().constData());
   return line;
 }
 
@@ -234,12 +229,12 @@ KxQTaskListData* KxQRouteInfoCoordTaskList::findOrCreateTaskList(const QString& 
     if (object != nullptr)
       qDebug("KxQRouteInfoCoordTaskList::createTaskList() found similar inactive object %s, "
              "creating display task list",
-             utf8(inactiveName).constData());
+             inactiveName.toUtf8().constData());
   }
   if (object == nullptr)
   {
     qWarning("KxQRouteInfoCoordTaskList::createTaskList() cannot find object %s",
-             utf8(name).constData());
+             name.toUtf8().constData());
     return nullptr;
   }
   const QString id = QString::fromStdString(myTaskListId);
@@ -247,7 +242,7 @@ KxQTaskListData* KxQRouteInfoCoordTaskList::findOrCreateTaskList(const QString& 
   if (index < 0)
   {
     qWarning("KxQRouteInfoCoordTaskList::createTaskList() cannot find object %s task list %s",
-             utf8(name).constData(), myTaskListId.c_str());
+             name.toUtf8().constData(), myTaskListId.c_str());
     return nullptr;
   }
   KxQTaskListData* list = object->taskList(index);
@@ -323,7 +318,7 @@ int KxQRouteInfoDefault::process(KxArgumentBuilder* args)
     if (findAnyObject(name) != nullptr)
     {
       qDebug("KxQRouteInfoDefault() probably an obsolete task list (%s) in object %s",
-             args->getArg(0), utf8(name).constData());
+             args->getArg(0), name.toUtf8().constData());
       resetParseState();
       return DONE;
     }

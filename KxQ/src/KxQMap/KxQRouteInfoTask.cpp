@@ -36,11 +36,6 @@ namespace
 {
 const char* UNIT = "KxQMap/KxQRouteInfo";
 
-QByteArray utf8(const QString& text)
-{
-  return text.toUtf8();
-}
-
 QString quoted(const QString& text)
 {
   return QStringLiteral("\"%1\"").arg(text);
@@ -137,7 +132,7 @@ int KxQRouteInfoTask::process(KxArgumentBuilder* args)
     return DONE;
   }
   qDebug("KxQRouteInfoTask::process() discarding task %s due to no list",
-         utf8(task->taskName()).constData());
+         task->taskName().toUtf8().constData());
   task->deleteLater();
   setCurrentTask(nullptr);
   return ERROR;
@@ -154,7 +149,7 @@ KxQTaskData* KxQRouteInfoTask::parseTask(KxArgumentBuilder* args)
   KxQTaskData* task = createTask(name, args->getArgc() > 2);
   if (!KXQ_ASSERT_TEXT(task != nullptr, "task != NULL", UNIT))
   {
-    qWarning("KxQRouteInfoTask::process() error creating task %s", utf8(name).constData());
+    qWarning("KxQRouteInfoTask::process() error creating task %s", name.toUtf8().constData());
     return nullptr;
   }
   bool paramsOk = true;
@@ -168,7 +163,7 @@ KxQTaskData* KxQRouteInfoTask::parseTask(KxArgumentBuilder* args)
     if (!setParamFromArg(param, args, index))
     {
       qDebug("KxQRouteInfoTask::process() task %s parameter %s is in error (%s)",
-             utf8(name).constData(), param->getName(), args->getArg(index));
+             name.toUtf8().constData(), param->getName(), args->getArg(index));
       paramsOk = false;
       break;
     }
@@ -185,7 +180,7 @@ KxQTaskData* KxQRouteInfoTask::parseTask(KxArgumentBuilder* args)
     }
   if (!paramsOk || !polishTask(task))
   {
-    qWarning("KxQRouteInfo::parseTask() error parsing task %s", utf8(name).constData());
+    qWarning("KxQRouteInfo::parseTask() error parsing task %s", name.toUtf8().constData());
     task->deleteLater();
     return nullptr;
   }
@@ -204,7 +199,7 @@ KxQTaskData* KxQRouteInfoTask::createTask(const QString& name, bool)
   KxQTaskData* type = master->findTask(name);
   if (type == nullptr)
   {
-    qWarning("KxQRouteInfoTask::process() cannot find task for %s", utf8(name).constData());
+    qWarning("KxQRouteInfoTask::process() cannot find task for %s", name.toUtf8().constData());
     return nullptr;
   }
   KxQTaskData* task = type->clone();
@@ -235,9 +230,9 @@ bool KxQRouteInfoTask::setParamFromArg(KxConfigArg* param, KxArgumentBuilder* ar
   case KxConfigArg::STRING:
   {
     const QString text = unquotedArg(args, index);
-    if (text.isEmpty() || KxConfigArg::isNone(utf8(text).constData()))
+    if (text.isEmpty() || KxConfigArg::isNone(text.toUtf8().constData()))
       return true;
-    return param->setString(utf8(text).constData());
+    return param->setString(text.toUtf8().constData());
   }
   case KxConfigArg::BOOL:
     if (args->isArgBool(index))
@@ -253,7 +248,7 @@ bool KxQRouteInfoTask::setParamFromPlaceholder(KxConfigArg* param, KxArgumentBui
                                                size_t index)
 {
   const QString text = unquotedArg(args, index);
-  if (text.isEmpty() || KxConfigArg::isNone(utf8(text).constData()))
+  if (text.isEmpty() || KxConfigArg::isNone(text.toUtf8().constData()))
     return true;
   if (!KxQConfigArg::isParamPlaceholder(text))
     return false;
@@ -276,7 +271,7 @@ bool KxQRouteInfoTask::addParamValue(KxConfigArg* param, KxArgumentBuilder* line
 {
   if (KxQConfigArgUserData* data = textUserData(param))
   {
-    line->addPlain(utf8(quoted(data->getText())).constData());
+    line->addPlain(quoted(data->getText()).toUtf8().constData());
     return true;
   }
   return KxQArgInfoHasParamsHelper().addArgToBuilder(param, line);
@@ -344,7 +339,7 @@ int KxQRouteInfoTask::writeTaskLine(Lines* lines, KxQTaskData* task)
       if (!addParamValue(param, line.get()))
       {
         qWarning("KxQRouteInfoTask::addArgBuilder() error saving task %s",
-                 utf8(task->taskName()).constData());
+                 task->taskName().toUtf8().constData());
         return ERROR;
       }
       if (param == last)
@@ -442,7 +437,7 @@ bool KxQRouteInfoGoalTask::polishTask(KxQTaskData* task)
       if (goal != nullptr)
       {
         qDebug("KxQRouteInfoGoalTask::polishTask(%s) goal %s is inactive or child",
-               utf8(task->taskName()).constData(), utf8(goalName).constData());
+               task->taskName().toUtf8().constData(), goalName.toUtf8().constData());
         task->setTargetActive(false);
         break;
       }
@@ -452,7 +447,7 @@ bool KxQRouteInfoGoalTask::polishTask(KxQTaskData* task)
   else
   {
     qWarning("KxQRouteInfoGoalTask::polishTask(%s) cannot find goal %s",
-             utf8(task->taskName()).constData(), utf8(goalName).constData());
+             task->taskName().toUtf8().constData(), goalName.toUtf8().constData());
     if (KxQConfigArg::isParamPlaceholder(goalName))
     {
       KxQConfigArg::getOrCreateUserData(first)->setText(goalName,
@@ -612,7 +607,7 @@ bool KxQRouteInfoMacroTask::resolveMacroReferences()
         continue;
       }
       qWarning("KxQRouteInfoMacroTask::resolveMacroReferences() no macro %s",
-               utf8(name).constData());
+               name.toUtf8().constData());
       if (KxQTaskListData* list = ref->parentTaskList())
         list->remove(ref, true);
       ref->setMacroTask(nullptr);
@@ -642,7 +637,7 @@ int KxQRouteInfoMacroTask::writeReferenceLine(Lines* lines, KxQTaskData* task)
     QString text = QString::fromStdString(param->toString());
     if (KxQConfigArgUserData* data = textUserData(param))
       text = data->getText();
-    line->addPlain(utf8(quoted(text)).constData());
+    line->addPlain(quoted(text).toUtf8().constData());
   }
   lines->push_back(line.release());
   return DONE;
@@ -678,7 +673,8 @@ KxQTaskData* KxQRouteInfoRouteTask::createTask(const QString& name, bool)
   auto* route = qobject_cast<KxQRouteData*>(routes->findTask(name));
   if (route == nullptr)
   {
-    qWarning("KxQRouteInfoRouteTask::process() cannot find route for %s", utf8(name).constData());
+    qWarning("KxQRouteInfoRouteTask::process() cannot find route for %s",
+             name.toUtf8().constData());
     return nullptr;
   }
   auto* ref = new KxQMacroRefTaskData(route);

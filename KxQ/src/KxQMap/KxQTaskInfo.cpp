@@ -23,11 +23,6 @@ namespace
 {
 const char* UNIT = "KxQMap/KxQTaskInfo";
 
-QByteArray utf8(const QString& text)
-{
-  return text.toUtf8();
-}
-
 /// The categories after the first (which the task was made with); empty
 /// ones are left out.
 void addFurtherClasses(KxQTaskData* task, const QStringList& classes)
@@ -112,21 +107,21 @@ bool KxQTaskInfoTaskDesc::processParams()
   if (!ok)
   {
     qWarning("KxQTaskInfoTaskDesc::processParams() invalid numArgs = %s, task %s not created",
-             utf8(getParam(QStringLiteral("NumArgs"))).constData(), utf8(name).constData());
+             getParam(QStringLiteral("NumArgs")).toUtf8().constData(), name.toUtf8().constData());
     return false;
   }
   if (list->findTask(name) != nullptr)
   {
     qWarning("KxQTaskInfoTaskDesc::processParams() task \"%s\" already defined; skipping second "
              "defn...",
-             utf8(name).constData());
+             name.toUtf8().constData());
     return false;
   }
   KxQTaskData* task = createTask(name, description, classes, numArgs, nullptr);
   if (task == nullptr)
   {
     qWarning("KxQTaskInfoTaskDesc::processParams() error creating task \"%s\".",
-             utf8(name).constData());
+             name.toUtf8().constData());
     return false;
   }
   if (!label.isEmpty())
@@ -290,8 +285,8 @@ int KxQTaskInfoArgDesc::addArgBuilder(Lines* lines, KxQTaskListData*, KxQTaskDat
 
 bool KxQTaskInfoArgDesc::buildParam(int type, const QString& name, KxConfigArg* out)
 {
-  const QByteArray nameText = utf8(name);
-  const QByteArray description = utf8(getParam(QStringLiteral("Desc")));
+  const QByteArray nameText = name.toUtf8();
+  const QByteArray description = getParam(QStringLiteral("Desc")).toUtf8();
   bool ok = false;
   switch (type)
   {
@@ -327,9 +322,9 @@ bool KxQTaskInfoArgDesc::buildParam(int type, const QString& name, KxConfigArg* 
       return false;
     if (length != 0 && length != value.length())
       qWarning("KxQTaskInfoArgDesc::processParams() string arg (%s) is unexpected length (%i)",
-               utf8(value).constData(), length);
-    out->copyAndDetach(KxConfigArg(nameText.constData(), utf8(value).constData(),
-                                   description.constData()));
+               value.toUtf8().constData(), length);
+    out->copyAndDetach(
+        KxConfigArg(nameText.constData(), value.toUtf8().constData(), description.constData()));
     return true;
   }
   case KxConfigArg::BOOL:
@@ -371,21 +366,21 @@ bool KxQTaskInfoArgDesc::processParams()
   if (!ok)
   {
     qWarning("KxQTaskInfoArgDesc::processParams() invalid priority = %s",
-             utf8(getParam(QStringLiteral("Priority"))).constData());
+             getParam(QStringLiteral("Priority")).toUtf8().constData());
     return false;
   }
   const int type = getParamType(QStringLiteral("Type"), &ok);
   if (!ok)
   {
     qWarning("KxQTaskInfoArgDesc::processParams() invalid type = %s",
-             utf8(getParam(QStringLiteral("Type"))).constData());
+             getParam(QStringLiteral("Type")).toUtf8().constData());
     return false;
   }
   KxQTaskData* task = list->findTask(parent);
   if (task == nullptr)
   {
     qWarning("KxQTaskInfoArgDesc::processParams() cannot find task = %s for arg = %s",
-             utf8(parent).constData(), utf8(name).constData());
+             parent.toUtf8().constData(), name.toUtf8().constData());
     return false;
   }
   KxConfigArg param;
@@ -395,16 +390,16 @@ bool KxQTaskInfoArgDesc::processParams()
     param.setConfigPriority(priority);
     const QString display = getParam(QStringLiteral("Display"));
     if (!display.isEmpty())
-      param.setDisplayHint(utf8(display).constData());
+      param.setDisplayHint(display.toUtf8().constData());
     // The label is written back on save; keep one that is not the name.
     const QString label = getParam(QStringLiteral("Label"));
     if (!label.isEmpty() && label != name)
-      param.setDisplayName(utf8(label).constData());
+      param.setDisplayName(label.toUtf8().constData());
     result = addParamToTask(task, &param, getParam(QStringLiteral("ParentParam")));
   }
   if (!result)
     qWarning("KxQTaskInfoArgDesc::processParams() error processing param %s in task %s",
-             utf8(name).constData(), utf8(parent).constData());
+             name.toUtf8().constData(), parent.toUtf8().constData());
   return result;
 }
 

@@ -29,7 +29,7 @@ const char* UNIT = "KxQMap/KxQmPruvCairnInfo";
 
 // Coordinates go out as whole millimetres in full, the form the readers
 // take back.
-std::string whole(double value)
+std::string wholeNumber(double value)
 {
   return std::to_string(std::llround(value));
 }
@@ -284,7 +284,7 @@ int KxQmPruvCairnInfoIntersectionSet::addArgBuilder(Lines* lines, KxQCoordDataSu
   std::string text = std::to_string(set->number()) + " " + std::to_string(points.size()) + " " +
                      std::to_string(first.size()) + " " + std::to_string(second.size());
   for (const QVector3D& p : points)
-    text += " " + whole(p.x()) + " " + whole(p.y()) + " " + whole(p.z());
+    text += " " + wholeNumber(p.x()) + " " + wholeNumber(p.y()) + " " + wholeNumber(p.z());
   for (const auto* list : {&first, &second})
     for (const auto& source : *list)
       text += " " + std::to_string(source.myReadingNumber) + " " + std::to_string(source.myIndex);

@@ -18,7 +18,7 @@ namespace
 {
 const char* UNIT = "KxQRobot/KxQAbstractConfigArgData";
 
-QString nameOf(const KxConfigArg& arg)
+QString argNameOf(const KxConfigArg& arg)
 {
   return QString::fromUtf8(arg.getName());
 }
@@ -416,7 +416,7 @@ QModelIndex KxQAbstractConfigArgData::findChildIndex(const QString& name,
 bool KxQAbstractConfigArgData::setArgValue(const KxConfigArg& arg, int column,
                                            const QVariant& value)
 {
-  const QModelIndex sectionIndex = findSectionIndex(nameOf(arg), KxQArgModel::NAME_COLUMN);
+  const QModelIndex sectionIndex = findSectionIndex(argNameOf(arg), KxQArgModel::NAME_COLUMN);
   if (!KXQ_ASSERT_TEXT(sectionIndex.isValid(), "sectionIndex.isValid()", UNIT))
     return false;
   const QModelIndex target = index(sectionIndex.row(), column, sectionIndex.parent());
@@ -546,7 +546,7 @@ bool KxQAbstractConfigArgData::update(const KxConfigArg& arg, const QString& pat
   QString usedPath = parentPathOf(arg);
   if (usedPath.isEmpty())
     usedPath = path;
-  const QModelIndex existingIndex = findArgIndex(nameOf(arg), usedPath);
+  const QModelIndex existingIndex = findArgIndex(argNameOf(arg), usedPath);
   if (!KXQ_ASSERT_TEXT(existingIndex.isValid(), "existingIndex.isValid()", UNIT))
   {
     qDebug() << "KxQAbstractConfigArgData::update() failed to find model item for " << usedPath
@@ -573,8 +573,8 @@ bool KxQAbstractConfigArgData::updateDefault(const KxConfigArg& arg, const QStri
                                              const QVariant& value)
 {
   const QString itemName = arg.getType() == KxConfigArg::DESCRIPTION_HOLDER
-                             ? QString::fromUtf8(arg.getDescription())
-                             : nameOf(arg);
+                               ? QString::fromUtf8(arg.getDescription())
+                               : argNameOf(arg);
   QString usedPath = path;
   const QStringList parts = path.split(QLatin1Char('|'));
   if (!parts.isEmpty())

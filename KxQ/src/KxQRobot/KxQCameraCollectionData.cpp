@@ -18,12 +18,12 @@ namespace
 const char* UNIT = "KxQRobot/KxQCameraCollectionData";
 typedef std::lock_guard<KxQDataSubject> Guard;
 
-std::string key(const QString& text)
+std::string cameraKey(const QString& text)
 {
   return text.toStdString();
 }
 
-QString text(const std::string& key)
+QString cameraText(const std::string& key)
 {
   return QString::fromStdString(key);
 }
@@ -53,7 +53,7 @@ int KxQCameraCollectionData::robotId() const
 
 KxQCameraCollectionData::Entry* KxQCameraCollectionData::find(const QString& cameraName)
 {
-  auto it = myCameras.find(key(cameraName));
+  auto it = myCameras.find(cameraKey(cameraName));
   return it != myCameras.end() ? it->second.get() : nullptr;
 }
 
@@ -80,7 +80,7 @@ QStringList KxQCameraCollectionData::getCameraNames()
   Guard guard(*this);
   QStringList names;
   for (const auto& camera : myCameras)
-    names.append(text(camera.first));
+    names.append(cameraText(camera.first));
   return names;
 }
 
@@ -112,7 +112,7 @@ QStringList KxQCameraCollectionData::getCommandNames(const QString& cameraName)
   if (Entry* entry = find(cameraName))
   {
     for (const auto& command : entry->commands)
-      names.append(text(command.first));
+      names.append(cameraText(command.first));
   }
   return names;
 }
@@ -123,7 +123,7 @@ QString KxQCameraCollectionData::getPacketName(const QString& cameraName, const 
   Entry* entry = find(cameraName);
   if (entry == nullptr)
     return QString();
-  auto it = entry->commands.find(key(command));
+  auto it = entry->commands.find(cameraKey(command));
   return it != entry->commands.end() ? it->second.packetName : QString();
 }
 
@@ -133,7 +133,7 @@ int KxQCameraCollectionData::getCommandInterval(const QString& cameraName, const
   Entry* entry = find(cameraName);
   if (entry == nullptr)
     return -1;
-  auto it = entry->commands.find(key(command));
+  auto it = entry->commands.find(cameraKey(command));
   return it != entry->commands.end() ? it->second.interval : -1;
 }
 
@@ -144,7 +144,7 @@ QStringList KxQCameraCollectionData::getParamNames(const QString& cameraName)
   if (Entry* entry = find(cameraName))
   {
     for (const auto& param : entry->params)
-      names.append(text(param.first));
+      names.append(cameraText(param.first));
   }
   return names;
 }
@@ -156,7 +156,7 @@ bool KxQCameraCollectionData::getParam(const QString& cameraName, const QString&
   Entry* entry = find(cameraName);
   if (entry == nullptr || out == nullptr)
     return false;
-  auto it = entry->params.find(key(paramName));
+  auto it = entry->params.find(cameraKey(paramName));
   if (it == entry->params.end())
     return false;
   *out = it->second;
@@ -193,7 +193,7 @@ bool KxQCameraCollectionData::setParamValue(const char* cameraName, const KxConf
     Entry* entry = find(camera);
     if (entry == nullptr)
       return false;
-    auto it = entry->params.find(key(paramName));
+    auto it = entry->params.find(cameraKey(paramName));
     if (it == entry->params.end())
       return false;
     if (it->second.isValueEqual(arg))
@@ -208,7 +208,7 @@ bool KxQCameraCollectionData::hasCommand(const QString& cameraName, const QStrin
 {
   Guard guard(*this);
   Entry* entry = find(cameraName);
-  return entry != nullptr && entry->commands.count(key(command)) != 0;
+  return entry != nullptr && entry->commands.count(cameraKey(command)) != 0;
 }
 
 bool KxQCameraCollectionData::hasCamera(const QString& cameraName)
@@ -372,7 +372,7 @@ bool KxQCameraCollectionData::addCamera(const QString& cameraName, const QString
       return false;
     }
     std::unique_ptr<Entry> entry(new Entry);
-    entry->name = key(cameraName);
+    entry->name = cameraKey(cameraName);
     entry->type = type;
     entry->displayName = displayName.isEmpty() ? cameraName : displayName;
     entry->displayType = displayType.isEmpty() ? type : displayType;
@@ -389,7 +389,7 @@ bool KxQCameraCollectionData::removeCamera(const QString& cameraName)
   std::vector<std::unique_ptr<Entry>> removed;
   {
     Guard guard(*this);
-    auto it = myCameras.find(key(cameraName));
+    auto it = myCameras.find(cameraKey(cameraName));
     if (it == myCameras.end())
       return false;
     removed.push_back(std::move(it->second));
@@ -409,9 +409,9 @@ bool KxQCameraCollectionData::addCommand(const QString& cameraName, const QStrin
   {
     Guard guard(*this);
     Entry* entry = find(cameraName);
-    if (entry == nullptr || entry->commands.count(key(command)) != 0)
+    if (entry == nullptr || entry->commands.count(cameraKey(command)) != 0)
       return false;
-    Command& record = entry->commands[key(command)];
+    Command& record = entry->commands[cameraKey(command)];
     record.packetName = packetName;
     record.interval = interval;
   }
@@ -427,7 +427,7 @@ bool KxQCameraCollectionData::removeCommand(const QString& cameraName, const QSt
   {
     Guard guard(*this);
     Entry* entry = find(cameraName);
-    if (entry == nullptr || entry->commands.erase(key(command)) == 0)
+    if (entry == nullptr || entry->commands.erase(cameraKey(command)) == 0)
       return false;
   }
   postCamerasChanged();
@@ -451,7 +451,7 @@ bool KxQCameraCollectionData::removeParam(const QString& cameraName, const QStri
 {
   Guard guard(*this);
   Entry* entry = find(cameraName);
-  return entry != nullptr && entry->params.erase(key(paramName)) != 0;
+  return entry != nullptr && entry->params.erase(cameraKey(paramName)) != 0;
 }
 
 void KxQCameraCollectionData::clear()
@@ -562,7 +562,7 @@ void KxQCameraCollectionData::checkCamerasInitialized()
     if (myPendingCameraInits >= 1)
       return;
     for (const auto& camera : myCameras)
-      names.append(text(camera.first));
+      names.append(cameraText(camera.first));
   }
   // The camera data are made and started outside the lock: starting calls
   // into the connection.

@@ -12,7 +12,7 @@ namespace
 const char* UNIT = "KxQRobot/KxQCameraData";
 
 /// A NaN on either side counts as a change.
-bool differs(double a, double b)
+bool cameraValueDiffers(double a, double b)
 {
   return !(a == b);
 }
@@ -212,7 +212,7 @@ void KxQCameraData::setPanTiltZoom(double pan, double tilt, double zoom)
     for (auto pair : {std::make_pair(&myPan, pan), std::make_pair(&myTilt, tilt),
                       std::make_pair(&myZoom, zoom)})
     {
-      if (differs(*pair.first, pair.second))
+      if (cameraValueDiffers(*pair.first, pair.second))
       {
         *pair.first = pair.second;
         isChanged = true;

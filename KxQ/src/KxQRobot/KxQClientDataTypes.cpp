@@ -5,7 +5,7 @@
 
 namespace
 {
-std::atomic<KxQClientDataTypes*> ourInstance{nullptr};
+std::atomic<KxQClientDataTypes*> ourClientDataTypes{nullptr};
 
 struct Row
 {
@@ -76,14 +76,14 @@ const Row ROWS[] = {
 
 KxQClientDataTypes* KxQClientDataTypes::getIt()
 {
-  if (ourInstance.load() == nullptr)
+  if (ourClientDataTypes.load() == nullptr)
   {
     static std::mutex mutex;
     std::lock_guard<std::mutex> locker(mutex);
-    if (ourInstance.load() == nullptr)
-      ourInstance.store(new KxQClientDataTypes());
+    if (ourClientDataTypes.load() == nullptr)
+      ourClientDataTypes.store(new KxQClientDataTypes());
   }
-  return ourInstance.load();
+  return ourClientDataTypes.load();
 }
 
 KxQClientDataTypes::KxQClientDataTypes() : QObject(nullptr)

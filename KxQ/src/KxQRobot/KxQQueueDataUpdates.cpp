@@ -31,12 +31,12 @@ const char* UNIT = "KxQ/src/KxQRobot/KxQQueueData";
 
 typedef std::lock_guard<QMutex> Locker;
 
-QString text(const char* utf8)
+QString queueText(const char* utf8)
 {
   return utf8 != nullptr ? QString::fromUtf8(utf8) : QString();
 }
 
-QDateTime timeOf(unsigned int secondsSinceEpoch)
+QDateTime queueTimeOf(unsigned int secondsSinceEpoch)
 {
   return QDateTime::fromSecsSinceEpoch(qint64(secondsSinceEpoch));
 }
@@ -70,20 +70,20 @@ void KxQQueueData::postJobUpdate(const char* segmentId, const char* jobId, int p
                                  const char* swappedJobId, int jobState, int segmentType)
 {
   KxQQueueJobSegmentRecord record;
-  record.segmentId = text(segmentId);
-  record.jobId = text(jobId);
+  record.segmentId = queueText(segmentId);
+  record.jobId = queueText(jobId);
   record.priority = priority;
   record.segmentState = segmentState;
-  record.subStateText = text(subStateText);
-  record.goalName = text(goalName);
-  record.robotName = text(robotName);
-  record.timeQueued = timeOf(timeQueued);
-  record.timeCompleted = timeOf(timeCompleted);
+  record.subStateText = queueText(subStateText);
+  record.goalName = queueText(goalName);
+  record.robotName = queueText(robotName);
+  record.timeQueued = queueTimeOf(timeQueued);
+  record.timeCompleted = queueTimeOf(timeCompleted);
   record.failCount = failCount;
   record.subState = subState;
-  record.linkedSegmentId = text(linkedSegmentId);
+  record.linkedSegmentId = queueText(linkedSegmentId);
   record.jobType = jobType;
-  record.swappedJobId = text(swappedJobId);
+  record.swappedJobId = queueText(swappedJobId);
   record.jobState = jobState;
   record.segmentType = segmentType;
   postJobUpdate(record);
@@ -101,15 +101,15 @@ void KxQQueueData::postJobCleanse(const char* segmentId, const char* jobId, int 
                                   int failCount, int subState)
 {
   KxQQueueJobSegmentRecord record;
-  record.segmentId = text(segmentId);
-  record.jobId = text(jobId);
+  record.segmentId = queueText(segmentId);
+  record.jobId = queueText(jobId);
   record.priority = priority;
   record.segmentState = segmentState;
-  record.subStateText = text(subStateText);
-  record.goalName = text(goalName);
-  record.robotName = text(robotName);
-  record.timeQueued = timeOf(timeQueued);
-  record.timeCompleted = timeOf(timeCompleted);
+  record.subStateText = queueText(subStateText);
+  record.goalName = queueText(goalName);
+  record.robotName = queueText(robotName);
+  record.timeQueued = queueTimeOf(timeQueued);
+  record.timeCompleted = queueTimeOf(timeCompleted);
   record.failCount = failCount;
   record.subState = subState;
   postJobCleanse(record);
@@ -124,12 +124,12 @@ void KxQQueueData::postJobModify(const char* segmentId, int modifyType, const ch
                                  int priority, int failureReason, const char* errorText)
 {
   KxQQueueJobModifyRecord record;
-  record.segmentId = text(segmentId);
+  record.segmentId = queueText(segmentId);
   record.modifyType = modifyType;
-  record.goalName = text(goalName);
+  record.goalName = queueText(goalName);
   record.priority = priority;
   record.failureReason = failureReason;
-  record.errorText = text(errorText);
+  record.errorText = queueText(errorText);
   postJobModify(record);
 }
 

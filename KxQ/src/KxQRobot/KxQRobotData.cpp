@@ -16,7 +16,7 @@ namespace
 const char* UNIT = "KxQRobot/KxQRobotData";
 
 /// Unordered values (NaN) count as different.
-bool differs(double a, double b)
+bool robotValueDiffers(double a, double b)
 {
   return !(a == b);
 }
@@ -421,7 +421,7 @@ void KxQRobotData::setDebugLogInfo(int state, double seconds, const QString& fin
 {
   {
     QMutexLocker locker(&myMutex);
-    if (state == myDebugLogState && !differs(seconds, myDebugLogSeconds) &&
+    if (state == myDebugLogState && !robotValueDiffers(seconds, myDebugLogSeconds) &&
         finalName == myDebugLogFinalName)
       return;
     myDebugLogState = state;
@@ -521,22 +521,22 @@ bool KxQRobotData::storeNumbersLocked(int x, int y, double th, double voltage,
   const double newX = x;
   const double newY = y;
   QPointF& position = myPoints[0];
-  if (differs(newX, position.x()) || differs(newY, position.y()))
+  if (robotValueDiffers(newX, position.x()) || robotValueDiffers(newY, position.y()))
   {
     position = QPointF(newX, newY);
     isChanged = true;
   }
-  if (differs(th, myHeading))
+  if (robotValueDiffers(th, myHeading))
   {
     myHeading = th;
     isChanged = true;
   }
-  if (differs(voltage, myVoltage))
+  if (robotValueDiffers(voltage, myVoltage))
   {
     myVoltage = voltage;
     isChanged = true;
   }
-  if (differs(stateOfCharge, myStateOfCharge))
+  if (robotValueDiffers(stateOfCharge, myStateOfCharge))
   {
     myStateOfCharge = stateOfCharge;
     isChanged = true;

@@ -13,7 +13,7 @@ namespace
 {
 const char* UNIT = "KxQ/src/KxQRobot/KxQRobotTraceTasksData";
 
-QString text(const char* utf8)
+QString traceText(const char* utf8)
 {
   return utf8 != nullptr ? QString::fromUtf8(utf8) : QString();
 }
@@ -68,10 +68,10 @@ void KxQRobotTraceTasksData::postTrace(uint timeT, bool isTaskExecution, int tas
   // Straight to the event queue: a record is not dropped while signals are
   // blocked.
   QCoreApplication::postEvent(
-    this, new KxQRobotTraceTasksEvent(QDateTime::fromSecsSinceEpoch(qint64(timeT)),
-                                      isTaskExecution, taskDepth, text(taskItemName),
-                                      text(taskItemDetails), isStarted, taskStatus,
-                                      text(executionInfo)));
+      this,
+      new KxQRobotTraceTasksEvent(QDateTime::fromSecsSinceEpoch(qint64(timeT)), isTaskExecution,
+                                  taskDepth, traceText(taskItemName), traceText(taskItemDetails),
+                                  isStarted, taskStatus, traceText(executionInfo)));
 }
 
 bool KxQRobotTraceTasksData::updateTrace(const QDateTime& timeStamp, bool isTaskExecution,

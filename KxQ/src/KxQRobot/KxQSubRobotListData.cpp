@@ -16,11 +16,6 @@
 namespace
 {
 const char* UNIT = "KxQ/src/KxQRobot/KxQSubRobotListData";
-
-QByteArray utf8(const QString& text)
-{
-  return text.toUtf8();
-}
 } // namespace
 
 KxQSubRobotListData::KxQSubRobotListData(int centralServerId, QObject* producer)
@@ -99,7 +94,7 @@ void KxQSubRobotListData::setProducer(QObject* producer)
   else
     postEvent(new KxQEmitSignalEvent(SIGNAL_EMPTY));
   KxLog::log(KxLog::Normal, "%sKxQSubRobotListData::setProducer() emptied model ",
-             utf8(prefix()).constData());
+             prefix().toUtf8().constData());
   KxQDataSubject::setProducer(producer);
 }
 
@@ -286,8 +281,8 @@ void KxQSubRobotListData::log()
   KxLog::log(KxLog::Normal, "KxQSubRobotListData::log()");
   for (size_t i = 0; i < mySubRobotList.size(); ++i)
     KxLog::log(KxLog::Normal, "   [%i] : %s (%s)", int(i),
-               utf8(mySubRobotList[i].displayName()).constData(),
-               utf8(mySubRobotList[i].fullServerHostName()).constData());
+               mySubRobotList[i].displayName().toUtf8().constData(),
+               mySubRobotList[i].fullServerHostName().toUtf8().constData());
 }
 
 // ---------------------------------------------------------------------------
@@ -296,8 +291,8 @@ void KxQSubRobotListData::log()
 
 void KxQSubRobotListData::append(const KxQRobotServerInfo& info)
 {
-  const QByteArray name = utf8(info.displayName());
-  const QByteArray host = utf8(info.fullServerHostName());
+  const QByteArray name = info.displayName().toUtf8();
+  const QByteArray host = info.fullServerHostName().toUtf8();
   if (isInitialized())
   {
     postOrHoldEvent(new KxQEmitSignalEvent(SIGNAL_SUB_ROBOT_ADDED,
@@ -305,7 +300,7 @@ void KxQSubRobotListData::append(const KxQRobotServerInfo& info)
                                            new QVariant(info.displayName())));
     return;
   }
-  const QByteArray central = utf8(prefix());
+  const QByteArray central = prefix().toUtf8();
   std::lock_guard<QMutex> locker(*mutex());
   const int row = findIndexLocked(info.displayName());
   if (row < 0)
@@ -319,8 +314,8 @@ void KxQSubRobotListData::append(const KxQRobotServerInfo& info)
   qWarning("%sKxQSubRobotListData::append() overwriting robot %s (%s)", central.constData(),
            name.constData(), host.constData());
   qWarning("%sKxQSubRobotListData::append() previous was %s (%s)", central.constData(),
-           utf8(previous.displayName()).constData(),
-           utf8(previous.fullServerHostName()).constData());
+           previous.displayName().toUtf8().constData(),
+           previous.fullServerHostName().toUtf8().constData());
   mySubRobotList[size_t(row)] = info;
   // The row's cells are signalled on the list's own thread.
   postEvent(new KxQEmitSignalEvent(SIGNAL_SUB_ROBOT_CHANGED, new QVariant(info.displayName())));
@@ -333,7 +328,8 @@ void KxQSubRobotListData::remove(const KxQRobotServerInfo& info)
   if (findIndex(info) == -1)
   {
     qWarning("KxQSubRobotListData::remove cannot find %s (%s), posting event anyway",
-             utf8(info.displayName()).constData(), utf8(info.fullServerHostName()).constData());
+             info.displayName().toUtf8().constData(),
+             info.fullServerHostName().toUtf8().constData());
     log();
   }
   postOrHoldEvent(new KxQEmitSignalEvent(SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT,
@@ -387,7 +383,7 @@ void KxQSubRobotListData::customEvent(QEvent* event)
   {
     qDebug("%sKxQSubRobotListData::customEvent() signal event id = %i while delete pending, "
            "dropping event...",
-           utf8(prefix()).constData(), code);
+           prefix().toUtf8().constData(), code);
     return;
   }
   // A join or a leave carries the full host name and the robot name.
@@ -409,14 +405,14 @@ void KxQSubRobotListData::customEvent(QEvent* event)
   {
   case SIGNAL_SUB_ROBOT_ADDED:
   {
-    const QByteArray central = utf8(KxQEnv::getIt()->robotDisplayName(myCentralServerId));
+    const QByteArray central = KxQEnv::getIt()->robotDisplayName(myCentralServerId).toUtf8();
     KxLog::log(KxLog::Normal,
                "%s[%i]: KxQSubRobotListData::customEvent() SIGNAL_SUB_ROBOT_ADDED %s (%s)",
-               central.constData(), myCentralServerId, utf8(name).constData(),
-               utf8(fullHost).constData());
+               central.constData(), myCentralServerId, name.toUtf8().constData(),
+               fullHost.toUtf8().constData());
     if (findIndex(name) >= 0)
       qWarning("%s: KxQSubRobotListData::append() adding duplicate robot %s (%s)",
-               central.constData(), utf8(name).constData(), utf8(fullHost).constData());
+               central.constData(), name.toUtf8().constData(), fullHost.toUtf8().constData());
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     {
@@ -432,15 +428,15 @@ void KxQSubRobotListData::customEvent(QEvent* event)
   {
     if (!KXQ_ASSERT_TEXT(findIndex(info) >= 0, "findIndex(robotServerInfo) >= 0", UNIT))
     {
-      qWarning("KxQSubRobotListData cannot find %s (%s) to remove", utf8(name).constData(),
-               utf8(fullHost).constData());
+      qWarning("KxQSubRobotListData cannot find %s (%s) to remove", name.toUtf8().constData(),
+               fullHost.toUtf8().constData());
       log();
     }
     KxLog::log(KxLog::Normal,
                "%s[%i]: KxQSubRobotListData::customEvent() SIGNAL_ABOUT_TO_REMOVE_SUB_ROBOT %s "
                "(%s)",
-               utf8(KxQEnv::getIt()->robotDisplayName(myCentralServerId)).constData(),
-               myCentralServerId, utf8(name).constData(), utf8(fullHost).constData());
+               KxQEnv::getIt()->robotDisplayName(myCentralServerId).toUtf8().constData(),
+               myCentralServerId, name.toUtf8().constData(), fullHost.toUtf8().constData());
     emit aboutToRemoveSubRobot(fullHost, name);
     doRemoveRobot(fullHost, name);
     postSubjectChanged();
@@ -469,7 +465,7 @@ void KxQSubRobotListData::doRemoveRobot(const QString& fullServerHostName,
   if (!KXQ_ASSERT_TEXT(!robotName.isNull(), "!robotName.isNull()", UNIT))
     return;
   KxLog::log(KxLog::Normal, "KxQSubRobotListData::doRemoveRobot() removing %s (%s)",
-             utf8(robotName).constData(), utf8(fullServerHostName).constData());
+             robotName.toUtf8().constData(), fullServerHostName.toUtf8().constData());
   // Matched by host and port: the name may have changed.
   const int row = findIndex(KxQRobotServerInfo::hostOfFullName(fullServerHostName),
                             KxQRobotServerInfo::portOfFullName(fullServerHostName));
@@ -485,7 +481,7 @@ void KxQSubRobotListData::doRemoveRobot(const QString& fullServerHostName,
   detachMainStatus(robotName);
   if (row < 0)
     KxLog::log(KxLog::Normal, "KxQSubRobotListData::doRemoveRobot(%s, %s) main entry not found",
-               utf8(fullServerHostName).constData(), utf8(robotName).constData());
+               fullServerHostName.toUtf8().constData(), robotName.toUtf8().constData());
 }
 
 // ---------------------------------------------------------------------------

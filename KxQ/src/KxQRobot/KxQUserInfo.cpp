@@ -11,7 +11,7 @@ void wipe(std::string* text)
   text->clear();
 }
 
-std::string bytesOf(const QString& text)
+std::string userBytesOf(const QString& text)
 {
   return text.isNull() ? std::string() : text.toStdString();
 }
@@ -20,7 +20,7 @@ std::string bytesOf(const QString& text)
 KxQUserInfo::KxQUserInfo() = default;
 
 KxQUserInfo::KxQUserInfo(const QString& userName, const QString& password)
-  : myUserName(bytesOf(userName)), myPassword(bytesOf(password))
+    : myUserName(userBytesOf(userName)), myPassword(userBytesOf(password))
 {
 }
 

@@ -7,7 +7,7 @@ namespace
 {
 const char* UNIT = "KxQTree/KxQFlatDataProxyModel";
 /// The robot id of a row of a robot tree.
-const int ROBOT_ID_ROLE = 266;
+const int FLAT_ROBOT_ID_ROLE = 266;
 } // namespace
 
 KxQFlatDataProxyModel::KxQFlatDataProxyModel(QObject* parent)
@@ -53,7 +53,7 @@ void KxQFlatDataProxyModel::appendRows(const QModelIndex& sourceParent)
     if (KxQ::isStringEmpty(text))
       continue;
     bool isCentral = false;
-    const int robotId = source->data(sourceIndex, ROBOT_ID_ROLE).toInt();
+    const int robotId = source->data(sourceIndex, FLAT_ROBOT_ID_ROLE).toInt();
     if (robotId != 0)
       if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
         isCentral = toolkit->isCentralServer();

@@ -75,7 +75,7 @@ struct SignalState
   }
 };
 
-SignalState &state()
+SignalState &signalState()
 {
   static SignalState *s = new SignalState;
   return *s;
@@ -98,7 +98,7 @@ void ignoreSigXfsz() { setDisposition(SIGXFSZ, SIG_IGN); }
 extern "C" void kxSignalCallback(int sig)
 {
   int savedErrno = errno;
-  SignalState &s = state();
+  SignalState &s = signalState();
   unsigned char byte = static_cast<unsigned char>(sig);
   if (s.threadActive.load() && byte != 0 && s.pipeWrite >= 0)
   {
@@ -122,7 +122,7 @@ KxSignalHandler::KxSignalHandler() : KxASyncTask()
 KxSignalHandler::~KxSignalHandler()
 {
   stopAndJoin("~KxSignalHandler");
-  SignalState &s = state();
+  SignalState &s = signalState();
   std::lock_guard<std::mutex> lock(s.taskMutex);
   if (s.task == this)
     s.task = nullptr;
@@ -130,7 +130,7 @@ KxSignalHandler::~KxSignalHandler()
 
 void KxSignalHandler::addHandler(KxFunctor1<int> *functor, int position)
 {
-  SignalState &s = state();
+  SignalState &s = signalState();
   if (position != 1 && position != 2)
   {
     KxLog::log(KxLog::Terse, "KxSignalHandler::addHandler: Invalid position.");
@@ -146,7 +146,7 @@ void KxSignalHandler::addHandler(KxFunctor1<int> *functor, int position)
 
 void KxSignalHandler::remHandler(KxFunctor1<int> *functor)
 {
-  SignalState &s = state();
+  SignalState &s = signalState();
   std::lock_guard<std::mutex> lock(s.listMutex);
   s.handlers.remove(functor);
   s.publish();
@@ -154,7 +154,7 @@ void KxSignalHandler::remHandler(KxFunctor1<int> *functor)
 
 KxSignalHandler *KxSignalHandler::instance()
 {
-  SignalState &s = state();
+  SignalState &s = signalState();
   std::lock_guard<std::mutex> lock(s.taskMutex);
   if (s.task == nullptr)
   {
@@ -168,7 +168,7 @@ KxSignalHandler *KxSignalHandler::instance()
 void KxSignalHandler::startThread()
 {
   KxSignalHandler *handler = instance();
-  SignalState &s = state();
+  SignalState &s = signalState();
   if (s.pipeRead < 0)
   {
     handler->create(false, true);
@@ -189,7 +189,7 @@ void KxSignalHandler::ignoreWriteSignals()
 
 const char *KxSignalHandler::signalName(int sig)
 {
-  SignalState &s = state();
+  SignalState &s = signalState();
   std::lock_guard<std::mutex> lock(s.nameMutex);
   // Unknown numbers gain an empty entry; the texts of a map stay put.
   return s.names[sig].c_str();
@@ -202,7 +202,7 @@ void KxSignalHandler::handle(int sig)
     ignoreSigPipe();
     return;
   }
-  SignalState &s = state();
+  SignalState &s = signalState();
   {
     std::lock_guard<std::mutex> lock(s.setMutex);
     sigaddset(&s.handled, sig);
@@ -216,7 +216,7 @@ void KxSignalHandler::unhandle(int sig)
 {
   if (sig == SIGPIPE)
     return;
-  SignalState &s = state();
+  SignalState &s = signalState();
   {
     std::lock_guard<std::mutex> lock(s.setMutex);
     sigdelset(&s.handled, sig);
@@ -242,7 +242,7 @@ void KxSignalHandler::unblock(int sig)
 
 void KxSignalHandler::blockCommonThreaded()
 {
-  SignalState &s = state();
+  SignalState &s = signalState();
   sigset_t set;
   {
     std::lock_guard<std::mutex> lock(s.setMutex);
@@ -262,7 +262,7 @@ void KxSignalHandler::createHandlerThreaded()
 
 void KxSignalHandler::deliver(int sig)
 {
-  const HandlerList *handlers = state().current.load();
+  const HandlerList *handlers = signalState().current.load();
   if (handlers == nullptr)
     return;
   for (KxFunctor1<int> *functor : *handlers)
@@ -274,7 +274,7 @@ void KxSignalHandler::stopRunning()
 {
   KxASyncTask::stopRunning();
   // Wake the thread; a zero byte is no signal.
-  SignalState &s = state();
+  SignalState &s = signalState();
   if (s.pipeWrite >= 0)
   {
     unsigned char zero = 0;
@@ -286,7 +286,7 @@ void KxSignalHandler::stopRunning()
 void *KxSignalHandler::runThread(void * /*arg*/)
 {
   threadStarted();
-  SignalState &s = state();
+  SignalState &s = signalState();
   if (s.pipeRead < 0)
     KxLog::log(KxLog::Terse, "KxSignalHandler::runThread: No signal pipe, signals are handled "
                              "where they arrive");

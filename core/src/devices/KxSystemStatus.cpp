@@ -20,7 +20,8 @@ int ourValueB1 = -1;
 int ourValueB2 = -1;
 int ourValueB3 = -1;
 
-template <class T> T readLocked(KxMutex &mutex, const T &value)
+template <class T>
+T readStatusLocked(KxMutex &mutex, const T &value)
 {
   mutex.lock();
   T copy = value;
@@ -43,13 +44,13 @@ KxGlobalRetFunctor<int> ourValueB3CB(&KxSystemStatus::getValueB3);
 
 double KxSystemStatus::getUsagePercent()
 {
-  double fraction = readLocked(ourTimeMutex, ourUsageFraction);
+  double fraction = readStatusLocked(ourTimeMutex, ourUsageFraction);
   return fraction < 0 ? fraction : fraction * 100.0;
 }
 
 unsigned long KxSystemStatus::getUptime()
 {
-  return readLocked(ourTimeMutex, ourUptime);
+  return readStatusLocked(ourTimeMutex, ourUptime);
 }
 
 unsigned long KxSystemStatus::getProgramUptime()
@@ -62,15 +63,33 @@ unsigned long KxSystemStatus::getProgramUptime()
 
 double KxSystemStatus::getUptimeHours()
 {
-  return readLocked(ourTimeMutex, ourUptime) / 3600.0;
+  return readStatusLocked(ourTimeMutex, ourUptime) / 3600.0;
 }
 
-int KxSystemStatus::getValueA1() { return readLocked(ourGroupAMutex, ourValueA1); }
-int KxSystemStatus::getValueA2() { return readLocked(ourGroupAMutex, ourValueA2); }
-bool KxSystemStatus::hasValueA1() { return readLocked(ourGroupAMutex, ourValueA1) != 0; }
-int KxSystemStatus::getValueB1() { return readLocked(ourGroupBMutex, ourValueB1); }
-int KxSystemStatus::getValueB2() { return readLocked(ourGroupBMutex, ourValueB2); }
-int KxSystemStatus::getValueB3() { return readLocked(ourGroupBMutex, ourValueB3); }
+int KxSystemStatus::getValueA1()
+{
+  return readStatusLocked(ourGroupAMutex, ourValueA1);
+}
+int KxSystemStatus::getValueA2()
+{
+  return readStatusLocked(ourGroupAMutex, ourValueA2);
+}
+bool KxSystemStatus::hasValueA1()
+{
+  return readStatusLocked(ourGroupAMutex, ourValueA1) != 0;
+}
+int KxSystemStatus::getValueB1()
+{
+  return readStatusLocked(ourGroupBMutex, ourValueB1);
+}
+int KxSystemStatus::getValueB2()
+{
+  return readStatusLocked(ourGroupBMutex, ourValueB2);
+}
+int KxSystemStatus::getValueB3()
+{
+  return readStatusLocked(ourGroupBMutex, ourValueB3);
+}
 
 KxRetFunctor<double> *KxSystemStatus::getUsagePercentFunctor() { return &ourUsagePercentCB; }
 KxRetFunctor<unsigned long> *KxSystemStatus::getUptimeFunctor() { return &ourUptimeCB; }

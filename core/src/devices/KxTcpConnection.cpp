@@ -11,8 +11,8 @@
 
 namespace {
 
-const char *OPEN_TEXTS[] = {"Network failed.", "Could not find host.",
-                            "No route to host.", "Connection refused."};
+const char *TCP_OPEN_TEXTS[] = {"Network failed.", "Could not find host.", "No route to host.",
+                                "Connection refused."};
 
 // True when the peer has closed its end: the socket reads as end of file.
 bool peerHasClosed(int fd)
@@ -151,5 +151,5 @@ const char *KxTcpConnection::getStatusMessage(int messageNumber) const
 {
   if (messageNumber < 1 || messageNumber > 4)
     return "";
-  return OPEN_TEXTS[messageNumber - 1];
+  return TCP_OPEN_TEXTS[messageNumber - 1];
 }

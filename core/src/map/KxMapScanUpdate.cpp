@@ -13,8 +13,8 @@
 
 namespace
 {
-const double EMPTY_MAX = -2147483648.0;
-const double EMPTY_MIN = 2147483647.0;
+const double UPDATE_EMPTY_MAX = -2147483648.0;
+const double UPDATE_EMPTY_MIN = 2147483647.0;
 
 bool poseLess(const KxPose &a, const KxPose &b) { return a < b; }
 bool segmentLess(const KxLineSegment &a, const KxLineSegment &b) { return a < b; }
@@ -113,7 +113,8 @@ void KxMapScan::setPoints(const std::vector<KxPose> *points, const char *,
   if (newPoints != nullptr && !newPoints->empty())
   {
     KxTime started;
-    KxPose maxPos(EMPTY_MAX, EMPTY_MAX, 0), minPos(EMPTY_MIN, EMPTY_MIN, 0);
+    KxPose maxPos(UPDATE_EMPTY_MAX, UPDATE_EMPTY_MAX, 0),
+        minPos(UPDATE_EMPTY_MIN, UPDATE_EMPTY_MIN, 0);
     for (const KxPose &p : *newPoints)
     {
       if (p.getX() > maxPos.getX()) maxPos.setX(p.getX());
@@ -191,7 +192,8 @@ void KxMapScan::setLines(const std::vector<KxLineSegment> *lines, const char *,
   if (newLines != nullptr && !newLines->empty())
   {
     KxTime started;
-    KxPose maxPos(EMPTY_MAX, EMPTY_MAX, 0), minPos(EMPTY_MIN, EMPTY_MIN, 0);
+    KxPose maxPos(UPDATE_EMPTY_MAX, UPDATE_EMPTY_MAX, 0),
+        minPos(UPDATE_EMPTY_MIN, UPDATE_EMPTY_MIN, 0);
     for (const KxLineSegment &s : *newLines)
     {
       for (int i = 0; i < 2; ++i)

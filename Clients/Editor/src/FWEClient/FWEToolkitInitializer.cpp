@@ -20,18 +20,18 @@ namespace
 {
 const char* const UNIT = "FWEClient/FWEToolkitInitializer";
 
-QMutex ourCreateMutex(QMutex::Recursive);
-FWEToolkitInitializer* ourInstance = nullptr;
+QMutex ourToolkitCreateMutex(QMutex::Recursive);
+FWEToolkitInitializer* ourToolkitInitializer = nullptr;
 } // namespace
 
 FWEToolkitInitializer* FWEToolkitInitializer::getIt()
 {
-  if (ourInstance != nullptr)
-    return ourInstance;
-  QMutexLocker locker(&ourCreateMutex);
-  if (ourInstance == nullptr)
-    ourInstance = new FWEToolkitInitializer();
-  return ourInstance;
+  if (ourToolkitInitializer != nullptr)
+    return ourToolkitInitializer;
+  QMutexLocker locker(&ourToolkitCreateMutex);
+  if (ourToolkitInitializer == nullptr)
+    ourToolkitInitializer = new FWEToolkitInitializer();
+  return ourToolkitInitializer;
 }
 
 FWEToolkitInitializer::FWEToolkitInitializer()

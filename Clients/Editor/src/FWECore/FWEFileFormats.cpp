@@ -31,21 +31,21 @@ const QString FWEFileFormats::FILTER_SEPARATOR = QStringLiteral(";;");
 
 namespace
 {
-QRecursiveMutex ourMutex;
-std::atomic<FWEFileFormats*> ourInstance{nullptr};
+QRecursiveMutex ourFileFormatsMutex;
+std::atomic<FWEFileFormats*> ourFileFormats{nullptr};
 }
 
 FWEFileFormats* FWEFileFormats::getIt()
 {
-  FWEFileFormats* it = ourInstance.load();
+  FWEFileFormats* it = ourFileFormats.load();
   if (it != nullptr)
     return it;
-  QMutexLocker locker(&ourMutex);
-  it = ourInstance.load();
+  QMutexLocker locker(&ourFileFormatsMutex);
+  it = ourFileFormats.load();
   if (it == nullptr)
   {
     it = new FWEFileFormats();
-    ourInstance.store(it);
+    ourFileFormats.store(it);
   }
   return it;
 }

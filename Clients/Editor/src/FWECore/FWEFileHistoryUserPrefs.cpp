@@ -11,13 +11,13 @@
 
 namespace
 {
-FWEFileHistoryUserPrefs* ourInstance = nullptr;
+FWEFileHistoryUserPrefs* ourFileHistory = nullptr;
 
 void dropInstance()
 {
-  if (ourInstance != nullptr)
-    ourInstance->deleteLater();
-  ourInstance = nullptr;
+  if (ourFileHistory != nullptr)
+    ourFileHistory->deleteLater();
+  ourFileHistory = nullptr;
 }
 
 QString native(const QString& path)
@@ -42,12 +42,12 @@ public:
 
 FWEFileHistoryUserPrefs* FWEFileHistoryUserPrefs::getIt()
 {
-  if (ourInstance != nullptr)
-    return ourInstance;
-  ourInstance = new FWEFileHistoryUserPrefs(false, nullptr);
-  ourInstance->readState();
+  if (ourFileHistory != nullptr)
+    return ourFileHistory;
+  ourFileHistory = new FWEFileHistoryUserPrefs(false, nullptr);
+  ourFileHistory->readState();
   if (QCoreApplication::instance() != nullptr)
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, ourInstance,
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, ourFileHistory,
             &KxQUserPrefs::saveState);
   static bool isRoutineAdded = false;
   if (!isRoutineAdded)
@@ -55,7 +55,7 @@ FWEFileHistoryUserPrefs* FWEFileHistoryUserPrefs::getIt()
     qAddPostRoutine(dropInstance);
     isRoutineAdded = true;
   }
-  return ourInstance;
+  return ourFileHistory;
 }
 
 FWEFileHistoryUserPrefs::FWEFileHistoryUserPrefs(bool isRead, QObject* parent)
@@ -67,8 +67,8 @@ FWEFileHistoryUserPrefs::FWEFileHistoryUserPrefs(bool isRead, QObject* parent)
 
 FWEFileHistoryUserPrefs::~FWEFileHistoryUserPrefs()
 {
-  if (ourInstance == this)
-    ourInstance = nullptr;
+  if (ourFileHistory == this)
+    ourFileHistory = nullptr;
 }
 
 bool FWEFileHistoryUserPrefs::setPrefs(const KxQUserPrefs* other)

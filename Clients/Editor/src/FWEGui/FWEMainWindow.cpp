@@ -34,7 +34,7 @@ namespace
 {
 const char* UNIT = "FWEGui/FWEMainWindow";
 
-FWEMainWindow* ourInstance = nullptr;
+FWEMainWindow* ourMainWindow = nullptr;
 
 struct EditWindowKind
 {
@@ -67,16 +67,16 @@ QString windowPath(FWEEditWindow* window)
 
 FWEMainWindow* FWEMainWindow::getIt()
 {
-  if (ourInstance != nullptr)
-    return ourInstance;
-  ourInstance = new FWEMainWindow();
-  ourInstance->init();
-  return ourInstance;
+  if (ourMainWindow != nullptr)
+    return ourMainWindow;
+  ourMainWindow = new FWEMainWindow();
+  ourMainWindow->init();
+  return ourMainWindow;
 }
 
 FWEMainWindow* FWEMainWindow::existingIt()
 {
-  return ourInstance;
+  return ourMainWindow;
 }
 
 void FWEMainWindow::registerEditWindowKind(const QString& format, const QString& extension,
@@ -115,8 +115,8 @@ FWEMainWindow::FWEMainWindow()
 
 FWEMainWindow::~FWEMainWindow()
 {
-  if (ourInstance == this)
-    ourInstance = nullptr;
+  if (ourMainWindow == this)
+    ourMainWindow = nullptr;
 }
 
 void FWEMainWindow::init()
