@@ -1,6 +1,6 @@
 // Map view: frames per second of a 1280 x 800 view of a 1,000,000-point map
 // rendered into an image (full repaints and pans, at full extent and at
-// 1 pixel per 10 mm), the tile build, hover handling over 100,000 line
+// 1 pixel per 10 mm, from the tile cache and drawn directly), the tile build, hover handling over 100,000 line
 // items, and hiding and restoring 100,000 of 2,000,000 points.
 
 #include "BenchSupport.h"
@@ -10,10 +10,12 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapLine.h"
 #include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapTileComposite.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <benchmark/benchmark.h>
@@ -88,16 +90,27 @@ ViewFixture& fixture()
 }
 
 /// range(0): 0 full extent, 1 zoomed in to 0.1 pixels per mm; range(1): 0
-/// full repaints, 1 pans of 7 pixels.
+/// full repaints, 1 pans of 7 pixels; range(2): 1 from the tile cache
+/// (made before timing), 0 drawn directly.
 void BM_ViewFrames(benchmark::State& state)
 {
   ViewFixture& f = fixture();
+  KxQMapTileCache* cache = f.widget->tileCache();
+  cache->setEnabled(state.range(2) == 1);
   if (state.range(0) == 0)
     f.widget->moveAround(KxQDoubleRect(-100000, -60000, 100000, 60000), 1.0);
   else
     f.widget->setZoomAndCenter(QPointF(0, 0), 0.1);
   f.widget->setDirty(true);
   f.render();
+  // The pictures are made on workers; the frames are timed once they are in.
+  QElapsedTimer made;
+  made.start();
+  while (cache->pendingCount() > 0 && made.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  f.widget->setDirty(true);
+  f.render();
+  const int blits = cache->blitCount();
   const bool isPan = state.range(1) == 1;
   int step = 0;
   for (auto _ : state)
@@ -112,12 +125,17 @@ void BM_ViewFrames(benchmark::State& state)
     f.render();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["blits/frame"] = double(cache->blitCount() - blits) / double(state.iterations());
 }
 BENCHMARK(BM_ViewFrames)
-  ->Args({0, 0})
-  ->Args({0, 1})
-  ->Args({1, 0})
-  ->Args({1, 1})
+  ->Args({0, 0, 1})
+  ->Args({0, 0, 0})
+  ->Args({0, 1, 1})
+  ->Args({0, 1, 0})
+  ->Args({1, 0, 1})
+  ->Args({1, 0, 0})
+  ->Args({1, 1, 1})
+  ->Args({1, 1, 0})
   ->Unit(benchmark::kMillisecond)
   ->MinTime(2.0);
 

@@ -4,6 +4,31 @@
 #include "KxQMap/KxQMapItem.h"
 
 #include <QPolygon>
+#include <QRect>
+#include <QVector>
+
+/// A copy of what a tile draws, for drawing it away from the tile (on a
+/// worker thread): the points share the tile's data until it changes.
+struct KxQMapTileSketch
+{
+  enum Kind
+  {
+    POINTS,
+    LINES,
+    COMPOSITE
+  };
+  Kind kind = POINTS;
+  bool isCleared = false;
+  bool isVisible = true;
+  bool hasErasedPoints = false;
+  int resolution = 0;
+  /// The tile's extent; a composite's larger side.
+  double extent = 0;
+  /// The bounding rectangle as drawn at the coarse levels.
+  QRect box;
+  QPolygon points;
+  QVector<KxQMapTileSketch> subTiles;
+};
 
 /// The scan points of one cell of the scene's tile grid, drawn quickly at
 /// every resolution level; erased points are kept for undo.
@@ -22,7 +47,22 @@ public:
   static QColor defaultColor();
   static void setDefaultColor(const QColor& color);
 
+  /// From the view's tile cache when it holds this tile's picture for the
+  /// painter's state, else drawn directly.
   void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  /// Draws the tile itself, never from a cache.
+  virtual void drawUncached(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                            int level);
+  /// What drawUncached would draw, as data.
+  virtual KxQMapTileSketch sketch();
+  /// Draws a sketch as drawUncached draws its tile at the given zoom.
+  static void drawSketch(const KxQMapTileSketch& sketch, QPainter* painter, int level,
+                         double zoom);
+  /// Grows with every change of what the tile draws.
+  virtual quint64 revision();
+  /// Unique among the tiles made in this process.
+  quint64 serial() const { return mySerial; }
+  void setVisible(bool isVisible) override;
   void calcBoundingRect() override;
   QColor color() override;
   void setColor(QColor color) override;
@@ -54,6 +94,10 @@ public:
   double extent() const { return myExtent; }
 
 protected:
+  /// The points at a level; scaledExtent is the extent in pixels (read at
+  /// levels 4 and 5 only).
+  static void paintPoints(const QPolygon& points, const QRect& box, int resolution,
+                          QPainter* painter, int level, double scaledExtent, bool skipTiny);
   void calcExtent();
   void growBounds(const QPoint& point);
 
@@ -65,6 +109,8 @@ protected:
   QPolygon myErasedPoints;
   bool myIsCleared;
   QColor myColor;
+  quint64 myRevision = 0;
+  quint64 mySerial;
 };
 
 #endif // KXQMAPTILE_H

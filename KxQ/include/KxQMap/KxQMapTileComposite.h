@@ -17,7 +17,12 @@ public:
   KxQMapTileComposite(KxQMapTile* source, int rowCount, int colCount, int threshold);
   ~KxQMapTileComposite() override;
 
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void drawUncached(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                    int level) override;
+  KxQMapTileSketch sketch() override;
+  /// Counts the changes made through the composite, the only way its
+  /// sub-tiles change.
+  quint64 revision() override;
   /// The union of the sub-tiles' bounds.
   void calcBoundingRect() override;
   void setVisible(bool isVisible) override;

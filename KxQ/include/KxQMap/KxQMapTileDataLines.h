@@ -14,7 +14,9 @@ public:
   ~KxQMapTileDataLines() override;
 
   /// Point 1 to 2, 3 to 4 and so on, at every level.
-  void draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level) override;
+  void drawUncached(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                    int level) override;
+  KxQMapTileSketch sketch() override;
 };
 
 #endif // KXQMAPTILEDATALINES_H

@@ -23,6 +23,7 @@ class KxQMap;
 class KxQMapCoordItem;
 class KxQMapData;
 class KxQMapItem;
+class KxQMapTileCache;
 class KxQMapViewUserPrefs;
 class QObject;
 class QPainter;
@@ -147,6 +148,11 @@ public:
   virtual void setUserRotation(double degrees);
   virtual void setDirectionalRotation(double degrees);
 
+  /// The pictures of the scene's tiles this view keeps; made on first use.
+  KxQMapTileCache* tileCache();
+  /// The cache while the view paints through it, else null.
+  KxQMapTileCache* activeTileCache() const;
+
   /// The map to pixel transform that items draw through.
   QTransform mapToPixel() const { return myMapToPixel; }
   /// Drawing-mode bits read by the items: the prefs' when there are prefs,
@@ -249,6 +255,7 @@ protected:
   /// The settings the view was told before it had prefs (TOLD_ bits of
   /// the implementation): prefs made on demand take them over.
   int myToldBeforePrefs = 0;
+  KxQMapTileCache* myTileCache = nullptr;
 };
 
 #endif // KXQMAPVIEW_H

@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapItemVisitor.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
 
 #include <QPainter>
@@ -14,13 +15,15 @@ namespace
 const char* const UNIT = "KxQMap/KxQMapTile";
 int ourTileCount = 0;
 int ourPaintCount = 0;
+quint64 ourNextTileSerial = 1;
 QColor ourDefaultColor(Qt::black);
 } // namespace
 
 KxQMapTile::KxQMapTile(const KxQDoubleRect& cellRect, int resolution, int layerId,
                        const QString& name)
   : KxQMapItem(nullptr, layerId), myName(name), myCellRect(cellRect), myExtent(0),
-    myResolution(resolution), myIsCleared(false), myColor(Qt::black)
+    myResolution(resolution), myIsCleared(false), myColor(Qt::black),
+    mySerial(ourNextTileSerial++)
 {
   myBoundingRect = cellRect;
   if (!KXQ_ASSERT_TEXT(myResolution >= -1, "myResolution >= -1", UNIT) || myResolution == -1)
@@ -55,12 +58,74 @@ void KxQMapTile::setDefaultColor(const QColor& color)
 
 void KxQMapTile::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level)
 {
+  KxQMapTileCache* cache = view != nullptr ? view->activeTileCache() : nullptr;
+  if (cache != nullptr && cache->drawTile(this, view, painter, level))
+    return;
+  drawUncached(view, rect, painter, level);
+}
+
+void KxQMapTile::drawUncached(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
+                              int level)
+{
   if (!myIsCleared)
     drawPoints(view, rect, painter, level, false);
 }
 
+KxQMapTileSketch KxQMapTile::sketch()
+{
+  KxQMapTileSketch s;
+  s.kind = KxQMapTileSketch::POINTS;
+  s.isCleared = myIsCleared;
+  s.isVisible = isVisible();
+  s.resolution = myResolution;
+  s.extent = myExtent;
+  s.box = myBoundingRect.toRect();
+  s.points = myPoints;
+  return s;
+}
+
+void KxQMapTile::drawSketch(const KxQMapTileSketch& s, QPainter* painter, int level, double zoom)
+{
+  switch (s.kind)
+  {
+  case KxQMapTileSketch::POINTS:
+    if (!s.isCleared)
+      paintPoints(s.points, s.box, s.resolution, painter, level, s.extent * zoom, false);
+    break;
+  case KxQMapTileSketch::LINES:
+    if (!s.isCleared && s.points.size() >= 2)
+      painter->drawLines(s.points.constData(), s.points.size() / 2);
+    break;
+  case KxQMapTileSketch::COMPOSITE:
+    if (level < 0 || level > 5 || s.isCleared)
+      break;
+    if ((level == 4 || level == 5) && !s.hasErasedPoints &&
+        (level == 5 || s.subTiles.size() > 3) && s.extent * zoom <= 2.0)
+    {
+      painter->drawRects(&s.box, 1);
+      break;
+    }
+    for (const KxQMapTileSketch& sub : s.subTiles)
+      if (sub.isVisible)
+        drawSketch(sub, painter, level, zoom);
+    break;
+  }
+}
+
+quint64 KxQMapTile::revision()
+{
+  return myRevision;
+}
+
+void KxQMapTile::setVisible(bool isVisible)
+{
+  ++myRevision;
+  KxQMapItem::setVisible(isVisible);
+}
+
 void KxQMapTile::calcBoundingRect()
 {
+  ++myRevision;
   const QRect box = myPoints.boundingRect();
   myBoundingRect = myPoints.isEmpty()
                      ? KxQDoubleRect()
@@ -120,6 +185,7 @@ void KxQMapTile::growBounds(const QPoint& point)
 
 bool KxQMapTile::addPoint(const QPoint& point, bool updateBounds)
 {
+  ++myRevision;
   if (myIsCleared)
   {
     myIsCleared = false;
@@ -181,12 +247,14 @@ int KxQMapTile::hidePoints(const QPolygon& points)
 
 void KxQMapTile::hideAllPoints()
 {
+  ++myRevision;
   myErasedPoints += myPoints;
   myPoints.clear();
 }
 
 void KxQMapTile::clearHiddenPoints()
 {
+  ++myRevision;
   myErasedPoints.clear();
   calcBoundingRect();
 }
@@ -198,12 +266,14 @@ int KxQMapTile::restorePoints(const QPolygon& points)
 
 void KxQMapTile::restoreAllPoints()
 {
+  ++myRevision;
   myPoints += myErasedPoints;
   myErasedPoints.clear();
 }
 
 int KxQMapTile::clear()
 {
+  ++myRevision;
   myIsCleared = true;
   myBoundingRect = KxQDoubleRect();
   return 0;
@@ -252,58 +322,59 @@ void KxQMapTile::drawPoints(KxQMapView* view, const KxQDoubleRect&, QPainter* pa
                             bool skipTiny)
 {
   ++ourPaintCount;
-  const int h = myResolution / 2;
-  const bool doubled = myResolution >= 10;
+  const double scaled = (level == 4 || level == 5) ? view->scaleByZoom(myExtent) : 0;
+  paintPoints(myPoints, myBoundingRect.toRect(), myResolution, painter, level, scaled, skipTiny);
+}
+
+void KxQMapTile::paintPoints(const QPolygon& points, const QRect& box, int resolution,
+                             QPainter* painter, int level, double scaledExtent, bool skipTiny)
+{
+  const int h = resolution / 2;
+  const bool doubled = resolution >= 10;
   switch (level)
   {
   case 0:
   case 1:
   case 2:
-    painter->drawPoints(myPoints);
+    painter->drawPoints(points);
     if (doubled)
     {
       painter->translate(h, 0);
-      painter->drawPoints(myPoints);
+      painter->drawPoints(points);
       painter->translate(-h, h);
-      painter->drawPoints(myPoints);
+      painter->drawPoints(points);
       painter->translate(h, 0);
-      painter->drawPoints(myPoints);
+      painter->drawPoints(points);
       painter->translate(-h, -h);
     }
     break;
   case 3:
-    painter->drawPoints(myPoints);
+    painter->drawPoints(points);
     if (doubled)
     {
       painter->translate(h, h);
-      painter->drawPoints(myPoints);
+      painter->drawPoints(points);
       painter->translate(-h, -h);
     }
     break;
   case 4:
   {
-    const double s = view->scaleByZoom(myExtent);
-    if (myPoints.size() > 3 && s <= 1.0)
-    {
-      const QRect r = myBoundingRect.toRect();
-      painter->drawRects(&r, 1);
-    }
+    const double s = scaledExtent;
+    if (points.size() > 3 && s <= 1.0)
+      painter->drawRects(&box, 1);
     else
-      painter->drawPoints(myPoints);
+      painter->drawPoints(points);
     break;
   }
   case 5:
   {
-    const double s = view->scaleByZoom(myExtent);
+    const double s = scaledExtent;
     if (skipTiny && s < 0.05)
       break;
-    if (myPoints.size() > 3 && s <= 2.0)
-    {
-      const QRect r = myBoundingRect.toRect();
-      painter->drawRects(&r, 1);
-    }
-    else if (myPoints.size() > 5)
-      painter->drawPoints(myPoints);
+    if (points.size() > 3 && s <= 2.0)
+      painter->drawRects(&box, 1);
+    else if (points.size() > 5)
+      painter->drawPoints(points);
     break;
   }
   default:
@@ -313,6 +384,7 @@ void KxQMapTile::drawPoints(KxQMapView* view, const KxQDoubleRect&, QPainter* pa
 
 int KxQMapTile::transferPoints(const QPolygon& points, QPolygon& from, QPolygon& to)
 {
+  ++myRevision;
   if (from.isEmpty())
     return 0;
   QPolygon collected;

@@ -86,8 +86,8 @@ void KxQMapTileComposite::split(KxQMapTile* source, int rowCount, int colCount, 
   }
 }
 
-void KxQMapTileComposite::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
-                               int level)
+void KxQMapTileComposite::drawUncached(KxQMapView* view, const KxQDoubleRect& rect,
+                                       QPainter* painter, int level)
 {
   if (level < 0 || level > 5 || myIsCleared)
     return;
@@ -106,11 +106,34 @@ void KxQMapTileComposite::drawSubTiles(KxQMapView* view, const KxQDoubleRect& re
 {
   for (KxQMapTile* tile : qAsConst(mySubTiles))
     if (tile->isVisible())
-      tile->draw(view, rect, painter, level);
+      tile->drawUncached(view, rect, painter, level);
+}
+
+KxQMapTileSketch KxQMapTileComposite::sketch()
+{
+  KxQMapTileSketch s;
+  s.kind = KxQMapTileSketch::COMPOSITE;
+  s.isCleared = myIsCleared;
+  s.isVisible = isVisible();
+  s.hasErasedPoints = myHasErasedPoints;
+  s.resolution = myResolution;
+  s.extent = size();
+  s.box = myBoundingRect.toRect();
+  s.subTiles.reserve(mySubTiles.size());
+  for (KxQMapTile* tile : qAsConst(mySubTiles))
+    s.subTiles.append(tile->sketch());
+  return s;
+}
+
+quint64 KxQMapTileComposite::revision()
+{
+  // The sub-tiles change only through the composite, which counts.
+  return myRevision;
 }
 
 void KxQMapTileComposite::calcBoundingRect()
 {
+  ++myRevision;
   if (mySubTiles.isEmpty())
   {
     KxQMapTile::calcBoundingRect();
@@ -180,6 +203,7 @@ QPolygon KxQMapTileComposite::pointsOf(KxQMapTile* tile, const QPolygon& points)
 
 int KxQMapTileComposite::hidePoints(const QPolygon& points)
 {
+  ++myRevision;
   int count = 0;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
   {
@@ -194,6 +218,7 @@ int KxQMapTileComposite::hidePoints(const QPolygon& points)
 
 void KxQMapTileComposite::hideAllPoints()
 {
+  ++myRevision;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
     tile->hideAllPoints();
   myHasErasedPoints = true;
@@ -201,12 +226,14 @@ void KxQMapTileComposite::hideAllPoints()
 
 void KxQMapTileComposite::clearHiddenPoints()
 {
+  ++myRevision;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
     tile->clearHiddenPoints();
 }
 
 int KxQMapTileComposite::restorePoints(const QPolygon& points)
 {
+  ++myRevision;
   int count = 0;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
   {
@@ -219,6 +246,7 @@ int KxQMapTileComposite::restorePoints(const QPolygon& points)
 
 void KxQMapTileComposite::restoreAllPoints()
 {
+  ++myRevision;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
     tile->restoreAllPoints();
   myHasErasedPoints = false;
@@ -226,6 +254,7 @@ void KxQMapTileComposite::restoreAllPoints()
 
 int KxQMapTileComposite::clear()
 {
+  ++myRevision;
   for (KxQMapTile* tile : qAsConst(mySubTiles))
     tile->clear();
   myIsCleared = true;

@@ -10,9 +10,17 @@ KxQMapTileDataLines::KxQMapTileDataLines(const KxQDoubleRect& cellRect, int reso
 
 KxQMapTileDataLines::~KxQMapTileDataLines() = default;
 
-void KxQMapTileDataLines::draw(KxQMapView*, const KxQDoubleRect&, QPainter* painter, int)
+void KxQMapTileDataLines::drawUncached(KxQMapView*, const KxQDoubleRect&, QPainter* painter,
+                                       int)
 {
   if (myIsCleared || myPoints.size() < 2)
     return;
   painter->drawLines(myPoints.constData(), myPoints.size() / 2);
+}
+
+KxQMapTileSketch KxQMapTileDataLines::sketch()
+{
+  KxQMapTileSketch s = KxQMapTile::sketch();
+  s.kind = KxQMapTileSketch::LINES;
+  return s;
 }

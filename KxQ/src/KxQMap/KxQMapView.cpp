@@ -5,6 +5,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQRobot/KxQRobotData.h"
 
@@ -82,9 +83,22 @@ KxQMapView::KxQMapView(KxQMap* map, KxQMapViewUserPrefs* prefs, bool isDoubleBuf
 
 KxQMapView::~KxQMapView()
 {
+  delete myTileCache;
   delete myScroll;
   if (myIsPrefsOwned)
     delete myUserPrefs;
+}
+
+KxQMapTileCache* KxQMapView::tileCache()
+{
+  if (myTileCache == nullptr)
+    myTileCache = new KxQMapTileCache();
+  return myTileCache;
+}
+
+KxQMapTileCache* KxQMapView::activeTileCache() const
+{
+  return myTileCache != nullptr && myTileCache->isActive() ? myTileCache : nullptr;
 }
 
 void KxQMapView::resetLineTypes()

@@ -6,6 +6,7 @@
 #include "KxQMap/DerivedToolTip.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
 
 #include <QApplication>
@@ -458,13 +459,20 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
       buffer.fillRect(myBuffers[myCurrentBuffer].rect(), background);
       buffer.setWorldTransform(myMapToPixel);
       drawBackgroundLines(&buffer);
+      KxQMapTileCache* cache = tileCache();
       if (full)
+      {
+        cache->beginPass(true);
         myMap->drawBackground(this, myVisibleMapRect, KxQDoubleRect(), false, &buffer, level,
                               this);
+        cache->endPass();
+      }
       else
       {
         const QPoint shift = takeScrollShift();
+        cache->beginPass(false);
         myMap->drawBackground(this, s.strips[1], s.strips[0], true, &buffer, level, this);
+        cache->endPass();
         buffer.setWorldTransform(QTransform());
         const KxQDoubleRect& b = s.reusedPixels;
         const QRect source(qRound(b.minX), qRound(b.minY), int(b.maxX - b.minX + 1),

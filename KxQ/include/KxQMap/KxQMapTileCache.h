@@ -1,0 +1,141 @@
+#ifndef KXQMAPTILECACHE_H
+#define KXQMAPTILECACHE_H
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QBrush>
+#include <QPainter>
+#include <QPen>
+#include <QPoint>
+#include <QTransform>
+
+#include <memory>
+#include <vector>
+
+class KxQMapTile;
+class KxQMapView;
+
+/// A view's finished pictures of its scene's tiles, one per tile for the
+/// current zoom, rotation, sub-pixel offset, level and pen. Pictures are
+/// made on worker threads from a sketch of the tile; a tile without a
+/// current picture is drawn directly meanwhile, so a frame never misses
+/// anything. A picture is drawn at whole-pixel shifts of where it was
+/// made, so panning keeps it. Lives on the GUI thread.
+class KxQMapTileCache : public QObject
+{
+  Q_OBJECT
+
+public:
+  explicit KxQMapTileCache(QObject* parent = nullptr);
+  /// Pictures still being made are dropped when they are done.
+  ~KxQMapTileCache() override;
+
+  /// Enabled by default; disabling drops every picture.
+  void setEnabled(bool isEnabled);
+  bool isEnabled() const { return myIsEnabled; }
+  /// Between the two the view's tiles draw through the cache. A full pass
+  /// drops at its end the pictures of the tiles it did not draw.
+  void beginPass(bool isFull);
+  void endPass();
+  bool isActive() const { return myIsActive && myIsEnabled; }
+
+  /// Draws the tile's picture if it is current for the painter's state
+  /// and returns true; otherwise asks for the picture and returns false.
+  bool drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* painter, int level);
+
+  /// Current pictures held.
+  int readyCount() const;
+  /// Pictures asked for and not yet back.
+  int pendingCount() const;
+  /// Tiles drawn from pictures so far.
+  int blitCount() const { return myBlitCount; }
+  void clear();
+
+  /// Pictures being made by all caches, including deleted ones.
+  static int jobsInFlight();
+
+  struct Shared;
+
+protected:
+  void customEvent(QEvent* event) override;
+
+private:
+  /// What the pictures depend on besides the tile.
+  struct Key
+  {
+    qreal m11 = 0, m12 = 0, m21 = 0, m22 = 0;
+    /// The transform's sub-pixel offset.
+    qreal fx = 0, fy = 0;
+    double zoom = 0;
+    int level = -1;
+    QRgb penColor = 0;
+    qreal penWidth = 0;
+    int penStyle = 0;
+    int penCap = 0;
+    int penJoin = 0;
+    bool penCosmetic = false;
+    int brushStyle = 0;
+    QRgb brushColor = 0;
+    int hints = 0;
+    bool isValid = false;
+  };
+  struct Entry
+  {
+    enum State
+    {
+      PENDING,
+      READY,
+      UNCACHEABLE
+    };
+    State state = PENDING;
+    quint64 serial = 0;
+    quint64 revision = 0;
+    QImage image;
+    QPoint origin;
+    /// The last pass that drew the tile.
+    quint64 pass = 0;
+  };
+  /// The painter state the key was last made from.
+  struct LastState
+  {
+    const QPainter* painter = nullptr;
+    QTransform transform;
+    QPen pen;
+    QBrush brush;
+    int hints = 0;
+    int level = -1;
+    double zoom = 0;
+    bool isUsable = false;
+  };
+
+  static bool makeKey(QPainter* painter, KxQMapView* view, int level, Key* key);
+  bool isSameKey(const Key& key) const;
+  /// Whether the painter can draw pictures, the key made anew only when
+  /// its state changed.
+  bool takeState(QPainter* painter, KxQMapView* view, int level);
+  void reset();
+  /// The tile's entry, made when missing; the passes draw the tiles in the
+  /// same order, so the next entry is tried first.
+  Entry& entryOf(quint64 serial, bool* isNew);
+  void request(Entry& entry, KxQMapTile* tile, quint64 revision);
+  qint64 heldPixels() const;
+
+  bool myIsEnabled = true;
+  bool myIsActive = false;
+  bool myIsFullPass = false;
+  Key myKey;
+  LastState myLast;
+  quint64 myPass = 0;
+  int myPassDrawn = 0;
+  quint64 myGeneration = 0;
+  std::vector<Entry> myEntries;
+  QHash<quint64, int> myIndex;
+  size_t myCursor = 0;
+  qint64 myPixels = 0;
+  int myBlitCount = 0;
+  std::shared_ptr<Shared> myShared;
+};
+
+#endif // KXQMAPTILECACHE_H

@@ -1,0 +1,491 @@
+#include "KxQMap/KxQMapTileCache.h"
+
+#include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapView.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintDevice>
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+const QEvent::Type TILE_PICTURES_READY = QEvent::Type(QEvent::User + 731);
+/// Largest picture of one tile, in pixels.
+const qint64 MAX_TILE_PIXELS = 4 * 1024 * 1024;
+/// Most pixels a cache holds.
+const qint64 MAX_CACHE_PIXELS = 16 * 1024 * 1024;
+/// Sub-pixel offsets closer than this share pictures.
+const qreal OFFSET_TOLERANCE = 1e-6;
+/// Pixels around a tile's drawn bounds (cosmetic pens, rounding).
+const int PICTURE_MARGIN = 1;
+
+std::atomic<int> ourJobsInFlight{0};
+
+/// The map rectangle a sketch may draw in.
+QRect sketchBounds(const KxQMapTileSketch& s)
+{
+  QRect bounds;
+  if (s.isCleared)
+    return bounds;
+  if (!s.box.isNull())
+    bounds = s.box;
+  if (!s.points.isEmpty())
+    bounds = bounds.united(s.points.boundingRect());
+  for (const KxQMapTileSketch& sub : s.subTiles)
+    bounds = bounds.united(sketchBounds(sub));
+  return bounds;
+}
+/// The smallest rectangle holding every pixel that is not transparent.
+QRect inkedRect(const QImage& image)
+{
+  const int w = image.width();
+  const int h = image.height();
+  int top = h, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y)
+  {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < w; ++x)
+      if (line[x] != 0)
+      {
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  }
+  return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+} // namespace
+
+struct KxQMapTileCache::Shared
+{
+  struct Result
+  {
+    quint64 generation;
+    quint64 serial;
+    quint64 revision;
+    QImage image;
+    QPoint origin;
+    bool isCacheable;
+  };
+
+  std::mutex mutex;
+  /// Null once the cache is gone.
+  QObject* owner = nullptr;
+  std::atomic<quint64> generation{0};
+  std::vector<Result> results;
+  bool isPosted = false;
+};
+
+namespace
+{
+/// Makes one tile's picture from its sketch; touches nothing but its own
+/// copies and the shared result list.
+class TilePictureJob : public QRunnable
+{
+public:
+  std::shared_ptr<KxQMapTileCache::Shared> shared;
+  quint64 generation = 0;
+  quint64 serial = 0;
+  quint64 revision = 0;
+  KxQMapTileSketch sketch;
+  QTransform transform;
+  double zoom = 0;
+  int level = 0;
+  QPen pen;
+  QBrush brush;
+  QPainter::RenderHints hints;
+
+  void run() override
+  {
+    if (shared->generation.load() == generation)
+      make();
+    sketch = KxQMapTileSketch();
+    shared.reset();
+    --ourJobsInFlight;
+  }
+
+private:
+  void make()
+  {
+    KxQMapTileCache::Shared::Result result{generation, serial, revision, QImage(), QPoint(), true};
+    QRect bounds = sketchBounds(sketch);
+    if (!bounds.isNull())
+    {
+      const int grow = std::max(sketch.resolution, 1);
+      bounds.adjust(-grow, -grow, grow, grow);
+      const QRectF pixels = transform.mapRect(QRectF(bounds));
+      const qreal left = std::floor(pixels.left()) - PICTURE_MARGIN;
+      const qreal top = std::floor(pixels.top()) - PICTURE_MARGIN;
+      const qreal right = std::ceil(pixels.right()) + PICTURE_MARGIN;
+      const qreal bottom = std::ceil(pixels.bottom()) + PICTURE_MARGIN;
+      const qreal area = (right - left) * (bottom - top);
+      if (!(area > 0) || area > MAX_TILE_PIXELS || std::fabs(left) > 1e9 || std::fabs(top) > 1e9)
+        result.isCacheable = false;
+      else
+      {
+        result.origin = QPoint(int(left), int(top));
+        QImage image(int(right - left), int(bottom - top), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+          result.isCacheable = false;
+        else
+        {
+          image.fill(Qt::transparent);
+          QPainter painter(&image);
+          painter.setRenderHints(hints);
+          painter.setPen(pen);
+          painter.setBrush(brush);
+          painter.setWorldTransform(transform * QTransform::fromTranslate(-left, -top));
+          KxQMapTile::drawSketch(sketch, &painter, level, zoom);
+          painter.end();
+          // Only the inked part is kept: less to blend on every frame.
+          const QRect inked = inkedRect(image);
+          if (!inked.isEmpty())
+          {
+            result.origin += inked.topLeft();
+            result.image = inked == image.rect() ? image : image.copy(inked);
+          }
+        }
+      }
+    }
+    std::lock_guard<std::mutex> lock(shared->mutex);
+    if (shared->owner == nullptr || shared->generation.load() != generation)
+      return;
+    shared->results.push_back(std::move(result));
+    if (!shared->isPosted)
+    {
+      shared->isPosted = true;
+      QCoreApplication::postEvent(shared->owner, new QEvent(TILE_PICTURES_READY));
+    }
+  }
+};
+} // namespace
+
+KxQMapTileCache::KxQMapTileCache(QObject* parent)
+  : QObject(parent), myShared(std::make_shared<Shared>())
+{
+  myShared->owner = this;
+}
+
+KxQMapTileCache::~KxQMapTileCache()
+{
+  std::lock_guard<std::mutex> lock(myShared->mutex);
+  myShared->owner = nullptr;
+  ++myShared->generation;
+  myShared->results.clear();
+}
+
+int KxQMapTileCache::jobsInFlight()
+{
+  return ourJobsInFlight.load();
+}
+
+void KxQMapTileCache::setEnabled(bool isEnabled)
+{
+  if (isEnabled == myIsEnabled)
+    return;
+  myIsEnabled = isEnabled;
+  reset();
+}
+
+void KxQMapTileCache::beginPass(bool isFull)
+{
+  myIsActive = true;
+  myIsFullPass = isFull;
+  ++myPass;
+  myPassDrawn = 0;
+  myLast = LastState();
+}
+
+void KxQMapTileCache::endPass()
+{
+  myIsActive = false;
+  myLast = LastState();
+  if (!myIsFullPass)
+    return;
+  myIsFullPass = false;
+  if (size_t(myPassDrawn) == myEntries.size())
+    return;
+  // A full pass draws every tile in sight: the others' pictures go.
+  std::vector<Entry> kept;
+  kept.reserve(size_t(myPassDrawn));
+  myIndex.clear();
+  for (Entry& e : myEntries)
+  {
+    if (e.pass != myPass)
+    {
+      myPixels -= qint64(e.image.width()) * e.image.height();
+      continue;
+    }
+    myIndex.insert(e.serial, int(kept.size()));
+    kept.push_back(std::move(e));
+  }
+  myEntries.swap(kept);
+  myCursor = 0;
+}
+
+int KxQMapTileCache::readyCount() const
+{
+  int count = 0;
+  for (const Entry& e : myEntries)
+    count += e.state == Entry::READY;
+  return count;
+}
+
+int KxQMapTileCache::pendingCount() const
+{
+  int count = 0;
+  for (const Entry& e : myEntries)
+    count += e.state == Entry::PENDING;
+  return count;
+}
+
+void KxQMapTileCache::clear()
+{
+  reset();
+}
+
+void KxQMapTileCache::reset()
+{
+  ++myGeneration;
+  myShared->generation.store(myGeneration);
+  {
+    std::lock_guard<std::mutex> lock(myShared->mutex);
+    myShared->results.clear();
+  }
+  myEntries.clear();
+  myIndex.clear();
+  myCursor = 0;
+  myPixels = 0;
+  myPassDrawn = 0;
+  myKey = Key();
+  myLast = LastState();
+}
+
+bool KxQMapTileCache::makeKey(QPainter* painter, KxQMapView* view, int level, Key* key)
+{
+  // Only what a picture reproduces exactly: opaque solid ink drawn over.
+  if (painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter->opacity() != 1.0)
+    return false;
+  const QPen& pen = painter->pen();
+  const QBrush& brush = painter->brush();
+  if (pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255)
+    return false;
+  if (brush.style() != Qt::NoBrush &&
+      (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255))
+    return false;
+  // Pictures are drawn through no transform: the world one must be all.
+  if (painter->viewTransformEnabled() || painter->device() == nullptr ||
+      painter->device()->devicePixelRatioF() != 1.0)
+    return false;
+  const QTransform& t = painter->worldTransform();
+  if (!t.isAffine() || !std::isfinite(t.dx()) || !std::isfinite(t.dy()))
+    return false;
+  key->m11 = t.m11();
+  key->m12 = t.m12();
+  key->m21 = t.m21();
+  key->m22 = t.m22();
+  key->fx = t.dx() - std::floor(t.dx());
+  key->fy = t.dy() - std::floor(t.dy());
+  key->zoom = view->zoom();
+  key->level = level;
+  key->penColor = pen.color().rgba();
+  key->penWidth = pen.widthF();
+  key->penStyle = int(pen.style());
+  key->penCap = int(pen.capStyle());
+  key->penJoin = int(pen.joinStyle());
+  key->penCosmetic = pen.isCosmetic();
+  key->brushStyle = int(brush.style());
+  key->brushColor = brush.style() == Qt::NoBrush ? 0 : brush.color().rgba();
+  key->hints = int(painter->renderHints());
+  key->isValid = true;
+  return true;
+}
+
+bool KxQMapTileCache::isSameKey(const Key& k) const
+{
+  const Key& m = myKey;
+  auto near = [](qreal a, qreal b) {
+    const qreal d = std::fabs(a - b);
+    return d < OFFSET_TOLERANCE || d > 1 - OFFSET_TOLERANCE;
+  };
+  return m.isValid && m.m11 == k.m11 && m.m12 == k.m12 && m.m21 == k.m21 && m.m22 == k.m22 &&
+         near(m.fx, k.fx) && near(m.fy, k.fy) && m.zoom == k.zoom && m.level == k.level &&
+         m.penColor == k.penColor && m.penWidth == k.penWidth && m.penStyle == k.penStyle &&
+         m.penCap == k.penCap && m.penJoin == k.penJoin && m.penCosmetic == k.penCosmetic &&
+         m.brushStyle == k.brushStyle && m.brushColor == k.brushColor && m.hints == k.hints;
+}
+
+bool KxQMapTileCache::takeState(QPainter* painter, KxQMapView* view, int level)
+{
+  const double zoom = view->zoom();
+  {
+    const LastState& l = myLast;
+    if (l.painter == painter && l.level == level && l.zoom == zoom &&
+        l.transform == painter->worldTransform() && l.pen == painter->pen() &&
+        l.brush == painter->brush() && l.hints == int(painter->renderHints()) &&
+        painter->compositionMode() == QPainter::CompositionMode_SourceOver &&
+        painter->opacity() == 1.0)
+      return l.isUsable;
+  }
+  LastState l;
+  l.painter = painter;
+  l.level = level;
+  l.zoom = zoom;
+  l.transform = painter->worldTransform();
+  l.pen = painter->pen();
+  l.brush = painter->brush();
+  l.hints = int(painter->renderHints());
+  Key key;
+  l.isUsable = makeKey(painter, view, level, &key);
+  if (l.isUsable && !isSameKey(key))
+  {
+    reset();
+    myKey = key;
+  }
+  myLast = l;
+  return l.isUsable;
+}
+
+bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* painter, int level)
+{
+  if (!isActive() || tile == nullptr || view == nullptr)
+    return false;
+  if (!takeState(painter, view, level))
+    return false;
+  const quint64 revision = tile->revision();
+  bool isNew = false;
+  Entry& e = entryOf(tile->serial(), &isNew);
+  if (isNew)
+  {
+    request(e, tile, revision);
+    return false;
+  }
+  if (e.pass != myPass)
+  {
+    e.pass = myPass;
+    ++myPassDrawn;
+  }
+  if (e.revision != revision)
+  {
+    myPixels -= qint64(e.image.width()) * e.image.height();
+    e.image = QImage();
+    request(e, tile, revision);
+    return false;
+  }
+  if (e.state != Entry::READY)
+    return false;
+  ++myBlitCount;
+  if (e.image.isNull())
+    return true;
+  const QTransform& t = painter->worldTransform();
+  const QPoint shift(qRound(t.dx() - myKey.fx), qRound(t.dy() - myKey.fy));
+  const QTransform kept = t;
+  painter->setWorldTransform(QTransform());
+  painter->drawImage(e.origin + shift, e.image);
+  painter->setWorldTransform(kept);
+  return true;
+}
+
+KxQMapTileCache::Entry& KxQMapTileCache::entryOf(quint64 serial, bool* isNew)
+{
+  *isNew = false;
+  if (myCursor < myEntries.size() && myEntries[myCursor].serial == serial)
+    return myEntries[myCursor++];
+  auto it = myIndex.constFind(serial);
+  if (it != myIndex.constEnd())
+  {
+    myCursor = size_t(it.value()) + 1;
+    return myEntries[size_t(it.value())];
+  }
+  *isNew = true;
+  myIndex.insert(serial, int(myEntries.size()));
+  myEntries.emplace_back();
+  myEntries.back().serial = serial;
+  myCursor = myEntries.size();
+  return myEntries.back();
+}
+
+void KxQMapTileCache::request(Entry& e, KxQMapTile* tile, quint64 revision)
+{
+  e.revision = revision;
+  if (e.pass != myPass)
+  {
+    e.pass = myPass;
+    ++myPassDrawn;
+  }
+  if (myPixels >= MAX_CACHE_PIXELS)
+  {
+    e.state = Entry::UNCACHEABLE;
+    return;
+  }
+  e.state = Entry::PENDING;
+  auto* job = new TilePictureJob;
+  job->shared = myShared;
+  job->generation = myGeneration;
+  job->serial = tile->serial();
+  job->revision = revision;
+  job->sketch = tile->sketch();
+  job->transform = QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
+  job->zoom = myKey.zoom;
+  job->level = myKey.level;
+  QPen pen(QBrush(QColor::fromRgba(myKey.penColor)), myKey.penWidth, Qt::PenStyle(myKey.penStyle),
+           Qt::PenCapStyle(myKey.penCap), Qt::PenJoinStyle(myKey.penJoin));
+  pen.setCosmetic(myKey.penCosmetic);
+  job->pen = pen;
+  job->brush = myKey.brushStyle == Qt::NoBrush
+                 ? QBrush()
+                 : QBrush(QColor::fromRgba(myKey.brushColor), Qt::BrushStyle(myKey.brushStyle));
+  job->hints = QPainter::RenderHints(myKey.hints);
+  ++ourJobsInFlight;
+  QThreadPool::globalInstance()->start(job);
+}
+
+void KxQMapTileCache::customEvent(QEvent* event)
+{
+  if (event->type() != TILE_PICTURES_READY)
+  {
+    QObject::customEvent(event);
+    return;
+  }
+  std::vector<Shared::Result> results;
+  {
+    std::lock_guard<std::mutex> lock(myShared->mutex);
+    results.swap(myShared->results);
+    myShared->isPosted = false;
+  }
+  for (Shared::Result& r : results)
+  {
+    if (r.generation != myGeneration)
+      continue;
+    auto found = myIndex.constFind(r.serial);
+    if (found == myIndex.constEnd())
+      continue;
+    Entry* it = &myEntries[size_t(found.value())];
+    if (it->revision != r.revision || it->state != Entry::PENDING)
+      continue;
+    const qint64 pixels = qint64(r.image.width()) * r.image.height();
+    if (!r.isCacheable || myPixels + pixels > MAX_CACHE_PIXELS)
+    {
+      it->state = Entry::UNCACHEABLE;
+      continue;
+    }
+    it->state = Entry::READY;
+    it->image = std::move(r.image);
+    it->origin = r.origin;
+    myPixels += pixels;
+  }
+}
+
+qint64 KxQMapTileCache::heldPixels() const
+{
+  return myPixels;
+}

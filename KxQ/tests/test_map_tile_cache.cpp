@@ -1,0 +1,265 @@
+// The view's tile pictures: made on workers, drawn in place of the tiles
+// with the same pixels, remade when the tiles change, and dropped cleanly
+// when the view goes while they are being made.
+
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileCache.h"
+#include "KxQMap/KxQMapTileComposite.h"
+#include "KxQMap/KxQMapViewWidget.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kxqtest::waitFor;
+
+namespace
+{
+const int MAX_X = 40000;
+const int MAX_Y = 25000;
+
+/// Generated points over [0, MAX_X] x [0, MAX_Y], drawn doubled at the fine
+/// levels (resolution 20).
+std::unique_ptr<KxQMapData> pointMap(int count)
+{
+  auto data = std::make_unique<KxQMapData>(QStringLiteral("cache"), nullptr);
+  data->setNumPoints(count, "");
+  for (int i = 0; i < count; ++i)
+    data->addNextPoint(QPoint(int((i * 7919LL) % (MAX_X + 1)), int((i * 104729LL) % (MAX_Y + 1))),
+                       "");
+  data->setMinPos(QPoint(0, 0), "");
+  data->setMaxPos(QPoint(MAX_X, MAX_Y), "");
+  data->setResolution(20, "");
+  data->setInitialized(true);
+  return data;
+}
+
+/// A double-buffered view of a point map with composite tiles.
+struct CacheFixture
+{
+  explicit CacheFixture(int points = 30000, QSize size = QSize(300, 200))
+    : data(pointMap(points)), image(size, QImage::Format_ARGB32_Premultiplied)
+  {
+    scene = std::make_unique<KxQMap>();
+    EXPECT_TRUE(scene->setTileParameters(20, 20, 40, 3, 3, 20));
+    scene->setMapData(data.get(), KxQMap::CREATE_POINT_TILES);
+    EXPECT_TRUE(waitFor([&] { return scene->areMapItemsCreated(); }));
+    widget = std::make_unique<KxQMapViewWidget>(scene.get(), nullptr, "cache", true, 0);
+    widget->resize(size);
+    widget->show();
+    kxqtest::flushEvents();
+  }
+
+  KxQMapTileCache* cache() { return widget->tileCache(); }
+
+  /// A full repaint into the image.
+  QImage frame()
+  {
+    widget->setDirty(true);
+    image.fill(Qt::transparent);
+    widget->render(&image);
+    return image;
+  }
+  /// The frame drawn directly, the cache off.
+  QImage directFrame()
+  {
+    cache()->setEnabled(false);
+    const QImage direct = frame();
+    cache()->setEnabled(true);
+    return direct;
+  }
+  /// A frame after the pictures it asked for are in; false when the frame
+  /// did not come from them.
+  bool cachedFrame(QImage* out)
+  {
+    frame();
+    if (!waitFor([&] { return cache()->pendingCount() == 0; }))
+      return false;
+    const int blits = cache()->blitCount();
+    *out = frame();
+    return cache()->blitCount() > blits;
+  }
+
+  std::unique_ptr<KxQMapData> data;
+  std::unique_ptr<KxQMap> scene;
+  std::unique_ptr<KxQMapViewWidget> widget;
+  QImage image;
+};
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+  if (a.size() != b.size())
+    return -1;
+  int count = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      count += a.pixel(x, y) != b.pixel(x, y);
+  return count;
+}
+
+/// Pixels in the tiles' colour.
+int inkedPixels(const QImage& image)
+{
+  const QRgb ink = KxQMapTile::defaultColor().rgb();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += image.pixel(x, y) == ink;
+  return count;
+}
+
+bool isInked(const QImage& image, const QPoint& pixel)
+{
+  return image.pixel(pixel) == KxQMapTile::defaultColor().rgb();
+}
+} // namespace
+
+TEST(KxQMapTileCache, CachedFramesEqualDirectFramesPixelForPixel)
+{
+  struct Case
+  {
+    const char* what;
+    double zoom; // 0: the whole map
+    QPointF center;
+    double rotation;
+    int level;
+  };
+  const Case cases[] = {
+    {"whole map", 0, QPointF(), 0, 5},
+    {"coarse rectangles", 0.02, QPointF(20000, 12500), 0, 4},
+    {"fine, off-grid centre", 0.1, QPointF(12345.6, 7890.1), 0, 2},
+    {"close, doubled points", 0.5, QPointF(20000, 12500), 0, 2},
+    {"fine, rotated 30 degrees", 0.1, QPointF(21000.3, 9000.7), 30, 2},
+    {"coarse, rotated 90 degrees", 0.0123, QPointF(20001.3, 12499.7), 90, 4},
+  };
+  CacheFixture f;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    f.widget->setUserRotation(c.rotation);
+    if (c.zoom == 0)
+      f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+    else
+      ASSERT_TRUE(f.widget->setZoomAndCenter(c.center, c.zoom));
+    ASSERT_EQ(c.level, f.widget->resolutionLevel());
+    const QImage direct = f.directFrame();
+    ASSERT_GT(inkedPixels(direct), 10);
+    QImage cached;
+    ASSERT_TRUE(f.cachedFrame(&cached));
+    EXPECT_EQ(0, differingPixels(direct, cached));
+    // Whole-pixel pans keep the pictures.
+    const QPointF screen = f.widget->mapPointToScreen(f.widget->center());
+    f.widget->setCenter(f.widget->screenPointToMap(screen + QPointF(7, -14)));
+    const int blits = f.cache()->blitCount();
+    const QImage panned = f.frame();
+    EXPECT_GT(f.cache()->blitCount(), blits);
+    EXPECT_EQ(0, differingPixels(f.directFrame(), panned));
+  }
+}
+
+TEST(KxQMapTileCache, ChangedPointsAndLayersShowInTheNextFrame)
+{
+  CacheFixture f;
+  f.widget->setZoomAndCenter(QPointF(20000, 12500), 0.1);
+  QImage cached;
+  ASSERT_TRUE(f.cachedFrame(&cached));
+
+  // A point where there were none: the tiles are made anew and the very
+  // next frame shows it.
+  const QPointF empty(20003, 12507);
+  const QPoint pixel = f.widget->mapPointToScreen(empty).toPoint();
+  ASSERT_FALSE(isInked(cached, pixel));
+  auto remade = [&](const QList<KxQMapItem*>& before) {
+    return waitFor([&] {
+      return f.scene->areMapItemsCreated() && f.scene->layerItems(-70) != before;
+    });
+  };
+  QList<KxQMapItem*> tiles = f.scene->layerItems(-70);
+  ASSERT_TRUE(f.data->changePoints(QPolygon() << empty.toPoint(), QVector<QPoint>(), ""));
+  ASSERT_TRUE(remade(tiles));
+  EXPECT_TRUE(isInked(f.frame(), pixel));
+  ASSERT_TRUE(f.cachedFrame(&cached));
+  EXPECT_TRUE(isInked(cached, pixel));
+  EXPECT_EQ(0, differingPixels(f.directFrame(), cached));
+
+  // Removed again.
+  tiles = f.scene->layerItems(-70);
+  ASSERT_TRUE(f.data->changePoints(QPolygon(), QVector<QPoint>() << empty.toPoint(), ""));
+  ASSERT_TRUE(remade(tiles));
+  EXPECT_FALSE(isInked(f.frame(), pixel));
+  ASSERT_TRUE(f.cachedFrame(&cached));
+  EXPECT_FALSE(isInked(cached, pixel));
+
+  // Points hidden in a tile (as the eraser does) vanish at once.
+  KxQMapTile* tile = nullptr;
+  for (KxQMapItem* item : f.scene->layerItems(-70))
+  {
+    auto* t = qobject_cast<KxQMapTile*>(item);
+    if (t != nullptr && t->intersects(f.widget->visibleMapRect()) &&
+        qobject_cast<KxQMapTileComposite*>(t) != nullptr)
+    {
+      tile = t;
+      break;
+    }
+  }
+  ASSERT_NE(nullptr, tile);
+  const QPolygon hidden = tile->pointsInRect(tile->boundingRect(), true);
+  ASSERT_FALSE(hidden.isEmpty());
+  ASSERT_GT(tile->hidePoints(hidden), 0);
+  const QImage afterHide = f.frame();
+  EXPECT_EQ(0, differingPixels(f.directFrame(), afterHide));
+  EXPECT_NE(0, differingPixels(cached, afterHide));
+  ASSERT_TRUE(f.cachedFrame(&cached));
+  EXPECT_EQ(0, differingPixels(afterHide, cached));
+
+  // The points' layer hidden, then shown: the frames follow at once.
+  f.widget->setLayerVisible(-70, false);
+  EXPECT_EQ(0, inkedPixels(f.frame()));
+  f.widget->setLayerVisible(-70, true);
+  EXPECT_EQ(0, differingPixels(afterHide, f.frame()));
+  ASSERT_TRUE(f.cachedFrame(&cached));
+  EXPECT_EQ(0, differingPixels(afterHide, cached));
+}
+
+TEST(KxQMapTileCache, DeletingTheViewAndSceneWhilePicturesAreMadeIsClean)
+{
+  for (int order = 0; order < 2; ++order)
+  {
+    SCOPED_TRACE(order == 0 ? "view first" : "scene and data first");
+    auto f = std::make_unique<CacheFixture>(60000, QSize(640, 400));
+    f->widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+    f->frame();
+    EXPECT_GT(KxQMapTileCache::jobsInFlight(), 0);
+    if (order == 0)
+      f->widget.reset();
+    else
+    {
+      f->widget->setMap(nullptr);
+      f->scene.reset();
+      f->data.reset();
+      // The view paints without them, the pictures still coming.
+      f->frame();
+    }
+    f.reset();
+    EXPECT_TRUE(waitFor([] { return KxQMapTileCache::jobsInFlight() == 0; }));
+  }
+}
+
+TEST(KxQMapTileCache, TranslucentInkIsDrawnDirectly)
+{
+  CacheFixture f;
+  const QColor kept = KxQMapTile::defaultColor();
+  KxQMapTile::setDefaultColor(QColor(0, 0, 255, 128));
+  f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+  const int blits = f.cache()->blitCount();
+  f.frame();
+  f.frame();
+  EXPECT_EQ(blits, f.cache()->blitCount());
+  EXPECT_EQ(0, f.cache()->pendingCount() + f.cache()->readyCount());
+  KxQMapTile::setDefaultColor(kept);
+}
