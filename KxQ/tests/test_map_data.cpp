@@ -270,6 +270,117 @@ TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
   }
 }
 
+TEST(KxQMapData, GoalTaskCopiesFirstAskedFromTwoThreadsGiveOneTask)
+{
+  // The map starts with the robot's goto task known: each goal's copy is
+  // made when first asked for, by whichever thread asks, once, in the goal
+  // list's order and on the map's thread.
+  typedef std::function<QObject*(KxQMapData*, KxQGoalData*)> Get;
+  const struct
+  {
+    const char* name;
+    Get get;
+  } getters[] = {
+    {"objectTask", [](KxQMapData*, KxQGoalData* g) -> QObject* { return g->objectTask(); }},
+    {"taskModel", [](KxQMapData*, KxQGoalData* g) -> QObject* {
+       g->taskModel();
+       return g->objectTask();
+     }},
+    {"taskList(1)", [](KxQMapData*, KxQGoalData* g) -> QObject* {
+       g->taskList(1);
+       return g->objectTask();
+     }},
+    {"goal list row 1",
+     [](KxQMapData* m, KxQGoalData*) -> QObject* {
+       return m->taskList(KxQMapData::GOAL_LIST)->taskAt(1);
+     }},
+    {"childTask(2)", [](KxQMapData*, KxQGoalData* g) -> QObject* {
+       auto* task = qobject_cast<KxQGoalTaskData*>(g->objectTask());
+       return task != nullptr ? task->childTask(2) : nullptr;
+     }},
+  };
+  for (const auto& getter : getters)
+  {
+    SCOPED_TRACE(getter.name);
+    MapDataFixture f;
+    f.map->taskList(KxQMapData::ROBOT_TASK_LIST)
+      ->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(), f.map.get()),
+               true);
+    KxQGoalData* first = f.addGoal(QStringLiteral("G1"));
+    KxQGoalData* goal = f.addGoal(QStringLiteral("G2"));
+    f.map->setInitialized(true);
+    // Nobody asked yet: no copy is made (a copy refers to its goal).
+    EXPECT_TRUE(first->referencingTasks().isEmpty());
+    EXPECT_TRUE(goal->referencingTasks().isEmpty());
+
+    std::atomic<bool> go{false};
+    QObject* fromWorker = nullptr;
+    std::thread worker([&] {
+      while (!go.load())
+        std::this_thread::yield();
+      fromWorker = getter.get(f.map.get(), goal);
+    });
+    go = true;
+    QObject* fromGui = getter.get(f.map.get(), goal);
+    worker.join();
+    ASSERT_NE(nullptr, fromGui);
+    EXPECT_EQ(fromGui, fromWorker);
+
+    // The second goal's copy is the list's second row, after the first's.
+    auto* task = qobject_cast<KxQGoalTaskData*>(goal->objectTask());
+    ASSERT_NE(nullptr, task);
+    EXPECT_EQ(goal, task->goal());
+    EXPECT_EQ(f.map->thread(), task->thread());
+    EXPECT_NE(nullptr, task->displayTask());
+    KxQTaskListData* goalList = f.map->taskList(KxQMapData::GOAL_LIST);
+    ASSERT_EQ(2, goalList->taskCount());
+    EXPECT_EQ(first->objectTask(), goalList->taskAt(0));
+    EXPECT_EQ(task, goalList->taskAt(1));
+    EXPECT_EQ(goalList, task->QObject::parent());
+  }
+}
+
+TEST(KxQMapData, GoalTaskCopiesKeepTheirPlaceThroughAddsAndTakes)
+{
+  MapDataFixture f;
+  f.map->taskList(KxQMapData::ROBOT_TASK_LIST)
+    ->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(), f.map.get()), true);
+  QList<KxQGoalData*> goals;
+  for (int i = 1; i <= 4; ++i)
+    goals.append(f.addGoal(QStringLiteral("G%1").arg(i)));
+  f.map->setInitialized(true);
+  // Asked out of order, one taken unasked, one filed behind them.
+  ASSERT_NE(nullptr, goals.at(2)->objectTask());
+  f.map->resetEdited();
+  ASSERT_TRUE(f.map->takeObject(goals.at(1), false, KxQMapData::ACTIVE_OBJECTS));
+  EXPECT_TRUE(f.map->isEdited(KxQMapData::ROUTE_INFO_DATA));
+  std::unique_ptr<KxQGoalData> taken(goals.at(1));
+  EXPECT_EQ(nullptr, taken->objectTask());
+  f.map->resetEdited();
+  KxQGoalData* added = f.addGoal(QStringLiteral("G5"));
+  EXPECT_TRUE(f.map->isEdited(KxQMapData::ROUTE_INFO_DATA));
+  ASSERT_NE(nullptr, added->objectTask());
+  EXPECT_EQ(QModelIndex(), f.map->findObjectTaskIndex(taken.get()));
+  const QModelIndex third = f.map->findObjectTaskIndex(goals.at(3));
+  ASSERT_TRUE(third.isValid());
+  EXPECT_EQ(2, third.row());
+
+  KxQTaskListData* goalList = f.map->taskList(KxQMapData::GOAL_LIST);
+  ASSERT_EQ(4, goalList->taskCount());
+  const QList<KxQCoordDataSubject*> order = {goals.at(0), goals.at(2), goals.at(3), added};
+  for (int row = 0; row < order.size(); ++row)
+  {
+    auto* task = qobject_cast<KxQGoalTaskData*>(goalList->taskAt(row));
+    ASSERT_NE(nullptr, task);
+    EXPECT_EQ(order.at(row), task->goal()) << row;
+    EXPECT_EQ(task, order.at(row)->objectTask()) << row;
+  }
+  // Once the list was handed out, a new goal's copy is made with it.
+  KxQGoalData* later = f.addGoal(QStringLiteral("G6"));
+  EXPECT_EQ(5, goalList->taskCount());
+  EXPECT_EQ(later->objectTask(), goalList->taskAt(4));
+}
+
 TEST(KxQMapData, CopiesOfPrototypesStayOutOfTheIndex)
 {
   MapDataFixture f;

@@ -12,6 +12,7 @@
 #include "KxQMap/KxQKestrixMapFromFileProducer.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
@@ -293,6 +294,65 @@ TEST(KxQMapFileProducer, GoalTasksNeverAskedForSaveAsWhenAskedFor)
     saved[asked] = fwtest::readAll(dir.file(asked ? "asked-out.map" : "fresh-out.map"));
   }
   EXPECT_NE(std::string::npos, saved[0].find("\"Fresh\""));
+  const QStringList onlyFresh = (linesOf(saved[0]) - linesOf(saved[1])).values();
+  const QStringList onlyAsked = (linesOf(saved[1]) - linesOf(saved[0])).values();
+  EXPECT_TRUE(saved[0] == saved[1]) << onlyFresh.join(QLatin1Char('\n')).toStdString() << "\n---\n"
+                                    << onlyAsked.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(KxQMapFileProducer, GoalTaskCopiesNeverAskedForSaveAsWhenAskedFor)
+{
+  // The map knows the robot's goto task: no goal's copy of it is made until
+  // asked for. In one of two opens every copy is asked for (through the
+  // goal, its rows and the goal list) before an edited save: the bytes agree.
+  fwtest::TempDir dir;
+  const std::string text = smallMapText();
+  std::string saved[2];
+  for (int asked = 0; asked < 2; ++asked)
+  {
+    OpenMap open(dir.write(asked ? "asked.map" : "fresh.map", text));
+    ASSERT_TRUE(open.waitRead());
+    ASSERT_TRUE(open.readOk());
+    const QList<KxQCoordDataSubject*> goals = open.map->goals();
+    ASSERT_LT(2, goals.size());
+    // A copy refers to its goal: none until the goal is asked (goals of
+    // the routes are asked by their steps).
+    KxQCoordDataSubject* unasked = nullptr;
+    for (KxQCoordDataSubject* object : goals)
+      if (unasked == nullptr && object->referencingTasks().isEmpty())
+        unasked = object;
+    ASSERT_NE(nullptr, unasked);
+    ASSERT_NE(nullptr, unasked->objectTask());
+    EXPECT_EQ(1, unasked->referencingTasks().size());
+    if (asked)
+    {
+      for (KxQCoordDataSubject* object : goals)
+      {
+        // A route's step to a goal, made first, may stand for it.
+        auto* task = qobject_cast<KxQGoalTaskData*>(object->objectTask());
+        ASSERT_NE(nullptr, task);
+        EXPECT_EQ(object, task->goal());
+        for (int i = 0; i < task->childTaskCount(); ++i)
+          task->childTask(i);
+        EXPECT_NE(nullptr, task->displayTask());
+      }
+      KxQTaskListData* goalList = open.map->taskList(KxQMapData::GOAL_LIST);
+      ASSERT_EQ(goals.size(), goalList->taskCount());
+      for (int row = 0; row < goals.size(); ++row)
+      {
+        auto* copy = qobject_cast<KxQGoalTaskData*>(goalList->taskAt(row));
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(goals.at(row), copy->goal()) << row;
+      }
+    }
+    open.map->setEdited(QStringLiteral("Goal"), true);
+    open.map->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
+    open.map->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
+    open.map->setEdited(KxQMapData::TASK_INFO_DATA, true);
+    ASSERT_TRUE(open.saveAs(dir.file(asked ? "asked-out.map" : "fresh-out.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    saved[asked] = fwtest::readAll(dir.file(asked ? "asked-out.map" : "fresh-out.map"));
+  }
   const QStringList onlyFresh = (linesOf(saved[0]) - linesOf(saved[1])).values();
   const QStringList onlyAsked = (linesOf(saved[1]) - linesOf(saved[0])).values();
   EXPECT_TRUE(saved[0] == saved[1]) << onlyFresh.join(QLatin1Char('\n')).toStdString() << "\n---\n"

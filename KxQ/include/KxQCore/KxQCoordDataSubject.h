@@ -161,6 +161,9 @@ public:
   KxQTaskData* objectTask();
   /// Refused while another live task is set.
   bool setObjectTask(KxQTaskData* task);
+  /// Set by the map while the object's task is one it makes when the object
+  /// is first asked about its tasks (see KxQMapData::makeDueObjectTask).
+  void setObjectTaskDue(bool due);
 
   int taskListCount() override;
   KxQTaskListData* taskList(int index) override;
@@ -218,9 +221,12 @@ protected:
   TaskInfo* myTaskInfo;
   KxQTaskModel* myTaskModel;
   QPointer<KxQTaskData> myObjectTask;
+  std::atomic<bool> myIsObjectTaskDue{false};
 
 private:
   void init(int pointCount, QObject* parent);
+  /// Has the map make the object's due task; before this object's lock.
+  void makeDueObjectTask();
   /// Resolves the list of an index from the task model (under the lock).
   KxQTaskListData* resolveTaskList(int index);
   /// The resolved lists, in index order (nulls where not resolved).

@@ -283,8 +283,13 @@ public:
   virtual KxQTaskListData* taskList(int list);
   /// The first invalid task of the special, goal, macro and route lists.
   virtual KxQTaskData* findInvalidTask();
-  /// Once the robot's "goto" task is known, every goal gets a copy of it.
+  /// Once the robot's "goto" task is known, every goal gets a copy of it:
+  /// made when the goal is first asked about its tasks, or when the goal
+  /// list or the task model is asked for.
   virtual void updateMasterGoalTask();
+  /// Makes an object's due copy of the master goal task (any thread; the
+  /// caller holds no object's lock).
+  void makeDueObjectTask(KxQCoordDataSubject* object);
   virtual void addObjectTask(const QString& type, const QString& parentType,
                              KxQCoordDataSubject* object, bool flag, bool unused);
   virtual void removeObjectTask(const QString& type, const QString& parentType,
@@ -343,6 +348,15 @@ private:
   /// The goal types: "Goal" and its sub-types.
   QStringList goalTypes();
   void makeEveryGoalMacros(KxQTaskListData* specialList);
+  /// The task model and the lists as they stand, due goal tasks not made.
+  KxQTaskModel* ownTaskModel();
+  KxQTaskListData* ownTaskList(int list);
+  /// Makes every due goal task, in the goal list's order.
+  void makeDueGoalTasks();
+  /// Makes the due goal task of an entry (locked).
+  void makeDueGoalTask(size_t entry);
+  /// The object's due goal task is not made: it is dropped (locked).
+  void dropDueGoalTask(const QObject* object);
   bool isGoalType(const QString& type, const QString& parentType);
   /// The new default scan type's record and data-line prototype.
   void addDefaultScanType(KxQMapScan* record);

@@ -192,6 +192,8 @@ void KxQCoordDataSubject::init(int pointCount, QObject* parent)
 
 KxQCoordDataSubject::~KxQCoordDataSubject()
 {
+  // What goes now asks the map for nothing.
+  myIsObjectTaskDue = false;
   if (myParamInfo != nullptr)
   {
     clearParamInfo(false);
@@ -1394,6 +1396,7 @@ int KxQCoordDataSubject::taskListCount()
 
 KxQTaskListData* KxQCoordDataSubject::taskList(int index)
 {
+  makeDueObjectTask();
   Guard guard(*this);
   TaskInfo::make(this);
   return resolveTaskList(index);
@@ -1445,8 +1448,23 @@ KxQTaskData* KxQCoordDataSubject::findInvalidTask()
 
 KxQTaskModel* KxQCoordDataSubject::taskModel()
 {
+  makeDueObjectTask();
   Guard guard(*this);
   return TaskInfo::make(this);
+}
+
+void KxQCoordDataSubject::setObjectTaskDue(bool due)
+{
+  myIsObjectTaskDue = due;
+}
+
+void KxQCoordDataSubject::makeDueObjectTask()
+{
+  // The map's lock comes before this object's.
+  if (!myIsObjectTaskDue.load())
+    return;
+  if (KxQMapData* map = mapData())
+    map->makeDueObjectTask(this);
 }
 
 QList<KxQTaskData*> KxQCoordDataSubject::referencingTasks()
@@ -1534,11 +1552,15 @@ bool KxQCoordDataSubject::setAllowedTaskClasses(const QStringList& classes)
 
 KxQTaskData* KxQCoordDataSubject::objectTask()
 {
+  makeDueObjectTask();
   return myObjectTask.data();
 }
 
 bool KxQCoordDataSubject::setObjectTask(KxQTaskData* task)
 {
+  // A due task is made first: it was set before this one.
+  if (task != nullptr)
+    makeDueObjectTask();
   if (myObjectTask != nullptr && task != nullptr)
     return false;
   myObjectTask = task;

@@ -48,6 +48,12 @@ KxQMapData::~KxQMapData()
   const QByteArray id = myImpl->myMapId.toUtf8();
   qDebug("%s KxQMapData destructor called (0x%p)", id.constData(), static_cast<void*>(this));
   myImpl->myProducerPtr.clear();
+  // Goals that go with the map make no task on the way.
+  for (const KxQMapDataImpl::DueGoalTask& due : myImpl->myDueGoalTasks)
+    if (due.isDue && due.goal != nullptr)
+      due.goal->setObjectTaskDue(false);
+  myImpl->myDueGoalTasks.clear();
+  myImpl->myDueGoalTaskIndex.clear();
   if (!myImpl->myMasterGoalTask.isNull())
     myImpl->myMasterGoalTask->deleteLater();
   delete myImpl;
@@ -267,6 +273,9 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
     myImpl->myFiled.erase(filed);
   }
 
+  // A goal that keeps no lists keeps its task in the goal list: made now.
+  if (!isDataLineType(type) && object->taskListCount() <= 0)
+    makeDueObjectTask(object);
   object->setMapData(nullptr, true);
   object->setParent(nullptr);
   if (isDataLineType(type))
@@ -670,6 +679,7 @@ void KxQMapData::forgetObject(const QObject* child)
     if (!record.tag.isEmpty() && myImpl->myTagIndex.value(record.tag, nullptr) == record.object)
       myImpl->myTagIndex.remove(record.tag);
     myImpl->removeName(record.tag, record.object);
+    dropDueGoalTask(record.object);
     type = QString::fromUtf8(record.typeKey.c_str());
     if (isDataLineType(type))
       adjustDataLineCount(type, -1);

@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace KxQMapDataDetail
 {
@@ -193,6 +194,24 @@ struct KxQMapDataImpl
   std::map<std::string, int> myNameCounters;
 
   QPointer<KxQGoalTaskData> myMasterGoalTask;
+  /// Copies of the master goal task not made yet, in the goal list's order
+  /// (entries made or dropped stay until none is due).
+  struct DueGoalTask
+  {
+    QPointer<KxQCoordDataSubject> goal;
+    /// The goal's key in the index, also once it is gone.
+    const QObject* key = nullptr;
+    QPointer<KxQTaskData> task;
+    int row = -1;
+    bool isDue = true;
+    /// Filed after the master was known: the task is visible as flagged
+    /// and joins through the task model.
+    bool isAdded = false;
+    bool isVisible = false;
+  };
+  std::vector<DueGoalTask> myDueGoalTasks;
+  /// The due entries by object.
+  QHash<const QObject*, size_t> myDueGoalTaskIndex;
   KxQMapScanFileInfo* myScanFileInfo = nullptr;
   std::list<std::string> myRemainderLines;
   QString myChecksumFileName;

@@ -13,6 +13,7 @@
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 
+#include <QThread>
 #include <QtDebug>
 
 using namespace KxQMapDataDetail;
@@ -45,6 +46,12 @@ const char* const EVERY_SHORT_TEXTS[] = {QT_TRANSLATE_NOOP("KxQMapData", "before
 
 KxQTaskModel* KxQMapData::taskModel()
 {
+  makeDueGoalTasks();
+  return ownTaskModel();
+}
+
+KxQTaskModel* KxQMapData::ownTaskModel()
+{
   if (myTaskModel == nullptr)
   {
     Guard guard(*this);
@@ -61,10 +68,17 @@ KxQTaskModel* KxQMapData::taskModel()
 
 KxQTaskListData* KxQMapData::taskList(int list)
 {
+  if (list == GOAL_LIST)
+    makeDueGoalTasks();
+  return ownTaskList(list);
+}
+
+KxQTaskListData* KxQMapData::ownTaskList(int list)
+{
   if (!KXQ_ASSERT_TEXT((list >= 0) && (list < TASK_LIST_COUNT),
                        "(list >= 0) && (list < TASK_LIST_COUNT)", UNIT))
     return nullptr;
-  KxQTaskModel* model = taskModel();
+  KxQTaskModel* model = ownTaskModel();
   if (KxQTaskData* container = model->taskForIndex(model->indexForListType(list)))
     return container->taskList(0);
   Guard guard(*this);
@@ -146,7 +160,7 @@ void KxQMapData::updateMasterGoalTask()
   Guard guard(*this);
   if (!myImpl->myMasterGoalTask.isNull())
     return;
-  KxQTaskModel* model = taskModel();
+  KxQTaskModel* model = ownTaskModel();
   const QModelIndex robotIndex = model->indexForListType(ROBOT_TASK_LIST);
   if (!robotIndex.isValid())
     return;
@@ -181,27 +195,151 @@ void KxQMapData::updateMasterGoalTask()
     qDebug("KxQMapData::updateMasterGoalTask() still haven't found goal task");
     return;
   }
-  KxQTaskListData* goalList = taskList(GOAL_LIST);
+  KxQTaskListData* goalList = ownTaskList(GOAL_LIST);
   if (goalList == nullptr)
     return;
   // The goal types come from the registry, whose lock precedes the list's.
   const QList<KxQCoordDataSubject*> goalObjects = goals();
-  std::lock_guard<KxQDataSubject> listGuard(*goalList);
-  qDebug("KxQMapData::updateMasterGoalTask() about to clear goal list count = %i",
-         goalList->taskCount());
-  goalList->clear(true, true);
+  {
+    std::lock_guard<KxQDataSubject> listGuard(*goalList);
+    qDebug("KxQMapData::updateMasterGoalTask() about to clear goal list count = %i",
+           goalList->taskCount());
+    goalList->clear(true, true);
+  }
+  // Each goal's copy (with the goal's own task lists, which it binds) is
+  // made when first asked for: most goals of a large map never are.
   for (KxQCoordDataSubject* object : goalObjects)
+  {
+    if (myImpl->myDueGoalTaskIndex.contains(object))
+      continue;
+    KxQMapDataImpl::DueGoalTask entry;
+    entry.goal = object;
+    entry.key = object;
+    myImpl->myDueGoalTaskIndex.insert(object, myImpl->myDueGoalTasks.size());
+    myImpl->myDueGoalTasks.push_back(entry);
+    object->setObjectTaskDue(true);
+  }
+  // Only a map that starts waits: on a map in use, the goal list's holders
+  // see every copy at once.
+  if (isInitialized())
+    makeDueGoalTasks();
+}
+
+void KxQMapData::makeDueObjectTask(KxQCoordDataSubject* object)
+{
+  Guard guard(*this);
+  if (myImpl == nullptr)
+    return;
+  // Not due (or being made by this thread): the task stands as it is.
+  const auto due = myImpl->myDueGoalTaskIndex.constFind(object);
+  if (due != myImpl->myDueGoalTaskIndex.constEnd())
+    makeDueGoalTask(due.value());
+}
+
+void KxQMapData::makeDueGoalTasks()
+{
+  Guard guard(*this);
+  if (myImpl == nullptr || myImpl->myDueGoalTaskIndex.isEmpty())
+    return;
+  // Entries may be added while earlier ones are made: by index.
+  for (size_t i = 0; i < myImpl->myDueGoalTasks.size(); ++i)
+    if (myImpl->myDueGoalTasks[i].isDue)
+      makeDueGoalTask(i);
+}
+
+void KxQMapData::dropDueGoalTask(const QObject* object)
+{
+  const auto due = myImpl->myDueGoalTaskIndex.find(object);
+  if (due == myImpl->myDueGoalTaskIndex.end())
+    return;
+  KxQMapDataImpl::DueGoalTask& entry = myImpl->myDueGoalTasks[due.value()];
+  entry.isDue = false;
+  myImpl->myDueGoalTaskIndex.erase(due);
+  if (myImpl->myDueGoalTaskIndex.isEmpty())
+    myImpl->myDueGoalTasks.clear();
+}
+
+void KxQMapData::makeDueGoalTask(size_t entry)
+{
+  KxQCoordDataSubject* object = nullptr;
+  bool isAdded = false;
+  bool isVisible = false;
+  {
+    KxQMapDataImpl::DueGoalTask& due = myImpl->myDueGoalTasks[entry];
+    if (!due.isDue)
+      return;
+    due.isDue = false;
+    object = due.goal.data();
+    isAdded = due.isAdded;
+    isVisible = due.isVisible;
+    myImpl->myDueGoalTaskIndex.remove(due.key);
+  }
+  KxQTaskModel* model = ownTaskModel();
+  KxQTaskListData* goalList = ownTaskList(GOAL_LIST);
+  if (object != nullptr && goalList != nullptr && !myImpl->myMasterGoalTask.isNull())
   {
     auto* goal = qobject_cast<KxQGoalData*>(object);
     auto* task = qobject_cast<KxQGoalTaskData*>(myImpl->myMasterGoalTask->clone());
-    if (task == nullptr)
-      continue;
-    task->setGoal(goal);
-    if (object->objectTask() == nullptr)
-      object->setObjectTask(task);
-    if (!goalList->append(task, true))
-      delete task;
+    if (task != nullptr && (goal != nullptr || !isAdded))
+    {
+      task->setGoal(goal);
+      if (isAdded)
+      {
+        object->setObjectTask(task);
+        task->setVisible(isVisible);
+      }
+      else if (object->objectTask() == nullptr)
+        object->setObjectTask(task);
+    }
+    if (task != nullptr)
+    {
+      // Made on another thread, the task lives in the map's as the list.
+      if (task->thread() != goalList->thread() && task->thread() == QThread::currentThread())
+        task->moveToThread(goalList->thread());
+      // After the nearest earlier entry still in the list.
+      std::lock_guard<KxQDataSubject> listGuard(*goalList);
+      int row = 0;
+      for (size_t i = entry; i-- > 0;)
+      {
+        const KxQMapDataImpl::DueGoalTask& before = myImpl->myDueGoalTasks[i];
+        KxQTaskData* earlier = before.task.data();
+        if (earlier == nullptr)
+          continue;
+        const int at = goalList->taskAt(before.row) == earlier ? before.row
+                                                                : goalList->indexOf(earlier);
+        if (at >= 0)
+        {
+          row = at + 1;
+          break;
+        }
+      }
+      bool isPlaced = false;
+      if (isAdded)
+      {
+        const QModelIndex container = model->indexForListType(GOAL_LIST);
+        isPlaced = container.isValid() && (row >= goalList->taskCount()
+                                             ? model->appendTask(task, container)
+                                             : model->insertTask(task, row, container));
+      }
+      else
+        isPlaced = row >= goalList->taskCount() ? goalList->append(task, true)
+                                                : goalList->insert(row, task, true);
+      if (isPlaced)
+      {
+        KxQMapDataImpl::DueGoalTask& due = myImpl->myDueGoalTasks[entry];
+        due.task = task;
+        due.row = goalList->taskAt(row) == task ? row : goalList->indexOf(task);
+      }
+      else
+        delete task;
+    }
   }
+  // Other threads asking the goal wait on the map's lock until the task is
+  // whole.
+  if (object != nullptr)
+    object->setObjectTaskDue(false);
+  if (myImpl->myDueGoalTaskIndex.isEmpty())
+    myImpl->myDueGoalTasks.clear();
 }
 
 bool KxQMapData::isGoalType(const QString& type, const QString& parentType)
@@ -214,7 +352,7 @@ void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
 {
   if (!KXQ_ASSERT(object != NULL, UNIT))
     return;
-  KxQTaskModel* model = taskModel();
+  KxQTaskModel* model = ownTaskModel();
   if (!KXQ_ASSERT_TEXT(model != nullptr, "taskModel() != NULL", UNIT))
     return;
   Guard guard(*this);
@@ -226,8 +364,22 @@ void KxQMapData::addObjectTask(const QString& type, const QString& parentType,
   int kind = SPECIAL_TASK_LIST;
   if (isGoalType(type, parentType))
   {
-    taskList(GOAL_LIST);
+    ownTaskList(GOAL_LIST);
     kind = GOAL_LIST;
+    // Behind goals whose copies are not made yet, this one waits too.
+    if (!myImpl->myMasterGoalTask.isNull() && !myImpl->myDueGoalTaskIndex.isEmpty())
+    {
+      KxQMapDataImpl::DueGoalTask entry;
+      entry.goal = object;
+    entry.key = object;
+      entry.isAdded = true;
+      entry.isVisible = flag;
+      myImpl->myDueGoalTaskIndex.insert(object, myImpl->myDueGoalTasks.size());
+      myImpl->myDueGoalTasks.push_back(entry);
+      object->setObjectTaskDue(true);
+      setEdited(ROUTE_INFO_DATA, true);
+      return;
+    }
     if (!myImpl->myMasterGoalTask.isNull())
     {
       auto* goalTask = qobject_cast<KxQGoalTaskData*>(myImpl->myMasterGoalTask->clone());
@@ -264,10 +416,18 @@ void KxQMapData::removeObjectTask(const QString& type, const QString& parentType
   Guard guard(*this);
   if (object == nullptr)
     return;
-  KxQTaskModel* model = taskModel();
+  KxQTaskModel* model = ownTaskModel();
   if (!KXQ_ASSERT_TEXT(model != nullptr, "taskModel() != NULL", UNIT))
     return;
   const int kind = isGoalType(type, parentType) ? GOAL_LIST : SPECIAL_TASK_LIST;
+  // A copy not made yet goes unmade, as a made one would go.
+  if (kind == GOAL_LIST && myImpl->myDueGoalTaskIndex.contains(object))
+  {
+    dropDueGoalTask(object);
+    object->setObjectTaskDue(false);
+    setEdited(ROUTE_INFO_DATA, true);
+    return;
+  }
   const QModelIndex container = model->indexForListType(kind);
   if (!container.isValid())
     return;
@@ -317,7 +477,9 @@ QModelIndex KxQMapData::findObjectTaskIndex(KxQCoordDataSubject* object)
 {
   if (object == nullptr)
     return QModelIndex();
-  KxQTaskModel* model = taskModel();
+  // A row counts the goals before it: their copies too.
+  makeDueGoalTasks();
+  KxQTaskModel* model = ownTaskModel();
   const QString type = object->type();
   const int kind =
     isGoalType(type, prototypeMgr()->parentType(type)) ? GOAL_LIST : SPECIAL_TASK_LIST;
