@@ -1,6 +1,7 @@
 // Map scene: point tiles for 2,000,000 points in two scan types (time and
-// peak memory), 1,000 hit tests among 100,000 line items, and removing
-// 10,000 of those items, and deleting subjects with events queued.
+// peak memory), 1,000 hit tests among 100,000 line items, removing 10,000
+// of those items (and closing the scene), and deleting subjects with events
+// queued.
 
 #include "BenchSupport.h"
 
@@ -17,6 +18,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -164,20 +166,27 @@ void BM_FindItem(benchmark::State& state)
 }
 BENCHMARK(BM_FindItem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+/// The takes only; closing the scene afterwards is the counter close_ms.
 void BM_RemoveLineItems(benchmark::State& state)
 {
+  double closeMs = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
-    LineScene lines(100000);
+    auto lines = std::make_unique<LineScene>(100000);
     state.ResumeTiming();
     for (int i = 0; i < 10000; ++i)
-      lines.scene.takeItem(lines.items[size_t(i) * 10]);
+      lines->scene.takeItem(lines->items[size_t(i) * 10]);
     state.PauseTiming();
     for (int i = 0; i < 10000; ++i)
-      delete lines.items[size_t(i) * 10];
+      delete lines->items[size_t(i) * 10];
+    const auto start = std::chrono::steady_clock::now();
+    lines.reset();
+    closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count();
     state.ResumeTiming();
   }
+  state.counters["close_ms"] = closeMs / double(state.iterations());
 }
 BENCHMARK(BM_RemoveLineItems)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -3,12 +3,14 @@
 #include "KxQMapTestView.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPoseData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPose.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapItem.h"
+#include "KxQMap/KxQMapLine.h"
 #include "KxQMap/KxQMapTile.h"
 
 #include <QPointer>
@@ -16,6 +18,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using kxqtest::ImageMapView;
@@ -33,6 +37,8 @@ public:
     myIsVisible = true;
   }
   void calcBoundingRect() override {}
+  bool isHitWithinBounds() override { return hitWithinBounds; }
+  void setBounds(const KxQDoubleRect& bounds) { myBoundingRect = bounds; }
   QColor color() override { return myColor; }
   void setColor(QColor color) override { myColor = color; }
   bool isRaisedWhenActive() override { return raised; }
@@ -49,8 +55,46 @@ public:
   QColor myColor;
   QColor painted;
   bool raised = false;
+  bool hitWithinBounds = false;
   QList<SquareItem*>* myOrder;
 };
+
+bool isFindLayer(KxQMapView* view, int layer, bool includeTileLayers)
+{
+  return layer != KxQ::UI_LAYER && view->isLayerVisible(layer) && view->isLayerPickable(layer) &&
+         (includeTileLayers || !KxQMap::isTileLayer(layer));
+}
+
+/// What the finds return by walking every layer's list from the top (no
+/// UI layer, no selection).
+QList<KxQMapItem*> scanHits(KxQMap& map, KxQMapView* view, const KxQDoubleRect& rect,
+                            KxQMapItem* after)
+{
+  QList<KxQMapItem*> hits;
+  bool isAfterMet = after == nullptr;
+  QList<int> layers = map.layerIds();
+  std::reverse(layers.begin(), layers.end());
+  for (int layer : layers)
+  {
+    if (!isFindLayer(view, layer, false))
+      continue;
+    const QList<KxQMapItem*> list = map.layerItems(layer);
+    for (int i = list.size() - 1; i >= 0; --i)
+    {
+      KxQMapItem* item = list.at(i);
+      if (item == nullptr)
+        continue;
+      if (!isAfterMet)
+      {
+        isAfterMet = item == after && map.isItemPickable(item, view, false, false);
+        continue;
+      }
+      if (item->intersects(rect, view, true) && map.isItemPickable(item, view, false, false))
+        hits.append(item);
+    }
+  }
+  return hits;
+}
 } // namespace
 
 TEST(KxQMapItem, PaintWithStateColoursAndBoxes)
@@ -223,6 +267,192 @@ TEST(KxQMap, LayerListsStayRightThroughAddTakeMoveAndReplace)
       if (items.at(i) && items.at(i)->map() == nullptr && place(i) == KxQ::NULL_LAYER_ID)
         delete items.at(i).data();
   }
+}
+
+TEST(KxQMap, FindsMeetWhatAScanOfTheLayersMeetsThroughEveryChange)
+{
+  // Items 0-5 are lines, 6 a square the scene may look up by its bounds, 7
+  // one it may not. After each step every query must give what a scan of
+  // the layers gives, in the same order, with and without an item to start
+  // after.
+  enum Op { ADD, TAKE, MOVE, RESHAPE, REPLACE };
+  struct Step
+  {
+    Op op;
+    int item;            // ADD, TAKE, MOVE, RESHAPE
+    int layer;           // ADD, MOVE, REPLACE
+    KxQDoubleRect shape; // RESHAPE: a line's ends, or a square's bounds
+    QList<int> listed;   // REPLACE: the layer's new list
+  };
+  struct Case
+  {
+    const char* name;
+    QList<Step> steps;
+  };
+  const KxQDoubleRect none;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {
+    {"adds, takes and moves between layers",
+     {{ADD, 0, 3, none, {}}, {ADD, 1, 3, none, {}}, {ADD, 2, 5, none, {}}, {ADD, 3, 5, none, {}},
+      {ADD, 4, 3, none, {}}, {ADD, 5, -10, none, {}}, {ADD, 6, 3, none, {}}, {ADD, 7, 3, none, {}},
+      {TAKE, 1, 0, none, {}}, {MOVE, 0, 5, none, {}}, {MOVE, 6, -10, none, {}},
+      {ADD, 1, 3, none, {}}, {TAKE, 5, 0, none, {}}, {MOVE, 4, 5, none, {}}}},
+    {"reshapes across cells, sizes and signs",
+     {{ADD, 0, 3, none, {}}, {ADD, 1, 3, none, {}}, {ADD, 2, 3, none, {}}, {ADD, 6, 3, none, {}},
+      {ADD, 7, 3, none, {}}, {RESHAPE, 0, 0, KxQDoubleRect(-7000, -7000, -6100, -6900), {}},
+      {RESHAPE, 1, 0, KxQDoubleRect(-9000, 200, 9000, 250), {}},
+      {RESHAPE, 2, 0, KxQDoubleRect(1000, 1000, 1000, 1000), {}},
+      {RESHAPE, 6, 0, KxQDoubleRect(-2000000000, -5, 2000000000, 5), {}},
+      {RESHAPE, 6, 0, KxQDoubleRect(-1e13, 2990, 1e13, 3000), {}},
+      {RESHAPE, 6, 0, KxQDoubleRect(nan, 0, 10, 10), {}},
+      {RESHAPE, 7, 0, KxQDoubleRect(2900, 2900, 3100, 3100), {}},
+      {RESHAPE, 6, 0, KxQDoubleRect(2950, 2950, 3050, 3050), {}},
+      {RESHAPE, 1, 0, KxQDoubleRect(3000, -8000, 3000, 8000), {}}}},
+    {"replaced lists, an item twice and an item in two layers",
+     {{ADD, 0, 3, none, {}}, {ADD, 1, 3, none, {}}, {ADD, 2, 5, none, {}}, {ADD, 6, 5, none, {}},
+      {REPLACE, 0, 5, none, {2, 6, 2, 0}}, {ADD, 3, 5, none, {}},
+      {RESHAPE, 2, 0, KxQDoubleRect(-6000, -6000, -5000, -5000), {}},
+      {TAKE, 2, 0, none, {}}, {RESHAPE, 2, 0, KxQDoubleRect(2800, 2800, 3200, 3200), {}},
+      {REPLACE, 0, 7, none, {1, 4}}, {ADD, 5, 7, none, {}}, {TAKE, 1, 0, none, {}},
+      {RESHAPE, 4, 0, KxQDoubleRect(0, 0, 400, 400), {}}, {REPLACE, 0, 5, none, {}}}},
+  };
+  // Lines start spread out; squares over the origin.
+  const QRect lines[] = {QRect(QPoint(-3000, -3000), QPoint(-2000, -1500)),
+                         QRect(QPoint(0, 0), QPoint(3000, 3000)),
+                         QRect(QPoint(2000, -4000), QPoint(2500, -3900)),
+                         QRect(QPoint(-100, 5000), QPoint(6000, 5200)),
+                         QRect(QPoint(8000, 8000), QPoint(8100, 8100)),
+                         QRect(QPoint(-500, -500), QPoint(500, 500))};
+  QList<KxQDoubleRect> queries;
+  for (int x : {-7000, -3000, -100, 1000, 2999, 8050})
+    for (int y : {-6500, -3950, 0, 3000, 5100})
+      for (int size : {0, 1, 300, 5000})
+        queries.append(KxQDoubleRect(x, y, x + size, y + size));
+  queries << KxQDoubleRect(-1e13, -1e13, 1e13, 1e13) << KxQDoubleRect()
+          << KxQDoubleRect(3000, 3000, 2000, 2000) << KxQDoubleRect(nan, 0, nan, 10)
+          << KxQDoubleRect(-1e300, 2990, 1e300, 3010);
+
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    QObject subjects;
+    KxQMap map;
+    ImageMapView view(&map, 60, 60, 0.1);
+    QList<QPointer<KxQMapItem>> items;
+    QList<KxQLineData*> data;
+    for (const QRect& line : lines)
+    {
+      auto* subject = new KxQLineData(line.topLeft(), line.bottomRight());
+      subject->setParent(&subjects);
+      subject->setInitialized(true);
+      data.append(subject);
+      auto* item = new KxQMapLine(subject, nullptr, nullptr, 0);
+      item->setVisible(true);
+      items.append(item);
+    }
+    auto* indexed = new SquareItem(KxQDoubleRect(-100, -100, 100, 100), Qt::red);
+    indexed->hitWithinBounds = true;
+    items.append(indexed);
+    items.append(new SquareItem(KxQDoubleRect(-200, -200, 200, 200), Qt::blue));
+    kxqtest::flushEvents();
+
+    int stepNumber = 0;
+    for (const Step& step : c.steps)
+    {
+      SCOPED_TRACE(stepNumber++);
+      KxQMapItem* item = items.value(step.item).data();
+      switch (step.op)
+      {
+      case ADD:
+        ASSERT_TRUE(map.addItem(item, step.layer));
+        break;
+      case TAKE:
+        ASSERT_TRUE(map.takeItem(item));
+        break;
+      case MOVE:
+        ASSERT_TRUE(map.takeItem(item));
+        ASSERT_TRUE(map.addItem(item, step.layer));
+        break;
+      case RESHAPE:
+        if (step.item < data.size())
+        {
+          const QPoint a(int(step.shape.minX), int(step.shape.minY));
+          const QPoint b(int(step.shape.maxX), int(step.shape.maxY));
+          data.at(step.item)->setPoints(a, b);
+          const KxQDoubleRect ends = KxQDoubleRect::fromCorners(a.x(), a.y(), b.x(), b.y());
+          ASSERT_TRUE(kxqtest::waitFor([&] {
+            kxqtest::flushEvents();
+            return item->boundingRect() ==
+                   KxQDoubleRect(ends.minX - 50, ends.minY - 50, ends.maxX + 50, ends.maxY + 50);
+          }));
+        }
+        else
+          static_cast<SquareItem*>(item)->setBounds(step.shape);
+        break;
+      case REPLACE:
+      {
+        QList<KxQMapItem*> list;
+        for (int i : step.listed)
+          list.append(items.at(i).data());
+        map.setLayerItems(step.layer, &list);
+        break;
+      }
+      }
+      QList<KxQMapItem*> afters{nullptr};
+      for (const QPointer<KxQMapItem>& each : qAsConst(items))
+        afters.append(each.data());
+      for (const KxQDoubleRect& query : qAsConst(queries))
+        for (KxQMapItem* after : qAsConst(afters))
+        {
+          const QList<KxQMapItem*> hits = scanHits(map, &view, query, after);
+          QList<KxQMapCoordItem*> coordHits;
+          for (KxQMapItem* hit : hits)
+            if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(hit))
+              coordHits.append(coordItem);
+          const QString where = QStringLiteral("query %1 %2 %3 %4 after %5")
+                                  .arg(query.minX).arg(query.minY).arg(query.maxX)
+                                  .arg(query.maxY).arg(items.indexOf(after));
+          ASSERT_EQ(hits.value(0, nullptr),
+                    map.findItem(&view, query, false, false, after, false))
+            << qPrintable(where);
+          ASSERT_EQ(coordHits,
+                    map.findAllIntersectingItems(&view, query, false, after, false, false, -1))
+            << qPrintable(where);
+          ASSERT_EQ(coordHits.mid(0, 2),
+                    map.findAllIntersectingItems(&view, query, false, after, false, false, 2))
+            << qPrintable(where);
+        }
+    }
+    for (int i = 0; i < items.size(); ++i)
+    {
+      bool isListed = false;
+      for (int layer : map.layerIds())
+        isListed = isListed || map.layerItems(layer).contains(items.at(i).data());
+      if (items.at(i) && !isListed)
+        delete items.at(i).data();
+    }
+  }
+}
+
+TEST(KxQMap, UnbindingDeletesEachMapDataItemOnce)
+{
+  KxQMap map;
+  auto* a = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  auto* b = new SquareItem(KxQDoubleRect(0, 0, 10, 10), Qt::red);
+  ASSERT_TRUE(map.addItem(a, -10));
+  ASSERT_TRUE(map.addItem(b, -10));
+  // a twice in one layer, b in two layers.
+  QList<KxQMapItem*> twice{a, b, a};
+  map.setLayerItems(-10, &twice);
+  QList<KxQMapItem*> again{b};
+  map.setLayerItems(-20, &again);
+  int deaths = 0;
+  for (QObject* item : {static_cast<QObject*>(a), static_cast<QObject*>(b)})
+    QObject::connect(item, &QObject::destroyed, [&deaths] { ++deaths; });
+  map.setMapData(nullptr, KxQMap::CREATE_ALL);
+  EXPECT_EQ(2, deaths);
+  EXPECT_TRUE(map.layerItems(-10).isEmpty());
+  EXPECT_TRUE(map.layerItems(-20).isEmpty());
 }
 
 TEST(KxQMap, ClosingDeletesEachItemOnceThenTheOtherChildrenInTheirOrder)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class KxQMap;
+class KxQMapBoundsIndex;
 class KxQMapItemVisitor;
 class KxQMapView;
 class QPainter;
@@ -52,6 +53,11 @@ public:
   virtual KxQDoubleRect boundingRect();
   virtual bool intersects(const KxQDoubleRect& rect);
   virtual bool intersects(const KxQDoubleRect& rect, KxQMapView* view, bool isComputed = false);
+  /// Whether intersects() is false wherever the bounding rectangle misses
+  /// rect, and the rectangle changes only by assignment; the scene then
+  /// looks the item up by its bounds. False here: a class that says true
+  /// must keep it so in any override of intersects().
+  virtual bool isHitWithinBounds();
   /// All four bounds within rect, inclusive.
   virtual bool isInside(const KxQDoubleRect& rect);
   /// Asks the views to repaint the pending dirty area and the item.
@@ -112,13 +118,26 @@ signals:
   void selectedChanged(bool isSelected);
 
 protected:
+  /// The bounding rectangle; assigning it tells the scene's index.
+  class Bounds : public KxQDoubleRect
+  {
+  public:
+    explicit Bounds(KxQMapItem* item) : myItem(item) {}
+    Bounds(const Bounds&) = delete;
+    Bounds& operator=(const Bounds& rect) { return *this = static_cast<const KxQDoubleRect&>(rect); }
+    Bounds& operator=(const KxQDoubleRect& rect);
+
+  private:
+    KxQMapItem* myItem;
+  };
+
   /// State colours and boxes around draw() or drawOutline().
   void paintStated(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
                    bool isOutline);
 
   KxQMap* myMap;
   int myLayerId;
-  KxQDoubleRect myBoundingRect;
+  Bounds myBoundingRect;
   KxQDoubleRect myDirtyRect;
   bool myIsHighlighted;
   bool myIsSelected;
@@ -126,6 +145,11 @@ protected:
   bool myIsEnabled;
   bool myIsMarked;
   bool myIsVisible;
+
+private:
+  friend class KxQMapBoundsIndex;
+  /// The index that holds the item by its bounds, if any.
+  KxQMapBoundsIndex* myBoundsIndex = nullptr;
 };
 
 #endif // KXQMAPITEM_H

@@ -26,6 +26,7 @@ public:
   using KxQMapCoordItem::intersects;
   /// A selected line meets every rectangle its bounds meet.
   bool intersects(const KxQDoubleRect& rect) override;
+  bool isHitWithinBounds() override;
   /// For "GuidanceLine" objects the subject's tip and the line's angle.
   QString toolTipText() override;
 

@@ -23,6 +23,7 @@ public:
   /// A selected item meets every rectangle; else its clipped polygon must
   /// not be empty.
   bool intersects(const KxQDoubleRect& rect) override;
+  bool isHitWithinBounds() override;
   QPolygon polygon() const { return myPolygon; }
 
 protected:

@@ -21,6 +21,7 @@ public:
   void drawOutline(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
                    int level) override;
   void calcBoundingRect() override;
+  bool isHitWithinBounds() override;
   QString shapeId() override;
   KxQMapCoordItem* clone(KxQCoordDataSubject* subject) override;
   void drawShape(const QPointF& center, double width, int pixelWidth, QPainter* painter, int level,

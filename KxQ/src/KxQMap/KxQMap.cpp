@@ -1,5 +1,7 @@
 #include "KxQMap/KxQMap.h"
 
+#include "KxQMapBoundsIndex.h"
+
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQRobot/KxQRobotData.h"
 
@@ -74,10 +76,13 @@ struct KxQMapObjectItem
 /// Finds an item's place in its layer's list without a scan: each entry of
 /// a layer has a number that grows along the list, kept beside it. addItem
 /// and removeItem keep the numbers; any other change to a list drops them
-/// and the next lookup renumbers the list.
+/// and the next lookup renumbers the list. The same calls keep the index of
+/// the items' bounds.
 class KxQMapLayerIndex
 {
 public:
+  KxQMapBoundsIndex& bounds() { return myBounds; }
+
   /// The item's first place in list (the layer's list), -1 when absent.
   int indexOf(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
   {
@@ -101,6 +106,7 @@ public:
   /// The item was appended to list.
   void appended(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
   {
+    myBounds.appended(layerId, list, item);
     std::vector<quint64>& numbers = myNumbers[layerId];
     if (numbers.size() + 1 != size_t(list.size()))
     {
@@ -119,6 +125,7 @@ public:
   /// The entry at index (found by indexOf) left the list.
   void removed(int layerId, int index, KxQMapItem* item)
   {
+    myBounds.removed(layerId, item);
     std::vector<quint64>& numbers = myNumbers[layerId];
     if (index < int(numbers.size()))
       numbers.erase(numbers.begin() + index);
@@ -128,6 +135,7 @@ public:
   /// it held before.
   void invalidate(int layerId, const QList<KxQMapItem*>& items)
   {
+    myBounds.invalidate(layerId);
     myNumbers.remove(layerId);
     for (KxQMapItem* item : items)
       myItemNumbers.remove(item);
@@ -150,6 +158,7 @@ private:
   QHash<int, std::vector<quint64>> myNumbers;
   QHash<KxQMapItem*, quint64> myItemNumbers;
   quint64 myNext = 0;
+  KxQMapBoundsIndex myBounds;
 };
 
 struct KxQMapPrivate
@@ -165,6 +174,9 @@ struct KxQMapPrivate
   QHash<KxQCoordDataSubject*, KxQMapObjectItem> objectItems;
   /// The same subjects by the object id they had when their item was made.
   QMultiHash<int, KxQCoordDataSubject*> objectsById;
+  /// Kept between hit tests, so that they allocate nothing.
+  std::vector<KxQMapItem*> nearItems;
+  std::vector<std::pair<int, KxQMapItem*>> orderedItems;
 };
 
 KxQMap::KxQMap(KxQMapData* mapData, QObject* parent, const char* name, bool freePointsAfterTiles,
@@ -220,6 +232,7 @@ KxQMap::~KxQMap()
     // Item destructors ask nothing of the scene.
     const auto layers = myPrivate->layers;
     myPrivate->layers.clear();
+    myPrivate->layerIndex.bounds().clear();
     mySelectedItems.clear();
     mySelectedSubjects.clear();
     myMarkedItems.clear();
@@ -393,6 +406,8 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
     if (item && isMapDataLayer(item->layerId()))
       updater->setItem(nullptr);
   }
+  // An item listed twice, or in two layers, is deleted once.
+  QSet<KxQMapItem*> deleted;
   for (auto it = myPrivate->layers.begin(); it != myPrivate->layers.end(); ++it)
   {
     if (!isMapDataLayer(it.key()))
@@ -405,8 +420,9 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
     it->clear();
     myPrivate->layerIndex.invalidate(it.key(), items);
     for (KxQMapItem* item : items)
-      if (item)
+      if (item && !deleted.contains(item))
       {
+        deleted.insert(item);
         untrackObjectItem(item);
         delete item;
       }
@@ -1410,12 +1426,12 @@ void KxQMap::deleteTileLayers(int fromLayer, int toLayer)
   for (auto it = myPrivate->layers.lowerBound(fromLayer);
        it != myPrivate->layers.end() && it.key() <= toLayer;)
   {
+    myPrivate->layerIndex.invalidate(it.key(), it.value());
     for (KxQMapItem* tile : qAsConst(it.value()))
     {
       myMarkedItems.removeAll(tile);
       delete tile;
     }
-    myPrivate->layerIndex.invalidate(it.key(), it.value());
     it = myPrivate->layers.erase(it);
   }
 }
@@ -1777,6 +1793,82 @@ template <class Layers, class Visit> void walkDown(Layers& layers, Visit visit)
         return;
   }
 }
+
+/// Uses *home for a while, and gives it back with its capacity.
+template <class T> struct Borrowed
+{
+  explicit Borrowed(T* home) : home(home), value(std::move(*home)) { value.clear(); }
+  ~Borrowed() { *home = std::move(value); }
+  T* home;
+  T value;
+};
+
+/// The same walk for a hit test by rect over the layers that layerOk takes
+/// (never the UI layer): it visits only the items whose bounds may meet
+/// rect, in the same order. With afterItem, only the items below its
+/// topmost entry, and none when afterOk(afterItem) is false.
+template <class LayerOk, class AfterOk, class Visit>
+void walkDownNear(KxQMapPrivate* d, const KxQDoubleRect& rect, LayerOk layerOk,
+                  KxQMapItem* afterItem, AfterOk afterOk, Visit visit)
+{
+  KxQMapBoundsIndex& bounds = d->layerIndex.bounds();
+  const bool isQueryable = KxQMapBoundsIndex::isQueryable(rect);
+  bool isAfterMet = afterItem == nullptr;
+  Borrowed<std::vector<KxQMapItem*>> nearItems(&d->nearItems);
+  Borrowed<std::vector<std::pair<int, KxQMapItem*>>> orderedItems(&d->orderedItems);
+  std::vector<KxQMapItem*>& near = nearItems.value;
+  std::vector<std::pair<int, KxQMapItem*>>& ordered = orderedItems.value;
+  for (auto it = d->layers.constEnd(); it != d->layers.constBegin();)
+  {
+    --it;
+    const int layer = it.key();
+    const QList<KxQMapItem*>& list = it.value();
+    if (list.isEmpty() || layer == KxQ::UI_LAYER || !layerOk(layer))
+      continue;
+    // Items kept aside are ordered one by one: past a few, the list is
+    // quicker.
+    const bool isIndexed = isQueryable && bounds.isIndexed(layer, list) &&
+                           bounds.asideCount(layer) * 16 < list.size();
+    int limit = list.size();
+    if (!isAfterMet)
+    {
+      int at = -1;
+      if (!isIndexed)
+        at = list.lastIndexOf(afterItem);
+      else if (bounds.holds(layer, afterItem))
+        at = d->layerIndex.indexOf(layer, list, afterItem);
+      if (at < 0)
+        continue;
+      if (!afterOk(afterItem))
+        return;
+      isAfterMet = true;
+      limit = at;
+    }
+    if (!isIndexed)
+    {
+      for (int i = limit - 1; i >= 0; --i)
+        if (list.at(i) != nullptr && !visit(list.at(i)))
+          return;
+      continue;
+    }
+    near.clear();
+    bounds.collect(layer, rect, &near);
+    ordered.clear();
+    for (KxQMapItem* item : near)
+    {
+      const int at = d->layerIndex.indexOf(layer, list, item);
+      if (at >= 0 && at < limit)
+        ordered.emplace_back(at, item);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const std::pair<int, KxQMapItem*>& a, const std::pair<int, KxQMapItem*>& b) {
+                return a.first > b.first;
+              });
+    for (const auto& entry : ordered)
+      if (!visit(entry.second))
+        return;
+  }
+}
 } // namespace
 
 KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
@@ -1808,31 +1900,15 @@ KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool r
         if (layerOk(item->layerId()) && hit(item))
           return one << item;
       }
-    bool isAfterMet = afterItem == nullptr;
-    // The layer's checks once per layer, not per item.
-    int checkedLayer = KxQ::NULL_LAYER_ID;
-    bool isLayerOk = false;
-    walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
-      if (layer != checkedLayer)
-      {
-        checkedLayer = layer;
-        isLayerOk = layer != KxQ::UI_LAYER && layerOk(layer);
-      }
-      if (!isLayerOk || item == nullptr)
-        return true;
-      if (!isAfterMet)
-      {
-        if (item == afterItem && isItemPickable(item, view, requireEditable, requireTag))
-          isAfterMet = true;
-        return true;
-      }
-      if (hit(item))
-      {
+    walkDownNear(
+      myPrivate, rect, layerOk, afterItem,
+      [&](KxQMapItem* item) { return isItemPickable(item, view, requireEditable, requireTag); },
+      [&](KxQMapItem* item) {
+        if (!hit(item))
+          return true;
         one << item;
         return false;
-      }
-      return true;
-    });
+      });
     return one;
   }();
   return results.isEmpty() ? nullptr : results.first();
@@ -1873,28 +1949,15 @@ QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
       if (layerOk(mySelectedItems.at(i)->layerId()))
         take(mySelectedItems.at(i));
     }
-  bool isAfterMet = afterItem == nullptr;
-  int checkedLayer = KxQ::NULL_LAYER_ID;
-  bool isLayerOk = false;
-  walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
-    if (full())
-      return false;
-    if (layer != checkedLayer)
-    {
-      checkedLayer = layer;
-      isLayerOk = layer != KxQ::UI_LAYER && layerOk(layer);
-    }
-    if (!isLayerOk || item == nullptr)
-      return true;
-    if (!isAfterMet)
-    {
-      if (item == afterItem && isItemPickable(item, view, requireEditable, requireTag))
-        isAfterMet = true;
-      return true;
-    }
-    take(item);
-    return true;
-  });
+  if (full())
+    return found;
+  walkDownNear(
+    myPrivate, rect, layerOk, afterItem,
+    [&](KxQMapItem* item) { return isItemPickable(item, view, requireEditable, requireTag); },
+    [&](KxQMapItem* item) {
+      take(item);
+      return !full();
+    });
   return found;
 }
 

@@ -1,5 +1,7 @@
 #include "KxQMap/KxQMapItem.h"
 
+#include "KxQMapBoundsIndex.h"
+
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapItemVisitor.h"
 #include "KxQMap/KxQMapView.h"
@@ -16,7 +18,7 @@ std::atomic<int> ourItemCount(0);
 
 KxQMapItem::KxQMapItem(KxQMap* map, int layerId)
   : QObject(nullptr), myMap(map), myLayerId(layerId > KxQ::NULL_LAYER_ID ? layerId : 0),
-    myIsHighlighted(false), myIsSelected(false), myIsEditable(true), myIsEnabled(true),
+    myBoundingRect(this), myIsHighlighted(false), myIsSelected(false), myIsEditable(true), myIsEnabled(true),
     myIsMarked(false), myIsVisible(false)
 {
   ++ourItemCount;
@@ -24,7 +26,18 @@ KxQMapItem::KxQMapItem(KxQMap* map, int layerId)
 
 KxQMapItem::~KxQMapItem()
 {
+  if (myBoundsIndex)
+    KxQMapBoundsIndex::forget(this);
   --ourItemCount;
+}
+
+KxQMapItem::Bounds& KxQMapItem::Bounds::operator=(const KxQDoubleRect& rect)
+{
+  const bool isChanged = rect != *this;
+  KxQDoubleRect::operator=(rect);
+  if (isChanged && myItem->myBoundsIndex)
+    KxQMapBoundsIndex::moved(myItem);
+  return *this;
 }
 
 int KxQMapItem::itemCount()
@@ -106,6 +119,11 @@ bool KxQMapItem::intersects(const KxQDoubleRect& rect)
 bool KxQMapItem::intersects(const KxQDoubleRect& rect, KxQMapView*, bool)
 {
   return intersects(rect);
+}
+
+bool KxQMapItem::isHitWithinBounds()
+{
+  return false;
 }
 
 bool KxQMapItem::isInside(const KxQDoubleRect& rect)

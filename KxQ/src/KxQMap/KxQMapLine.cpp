@@ -61,6 +61,11 @@ void KxQMapLine::draw(KxQMapView*, const KxQDoubleRect& rect, QPainter* painter,
     painter->drawLine(QPoint(int(a.x()), int(a.y())), QPoint(int(b.x()), int(b.y())));
 }
 
+bool KxQMapLine::isHitWithinBounds()
+{
+  return true;
+}
+
 bool KxQMapLine::intersects(const KxQDoubleRect& rect)
 {
   if (!myBoundingRect.intersects(rect))

@@ -34,6 +34,11 @@ void KxQMapPolyItem::calcBoundingRect()
   myBoundingRect = grownBounds(50);
 }
 
+bool KxQMapPolyItem::isHitWithinBounds()
+{
+  return true;
+}
+
 bool KxQMapPolyItem::intersects(const KxQDoubleRect& rect)
 {
   if (!myBoundingRect.intersects(rect))

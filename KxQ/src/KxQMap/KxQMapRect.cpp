@@ -53,6 +53,11 @@ void KxQMapRect::updateFromSubject()
     myPolygon = mySubject->points();
 }
 
+bool KxQMapRect::isHitWithinBounds()
+{
+  return true;
+}
+
 void KxQMapRect::calcBoundingRect()
 {
   const QRect b = myPolygon.boundingRect();
