@@ -140,6 +140,10 @@ private:
   /// Whether the node and all its ancestors are still in place.
   bool isLive(Node* node) const;
   void clearNodes();
+  /// Forgets where tasks were first found; the next look-up walks again.
+  void dropFirstPlaces();
+  /// One walk from the root noting where each task is first met.
+  void findFirstPlaces();
   /// Takes this model out of the index of a list (registry lock held).
   void unlistLocked(KxQTaskListData* list);
   /// The rows of this model that show the entries of list.
@@ -172,6 +176,10 @@ private:
   mutable QHash<NodeKey, Node*> myNodes;
   /// The nodes by the list they show, as their rows were last asked for.
   mutable QMultiHash<KxQTaskListData*, Node*> myNodesByList;
+  /// For each task, the place where a walk from the root first meets it;
+  /// filled by one walk and dropped whenever rows come, go or move.
+  QHash<KxQTaskData*, Node*> myFirstPlaces;
+  bool myIsFirstPlacesKnown = false;
 };
 
 #endif // KXQTASKMODEL_H

@@ -66,6 +66,10 @@ public slots:
 
 protected slots:
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  /// Row by row: the rows shown between two changed rows of one parent
+  /// (their expanded children) keep their sizes.
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                   const QVector<int>& roles = QVector<int>()) override;
 
 protected:
   const void* rowIdentity(const QModelIndex& index) const override;

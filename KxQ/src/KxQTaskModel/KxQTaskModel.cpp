@@ -74,6 +74,14 @@ KxQTaskModel::KxQTaskModel(int robotId, int mapToolkitId, int extraId, QObject* 
           &KxQTaskModel::onTaskSubjectChanged, Qt::UniqueConnection);
   connect(myTaskList, &KxQDataSubject::subjectChanged, this,
           &KxQTaskModel::onTaskListSubjectChanged, Qt::UniqueConnection);
+  // Where tasks were first found holds until rows come, go or move.
+  for (auto signal : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsInserted,
+                      &QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsRemoved})
+    connect(this, signal, this, [this] { dropFirstPlaces(); });
+  connect(this, &QAbstractItemModel::rowsMoved, this, [this] { dropFirstPlaces(); });
+  connect(this, &QAbstractItemModel::layoutChanged, this, [this] { dropFirstPlaces(); });
+  connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { dropFirstPlaces(); });
+  connect(this, &QAbstractItemModel::modelReset, this, [this] { dropFirstPlaces(); });
   std::lock_guard<std::mutex> locker(registryMutex());
   listIndex()[myTaskList].insert(this);
 }
@@ -141,9 +149,16 @@ void KxQTaskModel::clearNodes()
       if (list != myTaskList)
         unlistLocked(list);
   }
+  dropFirstPlaces();
   qDeleteAll(myNodes);
   myNodes.clear();
   myNodesByList.clear();
+}
+
+void KxQTaskModel::dropFirstPlaces()
+{
+  myFirstPlaces.clear();
+  myIsFirstPlacesKnown = false;
 }
 
 KxQTaskModel::Node* KxQTaskModel::nodeOf(const QModelIndex& index) const
@@ -163,7 +178,8 @@ KxQTaskModel::Node* KxQTaskModel::nodeFor(Node* parent, KxQTaskData* task, int r
     myNodes.insert(key, node);
   }
   // A new task at the address of a deleted one takes the place over.
-  node->task = task;
+  if (node->task.data() != task)
+    node->task = task;
   node->row = row;
   noteShownList(node);
   return node;
@@ -1304,9 +1320,65 @@ QModelIndex KxQTaskModel::indexForTask(QObject* childTask)
     if (row >= 0)
       return index(row, 0);
   }
+  if (task != nullptr)
+  {
+    if (!myIsFirstPlacesKnown)
+      findFirstPlaces();
+    Node* node = myFirstPlaces.value(task, nullptr);
+    // A place is taken only while it still holds the task.
+    if (node != nullptr && node->task.data() == task && isLive(node))
+      return createIndex(rowOf(node), 0, node);
+  }
+  // Not where it was, or not met at all: searched for, as rows may have
+  // changed without a word.
   KxQTaskFindIndexVisitor visitor(childTask);
   visit(&visitor, QModelIndex(), false);
+  if (visitor.foundIndex().isValid())
+    dropFirstPlaces();
   return visitor.foundIndex();
+}
+
+namespace
+{
+/// Notes, for each task, the first place a walk meets it.
+class FirstPlaceVisitor : public KxQTaskModelAbstractVisitor
+{
+public:
+  explicit FirstPlaceVisitor(const KxQTaskModel* model) : myModel(model) {}
+
+  bool isModelChanged() override { return false; }
+
+  bool visitTask(const QModelIndex& index) override
+  {
+    if (index.model() != myModel)
+    {
+      myIsForeign = true;
+      return false;
+    }
+    KxQTaskData* task = myModel->taskForIndex(index);
+    if (task != nullptr && !myPlaces.contains(task))
+      myPlaces.insert(task, index.internalPointer());
+    return true;
+  }
+
+  const KxQTaskModel* myModel;
+  QHash<KxQTaskData*, void*> myPlaces;
+  bool myIsForeign = false;
+};
+} // namespace
+
+void KxQTaskModel::findFirstPlaces()
+{
+  dropFirstPlaces();
+  FirstPlaceVisitor visitor(this);
+  // The same walk as a search, so that the first place is the one a search
+  // would find.
+  visit(&visitor, QModelIndex(), false);
+  if (visitor.myIsForeign)
+    return;
+  for (auto it = visitor.myPlaces.constBegin(); it != visitor.myPlaces.constEnd(); ++it)
+    myFirstPlaces.insert(it.key(), static_cast<Node*>(it.value()));
+  myIsFirstPlacesKnown = true;
 }
 
 QModelIndexList KxQTaskModel::referencingTaskIndexes(const QModelIndex& taskIndex)
@@ -1326,10 +1398,9 @@ QModelIndexList KxQTaskModel::referencingTaskIndexes(const QModelIndex& taskInde
   {
     if (ref == nullptr || ref->parentTaskList() == nullptr)
       continue;
-    KxQTaskFindIndexVisitor finder(ref);
-    visit(&finder, QModelIndex(), false);
-    if (finder.foundIndex().isValid())
-      result.append(finder.foundIndex());
+    const QModelIndex found = indexForTask(ref);
+    if (found.isValid())
+      result.append(found);
   }
   return result;
 }

@@ -315,6 +315,20 @@ void KxQTaskTreeView::handleTaskModelDestroyed(QObject* object)
   }
 }
 
+void KxQTaskTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                  const QVector<int>& roles)
+{
+  if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.row() >= bottomRight.row() ||
+      topLeft.parent() != bottomRight.parent())
+  {
+    KxQTreeView::dataChanged(topLeft, bottomRight, roles);
+    return;
+  }
+  for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+    KxQTreeView::dataChanged(topLeft.sibling(row, topLeft.column()),
+                             topLeft.sibling(row, bottomRight.column()), roles);
+}
+
 void KxQTaskTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
   if (myEditorEventFilter != nullptr)
