@@ -6,12 +6,13 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintDevice>
-#include <QRunnable>
-#include <QThreadPool>
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -88,7 +89,7 @@ namespace
 {
 /// Makes one tile's picture from its sketch; touches nothing but its own
 /// copies and the shared result list.
-class TilePictureJob : public QRunnable
+class TilePictureJob
 {
 public:
   std::shared_ptr<KxQMapTileCache::Shared> shared;
@@ -103,7 +104,7 @@ public:
   QBrush brush;
   QPainter::RenderHints hints;
 
-  void run() override
+  void run()
   {
     if (shared->generation.load() == generation)
       make();
@@ -165,6 +166,65 @@ private:
       QCoreApplication::postEvent(shared->owner, new QEvent(TILE_PICTURES_READY));
     }
   }
+};
+/// The threads that make the pictures, for the whole process; jobs still
+/// queued when it ends are dropped.
+class TilePictureWorkers
+{
+public:
+  static TilePictureWorkers& instance()
+  {
+    static TilePictureWorkers workers;
+    return workers;
+  }
+
+  void post(std::unique_ptr<TilePictureJob> job)
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    if (myThreads.empty())
+      for (int i = 0; i < THREAD_COUNT; ++i)
+        myThreads.emplace_back([this] { loop(); });
+    myJobs.push_back(std::move(job));
+    myWake.notify_one();
+  }
+
+  ~TilePictureWorkers()
+  {
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      myIsStopping = true;
+      myJobs.clear();
+    }
+    myWake.notify_all();
+    for (std::thread& thread : myThreads)
+      thread.join();
+  }
+
+private:
+  static const int THREAD_COUNT = 2;
+
+  void loop()
+  {
+    for (;;)
+    {
+      std::unique_ptr<TilePictureJob> job;
+      {
+        std::unique_lock<std::mutex> lock(myMutex);
+        myWake.wait(lock, [this] { return myIsStopping || !myJobs.empty(); });
+        if (myIsStopping)
+          return;
+        job = std::move(myJobs.front());
+        myJobs.pop_front();
+      }
+      job->run();
+    }
+  }
+
+  std::mutex myMutex;
+  std::condition_variable myWake;
+  std::deque<std::unique_ptr<TilePictureJob>> myJobs;
+  std::vector<std::thread> myThreads;
+  bool myIsStopping = false;
 };
 } // namespace
 
@@ -428,7 +488,7 @@ void KxQMapTileCache::request(Entry& e, KxQMapTile* tile, quint64 revision)
     return;
   }
   e.state = Entry::PENDING;
-  auto* job = new TilePictureJob;
+  auto job = std::make_unique<TilePictureJob>();
   job->shared = myShared;
   job->generation = myGeneration;
   job->serial = tile->serial();
@@ -446,7 +506,7 @@ void KxQMapTileCache::request(Entry& e, KxQMapTile* tile, quint64 revision)
                  : QBrush(QColor::fromRgba(myKey.brushColor), Qt::BrushStyle(myKey.brushStyle));
   job->hints = QPainter::RenderHints(myKey.hints);
   ++ourJobsInFlight;
-  QThreadPool::globalInstance()->start(job);
+  TilePictureWorkers::instance().post(std::move(job));
 }
 
 void KxQMapTileCache::customEvent(QEvent* event)
