@@ -5,6 +5,7 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQConfigArg.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQCore/KxQPolyData.h"
@@ -24,7 +25,9 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using kxqtest::flushEvents;
@@ -776,6 +779,160 @@ TEST(KxQMapData, ObjectsAddedFromAWorkerAreSignalledOnTheGuiThread)
   ASSERT_TRUE(waitFor([&] { return added.count() == 200; }, 10000));
   EXPECT_EQ(0, wrongThread.load());
   EXPECT_EQ(200, f.map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).size());
+}
+
+namespace
+{
+// Notes each event that reaches it: name, kind and, when not on the GUI
+// thread, "@worker".
+class LoggedGoal : public KxQGoalData
+{
+public:
+  LoggedGoal(const QString& name, QStringList* log, std::mutex* mutex)
+    : KxQGoalData(1), myName(name), myLog(log), myMutex(mutex)
+  {
+  }
+
+protected:
+  void customEvent(QEvent* event) override
+  {
+    QString kind = QString::number(int(event->type()));
+    if (event->type() == QEvent::Type(KxQEmitSignalEvent::EVENT_TYPE))
+    {
+      const int code = static_cast<KxQEmitSignalEvent*>(event)->mySignalCode;
+      kind = code == KxQDataSubject::SIGNAL_SUBJECT_CHANGED      ? QStringLiteral("changed")
+             : code == KxQCoordDataSubject::SIGNAL_TAG_CHANGED   ? QStringLiteral("tag")
+             : code == KxQDataSubject::SIGNAL_INITIALIZED        ? QStringLiteral("initialized")
+             : code == KxQDataSubject::SIGNAL_SET_INITIALIZED    ? QStringLiteral("setInitialized")
+                                                                 : QString::number(code);
+    }
+    {
+      std::lock_guard<std::mutex> locker(*myMutex);
+      myLog->append(myName + ":" + kind +
+                    (QThread::currentThread() != qApp->thread() ? "@worker" : ""));
+    }
+    KxQGoalData::customEvent(event);
+  }
+
+private:
+  QString myName;
+  QStringList* myLog;
+  std::mutex* myMutex;
+};
+} // namespace
+
+// Goals made on a thread without an event loop and handed to the map's
+// thread: their events reach them there, in the order they were posted, as
+// when Qt carried them over; none waits in the worker's queue, none is lost
+// to a goal still there, and none reaches a goal deleted meanwhile.
+TEST(KxQMapData, GoalsAddedFromAWorkerKeepTheirEventsInOrder)
+{
+  struct Worker
+  {
+    MapDataFixture* f;
+    QStringList* log;
+    std::mutex* mutex;
+    std::map<QString, LoggedGoal*> goals;
+    std::map<int, QString> names;
+
+    void make(const QString& name)
+    {
+      goals[name] = new LoggedGoal(name, log, mutex);
+      names[goals[name]->objectId()] = name;
+      goals[name]->setTag(name);
+    }
+    void add(const QString& name)
+    {
+      f->map->addObject(QStringLiteral("Goal"), goals[name], false, KxQMapData::ACTIVE_OBJECTS);
+    }
+    // What a worker's own queue would hand it now.
+    void drain() { QCoreApplication::sendPostedEvents(); }
+  };
+  struct Case
+  {
+    const char* name;
+    std::function<void(Worker&)> onWorker;
+    std::function<void(Worker&)> onGui;
+    QStringList expected;
+  };
+  const std::vector<Case> cases = {
+    {"tagged, then handed over",
+     [](Worker& w) {
+       w.make("A");
+       w.drain();
+       w.add("A");
+       w.drain();
+     },
+     nullptr,
+     {"A:tag", "A:changed", "map:added:A"}},
+    {"two handed over in the other order",
+     [](Worker& w) {
+       w.make("A");
+       w.make("B");
+       w.add("B");
+       w.add("A");
+     },
+     nullptr,
+     {"B:tag", "B:changed", "map:added:B", "A:tag", "A:changed", "map:added:A"}},
+    {"renamed and initialised after the handover",
+     [](Worker& w) {
+       w.make("A");
+       w.goals["A"]->postSetInitialized(true);
+       w.add("A");
+       w.goals["A"]->setTag("A2");
+       w.goals["A"]->postSetInitialized(false);
+     },
+     nullptr,
+     {"A:tag", "A:changed", "A:setInitialized", "map:added:A", "A:tag", "map:renamed:A",
+      "A:setInitialized", "A:initialized"}},
+    {"deleted before its handover",
+     [](Worker& w) {
+       w.make("A");
+       w.make("B");
+       delete w.goals["A"];
+       w.add("B");
+     },
+     nullptr,
+     {"B:tag", "B:changed", "map:added:B"}},
+    {"deleted after its handover, before delivery",
+     [](Worker& w) {
+       w.make("A");
+       w.make("B");
+       w.add("A");
+       w.add("B");
+     },
+     [](Worker& w) {
+       ASSERT_TRUE(w.f->map->takeObject(w.goals["A"], false, KxQMapData::ACTIVE_OBJECTS));
+       delete w.goals["A"];
+     },
+     {"map:added:A", "B:tag", "B:changed", "map:added:B", "map:removed:A"}},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MapDataFixture f;
+    f.map->setInitialized(true);
+    flushEvents();
+    QStringList log;
+    std::mutex mutex;
+    Worker w{&f, &log, &mutex, {}, {}};
+    auto mapEvent = [&](const char* what, int objectId) {
+      std::lock_guard<std::mutex> locker(mutex);
+      log.append(QString("map:%1:%2").arg(what, w.names[objectId]));
+    };
+    QObject::connect(f.map.get(), &KxQMapData::objectAdded,
+                     [&](const QString&, int id) { mapEvent("added", id); });
+    QObject::connect(f.map.get(), &KxQMapData::objectRenamed,
+                     [&](const QString&, int id) { mapEvent("renamed", id); });
+    QObject::connect(f.map.get(), &KxQMapData::objectRemoved,
+                     [&](const QString&, int id) { mapEvent("removed", id); });
+    std::thread worker([&] { c.onWorker(w); });
+    worker.join();
+    if (c.onGui)
+      c.onGui(w);
+    flushEvents();
+    EXPECT_EQ(c.expected.join(" "), log.join(" "));
+  }
 }
 
 TEST(KxQMapData, ScanTypesAndTheirDataLineTypes)

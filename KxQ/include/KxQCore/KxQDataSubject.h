@@ -8,7 +8,11 @@
 #include <QMutex>
 #include <QStringList>
 
+#include <atomic>
+#include <vector>
+
 class QEvent;
+class QThread;
 
 /// Base of every observable data model. Producers change it under its lock on
 /// any thread and post the change; the signals are emitted on the thread the
@@ -106,6 +110,9 @@ protected:
   bool testFlags(int mask);
   void internalRecursiveBlockSignals(bool block, bool takeLock);
 
+  /// Hands the events held on a thread without an event loop on as the
+  /// subject moves to another thread.
+  bool event(QEvent* event) override;
   void customEvent(QEvent* event) override;
   void connectNotify(const QMetaMethod& signal) override;
   void disconnectNotify(const QMetaMethod& signal) override;
@@ -113,11 +120,26 @@ protected:
 private:
   void clearFlags(int mask);
   bool countListeners(bool skipEmpty);
+  /// Posts an event of the subject's own, guarded or plain, unless it is
+  /// held.
+  void postOwn(QEvent* event, bool isGuarded);
+  /// Keeps the event while the subject lives on a thread without an event
+  /// loop (a worker that makes objects for another thread): posted there,
+  /// it would wait in that thread's queue, and Qt searches that queue each
+  /// time an object moves out of it. Held events are handed on in order
+  /// when the subject moves (event()). Takes the event when it keeps it.
+  bool holdEvent(QEvent* event);
+  void handOverHeldEvents();
 
   QObject* myProducer;
   int myFlags;
   int myBlockCount;
   QStringList* myWatchedSignals;
+  // Held events and the thread a handover left, under their own lock.
+  std::vector<QEvent*>* myHeldEvents;
+  QThread* myHandoverFrom;
+  // Either of the two is set.
+  std::atomic<bool> myIsHolding;
 };
 
 #endif // KXQDATASUBJECT_H

@@ -1,6 +1,8 @@
 #ifndef KXQPOSTBATCH_H
 #define KXQPOSTBATCH_H
 
+#include <vector>
+
 class QEvent;
 class QObject;
 
@@ -32,6 +34,12 @@ public:
   /// quadratic), and an event whose receiver has gone is dropped. The
   /// order of all posted events is kept.
   static void postGuarded(QObject* receiver, QEvent* event);
+  /// Events one receiver gathered while it lived on a thread without an
+  /// event loop, handed on as it moves to another thread. They reach the
+  /// GUI thread together, in order: sent there when the receiver lives
+  /// there by then, else posted to its thread in the same order; dropped
+  /// if it has gone. The events are owned from here on.
+  static void postHandedOver(QObject* receiver, std::vector<QEvent*>&& events);
 };
 
 #endif // KXQPOSTBATCH_H

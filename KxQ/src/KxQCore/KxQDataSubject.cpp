@@ -6,9 +6,13 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPostBatch.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaMethod>
+#include <QThread>
 #include <QtDebug>
+
+#include <mutex>
 
 namespace
 {
@@ -25,12 +29,28 @@ QMutex& ourSubjectMutexInit = sharedSubjectMutex();
 
 // How deep the calling thread holds the shared lock.
 thread_local int tlsSharedLockDepth = 0;
+
+// Guards every subject's held events; taken last, around a few reads.
+std::mutex& heldEventsMutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
+
+/// Whether events posted to an object of the thread would only wait: not
+/// the GUI thread, and no event loop has been made on it.
+bool isWithoutLoop(QThread* thread)
+{
+  QCoreApplication* application = QCoreApplication::instance();
+  return application != nullptr && thread != nullptr && thread != application->thread() &&
+         QAbstractEventDispatcher::instance(thread) == nullptr;
+}
 } // namespace
 
 KxQDataSubject::KxQDataSubject(QObject* parent, const char* objectName, QObject* producer,
                                bool productionOnDemand)
   : QAbstractItemModel(parent), myProducer(producer), myFlags(0), myBlockCount(0),
-    myWatchedSignals(nullptr)
+    myWatchedSignals(nullptr), myHeldEvents(nullptr), myHandoverFrom(nullptr), myIsHolding(false)
 {
   (void)ourSubjectMutexInit;
   if (objectName != nullptr)
@@ -43,6 +63,17 @@ KxQDataSubject::~KxQDataSubject()
 {
   delete myWatchedSignals;
   myWatchedSignals = nullptr;
+  // Deleted before a handover: its held events go with it.
+  std::vector<QEvent*>* held = nullptr;
+  {
+    std::lock_guard<std::mutex> locker(heldEventsMutex());
+    held = myHeldEvents;
+    myHeldEvents = nullptr;
+  }
+  if (held != nullptr)
+    for (QEvent* event : *held)
+      delete event;
+  delete held;
 }
 
 QModelIndex KxQDataSubject::index(int, int, const QModelIndex&) const
@@ -120,7 +151,7 @@ void KxQDataSubject::postSetInitialized(bool value)
   unlock();
   // Not through postEvent: blocked signals must not lose the state.
   if (!isDeletePending)
-    KxQPostBatch::postGuarded(this, new KxQEmitSignalEvent(SIGNAL_SET_INITIALIZED, new QVariant(value)));
+    postOwn(new KxQEmitSignalEvent(SIGNAL_SET_INITIALIZED, new QVariant(value)), true);
 }
 
 bool KxQDataSubject::isDataCurrent()
@@ -205,7 +236,7 @@ void KxQDataSubject::postSubjectChanged()
     if (signalsBlocked() || (myFlags & FLAG_DELETE_PENDING) != 0)
       delete event;
     else
-      KxQPostBatch::postGuarded(this, event);
+      postOwn(event, true);
     myFlags |= FLAG_CHANGE_PENDING;
   }
   unlock();
@@ -232,7 +263,7 @@ void KxQDataSubject::destroyLater()
   if ((myFlags & FLAG_INITIALIZED) == 0)
     setInitialized(true);
   unlock();
-  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_DESTROY));
+  postOwn(new KxQEmitSignalEvent(SIGNAL_DESTROY), false);
 }
 
 int KxQDataSubject::robotId() const
@@ -282,7 +313,72 @@ void KxQDataSubject::postEvent(QEvent* event)
   if (drop)
     delete event;
   else
+    postOwn(event, true);
+}
+
+void KxQDataSubject::postOwn(QEvent* event, bool isGuarded)
+{
+  if (holdEvent(event))
+    return;
+  if (isGuarded)
     KxQPostBatch::postGuarded(this, event);
+  else
+    QCoreApplication::postEvent(this, event);
+}
+
+bool KxQDataSubject::holdEvent(QEvent* event)
+{
+  if (!myIsHolding.load(std::memory_order_acquire) && !isWithoutLoop(thread()))
+    return false;
+  std::lock_guard<std::mutex> locker(heldEventsMutex());
+  QThread* current = thread();
+  if (myHandoverFrom != nullptr)
+  {
+    // Still moving: Qt's own post follows the subject to its new thread.
+    if (current == myHandoverFrom)
+      return false;
+    myHandoverFrom = nullptr;
+  }
+  if (myHeldEvents == nullptr)
+  {
+    if (!isWithoutLoop(current))
+    {
+      myIsHolding.store(false, std::memory_order_release);
+      return false;
+    }
+    myHeldEvents = new std::vector<QEvent*>();
+  }
+  myHeldEvents->push_back(event);
+  myIsHolding.store(true, std::memory_order_release);
+  return true;
+}
+
+void KxQDataSubject::handOverHeldEvents()
+{
+  std::vector<QEvent*>* held = nullptr;
+  {
+    std::lock_guard<std::mutex> locker(heldEventsMutex());
+    QThread* current = thread();
+    if (myHeldEvents == nullptr && !isWithoutLoop(current))
+      return;
+    held = myHeldEvents;
+    myHeldEvents = nullptr;
+    // Until the move is done, posts from other threads take Qt's way.
+    myHandoverFrom = current;
+    myIsHolding.store(true, std::memory_order_release);
+  }
+  if (held != nullptr)
+    KxQPostBatch::postHandedOver(this, std::move(*held));
+  delete held;
+}
+
+bool KxQDataSubject::event(QEvent* event)
+{
+  // Sent on the old thread just before the move: the held events reach the
+  // GUI thread ahead of anything posted after the move.
+  if (event->type() == QEvent::ThreadChange)
+    handOverHeldEvents();
+  return QAbstractItemModel::event(event);
 }
 
 void KxQDataSubject::setSignalsOnDemand(bool isOnDemand)
@@ -443,7 +539,7 @@ void KxQDataSubject::connectNotify(const QMetaMethod& signal)
                     (myFlags & (FLAG_PRODUCTION_ON_DEMAND | FLAG_SIGNALS_ON_DEMAND)) != 0;
   unlock();
   if (post)
-    QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_CONNECT_NOTIFY));
+    postOwn(new KxQEmitSignalEvent(SIGNAL_CONNECT_NOTIFY), false);
 }
 
 void KxQDataSubject::disconnectNotify(const QMetaMethod& signal)
@@ -459,7 +555,7 @@ void KxQDataSubject::disconnectNotify(const QMetaMethod& signal)
   // Without an application nothing would deliver the event.
   if (!candidate || QCoreApplication::instance() == nullptr || KxQEnv::getIt()->isShuttingDown())
     return;
-  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_DISCONNECT_NOTIFY));
+  postOwn(new KxQEmitSignalEvent(SIGNAL_DISCONNECT_NOTIFY), false);
 }
 
 bool KxQDataSubject::countListeners(bool skipEmpty)

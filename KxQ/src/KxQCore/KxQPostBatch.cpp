@@ -21,7 +21,10 @@ class BatchEvent : public QEvent
 public:
   enum { EVENT_TYPE = 2805 };
 
-  explicit BatchEvent(Posts&& posts) : QEvent(QEvent::Type(EVENT_TYPE)), myPosts(std::move(posts)) {}
+  explicit BatchEvent(Posts&& posts, bool isOneReceiver = false)
+    : QEvent(QEvent::Type(EVENT_TYPE)), myPosts(std::move(posts)), myIsOneReceiver(isOneReceiver)
+  {
+  }
   ~BatchEvent() override
   {
     for (auto& post : myPosts)
@@ -29,6 +32,9 @@ public:
   }
 
   Posts myPosts;
+  /// All posts are for one receiver: once one is posted on, the rest
+  /// follow it, so that none overtakes another.
+  bool myIsOneReceiver;
 };
 
 /// Delivers the batches on the GUI thread, each event to its receiver unless
@@ -40,14 +46,17 @@ protected:
   {
     if (event->type() != QEvent::Type(BatchEvent::EVENT_TYPE))
       return;
-    for (auto& post : static_cast<BatchEvent*>(event)->myPosts)
+    BatchEvent* batch = static_cast<BatchEvent*>(event);
+    bool isFollowing = false;
+    for (auto& post : batch->myPosts)
     {
       QObject* receiver = post.first.data();
-      if (receiver != nullptr && receiver->thread() != thread())
+      if (receiver != nullptr && (isFollowing || receiver->thread() != thread()))
       {
         // Moved to another thread meanwhile: its own queue delivers it.
         QCoreApplication::postEvent(receiver, post.second);
         post.second = nullptr;
+        isFollowing = batch->myIsOneReceiver;
         continue;
       }
       if (receiver != nullptr)
@@ -129,4 +138,24 @@ void KxQPostBatch::postGuarded(QObject* receiver, QEvent* event)
   Posts posts;
   posts.emplace_back(QPointer<QObject>(receiver), event);
   QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts)));
+}
+
+void KxQPostBatch::postHandedOver(QObject* receiver, std::vector<QEvent*>&& events)
+{
+  std::vector<QEvent*> taken(std::move(events));
+  if (taken.empty())
+    return;
+  // Without an application nothing would deliver them.
+  if (QCoreApplication::instance() == nullptr)
+  {
+    for (QEvent* event : taken)
+      delete event;
+    return;
+  }
+  Posts posts;
+  posts.reserve(taken.size());
+  const QPointer<QObject> guard(receiver);
+  for (QEvent* event : taken)
+    posts.emplace_back(guard, event);
+  QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts), true));
 }
