@@ -5,6 +5,7 @@
 #include "fwtesting/qt/KxQTaskTreeFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 #include "KxQTaskView/KxQIneditableProxyFilter.h"
@@ -427,4 +428,241 @@ TEST(TaskRowFilters, IneditableAndRowVisibility)
   const QModelIndex routes3 = rows.mapFromSource(grafted.indexForListType(KxQMapData::ROUTE_LIST));
   EXPECT_EQ(rows.index(0, 0, routes3).data().toString(), "R0");
   EXPECT_EQ(rows.index(0, 0).data().toString(), grafted.index(0, 0).data().toString());
+}
+
+// ---------------------------------------------------------------------------
+// Edits at scale: task look-ups and data changes gathered a turn at a time
+
+namespace
+{
+/// A task model that counts its walks from the root.
+class WalkCountingTaskModel : public KxQTaskModel
+{
+public:
+  WalkCountingTaskModel() : KxQTaskModel(0, 0, 0, nullptr) {}
+  bool visitRows(QAbstractItemModel* model, KxQTaskModelAbstractVisitor* visitor,
+                 const QModelIndex& parent) override
+  {
+    if (!parent.isValid())
+      ++walks;
+    return KxQTaskModel::visitRows(model, visitor, parent);
+  }
+  int walks = 0;
+};
+
+/// What a search through the model finds for a task.
+QModelIndex searched(KxQTaskModel* model, QObject* task)
+{
+  KxQTaskFindIndexVisitor finder(task);
+  model->visit(&finder, QModelIndex(), false);
+  return finder.foundIndex();
+}
+
+/// Every task the model shows, depth first.
+QList<KxQTaskData*> shownTasks(KxQTaskModel* model, const QModelIndex& parent = QModelIndex())
+{
+  QList<KxQTaskData*> tasks;
+  for (int r = 0; r < model->rowCount(parent); ++r)
+  {
+    const QModelIndex child = model->index(r, 0, parent);
+    tasks.append(model->taskForIndex(child));
+    tasks += shownTasks(model, child);
+  }
+  return tasks;
+}
+
+/// The visibility filter and a sort proxy over a grafted proxy, as the
+/// tasks pane stacks them, each checked by the model tester.
+struct TaskChain
+{
+  explicit TaskChain(KxQTaskModel* model)
+  {
+    grafted.setSourceModel(model);
+    filter.setSourceModel(&grafted);
+    filter.setDynamicSortFilter(true);
+    sorter.setSourceModel(&filter);
+    sorter.setDynamicSortFilter(true);
+    sorter.sort(0);
+  }
+  KxQTaskGraftedTreeProxyModel grafted;
+  KxQTaskVisibilityProxyFilter filter{nullptr, 0xA0};
+  QSortFilterProxyModel sorter;
+  QAbstractItemModelTester graftedTester{&grafted, QAbstractItemModelTester::FailureReportingMode::Warning};
+  QAbstractItemModelTester filterTester{&filter, QAbstractItemModelTester::FailureReportingMode::Warning};
+  QAbstractItemModelTester sorterTester{&sorter, QAbstractItemModelTester::FailureReportingMode::Warning};
+};
+
+/// The rows of a model with all their columns, depth first.
+QStringList contents(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex(),
+                     int depth = 0)
+{
+  QStringList lines;
+  for (int r = 0; r < model->rowCount(parent); ++r)
+  {
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(parent); ++c)
+      cells.append(model->index(r, c, parent).data().toString());
+    lines.append(QStringLiteral("%1:%2").arg(depth).arg(cells.join('|')));
+    if (depth < 5)
+      lines += contents(model, model->index(r, 0, parent), depth + 1);
+  }
+  return lines;
+}
+
+/// Renames, an insertion, a removal and filter changes on one map; each
+/// followed by a turn of the loop when stepwise.
+void editMap(TaskTreeMap& f, TaskChain& chain, bool stepwise)
+{
+  auto step = [&] {
+    if (stepwise)
+      kxqtest::flushEvents();
+  };
+  KxQTaskGraftedTreeProxyModel& proxy = chain.grafted;
+  const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
+  for (int round = 0; round < 3; ++round)
+    for (int r = 0; r < proxy.rowCount(macros); ++r)
+    {
+      const QModelIndex macro = proxy.index(r, 1, macros);
+      if (proxy.taskForIndex(macro)->isMacroTemplate())
+        continue;
+      // Names that change the macros' order under the sort proxy.
+      EXPECT_TRUE(proxy.setData(macro, QStringLiteral("N%1_%2").arg(round).arg((r * 7 + round) % 11),
+                                Qt::EditRole));
+      step();
+    }
+  const QModelIndex m0 = proxy.index(0, 0, macros);
+  EXPECT_TRUE(proxy.appendTask(waitTask("Extra", 1), m0));
+  step();
+  EXPECT_TRUE(proxy.setData(proxy.index(0, 2, m0), "changed", Qt::EditRole));
+  EXPECT_TRUE(proxy.removeTask(1, m0));
+  step();
+  EXPECT_TRUE(proxy.setData(proxy.index(0, 2, m0), "Described again", Qt::EditRole));
+  step();
+  chain.filter.setData(QModelIndex(), 0x0A, V::TASK_VISIBILITY_FLAGS_ROLE);
+  step();
+  const QModelIndex goals = chain.filter.mapFromSource(proxy.indexForListType(KxQMapData::GOAL_LIST));
+  chain.filter.setData(chain.filter.index(0, 0, goals), 0x02, V::TASK_VISIBILITY_FLAGS_ROLE);
+  step();
+  for (KxQGoalData* goal : f.goals.mid(0, 5))
+    goal->setTag(goal->tag() + "x");
+  step();
+  kxqtest::flushEvents();
+}
+} // namespace
+
+TEST(TaskModelLookups, TaskIndexesComeFromOneWalkUntilRowsChange)
+{
+  WalkCountingTaskModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  MessageCapture capture(true);
+  QList<KxQMacroTaskData*> macros;
+  for (int m = 0; m < 4; ++m)
+  {
+    auto* macro = new KxQMacroTaskData(QStringLiteral("M%1").arg(m), QStringLiteral("a macro"), nullptr);
+    for (int s = 0; s < 5; ++s)
+      macro->taskList(0)->append(waitTask(QStringLiteral("M%1s%2").arg(m).arg(s), 1), true);
+    ASSERT_TRUE(model.appendTask(macro, QModelIndex()));
+    macros.append(macro);
+  }
+  // A reference to the last macro ahead of it: its steps are first met there.
+  ASSERT_TRUE(model.appendTask(new KxQMacroRefTaskData(macros.at(3)), model.index(0, 0)));
+  const QList<KxQTaskData*> tasks = shownTasks(&model);
+  ASSERT_GT(tasks.size(), 25);
+
+  model.walks = 0;
+  for (KxQTaskData* task : tasks)
+    ASSERT_EQ(model.indexForTask(task), searched(&model, task)) << task->taskName().toStdString();
+  // One walk for all the look-ups, and one for each search beside them.
+  EXPECT_EQ(model.walks, 1 + tasks.size());
+  const QModelIndex step = model.indexForTask(macros.at(3)->taskList(0)->taskAt(2));
+  EXPECT_EQ(step.parent().parent(), model.index(0, 0));
+
+  // Rows that come, go and change place are followed.
+  ASSERT_TRUE(model.removeTask(0, model.index(0, 0)));
+  ASSERT_TRUE(model.appendTask(waitTask("Late", 1), model.index(2, 0)));
+  ASSERT_TRUE(model.setData(model.index(1, 1), "Renamed", Qt::EditRole));
+  KxQTaskData* gone = macros.at(1)->taskList(0)->taskAt(4);
+  ASSERT_TRUE(model.removeTask(4, model.index(1, 0)));
+  for (KxQTaskData* task : shownTasks(&model))
+    ASSERT_EQ(model.indexForTask(task), searched(&model, task)) << task->taskName().toStdString();
+  EXPECT_FALSE(model.indexForTask(gone).isValid());
+  delete gone;
+  EXPECT_EQ(capture.count(QStringLiteral("FAIL!")), 0) << capture.messages.join('\n').toStdString();
+}
+
+TEST(TaskGraftedTreeProxy, EditsInOneTurnArriveAsOneChangePerRunOfRows)
+{
+  TaskTreeMap::Size size;
+  size.macros = 6;
+  TaskTreeMap f(size);
+  MessageCapture capture(true);
+  KxQTaskGraftedTreeProxyModel proxy;
+  proxy.setSourceModel(f.model);
+  QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+  const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
+  const int rows = proxy.rowCount(macros);
+  ASSERT_GE(rows, 6);
+  kxqtest::flushEvents();
+
+  QSignalSpy changed(&proxy, &QAbstractItemModel::dataChanged);
+  for (int r = 0; r < 6; ++r)
+    ASSERT_TRUE(proxy.setData(proxy.index(r, 1, macros), QStringLiteral("R%1").arg(r), Qt::EditRole));
+  // Twice the same row and a row apart from the run.
+  ASSERT_TRUE(proxy.setData(proxy.index(0, 2, macros), "again", Qt::EditRole));
+  ASSERT_TRUE(proxy.setData(proxy.index(rows - 1, 2, macros), "apart", Qt::EditRole));
+  kxqtest::flushEvents();
+  QList<QPair<int, int>> underMacros;
+  for (const QList<QVariant>& signal : changed)
+  {
+    const QModelIndex topLeft = signal.at(0).toModelIndex();
+    const QModelIndex bottomRight = signal.at(1).toModelIndex();
+    EXPECT_EQ(topLeft.parent(), bottomRight.parent());
+    if (topLeft.parent() == macros)
+      underMacros.append(qMakePair(topLeft.row(), bottomRight.row()));
+  }
+  std::sort(underMacros.begin(), underMacros.end());
+  const QList<QPair<int, int>> expected{{0, 5}, {rows - 1, rows - 1}};
+  EXPECT_EQ(underMacros, expected);
+  for (int r = 0; r < 6; ++r)
+    EXPECT_EQ(proxy.index(r, 1, macros).data().toString(), QStringLiteral("R%1").arg(r));
+
+  // A change of rows passes the gathered changes on first.
+  QStringList order;
+  const QModelIndex second = proxy.index(1, 0, macros);
+  QObject::connect(&proxy, &QAbstractItemModel::dataChanged, [&](const QModelIndex& topLeft) {
+    if (topLeft.row() == second.row() && topLeft.internalPointer() == second.internalPointer())
+      order.append("changed");
+  });
+  QObject::connect(&proxy, &QAbstractItemModel::rowsAboutToBeRemoved, [&] { order.append("removing"); });
+  ASSERT_TRUE(proxy.setData(proxy.index(1, 2, macros), "before removal", Qt::EditRole));
+  EXPECT_TRUE(order.isEmpty());
+  ASSERT_TRUE(proxy.removeTask(0, second));
+  ASSERT_FALSE(order.isEmpty());
+  EXPECT_EQ(order.first(), "changed");
+  EXPECT_TRUE(order.contains("removing"));
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+TEST(TaskGraftedTreeProxy, EditsInOneTurnEndAsEditsOneTurnEach)
+{
+  MessageCapture capture(true);
+  TaskTreeMap::Size size;
+  size.macros = 8;
+  size.macroSteps = 3;
+  TaskTreeMap bulk(size);
+  TaskTreeMap stepwise(size);
+  TaskChain bulkChain(bulk.model);
+  TaskChain stepChain(stepwise.model);
+  QAbstractItemModelTester bulkModel(bulk.model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  QAbstractItemModelTester stepModel(stepwise.model, QAbstractItemModelTester::FailureReportingMode::Warning);
+  // The views' rows are known before the edits.
+  ASSERT_EQ(contents(&bulkChain.sorter), contents(&stepChain.sorter));
+
+  editMap(bulk, bulkChain, false);
+  editMap(stepwise, stepChain, true);
+  const QStringList after = contents(&bulkChain.sorter);
+  EXPECT_EQ(after, contents(&stepChain.sorter));
+  EXPECT_FALSE(after.filter("|Extra|").isEmpty()) << after.join('\n').toStdString();
+  EXPECT_FALSE(after.filter("|Described again").isEmpty());
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
 }
