@@ -590,59 +590,6 @@ TEST(TaskModelLookups, TaskIndexesComeFromOneWalkUntilRowsChange)
   EXPECT_EQ(capture.count(QStringLiteral("FAIL!")), 0) << capture.messages.join('\n').toStdString();
 }
 
-TEST(TaskGraftedTreeProxy, EditsInOneTurnArriveAsOneChangePerRunOfRows)
-{
-  TaskTreeMap::Size size;
-  size.macros = 6;
-  TaskTreeMap f(size);
-  MessageCapture capture(true);
-  KxQTaskGraftedTreeProxyModel proxy;
-  proxy.setSourceModel(f.model);
-  QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
-  const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
-  const int rows = proxy.rowCount(macros);
-  ASSERT_GE(rows, 6);
-  kxqtest::flushEvents();
-
-  QSignalSpy changed(&proxy, &QAbstractItemModel::dataChanged);
-  for (int r = 0; r < 6; ++r)
-    ASSERT_TRUE(proxy.setData(proxy.index(r, 1, macros), QStringLiteral("R%1").arg(r), Qt::EditRole));
-  // Twice the same row and a row apart from the run.
-  ASSERT_TRUE(proxy.setData(proxy.index(0, 2, macros), "again", Qt::EditRole));
-  ASSERT_TRUE(proxy.setData(proxy.index(rows - 1, 2, macros), "apart", Qt::EditRole));
-  kxqtest::flushEvents();
-  QList<QPair<int, int>> underMacros;
-  for (const QList<QVariant>& signal : changed)
-  {
-    const QModelIndex topLeft = signal.at(0).toModelIndex();
-    const QModelIndex bottomRight = signal.at(1).toModelIndex();
-    EXPECT_EQ(topLeft.parent(), bottomRight.parent());
-    if (topLeft.parent() == macros)
-      underMacros.append(qMakePair(topLeft.row(), bottomRight.row()));
-  }
-  std::sort(underMacros.begin(), underMacros.end());
-  const QList<QPair<int, int>> expected{{0, 5}, {rows - 1, rows - 1}};
-  EXPECT_EQ(underMacros, expected);
-  for (int r = 0; r < 6; ++r)
-    EXPECT_EQ(proxy.index(r, 1, macros).data().toString(), QStringLiteral("R%1").arg(r));
-
-  // A change of rows passes the gathered changes on first.
-  QStringList order;
-  const QModelIndex second = proxy.index(1, 0, macros);
-  QObject::connect(&proxy, &QAbstractItemModel::dataChanged, [&](const QModelIndex& topLeft) {
-    if (topLeft.row() == second.row() && topLeft.internalPointer() == second.internalPointer())
-      order.append("changed");
-  });
-  QObject::connect(&proxy, &QAbstractItemModel::rowsAboutToBeRemoved, [&] { order.append("removing"); });
-  ASSERT_TRUE(proxy.setData(proxy.index(1, 2, macros), "before removal", Qt::EditRole));
-  EXPECT_TRUE(order.isEmpty());
-  ASSERT_TRUE(proxy.removeTask(0, second));
-  ASSERT_FALSE(order.isEmpty());
-  EXPECT_EQ(order.first(), "changed");
-  EXPECT_TRUE(order.contains("removing"));
-  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
-}
-
 TEST(TaskGraftedTreeProxy, EditsInOneTurnEndAsEditsOneTurnEach)
 {
   MessageCapture capture(true);

@@ -73,10 +73,6 @@ protected slots:
   void handleModelAboutToBeReset();
   void handleModelReset();
 
-private slots:
-  /// Passes on the data changes gathered since the last turn of the loop.
-  void flushDataChanged();
-
 private:
   KxQTaskModel* sourceTaskModel() const;
   void connectModel(QAbstractItemModel* model);
@@ -110,16 +106,6 @@ private:
   mutable QHash<QModelIndex, QPersistentModelIndex> mySourceIndexMap;
   /// How many announcements each begun insertion or removal made.
   QList<int> myPendingAnnouncements;
-  /// A changed range of rows under one parent, its corners as the proxy's indexes.
-  struct ChangedRange
-  {
-    QModelIndex topLeft;
-    QModelIndex bottomRight;
-  };
-  /// The data changes not passed on yet, by proxy parent; they go out once
-  /// a turn of the loop, and before any change of rows.
-  QHash<QModelIndex, QList<ChangedRange>> myChangedRanges;
-  bool myIsFlushPosted = false;
   int myResetDepth;
   bool myIsSourceTree;
   bool myIsDisplayViewItemEditable;

@@ -11,8 +11,6 @@
 #include <QSet>
 #include <QtDebug>
 
-#include <algorithm>
-
 namespace
 {
 const char* UNIT = "KxQTaskModel/KxQTaskGraftedTreeProxyModel";
@@ -88,7 +86,6 @@ void KxQTaskGraftedTreeProxyModel::disconnectGrafts()
 
 void KxQTaskGraftedTreeProxyModel::clearMaps()
 {
-  myChangedRanges.clear();
   myRowModelMap.clear();
   myParentMap.clear();
   myGraftMap.clear();
@@ -100,7 +97,6 @@ void KxQTaskGraftedTreeProxyModel::setSourceModel(QAbstractItemModel* model)
 {
   if (model == nullptr || model != mySourceModelPtr.data())
   {
-    flushDataChanged();
     beginResetModel();
     disconnectGrafts();
     disconnectModel(mySourceModelPtr.data());
@@ -115,7 +111,6 @@ void KxQTaskGraftedTreeProxyModel::setSourceModel(QAbstractItemModel* model)
 
 void KxQTaskGraftedTreeProxyModel::beginReset()
 {
-  flushDataChanged();
   if (myResetDepth++ == 0)
     beginResetModel();
 }
@@ -729,7 +724,6 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex& parent, int first,
                                                                int last)
 {
-  flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
   const QList<QModelIndex> parents =
@@ -742,7 +736,6 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex& parent, int first,
                                                               int last)
 {
-  flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
   const QList<QModelIndex> parents =
@@ -799,62 +792,12 @@ void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
   if (bottomRight.row() != topLeft.row() &&
       !mySourceIndexMap.contains(createIndex(bottomRight.row(), 0, bottomRight.internalPointer())))
     return;
-  // Gathered, so that many edits in one turn reach the models and views
-  // above as one change per run of rows.
-  ChangedRange range;
-  range.topLeft = createIndex(topLeft.row(), topLeft.column(), topLeft.internalPointer());
-  range.bottomRight =
-    createIndex(bottomRight.row(), bottomRight.column(), bottomRight.internalPointer());
-  myChangedRanges[myParentMap.value(first)].append(range);
-  if (!myIsFlushPosted)
-  {
-    myIsFlushPosted = true;
-    QMetaObject::invokeMethod(this, "flushDataChanged", Qt::QueuedConnection);
-  }
-}
-
-void KxQTaskGraftedTreeProxyModel::flushDataChanged()
-{
-  myIsFlushPosted = false;
-  if (myChangedRanges.isEmpty())
-    return;
-  QHash<QModelIndex, QList<ChangedRange>> changes;
-  changes.swap(myChangedRanges);
-  for (auto it = changes.begin(); it != changes.end(); ++it)
-  {
-    QList<ChangedRange>& ranges = it.value();
-    std::sort(ranges.begin(), ranges.end(), [](const ChangedRange& a, const ChangedRange& b) {
-      return a.topLeft.row() < b.topLeft.row();
-    });
-    // Overlapping and adjacent ranges merge; a gap keeps them apart.
-    ChangedRange run = ranges.first();
-    auto emitRun = [this](const ChangedRange& r) {
-      if (mySourceIndexMap.contains(keyOf(r.topLeft)))
-        emit dataChanged(r.topLeft, r.bottomRight);
-    };
-    for (int i = 1; i < ranges.size(); ++i)
-    {
-      const ChangedRange& next = ranges.at(i);
-      if (next.topLeft.row() > run.bottomRight.row() + 1)
-      {
-        emitRun(run);
-        run = next;
-        continue;
-      }
-      const int left = qMin(run.topLeft.column(), next.topLeft.column());
-      const int right = qMax(run.bottomRight.column(), next.bottomRight.column());
-      const ChangedRange& lower = next.bottomRight.row() > run.bottomRight.row() ? next : run;
-      run.topLeft = createIndex(run.topLeft.row(), left, run.topLeft.internalPointer());
-      run.bottomRight =
-        createIndex(lower.bottomRight.row(), right, lower.bottomRight.internalPointer());
-    }
-    emitRun(run);
-  }
+  emit dataChanged(first, createIndex(bottomRight.row(), bottomRight.column(),
+                                      bottomRight.internalPointer()));
 }
 
 void KxQTaskGraftedTreeProxyModel::handleLayoutAboutToBeChanged()
 {
-  flushDataChanged();
   if (myResetDepth > 0)
     return;
   emit layoutAboutToBeChanged();
