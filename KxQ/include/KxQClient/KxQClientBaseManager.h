@@ -5,12 +5,12 @@
 #include "base/KxMovingAverage.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
+#include "net/KxClientBase.h"
 
 #include <atomic>
 #include <list>
 #include <memory>
-
-class KxClientBase;
+#include <vector>
 
 /// The network thread: one background task that services the connections
 /// of every registered robot in turn, gives the current robot extra turns
@@ -75,6 +75,10 @@ private:
   void runPass();
   void findCurrentRecord();
   void checkSlowConnections();
+  void waitBetweenPasses();
+  void collectWaitSets();
+  void serveReady();
+  Record* findRecord(KxClientBase* client);
 
   KxMutex myClientMutex;
   std::list<std::unique_ptr<Record>> myRecords;
@@ -84,6 +88,14 @@ private:
   int myPassCounter;
   std::atomic<int> mySlowCheckCount;
   std::atomic<long> myPassTotal;
+  /// Counts changes of the registrations.
+  long myRegistration;
+  /// What the pause between passes waits on (the thread's own), taken
+  /// at registration count myWaitRegistration.
+  std::vector<KxClientBase*> myWaitClients;
+  std::vector<KxClientBase::WaitSet> myWaitSets;
+  std::vector<char> myReady;
+  long myWaitRegistration;
 };
 
 #endif // KXQCLIENTBASEMANAGER_H
