@@ -31,7 +31,11 @@ public:
     SLOW_RESET_MSEC = 61000,
     SLOW_WARNING_COUNT = 3,
     SLOW_COUNT_LIMIT = 10000,
-    LOOP_TIME_WINDOW = 100
+    LOOP_TIME_WINDOW = 100,
+    /// After serving connections whose sockets woke it, the thread waits
+    /// this long before it waits on the sockets again, so that what a busy
+    /// fleet sends meanwhile is read together.
+    SERVE_GATHER_MSEC = 10
   };
 
   /// The process-wide manager; the first call starts its thread.
@@ -78,7 +82,6 @@ private:
   void waitBetweenPasses();
   void collectWaitSets();
   void serveReady();
-  Record* findRecord(KxClientBase* client);
 
   KxMutex myClientMutex;
   std::list<std::unique_ptr<Record>> myRecords;
@@ -92,7 +95,7 @@ private:
   long myRegistration;
   /// What the pause between passes waits on (the thread's own), taken
   /// at registration count myWaitRegistration.
-  std::vector<KxClientBase*> myWaitClients;
+  std::vector<Record*> myWaitRecords;
   std::vector<KxClientBase::WaitSet> myWaitSets;
   std::vector<char> myReady;
   long myWaitRegistration;

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -240,22 +241,22 @@ void KxQClientBaseManager::waitBetweenPasses()
       std::lock_guard<KxMutex> locker(myClientMutex);
       serveReady();
     }
-    // As between two turns before: a busy fleet is served a group of
-    // connections at a time, not one wake for every packet.
-    KxUtil::sleepMilliseconds(1);
+    // A busy fleet is served a group of connections at a time, not one
+    // wake (a poll over every socket) for every packet.
+    KxUtil::sleepMilliseconds(std::min<int>(SERVE_GATHER_MSEC, std::max(1, left)));
   }
 }
 
 void KxQClientBaseManager::collectWaitSets()
 {
-  myWaitClients.clear();
+  myWaitRecords.clear();
   myWaitSets.clear();
   for (const std::unique_ptr<Record>& record : myRecords)
   {
     KxClientBase* client = record->myClient;
     if (client == nullptr || client->isStopRequested())
       continue;
-    myWaitClients.push_back(client);
+    myWaitRecords.push_back(record.get());
     myWaitSets.push_back(client->getWaitSet());
   }
   myWaitRegistration = myRegistration;
@@ -263,15 +264,20 @@ void KxQClientBaseManager::collectWaitSets()
 
 void KxQClientBaseManager::serveReady()
 {
-  // Only connections still registered are served; when registrations
-  // changed during the wait, the next wait takes the new list.
-  for (size_t i = 0; i < myWaitClients.size(); ++i)
+  // Registrations changed during the wait: the records taken before may
+  // be gone; the next pass serves what is registered now.
+  if (myWaitRegistration != myRegistration)
+  {
+    collectWaitSets();
+    return;
+  }
+  for (size_t i = 0; i < myWaitRecords.size(); ++i)
   {
     if (myReady[i] == 0)
       continue;
-    KxClientBase* client = myWaitClients[i];
-    Record* record = findRecord(client);
-    if (record == nullptr || client->isStopRequested())
+    Record* record = myWaitRecords[i];
+    KxClientBase* client = record->myClient;
+    if (client->isStopRequested())
       continue;
     KxTime started;
     client->loopOnce();
@@ -280,16 +286,6 @@ void KxQClientBaseManager::serveReady()
     // The turn may have closed or opened sockets.
     myWaitSets[i] = client->getWaitSet();
   }
-  if (myWaitRegistration != myRegistration)
-    collectWaitSets();
-}
-
-KxQClientBaseManager::Record* KxQClientBaseManager::findRecord(KxClientBase* client)
-{
-  for (const std::unique_ptr<Record>& record : myRecords)
-    if (record->myClient == client)
-      return record.get();
-  return nullptr;
 }
 
 void KxQClientBaseManager::checkSlowConnections()
