@@ -12,12 +12,13 @@
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQTabWidget.h"
 #include "KxQRobot/KxQConfigData.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
 #include "config/KxConfigArg.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace
@@ -54,35 +55,6 @@ void postConfiguration(KxQConfigData* data)
   data->postSetInitialized(true);
 }
 
-/// Longest gap between two turns of the event loop while it runs.
-class StallMeter : public QObject
-{
-public:
-  StallMeter()
-  {
-    myTimer.setInterval(0);
-    connect(&myTimer, &QTimer::timeout, this, [this] {
-      myLongest = std::max(myLongest, myClock.restart());
-    });
-  }
-  void start()
-  {
-    myLongest = 0;
-    myClock.start();
-    myTimer.start();
-  }
-  qint64 stop()
-  {
-    myTimer.stop();
-    return std::max(myLongest, myClock.elapsed());
-  }
-
-private:
-  QTimer myTimer;
-  QElapsedTimer myClock;
-  qint64 myLongest = 0;
-};
-
 bool isReady(KxQConfigTabBox* tabBox)
 {
   if (tabBox->tabWidget()->count() != 6 || tabBox->currentBox() == nullptr)
@@ -115,7 +87,7 @@ void BM_ConfigEditor(benchmark::State& state)
     tabBox.show();
     QCoreApplication::processEvents();
 
-    StallMeter stalls;
+    kxqtest::StallMonitor stalls;
     stalls.start();
     QElapsedTimer clock;
     clock.start();
@@ -123,7 +95,11 @@ void BM_ConfigEditor(benchmark::State& state)
     const bool ready = runUntil([&] { return isReady(&tabBox); }, 600000);
     const double readyMs = clock.elapsed();
     producer.join();
-    const double fillStall = stalls.stop();
+    stalls.stop();
+    const double fillStall = stalls.longestGapMs();
+    const int fillStalls = stalls.stallCount();
+    std::printf("\nconfiguration editor filled in %.0f ms\n", readyMs);
+    stalls.print("  while filling");
     if (!ready)
     {
       state.SkipWithError("the editor did not get ready");
@@ -140,7 +116,10 @@ void BM_ConfigEditor(benchmark::State& state)
     const bool readyAgain = runUntil([&] { return data.isInitialized() && isReady(&tabBox); }, 600000);
     const double refillMs = clock.elapsed();
     again.join();
-    const double refillStall = stalls.stop();
+    stalls.stop();
+    const double refillStall = stalls.longestGapMs();
+    std::printf("refilled in %.0f ms\n", refillMs);
+    stalls.print("  while refilling");
     if (!readyAgain)
     {
       state.SkipWithError("the editor did not get ready again");
@@ -166,6 +145,8 @@ void BM_ConfigEditor(benchmark::State& state)
     state.counters["fill_stall_ms"] = fillStall;
     state.counters["refill_ms"] = refillMs;
     state.counters["refill_stall_ms"] = refillStall;
+    state.counters["fill_stalls_over_50ms"] = fillStalls;
+    state.counters["refill_stalls_over_50ms"] = stalls.stallCount();
     state.counters["priority_on_ms"] = priorityOnMs;
     state.counters["priority_off_ms"] = priorityOffMs;
     state.counters["search_ms"] = searchMs;

@@ -3,7 +3,9 @@
 // changing on every push, for 60 s (FW_FLEET_SECONDS overrides). Recorded:
 // the client's CPU share, updates delivered against sent per kind, the most
 // subjectChanged of one subject in one event-loop turn and their total, the
-// network thread's pass time (p50, p95) and the longest GUI-thread stall.
+// network thread's pass time (p50, p95), the longest GUI-thread stall, and
+// the delay from a robot's send until its handler runs and until the GUI
+// thread hears of it (a probe robot on the same thread, 10 Hz).
 //
 // And a fleet server with 50 simulated robots behind it: the time from
 // asking the toolkit manager for the fleet server until its toolkit reports
@@ -13,6 +15,7 @@
 
 #include "BenchSupport.h"
 
+#include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
@@ -38,13 +41,13 @@
 
 #include "base/KxFunctor.h"
 #include "base/KxLog.h"
+#include "fwtesting/RobotServer.h"
 #include "fwtesting/SimulatedFleet.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +60,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -135,6 +139,126 @@ struct PassClock
   std::vector<double> passes;
   KxFunctorC<PassClock> functor;
 };
+
+/// One more robot, in this process, on the same network thread: it sends
+/// a packet every period and notes when; the time until its handler runs
+/// (network thread) and until the GUI thread is told (as a producer's
+/// notification would reach a model) is a robot's send-to-model delay.
+class DelayProbe
+{
+public:
+  DelayProbe() : myFunctor(this, &DelayProbe::hit) {}
+
+  bool start(KxQClientBaseManager* manager, int robotId)
+  {
+    myServer.addData("probe");
+    if (!myServer.start() ||
+        !myClient.blockingConnect("127.0.0.1", myServer.port(), false, "operator", "secret") ||
+        !myServer.waitForLogins(1))
+      return false;
+    myClient.setRobotName("probe");
+    myClient.addHandler("probe", &myFunctor);
+    myManager = manager;
+    manager->addClientBase(robotId, &myClient);
+    return true;
+  }
+
+  /// Sends every period until stop; what arrived before is forgotten.
+  void startSending()
+  {
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      mySent.clear();
+      myHandled.clear();
+      myShown.clear();
+      myArrived = 0;
+    }
+    myIsSending = true;
+    mySender = std::thread([this] {
+      const int connection = myServer.loggedInConnections().front();
+      auto next = std::chrono::steady_clock::now();
+      while (myIsSending)
+      {
+        {
+          std::lock_guard<std::mutex> lock(myMutex);
+          mySent.push_back(std::chrono::steady_clock::now());
+        }
+        myServer.push(connection, "probe", fwtest::Bytes());
+        next += std::chrono::milliseconds(PERIOD_MS);
+        std::this_thread::sleep_until(next);
+      }
+    });
+  }
+
+  void stopSending()
+  {
+    myIsSending = false;
+    if (mySender.joinable())
+      mySender.join();
+  }
+
+  void stop()
+  {
+    stopSending();
+    if (myManager != nullptr)
+      myManager->remClientBase(&myClient);
+    myClient.remHandler("probe", &myFunctor);
+  }
+
+  std::vector<double> handled()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    return myHandled;
+  }
+  std::vector<double> shown()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    return myShown;
+  }
+
+private:
+  void hit(KxNetPacket*)
+  {
+    const auto now = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point sent;
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      // One connection: packets arrive in the order sent.
+      if (myArrived >= mySent.size())
+        return;
+      sent = mySent[myArrived++];
+      myHandled.push_back(std::chrono::duration<double, std::milli>(now - sent).count());
+    }
+    QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [this, sent] {
+        const auto shownAt = std::chrono::steady_clock::now();
+        std::lock_guard<std::mutex> lock(myMutex);
+        myShown.push_back(std::chrono::duration<double, std::milli>(shownAt - sent).count());
+      },
+      Qt::QueuedConnection);
+  }
+
+  fwtest::RobotServer myServer;
+  KxClientBase myClient;
+  KxQClientBaseManager* myManager = nullptr;
+  KxFunctor1C<DelayProbe, KxNetPacket*> myFunctor;
+  std::mutex myMutex;
+  std::vector<std::chrono::steady_clock::time_point> mySent;
+  size_t myArrived = 0;
+  std::vector<double> myHandled;
+  std::vector<double> myShown;
+  std::atomic<bool> myIsSending{false};
+  std::thread mySender;
+};
+
+double meanOf(const std::vector<double>& values)
+{
+  double total = 0;
+  for (double value : values)
+    total += value;
+  return values.empty() ? 0 : total / double(values.size());
+}
 
 struct Robot
 {
@@ -279,6 +403,12 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   }
   PassClock passClock;
   fleet.back()->client.addCycleCallback(&passClock.functor);
+  DelayProbe probe;
+  if (!probe.start(manager, robots + 1))
+  {
+    state.SkipWithError("the delay probe did not connect");
+    return;
+  }
 
   // Warm up until every robot's live state has arrived.
   QElapsedTimer warmUp;
@@ -293,12 +423,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   while (!allInitialized() && warmUp.elapsed() < 30000)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-  long stallMs = 0;
-  QElapsedTimer sinceTick;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    stallMs = std::max<long>(stallMs, long(sinceTick.restart()) - 10);
-  });
+  kxqtest::StallMonitor monitor;
   int mostInTurn = 0;
   long turns = 0;
   TurnMarker marker([&] {
@@ -322,15 +447,16 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     const double cpuStart = fwbench::cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    sinceTick.start();
-    ticker.start(10);
+    monitor.start();
+    probe.startSending();
     QCoreApplication::instance()->installEventFilter(&marker);
     while (wall.elapsed() < seconds * 1000LL)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::instance()->removeEventFilter(&marker);
-    ticker.stop();
+    monitor.stop();
     state.counters["cpu_share_pct"] =
       100.0 * (fwbench::cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+    probe.stopSending();
   }
   {
     std::lock_guard<std::mutex> lock(passClock.mutex);
@@ -376,7 +502,21 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   state.counters["turns"] = double(turns);
   state.counters["pass_p50_ms"] = fwbench::percentile(passClock.passes, 0.5);
   state.counters["pass_p95_ms"] = fwbench::percentile(passClock.passes, 0.95);
-  state.counters["gui_stall_max_ms"] = double(stallMs);
+  state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
+  state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
+  const std::vector<double> handled = probe.handled();
+  const std::vector<double> shown = probe.shown();
+  state.counters["delay_to_handler_mean_ms"] = meanOf(handled);
+  state.counters["delay_to_handler_max_ms"] = fwbench::percentile(handled, 1.0);
+  state.counters["delay_to_gui_mean_ms"] = meanOf(shown);
+  state.counters["delay_to_gui_max_ms"] = fwbench::percentile(shown, 1.0);
+  std::printf("  CPU %.1f %% of a core; send to handler mean %.1f / max %.1f ms, to GUI "
+              "thread mean %.1f / max %.1f ms (%zu probes); pass p50 %.1f ms\n",
+              state.counters["cpu_share_pct"].value, meanOf(handled),
+              fwbench::percentile(handled, 1.0), meanOf(shown), fwbench::percentile(shown, 1.0),
+              shown.size(), fwbench::percentile(passClock.passes, 0.5));
+  monitor.print("  GUI thread");
+  probe.stop();
 
   fleet.back()->client.remCycleCallback(&passClock.functor);
   for (auto& robot : fleet)
@@ -423,17 +563,12 @@ void BM_FleetServer(benchmark::State& state)
     return;
   }
 
-  long stallMs = 0;
-  QElapsedTimer sinceTick;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout,
-                   [&] { stallMs = std::max<long>(stallMs, long(sinceTick.restart()) - 10); });
+  kxqtest::StallMonitor monitor;
   for (auto _ : state)
   {
     bool isAllInitialized = false;
     QElapsedTimer clock;
-    sinceTick.start();
-    ticker.start(10);
+    monitor.start();
     clock.start();
     KxQRobotToolkit* central = KxQClientToolkitManager::getIt()->connectToRobot(
       KxQUserInfo("operator", "secret"),
@@ -448,7 +583,7 @@ void BM_FleetServer(benchmark::State& state)
     while (!isAllInitialized && clock.elapsed() < 120000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double elapsed = double(clock.elapsed());
-    ticker.stop();
+    monitor.stop();
     if (!isAllInitialized)
     {
       state.SkipWithError("the robots did not all settle within 120 s");
@@ -460,10 +595,11 @@ void BM_FleetServer(benchmark::State& state)
         ++ready;
     state.counters["robots_initialized"] = ready;
     state.counters["connect_to_all_initialized_ms"] = elapsed;
-    state.counters["gui_stall_max_ms"] = double(stallMs);
-    std::printf("\nfleet server with %d robots: all initialised after %.0f ms, longest GUI "
-                "stall %ld ms\n",
-                robots, elapsed, stallMs);
+    state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
+    state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
+    std::printf("\nfleet server with %d robots: all initialised after %.0f ms\n", robots,
+                elapsed);
+    monitor.print("  GUI thread");
   }
   kxqtest::clearToolkits();
   kxqtest::flushEvents();

@@ -17,12 +17,14 @@
 #include "base/KxLog.h"
 #include "config/KxConfigArg.h"
 #include "fwtesting/SimulatedFleet.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -74,38 +76,39 @@ void BM_ConnectFleet(benchmark::State& state)
 {
   FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
   double longestStallMs = 0;
+  int stallCount = 0;
   int initialised = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
     std::unique_ptr<fwtest::SimulatedFleet> fleet = startFleet();
-    // A 10 ms timer: the longest gap between two of its runs is the GUI
-    // thread's longest stall.
+    kxqtest::StallMonitor monitor;
     QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      longestGap = std::max(longestGap, sinceTick.restart());
-    });
     state.ResumeTiming();
     sinceTick.start();
-    tick.start(10);
+    monitor.start();
     const int centralId = init->connectToServer(
       KxQUserInfo("operator", "secret"),
       KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
     while (centralId != 0 && initialisedRobots(centralId) < ROBOTS &&
            sinceTick.elapsed() < 60000)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    const double allInitialisedMs = double(sinceTick.elapsed());
     state.PauseTiming();
-    tick.stop();
-    longestStallMs = std::max(longestStallMs, double(longestGap));
+    monitor.stop();
+    longestStallMs = std::max(longestStallMs, monitor.longestGapMs());
+    stallCount = std::max(stallCount, monitor.stallCount());
     initialised = centralId != 0 ? initialisedRobots(centralId) : 0;
+    std::printf("\n%d of %d robots initialised after %.0f ms\n", initialised, ROBOTS,
+                allInitialisedMs);
+    monitor.print("  while connecting");
     shutdownAll();
     fleet.reset();
     state.ResumeTiming();
   }
   state.counters["robots_initialised"] = initialised;
   state.counters["longest_stall_ms"] = longestStallMs;
+  state.counters["stalls_over_50ms"] = stallCount;
 }
 BENCHMARK(BM_ConnectFleet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -18,6 +18,7 @@
 
 #include "fwtesting/RobotQueueService.h"
 #include "fwtesting/RobotServer.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
 #include "net/KxClientBase.h"
 
 #include "base/KxLog.h"
@@ -302,6 +303,8 @@ void BM_QueueFromServer(benchmark::State& state)
                          segmentRows += last - first + 1;
                      });
     long stallMs = 0;
+    kxqtest::StallMonitor monitor;
+    monitor.start();
     QElapsedTimer download;
     download.start();
     producer.startProduction(&queue);
@@ -310,6 +313,11 @@ void BM_QueueFromServer(benchmark::State& state)
     pump([&] { return segmentRows.load() >= 2 * JOBS; }, 600000, &stallMs);
     const double allRowsMs = double(download.elapsed());
     const long downloadStallMs = stallMs;
+    monitor.stop();
+    std::printf("\n%d rows from the server: all shown after %.0f ms\n", 2 * JOBS, allRowsMs);
+    monitor.print("  while loading");
+    const double loadMonitorMs = monitor.longestGapMs();
+    const int loadMonitorStalls = monitor.stallCount();
 
     // The goals status over the whole queue, made anew: per 1,000 segments.
     QElapsedTimer goalsClock;
@@ -339,6 +347,7 @@ void BM_QueueFromServer(benchmark::State& state)
     long warmKiB = -1;
     QElapsedTimer stream;
     stream.start();
+    monitor.start();
     pump(
       [&] {
         if (warmKiB < 0 && stream.elapsed() > std::min(5000, seconds * 500))
@@ -346,15 +355,21 @@ void BM_QueueFromServer(benchmark::State& state)
         return stream.elapsed() >= qint64(seconds) * 1000;
       },
       qint64(seconds) * 1000 + 60000, &streamStallMs);
+    monitor.stop();
     isRunning = false;
     updater.join();
     producer.stopProduction();
     manager.reset();
+    monitor.print("  while streaming updates");
 
     state.counters["start_to_initialized_ms"] = initializedMs;
     state.counters["start_to_all_rows_ms"] = allRowsMs;
     state.counters["download_gui_stall_max_ms"] = double(downloadStallMs);
     state.counters["stream_gui_stall_max_ms"] = double(streamStallMs);
+    state.counters["load_monitor_stall_max_ms"] = loadMonitorMs;
+    state.counters["load_monitor_stalls_over_50ms"] = loadMonitorStalls;
+    state.counters["stream_monitor_stall_max_ms"] = monitor.longestGapMs();
+    state.counters["stream_monitor_stalls_over_50ms"] = monitor.stallCount();
     state.counters["goals_status_ms_per_1000_segments"] = goalsMsPer1000;
     state.counters["updates_pushed"] = double(pushed.load());
     state.counters["goals"] = double(goals.rowCount());

@@ -4,6 +4,7 @@
 // the jobs table proxy filtering 20,000 segments with a list of patterns.
 
 #include "BenchSupport.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTaskTreeFixture.h"
 
 #include "KxQRobot/KxQQueueData.h"
@@ -79,12 +80,18 @@ void BM_TaskTreeFilterChange(benchmark::State& state)
   Tree tree;
   tree.view.expandAll();
   unsigned int flags = 0x0A;
+  kxqtest::StallMonitor monitor;
+  monitor.start();
   for (auto _ : state)
   {
     tree.filter.setData(QModelIndex(), flags, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
     flushEvents();
     flags = flags == 0x0A ? 0xA0 : 0x0A;
   }
+  monitor.stop();
+  monitor.print("\nfilter changes");
+  state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
+  state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
 }
 BENCHMARK(BM_TaskTreeFilterChange)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -97,6 +104,8 @@ void BM_TaskTree1000Renames(benchmark::State& state)
   for (KxQMacroTaskData* macro : tree.map.macros)
     rows.append(tree.view.mapFromTaskModel(tree.map.model->indexForTask(macro)));
   int round = 0;
+  kxqtest::StallMonitor monitor;
+  monitor.start();
   for (auto _ : state)
   {
     ++round;
@@ -105,6 +114,10 @@ void BM_TaskTree1000Renames(benchmark::State& state)
                           Qt::EditRole);
     flushEvents();
   }
+  monitor.stop();
+  monitor.print("\n1,000 renames");
+  state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
+  state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
 }
 BENCHMARK(BM_TaskTree1000Renames)->Unit(benchmark::kMillisecond)->Iterations(3);
 

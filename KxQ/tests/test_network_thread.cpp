@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -228,4 +229,90 @@ TEST_F(NetworkThreadTest, FloodingRobotDoesNotStarveTheOthers)
   own.remClientBase(&flooded);
   EXPECT_TRUE(isServed);
   EXPECT_TRUE(isStillFlooding);
+}
+
+namespace
+{
+/// Counts a connection's turns (its cycle callback runs on every one).
+struct TurnCounter
+{
+  TurnCounter() : functor(this, &TurnCounter::hit) {}
+  void hit() { ++count; }
+  std::atomic<long> count{0};
+  KxFunctorC<TurnCounter> functor;
+};
+} // namespace
+
+TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
+{
+  // Many robots on one thread, all of them quiet but the last.
+  const int robots = 48;
+  fwtest::RobotServer server;
+  server.addData("ping");
+  ASSERT_TRUE(server.start());
+  std::vector<std::unique_ptr<KxClientBase>> clients;
+  std::vector<std::unique_ptr<TurnCounter>> turns;
+  for (int i = 0; i < robots; ++i)
+  {
+    clients.emplace_back(new KxClientBase());
+    ASSERT_TRUE(
+      clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+    ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
+    turns.emplace_back(new TurnCounter());
+    clients.back()->addCycleCallback(&turns.back()->functor);
+  }
+  const int lastConnection = server.loggedInConnections().back();
+  auto othersTurns = [&] {
+    long total = 0;
+    for (int i = 0; i + 1 < robots; ++i)
+      total += turns[size_t(i)]->count;
+    return total;
+  };
+  // The turns the other robots had when a ping was handled.
+  std::mutex mutex;
+  std::vector<long> handledAt;
+  struct Handler
+  {
+    std::function<void()> onPing;
+    void hit(KxNetPacket*) { onPing(); }
+  } handler{[&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    handledAt.push_back(othersTurns());
+  }};
+  KxFunctor1C<Handler, KxNetPacket*> pingFunctor(&handler, &Handler::hit);
+  clients.back()->addHandler("ping", &pingFunctor);
+  auto handled = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return handledAt.size();
+  };
+
+  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
+  for (int i = 0; i < robots; ++i)
+    own->addClientBase(i + 1, clients[size_t(i)].get());
+  own->runAsync();
+
+  // Sent just after the last robot's turn in a pass: a pass would give
+  // every other robot a turn before it is read.
+  const int pings = 8;
+  std::vector<long> othersInBetween;
+  for (int n = 0; n < pings; ++n)
+  {
+    const long lastTurns = turns.back()->count;
+    ASSERT_TRUE(fwtest::waitFor([&] { return turns.back()->count > lastTurns; }));
+    const long before = othersTurns();
+    ASSERT_TRUE(server.push(lastConnection, "ping", fwtest::Bytes()));
+    ASSERT_TRUE(fwtest::waitFor([&] { return handled() > size_t(n); }));
+    std::lock_guard<std::mutex> lock(mutex);
+    othersInBetween.push_back(handledAt.back() - before);
+  }
+  own.reset();
+  clients.back()->remHandler("ping", &pingFunctor);
+  for (int i = 0; i < robots; ++i)
+    clients[size_t(i)]->remCycleCallback(&turns[size_t(i)]->functor);
+
+  // Generous: most pings are read before a quarter of the others had a turn.
+  int early = 0;
+  for (long others : othersInBetween)
+    early += others < robots / 4 ? 1 : 0;
+  EXPECT_GE(early, pings / 2) << ::testing::PrintToString(othersInBetween);
 }

@@ -5,12 +5,12 @@
 #include "base/KxMovingAverage.h"
 #include "base/KxMutex.h"
 #include "base/KxTime.h"
+#include "net/KxClientBase.h"
 
 #include <atomic>
 #include <list>
 #include <memory>
-
-class KxClientBase;
+#include <vector>
 
 /// The network thread: one background task that services the connections
 /// of every registered robot in turn, gives the current robot extra turns
@@ -31,7 +31,11 @@ public:
     SLOW_RESET_MSEC = 61000,
     SLOW_WARNING_COUNT = 3,
     SLOW_COUNT_LIMIT = 10000,
-    LOOP_TIME_WINDOW = 100
+    LOOP_TIME_WINDOW = 100,
+    /// After serving connections whose sockets woke it, the thread waits
+    /// this long before it waits on the sockets again, so that what a busy
+    /// fleet sends meanwhile is read together.
+    SERVE_GATHER_MSEC = 10
   };
 
   /// The process-wide manager; the first call starts its thread.
@@ -75,6 +79,9 @@ private:
   void runPass();
   void findCurrentRecord();
   void checkSlowConnections();
+  void waitBetweenPasses();
+  void collectWaitSets();
+  void serveReady();
 
   KxMutex myClientMutex;
   std::list<std::unique_ptr<Record>> myRecords;
@@ -84,6 +91,14 @@ private:
   int myPassCounter;
   std::atomic<int> mySlowCheckCount;
   std::atomic<long> myPassTotal;
+  /// Counts changes of the registrations.
+  long myRegistration;
+  /// What the pause between passes waits on (the thread's own), taken
+  /// at registration count myWaitRegistration.
+  std::vector<Record*> myWaitRecords;
+  std::vector<KxClientBase::WaitSet> myWaitSets;
+  std::vector<char> myReady;
+  long myWaitRegistration;
 };
 
 #endif // KXQCLIENTBASEMANAGER_H

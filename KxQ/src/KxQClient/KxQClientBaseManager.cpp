@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -73,7 +74,7 @@ void KxQClientBaseManager::joinIt()
 
 KxQClientBaseManager::KxQClientBaseManager()
   : myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0), myPassCounter(0),
-    mySlowCheckCount(0), myPassTotal(0)
+    mySlowCheckCount(0), myPassTotal(0), myRegistration(0), myWaitRegistration(0)
 {
   myClientMutex.setLogName("KxQClientBaseManager::myClientMutex");
   setThreadName("KxQClientBaseManager");
@@ -98,6 +99,7 @@ bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase* client)
     if (client != nullptr)
       client->setReceiveBudget(TURN_MAX_PACKETS, TURN_MAX_MSEC);
     myRecords.push_back(std::make_unique<Record>(robotId, client));
+    ++myRegistration;
   }
   myRecordCount = int(myRecords.size());
   return isNew;
@@ -118,6 +120,7 @@ bool KxQClientBaseManager::remClientBase(KxClientBase* client)
       if (myCurrentRecord == it->get())
         myCurrentRecord = nullptr;
       myRecords.erase(it);
+      ++myRegistration;
       isFound = true;
       break;
     }
@@ -141,7 +144,7 @@ void* KxQClientBaseManager::runThread(void*)
   while (getRunning())
   {
     runPass();
-    KxUtil::sleepMilliseconds(1);
+    waitBetweenPasses();
   }
   KxQPostBatch::end();
   threadFinished();
@@ -194,7 +197,6 @@ void KxQClientBaseManager::runPass()
     }
     KxQPostBatch::flush();
     record->myLoopTime.add(started.elapsedMsec());
-    KxUtil::sleepMilliseconds(1);
   }
   ++myPassTotal;
   if (myRecordCount <= 1)
@@ -205,6 +207,84 @@ void KxQClientBaseManager::runPass()
   {
     checkSlowConnections();
     myPassCounter = 0;
+  }
+}
+
+void KxQClientBaseManager::waitBetweenPasses()
+{
+  // A pass comes as often as one with a millisecond's pause after every
+  // connection would; meanwhile a connection is served as soon as its
+  // sockets have something, instead of waiting for its turn in the pass.
+  KxTime started;
+  int pauseMsec = 0;
+  {
+    std::lock_guard<KxMutex> locker(myClientMutex);
+    pauseMsec = myRecordCount + 1;
+    collectWaitSets();
+  }
+  while (getRunning())
+  {
+    const int left = pauseMsec - int(started.elapsedMsec());
+    if (left <= 0)
+      break;
+    // Without the lock, so that registering and removing never wait for
+    // the pause.
+    const int ready = KxClientBase::waitForAny(myWaitSets, myReady, left);
+    if (ready < 0)
+    {
+      KxUtil::sleepMilliseconds(1);
+      continue;
+    }
+    if (ready == 0)
+      continue;
+    {
+      std::lock_guard<KxMutex> locker(myClientMutex);
+      serveReady();
+    }
+    // A busy fleet is served a group of connections at a time, not one
+    // wake (a poll over every socket) for every packet.
+    KxUtil::sleepMilliseconds(std::min<int>(SERVE_GATHER_MSEC, std::max(1, left)));
+  }
+}
+
+void KxQClientBaseManager::collectWaitSets()
+{
+  myWaitRecords.clear();
+  myWaitSets.clear();
+  for (const std::unique_ptr<Record>& record : myRecords)
+  {
+    KxClientBase* client = record->myClient;
+    if (client == nullptr || client->isStopRequested())
+      continue;
+    myWaitRecords.push_back(record.get());
+    myWaitSets.push_back(client->getWaitSet());
+  }
+  myWaitRegistration = myRegistration;
+}
+
+void KxQClientBaseManager::serveReady()
+{
+  // Registrations changed during the wait: the records taken before may
+  // be gone; the next pass serves what is registered now.
+  if (myWaitRegistration != myRegistration)
+  {
+    collectWaitSets();
+    return;
+  }
+  for (size_t i = 0; i < myWaitRecords.size(); ++i)
+  {
+    if (myReady[i] == 0)
+      continue;
+    Record* record = myWaitRecords[i];
+    KxClientBase* client = record->myClient;
+    if (client->isStopRequested())
+      continue;
+    KxTime started;
+    client->loopOnce();
+    KxQPostBatch::flush();
+    record->myLoopTime.add(started.elapsedMsec());
+    // The turn may have closed or opened sockets.
+    myWaitSets[i] = client->getWaitSet();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/KxASyncTask.h"
 #include "base/KxFunctor.h"
@@ -89,6 +90,24 @@ public:
   /// bound of that kind). What is left is read in the next cycle. The
   /// default is DEFAULT_RECEIVE_MAX_PACKETS and DEFAULT_RECEIVE_MAX_MSEC.
   void setReceiveBudget(int maxPackets, int maxMsec);
+
+  /// What a thread that waits on many connections at once watches of this
+  /// one: the sockets a cycle reads (-1 where there is none) and whether
+  /// TCP output waits for room in the socket.
+  struct WaitSet
+  {
+    int tcpFd = -1;
+    int udpFd = -1;
+    bool isSending = false;
+  };
+  /// The sockets of an active connection; none otherwise. Call on the
+  /// thread that runs the cycle.
+  WaitSet getWaitSet();
+  /// Waits up to msec milliseconds until one of the sets has something to
+  /// read, room to send or an error; ready[i] tells which (sized to sets).
+  /// Returns the number ready, 0 when the time ran out, -1 on an error of
+  /// the wait itself.
+  static int waitForAny(const std::vector<WaitSet> &sets, std::vector<char> &ready, int msec);
 
   void stopRunning() override;
   void *runThread(void *arg) override;

@@ -1,8 +1,10 @@
 #include "net/KxClientBase.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -599,13 +601,69 @@ void KxClientBase::runAsync()
 void *KxClientBase::runThread(void *)
 {
   threadStarted();
+  std::vector<WaitSet> sets(1);
+  std::vector<char> ready;
   while (getRunning())
   {
     loopOnce();
-    KxUtil::sleepMilliseconds(1);
+    // The pause between cycles ends as soon as the server sends.
+    sets[0] = getWaitSet();
+    if (waitForAny(sets, ready, 1) < 0)
+      KxUtil::sleepMilliseconds(1);
   }
   threadFinished();
   return nullptr;
+}
+
+KxClientBase::WaitSet KxClientBase::getWaitSet()
+{
+  WaitSet set;
+  if (!isActiveState(myState) || myDisconnectSoon)
+    return set;
+  set.tcpFd = myTcpSocket.getFD();
+  if (!readLocked(myDataMutex, myTcpOnlyFrom))
+    set.udpFd = myUdpSocket.getFD();
+  set.isSending = set.tcpFd >= 0 && myTcpSender.getQueuedCount() > 0;
+  return set;
+}
+
+int KxClientBase::waitForAny(const std::vector<WaitSet> &sets, std::vector<char> &ready, int msec)
+{
+  ready.assign(sets.size(), 0);
+  std::vector<pollfd> fds;
+  std::vector<size_t> owners;
+  fds.reserve(sets.size() * 2);
+  owners.reserve(sets.size() * 2);
+  for (size_t i = 0; i < sets.size(); ++i)
+  {
+    if (sets[i].tcpFd >= 0)
+    {
+      fds.push_back({sets[i].tcpFd, short(POLLIN | (sets[i].isSending ? POLLOUT : 0)), 0});
+      owners.push_back(i);
+    }
+    if (sets[i].udpFd >= 0)
+    {
+      fds.push_back({sets[i].udpFd, POLLIN, 0});
+      owners.push_back(i);
+    }
+  }
+  if (fds.empty())
+  {
+    KxUtil::sleepMilliseconds(msec);
+    return 0;
+  }
+  const int result = ::poll(fds.data(), fds.size(), msec < 0 ? 0 : msec);
+  if (result < 0)
+    return errno == EINTR ? 0 : -1;
+  int count = 0;
+  for (size_t f = 0; f < fds.size(); ++f)
+  {
+    if (fds[f].revents == 0 || ready[owners[f]] != 0)
+      continue;
+    ready[owners[f]] = 1;
+    ++count;
+  }
+  return count;
 }
 
 void KxClientBase::addServerShutdownCB(KxFunctor *functor, int position)
