@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -166,10 +167,12 @@ void BM_FindItem(benchmark::State& state)
 }
 BENCHMARK(BM_FindItem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/// The takes only; closing the scene afterwards is the counter close_ms.
+/// The takes only; closing the scene afterwards is the counter close_ms
+/// (close_cpu_ms in processor time).
 void BM_RemoveLineItems(benchmark::State& state)
 {
   double closeMs = 0;
+  double closeCpuMs = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -181,12 +184,15 @@ void BM_RemoveLineItems(benchmark::State& state)
     for (int i = 0; i < 10000; ++i)
       delete lines->items[size_t(i) * 10];
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     lines.reset();
+    closeCpuMs += 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                  .count();
     state.ResumeTiming();
   }
   state.counters["close_ms"] = closeMs / double(state.iterations());
+  state.counters["close_cpu_ms"] = closeCpuMs / double(state.iterations());
 }
 BENCHMARK(BM_RemoveLineItems)->Unit(benchmark::kMillisecond)->Iterations(2);
 
