@@ -120,6 +120,16 @@ QSet<QString> linesOf(const std::string& text)
     result.insert(line);
   return result;
 }
+
+/// The save made without asking equals the one made after asking; on a
+/// difference, the lines only one of them has are shown.
+void expectSameSaves(const std::string& fresh, const std::string& asked)
+{
+  const QStringList onlyFresh = (linesOf(fresh) - linesOf(asked)).values();
+  const QStringList onlyAsked = (linesOf(asked) - linesOf(fresh)).values();
+  EXPECT_TRUE(fresh == asked) << onlyFresh.join(QLatin1Char('\n')).toStdString() << "\n---\n"
+                              << onlyAsked.join(QLatin1Char('\n')).toStdString();
+}
 } // namespace
 
 TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
@@ -294,10 +304,7 @@ TEST(KxQMapFileProducer, GoalTasksNeverAskedForSaveAsWhenAskedFor)
     saved[asked] = fwtest::readAll(dir.file(asked ? "asked-out.map" : "fresh-out.map"));
   }
   EXPECT_NE(std::string::npos, saved[0].find("\"Fresh\""));
-  const QStringList onlyFresh = (linesOf(saved[0]) - linesOf(saved[1])).values();
-  const QStringList onlyAsked = (linesOf(saved[1]) - linesOf(saved[0])).values();
-  EXPECT_TRUE(saved[0] == saved[1]) << onlyFresh.join(QLatin1Char('\n')).toStdString() << "\n---\n"
-                                    << onlyAsked.join(QLatin1Char('\n')).toStdString();
+  expectSameSaves(saved[0], saved[1]);
 }
 
 TEST(KxQMapFileProducer, GoalTaskCopiesNeverAskedForSaveAsWhenAskedFor)
@@ -353,10 +360,7 @@ TEST(KxQMapFileProducer, GoalTaskCopiesNeverAskedForSaveAsWhenAskedFor)
     ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
     saved[asked] = fwtest::readAll(dir.file(asked ? "asked-out.map" : "fresh-out.map"));
   }
-  const QStringList onlyFresh = (linesOf(saved[0]) - linesOf(saved[1])).values();
-  const QStringList onlyAsked = (linesOf(saved[1]) - linesOf(saved[0])).values();
-  EXPECT_TRUE(saved[0] == saved[1]) << onlyFresh.join(QLatin1Char('\n')).toStdString() << "\n---\n"
-                                    << onlyAsked.join(QLatin1Char('\n')).toStdString();
+  expectSameSaves(saved[0], saved[1]);
 }
 
 TEST(KxQMapFileProducer, DataLinesBecomeObjectsWhenAsked)
