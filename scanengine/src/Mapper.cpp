@@ -133,6 +133,12 @@ void MapperSetMinScanCoverage(MapperHandle *m, double angle)
     m->matchCache->minCoverage = angle;
 }
 
+void MapperSetMatchCovarianceScale(MapperHandle *m, double scale)
+{
+  if (m != nullptr && m->matchCache != nullptr && scale > 0)
+    m->matchCache->covarianceScale = scale;
+}
+
 void MapperSetLocalWindow(MapperHandle *m, int16_t count)
 {
   if (m != nullptr)

@@ -52,7 +52,11 @@ void compute(const MatchCache *cache, const Scan *lo, const Scan *hi, int mode, 
   e->result = ScanPairMatch(cache->match, const_cast<Scan *>(lo), const_cast<Scan *>(hi), limit,
                             &e->match, &e->score);
   if (e->result == 0)
+  {
     e->reference = e->match.pose;
+    for (double &v : e->match.cov.m)
+      v *= cache->covarianceScale;
+  }
   e->forced = 0;
 }
 
@@ -68,6 +72,7 @@ MatchCache *MatchCacheNew()
   }
   c->MatchLasers = MatchLasersNever;
   c->minCoverage = M_PI / 3;
+  c->covarianceScale = MATCH_COVARIANCE_SCALE;
   return c;
 }
 

@@ -47,6 +47,11 @@ TEST(Mapper, NewHandleAndSettings)
   EXPECT_EQ(m->matchCache->match, nullptr);
   EXPECT_EQ(m->matchCache->MatchLasers, 0);
   EXPECT_DOUBLE_EQ(m->matchCache->minCoverage, M_PI / 3);
+  EXPECT_EQ(m->matchCache->covarianceScale, MATCH_COVARIANCE_SCALE);
+  MapperSetMatchCovarianceScale(m, 2.5);
+  EXPECT_EQ(m->matchCache->covarianceScale, 2.5);
+  MapperSetMatchCovarianceScale(m, 0);
+  EXPECT_EQ(m->matchCache->covarianceScale, 2.5);
   EXPECT_NE(MapperGetGuidance(m), nullptr);
   EXPECT_NE(MapperGetReflectors(m), nullptr);
 
@@ -62,6 +67,7 @@ TEST(Mapper, NewHandleAndSettings)
   // Every setter and getter takes a null handle.
   MapperSetCPEMethod(nullptr, 1);
   MapperSetLocalWindow(nullptr, 3);
+  MapperSetMatchCovarianceScale(nullptr, 3);
   EXPECT_FALSE(MapperAddScan(nullptr, nullptr));
   EXPECT_EQ(MapperGetGuidance(nullptr), nullptr);
   MapperFree(nullptr, true);
@@ -182,7 +188,10 @@ TEST(MappingRun, SyntheticLoopClosesAndTheLogIsCorrected)
 
 // The first 300 scans of the Intel lab log (checked in with the tests),
 // with their true poses: the corrected log must lie far closer to the truth
-// than the odometry, so that a broken matcher or optimiser fails here.
+// than the odometry, so that a broken matcher or optimiser fails here. The
+// true poses agree with the scans to about 2 cm between neighbours, and a
+// graph that trusts its matches as much as the matchers claim bends the
+// path well beyond that (about 27 cm here).
 TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
 {
   std::vector<Pose> truth = readTruth(testData("intel300.truth"));
@@ -204,7 +213,7 @@ TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
   ASSERT_EQ(corrected.size(), 300u);
   double ate = alignedError(corrected, truth);
   RecordProperty("ate_mm", std::to_string(ate));
-  EXPECT_LT(ate, 1000) << "odometry " << odometry;
+  EXPECT_LT(ate, 120) << "odometry " << odometry;
 }
 
 namespace

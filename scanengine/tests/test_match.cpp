@@ -265,7 +265,7 @@ TEST(ScanMatch, OfficeLogPairs)
   auto error = [](const Pose &p, const Pose &t) {
     return hypot(p.x - t.x, p.y - t.y) + 1000 * fabs(NormAngle(p.th - t.th));
   };
-  std::vector<double> odoPos, odoTurn, matchPos, matchTurn;
+  std::vector<double> odoPos, odoTurn, matchPos, matchTurn, backPos, backTurn;
   int closer = 0, perturbedCloser = 0, failed = 0;
   for (int k = 0; k < 200; ++k)
   {
@@ -287,6 +287,17 @@ TEST(ScanMatch, OfficeLogPairs)
     matchTurn.push_back(fabs(NormAngle(est.th - t.th)));
     closer += error(est, t) < error(odo, t);
 
+    // The same pair matched the other way round: without the truth's own
+    // error, this is how well the matcher repeats itself.
+    PoseGauss back;
+    if (ScanMatchAuto(data.get(), model.get(), &back, nullptr) == ScanMatchOk &&
+        ScanMatchAuto(model.get(), data.get(), &r, nullptr) == ScanMatchOk)
+    {
+      PoseGaussInverse(&back);
+      backPos.push_back(hypot(back.pose.x - r.pose.x, back.pose.y - r.pose.y));
+      backTurn.push_back(fabs(NormAngle(back.pose.th - r.pose.th)));
+    }
+
     // From odometry made worse by 150 mm across, 105 mm along and 3 degrees.
     PoseGauss worse = data->pose;
     worse.pose.x += k % 2 ? 150 : -150;
@@ -302,16 +313,21 @@ TEST(ScanMatch, OfficeLogPairs)
   }
   printf("office log, 200 consecutive pairs: median error odometry %.1f mm %.3f deg, matched "
          "%.1f mm %.3f deg; matched closer than odometry: %d; failed: %d; from worse "
-         "odometry closer: %d\n",
+         "odometry closer: %d; matched both ways %zu, apart %.1f mm %.3f deg\n",
          median(odoPos), median(odoTurn) / DEG, median(matchPos), median(matchTurn) / DEG, closer,
-         failed, perturbedCloser);
-  // The truth itself is good to about 2 cm between neighbouring scans, as
-  // is the log's odometry: the match agrees with it as well as they do.
+         failed, perturbedCloser, backPos.size(), median(backPos), median(backTurn) / DEG);
+  // The truth itself is good to about 2 cm and 0.3 degree between
+  // neighbouring scans (an independent matcher disagrees with it as much),
+  // as is the log's odometry: the match agrees with it as well as they do.
   EXPECT_LT(median(matchPos), 30);
   EXPECT_LT(median(matchTurn), 0.5 * DEG);
   EXPECT_LE(failed, 10);
   // From a guess that is clearly off, the match is nearly always closer.
   EXPECT_GE(perturbedCloser, 190);
+  // Either way round, a pair gives the same pose to a few millimetres.
+  EXPECT_GE(backPos.size(), 190u);
+  EXPECT_LT(median(backPos), 6);
+  EXPECT_LT(median(backTurn), 0.15 * DEG);
 }
 
 } // namespace

@@ -105,6 +105,27 @@ TEST_F(MatchCacheTest, ReversedPairIsTheCachedInverse)
   EXPECT_NEAR(ab.pose.y, 100, 1e-6);
 }
 
+TEST_F(MatchCacheTest, KeptCovarianceIsTheMatchersTimesTheScale)
+{
+  // The matcher says 100 mm^2 and 1e-4 rad^2; the cache keeps four times
+  // that by default, and what the scale says once it is changed.
+  int a = add({5000, 3000, 0}, 1), b = add({5400, 3100, 0.1}, 2), c = add({5000, 3600, 0.2}, 3);
+  PoseGauss ab, ba, ac;
+  ASSERT_EQ(match(a, b, MatchOrdinary, &ab), 0);
+  EXPECT_DOUBLE_EQ(ab.cov.m[0], 400);
+  EXPECT_DOUBLE_EQ(ab.cov.m[4], 400);
+  EXPECT_DOUBLE_EQ(ab.cov.m[8], 4e-4);
+  // The inverse served from the cache is not scaled a second time.
+  ASSERT_EQ(match(b, a, MatchOrdinary, &ba), 0);
+  PoseGaussInverse(&ba);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_NEAR(ba.cov.m[i], ab.cov.m[i], 1e-6) << i;
+  cache->covarianceScale = 1;
+  ASSERT_EQ(match(a, c, MatchOrdinary, &ac), 0);
+  EXPECT_DOUBLE_EQ(ac.cov.m[0], 100);
+  EXPECT_DOUBLE_EQ(ac.cov.m[8], 1e-4);
+}
+
 TEST_F(MatchCacheTest, PairsAreTheMappersPositionsNotTheLogIds)
 {
   // Ids repeat and run backwards (a log read twice, or merged logs): the

@@ -149,6 +149,9 @@ void MapperSetCPEMethod(MapperHandle *handle, int method);
 void MapperSetScanMatchFunc(MapperHandle *handle, ScanMatchFunc function, bool clearCache);
 void MapperSetMatchLasers(MapperHandle *handle, int mode);
 void MapperSetMinScanCoverage(MapperHandle *handle, double angle);
+/// Factor applied to the covariance of every scan match the mapper keeps
+/// (values of 0 or less are ignored).
+void MapperSetMatchCovarianceScale(MapperHandle *handle, double scale);
 void MapperSetLocalWindow(MapperHandle *handle, int16_t count);
 void MapperSetMainDirMod(MapperHandle *handle, double mod);
 bool MapperUseGuidanceLines(MapperHandle *handle, bool on);

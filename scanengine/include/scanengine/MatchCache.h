@@ -56,13 +56,22 @@ struct MatchCache
   int32_t MatchLasers;
   int32_t registration;  // non-zero during loop closing and final registration
   double minCoverage;    // radians
+  // A matched covariance is multiplied by this before it is kept: the
+  // matchers take their pairs as independent, which they are not
+  // (neighbouring points, one fitted line), and so report about half the
+  // spread that a match really has.
+  double covarianceScale;
   long New;
   long Redone;
   long Cached;
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
 };
 
-/// A context without a function, MatchLasers 0 and a coverage of pi/3; null
+/// The covariance scale of a new context.
+const double MATCH_COVARIANCE_SCALE = 4;
+
+/// A context without a function, MatchLasers 0, a coverage of pi/3 and the
+/// covariance scale above; null
 /// (with a message) when out of memory. Freed with MatchCacheFree.
 MatchCache *MatchCacheNew();
 void MatchCacheFree(MatchCache *cache);
