@@ -19,7 +19,9 @@
 //                                     case, BM_MappingScaleLarge) 20,000
 //                                     scans of it repeated, each copy's
 //                                     poses shifted 100 m so that none
-//                                     overlaps another
+//                                     overlaps another; BM_MapLines makes
+//                                     the map lines alone of those scans at
+//                                     their logged poses
 // The office log is looked for in FW_SCANLOG, else in
 // shared/data/scanlogs/intel.log beside any folder above the program.
 // Anything else, a count out of range, a missing log or an output in a
@@ -461,6 +463,61 @@ BENCHMARK(BM_MappingScale)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark:
 // Minutes: filter it out with --benchmark_filter=-Large.
 BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Arg(20000)->Iterations(1)
   ->Unit(benchmark::kSecond)->UseRealTime();
+
+// Line making alone on the repeated log, the scans at their logged poses
+// (no registration): the merge, the main direction and the corners of as
+// many lines as the long runs make, in seconds rather than hours.
+void BM_MapLines(benchmark::State &state)
+{
+  std::string log = findLog();
+  WorkDir dir;
+  if (log.empty() || dir.path.empty())
+  {
+    state.SkipWithError("intel.log not found (set FW_SCANLOG)");
+    return;
+  }
+  std::string path = dir.file("repeated.log");
+  if (!saveText(path, repeatedLog(readFile(log), static_cast<int>(state.range(0)))))
+  {
+    state.SkipWithError("cannot write the repeated log");
+    return;
+  }
+  SgMutexCreate(&SgAllocMutex);
+  std::vector<Scan *> scans;
+  if (DataLog *data = DataLogNew(path.c_str()))
+  {
+    DataLogSetLaserMask(data, 255);
+    while (Scan *scan = DataLogReadScan(data))
+      scans.push_back(scan);
+    DataLogFree(data);
+  }
+  int lineCount = 0;
+  double cpu = 0;
+  for (auto _ : state)
+  {
+    const double cpu0 = cpuSeconds();
+    Scan *composite = nullptr;
+    LineScan *lines = LineScanComposite(scans.data(), static_cast<int>(scans.size()), 4, &composite);
+    LineScanAlignMainDir(lines, composite, M_PI / 2);
+    LineScanConnectCorners(lines);
+    lineCount = lines != nullptr ? lines->count : 0;
+    ScanFree(composite);
+    Sgfree(lines);
+    cpu = cpuSeconds() - cpu0;
+  }
+  for (Scan *scan : scans)
+    ScanFree(scan);
+  SgMutexDestroy(&SgAllocMutex);
+  state.counters["scans"] = static_cast<double>(scans.size());
+  state.counters["lines"] = lineCount;
+  state.counters["cpu_s"] = cpu;
+  state.counters["cpu_ms_per_scan"] = 1000 * cpu / std::max<size_t>(1, scans.size());
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) > 0)
+    state.counters["load1"] = load[0];
+}
+BENCHMARK(BM_MapLines)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond)
+  ->UseRealTime();
 
 int runBenchmarks(int argc, char **argv)
 {
