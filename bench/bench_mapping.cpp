@@ -3,13 +3,27 @@
 // added (laser mask 255), the scans registered, the log corrected, map
 // lines made, and the map file (with its checksum file beside it, MAP.md5)
 // and the corrected log saved. Prints the wall time of each phase, the time
-// per added scan at the start and at the end of the log, and the peak
-// memory.
+// per added scan at the start and at the end of the log, the peak memory
+// and, when the true poses lie beside the log (LOG.truth, or the log's name
+// with .truth for its extension), how far the corrected poses are from them:
+// relative error 1 and 10 scans apart and the error after the best rigid
+// alignment, as the shared accuracy tool computes them.
 //
 //   bench_mapping LOG CORRECTED MAP
 //   bench_mapping --generate N LOG    a 361-beam log of N scans driven
 //                                     through a large building (LOG.truth
 //                                     holds the true poses)
+//   bench_mapping [--benchmark_FLAG=VALUE ...]
+//                                     the benchmarks: the run on the office
+//                                     log, and on 1,000, 5,000 and (its own
+//                                     case, BM_MappingScaleLarge) 20,000
+//                                     scans of it repeated, each copy's
+//                                     poses shifted 100 m so that none
+//                                     overlaps another; BM_MapLines makes
+//                                     the map lines alone of those scans at
+//                                     their logged poses
+// The office log is looked for in FW_SCANLOG, else in
+// shared/data/scanlogs/intel.log beside any folder above the program.
 // Anything else, a count out of range, a missing log or an output in a
 // missing folder ends the program with a message and exit code 2.
 #include <sys/resource.h>
@@ -22,17 +36,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/KxAtomicFile.h"
 #include "scanengine/MapFile.h"
 #include "scanengine/Mapper.h"
+#include "scanengine/MappingRun.h"
 #include "scanengine/ScanEngine.h"
 
-#include "../scanengine/tests/MappingRun.h"
+#include "../scanengine/tests/ScanAccuracy.h"
 #include "../scanengine/tests/ScanLogGen.h"
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -83,8 +105,11 @@ const long MAX_GENERATED_SCANS = 200000;
 int usage(const char *program, const std::string &problem)
 {
   fprintf(stderr, "%s: %s\n", program, problem.c_str());
-  fprintf(stderr, "usage: %s LOG CORRECTED MAP\n       %s --generate N LOG   (N from 1 to %ld)\n",
-          program, program, MAX_GENERATED_SCANS);
+  fprintf(stderr,
+          "usage: %s LOG CORRECTED MAP\n       %s --generate N LOG   (N from 1 to %ld)\n"
+          "       %s [--benchmark_filter=REGEX] [--benchmark_FLAG=VALUE ...]   "
+          "(FW_SCANLOG=LOG names the office log)\n",
+          program, program, MAX_GENERATED_SCANS, program);
   return 2;
 }
 
@@ -135,20 +160,90 @@ int generate(int n, const char *path)
   return 0;
 }
 
-int run(const char *logPath, const char *correctedPath, const char *mapPath)
+double cpuSeconds()
 {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// The true poses of a log: LOG.truth, else the log's name with .truth for
+// its extension; empty when there are none.
+std::vector<Pose> truthOf(const std::string &logPath)
+{
+  std::error_code ec;
+  for (fs::path candidate : {fs::path(logPath + ".truth"), fs::path(logPath).replace_extension(".truth")})
+    if (fs::is_regular_file(candidate, ec))
+      return scantest::readTruthFile(candidate.string());
+  return {};
+}
+
+std::string readFile(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  return whole.str();
+}
+
+// How far a log's robot poses are from the truth.
+struct Accuracy
+{
+  size_t scans = 0;
+  scantest::RelativeError k1, k10;
+  double ate = 0; // mm
+};
+
+Accuracy accuracyOf(const std::string &logText, const std::vector<Pose> &truth)
+{
+  std::vector<Pose> poses = scantest::loggedPoses(logText);
+  Accuracy a;
+  a.scans = std::min(poses.size(), truth.size());
+  a.k1 = scantest::relativeError(poses, truth, 1);
+  a.k10 = scantest::relativeError(poses, truth, 10);
+  a.ate = scantest::alignedError(poses, truth);
+  return a;
+}
+
+void printAccuracy(const char *label, const Accuracy &a, size_t truthCount)
+{
+  printf("%s scans %zu/%zu; RPE k=1: %.4f m %.3f deg; RPE k=10: %.4f m %.3f deg; ATE %.3f m\n", label,
+         a.scans, truthCount, a.k1.mm / 1000, a.k1.deg, a.k10.mm / 1000, a.k10.deg, a.ate / 1000);
+}
+
+// What one run measured.
+struct RunResult
+{
+  int status = 0; // the program's exit code
+  double wall = 0, cpu = 0, add = 0, lines = 0;
+  double firstTenth = 0, lastTenth = 0; // mean ms per added scan
+  int scans = 0;
+  bool accuracy = false;
+  Accuracy corrected, odometry;
+};
+
+RunResult runLog(const char *logPath, const char *correctedPath, const char *mapPath)
+{
+  RunResult result;
+  const double cpu0 = cpuSeconds();
   Clock::time_point t0 = Clock::now();
-  scantest::MappingRun mapping;
+  MappingRun mapping;
   SgMutexCreate(&SgAllocMutex);
   if (!mapping.ready())
-    return 2;
+  {
+    result.status = 2;
+    return result;
+  }
   Clock::time_point t1 = Clock::now();
   printf("# Initialization took %ldms\n",
          static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count()));
 
   std::vector<double> addTimes;
   if (!mapping.addLog(logPath, &addTimes))
-    return 1;
+  {
+    result.status = 1;
+    return result;
+  }
   Clock::time_point t2 = Clock::now();
   printf("# Added all scans, took %.3f seconds\n", seconds(t1, t2));
   long peakAdded = peakMegabytes();
@@ -173,6 +268,7 @@ int run(const char *logPath, const char *correctedPath, const char *mapPath)
   printf("# Saving c2d\n");
   bool logSaved = DataLogSave(mapping.log, scans, count, correctedPath);
   Clock::time_point t5 = Clock::now();
+  result.cpu = cpuSeconds() - cpu0;
 
   size_t tenth = std::max<size_t>(1, addTimes.size() / 10);
   std::vector<double> first(addTimes.begin(), addTimes.begin() + std::min(tenth, addTimes.size()));
@@ -182,16 +278,263 @@ int run(const char *logPath, const char *correctedPath, const char *mapPath)
   printf("wall time: %.2f s (add %.2f, register %.2f, correct %.2f, lines %.2f, save %.2f)\n",
          seconds(t0, t5), seconds(t1, t2), mapping.registerSeconds,
          seconds(t2, t3) - mapping.registerSeconds, seconds(t3, t4), seconds(t4, t5));
+  printf("cpu time: %.2f s; line making: %.1f %% of the wall time\n", result.cpu,
+         100 * seconds(t3, t4) / std::max(1e-9, seconds(t0, t5)));
   printf("per added scan: first tenth %.2f ms mean, %.2f ms median; last tenth %.2f ms mean, "
-         "%.2f ms median\n",
-         mean(first), median(first), mean(last), median(last));
+         "%.2f ms median; last / first (mean) %.2f\n",
+         mean(first), median(first), mean(last), median(last), mean(last) / std::max(1e-9, mean(first)));
   printf("peak memory: %ld MB (%ld MB after adding the scans, %ld MB after registering)\n",
          peakMegabytes(), peakAdded, peakRegistered);
   printf("saved: map %s, corrected log %s\n", mapSaved ? "yes" : "NO", logSaved ? "yes" : "NO");
 
+  std::vector<Pose> truth = truthOf(logPath);
+  if (!truth.empty() && logSaved)
+  {
+    result.accuracy = true;
+    result.corrected = accuracyOf(readFile(correctedPath), truth);
+    result.odometry = accuracyOf(readFile(logPath), truth);
+    printAccuracy("accuracy, corrected:", result.corrected, truth.size());
+    printAccuracy("accuracy, odometry: ", result.odometry, truth.size());
+  }
+
   Sgfree(lines);
   SgMutexDestroy(&SgAllocMutex);
-  return mapSaved && logSaved ? 0 : 1;
+  result.wall = seconds(t0, t5);
+  result.add = seconds(t1, t2);
+  result.lines = seconds(t3, t4);
+  result.firstTenth = mean(first);
+  result.lastTenth = mean(last);
+  result.scans = count;
+  result.status = mapSaved && logSaved ? 0 : 1;
+  return result;
+}
+
+int run(const char *logPath, const char *correctedPath, const char *mapPath)
+{
+  return runLog(logPath, correctedPath, mapPath).status;
+}
+
+// ---- the benchmarks ----
+
+const char *scanLogVariable()
+{
+  const char *env = getenv("FW_SCANLOG");
+  return env != nullptr && *env != '\0' ? env : nullptr;
+}
+
+std::string findLog()
+{
+  if (const char *env = scanLogVariable())
+    return env;
+  std::error_code ec;
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+  {
+    fs::path candidate = dir / "shared" / "data" / "scanlogs" / "intel.log";
+    if (fs::is_regular_file(candidate, ec))
+      return candidate.string();
+  }
+  return std::string();
+}
+
+// A private folder (mode 0700) that goes with its files.
+struct WorkDir
+{
+  fs::path path;
+  WorkDir()
+  {
+    const char *tmp = getenv("TMPDIR");
+    std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/bench_mapping.XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) != nullptr)
+      path = name.data();
+  }
+  ~WorkDir()
+  {
+    std::error_code ec;
+    if (!path.empty())
+      fs::remove_all(path, ec);
+  }
+  std::string file(const char *name) const { return (path / name).string(); }
+};
+
+// The first n scans of the log repeated: copy c has its robot poses 100 m
+// further along x and its times 10,000 s later; one header.
+std::string repeatedLog(const std::string &text, int n)
+{
+  size_t body = text.find("\ntime:");
+  body = body == std::string::npos ? 0 : body + 1;
+  std::string out = text.substr(0, body);
+  int scans = 0;
+  for (int copy = 0; scans < n; ++copy)
+  {
+    std::istringstream lines(text.substr(body));
+    std::string line;
+    int before = scans;
+    while (scans < n && std::getline(lines, line))
+    {
+      char buffer[128];
+      double x, y, th, t;
+      if (line.compare(0, 6, "robot:") == 0 && sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
+      {
+        snprintf(buffer, sizeof(buffer), "robot: %.1f %.1f %.4f", x + copy * 100000.0, y, th);
+        line = buffer;
+      }
+      else if (line.compare(0, 5, "time:") == 0 && sscanf(line.c_str() + 5, "%lf", &t) == 1)
+      {
+        snprintf(buffer, sizeof(buffer), "time: %.6f", t + copy * 10000.0);
+        line = buffer;
+      }
+      else if (line.compare(0, 7, "lidar1:") == 0)
+        ++scans;
+      out += line;
+      out += '\n';
+    }
+    if (scans == before)
+      break; // a log without scans
+  }
+  return out;
+}
+
+void report(benchmark::State &state, const RunResult &r)
+{
+  state.counters["scans"] = r.scans;
+  state.counters["wall_s"] = r.wall;
+  state.counters["cpu_s"] = r.cpu;
+  state.counters["add_s"] = r.add;
+  state.counters["lines_s"] = r.lines;
+  state.counters["lines_share"] = r.lines / std::max(1e-9, r.wall);
+  state.counters["first_tenth_ms"] = r.firstTenth;
+  state.counters["last_tenth_ms"] = r.lastTenth;
+  state.counters["last_over_first"] = r.lastTenth / std::max(1e-9, r.firstTenth);
+  if (r.accuracy)
+  {
+    state.counters["rpe1_m"] = r.corrected.k1.mm / 1000;
+    state.counters["rpe10_m"] = r.corrected.k10.mm / 1000;
+    state.counters["ate_m"] = r.corrected.ate / 1000;
+  }
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) > 0)
+    state.counters["load1"] = load[0];
+}
+
+void BM_MappingIntel(benchmark::State &state)
+{
+  std::string log = findLog();
+  WorkDir dir;
+  if (log.empty() || dir.path.empty())
+  {
+    state.SkipWithError("intel.log not found (set FW_SCANLOG)");
+    return;
+  }
+  RunResult r;
+  for (auto _ : state)
+    r = runLog(log.c_str(), dir.file("corrected.log").c_str(), dir.file("intel.map").c_str());
+  if (r.status != 0)
+    state.SkipWithError("the run failed");
+  report(state, r);
+}
+BENCHMARK(BM_MappingIntel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_MappingScale(benchmark::State &state)
+{
+  std::string log = findLog();
+  WorkDir dir;
+  if (log.empty() || dir.path.empty())
+  {
+    state.SkipWithError("intel.log not found (set FW_SCANLOG)");
+    return;
+  }
+  std::string path = dir.file("repeated.log");
+  if (!saveText(path, repeatedLog(readFile(log), static_cast<int>(state.range(0)))))
+  {
+    state.SkipWithError("cannot write the repeated log");
+    return;
+  }
+  RunResult r;
+  for (auto _ : state)
+    r = runLog(path.c_str(), dir.file("corrected.log").c_str(), dir.file("repeated.map").c_str());
+  if (r.status != 0)
+    state.SkipWithError("the run failed");
+  report(state, r);
+}
+BENCHMARK(BM_MappingScale)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Minutes: filter it out with --benchmark_filter=-Large.
+BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Arg(20000)->Iterations(1)
+  ->Unit(benchmark::kSecond)->UseRealTime();
+
+// Line making alone on the repeated log, the scans at their logged poses
+// (no registration): the merge, the main direction and the corners of as
+// many lines as the long runs make, in seconds rather than hours.
+void BM_MapLines(benchmark::State &state)
+{
+  std::string log = findLog();
+  WorkDir dir;
+  if (log.empty() || dir.path.empty())
+  {
+    state.SkipWithError("intel.log not found (set FW_SCANLOG)");
+    return;
+  }
+  std::string path = dir.file("repeated.log");
+  if (!saveText(path, repeatedLog(readFile(log), static_cast<int>(state.range(0)))))
+  {
+    state.SkipWithError("cannot write the repeated log");
+    return;
+  }
+  SgMutexCreate(&SgAllocMutex);
+  std::vector<Scan *> scans;
+  if (DataLog *data = DataLogNew(path.c_str()))
+  {
+    DataLogSetLaserMask(data, 255);
+    while (Scan *scan = DataLogReadScan(data))
+      scans.push_back(scan);
+    DataLogFree(data);
+  }
+  int lineCount = 0;
+  double cpu = 0;
+  for (auto _ : state)
+  {
+    const double cpu0 = cpuSeconds();
+    Scan *composite = nullptr;
+    LineScan *lines = LineScanComposite(scans.data(), static_cast<int>(scans.size()), 4, &composite);
+    LineScanAlignMainDir(lines, composite, M_PI / 2);
+    LineScanConnectCorners(lines);
+    lineCount = lines != nullptr ? lines->count : 0;
+    ScanFree(composite);
+    Sgfree(lines);
+    cpu = cpuSeconds() - cpu0;
+  }
+  for (Scan *scan : scans)
+    ScanFree(scan);
+  SgMutexDestroy(&SgAllocMutex);
+  state.counters["scans"] = static_cast<double>(scans.size());
+  state.counters["lines"] = lineCount;
+  state.counters["cpu_s"] = cpu;
+  state.counters["cpu_ms_per_scan"] = 1000 * cpu / std::max<size_t>(1, scans.size());
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) > 0)
+    state.counters["load1"] = load[0];
+}
+BENCHMARK(BM_MapLines)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kSecond)
+  ->UseRealTime();
+
+int runBenchmarks(int argc, char **argv)
+{
+  const char *program = argv[0];
+  benchmark::Initialize(&argc, argv);
+  if (argc > 1)
+    return usage(program, std::string("unknown argument '") + argv[1] + "'");
+  const char *env = scanLogVariable();
+  if (env != nullptr)
+  {
+    std::string problem = inputProblem(env);
+    if (!problem.empty())
+      return usage(program, "FW_SCANLOG " + problem);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 } // namespace
@@ -216,6 +559,11 @@ int main(int argc, char **argv)
       return usage(program, problem);
     return generate(static_cast<int>(n), argv[3]);
   }
+  bool benchmarks = true; // no arguments but Google Benchmark's flags
+  for (int i = 1; i < argc; ++i)
+    benchmarks = benchmarks && strncmp(argv[i], "--benchmark", 11) == 0;
+  if (benchmarks)
+    return runBenchmarks(argc, argv);
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] == '-')
       return usage(program, std::string("unknown argument '") + argv[i] + "'");

@@ -1,5 +1,6 @@
 #include "scanengine/LineScan.h"
 
+#include "LineCells.h"
 #include "SgInternal.h"
 #include "scanengine/SgRuntime.h"
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -66,8 +68,96 @@ void freeAll(LineScan **lines, size_t n)
     Sgfree(lines[i]);
 }
 
-// One merge of lines u and v (u < v) of a pass; true when v was merged into
-// slot u (and removed).
+// The fit of two lines that may merge: the merged points (in `buffer`, k of
+// them, ordered along the longer line) and the line through them.
+struct PairFit
+{
+  double a, b, c;
+  int k;
+};
+
+// Whether lines U and V (points up[0..nu), vp[0..nv)) merge: the tests of a
+// merge in their order, none of which changes anything.
+bool fitPair(const ScanLine &U, const ScanPoint *up, int nu, const ScanLine &V, const ScanPoint *vp,
+             int nv, const LineKindParams &kind, int kindNo, ScanPoint *buffer, PairFit &fit)
+{
+  if (U.a * V.a + U.b * V.b < COS30)
+    return false;
+  const bool uIsA = !(U.length < V.length);
+  const ScanLine &A = uIsA ? U : V;
+  const ScanLine &B = uIsA ? V : U;
+  const ScanPoint *ap = uIsA ? up : vp, *bp = uIsA ? vp : up;
+  const int na = uIsA ? nu : nv, nb = uIsA ? nv : nu;
+
+  // B's ends along and across A.
+  double dx = A.x2 - A.x1, dy = A.y2 - A.y1, len2 = dx * dx + dy * dy;
+  if (!(len2 > 0))
+    return false;
+  double len = sqrt(len2);
+  double t1 = ((B.x1 - A.x1) * dx + (B.y1 - A.y1) * dy) / len2;
+  double t2 = ((B.x2 - A.x1) * dx + (B.y2 - A.y1) * dy) / len2;
+  double d1 = fabs((B.x1 - A.x1) * dy - (B.y1 - A.y1) * dx) / len;
+  double d2 = fabs((B.x2 - A.x1) * dy - (B.y2 - A.y1) * dx) / len;
+  const double T = kind.splitDist;
+  auto inside = [](double t) { return t >= 0 && t <= 1; };
+  if (!(d1 <= T && d2 <= T && (inside(t1) || inside(t2))))
+    return false;
+
+  // Both ranges merged in their order along A.
+  int k = 0;
+  {
+    auto pos = [&](const ScanPoint &p) { return -A.b * p.x + A.a * p.y; };
+    int i = 0, j = 0;
+    while (i < na && j < nb)
+      buffer[k++] = pos(bp[j]) <= pos(ap[i]) ? bp[j++] : ap[i++];
+    while (i < na)
+      buffer[k++] = ap[i++];
+    while (j < nb)
+      buffer[k++] = bp[j++];
+  }
+  double a, b, c;
+  if (k <= 1 || !LineFit(buffer, k, &a, &b, &c))
+    return false;
+
+  double E = std::min(625.0, 2 * (A.mse + B.mse));
+  if ((t1 >= 0 && t2 - 1 < 1 - t1) || (t2 <= 1 && t2 > -t1))
+    E *= 20; // B lies along A
+  else
+  {
+    // B continues A: not when the merged points bend away to one side.
+    int f = LineFarthestPoint(buffer, k, a, b, c, nullptr);
+    int s = LineSplitIndex(buffer, k, f, a, b, c, kindNo);
+    if (LineSideBias(buffer, k, s, a, b, c))
+      return false;
+  }
+  if (LineMeanSquareDist(ap, na, a, b, c) > E || LineMeanSquareDist(bp, nb, a, b, c) > E ||
+      LineMeanSquareDist(buffer, k, a, b, c) > E)
+    return false;
+  fit = {a, b, c, k};
+  return true;
+}
+
+// The merged line in P's place (P the line whose points come first);
+// `first` stays P's, `last` is Q's last.
+ScanLine mergedLine(const ScanLine &P, int qLast, const PairFit &fit, const ScanPoint *buffer)
+{
+  ScanLine merged = P;
+  project(fit.a, fit.b, fit.c, buffer[0].x, buffer[0].y, merged.x1, merged.y1);
+  project(fit.a, fit.b, fit.c, buffer[fit.k - 1].x, buffer[fit.k - 1].y, merged.x2, merged.y2);
+  merged.length = hypot(merged.x2 - merged.x1, merged.y2 - merged.y1);
+  merged.last = qLast;
+  merged.link = -1;
+  merged.a = fit.a;
+  merged.b = fit.b;
+  merged.c = fit.c;
+  merged.mse = LineMeanSquareDist(buffer, fit.k, fit.a, fit.b, fit.c);
+  merged.spacing = merged.length / (merged.last - merged.first + 1);
+  return merged;
+}
+
+// One merge of lines u and v (u < v) of a pass over the line scan as it
+// is, every pair's point ranges taken from the scan; true when v was merged
+// into slot u (and removed).
 class Merger
 {
 public:
@@ -81,67 +171,18 @@ public:
     ScanLine *lines = LineScanLines(myLines);
     ScanPoint *pts = ScanPoints(myScan);
     const ScanLine &U = lines[u], &V = lines[v];
-    if (U.a * V.a + U.b * V.b < COS30)
+    if (!valid(U) || !valid(V))
       return false;
-    const ScanLine &A = U.length < V.length ? V : U;
-    const ScanLine &B = U.length < V.length ? U : V;
-    if (!valid(A) || !valid(B))
-      return false;
-
-    // B's ends along and across A.
-    double dx = A.x2 - A.x1, dy = A.y2 - A.y1, len2 = dx * dx + dy * dy;
-    if (!(len2 > 0))
-      return false;
-    double len = sqrt(len2);
-    double t1 = ((B.x1 - A.x1) * dx + (B.y1 - A.y1) * dy) / len2;
-    double t2 = ((B.x2 - A.x1) * dx + (B.y2 - A.y1) * dy) / len2;
-    double d1 = fabs((B.x1 - A.x1) * dy - (B.y1 - A.y1) * dx) / len;
-    double d2 = fabs((B.x2 - A.x1) * dy - (B.y2 - A.y1) * dx) / len;
-    const double T = myKind.splitDist;
-    auto inside = [](double t) { return t >= 0 && t <= 1; };
-    if (!(d1 <= T && d2 <= T && (inside(t1) || inside(t2))))
-      return false;
-
-    // Both ranges merged in their order along A.
-    const ScanLine &P0 = A.first < B.first ? A : B;
-    const ScanLine &Q0 = A.first < B.first ? B : A;
-    if (P0.last >= Q0.first)
+    if (std::max(U.first, V.first) <= std::min(U.last, V.last))
       return false; // overlapping ranges: not two separate lines
-    int na = A.last - A.first + 1, nb = B.last - B.first + 1;
-    int k = 0;
-    {
-      auto pos = [&](const ScanPoint &p) { return -A.b * p.x + A.a * p.y; };
-      int i = A.first, j = B.first;
-      while (i <= A.last && j <= B.last)
-        myBuffer[k++] = pos(pts[j]) <= pos(pts[i]) ? pts[j++] : pts[i++];
-      while (i <= A.last)
-        myBuffer[k++] = pts[i++];
-      while (j <= B.last)
-        myBuffer[k++] = pts[j++];
-    }
-    double a, b, c;
-    if (k <= 1 || !LineFit(myBuffer, k, &a, &b, &c))
-      return false;
-
-    double E = std::min(625.0, 2 * (A.mse + B.mse));
-    if ((t1 >= 0 && t2 - 1 < 1 - t1) || (t2 <= 1 && t2 > -t1))
-      E *= 20; // B lies along A
-    else
-    {
-      // B continues A: not when the merged points bend away to one side.
-      int f = LineFarthestPoint(myBuffer, k, a, b, c, nullptr);
-      int s = LineSplitIndex(myBuffer, k, f, a, b, c, myKindNo);
-      if (LineSideBias(myBuffer, k, s, a, b, c))
-        return false;
-    }
-    if (LineMeanSquareDist(pts + A.first, na, a, b, c) > E ||
-        LineMeanSquareDist(pts + B.first, nb, a, b, c) > E ||
-        LineMeanSquareDist(myBuffer, k, a, b, c) > E)
+    PairFit fit;
+    if (!fitPair(U, pts + U.first, U.last - U.first + 1, V, pts + V.first, V.last - V.first + 1,
+                 myKind, myKindNo, myBuffer, fit))
       return false;
 
     // Make the two ranges adjacent: Q's points move down behind P's, the
     // lines between move up.
-    int ip = &P0 == &lines[u] ? u : v, iq = ip == u ? v : u;
+    int ip = U.first < V.first ? u : v, iq = ip == u ? v : u;
     ScanLine &P = lines[ip];
     ScanLine &Q = lines[iq];
     if (P.last + 1 < Q.first)
@@ -165,18 +206,8 @@ public:
       Q.last = plast + q;
     }
 
-    ScanLine merged = P;
-    project(a, b, c, myBuffer[0].x, myBuffer[0].y, merged.x1, merged.y1);
-    project(a, b, c, myBuffer[k - 1].x, myBuffer[k - 1].y, merged.x2, merged.y2);
-    merged.length = hypot(merged.x2 - merged.x1, merged.y2 - merged.y1);
-    merged.last = Q.last;
-    merged.link = -1;
-    merged.a = a;
-    merged.b = b;
-    merged.c = c;
-    merged.mse = LineMeanSquareDist(myBuffer, k, a, b, c);
-    merged.spacing = merged.length / (merged.last - merged.first + 1);
-    memcpy(pts + merged.first, myBuffer, static_cast<size_t>(k) * sizeof(ScanPoint));
+    ScanLine merged = mergedLine(P, Q.last, fit, myBuffer);
+    memcpy(pts + merged.first, myBuffer, static_cast<size_t>(fit.k) * sizeof(ScanPoint));
     lines[u] = merged;
     memmove(lines + v, lines + v + 1, static_cast<size_t>(myLines->count - v - 1) * sizeof(ScanLine));
     --myLines->count;
@@ -196,7 +227,224 @@ private:
   ScanPoint *myBuffer;
 };
 
+// Whether the lines' ranges follow one another without gaps, in line
+// order, inside the scan: then every merge keeps the ranges in line order
+// and a merged line's points can be kept apart until the end.
+bool rangesTiled(const LineScan *ls, const Scan *scan)
+{
+  const ScanLine *lines = LineScanLines(ls);
+  for (int i = 0; i < ls->count; ++i)
+  {
+    const ScanLine &l = lines[i];
+    if (l.first < 0 || l.first > l.last || l.last >= scan->count ||
+        (i > 0 && l.first != lines[i - 1].last + 1))
+      return false;
+  }
+  return true;
+}
+
+// Lines are listed in cells of this size (mm) when they merge.
+const double MERGE_CELL = 2000;
+
+// The passes of the merge with the lines listed by cell: a line is tried
+// only with the later lines whose box comes within the split distance of
+// its own (a pair farther apart fails the distance test), in the same order
+// as the plain walk, so the result is the walk's. Needs tiled ranges.
+void mergeByCells(LineScan *ls, Scan *scan, const LineKindParams &kind, int kindNo, ScanPoint *buffer)
+{
+  const int n = ls->count;
+  ScanLine *lines = LineScanLines(ls);
+  ScanPoint *pts = ScanPoints(scan);
+  const int base = lines[0].first;
+  std::vector<ScanLine> rec(lines, lines + n);
+  // A line's points: its range of the scan until it merges, then its own.
+  std::vector<const ScanPoint *> at(static_cast<size_t>(n));
+  std::vector<int> size(static_cast<size_t>(n));
+  std::vector<std::vector<ScanPoint>> own(static_cast<size_t>(n));
+  std::vector<char> alive(static_cast<size_t>(n), 1);
+  sg::LineCells cells(MERGE_CELL);
+  for (int i = 0; i < n; ++i)
+  {
+    at[i] = pts + rec[i].first;
+    size[i] = rec[i].last - rec[i].first + 1;
+    cells.add(i, rec[i].x1, rec[i].y1, rec[i].x2, rec[i].y2);
+  }
+  // The split distance and a margin for rounding.
+  const double reach = kind.splitDist * (1 + 1e-9) + 1;
+  std::vector<int> near;
+  auto gather = [&](int u, int after) {
+    near.clear();
+    const ScanLine &U = rec[u];
+    cells.visit(std::min(U.x1, U.x2) - reach, std::min(U.y1, U.y2) - reach,
+                std::max(U.x1, U.x2) + reach, std::max(U.y1, U.y2) + reach, [&](int id) {
+                  if (id > after && alive[id])
+                    near.push_back(id);
+                });
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+  };
+
+  int count = n, merges = 0;
+  bool merged = true;
+  while (count > 0 && merged)
+  {
+    merged = false;
+    for (int u = 0; u < n; ++u)
+    {
+      if (!alive[u])
+        continue;
+      int after = u;
+      for (bool again = true; again;)
+      {
+        again = false;
+        gather(u, after);
+        for (int v : near)
+        {
+          after = v;
+          PairFit fit;
+          if (!fitPair(rec[u], at[u], size[u], rec[v], at[v], size[v], kind, kindNo, buffer, fit))
+            continue;
+          rec[u] = mergedLine(rec[u], rec[u].first + fit.k - 1, fit, buffer);
+          own[u].assign(buffer, buffer + fit.k);
+          at[u] = own[u].data();
+          size[u] = fit.k;
+          std::vector<ScanPoint>().swap(own[v]);
+          alive[v] = 0;
+          --count;
+          merged = again = true;
+          cells.add(u, rec[u].x1, rec[u].y1, rec[u].x2, rec[u].y2);
+          // Drop the listings of merged lines now and then.
+          if (++merges % 4096 == 0)
+            cells.prune([&](int id) { return !alive[id]; });
+          break;
+        }
+      }
+    }
+  }
+
+  // The lines in their order, their points one after another from the
+  // first line's start.
+  std::vector<ScanPoint> out;
+  out.reserve(static_cast<size_t>(lines[n - 1].last - base + 1));
+  int slot = 0;
+  for (int i = 0; i < n; ++i)
+  {
+    if (!alive[i])
+      continue;
+    ScanLine l = rec[i];
+    l.first = base + static_cast<int>(out.size());
+    l.last = l.first + size[i] - 1;
+    out.insert(out.end(), at[i], at[i] + size[i]);
+    lines[slot++] = l;
+  }
+  memcpy(pts + base, out.data(), out.size() * sizeof(ScanPoint));
+  ls->count = slot;
+}
+
+// The line nearest to a point by LineDistance, the first of equal
+// distances: the lines listed by cell and searched ring by ring around the
+// point's cell until no unseen line can be as near as the best seen.
+class NearestLine
+{
+public:
+  NearestLine(const ScanLine *lines, int n)
+    : myLines(lines), myCount(n), myCells(NEAREST_CELL), mySeen(static_cast<size_t>(n), 0)
+  {
+    myWalk = sg::lineWalk();
+    for (int i = 0; i < n && !myWalk; ++i)
+      myCells.add(i, lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
+  }
+
+  int find(double x, double y)
+  {
+    int64_t cx, cy;
+    if (myWalk || !myCells.cellOf(x, cx) || !myCells.cellOf(y, cy))
+      return walk(x, y);
+    if (++myStamp == 0)
+    {
+      std::fill(mySeen.begin(), mySeen.end(), 0);
+      myStamp = 1;
+    }
+    int best = -1, seen = 0;
+    double bestDist = INF;
+    auto look = [&](int id) {
+      if (mySeen[id] == myStamp)
+        return;
+      mySeen[id] = myStamp;
+      ++seen;
+      double d = LineDistance(&myLines[id], x, y);
+      if (d < bestDist || (d == bestDist && id < best))
+      {
+        bestDist = d;
+        best = id;
+      }
+    };
+    for (int id : myCells.everywhere())
+      look(id);
+    const double cell = myCells.cell();
+    for (int64_t r = 0; seen < myCount; ++r)
+    {
+      for (int64_t i = cx - r; i <= cx + r; ++i)
+      {
+        myCells.visitCell(i, cy - r, look);
+        if (r > 0)
+          myCells.visitCell(i, cy + r, look);
+      }
+      for (int64_t j = cy - r + 1; j <= cy + r - 1; ++j)
+      {
+        myCells.visitCell(cx - r, j, look);
+        myCells.visitCell(cx + r, j, look);
+      }
+      // Every line not seen yet lies outside the square of rings 0..r.
+      double outside = std::min(std::min(x - (cx - r) * cell, (cx + r + 1) * cell - x),
+                                std::min(y - (cy - r) * cell, (cy + r + 1) * cell - y));
+      if (bestDist < outside * (1 - 1e-9) - 1e-6)
+        break;
+      if (r >= MAX_RINGS)
+        return walk(x, y); // far from every line
+    }
+    return best;
+  }
+
+private:
+  int walk(double x, double y) const
+  {
+    int best = -1;
+    double bestDist = INF;
+    for (int l = 0; l < myCount; ++l)
+    {
+      double d = LineDistance(&myLines[l], x, y);
+      if (d < bestDist)
+      {
+        bestDist = d;
+        best = l;
+      }
+    }
+    return best;
+  }
+
+  static constexpr double NEAREST_CELL = 2000; // mm
+  static constexpr int64_t MAX_RINGS = 32;
+  const ScanLine *myLines;
+  int myCount;
+  sg::LineCells myCells;
+  std::vector<unsigned> mySeen;
+  unsigned myStamp = 0;
+  bool myWalk = false;
+};
+
 } // namespace
+
+namespace
+{
+thread_local bool walkLines = false;
+}
+
+bool sg::lineWalk() { return walkLines; }
+
+sg::LineWalkScope::LineWalkScope() : myBefore(walkLines) { walkLines = true; }
+
+sg::LineWalkScope::~LineWalkScope() { walkLines = myBefore; }
 
 void LineScanMergeLines(LineScan *lineScan, Scan *scan, int kind, int *map)
 {
@@ -212,19 +460,24 @@ void LineScanMergeLines(LineScan *lineScan, Scan *scan, int kind, int *map)
     return;
   }
   const int n0 = lineScan->count;
-  Merger merger(lineScan, scan, *params, kind, buffer);
-  bool merged = true;
-  while (lineScan->count > 0 && merged)
+  if (n0 > 0 && rangesTiled(lineScan, scan) && !sg::lineWalk())
+    mergeByCells(lineScan, scan, *params, kind, buffer);
+  else
   {
-    merged = false;
-    for (int i = 1; i <= lineScan->count; ++i)
-      for (int j = i; j < lineScan->count;)
-      {
-        if (merger.merge(i - 1, j))
-          merged = true; // the next line is now in slot j
-        else
-          ++j;
-      }
+    Merger merger(lineScan, scan, *params, kind, buffer);
+    bool merged = true;
+    while (lineScan->count > 0 && merged)
+    {
+      merged = false;
+      for (int i = 1; i <= lineScan->count; ++i)
+        for (int j = i; j < lineScan->count;)
+        {
+          if (merger.merge(i - 1, j))
+            merged = true; // the next line is now in slot j
+          else
+            ++j;
+        }
+    }
   }
   ScanLine *lines = LineScanLines(lineScan);
   ScanPoint *pts = ScanPoints(scan);
@@ -332,7 +585,7 @@ LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **composit
   {
     std::fill(translation, translation + N, -1);
     LineScanMergeLines(out, composite, kind, translation);
-    const ScanLine *merged = LineScanLines(out);
+    NearestLine nearest(LineScanLines(out), out->count);
     for (int s = 0; s < n; ++s)
     {
       ScanPoint *p = ScanPoints(scans[s]);
@@ -343,18 +596,7 @@ LineScan *LineScanComposite(Scan *const *scans, int n, int kind, Scan **composit
           p[j].line = translation[p[j].line];
           continue;
         }
-        int best = -1;
-        double bestDist = INF;
-        for (int l = 0; l < out->count; ++l)
-        {
-          double d = LineDistance(&merged[l], p[j].x, p[j].y);
-          if (d < bestDist)
-          {
-            bestDist = d;
-            best = l;
-          }
-        }
-        p[j].line = best;
+        p[j].line = nearest.find(p[j].x, p[j].y);
       }
     }
     Sgfree(translation);
@@ -468,6 +710,90 @@ double LineScanAlignMainDir(LineScan *lineScan, const Scan *scan, double m)
   return mu;
 }
 
+namespace
+{
+
+// Lines of a corner pair lie this close (mm, between their boxes): both
+// ends within 200 mm of the corner, or crossing. The margin covers rounding.
+const double CORNER_REACH = 400 + 1;
+// A join takes a start this close to an end (mm), and a margin.
+const double JOIN_REACH = 400 + 1;
+const double CORNER_CELL = 2000, JOIN_CELL = 1000; // mm
+
+double reachAt(double reach, double x1, double y1, double x2, double y2)
+{
+  double scale = std::max(std::max(fabs(x1), fabs(x2)), std::max(fabs(y1), fabs(y2)));
+  return reach + 1e-9 * (std::isfinite(scale) ? scale : 0);
+}
+
+// Corner of lines i and j: both lines' nearer ends move to their
+// intersection.
+void cornerPair(ScanLine *lines, int i, int j)
+{
+  ScanLine &I = lines[i], &J = lines[j];
+  double dxi = I.x2 - I.x1, dyi = I.y2 - I.y1, dxj = J.x2 - J.x1, dyj = J.y2 - J.y1;
+  double D = dxj * dyi - dyj * dxi;
+  if (!(fabs(D) >= 1e-10))
+    return;
+  double wx = I.x1 - J.x1, wy = I.y1 - J.y1;
+  double ti = (wx * dyj - wy * dxj) / D, tj = (wx * dyi - wy * dxi) / D;
+  double X = I.x1 + ti * dxi, Y = I.y1 + ti * dyi;
+  double l = hypot(I.x1 - X, I.y1 - Y), m = hypot(I.x2 - X, I.y2 - Y);
+  double o = hypot(J.x1 - X, J.y1 - Y), t = hypot(J.x2 - X, J.y2 - Y);
+  bool within = ti >= 0 && ti <= 1 && tj >= 0 && tj <= 1;
+  bool near = std::min(l, m) < 200 && std::min(o, t) < 200;
+  if (!(within || near) || (m < l) != (o < t))
+    return;
+  moveNearerEnd(I, X, Y, l, m);
+  moveNearerEnd(J, X, Y, o, t);
+}
+
+// Join of line i's end to line best's start: they meet half-way.
+void joinPair(ScanLine *lines, int i, int best)
+{
+  ScanLine &I = lines[i];
+  ScanLine &J = lines[best];
+  I.link = best;
+  double oldX = I.x2, oldY = I.y2;
+  double px, py;
+  projectThrough(I.x1, I.y1, I.x2, I.y2, J.x1, J.y1, px, py);
+  double ex = (I.x2 + px) / 2, ey = (I.y2 + py) / 2;
+  double di = hypot(ex - I.x1, ey - I.y1);
+  if (di > 0)
+  {
+    I.x2 = ex;
+    I.y2 = ey;
+    I.length = di;
+  }
+  projectThrough(J.x1, J.y1, J.x2, J.y2, oldX, oldY, px, py);
+  double fx = (J.x1 + px) / 2, fy = (J.y1 + py) / 2;
+  double dj = hypot(J.x2 - fx, J.y2 - fy);
+  if (dj > 0)
+  {
+    J.x1 = fx;
+    J.y1 = fy;
+    J.length = dj;
+  }
+}
+
+// The later lines (after `after`) whose box comes within `reach` of the
+// box of (x1, y1)-(x2, y2), ascending.
+void gatherNear(const sg::LineCells &cells, double x1, double y1, double x2, double y2, double reach,
+                int after, std::vector<int> &out)
+{
+  out.clear();
+  double r = reachAt(reach, x1, y1, x2, y2);
+  cells.visit(std::min(x1, x2) - r, std::min(y1, y2) - r, std::max(x1, x2) + r, std::max(y1, y2) + r,
+              [&](int id) {
+                if (id > after)
+                  out.push_back(id);
+              });
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+} // namespace
+
 void LineScanConnectCorners(LineScan *lineScan)
 {
   if (lineScan == nullptr)
@@ -475,35 +801,84 @@ void LineScanConnectCorners(LineScan *lineScan)
   const int n = lineScan->count;
   ScanLine *lines = LineScanLines(lineScan);
 
-  // Corners: both lines' nearer ends move to their intersection.
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j)
+  if (sg::lineWalk())
+  {
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        cornerPair(lines, i, j);
+  }
+  else
+  {
+    // Pairs in the walk's order, each line tried with the later lines near
+    // it only (a pair farther apart is no corner); a moved line is listed
+    // again where it lies now.
+    sg::LineCells cells(CORNER_CELL);
+    for (int i = 0; i < n; ++i)
+      cells.add(i, lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
+    std::vector<int> near;
+    for (int i = 0; i < n; ++i)
     {
-      ScanLine &I = lines[i], &J = lines[j];
-      double dxi = I.x2 - I.x1, dyi = I.y2 - I.y1, dxj = J.x2 - J.x1, dyj = J.y2 - J.y1;
-      double D = dxj * dyi - dyj * dxi;
-      if (!(fabs(D) >= 1e-10))
-        continue;
-      double wx = I.x1 - J.x1, wy = I.y1 - J.y1;
-      double ti = (wx * dyj - wy * dxj) / D, tj = (wx * dyi - wy * dxi) / D;
-      double X = I.x1 + ti * dxi, Y = I.y1 + ti * dyi;
-      double l = hypot(I.x1 - X, I.y1 - Y), m = hypot(I.x2 - X, I.y2 - Y);
-      double o = hypot(J.x1 - X, J.y1 - Y), t = hypot(J.x2 - X, J.y2 - Y);
-      bool within = ti >= 0 && ti <= 1 && tj >= 0 && tj <= 1;
-      bool near = std::min(l, m) < 200 && std::min(o, t) < 200;
-      if (!(within || near) || (m < l) != (o < t))
-        continue;
-      moveNearerEnd(I, X, Y, l, m);
-      moveNearerEnd(J, X, Y, o, t);
+      int after = i;
+      for (bool again = true; again;)
+      {
+        again = false;
+        const ScanLine &I = lines[i];
+        gatherNear(cells, I.x1, I.y1, I.x2, I.y2, CORNER_REACH, after, near);
+        for (int j : near)
+        {
+          after = j;
+          const double ends[8] = {I.x1, I.y1, I.x2, I.y2, lines[j].x1, lines[j].y1, lines[j].x2, lines[j].y2};
+          cornerPair(lines, i, j);
+          const double now[8] = {I.x1, I.y1, I.x2, I.y2, lines[j].x1, lines[j].y1, lines[j].x2, lines[j].y2};
+          if (memcmp(ends, now, sizeof(ends)) != 0)
+          {
+            cells.add(i, lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2);
+            cells.add(j, lines[j].x1, lines[j].y1, lines[j].x2, lines[j].y2);
+            again = true;
+            break;
+          }
+        }
+      }
     }
+  }
 
   // Joins: a line's end and the nearest following start meet half-way.
+  if (sg::lineWalk())
+  {
+    for (int i = 0; i + 1 < n; ++i)
+    {
+      const ScanLine &I = lines[i];
+      int best = -1;
+      double bestDist = 400;
+      for (int j = 0; j < n; ++j)
+      {
+        if (j == i)
+          continue;
+        double d = hypot(lines[j].x1 - I.x2, lines[j].y1 - I.y2);
+        if (d <= bestDist)
+        {
+          bestDist = d;
+          best = j;
+        }
+      }
+      if (best >= 0)
+        joinPair(lines, i, best);
+    }
+    return;
+  }
+  // Starts listed by cell: only those within reach of an end can join it.
+  sg::LineCells starts(JOIN_CELL);
+  for (int j = 0; j < n; ++j)
+    starts.add(j, lines[j].x1, lines[j].y1, lines[j].x1, lines[j].y1);
+  std::vector<int> near;
   for (int i = 0; i + 1 < n; ++i)
   {
-    ScanLine &I = lines[i];
+    const ScanLine &I = lines[i];
+    gatherNear(starts, I.x2, I.y2, I.x2, I.y2, JOIN_REACH, -1, near);
+    // The nearest start within 400 mm, the later line on equal distances.
     int best = -1;
     double bestDist = 400;
-    for (int j = 0; j < n; ++j)
+    for (int j : near)
     {
       if (j == i)
         continue;
@@ -516,28 +891,10 @@ void LineScanConnectCorners(LineScan *lineScan)
     }
     if (best < 0)
       continue;
-    ScanLine &J = lines[best];
-    I.link = best;
-    double oldX = I.x2, oldY = I.y2;
-    double px, py;
-    projectThrough(I.x1, I.y1, I.x2, I.y2, J.x1, J.y1, px, py);
-    double ex = (I.x2 + px) / 2, ey = (I.y2 + py) / 2;
-    double di = hypot(ex - I.x1, ey - I.y1);
-    if (di > 0)
-    {
-      I.x2 = ex;
-      I.y2 = ey;
-      I.length = di;
-    }
-    projectThrough(J.x1, J.y1, J.x2, J.y2, oldX, oldY, px, py);
-    double fx = (J.x1 + px) / 2, fy = (J.y1 + py) / 2;
-    double dj = hypot(J.x2 - fx, J.y2 - fy);
-    if (dj > 0)
-    {
-      J.x1 = fx;
-      J.y1 = fy;
-      J.length = dj;
-    }
+    double sx = lines[best].x1, sy = lines[best].y1;
+    joinPair(lines, i, best);
+    if (lines[best].x1 != sx || lines[best].y1 != sy)
+      starts.add(best, lines[best].x1, lines[best].y1, lines[best].x1, lines[best].y1);
   }
 }
 

@@ -133,6 +133,23 @@ inline std::string shown(const char *line)
   return std::string(line, strcspn(line, "\r\n"));
 }
 
+/// Whether the line functions of this thread try every line (or pair of
+/// lines) instead of the neighbours their cell index gives: the plain walk,
+/// which tests compare the indexed results with.
+bool lineWalk();
+/// Makes the line functions of this thread walk while it lives.
+class LineWalkScope
+{
+public:
+  LineWalkScope();
+  ~LineWalkScope();
+  LineWalkScope(const LineWalkScope &) = delete;
+  LineWalkScope &operator=(const LineWalkScope &) = delete;
+
+private:
+  bool myBefore;
+};
+
 } // namespace sg
 
 #endif

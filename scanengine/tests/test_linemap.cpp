@@ -1,5 +1,7 @@
 #include "ScanTestUtil.h"
 
+#include "SgInternal.h"
+
 #include <cstring>
 
 using namespace scantest;
@@ -89,6 +91,130 @@ TEST(LineMap, MergingLinesOfTwoScans)
   EXPECT_EQ(LineScanComposite(nullptr, 2, 4, nullptr), nullptr);
   Scan *none[] = {nullptr};
   EXPECT_EQ(LineScanComposite(none, 0, 4, nullptr), nullptr);
+}
+
+// The map lines of some scans as a map is made (merged, aligned, joined at
+// corners), the composite scan and the merged line of every input point.
+struct MadeLines
+{
+  std::vector<ScanLine> lines;
+  std::vector<ScanPoint> composite;
+  std::vector<int> pointLines;
+  int extracted = 0; // lines of the scans before merging
+};
+
+MadeLines makeLines(const std::vector<Scan *> &scans)
+{
+  MadeLines m;
+  for (Scan *s : scans)
+  {
+    LinesPtr own(LineScanExtract(s, 4));
+    m.extracted += own->count;
+  }
+  Scan *composite = nullptr;
+  LinesPtr lines(LineScanComposite(scans.data(), static_cast<int>(scans.size()), 4, &composite));
+  ScanPtr ownedComposite(composite);
+  if (!lines || composite == nullptr)
+    return m;
+  LineScanAlignMainDir(lines.get(), composite, M_PI / 2);
+  LineScanConnectCorners(lines.get());
+  m.lines.assign(LineScanLines(lines.get()), LineScanLines(lines.get()) + lines->count);
+  m.composite.assign(ScanPoints(composite), ScanPoints(composite) + composite->count);
+  for (Scan *s : scans)
+    for (int i = 0; i < s->count; ++i)
+      m.pointLines.push_back(ScanPoints(s)[i].line);
+  return m;
+}
+
+// Field by field, to the bit.
+void expectSameLines(const MadeLines &a, const MadeLines &b)
+{
+  ASSERT_EQ(a.lines.size(), b.lines.size());
+  for (size_t i = 0; i < a.lines.size(); ++i)
+  {
+    const ScanLine &x = a.lines[i], &y = b.lines[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(x.first, y.first);
+    EXPECT_EQ(x.last, y.last);
+    EXPECT_EQ(x.link, y.link);
+    for (auto f : {&ScanLine::x1, &ScanLine::y1, &ScanLine::x2, &ScanLine::y2, &ScanLine::length,
+                   &ScanLine::spacing, &ScanLine::a, &ScanLine::b, &ScanLine::c, &ScanLine::mse})
+      ASSERT_EQ(x.*f, y.*f);
+  }
+  ASSERT_EQ(a.composite.size(), b.composite.size());
+  for (size_t i = 0; i < a.composite.size(); ++i)
+  {
+    const ScanPoint &p = a.composite[i], &q = b.composite[i];
+    ASSERT_TRUE(p.x == q.x && p.y == q.y && p.beam == q.beam && p.line == q.line) << i;
+  }
+  EXPECT_TRUE(a.pointLines == b.pointLines);
+}
+
+// The lines of many scans are merged with the lines listed by grid cell,
+// each line tried only with its neighbours: the result must be the plain
+// walk's over every pair, to the bit, wherever the lines lie.
+TEST(LineMap, MergingByCellGivesTheWalksLines)
+{
+  auto box = [](double x, double y, double w, double h) {
+    return std::vector<Wall>{{x, y, x + w, y}, {x + w, y, x + w, y + h}, {x + w, y + h, x, y + h},
+                             {x, y + h, x, y}};
+  };
+  auto with = [](std::vector<Wall> a, const std::vector<Wall> &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Case
+  {
+    const char *name;
+    std::vector<Wall> walls;
+    std::vector<Pose> scanners;
+    std::vector<std::pair<double, double>> stray; // one more scan of loose points
+  };
+  std::vector<Pose> corridor, spread;
+  for (int i = 0; i < 20; ++i)
+    corridor.push_back({1000.0 + 2000 * i, 1000, 0.1 * i});
+  for (int i = 0; i < 8; ++i)
+    spread.push_back({-3000.0 + 900 * i, -1900.0 + 500 * (i % 3), 0.3 * i});
+  const Case cases[] = {
+    // Walls just either side of the cell borders (every 2 m), in all four
+    // quadrants.
+    {"across cell borders", with(box(-4010, -2010, 8030, 4050), {{-1990, -1000, -1990, 1000}, {2010, -1000, 2010, 1000}}),
+     spread, {}},
+    // 40 m walls: the merged lines span twenty cells and more.
+    {"long corridor", {{0, 0, 40000, 0}, {40000, 2000, 0, 2000}, {0, 2000, 0, 0}}, corridor, {}},
+    {"diagonal walls", {{-5000, -5000, 5000, 5000}, {-5000, -3000, 3000, 5000}, {-4000, 2000, 4000, -6000}},
+     {{-2000, -500, 0}, {0, 500, 1}, {1500, -500, 2}, {-500, 0, 3}}, {}},
+    // Two copies of a room 100 m apart, and points on no line: close to
+    // cell corners, far from every line, and beyond the search's rings.
+    {"far apart copies and loose points", with(box(0, 0, 9000, 5000), box(100000, 0, 9000, 5000)),
+     {{2000, 2000, 0}, {7000, 3000, 1}, {102000, 2000, 0}, {107000, 3000, 1}},
+     {{4000, 2000}, {6000, -2000}, {50000, 2500}, {-80000, 90000}, {300000, -1}, {104000.5, 4000}}},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<ScanPtr> owned;
+    std::vector<Scan *> scans;
+    for (const Pose &at : c.scanners)
+    {
+      owned.emplace_back(scanOfWalls(at, c.walls));
+      scans.push_back(owned.back().get());
+    }
+    if (!c.stray.empty())
+    {
+      owned.emplace_back(scanOf(c.stray));
+      scans.push_back(owned.back().get());
+    }
+    MadeLines indexed = makeLines(scans);
+    MadeLines walked;
+    {
+      sg::LineWalkScope walk;
+      walked = makeLines(scans);
+    }
+    ASSERT_FALSE(indexed.lines.empty());
+    EXPECT_LT(indexed.lines.size(), static_cast<size_t>(indexed.extracted)); // lines did merge
+    expectSameLines(indexed, walked);
+  }
 }
 
 TEST(LineMap, MainDirectionAndAlignment)
@@ -221,6 +347,14 @@ TEST(LineMap, OfficeLogAtTrueMap)
     ScanSetPose(scans[k], &at);
   }
   double axis = buildingAxis(scans.data(), 100);
+
+  // Merged by cell as by the walk over every pair, on real data.
+  MadeLines indexed = makeLines(scans), walked;
+  {
+    sg::LineWalkScope walk;
+    walked = makeLines(scans);
+  }
+  expectSameLines(indexed, walked);
 
   // As the map is made: merged lines, aligned, joined at corners.
   Scan *composite = nullptr;

@@ -1,9 +1,11 @@
-#include "MappingRun.h"
+#include "ScanAccuracy.h"
 #include "ScanTestUtil.h"
 
 #include "fwtesting/TestUtil.h"
+#include "map/KxMapSimple.h"
 
 #include "MapperInternal.h"
+#include "scanengine/MappingRun.h"
 
 using namespace scantest;
 
@@ -214,6 +216,35 @@ TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
   double ate = alignedError(corrected, truth);
   RecordProperty("ate_mm", std::to_string(ate));
   EXPECT_LT(ate, 120) << "odometry " << odometry;
+
+  // The map of the run, its lines made as the scan window makes them: it
+  // reads back whole, and its checksum file holds the digest md5sum gives.
+  const int n = static_cast<int>(run.scans.size());
+  Scan *composite = nullptr;
+  LinesPtr lines(LineScanComposite(run.scans.data(), n, 4, &composite));
+  ScanPtr ownedComposite(composite);
+  ASSERT_TRUE(lines);
+  LineScanAlignMainDir(lines.get(), composite, M_PI / 2);
+  LineScanConnectCorners(lines.get());
+  std::string map = dir.file("intel300.map"), sum = dir.file("intel300.map.md5");
+  capture([&] {
+    ASSERT_TRUE(DataLogSaveMap(run.log, run.scans.data(), n, map.c_str(), lines.get(), nullptr,
+                               MapperGetGuidance(run.mapper), run.mapper));
+  });
+  ASSERT_TRUE(MapFileSaveChecksum(map.c_str(), sum.c_str()));
+  KxMapSimple back;
+  char error[512] = "";
+  ASSERT_TRUE(back.readFile(map.c_str(), error, sizeof(error))) << error;
+  int points = 0;
+  for (const Scan *s : run.scans)
+    points += s->count;
+  EXPECT_EQ(back.getNumPoints(""), points);
+  EXPECT_EQ(back.getNumLines(""), lines->count);
+  Ran md5 = runProgram({"/usr/bin/md5sum", map});
+  ASSERT_EQ(md5.status, 0);
+  std::string written = fwtest::readAll(sum);
+  ASSERT_EQ(written.size(), 33u);
+  EXPECT_EQ(written.substr(0, 32), md5.out.substr(0, 32));
 }
 
 namespace
@@ -254,7 +285,7 @@ TEST(MappingRun, LoopMarksOfTheLogCloseTheLoop)
 {
   // No loop search: the marks close the loop (in a room this small the
   // chain's own matches would do it as well).
-  RunSettings settings;
+  MappingRunSettings settings;
   settings.loopMinProb = 2;
   for (int method : {2, 1})
   {

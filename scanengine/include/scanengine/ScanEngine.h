@@ -9,6 +9,7 @@
 #include "scanengine/LeastSquares.h"
 #include "scanengine/LineScan.h"
 #include "scanengine/MapFile.h"
+#include "scanengine/MappingRun.h"
 #include "scanengine/Mapper.h"
 #include "scanengine/MatchCache.h"
 #include "scanengine/Pose.h"
