@@ -214,6 +214,27 @@ TEST(KxQMapData, GeneratedNamesSkipEveryNameInUse)
             f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal2")));
 }
 
+TEST(KxQMapData, NamesNumberTheirTypeFromTheFirstPrefixWithDigits)
+{
+  // The number a name gives its type: the digits after the first place of
+  // the type's prefix (any case) that has digits after it.
+  const struct
+  {
+    const char* tag;
+    const char* next;
+  } cases[] = {{"Goal7", "Goal8"},        {"xGOAL7", "Goal8"},     {"Goal7b", "Goal8"},
+               {"GoalAGoal12", "Goal13"}, {"Goal3Goal9", "Goal4"}, {"Goal", "Goal1"},
+               {"Goalx", "Goal1"},        {"Goal99999999999", "Goal1"}};
+  for (const auto& c : cases)
+  {
+    MapDataFixture f;
+    f.addGoal(QString::fromLatin1(c.tag));
+    EXPECT_EQ(QString::fromLatin1(c.next),
+              f.map->autoGenerateObjectName(QStringLiteral("Goal"), QString()))
+      << c.tag;
+  }
+}
+
 TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
 {
   // Each getter is called first by a worker and the GUI thread at once: both

@@ -630,6 +630,20 @@ TEST(KxQCoordDataSubject, DefinesTaskLists)
   ASSERT_NE(nullptr, dock.taskList(0));
   EXPECT_EQ(1, dock.taskListIndex(QStringLiteral("After")));
   EXPECT_EQ(-1, dock.taskListIndex(QStringLiteral("after")));
+  // Ids and names are kept as their UTF-8 reads back: none null, a lone
+  // surrogate replaced, and found by that form.
+  const QString lone = QStringLiteral("A") + QChar(0xD800);
+  KxQPoseData kept(0, 1, true);
+  EXPECT_TRUE(kept.setTaskListInfo(2, {QString(), lone}, {QString(), lone}, {QString()}));
+  for (const QStringList& list : {kept.taskListIds(), kept.taskListNames()})
+  {
+    ASSERT_EQ(2, list.size());
+    EXPECT_FALSE(list.at(0).isNull());
+    EXPECT_EQ(QString::fromUtf8(lone.toUtf8()), list.at(1));
+  }
+  EXPECT_FALSE(kept.allowedTaskClasses().at(0).isNull());
+  EXPECT_EQ(0, kept.taskListIndex(QString()));
+  EXPECT_EQ(1, kept.taskListIndex(lone));
   // Only tasks of an allowed class; a macro when all its steps are.
   KxQTaskData move(QStringLiteral("Move"), QString(), QStringLiteral("Movement"), nullptr);
   KxQTaskData say(QStringLiteral("Say"), QString(), QStringLiteral("Audio"), nullptr);

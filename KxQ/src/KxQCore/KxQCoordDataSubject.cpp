@@ -26,6 +26,30 @@ namespace
 const char* UNIT = "KxQCore/KxQCoordDataSubject";
 typedef std::lock_guard<KxQDataSubject> Guard;
 typedef std::unique_lock<KxQDataSubject> Lock;
+
+/// The list as its entries read back from UTF-8 (no null entry), without a
+/// copy when they already do: the task list names and ids are shared by
+/// every object of a type.
+QStringList keptList(const QStringList& list)
+{
+  QStringList result = list;
+  for (int i = 0; i < list.size(); ++i)
+  {
+    const QString& text = list.at(i);
+    bool isKept = !text.isNull();
+    for (int k = 0; isKept && k < text.size(); ++k)
+    {
+      const QChar c = text.at(k);
+      if (c.isHighSurrogate() && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
+        ++k;
+      else if (c.isSurrogate())
+        isKept = false;
+    }
+    if (!isKept)
+      result[i] = text.isNull() ? QString(QLatin1String("")) : QString::fromUtf8(text.toUtf8());
+  }
+  return result;
+}
 } // namespace
 
 /// The parameter model and the child objects, made on first need.
@@ -61,9 +85,10 @@ struct KxQCoordDataSubject::ParentInfo
 struct KxQCoordDataSubject::TaskInfo
 {
   int myTaskListCount = 0;
-  std::list<std::string> myIds;
-  std::list<std::string> myNames;
-  std::list<std::string> myAllowedTaskClasses;
+  /// As keptList() gives them: copies share the lists.
+  QStringList myIds;
+  QStringList myNames;
+  QStringList myAllowedTaskClasses;
   std::vector<QPointer<KxQTaskListData>> myTaskLists;
   std::list<KxQTaskData*> myReferencingTasks;
 
@@ -101,7 +126,7 @@ KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
   subject->myTaskModel = model;
   model->setTasks(QList<KxQTaskData*>());
   QStringList names;
-  KxQ::copyList(&names, info->myNames);
+  names = info->myNames;
   for (int i = 0; i < info->myTaskListCount; ++i)
   {
     auto* container =
@@ -1241,7 +1266,7 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
     {
       TaskInfo& info = *myTaskInfo;
       QStringList oldNames;
-      KxQ::copyList(&oldNames, info.myNames);
+      oldNames = info.myNames;
       const bool isFirst = !info.myIsModelDue;
       // A model not made yet only notes the lists; one that would have
       // seen a change of its containers is made first.
@@ -1257,9 +1282,9 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
         else if (count > 0)
           info.myIsRetitled = true;
         info.myTaskListCount = count;
-        KxQ::copyList(&info.myIds, ids);
-        KxQ::copyList(&info.myNames, names);
-        KxQ::copyList(&info.myAllowedTaskClasses, allowedTaskClasses);
+        info.myIds = keptList(ids);
+        info.myNames = keptList(names);
+        info.myAllowedTaskClasses = keptList(allowedTaskClasses);
         if (int(info.myTaskLists.size()) < count)
           info.myTaskLists.resize(size_t(count));
         isNoted = true;
@@ -1271,9 +1296,9 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
     {
       oldCount = myTaskInfo->myTaskListCount;
       myTaskInfo->myTaskListCount = count;
-      KxQ::copyList(&myTaskInfo->myIds, ids);
-      KxQ::copyList(&myTaskInfo->myNames, names);
-      KxQ::copyList(&myTaskInfo->myAllowedTaskClasses, allowedTaskClasses);
+      myTaskInfo->myIds = keptList(ids);
+      myTaskInfo->myNames = keptList(names);
+      myTaskInfo->myAllowedTaskClasses = keptList(allowedTaskClasses);
       if (int(myTaskInfo->myTaskLists.size()) < count)
         myTaskInfo->myTaskLists.resize(size_t(count));
       if (myTaskModel == nullptr)
@@ -1421,7 +1446,7 @@ bool KxQCoordDataSubject::canContain(KxQTaskData* task)
     Guard guard(*this);
     if (myTaskInfo == nullptr || myTaskInfo->myTaskListCount < 1)
       return false;
-    KxQ::copyList(&allowed, myTaskInfo->myAllowedTaskClasses);
+    allowed = myTaskInfo->myAllowedTaskClasses;
   }
   if (allowed.isEmpty())
     return true;
@@ -1433,7 +1458,7 @@ QStringList KxQCoordDataSubject::allowedTaskClasses()
   Guard guard(*this);
   QStringList result;
   if (myTaskInfo != nullptr)
-    KxQ::copyList(&result, myTaskInfo->myAllowedTaskClasses);
+    result = myTaskInfo->myAllowedTaskClasses;
   return result;
 }
 
@@ -1507,7 +1532,7 @@ QStringList KxQCoordDataSubject::taskListIds()
   Guard guard(*this);
   QStringList result;
   if (myTaskInfo != nullptr)
-    KxQ::copyList(&result, myTaskInfo->myIds);
+    result = myTaskInfo->myIds;
   return result;
 }
 
@@ -1516,7 +1541,7 @@ QStringList KxQCoordDataSubject::taskListNames()
   Guard guard(*this);
   QStringList result;
   if (myTaskInfo != nullptr)
-    KxQ::copyList(&result, myTaskInfo->myNames);
+    result = myTaskInfo->myNames;
   return result;
 }
 
@@ -1530,15 +1555,7 @@ int KxQCoordDataSubject::taskListIndex(const QString& id)
   Guard guard(*this);
   if (myTaskInfo == nullptr)
     return -1;
-  const std::string key = id.toUtf8().toStdString();
-  int i = 0;
-  for (const std::string& candidate : myTaskInfo->myIds)
-  {
-    if (candidate == key)
-      return i;
-    ++i;
-  }
-  return -1;
+  return myTaskInfo->myIds.indexOf(keptList(QStringList(id)).constFirst());
 }
 
 bool KxQCoordDataSubject::setAllowedTaskClasses(const QStringList& classes)
@@ -1546,7 +1563,7 @@ bool KxQCoordDataSubject::setAllowedTaskClasses(const QStringList& classes)
   Guard guard(*this);
   if (myTaskInfo == nullptr)
     return false;
-  KxQ::copyList(&myTaskInfo->myAllowedTaskClasses, classes);
+  myTaskInfo->myAllowedTaskClasses = keptList(classes);
   return true;
 }
 

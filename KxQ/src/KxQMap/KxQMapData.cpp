@@ -590,23 +590,46 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
   const int at = name.indexOf(prefix, 0, Qt::CaseInsensitive);
   if (at < 0)
     return;
-  // Compiled once per prefix: a map names thousands of objects of a type.
-  thread_local QHash<QString, QRegularExpression> patterns;
-  auto found = patterns.find(prefix);
-  if (found == patterns.end())
-    found = patterns.insert(prefix, QRegularExpression(QRegularExpression::escape(prefix) +
-                                                         QStringLiteral("(\\d+)"),
-                                                       QRegularExpression::CaseInsensitiveOption));
-  const QRegularExpression& pattern = found.value();
-  const QRegularExpressionMatch match = pattern.match(name, at);
-  if (!match.hasMatch())
+  QString digits;
+  bool isAscii = true;
+  for (const QChar c : prefix)
+    isAscii = isAscii && c.unicode() < 0x80;
+  if (isAscii)
+  {
+    // The first place of the prefix with digits after it, found as the
+    // expression below would find it, without its match buffer per call.
+    for (int from = at; from >= 0 && digits.isEmpty();
+         from = name.indexOf(prefix, from + 1, Qt::CaseInsensitive))
+    {
+      const int first = from + prefix.size();
+      int end = first;
+      while (end < name.size() && name.at(end) >= QLatin1Char('0') &&
+             name.at(end) <= QLatin1Char('9'))
+        ++end;
+      digits = name.mid(first, end - first);
+    }
+  }
+  else
+  {
+    // Compiled once per prefix: a map names thousands of objects of a type.
+    thread_local QHash<QString, QRegularExpression> patterns;
+    auto found = patterns.find(prefix);
+    if (found == patterns.end())
+      found = patterns.insert(prefix, QRegularExpression(QRegularExpression::escape(prefix) +
+                                                           QStringLiteral("(\\d+)"),
+                                                         QRegularExpression::CaseInsensitiveOption));
+    const QRegularExpressionMatch match = found.value().match(name, at);
+    if (match.hasMatch())
+      digits = match.captured(1);
+  }
+  if (digits.isEmpty())
     return;
   bool ok = false;
-  const int number = match.captured(1).toInt(&ok);
+  const int number = digits.toInt(&ok);
   if (!ok)
   {
     qDebug("KxQMapData::addObjectName() %s for type %s, error converting %s to index",
-           qPrintable(name), qPrintable(type), qPrintable(match.captured(1)));
+           qPrintable(name), qPrintable(type), qPrintable(digits));
     return;
   }
   int& counter = myImpl->myNameCounters.emplace(key(prefix), number).first->second;
