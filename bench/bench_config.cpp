@@ -6,8 +6,10 @@
 #include "BenchSupport.h"
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
 
 #include "KxQClient/KxQClientConfigData.h"
+#include "KxQClient/KxQClientHandlerConfig.h"
 
 #include "base/KxLog.h"
 #include "config/KxConfig.h"
@@ -296,6 +298,7 @@ static void BM_RobotConfigSave(benchmark::State& state)
   quietAll();
   kxqtest::resetEnv();
   long stallMax = 0;
+  double guiCallMax = 0;
   size_t packets = 0;
   {
     ConfigRobot robot;
@@ -317,18 +320,27 @@ static void BM_RobotConfigSave(benchmark::State& state)
     for (auto _ : state)
     {
       StallMeter stall;
+      kxqtest::StallMonitor monitor;
       const size_t before = robot.link.server.received(robot.link.connection(), command).size();
       const int target = done + 1;
       QElapsedTimer wall;
       wall.start();
       stall.start();
-      if (!data->save() || !pumpUntil([&] { return done >= target; }))
+      monitor.start();
+      // What the save costs the GUI thread: the call itself.
+      QElapsedTimer call;
+      call.start();
+      const bool isStarted = data->save();
+      guiCallMax = std::max(guiCallMax, double(call.nsecsElapsed()) / 1e6);
+      if (!isStarted || !pumpUntil([&] { return done >= target; }))
       {
         state.SkipWithError("the save did not complete");
         break;
       }
       state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
       stallMax = std::max(stallMax, stall.stop());
+      monitor.stop();
+      monitor.print("  while saving");
       packets = robot.link.server.received(robot.link.connection(), command).size() - before;
     }
     robot.link.halt();
@@ -336,10 +348,62 @@ static void BM_RobotConfigSave(benchmark::State& state)
   }
   kxqtest::resetEnv();
   state.counters["packets"] = double(packets);
+  state.counters["gui_save_call_ms"] = guiCallMax;
   state.counters["gui_stall_max_ms"] = double(stallMax);
   state.counters["peak_rss_mb"] = peakRssMb();
 }
 BENCHMARK(BM_RobotConfigSave)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// For comparison: the same save built and sent on the calling (GUI)
+/// thread, as the configuration client's synchronous form does it.
+static void BM_RobotConfigSaveOnCallingThread(benchmark::State& state)
+{
+  application();
+  quietAll();
+  kxqtest::resetEnv();
+  double callMax = 0;
+  {
+    ConfigRobot robot;
+    if (!robot.isConnected)
+    {
+      state.SkipWithError("the robot did not accept the login");
+      return;
+    }
+    std::unique_ptr<KxQClientConfigData> data(new KxQClientConfigData(1, &robot.link.client));
+    data->startInit();
+    if (!pumpUntil([&] { return data->isInitialized(); }))
+    {
+      state.SkipWithError("the configuration was not initialised");
+      return;
+    }
+    int done = 0;
+    QObject::connect(data.get(), &KxQConfigData::saveSuccess, [&] { ++done; });
+    for (auto _ : state)
+    {
+      const int target = done + 1;
+      QElapsedTimer wall;
+      wall.start();
+      QElapsedTimer call;
+      call.start();
+      const bool isSent = data->clientHandler()->saveConfigToServer();
+      callMax = std::max(callMax, double(call.nsecsElapsed()) / 1e6);
+      if (!isSent || !pumpUntil([&] { return done >= target; }))
+      {
+        state.SkipWithError("the save did not complete");
+        break;
+      }
+      state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+    }
+    robot.link.halt();
+    data.reset();
+  }
+  kxqtest::resetEnv();
+  state.counters["gui_save_call_ms"] = callMax;
+}
+BENCHMARK(BM_RobotConfigSaveOnCallingThread)
+  ->Iterations(5)
+  ->UseManualTime()
+  ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -4,6 +4,7 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQLocal/KxQLocalConfigData.h"
 #include "KxQRobot/KxQConfigData.h"
 
@@ -12,6 +13,7 @@
 #include "fwtesting/TestUtil.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -454,4 +457,120 @@ TEST_F(ConfigDataTest, AFailedFirstLoadLeavesSaveUnavailableAndTheFileUntouched)
     }
     EXPECT_EQ(configMd5Of(QString::fromStdString(path)), before);
   }
+}
+
+namespace
+{
+/// Every row of a model, depth first: its place and what each column shows
+/// and edits.
+QStringList contentsOf(QAbstractItemModel* model, const QModelIndex& parent = QModelIndex(),
+                       const QString& place = QString())
+{
+  QStringList lines;
+  const int rows = model->rowCount(parent);
+  for (int row = 0; row < rows; ++row)
+  {
+    const QString here = place + QLatin1Char('/') + QString::number(row);
+    QStringList cells;
+    for (int column = 0; column < model->columnCount(parent); ++column)
+    {
+      const QModelIndex cell = model->index(row, column, parent);
+      cells << cell.data(Qt::DisplayRole).toString() << cell.data(Qt::EditRole).toString()
+            << cell.data(KxQArgModel::USER_TEXT_ROLE).toString();
+    }
+    lines << here + QLatin1Char(' ') + cells.join(QLatin1Char('|'));
+    lines << contentsOf(model, model->index(row, 0, parent), here);
+  }
+  return lines;
+}
+
+/// A worker's requests for a configuration large enough to be applied over
+/// several loop turns: sections of three categories, each with a list, a
+/// name used twice (the second add gives the value) and a name that
+/// differs only in case; then adds to a section that does not exist.
+void postLargeConfiguration(KxQConfigData* data, const std::function<void()>& afterEach)
+{
+  for (int c = 0; c < 3; ++c)
+  {
+    for (int s = 0; s < 20; ++s)
+    {
+      const QString section = QStringLiteral("Section %1 %2").arg(c).arg(s);
+      data->postAddSection(section, "a section", QStringLiteral("Category %1").arg(c),
+                           s % 2 == 0 ? QString() : section + " shown");
+      afterEach();
+      for (int p = 0; p < 40; ++p)
+      {
+        KxConfigArg arg(QStringLiteral("param_%1").arg(p).toUtf8().constData(), p + s, "a value");
+        arg.setConfigPriority(p % 6);
+        data->postAdd(arg, section);
+        afterEach();
+        if (p == 10)
+        {
+          KxConfigArg list(KxConfigArg::LIST, "Goals", "goal list");
+          list.addArg(KxConfigArg("First", "Dock", "first goal"));
+          list.addArg(KxConfigArg("Second", 2, "second goal"));
+          data->postAdd(list, section);
+          afterEach();
+          data->postAdd(KxConfigArg("PARAM_3", 77, "same name, other case"), section);
+          afterEach();
+        }
+      }
+      data->postAdd(KxConfigArg("param_5", 555, "again"), section);
+      afterEach();
+    }
+  }
+  data->postAdd(KxConfigArg("Lost", 1, ""), "Nowhere");
+  afterEach();
+  data->postSetInitialized(true);
+  afterEach();
+}
+} // namespace
+
+TEST_F(ConfigDataTest, ABatchedLoadEndsAsALoadOneRequestAtATime)
+{
+  DataPlainConfigData batched;
+  DataPlainConfigData single;
+  QAbstractItemModelTester batchedTester(&batched,
+                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModelTester singleTester(&single,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy batchedInserts(&batched, SIGNAL(rowsInserted(QModelIndex, int, int)));
+  QSignalSpy singleInserts(&single, SIGNAL(rowsInserted(QModelIndex, int, int)));
+  int requests = 0;
+  std::thread worker([&] { postLargeConfiguration(&batched, [&] { ++requests; }); });
+  worker.join();
+  postLargeConfiguration(&single, [] { kxqtest::flushEvents(); });
+  ASSERT_TRUE(waitFor([&] { return batched.isInitialized(); }));
+  ASSERT_TRUE(single.isInitialized());
+
+  const QStringList expected = contentsOf(&single);
+  // Per section: its row, 40 parameters, the list and its two members.
+  ASSERT_EQ(expected.size(), 3 + 3 * 20 * (1 + 40 + 1 + 2));
+  EXPECT_EQ(contentsOf(&batched), expected);
+  // One insertion per run of new rows of a section, not one per row.
+  EXPECT_EQ(singleInserts.count(), 3 * 20 * (1 + 40 + 1));
+  EXPECT_LE(batchedInserts.count(), 3 * 20 * 3);
+  EXPECT_GT(requests, 2500);
+}
+
+TEST_F(ConfigDataTest, AnEventPostedAfterRequestsFindsThemApplied)
+{
+  data.reset(new DataPlainConfigData());
+  QVector<int> rowsAtLoad;
+  QObject::connect(data.get(), &KxQConfigData::loadFromFileComplete, [&](bool, QString) {
+    const QModelIndex section = data->findSectionIndex("Big", KxQArgModel::NAME_COLUMN);
+    rowsAtLoad << (section.isValid() ? data->rowCount(section.sibling(section.row(), 0)) : -1);
+  });
+  std::thread worker([&] {
+    data->postAddSection("Big", "many rows", "Cat", QString());
+    for (int i = 0; i < 5000; ++i)
+      data->postAdd(KxConfigArg(QString("P%1").arg(i).toUtf8().constData(), i, ""), "Big");
+    // As a file thread ends its action: posted to the data directly.
+    QCoreApplication::postEvent(
+      data.get(), new KxQEmitSignalEvent(KxQConfigData::LOAD_FROM_FILE_COMPLETE_CODE,
+                                         new QVariant(true), new QVariant(QString("f"))));
+  });
+  worker.join();
+  ASSERT_TRUE(waitFor([&] { return !rowsAtLoad.isEmpty(); }));
+  EXPECT_EQ(rowsAtLoad, QVector<int>({5000}));
 }

@@ -308,9 +308,11 @@ TEST_F(RobotConfigTest, APartThatCannotBeSentFailsTheSaveWithoutAnEnd)
   ASSERT_TRUE(data->setData(data->findArgIndex("Name", QString()), QString(40000, 'n')));
   QSignalSpy succeeded(data.get(), SIGNAL(saveSuccess()));
   QSignalSpy failed(data.get(), SIGNAL(saveFailure(QString, QString)));
-  EXPECT_FALSE(data->save());
-  ASSERT_EQ(failed.count(), 1);
-  EXPECT_FALSE(failed.at(0).at(1).toString().isEmpty());
+  // The save is built off the GUI thread: its failure comes a turn later.
+  EXPECT_TRUE(data->save());
+  ASSERT_TRUE(waitFor([&] { return failed.count() == 1; }));
+  EXPECT_TRUE(failed.at(0).at(0).toString().isEmpty());
+  EXPECT_EQ(failed.at(0).at(1).toString(), "The configuration could not be sent to the robot.");
   EXPECT_FALSE(data->isSaveInProgress());
   // The robot got no end, so it neither saved nor answered.
   ASSERT_TRUE(waitFor([&] {
@@ -320,6 +322,27 @@ TEST_F(RobotConfigTest, APartThatCannotBeSentFailsTheSaveWithoutAnEnd)
   kxqtest::flushEvents();
   EXPECT_EQ(succeeded.count(), 0);
   EXPECT_EQ(service->config()[0].params[0].i, 750);
+}
+
+TEST_F(RobotConfigTest, SavesInARowReachTheRobotWholeAndInOrder)
+{
+  start(V7);
+  QSignalSpy succeeded(data.get(), SIGNAL(saveSuccess()));
+  ASSERT_TRUE(data->setData(data->findArgIndex("Name", QString()), "First"));
+  ASSERT_TRUE(data->save());
+  ASSERT_TRUE(data->setData(data->findArgIndex("Name", QString()), "Second"));
+  ASSERT_TRUE(data->save());
+  EXPECT_TRUE(data->isSaveInProgress());
+  ASSERT_TRUE(waitFor([&] { return succeeded.count() == 2; }));
+  EXPECT_FALSE(data->isSaveInProgress());
+  // The last save's packets came whole, its end last, after the first's.
+  EXPECT_EQ(service->savedRecords(),
+            (std::vector<std::string>{"S:Motion", "P:Motion//MaxSpeed@1", "P:Motion//Accel@1",
+                                      "P:Motion//Reverse@1", "P:Motion//Goals@1",
+                                      "P:Motion/Goals/First@2", "P:Motion/Goals/Inner@2",
+                                      "P:Motion/Inner/X@3", "S:Identity", "P:Identity//Name@1",
+                                      "P:Identity//Serial@1", "E"}));
+  EXPECT_EQ(service->config()[1].params[0].s, "Second");
 }
 
 TEST_F(RobotConfigTest, AReplyAfterTheRobotDisconnectedStillEndsTheSave)

@@ -13,6 +13,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 class KxArgumentBuilder;
 class KxQArgModelAbstractVisitor;
@@ -203,6 +204,9 @@ public:
   /// Adds a parameter row at the top level (root parent) or under a LIST
   /// parameter, where a child of the same name takes the new value instead.
   virtual bool addRow(KxConfigArg* arg, const QModelIndex& parent);
+  /// addRow for each parameter in order under one LIST parameter, with one
+  /// insertion per run of new rows. True when every row was added.
+  bool addRows(const std::vector<const KxConfigArg*>& args, const QModelIndex& parent);
   /// Puts arg in place of the row of the same name at the index's level.
   virtual bool replaceRow(KxConfigArg* arg, const QModelIndex& index);
   virtual bool isEqual(const KxQArgModel& other, bool compareValues);

@@ -43,6 +43,9 @@ public:
   virtual bool isExtraPrioritySelected() const { return myIsExtraPrioritySelected; }
   virtual KxQConfigData* configData() const;
   virtual void setConfigData(KxQConfigData* data);
+  /// Whether the configuration is large enough that boxes build their views
+  /// a loop turn each (KxQWidgetTurns) instead of all at once.
+  static bool isBuiltInTurns(KxQConfigData* data);
   virtual QString currentSectionName() const { return myCurrentSectionName; }
   virtual QString currentParamName() const;
   virtual void findText(const QString& subString, int flags);
@@ -112,6 +115,8 @@ protected:
   virtual void showCurrentSection(int row);
 
 private:
+  /// The steps of handleInitialized: the filters, the view and its columns.
+  void attachView();
   void giveFocus(QWidget* widget);
   QListWidgetItem* findItem(const QString& text) const;
   /// Makes the item current, shows its section and names it current.

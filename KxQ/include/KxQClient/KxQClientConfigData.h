@@ -27,6 +27,8 @@ public:
     SAVE_SUCCEEDED_CODE = 78456,
     SAVE_FAILED_CODE = 78457,
     CONFIG_CHANGED_CODE = 78461,
+    /// A save that could not be sent whole: no reply will end it.
+    SAVE_NOT_SENT_CODE = 78462,
     CONFIG_UPDATED_EVENT = 1331,
     DEFAULTS_UPDATED_EVENT = 1332,
     REQUEST_DELAY_MSEC = 500

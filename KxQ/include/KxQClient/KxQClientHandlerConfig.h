@@ -3,6 +3,10 @@
 
 #include "net/KxClientHandlerConfig.h"
 
+#include <functional>
+#include <memory>
+
+class KxQArgModel;
 class KxQConfigData;
 
 /// The configuration client of a robot's configuration data: chooses, from
@@ -26,6 +30,12 @@ public:
   /// Builds and sends every packet of a save; false when something could
   /// not be sent (the save then has no end and no reply).
   virtual bool saveConfigToServer();
+  /// The same off the calling thread: copies the parameter model and hands
+  /// the copy to this client's save thread, which builds and sends the
+  /// packets, saves in the order asked for, then calls done with whether
+  /// everything was sent (on that thread). False, and done is not called,
+  /// when nothing could be handed over.
+  virtual bool saveConfigToServerLater(std::function<void(bool isSent)> done);
   virtual void requestConfigFromServer();
   virtual void postDefaultArg(const KxConfigArg& arg, const char* name, const char* parentPath);
 
@@ -39,6 +49,15 @@ private:
   /// Removes and adds again the base's handler of a reply.
   void reRegister(const char* name);
 
+  class SaveThread;
+
+  /// Prepares a save: the copy of the model to walk and whether the
+  /// by-parameter request is used; a null copy when there is none.
+  std::unique_ptr<KxQArgModel> copyForSave(bool* isByParam);
+  /// Walks the copy with the visitor of the request and sends the packets.
+  static bool send(KxClientBase* client, KxQArgModel* copy, bool isByParam);
+
+  std::unique_ptr<SaveThread> mySaveThread;
   KxQConfigData* myDefaultHolder;
   const char* myDownloadRequest;
   const char* mySaveRequest;

@@ -30,6 +30,7 @@ public:
   bool loadFromFile(const QString& fileName) override;
   bool resetToCurrent() override;
   bool isSectionEditable(const QString& sectionName) override;
+  QHash<QString, bool> areSectionsEditable(const QStringList& sectionNames) override;
   bool hasEditableSection() override;
 
   virtual QString fileName();

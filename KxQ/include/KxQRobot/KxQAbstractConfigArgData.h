@@ -9,6 +9,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
+#include <mutex>
+#include <vector>
+
 class KxConfigArg;
 class KxQArgModel;
 class KxQArgModelAbstractVisitor;
@@ -156,20 +160,40 @@ protected slots:
   void onModelReset();
 
 protected:
+  bool event(QEvent* event) override;
   void customEvent(QEvent* event) override;
-  /// Posts a request to this object in the calling thread's order.
+  /// Queues a request for this object in the calling thread's order. The
+  /// owning thread takes the queue a loop turn at a time, a slice of about
+  /// a frame each turn, and applies the parameters added to one section
+  /// one after the other as one insertion. Any other event for this object
+  /// first applies every request queued before it.
   void postRequest(QEvent* event);
   /// The first-column index of a row at any column.
   static QModelIndex firstColumn(const QModelIndex& index);
 
 private:
   bool walk(KxQArgModelAbstractVisitor* visitor, const QModelIndex& parent);
+  /// Applies queued requests in order: all of them, or a slice of this
+  /// loop turn, after which the rest waits for the next turn.
+  void applyRequests(bool isAll);
+  /// Applies the request at the front of the taken ones, with the adds to
+  /// the same section that follow it; the number applied.
+  size_t applyFrontRequests();
+  void postApply();
 
   int myRobotId;
   KxQArgModel* myArgModel;
   /// The section found last: parameters of a section arrive one after the
   /// other, so a lookup usually hits it.
   QPersistentModelIndex myLastSection;
+  /// Requests queued by any thread and not yet taken.
+  std::mutex myRequestMutex;
+  std::vector<QEvent*> myRequests;
+  /// An event that applies the requests is on its way.
+  bool myIsApplyPosted;
+  /// Requests taken by the owning thread, applied from the front.
+  std::deque<QEvent*> myTakenRequests;
+  bool myIsApplying;
 };
 
 #endif // KXQABSTRACTCONFIGARGDATA_H

@@ -5,6 +5,7 @@
 
 #include "config/KxConfigInterface.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -83,6 +84,9 @@ public:
   virtual bool resetToDefault(const QString& sectionName);
   virtual bool resetToCurrent();
   virtual bool isSectionEditable(const QString& sectionName);
+  /// isSectionEditable of each name, answered with one walk of the model
+  /// in place of one search per name.
+  virtual QHash<QString, bool> areSectionsEditable(const QStringList& sectionNames);
   virtual bool hasEditableSection();
   /// The value index of parameter "Map" of section "Files".
   virtual QModelIndex mapFileIndex();

@@ -13,6 +13,10 @@
 
 #include <QtDebug>
 
+#include <cctype>
+#include <set>
+#include <string>
+
 namespace
 {
 const char* UNIT = "KxQArgModel/KxQArgModel";
@@ -20,6 +24,15 @@ const char* UNIT = "KxQArgModel/KxQArgModel";
 QString editArgName(const KxConfigArg* arg)
 {
   return QString::fromUtf8(arg->getName());
+}
+
+/// A name as the parameter lists compare them: without regard to case.
+std::string lowerArgName(const char* name)
+{
+  std::string lower(name);
+  for (char& c : lower)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
 }
 } // namespace
 
@@ -227,6 +240,56 @@ bool KxQArgModel::addRow(KxConfigArg* arg, const QModelIndex& anyParent)
   KXQ_ASSERT(success, UNIT);
   endInsertRows();
   return success;
+}
+
+bool KxQArgModel::addRows(const std::vector<const KxConfigArg*>& args,
+                          const QModelIndex& anyParent)
+{
+  const QModelIndex parent = firstColumn(anyParent);
+  KxConfigArg* parentArg = parent.isValid() ? argForIndex(parent) : nullptr;
+  if (parentArg == nullptr || parentArg->getType() != KxConfigArg::LIST)
+  {
+    // addRow reports or handles these one by one.
+    bool isAllAdded = true;
+    for (const KxConfigArg* arg : args)
+      isAllAdded = addRow(const_cast<KxConfigArg*>(arg), anyParent) && isAllAdded;
+    return isAllAdded;
+  }
+  bool isAllAdded = true;
+  size_t next = 0;
+  while (next < args.size())
+  {
+    // The longest run of names new under the parent and within the run; a
+    // name already there is handled as addRow does.
+    std::set<std::string> runNames;
+    size_t end = next;
+    for (; end < args.size(); ++end)
+    {
+      const KxConfigArg* arg = args[end];
+      if (arg == nullptr || parentArg->findArg(arg->getName()) != nullptr)
+        break;
+      if (arg->getName()[0] != '\0' && !runNames.insert(lowerArgName(arg->getName())).second)
+        break;
+    }
+    if (end == next)
+    {
+      isAllAdded = addRow(const_cast<KxConfigArg*>(args[next]), parent) && isAllAdded;
+      ++next;
+      continue;
+    }
+    const int first = int(parentArg->getArgCount());
+    beginInsertRows(parent, first, first + int(end - next) - 1);
+    for (; next < end; ++next)
+    {
+      KxConfigArg copy;
+      copy.copyAndDetach(*args[next]);
+      const bool success = parentArg->addArg(copy);
+      KXQ_ASSERT(success, UNIT);
+      isAllAdded = success && isAllAdded;
+    }
+    endInsertRows();
+  }
+  return isAllAdded;
 }
 
 bool KxQArgModel::replaceRow(KxConfigArg* arg, const QModelIndex& argIndex)

@@ -10,6 +10,7 @@
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQListBox.h"
 #include "KxQGui/KxQScrollLabel.h"
+#include "KxQGui/KxQWidgetTurns.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -20,8 +21,10 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,6 +60,10 @@ QModelIndex topLevelOf(const QModelIndex& index)
     top = top.parent();
   return top;
 }
+
+/// Parameters and sections of a configuration above which the boxes size
+/// and rebuild their views a loop turn each, not all in one.
+const int MANY_ROWS = 2000;
 } // namespace
 
 KxQConfigBox2::KxQConfigBox2(const QString& categoryName, int extraPriority, bool allSections,
@@ -210,7 +217,41 @@ void KxQConfigBox2::setConfigData(KxQConfigData* data)
   myIsExtraPrioritySelected = wasSelected;
 }
 
+bool KxQConfigBox2::isBuiltInTurns(KxQConfigData* data)
+{
+  if (data == nullptr)
+    return false;
+  int rows = 0;
+  const int categories = data->rowCount();
+  for (int i = 0; i < categories && rows <= MANY_ROWS; ++i)
+  {
+    const QModelIndex category = data->index(i, 0);
+    const int sections = data->rowCount(category);
+    rows += sections;
+    for (int j = 0; j < sections && rows <= MANY_ROWS; ++j)
+      rows += data->rowCount(data->index(j, 0, category));
+  }
+  return rows > MANY_ROWS;
+}
+
 void KxQConfigBox2::handleInitialized()
+{
+  if (!KXQ_ASSERT(myConfigDataPtr, UNIT) || !KXQ_ASSERT(myTreeView, UNIT))
+    return;
+  // Sizing the columns measures every row: the boxes of a large
+  // configuration that is initialised again take a loop turn each.
+  if (myTreeView->model() != nullptr && isBuiltInTurns(myConfigDataPtr))
+  {
+    KxQWidgetTurns::add(this, [this] {
+      if (myConfigDataPtr != nullptr && myConfigDataPtr->isInitialized())
+        attachView();
+    });
+    return;
+  }
+  attachView();
+}
+
+void KxQConfigBox2::attachView()
 {
   if (!KXQ_ASSERT(myConfigDataPtr, UNIT) || !KXQ_ASSERT(myTreeView, UNIT))
     return;
@@ -293,13 +334,31 @@ void KxQConfigBox2::fillSectionList()
   if (data == nullptr)
     return;
   std::lock_guard<KxQDataSubject> guard(*data);
-  QStringList listed;
   const QStringList names = data->sectionNames(QString());
+  // The first section of each name, as a search by name finds it, from one
+  // pass over the sections.
+  QHash<QString, QModelIndex> sections;
+  const int categories = data->rowCount();
+  for (int i = 0; i < categories; ++i)
+  {
+    const QModelIndex category = data->index(i, 0);
+    const int rows = data->rowCount(category);
+    for (int j = 0; j < rows; ++j)
+    {
+      const QModelIndex section = data->index(j, 1, category);
+      if (!section.isValid())
+        continue;
+      const QString name = section.data(Qt::DisplayRole).toString();
+      if (!sections.contains(name))
+        sections.insert(name, section);
+    }
+  }
+  QStringList candidates;
   for (const QString& sectionName : names)
   {
     if (!KXQ_ASSERT(!KxQ::isStringEmpty(sectionName), UNIT))
       continue;
-    const QModelIndex section = data->findSectionIndex(sectionName, 1);
+    const QModelIndex section = sections.value(sectionName);
     if (!section.isValid() || data->rowCount(section.sibling(section.row(), 0)) == 0)
       continue;
     const bool isInCategory =
@@ -307,17 +366,26 @@ void KxQConfigBox2::fillSectionList()
         ? myIsAllSections
         : section.parent().sibling(section.parent().row(), 0).data().toString().compare(
             myCategoryName, Qt::CaseInsensitive) == 0;
-    if (!isInCategory || !data->isSectionEditable(sectionName))
-      continue;
-    listed << sectionName;
+    if (isInCategory)
+      candidates << sectionName;
   }
+  const QHash<QString, bool> editable = data->areSectionsEditable(candidates);
+  QStringList listed;
+  for (const QString& sectionName : candidates)
+    if (editable.value(sectionName, false))
+      listed << sectionName;
   mySectionPositions.clear();
   for (int i = 0; i < listed.size(); ++i)
     mySectionPositions.insert(listed.at(i), i);
   QStringList sorted = listed;
   std::sort(sorted.begin(), sorted.end());
   for (const QString& sectionName : sorted)
-    mySectionListBox->addItem(data->sectionDisplayNameOf(sectionName));
+  {
+    const QModelIndex section = sections.value(sectionName);
+    const QString display =
+      section.sibling(section.row(), KxQArgModel::DISPLAY_NAME_COLUMN).data().toString();
+    mySectionListBox->addItem(display.isEmpty() ? sectionName : display);
+  }
 }
 
 QListWidgetItem* KxQConfigBox2::findItem(const QString& text) const
@@ -635,16 +703,20 @@ void KxQConfigBox2::onRowsInserted(QModelIndex, int, int) {}
 
 void KxQConfigBox2::onRowTimerExpired()
 {
-  fillSectionList();
-  restoreSectionFromPrefs();
-  fillCategoryList();
-  if (myArgConfigProxyModelFilterCategory != nullptr)
-  {
-    myArgConfigProxyModelFilterCategory->setHideEmptySections(true);
-    myArgConfigProxyModelFilterCategory->setCategoryFilter(myCategoryList, false);
-  }
-  showCurrentSection(myCurrentSectionRow);
-  myIsRowsInserting = false;
+  // The boxes of a tab box end their bursts together: each rebuilds in a
+  // loop turn of its own.
+  KxQWidgetTurns::add(this, [this] {
+    fillSectionList();
+    restoreSectionFromPrefs();
+    fillCategoryList();
+    if (myArgConfigProxyModelFilterCategory != nullptr)
+    {
+      myArgConfigProxyModelFilterCategory->setHideEmptySections(true);
+      myArgConfigProxyModelFilterCategory->setCategoryFilter(myCategoryList, false);
+    }
+    showCurrentSection(myCurrentSectionRow);
+    myIsRowsInserting = false;
+  });
 }
 
 // --- search results, selection, save failures ------------------------------------

@@ -7,6 +7,7 @@
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQTabWidget.h"
+#include "KxQGui/KxQWidgetTurns.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -14,6 +15,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <mutex>
@@ -149,6 +151,9 @@ void KxQConfigTabBox::handleInitialized()
   {
     std::lock_guard<KxQDataSubject> guard(*data);
     const QStringList names = data->categoryNames();
+    // A new box measures all rows of its category: for a large
+    // configuration one box is made a loop turn, and the tabs follow.
+    const bool isInTurns = KxQConfigBox2::isBuiltInTurns(data);
     for (QString category : names)
     {
       if (category.isEmpty())
@@ -162,6 +167,15 @@ void KxQConfigTabBox::handleInitialized()
                                              myTabWidget, nullptr);
       myCategoryToConfigBoxMap.insert(category, box);
       box->setConfigData(data);
+      if (isInTurns)
+      {
+        QPointer<KxQConfigData> guarded(data);
+        KxQWidgetTurns::add(this, [this, guarded] {
+          if (guarded != nullptr && guarded == myConfigDataPtr && guarded->isInitialized())
+            handleInitialized();
+        });
+        return;
+      }
     }
     if (!myCategoryToConfigBoxMap.isEmpty())
     {

@@ -37,6 +37,13 @@ private:
   KxQClientConfigData* myData;
   const char* myCaller;
 };
+
+/// What the user reads when a save could not be sent whole.
+QString notSentText()
+{
+  return QCoreApplication::translate("KxQClientConfigData",
+                                     "The configuration could not be sent to the robot.");
+}
 } // namespace
 
 KxQClientConfigData::KxQClientConfigData(int robotId, KxClientBase* client)
@@ -393,18 +400,23 @@ bool KxQClientConfigData::save()
     return false;
   qDebug("%sKxQClientConfigData::save() emitting aboutToSave()", KxQ::robotName(robotId()));
   emit aboutToSave();
-  bool isSent = false;
+  bool isHandedOver = false;
   {
     ConfigLock configLock(this, "KxQClientConfigData::save()");
     std::lock_guard<ConfigLock> locker(configLock);
-    isSent = myClientHandler->saveConfigToServer();
-    if (isSent)
+    // The packets are built and sent on the client's save thread. A save
+    // that could not be sent whole has no end and gets no reply: its
+    // failure comes back here as an event.
+    isHandedOver = myClientHandler->saveConfigToServerLater([this](bool isSent) {
+      if (!isSent)
+        postRequest(new KxQEmitSignalEvent(SAVE_NOT_SENT_CODE));
+    });
+    if (isHandedOver)
       ++mySavesInProgress;
   }
-  if (!isSent)
+  if (!isHandedOver)
   {
-    // No end was sent, so no reply will come: the failure is reported here.
-    emit saveFailure(QString(), tr("The configuration could not be sent to the robot."));
+    emit saveFailure(QString(), notSentText());
     return false;
   }
   return true;
@@ -495,6 +507,17 @@ void KxQClientConfigData::customEvent(QEvent* event)
   {
     KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
     const int code = signalEvent != nullptr ? signalEvent->mySignalCode : 0;
+    if (code == SAVE_NOT_SENT_CODE)
+    {
+      {
+        ConfigLock configLock(this, "KxQClientConfigData::customEvent()");
+        std::lock_guard<ConfigLock> locker(configLock);
+        if (mySavesInProgress > 0)
+          --mySavesInProgress;
+      }
+      emit saveFailure(QString(), notSentText());
+      return;
+    }
     if (code == SAVE_SUCCEEDED_CODE || code == SAVE_FAILED_CODE)
     {
       // The reply ends the save whether or not the robot is still

@@ -14,8 +14,11 @@
 
 #include <QtDebug>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -35,6 +38,58 @@ KxQConfigData* makeHolder()
 }
 } // namespace
 
+/// One thread that sends saves in the order they were handed over; it
+/// sends what it holds before it ends.
+class KxQClientHandlerConfig::SaveThread
+{
+public:
+  ~SaveThread()
+  {
+    {
+      std::lock_guard<std::mutex> locker(myMutex);
+      myIsStopping = true;
+    }
+    myWake.notify_all();
+    if (myThread.joinable())
+      myThread.join();
+  }
+
+  void add(std::function<void()> job)
+  {
+    {
+      std::lock_guard<std::mutex> locker(myMutex);
+      myJobs.push_back(std::move(job));
+      if (!myThread.joinable())
+        myThread = std::thread(&SaveThread::run, this);
+    }
+    myWake.notify_all();
+  }
+
+private:
+  void run()
+  {
+    for (;;)
+    {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> locker(myMutex);
+        myWake.wait(locker, [this] { return myIsStopping || !myJobs.empty(); });
+        if (myJobs.empty())
+          return;
+        job = std::move(myJobs.front());
+        myJobs.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex myMutex;
+  std::condition_variable myWake;
+  std::deque<std::function<void()>> myJobs;
+  bool myIsStopping = false;
+  std::thread myThread;
+};
+
 KxQClientHandlerConfig::KxQClientHandlerConfig(KxClientBase* client, KxQConfigData* configData)
   : KxClientHandlerConfig(client, configData, makeHolder()), myDefaultHolder(nullptr),
     myDownloadRequest("getConfig"), mySaveRequest("setConfig")
@@ -45,6 +100,8 @@ KxQClientHandlerConfig::KxQClientHandlerConfig(KxClientBase* client, KxQConfigDa
 KxQClientHandlerConfig::~KxQClientHandlerConfig()
 {
   KxLog::log(KxLog::Normal, "%s KxQClientHandlerConfig::dtor()", myLogPrefix.c_str());
+  // Saves handed over are sent before the client goes.
+  mySaveThread.reset();
   delete myDefaultHolder;
   myDefaultConfig = nullptr;
 }
@@ -194,28 +251,61 @@ void KxQClientHandlerConfig::requestConfigFromServer()
   setGotConfig(false);
 }
 
-bool KxQClientHandlerConfig::saveConfigToServer()
+std::unique_ptr<KxQArgModel> KxQClientHandlerConfig::copyForSave(bool* isByParam)
 {
   KxQConfigData* data = configData();
   if (!KXQ_ASSERT_TEXT(data != nullptr, "theData", UNIT))
   {
     qDebug() << "KxQClientHandlerConfig::saveConfigToServer()"
              << "no configData!";
-    return false;
+    return nullptr;
   }
   std::unique_ptr<KxQArgModel> clone(data->cloneArgModel());
   if (clone == nullptr)
   {
     KxLog::log(KxLog::Terse,
                "KxQClientHandlerConfig::saveConfigToServer() failed creating KxQArgModel Clone");
-    return false;
+    return nullptr;
   }
+  *isByParam = myClient->dataExists("setConfigByParamsV2");
+  return clone;
+}
+
+bool KxQClientHandlerConfig::send(KxClientBase* client, KxQArgModel* copy, bool isByParam)
+{
   std::unique_ptr<KxQClientConfigDataSendVisitorBase> visitor;
-  if (myClient->dataExists("setConfigByParamsV2"))
-    visitor.reset(new KxQClientConfigDataSendVisitorV2(myClient));
+  if (isByParam)
+    visitor.reset(new KxQClientConfigDataSendVisitorV2(client));
   else
-    visitor.reset(new KxQClientConfigDataSendVisitorV1(myClient));
-  clone->visit(visitor.get());
+    visitor.reset(new KxQClientConfigDataSendVisitorV1(client));
+  copy->visit(visitor.get());
   visitor->finalize();
   return visitor->isSuccess();
+}
+
+bool KxQClientHandlerConfig::saveConfigToServer()
+{
+  bool isByParam = false;
+  std::unique_ptr<KxQArgModel> clone = copyForSave(&isByParam);
+  return clone != nullptr && send(myClient, clone.get(), isByParam);
+}
+
+bool KxQClientHandlerConfig::saveConfigToServerLater(std::function<void(bool isSent)> done)
+{
+  bool isByParam = false;
+  std::unique_ptr<KxQArgModel> clone = copyForSave(&isByParam);
+  if (clone == nullptr)
+    return false;
+  // The copy is the save thread's alone from here on.
+  clone->moveToThread(nullptr);
+  if (mySaveThread == nullptr)
+    mySaveThread.reset(new SaveThread());
+  KxClientBase* client = myClient;
+  std::shared_ptr<KxQArgModel> copy(clone.release());
+  mySaveThread->add([client, copy, isByParam, done] {
+    const bool isSent = send(client, copy.get(), isByParam);
+    if (done)
+      done(isSent);
+  });
+  return true;
 }

@@ -121,6 +121,14 @@ bool KxQLocalConfigData::isSectionEditable(const QString&)
   return true;
 }
 
+QHash<QString, bool> KxQLocalConfigData::areSectionsEditable(const QStringList& sectionNames)
+{
+  QHash<QString, bool> result;
+  for (const QString& name : sectionNames)
+    result.insert(name, isSectionEditable(name));
+  return result;
+}
+
 bool KxQLocalConfigData::hasEditableSection()
 {
   return true;

@@ -11,8 +11,15 @@
 
 #include "config/KxConfigArg.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QtDebug>
+
+#include <cctype>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -27,11 +34,44 @@ QString parentPathOf(const KxConfigArg& arg)
 {
   return QString::fromUtf8(arg.getParentPathName('|').c_str());
 }
+
+/// Requests applied in one loop turn at least, and the time after which
+/// the rest waits for the next turn.
+const size_t MIN_REQUESTS_PER_TURN = 256;
+const qint64 TURN_BUDGET_MS = 10;
+/// Adds to one section taken as one insertion at most.
+const size_t MAX_ADDS_AT_ONCE = 4096;
+
+QEvent::Type applyEventType()
+{
+  static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}
+
+/// The request to add a parameter to a section, or null.
+KxQConfigArgEvent* addRequestOf(QEvent* event)
+{
+  if (event->type() != QEvent::Type(KxQConfigArgEvent::EVENT_TYPE))
+    return nullptr;
+  KxQConfigArgEvent* request = dynamic_cast<KxQConfigArgEvent*>(event);
+  return request != nullptr && request->code() == KxQAbstractConfigArgData::ADD_CODE ? request
+                                                                                      : nullptr;
+}
+
+/// A name as the parameter lists compare them: without regard to case.
+std::string lowerRequestName(const char* name)
+{
+  std::string lower(name != nullptr ? name : "");
+  for (char& c : lower)
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
 } // namespace
 
 KxQAbstractConfigArgData::KxQAbstractConfigArgData(int robotId, QObject* producer,
                                                    const QString& objectName)
-  : KxQDataSubject(nullptr, nullptr, nullptr, false), myRobotId(robotId), myArgModel(nullptr)
+  : KxQDataSubject(nullptr, nullptr, nullptr, false), myRobotId(robotId), myArgModel(nullptr),
+    myIsApplyPosted(false), myIsApplying(false)
 {
   myArgModel = new KxQArgModel(robotId, 0, -1, this);
   setObjectName(objectName);
@@ -40,7 +80,14 @@ KxQAbstractConfigArgData::KxQAbstractConfigArgData(int robotId, QObject* produce
   connectArgModel();
 }
 
-KxQAbstractConfigArgData::~KxQAbstractConfigArgData() = default;
+KxQAbstractConfigArgData::~KxQAbstractConfigArgData()
+{
+  for (QEvent* request : myTakenRequests)
+    delete request;
+  std::lock_guard<std::mutex> locker(myRequestMutex);
+  for (QEvent* request : myRequests)
+    delete request;
+}
 
 KxQArgModel* KxQAbstractConfigArgData::argModel() const
 {
@@ -234,7 +281,141 @@ int KxQAbstractConfigArgData::robotId() const
 
 void KxQAbstractConfigArgData::postRequest(QEvent* event)
 {
-  KxQPostBatch::post(this, event);
+  if (event == nullptr)
+    return;
+  {
+    std::lock_guard<std::mutex> locker(myRequestMutex);
+    myRequests.push_back(event);
+    if (myIsApplyPosted)
+      return;
+    myIsApplyPosted = true;
+  }
+  KxQPostBatch::post(this, new QEvent(applyEventType()));
+}
+
+void KxQAbstractConfigArgData::postApply()
+{
+  {
+    std::lock_guard<std::mutex> locker(myRequestMutex);
+    if (myIsApplyPosted)
+      return;
+    myIsApplyPosted = true;
+  }
+  KxQPostBatch::post(this, new QEvent(applyEventType()));
+}
+
+bool KxQAbstractConfigArgData::event(QEvent* event)
+{
+  if (event->type() == applyEventType())
+  {
+    {
+      std::lock_guard<std::mutex> locker(myRequestMutex);
+      myIsApplyPosted = false;
+    }
+    applyRequests(false);
+    return true;
+  }
+  // Whatever was posted after the requests finds them applied.
+  if (event->type() >= QEvent::User && !myIsApplying)
+    applyRequests(true);
+  return KxQDataSubject::event(event);
+}
+
+void KxQAbstractConfigArgData::applyRequests(bool isAll)
+{
+  // A request whose signals lead back here is applied where it stands.
+  if (myIsApplying)
+    return;
+  myIsApplying = true;
+  QElapsedTimer clock;
+  clock.start();
+  size_t applied = 0;
+  bool isRest = false;
+  for (;;)
+  {
+    if (myTakenRequests.empty())
+    {
+      std::lock_guard<std::mutex> locker(myRequestMutex);
+      if (myRequests.empty())
+        break;
+      myTakenRequests.insert(myTakenRequests.end(), myRequests.begin(), myRequests.end());
+      myRequests.clear();
+    }
+    if (!isAll && applied >= MIN_REQUESTS_PER_TURN && clock.elapsed() >= TURN_BUDGET_MS)
+    {
+      isRest = true;
+      break;
+    }
+    applied += applyFrontRequests();
+  }
+  myIsApplying = false;
+  if (isRest)
+    postApply();
+}
+
+size_t KxQAbstractConfigArgData::applyFrontRequests()
+{
+  QEvent* front = myTakenRequests.front();
+  KxQConfigArgEvent* firstAdd = addRequestOf(front);
+  if (firstAdd == nullptr)
+  {
+    myTakenRequests.pop_front();
+    std::unique_ptr<QEvent> owned(front);
+    QCoreApplication::sendEvent(this, front);
+    return 1;
+  }
+  // The adds to one section that follow each other.
+  size_t count = 1;
+  while (count < myTakenRequests.size() && count < MAX_ADDS_AT_ONCE)
+  {
+    KxQConfigArgEvent* next = addRequestOf(myTakenRequests[count]);
+    if (next == nullptr || next->myPath != firstAdd->myPath)
+      break;
+    ++count;
+  }
+  if (count == 1)
+  {
+    myTakenRequests.pop_front();
+    std::unique_ptr<QEvent> owned(front);
+    QCoreApplication::sendEvent(this, front);
+    return 1;
+  }
+  std::vector<std::unique_ptr<QEvent>> owned;
+  owned.reserve(count);
+  for (size_t i = 0; i < count; ++i)
+  {
+    owned.emplace_back(myTakenRequests.front());
+    myTakenRequests.pop_front();
+  }
+  const QString sectionName = firstAdd->myPath;
+  std::vector<const KxConfigArg*> run;
+  std::set<std::string> runNames;
+  auto addRun = [&] {
+    if (run.empty())
+      return;
+    const QModelIndex parentIndex = findSectionIndex(sectionName, KxQArgModel::NAME_COLUMN);
+    myArgModel->addRows(run, mapToArgModel(parentIndex));
+    run.clear();
+    runNames.clear();
+  };
+  for (const std::unique_ptr<QEvent>& request : owned)
+  {
+    const KxConfigArg& arg = static_cast<KxQConfigArgEvent*>(request.get())->myArg;
+    // A subclass's own handling of a parameter sees the ones before it.
+    if (!runNames.insert(lowerRequestName(arg.getName())).second)
+      addRun();
+    if (updateExisting(arg))
+      continue;
+    if (run.empty() &&
+        !findSectionIndex(sectionName, KxQArgModel::NAME_COLUMN).isValid())
+    {
+      add(arg, sectionName);
+      continue;
+    }
+    run.push_back(&arg);
+  }
+  addRun();
+  return count;
 }
 
 void KxQAbstractConfigArgData::customEvent(QEvent* event)

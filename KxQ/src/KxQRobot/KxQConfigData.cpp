@@ -14,6 +14,7 @@
 
 #include <QtDebug>
 
+#include <functional>
 #include <mutex>
 
 namespace
@@ -300,6 +301,57 @@ bool KxQConfigData::isSectionEditable(const QString& sectionName)
   if (!hasSectionFlag(flags, "CENTRAL_SECTION"))
     return true;
   return hasSectionFlag(flags, "FORCED_SEPARATE_SECTION");
+}
+
+QHash<QString, bool> KxQConfigData::areSectionsEditable(const QStringList& sectionNames)
+{
+  // isSectionEditable reads the flags of the first row of the name, depth
+  // first: one walk finds that row for every name. Where it is no section
+  // (or there is none) the name is asked about on its own.
+  struct FirstRow
+  {
+    bool isSeen = false;
+    QModelIndex section;
+  };
+  QHash<QString, FirstRow> firstRows;
+  for (const QString& name : sectionNames)
+    firstRows.insert(name, FirstRow());
+  int unseen = firstRows.size();
+  std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+    const int rows = rowCount(parent);
+    for (int i = 0; i < rows && unseen > 0; ++i)
+    {
+      const QModelIndex child = index(i, 0, parent);
+      const KxConfigArg* arg = static_cast<const KxConfigArg*>(child.internalPointer());
+      if (arg == nullptr)
+        continue;
+      auto found = firstRows.find(QString::fromUtf8(arg->getName()));
+      if (found != firstRows.end() && !found->isSeen)
+      {
+        found->isSeen = true;
+        if (depth == 1)
+          found->section = child;
+        --unseen;
+      }
+      if (hasChildren(child))
+        walk(child, depth + 1);
+    }
+  };
+  walk(QModelIndex(), 0);
+  QHash<QString, bool> result;
+  for (auto it = firstRows.constBegin(); it != firstRows.constEnd(); ++it)
+  {
+    if (!it->section.isValid())
+    {
+      result.insert(it.key(), isSectionEditable(it.key()));
+      continue;
+    }
+    const QString flags = it->section.data(KxQArgModel::USER_TEXT_ROLE).toString();
+    result.insert(it.key(), hasSectionFlag(flags, "SEPARATE_SECTION") ||
+                              !hasSectionFlag(flags, "CENTRAL_SECTION") ||
+                              hasSectionFlag(flags, "FORCED_SEPARATE_SECTION"));
+  }
+  return result;
 }
 
 bool KxQConfigData::hasEditableSection()
