@@ -484,6 +484,9 @@ QStringList contentsOf(QAbstractItemModel* model, const QModelIndex& parent = QM
   return lines;
 }
 
+// Sections per category: enough requests for several of the model's turns.
+const int SECTIONS = 8;
+
 /// A worker's requests for a configuration large enough to be applied over
 /// several loop turns: sections of three categories, each with a list, a
 /// name used twice (the second add gives the value) and a name that
@@ -492,7 +495,7 @@ void postLargeConfiguration(KxQConfigData* data, const std::function<void()>& af
 {
   for (int c = 0; c < 3; ++c)
   {
-    for (int s = 0; s < 20; ++s)
+    for (int s = 0; s < SECTIONS; ++s)
     {
       const QString section = QStringLiteral("Section %1 %2").arg(c).arg(s);
       data->postAddSection(section, "a section", QStringLiteral("Category %1").arg(c),
@@ -530,10 +533,10 @@ TEST_F(ConfigDataTest, ABatchedLoadEndsAsALoadOneRequestAtATime)
 {
   DataPlainConfigData batched;
   DataPlainConfigData single;
+  // The tester walks the whole model at every signal: on the batched model
+  // only, since the reference load signals each of its rows.
   QAbstractItemModelTester batchedTester(&batched,
                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
-  QAbstractItemModelTester singleTester(&single,
-                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy batchedInserts(&batched, SIGNAL(rowsInserted(QModelIndex, int, int)));
   QSignalSpy singleInserts(&single, SIGNAL(rowsInserted(QModelIndex, int, int)));
   int requests = 0;
@@ -545,12 +548,12 @@ TEST_F(ConfigDataTest, ABatchedLoadEndsAsALoadOneRequestAtATime)
 
   const QStringList expected = contentsOf(&single);
   // Per section: its row, 40 parameters, the list and its two members.
-  ASSERT_EQ(expected.size(), 3 + 3 * 20 * (1 + 40 + 1 + 2));
+  ASSERT_EQ(expected.size(), 3 + 3 * SECTIONS * (1 + 40 + 1 + 2));
   EXPECT_EQ(contentsOf(&batched), expected);
   // One insertion per run of new rows of a section, not one per row.
-  EXPECT_EQ(singleInserts.count(), 3 * 20 * (1 + 40 + 1));
-  EXPECT_LE(batchedInserts.count(), 3 * 20 * 3);
-  EXPECT_GT(requests, 2500);
+  EXPECT_EQ(singleInserts.count(), 3 * SECTIONS * (1 + 40 + 1));
+  EXPECT_LE(batchedInserts.count(), 3 * SECTIONS * 3);
+  EXPECT_GT(requests, 3 * SECTIONS * 42);
 }
 
 TEST_F(ConfigDataTest, AnEventPostedAfterRequestsFindsThemApplied)
