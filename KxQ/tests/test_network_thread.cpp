@@ -341,9 +341,10 @@ TEST_F(NetworkThreadTest, QuietSocketsAreNotRead)
   KxFunctor1C<Handler, KxNetPacket*> pingFunctor(&handler, &Handler::hit);
   clients.back()->addHandler("ping", &pingFunctor);
 
+  // Ids of no current robot: the current one's extra turns read at once.
   std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
   for (int i = 0; i < robots; ++i)
-    own->addClientBase(i + 1, clients[size_t(i)].get());
+    own->addClientBase(1001 + i, clients[size_t(i)].get());
   own->runAsync();
   auto waitPasses = [&](long passes) {
     const long until = own->passCount() + passes;
