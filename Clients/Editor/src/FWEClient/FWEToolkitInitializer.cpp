@@ -336,14 +336,6 @@ bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo& userInfo,
   const int count = serverInfoList->robotServerInfoCount();
   for (int i = 0; i < count; ++i)
   {
-    if (hasParent && i > 0)
-    {
-      // The robots of a central server are made a loop turn each: making
-      // them all in one go holds the GUI thread for the whole fleet.
-      QCoreApplication::processEvents(QEventLoop::AllEvents);
-      if (parent.isNull() || i >= serverInfoList->robotServerInfoCount())
-        break;
-    }
     const KxQRobotServerInfo info = serverInfoList->robotServerInfo(i);
     myWaitTimeoutMs = (hasParent || i < count - 1 || isSomeInit) ? myDefaultWaitTimeoutMs : -1;
     const int id = connectToRobot(userInfo, info, parent.data());
