@@ -20,6 +20,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 using fwtest::SimulatedFleet;
@@ -205,6 +207,48 @@ TEST_F(FleetTest, EveryRobotBehindTheServerGetsItsOwnToolkit)
   // Asking again gives the same toolkits and makes nothing new.
   EXPECT_EQ(central, connectCentral());
   EXPECT_EQ(5, added.count());
+}
+
+TEST_F(FleetTest, RobotToolkitsAreMadeALoopTurnEach)
+{
+  // Making every robot's toolkit in one event would hold the GUI thread
+  // for the whole fleet; the fleet is announced once, after the last.
+  const int robots = 6;
+  for (int i = 1; i <= robots; ++i)
+    fleet->list(fleet->startRobot("T" + std::to_string(i), ROBOT_NAMES));
+  ASSERT_TRUE(fleet->startCentral());
+  int turn = 0;
+  QTimer turns;
+  QObject::connect(&turns, &QTimer::timeout, [&] { ++turn; });
+  turns.start(0);
+  std::map<int, int> madeInTurn;
+  KxQClientToolkitManager* manager = KxQClientToolkitManager::getIt();
+  QMetaObject::Connection counting =
+    QObject::connect(manager, &KxQClientToolkitManager::toolkitAddedSignal,
+                     [&](int) { ++madeInTurn[turn]; });
+  KxQClientRobotToolkit* central = connectCentral();
+  ASSERT_NE(nullptr, central);
+  QSignalSpy all(central, SIGNAL(allSubRobotsInitialized(int)));
+  ASSERT_TRUE(waitFor([&] { return all.count() >= 1; }));
+  QObject::disconnect(counting);
+  turns.stop();
+  int made = 0;
+  int mostInTurn = 0;
+  for (const auto& entry : madeInTurn)
+  {
+    made += entry.second;
+    mostInTurn = std::max(mostInTurn, entry.second);
+  }
+  EXPECT_EQ(robots + 1, made);
+  EXPECT_LE(mostInTurn, robots / 2);
+  for (int i = 1; i <= robots; ++i)
+  {
+    KxQClientRobotToolkit* toolkit = toolkitOf(QString("T%1").arg(i));
+    ASSERT_NE(nullptr, toolkit);
+    EXPECT_TRUE(toolkit->isInit() || !toolkit->errorMessage().isEmpty());
+  }
+  kxqtest::flushEvents();
+  EXPECT_EQ(1, all.count());
 }
 
 TEST_F(FleetTest, ARobotListWithoutRobotsSettlesAtOnce)

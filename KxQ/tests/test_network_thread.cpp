@@ -316,3 +316,59 @@ TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
     early += others < robots / 4 ? 1 : 0;
   EXPECT_GE(early, pings / 2) << ::testing::PrintToString(othersInBetween);
 }
+
+TEST_F(NetworkThreadTest, QuietSocketsAreNotRead)
+{
+  // Quiet robots cost the thread no reads; a packet costs its robot one.
+  const int robots = 16;
+  fwtest::RobotServer server;
+  server.addData("ping");
+  ASSERT_TRUE(server.start());
+  std::vector<std::unique_ptr<KxClientBase>> clients;
+  for (int i = 0; i < robots; ++i)
+  {
+    clients.emplace_back(new KxClientBase());
+    ASSERT_TRUE(
+      clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+    ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
+  }
+  std::atomic<int> pings{0};
+  struct Handler
+  {
+    std::atomic<int>* count;
+    void hit(KxNetPacket*) { ++*count; }
+  } handler{&pings};
+  KxFunctor1C<Handler, KxNetPacket*> pingFunctor(&handler, &Handler::hit);
+  clients.back()->addHandler("ping", &pingFunctor);
+
+  // Ids of no current robot: the current one's extra turns read at once.
+  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
+  for (int i = 0; i < robots; ++i)
+    own->addClientBase(1001 + i, clients[size_t(i)].get());
+  own->runAsync();
+  auto waitPasses = [&](long passes) {
+    const long until = own->passCount() + passes;
+    return fwtest::waitFor([&] { return own->passCount() >= until; });
+  };
+  auto readCalls = [&] {
+    std::vector<int> calls;
+    for (const auto& client : clients)
+      calls.push_back(client->getSocketReadCalls());
+    return calls;
+  };
+  // A new connection's first turn reads what it may hold.
+  ASSERT_TRUE(waitPasses(3));
+  const std::vector<int> quiet = readCalls();
+  ASSERT_TRUE(waitPasses(10));
+  EXPECT_EQ(readCalls(), quiet);
+
+  ASSERT_TRUE(server.push(server.loggedInConnections().back(), "ping", fwtest::Bytes()));
+  ASSERT_TRUE(fwtest::waitFor([&] { return pings.load() == 1; }));
+  ASSERT_TRUE(waitPasses(3));
+  const std::vector<int> after = readCalls();
+  own.reset();
+  clients.back()->remHandler("ping", &pingFunctor);
+  for (int i = 0; i + 1 < robots; ++i)
+    EXPECT_EQ(after[size_t(i)], quiet[size_t(i)]) << "robot " << i + 1;
+  EXPECT_EQ(after.back(), quiet.back() + 1);
+}

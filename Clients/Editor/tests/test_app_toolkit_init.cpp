@@ -15,6 +15,7 @@
 
 #include "fwtesting/SimulatedFleet.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -99,6 +100,31 @@ TEST_F(InitializerTest, ConnectsAndWaitsWithTheEventLoopRunning)
   const int again = init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
   EXPECT_NE(0, again);
   EXPECT_NE(id, again);
+}
+
+TEST_F(InitializerTest, TimersRunThroughEveryPauseOfTheWait)
+{
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot(server);
+  server.login().protocolVersion = "4VYQ";
+  robot.offer({"update"});
+  ASSERT_TRUE(server.start());
+  // Long pauses: a wait that slept through them would let a 10 ms timer
+  // tick about once a pause.
+  const int pauseMs = 500;
+  init->setPollInterval(pauseMs, 10);
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(10);
+  QElapsedTimer waited;
+  waited.start();
+  const int id = init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+  const qint64 elapsed = waited.elapsed();
+  timer.stop();
+  ASSERT_NE(0, id);
+  const qint64 pauses = elapsed / pauseMs + 1;
+  EXPECT_GT(ticks, 3 * (pauses + 1)) << elapsed << " ms";
 }
 
 TEST_F(InitializerTest, RefusedLoginKeepsTheToolkitAndShowsTheText)

@@ -7,9 +7,12 @@
 #include "base/KxTime.h"
 #include "net/KxClientBase.h"
 
+#include <sys/epoll.h>
+
 #include <atomic>
 #include <list>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 /// The network thread: one background task that services the connections
@@ -35,7 +38,9 @@ public:
     /// After serving connections whose sockets woke it, the thread waits
     /// this long before it waits on the sockets again, so that what a busy
     /// fleet sends meanwhile is read together.
-    SERVE_GATHER_MSEC = 10
+    SERVE_GATHER_MSEC = 10,
+    /// Sockets one wait reports at most; the rest are the next wait's.
+    MAX_EVENTS = 1024
   };
 
   /// The process-wide manager; the first call starts its thread.
@@ -74,14 +79,31 @@ private:
     int mySlowCount;
     KxTime myLastSlowTime;
     bool myIsWarned;
+    /// The sockets watched for this connection.
+    KxClientBase::WaitSet myWatched;
+    /// What the last wait found ready (KxClientBase::Ready bits).
+    int myReady;
+    /// In myReadyRecords.
+    bool myIsListed;
   };
 
   void runPass();
   void findCurrentRecord();
   void checkSlowConnections();
   void waitBetweenPasses();
-  void collectWaitSets();
+  /// Waits up to msec for watched sockets to be ready (without the
+  /// lock); how many are, -1 on an error of the wait.
+  int waitReady(int msec);
+  /// Notes in each connection's myReady what the wait found (lock held).
+  void noteReady(int count);
   void serveReady();
+  /// One turn of a connection, reading what its sockets hold.
+  void serve(Record* record);
+  /// Watches the sockets the connection has now (none when it stops).
+  void watch(Record* record, const KxClientBase::WaitSet& now);
+  /// False when the socket cannot be watched (it is read every turn).
+  bool watchFd(Record* record, int fd, bool isSending);
+  void unwatchFd(Record* record, int fd);
 
   KxMutex myClientMutex;
   std::list<std::unique_ptr<Record>> myRecords;
@@ -91,14 +113,14 @@ private:
   int myPassCounter;
   std::atomic<int> mySlowCheckCount;
   std::atomic<long> myPassTotal;
-  /// Counts changes of the registrations.
-  long myRegistration;
-  /// What the pause between passes waits on (the thread's own), taken
-  /// at registration count myWaitRegistration.
-  std::vector<Record*> myWaitRecords;
-  std::vector<KxClientBase::WaitSet> myWaitSets;
-  std::vector<char> myReady;
-  long myWaitRegistration;
+  /// Every registered connection's sockets, kept between passes: a wait
+  /// costs what is ready, not what is registered.
+  int myWatchFd;
+  /// Which connection each watched socket is of (under myClientMutex).
+  std::unordered_map<int, Record*> myFdOwners;
+  /// Connections found ready by the last wait (the thread's own).
+  std::vector<Record*> myReadyRecords;
+  std::vector<epoll_event> myEvents;
 };
 
 #endif // KXQCLIENTBASEMANAGER_H

@@ -11,8 +11,10 @@ class QObject;
 /// takes it before the worker's next change, so a burst of changes gives as
 /// many notifications. Between begin and flush the calling thread's events
 /// wait in a batch that reaches the GUI thread in one event, in order. The
-/// network thread opens one for its life and flushes it after each robot's
-/// turn; on other threads events are posted as usual.
+/// network thread opens one for its life and flushes it after each round
+/// of turns (a pass, or the connections one wait found ready), so that a
+/// robot's turn reaches the GUI thread whole; on other threads events are
+/// posted as usual.
 class KxQPostBatch
 {
 public:

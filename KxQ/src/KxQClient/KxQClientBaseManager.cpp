@@ -11,7 +11,11 @@
 #include <QCoreApplication>
 #include <QtDebug>
 
+#include <sys/epoll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
@@ -36,7 +40,7 @@ void joinAtExit()
 
 KxQClientBaseManager::Record::Record(int robotId, KxClientBase* client)
   : myRobotId(robotId), myClient(client), myLoopTime(LOOP_TIME_WINDOW), mySlowCount(0),
-    myIsWarned(false)
+    myIsWarned(false), myReady(KxClientBase::READY_ALL), myIsListed(false)
 {
 }
 
@@ -74,15 +78,20 @@ void KxQClientBaseManager::joinIt()
 
 KxQClientBaseManager::KxQClientBaseManager()
   : myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0), myPassCounter(0),
-    mySlowCheckCount(0), myPassTotal(0), myRegistration(0), myWaitRegistration(0)
+    mySlowCheckCount(0), myPassTotal(0), myWatchFd(::epoll_create1(EPOLL_CLOEXEC))
 {
   myClientMutex.setLogName("KxQClientBaseManager::myClientMutex");
   setThreadName("KxQClientBaseManager");
+  if (myWatchFd < 0)
+    KxLog::log(KxLog::Terse, "KxQClientBaseManager: cannot watch sockets (error %d), every "
+                             "connection is read every pass", errno);
 }
 
 KxQClientBaseManager::~KxQClientBaseManager()
 {
   stopAndJoin("KxQClientBaseManager::~KxQClientBaseManager");
+  if (myWatchFd >= 0)
+    ::close(myWatchFd);
 }
 
 bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase* client)
@@ -99,7 +108,6 @@ bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase* client)
     if (client != nullptr)
       client->setReceiveBudget(TURN_MAX_PACKETS, TURN_MAX_MSEC);
     myRecords.push_back(std::make_unique<Record>(robotId, client));
-    ++myRegistration;
   }
   myRecordCount = int(myRecords.size());
   return isNew;
@@ -119,8 +127,10 @@ bool KxQClientBaseManager::remClientBase(KxClientBase* client)
         continue;
       if (myCurrentRecord == it->get())
         myCurrentRecord = nullptr;
+      watch(it->get(), KxClientBase::WaitSet());
+      myReadyRecords.erase(std::remove(myReadyRecords.begin(), myReadyRecords.end(), it->get()),
+                           myReadyRecords.end());
       myRecords.erase(it);
-      ++myRegistration;
       isFound = true;
       break;
     }
@@ -175,14 +185,27 @@ void KxQClientBaseManager::findCurrentRecord()
 void KxQClientBaseManager::runPass()
 {
   std::lock_guard<KxMutex> locker(myClientMutex);
+  // Every connection has its turn; only sockets with something are read.
+  const int count = waitReady(0);
+  const bool isWatched = count >= 0;
+  noteReady(std::max(0, count));
+  for (Record* record : myReadyRecords)
+    record->myIsListed = false;
+  myReadyRecords.clear();
   findCurrentRecord();
+  KxTime sinceFlush;
   for (const std::unique_ptr<Record>& record : myRecords)
   {
     KxClientBase* client = record->myClient;
     if (client == nullptr || client->isStopRequested())
+    {
+      watch(record.get(), KxClientBase::WaitSet());
       continue;
+    }
     KxTime started;
-    client->loopOnce();
+    const int ready = record->myReady;
+    record->myReady = 0;
+    client->loopOnceOnReady(isWatched ? ready : int(KxClientBase::READY_ALL));
     if (myCurrentRecord != nullptr)
     {
       if (record.get() == myCurrentRecord)
@@ -191,13 +214,24 @@ void KxQClientBaseManager::runPass()
       {
         KxClientBase* current = myCurrentRecord->myClient;
         if (current != nullptr && !current->isStopRequested())
-          current->loopOnce();
+        {
+          current->loopOnceOnReady(KxClientBase::READY_ALL);
+          watch(myCurrentRecord, current->getWaitSet());
+        }
         myExtraTurnCounter = 0;
       }
     }
-    KxQPostBatch::flush();
     record->myLoopTime.add(started.elapsedMsec());
+    // The turn may have closed or opened sockets.
+    watch(record.get(), client->getWaitSet());
+    // A long pass hands over what it has so far.
+    if (sinceFlush.elapsedMsec() >= SERVE_GATHER_MSEC)
+    {
+      KxQPostBatch::flush();
+      sinceFlush.setToNow();
+    }
   }
+  KxQPostBatch::flush();
   ++myPassTotal;
   if (myRecordCount <= 1)
     myPassCounter = 0;
@@ -220,72 +254,161 @@ void KxQClientBaseManager::waitBetweenPasses()
   {
     std::lock_guard<KxMutex> locker(myClientMutex);
     pauseMsec = myRecordCount + 1;
-    collectWaitSets();
   }
   while (getRunning())
   {
     const int left = pauseMsec - int(started.elapsedMsec());
     if (left <= 0)
       break;
+    if (myWatchFd < 0)
+    {
+      KxUtil::sleepMilliseconds(left);
+      break;
+    }
     // Without the lock, so that registering and removing never wait for
     // the pause.
-    const int ready = KxClientBase::waitForAny(myWaitSets, myReady, left);
-    if (ready < 0)
+    const int count = waitReady(left);
+    if (count < 0)
     {
       KxUtil::sleepMilliseconds(1);
       continue;
     }
-    if (ready == 0)
+    if (count == 0)
       continue;
     {
       std::lock_guard<KxMutex> locker(myClientMutex);
+      noteReady(count);
       serveReady();
     }
     // A busy fleet is served a group of connections at a time, not one
-    // wake (a poll over every socket) for every packet.
+    // wake for every packet.
     KxUtil::sleepMilliseconds(std::min<int>(SERVE_GATHER_MSEC, std::max(1, left)));
   }
 }
 
-void KxQClientBaseManager::collectWaitSets()
+int KxQClientBaseManager::waitReady(int msec)
 {
-  myWaitRecords.clear();
-  myWaitSets.clear();
-  for (const std::unique_ptr<Record>& record : myRecords)
+  if (myWatchFd < 0)
+    return -1;
+  myEvents.resize(MAX_EVENTS);
+  const int count = ::epoll_wait(myWatchFd, myEvents.data(), int(myEvents.size()), msec);
+  if (count < 0)
+    return errno == EINTR ? 0 : -1;
+  return count;
+}
+
+void KxQClientBaseManager::noteReady(int count)
+{
+  for (int i = 0; i < count; ++i)
   {
-    KxClientBase* client = record->myClient;
-    if (client == nullptr || client->isStopRequested())
+    const int fd = myEvents[size_t(i)].data.fd;
+    auto owner = myFdOwners.find(fd);
+    if (owner == myFdOwners.end())
+    {
+      // Nobody reads it any more: it must not wake the thread again.
+      ::epoll_ctl(myWatchFd, EPOLL_CTL_DEL, fd, nullptr);
       continue;
-    myWaitRecords.push_back(record.get());
-    myWaitSets.push_back(client->getWaitSet());
+    }
+    Record* record = owner->second;
+    if (!record->myIsListed)
+    {
+      record->myIsListed = true;
+      myReadyRecords.push_back(record);
+    }
+    record->myReady |= fd == record->myWatched.tcpFd ? int(KxClientBase::READY_TCP)
+                                                      : int(KxClientBase::READY_UDP);
   }
-  myWaitRegistration = myRegistration;
 }
 
 void KxQClientBaseManager::serveReady()
 {
-  // Registrations changed during the wait: the records taken before may
-  // be gone; the next pass serves what is registered now.
-  if (myWaitRegistration != myRegistration)
+  for (Record* record : myReadyRecords)
   {
-    collectWaitSets();
-    return;
-  }
-  for (size_t i = 0; i < myWaitRecords.size(); ++i)
-  {
-    if (myReady[i] == 0)
-      continue;
-    Record* record = myWaitRecords[i];
+    record->myIsListed = false;
     KxClientBase* client = record->myClient;
-    if (client->isStopRequested())
+    if (client == nullptr || client->isStopRequested())
+    {
+      record->myReady = 0;
+      watch(record, KxClientBase::WaitSet());
       continue;
+    }
     KxTime started;
-    client->loopOnce();
-    KxQPostBatch::flush();
+    const int ready = record->myReady;
+    record->myReady = 0;
+    client->loopOnceOnReady(ready);
     record->myLoopTime.add(started.elapsedMsec());
-    // The turn may have closed or opened sockets.
-    myWaitSets[i] = client->getWaitSet();
+    watch(record, client->getWaitSet());
   }
+  myReadyRecords.clear();
+  // One hand-over for the round, not one for every robot.
+  KxQPostBatch::flush();
+}
+
+void KxQClientBaseManager::watch(Record* record, const KxClientBase::WaitSet& now)
+{
+  if (myWatchFd < 0)
+    return;
+  KxClientBase::WaitSet& old = record->myWatched;
+  KxClientBase::WaitSet watched = now;
+  // Another state may mean other sockets under the same numbers.
+  const bool isRenewed = now.stateSerial != old.stateSerial;
+  if (isRenewed || now.tcpFd != old.tcpFd || now.isSending != old.isSending)
+  {
+    if (now.tcpFd != old.tcpFd)
+      unwatchFd(record, old.tcpFd);
+    if (!watchFd(record, now.tcpFd, now.isSending))
+      watched.tcpFd = -1;
+  }
+  if (isRenewed || now.udpFd != old.udpFd)
+  {
+    if (now.udpFd != old.udpFd)
+      unwatchFd(record, old.udpFd);
+    if (!watchFd(record, now.udpFd, false))
+      watched.udpFd = -1;
+  }
+  old = watched;
+}
+
+bool KxQClientBaseManager::watchFd(Record* record, int fd, bool isSending)
+{
+  if (fd < 0)
+    return true;
+  epoll_event event{};
+  event.events = EPOLLIN | (isSending ? EPOLLOUT : 0u);
+  event.data.fd = fd;
+  if (::epoll_ctl(myWatchFd, EPOLL_CTL_ADD, fd, &event) != 0 &&
+      (errno != EEXIST || ::epoll_ctl(myWatchFd, EPOLL_CTL_MOD, fd, &event) != 0))
+  {
+    KxLog::log(KxLog::Verbose, "KxQClientBaseManager: cannot watch socket %d (error %d)", fd,
+               errno);
+    // Read on every turn until a later turn watches it.
+    record->myReady = KxClientBase::READY_ALL;
+    return false;
+  }
+  Record*& owner = myFdOwners[fd];
+  // The number was closed and reused by another connection: the old
+  // owner no longer has it.
+  if (owner != nullptr && owner != record)
+  {
+    if (owner->myWatched.tcpFd == fd)
+      owner->myWatched.tcpFd = -1;
+    if (owner->myWatched.udpFd == fd)
+      owner->myWatched.udpFd = -1;
+  }
+  owner = record;
+  return true;
+}
+
+void KxQClientBaseManager::unwatchFd(Record* record, int fd)
+{
+  if (fd < 0)
+    return;
+  auto owner = myFdOwners.find(fd);
+  if (owner == myFdOwners.end() || owner->second != record)
+    return;
+  // Fails harmlessly when the socket is closed already.
+  ::epoll_ctl(myWatchFd, EPOLL_CTL_DEL, fd, nullptr);
+  myFdOwners.erase(owner);
 }
 
 void KxQClientBaseManager::checkSlowConnections()

@@ -22,16 +22,68 @@
 #include "startup/Kestrix.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QtDebug>
 
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <utility>
 
 namespace
 {
 const char* UNIT = "KxQClient/KxQClientRobotToolkit";
 const char* OWN_PREFIX = "KxQClientRobotToolkit: ";
 const char* PROTOCOL_VERSION = "4VYQ";
+
+/// Work for GUI-thread objects done one item a loop turn, in order: the
+/// connections of a fleet come up together, and handling them all in one
+/// turn would hold the GUI thread for the whole fleet. GUI thread only.
+class TurnQueue
+{
+public:
+  static void add(QObject* context, std::function<void()> work)
+  {
+    TurnQueue& queue = get();
+    queue.myItems.emplace_back(QPointer<QObject>(context), std::move(work));
+    queue.schedule();
+  }
+
+private:
+  static TurnQueue& get()
+  {
+    static TurnQueue queue;
+    return queue;
+  }
+
+  void schedule()
+  {
+    if (myIsScheduled || myItems.empty() || QCoreApplication::instance() == nullptr)
+      return;
+    myIsScheduled = true;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { get().runOne(); });
+  }
+
+  void runOne()
+  {
+    myIsScheduled = false;
+    while (!myItems.empty())
+    {
+      std::pair<QPointer<QObject>, std::function<void()>> item = std::move(myItems.front());
+      myItems.pop_front();
+      if (item.first.isNull())
+        continue;
+      item.second();
+      break;
+    }
+    schedule();
+  }
+
+  std::deque<std::pair<QPointer<QObject>, std::function<void()>>> myItems;
+  bool myIsScheduled = false;
+};
 } // namespace
 
 KxQClientRobotToolkit* KxQClientRobotToolkit::create(int robotId, const KxQUserInfo& userInfo,
@@ -431,7 +483,18 @@ void KxQClientRobotToolkit::customEvent(QEvent* event)
   }
   if (type == CONNECTED_EVENT)
   {
-    handleConnected();
+    QPointer<KxQClientRobotToolkit> self = this;
+    TurnQueue::add(this, [self] {
+      if (self.isNull())
+        return;
+      if (self->isShuttingDown())
+      {
+        KxLog::log(KxLog::Normal, "%scustomEvent() robot %i shutdown has already started",
+                   self->logPrefix().c_str(), self->myRobotId);
+        return;
+      }
+      self->handleConnected();
+    });
     KxQRobotToolkit::customEvent(event);
     return;
   }
@@ -655,6 +718,10 @@ void KxQClientRobotToolkit::handleSubRobotInitialized(int robotId)
     }
   }
   emit subRobotInitialized(myRobotId, robotId);
+  // While the robots' toolkits are still being made, the last one made
+  // announces the fleet.
+  if (property("kxqSubRobotsConnecting").toBool())
+    return;
   bool isNewlyAll = false;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);

@@ -16,7 +16,9 @@
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"
 
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 KxQMapProducer* KxQClientRobotToolkit::getMapProducer()
 {
@@ -78,6 +80,13 @@ KxQSubRobotListProducer* KxQClientRobotToolkit::getSubRobotListProducer()
   return static_cast<KxQSubRobotListProducer*>(producer);
 }
 
+namespace
+{
+/// Set on a toolkit while it makes its robots' toolkits (read in
+/// handleSubRobotInitialized under the same name).
+const char* const SUB_ROBOTS_CONNECTING = "kxqSubRobotsConnecting";
+} // namespace
+
 void KxQClientRobotToolkit::connectSubRobots()
 {
   bool isManaging = false;
@@ -97,47 +106,106 @@ void KxQClientRobotToolkit::connectSubRobots()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     myIsAllSubRobotsInit = false;
   }
-  const int count = list->robotServerInfoCount();
-  bool isAllReady = true;
-  const KxQUserInfo login = userInfo();
-  for (int row = 0; row < count; ++row)
+  // A robot a loop turn: making every robot's toolkit in one go holds the
+  // GUI thread for as long as a large fleet takes. Until the last one is
+  // made, a robot's initialisation does not count as the fleet's.
+  struct Step
   {
-    KxQRobotToolkit* toolkit =
-      KxQClientToolkitManager::getIt()->connectToRobot(login, list->robotServerInfo(row), this);
-    if (toolkit == nullptr)
-      continue;
-    const ConnectionState state = toolkit->connectionState();
-    if (state == STATE_DISCONNECTED)
-      toolkit->init();
-    if (state != STATE_READY)
-      isAllReady = false;
-    const int id = toolkit->robotId();
-    bool isNew = false;
+    QPointer<KxQClientRobotToolkit> toolkit;
+    QPointer<KxQSubRobotListData> list;
+    int row;
+    int count;
+    bool isAllReady;
+
+    void operator()()
     {
-      std::lock_guard<std::recursive_mutex> locker(myMutex);
-      isNew = !mySubRobotIds.contains(id);
-      if (isNew)
+      KxQClientRobotToolkit* self = toolkit.data();
+      if (self == nullptr)
+        return;
+      if (self->isShuttingDown() || list.isNull())
       {
-        mySubRobotIds.append(id);
-        myIsAllSubRobotsInit = false;
+        self->setProperty(SUB_ROBOTS_CONNECTING, false);
+        return;
       }
+      if (row < count && row < list->robotServerInfoCount())
+      {
+        connectOne(self, list->robotServerInfo(row));
+        ++row;
+        QTimer::singleShot(0, self, *this);
+        return;
+      }
+      self->setProperty(SUB_ROBOTS_CONNECTING, false);
+      if (isAllReady)
+      {
+        {
+          std::lock_guard<std::recursive_mutex> locker(self->myMutex);
+          self->myIsAllSubRobotsInit = true;
+        }
+        emit self->allSubRobotsInitialized(self->myRobotId);
+      }
+      else
+        announceSettled(self);
     }
-    if (!isNew)
-      continue;
-    connect(toolkit, SIGNAL(statusMessageChanged(int, QString)), this,
-            SLOT(handleSubRobotMessageChanged(int, QString)));
-    connect(toolkit, SIGNAL(shutdownComplete(int)), this, SLOT(handleSubRobotShuttingDown(int)));
-    connect(toolkit, SIGNAL(errorMessageChanged(int, QString)), this,
-            SLOT(handleSubRobotErrorChanged(int, QString)));
-    connect(toolkit, SIGNAL(initialized(int)), this, SLOT(handleSubRobotInitialized(int)));
-  }
-  if (!isAllReady)
-    return;
-  {
-    std::lock_guard<std::recursive_mutex> locker(myMutex);
-    myIsAllSubRobotsInit = true;
-  }
-  emit allSubRobotsInitialized(myRobotId);
+
+    void connectOne(KxQClientRobotToolkit* self, const KxQRobotServerInfo& info)
+    {
+      KxQRobotToolkit* made =
+        KxQClientToolkitManager::getIt()->connectToRobot(self->userInfo(), info, self);
+      if (made == nullptr)
+        return;
+      const ConnectionState state = made->connectionState();
+      if (state == STATE_DISCONNECTED)
+        made->init();
+      if (state != STATE_READY)
+        isAllReady = false;
+      const int id = made->robotId();
+      bool isNew = false;
+      {
+        std::lock_guard<std::recursive_mutex> locker(self->myMutex);
+        isNew = !self->mySubRobotIds.contains(id);
+        if (isNew)
+        {
+          self->mySubRobotIds.append(id);
+          self->myIsAllSubRobotsInit = false;
+        }
+      }
+      if (!isNew)
+        return;
+      QObject::connect(made, SIGNAL(statusMessageChanged(int, QString)), self,
+              SLOT(handleSubRobotMessageChanged(int, QString)));
+      QObject::connect(made, SIGNAL(shutdownComplete(int)), self, SLOT(handleSubRobotShuttingDown(int)));
+      QObject::connect(made, SIGNAL(errorMessageChanged(int, QString)), self,
+              SLOT(handleSubRobotErrorChanged(int, QString)));
+      QObject::connect(made, SIGNAL(initialized(int)), self, SLOT(handleSubRobotInitialized(int)));
+    }
+
+    /// Robots that settled while the others were made were not counted
+    /// then: the fleet is announced once they all have.
+    static void announceSettled(KxQClientRobotToolkit* self)
+    {
+      QList<int> ids;
+      {
+        std::lock_guard<std::recursive_mutex> locker(self->myMutex);
+        ids = self->mySubRobotIds;
+      }
+      for (int id : ids)
+      {
+        KxQRobotToolkit* robot = KxQEnv::getIt()->getRobotToolkit(id);
+        if (robot == nullptr || (!robot->isInit() && robot->errorMessage().isEmpty()))
+          return;
+      }
+      {
+        std::lock_guard<std::recursive_mutex> locker(self->myMutex);
+        if (self->myIsAllSubRobotsInit)
+          return;
+        self->myIsAllSubRobotsInit = true;
+      }
+      emit self->allSubRobotsInitialized(self->myRobotId);
+    }
+  };
+  setProperty(SUB_ROBOTS_CONNECTING, true);
+  Step step{this, list, 0, list->robotServerInfoCount(), true};
+  step();
 }
 
 template <class Service, class Made>

@@ -85,6 +85,12 @@ public:
   virtual bool sendPacketUdp(KxNetPacket *packet);
   /// Packets queued for the TCP socket and not yet written.
   int getTcpQueuedCount() { return myTcpSender.getQueuedCount(); }
+  /// Reads asked of the connection's sockets so far, those that found
+  /// nothing too (for measurements).
+  int getSocketReadCalls() const
+  {
+    return myTcpSocket.getReadCalls() + myUdpSocket.getReadCalls();
+  }
   /// Bounds what one cycle reads from each socket: at most maxPackets
   /// packets (broken ones count too) and about maxMsec milliseconds (0: no
   /// bound of that kind). What is left is read in the next cycle. The
@@ -99,14 +105,24 @@ public:
     int tcpFd = -1;
     int udpFd = -1;
     bool isSending = false;
+    /// Changes with every change of the connection's state, so that a
+    /// socket reopened under the same number is told from the old one.
+    unsigned int stateSerial = 0;
   };
   /// The sockets of an active connection; none otherwise. Call on the
   /// thread that runs the cycle.
   WaitSet getWaitSet();
+  /// Which of a connection's sockets a wait found ready (bits).
+  enum Ready
+  {
+    READY_TCP = 1,
+    READY_UDP = 2,
+    READY_ALL = READY_TCP | READY_UDP
+  };
   /// Waits up to msec milliseconds until one of the sets has something to
-  /// read, room to send or an error; ready[i] tells which (sized to sets).
-  /// Returns the number ready, 0 when the time ran out, -1 on an error of
-  /// the wait itself.
+  /// read, room to send or an error; ready[i] tells which (sized to sets):
+  /// 0 for none, else READY_TCP and READY_UDP bits. Returns the number
+  /// ready, 0 when the time ran out, -1 on an error of the wait itself.
   static int waitForAny(const std::vector<WaitSet> &sets, std::vector<char> &ready, int msec);
 
   void stopRunning() override;
@@ -167,6 +183,11 @@ public:
 
   // Cycle
   void loopOnce();
+  /// A cycle that reads only the sockets a wait found ready (Ready bits);
+  /// the rest of the cycle is that of loopOnce. Reads stop once a socket
+  /// has given what it held, so the caller must wait on the sockets'
+  /// readiness (level-triggered) before the next such cycle.
+  void loopOnceOnReady(int ready);
 
   void processPacket(KxNetPacket *packet, bool tcp);
   void processPacketUdp(KxNetPacket *packet, sockaddr_in *from);
@@ -199,6 +220,8 @@ protected:
   bool acceptUdpIntroduction(KxNetPacket *packet, const sockaddr_in *from);
   /// Closes after a failed read or write and reports the loss.
   void connectionLost(bool logSteps);
+  /// The cycle, reading the sockets named ready (Ready bits).
+  void cycle(int ready);
   bool openUdpSocket(const char *openOnIP);
   bool isQuietLog() const { return myQuiet && !myDebugLogging; }
 
@@ -208,6 +231,7 @@ protected:
   unsigned char myIntroFlags = 0;
   KxTime myLastPacketReceived;
   std::atomic<int> myState{STATE_NO_CONNECTION};
+  std::atomic<unsigned int> myStateSerial{0};
   KxTime myStateStarted;
   bool myUdpConfirmedFrom = false;
   bool myUdpConfirmedTo = false;

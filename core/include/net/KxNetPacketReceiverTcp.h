@@ -38,6 +38,13 @@ public:
   void setLoggingPrefix(const char *prefix);
 
   /// Reads at most one packet; gives up at a packet boundary after msWait.
+  /// When on, readData stops after a read that did not fill the input
+  /// buffer instead of reading until the socket has nothing: for callers
+  /// that wait on the socket's readiness, which tells of what came since.
+  void setStopOnShortRead(bool stop) { myIsStoppingOnShortRead = stop; }
+  /// Bytes read from the socket and not yet handed out as packets.
+  bool hasBufferedInput() const;
+
   int readPacket(int msWait);
   /// Reads and hands on packets until no more data (true) or the peer
   /// closed (false). A positive maxPackets or maxMsec ends the call (true)
@@ -63,6 +70,7 @@ private:
   /// Copies up to max waiting bytes, reading the socket when the input
   /// buffer is empty: the count, 0 when the peer closed, -1 for nothing.
   int take(void *dest, int max);
+  bool readPackets(int maxPackets, int maxMsec);
 
   int myState;
   KxFunctor1<KxNetPacket *> *myProcessPacketCB;
@@ -79,6 +87,8 @@ private:
   int myInputStart;
   int myInputEnd;
   int myInputFd;
+  bool myIsStoppingOnShortRead;
+  bool myIsDrained;
 };
 
 #endif

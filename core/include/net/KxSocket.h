@@ -84,6 +84,9 @@ public:
   int getBytesSent() const { return myBytesSent; }
   int getRecvs() const { return myRecvs; }
   int getBytesRecv() const { return myBytesRecv; }
+  /// Reads and datagram reads asked of the system, those that found
+  /// nothing too.
+  int getReadCalls() const { return myReadCalls; }
   void setCloseCallOnClose(bool flag) { myCloseFDOnClose = flag; }
 
 private:
@@ -106,6 +109,7 @@ private:
   std::atomic<int> myBytesSent;
   std::atomic<int> myRecvs;
   std::atomic<int> myBytesRecv;
+  std::atomic<int> myReadCalls{0};
 };
 
 #endif

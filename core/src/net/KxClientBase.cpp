@@ -208,6 +208,7 @@ int KxClientBase::getOwnUdpPort()
 void KxClientBase::setState(int state)
 {
   myState = state;
+  ++myStateSerial;
   myStateStarted.setToNow();
 }
 
@@ -256,8 +257,15 @@ bool KxClientBase::blockingConnect(const char *host, int port, bool log, const c
       NON_BLOCKING_CONTINUE)
     return false;
   int ret;
+  std::vector<WaitSet> sets(1);
+  std::vector<char> ready;
   while ((ret = getNonBlockingConnectState()) == NON_BLOCKING_CONTINUE)
-    KxUtil::sleepMilliseconds(1);
+  {
+    // The pause of a poll ends as soon as the server answers.
+    sets[0] = getWaitSet();
+    if (waitForAny(sets, ready, 1) < 0)
+      KxUtil::sleepMilliseconds(1);
+  }
   return ret == NON_BLOCKING_CONNECTED;
 }
 
@@ -603,13 +611,19 @@ void *KxClientBase::runThread(void *)
   threadStarted();
   std::vector<WaitSet> sets(1);
   std::vector<char> ready;
+  int readyBits = READY_ALL;
   while (getRunning())
   {
-    loopOnce();
+    loopOnceOnReady(readyBits);
     // The pause between cycles ends as soon as the server sends.
     sets[0] = getWaitSet();
     if (waitForAny(sets, ready, 1) < 0)
+    {
       KxUtil::sleepMilliseconds(1);
+      readyBits = READY_ALL;
+    }
+    else
+      readyBits = ready[0];
   }
   threadFinished();
   return nullptr;
@@ -618,6 +632,7 @@ void *KxClientBase::runThread(void *)
 KxClientBase::WaitSet KxClientBase::getWaitSet()
 {
   WaitSet set;
+  set.stateSerial = myStateSerial;
   if (!isActiveState(myState) || myDisconnectSoon)
     return set;
   set.tcpFd = myTcpSocket.getFD();
@@ -658,10 +673,12 @@ int KxClientBase::waitForAny(const std::vector<WaitSet> &sets, std::vector<char>
   int count = 0;
   for (size_t f = 0; f < fds.size(); ++f)
   {
-    if (fds[f].revents == 0 || ready[owners[f]] != 0)
+    if (fds[f].revents == 0)
       continue;
-    ready[owners[f]] = 1;
-    ++count;
+    char &bits = ready[owners[f]];
+    if (bits == 0)
+      ++count;
+    bits |= char(fds[f].fd == sets[owners[f]].tcpFd ? READY_TCP : READY_UDP);
   }
   return count;
 }
@@ -726,6 +743,18 @@ void KxClientBase::setReceiveBudget(int maxPackets, int maxMsec)
 
 void KxClientBase::loopOnce()
 {
+  myTcpReceiver.setStopOnShortRead(false);
+  cycle(READY_ALL);
+}
+
+void KxClientBase::loopOnceOnReady(int ready)
+{
+  myTcpReceiver.setStopOnShortRead(true);
+  cycle(ready);
+}
+
+void KxClientBase::cycle(int ready)
+{
   const char *prefix = myLogPrefix.c_str();
   if (isActiveState(myState))
   {
@@ -752,7 +781,9 @@ void KxClientBase::loopOnce()
       return;
     }
 
-    if (!myTcpReceiver.readData(myReceiveMaxPackets, myReceiveMaxMsec))
+    // A budget cut short leaves bytes read and not yet handed out.
+    const bool isTcpReady = (ready & READY_TCP) != 0 || myTcpReceiver.hasBufferedInput();
+    if (isTcpReady && !myTcpReceiver.readData(myReceiveMaxPackets, myReceiveMaxMsec))
     {
       if (!isQuietLog())
         KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't recv).", prefix);
@@ -760,8 +791,8 @@ void KxClientBase::loopOnce()
     }
     else if (isActiveState(myState))
     {
-      bool tcpOnlyFrom = readLocked(myDataMutex, myTcpOnlyFrom);
-      if (!tcpOnlyFrom && !myUdpReceiver.receivePacket(myReceiveMaxPackets, myReceiveMaxMsec) &&
+      if ((ready & READY_UDP) != 0 && !readLocked(myDataMutex, myTcpOnlyFrom) &&
+          !myUdpReceiver.receivePacket(myReceiveMaxPackets, myReceiveMaxMsec) &&
           !isQuietLog())
         KxLog::log(KxLog::Normal, "%sUDP Troubles, continuing", prefix);
     }

@@ -12,7 +12,7 @@ KxNetPacketReceiverTcp::KxNetPacketReceiverTcp()
       mySocket(nullptr), myPacket(KxNetPacket::DEFAULT_BUFFER_SIZE),
       myReadCount(0), myLength(0), mySync1(KxNetPacket::SYNC1),
       mySync2(KxNetPacket::SYNC2), myInput(INPUT_BUFFER_SIZE), myInputStart(0),
-      myInputEnd(0), myInputFd(-1)
+      myInputEnd(0), myInputFd(-1), myIsStoppingOnShortRead(false), myIsDrained(false)
 {
   std::memset(myReadBuff, 0, sizeof(myReadBuff));
 }
@@ -28,11 +28,15 @@ int KxNetPacketReceiverTcp::take(void *dest, int max)
 {
   if (myInputStart >= myInputEnd)
   {
+    // A short read emptied the socket: another one would only fail.
+    if (myIsDrained)
+      return -1;
     int n = mySocket->read(myInput.data(), static_cast<int>(myInput.size()), 0);
     if (n <= 0)
       return n;
     myInputStart = 0;
     myInputEnd = n;
+    myIsDrained = myIsStoppingOnShortRead && n < static_cast<int>(myInput.size());
   }
   int count = std::min(max, myInputEnd - myInputStart);
   std::memcpy(dest, myInput.data() + myInputStart, static_cast<size_t>(count));
@@ -147,7 +151,21 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
   }
 }
 
+bool KxNetPacketReceiverTcp::hasBufferedInput() const
+{
+  return myInputStart < myInputEnd && mySocket != nullptr && mySocket->getFD() == myInputFd;
+}
+
 bool KxNetPacketReceiverTcp::readData(int maxPackets, int maxMsec)
+{
+  myIsDrained = false;
+  const bool ok = readPackets(maxPackets, maxMsec);
+  // A direct readPacket reads the socket again.
+  myIsDrained = false;
+  return ok;
+}
+
+bool KxNetPacketReceiverTcp::readPackets(int maxPackets, int maxMsec)
 {
   KxTime started;
   int handed = 0;

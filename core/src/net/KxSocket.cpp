@@ -393,6 +393,7 @@ int KxSocket::read(void *buffer, int length, unsigned int msWait)
     if (r <= 0)
       return 0;
   }
+  ++myReadCalls;
   ssize_t n = ::recv(myFD, buffer, static_cast<size_t>(length), 0);
   return tally(n, myRecvs, myBytesRecv, myLastOsError);
 }
@@ -434,6 +435,7 @@ int KxSocket::recvFrom(void *buffer, int length, sockaddr_in *sin)
   sockaddr_in from;
   socklen_t len = sizeof(from);
   std::memset(&from, 0, sizeof(from));
+  ++myReadCalls;
   ssize_t n = ::recvfrom(myFD, buffer, static_cast<size_t>(length), 0,
                          reinterpret_cast<sockaddr *>(&from), &len);
   tally(n, myRecvs, myBytesRecv, myLastOsError);

@@ -84,7 +84,7 @@ protected:
 private:
   void clearPostponed(KxQRobotToolkit* toolkit);
   void removeStatusConnections(KxQRobotToolkit* toolkit);
-  /// One pause of the waits: sleeps, then lets the pending events run.
+  /// One pause of the waits: the event loop runs for msec.
   void pause(int msec);
   bool isMainWindowClosing();
 

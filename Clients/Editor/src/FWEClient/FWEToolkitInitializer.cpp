@@ -13,8 +13,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <QtDebug>
+
+#include <algorithm>
 
 namespace
 {
@@ -93,8 +97,16 @@ void FWEToolkitInitializer::removeStatusConnections(KxQRobotToolkit* toolkit)
 
 void FWEToolkitInitializer::pause(int msec)
 {
-  QThread::msleep(static_cast<unsigned long>(msec));
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // The event loop runs through the pause: the GUI thread never sleeps.
+  QEventLoop loop;
+  QTimer::singleShot(std::max(0, msec), &loop, &QEventLoop::quit);
+  if (loop.exec(QEventLoop::AllEvents) != 0)
+  {
+    // No loop runs once the application quits: the pause is kept all the
+    // same, so that the wait does not spin.
+    QThread::msleep(static_cast<unsigned long>(std::max(0, msec)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
 }
 
 bool FWEToolkitInitializer::isMainWindowClosing()
