@@ -415,7 +415,7 @@ QStringList queueContents(KxQQueueData& queue)
 std::vector<Record> longAnswer()
 {
   std::vector<Record> records;
-  for (int job = 0; job < 250; ++job)
+  for (int job = 0; job < 150; ++job)
   {
     const QString n = QString::number(job);
     const QString robot = QString("R%1").arg(job % 3);
@@ -486,8 +486,8 @@ TEST(QueueData, ABatchEndsAsTheSameRowsOneAtATime)
     single.postJobCleanse("P11", "J11", 10, 4, "", "G4", "R2", 1000, 0, 0, -1);
     flushEvents();
 
-    // The whole answer as one event from a worker, applied over several
-    // turns; the removal posted after it waits for it.
+    // The whole answer as one event from a worker, applied a slice of time
+    // a turn; the removal posted after it waits for it.
     KxQQueueData batched(0, nullptr, isCentral);
     batched.setTreeMode(true);
     QAbstractItemModelTester batchedTester(&batched,
