@@ -20,10 +20,12 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using fwtest::BodyWriter;
@@ -371,6 +373,199 @@ TEST(QueueData, ChangedCellsAreSignalledTogether)
   tree.queue.removeJobSegment("S1");
   tree.queue.onUpdateTimer();
   EXPECT_EQ(0, changed.count());
+}
+
+namespace
+{
+/// Every cell of every row of the tree in the roles the model answers, the
+/// flags, the waiting segments and the robots' in-progress segments.
+QStringList queueContents(KxQQueueData& queue)
+{
+  QStringList lines;
+  std::function<void(const QModelIndex&, const QString&)> walk = [&](const QModelIndex& parent,
+                                                                      const QString& path) {
+    for (int row = 0; row < queue.rowCount(parent); ++row)
+    {
+      for (int column = 0; column < queue.columnCount(parent); ++column)
+      {
+        const QModelIndex cell = queue.index(row, column, parent);
+        QString values;
+        QDebug out(&values);
+        for (int role : {int(Qt::DisplayRole), int(Qt::FontRole), int(Qt::ForegroundRole),
+                         int(Qt::TextAlignmentRole)})
+          out << cell.data(role);
+        if (column == 0)
+          for (int role = KxQQueueData::SegmentIdRole; role <= KxQQueueData::LastRoleValue; ++role)
+            out << cell.data(role);
+        out << int(queue.flags(cell));
+        lines << QString("%1/%2,%3 %4").arg(path).arg(row).arg(column).arg(values);
+      }
+      walk(queue.index(row, 0, parent), QString("%1/%2").arg(path).arg(row));
+    }
+  };
+  walk(QModelIndex(), QString());
+  lines << QString("waiting %1").arg(queue.unallocatedSegmentCount());
+  for (const char* robot : {"R0", "R1", "R2"})
+    lines << QString("%1 in progress %2").arg(robot).arg(queue.inProgressSegmentId(robot));
+  return lines;
+}
+
+/// A queue answer of many jobs with the cases the assembly knows: chains
+/// in and out of order, repeats, changes, running and finished segments.
+std::vector<Record> longAnswer()
+{
+  std::vector<Record> records;
+  for (int job = 0; job < 150; ++job)
+  {
+    const QString n = QString::number(job);
+    const QString robot = QString("R%1").arg(job % 3);
+    const QString goal = QString("G%1").arg(job % 7);
+    const Record pickup =
+      queueSegment("P" + n, "J" + n, "None", job % 9 == 0 ? 2 : 1, 1, robot, goal, 1);
+    const Record dropoff = queueSegment("D" + n, "J" + n, "P" + n, 1, 1, robot, goal, 2);
+    if (job % 50 == 0)
+    {
+      records.push_back(dropoff);
+      records.push_back(pickup);
+    }
+    else
+    {
+      records.push_back(pickup);
+      records.push_back(dropoff);
+    }
+  }
+  // The same answer once more, with a few rows changed.
+  const std::vector<Record> first = records;
+  for (Record record : first)
+  {
+    if (record.segmentId == "P3")
+      record.priority = 77;
+    if (record.segmentId == "D4" || record.segmentId == "P5")
+      record.segmentState = 4;
+    if (record.segmentId == "D6")
+      record.segmentState = 8;
+    if (record.segmentId == "P9")
+      record.segmentState = 1;
+    if (record.segmentId == "P7")
+    {
+      record.jobState = 2;
+      record.segmentState = 2;
+    }
+    records.push_back(record);
+  }
+  // Chains of three in the orders 3-2-1 and 1-3-2, a link to a segment that
+  // is not the last, and a finished segment the model never had.
+  records.push_back(queueSegment("C3", "JC", "C2"));
+  records.push_back(queueSegment("C2", "JC", "C1"));
+  records.push_back(queueSegment("C1", "JC"));
+  records.push_back(queueSegment("E1", "JE"));
+  records.push_back(queueSegment("E3", "JE", "E2"));
+  records.push_back(queueSegment("E2", "JE", "E1"));
+  records.push_back(queueSegment("F2", "J1", "P1"));
+  records.push_back(queueSegment("X1", "JX", "None", 5, 4));
+  return records;
+}
+} // namespace
+
+TEST(QueueData, ABatchEndsAsTheSameRowsOneAtATime)
+{
+  for (bool isCentral : {false, true})
+  {
+    SCOPED_TRACE(isCentral ? "central" : "robot");
+    const std::vector<Record> records = longAnswer();
+    // One at a time, a turn of the event loop each.
+    KxQQueueData single(0, nullptr, isCentral);
+    single.setTreeMode(true);
+    QAbstractItemModelTester singleTester(&single,
+                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (const Record& record : records)
+    {
+      single.postJobUpdate(record);
+      QCoreApplication::processEvents();
+    }
+    single.postJobCleanse("P11", "J11", 10, 4, "", "G4", "R2", 1000, 0, 0, -1);
+    flushEvents();
+
+    // The whole answer as one event from a worker, applied a slice of time
+    // a turn; the removal posted after it waits for it.
+    KxQQueueData batched(0, nullptr, isCentral);
+    batched.setTreeMode(true);
+    QAbstractItemModelTester batchedTester(&batched,
+                                           QAbstractItemModelTester::FailureReportingMode::Fatal);
+    std::thread worker([&] {
+      batched.postJobUpdates(QVector<Record>(records.begin(), records.end()), true);
+      batched.postJobCleanse("P11", "J11", 10, 4, "", "G4", "R2", 1000, 0, 0, -1);
+    });
+    worker.join();
+    ASSERT_TRUE(waitFor([&] { return batched.isInitialized(); }));
+    flushEvents();
+    EXPECT_EQ(nullptr, batched.findJobSegment("P11"));
+    EXPECT_EQ(queueContents(single), queueContents(batched));
+    EXPECT_EQ(queueRows(single), queueRows(batched));
+    EXPECT_FALSE(single.isInitialized());
+  }
+}
+
+TEST(QueueData, CellChangesAreSignalledOneRangeOfRowsAtATime)
+{
+  TreeQueue tree;
+  std::vector<Record> records;
+  for (int job = 0; job < 300; ++job)
+  {
+    const QString n = QString::number(job);
+    records.push_back(queueSegment("P" + n, "J" + n));
+    records.push_back(queueSegment("D" + n, "J" + n, "P" + n));
+  }
+  QSignalSpy changed(&tree.queue, SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)));
+  // The rows each signal covers: job rows, and segment rows by job.
+  std::vector<int> jobRowsSignalled(300, 0);
+  std::vector<int> segmentRowsSignalled(300, 0);
+  int seen = 0;
+  auto count = [&] {
+    for (; seen < changed.count(); ++seen)
+    {
+      const QModelIndex topLeft = changed.at(seen).at(0).value<QModelIndex>();
+      const QModelIndex bottomRight = changed.at(seen).at(1).value<QModelIndex>();
+      EXPECT_EQ(topLeft.parent(), bottomRight.parent());
+      EXPECT_LE(topLeft.row(), bottomRight.row());
+      EXPECT_LE(bottomRight.row() - topLeft.row(), 255);
+      for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+        if (topLeft.parent().isValid())
+          ++segmentRowsSignalled[size_t(topLeft.parent().row())];
+        else
+          ++jobRowsSignalled[size_t(row)];
+    }
+    return std::count(jobRowsSignalled.begin(), jobRowsSignalled.end(), 0) == 0 &&
+           std::count(segmentRowsSignalled.begin(), segmentRowsSignalled.end(), 2) == 300;
+  };
+  tree.queue.postJobUpdates(QVector<Record>(records.begin(), records.end()), true);
+  ASSERT_TRUE(waitFor([&] { return tree.queue.isInitialized(); }));
+  ASSERT_EQ(300, tree.queue.rowCount());
+  // Every row, and neighbouring rows together: far fewer signals than the
+  // 900 segment and job rows that changed (a timer that fires during the
+  // load may signal a job row a second time).
+  ASSERT_TRUE(waitFor(count, 10000));
+  EXPECT_LT(changed.count(), 450);
+
+  // The same answer again changes no cell but the one that differs.
+  changed.clear();
+  records[11].priority = 99;
+  tree.queue.postJobUpdates(QVector<Record>(records.begin(), records.end()), true);
+  // Updates note the cells from column 1 on; the load's notes start at 0.
+  auto updatesSignalled = [&] {
+    std::vector<QModelIndex> cells;
+    for (const QList<QVariant>& signal : changed)
+      if (signal.at(0).value<QModelIndex>().column() == 1)
+        cells.push_back(signal.at(0).value<QModelIndex>());
+    return cells;
+  };
+  ASSERT_TRUE(waitFor([&] { return updatesSignalled().size() >= 2; }, 10000));
+  flushEvents();
+  const QModelIndex job5 = tree.queue.index(5, 0);
+  EXPECT_EQ(std::vector<QModelIndex>({tree.queue.index(1, 1, job5), tree.queue.index(5, 1)}),
+            updatesSignalled());
+  EXPECT_EQ(99, tree.queue.findJobSegment("D5")->priority());
+  EXPECT_EQ(0, tree.capture.count("FAIL!"));
 }
 
 TEST(QueueData, CellsHeadersAndLookups)

@@ -5,6 +5,8 @@
 
 #include "base/KxFunctor.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -64,8 +66,9 @@ private:
 
   /// One job-segment record; false (record dropped) when the packet ends
   /// inside it.
-  bool readRecord(KxNetPacket* packet, bool isJobList, KxQQueueJobSegmentRecord* record);
-  void checkInitialized();
+  /// Times already converted in this packet are taken from times.
+  bool readRecord(KxNetPacket* packet, bool isJobList, KxQQueueJobSegmentRecord* record,
+                  QHash<quint32, QDateTime>* times);
   /// Empties the model; the job lists asked for before it are dropped.
   void clearModelLocked();
   QByteArray prefix() const;

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 
 class KxQGoalListContainer;
@@ -23,6 +24,7 @@ class KxQQueueDataJob;
 class KxQQueueDataJobSegment;
 class KxQQueueProducer;
 class KxQRobotCommander;
+class QElapsedTimer;
 class QTimer;
 
 /// The job queue of a robot or a fleet server: jobs made of segments, as a
@@ -94,7 +96,16 @@ public:
     /// Cell changes of the tree are signalled together this often, in ms.
     UPDATE_INTERVAL = 500,
     /// Segments that wait for the segment they follow, at most.
-    MAX_UNALLOCATED_SEGMENTS = 10000
+    MAX_UNALLOCATED_SEGMENTS = 10000,
+    /// Event type that goes on with changes left from an earlier turn.
+    CONTINUE_EVENT_TYPE = 24876,
+    /// Time the GUI thread gives to queued changes and to cell-change
+    /// signals in one turn of the event loop, in ms.
+    SLICE_MSEC = 8,
+    /// Rows in one cell-change signal, at most.
+    MAX_SIGNALLED_ROWS = 256,
+    /// Noted ranges merged in one go, at most.
+    MERGED_RANGES_PER_SLICE = 4096
   };
 
   KxQQueueData(int robotId, QObject* producer, bool isCentral = false);
@@ -140,6 +151,10 @@ public:
 
   // Posted from any thread, applied on the GUI thread
   virtual void postJobUpdate(const KxQQueueJobSegmentRecord& record);
+  /// The records of one answer, in order, as one event; when asked, the
+  /// model is marked initialized after them.
+  virtual void postJobUpdates(QVector<KxQQueueJobSegmentRecord> records,
+                              bool isInitializedAfter);
   /// Texts in UTF-8, times in seconds since 1970.
   void postJobUpdate(const char* segmentId, const char* jobId, int priority, int segmentState,
                      const char* subStateText, const char* goalName, const char* robotName,
@@ -268,6 +283,30 @@ private:
     int bottomRightColumn;
   };
 
+  /// A change that came while earlier ones still waited: it waits behind
+  /// them, so that all apply in the order they came.
+  struct PendingChange
+  {
+    int type;
+    KxQQueueJobSegmentRecord record;
+    KxQQueueJobModifyRecord modify;
+    int first = 0;
+    int second = 0;
+  };
+
+  /// Applies one queued change; a failure is logged as the event's would be.
+  void applyChange(const PendingChange& change);
+  /// Applies waiting changes until the slice of time is used; the rest
+  /// waits for a later turn.
+  void applyPending(const QElapsedTimer& clock);
+  void postContinue();
+  /// Emits the cell-change signals that wait, for a slice of time.
+  void emitFlushRanges(const QElapsedTimer& clock);
+  /// Turns noted ranges, up to a count, into signals to emit: one range
+  /// of rows for each run of neighbouring rows with the same columns under
+  /// one parent.
+  void mergeChangedRanges(int count);
+
   static KxQQueueJobSegmentRecord recordOf(const KxQQueueDataJobSegment* jobSegment);
   static int positionInJob(const KxQQueueDataJob* job, const KxQQueueDataJobSegment* jobSegment);
   /// Whether an index of the tree names a job row (compared, not read).
@@ -321,6 +360,14 @@ private:
   mutable bool myIsJobRowsDirty;
   /// The noted ranges, by the addresses and columns of their corners.
   QSet<QByteArray> myChangedRangeKeys;
+  /// Changes waiting to be applied, in order.
+  std::deque<PendingChange> myPendingChanges;
+  /// Noted ranges taken when the timer fired, still to be merged.
+  QList<ChangedRange> myUnmergedRanges;
+  /// Cell ranges to signal, merged from the noted ones.
+  QList<ChangedRange> myFlushRanges;
+  bool myIsContinuePosted;
+  bool myIsApplyingPending;
 };
 
 #endif // KXQQUEUEDATA_H

@@ -4,6 +4,7 @@
 #include "KxQRobot/KxQQueueDataItemBase.h"
 
 class KxQQueueDataJob;
+struct KxQQueueJobSegmentRecord;
 
 /// One stop of a job: a pickup or a dropoff at a goal, with its state,
 /// robot, times and failure. Its id never changes after construction.
@@ -80,6 +81,11 @@ public:
   void clearFailure() override;
   bool isCancellable() const override;
   void dump(const QString& caller) const override;
+
+  /// Whether the record's values are those the segment holds already, so
+  /// that applying them (all but the segment type, the failure and the
+  /// pending edits) would change nothing, its job's type and state included.
+  bool holdsValues(const KxQQueueJobSegmentRecord& record) const;
 
   KxQQueueDataJob* job() const;
   QString jobId() const;

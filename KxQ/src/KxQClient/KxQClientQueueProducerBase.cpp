@@ -11,8 +11,11 @@
 
 #include <QtDebug>
 
+#include <QVector>
+
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -30,11 +33,22 @@ QString readText(KxNetPacket* packet, KxQPacketText* buffer, bool isStripQuotes 
   return text;
 }
 
-QDateTime timeOf(quint64 seconds)
+/// Local times of the seconds met in one packet: the segments of a job
+/// share theirs, and each conversion asks the system for its time zone.
+typedef QHash<quint32, QDateTime> TimeCache;
+
+QDateTime timeOf(quint64 seconds, TimeCache* cache)
 {
   // The model keeps the low 32 bits: seconds since 1970 as unsigned.
   const quint32 low = quint32(seconds & 0xffffffffu);
-  return low == 0 ? QDateTime() : QDateTime::fromSecsSinceEpoch(qint64(low));
+  if (low == 0)
+    return QDateTime();
+  auto found = cache->constFind(low);
+  if (found != cache->constEnd())
+    return *found;
+  const QDateTime time = QDateTime::fromSecsSinceEpoch(qint64(low));
+  cache->insert(low, time);
+  return time;
 }
 
 bool hasMore(KxNetPacket* packet)
@@ -43,7 +57,8 @@ bool hasMore(KxNetPacket* packet)
 }
 
 /// Fields 1 to 9 of a segment, shared by records and cleanse packets.
-void readSegmentHead(KxNetPacket* packet, KxQPacketText* text, KxQQueueJobSegmentRecord* record)
+void readSegmentHead(KxNetPacket* packet, KxQPacketText* text, KxQQueueJobSegmentRecord* record,
+                     TimeCache* times)
 {
   record->segmentId = readText(packet, text);
   record->jobId = readText(packet, text);
@@ -52,8 +67,8 @@ void readSegmentHead(KxNetPacket* packet, KxQPacketText* text, KxQQueueJobSegmen
   record->subStateText = readText(packet, text);
   record->goalName = readText(packet, text, true);
   record->robotName = readText(packet, text, true);
-  record->timeQueued = timeOf(packet->bufToUByte8());
-  record->timeCompleted = timeOf(packet->bufToUByte8());
+  record->timeQueued = timeOf(packet->bufToUByte8(), times);
+  record->timeCompleted = timeOf(packet->bufToUByte8(), times);
 }
 } // namespace
 
@@ -326,10 +341,10 @@ void KxQClientQueueProducerBase::stopCreateQueueDataFromServer(bool removeHandle
 // ---------------------------------------------------------------------------
 
 bool KxQClientQueueProducerBase::readRecord(KxNetPacket* packet, bool isJobList,
-                                            KxQQueueJobSegmentRecord* record)
+                                            KxQQueueJobSegmentRecord* record, TimeCache* times)
 {
   KxQPacketText text;
-  readSegmentHead(packet, &text, record);
+  readSegmentHead(packet, &text, record, times);
   if (isJobList && myIsLocal)
     text.read(packet);
   record->failCount = int(packet->bufToUByte4());
@@ -353,15 +368,6 @@ bool KxQClientQueueProducerBase::readRecord(KxNetPacket* packet, bool isJobList,
       record->segmentType = packet->bufToUByte();
   }
   return packet->isValid();
-}
-
-void KxQClientQueueProducerBase::checkInitialized()
-{
-  if (!KXQ_ASSERT_TEXT(myQueueData != nullptr, "myQueueData != NULL", UNIT))
-    return;
-  // After the jobs posted before it: the queue is complete only then.
-  if (myIsJobsReceived)
-    myQueueData->postSetInitialized(true);
 }
 
 void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
@@ -395,6 +401,8 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
     KxQPacketText unused;
     unused.read(packet);
   }
+  // The whole answer goes to the model as one event, applied in order.
+  QVector<KxQQueueJobSegmentRecord> records;
   if (status < 0)
     qDebug() << prefix().constData() << "handleQueueCreatePacket"
              << "error reported, status =" << status;
@@ -404,10 +412,13 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
     if (count == 0)
       qDebug() << "KxQClientQueueProducer::handleQueueCreatePacket()"
                << "status = " << status << ", numItems = " << 0;
+    // Each record takes at least a byte: the count cannot promise more.
+    records.reserve(qMax(0, qMin(count, int(packet->getDataLength()))));
     KxQQueueJobSegmentRecord record;
+    TimeCache times;
     for (int i = 0; i < count; ++i)
     {
-      if (!readRecord(packet, true, &record))
+      if (!readRecord(packet, true, &record, &times))
       {
         // The count promised more than the packet holds.
         qWarning() << prefix().constData() << "handleQueueCreatePacket"
@@ -421,12 +432,13 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
                  << record.goalName;
         continue;
       }
-      myQueueData->postJobUpdate(record);
+      records.append(record);
     }
   }
   myEarlyUpdateIds.clear();
   myIsJobsReceived = true;
-  checkInitialized();
+  // The queue is complete, and initialized, only after its jobs are in.
+  myQueueData->postJobUpdates(std::move(records), myIsJobsReceived);
 }
 
 void KxQClientQueueProducerBase::handleQueueUpdateLocalPacket(KxNetPacket* packet)
@@ -437,7 +449,8 @@ void KxQClientQueueProducerBase::handleQueueUpdateLocalPacket(KxNetPacket* packe
   if (!isInitialized() || myQueueData == nullptr)
     return;
   KxQQueueJobSegmentRecord record;
-  if (!readRecord(packet, false, &record))
+  TimeCache times;
+  if (!readRecord(packet, false, &record, &times))
   {
     qWarning() << prefix().constData() << "handleQueueUpdateLocalPacket()"
                << "short record dropped";
@@ -510,7 +523,8 @@ void KxQClientQueueProducerBase::handleQueueCleansePacket(KxNetPacket* packet)
     return;
   KxQPacketText text;
   KxQQueueJobSegmentRecord record;
-  readSegmentHead(packet, &text, &record);
+  TimeCache times;
+  readSegmentHead(packet, &text, &record, &times);
   record.failCount = int(packet->bufToUByte4());
   record.subState = packet->bufToUByte();
   if (!packet->isValid())

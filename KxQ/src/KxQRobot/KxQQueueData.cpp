@@ -16,12 +16,18 @@
 #include <QBrush>
 #include <QColor>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMetaEnum>
 #include <QTimer>
 #include <QtDebug>
 
+#include <algorithm>
+#include <map>
 #include <mutex>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -53,7 +59,8 @@ KxQQueueData::KxQQueueData(int robotId, QObject* producer, bool isCentral)
   : KxQDataSubject(nullptr, "Queue Data", nullptr), myRobotId(robotId),
     myMutex(QMutex::Recursive), myIsCentral(isCentral), myIsTreeMode(false),
     myDefaultPickupPriority(10), myDefaultDropoffPriority(20), myUpdateTimer(nullptr),
-    myIsInProgressSignalPending(false), myIsJobRowsDirty(false)
+    myIsInProgressSignalPending(false), myIsJobRowsDirty(false), myIsContinuePosted(false),
+    myIsApplyingPending(false)
 {
   if (producer != nullptr)
     setProducer(producer);
@@ -216,7 +223,10 @@ void KxQQueueData::destroyLater()
     Locker locker(myMutex);
     myChangedRanges.clear();
     myChangedRangeKeys.clear();
+    myUnmergedRanges.clear();
+    myFlushRanges.clear();
   }
+  myPendingChanges.clear();
   KxQDataSubject::destroyLater();
 }
 
@@ -1108,16 +1118,120 @@ void KxQQueueData::noteRow(const QModelIndex& index, int firstColumn)
 
 void KxQQueueData::onUpdateTimer()
 {
+  QElapsedTimer clock;
+  clock.start();
+  {
+    Locker locker(myMutex);
+    myUnmergedRanges.append(myChangedRanges);
+    myChangedRanges.clear();
+    myChangedRangeKeys.clear();
+  }
+  emitFlushRanges(clock);
+}
+
+void KxQQueueData::mergeChangedRanges(int count)
+{
   Locker locker(myMutex);
-  const QList<ChangedRange> ranges = myChangedRanges;
-  myChangedRanges.clear();
-  myChangedRangeKeys.clear();
+  QList<ChangedRange> ranges;
+  if (myUnmergedRanges.size() <= count)
+    ranges.swap(myUnmergedRanges);
+  else
+  {
+    ranges = myUnmergedRanges.mid(0, count);
+    myUnmergedRanges.erase(myUnmergedRanges.begin(), myUnmergedRanges.begin() + count);
+  }
+  // Ranges of one row gather by parent and columns, in the order the
+  // first of each group was noted; a range of several rows stays alone.
+  struct Row
+  {
+    int row;
+    ChangedRange range;
+  };
+  std::vector<std::vector<Row>> groups;
+  std::map<std::tuple<const void*, int, int>, size_t> groupOf;
   for (const ChangedRange& range : ranges)
   {
     const QModelIndex topLeft = indexOfItem(range.topLeft.data(), range.topLeftColumn);
     const QModelIndex bottomRight = indexOfItem(range.bottomRight.data(), range.bottomRightColumn);
+    if (!topLeft.isValid() || !bottomRight.isValid())
+      continue;
+    const QModelIndex parentIndex = topLeft.parent();
+    if (topLeft.row() != bottomRight.row() || parentIndex != bottomRight.parent())
+    {
+      groups.push_back({{topLeft.row(), range}});
+      continue;
+    }
+    const auto key =
+      std::make_tuple(parentIndex.internalPointer(), range.topLeftColumn, range.bottomRightColumn);
+    auto found = groupOf.find(key);
+    if (found == groupOf.end())
+    {
+      found = groupOf.emplace(key, groups.size()).first;
+      groups.emplace_back();
+    }
+    groups[found->second].push_back({topLeft.row(), range});
+  }
+  for (std::vector<Row>& group : groups)
+  {
+    if (group.size() == 1)
+    {
+      myFlushRanges.append(group.front().range);
+      continue;
+    }
+    std::sort(group.begin(), group.end(),
+              [](const Row& a, const Row& b) { return a.row < b.row; });
+    // One signal for each run of neighbouring rows, cut so that no one
+    // signal keeps its receivers long.
+    size_t start = 0;
+    for (size_t i = 1; i <= group.size(); ++i)
+    {
+      if (i < group.size() && group[i].row == group[i - 1].row + 1 &&
+          int(i - start) < MAX_SIGNALLED_ROWS)
+        continue;
+      ChangedRange run = group[start].range;
+      run.bottomRight = group[i - 1].range.bottomRight;
+      run.bottomRightColumn = group[i - 1].range.bottomRightColumn;
+      myFlushRanges.append(run);
+      start = i;
+    }
+  }
+}
+
+void KxQQueueData::emitFlushRanges(const QElapsedTimer& clock)
+{
+  Locker locker(myMutex);
+  for (;;)
+  {
+    if (myFlushRanges.isEmpty())
+    {
+      if (myUnmergedRanges.isEmpty())
+        return;
+      mergeChangedRanges(MERGED_RANGES_PER_SLICE);
+      continue;
+    }
+    const ChangedRange range = myFlushRanges.takeFirst();
+    QModelIndex topLeft = indexOfItem(range.topLeft.data(), range.topLeftColumn);
+    QModelIndex bottomRight = indexOfItem(range.bottomRight.data(), range.bottomRightColumn);
     if (topLeft.isValid() && bottomRight.isValid())
+    {
+      const QModelIndex parentIndex = topLeft.parent();
+      // Rows moved since they were noted: the range starts at the lower.
+      if (topLeft.row() > bottomRight.row() && parentIndex == bottomRight.parent())
+      {
+        const int top = bottomRight.row();
+        const int bottom = topLeft.row();
+        topLeft = index(top, range.topLeftColumn, parentIndex);
+        bottomRight = index(bottom, range.bottomRightColumn, parentIndex);
+      }
       emit dataChanged(topLeft, bottomRight, QVector<int>());
+    }
+    // Many changes are signalled over several turns.
+    if ((!myFlushRanges.isEmpty() || !myUnmergedRanges.isEmpty()) &&
+        clock.elapsed() >= SLICE_MSEC)
+    {
+      postContinue();
+      return;
+    }
   }
 }
 
@@ -1134,6 +1248,8 @@ void KxQQueueData::clear()
     Locker locker(myMutex);
     myChangedRanges.clear();
     myChangedRangeKeys.clear();
+    myUnmergedRanges.clear();
+    myFlushRanges.clear();
     myInProgressSegmentIds.clear();
     parked.swap(myUnallocatedSegments);
   }

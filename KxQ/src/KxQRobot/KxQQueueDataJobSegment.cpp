@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQQueueDataJob.h"
+#include "KxQRobot/KxQQueueJobSegmentRecord.h"
 
 #include "config/OxnQMStates.h"
 
@@ -127,6 +128,20 @@ QString KxQQueueDataJobSegment::swappedJobId() const
 int KxQQueueDataJobSegment::jobState() const
 {
   return myJobState;
+}
+
+bool KxQQueueDataJobSegment::holdsValues(const KxQQueueJobSegmentRecord& record) const
+{
+  if (myJob != nullptr &&
+      (myJob->jobType() != record.jobType || myJob->jobState() != record.jobState))
+    return false;
+  return record.segmentId == myId && record.priority == myPriority &&
+         record.segmentState == myState && record.subStateText == mySubStateText &&
+         record.goalName == myGoalName && record.robotName == myRobotName &&
+         record.timeQueued == myTimeQueued && record.timeCompleted == myTimeCompleted &&
+         record.failCount == myFailCount && record.subState == mySubState &&
+         record.linkedSegmentId == myLinkedSegmentId && record.jobType == myJobType &&
+         record.swappedJobId == mySwappedJobId && record.jobState == myJobState;
 }
 
 void KxQQueueDataJobSegment::setId(const QString& id)

@@ -15,15 +15,19 @@
 #include "KxQRobot/KxQQueueJobDefaultPrioritiesEvent.h"
 #include "KxQRobot/KxQQueueJobModifyEvent.h"
 #include "KxQRobot/KxQQueueJobUpdateEvent.h"
+#include "KxQRobot/KxQQueueJobUpdatesEvent.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotCommands.h"
 
 #include "config/OxnQMStates.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtDebug>
 
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace
 {
@@ -60,6 +64,12 @@ bool isFinalState(int state)
 void KxQQueueData::postJobUpdate(const KxQQueueJobSegmentRecord& record)
 {
   KxQPostBatch::post(this, new KxQQueueJobUpdateEvent(record));
+}
+
+void KxQQueueData::postJobUpdates(QVector<KxQQueueJobSegmentRecord> records,
+                                  bool isInitializedAfter)
+{
+  KxQPostBatch::post(this, new KxQQueueJobUpdatesEvent(std::move(records), isInitializedAfter));
 }
 
 void KxQQueueData::postJobUpdate(const char* segmentId, const char* jobId, int priority,
@@ -161,11 +171,14 @@ void KxQQueueData::customEvent(QEvent* event)
     KxQDataSubject::customEvent(event);
     return;
   }
-  switch (int(event->type()))
+  PendingChange change;
+  change.type = int(event->type());
+  switch (change.type)
   {
   case KxQEmitSignalEvent::EVENT_TYPE:
-    if (static_cast<KxQEmitSignalEvent*>(event)->mySignalCode ==
-        SIGNAL_IN_PROGRESS_SEGMENT_ID_CHANGED)
+  {
+    KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
+    if (signalEvent->mySignalCode == SIGNAL_IN_PROGRESS_SEGMENT_ID_CHANGED)
     {
       {
         Locker locker(myMutex);
@@ -173,48 +186,184 @@ void KxQQueueData::customEvent(QEvent* event)
       }
       emit inProgressSegmentIdChanged();
     }
+    else if (signalEvent->mySignalCode == SIGNAL_SET_INITIALIZED && !myPendingChanges.empty() &&
+             signalEvent->myArg1 != nullptr)
+    {
+      // Initialized only once the changes posted before it are in.
+      change.first = signalEvent->myArg1->toBool() ? 1 : 0;
+      myPendingChanges.push_back(std::move(change));
+    }
     else
       KxQDataSubject::customEvent(event);
-    break;
+    return;
+  }
+  case KxQQueueJobUpdatesEvent::EVENT_TYPE:
+  {
+    KxQQueueJobUpdatesEvent* updates = dynamic_cast<KxQQueueJobUpdatesEvent*>(event);
+    if (updates == nullptr)
+    {
+      logError("Error in setting the job");
+      return;
+    }
+    // Answers that come while others still wait queue up behind them: the
+    // turn's time goes to one slice, not to one slice for each answer.
+    const bool isWaiting = !myPendingChanges.empty();
+    for (KxQQueueJobSegmentRecord& record : updates->myRecords)
+    {
+      PendingChange update;
+      update.type = KxQQueueJobUpdateEvent::EVENT_TYPE;
+      update.record = std::move(record);
+      myPendingChanges.push_back(std::move(update));
+    }
+    if (updates->myIsInitializedAfter)
+    {
+      PendingChange initialized;
+      initialized.type = KxQEmitSignalEvent::EVENT_TYPE;
+      initialized.first = 1;
+      myPendingChanges.push_back(std::move(initialized));
+    }
+    if (isWaiting)
+    {
+      postContinue();
+      return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    applyPending(clock);
+    return;
+  }
   case KxQQueueJobUpdateEvent::EVENT_TYPE:
   {
     KxQQueueJobUpdateEvent* update = dynamic_cast<KxQQueueJobUpdateEvent*>(event);
-    if (update == nullptr || !(myIsTreeMode ? applyJobUpdateTree(update->myRecord)
-                                            : applyJobUpdateFlat(update->myRecord)))
+    if (update == nullptr)
+    {
       logError("Error in setting the job");
+      return;
+    }
+    change.record = update->myRecord;
     break;
   }
   case KxQQueueJobCleanseEvent::EVENT_TYPE:
   {
     KxQQueueJobCleanseEvent* cleanse = dynamic_cast<KxQQueueJobCleanseEvent*>(event);
-    if (cleanse == nullptr || !cleanseJobSegment(cleanse->myRecord))
+    if (cleanse == nullptr)
+    {
       logError("Error in removing the job");
+      return;
+    }
+    change.record = cleanse->myRecord;
     break;
   }
   case KxQQueueJobModifyEvent::EVENT_TYPE:
   {
     KxQQueueJobModifyEvent* answer = dynamic_cast<KxQQueueJobModifyEvent*>(event);
-    if (answer == nullptr || !modify(answer->myRecord))
+    if (answer == nullptr)
+    {
       logError("Error in modifying the job");
+      return;
+    }
+    change.modify = answer->myRecord;
     break;
   }
   case KxQQueueJobDefaultPrioritiesEvent::EVENT_TYPE:
   {
     KxQQueueJobDefaultPrioritiesEvent* priorities =
       dynamic_cast<KxQQueueJobDefaultPrioritiesEvent*>(event);
-    if (priorities == nullptr ||
-        !setDefaultPriorities(priorities->myPickupPriority, priorities->myDropoffPriority))
+    if (priorities == nullptr)
+    {
       logError("Error in setting the default priorities");
+      return;
+    }
+    change.first = priorities->myPickupPriority;
+    change.second = priorities->myDropoffPriority;
     break;
   }
+  case CLEAR_EVENT_TYPE:
+    break;
+  case CONTINUE_EVENT_TYPE:
+  {
+    myIsContinuePosted = false;
+    QElapsedTimer clock;
+    clock.start();
+    applyPending(clock);
+    emitFlushRanges(clock);
+    return;
+  }
+  default:
+    KxQDataSubject::customEvent(event);
+    return;
+  }
+  // Behind changes that still wait, or at once.
+  if (!myPendingChanges.empty())
+    myPendingChanges.push_back(std::move(change));
+  else
+    applyChange(change);
+}
+
+void KxQQueueData::applyChange(const PendingChange& change)
+{
+  switch (change.type)
+  {
+  case KxQQueueJobUpdateEvent::EVENT_TYPE:
+    if (!(myIsTreeMode ? applyJobUpdateTree(change.record) : applyJobUpdateFlat(change.record)))
+      logError("Error in setting the job");
+    break;
+  case KxQQueueJobCleanseEvent::EVENT_TYPE:
+    if (!cleanseJobSegment(change.record))
+      logError("Error in removing the job");
+    break;
+  case KxQQueueJobModifyEvent::EVENT_TYPE:
+    if (!modify(change.modify))
+      logError("Error in modifying the job");
+    break;
+  case KxQQueueJobDefaultPrioritiesEvent::EVENT_TYPE:
+    if (!setDefaultPriorities(change.first, change.second))
+      logError("Error in setting the default priorities");
+    break;
   case CLEAR_EVENT_TYPE:
     qDebug("KxQQueueData::customEvent() clearing queue data");
     clear();
     break;
+  case KxQEmitSignalEvent::EVENT_TYPE:
+    setInitialized(change.first != 0);
+    break;
   default:
-    KxQDataSubject::customEvent(event);
     break;
   }
+}
+
+void KxQQueueData::applyPending(const QElapsedTimer& clock)
+{
+  // A receiver that runs the event loop meanwhile leaves the rest to the
+  // call that is already applying.
+  if (myIsApplyingPending)
+    return;
+  myIsApplyingPending = true;
+  while (!myPendingChanges.empty())
+  {
+    const PendingChange change = std::move(myPendingChanges.front());
+    myPendingChanges.pop_front();
+    applyChange(change);
+    if (testFlags(FLAG_DELETE_PENDING))
+    {
+      myPendingChanges.clear();
+      break;
+    }
+    if (clock.elapsed() >= SLICE_MSEC)
+      break;
+  }
+  myIsApplyingPending = false;
+  // A long answer goes in over several turns: the GUI stays responsive.
+  if (!myPendingChanges.empty())
+    postContinue();
+}
+
+void KxQQueueData::postContinue()
+{
+  if (myIsContinuePosted)
+    return;
+  myIsContinuePosted = true;
+  QCoreApplication::postEvent(this, new KxQCustomEvent(CONTINUE_EVENT_TYPE));
 }
 
 bool KxQQueueData::applyJobUpdateTree(const KxQQueueJobSegmentRecord& record)
@@ -411,6 +560,7 @@ bool KxQQueueData::updateJobSegmentAt(const QModelIndex& index,
                                       const KxQQueueJobSegmentRecord& record)
 {
   QModelIndex segmentIndex;
+  bool isChanged = true;
   {
     Locker locker(myMutex);
     KxQQueueDataJobSegment* segment = qobject_cast<KxQQueueDataJobSegment*>(itemForIndex(index));
@@ -419,14 +569,19 @@ bool KxQQueueData::updateJobSegmentAt(const QModelIndex& index,
     // The segment keeps the id it has.
     KxQQueueJobSegmentRecord values = record;
     values.segmentId = segment->id();
-    applyJobSegmentFields(segment, values);
+    // A record that repeats the row (as the second job list does) changes
+    // no cell.
+    isChanged = !segment->holdsValues(values);
+    if (isChanged)
+      applyJobSegmentFields(segment, values);
     if (record.segmentState == OxnQMStates::QMC_JSS_InProgress)
       setInProgressSegmentId(record.robotName, segment->id());
     else if (inProgressSegmentId(record.robotName) == segment->id())
       setInProgressSegmentId(record.robotName, QString(""));
     segmentIndex = index;
   }
-  noteRow(segmentIndex, JOB_ID_COLUMN);
+  if (isChanged)
+    noteRow(segmentIndex, JOB_ID_COLUMN);
   return true;
 }
 
