@@ -24,7 +24,10 @@ KxQListBoxToolButton2::KxQListBoxToolButton2(KxQHasToolButtons* toolBar, int ind
   if (toolBar == nullptr)
     return;
   setIcon(QIcon(toolBar->buttonPixmap(index)));
-  setText(toolBar->buttonText(index));
+  // Shown without the mnemonic marks ("&&" stays one "&").
+  QString text = toolBar->buttonText(index);
+  text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+  setText(text.replace(QLatin1Char('\x01'), QLatin1Char('&')));
 }
 
 KxQCustomizeToolBarDialog::KxQCustomizeToolBarDialog(const QString& title,

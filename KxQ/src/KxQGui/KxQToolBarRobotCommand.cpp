@@ -38,6 +38,10 @@ KxQToolBarRobotCommand::KxQToolBarRobotCommand(int robotId, const QIcon& sendIco
   myControls = new KxQRobotCommandControls(this, pixmaps, true, "commandControls");
   addWidget(myControls->commandCombo());
   addWidget(myControls->paramCombo());
+  // Without its lists the Send button is of no use: only the button is the
+  // user's to hide.
+  setButtonCustomizable(buttonCount() - 2, false);
+  setButtonCustomizable(buttonCount() - 1, false);
 
   mySendButton->setEnabled(myControls->isSendEnabled());
   connect(myControls, SIGNAL(isSendEnabledChanged(bool)), mySendButton, SLOT(setEnabled(bool)));
