@@ -298,7 +298,7 @@ TEST_F(ToolBarTest, HiddenFlagsAndHiddenButtonsRoundTrip)
   ToolWidget* tool = new ToolWidget;
   bar->addTool(tool);
   EXPECT_EQ(3, bar->indexOfButton(tool));
-  EXPECT_EQ(QString("speed"), bar->buttonName(3));
+  EXPECT_EQ(QString("speed"), bar->buttonText(3));
   EXPECT_TRUE(bar->isButtonCustomizable(3));
   EXPECT_FALSE(bar->isButtonHiddenByUser(3));
 

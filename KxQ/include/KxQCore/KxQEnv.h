@@ -21,6 +21,7 @@ class KxQMapData;
 class KxQRobotServerUserPrefs;
 class KxQRobotToolkit;
 class KxQUserNameUserPrefs;
+class KxQUserPrefs;
 class KxQKeyboardUserPrefs;
 class QTimer;
 
@@ -63,6 +64,10 @@ public:
 
   virtual void setMainWindowUserPrefs(KxQMainWindowUserPrefs* prefs);
   virtual KxQMainWindowUserPrefs* mainWindowUserPrefs();
+  /// The preferences whose prefsChanged follows a change of the coordinate
+  /// display mode (the main window's); may be null.
+  virtual void setCoordDisplayPrefs(KxQUserPrefs* prefs);
+  virtual KxQUserPrefs* coordDisplayPrefs();
   virtual KxQLogUserPrefs* logUserPrefs(bool initLogWhenCreated = true, bool readSettings = true);
   virtual KxQLocationUserPrefs* locationUserPrefs();
   virtual KxQRobotServerUserPrefs* robotServerUserPrefs();
@@ -220,6 +225,7 @@ private:
   QString myCentralServerName;
   QString myCentralServerShortName;
   KxQMainWindowUserPrefs* myMainWindowUserPrefs;
+  KxQUserPrefs* myCoordDisplayPrefs = nullptr;
   KxQLogUserPrefs* myLogUserPrefs;
   KxQLogUserPrefs* myPrevLogUserPrefs;
   KxQUserNameUserPrefs* myUserNameUserPrefs;

@@ -9,6 +9,7 @@
 class KxQAction;
 class KxQActionsRobotToolsPrivate;
 class KxQMappingStatusData;
+class KxQRobotCommandDialog;
 class QWidget;
 
 /// The robot tools: reset to home, reload configuration, safe drive, auto
@@ -37,6 +38,9 @@ public:
   virtual KxQAction* editMessageOfTheDayAction();
   virtual KxQAction* editServerMessageOfTheDayAction();
   virtual KxQAction* showTasksListAction();
+  virtual KxQAction* customCommandsAction();
+  /// The custom commands window, once made.
+  KxQRobotCommandDialog* customCommandsDialog();
   virtual KxQAction* localizeToPointAction();
   virtual KxQAction* startMappingAction();
   virtual KxQAction* stopMappingAction();
@@ -64,6 +68,7 @@ public slots:
   virtual void handleEditMessageOfTheDay();
   virtual void handleEditServerMessageOfTheDay();
   virtual void handleShowTasksList();
+  virtual void handleCustomCommands();
   virtual void handleLocalizeToPoint();
   virtual void handleStartMapping();
   virtual void handleStopMapping();

@@ -13,7 +13,7 @@ public:
   virtual ~KxQHasToolButtons() = default;
   virtual int buttonCount() = 0;
   virtual QPixmap buttonPixmap(int index) = 0;
-  virtual QString buttonName(int index) = 0;
+  virtual QString buttonText(int index) = 0;
   virtual bool isButtonCustomizable(int index) = 0;
   virtual bool isButtonVisible(int index) = 0;
   virtual bool isButtonHiddenByUser(int index) = 0;

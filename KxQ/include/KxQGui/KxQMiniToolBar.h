@@ -43,7 +43,7 @@ public:
 
   int buttonCount() override;
   QPixmap buttonPixmap(int index) override;
-  QString buttonName(int index) override;
+  QString buttonText(int index) override;
   bool isButtonCustomizable(int index) override;
   bool isButtonVisible(int index) override;
   bool isButtonHiddenByUser(int index) override;

@@ -109,6 +109,18 @@ KxQMainWindowUserPrefs* KxQEnv::mainWindowUserPrefs()
   return myMainWindowUserPrefs;
 }
 
+void KxQEnv::setCoordDisplayPrefs(KxQUserPrefs* prefs)
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  myCoordDisplayPrefs = prefs;
+}
+
+KxQUserPrefs* KxQEnv::coordDisplayPrefs()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  return myCoordDisplayPrefs;
+}
+
 KxQLogUserPrefs* KxQEnv::logUserPrefs(bool initLogWhenCreated, bool readSettings)
 {
   if (myLogUserPrefs != nullptr)

@@ -8,6 +8,7 @@
 #include "KxQGui/KxQMessageMgr.h"
 #include "KxQGui/KxQMessageOfTheDayDialog.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQRobotCommandDialog.h"
 #include "KxQGui/KxQTaskListDialog.h"
 #include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQRobotCommander.h"
@@ -52,6 +53,7 @@ public:
   QPointer<KxQMessageOfTheDayDialog> robotMotdDialog;
   QPointer<KxQMessageOfTheDayDialog> serverMotdDialog;
   QPointer<KxQTaskListDialog> taskListDialog;
+  QPointer<KxQRobotCommandDialog> customCommandsDialog;
   QPointer<KxQMappingStatusData> mappingStatus;
   /// What the set is connected to, for the next robot change.
   QPointer<KxQRobotStatusData> connectedStatus;
@@ -66,6 +68,7 @@ public:
   QPointer<KxQAction> editMotd;
   QPointer<KxQAction> editServerMotd;
   QPointer<KxQAction> showTasksList;
+  QPointer<KxQAction> customCommands;
   QPointer<KxQAction> localizeToPoint;
   QPointer<KxQAction> startMapping;
   QPointer<KxQAction> stopMapping;
@@ -265,6 +268,22 @@ KxQAction* KxQActionsRobotTools::showTasksListAction()
   return d->showTasksList;
 }
 
+KxQAction* KxQActionsRobotTools::customCommandsAction()
+{
+  if (d->customCommands.isNull())
+  {
+    d->customCommands = createAction(QStringLiteral("robot_command.png"), ROBOT_ICON_DIR,
+                                     tr("C&ustom Commands"),
+                                     tr("Send custom commands to the robot"),
+                                     SLOT(handleCustomCommands()),
+                                     QStringLiteral("/CustomCommands"), QString());
+    d->customCommands->setWhatsThis(
+      tr("<p>Click this button to display the <b>Custom Commands</b> window which presents "
+         "additional commands that may be sent to the robot.  </p>"));
+  }
+  return d->customCommands;
+}
+
 KxQAction* KxQActionsRobotTools::localizeToPointAction()
 {
   if (d->localizeToPoint.isNull())
@@ -315,6 +334,8 @@ void KxQActionsRobotTools::setRobotId(int robotId)
   d->connectedCommander = nullptr;
 
   d->robotId = robotId;
+  if (!d->customCommandsDialog.isNull())
+    d->customCommandsDialog->setRobotId(robotId);
   KxQRobotToolkit* toolkit = d->toolkit();
   if (toolkit != nullptr)
   {
@@ -642,6 +663,27 @@ void KxQActionsRobotTools::handleShowTasksList()
   }
   d->taskListDialog->show();
   d->taskListDialog->raise();
+}
+
+KxQRobotCommandDialog* KxQActionsRobotTools::customCommandsDialog()
+{
+  return d->customCommandsDialog.data();
+}
+
+void KxQActionsRobotTools::handleCustomCommands()
+{
+  if (d->customCommandsDialog.isNull())
+  {
+    KxQEnv* env = KxQEnv::getIt();
+    const QPixmap pixmaps[2] = {
+      env->pixmap(QStringLiteral("robot_command_plain.png"), ROBOT_ICON_DIR),
+      env->pixmap(QStringLiteral("robot_command_param.png"), ROBOT_ICON_DIR)};
+    d->customCommandsDialog = new KxQRobotCommandDialog(
+      d->robotId, env->icon(QStringLiteral("robot_command.png"), ROBOT_ICON_DIR), pixmaps,
+      tr("%1 - %2").arg(env->appName(), robotName()), dialogParent());
+  }
+  d->customCommandsDialog->show();
+  d->customCommandsDialog->raise();
 }
 
 void KxQActionsRobotTools::handleLocalizeToPoint()

@@ -194,7 +194,7 @@ QPixmap KxQMiniToolBar::buttonPixmap(int index)
   return QPixmap(0, 0);
 }
 
-QString KxQMiniToolBar::buttonName(int index)
+QString KxQMiniToolBar::buttonText(int index)
 {
   QWidget* button = buttonAt(index);
   if (button == nullptr)
@@ -295,7 +295,7 @@ void KxQMiniToolBar::readState()
   {
     if (!KXQ_ASSERT(myButtons.at(i) != NULL, UNIT))
       continue;
-    const QString name = buttonName(i);
+    const QString name = buttonText(i);
     if (!name.isEmpty())
       setButtonHiddenByUser(i, hidden.contains(name, Qt::CaseSensitive));
   }
@@ -309,7 +309,7 @@ void KxQMiniToolBar::saveState()
   QStringList hidden;
   for (int i = 0; i < myButtons.size(); ++i)
   {
-    const QString name = buttonName(i);
+    const QString name = buttonText(i);
     if (myIsHiddenByUser.at(i) && !name.isEmpty())
       hidden.append(name);
   }

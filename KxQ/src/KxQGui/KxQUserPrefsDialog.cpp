@@ -8,6 +8,7 @@
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQPushButtonBar.h"
+#include "KxQGui/KxQRobotCommanderPrefsBox.h"
 #include "KxQGui/KxQUserPrefsBox.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotCommanderUserPrefs.h"
@@ -60,13 +61,14 @@ KxQUserPrefsDialog::KxQUserPrefsDialog(const QString& caption, QWidget* parent,
   myCancelButton = new KxQPushButton(tr("Cancel"), bar);
   connect(myCancelButton, SIGNAL(clicked()), this, SLOT(reject()));
 
-  // The library's own pages; the drive and joystick pages belong to the
-  // robot operation controls and are added by them.
+  // The library's own pages; the joystick page comes with the joystick.
   QList<KxQUserPrefsBox*> clientPages;
   if (pageFlags & COMM_PAGE)
     clientPages.append(new KxQClientRobotPrefsBox(nullptr, myIsShowAdvanced, this));
   if (pageFlags & LOCATION_PAGE)
     clientPages.append(new KxQLocationPrefsBox(nullptr, this));
+  if (pageFlags & ROBOT_COMMANDER_PAGE)
+    clientPages.append(new KxQRobotCommanderPrefsBox(nullptr, this));
   myHasClientPages = !clientPages.isEmpty();
   for (KxQUserPrefsBox* page : clientPages)
   {

@@ -4,6 +4,7 @@
 #include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQUserPrefs.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapView.h"
 
@@ -28,6 +29,8 @@ KxQMapLineMeasure::KxQMapLineMeasure(KxQCoordDataSubject* subject, KxQMapItemUse
 {
   connectSubject();
   KxQMapLineMeasure::handlePrefsChanged();
+  if (KxQUserPrefs* coordPrefs = KxQEnv::getIt()->coordDisplayPrefs())
+    connect(coordPrefs, SIGNAL(prefsChanged()), this, SLOT(handleCoordDisplayPrefsChanged()));
 }
 
 KxQMapLineMeasure::~KxQMapLineMeasure() = default;

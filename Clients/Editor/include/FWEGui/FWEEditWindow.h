@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class FWEUndoStack;
+class KxQActionsRobot;
 
 /// Posted by a closing edit window to the main window.
 class FWEEditWindowEvent : public KxQCustomEvent
@@ -101,6 +102,8 @@ public:
   virtual FWEUndoStack* undoStack();
   virtual bool isCloseRequested();
   virtual bool isClosing();
+  /// The robot command actions of this window (robot 0 until a menu binds them).
+  virtual KxQActionsRobot* robotActions();
 
   /// The path lies in the file transfer folder, where robot files are
   /// copied for editing.
@@ -178,6 +181,7 @@ private:
   bool myIsNew;
   bool myIsValid;
   QPointer<QObject> myMapChangeSource;
+  KxQActionsRobot* myRobotActions = nullptr;
   QWidget* myTopLevelEditWindow;
   int myRemoteRobotId;
   int myParentRobotId;

@@ -12,9 +12,12 @@
 
 class FWEMainWindowUserPrefs;
 class KxQActionSet;
+class KxQCustomizeToolBarDialog;
+class KxQToolBarRobotCommand;
 class KxQUserPrefs;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QTimer;
 class QToolBar;
 class QUndoGroup;
@@ -79,6 +82,11 @@ public:
   bool closeActiveEditWindow();
   void setRobotId(int prevRobotId, int newRobotId);
 
+  /// The custom robot commands tool bar (hidden at first).
+  KxQToolBarRobotCommand* commandToolBar() const { return myCommandToolBar; }
+  KxQCustomizeToolBarDialog* customizeDialog() const { return myCustomizeDialog; }
+  QMenu* createPopupMenu() override;
+
   /// Wait for the robot toolkits' shutdown at quit; shortened by tests.
   void setShutdownTimeoutMs(int msecs);
   int shutdownTimeoutMs() const;
@@ -108,6 +116,8 @@ public slots:
   virtual void handleSubWindowActivated(QMdiSubWindow* w);
   virtual void handleEditWindowActivated(QWidget* w);
   virtual void notifyActiveWindowObservers();
+  /// Runs the tool bar customizing dialog.
+  virtual void customize();
 
 protected slots:
   virtual void handleEditWindowNameChanged(const QString& newName, const QString& oldName);
@@ -165,6 +175,8 @@ private:
   int myShutdownTimeoutMs;
   QUndoGroup* myUndoGroup;
   QList<QPointer<QWidget>> myWindowsToShow;
+  KxQToolBarRobotCommand* myCommandToolBar = nullptr;
+  KxQCustomizeToolBarDialog* myCustomizeDialog = nullptr;
 };
 
 #endif // FWEMAINWINDOW_H

@@ -7,6 +7,7 @@
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQActionsRobot.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -56,7 +57,13 @@ FWEEditWindow::FWEEditWindow(const QString& filePathName, QWidget* parent, const
   QVBoxLayout* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   setAutoFillBackground(true);
+  myRobotActions = new KxQActionsRobot(0, FWEMainWindow::existingIt(), this);
   FWEEditWindow::setFilePathName(filePathName);
+}
+
+KxQActionsRobot* FWEEditWindow::robotActions()
+{
+  return myRobotActions;
 }
 
 FWEEditWindow::~FWEEditWindow()

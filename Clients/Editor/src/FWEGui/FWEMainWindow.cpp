@@ -7,8 +7,12 @@
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQActionsView.h"
 #include "KxQGui/KxQApplication.h"
+#include "KxQGui/KxQCustomizeToolBarDialog.h"
+#include "KxQGui/KxQHasToolButtons.h"
 #include "KxQGui/KxQMessageMgr.h"
+#include "KxQGui/KxQToolBarRobotCommand.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStatusBar>
@@ -117,6 +122,9 @@ FWEMainWindow::~FWEMainWindow()
 {
   if (ourMainWindow == this)
     ourMainWindow = nullptr;
+  KxQEnv* env = KxQEnv::getIt();
+  if (myUserPrefs != nullptr && env->coordDisplayPrefs() == myUserPrefs)
+    env->setCoordDisplayPrefs(nullptr);
 }
 
 void FWEMainWindow::init()
@@ -129,6 +137,19 @@ void FWEMainWindow::init()
   prefs->setSize(this);
   setToolButtonStyle(prefs->isShowToolBarLabels() ? Qt::ToolButtonTextUnderIcon
                                                   : Qt::ToolButtonIconOnly);
+  myActionSets[6] = new KxQActionsView(this);
+
+  KxQEnv* iconEnv = KxQEnv::getIt();
+  const QString robotIcons = QStringLiteral("robot/");
+  const QPixmap commandPixmaps[2] = {
+    iconEnv->pixmap(QStringLiteral("robot_command_plain.png"), robotIcons),
+    iconEnv->pixmap(QStringLiteral("robot_command_param.png"), robotIcons)};
+  myCommandToolBar = new KxQToolBarRobotCommand(
+    iconEnv->currentRobotId(), iconEnv->icon(QStringLiteral("robot_command.png"), robotIcons),
+    commandPixmaps, QStringLiteral("/ToolBar/Commands"), this, "CommandTools", true);
+  addToolBar(myCommandToolBar);
+  myCommandToolBar->readState();
+  myCommandToolBar->hide();
 
   myMdiArea = new QMdiArea(this);
   myMdiArea->setWindowIcon(QApplication::windowIcon());
@@ -203,6 +224,7 @@ FWEMainWindowUserPrefs* FWEMainWindow::userPrefs()
     return myUserPrefs;
   myUserPrefs = new FWEMainWindowUserPrefs(true, this, nullptr);
   KxQEnv::getIt()->setMainWindowUserPrefs(myUserPrefs);
+  KxQEnv::getIt()->setCoordDisplayPrefs(myUserPrefs);
   connect(myUserPrefs, &KxQUserPrefs::prefsChanged, this, &FWEMainWindow::handlePrefsChanged);
   return myUserPrefs;
 }
@@ -438,6 +460,33 @@ int FWEMainWindow::activeRemoteRobotId()
   if (window == nullptr || !window->isRemoteFile())
     return 0;
   return window->findRemoteRobotId(true);
+}
+
+void FWEMainWindow::customize()
+{
+  if (myCustomizeDialog == nullptr)
+  {
+    // The robot server tool bar (0) is not offered; the edit tool bar (1)
+    // and the robot commands tool bar are.
+    QList<KxQHasToolButtons*> bars;
+    KxQHasToolButtons* edit = dynamic_cast<KxQHasToolButtons*>(myToolBars[1]);
+    if (edit != nullptr)
+      bars.append(edit);
+    if (myCommandToolBar != nullptr)
+      bars.append(myCommandToolBar);
+    myCustomizeDialog = new KxQCustomizeToolBarDialog(tr("Customize Toolbar"), bars, this);
+  }
+  myCustomizeDialog->exec();
+}
+
+QMenu* FWEMainWindow::createPopupMenu()
+{
+  QMenu* menu = QMainWindow::createPopupMenu();
+  if (menu == nullptr)
+    return nullptr;
+  menu->addSeparator();
+  menu->addAction(tr("Customize..."), this, &FWEMainWindow::customize);
+  return menu;
 }
 
 void FWEMainWindow::setShutdownTimeoutMs(int msecs)
