@@ -71,7 +71,8 @@ TEST(FWEMainToolBarsTest, CommandsToolBarViewActionsAndCustomize)
     }
   });
   window->customize();
-  EXPECT_EQ(1, listed) << "the commands tool bar's Send button";
+  // Only the edit tool bar is offered, and the window has none yet.
+  EXPECT_EQ(0, listed);
 
   KxQActionsRobotTools tools(1, window, nullptr, false);
   tools.customCommandsAction()->trigger();

@@ -466,14 +466,12 @@ void FWEMainWindow::customize()
 {
   if (myCustomizeDialog == nullptr)
   {
-    // The robot server tool bar (0) is not offered; the edit tool bar (1)
-    // and the robot commands tool bar are.
+    // Of the robot server (0) and edit (1) tool bars, only the edit tool
+    // bar is offered.
     QList<KxQHasToolButtons*> bars;
     KxQHasToolButtons* edit = dynamic_cast<KxQHasToolButtons*>(myToolBars[1]);
     if (edit != nullptr)
       bars.append(edit);
-    if (myCommandToolBar != nullptr)
-      bars.append(myCommandToolBar);
     myCustomizeDialog = new KxQCustomizeToolBarDialog(tr("Customize Toolbar"), bars, this);
   }
   myCustomizeDialog->exec();
