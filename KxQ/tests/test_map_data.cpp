@@ -778,6 +778,98 @@ TEST(KxQMapData, ObjectsDeletedByAnyPathLeaveEveryIndex)
             f.map->dataLineSegments(QStringLiteral("DataLine")));
 }
 
+TEST(KxQMapData, TakenObjectsLeaveTheirListsWhateverFollows)
+{
+  // Each script runs against a map and a plain list of the active goals;
+  // every read must give the list, in order. Steps: "+a" files goal a (or
+  // files it again once taken), "-a" takes it, "!a" a take that must fail,
+  // "^a" a take from the wrong set (fails), "~a" deletes a without taking
+  // it, ">a" moves it to the type "Area" and back, "?" reads.
+  struct Case
+  {
+    const char* what;
+    const char* script;
+  };
+  const Case cases[] = {
+    {"takes read once", "+a +b +c +d -b -d ? -a ?"},
+    {"taken, filed again before a read", "+a +b +c -a +a ? -b +b -b ?"},
+    {"taken, filed again, taken again", "+a +b -a +a -a ? +a ?"},
+    {"a second take fails", "+a +b -a !a ^b ? !a ?"},
+    {"taken, filed again, deleted", "+a +b -a +a ~a ? ~b ?"},
+    {"taken then moved", "+a +b +c -b >c ? -c >a ?"},
+    {"taken then deleted neighbours", "+a +b +c +d -b ~c -d ~a ?"}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    MapDataFixture f;
+    f.map->setInitialized(true);
+    std::map<QString, KxQGoalData*> goals;
+    std::map<QString, std::unique_ptr<KxQGoalData>> taken;
+    QStringList expected;
+    auto listed = [&]
+    {
+      QStringList names;
+      for (KxQCoordDataSubject* object : f.map->objects(QStringLiteral("Goal"), 0))
+        names.append(object->tag());
+      return names;
+    };
+    for (const QString& step : QString::fromLatin1(c.script).split(QLatin1Char(' ')))
+    {
+      SCOPED_TRACE(step.toStdString());
+      const QString name = step.mid(1);
+      switch (step.at(0).toLatin1())
+      {
+      case '+':
+        if (taken.count(name) > 0)
+        {
+          ASSERT_TRUE(f.map->addObject(QStringLiteral("Goal"), taken[name].release(), false,
+                                       KxQMapData::ACTIVE_OBJECTS));
+          taken.erase(name);
+        }
+        else
+          goals[name] = f.addGoal(name);
+        expected.append(name);
+        break;
+      case '-':
+        ASSERT_TRUE(f.map->takeObject(goals[name], false, KxQMapData::ACTIVE_OBJECTS));
+        EXPECT_EQ(nullptr, goals[name]->QObject::parent());
+        taken[name].reset(goals[name]);
+        expected.removeOne(name);
+        break;
+      case '!':
+        EXPECT_FALSE(f.map->takeObject(goals[name], false, KxQMapData::ACTIVE_OBJECTS));
+        break;
+      case '^':
+        EXPECT_FALSE(f.map->takeObject(goals[name], false, KxQMapData::INACTIVE_OBJECTS));
+        break;
+      case '~':
+        delete goals[name];
+        goals.erase(name);
+        expected.removeOne(name);
+        break;
+      case '>':
+        goals[name]->setType(QStringLiteral("Area"));
+        ASSERT_TRUE(f.map->changeObject(QStringLiteral("Area"), QStringLiteral("Goal"),
+                                        goals[name], false));
+        EXPECT_EQ(QList<KxQCoordDataSubject*>({goals[name]}),
+                  f.map->objects(QStringLiteral("Area"), 0));
+        goals[name]->setType(QStringLiteral("Goal"));
+        ASSERT_TRUE(f.map->changeObject(QStringLiteral("Goal"), QStringLiteral("Area"),
+                                        goals[name], false));
+        expected.removeOne(name);
+        expected.append(name);
+        break;
+      case '?':
+        EXPECT_EQ(expected, listed());
+        for (const QString& n : expected)
+          EXPECT_EQ(goals[n], f.map->findObject(goals[n]->objectId(), QStringLiteral("Goal")));
+        break;
+      }
+    }
+    EXPECT_EQ(expected, listed());
+  }
+}
+
 TEST(KxQMapData, ObjectsAddedFromAWorkerAreSignalledOnTheGuiThread)
 {
   MapDataFixture f;

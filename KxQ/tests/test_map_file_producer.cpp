@@ -32,6 +32,8 @@
 #include <QTransform>
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -512,6 +514,81 @@ TEST(KxQMapFileProducer, DataLinesNotYetMadeAreTransformed)
   for (QLine& line : expected)
     line.translate(100, -50);
   EXPECT_EQ(expected, segmentsOf(open.map->objects(lineType, KxQMapData::ACTIVE_OBJECTS)));
+}
+
+// Changed points are written as the map holds them, ordered by x, then y,
+// with their count and bounds; unchanged ones as they were read.
+TEST(KxQMapFileProducer, ChangedPointsAreSavedInOrder)
+{
+  struct Case
+  {
+    const char* what;
+    std::function<void(KxQMapData*, const char*)> edit;
+  };
+  const Case cases[] = {
+    {"every category edited, no point changed",
+     [](KxQMapData* map, const char*) { map->setEdited(true); }},
+    {"added out of order, with a twin",
+     [](KxQMapData* map, const char* type)
+     {
+       ASSERT_TRUE(map->addPoints(
+         QPolygon({QPoint(800001, -5), QPoint(-800001, 7), QPoint(12, 12), QPoint(12, 12)}),
+         type));
+     }},
+    {"some removed",
+     [](KxQMapData* map, const char* type)
+     {
+       const QPolygon points = map->points(type);
+       ASSERT_TRUE(map->removePoints({points.at(0), points.at(points.size() / 2)}, type));
+     }},
+    {"removed and added back",
+     [](KxQMapData* map, const char* type)
+     {
+       const QPoint first = map->points(type).at(0);
+       ASSERT_TRUE(map->removePoints({first}, type));
+       map->addPoint(first, type);
+     }},
+    {"moved without an edit, then marked edited",
+     [](KxQMapData* map, const char*)
+     {
+       QTransform shift;
+       shift.translate(-30, 40);
+       map->transform(shift);
+       map->setEdited(KxQMapData::POINT_DATA, true);
+     }}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    fwtest::TempDir dir;
+    OpenMap open(dir.write("a.map", smallMapText()));
+    ASSERT_TRUE(open.waitRead());
+    ASSERT_TRUE(open.readOk());
+    const QByteArray type = open.map->scanTypeList().first().toUtf8();
+    c.edit(open.map, type.constData());
+    ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    QPolygon expected = open.map->points(type.constData());
+    std::sort(expected.begin(), expected.end(), [](const QPoint& a, const QPoint& b)
+              { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    KxMapSimple core("", nullptr, nullptr);
+    ASSERT_TRUE(core.readFile(dir.file("b.map").c_str()));
+    const std::vector<KxPose>* saved = core.getPoints(type.constData());
+    ASSERT_NE(nullptr, saved);
+    QPolygon written;
+    for (const KxPose& pose : *saved)
+    {
+      written.append(QPoint(int(pose.getX()), int(pose.getY())));
+      EXPECT_EQ(0, pose.getTh());
+    }
+    EXPECT_EQ(expected, written);
+    EXPECT_EQ(expected.size(), core.getNumPoints(type.constData()));
+    EXPECT_TRUE(core.getPointsAreSorted(type.constData()));
+    const QRect bounds = expected.boundingRect();
+    EXPECT_EQ(bounds.left(), core.getMinPos(type.constData()).getX());
+    EXPECT_EQ(bounds.top(), core.getMinPos(type.constData()).getY());
+    EXPECT_EQ(bounds.right(), core.getMaxPos(type.constData()).getX());
+    EXPECT_EQ(bounds.bottom(), core.getMaxPos(type.constData()).getY());
+  }
 }
 
 TEST(KxQMapFileProducer, CategoriesReadBackEqual)

@@ -23,6 +23,7 @@
 #include "KxQMap/KxQMapInfo.h"
 #include "KxQMap/KxQMapInfoFeedbackType.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMapScan.h"
 #include "KxQMap/KxQMapScanFileInfo.h"
 #include "KxQMap/KxQMetaInfo.h"
 #include "KxQMap/KxQMetaInfoScan.h"
@@ -55,6 +56,66 @@
 
 namespace
 {
+/// The order of poses made of whole coordinates with no heading.
+bool savePointLess(const QPoint& a, const QPoint& b)
+{
+  return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+}
+
+bool isSameDoubleBits(double a, double b)
+{
+  return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+/// Whether poses holds exactly the poses (x, y, 0) of the count points.
+bool isSameSavedPoints(const std::vector<KxPose>& poses, const QPoint* points, size_t count)
+{
+  if (poses.size() != count)
+    return false;
+  static const double noHeading = KxPose().getTh();
+  for (size_t i = 0; i < count; ++i)
+  {
+    const KxPose& pose = poses[i];
+    if (!isSameDoubleBits(pose.getX(), double(points[i].x())) ||
+        !isSameDoubleBits(pose.getY(), double(points[i].y())) ||
+        !isSameDoubleBits(pose.getTh(), noHeading))
+      return false;
+  }
+  return true;
+}
+
+bool saveLineLess(const QLine& a, const QLine& b)
+{
+  if (a.x1() != b.x1())
+    return a.x1() < b.x1();
+  if (a.y1() != b.y1())
+    return a.y1() < b.y1();
+  if (a.x2() != b.x2())
+    return a.x2() < b.x2();
+  return a.y2() < b.y2();
+}
+
+/// Whether segments holds exactly the segments of lines, as
+/// KxLineSegment(x1, y1, x2, y2) makes them.
+bool isSameSavedLines(const std::vector<KxLineSegment>& segments, const QVector<QLine>& lines)
+{
+  if (segments.size() != size_t(lines.size()))
+    return false;
+  for (size_t i = 0; i < segments.size(); ++i)
+  {
+    const KxLineSegment& s = segments[i];
+    const QLine& l = lines.at(int(i));
+    const double x1 = l.x1(), y1 = l.y1(), x2 = l.x2(), y2 = l.y2();
+    const KxLine* line = s.getLine();
+    if (!isSameDoubleBits(s.getX1(), x1) || !isSameDoubleBits(s.getY1(), y1) ||
+        !isSameDoubleBits(s.getX2(), x2) || !isSameDoubleBits(s.getY2(), y2) ||
+        !isSameDoubleBits(line->getA(), y1 - y2) || !isSameDoubleBits(line->getB(), x2 - x1) ||
+        !isSameDoubleBits(line->getC(), x2 * y1 - x1 * y2))
+      return false;
+  }
+  return true;
+}
+
 const char* UNIT = "KxQMap/KxQKestrixMapProducer";
 typedef std::lock_guard<KxMapSimple> CoreGuard;
 
@@ -404,16 +465,43 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
   for (const QString& type : mapData->scanTypeList())
   {
     const QByteArray typeText = utf8(type);
-    std::vector<KxPose> points;
-    if (isScanTypeIncluded(type))
+    std::vector<QPoint> sorted;
+    const QPoint* source = nullptr;
+    size_t count = 0;
+    // The map's lock is held: its points are read in place.
+    const KxQMapScan* scan =
+      isScanTypeIncluded(type) ? mapData->getMapScan(typeText.constData()) : nullptr;
+    if (scan != nullptr && scan->myPointIndex > 0)
     {
-      const QPolygon source = mapData->points(typeText.constData());
-      points.reserve(size_t(source.size()));
-      for (const QPoint& p : source)
-        points.emplace_back(p.x(), p.y(), 0);
-      // Points kept in order (as a load leaves them) need no sort.
-      if (!std::is_sorted(points.begin(), points.end()))
-        std::sort(points.begin(), points.end());
+      source = scan->myPoints.data();
+      count = size_t(scan->myPointIndex);
+      // Whole coordinates and no heading: the poses' order is that of x,
+      // then y. Points kept in order (as a load leaves them) need no sort.
+      if (!std::is_sorted(source, source + count, savePointLess))
+      {
+        sorted.assign(source, source + count);
+        std::sort(sorted.begin(), sorted.end(), savePointLess);
+        source = sorted.data();
+      }
+    }
+    // The core map's points as they are when they equal the new ones: set
+    // again without building a million poses.
+    std::vector<KxPose>* current = myKestrixMap->getPoints(typeText.constData());
+    if (current != nullptr && isSameSavedPoints(*current, source, count))
+    {
+      myKestrixMap->setPoints(current, typeText.constData(), true, changeDetails());
+      continue;
+    }
+    std::vector<KxPose> points;
+    points.reserve(count);
+    // Copies of KxPose(0, 0, 0): the pose KxPose(x, y, 0) gives, without
+    // wrapping a zero heading a million times.
+    static const KxPose noHeading;
+    for (size_t i = 0; i < count; ++i)
+    {
+      points.push_back(noHeading);
+      points.back().setX(source[i].x());
+      points.back().setY(source[i].y());
     }
     myKestrixMap->setPoints(&points, typeText.constData(), true, changeDetails());
   }
@@ -428,17 +516,26 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
   for (const QString& type : mapData->scanTypeList())
   {
     const QByteArray typeText = utf8(type);
-    std::vector<KxLineSegment> segments;
+    QVector<QLine> lines;
     if (isScanTypeIncluded(type))
     {
       const QString lineType = mapData->getDataLineType(typeText.constData());
-      const QVector<QLine> lines = mapData->dataLineSegments(lineType);
-      segments.reserve(size_t(lines.size()));
-      for (const QLine& line : lines)
-        segments.emplace_back(line.x1(), line.y1(), line.x2(), line.y2());
-      if (!std::is_sorted(segments.begin(), segments.end()))
-        std::sort(segments.begin(), segments.end());
+      lines = mapData->dataLineSegments(lineType);
+      // Whole coordinates: the segments' order is that of x1, y1, x2, y2.
+      if (!std::is_sorted(lines.cbegin(), lines.cend(), saveLineLess))
+        std::sort(lines.begin(), lines.end(), saveLineLess);
     }
+    // The core map's lines as they are when they equal the new ones.
+    std::vector<KxLineSegment>* current = myKestrixMap->getLines(typeText.constData());
+    if (current != nullptr && isSameSavedLines(*current, lines))
+    {
+      myKestrixMap->setLines(current, typeText.constData(), true, changeDetails());
+      continue;
+    }
+    std::vector<KxLineSegment> segments;
+    segments.reserve(size_t(lines.size()));
+    for (const QLine& line : qAsConst(lines))
+      segments.emplace_back(line.x1(), line.y1(), line.x2(), line.y2());
     myKestrixMap->setLines(&segments, typeText.constData(), true, changeDetails());
   }
   return true;

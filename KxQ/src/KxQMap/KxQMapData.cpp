@@ -98,6 +98,7 @@ void KxQMapData::setInitialized(bool value)
       KxQMapDataImpl::TypeMap lists;
       {
         Guard guard(*this);
+        myImpl->settleTaken(set);
         lists = myImpl->myObjects[set];
       }
       for (const auto& entry : lists)
@@ -257,16 +258,27 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
     return false;
   Guard guard(*this);
   const QString type = object->type();
+  const std::string typeKey = key(type);
   if (set == ACTIVE_OBJECTS)
-    makeDataLineObjects(key(type));
-  auto it = myImpl->myObjects[set].find(key(type));
-  if (it == myImpl->myObjects[set].end() || it->second.removeAll(object) == 0)
-    return false;
+    makeDataLineObjects(typeKey);
+  auto filed = myImpl->myFiled.find(object);
+  if (filed != myImpl->myFiled.end() && filed->set == set && filed->typeKey == typeKey)
+  {
+    // A filed object is listed once, where its record says: its entry
+    // leaves the list at the list's next read.
+    ++myImpl->myTaken[set][typeKey][object];
+  }
+  else
+  {
+    myImpl->settleTaken(set);
+    auto it = myImpl->myObjects[set].find(typeKey);
+    if (it == myImpl->myObjects[set].end() || it->second.removeAll(object) == 0)
+      return false;
+  }
   const QString tag = object->tag();
   // Only this object's own entry: another object may hold the same tag.
   if (!tag.isEmpty() && myImpl->myTagIndex.value(tag, nullptr) == object)
     myImpl->myTagIndex.remove(tag);
-  auto filed = myImpl->myFiled.find(object);
   if (filed != myImpl->myFiled.end())
   {
     myImpl->removeName(filed->tag, object);
@@ -306,6 +318,7 @@ bool KxQMapData::changeObject(const QString& newType, const QString& oldType,
   if (newType == oldType)
     return true;
   bool result = false;
+  myImpl->settleTaken(ACTIVE_OBJECTS);
   makeDataLineObjects(key(oldType));
   makeDataLineObjects(key(newType));
   KxQMapDataImpl::TypeMap& active = myImpl->myObjects[ACTIVE_OBJECTS];
@@ -336,6 +349,7 @@ void KxQMapData::addDataLines(const QString& lineType, QVector<QLine> lines)
     return;
   Guard guard(*this);
   const std::string typeKey = key(lineType);
+  myImpl->settleTaken(ACTIVE_OBJECTS);
   const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
   // Behind objects filed already, or on a map that announces its objects,
   // each line is filed at once.
@@ -393,14 +407,17 @@ QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType)
   if (pending != myImpl->myPendingLines.end())
     return pending->second;
   QVector<QLine> result;
+  myImpl->settleTaken(ACTIVE_OBJECTS);
   const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
   if (filed == myImpl->myObjects[ACTIVE_OBJECTS].end())
     return result;
   result.reserve(filed->second.size());
+  // One buffer for every line's points.
+  QPolygon points;
   for (KxQCoordDataSubject* subject : filed->second)
     if (auto* line = qobject_cast<KxQLineData*>(subject))
     {
-      const QPolygon points = line->points();
+      line->points(&points);
       if (points.size() == 2)
         result.append(QLine(points.at(0), points.at(1)));
     }
@@ -420,6 +437,7 @@ QList<KxQCoordDataSubject*> KxQMapData::objects(const QString& type, int set)
   Guard guard(*this);
   if (set == ACTIVE_OBJECTS)
     makeDataLineObjects(key(type));
+  myImpl->settleTaken(set);
   auto it = myImpl->myObjects[set].find(key(type));
   return it != myImpl->myObjects[set].end() ? it->second : QList<KxQCoordDataSubject*>();
 }
@@ -428,6 +446,7 @@ int KxQMapData::objects(const QString& type, QList<KxQCoordDataSubject*>* out)
 {
   Guard guard(*this);
   makeDataLineObjects(key(type));
+  myImpl->settleTaken(ACTIVE_OBJECTS);
   auto it = myImpl->myObjects[ACTIVE_OBJECTS].find(key(type));
   if (it == myImpl->myObjects[ACTIVE_OBJECTS].end())
     return 0;
@@ -445,6 +464,7 @@ KxQCoordDataSubject* KxQMapData::findObject(const QString& name, int set, bool c
   auto indexed = myImpl->myTagIndex.constFind(name);
   if (indexed != myImpl->myTagIndex.constEnd())
     return indexed.value();
+  myImpl->settleTaken(set);
   for (const auto& entry : myImpl->myObjects[set])
   {
     const QString listType = QString::fromUtf8(entry.first.c_str());
@@ -471,6 +491,7 @@ KxQCoordDataSubject* KxQMapData::findObject(int objectId, const QString& type)
 {
   Guard guard(*this);
   makeDataLineObjects(key(type));
+  myImpl->settleTaken(ACTIVE_OBJECTS);
   auto it = myImpl->myObjects[ACTIVE_OBJECTS].find(key(type));
   if (it == myImpl->myObjects[ACTIVE_OBJECTS].end())
     return nullptr;
@@ -694,6 +715,7 @@ void KxQMapData::forgetObject(const QObject* child)
     // The object may be half destroyed: only its recorded place is used.
     const KxQMapDataImpl::Filed record = filed.value();
     myImpl->myFiled.erase(filed);
+    myImpl->settleTaken(record.set);
     KxQMapDataImpl::TypeMap& lists = myImpl->myObjects[record.set];
     const auto list = lists.find(record.typeKey);
     if (list == lists.end() || list->second.removeAll(record.object) == 0)

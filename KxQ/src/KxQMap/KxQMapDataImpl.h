@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QPointer>
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <mutex>
@@ -159,6 +160,41 @@ struct KxQMapDataImpl
   };
   /// Every filed object, by its QObject (as a child event names it).
   QHash<const QObject*, Filed> myFiled;
+  /// Entries of objects taken out since their list was last read, by set
+  /// and type key (a count per object): they leave their lists in one pass
+  /// at the next read, so that taking many objects walks each list once. A
+  /// taken entry lies before any later entry of the same address.
+  std::map<std::string, QHash<const KxQCoordDataSubject*, int>> myTaken[KxQMapData::OBJECT_SET_COUNT];
+
+  /// Takes the entries of taken objects out of a set's lists.
+  void settleTaken(int set)
+  {
+    for (auto& pending : myTaken[set])
+    {
+      const auto list = myObjects[set].find(pending.first);
+      if (list == myObjects[set].end())
+        continue;
+      QHash<const KxQCoordDataSubject*, int>& taken = pending.second;
+      auto& entries = list->second;
+      const auto kept = std::remove_if(entries.begin(), entries.end(),
+                                       [&taken](KxQCoordDataSubject* object)
+                                       {
+                                         const auto it = taken.find(object);
+                                         if (it == taken.end() || it.value() <= 0)
+                                           return false;
+                                         --it.value();
+                                         return true;
+                                       });
+      entries.erase(kept, entries.end());
+    }
+    myTaken[set].clear();
+  }
+  void settleTaken()
+  {
+    for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
+      if (!myTaken[set].empty())
+        settleTaken(set);
+  }
   /// Filed objects by lower-case tag (several may share one).
   QMultiHash<QString, KxQCoordDataSubject*> myNames;
   /// The numbered names of myNames by lower-case stem.

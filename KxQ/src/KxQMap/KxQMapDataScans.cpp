@@ -672,6 +672,7 @@ void KxQMapData::transform(const QTransform& matrix)
     updateSummaryScan();
     while (!myImpl->myPendingLines.empty())
       makeDataLineObjects(myImpl->myPendingLines.begin()->first);
+    myImpl->settleTaken();
     for (const auto& set : myImpl->myObjects)
       for (const auto& entry : set)
         all.append(entry.second);
