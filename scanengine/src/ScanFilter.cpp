@@ -117,6 +117,7 @@ struct Segment
   double y;
   double bearing; // of the mean, from the viewpoint
   double distance;
+  double toNext; // segDist to the next segment (the last's: to the first)
   int mark;
   int first; // points
   int last;
@@ -205,6 +206,7 @@ bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
       s.y = sy / (i - first);
       s.bearing = atan2(s.y - vy, s.x - vx);
       s.distance = hypot(s.x - vx, s.y - vy);
+      s.toNext = 0;
       s.mark = Visible;
       s.first = first;
       s.last = i - 1;
@@ -219,6 +221,9 @@ bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
       sy = p[i].y;
     }
   }
+  int s = static_cast<int>(segs.size());
+  for (int i = 0; i < s; ++i)
+    segs[i].toNext = segDist(segs[(i + 1) % s], segs[i]);
   return true;
 }
 
@@ -231,15 +236,28 @@ int markFromBehind(Segments &segs)
   {
     for (int i = 0; i < s; ++i)
     {
+      // The nearest neighbours' distances are kept from buildSegments.
       int a = -1, e = -1;
+      double da = 0, de = 0;
       for (int j = 1; j < s && a < 0; ++j)
-        if (segDist(segs[(i + j) % s], segs[i]) >= 100)
+      {
+        double d = j == 1 ? segs[i].toNext : segDist(segs[(i + j) % s], segs[i]);
+        if (d >= 100)
+        {
           a = (i + j) % s;
+          da = d;
+        }
+      }
       for (int j = 1; j < s && e < 0; ++j)
-        if (segDist(segs[(i - j + s) % s], segs[i]) >= 100)
+      {
+        double d = j == 1 ? segs[(i - 1 + s) % s].toNext : segDist(segs[(i - j + s) % s], segs[i]);
+        if (d >= 100)
+        {
           e = (i - j + s) % s;
-      if (a >= 0 && e >= 0 && segDist(segs[a], segs[i]) <= 500 &&
-          segDist(segs[e], segs[i]) <= 500 && NormAngle(segs[a].bearing - segs[e].bearing) < 0)
+          de = d;
+        }
+      }
+      if (a >= 0 && e >= 0 && da <= 500 && de <= 500 && normAngle(segs[a].bearing - segs[e].bearing) < 0)
         segs[i].mark = FromBehind;
     }
   }
@@ -273,13 +291,13 @@ int formObjects(Segments &segs)
   for (int i = 1; i < s; ++i)
   {
     const Segment &head = segs[start];
-    if (segs[i].mark != head.mark || segDist(segs[i], segs[i - 1]) > 500)
+    if (segs[i].mark != head.mark || segs[i - 1].toNext > 500)
     {
       add(start, i - 1);
       start = i;
       continue;
     }
-    double turn = NormAngle(segs[i].bearing - head.bearing);
+    double turn = normAngle(segs[i].bearing - head.bearing);
     if (head.mark != Visible)
       turn = -turn;
     if (turn < -FILTER_DEG2 || turn > M_PI / 2)
@@ -289,7 +307,7 @@ int formObjects(Segments &segs)
     }
   }
   // The last object wraps round to segment 0 when it continues it.
-  bool wraps = start > 0 && segs[start].mark == segs[0].mark && segDist(segs[0], segs[s - 1]) <= 500;
+  bool wraps = start > 0 && segs[start].mark == segs[0].mark && segs[s - 1].toNext <= 500;
   add(start, wraps ? 0 : s - 1);
   return objects;
 }
