@@ -3,8 +3,10 @@
 #include "SgInternal.h"
 #include "scanengine/SgRuntime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -115,6 +117,7 @@ struct Segment
   double y;
   double bearing; // of the mean, from the viewpoint
   double distance;
+  double toNext; // segDist to the next segment (the last's: to the first)
   int mark;
   int first; // points
   int last;
@@ -124,12 +127,64 @@ struct Segment
 
 typedef sg::Buffer<Segment> Segments;
 
+// NormAngle with its two common cases inline (same arithmetic); the rest
+// goes to NormAngle itself.
+inline double normAngle(double a)
+{
+  if (fabs(a) < M_PI)
+    return a;
+  if (fabs(a) <= 1.5 * (2 * M_PI))
+    return a < 0 ? a + 2 * M_PI : a - 2 * M_PI;
+  return NormAngle(a);
+}
+
+// An object's bearing span, as the hidden test compares it: `lo`/`hi` bare
+// for the object marked, `loWide`/`hiWide` 2 degrees wider for the object
+// in front.
+struct Span
+{
+  double lo;
+  double hi;
+  double loWide;
+  double hiWide;
+  bool reversed;
+};
+
+void objectSpans(const Segments &segs, int objects, std::vector<Span> &spans)
+{
+  spans.resize(objects);
+  for (int i = 0; i < objects; ++i)
+  {
+    double b1 = segs[segs[i].objFirst].bearing, b2 = segs[segs[i].objLast].bearing;
+    Span &sp = spans[i];
+    sp.reversed = b2 < b1;
+    sp.lo = fmin(b1, b2);
+    sp.hi = fmax(b1, b2);
+    sp.loWide = sp.lo - FILTER_DEG2;
+    sp.hiWide = sp.hi + FILTER_DEG2;
+  }
+}
+
+// Objects in the order of `loWide`; those whose span is not a number can
+// overlap nothing and are left out.
+void byLowBearing(const std::vector<Span> &spans, std::vector<int> &order)
+{
+  order.clear();
+  for (int i = 0; i < static_cast<int>(spans.size()); ++i)
+    if (!std::isnan(spans[i].loWide))
+      order.push_back(i);
+  std::sort(order.begin(), order.end(),
+            [&](int a, int b) { return spans[a].loWide < spans[b].loWide; });
+}
+
 double segDist(const Segment &a, const Segment &b) { return hypot(a.x - b.x, a.y - b.y); }
 
 // Runs of points within 200 mm of the run's first point, seen from (vx, vy).
 bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
 {
   const ScanPoint *p = ScanPoints(scan);
+  if (!segs.reserve(scan->count))
+    return false;
   int first = 0;
   double sx = 0, sy = 0;
   for (int i = 0; i <= scan->count; ++i)
@@ -151,6 +206,7 @@ bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
       s.y = sy / (i - first);
       s.bearing = atan2(s.y - vy, s.x - vx);
       s.distance = hypot(s.x - vx, s.y - vy);
+      s.toNext = 0;
       s.mark = Visible;
       s.first = first;
       s.last = i - 1;
@@ -165,6 +221,9 @@ bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
       sy = p[i].y;
     }
   }
+  int s = static_cast<int>(segs.size());
+  for (int i = 0; i < s; ++i)
+    segs[i].toNext = segDist(segs[(i + 1) % s], segs[i]);
   return true;
 }
 
@@ -177,15 +236,28 @@ int markFromBehind(Segments &segs)
   {
     for (int i = 0; i < s; ++i)
     {
+      // The nearest neighbours' distances are kept from buildSegments.
       int a = -1, e = -1;
+      double da = 0, de = 0;
       for (int j = 1; j < s && a < 0; ++j)
-        if (segDist(segs[(i + j) % s], segs[i]) >= 100)
+      {
+        double d = j == 1 ? segs[i].toNext : segDist(segs[(i + j) % s], segs[i]);
+        if (d >= 100)
+        {
           a = (i + j) % s;
+          da = d;
+        }
+      }
       for (int j = 1; j < s && e < 0; ++j)
-        if (segDist(segs[(i - j + s) % s], segs[i]) >= 100)
+      {
+        double d = j == 1 ? segs[(i - 1 + s) % s].toNext : segDist(segs[(i - j + s) % s], segs[i]);
+        if (d >= 100)
+        {
           e = (i - j + s) % s;
-      if (a >= 0 && e >= 0 && segDist(segs[a], segs[i]) <= 500 &&
-          segDist(segs[e], segs[i]) <= 500 && NormAngle(segs[a].bearing - segs[e].bearing) < 0)
+          de = d;
+        }
+      }
+      if (a >= 0 && e >= 0 && da <= 500 && de <= 500 && normAngle(segs[a].bearing - segs[e].bearing) < 0)
         segs[i].mark = FromBehind;
     }
   }
@@ -219,13 +291,13 @@ int formObjects(Segments &segs)
   for (int i = 1; i < s; ++i)
   {
     const Segment &head = segs[start];
-    if (segs[i].mark != head.mark || segDist(segs[i], segs[i - 1]) > 500)
+    if (segs[i].mark != head.mark || segs[i - 1].toNext > 500)
     {
       add(start, i - 1);
       start = i;
       continue;
     }
-    double turn = NormAngle(segs[i].bearing - head.bearing);
+    double turn = normAngle(segs[i].bearing - head.bearing);
     if (head.mark != Visible)
       turn = -turn;
     if (turn < -FILTER_DEG2 || turn > M_PI / 2)
@@ -235,7 +307,7 @@ int formObjects(Segments &segs)
     }
   }
   // The last object wraps round to segment 0 when it continues it.
-  bool wraps = start > 0 && segs[start].mark == segs[0].mark && segDist(segs[0], segs[s - 1]) <= 500;
+  bool wraps = start > 0 && segs[start].mark == segs[0].mark && segs[s - 1].toNext <= 500;
   add(start, wraps ? 0 : s - 1);
   return objects;
 }
@@ -244,10 +316,18 @@ int nextIn(int i, int s) { return (i + 1) % s; }
 int prevIn(int i, int s) { return (i - 1 + s) % s; }
 
 // Whether an angle lies in the span from lo to hi (counter-clockwise).
-bool inSpan(double angle, double lo, double hi)
+inline bool inSpan(double angle, double lo, double hi)
 {
-  return NormAngle(angle - lo) >= 0 && NormAngle(hi - angle) >= 0;
+  return normAngle(angle - lo) >= 0 && normAngle(hi - angle) >= 0;
 }
+
+// A frame object's bearing span, 10 degrees wider at both ends.
+struct FrameSpan
+{
+  double lo;
+  double hi;
+  bool valid;
+};
 
 // Marks the unmarked segments of the scan's objects that no frame object
 // sees; returns how many.
@@ -255,6 +335,14 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
 {
   int s = static_cast<int>(segs.size());
   int marked = 0;
+  std::vector<FrameSpan> spans(frameObjects);
+  for (int f = 0; f < frameObjects; ++f)
+  {
+    FrameSpan &fs = spans[f];
+    fs.lo = frame[frame[f].objFirst].bearing - FILTER_DEG10;
+    fs.hi = frame[frame[f].objLast].bearing + FILTER_DEG10;
+    fs.valid = normAngle(fs.hi - fs.lo) > 0;
+  }
   for (int i = 0; i < objects; ++i)
   {
     int of = segs[i].objFirst, ol = segs[i].objLast;
@@ -264,13 +352,12 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
     bool covered = false, overlaps = false;
     for (int f = 0; f < frameObjects && !covered; ++f)
     {
-      double lo = frame[frame[f].objFirst].bearing - FILTER_DEG10;
-      double hi = frame[frame[f].objLast].bearing + FILTER_DEG10;
-      if (!(NormAngle(hi - lo) > 0))
+      const FrameSpan &fs = spans[f];
+      if (!fs.valid)
         continue;
-      double m1 = NormAngle(b1 - lo), m2 = NormAngle(hi - b2);
+      double m1 = normAngle(b1 - fs.lo), m2 = normAngle(fs.hi - b2);
       covered = m1 >= 0 && m1 <= M_PI / 2 && m2 >= 0 && m2 <= M_PI / 2;
-      overlaps = overlaps || inSpan(b1, lo, hi) || inSpan(b2, lo, hi) || inSpan(lo, b1, b2);
+      overlaps = overlaps || inSpan(b1, fs.lo, fs.hi) || inSpan(b2, fs.lo, fs.hi) || inSpan(fs.lo, b1, b2);
     }
     if (covered)
       continue;
@@ -278,11 +365,7 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
     {
       bool seen = false;
       for (int f = 0; f < frameObjects && overlaps && !seen; ++f)
-      {
-        double lo = frame[frame[f].objFirst].bearing - FILTER_DEG10;
-        double hi = frame[frame[f].objLast].bearing + FILTER_DEG10;
-        seen = NormAngle(hi - lo) > 0 && inSpan(segs[k].bearing, lo, hi);
-      }
+        seen = spans[f].valid && inSpan(segs[k].bearing, spans[f].lo, spans[f].hi);
       if (segs[k].mark == Visible && !seen)
       {
         segs[k].mark = OutsideFrame;
@@ -297,20 +380,15 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
 
 // Marks the segments of object i that lie behind the nearest-in-bearing
 // segment of object j (of `other`, which may be the scan itself) by more than
-// `margin`; returns how many.
-int markHidden(Segments &segs, int i, Segments &other, int j, double margin)
+// `margin`; returns how many. The caller has checked that the spans overlap.
+int markHidden(Segments &segs, int i, const Span &spanI, Segments &other, int j, const Span &spanJ,
+               double margin)
 {
   int s = static_cast<int>(segs.size()), so = static_cast<int>(other.size());
   int of = segs[i].objFirst, ol = segs[i].objLast;
   int jf = other[j].objFirst, jl = other[j].objLast;
-  double bi1 = segs[of].bearing, bi2 = segs[ol].bearing;
-  double bj1 = other[jf].bearing, bj2 = other[jl].bearing;
-  bool revI = bi2 < bi1, revJ = bj2 < bj1;
-  double loI = fmin(bi1, bi2), hiI = fmax(bi1, bi2);
-  double loJ = fmin(bj1, bj2) - FILTER_DEG2, hiJ = fmax(bj1, bj2) + FILTER_DEG2;
-  if (!(loI <= hiJ && loJ <= hiI))
-    return 0;
-  bool fromLast = revI != revJ;
+  double loJ = spanJ.loWide, hiJ = spanJ.hiWide;
+  bool fromLast = spanI.reversed != spanJ.reversed;
   int at = fromLast ? jl : jf;
   int end = fromLast ? jf : jl;
   int marked = 0;
@@ -403,15 +481,38 @@ double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame,
       return static_cast<double>(m) / s;
   }
 
+  // Only objects whose spans overlap can hide one another: each object
+  // finds those from the spans sorted by their low end. They are then tried
+  // in index order, as a marked segment changes where later ones look.
+  std::vector<Span> spans, frameSpans;
+  std::vector<int> order, frameOrder, hits;
+  objectSpans(segs, objects, spans);
+  objectSpans(frameSegs, frameObjects, frameSpans);
+  byLowBearing(spans, order);
+  byLowBearing(frameSpans, frameOrder);
+  auto overlapping = [&hits](const Span &si, const std::vector<Span> &with, const std::vector<int> &sorted,
+                             int self) {
+    hits.clear();
+    for (int j : sorted)
+    {
+      if (!(with[j].loWide <= si.hi))
+        break;
+      if (j != self && si.lo <= with[j].hiWide)
+        hits.push_back(j);
+    }
+    std::sort(hits.begin(), hits.end());
+  };
   for (int i = 0; i < objects; ++i)
   {
     if (segs[segs[i].objFirst].mark == FromBehind)
       continue;
-    for (int j = 0; j < objects; ++j)
-      if (j != i)
-        m += markHidden(segs, i, segs, j, 0);
-    for (int f = 0; f < frameObjects; ++f)
-      m += markHidden(segs, i, frameSegs, f, 1000);
+    const Span &si = spans[i];
+    overlapping(si, spans, order, i);
+    for (int j : hits)
+      m += markHidden(segs, i, si, segs, j, spans[j], 0);
+    overlapping(si, frameSpans, frameOrder, -1);
+    for (int f : hits)
+      m += markHidden(segs, i, si, frameSegs, f, frameSpans[f], 1000);
   }
 
   if (m <= s * maxRatio)
