@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the small pictures of the task trees and the jobs table as PNG
 files: the tree expanders, the combo box arrow, the filter funnel and the
-route-step-in-progress mark. Run from the project folder; the files are
-checked in, so this is needed only to change them."""
+route-step-in-progress mark, and the 24x24 robot command icons. Run from
+the project folder; the files are checked in, so this is needed only to
+change them."""
 
+import math
 import struct
 import zlib
 from pathlib import Path
@@ -86,6 +88,375 @@ def main():
             return (200, 30, 30, 255)
         return CLEAR
     write_png(icons / "tasks/obsolete_task.png", 16, 16, missing)
+    draw_robot_icons(icons / "robot")
+
+
+# The robot icons are painted on a canvas: each shape is a test "is this
+# point inside", sampled SAMPLES x SAMPLES times per pixel, so edges get
+# partial coverage and look smooth.
+SAMPLES = 4
+SIZE = 24
+
+
+class Canvas:
+    def __init__(self, size=SIZE):
+        self.size = size
+        self.rgba = [[0.0, 0.0, 0.0, 0.0] for _ in range(size * size)]
+
+    def fill(self, shape, colour):
+        """Paints colour over the canvas where shape(x, y) holds."""
+        n = SAMPLES
+        offsets = [(i + 0.5) / n for i in range(n)]
+        for py in range(self.size):
+            for px in range(self.size):
+                hits = sum(1 for oy in offsets for ox in offsets if shape(px + ox, py + oy))
+                if hits:
+                    self._over(py * self.size + px, colour, hits / (n * n))
+
+    def _over(self, index, colour, coverage):
+        dst = self.rgba[index]
+        src_a = colour[3] / 255 * coverage
+        out_a = src_a + dst[3] * (1 - src_a)
+        for c in range(3):
+            dst[c] = (colour[c] * src_a + dst[c] * dst[3] * (1 - src_a)) / out_a
+        dst[3] = out_a
+
+    def pixel(self, x, y):
+        r, g, b, a = self.rgba[y * self.size + x]
+        if a <= 0:
+            return CLEAR
+        return (round(r), round(g), round(b), round(a * 255))
+
+
+def point_in(x, y, points):
+    """Point in polygon (even-odd) at exact coordinates."""
+    result = False
+    n = len(points)
+    for i in range(n):
+        x1, y1 = points[i]
+        x2, y2 = points[(i + 1) % n]
+        if (y1 > y) != (y2 > y) and x < (x2 - x1) * (y - y1) / (y2 - y1) + x1:
+            result = not result
+    return result
+
+
+def poly(points):
+    return lambda x, y: point_in(x, y, points)
+
+
+def disc(cx, cy, r):
+    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ellipse(cx, cy, rx, ry):
+    return lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
+
+
+def ring(cx, cy, r, width):
+    lo, hi = (r - width / 2) ** 2, (r + width / 2) ** 2
+    return lambda x, y: lo <= (x - cx) ** 2 + (y - cy) ** 2 <= hi
+
+
+def arc(cx, cy, r, width, start, end):
+    """A ring from angle start to end, in degrees counter-clockwise from east."""
+    band = ring(cx, cy, r, width)
+
+    def shape(x, y):
+        angle = math.degrees(math.atan2(cy - y, x - cx)) % 360
+        return band(x, y) and (start <= angle <= end or start <= angle + 360 <= end)
+    return shape
+
+
+def rect(x0, y0, x1, y1, radius=0.0):
+    """A rectangle, with rounded corners of the given radius."""
+    def shape(x, y):
+        if not (x0 <= x <= x1 and y0 <= y <= y1):
+            return False
+        dx = max(x0 + radius - x, 0, x - (x1 - radius))
+        dy = max(y0 + radius - y, 0, y - (y1 - radius))
+        return dx * dx + dy * dy <= radius * radius
+    return shape
+
+
+def segment_distance(x, y, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)
+    t = max(0.0, min(1.0, t))
+    return math.hypot(x - ax - t * dx, y - ay - t * dy)
+
+
+def line(points, width, closed=False):
+    """A polyline of the given width with round ends and joins."""
+    pts = list(points) + ([points[0]] if closed else [])
+    pairs = list(zip(pts, pts[1:]))
+    half = width / 2
+    return lambda x, y: any(segment_distance(x, y, *a, *b) <= half for a, b in pairs)
+
+
+def union(*shapes):
+    return lambda x, y: any(s(x, y) for s in shapes)
+
+
+def minus(shape, cut):
+    return lambda x, y: shape(x, y) and not cut(x, y)
+
+
+def regular(cx, cy, r, sides, turn=0.0):
+    """The corners of a regular polygon."""
+    return [(cx + r * math.cos(math.radians(turn + 360 * i / sides)),
+             cy + r * math.sin(math.radians(turn + 360 * i / sides))) for i in range(sides)]
+
+
+def arrow(x0, y0, x1, y1, width, head):
+    """A straight arrow from (x0, y0) to a head at (x1, y1)."""
+    length = math.hypot(x1 - x0, y1 - y0)
+    ux, uy = (x1 - x0) / length, (y1 - y0) / length
+    bx, by = x1 - ux * head, y1 - uy * head
+    tip = [(x1, y1), (bx - uy * head * 0.8, by + ux * head * 0.8),
+           (bx + uy * head * 0.8, by - ux * head * 0.8)]
+    return union(line([(x0, y0), (bx + ux * 0.5, by + uy * 0.5)], width), poly(tip))
+
+
+INK = (50, 55, 65, 255)
+WHITE = (255, 255, 255, 255)
+RED = (205, 35, 35, 255)
+DARK_RED = (140, 20, 20, 255)
+GREEN = (40, 160, 60, 255)
+DARK_GREEN = (25, 105, 40, 255)
+BLUE = (40, 100, 200, 255)
+DARK_BLUE = (25, 60, 130, 255)
+ORANGE = (235, 150, 30, 255)
+SILVER = (150, 155, 165, 255)
+
+
+def bubble(x0, y0, x1, y1, tail):
+    """A speech bubble: a rounded box with a tail at its lower left."""
+    tx = x0 + 4
+    return union(rect(x0, y0, x1, y1, 4), poly([(tx, y1 - 1), (tx + 5, y1 - 1), (tail, y1 + 5)]))
+
+
+def octagon(cx, cy, r):
+    return poly(regular(cx, cy, r, 8, 22.5))
+
+
+def terminal(c, param):
+    """The command mark: a dark window with a prompt; with param, a small box."""
+    c.fill(rect(1.5, 3.5, 22.5, 20.5, 2.5), INK)
+    c.fill(rect(3, 7, 21, 19, 1), (30, 34, 40, 255))
+    c.fill(rect(1.5, 3.5, 22.5, 6.5, 2.5), SILVER)
+    c.fill(line([(5, 9.5), (9, 12.5), (5, 15.5)], 1.8), (120, 230, 120, 255))
+    c.fill(line([(11, 16), (15, 16)], 1.8), (120, 230, 120, 255))
+    if param:
+        c.fill(rect(12.5, 12.5, 23.5, 23.5, 1.5), INK)
+        c.fill(rect(14, 14, 22, 22, 0.8), (255, 230, 130, 255))
+        for dx in (15.8, 18, 20.2):
+            c.fill(disc(dx, 18, 0.9), INK)
+
+
+def robot(c, cx, cy, heading=1, r=5.5):
+    """A robot seen from above: a blue disc with a white mark pointing
+    right (heading 1) or left (heading -1)."""
+    c.fill(disc(cx, cy, r), DARK_BLUE)
+    c.fill(disc(cx, cy, r - 1.3), BLUE)
+    back = cx - heading * 1.2
+    c.fill(poly([(cx + heading * (r - 1.8), cy), (back, cy - 2.6), (back, cy + 2.6)]), WHITE)
+
+
+def bay(c):
+    """A docking bay opening to the left, with its charging plate."""
+    c.fill(line([(11, 2.5), (22, 2.5), (22, 21.5), (11, 21.5)], 2.2), INK)
+    c.fill(rect(19.5, 8, 22, 16), ORANGE)
+
+
+def flag(c, x, y, colour):
+    c.fill(line([(x, y), (x, y - 11)], 1.4), INK)
+    c.fill(poly([(x + 0.5, y - 11.5), (x + 6.5, y - 8.5), (x + 0.5, y - 5.5)]), colour)
+
+
+def footprint(c, x, y, colour):
+    c.fill(ellipse(x, y, 3.0, 4.6), colour)
+    c.fill(ellipse(x + 0.3, y + 6.6, 2.2, 1.9), colour)
+
+
+def draw_robot_icons(folder):
+    icons = {}
+
+    def icon(name):
+        def register(paint):
+            icons[name] = paint
+            return paint
+        return register
+
+    @icon("cancel_pause.png")
+    def _(c):
+        c.fill(rect(5, 4, 10.5, 20, 1.5), DARK_BLUE)
+        c.fill(rect(13.5, 4, 19, 20, 1.5), DARK_BLUE)
+        c.fill(rect(6.3, 5.3, 9.2, 18.7, 0.8), BLUE)
+        c.fill(rect(14.8, 5.3, 17.7, 18.7, 0.8), BLUE)
+
+    @icon("cancel_wait.png")
+    def _(c):
+        glass = [(7, 4), (17, 4), (12.8, 12), (17, 20), (7, 20), (11.2, 12)]
+        c.fill(poly(glass), (225, 240, 250, 255))
+        c.fill(poly([(9.5, 8), (14.5, 8), (12, 11.5)]), ORANGE)
+        c.fill(poly([(12, 15), (16.2, 19.5), (7.8, 19.5)]), ORANGE)
+        c.fill(line([(12, 11), (12, 16)], 0.8), ORANGE)
+        c.fill(line(glass, 1.3, closed=True), INK)
+        c.fill(rect(5, 2, 19, 4.5, 1), (120, 70, 30, 255))
+        c.fill(rect(5, 19.5, 19, 22, 1), (120, 70, 30, 255))
+
+    @icon("continue.png")
+    def _(c):
+        c.fill(poly([(6, 3), (21, 12), (6, 21)]), DARK_GREEN)
+        c.fill(poly([(7.5, 5.6), (18.1, 12), (7.5, 18.4)]), GREEN)
+
+    @icon("identify.png")
+    def _(c):
+        c.fill(bubble(1.5, 2, 22.5, 16.5, 4), DARK_BLUE)
+        c.fill(bubble(2.8, 3.3, 21.2, 15.2, 5.2), BLUE)
+        c.fill(disc(12, 6.3, 1.4), WHITE)
+        c.fill(rect(10.8, 8.6, 13.2, 13.6, 0.5), WHITE)
+
+    @icon("robot_come_here.png")
+    def _(c):
+        c.fill(disc(14, 14, 9), RED)
+        c.fill(disc(14, 14, 6.5), WHITE)
+        c.fill(disc(14, 14, 4), RED)
+        c.fill(disc(14, 14, 1.8), WHITE)
+        c.fill(arrow(2, 2, 13, 13, 2.8, 5.5), WHITE)
+        c.fill(arrow(2.5, 2.5, 12.3, 12.3, 1.6, 4.5), INK)
+
+    @icon("robot_command.png")
+    def _(c):
+        terminal(c, False)
+
+    @icon("robot_command_plain.png")
+    def _(c):
+        terminal(c, False)
+
+    @icon("robot_command_param.png")
+    def _(c):
+        terminal(c, True)
+
+    @icon("robot_dock.png")
+    def _(c):
+        bay(c)
+        robot(c, 14.5, 12)
+        c.fill(arrow(1, 12, 8.5, 12, 2.2, 4), GREEN)
+
+    @icon("robot_undock.png")
+    def _(c):
+        bay(c)
+        robot(c, 6.5, 12, heading=-1)
+        c.fill(arrow(19.5, 12, 13, 12, 2.2, 4), GREEN)
+
+    @icon("robot_drive.png")
+    def _(c):
+        for x0, y0, x1, y1 in ((12, 12, 12, 1.5), (12, 12, 12, 22.5),
+                               (12, 12, 1.5, 12), (12, 12, 22.5, 12)):
+            c.fill(arrow(x0, y0, x1, y1, 2.4, 4.5), DARK_BLUE)
+        c.fill(disc(12, 12, 3), BLUE)
+
+    @icon("robot_follow.png")
+    def _(c):
+        footprint(c, 7.5, 11, INK)
+        footprint(c, 16.5, 5, INK)
+
+    @icon("robot_go.png")
+    def _(c):
+        shape = [(2, 8.5), (12, 8.5), (12, 3), (22, 12), (12, 21), (12, 15.5), (2, 15.5)]
+        c.fill(poly(shape), GREEN)
+        c.fill(line(shape, 1.3, closed=True), DARK_GREEN)
+
+    @icon("robot_home.png")
+    def _(c):
+        c.fill(rect(5, 11, 19, 21), (245, 225, 180, 255))
+        c.fill(line([(5, 11), (5, 21), (19, 21), (19, 11)], 1.3), INK)
+        c.fill(rect(10, 14, 14, 21, 0.5), (130, 75, 35, 255))
+        c.fill(rect(15.5, 3.5, 18, 9), INK)
+        roof = [(1.5, 12.5), (12, 2.5), (22.5, 12.5)]
+        c.fill(line(roof, 3), RED)
+
+    @icon("robot_listen.png")
+    def _(c):
+        c.fill(arc(12, 13, 8.5, 2.2, 0, 180), INK)
+        c.fill(rect(2, 12, 8, 21, 2), INK)
+        c.fill(rect(16, 12, 22, 21, 2), INK)
+        c.fill(rect(3.3, 13.3, 6.7, 19.7, 1.2), BLUE)
+        c.fill(rect(17.3, 13.3, 20.7, 19.7, 1.2), BLUE)
+
+    @icon("robot_say.png")
+    def _(c):
+        c.fill(bubble(1.5, 2, 22.5, 16.5, 4), INK)
+        c.fill(bubble(2.8, 3.3, 21.2, 15.2, 5.2), WHITE)
+        for y, x1 in ((6.5, 17.5), (9.5, 17.5), (12.5, 12.5)):
+            c.fill(line([(6.5, y), (x1, y)], 1.5), SILVER)
+
+    @icon("robot_speed.png")
+    def _(c):
+        c.fill(arc(12, 15, 9, 3.2, 120, 180), GREEN)
+        c.fill(arc(12, 15, 9, 3.2, 60, 120), ORANGE)
+        c.fill(arc(12, 15, 9, 3.2, 0, 60), RED)
+        c.fill(line([(12, 15), (18, 8)], 1.8), INK)
+        c.fill(disc(12, 15, 2.6), INK)
+        c.fill(rect(3, 19, 21, 21, 1), SILVER)
+
+    @icon("robot_stop.png")
+    def _(c):
+        c.fill(octagon(12, 12, 11), DARK_RED)
+        c.fill(octagon(12, 12, 9.8), WHITE)
+        c.fill(octagon(12, 12, 8.8), RED)
+        c.fill(rect(6, 10.3, 18, 13.7, 0.8), WHITE)
+
+    @icon("robot_stop_all.png")
+    def _(c):
+        c.fill(octagon(8.5, 8.5, 8), DARK_RED)
+        c.fill(octagon(8.5, 8.5, 7), (185, 60, 60, 255))
+        c.fill(octagon(14.5, 14.5, 9.3), WHITE)
+        c.fill(octagon(14.5, 14.5, 8.5), DARK_RED)
+        c.fill(octagon(14.5, 14.5, 7.5), RED)
+        c.fill(rect(10, 13.1, 19, 15.9, 0.7), WHITE)
+
+    @icon("robot_tour_goals.png")
+    def _(c):
+        path = [(3, 21), (7, 17.5), (10, 19), (13.5, 14), (16.5, 14)]
+        c.fill(line(path, 1.6), SILVER)
+        for x, y in path[::2]:
+            c.fill(disc(x, y, 1.6), INK)
+        flag(c, 3, 21, RED)
+        flag(c, 10, 19, ORANGE)
+        flag(c, 16.5, 14, GREEN)
+
+    @icon("robot_wander.png")
+    def _(c):
+        wave = [(2 + i * 0.5, 13 + 5 * math.sin(i * 0.5 * 2 * math.pi / 10)) for i in range(33)]
+        c.fill(line(wave, 2.4), BLUE)
+        c.fill(disc(2.5, 13, 2.2), DARK_BLUE)
+        end = wave[-1]
+        c.fill(poly([(end[0] + 4, end[1]), (end[0] - 1, end[1] - 4), (end[0] - 1, end[1] + 4)]),
+               DARK_BLUE)
+
+    @icon("send.png")
+    def _(c):
+        c.fill(poly([(2, 11), (22, 3), (10, 14)]), (215, 230, 250, 255))
+        c.fill(poly([(10, 14), (22, 3), (15, 21)]), (170, 195, 235, 255))
+        c.fill(poly([(10, 14), (12, 20), (13.5, 16.5)]), DARK_BLUE)
+        c.fill(line([(2, 11), (22, 3), (15, 21), (10, 14), (2, 11)], 1.2), DARK_BLUE)
+        c.fill(line([(10, 14), (22, 3)], 1.0), DARK_BLUE)
+
+    @icon("stay.png")
+    def _(c):
+        c.fill(ellipse(12, 21.5, 5, 1.5), (0, 0, 0, 70))
+        pin = union(disc(12, 9, 7), poly([(6.2, 12.5), (17.8, 12.5), (12, 22)]))
+        c.fill(pin, DARK_RED)
+        c.fill(union(disc(12, 9, 5.8), poly([(7.2, 12.5), (16.8, 12.5), (12, 20)])), RED)
+        c.fill(disc(12, 9, 2.6), WHITE)
+
+    for name, paint in icons.items():
+        canvas = Canvas()
+        paint(canvas)
+        write_png(folder / name, SIZE, SIZE, canvas.pixel)
+    return icons
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QToolButton>
@@ -24,8 +25,29 @@
 
 #include <memory>
 
+namespace {
+
+// The project's icon folder (resources/icons/), looked for upwards from the
+// test program's folder, so the photographs show the real icons.
+QString projectIconFolder()
+{
+  QDir dir(QCoreApplication::applicationDirPath());
+  do
+  {
+    if (dir.exists(QStringLiteral("resources/icons/robot")))
+      return dir.filePath(QStringLiteral("resources/icons/"));
+  } while (dir.cdUp());
+  return QString();
+}
+
+} // namespace
+
 TEST(FWEMainToolBarsTest, CommandsToolBarViewActionsAndCustomize)
 {
+  const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+  const QString icons = shots.isEmpty() ? QString() : projectIconFolder();
+  if (!icons.isEmpty())
+    KxQEnv::getIt()->setIconPath(icons);
   FWEMainWindow* window = FWEMainWindow::getIt();
   EXPECT_NE(nullptr, qobject_cast<KxQActionsView*>(window->actionSet(6)));
   KxQToolBarRobotCommand* bar = window->commandToolBar();
@@ -38,7 +60,6 @@ TEST(FWEMainToolBarsTest, CommandsToolBarViewActionsAndCustomize)
   ASSERT_FALSE(menu->actions().isEmpty());
   EXPECT_EQ(QString("Customize..."), menu->actions().last()->text());
 
-  const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
   if (shots.isEmpty())
     return;
   kxqtest::ToolkitLink link({"update", "stop", "listCommands", "listStringCommands"}, 1, "R7");
