@@ -11,8 +11,11 @@
 #include "KxQGui/KxQActionsRobot.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 
+#include "fwtesting/MapData.h"
+#include "fwtesting/MapDownloadService.h"
 #include "fwtesting/TestUtil.h"
 
 #include <QDir>
@@ -266,4 +269,38 @@ TEST_F(RobotActionsTest, ComeHereWithoutANearestGoalWarnsAndSendsNothing)
   ASSERT_EQ(1, answerer.texts.size());
   EXPECT_TRUE(answerer.texts[0].contains("requires a defined nearest goal name"));
   EXPECT_TRUE(link->commandsUntilStop().empty());
+}
+
+TEST_F(RobotActionsTest, ComeHereSendsTheNearestGoalOfTheRobotsMap)
+{
+  fwtest::TempDir dir;
+  link.reset(new ToolkitLink(ACTIONS_ROBOT_NAMES, 1, "R"));
+  fwtest::MapDownloadService maps(link->server, {"getMapBinary"});
+  fwtest::MapRecipe recipe;
+  recipe.category = "2D-Map-Ex2";
+  recipe.points = 50;
+  recipe.lines = 10;
+  recipe.objects = 4;
+  recipe.clientForm = true;
+  std::string text = fwtest::generateMap(recipe);
+  const size_t at = text.find("Cairn: ");
+  ASSERT_NE(std::string::npos, at);
+  text.insert(at, "Cairn: Goal 100 200 0.000000 \"\" ICON \"Dock1\"\n");
+  ASSERT_TRUE(maps.setMap("site.map", dir.write("site.map", text)));
+  ASSERT_NE(nullptr, link->connect());
+  ASSERT_TRUE(waitFor([&] {
+    KxQMapData* map = link->toolkit->getMapData();
+    return map != nullptr && map->findGoal("Dock1") != nullptr;
+  }));
+  actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
+  actions->setRobotId(1);
+  KxQEnv::getIt()->locationUserPrefs()->setNearestGoalName("Dock1");
+  flushEvents();
+  ASSERT_TRUE(actions->comeHereAction()->isEnabled());
+  link->robot.clearCommands();
+  actions->comeHereAction()->trigger();
+  const std::vector<fwtest::SimulatedRobot::Command> sent = link->commandsUntilStop();
+  ASSERT_EQ(1u, sent.size());
+  EXPECT_EQ("gotoGoal", sent[0].name);
+  EXPECT_EQ(zeroTerminated("Dock1"), sent[0].body);
 }
