@@ -45,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ScanLogPath.h"
 #include "platform/KxAtomicFile.h"
 #include "scanengine/MapFile.h"
 #include "scanengine/Mapper.h"
@@ -316,27 +317,6 @@ int run(const char *logPath, const char *correctedPath, const char *mapPath)
 
 // ---- the benchmarks ----
 
-const char *scanLogVariable()
-{
-  const char *env = getenv("FW_SCANLOG");
-  return env != nullptr && *env != '\0' ? env : nullptr;
-}
-
-std::string findLog()
-{
-  if (const char *env = scanLogVariable())
-    return env;
-  std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-  {
-    fs::path candidate = dir / "shared" / "data" / "scanlogs" / "intel.log";
-    if (fs::is_regular_file(candidate, ec))
-      return candidate.string();
-  }
-  return std::string();
-}
-
 // A private folder (mode 0700) that goes with its files.
 struct WorkDir
 {
@@ -421,7 +401,7 @@ void report(benchmark::State &state, const RunResult &r)
 
 void BM_MappingIntel(benchmark::State &state)
 {
-  std::string log = findLog();
+  std::string log = fwbench::findScanLog();
   WorkDir dir;
   if (log.empty() || dir.path.empty())
   {
@@ -439,7 +419,7 @@ BENCHMARK(BM_MappingIntel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime
 
 void BM_MappingScale(benchmark::State &state)
 {
-  std::string log = findLog();
+  std::string log = fwbench::findScanLog();
   WorkDir dir;
   if (log.empty() || dir.path.empty())
   {
@@ -469,7 +449,7 @@ BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Arg(20000)->Iterations
 // many lines as the long runs make, in seconds rather than hours.
 void BM_MapLines(benchmark::State &state)
 {
-  std::string log = findLog();
+  std::string log = fwbench::findScanLog();
   WorkDir dir;
   if (log.empty() || dir.path.empty())
   {
@@ -525,7 +505,7 @@ int runBenchmarks(int argc, char **argv)
   benchmark::Initialize(&argc, argv);
   if (argc > 1)
     return usage(program, std::string("unknown argument '") + argv[1] + "'");
-  const char *env = scanLogVariable();
+  const char *env = fwbench::scanLogVariable();
   if (env != nullptr)
   {
     std::string problem = inputProblem(env);

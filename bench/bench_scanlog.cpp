@@ -4,6 +4,7 @@
 // The log is looked for in FW_SCANLOG, else in shared/data/scanlogs/intel.log
 // beside any folder above the program. FW_SCANLOG naming no readable file
 // ends the program with a message.
+#include "ScanLogPath.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -27,31 +28,10 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const char *scanLogVariable()
-{
-  const char *env = getenv("FW_SCANLOG");
-  return env != nullptr && *env != '\0' ? env : nullptr;
-}
-
-std::string findLog()
-{
-  if (const char *env = scanLogVariable())
-    return env;
-  std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-  {
-    fs::path candidate = dir / "shared" / "data" / "scanlogs" / "intel.log";
-    if (fs::is_regular_file(candidate, ec))
-      return candidate.string();
-  }
-  return std::string();
-}
-
 // FW_SCANLOG, when set, names a file the program can read.
 bool checkScanLogVariable(const char *program)
 {
-  const char *env = scanLogVariable();
+  const char *env = fwbench::scanLogVariable();
   if (env == nullptr)
     return true;
   std::error_code ec;
@@ -87,7 +67,7 @@ struct Logs
   std::string intel20;
   fs::path dir;
 
-  Logs() : intel(findLog())
+  Logs() : intel(fwbench::findScanLog())
   {
     if (intel.empty())
       return;

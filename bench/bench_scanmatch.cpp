@@ -5,6 +5,7 @@
 // median over the pairs, next to the odometry's own median error.
 // The log is looked for in FW_SCANLOG (its truth beside it), else in
 // shared/data/scanlogs/ beside any folder above the program.
+#include "ScanLogPath.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -27,21 +28,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-std::string findLog()
-{
-  if (const char *env = getenv("FW_SCANLOG"))
-    return env;
-  std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-  {
-    fs::path candidate = dir / "shared" / "data" / "scanlogs" / "intel.log";
-    if (fs::exists(candidate, ec))
-      return candidate.string();
-  }
-  return std::string();
-}
-
 struct Pairs
 {
   std::vector<Scan *> scans; // at the log's odometry
@@ -49,7 +35,7 @@ struct Pairs
 
   Pairs()
   {
-    std::string log = findLog();
+    std::string log = fwbench::findScanLog();
     if (log.empty())
       return;
     // The reader reports the log's few backward time steps; not here.

@@ -1,8 +1,6 @@
 #include "KxQGui/KxQWidgetActionAutoRepeatButton.h"
 
-#include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQGlobal.h"
-#include "KxQGui/KxQToolButton.h"
+#include "KxQWidgetActionButton.h"
 
 namespace
 {
@@ -24,17 +22,9 @@ KxQWidgetActionAutoRepeatButton::~KxQWidgetActionAutoRepeatButton() = default;
 
 QWidget* KxQWidgetActionAutoRepeatButton::createWidget(QWidget* parent)
 {
-  const QIcon icon = KxQEnv::getIt()->icon(myIconFileName, myIconFolder, true);
-  KxQToolButton* button = new KxQToolButton(icon, myText, QString(), nullptr, nullptr, parent);
+  KxQToolButton* button =
+    kxqwidgetaction::makeButton(this, myIconFileName, myIconFolder, myText, myToolTip, parent);
   button->setAutoRepeat(true);
-  button->setEnabled(isEnabled());
-  button->setVisible(isVisible());
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  if (!myToolTip.isEmpty())
-  {
-    button->setToolTip(myToolTip);
-    button->setStatusTip(myToolTip);
-  }
   connect(button, SIGNAL(clicked()), this, SIGNAL(triggered()));
   return button;
 }
@@ -46,12 +36,5 @@ void KxQWidgetActionAutoRepeatButton::deleteWidget(QWidget* widget)
 
 void KxQWidgetActionAutoRepeatButton::handleChanged()
 {
-  for (QWidget* widget : createdWidgets())
-  {
-    KxQToolButton* button = qobject_cast<KxQToolButton*>(widget);
-    if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
-      continue;
-    button->setEnabled(isEnabled());
-    button->setVisible(isVisible());
-  }
+  kxqwidgetaction::followAction(this, createdWidgets(), UNIT);
 }

@@ -1,8 +1,6 @@
 #include "KxQGui/KxQWidgetActionToggleButton.h"
 
-#include "KxQCore/KxQEnv.h"
-#include "KxQCore/KxQGlobal.h"
-#include "KxQGui/KxQToolButton.h"
+#include "KxQWidgetActionButton.h"
 #include "KxQRobot/KxQRobotCommander.h"
 
 namespace
@@ -27,18 +25,10 @@ KxQWidgetActionToggleButton::~KxQWidgetActionToggleButton() = default;
 
 QWidget* KxQWidgetActionToggleButton::createWidget(QWidget* parent)
 {
-  const QIcon icon = KxQEnv::getIt()->icon(myIconFileName, myIconFolder, true);
-  KxQToolButton* button = new KxQToolButton(icon, myText, QString(), nullptr, nullptr, parent);
+  KxQToolButton* button =
+    kxqwidgetaction::makeButton(this, myIconFileName, myIconFolder, myText, myToolTip, parent);
   button->setCheckable(true);
-  button->setEnabled(isEnabled());
-  button->setVisible(isVisible());
   button->setChecked(myIsOn);
-  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  if (!myToolTip.isEmpty())
-  {
-    button->setToolTip(myToolTip);
-    button->setStatusTip(myToolTip);
-  }
   connect(button, SIGNAL(toggled(bool)), this, SLOT(handleToggled(bool)));
   return button;
 }
@@ -50,14 +40,7 @@ void KxQWidgetActionToggleButton::deleteWidget(QWidget* widget)
 
 void KxQWidgetActionToggleButton::handleChanged()
 {
-  for (QWidget* widget : createdWidgets())
-  {
-    KxQToolButton* button = qobject_cast<KxQToolButton*>(widget);
-    if (!KXQ_ASSERT_TEXT(button != nullptr, "button != NULL", UNIT))
-      continue;
-    button->setEnabled(isEnabled());
-    button->setVisible(isVisible());
-  }
+  kxqwidgetaction::followAction(this, createdWidgets(), UNIT);
 }
 
 void KxQWidgetActionToggleButton::handleToggled(bool isOn)
