@@ -89,6 +89,7 @@ def main():
         return CLEAR
     write_png(icons / "tasks/obsolete_task.png", 16, 16, missing)
     draw_robot_icons(icons / "robot")
+    draw_tool_icons(icons)
 
 
 # The robot icons are painted on a canvas: each shape is a test "is this
@@ -180,6 +181,8 @@ def rect(x0, y0, x1, y1, radius=0.0):
 
 def segment_distance(x, y, ax, ay, bx, by):
     dx, dy = bx - ax, by - ay
+    if dx == 0 and dy == 0:
+        return math.hypot(x - ax, y - ay)
     t = ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)
     t = max(0.0, min(1.0, t))
     return math.hypot(x - ax - t * dx, y - ay - t * dy)
@@ -457,6 +460,277 @@ def draw_robot_icons(folder):
         paint(canvas)
         write_png(folder / name, SIZE, SIZE, canvas.pixel)
     return icons
+
+
+def paint_all(folder, icons, size=SIZE):
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, paint in icons.items():
+        canvas = Canvas(size)
+        paint(canvas)
+        write_png(folder / name, size, size, canvas.pixel)
+
+
+def curved_arrow(cx, cy, r, width, start, end, clockwise):
+    """An arc from start to end (degrees counter-clockwise from east) with a
+    head at the end that points along the turn."""
+    body = arc(cx, cy, r, width, min(start, end), max(start, end))
+    a = math.radians(end)
+    tx, ty = cx + r * math.cos(a), cy - r * math.sin(a)
+    # Tangent in screen coordinates, in the direction of travel.
+    sign = -1 if clockwise else 1
+    ux, uy = -math.sin(a) * sign, -math.cos(a) * sign
+    nx, ny = math.cos(a), -math.sin(a)
+    head = 4.2
+    tip = [(tx + ux * head, ty + uy * head), (tx + nx * head * 0.9, ty + ny * head * 0.9),
+           (tx - nx * head * 0.9, ty - ny * head * 0.9)]
+    return union(body, poly(tip))
+
+
+def sheet(c, x0, y0, x1, y1):
+    """A map sheet: a light page with two grey walls on it."""
+    c.fill(rect(x0, y0, x1, y1, 1.5), INK)
+    c.fill(rect(x0 + 1.2, y0 + 1.2, x1 - 1.2, y1 - 1.2, 0.8), (245, 245, 240, 255))
+    c.fill(line([(x0 + 3, y0 + 4), (x1 - 6, y0 + 4), (x1 - 6, y1 - 6)], 1.3), SILVER)
+    c.fill(line([(x0 + 3, y1 - 3.5), (x0 + 9, y1 - 3.5)], 1.3), SILVER)
+
+
+def gear(cx, cy, r, teeth=8):
+    pts = []
+    for i in range(teeth * 2):
+        rr = r if i % 2 == 0 else r * 0.78
+        for k in (-0.25, 0.25):
+            a = math.radians((i + 0.5 + k) * 360 / (teeth * 2))
+            pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    return minus(poly(pts), disc(cx, cy, r * 0.35))
+
+
+def draw_tool_icons(icons):
+    """The map view, robot tool, file, parameter and application icons."""
+    sets = {}
+
+    def icon(folder, name):
+        def register(paint):
+            sets.setdefault(folder, {})[name] = paint
+            return paint
+        return register
+
+    # Map view actions.
+    @icon("map", "map_fit_in_window.png")
+    def _(c):
+        sheet(c, 6, 6, 18, 18)
+        for (x, y, dx, dy) in ((2, 2, 1, 1), (22, 2, -1, 1), (2, 22, 1, -1), (22, 22, -1, -1)):
+            c.fill(line([(x, y + dy * 5), (x, y), (x + dx * 5, y)], 1.8), BLUE)
+
+    @icon("map", "map_center_robot.png")
+    def _(c):
+        c.fill(ring(12, 12, 9, 1.6), INK)
+        for a, b in (((12, 0.5), (12, 5)), ((12, 19), (12, 23.5)), ((0.5, 12), (5, 12)), ((19, 12), (23.5, 12))):
+            c.fill(line([a, b], 1.6), INK)
+        robot(c, 12, 12, r=5)
+
+    @icon("map", "map_pan.png")
+    def _(c):
+        for x0, y0, x1, y1 in ((12, 12, 12, 1.5), (12, 12, 12, 22.5), (12, 12, 1.5, 12), (12, 12, 22.5, 12)):
+            c.fill(arrow(x0, y0, x1, y1, 2.0, 4.5), DARK_BLUE)
+        c.fill(disc(12, 12, 2.6), BLUE)
+
+    @icon("map", "map_show_grid.png")
+    def _(c):
+        c.fill(rect(2, 2, 22, 22, 1.5), (245, 245, 240, 255))
+        for v in (2.5, 9, 15, 21.5):
+            c.fill(line([(v, 2.5), (v, 21.5)], 1.1), SILVER)
+            c.fill(line([(2.5, v), (21.5, v)], 1.1), SILVER)
+
+    @icon("map", "map_show_origin.png")
+    def _(c):
+        c.fill(arrow(5, 19, 22, 19, 1.8, 4.5), RED)
+        c.fill(arrow(5, 19, 5, 2, 1.8, 4.5), GREEN)
+        c.fill(disc(5, 19, 2.6), INK)
+
+    def rotate(c, clockwise, start, end):
+        sheet(c, 7, 7, 17, 17)
+        c.fill(curved_arrow(12, 12, 9.5, 2.0, start, end, clockwise), DARK_BLUE)
+
+    @icon("map", "map_rotate_right.png")
+    def _(c):
+        rotate(c, True, 170, 30)
+
+    @icon("map", "map_rotate_left.png")
+    def _(c):
+        rotate(c, False, 10, 150)
+
+    @icon("map", "map_rotate_180.png")
+    def _(c):
+        sheet(c, 7, 7, 17, 17)
+        c.fill(curved_arrow(12, 12, 9.5, 2.0, 0, 180, False), DARK_BLUE)
+        c.fill(curved_arrow(12, 12, 9.5, 2.0, 180, 360, False), BLUE)
+
+    @icon("map", "map_reset_rotation.png")
+    def _(c):
+        sheet(c, 4, 4, 20, 20)
+        c.fill(arrow(12, 17, 12, 5, 2.0, 4.5), RED)
+
+    @icon("map", "map_rotate_around.png")
+    def _(c):
+        c.fill(curved_arrow(12, 12, 9.5, 2.0, 20, 330, False), DARK_BLUE)
+        robot(c, 12, 12, r=5)
+
+    # Robot tool actions.
+    @icon("robot", "localize.png")
+    def _(c):
+        robot(c, 12, 12, r=6)
+        c.fill(ring(12, 12, 9.5, 1.4), RED)
+        for a, b in (((12, 0.5), (12, 4)), ((12, 20), (12, 23.5)), ((0.5, 12), (4, 12)), ((20, 12), (23.5, 12))):
+            c.fill(line([a, b], 1.6), RED)
+
+    @icon("robot", "robot_auto_dock.png")
+    def _(c):
+        bay(c)
+        robot(c, 8, 12, heading=1)
+        c.fill(rect(1, 18, 9, 23.5, 1.5), GREEN)
+        c.fill(poly([(3, 22), (5, 19), (7, 22)]), WHITE)
+
+    @icon("robot", "robot_reload_config.png")
+    def _(c):
+        c.fill(gear(11, 12, 8.5), SILVER)
+        c.fill(minus(disc(11, 12, 5.8), disc(11, 12, 3.0)), (120, 125, 135, 255))
+        c.fill(curved_arrow(15, 15, 6.5, 1.8, 200, 340, False), GREEN)
+
+    @icon("robot", "robot_reset_to_home.png")
+    def _(c):
+        house = [(12, 2), (22, 11), (19, 11), (19, 21), (5, 21), (5, 11), (2, 11)]
+        c.fill(poly(house), DARK_RED)
+        c.fill(rect(7, 11.5, 17, 19.5, 1), WHITE)
+        robot(c, 12, 15.5, r=4)
+
+    @icon("robot", "robot_safe_drive.png")
+    def _(c):
+        shield = [(12, 1.5), (21, 4.5), (20, 13), (12, 22.5), (4, 13), (3, 4.5)]
+        c.fill(poly(shield), DARK_GREEN)
+        c.fill(poly([(12, 3.5), (19, 6), (18.2, 12.5), (12, 20), (5.8, 12.5), (5, 6)]), GREEN)
+        c.fill(line([(7.5, 12), (11, 15.5), (16.5, 8)], 2.2), WHITE)
+
+    @icon("robot", "robot_shutdown.png")
+    def _(c):
+        c.fill(arc(12, 13, 8, 2.6, 120, 420), DARK_RED)
+        c.fill(line([(12, 2.5), (12, 12)], 2.6), DARK_RED)
+
+    @icon("robot", "robot_start_mapping.png")
+    def _(c):
+        sheet(c, 1, 1, 17, 17)
+        c.fill(disc(17, 17, 6.5), GREEN)
+        c.fill(poly([(15, 13.5), (21, 17), (15, 20.5)]), WHITE)
+
+    @icon("robot", "robot_stop_mapping.png")
+    def _(c):
+        sheet(c, 1, 1, 17, 17)
+        c.fill(octagon(17, 17, 6.5), RED)
+        c.fill(rect(14.5, 14.5, 19.5, 19.5), WHITE)
+
+    # File boxes.
+    @icon("file", "folder.png")
+    def _(c):
+        c.fill(rect(2, 5, 11, 9, 1.5), (200, 140, 30, 255))
+        c.fill(rect(2, 7, 22, 20, 1.5), (200, 140, 30, 255))
+        c.fill(rect(3, 9, 21, 19, 1), ORANGE)
+
+    @icon("file", "drive.png")
+    def _(c):
+        c.fill(rect(2, 7, 22, 18, 2), INK)
+        c.fill(rect(3.3, 8.3, 20.7, 16.7, 1.2), SILVER)
+        c.fill(disc(18, 14.5, 1.3), GREEN)
+        c.fill(line([(5, 14.5), (13, 14.5)], 1.2), INK)
+
+    @icon("file", "cd_up.png")
+    def _(c):
+        c.fill(rect(2, 7, 22, 20, 1.5), (200, 140, 30, 255))
+        c.fill(rect(3, 9, 21, 19, 1), ORANGE)
+        c.fill(arrow(10, 17, 10, 2, 2.2, 5), DARK_GREEN)
+
+    @icon("file", "delete.png")
+    def _(c):
+        c.fill(line([(5, 5), (19, 19)], 3.2), RED)
+        c.fill(line([(19, 5), (5, 19)], 3.2), RED)
+
+    # Parameter priorities: how far into the settings a user must look.
+    def badge(c, colour, dots):
+        c.fill(disc(12, 12, 10), colour)
+        c.fill(ring(12, 12, 9.5, 1.2), (0, 0, 0, 90))
+        for i in range(dots):
+            x = 12 + (i - (dots - 1) / 2) * 4.2
+            c.fill(disc(x, 12, 1.6), WHITE)
+
+    @icon("priority", "important.png")
+    def _(c):
+        badge(c, RED, 1)
+
+    @icon("priority", "normal.png")
+    def _(c):
+        badge(c, ORANGE, 2)
+
+    @icon("priority", "detailed.png")
+    def _(c):
+        badge(c, BLUE, 3)
+
+    @icon("priority", "expert.png")
+    def _(c):
+        badge(c, DARK_BLUE, 4)
+
+    @icon("priority", "factory.png")
+    def _(c):
+        c.fill(poly([(2, 21), (2, 10), (8, 14), (8, 10), (14, 14), (14, 4), (18, 4), (18, 10), (22, 10), (22, 21)]), INK)
+        for x in (5, 10, 15.5):
+            c.fill(rect(x, 16, x + 2.5, 18.5), ORANGE)
+
+    @icon("priority", "calibration.png")
+    def _(c):
+        c.fill(arc(12, 15, 9.5, 2.2, 0, 180), INK)
+        for a in (20, 60, 90, 120, 160):
+            r = math.radians(a)
+            c.fill(line([(12 + 6.5 * math.cos(r), 15 - 6.5 * math.sin(r)),
+                         (12 + 8.2 * math.cos(r), 15 - 8.2 * math.sin(r))], 1.2), INK)
+        c.fill(line([(12, 15), (17, 8)], 1.8), RED)
+        c.fill(disc(12, 15, 2), INK)
+
+    # What a changed parameter needs before it takes effect.
+    def restart_mark(c, colour, inner):
+        c.fill(curved_arrow(12, 12, 9, 2.2, 40, 330, False), colour)
+        inner(c)
+
+    @icon("config", "restart_client.png")
+    def _(c):
+        restart_mark(c, GREEN, lambda c: c.fill(rect(8, 8.5, 16, 14.5, 1), INK))
+
+    @icon("config", "restart_io.png")
+    def _(c):
+        restart_mark(c, BLUE, lambda c: c.fill(union(line([(8, 10), (16, 10)], 1.6), line([(8, 14), (16, 14)], 1.6)), INK))
+
+    @icon("config", "restart_software.png")
+    def _(c):
+        restart_mark(c, ORANGE, lambda c: c.fill(gear(12, 12, 4.8, 6), INK))
+
+    @icon("config", "restart_hardware.png")
+    def _(c):
+        restart_mark(c, RED, lambda c: c.fill(line([(12, 7), (12, 13)], 2.2), INK))
+
+    # A confirmed choice.
+    @icon("draw", "check.png")
+    def _(c):
+        c.fill(line([(4, 12.5), (9.5, 18), (20, 5.5)], 3.0), DARK_GREEN)
+
+    for folder, painted in sets.items():
+        paint_all(icons / folder, painted)
+
+    # The application's own picture: a map sheet with a robot on a route.
+    def logo(c):
+        s = c.size / 24
+        c.fill(rect(1 * s, 1 * s, 23 * s, 23 * s, 3 * s), DARK_BLUE)
+        c.fill(rect(2.5 * s, 2.5 * s, 21.5 * s, 21.5 * s, 2 * s), (245, 245, 240, 255))
+        c.fill(line([(5 * s, 5 * s), (19 * s, 5 * s), (19 * s, 12 * s)], 1.4 * s), SILVER)
+        c.fill(line([(5 * s, 9 * s), (5 * s, 19 * s), (12 * s, 19 * s)], 1.4 * s), SILVER)
+        c.fill(line([(8 * s, 16 * s), (14 * s, 10 * s), (17 * s, 16 * s)], 1.0 * s), ORANGE)
+        robot(c, 14 * s, 10 * s, r=4 * s)
+    paint_all(icons / "base", {"editor_logo.png": logo}, 48)
 
 
 if __name__ == "__main__":
