@@ -386,6 +386,24 @@ TEST(KxQMapViewWidget, HalfPixelScrollsCarryTheirRemainder)
   EXPECT_NEAR(0.0, widget.scrollRemainder().x(), 1e-6);
 }
 
+TEST(KxQMapViewWidget, AViewOutlivesItsScene)
+{
+  // A scene destroyed first leaves its views without a scene: they paint
+  // empty, take a new scene and go without touching the old one.
+  auto map = std::make_unique<KxQMap>();
+  KxQMapViewWidget widget(map.get(), nullptr, "outlives");
+  widget.resize(120, 80);
+  widget.show();
+  widget.grab();
+  map.reset();
+  EXPECT_EQ(nullptr, widget.map());
+  widget.grab();
+  KxQMap second;
+  widget.setMap(&second);
+  EXPECT_EQ(1, second.mapViews().size());
+  widget.grab();
+}
+
 TEST(KxQMapViewWidget, ANewSceneShowsLayersTheOldOneHid)
 {
   KxQMap first;

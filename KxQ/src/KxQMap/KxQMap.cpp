@@ -217,6 +217,11 @@ KxQMap::~KxQMap()
 {
   qDebug("KxQMap::dtor() for %s (@ %p)", qPrintable(mapIdText(myMapDataPtr.data())),
          static_cast<void*>(this));
+  // Views that outlive the scene are left without one.
+  const QList<KxQMapView*> views = myMapViews;
+  for (KxQMapView* view : views)
+    view->setMap(nullptr);
+  myMapViews.clear();
   {
     std::lock_guard<QMutex> guard(myMutex);
     qDebug("KxQMap::dtor() destruction proceeding");
