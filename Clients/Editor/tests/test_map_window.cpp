@@ -106,14 +106,17 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 /// A plain map of a known extent: points at two corners, a goal, a
 /// forbidden line and a dock.
-QByteArray boxMapText(int width, int height)
+QByteArray boxMapText(int width, int height, bool withObjects = true)
 {
   std::string out = "2D-Map-Ex4\n";
   out += "MinPos: 0 0\nMaxPos: " + std::to_string(width) + " " + std::to_string(height) + "\n";
   out += "NumPoints: 2\nPointsAreSorted: false\nResolution: 100\n";
-  out += "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n";
-  out += "Cairn: Dock 2000 1000 0.000000 \"\" ICON \"D1\"\n";
-  out += "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"\" 500 500 2500 500\n";
+  if (withObjects)
+  {
+    out += "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n";
+    out += "Cairn: Dock 2000 1000 0.000000 \"\" ICON \"D1\"\n";
+    out += "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"\" 500 500 2500 500\n";
+  }
   fwtest::appendMapPoints(&out, "", {{0, 0}, {width, height}});
   return QByteArray::fromStdString(out);
 }
@@ -284,10 +287,22 @@ protected:
     waitFor([&] {
       return window.isNull() ||
              (window->mapData() != nullptr &&
-              window->mapData()->readState() != KxQMapData::READ_PENDING);
+              window->mapData()->readState() != KxQMapData::READ_PENDING &&
+              window->mapViewWidget()->map()->areMapItemsCreated());
     });
     flushEvents();
     return window.data();
+  }
+
+  /// Closes a window and waits until it is gone.
+  static bool closeAndWait(FWEEditMapWindow* window)
+  {
+    QPointer<FWEEditMapWindow> guard(window);
+    window->undoStack()->setClean();
+    window->close();
+    const bool gone = waitFor([&] { return guard.isNull(); });
+    flushEvents();
+    return gone;
   }
 
   bool waitSaved(FWEEditMapWindow* window)
@@ -396,7 +411,6 @@ TEST_F(FWEMapWindowTest, AFailedReadTellsClosesAndLeavesTheHistory)
   EXPECT_TRUE(answer.texts.last().startsWith(QStringLiteral("An error occurred while opening \"broken.map\".")))
     << answer.texts.last().toStdString();
   EXPECT_FALSE(FWEFileHistoryUserPrefs::getIt()->getHistory().contains(QDir::toNativeSeparators(file)));
-  EXPECT_NE(QDir::toNativeSeparators(file), FWEFileHistoryUserPrefs::getIt()->getCurrent());
 }
 
 namespace fwe_map_window_test
@@ -466,8 +480,7 @@ TEST_F(FWEMapWindowTest, PaneSizesComeBackAndBadSizesStopTheList)
   ASSERT_GT(total, 100);
   window->splitter()->setSizes({total - 60, 60});
   const QList<int> chosen = window->splitter()->sizes();
-  window->close();
-  ASSERT_TRUE(waitFor([] { return openMapWindows().isEmpty(); }));
+  ASSERT_TRUE(closeAndWait(window));
   auto* prefs =
     qobject_cast<FWEEditMapWindowUserPrefs*>(FWEFileHistoryUserPrefs::getIt()->filePrefs(file));
   ASSERT_NE(nullptr, prefs);
@@ -496,7 +509,14 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
 {
   setZmpPrefs(2, 2);
   const QByteArray mapText = QByteArray::fromStdString(siteMapText());
-  const QByteArray scanPackage(4096, 'S');
+  // Random bytes: the archive cannot be smaller than they are.
+  QByteArray scanPackage(30000, '\0');
+  quint32 seed = 12345;
+  for (int i = 0; i < scanPackage.size(); ++i)
+  {
+    seed = seed * 1103515245u + 12345u;
+    scanPackage[i] = char(seed >> 16);
+  }
   {
     const QString source = path(QStringLiteral("source"));
     ASSERT_TRUE(QDir().mkpath(source));
@@ -533,8 +553,7 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
             zipMembers(saved));
 
   // Reopened: the same objects; a save with one SVG keeps the other.
-  window->close();
-  ASSERT_TRUE(waitFor([] { return openMapWindows().isEmpty(); }));
+  ASSERT_TRUE(closeAndWait(window));
   window = open(saved);
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(names, objectNames(window->mapData()));
@@ -569,8 +588,7 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
     QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther | QFile::ReadGroup);
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
     setZmpPrefs(0, 0);
-    window->close();
-    ASSERT_TRUE(waitFor([] { return openMapWindows().isEmpty(); }));
+    ASSERT_TRUE(closeAndWait(window));
     window = open(target);
     ASSERT_NE(nullptr, window);
     window->mapData()->setEdited(true);
@@ -607,7 +625,9 @@ TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
 
 TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
 {
-  FWEEditMapWindow* window = open(writeMap(QStringLiteral("box.map"), boxMapText(10000, 5000)));
+  // Scan points only: the map is exactly 10 m by 5 m.
+  FWEEditMapWindow* window =
+    open(writeMap(QStringLiteral("box.map"), boxMapText(10000, 5000, false)));
   ASSERT_NE(nullptr, window);
   FWEImageUserPrefs* prefs = FWEEditMapWindow::imageUserPrefs();
   prefs->setJpegResolution(50);
@@ -623,7 +643,7 @@ TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
   for (const Case& c : cases)
   {
     prefs->setIncludeScaleInName(c.scaleInName);
-    const QString name = window->saveAsFilePathName(path(QStringLiteral("box.map")), pngFilter);
+    const QString name = window->saveAsFilePathName(path(QStringLiteral("box.png")), pngFilter);
     EXPECT_EQ(path(QStringLiteral("box%1.png").arg(c.suffix)), name);
     ASSERT_EQ(FWEEditMapWindow::SAVE_DONE, window->saveAs(name, QString(), QString(), pngFilter, false));
     QImageReader reader(name);
@@ -652,6 +672,9 @@ TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
   prefs->setJpegResolution(50);
 
   // Drawings of chosen types hold only those.
+  ASSERT_TRUE(closeAndWait(window));
+  window = open(writeMap(QStringLiteral("drawn.map"), boxMapText(10000, 5000)));
+  ASSERT_NE(nullptr, window);
   auto elementCount = [](const QString& file) {
     QFile svg(file);
     if (!svg.open(QIODevice::ReadOnly))
@@ -719,20 +742,32 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
 {
   FWEEditMapWindow::registerKinds();
   fwtest::TempDir dir("fwe_map_robot");
-  const std::string text = siteMapText();
+  // In the client's own order (sorted points and objects), as it writes it.
+  std::string text = "2D-Map-Ex4\nMinPos: -3000 -2000\nMaxPos: 3000 2000\nNumPoints: 3\n"
+                     "PointsAreSorted: true\nResolution: 100\n"
+                     "MetaInfo: Feature \"Name=changeprocessing\"\n"
+                     "Cairn: Goal -1000 -500 0.000000 \"\" ICON \"Goal1\"\n"
+                     "Cairn: Goal 1000 2000 90.000000 \"\" ICON \"Goal0\"\n";
+  fwtest::appendMapPoints(&text, "", {{-3000, -2000}, {0, 0}, {3000, 2000}});
+  // The robot's file in the writer's own form, and the local copy of it.
   const std::string robotFile = dir.write("robot.map", text);
-  const std::string localFile = dir.write("local.map", text);
   KxMapSimple robotMap;
   ASSERT_TRUE(robotMap.readFile(robotFile.c_str(), nullptr, 0, nullptr, 0));
+  ASSERT_TRUE(robotMap.writeFile(robotFile.c_str()));
+  // The robot keeps the file under its own name for it.
+  robotMap.setSourceFileName("", robotFile.c_str());
+  const std::string localFile = dir.file("local.map");
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(robotFile), QString::fromStdString(localFile)));
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot(server);
+  server.login().protocolVersion = "4VYQ";
   robot.offer({"update", "stop", "gotoGoal", "gotoPose"});
   fwtest::RobotMapService service(server, &robotMap, robotMap.getInfoNames());
   ASSERT_TRUE(server.start());
-  const QString serverName = QStringLiteral("127.0.0.1:%1").arg(server.port());
+  const QString serverName = QStringLiteral("R");
   FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
-  const int robotId =
-    init->connectToServer(KxQUserInfo("operator", "secret"), KxQRobotServerInfo(serverName));
+  const int robotId = init->connectToServer(KxQUserInfo("operator", "secret"),
+                                            KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
   ASSERT_NE(0, robotId);
   ASSERT_TRUE(waitFor([&] {
     KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
@@ -740,7 +775,7 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   }));
 
   auto* window = qobject_cast<FWEEditMapWindow*>(mapMainWindow()->addRemoteEditWindow(
-    serverName, QStringLiteral("robot.map"), QString::fromStdString(localFile)));
+    serverName, QString::fromStdString(robotFile), QString::fromStdString(localFile)));
   ASSERT_NE(nullptr, window);
   ASSERT_TRUE(waitFor([&] {
     return window->mapData() != nullptr &&

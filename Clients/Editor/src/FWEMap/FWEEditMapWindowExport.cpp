@@ -129,7 +129,24 @@ QString FWEEditMapWindow::makeScaledImageName(const QString& name, const char* f
 
 KxQDoubleRect FWEEditMapWindow::exportBounds(bool swapForRotation)
 {
-  KxQDoubleRect bounds = myMapViewPtr->map()->itemsBoundingRect(-100, myMapViewPtr.data());
+  KxQMap* map = myMapViewPtr->map();
+  KxQDoubleRect bounds = map->itemsBoundingRect(-100, myMapViewPtr.data());
+  // The scan points are drawn by tiles outside the item layers: their
+  // extent comes from the map data.
+  if (KxQMapData* data = map->mapData())
+  {
+    QStringList scanTypes = data->scanTypeList();
+    if (!scanTypes.contains(QString()))
+      scanTypes.prepend(QString());
+    for (const QString& scanType : scanTypes)
+    {
+      const QByteArray type = scanType.toUtf8();
+      if (data->numPoints(type.constData()) <= 0)
+        continue;
+      const KxQDoubleRect scan = data->boundingRect(type.constData());
+      bounds = KxQ::isZeroBounds(bounds) ? scan : bounds.united(scan);
+    }
+  }
   if (swapForRotation && imageUserPrefs()->isRotated())
     bounds = swappedBounds(bounds);
   return bounds;
