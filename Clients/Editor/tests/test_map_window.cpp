@@ -49,6 +49,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -345,7 +346,15 @@ TEST_F(FWEMapWindowTest, OpensShowsAndSavesUnchangedByteForByte)
   EXPECT_EQ(paneMap->mapViewWidget(), window->mapViewWidget());
   EXPECT_NE(0, window->localRobotId());
   EXPECT_TRUE(window->canSave());
-  mapMainWindow()->grab().save(QStringLiteral("/tmp/fwe_map_window.png"));
+  // As the user sees it: the map drawn in its pane.
+  const QImage shot = mapMainWindow()->grab().toImage();
+  shot.save(QStringLiteral("/tmp/fwe_map_window.png"));
+  const QImage view = window->mapViewWidget()->grab().toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < view.height(); y += 3)
+    for (int x = 0; x < view.width(); x += 3)
+      colours.insert(view.pixel(x, y));
+  EXPECT_GT(colours.size(), 2);
 
   window->save();
   ASSERT_TRUE(waitSaved(window));

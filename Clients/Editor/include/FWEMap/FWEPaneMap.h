@@ -31,8 +31,11 @@ public slots:
   void releaseFocus() override;
 
 private:
+  void fitView();
+
   QPointer<KxQMapViewWidget> myMapView;
   QToolBar* myToolBar;
+  bool myIsFitPending;
 };
 
 #endif // FWEPANEMAP_H

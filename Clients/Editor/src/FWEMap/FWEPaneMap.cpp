@@ -4,6 +4,7 @@
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
@@ -12,7 +13,7 @@
 #include <QVBoxLayout>
 
 FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, int)
-  : FWEMainSplitterPane(mapWindow, parent, name), myToolBar(nullptr)
+  : FWEMainSplitterPane(mapWindow, parent, name), myToolBar(nullptr), myIsFitPending(false)
 {
   QVBoxLayout* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -26,6 +27,8 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
   KxQMapViewUserPrefs* prefs = window != nullptr ? window->mapWindowPrefs() : nullptr;
   myMapView = new KxQMapViewWidget(nullptr, prefs, this, "FWEPaneMapView");
   layout->addWidget(myMapView, 1);
+  connect(myMapView.data(), &KxQMapViewWidget::resized, this, [this](int, int) { fitView(); });
+  connect(myMapView.data(), &KxQMapViewWidget::shown, this, [this] { fitView(); });
 }
 
 FWEPaneMap::~FWEPaneMap() = default;
@@ -38,11 +41,32 @@ void FWEPaneMap::setMap(KxQMap* map)
 
 void FWEPaneMap::polishView()
 {
-  if (myMapView.isNull() || myMapView->map() == nullptr)
+  myIsFitPending = true;
+  fitView();
+}
+
+void FWEPaneMap::fitView()
+{
+  if (!myIsFitPending || myMapView.isNull() || myMapView->map() == nullptr)
     return;
-  const KxQDoubleRect bounds = myMapView->map()->itemsBoundingRect(-100, myMapView.data());
-  if (bounds.maxX > bounds.minX && bounds.maxY > bounds.minY)
-    myMapView->moveAround(bounds, 0.95);
+  // A view not laid out yet has no size to fit into: its first resize does.
+  if (myMapView->width() <= 100 || myMapView->height() <= 100)
+    return;
+  KxQMap* map = myMapView->map();
+  KxQDoubleRect bounds = map->itemsBoundingRect(-100, myMapView.data());
+  if (KxQMapData* data = map->mapData())
+  {
+    if (data->numPoints() > 0)
+    {
+      const KxQDoubleRect scan = data->boundingRect();
+      bounds = KxQ::isZeroBounds(bounds) ? scan : bounds.united(scan);
+    }
+  }
+  if (bounds.maxX <= bounds.minX || bounds.maxY <= bounds.minY)
+    return;
+  myIsFitPending = false;
+  myMapView->updateScreenRect(myMapView->size());
+  myMapView->moveAround(bounds, 0.95);
 }
 
 void FWEPaneMap::setRobotItemsVisible(int robotId, bool isVisible)
