@@ -46,6 +46,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -422,6 +423,26 @@ TEST_F(FWEMapWindowTest, AFailedReadTellsClosesAndLeavesTheHistory)
   EXPECT_FALSE(FWEFileHistoryUserPrefs::getIt()->getHistory().contains(QDir::toNativeSeparators(file)));
 }
 
+TEST_F(FWEMapWindowTest, UnrecognisedDataOpensTheErrorDialogWithTheNameEscaped)
+{
+  QByteArray text = boxMapText(1000, 1000);
+  text.insert(text.indexOf("DATA"), "UnknownKeyword: kept as it was\n");
+  FWEEditMapWindow* window = open(writeMap(QStringLiteral("<b>bold.map"), text));
+  ASSERT_NE(nullptr, window);
+  FWEMapErrorDialog* dialog = window->findChild<FWEMapErrorDialog*>();
+  ASSERT_NE(nullptr, dialog);
+  QString message;
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    message += label->text();
+  EXPECT_TRUE(message.contains(QStringLiteral("&lt;b&gt;bold.map"))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("<b>bold.map")));
+  ASSERT_NE(nullptr, dialog->detailsView());
+  EXPECT_TRUE(dialog->detailsView()->toPlainText().contains(QStringLiteral("UnknownKeyword")));
+  // The window stays open and editable.
+  EXPECT_TRUE(window->isEditable());
+  dialog->close();
+}
+
 namespace fwe_map_window_test
 {
 /// A producer whose last load left unparsed lines.
@@ -542,6 +563,16 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
   ASSERT_NE(nullptr, window->mapData());
   const QStringList names = objectNames(window->mapData());
   ASSERT_FALSE(names.isEmpty());
+
+  // The scan package the package came with: copied whole through a file
+  // beside the target, a copy that cannot be written fails, and a path
+  // that differs from the kept one only in case is another file here.
+  EXPECT_TRUE(window->saveZ2dFile(path(QStringLiteral("ScanPackage.z2d")).toUtf8().constData()));
+  EXPECT_EQ(scanPackage, readFile(path(QStringLiteral("ScanPackage.z2d"))));
+  EXPECT_FALSE(window->saveZ2dFile(
+    path(QStringLiteral("missing/ScanPackage.z2d")).toUtf8().constData()));
+  EXPECT_FALSE(window->saveZ2dFile(
+    (window->tempPathName().toUpper() + QStringLiteral("/ScanPackage.z2d")).toUtf8().constData()));
 
   const QString saved = path(QStringLiteral("saved.zmp"));
   QSignalSpy stages(window->mapData(), SIGNAL(saveComplete(bool, QString)));
