@@ -161,6 +161,8 @@ void BM_ExportLargePng(benchmark::State& state)
     kxqtest::StallMonitor stalls;
     stalls.start();
     const double seconds = fwbench::secondsOf([&] { window->saveImage(png, "png"); });
+    // The monitor sees the gap at its next tick.
+    QCoreApplication::processEvents();
     state.counters["export_s"] = seconds;
     state.counters["export_stall_ms"] = stalls.longestGapMs();
   }
