@@ -5,6 +5,7 @@
 #include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQCrashHandler.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv)
   const QString fileToOpen = FWEditorMain::fileToOpen(commandLine, appName, stdout);
   env->setCurrentRobotId(1, false);
 
+  FWEEditMapWindow::registerKinds();
   FWEMainWindow* mainBox = FWEMainWindow::getIt();
   KXQ_ASSERT(mainBox, UNIT);
   mainBox->setWindowTitle(FWEditorMain::windowTitle(appName, isInternal));

@@ -3,7 +3,8 @@
 main window, photographs it, closes it the way a window manager does
 (WM_DELETE_WINDOW) and checks that the process ends by itself, cleanly.
 Then: SIGTERM and SIGINT quit in the same order; a box about the file given
-on the command line comes over the main window; --help prints the usage.
+on the command line comes over the main window; a map file given on the
+command line opens in a window that shows it; --help prints the usage.
 
 Usage: app_xvfb_check.py <executable> <output folder>
 """
@@ -111,7 +112,8 @@ def screenshot(win, path):
 def main():
     exe, out_dir = sys.argv[1], sys.argv[2]
     os.makedirs(out_dir, exist_ok=True)
-    for scenario in (check_close, check_sigterm, check_box_over_window, check_help):
+    for scenario in (check_close, check_sigterm, check_box_over_window, check_map_file,
+                     check_help):
         home = tempfile.mkdtemp(prefix="fw-xvfb-home-")
         try:
             scenario(exe, out_dir, home)
@@ -271,6 +273,62 @@ def check_box_over_window(exe, out_dir, home):
     app.proc.send_signal(signal.SIGINT)
     app.wait_for_clean_end("SIGINT")
     print("PASS: the box about the file comes over the main window; SIGINT quits in order")
+
+
+def write_plant_map(path):
+    """A small map: walls as lines and points, a few goals and a forbidden
+    area."""
+    points = [(x, y) for x in range(0, 20001, 250) for y in (0, 15000)]
+    points += [(x, y) for x in (0, 20000) for y in range(0, 15001, 250)]
+    lines = [(0, 0, 20000, 0), (20000, 0, 20000, 15000), (20000, 15000, 0, 15000),
+             (0, 15000, 0, 0), (5000, 0, 5000, 9000), (12000, 6000, 12000, 15000)]
+    text = ["2D-Map-Ex4",
+            "MinPos: 0 0", "MaxPos: 20000 15000", "NumPoints: %d" % len(points),
+            "PointsAreSorted: false", "Resolution: 100",
+            "LineMinPos: 0 0", "LineMaxPos: 20000 15000", "NumLines: %d" % len(lines),
+            "LinesAreSorted: false",
+            'Cairn: Goal 2500 2500 0.000000 "" ICON "Dock area"',
+            'Cairn: Goal 17000 12000 90.000000 "" ICON "Packing"',
+            'Cairn: ForbiddenArea 0 0 0.000000 "" ICON "Press" 8000 3000 10000 5000',
+            "LINES"]
+    text += ["%d %d %d %d" % s for s in lines]
+    text.append("DATA")
+    text += ["%d %d" % p for p in points]
+    with open(path, "w") as f:
+        f.write("\n".join(text) + "\n")
+
+
+def check_map_file(exe, out_dir, home):
+    """A map file on the command line opens in a map window that shows the
+    map: the document area is not one flat colour. Then the close."""
+    plant = os.path.join(home, "plant.map")
+    write_plant_map(plant)
+    app = App(exe, out_dir, home, "Floorwright-map", [plant])
+    d = display.Display()
+    win = app.main_window(d)
+    geom = wait_for(lambda: win.get_geometry(), 30)
+    if not wait_for(lambda: "FWEEditMapWindow::handleMapDataReadComplete()" in app.logged(),
+                    START_DEADLINE_S, 0.2):
+        app.fail("the map was not read")
+    shot = os.path.join(out_dir, "Floorwright-map.ppm")
+
+    def document_colours():
+        # Below the menus and tool bars, above the status bar, inside the frame.
+        g = win.get_geometry()
+        top, bottom = 110, g.height - 40
+        image = win.get_image(20, top, g.width - 40, bottom - top, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        bpp = len(data) // ((g.width - 40) * (bottom - top))
+        return len({bytes(data[i:i + 3]) for i in range(0, len(data), bpp)})
+
+    colours = wait_for(lambda: document_colours() > 2 and document_colours(), 60, 0.5)
+    screenshot(win, shot)
+    if not colours:
+        app.fail("the document area is one flat colour (see %s)" % shot)
+    print("map window screenshot %s: %d colours in the document area" % (shot, colours))
+    send_close(d, win)
+    app.wait_for_clean_end("close")
+    print("PASS: plant.map opens in a window that shows it (%dx%d)" % (geom.width, geom.height))
 
 
 def check_help(exe, out_dir, home):

@@ -65,6 +65,9 @@ public:
   QStringList showMatchesTypeList();
   QStringList getZmpSvgTypes(int index);
   QStringList getZmpExtractTypes(int index);
+  int numZmpSvgFiles() const;
+  int numZmpExtractFiles() const;
+  bool isZmpExtractFilesZipped() const;
 
 public slots:
   virtual void setEditTabbed(bool isTabbed);

@@ -2,44 +2,236 @@
 #define FWEEDITMAPWINDOW_H
 
 #include "FWEGui/FWEEditWindow.h"
+#include "FWEMap/FWEHasMapView.h"
+#include "KxQCore/KxQDoubleRect.h"
 #include "KxQRobot/KxQConfigData.h"
 
 #include <QPointer>
+#include <QStringList>
 
+class FWEEditMapWindowUserPrefs;
+class FWEImageUserPrefs;
+class FWEMapDataFlavor;
+class FWEMapDataSaver;
+class FWEPaneMap;
+class KxQCoordDataSubject;
+class KxQMap;
+class KxQMapCoordItem;
 class KxQMapData;
+class KxQPseudoTabWidget;
+class QMessageBox;
+class QShowEvent;
+class QSplitter;
 
-/// The document window of one map: a map file, a new map or the local copy
-/// of a robot's map. Holds the map data its commands and proxies work on.
-class FWEEditMapWindow : public FWEEditWindow
+/// The document window of one map: a map file, a zipped map package, a new
+/// map or the local copy of a robot's map. It reads and writes its map
+/// through a local robot toolkit of its own, shows it in its map pane, and
+/// saves it in stages through the saver of its format.
+class FWEEditMapWindow : public FWEEditWindow, public FWEHasMapView
 {
   Q_OBJECT
 
 public:
+  enum PaneId
+  {
+    MAP_PANE = 0,
+    DRAW_PANE = 1,
+    ROUTE_PANE = 2,
+    ROBOT_PANE = 3,
+    PANE_COUNT = 4
+  };
+
+  /// Results of saveAs and the image exports.
+  enum SaveResult
+  {
+    SAVE_DONE = 0,
+    SAVE_CHANGE_SETTINGS = 1,
+    SAVE_FAILED = 2
+  };
+
   FWEEditMapWindow(const QString& filePathName, QWidget* parent, const char* name, bool isNew,
                    const QString& format);
   ~FWEEditMapWindow() override;
 
+  /// Registers the "Map" and "Map Package" kinds with the main window.
+  static void registerKinds();
+  /// The main window's creator of both kinds.
+  static FWEEditWindow* create(const QString& filePathName, bool isNew, const QString& format,
+                               FWEEditWindow::EditWindowAddAction addAction);
+
+  // Edit window
   QString fileFormat() override;
   int remoteTargetType() override;
   bool isSearchable() override;
   QWidget* searchOptions() override;
   QWidget* searchResults() override;
+  void setEditable(bool isEditable) override;
+  QString fileFilter() override;
+  QString defaultSaveAsFilePathName() override;
+  QString saveAsCaption() override;
+  bool doPreSave() override;
+  /// Before a Save As under an image format: the image settings (false
+  /// cancels).
+  virtual bool doPreSave(const QString& filePathName, const QString& selectedFilter);
+  QString saveAsFilePathName(const QString& filePathName, const QString& filter) override;
+  virtual QString saveAsFilePathName(const QString& filePathName, const QString& selectedFilter,
+                                     bool clean, bool* changed);
+  bool saveAs(const QString& filePathName, const QString& filter) override;
+  /// Starts a save under a new name or format; a SaveResult.
+  virtual int saveAs(const QString& filePathName, const QString& robotName,
+                     const QString& remoteFilePathName, const QString& selectedFilter,
+                     bool isCopy);
+  bool blockingSave() override;
+  bool blockingSaveAs(const QString& filePathName, const QString& filter) override;
+  virtual bool blockingSaveAs(const QString& filePathName, const QString& robotName,
+                              const QString& remoteFilePathName, const QString& selectedFilter,
+                              bool isCopy);
+  void setSaveInProgress(bool isInProgress) override;
+  bool isSaveInProgress() override;
+  bool canCut() override;
+  bool canDraw() override;
+  bool canSnap() override;
+  bool canSelect() override;
+  bool canSave() override;
+  bool confirmSave(int robotId) override;
+  FWEUndoStack* undoStack() override;
 
-  /// The map data shown in the window, null before a map is bound.
-  virtual KxQMapData* mapData();
-  /// Binds the window to map data (not owned).
-  virtual void setMapData(KxQMapData* mapData);
+  // Has a map view
+  KxQMapView* mapView() override;
+  QObject* editableModeManager() override;
+  QWidget* mapViewQWidget() override;
+  int selectedRobotId() override;
+  QString selectedRobotName() override;
+  KxQActionsMap* mapActions() override;
+  KxQMapViewWidget* mapViewWidget() override;
+
+  // Panes
+  virtual QWidget* pane(int id);
+  virtual bool isPaneVisible(int id);
+  void setPaneVisible(int pane, bool isVisible);
+  KxQPseudoTabWidget* tabBox() const { return myTabBox; }
+  QSplitter* splitter() const { return mySplitter; }
+
+  /// The window's preferences, found or made on first use.
+  FWEEditMapWindowUserPrefs* mapWindowPrefs();
+  /// The map data of the window's view, or null.
+  KxQMapData* mapData();
+  int localRobotId() const;
+  virtual QString filePathNameOpened();
+  virtual void setFilePathNameOpened(const QString& path);
+  virtual QString filePathNameToOpen();
+  virtual KxQMap* createMap();
+  virtual KxQMapData* createMapData();
+  /// Reads the file again; with keepChanges the edits stay unsaved changes.
+  virtual KxQMapData* reload(bool keepChanges);
+  virtual bool isRobotsCurrentMap();
+  virtual void setRobotIdOfMiniVigilux(int robotId);
+  virtual bool isInsertInProgress();
+  virtual void compareRobotTasks();
+  virtual FWEMapDataFlavor* createMapFlavor(const QString& format);
+  virtual FWEMapDataSaver* createMapSaver(const QString& format);
+  FWEMapDataFlavor* mapFlavor() const { return myCurrentMapFlavor; }
+
+  void addGoalAtRobotLocation(const QString& goalName);
+  bool isLocalOnlyGoal(const QString& goalName);
+  bool hasVisibleItemsOfType(const QString& type);
+  void setStartupMessage(int message);
+  QString tempPathName();
+  void setTempPathName(const QString& path);
+
+  // Saving and export
+  /// Copies the scan package a map package came with to a path.
+  virtual bool saveZ2dFile(const char* z2dFilePathName);
+  virtual int saveSvg(const QString& filePathName, QStringList* types);
+  virtual int saveImage(const QString& filePathName, const char* imageFormat);
+  virtual QString makeScaledImageName(const QString& name, const char* formatName,
+                                      const KxQDoubleRect& bounds, double mmPerPixel,
+                                      double border, double scale);
+  static FWEImageUserPrefs* imageUserPrefs();
+  static bool isImageFormat(const char* formatName);
+
+  /// A fresh private directory for the file's working copies, empty on
+  /// failure.
+  static QString createTempDir(const QString& fileName);
+  static void destroyTempDir(const QString& path);
+  static QString remoteMapWindowName(const QString& fullServerName);
+  /// The path with ';', '#', tab, U+2424, CR and LF removed from its file
+  /// name.
+  static QString cleanFileName(const QString& path, bool* changed);
 
 public slots:
-  /// Marks the robot configuration window edited when one of its parameters
-  /// refers to the named map object.
+  void setVisible(bool visible) override;
+  void setInitialFocus() override;
+  void releaseFocus() override;
+  void updateContents() override;
   virtual void markConfigWindowEdited(const QString& refObjectName,
                                       KxQConfigData::ReferenceArgType refArgType,
                                       const QString& description);
+  void save() override;
+  void handleCut() override;
+  virtual void handleMapSelectionChanged();
+  virtual void handleMapDataLoaded(const QString& mapIdText, bool isReload);
+  virtual void handleMapDataSaveComplete(bool isSuccess, const QString& errorMsg);
+  virtual void handleMapDataReadComplete(bool isSuccess, const QString& errorMsg);
+  virtual void handleMapDataInit();
+  virtual void handleMapDataDestroyed();
+  virtual void handleCurrentTabChanged(int index);
+
+public:
+  /// Continues or finishes a staged save.
+  virtual void handleMapDataSaveComplete(bool isSuccess, const QString& errorMsg,
+                                         bool adoptSavedPath);
+
+signals:
+  void paneVisibleChanged(int pane, bool isVisible);
+  void mapViewCreated();
+  void newGoalAtRobotLocation(int robotId, QString goalName);
+  void robotIdOfMiniVigiluxChanged(int prevRobotId, int newRobotId);
+  void updateShowRobotEnabled(bool isTriggerOn);
+
+protected:
+  void polish() override;
+  void setFilePathName(const QString& filePathName) override;
+  void doCloseEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+  /// Makes the undo proxy models over the window's undo stack.
+  virtual void createUndoProxies();
+  /// Makes the draw, map, robot map tools and route action sets.
+  virtual void createActionSets();
+  /// Deletes map items through the undo stack (one command for all).
+  virtual void deleteMapItems(const QList<KxQCoordDataSubject*>& subjects,
+                              const QList<KxQMapCoordItem*>& items);
+  void createSplitter();
 
 private:
-  QString myFormat;
-  QPointer<KxQMapData> myMapData;
+  void showWarning(const QString& text, const QString& button);
+  void applyPaneLayout();
+  KxQDoubleRect exportBounds(bool swapForRotation);
+
+  int myLocalRobotId;
+  QString myFilePathNameOpened;
+  int myRobotIdOfMiniVigilux;
+  QSplitter* mySplitter;
+  KxQPseudoTabWidget* myTabBox;
+  QPointer<QWidget> myPanes[PANE_COUNT];
+  QPointer<KxQMapViewWidget> myMapViewPtr;
+  int myActiveUndoStack;
+  bool myIsSaveInProgress;
+  bool myLastSaveResult;
+  FWEEditMapWindowUserPrefs* myMapWindowPrefs;
+  QStringList myLocalOnlyGoalNames;
+  FWEMapDataFlavor* myCurrentMapFlavor;
+  FWEMapDataSaver* myCurrentMapSaver;
+  bool myIsReloadKeepsChanges;
+  bool myIsRobotPaneShown;
+  int myStartupMessage;
+  QMessageBox* myStartupMessageBox;
+  bool myIsStartupMessagePending;
+  bool myIsRobotsCurrentMap;
+  bool myIsSkipNextRemoteMapCheck;
+  bool myIsSaveCopy;
+  QString myTempPathName;
 };
 
 #endif // FWEEDITMAPWINDOW_H

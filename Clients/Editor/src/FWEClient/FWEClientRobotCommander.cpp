@@ -1,5 +1,7 @@
 #include "FWEClient/FWEClientRobotCommander.h"
 
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQMap/KxQMapData.h"
@@ -78,10 +80,12 @@ bool FWEClientRobotCommander::sendCommand(int commandId, double a, double b, dou
 
 KxQMapData* FWEClientRobotCommander::localOnlyGoalMap(const QString& goalName)
 {
-  // Only a map window keeps local-only goals, and the application has no
-  // map window yet: every goal goes out as a goal.
-  Q_UNUSED(goalName);
-  return nullptr;
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  auto* window =
+    mainWindow != nullptr ? qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow()) : nullptr;
+  if (window == nullptr || !window->isLocalOnlyGoal(goalName))
+    return nullptr;
+  return window->mapData();
 }
 
 bool FWEClientRobotCommander::sendLocalOnlyGoal(KxQMapData* mapData, const QString& goalName)

@@ -2,7 +2,7 @@
 
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
-#include "KxQGui/KxQWidgetUserPrefs.h"
+#include "FWEMap/FWEEditMapWindowUserPrefs.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -25,19 +25,6 @@ QString native(const QString& path)
   return QDir::toNativeSeparators(path);
 }
 
-/// The per-file preferences made while reading: a plain preferences object
-/// with a group of its own, until the map window brings its view settings.
-class FWEFileViewUserPrefs : public KxQWidgetUserPrefs
-{
-public:
-  explicit FWEFileViewUserPrefs(QObject* parent)
-    : KxQWidgetUserPrefs(QStringLiteral("MapView"), false, parent, nullptr)
-  {
-  }
-
-  QString settingsGroup() override { return QStringLiteral("/MapView"); }
-  void readFrom(QSettings* settings) { doReadState(settings); }
-};
 } // namespace
 
 FWEFileHistoryUserPrefs* FWEFileHistoryUserPrefs::getIt()
@@ -134,9 +121,10 @@ QStringList FWEFileHistoryUserPrefs::fileList()
 KxQUserPrefs* FWEFileHistoryUserPrefs::readFilePrefs(QSettings* settings,
                                                      const QString& filePathName)
 {
-  FWEFileViewUserPrefs* prefs = new FWEFileViewUserPrefs(this);
+  FWEEditMapWindowUserPrefs* prefs =
+    new FWEEditMapWindowUserPrefs(QStringLiteral("/MapView"), false, this);
   settings->beginGroup(prefs->settingsGroup());
-  prefs->readFrom(settings);
+  prefs->doReadState(settings);
   settings->endGroup();
   setFilePrefs(filePathName, prefs);
   return prefs;

@@ -189,6 +189,21 @@ QStringList FWEMainWindowUserPrefs::showMatchesTypeList()
   return myShowMatchesTypeList;
 }
 
+int FWEMainWindowUserPrefs::numZmpSvgFiles() const
+{
+  return myZmpSvgTypesList.count();
+}
+
+int FWEMainWindowUserPrefs::numZmpExtractFiles() const
+{
+  return myZmpExtractTypesList.count();
+}
+
+bool FWEMainWindowUserPrefs::isZmpExtractFilesZipped() const
+{
+  return myIsZmpExtractFilesZipped;
+}
+
 QStringList FWEMainWindowUserPrefs::getZmpSvgTypes(int index)
 {
   if (!KXQ_ASSERT_TEXT((index >= 0) && (index < myZmpSvgTypesList.count()),

@@ -1,25 +1,416 @@
+// The map edit window: construction, panes, the local toolkit that reads
+// its map, the answers to the editing questions, closing and destruction.
+
 #include "FWEMap/FWEEditMapWindow.h"
 
+#include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEditorMain.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWEMap/FWELocalRobotToolkit.h"
+#include "FWEMap/FWEMapDataFlavor.h"
+#include "FWEMap/FWEMapDataSaver.h"
+#include "FWEMap/FWEMapDataZmpFlavor.h"
+#include "FWEMap/FWEMapErrorDialog.h"
+#include "FWEMap/FWEPaneMap.h"
+#include "KxQCore/KxQCoordDataSubject.h"
+#include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQPseudoTabWidget.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapProducer.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "platform/KxPrivateTempDir.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QUndoGroup>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-const char* UNIT = "FWEMap/FWEEditMapWindow";
+const char* UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
+
+QByteArray windowText(const QString& text)
+{
+  return text.toUtf8();
 }
+} // namespace
+
+// ---------------------------------------------------------------- kinds
+
+void FWEEditMapWindow::registerKinds()
+{
+  FWEFileFormats* ff = FWEFileFormats::getIt();
+  FWEMainWindow::registerEditWindowKind(FWEFileFormats::MAP_FORMAT,
+                                        ff->extension(FWEFileFormats::MAP_FORMAT), create);
+  FWEMainWindow::registerEditWindowKind(FWEFileFormats::ZIPPED_MAP_FORMAT,
+                                        ff->extension(FWEFileFormats::ZIPPED_MAP_FORMAT), create);
+}
+
+FWEEditWindow* FWEEditMapWindow::create(const QString& filePathName, bool isNew,
+                                        const QString& format, FWEEditWindow::EditWindowAddAction)
+{
+  return new FWEEditMapWindow(filePathName, isNew ? nullptr : FWEMainWindow::getIt(), nullptr,
+                              isNew, format);
+}
+
+// ---------------------------------------------------------------- life
 
 FWEEditMapWindow::FWEEditMapWindow(const QString& filePathName, QWidget* parent, const char* name,
                                    bool isNew, const QString& format)
-  : FWEEditWindow(filePathName, parent, name, isNew), myFormat(format)
+  : FWEEditWindow(filePathName, parent, name, isNew), myLocalRobotId(0),
+    myRobotIdOfMiniVigilux(0), mySplitter(nullptr), myTabBox(nullptr), myActiveUndoStack(-1),
+    myIsSaveInProgress(false), myLastSaveResult(true), myMapWindowPrefs(nullptr),
+    myCurrentMapFlavor(nullptr), myCurrentMapSaver(nullptr), myIsReloadKeepsChanges(false),
+    myIsRobotPaneShown(false), myStartupMessage(0), myStartupMessageBox(nullptr),
+    myIsStartupMessagePending(true), myIsRobotsCurrentMap(false),
+    myIsSkipNextRemoteMapCheck(false), myIsSaveCopy(false)
 {
+  FWEEditWindow::undoStack();
+  createUndoProxies();
+  setRemoteRobotId(findRemoteRobotId(false));
+  createActionSets();
+  createSplitter();
+  myCurrentMapFlavor = createMapFlavor(format);
+  if (!KXQ_ASSERT_TEXT(myCurrentMapFlavor != NULL, "myCurrentMapFlavor != NULL", UNIT))
+    return;
+  // A package that cannot be unpacked (a member outside its folder, a
+  // damaged archive) leaves nothing to read: the window is not opened.
+  if (!isNew && !myCurrentMapFlavor->init(filePathName))
+    setValid(false);
+  setFilePathName(this->filePathName());
 }
 
-FWEEditMapWindow::~FWEEditMapWindow() = default;
+FWEEditMapWindow::~FWEEditMapWindow()
+{
+  QList<int> sizes;
+  QString tabName;
+  if (mySplitter != nullptr)
+    sizes = mySplitter->sizes();
+  if (myTabBox != nullptr && myTabBox->currentIndex() >= 0)
+    tabName = myTabBox->tabText(myTabBox->currentIndex());
+  if (FWEEditMapWindowUserPrefs* prefs = mapWindowPrefs())
+  {
+    prefs->setPaneSizes(sizes);
+    prefs->setCurrentTab(tabName);
+    prefs->saveState();
+  }
+  overrideAppCursor(QCursor(Qt::WaitCursor));
+  destroyTempDir(myTempPathName);
+  myTempPathName.clear();
+  delete myCurrentMapSaver;
+  myCurrentMapSaver = nullptr;
+  if (myLocalRobotId != 0)
+  {
+    KxQEnv::getIt()->clearRobotMap(myLocalRobotId);
+    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myLocalRobotId);
+    if (!myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr)
+    {
+      KxQMap* map = myMapViewPtr->map();
+      myMapViewPtr->setMap(nullptr);
+      map->destroyLater();
+    }
+    if (toolkit != nullptr)
+    {
+      qDebug("FWEEditMapWindow::dtor about to shutdown toolkit %i", myLocalRobotId);
+      toolkit->shutdown();
+    }
+    restoreAppCursor();
+    if (myStartupMessageBox != nullptr)
+      myStartupMessageBox->deleteLater();
+    qDebug("FWEEditMapWindow::dtor complete");
+  }
+  else
+  {
+    qDebug("FWEEditMapWindow::dtor no robot");
+    restoreAppCursor();
+  }
+  delete myCurrentMapFlavor;
+  myCurrentMapFlavor = nullptr;
+}
+
+void FWEEditMapWindow::createUndoProxies()
+{
+  // The task and map undo proxy models over undoStack() are made here.
+}
+
+void FWEEditMapWindow::createActionSets()
+{
+  // The draw, map, robot map tools and route action sets are made here.
+}
+
+void FWEEditMapWindow::createSplitter()
+{
+  qDebug("FWEEditMapWindow::createSplitter begin");
+  mySplitter = new QSplitter(this);
+  mySplitter->setLineWidth(1);
+  mySplitter->setMidLineWidth(0);
+  mySplitter->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  mySplitter->setChildrenCollapsible(false);
+  layout()->addWidget(mySplitter);
+  myTabBox = new KxQPseudoTabWidget(mySplitter);
+  myTabBox->setObjectName(QStringLiteral("FWEEditMapWindowTabBox"));
+  connect(myTabBox, &KxQPseudoTabWidget::currentChanged, this,
+          &FWEEditMapWindow::handleCurrentTabChanged);
+  if (!KXQ_ASSERT_TEXT(FWEMainWindow::existingIt() != NULL, "FWEMainWindow::getIt() != NULL",
+                       UNIT))
+    return;
+  setPaneVisible(MAP_PANE, true);
+  // The draw palette joins the tab box here once it exists.
+  setPaneVisible(DRAW_PANE, true);
+}
+
+// ---------------------------------------------------------------- panes
+
+QWidget* FWEEditMapWindow::pane(int id)
+{
+  return id >= 0 && id < PANE_COUNT ? myPanes[id].data() : nullptr;
+}
+
+bool FWEEditMapWindow::isPaneVisible(int id)
+{
+  if (id == ROBOT_PANE)
+    return myIsRobotPaneShown;
+  QWidget* widget = pane(id);
+  return widget != nullptr && widget->isVisibleTo(this);
+}
+
+void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
+{
+  if (!KXQ_ASSERT_TEXT(FWEMainWindow::existingIt() != NULL, "FWEMainWindow::getIt() != NULL",
+                       UNIT))
+    return;
+  if (paneId < 0 || paneId >= PANE_COUNT)
+    return;
+  if (paneId == ROBOT_PANE)
+  {
+    if (isVisible && findRemoteRobotId(false) == 0)
+      return;
+    myIsRobotPaneShown = isVisible;
+  }
+  const bool wasVisible = isPaneVisible(paneId);
+  if (isVisible && myPanes[paneId].isNull())
+  {
+    if (paneId == MAP_PANE)
+    {
+      FWEPaneMap* paneMap = new FWEPaneMap(this, mySplitter, nullptr, 0);
+      paneMap->setObjectName(QStringLiteral("FWEPaneMap"));
+      myPanes[MAP_PANE] = paneMap;
+      mySplitter->insertWidget(0, paneMap);
+      mySplitter->setStretchFactor(0, 1);
+    }
+    // The draw palette, the Route Builder and the robot pane are made here
+    // by their panes' own code once it exists; until then they stay absent.
+  }
+  QWidget* widget = myPanes[paneId].data();
+  if (widget != nullptr)
+  {
+    if (isVisible && paneId != ROBOT_PANE)
+      widget->show();
+    else if (!isVisible && paneId == ROBOT_PANE)
+      widget->hide();
+  }
+  const bool nowVisible = isPaneVisible(paneId) && (paneId != ROBOT_PANE || widget != nullptr);
+  if (nowVisible != wasVisible)
+    emit paneVisibleChanged(paneId, nowVisible);
+}
+
+void FWEEditMapWindow::handleCurrentTabChanged(int)
+{
+  if (!KXQ_ASSERT_TEXT(myTabBox != NULL, "myTabBox != NULL", UNIT))
+    return;
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (mainWindow == nullptr)
+    return;
+  mainWindow->statusBar()->clearMessage();
+  if (myTabBox->widget(myTabBox->currentIndex()) != pane(DRAW_PANE) || pane(DRAW_PANE) == nullptr ||
+      canDraw())
+    return;
+  QString text;
+  if (isEditable())
+  {
+    if (isInsertInProgress())
+      text = tr("The map cannot be edited during an insert operation.");
+    else if (myRobotIdOfMiniVigilux != 0)
+      text = tr("The map cannot be edited while the robot is visible.");
+  }
+  else if (myStartupMessage == 1)
+    text = tr("Robot %1 does not have a map.").arg(remoteRobotName());
+  else if (myStartupMessage == 2)
+    text = tr("The map can only be edited on the %1").arg(KxQEnv::getIt()->centralServerName());
+  else
+    text = tr("The configuration does not allow editing of the map.");
+  mainWindow->statusBar()->showMessage(text);
+}
+
+// ---------------------------------------------------------------- startup message
+
+void FWEEditMapWindow::setStartupMessage(int message)
+{
+  myStartupMessage = message;
+  if (myIsStartupMessagePending)
+    return;
+  qDebug("FWEEditMapWindow::setStartupMessage() called after show, resetting flag");
+  myIsStartupMessagePending = true;
+  QCoreApplication::postEvent(this, new QShowEvent());
+}
+
+void FWEEditMapWindow::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  if (!myIsStartupMessagePending)
+    return;
+  myIsStartupMessagePending = false;
+  if (myStartupMessage == 0)
+    return;
+  // Names from a robot are escaped before they go into rich text.
+  const QString robot = remoteRobotName().toHtmlEscaped();
+  const QString central = KxQEnv::getIt()->centralServerName().toHtmlEscaped();
+  QString text;
+  if (myStartupMessage == 1)
+    text = tr("<p><nobr>Robot %1 does not have a map.</nobr></p><p>To learn how to create a "
+              "map, please see the documentation.</p><br>")
+             .arg(robot);
+  else if (myStartupMessage == 2)
+    text = tr("Robot %1 is using the %2's map.  To edit the map, open the map file on the %3.")
+             .arg(robot, central, central);
+  if (text.isEmpty())
+    return;
+  if (myStartupMessageBox == nullptr)
+  {
+    myStartupMessageBox =
+      new QMessageBox(QMessageBox::Information, KxQEnv::getIt()->appName(), QString(),
+                      QMessageBox::Ok, FWEMainWindow::existingIt());
+    myStartupMessageBox->setModal(false);
+    myStartupMessageBox->setTextFormat(Qt::RichText);
+  }
+  myStartupMessageBox->setText(text);
+  myStartupMessageBox->show();
+}
+
+// ---------------------------------------------------------------- temp dirs
+
+QString FWEEditMapWindow::createTempDir(const QString& fileName)
+{
+  QString component = KxQ::pathFileName(QDir::toNativeSeparators(fileName));
+  const int dot = component.lastIndexOf(QLatin1Char('.'));
+  if (dot >= 0)
+    component[dot] = QLatin1Char('_');
+  // Inside this user's private folder (mode 0700), never the shared one.
+  const QString appFolder = FWEditorMain::makeTempFolder(KxQEnv::getIt()->appName());
+  if (appFolder.isEmpty())
+  {
+    qDebug("FWEEditMapWindow::ctor() cannot create %s, no private temp folder",
+           windowText(component).constData());
+    return QString();
+  }
+  const QString base =
+    KxQ::stripTrailingSeparator(QDir::cleanPath(KxQ::joinPath(appFolder, component)));
+  for (int attempt = 0; attempt < 10; ++attempt)
+  {
+    const QString path = QStringLiteral("%1_%2_%3")
+                           .arg(base)
+                           .arg(qint64(::getpid()))
+                           .arg(int(QRandomGenerator::global()->bounded(1 << 30)));
+    if (path.size() > 2047)
+      break;
+    // Created exclusively: an existing folder is a failed try.
+    if (::mkdir(windowText(path).constData(), 0700) == 0)
+      return path;
+    qDebug("FWEEditMapWindow::ctor() cannot create %s", windowText(path).constData());
+  }
+  return QString();
+}
+
+void FWEEditMapWindow::destroyTempDir(const QString& path)
+{
+  if (path.isEmpty() || !QFileInfo(path).isDir())
+    return;
+  QDir dir(path);
+  for (const QString& name :
+       dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+  {
+    const QString entry = dir.filePath(name);
+    if (!QFileInfo(entry).isDir() || QFileInfo(entry).isSymLink())
+    {
+      if (!QFile::remove(entry))
+        qDebug("FWEEditMapWindow::destroyTempDir() error deleting %s",
+               windowText(entry).constData());
+    }
+  }
+  if (QDir().rmdir(path))
+    qDebug("FWEEditMapWindow::destroyTempDir() successfully removed %s",
+           windowText(path).constData());
+  else
+    qDebug("FWEEditMapWindow::~dtor() error removing %s", windowText(path).constData());
+}
+
+QString FWEEditMapWindow::tempPathName()
+{
+  return myTempPathName;
+}
+
+void FWEEditMapWindow::setTempPathName(const QString& path)
+{
+  myTempPathName = path;
+}
+
+QString FWEEditMapWindow::remoteMapWindowName(const QString& fullServerName)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  const int robotId = env->findRobotId(fullServerName);
+  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  const QString mapName = data != nullptr ? data->mapId() : QStringLiteral("Map");
+  return fullServerName + QLatin1Char(':') + mapName;
+}
+
+// ---------------------------------------------------------------- prefs
+
+FWEEditMapWindowUserPrefs* FWEEditMapWindow::mapWindowPrefs()
+{
+  if (myMapWindowPrefs != nullptr)
+    return myMapWindowPrefs;
+  if (isRemoteFile())
+  {
+    myMapWindowPrefs = new FWEEditMapWindowUserPrefs(
+      QStringLiteral("/Map/") + remoteRobotName(), true, this);
+    return myMapWindowPrefs;
+  }
+  FWEFileHistoryUserPrefs* history = FWEFileHistoryUserPrefs::getIt();
+  myMapWindowPrefs = qobject_cast<FWEEditMapWindowUserPrefs*>(history->filePrefs(filePathName()));
+  if (myMapWindowPrefs == nullptr)
+  {
+    myMapWindowPrefs = new FWEEditMapWindowUserPrefs(QStringLiteral("/MapView"), false, history);
+    history->setFilePrefs(filePathName(), myMapWindowPrefs);
+  }
+  return myMapWindowPrefs;
+}
+
+// ---------------------------------------------------------------- edit window answers
 
 QString FWEEditMapWindow::fileFormat()
 {
-  return myFormat;
+  if (!KXQ_ASSERT_TEXT(myCurrentMapFlavor != NULL, "myCurrentMapFlavor != NULL", UNIT))
+    return QString();
+  return myCurrentMapFlavor->format();
 }
 
 int FWEEditMapWindow::remoteTargetType()
@@ -42,14 +433,465 @@ QWidget* FWEEditMapWindow::searchResults()
   return mySearchResultsWidget;
 }
 
-KxQMapData* FWEEditMapWindow::mapData()
+void FWEEditMapWindow::setEditable(bool isEditable)
 {
-  return myMapData;
+  qDebug("FWEEditMapWindow::setEditable(%i)", int(isEditable));
+  FWEEditWindow::setEditable(isEditable);
+  emit canDrawChanged(canDraw());
 }
 
-void FWEEditMapWindow::setMapData(KxQMapData* mapData)
+bool FWEEditMapWindow::canCut()
 {
-  myMapData = mapData;
+  // Asked once before the view is made (the base's polish): nothing to cut.
+  if (myMapViewPtr.isNull() || myMapViewPtr->map() == nullptr)
+    return false;
+  if (!isEditable())
+    return false;
+  return myMapViewPtr->map()->selectedCount() > 0 && canDraw();
+}
+
+bool FWEEditMapWindow::canDraw()
+{
+  return isEditable() && !isInsertInProgress() && !myIsRobotPaneShown &&
+         myRobotIdOfMiniVigilux == 0;
+}
+
+bool FWEEditMapWindow::canSnap()
+{
+  return isEditable() && !myIsRobotPaneShown;
+}
+
+bool FWEEditMapWindow::canSelect()
+{
+  return FWEEditWindow::canSelect();
+}
+
+bool FWEEditMapWindow::isInsertInProgress()
+{
+  // The map inserter answers here once it exists.
+  return false;
+}
+
+bool FWEEditMapWindow::isRobotsCurrentMap()
+{
+  return false;
+}
+
+void FWEEditMapWindow::setRobotIdOfMiniVigilux(int robotId)
+{
+  if (robotId == myRobotIdOfMiniVigilux)
+    return;
+  const int previous = myRobotIdOfMiniVigilux;
+  myRobotIdOfMiniVigilux = robotId;
+  emit robotIdOfMiniVigiluxChanged(previous, robotId);
+  emit canDrawChanged(canDraw());
+}
+
+void FWEEditMapWindow::compareRobotTasks()
+{
+  // The robot's task lists are compared with the map's here for a robot's map.
+}
+
+FWEUndoStack* FWEEditMapWindow::undoStack()
+{
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEUndoStack* own = FWEEditWindow::undoStack();
+  if (!KXQ_ASSERT_TEXT((mainWindow != NULL) && (mainWindow->undoGroup() != NULL),
+                       "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->undoGroup() "
+                       "!= NULL)",
+                       UNIT))
+    return own;
+  if (myActiveUndoStack == 1)
+  {
+    myActiveUndoStack = 0;
+    mainWindow->undoGroup()->setActiveStack(own != nullptr ? own->qUndoStack() : nullptr);
+  }
+  myActiveUndoStack = 0;
+  return own;
+}
+
+// ---------------------------------------------------------------- map view
+
+KxQMapView* FWEEditMapWindow::mapView()
+{
+  return myMapViewPtr.data();
+}
+
+QObject* FWEEditMapWindow::editableModeManager()
+{
+  return nullptr;
+}
+
+QWidget* FWEEditMapWindow::mapViewQWidget()
+{
+  return myMapViewPtr.data();
+}
+
+int FWEEditMapWindow::selectedRobotId()
+{
+  return findRemoteRobotId(true);
+}
+
+QString FWEEditMapWindow::selectedRobotName()
+{
+  return myRobotIdOfMiniVigilux != 0 ? KxQEnv::getIt()->robotName(myRobotIdOfMiniVigilux)
+                                     : QString();
+}
+
+KxQActionsMap* FWEEditMapWindow::mapActions()
+{
+  return nullptr;
+}
+
+KxQMapViewWidget* FWEEditMapWindow::mapViewWidget()
+{
+  return myMapViewPtr.data();
+}
+
+KxQMapData* FWEEditMapWindow::mapData()
+{
+  return myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+}
+
+int FWEEditMapWindow::localRobotId() const
+{
+  return myLocalRobotId;
+}
+
+// ---------------------------------------------------------------- loading
+
+QString FWEEditMapWindow::filePathNameToOpen()
+{
+  if (!KXQ_ASSERT_TEXT(myCurrentMapFlavor != NULL, "myCurrentMapFlavor != NULL", UNIT))
+    return QString();
+  const QString path = myCurrentMapFlavor->filePathNameToOpen();
+  qDebug("FWEEditMapWindow::filePathNameToOpen() returns %s", windowText(path).constData());
+  return path;
+}
+
+QString FWEEditMapWindow::filePathNameOpened()
+{
+  return myFilePathNameOpened;
+}
+
+void FWEEditMapWindow::setFilePathNameOpened(const QString& path)
+{
+  qDebug("FWEEditMapWindow::setFilePathNameOpened() setting to %s", windowText(path).constData());
+  myFilePathNameOpened = path;
+}
+
+FWEMapDataFlavor* FWEEditMapWindow::createMapFlavor(const QString& format)
+{
+  if (format == FWEFileFormats::ZIPPED_MAP_FORMAT)
+    return new FWEMapDataZmpFlavor(this);
+  return new FWEMapDataFlavor(this);
+}
+
+KxQMap* FWEEditMapWindow::createMap()
+{
+  return new KxQMap(nullptr, nullptr, nullptr, false, KxQMap::CREATE_ALL);
+}
+
+void FWEEditMapWindow::polish()
+{
+  FWEEditWindow::polish();
+  restoreAppCursor();
+  if (!isValid())
+  {
+    qDebug("FWEEditMapWindow::polish() cannot create map data for invalid file %s",
+           windowText(filePathName()).constData());
+    return;
+  }
+  overrideAppCursor(QCursor(Qt::WaitCursor));
+  KxQMap* map = createMap();
+  auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE));
+  if (map != nullptr)
+  {
+    connect(map, &KxQMap::selectionChanged, this, &FWEEditMapWindow::handleMapSelectionChanged);
+    if (paneMap != nullptr)
+    {
+      paneMap->setMap(map);
+      myMapViewPtr = paneMap->mapViewWidget();
+    }
+    createMapData();
+  }
+  if (paneMap != nullptr)
+    paneMap->polishView();
+  emit mapViewCreated();
+}
+
+KxQMapData* FWEEditMapWindow::createMapData()
+{
+  overrideAppCursor(QCursor(Qt::WaitCursor));
+  KxQEnv* env = KxQEnv::getIt();
+  if (myLocalRobotId != 0)
+  {
+    KxQMap* map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+    KxQMapData* old = map != nullptr ? map->mapData() : nullptr;
+    if (old != nullptr)
+      map->setMapData(nullptr, KxQMap::CREATE_ALL);
+    const QString oldName = old != nullptr ? old->mapId() : QString();
+    const int oldId = myLocalRobotId;
+    env->clearRobotMap(oldId);
+    myLocalRobotId = 0;
+    if (old != nullptr && old->robotIdCount() < 1)
+      env->deleteMapData(oldName);
+    // The previous toolkit served only that map: it goes with it.
+    if (KxQRobotToolkit* oldToolkit = KxQRobotToolkit::getIt(oldId))
+      oldToolkit->shutdown();
+  }
+  myLocalRobotId = env->nextRobotId();
+  const QString path = filePathNameToOpen();
+  FWELocalRobotToolkit* toolkit = FWELocalRobotToolkit::getOrCreate(
+    myLocalRobotId, path, titleRobotName(), titleFileName(), isNew());
+  if (toolkit == nullptr)
+    return nullptr;
+  setFilePathNameOpened(path);
+  KxQRobotToolkit::setIt(toolkit);
+  KxQMapData* data =
+    toolkit->getMapData(this, SLOT(handleMapDataLoaded(const QString&, bool)));
+  if (data != nullptr)
+    handleMapDataLoaded(data->mapId(), false);
+  return data;
+}
+
+void FWEEditMapWindow::handleMapDataLoaded(const QString& mapIdText, bool isReload)
+{
+  qDebug("FWEEditMapWindow::handleMapDataLoaded(%s) mapId = %s isReload = %i",
+         windowText(fileName()).constData(), windowText(mapIdText).constData(), int(isReload));
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myLocalRobotId);
+  if (toolkit == nullptr || isReload)
+    return;
+  KxQMapProducer* producer = toolkit->getMapProducer();
+  KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr;
+  if (!KXQ_ASSERT_TEXT(data != NULL, "mapData != NULL", UNIT))
+    return;
+  KxQMap* map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+  const bool isBound = map != nullptr && map->mapData() == data;
+  if (isBound)
+    return;
+  if (isNew())
+  {
+    if (map != nullptr)
+      map->setMapData(data, KxQMap::CREATE_ALL);
+  }
+  else
+  {
+    disconnect(data, &KxQMapData::readComplete, this, nullptr);
+    connect(data, &KxQMapData::readComplete, this, &FWEEditMapWindow::handleMapDataReadComplete);
+  }
+  disconnect(data, &KxQMapData::saveComplete, this, nullptr);
+  connect(data, &KxQMapData::saveComplete, this,
+          qOverload<bool, const QString&>(&FWEEditMapWindow::handleMapDataSaveComplete));
+  if (map != nullptr && !isNew())
+    map->setMapData(data, KxQMap::CREATE_ALL);
+  // The wall snapper follows the new map here once it exists.
+  if (isNew())
+    handleMapDataReadComplete(true, QString());
+}
+
+void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& errorMsg)
+{
+  qDebug() << "FWEEditMapWindow::handleMapDataReadComplete() "
+           << "filePathNameOpened =" << myFilePathNameOpened << "isSuccess =" << isSuccess;
+  restoreAppCursor();
+  setEnabled(true);
+  KxQMapData* data = mapData();
+  if (isSuccess && data != nullptr && myCurrentMapFlavor != nullptr)
+    isSuccess = myCurrentMapFlavor->validateMapData(data);
+  if (myIsReloadKeepsChanges)
+  {
+    myIsReloadKeepsChanges = false;
+    if (data != nullptr)
+    {
+      data->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
+      data->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
+      data->setEdited(KxQMapData::CHILD_OBJECT_DATA, true);
+    }
+  }
+  KxQEnv* env = KxQEnv::getIt();
+  if (isSuccess)
+  {
+    if (mapWindowPrefs() != nullptr)
+    {
+      setPaneVisible(ROUTE_PANE, true);
+      applyPaneLayout();
+    }
+    emit canCutChanged(!myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr && canCut());
+    emit canSelectChanged(canSelect());
+    emit canDrawChanged(canDraw());
+    emit canSaveChanged(canSave());
+    if (!myMapViewPtr.isNull() && myMapViewPtr->userPrefs(false) != nullptr)
+      myMapViewPtr->userPrefs(false)->notifyObservers();
+    if (auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE)))
+      paneMap->polishView();
+    // The window's name comes from a file or a robot: escaped for rich text.
+    const QString name = editWindowName().toHtmlEscaped();
+    QString warning;
+    if (data != nullptr && data->hasRemainderLines())
+      warning = errorMsg.isEmpty()
+                  ? tr("<p><b><nobr>The map file %1 contains unrecognized data.</nobr></b></p>")
+                      .arg(name)
+                  : tr("<p><b><nobr>The map file %1 contains unrecognized data and </nobr>was "
+                       "not successfully parsed.</b></p>")
+                      .arg(name);
+    else if (!errorMsg.isEmpty())
+      warning = tr("<p><b><nobr>An error occurred while parsing %1.</nobr></b></p>").arg(name);
+    if (!warning.isEmpty())
+    {
+      const QString text =
+        tr("%1<p>If you save this file, there is a risk that data will be lost.  It is "
+           "recommended that you use <nobr>\"Save As...\"</nobr> to create a new copy of the map "
+           "file.</p><p><nobr>You may need to upgrade to a more recent version of "
+           "%2.</nobr></p><p>Please consult your robot administrator for additional help.</p>")
+          .arg(warning, env->appName().toHtmlEscaped());
+      FWEMapErrorDialog* dialog = new FWEMapErrorDialog(text, data, env->appName(), this);
+      dialog->setAttribute(Qt::WA_DeleteOnClose);
+      dialog->show();
+    }
+    compareRobotTasks();
+    // With a robot behind the window, its configuration learns here which
+    // local robot id holds the map.
+    return;
+  }
+  QString message = errorMsg;
+  if (!message.endsWith(QLatin1Char('.')))
+    message += QLatin1Char('.');
+  const QString hint = tr("You may need to upgrade to a more recent version of %1.")
+                         .arg(env->appName());
+  showWarning(tr("An error occurred while opening \"%1\".  %2\n\n(%3)")
+                .arg(editWindowName(), hint, message),
+              tr("OK"));
+  if (!isCloseRequested() && !isClosing())
+  {
+    if (!isRemoteFile())
+      FWEFileHistoryUserPrefs::getIt()->remove(filePathName());
+    close();
+  }
+}
+
+void FWEEditMapWindow::applyPaneLayout()
+{
+  FWEEditMapWindowUserPrefs* prefs = mapWindowPrefs();
+  if (prefs == nullptr)
+    return;
+  const QList<int> sizes = prefs->paneSizes();
+  if (!sizes.isEmpty() && mySplitter != nullptr)
+    mySplitter->setSizes(sizes);
+  const QString tab = prefs->currentTab();
+  if (!tab.isEmpty() && myTabBox != nullptr)
+  {
+    myTabBox->setCurrentTab(tab);
+    handleCurrentTabChanged(myTabBox->currentIndex());
+  }
+}
+
+void FWEEditMapWindow::handleMapDataInit()
+{
+  handleMapDataReadComplete(true, QString());
+}
+
+void FWEEditMapWindow::handleMapDataDestroyed()
+{
+  setEnabled(false);
+}
+
+KxQMapData* FWEEditMapWindow::reload(bool keepChanges)
+{
+  qDebug("FWEEditMapWindow::reload() for file %s", windowText(myFilePathNameOpened).constData());
+  KxQMapData* data = createMapData();
+  FWEUndoStack* stack = FWEEditWindow::undoStack();
+  if (keepChanges)
+  {
+    stack->changeClean(false, true);
+    myIsReloadKeepsChanges = true;
+  }
+  else
+  {
+    stack->setClean();
+    stack->changeClean(true, true);
+    myIsReloadKeepsChanges = false;
+  }
+  return data;
+}
+
+void FWEEditMapWindow::setFilePathName(const QString& path)
+{
+  FWEFileFormats* ff = FWEFileFormats::getIt();
+  auto formatOf = [ff](const QString& file) {
+    if (file.endsWith(ff->extension(FWEFileFormats::MAP_FORMAT), Qt::CaseInsensitive))
+      return FWEFileFormats::MAP_FORMAT;
+    if (file.endsWith(ff->extension(FWEFileFormats::ZIPPED_MAP_FORMAT), Qt::CaseInsensitive))
+      return FWEFileFormats::ZIPPED_MAP_FORMAT;
+    return QString();
+  };
+  const QString newFormat = formatOf(path);
+  const QString oldFormat = formatOf(filePathName());
+  KxQEnv::getIt()->renameMap(path, filePathName());
+  FWEEditWindow::setFilePathName(path);
+  if (isRemoteFile() && isRobotsCurrentMap())
+  {
+    myIsRobotsCurrentMap = true;
+  }
+  else
+  {
+    myIsRobotsCurrentMap = false;
+    setRobotIdOfMiniVigilux(0);
+  }
+  emit updateShowRobotEnabled(false);
+  if (newFormat == oldFormat)
+  {
+    setFilePathNameOpened(path);
+    return;
+  }
+  if (myCurrentMapFlavor != nullptr)
+    myCurrentMapFlavor->deleteLater();
+  myCurrentMapFlavor = createMapFlavor(newFormat);
+  if (!KXQ_ASSERT_TEXT(myCurrentMapFlavor != NULL, "myCurrentMapFlavor != NULL", UNIT))
+    return;
+  if (myCurrentMapFlavor->init(path))
+    setFilePathNameOpened(path);
+  else
+    showWarning(tr("An error occurred initializing %1.").arg(path), tr("OK"));
+}
+
+// ---------------------------------------------------------------- editing
+
+void FWEEditMapWindow::handleMapSelectionChanged()
+{
+  if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL),
+                       "(myMapViewPtr) && (myMapViewPtr->map() != NULL)", UNIT))
+    return;
+  emit canCutChanged(myMapViewPtr->map()->selectedCount() > 0);
+}
+
+void FWEEditMapWindow::updateContents()
+{
+  if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL),
+                       "(myMapViewPtr) && (myMapViewPtr->map())", UNIT))
+    return;
+  myMapViewPtr->map()->repaintAllViews();
+}
+
+void FWEEditMapWindow::setVisible(bool visible)
+{
+  QWidget::setVisible(visible);
+  if (myCurrentMapFlavor != nullptr)
+    myCurrentMapFlavor->setWindowVisible(visible);
+}
+
+void FWEEditMapWindow::setInitialFocus()
+{
+  if (auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE)))
+    paneMap->setInitialFocus();
+  FWEEditWindow::setInitialFocus();
+}
+
+void FWEEditMapWindow::releaseFocus()
+{
+  if (auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE)))
+    paneMap->releaseFocus();
+  FWEEditWindow::releaseFocus();
 }
 
 void FWEEditMapWindow::markConfigWindowEdited(const QString& refObjectName,
@@ -58,7 +900,99 @@ void FWEEditMapWindow::markConfigWindowEdited(const QString& refObjectName,
 {
   Q_UNUSED(refArgType);
   Q_UNUSED(description);
-  if (!KXQ_ASSERT(!refObjectName.isEmpty(), UNIT))
+  if (!KXQ_ASSERT_TEXT(!refObjectName.isEmpty(), "!refObjectName.isEmpty()", UNIT))
     return;
   // The robot's configuration window, once it exists, takes the update here.
+}
+
+void FWEEditMapWindow::addGoalAtRobotLocation(const QString& goalName)
+{
+  myLocalOnlyGoalNames.append(goalName);
+  emit newGoalAtRobotLocation(myRobotIdOfMiniVigilux, goalName);
+}
+
+bool FWEEditMapWindow::isLocalOnlyGoal(const QString& goalName)
+{
+  return myLocalOnlyGoalNames.contains(goalName, Qt::CaseSensitive);
+}
+
+bool FWEEditMapWindow::hasVisibleItemsOfType(const QString& type)
+{
+  if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "!KxQ::isStringEmpty(type)", UNIT))
+    return false;
+  if (myMapViewPtr.isNull() || myMapViewPtr->map() == nullptr)
+    return false;
+  for (KxQMapCoordItem* item : myMapViewPtr->map()->itemsOfType(type))
+  {
+    if (item != nullptr && item->isVisible())
+      return true;
+  }
+  return false;
+}
+
+void FWEEditMapWindow::handleCut()
+{
+  if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL) &&
+                         (myMapViewPtr->map()->mapData() != NULL),
+                       "(myMapViewPtr) && (myMapViewPtr->map()) && "
+                       "(myMapViewPtr->map()->mapData())",
+                       UNIT))
+    return;
+  KxQMap* map = myMapViewPtr->map();
+  KxQMapData* data = map->mapData();
+  const QList<KxQMapCoordItem*> selected = map->selectedItems();
+  QList<KxQCoordDataSubject*> subjects;
+  QList<KxQMapCoordItem*> items;
+  for (KxQCoordDataSubject* subject : map->selectedSubjects())
+  {
+    if (subject == nullptr)
+      continue;
+    // A goal with a goal task goes through the Route Builder's task
+    // actions, which remove the task with it; without them it stays.
+    if (data->findGoal(subject->tag()) != nullptr)
+      continue;
+    subjects.append(subject);
+    KxQMapCoordItem* item = map->findItemById(subject->objectId());
+    if (item != nullptr && KXQ_ASSERT_TEXT(selected.contains(item), "itemList.contains(coordItem)",
+                                           UNIT))
+      items.append(item);
+  }
+  if (!subjects.isEmpty())
+    deleteMapItems(subjects, items);
+}
+
+void FWEEditMapWindow::deleteMapItems(const QList<KxQCoordDataSubject*>&,
+                                      const QList<KxQMapCoordItem*>&)
+{
+  // One item delete command for the subjects is pushed on undoStack() here.
+}
+
+// ---------------------------------------------------------------- closing
+
+void FWEEditMapWindow::doCloseEvent(QCloseEvent* event)
+{
+  qDebug() << "FWEEditMapWindow::doCloseEvent()" << editWindowName() << "about to call base";
+  FWEEditWindow::doCloseEvent(event);
+  qDebug() << "FWEEditMapWindow::doCloseEvent()" << editWindowName() << "finished call base";
+  if (!myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr)
+  {
+    const bool wasBlocked = myMapViewPtr->blockSignals(true);
+    qDebug("FWEEditMapWindow::doCloseEvent() set map NULL");
+    KxQMap* map = myMapViewPtr->map();
+    myMapViewPtr->setMap(nullptr);
+    myMapViewPtr->blockSignals(wasBlocked);
+    qDebug("FWEEditMapWindow::doCloseEvent() about to destroy map");
+    map->destroyLater();
+    qDebug("FWEEditMapWindow::doCloseEvent() after destroy map");
+  }
+}
+
+void FWEEditMapWindow::showWarning(const QString& text, const QString& button)
+{
+  QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
+                  FWEMainWindow::existingIt());
+  box.setObjectName(QStringLiteral("FWEEditMapWindowWarningMsgBox"));
+  box.setTextFormat(Qt::PlainText);
+  box.addButton(button, QMessageBox::AcceptRole);
+  box.exec();
 }

@@ -1,0 +1,41 @@
+#ifndef FWEPANEMAP_H
+#define FWEPANEMAP_H
+
+#include "FWEGui/FWEMainSplitterPane.h"
+
+#include <QPointer>
+
+class KxQMap;
+class KxQMapViewWidget;
+class QSplitter;
+class QToolBar;
+
+/// The pane that holds a map window's map view, with its tool bar above.
+class FWEPaneMap : public FWEMainSplitterPane
+{
+  Q_OBJECT
+
+public:
+  FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, int flags);
+  ~FWEPaneMap() override;
+
+  virtual void setMap(KxQMap* map);
+  /// Shows the whole map once it is there.
+  virtual void polishView();
+  virtual void setRobotItemsVisible(int robotId, bool isVisible);
+  KxQMapViewWidget* mapViewWidget() const;
+  QToolBar* toolBar() const;
+
+public slots:
+  void setInitialFocus() override;
+  void releaseFocus() override;
+
+private:
+  void fitView();
+
+  QPointer<KxQMapViewWidget> myMapView;
+  QToolBar* myToolBar;
+  bool myIsFitPending;
+};
+
+#endif // FWEPANEMAP_H

@@ -1,0 +1,401 @@
+// Exporting a map window's map as a raster image or an SVG drawing, drawn
+// into a temporary view of its own so the window's view is left alone.
+
+#include "FWEMap/FWEEditMapWindow.h"
+
+#include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEMap/FWEImageUserPrefs.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMapViewUserPrefs.h"
+#include "KxQMap/KxQMapViewWidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QSvgGenerator>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+const char* UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
+
+QByteArray exportText(const QString& text)
+{
+  return text.toUtf8();
+}
+
+KxQDoubleRect swappedBounds(const KxQDoubleRect& r)
+{
+  return KxQDoubleRect(qMin(r.minY, r.maxY), qMin(r.minX, r.maxX), qMax(r.minY, r.maxY),
+                       qMax(r.minX, r.maxX));
+}
+
+int roundHalfUp(double value)
+{
+  return int(std::floor(value + 0.5));
+}
+
+void showSavedMessage(const QString& path)
+{
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
+    mainWindow->statusBar()->showMessage(
+      QCoreApplication::translate("FWEEditMapWindow", "Saved file %1")
+        .arg(KxQ::pathFileName(path)),
+      5000);
+}
+
+/// A temporary view of the scene, deleted later.
+struct TempView
+{
+  explicit TempView(KxQMap* map) : view(new KxQMapViewWidget(map, static_cast<QWidget*>(nullptr))) {}
+  ~TempView() { view->deleteLater(); }
+  KxQMapViewWidget* view;
+};
+} // namespace
+
+FWEImageUserPrefs* FWEEditMapWindow::imageUserPrefs()
+{
+  static FWEImageUserPrefs* prefs = nullptr;
+  if (prefs == nullptr)
+    prefs = new FWEImageUserPrefs(true, QCoreApplication::instance());
+  return prefs;
+}
+
+bool FWEEditMapWindow::isImageFormat(const char* formatName)
+{
+  const QString name = QString::fromUtf8(formatName != nullptr ? formatName : "");
+  return name.compare(QLatin1String("JPEG"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("PNG"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("BMP"), Qt::CaseInsensitive) == 0;
+}
+
+QString FWEEditMapWindow::cleanFileName(const QString& path, bool* changed)
+{
+  if (changed != nullptr)
+    *changed = false;
+  const QString native = QDir::toNativeSeparators(path);
+  const int slash = native.lastIndexOf(QDir::separator());
+  const QString folder = slash >= 0 ? native.left(slash) : QString();
+  QString name = (slash >= 0 ? native.mid(slash + 1) : native).trimmed();
+  const int before = name.size();
+  name.remove(QLatin1Char(';'));
+  name.remove(QLatin1Char('#'));
+  name.remove(QChar(9));
+  name.remove(QChar(0x2424));
+  name.remove(QChar(13));
+  name.remove(QChar(10));
+  if (changed != nullptr && name.size() != before)
+    *changed = true;
+  if (slash < 0)
+    return name;
+  return folder + QDir::separator() + name;
+}
+
+QString FWEEditMapWindow::makeScaledImageName(const QString& name, const char* formatName,
+                                              const KxQDoubleRect& bounds, double mmPerPixel,
+                                              double border, double scale)
+{
+  QString result = name;
+  if (border == 0.0 && mmPerPixel > 0.0 && scale != 0.0)
+  {
+    const int width = int((bounds.maxX - bounds.minX) / mmPerPixel + 1.0 + 2 * border);
+    QString text = QString::number(width * mmPerPixel / scale, 'f', 6);
+    text.replace(QLatin1Char('.'), QLatin1Char('_'));
+    FWEFileFormats* ff = FWEFileFormats::getIt();
+    const QString format = QString::fromUtf8(formatName);
+    const QString extension = ff->extension(format);
+    const QString base = ff->removeExtension(name, format);
+    result = base.endsWith(text) ? base + extension : base + QLatin1Char('_') + text + extension;
+  }
+  qDebug("FWEEditMapWindow::makeScaledImageName(%s) = %s", exportText(name).constData(),
+         exportText(result).constData());
+  return result;
+}
+
+KxQDoubleRect FWEEditMapWindow::exportBounds(bool swapForRotation)
+{
+  KxQMap* map = myMapViewPtr->map();
+  KxQDoubleRect bounds = map->itemsBoundingRect(-100, myMapViewPtr.data());
+  // The scan points are drawn by tiles outside the item layers: their
+  // extent comes from the map data.
+  if (KxQMapData* data = map->mapData())
+  {
+    QStringList scanTypes = data->scanTypeList();
+    if (!scanTypes.contains(QString()))
+      scanTypes.prepend(QString());
+    for (const QString& scanType : scanTypes)
+    {
+      const QByteArray type = scanType.toUtf8();
+      if (data->numPoints(type.constData()) <= 0)
+        continue;
+      const KxQDoubleRect scan = data->boundingRect(type.constData());
+      bounds = KxQ::isZeroBounds(bounds) ? scan : bounds.united(scan);
+    }
+  }
+  if (swapForRotation && imageUserPrefs()->isRotated())
+    bounds = swappedBounds(bounds);
+  return bounds;
+}
+
+bool FWEEditMapWindow::doPreSave()
+{
+  return true;
+}
+
+bool FWEEditMapWindow::doPreSave(const QString& filePathName, const QString& selectedFilter)
+{
+  Q_UNUSED(filePathName);
+  if (!KXQ_ASSERT_TEXT(!myMapViewPtr.isNull(), "myMapViewPtr", UNIT))
+    return false;
+  FWEFileFormats* ff = FWEFileFormats::getIt();
+  if (!KXQ_ASSERT_TEXT(ff != NULL, "ff != NULL", UNIT))
+    return false;
+  const QString format = ff->formatForFilter(selectedFilter);
+  if (!isImageFormat(exportText(format).constData()))
+    return true;
+  const int rotation = int(myMapViewPtr->rotation());
+  const int r = rotation % 90 == 0 ? rotation : 0;
+  const int quarter = ((r % 360) + 360) % 360;
+  imageUserPrefs()->setRotated(quarter == 90 || quarter == 270);
+  // The image settings dialog is asked here once it exists.
+  return true;
+}
+
+QString FWEEditMapWindow::saveAsFilePathName(const QString& filePathName, const QString& filter)
+{
+  return saveAsFilePathName(filePathName, filter, true, nullptr);
+}
+
+QString FWEEditMapWindow::saveAsFilePathName(const QString& filePathName,
+                                             const QString& selectedFilter, bool clean,
+                                             bool* changed)
+{
+  if (changed != nullptr)
+    *changed = false;
+  FWEFileFormats* ff = FWEFileFormats::getIt();
+  const QString format = ff->formatForFilter(selectedFilter);
+  FWEImageUserPrefs* prefs = imageUserPrefs();
+  QString name;
+  if (prefs->isIncludeScaleInName() && isImageFormat(exportText(format).constData()) &&
+      !myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr)
+    name = makeScaledImageName(filePathName, exportText(format).constData(), exportBounds(true),
+                               prefs->resolution(), 0.0, 1.0);
+  else
+    name = ff->replaceExtension(filePathName, selectedFilter, fileFormat());
+  if (clean)
+    name = cleanFileName(name, changed);
+  return name;
+}
+
+int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFormat)
+{
+  if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL), "myMapViewPtr",
+                       UNIT))
+    return SAVE_FAILED;
+  KxQMap* map = myMapViewPtr->map();
+  const double rotation = myMapViewPtr->rotation();
+  FWEImageUserPrefs* prefs = imageUserPrefs();
+  map->clearSelection(true);
+  const KxQDoubleRect drawRect = exportBounds(false);
+  const KxQDoubleRect bounds = prefs->isRotated() ? swappedBounds(drawRect) : drawRect;
+  TempView temp(map);
+  KxQMapViewWidget* view = temp.view;
+  const double resolution = prefs->resolution();
+  const int widthPx = roundHalfUp((bounds.maxX - bounds.minX + 1) / resolution);
+  const int heightPx = roundHalfUp((bounds.maxY - bounds.minY + 1) / resolution);
+  const int degrees = int(rotation);
+  if (degrees % 90 == 0 && degrees > 0 && view->userPrefs() != nullptr)
+    view->userPrefs()->setUserDegreesRotated(degrees);
+  const int margin = prefs->isIncludeScaleInName() ? 0 : 10;
+  const QSize size(widthPx + 2 * margin + 1, heightPx + 2 * margin + 1);
+  view->resize(size);
+  view->updateScreenRect(size);
+  QPalette palette = view->QWidget::palette();
+  const QColor background =
+    myMapViewPtr->QWidget::palette().color(myMapViewPtr->QWidget::backgroundRole());
+  palette.setColor(QPalette::All, view->QWidget::backgroundRole(), background);
+  view->QWidget::setPalette(palette);
+  view->setLayerVisible(200, false);
+  for (int layer = -70; layer <= -21; ++layer)
+  {
+    if (layer > -51 && layer < -40)
+      continue;
+    view->setLayerVisible(layer, myMapViewPtr->isLayerVisible(layer));
+  }
+  view->moveAround(drawRect, prefs->isIncludeScaleInName() ? 1.0 : 0.99);
+
+  std::unique_ptr<QImage> image(new QImage(size, QImage::Format_RGB32));
+  if (image->isNull())
+  {
+    image.reset(new QImage(size, QImage::Format_Mono));
+    const QString app = KxQEnv::getIt()->appName();
+    if (image->isNull())
+    {
+      QMessageBox box(QMessageBox::Warning, app,
+                      tr("There is not enough memory available to save\nan image of this "
+                         "size.\n\nTo fix the problem, change the image settings to a\nlower "
+                         "resolution (i.e. increase the mm/pixel).\n"),
+                      QMessageBox::NoButton, FWEMainWindow::existingIt());
+      QPushButton* change = box.addButton(tr("Change Settings"), QMessageBox::AcceptRole);
+      QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+      box.setDefaultButton(cancel);
+      box.setEscapeButton(cancel);
+      box.exec();
+      return box.clickedButton() == change ? SAVE_CHANGE_SETTINGS : SAVE_FAILED;
+    }
+    QMessageBox box(QMessageBox::Warning, app,
+                    tr("There is not enough memory available to save\na color image of this "
+                       "size.\n\nTo fix the problem, either:\n    Save the image in Qt::black and "
+                       "Qt::white,\nor\n    Change the image settings to a lower resolution\n    "
+                       "(i.e. increase the mm/pixel).\n"),
+                    QMessageBox::NoButton, FWEMainWindow::existingIt());
+    QPushButton* mono = box.addButton(tr("Save Black && White"), QMessageBox::AcceptRole);
+    QPushButton* change = box.addButton(tr("Change Settings"), QMessageBox::ActionRole);
+    QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == change)
+      return SAVE_CHANGE_SETTINGS;
+    if (box.clickedButton() != mono)
+      return SAVE_FAILED;
+  }
+  overrideAppCursor(QCursor(Qt::WaitCursor));
+  image->fill(Qt::white);
+  bool isWritten = false;
+  {
+    QPainter painter(image.get());
+    const QRect rect(QPoint(0, 0), size);
+    painter.setClipRect(rect);
+    painter.fillRect(rect, background);
+    painter.setWorldMatrixEnabled(true);
+    painter.setWorldTransform(view->screenToMapMatrix().inverted());
+    map->draw(view, drawRect, &painter, 0, view, false);
+    painter.end();
+    QImageWriter writer(filePathName, QByteArray(imageFormat));
+    writer.setQuality(prefs->jpegQuality());
+    isWritten = writer.write(*image);
+    if (!isWritten)
+      qWarning("FWEEditMapWindow::saveImage() %s: %s", exportText(filePathName).constData(),
+               exportText(writer.errorString()).constData());
+  }
+  restoreAppCursor();
+  if (isWritten)
+  {
+    showSavedMessage(filePathName);
+    return SAVE_DONE;
+  }
+  showWarning(tr("An error occurred while attempting to save %1.%2")
+                .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
+              tr("&OK"));
+  return SAVE_FAILED;
+}
+
+int FWEEditMapWindow::saveSvg(const QString& filePathName, QStringList* types)
+{
+  if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->map() != NULL), "myMapViewPtr",
+                       UNIT))
+    return SAVE_FAILED;
+  KxQMap* map = myMapViewPtr->map();
+  map->clearSelection(true);
+  const KxQDoubleRect bounds = exportBounds(false);
+  TempView temp(map);
+  KxQMapViewWidget* view = temp.view;
+  const QColor background =
+    myMapViewPtr->QWidget::palette().color(myMapViewPtr->QWidget::backgroundRole());
+  QPalette palette = view->QWidget::palette();
+  palette.setColor(QPalette::All, view->QWidget::backgroundRole(), background);
+  view->QWidget::setPalette(palette);
+  view->setLayerVisible(200, false);
+  for (int layer = -70; layer <= -51; ++layer)
+    view->setLayerVisible(layer, false);
+  for (int layer = 22; layer <= 190; ++layer)
+  {
+    if (view->isLayerVisible(layer))
+      view->setLayerVisible(layer, false);
+  }
+  for (int layer : {-89, -79, -9, 11})
+    view->setLayerVisible(layer, false);
+  KxQMapData* data = map->mapData();
+  KxQMapPrototypeMgr* mgr = data != nullptr ? data->prototypeMgr() : nullptr;
+  const QStringList typeNames = mgr != nullptr ? mgr->registeredTypes() : QStringList();
+  if (types != nullptr)
+  {
+    for (const QString& type : typeNames)
+      view->setShowItemType(type, types->contains(type, Qt::CaseInsensitive));
+  }
+  else
+  {
+    for (int layer = -40; layer <= -31; ++layer)
+      view->setLayerVisible(layer, myMapViewPtr->isLayerVisible(layer));
+    for (const QString& type : typeNames)
+      view->setShowItemType(type, myMapViewPtr->isShowItemType(type));
+  }
+  const QSize size(qMax(1, myMapViewPtr->width()), qMax(1, myMapViewPtr->height()));
+  view->resize(size);
+  view->updateScreenRect(size);
+  view->moveAround(bounds, 1.0);
+  view->zoomAtPoint(QPointF(0, 0), 1.0);
+  // The generator reports no write errors: the target is opened here and
+  // its state checked after the drawing ends.
+  QFile file(filePathName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  {
+    showWarning(tr("An error occurred while attempting to save %1.%2")
+                  .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
+                tr("&OK"));
+    return SAVE_FAILED;
+  }
+  const QTransform mapToPixel = view->screenToMapMatrix().inverted();
+  QTransform scaleOnly = mapToPixel;
+  scaleOnly.setMatrix(mapToPixel.m11(), mapToPixel.m12(), mapToPixel.m13(), mapToPixel.m21(),
+                      mapToPixel.m22(), mapToPixel.m23(), 0, 0, mapToPixel.m33());
+  const QRectF viewBox =
+    scaleOnly.mapRect(QRectF(QPointF(bounds.minX, bounds.minY), QPointF(bounds.maxX, bounds.maxY)));
+  bool isWritten = false;
+  {
+    QSvgGenerator generator;
+    generator.setOutputDevice(&file);
+    generator.setViewBox(viewBox);
+    generator.setSize(viewBox.size().toSize());
+    overrideAppCursor(QCursor(Qt::WaitCursor));
+    QPainter painter;
+    if (painter.begin(&generator))
+    {
+      painter.setWorldTransform(scaleOnly);
+      painter.fillRect(QRectF(QPointF(bounds.minX, bounds.minY), QPointF(bounds.maxX, bounds.maxY)),
+                       background);
+      map->draw(view, bounds, &painter, 1, view, true);
+      isWritten = painter.end();
+    }
+    restoreAppCursor();
+  }
+  file.flush();
+  isWritten = isWritten && file.error() == QFileDevice::NoError;
+  file.close();
+  if (!isWritten)
+  {
+    file.remove();
+    showWarning(tr("An error occurred while attempting to save %1.%2")
+                  .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
+                tr("&OK"));
+    return SAVE_FAILED;
+  }
+  showSavedMessage(filePathName);
+  return SAVE_DONE;
+}

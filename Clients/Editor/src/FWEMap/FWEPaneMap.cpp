@@ -1,0 +1,100 @@
+#include "FWEMap/FWEPaneMap.h"
+
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "KxQCore/KxQDoubleRect.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapRobot.h"
+#include "KxQMap/KxQMapViewWidget.h"
+
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, int)
+  : FWEMainSplitterPane(mapWindow, parent, name), myToolBar(nullptr), myIsFitPending(false)
+{
+  QVBoxLayout* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  myToolBar = new QToolBar(this);
+  myToolBar->setObjectName(QStringLiteral("FWEPaneMapToolBar"));
+  // The map tool bars fill it; until then it takes no room.
+  myToolBar->hide();
+  layout->addWidget(myToolBar);
+  auto* window = qobject_cast<FWEEditMapWindow*>(mapWindow);
+  KxQMapViewUserPrefs* prefs = window != nullptr ? window->mapWindowPrefs() : nullptr;
+  myMapView = new KxQMapViewWidget(nullptr, prefs, this, "FWEPaneMapView");
+  layout->addWidget(myMapView, 1);
+  connect(myMapView.data(), &KxQMapViewWidget::resized, this, [this](int, int) { fitView(); });
+  connect(myMapView.data(), &KxQMapViewWidget::shown, this, [this] { fitView(); });
+}
+
+FWEPaneMap::~FWEPaneMap() = default;
+
+void FWEPaneMap::setMap(KxQMap* map)
+{
+  if (!myMapView.isNull())
+    myMapView->setMap(map);
+}
+
+void FWEPaneMap::polishView()
+{
+  myIsFitPending = true;
+  fitView();
+}
+
+void FWEPaneMap::fitView()
+{
+  if (!myIsFitPending || myMapView.isNull() || myMapView->map() == nullptr)
+    return;
+  // A view not laid out yet has no size to fit into: its first resize does.
+  if (myMapView->width() <= 100 || myMapView->height() <= 100)
+    return;
+  KxQMap* map = myMapView->map();
+  KxQDoubleRect bounds = map->itemsBoundingRect(-100, myMapView.data());
+  if (KxQMapData* data = map->mapData())
+  {
+    if (data->numPoints() > 0)
+    {
+      const KxQDoubleRect scan = data->boundingRect();
+      bounds = KxQ::isZeroBounds(bounds) ? scan : bounds.united(scan);
+    }
+  }
+  if (bounds.maxX <= bounds.minX || bounds.maxY <= bounds.minY)
+    return;
+  myIsFitPending = false;
+  myMapView->updateScreenRect(myMapView->size());
+  myMapView->moveAround(bounds, 0.95);
+}
+
+void FWEPaneMap::setRobotItemsVisible(int robotId, bool isVisible)
+{
+  if (myMapView.isNull() || myMapView->map() == nullptr)
+    return;
+  if (KxQMapRobot* robot = myMapView->map()->findRobotItem(robotId))
+    robot->setVisible(isVisible);
+}
+
+KxQMapViewWidget* FWEPaneMap::mapViewWidget() const
+{
+  return myMapView.data();
+}
+
+QToolBar* FWEPaneMap::toolBar() const
+{
+  return myToolBar;
+}
+
+void FWEPaneMap::setInitialFocus()
+{
+  if (!myMapView.isNull())
+    myMapView->setFocus(Qt::OtherFocusReason);
+}
+
+void FWEPaneMap::releaseFocus()
+{
+  if (!myMapView.isNull())
+    myMapView->clearFocus();
+}

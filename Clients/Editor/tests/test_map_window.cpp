@@ -1,0 +1,872 @@
+// The map edit window with real files in a main window: opening, reading
+// and its errors, reloads, staged saves of map files and zipped map
+// packages, image and SVG export, the pane layout kept per file, and the
+// local toolkit's way back to the robot a map came from.
+#include "FWEClient/FWEToolkitInitializer.h"
+#include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEMap/FWEBaseMapWindowUserPrefs.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWEMap/FWEImageUserPrefs.h"
+#include "FWEMap/FWEKestrixMapFromFileProducer.h"
+#include "FWEMap/FWELocalRobotToolkit.h"
+#include "FWEMap/FWEMapErrorDialog.h"
+#include "FWEMap/FWEPaneMap.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQGui/KxQPushButton.h"
+#include "KxQMap/KxQKestrixMapProducer.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewUserPrefs.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "KxQRobot/KxQRobotCommands.h"
+#include "KxQRobot/KxQRobotCommander.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQRobot/KxQUserInfo.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "map/KxMapId.h"
+#include "map/KxMapSimple.h"
+#include "zip/KxZipFile.h"
+
+#include "fwtesting/MapData.h"
+#include "fwtesting/RobotMapService.h"
+#include "fwtesting/RobotServer.h"
+#include "fwtesting/SimulatedRobot.h"
+#include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace fwe_map_window_test
+{
+FWEMainWindow* mapMainWindow()
+{
+  return FWEMainWindow::getIt();
+}
+
+QList<FWEEditWindow*> openMapWindows()
+{
+  QList<FWEEditWindow*> windows;
+  for (QMdiSubWindow* sub : mapMainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+  {
+    FWEEditWindow* window = qobject_cast<FWEEditWindow*>(sub->widget());
+    if (window != nullptr && !window->isClosing())
+      windows.append(window);
+  }
+  return windows;
+}
+
+std::string siteMapText()
+{
+  fwtest::MapRecipe recipe;
+  recipe.points = 400;
+  recipe.lines = 40;
+  recipe.objects = 16;
+  recipe.clientForm = true;
+  recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
+  return fwtest::generateMap(recipe);
+}
+
+QByteArray readFile(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+/// A plain map of a known extent: points at two corners, a goal, a
+/// forbidden line and a dock.
+QByteArray boxMapText(int width, int height, bool withObjects = true)
+{
+  std::string out = "2D-Map-Ex4\n";
+  out += "MinPos: 0 0\nMaxPos: " + std::to_string(width) + " " + std::to_string(height) + "\n";
+  out += "NumPoints: 2\nPointsAreSorted: false\nResolution: 100\n";
+  if (withObjects)
+  {
+    out += "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n";
+    out += "Cairn: Dock 2000 1000 0.000000 \"\" ICON \"D1\"\n";
+    out += "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"\" 500 500 2500 500\n";
+  }
+  fwtest::appendMapPoints(&out, "", {{0, 0}, {width, height}});
+  return QByteArray::fromStdString(out);
+}
+
+/// The names of an archive's members, by the system's own zip tool.
+QStringList zipMembers(const QString& path)
+{
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path});
+  unzip.waitForFinished(30000);
+  QStringList names =
+    QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  names.sort();
+  return names;
+}
+
+bool zipTestPasses(const QString& path)
+{
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
+  unzip.waitForFinished(30000);
+  return unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+}
+
+quint32 crc32Of(const QByteArray& data)
+{
+  quint32 crc = 0xFFFFFFFFu;
+  for (char c : data)
+  {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k)
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+/// A zip archive of stored members written byte by byte, so that member
+/// names the archive class itself refuses can be tried.
+QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>>& members)
+{
+  QByteArray out;
+  QByteArray central;
+  auto u16 = [](QByteArray& b, int v) {
+    b.append(char(v & 0xff));
+    b.append(char((v >> 8) & 0xff));
+  };
+  auto u32 = [](QByteArray& b, quint32 v) {
+    for (int i = 0; i < 4; ++i)
+      b.append(char((v >> (8 * i)) & 0xff));
+  };
+  for (const auto& member : members)
+  {
+    const quint32 offset = quint32(out.size());
+    const quint32 crc = crc32Of(member.second);
+    u32(out, 0x04034b50);
+    u16(out, 20);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, 0);
+    u16(out, 0x21);
+    u32(out, crc);
+    u32(out, quint32(member.second.size()));
+    u32(out, quint32(member.second.size()));
+    u16(out, member.first.size());
+    u16(out, 0);
+    out += member.first;
+    out += member.second;
+    u32(central, 0x02014b50);
+    u16(central, 20);
+    u16(central, 20);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0x21);
+    u32(central, crc);
+    u32(central, quint32(member.second.size()));
+    u32(central, quint32(member.second.size()));
+    u16(central, member.first.size());
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u16(central, 0);
+    u32(central, 0);
+    u32(central, offset);
+    central += member.first;
+  }
+  const quint32 centralOffset = quint32(out.size());
+  out += central;
+  u32(out, 0x06054b50);
+  u16(out, 0);
+  u16(out, 0);
+  u16(out, members.size());
+  u16(out, members.size());
+  u32(out, quint32(central.size()));
+  u32(out, centralOffset);
+  u16(out, 0);
+  return out;
+}
+
+/// Object names of a map data model, sorted.
+QStringList objectNames(KxQMapData* data)
+{
+  QStringList names;
+  QList<KxQCoordDataSubject*> all;
+  for (const QString& type : {QStringLiteral("Goal"), QStringLiteral("GoalWithHeading"),
+                              QStringLiteral("Dock"), QStringLiteral("ForbiddenArea")})
+    for (KxQCoordDataSubject* subject : data->objects(type, 0))
+      names << subject->tag();
+  names.sort();
+  return names;
+}
+
+void setSettings(const QList<QPair<QString, QVariant>>& values)
+{
+  std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
+  for (const auto& value : values)
+    settings->setValue(value.first, value.second);
+  settings->sync();
+}
+} // namespace fwe_map_window_test
+
+using namespace fwe_map_window_test;
+
+class FWEMapWindowTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    mapMainWindow()->show();
+    flushEvents();
+  }
+
+  void SetUp() override
+  {
+    // Other suites put their own window kinds under these formats.
+    FWEEditMapWindow::registerKinds();
+    ASSERT_TRUE(myDir.isValid());
+  }
+
+  void TearDown() override
+  {
+    kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+    for (FWEEditWindow* window : openMapWindows())
+    {
+      window->undoStack()->setClean();
+      window->close();
+    }
+    ASSERT_TRUE(waitFor([] { return openMapWindows().isEmpty(); }));
+    flushEvents();
+  }
+
+  QString path(const QString& name) { return myDir.filePath(name); }
+
+  QString writeMap(const QString& name, const QByteArray& text)
+  {
+    const QString file = path(name);
+    EXPECT_TRUE(writeFile(file, text));
+    return file;
+  }
+
+  /// Opens a file through the main window and waits for the end of its read.
+  FWEEditMapWindow* open(const QString& file)
+  {
+    QPointer<FWEEditMapWindow> window =
+      qobject_cast<FWEEditMapWindow*>(mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    if (window.isNull())
+      return nullptr;
+    waitFor([&] {
+      return window.isNull() ||
+             (window->mapData() != nullptr &&
+              window->mapData()->readState() != KxQMapData::READ_PENDING &&
+              window->mapViewWidget()->map()->areMapItemsCreated());
+    });
+    flushEvents();
+    return window.data();
+  }
+
+  /// Closes a window and waits until it is gone.
+  static bool closeAndWait(FWEEditMapWindow* window)
+  {
+    QPointer<FWEEditMapWindow> guard(window);
+    window->undoStack()->setClean();
+    window->close();
+    const bool gone = waitFor([&] { return guard.isNull(); });
+    flushEvents();
+    return gone;
+  }
+
+  bool waitSaved(FWEEditMapWindow* window)
+  {
+    const bool done = waitFor([window] { return !window->isSaveInProgress(); }, 60000);
+    flushEvents();
+    return done;
+  }
+
+  static void setZmpPrefs(int svgFiles, int extractFiles)
+  {
+    setSettings({{"/MainWindow/Advanced/supportedFileFormats", "Map|Map Package"},
+                 {"/MainWindow/Advanced/Zmp/numSvgFiles", svgFiles},
+                 {"/MainWindow/Advanced/Zmp/svgFile1", "Goal"},
+                 {"/MainWindow/Advanced/Zmp/svgFile2", "ForbiddenArea|Dock"},
+                 {"/MainWindow/Advanced/Zmp/numExtractFiles", extractFiles},
+                 {"/MainWindow/Advanced/Zmp/extractFile1", "Goal"},
+                 {"/MainWindow/Advanced/Zmp/extractFile2", "Dock"},
+                 {"/MainWindow/Advanced/Zmp/isExtractFilesZipped", true},
+                 {"/MainWindow/Advanced/Zmp/isIncludesZ2d", true}});
+    mapMainWindow()->userPrefs()->readState();
+  }
+
+  QTemporaryDir myDir;
+};
+
+TEST_F(FWEMapWindowTest, OpensShowsAndSavesUnchangedByteForByte)
+{
+  const QByteArray text = QByteArray::fromStdString(siteMapText());
+  const QString file = writeMap(QStringLiteral("site.map"), text);
+  FWEEditMapWindow* window = open(file);
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(QStringLiteral("site.map"), window->windowTitle());
+  EXPECT_EQ(FWEFileFormats::MAP_FORMAT, window->fileFormat());
+  ASSERT_NE(nullptr, window->mapData());
+  EXPECT_EQ(KxQMapData::READ_SUCCEEDED, window->mapData()->readState());
+  auto* paneMap = qobject_cast<FWEPaneMap*>(window->pane(FWEEditMapWindow::MAP_PANE));
+  ASSERT_NE(nullptr, paneMap);
+  EXPECT_TRUE(window->isPaneVisible(FWEEditMapWindow::MAP_PANE));
+  EXPECT_EQ(paneMap->mapViewWidget(), window->mapViewWidget());
+  EXPECT_NE(0, window->localRobotId());
+  EXPECT_TRUE(window->canSave());
+  // As the user sees it: the map drawn in its pane.
+  const QImage shot = mapMainWindow()->grab().toImage();
+  shot.save(QStringLiteral("/tmp/fwe_map_window.png"));
+  const QImage view = window->mapViewWidget()->grab().toImage();
+  QSet<QRgb> colours;
+  for (int y = 0; y < view.height(); y += 3)
+    for (int x = 0; x < view.width(); x += 3)
+      colours.insert(view.pixel(x, y));
+  EXPECT_GT(colours.size(), 2);
+
+  window->save();
+  ASSERT_TRUE(waitSaved(window));
+  EXPECT_EQ(text, readFile(file));
+  const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+  EXPECT_EQ(digest + QByteArray(1, '\0'), readFile(file + QStringLiteral(".md5")));
+  EXPECT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
+
+  // A moved goal: only its line changes.
+  KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
+  ASSERT_NE(nullptr, goal);
+  goal->setPoint(goal->x() + 1234, goal->y());
+  window->mapData()->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
+  window->undoStack()->changeClean(false, true);
+  EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')));
+  window->save();
+  ASSERT_TRUE(waitSaved(window));
+  EXPECT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
+  const QList<QByteArray> before = text.split('\n');
+  const QList<QByteArray> after = readFile(file).split('\n');
+  ASSERT_EQ(before.size(), after.size());
+  QList<QByteArray> changed;
+  for (int i = 0; i < before.size(); ++i)
+    if (before[i] != after[i])
+      changed << after[i];
+  ASSERT_EQ(1, changed.size());
+  EXPECT_TRUE(changed[0].endsWith("\"Goal0\"")) << changed[0].constData();
+}
+
+TEST_F(FWEMapWindowTest, ReloadsTakeNewRobotIdsAndFreeTheOldData)
+{
+  FWEEditMapWindow* window =
+    open(writeMap(QStringLiteral("reload.map"), QByteArray::fromStdString(siteMapText())));
+  ASSERT_NE(nullptr, window);
+  QList<int> ids{window->localRobotId()};
+  for (int i = 0; i < 3; ++i)
+  {
+    QPointer<KxQMapData> old = window->mapData();
+    window->reload(false);
+    ASSERT_TRUE(waitFor([&] {
+      return window->mapData() != nullptr && window->mapData() != old &&
+             window->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
+    }));
+    ASSERT_TRUE(waitFor([&] { return old.isNull(); })) << "reload " << i;
+    EXPECT_FALSE(ids.contains(window->localRobotId()));
+    ids << window->localRobotId();
+  }
+  // Kept changes survive a reload as unsaved changes.
+  window->reload(true);
+  ASSERT_TRUE(waitFor([&] { return window->windowTitle().endsWith(QLatin1Char('*')); }));
+}
+
+TEST_F(FWEMapWindowTest, AFailedReadTellsClosesAndLeavesTheHistory)
+{
+  // A folder by a map's name exists but cannot be read as a file.
+  const QString file = path(QStringLiteral("broken.map"));
+  ASSERT_TRUE(QDir().mkpath(file));
+  kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+  QPointer<FWEEditWindow> window = mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE);
+  ASSERT_FALSE(window.isNull());
+  ASSERT_TRUE(waitFor([&] { return window.isNull(); }));
+  ASSERT_FALSE(answer.texts.isEmpty());
+  EXPECT_TRUE(answer.texts.last().startsWith(QStringLiteral("An error occurred while opening \"broken.map\".")))
+    << answer.texts.last().toStdString();
+  EXPECT_FALSE(FWEFileHistoryUserPrefs::getIt()->getHistory().contains(QDir::toNativeSeparators(file)));
+}
+
+TEST_F(FWEMapWindowTest, UnrecognisedDataOpensTheErrorDialogWithTheNameEscaped)
+{
+  QByteArray text = boxMapText(1000, 1000);
+  text.insert(text.indexOf("DATA"), "UnknownKeyword: kept as it was\n");
+  FWEEditMapWindow* window = open(writeMap(QStringLiteral("<b>bold.map"), text));
+  ASSERT_NE(nullptr, window);
+  FWEMapErrorDialog* dialog = window->findChild<FWEMapErrorDialog*>();
+  ASSERT_NE(nullptr, dialog);
+  QString message;
+  for (QLabel* label : dialog->findChildren<QLabel*>())
+    message += label->text();
+  EXPECT_TRUE(message.contains(QStringLiteral("&lt;b&gt;bold.map"))) << message.toStdString();
+  EXPECT_FALSE(message.contains(QStringLiteral("<b>bold.map")));
+  ASSERT_NE(nullptr, dialog->detailsView());
+  EXPECT_TRUE(dialog->detailsView()->toPlainText().contains(QStringLiteral("UnknownKeyword")));
+  // The window stays open and editable.
+  EXPECT_TRUE(window->isEditable());
+  dialog->close();
+}
+
+namespace fwe_map_window_test
+{
+/// A producer whose last load left unparsed lines.
+class UnparsedProducer : public KxQKestrixMapProducer
+{
+public:
+  explicit UnparsedProducer(const QStringList& lines)
+    : KxQKestrixMapProducer(QString(), QString(), true), myLines(lines)
+  {
+  }
+  void startProduction() override {}
+  void saveData() override {}
+  QStringList unparsedLines() override { return myLines; }
+
+private:
+  QStringList myLines;
+};
+} // namespace fwe_map_window_test
+
+TEST_F(FWEMapWindowTest, ErrorDialogListsAThousandLinesAsPlainText)
+{
+  QStringList unparsed;
+  for (int i = 0; i < 10; ++i)
+    unparsed << QStringLiteral("Cairn: broken %1").arg(i);
+  UnparsedProducer producer(unparsed);
+  KxQMapData* data = KxQEnv::getIt()->createMapData(QStringLiteral("errors.map"), &producer);
+  ASSERT_NE(nullptr, data);
+  data->setMapProducer(&producer);
+  data->addRemainderLine("<b>x</b>");
+  for (int i = 1; i < 1500; ++i)
+    data->addRemainderLine(QStringLiteral("Strange: line %1").arg(i).toUtf8().constData());
+  {
+    FWEMapErrorDialog dialog(QStringLiteral("<p>message</p>"), data, QStringLiteral("Floorwright"));
+    ASSERT_NE(nullptr, dialog.detailsView());
+    ASSERT_NE(nullptr, dialog.detailsButton());
+    EXPECT_EQ(QStringLiteral("Details >>>"), dialog.detailsButton()->text());
+    const QStringList lines = dialog.detailsView()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(1 + 1 + 1000 + 1 + 1 + 1, lines.size());
+    EXPECT_EQ(QStringLiteral("UNRECOGNIZED LINES:"), lines[0]);
+    EXPECT_EQ(QStringLiteral("<b>x</b>"), lines[2]);
+    EXPECT_EQ(QStringLiteral("Strange: line 999"), lines[1001]);
+    EXPECT_EQ(QStringLiteral("UNPARSED LINES:"), lines[1003]);
+    EXPECT_EQ(QStringLiteral(" "), lines[1004]);
+    dialog.showExtension(true);
+    EXPECT_EQ(QStringLiteral("Details <<<"), dialog.detailsButton()->text());
+    EXPECT_FALSE(dialog.detailsView()->isHidden());
+  }
+  {
+    FWEMapErrorDialog plain(QStringLiteral("text"), nullptr, QStringLiteral("Floorwright"));
+    EXPECT_EQ(nullptr, plain.detailsView());
+    EXPECT_EQ(nullptr, plain.detailsButton());
+  }
+  data->setMapProducer(nullptr);
+  KxQEnv::getIt()->deleteMapData(QStringLiteral("errors.map"));
+  flushEvents();
+}
+
+TEST_F(FWEMapWindowTest, PaneSizesComeBackAndBadSizesStopTheList)
+{
+  const QString file =
+    writeMap(QStringLiteral("layout.map"), QByteArray::fromStdString(siteMapText()));
+  FWEEditMapWindow* window = open(file);
+  ASSERT_NE(nullptr, window);
+  const int total = window->splitter()->sizes().value(0) + window->splitter()->sizes().value(1);
+  ASSERT_GT(total, 100);
+  window->splitter()->setSizes({total - 60, 60});
+  const QList<int> chosen = window->splitter()->sizes();
+  ASSERT_TRUE(closeAndWait(window));
+  auto* prefs =
+    qobject_cast<FWEEditMapWindowUserPrefs*>(FWEFileHistoryUserPrefs::getIt()->filePrefs(file));
+  ASSERT_NE(nullptr, prefs);
+  EXPECT_EQ(chosen, prefs->paneSizes());
+  window = open(file);
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(chosen, window->splitter()->sizes());
+
+  setSettings({{"/LayoutTest/paneSizes", QStringList{"300", "x", "200"}},
+               {"/LayoutTest/currentTab", "&Build"}});
+  kxqtest::MessageCapture log;
+  FWEBaseMapWindowUserPrefs read(QStringLiteral("/LayoutTest"), true);
+  EXPECT_EQ(QList<int>{300}, read.paneSizes());
+  EXPECT_EQ(QStringLiteral("&Build"), read.currentTab());
+  EXPECT_TRUE(log.contains("error processing pane size: x"));
+  QSignalSpy changed(&read, SIGNAL(prefsChanged()));
+  read.setCurrentTab(QStringLiteral("&Build"));
+  read.setPaneSizes({300});
+  EXPECT_EQ(1, changed.count());
+  KxQMapViewUserPrefs plain(QStringLiteral("/Other"), false);
+  FWEEditMapWindowUserPrefs windowPrefs(QStringLiteral("/LayoutTest"), false);
+  EXPECT_FALSE(windowPrefs.setPrefs(&plain));
+}
+
+TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
+{
+  setZmpPrefs(2, 2);
+  const QByteArray mapText = QByteArray::fromStdString(siteMapText());
+  // Random bytes: the archive cannot be smaller than they are.
+  QByteArray scanPackage(30000, '\0');
+  quint32 seed = 12345;
+  for (int i = 0; i < scanPackage.size(); ++i)
+  {
+    seed = seed * 1103515245u + 12345u;
+    scanPackage[i] = char(seed >> 16);
+  }
+  {
+    const QString source = path(QStringLiteral("source"));
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("/Map.map"), mapText));
+    ASSERT_TRUE(writeFile(source + QStringLiteral("/ScanPackage.z2d"), scanPackage));
+    KxZipFile zip(path(QStringLiteral("plant.zmp")).toUtf8().constData());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addAllFiles(source.toUtf8().constData(), true, false, nullptr, "", 0));
+    zip.close();
+  }
+  FWEEditMapWindow* window = open(path(QStringLiteral("plant.zmp")));
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(FWEFileFormats::ZIPPED_MAP_FORMAT, window->fileFormat());
+  ASSERT_NE(nullptr, window->mapData());
+  const QStringList names = objectNames(window->mapData());
+  ASSERT_FALSE(names.isEmpty());
+
+  // The scan package the package came with: copied whole through a file
+  // beside the target, a copy that cannot be written fails, and a path
+  // that differs from the kept one only in case is another file here.
+  EXPECT_TRUE(window->saveZ2dFile(path(QStringLiteral("ScanPackage.z2d")).toUtf8().constData()));
+  EXPECT_EQ(scanPackage, readFile(path(QStringLiteral("ScanPackage.z2d"))));
+  EXPECT_FALSE(window->saveZ2dFile(
+    path(QStringLiteral("missing/ScanPackage.z2d")).toUtf8().constData()));
+  EXPECT_FALSE(window->saveZ2dFile(
+    (window->tempPathName().toUpper() + QStringLiteral("/ScanPackage.z2d")).toUtf8().constData()));
+
+  const QString saved = path(QStringLiteral("saved.zmp"));
+  QSignalSpy stages(window->mapData(), SIGNAL(saveComplete(bool, QString)));
+  window->mapData()->setEdited(true);
+  window->undoStack()->changeClean(false, true);
+  ASSERT_EQ(FWEEditMapWindow::SAVE_DONE,
+            window->saveAs(saved, QString(), QString(),
+                           FWEFileFormats::getIt()->filter(FWEFileFormats::ZIPPED_MAP_FORMAT),
+                           false));
+  EXPECT_TRUE(window->isModified());
+  ASSERT_TRUE(waitSaved(window));
+  EXPECT_EQ(3, stages.count());
+  EXPECT_FALSE(window->isModified());
+  EXPECT_EQ(QDir::toNativeSeparators(saved), window->filePathName());
+  EXPECT_TRUE(zipTestPasses(saved));
+  EXPECT_EQ((QStringList{"Map.map", "Map.map.md5", "MapAsSvg1.svg", "MapAsSvg2.svg",
+                         "MapExtract1.zip", "MapExtract2.zip", "ScanPackage.z2d"}),
+            zipMembers(saved));
+
+  // Reopened: the same objects; a save with one SVG keeps the other.
+  ASSERT_TRUE(closeAndWait(window));
+  window = open(saved);
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(names, objectNames(window->mapData()));
+  setZmpPrefs(1, 0);
+  window->save();
+  ASSERT_TRUE(waitSaved(window));
+  EXPECT_TRUE(zipMembers(saved).contains(QStringLiteral("MapAsSvg2.svg")));
+  EXPECT_TRUE(zipTestPasses(saved));
+
+  // A package that cannot be written whole stays as it was; the window
+  // keeps its changes.
+  const QByteArray old = readFile(saved);
+  window->mapData()->setEdited(true);
+  window->undoStack()->changeClean(false, true);
+  {
+    kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+    fwtest::FileSizeLimit limit(20000);
+    window->save();
+    ASSERT_TRUE(waitSaved(window));
+    EXPECT_FALSE(answer.texts.isEmpty());
+  }
+  EXPECT_EQ(old, readFile(saved));
+  EXPECT_TRUE(window->isModified());
+  {
+    // A folder the user may not write to.
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const QString target = locked + QStringLiteral("/saved.zmp");
+    ASSERT_TRUE(QFile::copy(saved, target));
+    fwtest::Unprivileged::openToOthers(myDir.path().toStdString());
+    fwtest::Unprivileged::openToOthers(locked.toStdString());
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadOther | QFile::ReadGroup);
+    kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+    setZmpPrefs(0, 0);
+    ASSERT_TRUE(closeAndWait(window));
+    window = open(target);
+    ASSERT_NE(nullptr, window);
+    window->mapData()->setEdited(true);
+    window->undoStack()->changeClean(false, true);
+    {
+      fwtest::Unprivileged nobody;
+      window->save();
+      ASSERT_TRUE(waitSaved(window));
+    }
+    EXPECT_EQ(old, readFile(target));
+    EXPECT_TRUE(window->isModified());
+  }
+}
+
+TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
+{
+  setZmpPrefs(0, 0);
+  const QByteArray mapText = boxMapText(1000, 1000);
+  for (const QByteArray& member : {QByteArray("../x"), QByteArray("/tmp/fwe_abs_x")})
+  {
+    const QString file = path(QStringLiteral("hostile.zmp"));
+    ASSERT_TRUE(writeFile(file, storedZip({{"Map.map", mapText}, {member, "planted"}})));
+    QFile::remove(path(QStringLiteral("x")));
+    QFile::remove(QStringLiteral("/tmp/fwe_abs_x"));
+    kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+    FWEEditWindow* window = mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE);
+    EXPECT_EQ(nullptr, window) << member.constData();
+    flushEvents();
+    EXPECT_FALSE(answer.texts.isEmpty()) << member.constData();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/fwe_abs_x")));
+  }
+}
+
+TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
+{
+  // Scan points only: the map is exactly 10 m by 5 m.
+  FWEEditMapWindow* window =
+    open(writeMap(QStringLiteral("box.map"), boxMapText(10000, 5000, false)));
+  ASSERT_NE(nullptr, window);
+  FWEImageUserPrefs* prefs = FWEEditMapWindow::imageUserPrefs();
+  prefs->setJpegResolution(50);
+  prefs->setRotated(false);
+  const QString pngFilter = FWEFileFormats::getIt()->filter(FWEFileFormats::PNG_FORMAT);
+  struct Case
+  {
+    bool scaleInName;
+    int width;
+    int height;
+    const char* suffix;
+  } cases[] = {{false, 221, 121, ""}, {true, 201, 101, "_10050_000000"}};
+  for (const Case& c : cases)
+  {
+    prefs->setIncludeScaleInName(c.scaleInName);
+    const QString name = window->saveAsFilePathName(path(QStringLiteral("box.png")), pngFilter);
+    EXPECT_EQ(path(QStringLiteral("box%1.png").arg(c.suffix)), name);
+    ASSERT_EQ(FWEEditMapWindow::SAVE_DONE, window->saveAs(name, QString(), QString(), pngFilter, false));
+    QImageReader reader(name);
+    const QSize size = reader.size();
+    EXPECT_EQ(QSize(c.width, c.height), size) << c.suffix;
+    EXPECT_FALSE(reader.read().isNull());
+  }
+  prefs->setIncludeScaleInName(false);
+
+  // Turned by 90 degrees: the sides swap.
+  window->mapViewWidget()->userPrefs()->setUserDegreesRotated(90);
+  flushEvents();
+  ASSERT_TRUE(window->doPreSave(path(QStringLiteral("turned.png")), pngFilter));
+  EXPECT_TRUE(prefs->isRotated());
+  ASSERT_EQ(FWEEditMapWindow::SAVE_DONE,
+            window->saveImage(path(QStringLiteral("turned.png")), "png"));
+  EXPECT_EQ(QSize(121, 221), QImageReader(path(QStringLiteral("turned.png"))).size());
+  window->mapViewWidget()->userPrefs()->setUserDegreesRotated(0);
+  flushEvents();
+  window->doPreSave(path(QStringLiteral("flat.png")), pngFilter);
+  EXPECT_FALSE(prefs->isRotated());
+
+  // A stored resolution below 1 counts as 1.
+  prefs->setJpegResolution(0);
+  EXPECT_EQ(1, prefs->resolution());
+  prefs->setJpegResolution(50);
+
+  // Drawings of chosen types hold only those.
+  ASSERT_TRUE(closeAndWait(window));
+  window = open(writeMap(QStringLiteral("drawn.map"), boxMapText(10000, 5000)));
+  ASSERT_NE(nullptr, window);
+  auto elementCount = [](const QString& file) {
+    QFile svg(file);
+    if (!svg.open(QIODevice::ReadOnly))
+      return -1;
+    QXmlStreamReader xml(&svg);
+    int count = 0;
+    while (!xml.atEnd())
+      if (xml.readNext() == QXmlStreamReader::StartElement)
+        ++count;
+    return xml.hasError() ? -1 : count;
+  };
+  QStringList some{QStringLiteral("Goal"), QStringLiteral("ForbiddenLine")};
+  QStringList goals{QStringLiteral("Goal")};
+  QStringList none;
+  ASSERT_EQ(0, window->saveSvg(path(QStringLiteral("some.svg")), &some));
+  ASSERT_EQ(0, window->saveSvg(path(QStringLiteral("goals.svg")), &goals));
+  ASSERT_EQ(0, window->saveSvg(path(QStringLiteral("none.svg")), &none));
+  ASSERT_EQ(0, window->saveSvg(path(QStringLiteral("all.svg")), nullptr));
+  const int withSome = elementCount(path(QStringLiteral("some.svg")));
+  const int withGoals = elementCount(path(QStringLiteral("goals.svg")));
+  const int withNone = elementCount(path(QStringLiteral("none.svg")));
+  const int withAll = elementCount(path(QStringLiteral("all.svg")));
+  ASSERT_GT(withNone, 0);
+  EXPECT_LT(withNone, withGoals);
+  EXPECT_LT(withGoals, withSome);
+  EXPECT_LT(withSome, withAll);
+
+  // Targets that cannot be written: 2 and a box.
+  kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+  const QString nowhere = path(QStringLiteral("missing/folder/x"));
+  EXPECT_EQ(FWEEditMapWindow::SAVE_FAILED, window->saveImage(nowhere + ".png", "png"));
+  EXPECT_EQ(FWEEditMapWindow::SAVE_FAILED, window->saveSvg(nowhere + ".svg", nullptr));
+  EXPECT_EQ(2, answer.texts.size());
+  EXPECT_EQ(FWEEditMapWindow::SAVE_FAILED,
+            window->saveAs(path(QStringLiteral("x.txt")), QString(), QString(),
+                           QStringLiteral("Text (*.txt)"), false));
+}
+
+TEST_F(FWEMapWindowTest, FileNamesAndFilters)
+{
+  bool changed = false;
+  EXPECT_EQ(QStringLiteral("/a/b/site1.map"),
+            FWEEditMapWindow::cleanFileName(QStringLiteral("/a/b/;site#1.map"), &changed));
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(QStringLiteral("/a/plain.map"),
+            FWEEditMapWindow::cleanFileName(QStringLiteral("/a/ plain.map "), &changed));
+  EXPECT_FALSE(changed);
+  EXPECT_TRUE(FWEEditMapWindow::isImageFormat("png"));
+  EXPECT_TRUE(FWEEditMapWindow::isImageFormat("Jpeg"));
+  EXPECT_FALSE(FWEEditMapWindow::isImageFormat("SVG"));
+  const QString dir = myDir.path();
+  const QString temp = FWEEditMapWindow::createTempDir(QStringLiteral("/x/site.plan.zmp"));
+  ASSERT_FALSE(temp.isEmpty());
+  EXPECT_TRUE(KxQ::pathFileName(temp).startsWith(QStringLiteral("site.plan_zmp_")));
+  EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+              QFile::WriteUser | QFile::ExeUser,
+            QFileInfo(temp).permissions());
+  ASSERT_TRUE(writeFile(temp + QStringLiteral("/a"), "a"));
+  FWEEditMapWindow::destroyTempDir(temp);
+  EXPECT_FALSE(QFileInfo::exists(temp));
+  Q_UNUSED(dir);
+}
+
+TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
+{
+  FWEEditMapWindow::registerKinds();
+  fwtest::TempDir dir("fwe_map_robot");
+  // In the client's own order (sorted points and objects), as it writes it.
+  std::string text = "2D-Map-Ex4\nMinPos: -3000 -2000\nMaxPos: 3000 2000\nNumPoints: 3\n"
+                     "PointsAreSorted: true\nResolution: 100\n"
+                     "MetaInfo: Feature \"Name=changeprocessing\"\n"
+                     "Cairn: Goal -1000 -500 0.000000 \"\" ICON \"Goal1\"\n"
+                     "Cairn: Goal 1000 2000 90.000000 \"\" ICON \"Goal0\"\n";
+  fwtest::appendMapPoints(&text, "", {{-3000, -2000}, {0, 0}, {3000, 2000}});
+  // The robot's file in the writer's own form, and the local copy of it.
+  const std::string robotFile = dir.write("robot.map", text);
+  KxMapSimple robotMap;
+  ASSERT_TRUE(robotMap.readFile(robotFile.c_str(), nullptr, 0, nullptr, 0));
+  ASSERT_TRUE(robotMap.writeFile(robotFile.c_str()));
+  // The robot keeps the file under its own name for it.
+  robotMap.setSourceFileName("", robotFile.c_str());
+  const std::string localFile = dir.file("local.map");
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(robotFile), QString::fromStdString(localFile)));
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot(server);
+  server.login().protocolVersion = "4VYQ";
+  robot.offer({"update", "stop", "gotoGoal", "gotoPose"});
+  fwtest::RobotMapService service(server, &robotMap, robotMap.getInfoNames());
+  ASSERT_TRUE(server.start());
+  const QString serverName = QStringLiteral("R");
+  FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
+  const int robotId = init->connectToServer(KxQUserInfo("operator", "secret"),
+                                            KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+  ASSERT_NE(0, robotId);
+  ASSERT_TRUE(waitFor([&] {
+    KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+    return toolkit != nullptr && toolkit->isInit();
+  }));
+
+  auto* window = qobject_cast<FWEEditMapWindow*>(mapMainWindow()->addRemoteEditWindow(
+    serverName, QString::fromStdString(robotFile), QString::fromStdString(localFile)));
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(waitFor([&] {
+    return window->mapData() != nullptr &&
+           window->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
+  }));
+  flushEvents();
+  ASSERT_TRUE(window->mapData()->isFeatureSupported(QStringLiteral("ChangeProcessing")));
+  auto* producer = qobject_cast<FWEKestrixMapFromFileProducer*>(
+    KxQRobotToolkit::getIt(window->localRobotId())->getMapProducer());
+  ASSERT_NE(nullptr, producer);
+
+  // A local-only goal goes to the robot as a pose.
+  mapMainWindow()->activateEditWindow(window);
+  flushEvents();
+  window->addGoalAtRobotLocation(QStringLiteral("Goal0"));
+  KxQRobotCommander* commander = KxQRobotToolkit::getIt(robotId)->getRobotCommander();
+  ASSERT_NE(nullptr, commander);
+  EXPECT_TRUE(commander->sendCommand(KxQRobotCommands::GO_TO_GOAL, QStringLiteral("Goal0")));
+  ASSERT_TRUE(waitFor([&] { return !robot.commands().empty(); }));
+  EXPECT_EQ("gotoPose", robot.commands().back().name);
+
+  // Back to the same robot and path: sent as changes.
+  KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
+  ASSERT_NE(nullptr, goal);
+  goal->setPoint(goal->x() + 500, goal->y() - 500);
+  window->mapData()->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
+  window->undoStack()->changeClean(false, true);
+  window->save();
+  ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 60000));
+  EXPECT_FALSE(producer->isTransferFile());
+  EXPECT_TRUE(service.lastApplyResult());
+  KxMapId robotId1;
+  ASSERT_TRUE(robotMap.getMapId(&robotId1));
+  const std::string saved = fwtest::md5OfBytes(readFile(QString::fromStdString(localFile)).toStdString());
+  EXPECT_EQ(saved, robotId1.getDisplayChecksum());
+  // The saved goal is no local-only goal any more.
+  EXPECT_FALSE(window->isLocalOnlyGoal(QStringLiteral("Goal0")));
+
+  // A robot that refuses: the file is marked for transfer, the save stands.
+  service.setReply(0);
+  goal->setPoint(goal->x() + 500, goal->y());
+  window->mapData()->setEdited(KxQMapData::MAP_OBJECT_DATA, true);
+  window->save();
+  ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 60000));
+  EXPECT_TRUE(producer->isTransferFile());
+  EXPECT_FALSE(window->isModified());
+
+  window->undoStack()->setClean();
+  window->close();
+  ASSERT_TRUE(waitFor([] { return openMapWindows().isEmpty(); }));
+  flushEvents();
+  kxqtest::clearToolkits();
+  flushEvents();
+}
