@@ -349,7 +349,7 @@ TEST_F(FWEMapWindowTest, OpensShowsAndSavesUnchangedByteForByte)
   EXPECT_TRUE(window->canSave());
   // As the user sees it: the map drawn in its pane.
   const QImage shot = mapMainWindow()->grab().toImage();
-  shot.save(QStringLiteral("/tmp/fwe_map_window.png"));
+  shot.save(myDir.filePath(QStringLiteral("map_window.png")));
   const QImage view = window->mapViewWidget()->grab().toImage();
   QSet<QRgb> colours;
   for (int y = 0; y < view.height(); y += 3)
@@ -823,6 +823,8 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   }));
   flushEvents();
   ASSERT_TRUE(window->mapData()->isFeatureSupported(QStringLiteral("ChangeProcessing")));
+  // The robot takes no uploads, so Save is not offered for its copy.
+  EXPECT_FALSE(window->canSave());
   auto* producer = qobject_cast<FWEKestrixMapFromFileProducer*>(
     KxQRobotToolkit::getIt(window->localRobotId())->getMapProducer());
   ASSERT_NE(nullptr, producer);

@@ -16,6 +16,8 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
+#include "KxQRobot/KxQFileTransferJob.h"
+#include "KxQRobot/KxQFileTransferMgr.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "platform/KxAtomicFile.h"
@@ -352,9 +354,16 @@ bool FWEEditMapWindow::canSave()
     qDebug("FWEEditMapWindow::canSave() toolkit disconnected for remote %i", robotId);
     return false;
   }
-  if (toolkit->getFileTransferMgr() == nullptr)
+  KxQFileTransferMgr* transferMgr = toolkit->getFileTransferMgr();
+  if (transferMgr == nullptr)
   {
     qDebug("FWEEditMapWindow::canSave() null file transfer manager for remote %i", robotId);
+    return false;
+  }
+  if (!transferMgr->isTransferTypeAvailable(KxQFileTransferJob::PUT_FILE))
+  {
+    qDebug("FWEEditMapWindow::canSave() put request unavailable for file transfer manager for %i",
+           robotId);
     return false;
   }
   return true;
