@@ -36,6 +36,7 @@
 #include "zip/KxZipFile.h"
 
 #include "fwtesting/MapData.h"
+#include "fwtesting/RobotFileService.h"
 #include "fwtesting/RobotMapService.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/SimulatedRobot.h"
@@ -803,6 +804,8 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   server.login().protocolVersion = "4VYQ";
   robot.offer({"update", "stop", "gotoGoal", "gotoPose"});
   fwtest::RobotMapService service(server, &robotMap, robotMap.getInfoNames());
+  // Downloads only: the robot takes no uploads.
+  fwtest::RobotFileService files(server, dir.dir(), {"getDirListing", "getFile"});
   ASSERT_TRUE(server.start());
   const QString serverName = QStringLiteral("R");
   FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
