@@ -19,6 +19,7 @@
 #include "KxQTaskModel/KxQTaskModel.h"
 
 #include "base/KxMD5Calculator.h"
+#include "map/KxMapScan.h"
 #include "map/KxMapSimple.h"
 
 #include "fwtesting/MapData.h"
@@ -564,9 +565,21 @@ TEST(KxQMapFileProducer, ChangedPointsAreSavedInOrder)
     ASSERT_TRUE(open.waitRead());
     ASSERT_TRUE(open.readOk());
     const QByteArray type = open.map->scanTypeList().first().toUtf8();
+    // The core map keeps its points and lines whole (8 bytes a point, not
+    // a pose's 32) through the open and the save.
+    auto keepsWholePoints = [&open, &type]
+    {
+      KxMapSimple* core = open.producer->kestrixMap();
+      std::lock_guard<KxMapSimple> lock(*core);
+      KxMapScan* scan = core->getScan(type.constData());
+      return scan != nullptr && scan->getWholePoints() != nullptr &&
+             scan->getWholeLines() != nullptr;
+    };
+    EXPECT_TRUE(keepsWholePoints());
     c.edit(open.map, type.constData());
     ASSERT_TRUE(open.saveAs(dir.file("b.map")));
     ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    EXPECT_TRUE(keepsWholePoints());
     QPolygon expected = open.map->points(type.constData());
     std::sort(expected.begin(), expected.end(), [](const QPoint& a, const QPoint& b)
               { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 using maptest::LogCapture;
 
@@ -353,6 +356,269 @@ TEST(KxMapScanTest, MergeBuildsTheSummary)
   EXPECT_EQ(6, summary.getNumPoints());
   EXPECT_EQ(-5, summary.getMinPos().getX());
   EXPECT_EQ(10, summary.getMaxPos().getY());
+}
+
+namespace
+{
+// What a scan shows of its points: written both ways, its summary, count
+// and order flag.
+std::string shownPoints(KxMapScan &scan)
+{
+  MapPartsLines fast, general, summary;
+  scan.writePointsToFunctor(&fast, "\n");
+  scan.writePointsToFunctor(&general, "\r\n");
+  scan.writeSummaryToFunctor(&summary, "\n");
+  return fast.text + "|" + general.text + "|" + summary.text + "|" +
+         std::to_string(scan.getNumPoints()) + "/" + std::to_string(scan.getPointCount()) +
+         (scan.getPointsAreSorted() ? " sorted" : " unsorted");
+}
+
+// Poses to the bit.
+std::string poseBits(const std::vector<KxPose> &poses)
+{
+  std::string text;
+  char buffer[128];
+  for (const KxPose &p : poses)
+  {
+    snprintf(buffer, sizeof buffer, "%a %a %a;", p.getX(), p.getY(), p.getTh());
+    text += buffer;
+  }
+  return text;
+}
+
+std::string recorded(KxMapChangeDetails &details)
+{
+  std::string text;
+  for (int kind = 0; kind < 2; ++kind)
+  {
+    text += poseBits(*details.getChangedPoints(kind, "")) + "|";
+    for (const std::string &line : parentTexts(details.getChangedSummaryLines(kind, "")))
+      text += line + ";";
+    text += "|";
+  }
+  return text;
+}
+} // namespace
+
+TEST(KxMapScanTest, WholePointsShowWhatTheirPosesShow)
+{
+  typedef std::vector<std::pair<double, double>> Loaded;
+  struct Case
+  {
+    const char *name;
+    Loaded loaded;
+    bool staysWhole;
+  } cases[] = {
+    {"whole", {{12, -34}, {5, 6}, {-7, 8}, {5, 6}, {5, -6}}, true},
+    {"32-bit limits", {{-2147483648.0, 2147483647.0}, {0, 0}}, true},
+    {"nothing", {}, true},
+    {"a fraction", {{1, 2}, {3.5, 4}, {-1, 0}}, false},
+    {"negative zero", {{1, 2}, {-0.0, 4}}, false},
+    {"beyond 32 bits", {{1, 2}, {2147483648.0, 0}}, false},
+  };
+  typedef std::vector<KxMapScan::WholePoint> Whole;
+  const Whole first = {{-5, 3}, {1, 2}, {1, 9}, {12, -34}};
+  const Whole second = {{-5, 3}, {1, 9}, {4, 4}, {12, -34}, {20, 0}};
+  // Null stands for the scan's own points, as a save of unchanged points
+  // passes them.
+  const Whole *steps[] = {nullptr, &first, &second, nullptr, &first, &first, nullptr,
+                          &second, nullptr};
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    KxMapScan whole(""), poses("");
+    poses.getPoints();
+    ASSERT_EQ(nullptr, poses.getWholePoints());
+    for (const auto &point : c.loaded)
+    {
+      whole.loadDataPoint(point.first, point.second);
+      poses.loadDataPoint(point.first, point.second);
+    }
+    EXPECT_EQ(c.staysWhole, whole.getWholePoints() != nullptr);
+    EXPECT_EQ(shownPoints(poses), shownPoints(whole));
+    KxMapScan copy(whole), poseCopy(poses);
+    EXPECT_EQ(c.staysWhole, copy.getWholePoints() != nullptr);
+    EXPECT_EQ(shownPoints(poseCopy), shownPoints(copy));
+    EXPECT_EQ(poseBits(*poseCopy.getPoints()), poseBits(*copy.getPoints()));
+
+    int step = 0;
+    for (const Whole *next : steps)
+    {
+      SCOPED_TRACE(step++);
+      KxMapChangeDetails wholeDetails, poseDetails;
+      if (next == nullptr)
+      {
+        poses.setPoints(poses.getPoints(), nullptr, true, &poseDetails);
+        if (const Whole *own = whole.getWholePoints())
+          whole.setWholePoints(own->data(), own->size(), &wholeDetails);
+        else
+          whole.setPoints(whole.getPoints(), nullptr, true, &wholeDetails);
+      }
+      else
+      {
+        std::vector<KxPose> asPoses;
+        for (const KxMapScan::WholePoint &p : *next)
+          asPoses.push_back(KxPose(p.x, p.y, 0));
+        poses.setPoints(&asPoses, nullptr, true, &poseDetails);
+        whole.setWholePoints(next->data(), next->size(), &wholeDetails);
+      }
+      EXPECT_EQ(c.staysWhole, whole.getWholePoints() != nullptr);
+      EXPECT_EQ(recorded(poseDetails), recorded(wholeDetails));
+      EXPECT_EQ(poseDetails.isEmpty(), wholeDetails.isEmpty());
+      EXPECT_EQ(shownPoints(poses), shownPoints(whole));
+    }
+    EXPECT_EQ(poseBits(*poses.getPoints()), poseBits(*whole.getPoints()));
+    EXPECT_EQ(nullptr, whole.getWholePoints());
+    whole.clear();
+    EXPECT_NE(nullptr, whole.getWholePoints());
+  }
+}
+
+namespace
+{
+std::string shownLines(KxMapScan &scan)
+{
+  MapPartsLines fast, general, summary;
+  scan.writeLinesToFunctor(&fast, "\n");
+  scan.writeLinesToFunctor(&general, "\r\n");
+  scan.writeSummaryToFunctor(&summary, "\n");
+  return fast.text + "|" + general.text + "|" + summary.text + "|" +
+         std::to_string(scan.getNumLines()) + "/" + std::to_string(scan.getLineCount()) +
+         (scan.getLinesAreSorted() ? " sorted" : " unsorted");
+}
+
+std::string segmentBits(const std::vector<KxLineSegment> &segments)
+{
+  std::string text;
+  char buffer[160];
+  for (const KxLineSegment &s : segments)
+  {
+    snprintf(buffer, sizeof buffer, "%a %a %a %a;", s.getX1(), s.getY1(), s.getX2(), s.getY2());
+    text += buffer;
+  }
+  return text;
+}
+
+std::string recordedLines(KxMapChangeDetails &details)
+{
+  std::string text;
+  for (int kind = 0; kind < 2; ++kind)
+  {
+    text += segmentBits(*details.getChangedLineSegments(kind, "")) + "|";
+    for (const std::string &line : parentTexts(details.getChangedSummaryLines(kind, "")))
+      text += line + ";";
+    text += "|";
+  }
+  return text;
+}
+} // namespace
+
+TEST(KxMapScanTest, WholeLinesShowWhatTheirSegmentsShow)
+{
+  typedef std::vector<std::array<double, 4>> Loaded;
+  struct Case
+  {
+    const char *name;
+    Loaded loaded;
+    bool staysWhole;
+  } cases[] = {
+    {"whole", {{5, 6, 7, 8}, {-1, 2, 3, -4}, {5, 6, 7, 8}, {5, 6, 0, 0}}, true},
+    {"32-bit limits", {{-2147483648.0, 0, 2147483647.0, 1}}, true},
+    {"nothing", {}, true},
+    {"a fraction", {{1, 2, 3, 4}, {0.5, 0, 1, 1}}, false},
+    {"negative zero", {{1, 2, 3, 4}, {0, 0, -0.0, 1}}, false},
+    {"beyond 32 bits", {{0, -2147483649.0, 1, 1}}, false},
+  };
+  typedef std::vector<KxMapScan::WholeLine> Whole;
+  const Whole first = {{-5, 3, 0, 0}, {1, 2, 3, 4}, {1, 2, 3, 9}, {12, -34, 0, 0}};
+  const Whole second = {{-5, 3, 0, 0}, {1, 2, 3, 9}, {4, 4, -40, 4}, {12, -34, 0, 0}};
+  // Null stands for the scan's own lines.
+  const Whole *steps[] = {nullptr, &first, &second, nullptr, &first, &first, nullptr,
+                          &second, nullptr};
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    KxMapScan whole(""), segments("");
+    segments.getLines();
+    ASSERT_EQ(nullptr, segments.getWholeLines());
+    for (const auto &l : c.loaded)
+    {
+      whole.loadLineSegment(l[0], l[1], l[2], l[3]);
+      segments.loadLineSegment(l[0], l[1], l[2], l[3]);
+    }
+    EXPECT_EQ(c.staysWhole, whole.getWholeLines() != nullptr);
+    EXPECT_EQ(shownLines(segments), shownLines(whole));
+    KxMapScan copy(whole), segmentCopy(segments);
+    EXPECT_EQ(c.staysWhole, copy.getWholeLines() != nullptr);
+    EXPECT_EQ(shownLines(segmentCopy), shownLines(copy));
+    EXPECT_EQ(segmentBits(*segmentCopy.getLines()), segmentBits(*copy.getLines()));
+
+    int step = 0;
+    for (const Whole *next : steps)
+    {
+      SCOPED_TRACE(step++);
+      KxMapChangeDetails wholeDetails, segmentDetails;
+      if (next == nullptr)
+      {
+        segments.setLines(segments.getLines(), nullptr, true, &segmentDetails);
+        if (const Whole *own = whole.getWholeLines())
+          whole.setWholeLines(own->data(), own->size(), &wholeDetails);
+        else
+          whole.setLines(whole.getLines(), nullptr, true, &wholeDetails);
+      }
+      else
+      {
+        std::vector<KxLineSegment> asSegments;
+        for (const KxMapScan::WholeLine &l : *next)
+          asSegments.push_back(KxLineSegment(l.x1, l.y1, l.x2, l.y2));
+        segments.setLines(&asSegments, nullptr, true, &segmentDetails);
+        whole.setWholeLines(next->data(), next->size(), &wholeDetails);
+      }
+      EXPECT_EQ(c.staysWhole, whole.getWholeLines() != nullptr);
+      EXPECT_EQ(recordedLines(segmentDetails), recordedLines(wholeDetails));
+      EXPECT_EQ(segmentDetails.isEmpty(), wholeDetails.isEmpty());
+      EXPECT_EQ(shownLines(segments), shownLines(whole));
+    }
+    EXPECT_EQ(segmentBits(*segments.getLines()), segmentBits(*whole.getLines()));
+    EXPECT_EQ(nullptr, whole.getWholeLines());
+    whole.clear();
+    EXPECT_NE(nullptr, whole.getWholeLines());
+  }
+}
+
+TEST(KxMapScanTest, PosesAndSegmentsAskedFromTwoThreadsAtOnceAreMadeOnce)
+{
+  KxMapScan scan("");
+  for (int i = 0; i < 20000; ++i)
+  {
+    scan.loadDataPoint(i, -i);
+    scan.loadLineSegment(i, 0, 0, i);
+  }
+  const std::vector<KxMapScan::WholePoint> *whole = scan.getWholePoints();
+  ASSERT_NE(nullptr, whole);
+  std::vector<KxPose> *points[2] = {nullptr, nullptr};
+  std::vector<KxLineSegment> *lines[2] = {nullptr, nullptr};
+  size_t seenWhole = 0;
+  std::thread other([&] {
+    points[1] = scan.getPoints();
+    lines[1] = scan.getLines();
+  });
+  // A reader that took the whole points before keeps them while the poses
+  // are made.
+  for (const KxMapScan::WholePoint &p : *whole)
+    seenWhole += p.x == -p.y;
+  lines[0] = scan.getLines();
+  points[0] = scan.getPoints();
+  other.join();
+  EXPECT_EQ(20000u, seenWhole);
+  EXPECT_EQ(points[0], points[1]);
+  EXPECT_EQ(lines[0], lines[1]);
+  ASSERT_EQ(20000u, points[0]->size());
+  ASSERT_EQ(20000u, lines[0]->size());
+  EXPECT_EQ(19999, (*points[0])[19999].getX());
+  EXPECT_EQ(19999, (*lines[0])[19999].getY2());
+  EXPECT_EQ(nullptr, scan.getWholePoints());
+  EXPECT_EQ(nullptr, scan.getWholeLines());
 }
 
 TEST(KxMapInfoTest, LinesKindsAndOrigin)

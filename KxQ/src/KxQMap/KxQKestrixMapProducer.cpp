@@ -70,6 +70,7 @@
 #include "map/KxMapInfo.h"
 #include "map/KxMapObject.h"
 #include "map/KxMapObjects.h"
+#include "map/KxMapScan.h"
 #include "map/KxMapSimple.h"
 
 #include <QCoreApplication>
@@ -100,6 +101,27 @@ std::string buildLogPrefix(const std::string& sourceName, const std::string& fil
   if (!fileName.empty())
     prefix += " ";
   return prefix;
+}
+
+// A core map point as the map data keeps it.
+QPoint kestrixScanPoint(const KxPose& p)
+{
+  return QPoint(int(p.getX()), int(p.getY()));
+}
+
+QPoint kestrixScanPoint(const KxMapScan::WholePoint& p)
+{
+  return QPoint(p.x, p.y);
+}
+
+QLine kestrixScanLine(const KxLineSegment& s)
+{
+  return QLine(int(s.getX1()), int(s.getY1()), int(s.getX2()), int(s.getY2()));
+}
+
+QLine kestrixScanLine(const KxMapScan::WholeLine& l)
+{
+  return QLine(l.x1, l.y1, l.x2, l.y2);
 }
 } // namespace
 
@@ -690,36 +712,44 @@ bool KxQKestrixMapProducer::processMapScanData(const char* scanType)
   map->setMinPos(QPoint(int(bounds.minX), int(bounds.minY)), scanType);
   map->setMaxPos(QPoint(int(bounds.maxX), int(bounds.maxY)), scanType);
   map->setResolution(myKestrixMap->getResolution(scanType), scanType);
-  if (std::vector<KxPose>* list = myKestrixMap->getPoints(scanType))
-  {
-    map->setNumPoints(int(list->size()), scanType);
-    // In blocks: one call of the map per block, not per point.
+  // In blocks: one call of the map per block, not per point.
+  auto addPoints = [&](const auto& list) {
+    map->setNumPoints(int(list.size()), scanType);
     const size_t BLOCK = 4096;
     QPoint block[BLOCK];
-    for (size_t start = 0; start < list->size(); start += BLOCK)
+    for (size_t start = 0; start < list.size(); start += BLOCK)
     {
-      const size_t count = std::min(BLOCK, list->size() - start);
+      const size_t count = std::min(BLOCK, list.size() - start);
       for (size_t i = 0; i < count; ++i)
-      {
-        const KxPose& p = (*list)[start + i];
-        block[i] = QPoint(int(p.getX()), int(p.getY()));
-      }
+        block[i] = kestrixScanPoint(list[start + i]);
       if (!map->addNextPoints(block, int(count), scanType))
         qDebug("%sKxQKestrixMapProducer::processMapScanData(%s) error adding point",
                myLogPrefix.c_str(), utf8(map->mapId()).constData());
     }
-  }
+  };
+  // Points the core map keeps whole are read as they are, without making
+  // its poses.
+  KxMapScan* scan = myKestrixMap->getScan(scanType);
+  if (const std::vector<KxMapScan::WholePoint>* whole =
+        scan != nullptr ? scan->getWholePoints() : nullptr)
+    addPoints(*whole);
+  else if (std::vector<KxPose>* list = myKestrixMap->getPoints(scanType))
+    addPoints(*list);
   else
     map->setNumPoints(0, scanType);
   const QString lineType = map->getDataLineType(scanType);
-  if (std::vector<KxLineSegment>* segments = myKestrixMap->getLines(scanType))
-  {
+  auto addLines = [&](const auto& segments) {
     QVector<QLine> lines;
-    lines.reserve(int(segments->size()));
-    for (const KxLineSegment& s : *segments)
-      lines.append(QLine(int(s.getX1()), int(s.getY1()), int(s.getX2()), int(s.getY2())));
+    lines.reserve(int(segments.size()));
+    for (const auto& s : segments)
+      lines.append(kestrixScanLine(s));
     map->addDataLines(lineType, std::move(lines));
-  }
+  };
+  if (const std::vector<KxMapScan::WholeLine>* whole =
+        scan != nullptr ? scan->getWholeLines() : nullptr)
+    addLines(*whole);
+  else if (std::vector<KxLineSegment>* segments = myKestrixMap->getLines(scanType))
+    addLines(*segments);
   return true;
 }
 

@@ -41,6 +41,7 @@
 #include "map/KxMapId.h"
 #include "map/KxMapObject.h"
 #include "map/KxMapObjects.h"
+#include "map/KxMapScan.h"
 #include "map/KxMapSimple.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,31 @@ bool isSameSavedPoints(const std::vector<KxPose>& poses, const QPoint* points, s
     if (!isSameDoubleBits(pose.getX(), double(points[i].x())) ||
         !isSameDoubleBits(pose.getY(), double(points[i].y())) ||
         !isSameDoubleBits(pose.getTh(), noHeading))
+      return false;
+  }
+  return true;
+}
+
+bool isSameWholePoints(const std::vector<KxMapScan::WholePoint>& whole, const QPoint* points,
+                       size_t count)
+{
+  if (whole.size() != count)
+    return false;
+  for (size_t i = 0; i < count; ++i)
+    if (whole[i].x != points[i].x() || whole[i].y != points[i].y())
+      return false;
+  return true;
+}
+
+bool isSameWholeLines(const std::vector<KxMapScan::WholeLine>& whole, const QVector<QLine>& lines)
+{
+  if (whole.size() != size_t(lines.size()))
+    return false;
+  for (size_t i = 0; i < whole.size(); ++i)
+  {
+    const QLine& line = lines.at(int(i));
+    if (whole[i].x1 != line.x1() || whole[i].y1 != line.y1() || whole[i].x2 != line.x2() ||
+        whole[i].y2 != line.y2())
       return false;
   }
   return true;
@@ -484,6 +510,23 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
         source = sorted.data();
       }
     }
+    // Points the core map keeps whole are compared and set as they are,
+    // without making its poses.
+    KxMapScan* coreScan = myKestrixMap->getScan(typeText.constData());
+    if (const std::vector<KxMapScan::WholePoint>* whole =
+          coreScan != nullptr ? coreScan->getWholePoints() : nullptr)
+    {
+      if (isSameWholePoints(*whole, source, count))
+      {
+        coreScan->setWholePoints(whole->data(), whole->size(), changeDetails());
+        continue;
+      }
+      std::vector<KxMapScan::WholePoint> points(count);
+      for (size_t i = 0; i < count; ++i)
+        points[i] = KxMapScan::WholePoint{source[i].x(), source[i].y()};
+      coreScan->setWholePoints(points.data(), count, changeDetails());
+      continue;
+    }
     // The core map's points as they are when they equal the new ones: set
     // again without building a million poses.
     std::vector<KxPose>* current = myKestrixMap->getPoints(typeText.constData());
@@ -524,6 +567,23 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
       // Whole coordinates: the segments' order is that of x1, y1, x2, y2.
       if (!std::is_sorted(lines.cbegin(), lines.cend(), saveLineLess))
         std::sort(lines.begin(), lines.end(), saveLineLess);
+    }
+    // Lines the core map keeps whole are compared and set as they are.
+    KxMapScan* coreScan = myKestrixMap->getScan(typeText.constData());
+    if (const std::vector<KxMapScan::WholeLine>* whole =
+          coreScan != nullptr ? coreScan->getWholeLines() : nullptr)
+    {
+      if (isSameWholeLines(*whole, lines))
+      {
+        coreScan->setWholeLines(whole->data(), whole->size(), changeDetails());
+        continue;
+      }
+      std::vector<KxMapScan::WholeLine> segments;
+      segments.reserve(size_t(lines.size()));
+      for (const QLine& line : qAsConst(lines))
+        segments.push_back(KxMapScan::WholeLine{line.x1(), line.y1(), line.x2(), line.y2()});
+      coreScan->setWholeLines(segments.data(), segments.size(), changeDetails());
+      continue;
     }
     // The core map's lines as they are when they equal the new ones.
     std::vector<KxLineSegment>* current = myKestrixMap->getLines(typeText.constData());

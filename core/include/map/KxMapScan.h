@@ -4,8 +4,10 @@
 #include "base/KxTime.h"
 #include "map/KxMapScanInterface.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 class KxArgumentBuilder;
@@ -14,6 +16,40 @@ class KxArgumentBuilder;
 class KxMapScan : public KxMapScanInterface
 {
 public:
+  /// A point with whole coordinates and no heading: the pose (x, y, 0).
+  struct WholePoint
+  {
+    int32_t x;
+    int32_t y;
+    bool operator<(const WholePoint &other) const
+    {
+      return x < other.x || (x == other.x && y < other.y);
+    }
+    bool operator==(const WholePoint &other) const { return x == other.x && y == other.y; }
+  };
+  /// A line segment with whole end points.
+  struct WholeLine
+  {
+    int32_t x1;
+    int32_t y1;
+    int32_t x2;
+    int32_t y2;
+    bool operator<(const WholeLine &other) const
+    {
+      if (x1 != other.x1)
+        return x1 < other.x1;
+      if (y1 != other.y1)
+        return y1 < other.y1;
+      if (x2 != other.x2)
+        return x2 < other.x2;
+      return y2 < other.y2;
+    }
+    bool operator==(const WholeLine &other) const
+    {
+      return x1 == other.x1 && y1 == other.y1 && x2 == other.x2 && y2 == other.y2;
+    }
+  };
+
   /// A null scan type makes the summary scan.
   explicit KxMapScan(const char *scanType);
   KxMapScan(const KxMapScan &other);
@@ -97,6 +133,34 @@ public:
   }
   bool isSummary() const { return myIsSummary; }
 
+  /// The points while each one is the pose (x, y, 0) of whole numbers in 32
+  /// bits, as a read map's are: the poses are made only when getPoints or
+  /// another caller of poses asks for them. Null once they are made.
+  const std::vector<WholePoint> *getWholePoints() const
+  {
+    return myPointsAreWhole.load(std::memory_order_acquire) ? &myWholePoints : nullptr;
+  }
+  /// How many points are held, in either form.
+  size_t getPointCount() const
+  {
+    return getWholePoints() != nullptr ? myWholePoints.size() : myPoints.size();
+  }
+  /// As setPoints with the poses (x, y, 0) of the count points, given in
+  /// pose order; the points stay whole while they were.
+  void setWholePoints(const WholePoint *points, size_t count,
+                      KxMapChangeDetails *changeDetails);
+  /// The same for the line segments: kept whole (16 bytes a segment, not
+  /// 72) until getLines or another caller of segments asks for them.
+  const std::vector<WholeLine> *getWholeLines() const
+  {
+    return myLinesAreWhole.load(std::memory_order_acquire) ? &myWholeLines : nullptr;
+  }
+  size_t getLineCount() const
+  {
+    return getWholeLines() != nullptr ? myWholeLines.size() : myLines.size();
+  }
+  void setWholeLines(const WholeLine *lines, size_t count, KxMapChangeDetails *changeDetails);
+
 protected:
   bool parsePose(KxArgumentBuilder *args, KxPose *pose, const char *keyword);
   bool handleMinPos(KxArgumentBuilder *args);
@@ -114,6 +178,14 @@ protected:
   void touch();
   void setEmptyBox(KxPose *maxPos, KxPose *minPos);
   void bindHandlers();
+  /// Makes the poses of whole points, once; readers on other threads may
+  /// ask at the same time.
+  void makePoses();
+  /// Before a change of the points: poses from here on, whole points freed.
+  void keepPosesOnly();
+  /// As makePoses and keepPosesOnly, for the line segments.
+  void makeSegments();
+  void keepSegmentsOnly();
 
   std::string myScanType;
   bool myIsSummary;
@@ -132,6 +204,15 @@ protected:
   KxPose myLineMinPos;
   bool myPointsAreSorted;
   bool myLinesAreSorted;
+  // While myPointsAreWhole, the points are myWholePoints and myPoints is
+  // empty; 8 bytes a point instead of a pose's 32. Once poses are made,
+  // the whole points stay until the next change, for readers holding them.
+  // The same for the line segments.
+  std::atomic<bool> myPointsAreWhole;
+  std::atomic<bool> myLinesAreWhole;
+  std::mutex myMakeMutex;
+  std::vector<WholePoint> myWholePoints;
+  std::vector<WholeLine> myWholeLines;
   std::vector<KxPose> myPoints;
   std::vector<KxLineSegment> myLines;
 

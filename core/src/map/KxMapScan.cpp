@@ -127,7 +127,8 @@ void matchCount(int *count, size_t actual, const char *what, const std::string &
 KxMapScan::KxMapScan(const char *scanType)
   : myScanType(scanType ? scanType : ""), myIsSummary(scanType == nullptr),
     myNumPoints(0), myNumLines(0), myResolution(0), myPointsAreSorted(false),
-    myLinesAreSorted(false), myChangeCount(KxMapText::nextChangeStamp()), myMaxReservePoints(1000000),
+    myLinesAreSorted(false), myPointsAreWhole(true), myLinesAreWhole(true),
+    myChangeCount(KxMapText::nextChangeStamp()), myMaxReservePoints(1000000),
     myMaxReserveLines(1000000)
 {
   if (!myScanType.empty())
@@ -159,16 +160,22 @@ KxMapScan::KxMapScan(const KxMapScan &other)
     myMaxPos(other.myMaxPos), myMinPos(other.myMinPos),
     myLineMaxPos(other.myLineMaxPos), myLineMinPos(other.myLineMinPos),
     myPointsAreSorted(other.myPointsAreSorted),
-    myLinesAreSorted(other.myLinesAreSorted), myPoints(other.myPoints),
-    myLines(other.myLines), myChangeCount(other.myChangeCount),
-    myMaxReservePoints(other.myMaxReservePoints),
+    myLinesAreSorted(other.myLinesAreSorted),
+    myPointsAreWhole(other.getWholePoints() != nullptr),
+    myLinesAreWhole(other.getWholeLines() != nullptr),
+    myWholePoints(myPointsAreWhole ? other.myWholePoints : std::vector<WholePoint>()),
+    myWholeLines(myLinesAreWhole ? other.myWholeLines : std::vector<WholeLine>()),
+    // Poses being made from whole points on another thread are not read.
+    myPoints(myPointsAreWhole ? std::vector<KxPose>() : other.myPoints),
+    myLines(myLinesAreWhole ? std::vector<KxLineSegment>() : other.myLines),
+    myChangeCount(other.myChangeCount), myMaxReservePoints(other.myMaxReservePoints),
     myMaxReserveLines(other.myMaxReserveLines)
 {
   bindHandlers();
   if (!myIsSummary)
   {
-    matchCount(&myNumLines, myLines.size(), "numLines", myLogPrefix);
-    matchCount(&myNumPoints, myPoints.size(), "numPoints", myLogPrefix);
+    matchCount(&myNumLines, getLineCount(), "numLines", myLogPrefix);
+    matchCount(&myNumPoints, getPointCount(), "numPoints", myLogPrefix);
   }
 }
 
@@ -205,12 +212,64 @@ void KxMapScan::setEmptyBox(KxPose *maxPos, KxPose *minPos)
 }
 
 const char *KxMapScan::getDisplayString(const char *) { return myDisplayString.c_str(); }
-std::vector<KxPose> *KxMapScan::getPoints(const char *) { return &myPoints; }
+std::vector<KxPose> *KxMapScan::getPoints(const char *)
+{
+  makePoses();
+  return &myPoints;
+}
+
+void KxMapScan::makePoses()
+{
+  if (!myPointsAreWhole.load(std::memory_order_acquire))
+    return;
+  std::lock_guard<std::mutex> lock(myMakeMutex);
+  if (!myPointsAreWhole.load(std::memory_order_relaxed))
+    return;
+  // The poses loadDataPoint makes.
+  static const KxPose noHeading;
+  myPoints.reserve(myWholePoints.capacity());
+  for (const WholePoint &p : myWholePoints)
+  {
+    myPoints.push_back(noHeading);
+    myPoints.back().setX(p.x);
+    myPoints.back().setY(p.y);
+  }
+  myPointsAreWhole.store(false, std::memory_order_release);
+}
+
+void KxMapScan::keepPosesOnly()
+{
+  makePoses();
+  std::vector<WholePoint>().swap(myWholePoints);
+}
+
+void KxMapScan::makeSegments()
+{
+  if (!myLinesAreWhole.load(std::memory_order_acquire))
+    return;
+  std::lock_guard<std::mutex> lock(myMakeMutex);
+  if (!myLinesAreWhole.load(std::memory_order_relaxed))
+    return;
+  myLines.reserve(myWholeLines.capacity());
+  for (const WholeLine &l : myWholeLines)
+    myLines.push_back(KxLineSegment(l.x1, l.y1, l.x2, l.y2));
+  myLinesAreWhole.store(false, std::memory_order_release);
+}
+
+void KxMapScan::keepSegmentsOnly()
+{
+  makeSegments();
+  std::vector<WholeLine>().swap(myWholeLines);
+}
 KxPose KxMapScan::getMinPos(const char *) { return myMinPos; }
 KxPose KxMapScan::getMaxPos(const char *) { return myMaxPos; }
 int KxMapScan::getNumPoints(const char *) { return myNumPoints; }
 bool KxMapScan::getPointsAreSorted(const char *) { return myPointsAreSorted; }
-std::vector<KxLineSegment> *KxMapScan::getLines(const char *) { return &myLines; }
+std::vector<KxLineSegment> *KxMapScan::getLines(const char *)
+{
+  makeSegments();
+  return &myLines;
+}
 KxPose KxMapScan::getLineMinPos(const char *) { return myLineMinPos; }
 KxPose KxMapScan::getLineMaxPos(const char *) { return myLineMaxPos; }
 int KxMapScan::getNumLines(const char *) { return myNumLines; }
@@ -230,7 +289,11 @@ void KxMapScan::clear()
   myPointsAreSorted = false;
   myLinesAreSorted = false;
   std::vector<KxPose>().swap(myPoints);
+  std::vector<WholePoint>().swap(myWholePoints);
+  myPointsAreWhole.store(true, std::memory_order_release);
   std::vector<KxLineSegment>().swap(myLines);
+  std::vector<WholeLine>().swap(myWholeLines);
+  myLinesAreWhole.store(true, std::memory_order_release);
 }
 
 // ---- summary lines -------------------------------------------------------
@@ -417,8 +480,14 @@ bool KxMapScan::handleNumPoints(KxArgumentBuilder *args)
   if (count < 1)
     setEmptyBox(&myMaxPos, &myMinPos);
   else
+  {
     // The count is only a hint; a corrupt one must not reserve gigabytes.
-    myPoints.reserve(std::min(static_cast<size_t>(count), myMaxReservePoints));
+    const size_t room = std::min(static_cast<size_t>(count), myMaxReservePoints);
+    if (getWholePoints() != nullptr)
+      myWholePoints.reserve(room);
+    else
+      myPoints.reserve(room);
+  }
   return true;
 }
 
@@ -430,6 +499,8 @@ bool KxMapScan::handleNumLines(KxArgumentBuilder *args)
   myNumLines = count;
   if (count < 1)
     setEmptyBox(&myLineMaxPos, &myLineMinPos);
+  else if (getWholeLines() != nullptr)
+    myWholeLines.reserve(std::min(static_cast<size_t>(count), myMaxReserveLines));
   else
     myLines.reserve(std::min(static_cast<size_t>(count), myMaxReserveLines));
   return true;
@@ -630,6 +701,17 @@ bool KxMapScan::parseLineSegment(const char *line, size_t len)
 
 namespace
 {
+// Whether value is a whole number in 32 bits, negative zero not (it is
+// written differently).
+bool isWhole32(double value, int32_t *whole)
+{
+  if (!(value >= -2147483648.0 && value <= 2147483647.0))
+    return false;
+  *whole = static_cast<int32_t>(value);
+  const double back = *whole;
+  return std::memcmp(&back, &value, sizeof value) == 0;
+}
+
 // Widens the box [minPos, maxPos] to hold (x, y).
 void growBox(KxPose *minPos, KxPose *maxPos, double x, double y)
 {
@@ -660,6 +742,16 @@ const char *KxMapScan::loadPlainLines(const char *begin, const char *end, bool i
 void KxMapScan::loadDataPoint(double x, double y)
 {
   growBox(&myMinPos, &myMaxPos, x, y);
+  if (getWholePoints() != nullptr)
+  {
+    int32_t wholeX, wholeY;
+    if (isWhole32(x, &wholeX) && isWhole32(y, &wholeY))
+    {
+      myWholePoints.push_back(WholePoint{wholeX, wholeY});
+      return;
+    }
+    keepPosesOnly();
+  }
   // The pose KxPose(x, y, 0) gives, without wrapping a zero heading for
   // each of a million points.
   static const KxPose noHeading;
@@ -672,6 +764,17 @@ void KxMapScan::loadLineSegment(double x1, double y1, double x2, double y2)
 {
   growBox(&myLineMinPos, &myLineMaxPos, x1, y1);
   growBox(&myLineMinPos, &myLineMaxPos, x2, y2);
+  if (getWholeLines() != nullptr)
+  {
+    int32_t v[4];
+    if (isWhole32(x1, &v[0]) && isWhole32(y1, &v[1]) && isWhole32(x2, &v[2]) &&
+        isWhole32(y2, &v[3]))
+    {
+      myWholeLines.push_back(WholeLine{v[0], v[1], v[2], v[3]});
+      return;
+    }
+    keepSegmentsOnly();
+  }
   myLines.push_back(KxLineSegment(x1, y1, x2, y2));
 }
 
@@ -732,8 +835,21 @@ void KxMapScan::writePointsToFunctor(KxFunctor1<const char *> *functor,
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
   KxMapText::writeLine(functor, "%s%s", myPointsKeyword.c_str(), eol);
-  if (myPoints.empty() || functor == nullptr)
+  if (getPointCount() == 0 || functor == nullptr)
     return;
+  if (const std::vector<WholePoint> *whole = getWholePoints())
+  {
+    // The same text as the poses (x, y, 0) give.
+    if (strcmp(eol, "\n") == 0)
+    {
+      sendIntLines(functor, *whole, [](const WholePoint &p)
+                   { return std::array<double, 2>{double(p.x), double(p.y)}; });
+      return;
+    }
+    for (const WholePoint &p : *whole)
+      KxMapText::writeLine(functor, "%.0f %.0f%s", double(p.x), double(p.y), eol);
+    return;
+  }
   if (strcmp(eol, "\n") == 0 && fitsFastPath(myMinPos, myMaxPos))
   {
     sendIntLines(functor, myPoints, [](const KxPose &p)
@@ -766,7 +882,26 @@ void KxMapScan::writeLineSegmentsToFunctor(KxFunctor1<const char *> *functor,
 void KxMapScan::writeLinesToFunctor(KxFunctor1<const char *> *functor,
                                     const char *endOfLineChars)
 {
-  writeLineSegmentsToFunctor(functor, &myLines, endOfLineChars);
+  const std::vector<WholeLine> *whole = getWholeLines();
+  if (whole == nullptr)
+  {
+    writeLineSegmentsToFunctor(functor, &myLines, endOfLineChars);
+    return;
+  }
+  // The same text as the segments give.
+  if (whole->empty() || functor == nullptr)
+    return;
+  const char *eol = endOfLineChars ? endOfLineChars : "";
+  KxMapText::writeLine(functor, "%s%s", myLinesKeyword.c_str(), eol);
+  if (strcmp(eol, "\n") == 0)
+  {
+    sendIntLines(functor, *whole, [](const WholeLine &l)
+                 { return std::array<double, 4>{double(l.x1), double(l.y1), double(l.x2), double(l.y2)}; });
+    return;
+  }
+  for (const WholeLine &l : *whole)
+    KxMapText::writeLine(functor, "%.0f %.0f %.0f %.0f%s", double(l.x1), double(l.y1),
+                         double(l.x2), double(l.y2), eol);
 }
 
 void KxMapScan::passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *functor,
@@ -775,7 +910,7 @@ void KxMapScan::passPointsToFunctor(KxFunctor2<int, std::vector<KxPose> *> *func
   if (keywordFunctor != nullptr)
     KxMapText::writeLine(keywordFunctor, "%s%s", myPointsKeyword.c_str(), "");
   if (functor != nullptr)
-    functor->invoke(myNumPoints, &myPoints);
+    functor->invoke(myNumPoints, getPoints());
 }
 
 void KxMapScan::passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *> *functor,
@@ -784,5 +919,5 @@ void KxMapScan::passLinesToFunctor(KxFunctor2<int, std::vector<KxLineSegment> *>
   if (keywordFunctor != nullptr)
     KxMapText::writeLine(keywordFunctor, "%s%s", myLinesKeyword.c_str(), "");
   if (functor != nullptr)
-    functor->invoke(myNumLines, &myLines);
+    functor->invoke(myNumLines, getLines());
 }

@@ -69,6 +69,7 @@ void KxMapScan::setPoints(const std::vector<KxPose> *points, const char *,
                           bool isSortedPoints, KxMapChangeDetails *changeDetails)
 {
   const char *type = myScanType.c_str();
+  keepPosesOnly();
   if (!myPointsAreSorted)
   {
     if (!std::is_sorted(myPoints.begin(), myPoints.end(), poseLess))
@@ -149,10 +150,119 @@ void KxMapScan::setPoints(const std::vector<KxPose> *points, const char *,
                 "MaxPos:", oldCount, myNumPoints, oldMin, oldMax, myMinPos, myMaxPos);
 }
 
+namespace
+{
+// Appends the poses (x, y, 0) of the points in [first, last) that are not
+// in [otherFirst, otherLast); both sorted.
+void appendPosesOfDifference(const KxMapScan::WholePoint *first,
+                             const KxMapScan::WholePoint *last,
+                             const KxMapScan::WholePoint *otherFirst,
+                             const KxMapScan::WholePoint *otherLast, std::vector<KxPose> *out)
+{
+  static const KxPose noHeading;
+  std::vector<KxMapScan::WholePoint> difference;
+  std::set_difference(first, last, otherFirst, otherLast, std::back_inserter(difference));
+  out->reserve(out->size() + difference.size());
+  for (const KxMapScan::WholePoint &p : difference)
+  {
+    out->push_back(noHeading);
+    out->back().setX(p.x);
+    out->back().setY(p.y);
+  }
+}
+} // namespace
+
+void KxMapScan::setWholePoints(const WholePoint *points, size_t count,
+                               KxMapChangeDetails *changeDetails)
+{
+  if (getWholePoints() == nullptr)
+  {
+    static const KxPose noHeading;
+    std::vector<KxPose> poses;
+    poses.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+      poses.push_back(noHeading);
+      poses.back().setX(points[i].x);
+      poses.back().setY(points[i].y);
+    }
+    setPoints(&poses, myScanType.c_str(), true, changeDetails);
+    return;
+  }
+  // What setPoints does, on whole points: for these, pose order is the
+  // order of x, then y, and equal poses are equal points.
+  const char *type = myScanType.c_str();
+  if (!myPointsAreSorted)
+  {
+    if (!std::is_sorted(myWholePoints.begin(), myWholePoints.end()))
+      std::sort(myWholePoints.begin(), myWholePoints.end());
+    myPointsAreSorted = true;
+  }
+  const bool isOwn = count > 0 && points == myWholePoints.data() && count == myWholePoints.size();
+  if (changeDetails != nullptr)
+  {
+    std::vector<KxPose> *deleted = changeDetails->getChangedPoints(0, type);
+    KxTime started;
+    std::vector<KxPose> *added = changeDetails->getChangedPoints(1, type);
+    size_t deletedBefore = deleted->size(), addedBefore = added->size();
+    if (!isOwn)
+    {
+      const WholePoint *held = myWholePoints.data();
+      const WholePoint *heldEnd = held + myWholePoints.size();
+      appendPosesOfDifference(held, heldEnd, points, points + count, deleted);
+      appendPosesOfDifference(points, points + count, held, heldEnd, added);
+    }
+    KxLog::log(KxLog::Normal, "%sKxMapScan::setPoints() %i points were deleted, %i added",
+               myLogPrefix.c_str(), static_cast<int>(deleted->size() - deletedBefore),
+               static_cast<int>(added->size() - addedBefore));
+    KxLog::log(KxLog::Normal,
+               "%sKxMapScan::setPoints() took %i msecs to find changes in %i points for %s",
+               myLogPrefix.c_str(), started.elapsedMsec(), static_cast<int>(count), type);
+  }
+  int oldCount = myNumPoints;
+  KxPose oldMin = myMinPos, oldMax = myMaxPos;
+  touch();
+  if (count > 0)
+  {
+    KxTime started;
+    int32_t minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (size_t i = 1; i < count; ++i)
+    {
+      minX = std::min(minX, points[i].x);
+      maxX = std::max(maxX, points[i].x);
+      minY = std::min(minY, points[i].y);
+      maxY = std::max(maxY, points[i].y);
+    }
+    if (!isOwn)
+      myWholePoints.assign(points, points + count);
+    int newSize = static_cast<int>(myWholePoints.size());
+    if (myNumPoints != newSize)
+    {
+      KxLog::log(KxLog::Normal, "%sKxMapScan::setPoints() point count changed from %i to %i",
+                 myLogPrefix.c_str(), myNumPoints, newSize);
+      myNumPoints = newSize;
+    }
+    myMaxPos.set(maxX, maxY, 0);
+    myMinPos.set(minX, minY, 0);
+    KxLog::log(KxLog::Normal, "%sKxMapScan::setPoints() took %i msecs to find min/max of %i points",
+               myLogPrefix.c_str(), started.elapsedMsec(), newSize);
+  }
+  else
+  {
+    std::vector<WholePoint>().swap(myWholePoints);
+    setEmptyBox(&myMaxPos, &myMinPos);
+    myNumPoints = 0;
+  }
+  myPointsAreSorted = true;
+  recordSummary(changeDetails, type, myKeywordPrefix, "NumPoints:", "MinPos:",
+                "MaxPos:", oldCount, myNumPoints, oldMin, oldMax, myMinPos, myMaxPos);
+}
+
 void KxMapScan::setLines(const std::vector<KxLineSegment> *lines, const char *,
                          bool isSortedLines, KxMapChangeDetails *changeDetails)
 {
   const char *type = myScanType.c_str();
+  keepSegmentsOnly();
   if (!myLinesAreSorted)
   {
     if (!std::is_sorted(myLines.begin(), myLines.end(), segmentLess))
@@ -225,6 +335,101 @@ void KxMapScan::setLines(const std::vector<KxLineSegment> *lines, const char *,
   else
   {
     std::vector<KxLineSegment>().swap(myLines);
+    setEmptyBox(&myLineMaxPos, &myLineMinPos);
+    myNumLines = 0;
+  }
+  myLinesAreSorted = true;
+  recordSummary(changeDetails, type, myKeywordPrefix, "NumLines:", "LineMinPos:",
+                "LineMaxPos:", oldCount, myNumLines, oldMin, oldMax, myLineMinPos,
+                myLineMaxPos);
+}
+
+namespace
+{
+// Appends the segments of the lines in [first, last) that are not in
+// [otherFirst, otherLast); both sorted.
+void appendSegmentsOfDifference(const KxMapScan::WholeLine *first,
+                                const KxMapScan::WholeLine *last,
+                                const KxMapScan::WholeLine *otherFirst,
+                                const KxMapScan::WholeLine *otherLast,
+                                std::vector<KxLineSegment> *out)
+{
+  std::vector<KxMapScan::WholeLine> difference;
+  std::set_difference(first, last, otherFirst, otherLast, std::back_inserter(difference));
+  out->reserve(out->size() + difference.size());
+  for (const KxMapScan::WholeLine &l : difference)
+    out->push_back(KxLineSegment(l.x1, l.y1, l.x2, l.y2));
+}
+} // namespace
+
+void KxMapScan::setWholeLines(const WholeLine *lines, size_t count,
+                              KxMapChangeDetails *changeDetails)
+{
+  if (getWholeLines() == nullptr)
+  {
+    std::vector<KxLineSegment> segments;
+    segments.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+      segments.push_back(KxLineSegment(lines[i].x1, lines[i].y1, lines[i].x2, lines[i].y2));
+    setLines(&segments, myScanType.c_str(), true, changeDetails);
+    return;
+  }
+  // What setLines does, on whole lines.
+  const char *type = myScanType.c_str();
+  if (!myLinesAreSorted)
+  {
+    if (!std::is_sorted(myWholeLines.begin(), myWholeLines.end()))
+      std::sort(myWholeLines.begin(), myWholeLines.end());
+    myLinesAreSorted = true;
+  }
+  const bool isOwn = count > 0 && lines == myWholeLines.data() && count == myWholeLines.size();
+  if (changeDetails != nullptr)
+  {
+    std::vector<KxLineSegment> *deleted = changeDetails->getChangedLineSegments(0, type);
+    std::vector<KxLineSegment> *added = changeDetails->getChangedLineSegments(1, type);
+    size_t deletedBefore = deleted->size(), addedBefore = added->size();
+    if (!isOwn)
+    {
+      const WholeLine *held = myWholeLines.data();
+      const WholeLine *heldEnd = held + myWholeLines.size();
+      appendSegmentsOfDifference(held, heldEnd, lines, lines + count, deleted);
+      appendSegmentsOfDifference(lines, lines + count, held, heldEnd, added);
+    }
+    KxLog::log(KxLog::Normal, "%sKxMapScan::setLines() %i lines were deleted, %i added",
+               myLogPrefix.c_str(), static_cast<int>(deleted->size() - deletedBefore),
+               static_cast<int>(added->size() - addedBefore));
+  }
+  int oldCount = myNumLines;
+  KxPose oldMin = myLineMinPos, oldMax = myLineMaxPos;
+  touch();
+  if (count > 0)
+  {
+    KxTime started;
+    int32_t minX = lines[0].x1, maxX = minX, minY = lines[0].y1, maxY = minY;
+    for (size_t i = 0; i < count; ++i)
+    {
+      minX = std::min({minX, lines[i].x1, lines[i].x2});
+      maxX = std::max({maxX, lines[i].x1, lines[i].x2});
+      minY = std::min({minY, lines[i].y1, lines[i].y2});
+      maxY = std::max({maxY, lines[i].y1, lines[i].y2});
+    }
+    if (!isOwn)
+      myWholeLines.assign(lines, lines + count);
+    int newSize = static_cast<int>(myWholeLines.size());
+    if (myNumLines != newSize)
+    {
+      KxLog::log(KxLog::Normal, "%sKxMapScan::setLines() line count changed from %i to %i",
+                 myLogPrefix.c_str(), myNumLines, newSize);
+      myNumLines = newSize;
+    }
+    myLineMaxPos.set(maxX, maxY, 0);
+    myLineMinPos.set(minX, minY, 0);
+    KxLog::log(KxLog::Normal, "%sKxMapScan::setLines() took %i msecs to find min/max of %i lines",
+               myLogPrefix.c_str(), started.elapsedMsec(), newSize);
+  }
+  else
+  {
+    std::vector<WholeLine>().swap(myWholeLines);
     setEmptyBox(&myLineMaxPos, &myLineMinPos);
     myNumLines = 0;
   }
@@ -326,10 +531,14 @@ bool KxMapScan::mergeScan(KxMapScan *other, bool includeData)
 
   if (!includeData)
     return true;
+  keepPosesOnly();
+  other->makePoses();
   myPoints.reserve(myPoints.size() + other->myPoints.size());
   myPoints.insert(myPoints.end(), other->myPoints.begin(), other->myPoints.end());
   if (myPointsAreSorted)
     std::stable_sort(myPoints.begin(), myPoints.end(), poseLess);
+  keepSegmentsOnly();
+  other->makeSegments();
   myLines.reserve(myLines.size() + other->myLines.size());
   myLines.insert(myLines.end(), other->myLines.begin(), other->myLines.end());
   if (myLinesAreSorted)

@@ -673,8 +673,8 @@ void KxMapSimple::reportMissingData(ReadState &read)
       int announced;
       size_t held;
       const char *what;
-    } counts[] = {{scan->getNumLines(), scan->getLines()->size(), "lines"},
-                  {scan->getNumPoints(), scan->getPoints()->size(), "points"}};
+    } counts[] = {{scan->getNumLines(), scan->getLineCount(), "lines"},
+                  {scan->getNumPoints(), scan->getPointCount(), "points"}};
     for (const auto &count : counts)
     {
       if (count.announced <= 0 || static_cast<size_t>(count.announced) <= count.held)
