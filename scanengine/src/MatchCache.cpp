@@ -73,38 +73,50 @@ int matchFiltered(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGa
 
 // ---- the entries by pair: open addressing, at most half full ----
 
-uint64_t slotOf(int32_t lo, int32_t hi)
+uint64_t pairKey(int32_t lo, int32_t hi)
 {
-  uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(lo)) << 32) | static_cast<uint32_t>(hi);
+  return (static_cast<uint64_t>(static_cast<uint32_t>(lo)) << 32) | static_cast<uint32_t>(hi);
+}
+
+uint64_t slotOf(uint64_t key)
+{
   key ^= key >> 33;
   key *= 0xff51afd7ed558ccdULL;
   key ^= key >> 33;
   return key;
 }
 
-void putSlot(MatchCache *cache, MatchCacheEntry *e)
+// Puts the entry in the table; one of a pair already there gives way to it
+// (the newer entry is the one found, as at the head of a bucket). Returns
+// whether the pair is new to the table.
+bool putSlot(MatchCache *cache, uint64_t key, MatchCacheEntry *e)
 {
   const uint64_t mask = static_cast<uint64_t>(cache->byPairSize) - 1;
-  uint64_t k = slotOf(e->lo, e->hi) & mask;
-  while (cache->byPair[k] != nullptr)
-    k = (k + 1) & mask;
-  cache->byPair[k] = e;
+  uint64_t k = slotOf(key) & mask;
+  for (; cache->byPair[k].entry != nullptr; k = (k + 1) & mask)
+    if (cache->byPair[k].pair == key)
+    {
+      cache->byPair[k].entry = e;
+      return false;
+    }
+  cache->byPair[k] = MatchCachePairSlot{key, e};
+  return true;
 }
 
 bool growSlots(MatchCache *cache)
 {
   int64_t count = cache->byPairSize > 0 ? 2 * cache->byPairSize : 4096;
-  MatchCacheEntry **table =
-    static_cast<MatchCacheEntry **>(Sgcalloc(static_cast<size_t>(count), sizeof(MatchCacheEntry *)));
+  MatchCachePairSlot *table =
+    static_cast<MatchCachePairSlot *>(Sgcalloc(static_cast<size_t>(count), sizeof(MatchCachePairSlot)));
   if (table == nullptr)
     return false;
-  MatchCacheEntry **old = cache->byPair;
+  MatchCachePairSlot *old = cache->byPair;
   const int64_t oldCount = cache->byPairSize;
   cache->byPair = table;
   cache->byPairSize = count;
   for (int64_t k = 0; k < oldCount; ++k)
-    if (old[k] != nullptr)
-      putSlot(cache, old[k]);
+    if (old[k].entry != nullptr)
+      putSlot(cache, old[k].pair, old[k].entry);
   Sgfree(old);
   return true;
 }
@@ -323,7 +335,7 @@ void MatchCacheClear(MatchCache *cache)
     }
   }
   if (cache->byPair != nullptr)
-    memset(cache->byPair, 0, static_cast<size_t>(cache->byPairSize) * sizeof(MatchCacheEntry *));
+    memset(cache->byPair, 0, static_cast<size_t>(cache->byPairSize) * sizeof(MatchCachePairSlot));
   cache->byPairCount = 0;
   cache->New = cache->Redone = cache->Cached = 0;
 }
@@ -339,15 +351,15 @@ MatchCacheEntry *MatchCacheFind(MatchCache *cache, int32_t a, int32_t b)
 {
   if (cache == nullptr || cache->byPair == nullptr)
     return nullptr;
-  int32_t lo = a < b ? a : b, hi = a < b ? b : a;
+  const uint64_t key = a < b ? pairKey(a, b) : pairKey(b, a);
   const uint64_t mask = static_cast<uint64_t>(cache->byPairSize) - 1;
-  for (uint64_t k = slotOf(lo, hi) & mask;; k = (k + 1) & mask)
+  for (uint64_t k = slotOf(key) & mask;; k = (k + 1) & mask)
   {
-    MatchCacheEntry *e = cache->byPair[k];
-    if (e == nullptr)
+    const MatchCachePairSlot &slot = cache->byPair[k];
+    if (slot.entry == nullptr)
       return nullptr;
-    if (e->lo == lo && e->hi == hi)
-      return e;
+    if (slot.pair == key)
+      return slot.entry;
   }
 }
 
@@ -371,8 +383,8 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
   MatchCacheEntry **head = &cache->buckets[MatchCacheBucket(e->lo, e->hi)];
   e->next = *head;
   *head = e;
-  putSlot(cache, e);
-  ++cache->byPairCount;
+  if (putSlot(cache, pairKey(e->lo, e->hi), e))
+    ++cache->byPairCount;
   return e;
 }
 

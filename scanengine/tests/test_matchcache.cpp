@@ -246,6 +246,12 @@ TEST(MatchCacheIndex, EveryPairIsFoundAmongManyAndNoneAfterAClear)
                         std::make_pair(100000, 200001)})
     EXPECT_EQ(MatchCacheFind(cache, p.first, p.second), nullptr) << p.first << " " << p.second;
 
+  // A pair inserted again is found as its newer entry.
+  MatchCacheEntry *newer = MatchCacheInsert(cache, 7, 5);
+  EXPECT_EQ(MatchCacheFind(cache, 5, 7), newer);
+  ASSERT_EQ(pairs[31], std::make_pair(5, 7));
+  EXPECT_NE(newer, made[31]);
+
   MatchCacheClear(cache);
   EXPECT_EQ(MatchCacheFind(cache, 0, 1), nullptr);
   EXPECT_EQ(MatchCacheFind(cache, 100000, 200000), nullptr);

@@ -52,6 +52,14 @@ struct MatchCacheEntry
   uint8_t forced;        // stored by loop closing; recomputed by the next ordinary query
 };
 
+/// A place of the by-pair table: the pair (lo in the high half) and its
+/// entry, null when the place is free.
+struct MatchCachePairSlot
+{
+  uint64_t pair;
+  MatchCacheEntry *entry;
+};
+
 struct MatchCache
 {
   ScanMatchFunc match;
@@ -66,7 +74,7 @@ struct MatchCache
   long New;
   long Redone;
   long Cached;
-  MatchCacheEntry **byPair; // every entry by its pair (open addressing); null when none
+  MatchCachePairSlot *byPair; // every entry by its pair (open addressing); null when none
   int64_t byPairSize;       // a power of two, or 0
   int64_t byPairCount;      // entries in it
   void *placed;          // the scans kept placed at the origin (engine memory)
