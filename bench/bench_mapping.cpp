@@ -18,8 +18,11 @@
 //                                     log, and on 1,000, 5,000 and (its own
 //                                     case, BM_MappingScaleLarge) 20,000
 //                                     scans of it repeated, each copy's
-//                                     poses shifted 100 m so that none
-//                                     overlaps another; BM_MapLines makes
+//                                     logged poses shifted 100 m (a jump
+//                                     in the odometry, which the run turns
+//                                     with its heading: corrected copies
+//                                     can lie over one another, and then
+//                                     more pairs are matched); BM_MapLines makes
 //                                     the map lines alone of those scans at
 //                                     their logged poses
 // The office log is looked for in FW_SCANLOG, else in

@@ -3,7 +3,11 @@
 #include "scanengine/ScanFilter.h"
 #include "scanengine/SgRuntime.h"
 
+#include "SgInternal.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -42,6 +46,237 @@ bool stale(const MatchCache *cache, const MatchCacheEntry *e, const Scan *lo, co
          fabs(NormAngle(now.th - e->reference.th)) >= DEG5;
 }
 
+// The coverage check and the match of two placed and filtered scans (b in
+// a's frame), the longer contour as the reference.
+int matchFiltered(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGauss *out,
+                  double *score)
+{
+  if (!(ScanAngularCoverage(a) > minCoverage) || !(ScanAngularCoverage(b) > minCoverage))
+    return MatchNoCoverage;
+  bool bIsReference = ScanContourLength(b) > ScanContourLength(a);
+  Scan *ref = bIsReference ? b : a, *other = bIsReference ? a : b;
+  PoseGauss result;
+  double s = 0;
+  int r = fn(ref, other, &result, &s);
+  if (score != nullptr)
+    *score = s;
+  if (r != 0)
+    return r;
+  if (s > MAX_SCORE)
+    return MatchTooFar;
+  if (bIsReference)
+    PoseGaussInverse(&result);
+  if (out != nullptr)
+    *out = result;
+  return 0;
+}
+
+// ---- the entries by pair: open addressing, at most half full ----
+
+uint64_t pairKey(int32_t lo, int32_t hi)
+{
+  return (static_cast<uint64_t>(static_cast<uint32_t>(lo)) << 32) | static_cast<uint32_t>(hi);
+}
+
+uint64_t slotOf(uint64_t key)
+{
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  return key;
+}
+
+// Puts the entry in the table; one of a pair already there gives way to it
+// (the newer entry is the one found, as at the head of a bucket). Returns
+// whether the pair is new to the table.
+bool putSlot(MatchCache *cache, uint64_t key, MatchCacheEntry *e)
+{
+  const uint64_t mask = static_cast<uint64_t>(cache->byPairSize) - 1;
+  uint64_t k = slotOf(key) & mask;
+  for (; cache->byPair[k].entry != nullptr; k = (k + 1) & mask)
+    if (cache->byPair[k].pair == key)
+    {
+      cache->byPair[k].entry = e;
+      return false;
+    }
+  cache->byPair[k] = MatchCachePairSlot{key, e};
+  return true;
+}
+
+bool growSlots(MatchCache *cache)
+{
+  int64_t count = cache->byPairSize > 0 ? 2 * cache->byPairSize : 4096;
+  MatchCachePairSlot *table =
+    static_cast<MatchCachePairSlot *>(Sgcalloc(static_cast<size_t>(count), sizeof(MatchCachePairSlot)));
+  if (table == nullptr)
+    return false;
+  MatchCachePairSlot *old = cache->byPair;
+  const int64_t oldCount = cache->byPairSize;
+  cache->byPair = table;
+  cache->byPairSize = count;
+  for (int64_t k = 0; k < oldCount; ++k)
+    if (old[k].entry != nullptr)
+      putSlot(cache, old[k].pair, old[k].entry);
+  Sgfree(old);
+  return true;
+}
+
+// Scan a at the origin (its points placed for PoseGaussZero), as every
+// match of a pair places its first scan: the same for every partner, so the
+// last few are kept. An entry serves a scan while everything but its pose
+// and point positions is as it was.
+struct PlacedEntry
+{
+  const Scan *source;
+  Scan *placed;
+};
+
+bool placesAlike(const Scan *source, const Scan *placed)
+{
+  if (source->count != placed->count || std::max(source->room, source->count) != placed->room)
+    return false;
+  Scan header;
+  memcpy(&header, source, sizeof(Scan));
+  header.pose = placed->pose;
+  header.room = placed->room;
+  if (memcmp(&header, placed, sizeof(Scan)) != 0)
+    return false;
+  const ScanPoint *p = ScanPoints(source), *q = ScanPoints(placed);
+  const size_t from = offsetof(ScanPoint, bearing), size = sizeof(ScanPoint) - from;
+  for (int i = 0; i < source->count; ++i)
+    if (memcmp(reinterpret_cast<const char *>(p + i) + from, reinterpret_cast<const char *>(q + i) + from,
+               size) != 0)
+      return false;
+  return true;
+}
+
+Scan *placeAtOrigin(const Scan *source)
+{
+  Scan *placed = ScanDup(source);
+  if (placed != nullptr)
+  {
+    PoseGauss origin = PoseGaussZero;
+    ScanSetPose(placed, &origin);
+  }
+  return placed;
+}
+
+// The scan placed at the origin, from the context's entries when one
+// serves (else made and kept there); null when out of memory. With no
+// context the caller owns (and frees) the result.
+Scan *placedAtOrigin(MatchCache *cache, const Scan *source, bool *owned)
+{
+  *owned = cache == nullptr;
+  if (cache == nullptr)
+    return placeAtOrigin(source);
+  PlacedEntry *entries = static_cast<PlacedEntry *>(cache->placed);
+  if (entries == nullptr)
+  {
+    entries = static_cast<PlacedEntry *>(Sgcalloc(MATCH_PLACED_SCANS, sizeof(PlacedEntry)));
+    if (entries == nullptr)
+    {
+      *owned = true;
+      return placeAtOrigin(source);
+    }
+    cache->placed = entries;
+  }
+  for (int k = 0; k < MATCH_PLACED_SCANS; ++k)
+    if (entries[k].source == source && entries[k].placed != nullptr && placesAlike(source, entries[k].placed))
+      return entries[k].placed;
+  Scan *placed = placeAtOrigin(source);
+  if (placed == nullptr)
+    return nullptr;
+  PlacedEntry &slot = entries[cache->placedNext];
+  cache->placedNext = (cache->placedNext + 1) % MATCH_PLACED_SCANS;
+  ScanFree(slot.placed);
+  slot.source = source;
+  slot.placed = placed;
+  return placed;
+}
+
+void freePlaced(MatchCache *cache)
+{
+  PlacedEntry *entries = static_cast<PlacedEntry *>(cache->placed);
+  if (entries == nullptr)
+    return;
+  for (int k = 0; k < MATCH_PLACED_SCANS; ++k)
+    ScanFree(entries[k].placed);
+  Sgfree(entries);
+  cache->placed = nullptr;
+  cache->placedNext = 0;
+}
+
+// One match as ScanPairMatchOnce makes it, of a0 (scan a placed at the
+// origin, left as it is) and b: cb receives b placed at the guess and ca a
+// copy of a0, each filtered as ScanPairMatchOnce filters them. Scan a is
+// copied only when its filter lets the pair through.
+int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, Scan *ca, const Scan *b, Scan *cb,
+                  double minCoverage, const Pose *guess, PoseGauss *out, double *score)
+{
+  ScanCopy(b, cb);
+  PoseGauss at = PoseGaussZero;
+  at.pose = *guess;
+  ScanSetPose(cb, &at);
+  Pose view;
+  ScanScannerPose(cb, &view);
+  bool applied = false;
+  double hiddenA = sg::projectionFilterInto(a0, view.x, view.y, cb, HIDDEN_LIMIT, ca, &applied);
+  double hiddenB = 0;
+  if (hiddenA <= HIDDEN_LIMIT)
+  {
+    if (!applied)
+      ScanCopy(a0, ca);
+    ScanScannerPose(ca, &view);
+    hiddenB = ScanProjectionFilter(cb, view.x, view.y, a0, HIDDEN_LIMIT);
+  }
+  if (hiddenA >= HIDDEN_LIMIT || hiddenB >= HIDDEN_LIMIT)
+    return MatchNoCoverage;
+  return matchFiltered(fn, ca, cb, minCoverage, out, score);
+}
+
+// The iterated match of ScanPairMatch; the context (may be null) keeps a's
+// placement for the next pair.
+int pairMatch(MatchCache *cache, ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
+              PoseGauss *out, double *score)
+{
+  if (a == nullptr || b == nullptr)
+    return 2;
+  if (fn == nullptr)
+    return NO_FUNCTION;
+  Pose guess;
+  PoseDiff(&a->pose.pose, &b->pose.pose, &guess);
+  bool owned = false;
+  Scan *a0 = placedAtOrigin(cache, a, &owned);
+  Scan *ca = a0 != nullptr ? ScanNew(a0->room) : nullptr;
+  Scan *cb = ScanNew(std::max(b->room, b->count));
+  if (a0 == nullptr || ca == nullptr || cb == nullptr)
+  {
+    if (owned)
+      ScanFree(a0);
+    ScanFree(ca);
+    ScanFree(cb);
+    return 1;
+  }
+  PoseGauss result;
+  int r = pairMatchOnce(fn, a0, ca, b, cb, minCoverage, &guess, &result, score);
+  for (int done = 1; r == 0; ++done)
+  {
+    if (out != nullptr)
+      *out = result;
+    double moved = hypot(result.pose.x - guess.x, result.pose.y - guess.y);
+    double turned = fabs(NormAngle(result.pose.th - guess.th));
+    guess = result.pose;
+    if (done == CACHE_MAX_ITERATIONS || (moved < 25 && turned < DEG1))
+      break;
+    r = pairMatchOnce(fn, a0, ca, b, cb, minCoverage, &guess, &result, score);
+  }
+  if (owned)
+    ScanFree(a0);
+  ScanFree(ca);
+  ScanFree(cb);
+  return r;
+}
+
 void compute(const MatchCache *cache, const Scan *lo, const Scan *hi, int mode, MatchCacheEntry *e)
 {
   PoseDiff(&lo->pose.pose, &hi->pose.pose, &e->reference);
@@ -49,8 +284,8 @@ void compute(const MatchCache *cache, const Scan *lo, const Scan *hi, int mode, 
   if (mode == MatchConsecutive && limit < 2 * M_PI)
     limit /= 5;
   e->score = 0;
-  e->result = ScanPairMatch(cache->match, const_cast<Scan *>(lo), const_cast<Scan *>(hi), limit,
-                            &e->match, &e->score);
+  e->result = pairMatch(const_cast<MatchCache *>(cache), cache->match, const_cast<Scan *>(lo),
+                        const_cast<Scan *>(hi), limit, &e->match, &e->score);
   if (e->result == 0)
   {
     e->reference = e->match.pose;
@@ -81,6 +316,8 @@ void MatchCacheFree(MatchCache *cache)
   if (cache == nullptr)
     return;
   MatchCacheClear(cache);
+  freePlaced(cache);
+  Sgfree(cache->byPair);
   Sgfree(cache);
 }
 
@@ -97,6 +334,9 @@ void MatchCacheClear(MatchCache *cache)
       head = next;
     }
   }
+  if (cache->byPair != nullptr)
+    memset(cache->byPair, 0, static_cast<size_t>(cache->byPairSize) * sizeof(MatchCachePairSlot));
+  cache->byPairCount = 0;
   cache->New = cache->Redone = cache->Cached = 0;
 }
 
@@ -109,32 +349,29 @@ int MatchCacheBucket(int32_t lo, int32_t hi)
 
 MatchCacheEntry *MatchCacheFind(MatchCache *cache, int32_t a, int32_t b)
 {
-  if (cache == nullptr)
+  if (cache == nullptr || cache->byPair == nullptr)
     return nullptr;
-  int32_t lo = a < b ? a : b, hi = a < b ? b : a;
-  MatchCacheEntry **head = &cache->buckets[MatchCacheBucket(lo, hi)];
-  for (MatchCacheEntry **link = head; *link != nullptr; link = &(*link)->next)
+  const uint64_t key = a < b ? pairKey(a, b) : pairKey(b, a);
+  const uint64_t mask = static_cast<uint64_t>(cache->byPairSize) - 1;
+  for (uint64_t k = slotOf(key) & mask;; k = (k + 1) & mask)
   {
-    MatchCacheEntry *e = *link;
-    if (e->lo != lo || e->hi != hi)
-      continue;
-    // Pairs asked for again are found first, except while loops are closed
-    // and the map is registered: then the order stays fixed.
-    if (!cache->registration && link != head)
-    {
-      *link = e->next;
-      e->next = *head;
-      *head = e;
-    }
-    return e;
+    const MatchCachePairSlot &slot = cache->byPair[k];
+    if (slot.entry == nullptr)
+      return nullptr;
+    if (slot.pair == key)
+      return slot.entry;
   }
-  return nullptr;
 }
 
 MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
 {
   if (cache == nullptr)
     return nullptr;
+  if (2 * (cache->byPairCount + 1) > cache->byPairSize && !growSlots(cache))
+  {
+    perror("Sgcalloc match cache slots");
+    return nullptr;
+  }
   MatchCacheEntry *e = static_cast<MatchCacheEntry *>(Sgcalloc(1, sizeof(MatchCacheEntry)));
   if (e == nullptr)
   {
@@ -146,6 +383,8 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
   MatchCacheEntry **head = &cache->buckets[MatchCacheBucket(e->lo, e->hi)];
   e->next = *head;
   *head = e;
+  if (putSlot(cache, pairKey(e->lo, e->hi), e))
+    ++cache->byPairCount;
   return e;
 }
 
@@ -200,38 +439,7 @@ int MatchCached(MatchCache *cache, Scan *const *scans, int a, int b, int mode, P
 int ScanPairMatch(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGauss *out,
                   double *score)
 {
-  if (a == nullptr || b == nullptr)
-    return 2;
-  if (fn == nullptr)
-    return NO_FUNCTION;
-  Pose guess;
-  PoseDiff(&a->pose.pose, &b->pose.pose, &guess);
-  Scan *ca = ScanDup(a);
-  Scan *cb = ScanDup(b);
-  if (ca == nullptr || cb == nullptr)
-  {
-    ScanFree(ca);
-    ScanFree(cb);
-    return 1;
-  }
-  PoseGauss result;
-  int r = ScanPairMatchOnce(fn, ca, cb, minCoverage, &guess, &result, score);
-  for (int done = 1; r == 0; ++done)
-  {
-    if (out != nullptr)
-      *out = result;
-    double moved = hypot(result.pose.x - guess.x, result.pose.y - guess.y);
-    double turned = fabs(NormAngle(result.pose.th - guess.th));
-    guess = result.pose;
-    if (done == CACHE_MAX_ITERATIONS || (moved < 25 && turned < DEG1))
-      break;
-    ScanCopy(a, ca);
-    ScanCopy(b, cb);
-    r = ScanPairMatchOnce(fn, ca, cb, minCoverage, &guess, &result, score);
-  }
-  ScanFree(ca);
-  ScanFree(cb);
-  return r;
+  return pairMatch(nullptr, fn, a, b, minCoverage, out, score);
 }
 
 int ScanPairMatchOnce(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
@@ -249,22 +457,5 @@ int ScanPairMatchOnce(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
   ScanProjectionFilterPair(a, b, &hiddenA, &hiddenB, HIDDEN_LIMIT);
   if (hiddenA >= HIDDEN_LIMIT || hiddenB >= HIDDEN_LIMIT)
     return MatchNoCoverage;
-  if (!(ScanAngularCoverage(a) > minCoverage) || !(ScanAngularCoverage(b) > minCoverage))
-    return MatchNoCoverage;
-  bool bIsReference = ScanContourLength(b) > ScanContourLength(a);
-  Scan *ref = bIsReference ? b : a, *other = bIsReference ? a : b;
-  PoseGauss result;
-  double s = 0;
-  int r = fn(ref, other, &result, &s);
-  if (score != nullptr)
-    *score = s;
-  if (r != 0)
-    return r;
-  if (s > MAX_SCORE)
-    return MatchTooFar;
-  if (bIsReference)
-    PoseGaussInverse(&result);
-  if (out != nullptr)
-    *out = result;
-  return 0;
+  return matchFiltered(fn, a, b, minCoverage, out, score);
 }

@@ -125,7 +125,7 @@ struct Segment
   int objLast;
 };
 
-typedef sg::Buffer<Segment> Segments;
+typedef std::vector<Segment> Segments;
 
 // NormAngle with its two common cases inline (same arithmetic); the rest
 // goes to NormAngle itself.
@@ -166,15 +166,23 @@ void objectSpans(const Segments &segs, int objects, std::vector<Span> &spans)
 }
 
 // Objects in the order of `loWide`; those whose span is not a number can
-// overlap nothing and are left out.
-void byLowBearing(const std::vector<Span> &spans, std::vector<int> &order)
+// overlap nothing and are left out. Returns the widest wide span (infinite
+// when some end is not finite).
+double byLowBearing(const std::vector<Span> &spans, std::vector<int> &order)
 {
   order.clear();
+  double widest = 0;
   for (int i = 0; i < static_cast<int>(spans.size()); ++i)
     if (!std::isnan(spans[i].loWide))
+    {
       order.push_back(i);
+      const Span &sp = spans[i];
+      widest = std::isfinite(sp.loWide) && std::isfinite(sp.hiWide) ? std::max(widest, sp.hiWide - sp.loWide)
+                                                                     : INFINITY;
+    }
   std::sort(order.begin(), order.end(),
             [&](int a, int b) { return spans[a].loWide < spans[b].loWide; });
+  return widest;
 }
 
 double segDist(const Segment &a, const Segment &b) { return hypot(a.x - b.x, a.y - b.y); }
@@ -183,8 +191,8 @@ double segDist(const Segment &a, const Segment &b) { return hypot(a.x - b.x, a.y
 bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
 {
   const ScanPoint *p = ScanPoints(scan);
-  if (!segs.reserve(scan->count))
-    return false;
+  segs.clear();
+  segs.reserve(static_cast<size_t>(scan->count));
   int first = 0;
   double sx = 0, sy = 0;
   for (int i = 0; i <= scan->count; ++i)
@@ -211,8 +219,7 @@ bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
       s.first = first;
       s.last = i - 1;
       s.objFirst = s.objLast = 0;
-      if (!segs.push(s))
-        return false;
+      segs.push_back(s);
     }
     if (i < scan->count)
     {
@@ -331,11 +338,12 @@ struct FrameSpan
 
 // Marks the unmarked segments of the scan's objects that no frame object
 // sees; returns how many.
-int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObjects)
+int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObjects,
+                     std::vector<FrameSpan> &spans)
 {
   int s = static_cast<int>(segs.size());
   int marked = 0;
-  std::vector<FrameSpan> spans(frameObjects);
+  spans.resize(frameObjects);
   for (int f = 0; f < frameObjects; ++f)
   {
     FrameSpan &fs = spans[f];
@@ -376,6 +384,26 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
     }
   }
   return marked;
+}
+
+struct FilterWork
+{
+  Segments segs;
+  Segments frameSegs;
+  std::vector<Span> spans;
+  std::vector<Span> frameSpans;
+  std::vector<int> order;
+  std::vector<int> frameOrder;
+  std::vector<int> hits;
+  std::vector<FrameSpan> frameView;
+};
+
+// This thread's working arrays (out of line: the thread-local address is
+// then taken once per filter, not in every loop).
+__attribute__((noinline)) FilterWork &filterWork()
+{
+  static thread_local FilterWork work;
+  return work;
 }
 
 // Marks the segments of object i that lie behind the nearest-in-bearing
@@ -449,11 +477,17 @@ void keepVisible(Scan *scan, Segments &segs)
 
 } // namespace
 
-double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame, double maxRatio)
+double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Scan *frame,
+                                double maxRatio, Scan *out, bool *applied)
 {
+  if (applied != nullptr)
+    *applied = false;
   if (scan == nullptr || scan->count <= 0)
     return 0;
-  Segments segs;
+  // Working arrays kept from call to call: the filter runs for every pair
+  // of scans tried.
+  FilterWork &work = filterWork();
+  Segments &segs = work.segs;
   if (!buildSegments(scan, vx, vy, segs))
   {
     printf("WARNING: ScanProjectionFilter out of memory, scan not filtered!\n");
@@ -464,7 +498,8 @@ double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame,
   if (m > s * maxRatio)
     return static_cast<double>(m) / s;
 
-  Segments frameSegs;
+  Segments &frameSegs = work.frameSegs;
+  frameSegs.clear();
   bool haveFrame = frame != nullptr && frame->count > 0;
   if (haveFrame && !buildSegments(frame, vx, vy, frameSegs))
   {
@@ -476,7 +511,7 @@ double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame,
   int frameObjects = haveFrame ? formObjects(frameSegs) : 0;
   if (haveFrame)
   {
-    m += markOutsideFrame(segs, objects, frameSegs, frameObjects);
+    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView);
     if (m > s * maxRatio)
       return static_cast<double>(m) / s;
   }
@@ -484,17 +519,26 @@ double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame,
   // Only objects whose spans overlap can hide one another: each object
   // finds those from the spans sorted by their low end. They are then tried
   // in index order, as a marked segment changes where later ones look.
-  std::vector<Span> spans, frameSpans;
-  std::vector<int> order, frameOrder, hits;
+  std::vector<Span> &spans = work.spans, &frameSpans = work.frameSpans;
+  std::vector<int> &order = work.order, &frameOrder = work.frameOrder, &hits = work.hits;
   objectSpans(segs, objects, spans);
   objectSpans(frameSegs, frameObjects, frameSpans);
-  byLowBearing(spans, order);
-  byLowBearing(frameSpans, frameOrder);
+  const double widest = byLowBearing(spans, order);
+  const double frameWidest = byLowBearing(frameSpans, frameOrder);
+  // An object overlaps si when its low end is at most si.hi and its high
+  // end at least si.lo: the search starts where the low ends come within
+  // the widest span (and a little more, for rounding) of si.lo.
   auto overlapping = [&hits](const Span &si, const std::vector<Span> &with, const std::vector<int> &sorted,
-                             int self) {
+                             double wide, int self) {
     hits.clear();
-    for (int j : sorted)
+    auto from = sorted.begin();
+    const double key = si.lo - wide - 1e-6;
+    if (std::isfinite(key))
+      from = std::lower_bound(sorted.begin(), sorted.end(), key,
+                              [&with](int j, double k) { return with[j].loWide < k; });
+    for (auto it = from; it != sorted.end(); ++it)
     {
+      int j = *it;
       if (!(with[j].loWide <= si.hi))
         break;
       if (j != self && si.lo <= with[j].hiWide)
@@ -507,17 +551,27 @@ double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame,
     if (segs[segs[i].objFirst].mark == FromBehind)
       continue;
     const Span &si = spans[i];
-    overlapping(si, spans, order, i);
+    overlapping(si, spans, order, widest, i);
     for (int j : hits)
       m += markHidden(segs, i, si, segs, j, spans[j], 0);
-    overlapping(si, frameSpans, frameOrder, -1);
+    overlapping(si, frameSpans, frameOrder, frameWidest, -1);
     for (int f : hits)
       m += markHidden(segs, i, si, frameSegs, f, frameSpans[f], 1000);
   }
 
-  if (m <= s * maxRatio)
-    keepVisible(scan, segs);
+  if (m <= s * maxRatio && out != nullptr)
+  {
+    ScanCopy(scan, out);
+    keepVisible(out, segs);
+    if (applied != nullptr)
+      *applied = true;
+  }
   return static_cast<double>(m) / s;
+}
+
+double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame, double maxRatio)
+{
+  return sg::projectionFilterInto(scan, vx, vy, frame, maxRatio, scan, nullptr);
 }
 
 void ScanProjectionFilterPair(Scan *a, Scan *b, double *ratioA, double *ratioB, double maxRatio)

@@ -14,6 +14,7 @@
 
 #include "platform/KxAtomicFile.h"
 
+#include "scanengine/Scan.h"
 #include "scanengine/SgRuntime.h"
 
 namespace sg
@@ -149,6 +150,12 @@ public:
 private:
   bool myBefore;
 };
+
+/// The projection filter of `scan` (left as it is): the marked fraction, and
+/// when the filter removes what it marked, `out` (room enough; may be `scan`
+/// itself) receives the scan without it and `applied` (may be null) is set.
+double projectionFilterInto(const Scan *scan, double vx, double vy, const Scan *frame,
+                            double maxRatio, Scan *out, bool *applied);
 
 } // namespace sg
 

@@ -213,3 +213,149 @@ TEST_F(MatchCacheTest, ScoreLimitAndIterations)
   EXPECT_EQ(fake.calls, 5);
   EXPECT_NEAR(fabs(out.pose.x - 100), 5 * 30, 1e-6);
 }
+
+TEST(MatchCacheIndex, EveryPairIsFoundAmongManyAndNoneAfterAClear)
+{
+  // Far more pairs than buckets, with positions whose keys collide in the
+  // bucket arithmetic; each entry must come back for its pair in either
+  // order, and nothing for pairs never inserted.
+  MatchCache *cache = MatchCacheNew();
+  ASSERT_NE(cache, nullptr);
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (int32_t lo = 0; lo < 300; ++lo)
+    for (int32_t hi : {lo + 1, lo + 2, lo + 5431, lo + 20000, lo + 1000000, INT32_MAX - lo})
+      pairs.emplace_back(lo, hi);
+  for (int32_t k = 0; k < 30000; ++k)
+    pairs.emplace_back(100000 + k, 200000 + 7 * k);
+  std::vector<MatchCacheEntry *> made;
+  for (const auto &p : pairs)
+  {
+    MatchCacheEntry *e = MatchCacheInsert(cache, p.second, p.first);
+    ASSERT_NE(e, nullptr);
+    e->score = static_cast<double>(made.size());
+    made.push_back(e);
+  }
+  for (size_t k = 0; k < pairs.size(); ++k)
+  {
+    ASSERT_EQ(MatchCacheFind(cache, pairs[k].first, pairs[k].second), made[k]) << k;
+    ASSERT_EQ(MatchCacheFind(cache, pairs[k].second, pairs[k].first), made[k]) << k;
+    EXPECT_EQ(made[k]->lo, pairs[k].first);
+    EXPECT_EQ(made[k]->hi, pairs[k].second);
+  }
+  for (const auto &p : {std::make_pair(0, 3), std::make_pair(299, 300 + 20000), std::make_pair(5, 5),
+                        std::make_pair(100000, 200001)})
+    EXPECT_EQ(MatchCacheFind(cache, p.first, p.second), nullptr) << p.first << " " << p.second;
+
+  // A pair inserted again is found as its newer entry.
+  MatchCacheEntry *newer = MatchCacheInsert(cache, 7, 5);
+  EXPECT_EQ(MatchCacheFind(cache, 5, 7), newer);
+  ASSERT_EQ(pairs[31], std::make_pair(5, 7));
+  EXPECT_NE(newer, made[31]);
+
+  MatchCacheClear(cache);
+  EXPECT_EQ(MatchCacheFind(cache, 0, 1), nullptr);
+  EXPECT_EQ(MatchCacheFind(cache, 100000, 200000), nullptr);
+  MatchCacheEntry *again = MatchCacheInsert(cache, 1, 0);
+  EXPECT_EQ(MatchCacheFind(cache, 0, 1), again);
+  MatchCacheFree(cache);
+}
+
+namespace
+{
+
+// The iterated pair match as ScanPairMatchOnce makes it on fresh copies of
+// the pair, step after step: what every kept placement must give again.
+int plainPairMatch(ScanMatchFunc fn, const Scan *a, const Scan *b, double minCoverage, PoseGauss *out,
+                   double *score)
+{
+  Pose guess;
+  PoseDiff(&a->pose.pose, &b->pose.pose, &guess);
+  ScanPtr ca(ScanDup(a)), cb(ScanDup(b));
+  PoseGauss result;
+  int r = ScanPairMatchOnce(fn, ca.get(), cb.get(), minCoverage, &guess, &result, score);
+  for (int done = 1; r == 0; ++done)
+  {
+    *out = result;
+    double moved = hypot(result.pose.x - guess.x, result.pose.y - guess.y);
+    double turned = fabs(NormAngle(result.pose.th - guess.th));
+    guess = result.pose;
+    if (done == 5 || (moved < 25 && turned < 0.017453292519943295))
+      break;
+    ScanCopy(a, ca.get());
+    ScanCopy(b, cb.get());
+    r = ScanPairMatchOnce(fn, ca.get(), cb.get(), minCoverage, &guess, &result, score);
+  }
+  return r;
+}
+
+::testing::AssertionResult sameBits(const PoseGauss &want, const PoseGauss &got)
+{
+  if (memcmp(&want, &got, sizeof(PoseGauss)) != 0)
+    return ::testing::AssertionFailure() << "pose " << got.pose.x << " " << got.pose.y << " " << got.pose.th
+                                         << ", want " << want.pose.x << " " << want.pose.y << " " << want.pose.th;
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST(MatchCachePlacement, PairsSharingAScanGiveThePlainMatchToTheBit)
+{
+  // Office scans 1, 3 and 8 apart, each first scan paired with several
+  // partners in turn (its placement kept between them), through the cache
+  // and without it, against the plain iteration. The partners include
+  // pairs the filter refuses and pairs that match.
+  ReadLog log = readLog(dataFile("intel.log"));
+  ASSERT_GE(log.scans.size(), 200u);
+  MatchCache *cache = MatchCacheNew();
+  ASSERT_NE(cache, nullptr);
+  cache->match = ScanMatchAuto;
+  cache->covarianceScale = 1;
+  std::vector<Scan *> scans;
+  for (const ScanPtr &s : log.scans)
+    scans.push_back(s.get());
+  const double coverage = M_PI / 3;
+  int matched = 0, refused = 0;
+  auto check = [&](int a, int b) {
+    PoseGauss want = PoseGaussZero, got = PoseGaussZero, bare = PoseGaussZero;
+    double wantScore = 0, bareScore = 0, gotScore = 0;
+    int wr = 0, br = 0, gr = 0;
+    capture([&] {
+      wr = plainPairMatch(ScanMatchAuto, scans[a], scans[b], coverage, &want, &wantScore);
+      br = ScanPairMatch(ScanMatchAuto, scans[a], scans[b], coverage, &bare, &bareScore);
+      gr = MatchCached(cache, scans.data(), a, b, MatchOrdinary, &got, &gotScore);
+    });
+    std::string what = std::to_string(a) + "-" + std::to_string(b);
+    EXPECT_EQ(br, wr) << what;
+    EXPECT_EQ(memcmp(&bareScore, &wantScore, sizeof(double)), 0) << what;
+    if (!ScanSensorsOverlap(scans[a], scans[b]))
+    {
+      EXPECT_EQ(gr, MatchTooFar) << what;
+      return;
+    }
+    EXPECT_EQ(gr, wr) << what;
+    EXPECT_EQ(memcmp(&gotScore, &wantScore, sizeof(double)), 0) << what;
+    if (wr == 0)
+    {
+      EXPECT_TRUE(sameBits(want, bare)) << what;
+      EXPECT_TRUE(sameBits(want, got)) << what;
+      ++matched;
+    }
+    else
+      ++refused;
+  };
+  for (int a = 0; a < 150 && !HasFailure(); a += 7)
+    for (int step : {1, 3, 8, 40})
+      check(a, a + step);
+  // A scan changed in place (same block, other ranges) is placed anew.
+  MatchCacheClear(cache);
+  check(14, 15);
+  MatchCacheClear(cache);
+  Scan *changed = scans[14];
+  for (int i = 0; i < changed->count; i += 2)
+    ScanPoints(changed)[i].range += 30;
+  for (int step : {1, 3})
+    check(14, 14 + step);
+  MatchCacheFree(cache);
+  EXPECT_GT(matched, 20);
+  EXPECT_GT(refused, 5);
+}

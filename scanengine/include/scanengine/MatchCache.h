@@ -14,6 +14,8 @@
 #include "scanengine/ScanMatch.h"
 
 const int MATCH_CACHE_BUCKETS = 20000;
+/// Scans kept placed at the origin for the next pairs that start with them.
+const int MATCH_PLACED_SCANS = 4;
 
 /// Result codes of pair matching besides those of the matchers.
 enum MatchCacheCode
@@ -50,6 +52,14 @@ struct MatchCacheEntry
   uint8_t forced;        // stored by loop closing; recomputed by the next ordinary query
 };
 
+/// A place of the by-pair table: the pair (lo in the high half) and its
+/// entry, null when the place is free.
+struct MatchCachePairSlot
+{
+  uint64_t pair;
+  MatchCacheEntry *entry;
+};
+
 struct MatchCache
 {
   ScanMatchFunc match;
@@ -64,6 +74,11 @@ struct MatchCache
   long New;
   long Redone;
   long Cached;
+  MatchCachePairSlot *byPair; // every entry by its pair (open addressing); null when none
+  int64_t byPairSize;       // a power of two, or 0
+  int64_t byPairCount;      // entries in it
+  void *placed;          // the scans kept placed at the origin (engine memory)
+  int32_t placedNext;    // the entry replaced next
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
 };
 
