@@ -7,6 +7,7 @@
 
 #include "NetAudioTestDevice.h"
 
+#include "fwtesting/FileAudioDevice.h"
 #include "fwtesting/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -362,64 +361,10 @@ TEST(Speex, LostAndBrokenFrames)
 
 // ---------------------------------------------------------------- device
 
-namespace
+TEST(FileAudioDevice, CapturesPlaysAndDrains)
 {
-/// HOME points at a folder whose ALSA configuration makes the default
-/// device a file device over the null device: capture reads a 1 kHz tone
-/// from a file, playback writes to another.
-class FileAudioDevice : public ::testing::Test
-{
-protected:
-  void SetUp() override
-  {
-    const char *home = std::getenv("HOME");
-    if (home != nullptr)
-      myOldHome = home;
-    myHadHome = home != nullptr;
-    {
-      std::ofstream tone(myDir.file("tone.raw"), std::ios::binary);
-      // A steady tone: every captured frame holds it.
-      for (size_t i = 0; i < 8000 * 20; ++i)
-      {
-        const int16_t v = int16_t(8000.0 * std::sin(2.0 * 3.14159265358979 * 1000.0 *
-                                                    double(i) / 8000.0));
-        tone.write(reinterpret_cast<const char *>(&v), sizeof(v));
-      }
-    }
-    std::ofstream rc(myDir.file(".asoundrc"));
-    rc << "pcm.!default {\n  type plug\n  slave {\n    pcm \"fwfile\"\n    format S16_LE\n"
-          "    channels 1\n  }\n}\n"
-          "pcm.fwfile {\n  type file\n  slave.pcm \"null\"\n  file \""
-       << myDir.file("played.raw") << "\"\n  infile \"" << myDir.file("tone.raw")
-       << "\"\n  format \"raw\"\n}\n";
-    rc.close();
-    setenv("HOME", myDir.dir().c_str(), 1);
-  }
-  void TearDown() override
-  {
-    if (myHadHome)
-      setenv("HOME", myOldHome.c_str(), 1);
-    else
-      unsetenv("HOME");
-  }
-  std::vector<int16_t> played()
-  {
-    std::ifstream in(myDir.file("played.raw"), std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                            std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-  }
-
-  fwtest::TempDir myDir;
-  std::string myOldHome;
-  bool myHadHome = false;
-};
-} // namespace
-
-TEST_F(FileAudioDevice, CapturesPlaysAndDrains)
-{
+  fwtest::TempDir dir;
+  fwtest::FileAudioDevice files(dir.dir());
   fwtest::LogCapture log;
   TestCodec *codec = new TestCodec();
   KxNetAudioIO io(KxNetAudioIO::CODEC_SPEEX_NB, 300, nullptr, codec);
@@ -459,7 +404,7 @@ TEST_F(FileAudioDevice, CapturesPlaysAndDrains)
   EXPECT_FALSE(device->isStreamOpen());
   EXPECT_EQ(0, io.getOutputQueueCount());
   size_t heard = 0;
-  for (int16_t v : played())
+  for (int16_t v : files.played())
     if (std::abs(v - 1234) <= 1)
       ++heard;
   EXPECT_EQ(5u * 160u, heard);

@@ -64,8 +64,9 @@ private:
   };
   /// The body of the stream callbacks; a PortAudio callback result.
   int runCallback(CallbackKind kind, const void *input, void *output, unsigned long frames);
-  /// From a callback: the stop request is done.
-  void clearStopRequest(int request);
+  /// From a callback: the stop request is done; false when it was called
+  /// off meanwhile.
+  bool clearStopRequest(int request);
   /// Asks a running stream to stop at its next callback (or run dry).
   void requestStopLocked(int request);
   /// Waits for the callback to take the stop request; aborts the stream

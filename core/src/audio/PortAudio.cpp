@@ -133,11 +133,8 @@ int PortAudio::runCallback(CallbackKind kind, const void *input, void *output,
     }
     if (request == 2)
     {
-      if (myEngine->playbackStep(out, frames, myOutputChannels, true))
-      {
-        clearStopRequest(2);
+      if (myEngine->playbackStep(out, frames, myOutputChannels, true) && clearStopRequest(2))
         return paComplete;
-      }
       return paContinue;
     }
     myEngine->captureStep(in, frames, myInputChannels);
@@ -158,25 +155,25 @@ int PortAudio::runCallback(CallbackKind kind, const void *input, void *output,
       clearStopRequest(1);
       return paComplete;
     }
-    if (myEngine->playbackStep(out, frames, myOutputChannels, request == 2))
-    {
-      clearStopRequest(2);
+    if (myEngine->playbackStep(out, frames, myOutputChannels, request == 2) &&
+        clearStopRequest(2))
       return paComplete;
-    }
     return paContinue;
   }
   return paContinue;
 }
 
-void PortAudio::clearStopRequest(int request)
+bool PortAudio::clearStopRequest(int request)
 {
+  bool isCleared = false;
   {
     std::lock_guard<std::mutex> locker(mySignalMutex);
     // A drain that was called off in the meantime stays called off.
     int expected = request;
-    myStopRequest.compare_exchange_strong(expected, 0);
+    isCleared = myStopRequest.compare_exchange_strong(expected, 0);
   }
   mySignal.notify_all();
+  return isCleared;
 }
 
 void PortAudio::requestStopLocked(int request)
