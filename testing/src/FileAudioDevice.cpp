@@ -1,5 +1,7 @@
 #include "fwtesting/FileAudioDevice.h"
 
+#include "fwtesting/TestUtil.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +36,12 @@ FileAudioDevice::FileAudioDevice(const std::string &folder, bool isKeepingHome)
   rc.close();
   if (!isKeepingHome)
     setenv("HOME", myFolder.c_str(), 1);
+  myLimit.reset(new FileSizeLimit(4ul * 1024 * 1024));
 }
 
 FileAudioDevice::~FileAudioDevice()
 {
+  myLimit.reset();
   std::remove(myConfig.c_str());
   if (myIsKeepingHome)
     return;

@@ -169,24 +169,24 @@ private:
     std::vector<int16_t> samples;
     int size = 0;
   };
-  /// A ring of slots; full drops the oldest.
+  /// A ring of frame slots; full drops the oldest.
   struct FrameQueue
   {
-    explicit FrameQueue(int capacity) : slots(size_t(capacity > 0 ? capacity : 1)) {}
+    explicit FrameQueue(int capacity) : ring(size_t(capacity > 0 ? capacity : 1)) {}
     bool isEmpty() const { return count == 0; }
-    bool isFull() const { return count == int(slots.size()); }
-    Slot &back() { return slots[size_t((front + count) % int(slots.size()))]; }
-    Slot &oldest() { return slots[size_t(front)]; }
+    bool isFull() const { return count == int(ring.size()); }
+    Slot &back() { return ring[size_t((front + count) % int(ring.size()))]; }
+    Slot &oldest() { return ring[size_t(front)]; }
     void pushBack() { ++count; }
     void popFront()
     {
       if (count == 0)
         return;
-      front = (front + 1) % int(slots.size());
+      front = (front + 1) % int(ring.size());
       --count;
     }
     void clear() { count = 0; }
-    std::vector<Slot> slots;
+    std::vector<Slot> ring;
     int front = 0;
     int count = 0;
   };
