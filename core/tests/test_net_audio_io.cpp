@@ -389,14 +389,18 @@ TEST(FileAudioDevice, CapturesPlaysAndDrains)
   // Output joins the running input: one full-duplex stream.
   ASSERT_TRUE(io.startOutput());
   EXPECT_TRUE(log.contains("opening stream for mono input, mono output at 8000 hz"));
+  ASSERT_TRUE(io.stopPlayback());
   ASSERT_TRUE(io.stopInput());
   EXPECT_FALSE(device->isInputActive());
-  EXPECT_TRUE(device->isOutputActive());
+  EXPECT_FALSE(device->isStreamOpen());
 
   // Queued frames reach the output file, then the drain stops the stream.
+  // (The null device takes samples as fast as they come: the frames are
+  // queued before the stream starts.)
   const std::vector<unsigned char> frame = TestCodec::frameOf(1234);
   for (int i = 0; i < 5; ++i)
     io.decodeMainFrame(frame.data(), int(frame.size()));
+  ASSERT_TRUE(io.startOutput());
   ASSERT_TRUE(io.stopPlaybackAfterPending());
   EXPECT_FALSE(device->isOutputActive());
   ASSERT_TRUE(fwtest::waitFor([&] { return !device->isDrainPending(); }, 5000));
