@@ -90,6 +90,7 @@ def main():
     write_png(icons / "tasks/obsolete_task.png", 16, 16, missing)
     draw_robot_icons(icons / "robot")
     draw_tool_icons(icons)
+    draw_audio_icons(icons / "audio")
 
 
 # The robot icons are painted on a canvas: each shape is a test "is this
@@ -731,6 +732,38 @@ def draw_tool_icons(icons):
         c.fill(line([(8 * s, 16 * s), (14 * s, 10 * s), (17 * s, 16 * s)], 1.0 * s), ORANGE)
         robot(c, 14 * s, 10 * s, r=4 * s)
     paint_all(icons / "base", {"editor_logo.png": logo}, 48)
+def speaker(c, waves, colour):
+    """A loudspeaker facing right with waves sound waves."""
+    c.fill(rect(2, 9, 7, 15, 0.8), INK)
+    c.fill(poly([(6, 9), (12, 4), (12, 20), (6, 15)]), INK)
+    c.fill(poly([(6.8, 10), (11, 6.3), (11, 17.7), (6.8, 14)]), colour)
+    for i in range(waves):
+        c.fill(arc(11, 12, 5 + 4 * i, 2.0, -50, 50), colour)
+
+
+def microphone(c, waves, colour):
+    """A microphone on its stand, with waves sound waves on both sides."""
+    c.fill(rect(9, 2.5, 15, 14, 3), INK)
+    c.fill(rect(10.2, 3.7, 13.8, 12.8, 1.8), colour)
+    c.fill(arc(12, 10, 6, 1.4, 185, 355), INK)
+    c.fill(line([(12, 16), (12, 20.5)], 1.6), INK)
+    c.fill(line([(8, 21), (16, 21)], 1.6), INK)
+    for i in range(waves):
+        c.fill(arc(12, 8, 8 + 3 * i, 1.3, -30, 30), colour)
+        c.fill(arc(12, 8, 8 + 3 * i, 1.3, 150, 210), colour)
+
+
+def draw_audio_icons(folder):
+    """Minimum and maximum marks of the audio sliders: the robot's in blue,
+    this computer's in green; no waves for the minimum, two for the maximum."""
+    robot_colour = (80, 140, 230, 255)
+    local_colour = (90, 190, 90, 255)
+    for owner, colour in (("robot", robot_colour), ("local", local_colour)):
+        for level, waves in (("min", 0), ("max", 2)):
+            for kind, paint in (("volume", speaker), ("record", microphone)):
+                canvas = Canvas()
+                paint(canvas, waves, colour)
+                write_png(folder / f"{owner}_{kind}_{level}.png", SIZE, SIZE, canvas.pixel)
 
 
 if __name__ == "__main__":

@@ -8,12 +8,17 @@
 #include "KxQClient/KxQClientVolumeData.h"
 #include "KxQCore/KxQLog.h"
 
+#include "audio/KxNetAudioClient.h"
+#include "audio/KxNetAudioIO.h"
+
+#include "fwtesting/FileAudioDevice.h"
 #include "fwtesting/SimulatedRobotExtras.h"
 #include "fwtesting/TestUtil.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <pty.h>
 #include <unistd.h>
 
@@ -159,4 +164,54 @@ TEST_F(AudioTest, MicrophoneButtonPort)
   EXPECT_TRUE(log.contains("could not open serial connection on port \"/nonexistent/tty\""));
   close(slave);
   close(master);
+}
+
+TEST_F(AudioTest, LocalAudioHearsAndTalksToTheRobot)
+{
+  // No device: the robot's audio is listed, but there is no local audio.
+  connect({"serveAudioNB", "clientAudioNB", "endClientAudio"});
+  {
+    KxQClientAudioData silent(1, &link->client, QString());
+    EXPECT_FALSE(silent.initializeLocalAudio());
+    EXPECT_FALSE(silent.canListen());
+    EXPECT_FALSE(silent.canBoostListenLevel());
+  }
+
+  // ALSA's file device: playback goes to a file, capture reads a tone.
+  fwtest::TempDir dir;
+  fwtest::FileAudioDevice files(dir.dir(), true);
+  KxQClientAudioData audio(1, &link->client, QString());
+  QSignalSpy initialized(&audio, SIGNAL(initializedLocalAudioIO()));
+  link->serve();
+  ASSERT_TRUE(audio.initializeLocalAudio());
+  EXPECT_EQ(1, initialized.count());
+  EXPECT_TRUE(audio.canListen());
+  EXPECT_TRUE(audio.canTalk());
+  EXPECT_TRUE(audio.canBoostListenLevel());
+  EXPECT_TRUE(audio.canBoostTalkLevel());
+  EXPECT_FALSE(audio.hasLocalMixer()) << "the file device has no mixer";
+  EXPECT_FLOAT_EQ(-1.0f, audio.localVolume());
+
+  // The robot's tone reaches the device: played, or queued once the null
+  // device, which takes samples as fast as they come, has filled the file
+  // up to the test's cap.
+  audio.setListening(true);
+  KxNetAudioIO* io = audio.audioClient()->getAudioIO();
+  ASSERT_TRUE(waitFor([&] {
+    int loud = 0;
+    for (int16_t v : files.played())
+      if (std::abs(int(v)) > 4000)
+        ++loud;
+    return loud > 100 || io->getOutputQueueCount() >= 4;
+  }));
+  audio.setListening(false);
+
+  // The local tone goes to the robot, doubled on request.
+  audio.setInputMultiplier(2);
+  EXPECT_FLOAT_EQ(2.0f, audio.audioClient()->getAudioIO()->getInputMultiplier());
+  audio.setTalking(true);
+  ASSERT_TRUE(waitFor([&] { return extras->received("clientAudioNB").size() >= 2; }));
+  audio.setTalking(false);
+  ASSERT_TRUE(waitFor([&] { return !extras->received("endClientAudio").empty(); }));
+  link->halt();
 }

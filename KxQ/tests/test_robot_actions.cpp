@@ -2,9 +2,11 @@
 // server: what each action sends, when it is enabled, the continue action
 // by the pushed wait and pause states, docking, stop all and come here.
 
+#include "fwtesting/FileAudioDevice.h"
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQClient/KxQAudioData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQLocationUserPrefs.h"
 #include "KxQGui/KxQAction.h"
@@ -303,4 +305,27 @@ TEST_F(RobotActionsTest, ComeHereSendsTheNearestGoalOfTheRobotsMap)
   ASSERT_EQ(1u, sent.size());
   EXPECT_EQ("gotoGoal", sent[0].name);
   EXPECT_EQ(zeroTerminated("Dock1"), sent[0].body);
+}
+
+TEST_F(RobotActionsTest, ListenFindsLocalAudio)
+{
+  // Without a sound device the action stays off.
+  link.reset(new ToolkitLink({"update", "serveAudioNB"}, 1, "R"));
+  ASSERT_NE(nullptr, link->connect());
+  actions.reset(new KxQActionsRobot(1, nullptr, nullptr));
+  KxQAction* listen = actions->listenAction();
+  actions->setRobotId(1);
+  EXPECT_FALSE(listen->isEnabled());
+
+  // A robot met while a device exists can be heard.
+  fwtest::TempDir dir;
+  fwtest::FileAudioDevice files(dir.dir(), true);
+  second.reset(new ToolkitLink({"update", "serveAudioNB"}, 2, "S"));
+  ASSERT_NE(nullptr, second->connect());
+  actions->setRobotId(2);
+  EXPECT_TRUE(listen->isEnabled());
+  listen->setChecked(true);
+  EXPECT_TRUE(second->toolkit->getAudioData()->isListening());
+  listen->setChecked(false);
+  EXPECT_FALSE(second->toolkit->getAudioData()->isListening());
 }

@@ -1,5 +1,10 @@
 #include "fwtesting/SimulatedRobotExtras.h"
 
+#include <speex/speex.h>
+
+#include <cmath>
+#include <cstdlib>
+
 namespace fwtest
 {
 namespace
@@ -27,11 +32,84 @@ bool readLevel(const Bytes &body, int32_t *level)
 }
 } // namespace
 
+/// A speech encoder fed with a 1 kHz tone, 160 ms on and 160 ms off.
+struct SimulatedRobotExtras::AudioSource
+{
+  explicit AudioSource(bool isWide)
+  {
+    speex_bits_init(&bits);
+    encoder = speex_encoder_init(isWide ? &speex_wb_mode : &speex_nb_mode);
+    int quality = 8;
+    speex_encoder_ctl(encoder, SPEEX_SET_QUALITY, &quality);
+    speex_encoder_ctl(encoder, SPEEX_GET_FRAME_SIZE, &frameSize);
+    speex_encoder_ctl(encoder, SPEEX_GET_SAMPLING_RATE, &rate);
+    samples.resize(size_t(frameSize));
+  }
+  ~AudioSource()
+  {
+    speex_encoder_destroy(encoder);
+    speex_bits_destroy(&bits);
+  }
+  AudioSource(const AudioSource &) = delete;
+  AudioSource &operator=(const AudioSource &) = delete;
+
+  Bytes nextFrame()
+  {
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i < frameSize; ++i, ++position)
+    {
+      const bool isOn = (position * 1000 / rate) % 320 < 160;
+      samples[size_t(i)] =
+          isOn ? spx_int16_t(8000.0 * std::sin(2.0 * pi * 1000.0 * double(position) / rate)) : 0;
+    }
+    speex_bits_reset(&bits);
+    speex_encode_int(encoder, samples.data(), &bits);
+    char out[200];
+    const int length = speex_bits_write(&bits, out, sizeof(out));
+    return Bytes(out, out + length);
+  }
+
+  SpeexBits bits;
+  void *encoder = nullptr;
+  int frameSize = 0;
+  int rate = 8000;
+  long position = 0;
+  std::vector<spx_int16_t> samples;
+};
+
 SimulatedRobotExtras::SimulatedRobotExtras(RobotServer &server) : myServer(server) {}
 
 SimulatedRobotExtras::~SimulatedRobotExtras()
 {
   myServer.stop();
+}
+
+Bytes SimulatedRobotExtras::encodeAudio(const std::string &name, int frames)
+{
+  std::lock_guard<std::mutex> lock(myMutex);
+  const bool isWide = name.compare(0, 12, "serveAudioWB") == 0;
+  std::unique_ptr<AudioSource> &source = myAudio[isWide ? 1 : 0];
+  if (source == nullptr)
+    source.reset(new AudioSource(isWide));
+  BodyWriter w;
+  const size_t aux = name.find("Aux");
+  if (aux != std::string::npos)
+  {
+    const uint16_t layer = static_cast<uint16_t>(std::atoi(name.c_str() + aux + 3));
+    std::string layerName;
+    for (const auto &entry : myState.audioLayers)
+      if (entry.first == layer)
+        layerName = entry.second;
+    w.u16(layer).str(layerName);
+  }
+  w.u8(static_cast<uint8_t>(frames));
+  for (int i = 0; i < frames; ++i)
+  {
+    const Bytes frame = source->nextFrame();
+    w.i32(static_cast<int32_t>(frame.size())).bytes(frame);
+  }
+  w.u8(myAudioSequence[name]++);
+  return w.data();
 }
 
 bool SimulatedRobotExtras::isRecorded(const std::string &name) const
@@ -54,6 +132,15 @@ void SimulatedRobotExtras::offer(const std::vector<std::string> &names)
       // The robot's own requests go out when the test makes them.
       if (name == "beep" || name == "requestClientScreenshot")
         return false;
+      if (name.compare(0, 10, "serveAudio") == 0)
+      {
+        const State now = state();
+        if (!now.isAudioServed)
+          return false;
+        reply = encodeAudio(name, now.audioFramesPerPacket);
+        countSent(name);
+        return true;
+      }
       if (isRecorded(name))
       {
         int32_t level = 0;
@@ -112,6 +199,12 @@ Bytes SimulatedRobotExtras::encodeLocked(const std::string &name)
     w.u16(static_cast<uint16_t>(s.blockDriving.size()));
     for (const BlockDriving &b : s.blockDriving)
       w.str(b.name).str(b.shortDescription).str(b.longDescription).u16(b.flags);
+  }
+  else if (name.compare(0, 18, "listAuxAudioLayers") == 0)
+  {
+    w.u16(static_cast<uint16_t>(s.audioLayers.size()));
+    for (const auto &layer : s.audioLayers)
+      w.u16(layer.first).str(layer.second);
   }
   else if (name == "payloadPresentCount")
     w.i32(s.payload[0]).i32(s.payload[1]).i32(s.payload[2]);

@@ -27,6 +27,9 @@ public:
   virtual bool canSetRobotRecordLevel();
   virtual bool hasLocalMixer();
   virtual bool canListAuxAudioLayers();
+  /// Whether the played and the captured sound can be doubled.
+  virtual bool canBoostListenLevel();
+  virtual bool canBoostTalkLevel();
   virtual bool hasLocalInput();
   virtual bool hasLocalOutput();
   virtual bool isListenServed();

@@ -34,6 +34,8 @@ public:
   bool canSetRobotRecordLevel() override;
   bool hasLocalMixer() override;
   bool canListAuxAudioLayers() override;
+  bool canBoostListenLevel() override;
+  bool canBoostTalkLevel() override;
   bool hasLocalInput() override;
   bool hasLocalOutput() override;
   bool isListenServed() override;

@@ -38,6 +38,10 @@ public:
 public slots:
   virtual void setMinLabelWidth(int w);
 
+protected:
+  /// The rows' grid, for subclasses that add rows of their own.
+  QGridLayout* gridLayout() { return myLayout; }
+
 private:
   struct SliderInfo
   {

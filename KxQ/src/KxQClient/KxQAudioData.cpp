@@ -62,6 +62,16 @@ bool KxQAudioData::canListAuxAudioLayers()
   return false;
 }
 
+bool KxQAudioData::canBoostListenLevel()
+{
+  return false;
+}
+
+bool KxQAudioData::canBoostTalkLevel()
+{
+  return false;
+}
+
 bool KxQAudioData::hasLocalInput()
 {
   return false;

@@ -127,6 +127,16 @@ bool KxQClientAudioData::canListAuxAudioLayers()
   return myAudioClient != nullptr && myAudioClient->canListAuxAudioLayers();
 }
 
+bool KxQClientAudioData::canBoostListenLevel()
+{
+  return isLocalAudioInitialized();
+}
+
+bool KxQClientAudioData::canBoostTalkLevel()
+{
+  return isLocalAudioInitialized();
+}
+
 bool KxQClientAudioData::hasLocalInput()
 {
   return isLocalAudioInitialized();

@@ -3,11 +3,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "base/KxFunctor.h"
 #include "base/KxFunctorList.h"
+#include "base/KxTime.h"
 
+class KxNetAudioIO;
 class KxClientBase;
 class KxNetPacket;
 class KxSerialConnection;
@@ -16,11 +20,8 @@ class KxSerialConnection;
 /// packet connection: which audio requests the server offers (and so the
 /// codec), the robot's loudspeaker volume and microphone level, starting
 /// and stopping the robot's audio stream and the client's, and an optional
-/// push-to-talk switch on a serial port's carrier-detect line.
-///
-/// The local side (devices, codec, mixer) is not part of this library: no
-/// local audio is opened, received frames are checked and dropped, and
-/// nothing is captured to send.
+/// push-to-talk switch on a serial port's carrier-detect line. The local
+/// side (device, codec, queues, mixer) is the audio engine it owns.
 class KxNetAudioClient
 {
 public:
@@ -39,6 +40,8 @@ public:
   {
     /// The largest encoded frame.
     MAX_FRAME_LENGTH = 128,
+    /// Captured frames sent in one packet at most.
+    MAX_PACKET_FRAMES = 10,
     /// The robot's stream is asked for this often while receiving.
     RECEIVE_INTERVAL = 50,
     /// The switch is read again this long after it was released.
@@ -54,7 +57,8 @@ public:
   /// Chooses the codec from what the server offers and registers the
   /// handlers; only once connected.
   void init();
-  /// Opens the local devices; there are none here, so false.
+  /// Opens the local audio device and codec, and the mixer; whether the
+  /// audio could be opened.
   bool initLocalAudio();
   bool isLocalAudioInitialized() const { return myHaveLocalAudio; }
   bool isMixerOpened() const { return myHaveMixer; }
@@ -100,6 +104,8 @@ public:
   const char *serveAudioName() const;
   const char *clientAudioName() const;
   const char *layerListName() const;
+  /// The audio engine; null before init.
+  KxNetAudioIO *getAudioIO() { return myAudioIO.get(); }
 
   /// Told (on the connection's thread) when talk mode starts and ends.
   KxFunctor1<bool> *myTalkModeCallback;
@@ -107,10 +113,14 @@ public:
 protected:
   /// Reads the push-to-talk switch; false when it cannot be read.
   virtual bool readMicrophoneSwitch(bool *isPressed);
+  /// Makes the audio engine (init); the default opens the system's device.
+  virtual KxNetAudioIO *createAudioIO(int codecFormat, int capacity);
   void cycle();
   void handleServeAudio(KxNetPacket *packet);
   void handleVolume(KxNetPacket *packet);
   void handleRecordLevel(KxNetPacket *packet);
+  void handleLayerList(KxNetPacket *packet);
+  void handleAuxAudio(KxNetPacket *packet);
   void handleShutdown();
   void enterTalkMode();
   void leaveTalkMode();
@@ -122,6 +132,13 @@ private:
 #endif
       ;
   bool offers(const char *name);
+  /// Checks count frames from the read position: each length 0..128 and
+  /// within the packet. The read position is left where it was.
+  bool checkFrames(KxNetPacket *packet, int count, const char *what);
+  /// Reads count checked frames; layer -1 is the main stream.
+  void decodeFrames(KxNetPacket *packet, int count, int layer);
+  /// An optional sequence byte after the frames.
+  void checkSequence(KxNetPacket *packet, int *lastSequence, bool isLayer);
   void handleLevel(KxNetPacket *packet, std::atomic<float> *level,
                    KxFunctorList<KxFunctor1<float>> *callbacks);
   float requestLevel(const char *name, int intervalMs, std::atomic<bool> *isRequested,
@@ -140,15 +157,20 @@ private:
   bool myHaveLocalAudio;
   bool myHaveMixer;
   bool myIsSwitchHeld;
+  /// The switch was released: talk mode ends SWITCH_RELEASE_MSEC later.
+  bool myIsReleasePending;
+  KxTime myReleaseTime;
   bool myIsSwitchUnreadable;
   std::atomic<bool> myIsTalkMode;
   std::atomic<bool> myIsRecordLevelRequested;
   std::atomic<bool> myIsVolumeRequested;
   std::atomic<float> myRecordLevel;
   std::atomic<float> myVolume;
-  float myInputMultiplier;
-  float myOutputMultiplier;
   int myLastServeSequence;
+  int myLastLayerSequence;
+  std::unique_ptr<KxNetAudioIO> myAudioIO;
+  std::set<uint16_t> myActiveLayers;
+  std::set<uint16_t> myRequestedLayers;
   KxFunctorList<KxFunctor1<float>> myVolumeCallbacks;
   KxFunctorList<KxFunctor1<float>> myRecordLevelCallbacks;
   KxFunctorC<KxNetAudioClient> myCycleCB;
@@ -156,6 +178,8 @@ private:
   KxFunctor1C<KxNetAudioClient, KxNetPacket *> myServeAudioCB;
   KxFunctor1C<KxNetAudioClient, KxNetPacket *> myRecordLevelCB;
   KxFunctor1C<KxNetAudioClient, KxNetPacket *> myVolumeCB;
+  KxFunctor1C<KxNetAudioClient, KxNetPacket *> myLayerListCB;
+  KxFunctor1C<KxNetAudioClient, KxNetPacket *> myAuxAudioCB;
   bool myIsCycleAdded;
 };
 

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "audio/KxNetAudioIO.h"
 #include "base/KxLog.h"
-#include "base/KxUtil.h"
 #include "devices/KxSerialConnection.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
@@ -22,13 +22,16 @@ KxNetAudioClient::KxNetAudioClient(KxClientBase *client, KxSerialConnection *mic
     : myTalkModeCallback(nullptr), myClient(client), myMicSwitch(micSwitch), myCurrentMode(0),
       myRequestedMode(0), myCodecFormat(CODEC_UNSPECIFIED), myIsInitialized(false),
       myHaveLocalAudio(false), myHaveMixer(false), myIsSwitchHeld(false),
-      myIsSwitchUnreadable(false), myIsTalkMode(false), myIsRecordLevelRequested(false),
-      myIsVolumeRequested(false), myRecordLevel(-1.0f), myVolume(-1.0f), myInputMultiplier(1),
-      myOutputMultiplier(1), myLastServeSequence(-1), myCycleCB(this, &KxNetAudioClient::cycle),
+      myIsReleasePending(false), myIsSwitchUnreadable(false), myIsTalkMode(false),
+      myIsRecordLevelRequested(false), myIsVolumeRequested(false), myRecordLevel(-1.0f),
+      myVolume(-1.0f), myLastServeSequence(-1), myLastLayerSequence(-1),
+      myCycleCB(this, &KxNetAudioClient::cycle),
       myShutdownCB(this, &KxNetAudioClient::handleShutdown),
       myServeAudioCB(this, &KxNetAudioClient::handleServeAudio),
       myRecordLevelCB(this, &KxNetAudioClient::handleRecordLevel),
-      myVolumeCB(this, &KxNetAudioClient::handleVolume), myIsCycleAdded(false)
+      myVolumeCB(this, &KxNetAudioClient::handleVolume),
+      myLayerListCB(this, &KxNetAudioClient::handleLayerList),
+      myAuxAudioCB(this, &KxNetAudioClient::handleAuxAudio), myIsCycleAdded(false)
 {
 }
 
@@ -44,8 +47,18 @@ KxNetAudioClient::~KxNetAudioClient()
     myClient->remHandler("AudioRecLev", &myRecordLevelCB);
   if (offers("AudioVol"))
     myClient->remHandler("AudioVol", &myVolumeCB);
+  if (offers(layerListName()))
+    myClient->remHandler(layerListName(), &myLayerListCB);
+  for (uint16_t layer : myRequestedLayers)
+    myClient->remHandler(myAudioIO->makeServeAuxRequestName(layer).c_str(), &myAuxAudioCB);
   if (myIsCycleAdded)
     myClient->remCycleCallback(&myCycleCB);
+  myAudioIO.reset();
+}
+
+KxNetAudioIO *KxNetAudioClient::createAudioIO(int codecFormat, int capacity)
+{
+  return new KxNetAudioIO(codecFormat, capacity);
 }
 
 void KxNetAudioClient::log(int level, const char *format, ...)
@@ -109,6 +122,7 @@ void KxNetAudioClient::init()
   else
     KxLog::log(KxLog::Normal, "%s", NOTES[format]);
   myCodecFormat = format;
+  myAudioIO.reset(createAudioIO(format, 300));
   myIsInitialized = true;
   if (offers(serveAudioName()))
     myClient->addHandler(serveAudioName(), &myServeAudioCB);
@@ -116,31 +130,36 @@ void KxNetAudioClient::init()
     myClient->addHandler("AudioRecLev", &myRecordLevelCB);
   if (offers("AudioVol"))
     myClient->addHandler("AudioVol", &myVolumeCB);
+  if (offers(layerListName()))
+  {
+    log(KxLog::Normal, "getting list of auxilliary layers (%s)", layerListName());
+    myClient->addHandler(layerListName(), &myLayerListCB);
+    myClient->request(layerListName(), -1);
+  }
   myClient->addCycleCallback(&myCycleCB);
   myIsCycleAdded = true;
 }
 
 bool KxNetAudioClient::initLocalAudio()
 {
-  // No local devices in this library: nothing can be opened.
-  myHaveLocalAudio = false;
-  myHaveMixer = false;
-  return false;
+  myHaveLocalAudio = myAudioIO != nullptr && myAudioIO->initialize();
+  myHaveMixer = myHaveLocalAudio && myAudioIO->openMixer();
+  return myHaveLocalAudio;
 }
 
 bool KxNetAudioClient::canSendAudio()
 {
-  return myIsInitialized && offers(clientAudioName());
+  return myAudioIO != nullptr && offers(clientAudioName());
 }
 
 bool KxNetAudioClient::canReceiveAudio()
 {
-  return myIsInitialized && offers(serveAudioName());
+  return myAudioIO != nullptr && offers(serveAudioName());
 }
 
 bool KxNetAudioClient::canListAuxAudioLayers()
 {
-  return myIsInitialized && offers(layerListName());
+  return myAudioIO != nullptr && offers(layerListName());
 }
 
 bool KxNetAudioClient::canSetRecordLevel()
@@ -207,36 +226,40 @@ void KxNetAudioClient::setRecordLevel(float level)
 
 void KxNetAudioClient::setInputMultiplier(float multiplier)
 {
-  if (!myIsInitialized)
+  if (myAudioIO == nullptr)
     return;
-  myInputMultiplier = multiplier;
+  myAudioIO->setInputMultiplier(multiplier);
   log(KxLog::Verbose, "Setting input signal multiplier to %f.", double(multiplier));
 }
 
 void KxNetAudioClient::setOutputMultiplier(float multiplier)
 {
-  if (!myIsInitialized)
+  if (myAudioIO == nullptr)
     return;
-  myOutputMultiplier = multiplier;
+  myAudioIO->setOutputMultiplier(multiplier);
   log(KxLog::Verbose, "Setting output signal multiplier to %f.", double(multiplier));
 }
 
 float KxNetAudioClient::getLocalVolume()
 {
-  return -1.0f;
+  return myHaveMixer ? myAudioIO->getOutputVolume() : -1.0f;
 }
 
 float KxNetAudioClient::getLocalRecordLevel()
 {
-  return -1.0f;
+  return myHaveMixer ? myAudioIO->getInputLevel() : -1.0f;
 }
 
-void KxNetAudioClient::setLocalVolume(float)
+void KxNetAudioClient::setLocalVolume(float volume)
 {
+  if (myHaveMixer)
+    myAudioIO->setOutputVolume(volume);
 }
 
-void KxNetAudioClient::setLocalRecordLevel(float)
+void KxNetAudioClient::setLocalRecordLevel(float level)
 {
+  if (myHaveMixer)
+    myAudioIO->setInputLevel(level);
 }
 
 void KxNetAudioClient::setRequestedMode(int mode)
@@ -255,7 +278,10 @@ void KxNetAudioClient::startReceivingAudio()
     return;
   }
   if ((myCurrentMode & MODE_RECEIVING) == 0)
+  {
     setRequestedMode((myRequestedMode & MODE_SENDING) | MODE_RECEIVING);
+    myAudioIO->startOutput();
+  }
   myClient->request(serveAudioName(), RECEIVE_INTERVAL);
 }
 
@@ -266,21 +292,29 @@ void KxNetAudioClient::stopReceivingAudio()
   else
     KxLog::log(KxLog::Terse, "Warning, cannot stop receiving audio, since the server cannot "
                              "serve audio anyway.");
+  if (myAudioIO != nullptr)
+  {
+    if ((myCurrentMode & MODE_RECEIVING) != 0 && !myAudioIO->stopPlayback())
+      KxLog::log(KxLog::Terse, "Warning: error stopping and closing audio playback.");
+    myAudioIO->clearOutputQueue();
+  }
   setRequestedMode(myRequestedMode & ~MODE_RECEIVING);
 }
 
 void KxNetAudioClient::startSendingAudio()
 {
-  if (!myIsInitialized || (myCurrentMode & MODE_SENDING) != 0)
+  if (myAudioIO == nullptr || (myCurrentMode & MODE_SENDING) != 0)
     return;
   setRequestedMode((myRequestedMode & MODE_RECEIVING) | MODE_SENDING);
+  myAudioIO->startInput();
 }
 
 void KxNetAudioClient::stopSendingAudio()
 {
-  if (!myIsInitialized || (myCurrentMode & MODE_SENDING) == 0)
+  if (myAudioIO == nullptr || (myCurrentMode & MODE_SENDING) == 0)
     return;
   setRequestedMode(myRequestedMode & ~MODE_SENDING);
+  myAudioIO->stopInput();
   if (canSendAudio())
     myClient->requestOnce("endClientAudio");
   else
@@ -331,6 +365,72 @@ void KxNetAudioClient::handleRecordLevel(KxNetPacket *packet)
   handleLevel(packet, &myRecordLevel, &myRecordLevelCallbacks);
 }
 
+bool KxNetAudioClient::checkFrames(KxNetPacket *packet, int count, const char *what)
+{
+  const uint16_t start = packet->getReadLength();
+  char skipped[MAX_FRAME_LENGTH];
+  bool isGood = true;
+  for (int i = 0; i < count && isGood; ++i)
+  {
+    const int32_t length = packet->bufToByte4();
+    if (!packet->isValid())
+      break;
+    if (length < 0 || length > MAX_FRAME_LENGTH)
+    {
+      // Reading on would take the rest of this frame as the next one.
+      log(KxLog::Normal, "frame length from %s packet out of range (%d, maximum %d); packet "
+          "dropped", what, int(length), int(MAX_FRAME_LENGTH));
+      isGood = false;
+    }
+    else if (length > 0)
+      packet->bufToData(skipped, length);
+  }
+  if (isGood && !packet->isValid())
+  {
+    log(KxLog::Normal, "%s packet shorter than its %d frames; dropped", what, count);
+    isGood = false;
+  }
+  packet->resetValid();
+  packet->setReadIndex(start);
+  return isGood;
+}
+
+void KxNetAudioClient::decodeFrames(KxNetPacket *packet, int count, int layer)
+{
+  unsigned char frame[MAX_FRAME_LENGTH];
+  for (int i = 0; i < count; ++i)
+  {
+    const int32_t length = packet->bufToByte4();
+    if (length > 0)
+      packet->bufToData(reinterpret_cast<char *>(frame), length);
+    if (layer < 0)
+      myAudioIO->decodeMainFrame(length > 0 ? frame : nullptr, length);
+    else
+      myAudioIO->decodeAuxFrame(frame, length, uint16_t(layer));
+  }
+}
+
+void KxNetAudioClient::checkSequence(KxNetPacket *packet, int *lastSequence, bool isLayer)
+{
+  if (packet->getDataReadLength() >= packet->getDataLength())
+    return;
+  const int sequence = packet->bufToUByte();
+  if (*lastSequence >= 0 && sequence != (*lastSequence + 1) % 256)
+  {
+    if (isLayer)
+      log(KxLog::Terse,
+          "Warning: recieved out of order aux. sound packet from server (last packet was #%d, "
+          "but recieved packet #%d)",
+          *lastSequence, sequence);
+    else
+      log(KxLog::Terse,
+          "Warning: recieved out-of order audio packet from server (last packet was #%d, but "
+          "recieved packet #%d)",
+          *lastSequence, sequence);
+  }
+  *lastSequence = sequence;
+}
+
 void KxNetAudioClient::handleServeAudio(KxNetPacket *packet)
 {
   if ((myCurrentMode & MODE_RECEIVING) == 0)
@@ -339,39 +439,78 @@ void KxNetAudioClient::handleServeAudio(KxNetPacket *packet)
                "Internal Warning: not in receive mode, ignoring a server audio packet.");
     return;
   }
-  // Each frame is checked against what the packet holds; with no playback
-  // device here the frames are dropped.
-  char frame[MAX_FRAME_LENGTH];
+  if (myAudioIO == nullptr)
+    return;
   const int count = packet->bufToUByte();
-  for (int i = 0; i < count && packet->isValid(); ++i)
-  {
-    int length = packet->bufToByte4();
-    if (length > MAX_FRAME_LENGTH)
-    {
-      log(KxLog::Normal,
-          "Internal Warning: frame length from serveAudio packet too large! (%d), limiting to "
-          "maximum (%d)-- audio output may be corrupted.",
-          length, int(MAX_FRAME_LENGTH));
-      length = MAX_FRAME_LENGTH;
-    }
-    if (length > 0)
-      packet->bufToData(frame, length);
-  }
+  if (!packet->isValid() || !checkFrames(packet, count, "serveAudio"))
+    return;
+  decodeFrames(packet, count, -1);
+  checkSequence(packet, &myLastServeSequence, false);
+}
+
+void KxNetAudioClient::handleLayerList(KxNetPacket *packet)
+{
+  if (myAudioIO == nullptr)
+    return;
+  const int count = packet->bufToUByte2();
   if (!packet->isValid())
+    return;
+  log(KxLog::Normal, "Server has %d auxilliary sound layers.", count);
+  char name[64];
+  for (int i = 0; i < count; ++i)
   {
-    log(KxLog::Normal, "serve audio packet shorter than its %d frames; dropped", count);
+    const uint16_t layer = packet->bufToUByte2();
+    packet->bufToStr(name, sizeof(name));
+    if (!packet->isValid())
+    {
+      log(KxLog::Normal, "layer list shorter than its %d layers; the rest is ignored", count);
+      return;
+    }
+    log(KxLog::Normal, "\tLayer %d: \"%s\".", int(layer), name);
+    if (myRequestedLayers.count(layer) != 0)
+      continue;
+    log(KxLog::Normal, "\t\t->Requesting layer %d.", int(layer));
+    myRequestedLayers.insert(layer);
+    const std::string layerName = myAudioIO->makeServeAuxRequestName(layer);
+    myClient->addHandler(layerName.c_str(), &myAuxAudioCB);
+    myClient->request(layerName.c_str(), -1);
+  }
+}
+
+void KxNetAudioClient::handleAuxAudio(KxNetPacket *packet)
+{
+  if (myAudioIO == nullptr)
+    return;
+  char name[64];
+  const uint16_t layer = packet->bufToUByte2();
+  packet->bufToStr(name, sizeof(name));
+  const int count = packet->bufToUByte();
+  if (!packet->isValid())
+    return;
+  if (myRequestedLayers.count(layer) == 0)
+  {
+    log(KxLog::Normal, "frames of auxiliary layer %d, which was never requested; dropped",
+        int(layer));
     return;
   }
-  if (packet->getDataReadLength() < packet->getDataLength())
+  if (count == 0 && (myCurrentMode & MODE_RECEIVING) == 0)
   {
-    const int sequence = packet->bufToUByte();
-    if (myLastServeSequence >= 0 && sequence != (myLastServeSequence + 1) % 256)
-      log(KxLog::Terse,
-          "Warning: recieved out-of order audio packet from server (last packet was #%d, but "
-          "recieved packet #%d)",
-          myLastServeSequence, sequence);
-    myLastServeSequence = sequence;
+    myActiveLayers.erase(layer);
+    if (myActiveLayers.empty())
+    {
+      KxLog::log(KxLog::Normal,
+                 "not listening, and all aux channels are now idle. Stopping playback.");
+      myAudioIO->stopPlaybackAfterPending();
+    }
+    checkSequence(packet, &myLastLayerSequence, true);
+    return;
   }
+  if (!checkFrames(packet, count, "serveAudioAux"))
+    return;
+  myActiveLayers.insert(layer);
+  myAudioIO->startOutput();
+  decodeFrames(packet, count, layer);
+  checkSequence(packet, &myLastLayerSequence, true);
 }
 
 bool KxNetAudioClient::readMicrophoneSwitch(bool *isPressed)
@@ -383,30 +522,65 @@ bool KxNetAudioClient::readMicrophoneSwitch(bool *isPressed)
 
 void KxNetAudioClient::cycle()
 {
-  if (myMicSwitch == nullptr || myIsSwitchUnreadable)
+  if (myMicSwitch != nullptr && !myIsSwitchUnreadable)
+  {
+    bool isPressed = false;
+    if (!readMicrophoneSwitch(&isPressed))
+    {
+      // Said once: a port that cannot report its lines never will.
+      log(KxLog::Normal, "the microphone switch cannot be read on port %s; it is not used",
+          myMicSwitch->getPortName());
+      myIsSwitchUnreadable = true;
+    }
+    else if (!myIsSwitchHeld && isPressed)
+    {
+      KxLog::log(KxLog::Normal, "Mic switch pressed, entering talk mode...");
+      myIsSwitchHeld = true;
+      if (myIsReleasePending)
+        myIsReleasePending = false; // pressed again before talk mode ended
+      else
+        enterTalkMode();
+      return;
+    }
+    else if (myIsSwitchHeld && !isPressed)
+    {
+      // Talk mode ends a little later; this thread serves every robot, so
+      // the wait is counted over the cycles, not slept.
+      KxLog::log(KxLog::Normal, "Mic switch released, leaving talk mode...");
+      myIsSwitchHeld = false;
+      myIsReleasePending = true;
+      myReleaseTime.setToNow();
+      return;
+    }
+    else if (myIsReleasePending && myReleaseTime.elapsedMsec() >= SWITCH_RELEASE_MSEC)
+    {
+      myIsReleasePending = false;
+      leaveTalkMode();
+      return;
+    }
+  }
+  if (myAudioIO == nullptr || (myCurrentMode & MODE_SENDING) == 0)
     return;
-  bool isPressed = false;
-  if (!readMicrophoneSwitch(&isPressed))
+  unsigned char frames[MAX_PACKET_FRAMES][MAX_FRAME_LENGTH];
+  int lengths[MAX_PACKET_FRAMES];
+  int count = 0;
+  while (count < MAX_PACKET_FRAMES && myAudioIO->getInputQueueCount() > 0)
   {
-    // Said once: a port that cannot report its lines never will.
-    log(KxLog::Normal, "the microphone switch cannot be read on port %s; it is not used",
-        myMicSwitch->getPortName());
-    myIsSwitchUnreadable = true;
+    const int length = myAudioIO->popEncodedInputFrame(frames[count], MAX_FRAME_LENGTH);
+    if (length < 0)
+      break;
+    lengths[count++] = length;
+  }
+  if (count == 0)
     return;
-  }
-  if (!myIsSwitchHeld && isPressed)
+  KxNetPacket packet;
+  packet.uByteToBuf(uint8_t(count));
+  for (int i = 0; i < count; ++i)
   {
-    KxLog::log(KxLog::Normal, "Mic switch pressed, entering talk mode...");
-    myIsSwitchHeld = true;
-    enterTalkMode();
+    packet.byte4ToBuf(lengths[i]);
+    packet.dataToBuf(frames[i], lengths[i]);
   }
-  else if (myIsSwitchHeld && !isPressed)
-  {
-    KxLog::log(KxLog::Normal, "Mic switch released, leaving talk mode...");
-    myIsSwitchHeld = false;
-    KxUtil::sleepMilliseconds(SWITCH_RELEASE_MSEC);
-    leaveTalkMode();
-  }
+  myClient->requestOnce(clientAudioName(), &packet, true);
 }
 
 void KxNetAudioClient::enterTalkMode()
@@ -443,6 +617,11 @@ void KxNetAudioClient::leaveTalkMode()
 void KxNetAudioClient::handleShutdown()
 {
   KxLog::log(KxLog::Normal, "Server disconnected!  Stopping audio I/O...");
+  if (myAudioIO != nullptr)
+  {
+    myAudioIO->stopPlaybackAfterPending();
+    myAudioIO->stopInput();
+  }
   myCurrentMode = 0;
   KxLog::log(KxLog::Normal, "Done stopping audio I/O.");
 }

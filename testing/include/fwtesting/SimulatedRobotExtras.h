@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,7 +25,10 @@ namespace fwtest
 /// "requestClientScreenshot"). Periodic requests are answered at their
 /// interval; names asked for with -1 are pushed whenever a change alters
 /// them. Requests that carry something to the robot (the set requests,
-/// "endClientAudio", the audio names) are recorded.
+/// "endClientAudio", the audio names) are recorded. The robot's audio
+/// ("serveAudioWB", "serveAudioNB", "serveAudio" and their layers
+/// "serveAudioWBAux%d"...) is a gated 1 kHz tone it encodes itself, and
+/// "listAuxAudioLayers" (and its WB and NB forms) lists the state's layers.
 class SimulatedRobotExtras
 {
 public:
@@ -63,6 +67,11 @@ public:
     std::vector<Point> locPoints;
     /// Point lists of other names; sent with 32-bit counts.
     std::map<std::string, std::vector<Point>> pointLists;
+    /// Frames in each audio packet served; false: the stream is silent.
+    int audioFramesPerPacket = 2;
+    bool isAudioServed = true;
+    /// The auxiliary sound layers: id and name.
+    std::vector<std::pair<uint16_t, std::string>> audioLayers;
   };
 
   explicit SimulatedRobotExtras(RobotServer &server);
@@ -85,6 +94,10 @@ public:
   bool requestScreenshot(int connection, const std::string &fileName, int id);
   /// Bodies of the recorded requests of a name, in order.
   std::vector<Bytes> received(const std::string &name);
+  /// A packet of the robot's audio under a serve audio name or a layer's
+  /// name ("serveAudioNBAux3"), with frames encoded frames (0: an idle
+  /// layer) and the name's next sequence number.
+  Bytes encodeAudio(const std::string &name, int frames);
   /// How often a name was answered or pushed.
   long sentCount(const std::string &name);
 
@@ -93,7 +106,10 @@ private:
   bool isRecorded(const std::string &name) const;
   void countSent(const std::string &name);
 
+  struct AudioSource;
   RobotServer &myServer;
+  std::unique_ptr<AudioSource> myAudio[2];
+  std::map<std::string, uint8_t> myAudioSequence;
   std::mutex myMutex;
   State myState;
   std::set<std::string> myOffered;
