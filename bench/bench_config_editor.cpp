@@ -2,9 +2,12 @@
 // 6 categories x 60 sections x 30 parameters (10,800) is posted into it from
 // a worker thread: the time until the editor is ready, a priority switch,
 // a search for "a" with every flag, and the longest stall of the GUI thread.
+// And the CPU time of sizing the columns of a box that shows a whole
+// category.
 
 #include "BenchSupport.h"
 
+#include "KxQArgModel/KxQArgConfigProxyModel.h"
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQArgView/KxQConfigBox2.h"
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace
@@ -53,6 +57,13 @@ void postConfiguration(KxQConfigData* data)
     }
   }
   data->postSetInitialized(true);
+}
+
+double threadCpuMs()
+{
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
 }
 
 bool isReady(KxQConfigTabBox* tabBox)
@@ -154,6 +165,35 @@ void BM_ConfigEditor(benchmark::State& state)
   }
 }
 BENCHMARK(BM_ConfigEditor)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Sizing the columns of a box that shows one whole category (60 sections of
+// 30 parameters, about 1,860 rows expanded), as a box does when it is
+// attached to its data: CPU time of this thread per sizing.
+void BM_ColumnSizingOfACategory(benchmark::State& state)
+{
+  BenchConfigData data;
+  std::thread producer(postConfiguration, &data);
+  runUntil([&] { return data.isInitialized(); }, 600000);
+  producer.join();
+  KxQArgConfigProxyModel category;
+  category.setHideEmptySections(true);
+  category.setCategoryFilter(QStringList() << QString::fromLatin1(CATEGORIES[0]), false);
+  category.setSourceModel(&data);
+  KxQArgTreeView view;
+  view.resize(1200, 800);
+  view.setModel(&category);
+  view.show();
+  QCoreApplication::processEvents();
+  double cpuMs = 0;
+  for (auto _ : state)
+  {
+    const double started = threadCpuMs();
+    view.resizeColumnsToContents();
+    cpuMs += threadCpuMs() - started;
+  }
+  state.counters["cpu_ms_per_sizing"] = cpuMs / double(state.iterations());
+}
+BENCHMARK(BM_ColumnSizingOfACategory)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv)

@@ -726,6 +726,91 @@ TEST_F(KxClientBaseTest, ConnectToClosedPortFails)
   EXPECT_TRUE(log.contains("connect: Failed to open TCP socket"));
 }
 
+/// A loopback port that listens but never accepts, its accept queue full:
+/// the system drops every further handshake and a connect retries for
+/// minutes.
+class FullAcceptQueue
+{
+public:
+  ~FullAcceptQueue() { close(); }
+  void close()
+  {
+    for (int fd : myPeers)
+      ::close(fd);
+    myPeers.clear();
+    if (myListener >= 0)
+      ::close(myListener);
+    myListener = -1;
+  }
+  bool fill()
+  {
+    myListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sin{};
+    sin.sin_family = AF_INET;
+    sin.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(sin);
+    if (myListener < 0 || ::bind(myListener, reinterpret_cast<sockaddr *>(&sin), length) != 0 ||
+        ::listen(myListener, 0) != 0 ||
+        ::getsockname(myListener, reinterpret_cast<sockaddr *>(&sin), &length) != 0)
+      return false;
+    myPort = ntohs(sin.sin_port);
+    // Connects until one is left waiting for its handshake.
+    for (int i = 0; i < 16; i++)
+    {
+      int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      if (fd < 0)
+        return false;
+      myPeers.push_back(fd);
+      if (::connect(fd, reinterpret_cast<sockaddr *>(&sin), sizeof(sin)) == 0)
+        continue;
+      if (errno != EINPROGRESS)
+        return false;
+      pollfd waiting = {fd, POLLOUT, 0};
+      if (::poll(&waiting, 1, 500) == 0)
+        return true;
+    }
+    return false;
+  }
+  int port() const { return myPort; }
+
+private:
+  int myListener = -1;
+  int myPort = 0;
+  std::vector<int> myPeers;
+};
+
+// The connect keeps to the connection's time-out, and the client's data
+// stay readable from another thread (the GUI's) while it waits.
+TEST(KxClientConnect, UnansweredHandshakeEndsWithinTheTimeOutWithoutHoldingTheClient)
+{
+  fwtest::LogCapture log;
+  FullAcceptQueue port;
+  ASSERT_TRUE(port.fill());
+  KxClientBase client;
+  client.setRobotName("silent", true);
+  client.setConnectTimeoutTime(2);
+  std::atomic<int> result{-1};
+  std::thread connecting(
+      [&] { result = client.blockingConnect("127.0.0.1", port.port(), true) ? 1 : 0; });
+  ASSERT_TRUE(log.waitFor("silent: a", 20000));
+  std::atomic<bool> answered{false};
+  std::thread reading(
+      [&]
+      {
+        EXPECT_EQ(client.getConnectTimeoutTime(), 2);
+        EXPECT_EQ(client.getPort(), port.port());
+        answered = true;
+      });
+  EXPECT_TRUE(fwtest::waitFor([&] { return answered.load(); }, 10000));
+  EXPECT_TRUE(fwtest::waitFor([&] { return result.load() >= 0; }, 20000));
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_EQ(client.getState(), KxClientBase::STATE_FAILED_CONNECTION);
+  EXPECT_TRUE(log.contains("connect: Failed to open TCP socket"));
+  port.close();
+  reading.join();
+  connecting.join();
+}
+
 TEST_F(KxClientBaseTest, DisconnectSoonWithoutOwnThread)
 {
   KxClientBase client;

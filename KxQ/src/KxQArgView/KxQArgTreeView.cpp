@@ -352,13 +352,19 @@ void KxQArgTreeView::resizeColumnsToContents()
 {
   setUpdatesEnabled(false);
   expandAll();
+  // Columns 5 to 7 take their widths from column 4's, measured once: a
+  // measure walks every expanded row.
+  int valueWidth = -1;
   for (int column = 0; column <= 9; ++column)
   {
     if (column >= 5 && column <= 7)
     {
-      const int headerHint = header()->isHidden() ? 0 : header()->sectionSizeHint(4);
-      const int w = qMax(headerHint, sizeHintForColumn(4));
-      setColumnWidth(column, static_cast<int>(w * (column == 5 ? 0.8 : 0.6)));
+      if (valueWidth < 0)
+      {
+        const int headerHint = header()->isHidden() ? 0 : header()->sectionSizeHint(4);
+        valueWidth = qMax(headerHint, sizeHintForColumn(4));
+      }
+      setColumnWidth(column, static_cast<int>(valueWidth * (column == 5 ? 0.8 : 0.6)));
     }
     else
     {

@@ -193,6 +193,8 @@ public:
   void processPacketUdp(KxNetPacket *packet, sockaddr_in *from);
 
 protected:
+  /// Opens the TCP socket within the connect time-out, then the UDP one;
+  /// takes the data lock itself, only once the server answered.
   bool internalConnect(const char *host, int port, bool log, const char *openOnIP);
   bool disconnectInternal();
   bool setupPacket(KxNetPacket *packet);

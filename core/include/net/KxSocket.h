@@ -38,8 +38,10 @@ public:
 
   /// Connects a TCP or UDP socket to host (with an optional ":port") and
   /// port; openOnIP names the local address to connect from (null: any).
+  /// A TCP connect gives up after timeoutMsec milliseconds (negative: as
+  /// long as the system retries); the socket stays blocking either way.
   bool connect(const char *host, int port, int type = TCP,
-               const char *openOnIP = nullptr);
+               const char *openOnIP = nullptr, int timeoutMsec = -1);
   bool create(int type);
   /// Binds to the first free port from startPort on (below 65000); false
   /// when the host cannot be resolved or no port could be bound.
@@ -91,6 +93,9 @@ public:
 
 private:
   void clearError();
+  /// Connects the open socket to mySin, waiting at most timeoutMsec;
+  /// false with errno set otherwise.
+  bool connectWithin(int timeoutMsec);
   bool hostAddr(const char *host, in_addr *addr);
 
   int myType;

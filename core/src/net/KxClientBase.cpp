@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -324,13 +325,13 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log, 
     loopOnce();
     if (myDebugLogging)
       KxLog::log(KxLog::Normal, "%s1.1", prefix);
-    std::lock_guard<KxMutex> guard(myDataMutex);
-    if (myDebugLogging)
-      KxLog::log(KxLog::Normal, "%s1.2", prefix);
+    // The data lock is not held while the server is reached: a getter on
+    // another thread never waits for the connect.
     if (!internalConnect(host, port, log, openOnIP))
     {
       if (myDebugLogging)
         KxLog::log(KxLog::Normal, "%s3", prefix);
+      std::lock_guard<KxMutex> guard(myDataMutex);
       myTcpSocket.close();
       myUdpSocket.close();
       setState(STATE_FAILED_CONNECTION);
@@ -366,15 +367,27 @@ bool KxClientBase::openUdpSocket(const char *openOnIP)
 bool KxClientBase::internalConnect(const char *host, int port, bool /*log*/, const char *openOnIP)
 {
   const char *prefix = myLogPrefix.c_str();
+  // The connect counts against the connection's time-out (none: as long
+  // as the system retries).
+  int timeoutMsec = -1;
+  {
+    std::lock_guard<KxMutex> guard(myDataMutex);
+    if (myTimeoutTime > 0)
+      timeoutMsec = std::max(0, myTimeoutTime * 1000 - myStartedConnection.elapsedMsec());
+  }
   if (myDebugLogging)
     KxLog::log(KxLog::Normal, "%sa", prefix);
-  if (!myTcpSocket.connect(host, port, KxSocket::TCP, openOnIP))
+  KxSocket socket;
+  const bool isConnected = socket.connect(host, port, KxSocket::TCP, openOnIP, timeoutMsec);
+  std::lock_guard<KxMutex> guard(myDataMutex);
+  if (!isConnected)
   {
     if (!isQuietLog())
       KxLog::log(KxLog::Terse, "%sconnect: Failed to open TCP socket", prefix);
     setState(STATE_FAILED_CONNECTION);
     return false;
   }
+  myTcpSocket.transfer(&socket);
   if (myDebugLogging)
     KxLog::log(KxLog::Normal, "%sb", prefix);
   if (!myTcpSocket.setNonBlock())

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "base/KxLog.h"
 #include "config/KxArgumentBuilder.h"
@@ -168,7 +169,7 @@ void KxSocket::splitHostPort(const char *rawHost, int defaultPort, char *host,
 }
 
 bool KxSocket::connect(const char *host, int port, int type,
-                       const char *openOnIP)
+                       const char *openOnIP, int timeoutMsec)
 {
   clearError();
   init();
@@ -250,10 +251,19 @@ bool KxSocket::connect(const char *host, int port, int type,
     }
   }
 
-  if (::connect(myFD, reinterpret_cast<sockaddr *>(&mySin), sizeof(mySin)) == 0)
-    return true;
-
-  int err = errno;
+  int err = 0;
+  if (type == TCP && timeoutMsec >= 0)
+  {
+    if (connectWithin(timeoutMsec))
+      return true;
+    err = errno;
+  }
+  else
+  {
+    if (::connect(myFD, reinterpret_cast<sockaddr *>(&mySin), sizeof(mySin)) == 0)
+      return true;
+    err = errno;
+  }
   myErrorStr = "Failure to connect socket" + std::to_string(err);
   if (err == EADDRNOTAVAIL)
     myError = ConBadHost;
@@ -269,6 +279,50 @@ bool KxSocket::connect(const char *host, int port, int type,
   ::close(myFD);
   myFD = -1;
   return false;
+}
+
+bool KxSocket::connectWithin(int timeoutMsec)
+{
+  const int flags = fcntl(myFD, F_GETFL, 0);
+  if (flags < 0 || fcntl(myFD, F_SETFL, flags | O_NONBLOCK) != 0)
+    return false;
+  int err = 0;
+  if (::connect(myFD, reinterpret_cast<sockaddr *>(&mySin), sizeof(mySin)) != 0)
+  {
+    err = errno;
+    if (err == EINPROGRESS)
+    {
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMsec);
+      err = ETIMEDOUT;
+      for (;;)
+      {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd waiting = {myFD, POLLOUT, 0};
+        const int ready = ::poll(&waiting, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (ready > 0)
+        {
+          socklen_t length = sizeof(err);
+          if (getsockopt(myFD, SOL_SOCKET, SO_ERROR, &err, &length) != 0)
+            err = errno;
+          break;
+        }
+        if (ready < 0 && errno == EINTR)
+          continue;
+        if (ready < 0)
+          err = errno;
+        if (ready < 0 || left <= 0)
+          break;
+      }
+    }
+  }
+  // The caller sees the socket as an ordinary connect leaves it.
+  if (fcntl(myFD, F_SETFL, flags) != 0 && err == 0)
+    err = errno;
+  errno = err;
+  return err == 0;
 }
 
 bool KxSocket::create(int type)
