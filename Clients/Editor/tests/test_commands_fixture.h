@@ -16,7 +16,9 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include <QSet>
 #include <QSignalSpy>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -95,6 +97,22 @@ struct MapDoc
   FWEUndoStack *stack = nullptr;
   int saves = 0;
 };
+
+/// The lines only one of two saves has, for a failure message.
+inline std::string lineDiff(const std::string &a, const std::string &b)
+{
+  const QStringList linesA = QString::fromStdString(a).split(QLatin1Char('\n'));
+  const QStringList linesB = QString::fromStdString(b).split(QLatin1Char('\n'));
+  const QSet<QString> setA(linesA.begin(), linesA.end());
+  const QSet<QString> setB(linesB.begin(), linesB.end());
+  QStringList onlyA = (setA - setB).values();
+  QStringList onlyB = (setB - setA).values();
+  onlyA.sort();
+  onlyB.sort();
+  return ("- " + onlyA.mid(0, 8).join(QStringLiteral("\n- ")) + "\n+ " +
+          onlyB.mid(0, 8).join(QStringLiteral("\n+ ")))
+    .toStdString();
+}
 
 inline std::string md5(const std::string &bytes)
 {

@@ -29,6 +29,11 @@ public:
   QString parentObjectName() const { return myParentObjectName; }
   int column() const { return myColumn; }
 
+protected:
+  /// Marks the route information of the map that holds the task model
+  /// edited, so that the next save writes the change (or its undo).
+  void markRouteInfoEdited() const;
+
 private:
   QModelIndex rebuild(KxQTaskModel *model) const;
 

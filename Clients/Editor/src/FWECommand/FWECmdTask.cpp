@@ -58,7 +58,8 @@ bool FWECmdTask::setTaskData(const QVariant &value, int role)
   if (!KXQ_ASSERT_TEXT(index.isValid() && (model != nullptr),
                        "taskModelIndex().isValid() && (taskModel() != NULL)", UNIT))
     return false;
-  model->setData(index, value, role);
+  if (model->setData(index, value, role))
+    markRouteInfoEdited();
   return true;
 }
 

@@ -81,6 +81,7 @@ void FWECmdTaskListAppend::execute()
                        UNIT))
     return;
   myIsExecuteSuccess = model->appendTask(myTaskToAdd, parent);
+  markRouteInfoEdited();
 }
 
 void FWECmdTaskListAppend::unexecute()
@@ -95,6 +96,7 @@ void FWECmdTaskListAppend::unexecute()
     return;
   const bool isSuccess = model->removeRows(model->rowCount(parent) - 1, 1, parent);
   KXQ_ASSERT(isSuccess, UNIT);
+  markRouteInfoEdited();
 }
 
 // ---------------------------------------------------------------------------
@@ -130,6 +132,7 @@ void FWECmdTaskListInsert::execute()
                        UNIT))
     return;
   myIsExecuteSuccess = model->insertTask(myTaskToAdd, myRow, parent);
+  markRouteInfoEdited();
 }
 
 void FWECmdTaskListInsert::unexecute()
@@ -143,6 +146,7 @@ void FWECmdTaskListInsert::unexecute()
     return;
   const bool isSuccess = model->removeRows(myRow, 1, parent);
   KXQ_ASSERT(isSuccess, UNIT);
+  markRouteInfoEdited();
 }
 
 // ---------------------------------------------------------------------------
@@ -218,6 +222,7 @@ void FWECmdTaskListRemove::execute()
     return;
   }
   myIsExecuteSuccess = model->removeRows(found, 1, parent);
+  markRouteInfoEdited();
 }
 
 void FWECmdTaskListRemove::unexecute()
@@ -259,6 +264,7 @@ void FWECmdTaskListRemove::unexecute()
     const bool isOkToUndo = model->insertTask(myTaskOrigPtr, myRow, parent);
     KXQ_ASSERT(isOkToUndo, UNIT);
   }
+  markRouteInfoEdited();
   for (FWECommand *command : myCommands)
     if (command != nullptr)
       command->undo();
@@ -292,6 +298,7 @@ void FWECmdTaskListClearBranch::execute()
                        "(myTaskOrigPtr) && (parentIndex.isValid()) && (model != NULL)", UNIT))
     return;
   myIsExecuteSuccess = removeAndDeleteRows(model, 0, myTaskOrigPtr->childTaskCount(), parent);
+  markRouteInfoEdited();
 }
 
 void FWECmdTaskListClearBranch::unexecute()
@@ -310,6 +317,7 @@ void FWECmdTaskListClearBranch::unexecute()
     if (!KXQ_ASSERT(isSuccess, UNIT))
       delete copy;
   }
+  markRouteInfoEdited();
 }
 
 // ---------------------------------------------------------------------------

@@ -91,3 +91,15 @@ KxQTaskModel *FWECmdTaskModelBase::taskModel() const
     return nullptr;
   return qobject_cast<KxQTaskModel *>(const_cast<QAbstractItemModel *>(index.model()));
 }
+
+void FWECmdTaskModelBase::markRouteInfoEdited() const
+{
+  KxQTaskModel *model = taskModel();
+  QObject *holder = model != nullptr ? model->QObject::parent() : nullptr;
+  KxQMapData *mapData = qobject_cast<KxQMapData *>(holder);
+  if (mapData == nullptr)
+    if (auto *subject = qobject_cast<KxQCoordDataSubject *>(holder))
+      mapData = subject->mapData();
+  if (mapData != nullptr)
+    mapData->setEdited(KxQMapData::ROUTE_INFO_DATA, true);
+}
