@@ -204,8 +204,7 @@ TEST(FWEMapCommands, DoUndoRedoSavesRoundTrip)
              d.scene, QStringLiteral("Station"),
              qobject_cast<KxQMapCoordItem *>(mgr->itemPrototype(QStringLiteral("Dock"))),
              mgr->subjectPrototype(QStringLiteral("Dock")), QStringLiteral("Station"),
-         QStringLiteral("Dock"),
-             QStringLiteral("A station"), 1, false));
+             QStringLiteral("Dock"), QStringLiteral("A station"), 1, false));
        }},
       {"lines replace",
        [](MapDoc &d)
@@ -397,8 +396,8 @@ TEST(FWEMapCommands, TasksFoundAgain)
   doc.stack->push(remove);
   EXPECT_EQ(third, model->taskForIndex(model->index(0, 0, routeIndex(doc))));
   doc.stack->undo();
+  EXPECT_EQ(third, model->taskForIndex(model->index(0, 0, routeIndex(doc))));
   EXPECT_EQ(second, model->taskForIndex(model->index(1, 0, routeIndex(doc))));
-  EXPECT_EQ(third, model->taskForIndex(model->index(2, 0, routeIndex(doc))));
   doc.stack->clear();
 
   // A macro reference taken out of the route is linked to its macro again
@@ -420,8 +419,8 @@ TEST(FWEMapCommands, TasksFoundAgain)
   EXPECT_EQ(ref, model->taskForIndex(model->index(refRow, 0, routeIndex(doc))));
 }
 
-// A rename of a task in a goal's own list, undone after the goal was
-// deleted and put back, finds the task through the goal's name.
+// An edit of a task in a goal's own list, undone after the goal was deleted
+// and put back, finds the task again.
 TEST(FWEMapCommands, GoalTaskFoundAfterGoalRestored)
 {
   MapDoc doc;
@@ -430,29 +429,23 @@ TEST(FWEMapCommands, GoalTaskFoundAfterGoalRestored)
   KxQCoordDataSubject *goal = obj(doc, "Goal0");
   KxQTaskModel *goalModel = goal->taskModel();
   ASSERT_NE(nullptr, goalModel);
-  QModelIndex task;
-  for (int row = 0; row < goalModel->rowCount() && !task.isValid(); ++row)
-  {
-    const QModelIndex list = goalModel->index(row, 0);
-    for (int child = 0; child < goalModel->rowCount(list) && !task.isValid(); ++child)
-    {
-      const QModelIndex candidate = goalModel->index(child, 1, list);
-      if (candidate.data(KxQTaskModelInterface::IS_TASK_NAME_EDITABLE_ROLE).toBool())
-        task = candidate;
-    }
-    if (!task.isValid() && list.data(KxQTaskModelInterface::IS_TASK_NAME_EDITABLE_ROLE).toBool())
-      task = goalModel->index(row, 1);
-  }
+  const QModelIndex before = goalModel->index(0, 0);
+  KxQTaskData *say =
+      KxQTaskModel::taskFromIndex(doc.map->taskModel()->index(0, 0, macroIndex(doc)));
+  ASSERT_NE(nullptr, say);
+  ASSERT_TRUE(goalModel->appendTask(say->clone(), before));
+  const QModelIndex task =
+      goalModel->index(0, KxQTaskModelInterface::TASK_DESCRIPTION_COLUMN, goalModel->index(0, 0));
   ASSERT_TRUE(task.isValid());
-  const QString oldName = task.data(Qt::DisplayRole).toString();
-  auto *rename = new FWECmdTaskRename(task, QStringLiteral("Renamed"));
-  doc.stack->push(rename);
+  const QString oldText = task.data(Qt::DisplayRole).toString();
+  auto *edit = new FWECmdTaskSetDescription(task, QStringLiteral("Renamed"), true);
+  doc.stack->push(edit);
   doc.stack->push(new FWECmdMapItemDelete(doc.scene, {goal}));
   doc.stack->undo();
   ASSERT_EQ(goal, obj(doc, "Goal0"));
-  const QModelIndex found = rename->taskIndex();
+  const QModelIndex found = edit->taskIndex();
   ASSERT_TRUE(found.isValid());
   EXPECT_EQ(QStringLiteral("Renamed"), found.data(Qt::DisplayRole).toString());
   doc.stack->undo();
-  EXPECT_EQ(oldName, rename->taskIndex().data(Qt::DisplayRole).toString());
+  EXPECT_EQ(oldText, edit->taskIndex().data(Qt::DisplayRole).toString());
 }

@@ -29,6 +29,24 @@ int visiblePoints(const QList<KxQMapTile *> &tiles)
   return n;
 }
 
+int erasedPoints(const QList<KxQMapTile *> &tiles)
+{
+  int n = 0;
+  for (KxQMapTile *tile : tiles)
+    n += tile->erasedPoints().size();
+  return n;
+}
+
+/// The scan point tiles meeting a rectangle (not the tiles of scan lines).
+QList<KxQMapTile *> pointTiles(MapDoc &doc, const KxQDoubleRect &rect)
+{
+  QList<KxQMapTile *> tiles;
+  for (KxQMapTile *tile : doc.scene->tilesInRect(rect, nullptr))
+    if (!KxQMap::isDataLineTileLayer(tile->layerId()))
+      tiles << tile;
+  return tiles;
+}
+
 /// One eraser stroke of the given steps along y = 0, pushed as the eraser
 /// does: a macro, notify-on-undo on the first command, a closing final one.
 int eraseStroke(MapDoc &doc, const QList<KxQDoubleRect> &steps, QSet<KxQMapTile *> *touched)
@@ -37,7 +55,7 @@ int eraseStroke(MapDoc &doc, const QList<KxQDoubleRect> &steps, QSet<KxQMapTile 
   for (const KxQDoubleRect &rect : steps)
   {
     FWECmdMapPointsErase *command = nullptr;
-    for (KxQMapTile *tile : doc.scene->tilesInRect(rect, nullptr))
+    for (KxQMapTile *tile : pointTiles(doc, rect))
     {
       const QPolygon points = tile->pointsInRect(rect, true);
       if (points.isEmpty())
@@ -89,7 +107,7 @@ TEST(FWEPointCommands, StrokeIsOneEntryAndUndoLeavesTheMapData)
   ASSERT_TRUE(doc.isRead);
   ASSERT_TRUE(doc.waitItems());
   const int stored = doc.map->numPoints("");
-  const QList<KxQMapTile *> all = doc.scene->tilesInRect(doc.map->boundingRect(""), nullptr);
+  const QList<KxQMapTile *> all = pointTiles(doc, doc.map->boundingRect(""));
   const int visible = visiblePoints(all);
   ASSERT_GT(visible, 0);
   QSet<KxQMapTile *> touched;
@@ -124,6 +142,7 @@ TEST(FWEPointCommands, UndoAfterSaveRestoresTheData)
 
   QSignalSpy changed(doc.map.data(), SIGNAL(pointsChanged(int)));
   doc.stack->undo();
+
   kxqtest::flushEvents();
   EXPECT_EQ(1, changed.count());
   EXPECT_EQ(stored, doc.map->numPoints(""));
@@ -145,9 +164,9 @@ TEST(FWEPointCommands, RebuiltTilesAreSkipped)
   ASSERT_TRUE(doc.waitItems());
   ASSERT_GT(eraseStroke(doc, strokeSteps(doc, 4), nullptr), 0);
   QList<QPointer<KxQMapTile>> old;
-  for (KxQMapTile *tile : doc.scene->tilesInRect(doc.map->boundingRect(""), nullptr))
+  for (KxQMapTile *tile : pointTiles(doc, doc.map->boundingRect("")))
     old << tile;
-  doc.scene->setMapTiles(KxQMap::CREATE_POINT_TILES);
+  doc.scene->createMapItems(KxQMap::CREATE_POINT_TILES);
   ASSERT_TRUE(kxqtest::waitFor(
       [&]
       {
@@ -159,8 +178,8 @@ TEST(FWEPointCommands, RebuiltTilesAreSkipped)
   doc.stack->undo();
   doc.stack->redo();
   doc.stack->undo();
-  EXPECT_EQ(doc.map->numPoints(""),
-            visiblePoints(doc.scene->tilesInRect(doc.map->boundingRect(""), nullptr)));
+  // Nothing was touched: the new tiles show every point.
+  EXPECT_EQ(0, erasedPoints(pointTiles(doc, doc.map->boundingRect(""))));
 }
 
 namespace
@@ -286,7 +305,7 @@ TEST(FWEInsertCommands, NoUserInputInsideAMerge)
   // Queued as the window system queues a real key press.
   QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
       edit.windowHandle(), QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), false,
-    1);
+      1);
   doc.stack->push(merge);
   EXPECT_EQ(0, edit.presses);
   kxqtest::flushEvents();

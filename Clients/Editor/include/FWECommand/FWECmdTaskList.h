@@ -60,6 +60,9 @@ private:
   int myRow;
   QPointer<KxQTaskData> myTaskOrigPtr;
   QList<FWECommand *> myCommands;
+  /// The macro a removed reference ran, by name: an unlinked reference
+  /// no longer names it.
+  QString myMacroName;
 };
 
 class FWECmdTaskListClearBranch : public FWECmdTaskList

@@ -5,6 +5,8 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapTile.h"
 
+#include <algorithm>
+
 namespace
 {
 const char *UNIT = "..\\src\\FWECommand\\FWECmdMapPoints";
@@ -81,6 +83,11 @@ void FWECmdMapPointsErase::handleMapDataPointsChanged(int changeType)
     QPolygon &points = myPointRecord[it.key()];
     for (const auto &entry : it.value())
       points += entry.second;
+    // Nested tiles hold the same point: the map data held it once.
+    std::sort(points.begin(), points.end(),
+              [](const QPoint &a, const QPoint &b)
+              { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
   }
   myIsTileMode = false;
   myTileRecord.clear();
@@ -104,9 +111,11 @@ void FWECmdMapPointsErase::execute()
   }
   if (mapData == nullptr)
     return;
+  // One announcement for the whole change, after its last scan type.
   for (auto it = myPointRecord.begin(); it != myPointRecord.end(); ++it)
     mapData->changePoints(QPolygon(), QVector<QPoint>(it.value().begin(), it.value().end()),
-                          it.key().toUtf8().constData(), myIsFinal);
+                          it.key().toUtf8().constData(),
+                          myIsFinal && std::next(it) == myPointRecord.end());
   mapData->setEdited(KxQMapData::POINT_DATA, true);
 }
 
@@ -125,7 +134,7 @@ void FWECmdMapPointsErase::unexecute()
     return;
   for (auto it = myPointRecord.begin(); it != myPointRecord.end(); ++it)
     mapData->changePoints(it.value(), QVector<QPoint>(), it.key().toUtf8().constData(),
-                          myIsNotifyOnUndo);
+                          myIsNotifyOnUndo && std::next(it) == myPointRecord.end());
   // After a save the file holds the erased state: the points are written
   // again.
   mapData->setEdited(KxQMapData::POINT_DATA, myWasPointDataEdited || myIsSavedSinceExecute);

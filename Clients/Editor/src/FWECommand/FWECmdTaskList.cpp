@@ -182,6 +182,8 @@ FWECmdTaskListRemove::FWECmdTaskListRemove(const QModelIndex &parentIndex, int r
     return;
   }
   myTaskOrigPtr = originalChildTask;
+  if (auto *ref = qobject_cast<KxQMacroRefTaskData *>(originalChildTask))
+    myMacroName = ref->macroTask() != nullptr ? ref->macroTask()->taskName() : ref->className();
   setText(listText("Remove %1 at row %2 from %3")
               .arg(originalChildTask->className())
               .arg(myRow)
@@ -239,20 +241,25 @@ void FWECmdTaskListRemove::unexecute()
   if (auto *ref = qobject_cast<KxQMacroRefTaskData *>(myTaskOrigPtr.data()))
   {
     auto *mapData = qobject_cast<KxQMapData *>(ref->owner());
-    KxQTaskModel *ownerModel = mapData != nullptr ? mapData->taskModel() : nullptr;
+    KxQTaskModel *ownerModel = mapData != nullptr ? mapData->taskModel() : model;
     KxQMacroTaskData *macro = nullptr;
     if (ownerModel != nullptr)
     {
       const QModelIndex macros = ownerModel->indexForListType(KxQMapData::MACRO_TASK_LIST);
-      const QModelIndex found = ownerModel->findTask(ref->className(), macros, false);
-      macro = qobject_cast<KxQMacroTaskData *>(ownerModel->taskForIndex(found));
+      for (int row = 0; macro == nullptr && row < ownerModel->rowCount(macros); ++row)
+      {
+        auto *candidate = qobject_cast<KxQMacroTaskData *>(
+            ownerModel->taskForIndex(ownerModel->index(row, 0, macros)));
+        if (candidate != nullptr && candidate->taskName() == myMacroName)
+          macro = candidate;
+      }
     }
     if (macro != nullptr)
       ref->setMacroTask(macro);
     else
     {
       qDebug("FWECmdTaskListRemove::undo() error finding macro for ref %s",
-             qUtf8Printable(ref->className()));
+             qUtf8Printable(myMacroName));
       myIsExecuteSuccess = false;
     }
   }
