@@ -74,10 +74,39 @@ FWEParamList paramsWith(KxQCoordDataSubject *subject, const char *name, int valu
   return list;
 }
 
+KxQArgModel *paramsOf(const QModelIndex &task)
+{
+  return static_cast<KxQArgModel *>(
+      task.data(KxQTaskModelInterface::TASK_PARAMETERS_ROLE).value<void *>());
+}
+
+/// A group type made of a goal and a dock, and one group of it.
+void addStation(MapDoc &d)
+{
+  d.stack->push(new FWECmdMapGroupCreatePrototype(d.scene, QStringLiteral("Station"),
+                                                  QStringLiteral("A station"),
+                                                  {obj(d, "Goal4"), obj(d, "Dock7")}, 0, 0));
+  d.stack->clear();
+  KxQCoordDataSubject *prototype =
+      d.map->prototypeMgr()->subjectPrototype(QStringLiteral("Station"));
+  ASSERT_NE(nullptr, prototype);
+  KxQCoordDataSubject *group = prototype->clone("Station1");
+  group->setType(QStringLiteral("Station"));
+  group->setTag(QStringLiteral("Station1"));
+  ASSERT_TRUE(d.map->addObject(QStringLiteral("Station"), group, true, KxQMapData::ACTIVE_OBJECTS));
+}
+
+KxQGroupData *station(MapDoc &d)
+{
+  return objAs<KxQGroupData>(d, "Station1");
+}
+
 struct Row
 {
   const char *name;
   std::function<void(MapDoc &)> push;
+  /// Run before the original is saved.
+  std::function<void(MapDoc &)> setUp = {};
 };
 } // namespace
 
@@ -154,6 +183,15 @@ TEST(FWEMapCommands, DoUndoRedoSavesRoundTrip)
          auto *line = qobject_cast<KxQLineData *>(dataLines(d, 2).last());
          d.stack->push(new FWECmdMapLineSetEndY(d.scene, line, line->endPoint().y() - 7));
        }},
+      {"line end x and start y",
+       [](MapDoc &d)
+       {
+         auto *line = qobject_cast<KxQLineData *>(dataLines(d, 4).last());
+         d.stack->beginMacro(QStringLiteral("Edit line"));
+         d.stack->push(new FWECmdMapLineSetEndX(d.scene, line, line->endPoint().x() + 3));
+         d.stack->push(new FWECmdMapLineSetStartY(d.scene, line, line->startPoint().y() + 3));
+         d.stack->endMacro();
+       }},
       {"line point",
        [](MapDoc &d)
        {
@@ -164,6 +202,12 @@ TEST(FWEMapCommands, DoUndoRedoSavesRoundTrip)
        { d.stack->push(new FWECmdMapPoseSetX(d.scene, objAs<KxQPoseData>(d, "Head1"), 4321)); }},
       {"pose y", [](MapDoc &d)
        { d.stack->push(new FWECmdMapPoseSetY(d.scene, objAs<KxQPoseData>(d, "Head5"), -4321)); }},
+      {"pose has heading",
+       [](MapDoc &d)
+       {
+         auto *pose = objAs<KxQPoseData>(d, "Goal4");
+         d.stack->push(new FWECmdMapPoseSetHasHeading(d.scene, pose, !pose->hasHeading()));
+       }},
       {"pose heading",
        [](MapDoc &d) {
          d.stack->push(new FWECmdMapPoseSetHeading(d.scene, objAs<KxQPoseData>(d, "Head9"), 33));
@@ -224,6 +268,18 @@ TEST(FWEMapCommands, DoUndoRedoSavesRoundTrip)
          d.stack->push(
              new FWECmdTaskSetDescription(macroIndex(d), QStringLiteral("New description"), true));
        }},
+      {"task classes",
+       [](MapDoc &d) {
+         d.stack->push(new FWECmdTaskChangeClasses(macroIndex(d), {QStringLiteral("Movement")}));
+       }},
+      {"task set params",
+       [](MapDoc &d)
+       {
+         const QModelIndex say = d.map->taskModel()->index(0, 0, macroIndex(d));
+         std::unique_ptr<KxQArgModel> params(paramsOf(say)->clone());
+         params->setData(params->findIndex(QStringLiteral("text")), QStringLiteral("bye"));
+         d.stack->push(new FWECmdTaskSetParams(say, params.get()));
+       }},
       {"task list append",
        [](MapDoc &d)
        {
@@ -242,6 +298,36 @@ TEST(FWEMapCommands, DoUndoRedoSavesRoundTrip)
        [](MapDoc &d) { d.stack->push(new FWECmdTaskListRemove(routeIndex(d), 1, {})); }},
       {"task list clear branch",
        [](MapDoc &d) { d.stack->push(new FWECmdTaskListClearBranch(routeIndex(d))); }},
+      {"group x",
+       [](MapDoc &d) { d.stack->push(new FWECmdMapGroupSetX(d.scene, station(d), 321)); },
+       addStation},
+      {"group y",
+       [](MapDoc &d) { d.stack->push(new FWECmdMapGroupSetY(d.scene, station(d), -321)); },
+       addStation},
+      {"group rotation",
+       [](MapDoc &d) { d.stack->push(new FWECmdMapGroupSetRotation(d.scene, station(d), 90)); },
+       addStation},
+      {"group prototype",
+       [](MapDoc &d)
+       {
+         d.stack->push(new FWECmdMapGroupCreatePrototype(
+             d.scene, QStringLiteral("Kiosk"), QStringLiteral("A kiosk"),
+             {obj(d, "Goal8"), obj(d, "Dock11")}, 0, 0));
+       }},
+      {"insert merge",
+       [](MapDoc &d)
+       {
+         static KxQMapData source(QStringLiteral("inserted"), nullptr);
+         static FWEMapInsertData insert(&source, QStringLiteral("Inserted"));
+         KxQCoordDataSubject *dock =
+             d.map->prototypeMgr()->subjectPrototype(QStringLiteral("Dock"))->clone("Dock3");
+         dock->setType(QStringLiteral("Dock"));
+         dock->setTag(QStringLiteral("Dock3"));
+         FWECmdMapInsertMerge::PointsMap add;
+         add.insert(d.map->scanTypeList().first(), QPolygon() << QPoint(77777, 77777));
+         d.stack->push(
+             new FWECmdMapInsertMerge(&insert, d.scene, {}, add, {}, {dock}, {obj(d, "Dock7")}));
+       }},
   };
   for (const Row &row : rows)
   {
@@ -249,6 +335,8 @@ TEST(FWEMapCommands, DoUndoRedoSavesRoundTrip)
     MapDoc doc;
     ASSERT_TRUE(doc.isRead);
     ASSERT_TRUE(doc.waitItems());
+    if (row.setUp)
+      row.setUp(doc);
     // SetPoints takes rectangles turned by whole quarters only.
     objAs<KxQRectData>(doc, "Area6")->setRotation(0);
     // The original as the client writes every category of it.
@@ -349,6 +437,40 @@ TEST(FWEMapCommands, Merges)
   EXPECT_DOUBLE_EQ(5, FWECmdMapInsertRotate(&insert, 725).angle());
   stack->clear();
 
+  // An eraser stroke cutting a line, then a piece of it: one entry whose
+  // lists hold the line from before and the pieces left after.
+  {
+    const QString lineType = doc.map->getDataLineType("");
+    auto *original = qobject_cast<KxQLineData *>(dataLines(doc, 1).first());
+    auto piece = [&](int x)
+    {
+      auto *line = new KxQLineData(QPoint(x, 0), QPoint(x + 5, 0));
+      line->setType(lineType);
+      return line;
+    };
+    KxQLineData *p1 = piece(1);
+    KxQLineData *p2 = piece(10);
+    KxQLineData *p3 = piece(20);
+    const int lines = doc.map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).size();
+    stack->beginMacro(QStringLiteral("Erase map lines"));
+    stack->push(new FWECmdMapDataLinesReplace(doc.scene, {original}, {p1, p2}));
+    stack->push(new FWECmdMapDataLinesReplace(doc.scene, {p1}, {p3}));
+    stack->endMacro();
+    ASSERT_EQ(1, stack->command(0)->childCount());
+    const auto *merged =
+        dynamic_cast<const FWECmdMapDataLinesReplace *>(stack->command(0)->child(0));
+    ASSERT_NE(nullptr, merged);
+    EXPECT_EQ(QList<KxQLineData *>{original}, merged->removedLines());
+    EXPECT_EQ((QList<KxQLineData *>{p2, p3}), merged->addedLines());
+    EXPECT_EQ(lines + 1, doc.map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).size());
+    stack->undo();
+    EXPECT_EQ(lines, doc.map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).size());
+    EXPECT_EQ(original, doc.map->objects(lineType, KxQMapData::ACTIVE_OBJECTS).contains(original)
+                            ? original
+                            : nullptr);
+    stack->clear();
+  }
+
   // A group's x edited three times: one entry; then y: a second.
   KxQGroupData group(0);
   group.setTag(QStringLiteral("G1"));
@@ -417,6 +539,34 @@ TEST(FWEMapCommands, TasksFoundAgain)
   doc.stack->undo();
   EXPECT_EQ(macro.data(), ref->macroTask());
   EXPECT_EQ(ref, model->taskForIndex(model->index(refRow, 0, routeIndex(doc))));
+}
+
+// Clearing a task model and undoing puts its tasks back in order.
+TEST(FWEMapCommands, ClearModelAndBranch)
+{
+  MapDoc doc;
+  ASSERT_TRUE(doc.isRead);
+  KxQTaskModel *mapModel = doc.map->taskModel();
+  const QModelIndex macro = macroIndex(doc);
+  KxQTaskData *say = KxQTaskModel::taskFromIndex(mapModel->index(0, 0, macro));
+  ASSERT_NE(nullptr, say);
+  KxQTaskModel model(0, 0, 0);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(model.appendTask(say->clone(), QModelIndex()));
+  doc.stack->push(new FWECmdTaskListClearModel(model.index(1, 0)));
+  EXPECT_EQ(0, model.rowCount());
+  doc.stack->undo();
+  EXPECT_EQ(3, model.rowCount());
+  doc.stack->redo();
+  EXPECT_EQ(0, model.rowCount());
+  doc.stack->clear();
+
+  const int children = mapModel->rowCount(macro);
+  ASSERT_GT(children, 0);
+  doc.stack->push(new FWECmdTaskListClearBranch(macro));
+  EXPECT_EQ(0, mapModel->rowCount(macroIndex(doc)));
+  doc.stack->undo();
+  EXPECT_EQ(children, mapModel->rowCount(macroIndex(doc)));
 }
 
 // An edit of a task in a goal's own list, undone after the goal was deleted

@@ -10,6 +10,7 @@ class KxQCoordDataSubject;
 class KxQGroupData;
 class KxQMap;
 class KxQMapGroup;
+class KxQMapItem;
 
 /// Base of the commands on a group: position, rotation, type, and making
 /// a new group type from map objects.
@@ -47,7 +48,10 @@ private:
   QString myDescription;
   QList<KxQCoordDataSubject *> myMembers;
   QList<KxQCoordDataSubject *> myMemberCopies;
+  /// The prototype item; the registry gets a copy of it on each execute,
+  /// since it may replace what it is given.
   KxQMapGroup *myMapGroup;
+  QPointer<KxQMapItem> myRegisteredItem;
   QString myDisplayName;
   double myAnchorX;
   double myAnchorY;

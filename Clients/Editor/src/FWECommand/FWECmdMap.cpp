@@ -267,7 +267,7 @@ bool FWECmdMapDataLinesReplace::mergeWith(const QUndoCommand *other)
     if (!KXQ_ASSERT_TEXT(line != nullptr, "otherRemLine != NULL", UNIT))
       continue;
     if (myAddedLines.removeOne(line))
-      delete line; // added by this stroke and erased again: no one holds it
+      line->deleteLater(); // added by this stroke and erased again: no one holds it
     else
       myRemovedLines.append(line);
   }

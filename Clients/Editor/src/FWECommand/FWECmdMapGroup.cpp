@@ -294,10 +294,10 @@ FWECmdMapGroupCreatePrototype::FWECmdMapGroupCreatePrototype(
 
 FWECmdMapGroupCreatePrototype::~FWECmdMapGroupCreatePrototype()
 {
+  delete myMapGroup;
   if (myIsRegistered)
     return;
-  // Out of the registry: the prototypes and the member copies are ours.
-  delete myMapGroup;
+  // Out of the registry: the group data is ours.
   delete myGroupDataPtr.data();
 }
 
@@ -314,9 +314,11 @@ void FWECmdMapGroupCreatePrototype::execute()
   for (KxQCoordDataSubject *copy : myMemberCopies)
     if (KXQ_ASSERT_TEXT(copy != nullptr, "childPrototype != NULL", UNIT))
       mapData->addObject(copy->type(), copy, false, KxQMapData::CHILD_OBJECTS);
+  KxQMapItem *item = myMapGroup->clone(myGroupDataPtr);
+  myRegisteredItem = item;
   myIsRegistered = mapData->prototypeMgr()->registerType(
-      myGroupName, myMapGroup, myGroupDataPtr, myDisplayName, QStringLiteral("CairnGroup"),
-      myDescription, 1, false, true, false, true, QString(), QString());
+      myGroupName, item, myGroupDataPtr, myDisplayName, QStringLiteral("CairnGroup"), myDescription,
+      1, false, true, false, true, QString(), QString());
   mapData->setEdited(KxQMapData::MAP_INFO_DATA, true);
   mapData->setEdited(KxQMapData::CHILD_OBJECT_DATA, true);
   mapData->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
@@ -335,7 +337,11 @@ void FWECmdMapGroupCreatePrototype::unexecute()
     if (KXQ_ASSERT_TEXT(copy != nullptr, "childPrototype != NULL", UNIT))
       mapData->takeObject(copy, false, KxQMapData::CHILD_OBJECTS);
   if (mapData->prototypeMgr()->unregisterType(myGroupName, false, true))
+  {
     myIsRegistered = false;
+    // Kept out of the registry: the item copy is ours again.
+    delete myRegisteredItem.data();
+  }
   mapData->setEdited(KxQMapData::MAP_INFO_DATA, true);
   mapData->setEdited(KxQMapData::CHILD_OBJECT_DATA, true);
   mapData->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
