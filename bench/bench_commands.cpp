@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <random>
+#include <unordered_set>
 
 namespace
 {
@@ -27,9 +28,15 @@ struct GoalMap
     std::uniform_int_distribution<int> y(-60000, 60000);
     if (points > 0)
     {
+      // Distinct points: an erased point leaves the data with every copy.
+      std::unordered_set<long long> used;
       map->setNumPoints(points, "");
-      for (int i = 0; i < points; ++i)
-        map->addNextPoint(QPoint(x(random), y(random)), "");
+      while (int(used.size()) < points)
+      {
+        const QPoint p(x(random), y(random));
+        if (used.insert((static_cast<long long>(p.x()) << 32) ^ (p.y() & 0xffffffffLL)).second)
+          map->addNextPoint(p, "");
+      }
       map->setMinPos(QPoint(-100000, -60000), "");
       map->setMaxPos(QPoint(100000, 60000), "");
       map->setResolution(20, "");
@@ -74,6 +81,7 @@ void BM_BulkDeleteAndUndo(benchmark::State &state)
   const int count = int(state.range(0));
   std::vector<double> deletes;
   std::vector<double> undos;
+  bool restored = true;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -94,11 +102,13 @@ void BM_BulkDeleteAndUndo(benchmark::State &state)
           QCoreApplication::processEvents();
         }));
     state.PauseTiming();
-    if (doc.map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).size() != count)
-      state.SkipWithError("undo did not bring every goal back");
+    restored = restored &&
+               doc.map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).size() == count;
     stack.clear();
     state.ResumeTiming();
   }
+  if (!restored)
+    state.SkipWithError("undo did not bring every goal back");
   state.counters["delete_ms"] = fwbench::median(deletes) * 1e3;
   state.counters["undo_ms"] = fwbench::median(undos) * 1e3;
 }
@@ -110,6 +120,7 @@ void BM_MergedMoves(benchmark::State &state)
   const int moves = 1000;
   GoalMap doc(count);
   FWEUndoStack stack(nullptr, nullptr);
+  bool merged = true;
   for (auto _ : state)
   {
     stack.beginMacro(QStringLiteral("Move items"));
@@ -118,13 +129,14 @@ void BM_MergedMoves(benchmark::State &state)
     stack.endMacro();
     QCoreApplication::processEvents();
     state.PauseTiming();
-    if (stack.count() != 1 || stack.command(0)->childCount() != 1)
-      state.SkipWithError("the moves did not merge");
+    merged = merged && stack.count() == 1 && stack.command(0)->childCount() == 1;
     stack.undo();
     stack.clear();
     QCoreApplication::processEvents();
     state.ResumeTiming();
   }
+  if (!merged)
+    state.SkipWithError("the moves did not merge");
   state.counters["per_move"] =
       benchmark::Counter(double(moves) * state.iterations(),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -136,6 +148,7 @@ void BM_PointEraseCommitAndUndo(benchmark::State &state)
   const int points = int(state.range(0));
   std::vector<double> commits;
   std::vector<double> undos;
+  bool restored = true;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -165,11 +178,12 @@ void BM_PointEraseCommitAndUndo(benchmark::State &state)
           QCoreApplication::processEvents();
         }));
     state.PauseTiming();
-    if (doc.map->numPoints("") != points)
-      state.SkipWithError("undo did not bring every point back");
+    restored = restored && doc.map->numPoints("") == points;
     stack.clear();
     state.ResumeTiming();
   }
+  if (!restored)
+    state.SkipWithError("undo did not bring every point back");
   state.counters["commit_ms"] = fwbench::median(commits) * 1e3;
   state.counters["undo_ms"] = fwbench::median(undos) * 1e3;
 }
