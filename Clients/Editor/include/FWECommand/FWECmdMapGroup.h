@@ -2,15 +2,15 @@
 #define FWECMDMAPGROUP_H
 
 #include "FWECommand/FWECmdMapItem.h"
+#include "KxQMap/KxQGroupData.h"
+#include "KxQMap/KxQMapItem.h"
 
 #include <QList>
 #include <QPointer>
 
 class KxQCoordDataSubject;
-class KxQGroupData;
 class KxQMap;
 class KxQMapGroup;
-class KxQMapItem;
 
 /// Base of the commands on a group: position, rotation, type, and making
 /// a new group type from map objects.
