@@ -1540,6 +1540,7 @@ void KxQMap::processChanges()
 {
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
+  bool isRemoved = false;
   for (auto it = myPrivate->layers.begin(); it != myPrivate->layers.end(); ++it)
   {
     if (!isTileLayer(it.key()))
@@ -1564,8 +1565,17 @@ void KxQMap::processChanges()
       tile->clearHiddenPoints();
     }
     if (!erased.isEmpty() && myMapDataPtr)
+    {
       myMapDataPtr->removePoints(erased, scanType.toUtf8().constData());
+      isRemoved = true;
+    }
   }
+  // One announcement for the whole commit, so that whoever kept erased
+  // points for undo learns that they left the data.
+  if (isRemoved && myMapDataPtr)
+    QCoreApplication::postEvent(
+      myMapDataPtr, new KxQEmitSignalEvent(KxQMapData::SIGNAL_POINTS_CHANGED,
+                                           new QVariant(int(KxQMapData::POINTS_REMOVED))));
 }
 
 QList<KxQMapTile*> KxQMap::tilesInRect(const KxQDoubleRect& rect, void* exclude)
