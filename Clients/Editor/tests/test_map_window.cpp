@@ -22,6 +22,7 @@
 #include "KxQGui/KxQPushButton.h"
 #include "KxQMap/KxQKestrixMapProducer.h"
 #include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -384,6 +385,39 @@ TEST_F(FWEMapWindowTest, OpensShowsAndSavesUnchangedByteForByte)
       changed << after[i];
   ASSERT_EQ(1, changed.size());
   EXPECT_TRUE(changed[0].endsWith("\"Goal0\"")) << changed[0].constData();
+}
+
+TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)
+{
+  std::string text = "2D-Map-Ex4\nMinPos: 0 0\nMaxPos: 5000 3000\nNumPoints: 2\n"
+                     "PointsAreSorted: false\nResolution: 100\n"
+                     "Cairn: Dock 2000 1000 0.000000 \"\" ICON \"D1\"\n";
+  fwtest::appendMapPoints(&text, "", {{0, 0}, {5000, 3000}});
+  const QString file = writeMap(QStringLiteral("dock.map"), QByteArray::fromStdString(text));
+  FWEEditMapWindow* window = open(file);
+  ASSERT_NE(nullptr, window);
+  ASSERT_NE(nullptr, window->taskUndoProxyModel());
+  ASSERT_NE(nullptr, window->undoProxyModel());
+  KxQMapData* data = window->mapData();
+  KxQMap* scene = window->mapViewWidget()->map();
+  KxQCoordDataSubject* dock = data->findObject(QStringLiteral("D1"));
+  ASSERT_NE(nullptr, dock);
+  KxQMapCoordItem* item = scene->findItemById(dock->objectId());
+  ASSERT_NE(nullptr, item);
+  scene->selectOnly(item, true);
+  mapMainWindow()->activateEditWindow(window);
+  flushEvents();
+
+  ASSERT_EQ(1, scene->selectedSubjects().size());
+  window->handleCut();
+  flushEvents();
+  EXPECT_EQ(nullptr, data->findObject(QStringLiteral("D1")));
+  EXPECT_TRUE(window->undoStack()->canUndo());
+  EXPECT_TRUE(window->isModified());
+  window->undoStack()->undo();
+  flushEvents();
+  EXPECT_NE(nullptr, data->findObject(QStringLiteral("D1")));
+  EXPECT_TRUE(closeAndWait(window));
 }
 
 TEST_F(FWEMapWindowTest, ReloadsTakeNewRobotIdsAndFreeTheOldData)

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 class FWEEditMapWindowUserPrefs;
+class FWETaskUndoProxyModel;
+class FWEUndoProxyModel;
 class FWEImageUserPrefs;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
@@ -55,6 +57,10 @@ public:
 
   /// Registers the "Map" and "Map Package" kinds with the main window.
   static void registerKinds();
+  /// The proxies that turn edits of the window's task and parameter
+  /// models into commands on its undo stack.
+  FWETaskUndoProxyModel* taskUndoProxyModel() const;
+  FWEUndoProxyModel* undoProxyModel() const;
   /// The main window's creator of both kinds.
   static FWEEditWindow* create(const QString& filePathName, bool isNew, const QString& format,
                                FWEEditWindow::EditWindowAddAction addAction);
@@ -116,6 +122,9 @@ public:
   FWEEditMapWindowUserPrefs* mapWindowPrefs();
   /// The map data of the window's view, or null.
   KxQMapData* mapData();
+  /// Binds map data that no view of the window shows (a window without a
+  /// loaded map); the view's own map data comes first.
+  void setMapData(KxQMapData* mapData);
   int localRobotId() const;
   virtual QString filePathNameOpened();
   virtual void setFilePathNameOpened(const QString& path);
@@ -216,6 +225,9 @@ private:
   KxQPseudoTabWidget* myTabBox;
   QPointer<QWidget> myPanes[PANE_COUNT];
   QPointer<KxQMapViewWidget> myMapViewPtr;
+  QPointer<FWETaskUndoProxyModel> myTaskUndoProxyModel;
+  QPointer<FWEUndoProxyModel> myUndoProxyModel;
+  QPointer<KxQMapData> myBoundMapData;
   int myActiveUndoStack;
   bool myIsSaveInProgress;
   bool myLastSaveResult;

@@ -3,6 +3,9 @@
 
 #include "FWEMap/FWEEditMapWindow.h"
 
+#include "FWECommand/FWECmdMapItem.h"
+#include "FWECommand/FWETaskUndoProxyModel.h"
+#include "FWECommand/FWEUndoProxyModel.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
@@ -148,7 +151,19 @@ FWEEditMapWindow::~FWEEditMapWindow()
 
 void FWEEditMapWindow::createUndoProxies()
 {
-  // The task and map undo proxy models over undoStack() are made here.
+  FWEUndoStack* stack = undoStack();
+  myTaskUndoProxyModel = new FWETaskUndoProxyModel(stack, this);
+  myUndoProxyModel = new FWEUndoProxyModel(stack, this);
+}
+
+FWETaskUndoProxyModel* FWEEditMapWindow::taskUndoProxyModel() const
+{
+  return myTaskUndoProxyModel;
+}
+
+FWEUndoProxyModel* FWEEditMapWindow::undoProxyModel() const
+{
+  return myUndoProxyModel;
 }
 
 void FWEEditMapWindow::createActionSets()
@@ -550,7 +565,13 @@ KxQMapViewWidget* FWEEditMapWindow::mapViewWidget()
 
 KxQMapData* FWEEditMapWindow::mapData()
 {
-  return myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  KxQMapData* shown = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  return shown != nullptr ? shown : myBoundMapData.data();
+}
+
+void FWEEditMapWindow::setMapData(KxQMapData* mapData)
+{
+  myBoundMapData = mapData;
 }
 
 int FWEEditMapWindow::localRobotId() const
@@ -961,10 +982,20 @@ void FWEEditMapWindow::handleCut()
     deleteMapItems(subjects, items);
 }
 
-void FWEEditMapWindow::deleteMapItems(const QList<KxQCoordDataSubject*>&,
-                                      const QList<KxQMapCoordItem*>&)
+void FWEEditMapWindow::deleteMapItems(const QList<KxQCoordDataSubject*>& subjects,
+                                      const QList<KxQMapCoordItem*>& items)
 {
-  // One item delete command for the subjects is pushed on undoStack() here.
+  KxQMap* scene = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
+  if (!KXQ_ASSERT_TEXT(scene != NULL, "myMapViewPtr->map() != NULL", UNIT) || subjects.isEmpty())
+    return;
+  FWEUndoStack* stack = FWEUndoStack::getIt();
+  if (stack == nullptr)
+    stack = undoStack();
+  // Many items leave the scene with their objects in one step.
+  if (subjects.size() >= 200)
+    stack->push(new FWECmdMapItemDelete(scene, subjects, items));
+  else
+    stack->push(new FWECmdMapItemDelete(scene, subjects));
 }
 
 // ---------------------------------------------------------------- closing
