@@ -65,10 +65,18 @@ void termSource(j_decompress_ptr) {}
 int compressJpeg(unsigned char *output, const unsigned char *image, int width, int height, int quality,
                  int bytesPerPixel)
 {
-  if (output == nullptr || image == nullptr || (bytesPerPixel != 3 && bytesPerPixel != 4) || width <= 0 ||
-      height <= 0)
+  if (width <= 0 || height <= 0 || bytesPerPixel <= 0)
     return 0;
-  const size_t capacity = static_cast<size_t>(bytesPerPixel) * width * height;
+  return compressJpegInto(output, static_cast<size_t>(bytesPerPixel) * width * height, image, width, height,
+                          quality, bytesPerPixel);
+}
+
+int compressJpegInto(unsigned char *output, size_t capacity, const unsigned char *image, int width, int height,
+                     int quality, int bytesPerPixel)
+{
+  if (output == nullptr || capacity == 0 || image == nullptr || (bytesPerPixel != 3 && bytesPerPixel != 4) ||
+      width <= 0 || height <= 0)
+    return 0;
   jpeg_compress_struct info;
   ErrorManager error;
   jpeg_destination_mgr destination;

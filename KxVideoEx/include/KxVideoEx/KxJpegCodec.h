@@ -9,6 +9,9 @@
 /// full, codec error).
 int compressJpeg(unsigned char *output, const unsigned char *image, int width, int height, int quality,
                  int bytesPerPixel);
+/// The same into an output of the given capacity.
+int compressJpegInto(unsigned char *output, size_t capacity, const unsigned char *image, int width, int height,
+                     int quality, int bytesPerPixel);
 
 /// Decodes a JPEG held in memory to RGB (grayscale too).
 /// With allocate, *output receives a new[] array of the decoded size (the
