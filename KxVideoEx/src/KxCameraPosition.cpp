@@ -31,10 +31,12 @@ KxMutex &registryMutex()
   return mutex;
 }
 
+// Registered positions live until the process ends: neither the map nor
+// its entries are ever destroyed, so no exit-time destructor runs them.
 std::map<std::string, KxCameraPosition *> &registry()
 {
-  static std::map<std::string, KxCameraPosition *> positions;
-  return positions;
+  static auto *positions = new std::map<std::string, KxCameraPosition *>();
+  return *positions;
 }
 } // namespace
 
