@@ -215,12 +215,3 @@ bool KxLightAnalyzer::processFile()
                foundName != nullptr ? foundName : "NULL", currentName != nullptr ? currentName : "NULL");
   return true;
 }
-
-KxLightAnalyzerCv::KxLightAnalyzerCv(KxVideoAnalyzer *videoAnalyzer, KxCameraCalibration *calibration,
-                                     KxCameraPosition *position, const char *name, void *extra1, void *extra2)
-    : KxLightAnalyzer(videoAnalyzer, calibration, position, name, extra1, extra2)
-{
-  myProcessFileCB.setName("KxLightAnalyzerCv");
-}
-
-KxLightAnalyzerCv::~KxLightAnalyzerCv() {}

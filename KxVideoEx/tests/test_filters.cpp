@@ -1,6 +1,9 @@
 // Image filters: the pixel filters and the connected-component blob filter.
 #include "KxVideoEx/KxImageBlob.h"
 #include "KxVideoEx/KxImageFilter.h"
+#include "KxVideoEx/KxImageFilterShowAxis.h"
+#include "KxVideoEx/KxImageFilterShowRejects.h"
+#include "KxVideoEx/KxImageFilterToBWFromRGBByGray.h"
 #include "KxVideoEx/KxImageFilterToBlobsCCFromBW.h"
 
 #include "fwtesting/TestUtil.h"

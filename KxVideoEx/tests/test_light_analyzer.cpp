@@ -2,6 +2,7 @@
 #include "VideoTestSupport.h"
 
 #include "KxVideoEx/KxLightAnalyzer.h"
+#include "KxVideoEx/KxLightAnalyzerCv.h"
 #include "KxVideoEx/KxVideoAnalyzer.h"
 
 #include "fwtesting/TestUtil.h"

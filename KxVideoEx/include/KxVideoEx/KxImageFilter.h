@@ -55,60 +55,6 @@ protected:
   KxConfig *myConfig;
 };
 
-/// Draws axis lines into the image by mode ("Center", "Min", "Max"); an
-/// empty mode or "None" leaves the image alone.
-class KxImageFilterShowAxis : public KxImageFilter
-{
-public:
-  KxImageFilterShowAxis(const char *configSectionName, KxConfig *config);
-  const char *getName() const override { return getFilterName(SHOW_AXIS); }
-  unsigned char *filter(int width, int height, unsigned char *image) override;
-  bool setParam(int *param) override;
-  void setMode(const char *mode);
-  const char *getMode() const { return myMode; }
-
-protected:
-  char myMode[128];
-  int myVerticalColor = 0xFFFFFF;
-  int myHorizontalColor = 0xFFFFFF;
-};
-
-/// Recolours the pixels (1, 1, 1) that the blob filter painted for rejected
-/// regions; with clear others every other pixel turns black.
-class KxImageFilterShowRejects : public KxImageFilter
-{
-public:
-  KxImageFilterShowRejects(const char *configSectionName, KxConfig *config);
-  const char *getName() const override { return getFilterName(SHOW_REJECTS); }
-  unsigned char *filter(int width, int height, unsigned char *image) override;
-  bool setParam(int *param) override;
-  int getRejectColor() const { return myRejectColor; }
-  void setClearOthers(bool clear) { myClearOthers = clear; }
-
-protected:
-  int myRejectColor = 0xFF0000;
-  bool myClearOthers = false;
-};
-
-/// Weighted gray of each pixel, or black and white against a threshold.
-class KxImageFilterToBWFromRGBByGray : public KxImageFilter
-{
-public:
-  KxImageFilterToBWFromRGBByGray(const char *configSectionName, KxConfig *config);
-  const char *getName() const override { return getFilterName(GRAYSCALE); }
-  void log(KxLog::LogLevel level) const override;
-  unsigned char *filter(int width, int height, unsigned char *image) override;
-  /// Gray threshold = *param clamped to 0-255.
-  bool setParam(int *param) override;
-  int getGrayThreshold() const { return myGrayThreshold; }
-  void setConvertToBW(bool convert) { myConvertToBW = convert; }
-
-protected:
-  double myWeights[3] = {0.3, 0.59, 0.11};
-  bool myConvertToBW = true;
-  int myGrayThreshold = 140;
-};
-
 /// Writes a 0xRRGGBB colour into a pixel.
 inline void kxPutColor(unsigned char *pixel, int color)
 {

@@ -93,13 +93,4 @@ protected:
   KxFunctor3C<KxLightAnalyzer, const char *, const char *, KxTime> mySnapshotCB;
 };
 
-/// The light analyser of the image-library analyser.
-class KxLightAnalyzerCv : public KxLightAnalyzer
-{
-public:
-  KxLightAnalyzerCv(KxVideoAnalyzer *videoAnalyzer, KxCameraCalibration *calibration, KxCameraPosition *position,
-                    const char *name, void *extra1 = nullptr, void *extra2 = nullptr);
-  ~KxLightAnalyzerCv() override;
-};
-
 #endif // KXLIGHTANALYZER_H
