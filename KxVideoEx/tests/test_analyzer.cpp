@@ -240,3 +240,35 @@ TEST(VideoAnalyzer, DestroyedAnalyzerLeavesTheSource)
   }
   EXPECT_TRUE(source.updateVideoNow()); // no call into the freed analyser
 }
+
+TEST(VideoAnalyzer, ConfigurationSetsTheFilters)
+{
+  TempDir dir;
+  KxConfig config;
+  PushSource source(64, 48);
+  KxVideoAnalyzer analyzer(&source, nullptr, nullptr, true, "Light Video Analysis", &config);
+  EXPECT_EQ(analyzer.getChainLength(), 2u); // addToConfig ran processConfigFile
+  EXPECT_FALSE(analyzer.addToConfig(&config));
+  BlobRecorder blobs;
+  KxVideoBlobCallbackTemplate<BlobRecorder> cb(&blobs, &BlobRecorder::take);
+  analyzer.addBlobCallback(&cb);
+  const std::vector<unsigned char> frame = videotest::spots(64, 48, {{20, 20}, {45, 30}}, 5, 5);
+  source.push(frame, 64, 48);
+  analyzer.analyze();
+  EXPECT_EQ(blobs.last.size(), 2u);
+  // Bright spots of 200: under a threshold of 210 they are background.
+  std::vector<unsigned char> dimmer = frame;
+  for (unsigned char &b : dimmer)
+    if (b == 255)
+      b = 200;
+  const std::string path = dir.write("config.txt", "Section Light Video Analysis\n"
+                                                    "Grayscale:GrayThreshold 210\nMinPixelCount 26\n");
+  ASSERT_TRUE(config.parseFile(path.c_str()));
+  source.push(dimmer, 64, 48);
+  analyzer.analyze();
+  EXPECT_TRUE(blobs.last.empty());
+  source.push(frame, 64, 48); // 25 pixels a spot, 26 wanted
+  analyzer.analyze();
+  EXPECT_TRUE(blobs.last.empty());
+  analyzer.remBlobCallback(&cb);
+}

@@ -7,6 +7,7 @@
 #include "KxVideoEx/KxVideoAnalyzerCv.h"
 #include "KxVideoEx/KxVideoJpegSource.h"
 
+#include "config/KxConfig.h"
 #include "fwtesting/CeilingLightScene.h"
 #include "fwtesting/TestUtil.h"
 
@@ -214,4 +215,20 @@ TEST(BlobFinders, NormalisationAndDistanceMaps)
   KxVideoAnalyzerCv::fillDistanceMap(dist, 30, 3, 25);
   EXPECT_EQ(dist.at<float>(120, 160), 30);
   EXPECT_EQ(dist.at<float>(0, 0), 3);
+}
+
+TEST(BlobFinders, ConfigurationRebuildsTheMaps)
+{
+  TempDir dir;
+  KxConfig config;
+  PushSource source(320, 240);
+  KxVideoAnalyzerCv analyzer(&source, nullptr, nullptr, "Light Video Analysis", &config);
+  EXPECT_EQ(analyzer.getNormalizationMap().at<unsigned char>(0, 0), 255);
+  const std::string path = dir.write("config.txt", "Section Light Video Analysis\n"
+                                                    "NormalizationFilterMaxValue 100\n"
+                                                    "DistanceFilterMaxValue 50\nThresholdFilterMinimum 60\n");
+  ASSERT_TRUE(config.parseFile(path.c_str()));
+  EXPECT_EQ(analyzer.getThresholdFilterMinimum(), 60);
+  EXPECT_EQ(analyzer.getNormalizationMap().at<unsigned char>(0, 0), 100);
+  EXPECT_EQ(analyzer.getDistanceMap().at<float>(120, 160), 50);
 }
