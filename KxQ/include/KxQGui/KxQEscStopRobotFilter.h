@@ -36,7 +36,7 @@ public:
   void remove();
   bool isInstalled() const { return myIsInstalled; }
   /// The robot command actions, once the first Esc made them.
-  KxQActionsRobot* robotActions() const { return myRobotActions.data(); }
+  KxQActionsRobot* robotActions() const;
 
 private slots:
   void handleApplicationStateChanged(Qt::ApplicationState state);

@@ -27,7 +27,7 @@ public:
   virtual void setMapView(KxQMapView* view);
 
   KxQTriangleButtonBox* buttonBox() const { return myButtonBox; }
-  KxQMapViewKeyPanHandler* keyPanHandler() const { return myKeyPanHandler.data(); }
+  KxQMapViewKeyPanHandler* keyPanHandler() const;
 
 public slots:
   virtual void handleWindowActivated(QWidget* w);

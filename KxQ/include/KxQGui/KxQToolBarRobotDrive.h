@@ -43,7 +43,7 @@ public:
   KxQRectButton* lateralRightButton() const { return myLateralRightButton; }
   /// The Speed tool while it is shown, else null.
   QWidget* speedTool() const { return mySpeedTool.data(); }
-  KxQRobotKeyDriveController* keyDriveController() const { return myController.data(); }
+  KxQRobotKeyDriveController* keyDriveController() const;
   /// The button drive's repeat timer, once made.
   QTimer* repeatTimer() const { return myRepeatTimer; }
   bool isDriving() const { return myIsDriving; }

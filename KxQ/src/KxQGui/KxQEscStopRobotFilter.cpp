@@ -49,6 +49,11 @@ KxQEscStopRobotFilter::~KxQEscStopRobotFilter()
   remove();
 }
 
+KxQActionsRobot* KxQEscStopRobotFilter::robotActions() const
+{
+  return myRobotActions.data();
+}
+
 void KxQEscStopRobotFilter::clearDriveKeys()
 {
   for (bool& isDown : myIsKeyDown)

@@ -63,6 +63,11 @@ KxQToolBarMapPan::KxQToolBarMapPan(KxQActionsMap* mapActions, const QString& nam
 
 KxQToolBarMapPan::~KxQToolBarMapPan() = default;
 
+KxQMapViewKeyPanHandler* KxQToolBarMapPan::keyPanHandler() const
+{
+  return myKeyPanHandler.data();
+}
+
 KxQMapView* KxQToolBarMapPan::mapView()
 {
   return dynamic_cast<KxQMapView*>(myMapView.data());

@@ -123,6 +123,11 @@ KxQToolBarRobotDrive::~KxQToolBarRobotDrive()
   }
 }
 
+KxQRobotKeyDriveController* KxQToolBarRobotDrive::keyDriveController() const
+{
+  return myController.data();
+}
+
 int KxQToolBarRobotDrive::robotId() const
 {
   return myRobotId;
