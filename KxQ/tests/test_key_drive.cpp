@@ -278,6 +278,12 @@ TEST_F(KeyDriveTest, AStopFromAnotherControlForgetsTheKeysSilently)
   commander->sendCommand(DriveCmd::STOP);
   KxQRobotKeyDriveHandler* handler = palette->keyDriveController()->currentHandler();
   ASSERT_TRUE(waitFor([&] { return !handler->isKeyPressed(0); }));
+  // Several timer periods: the forgotten key is not pressed again.
+  QTimer quiet;
+  quiet.setSingleShot(true);
+  quiet.start(200);
+  waitFor([&] { return !quiet.isActive(); });
+  EXPECT_FALSE(handler->isKeyPressed(0));
   releaseKey(Qt::Key_Up);
   const std::vector<DriveCommand> sent = untilMarker();
   ASSERT_FALSE(sent.empty());
@@ -491,9 +497,10 @@ TEST_F(KeyDriveTest, AKeyReleasedWhileTheFilterIsRemovedIsNotHeldForever)
   QTest::keyRelease(other, Qt::Key_Up);
   activate(palette.get());
   link->robot.clearCommands();
-  QWindow* w = palette->windowHandle();
-  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, centreOf(palette->buttonBox()->button(0)));
-  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+  // A button drive whose release never arrives: the timer must find the
+  // input off.
+  emit palette->buttonBox()->button(0)->pressed();
+  ASSERT_TRUE(palette->isDriving());
   EXPECT_TRUE(waitFor([&] { return !palette->isDriving(); }, 3000));
   const std::vector<DriveCommand> sent = untilMarker();
   ASSERT_FALSE(sent.empty());
