@@ -359,7 +359,8 @@ Bytes SimulatedRobot::encodeLocked(const std::string &name)
 bool SimulatedRobot::answerCommand(const RobotServer::Request &request, Bytes &reply)
 {
   std::lock_guard<std::mutex> lock(myMutex);
-  myCommands.push_back({request.connection, request.name, request.body});
+  myCommands.push_back(
+    {request.connection, request.name, request.body, std::chrono::steady_clock::now()});
   BodyWriter w;
   if (request.name == "setMOTD")
     w.u8(myState.motdResult);

@@ -12,6 +12,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQMessageMgr.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
@@ -448,6 +449,21 @@ TEST_F(FWEMainWindowTest, CapabilitySignalsFollowTheActiveWindowOnly)
   const int before = activated.count();
   mainWindow()->handleEditWindowActivated(first);
   EXPECT_EQ(before, activated.count()) << "the active window again changes nothing";
+}
+
+TEST_F(FWEMainWindowTest, EveryActivationTakesTheEscFilterOff)
+{
+  FWEEditWindow* first = mainWindow()->addNewEditWindow();
+  FWEEditWindow* second = mainWindow()->addNewEditWindow();
+  ASSERT_TRUE(first && second);
+  kxqtest::flushEvents();
+  mainWindow()->activateEditWindow(first);
+  KxQEscStopRobotFilter* filter = KxQEscStopRobotFilter::getIt();
+  filter->install();
+  mainWindow()->activateEditWindow(second);
+  ASSERT_EQ(second, mainWindow()->activeEditWindow());
+  EXPECT_FALSE(filter->isInstalled());
+  filter->remove();
 }
 
 namespace

@@ -25,6 +25,12 @@ public:
   virtual int zoomState();
   virtual int robotControlState();
 
+  /// The name of a modifier chord for help texts ("Ctrl-Shift"); empty for
+  /// a chord without a name.
+  static QString modifierText(int modifiers);
+  /// The key code of a single modifier; -1 for anything else.
+  static int modifierKey(int modifier);
+
 public slots:
   virtual void setZoomState(int zoomState);
   virtual void setRobotControlState(int robotControlState);

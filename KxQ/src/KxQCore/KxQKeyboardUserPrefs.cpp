@@ -73,18 +73,51 @@ int KxQKeyboardUserPrefs::robotControlState()
 
 void KxQKeyboardUserPrefs::setZoomState(int zoomState)
 {
-  if (zoomState == myZoomState)
-    return;
   myZoomState = zoomState;
-  emit prefsChanged();
 }
 
 void KxQKeyboardUserPrefs::setRobotControlState(int robotControlState)
 {
-  if (robotControlState == myRobotControlState)
-    return;
   myRobotControlState = robotControlState;
-  emit prefsChanged();
+}
+
+QString KxQKeyboardUserPrefs::modifierText(int modifiers)
+{
+  const int shift = int(Qt::ShiftModifier);
+  const int control = int(Qt::ControlModifier);
+  const int alt = int(Qt::AltModifier);
+  if (modifiers == shift)
+    return QCoreApplication::translate("KxQKeyboardUserPrefs", "Shift");
+  if (modifiers == control)
+    return QCoreApplication::translate("KxQKeyboardUserPrefs", "Ctrl");
+  if (modifiers == (control | shift))
+    return QCoreApplication::translate("KxQKeyboardUserPrefs", "Ctrl-Shift");
+  if (modifiers == alt)
+    return QCoreApplication::translate("KxQKeyboardUserPrefs", "Alt");
+  if (modifiers == (shift | alt))
+    return QCoreApplication::translate("KxQKeyboardUserPrefs", "Shift-Alt");
+  if (modifiers == (control | alt))
+    return QCoreApplication::translate("KxQKeyboardUserPrefs", "Ctrl-Alt");
+  if (modifiers == (control | shift | alt))
+    return QCoreApplication::translate("KxQKeyboardUserPrefs", "Ctrl-Shift-Alt");
+  return QString();
+}
+
+int KxQKeyboardUserPrefs::modifierKey(int modifier)
+{
+  switch (modifier)
+  {
+  case Qt::ShiftModifier:
+    return Qt::Key_Shift;
+  case Qt::ControlModifier:
+    return Qt::Key_Control;
+  case Qt::AltModifier:
+    return Qt::Key_Alt;
+  case Qt::MetaModifier:
+    return Qt::Key_Meta;
+  default:
+    return -1;
+  }
 }
 
 KxQKeyboardUserPrefs* KxQEnv::keyboardPrefs()

@@ -4,6 +4,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "KxQGui/KxQClientRobotPrefsBox.h"
+#include "KxQGui/KxQJoystickPrefsBox.h"
 #include "KxQGui/KxQLocationPrefsBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
@@ -61,12 +62,14 @@ KxQUserPrefsDialog::KxQUserPrefsDialog(const QString& caption, QWidget* parent,
   myCancelButton = new KxQPushButton(tr("Cancel"), bar);
   connect(myCancelButton, SIGNAL(clicked()), this, SLOT(reject()));
 
-  // The library's own pages; the joystick page comes with the joystick.
+  // The library's own pages.
   QList<KxQUserPrefsBox*> clientPages;
   if (pageFlags & COMM_PAGE)
     clientPages.append(new KxQClientRobotPrefsBox(nullptr, myIsShowAdvanced, this));
   if (pageFlags & LOCATION_PAGE)
     clientPages.append(new KxQLocationPrefsBox(nullptr, this));
+  if (pageFlags & JOYSTICK_PAGE)
+    clientPages.append(new KxQJoystickPrefsBox(nullptr, this));
   if (pageFlags & ROBOT_COMMANDER_PAGE)
     clientPages.append(new KxQRobotCommanderPrefsBox(nullptr, this));
   myHasClientPages = !clientPages.isEmpty();

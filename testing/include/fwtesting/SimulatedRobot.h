@@ -2,6 +2,7 @@
 #define FWTESTING_SIMULATEDROBOT_H
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,8 @@ public:
     int connection = 0;
     std::string name;
     Bytes body;
+    /// When the request arrived (steady clock).
+    std::chrono::steady_clock::time_point at;
   };
 
   struct State

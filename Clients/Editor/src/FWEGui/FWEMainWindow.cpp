@@ -10,6 +10,7 @@
 #include "KxQGui/KxQActionsView.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQCustomizeToolBarDialog.h"
+#include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQHasToolButtons.h"
 #include "KxQGui/KxQMessageMgr.h"
 #include "KxQGui/KxQToolBarRobotCommand.h"
@@ -761,6 +762,8 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
     disconnect(old, &FWEEditWindow::canSaveChanged, this, &FWEMainWindow::canSaveChanged);
   }
   myActiveEditWindow = newWindow;
+  // The window that operates a robot installs the Esc filter again.
+  KxQEscStopRobotFilter::getIt()->remove();
   KxQEnv* env = KxQEnv::getIt();
   if (newWindow != nullptr)
   {

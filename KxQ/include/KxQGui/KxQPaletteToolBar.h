@@ -1,0 +1,89 @@
+#ifndef KXQPALETTETOOLBAR_H
+#define KXQPALETTETOOLBAR_H
+
+#include "KxQCore/KxQSystemEventFunctorImpl.h"
+
+#include <QDockWidget>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class KxQToolButton;
+class QToolButton;
+
+/// A small floating dock window of tool buttons that re-emits its key
+/// presses, key releases and focus changes, and hands the keyboard focus
+/// to one child widget whenever it is clicked.
+class KxQPaletteToolBar : public QDockWidget, public KxQSystemEventFunctorImpl
+{
+  Q_OBJECT
+
+public:
+  KxQPaletteToolBar(const QString& name, QMainWindow* mainWindow, QWidget* parent);
+  ~KxQPaletteToolBar() override;
+
+  bool isAutoRepeat() override;
+  /// The name given at construction (for the owner).
+  QString name() const { return myName; }
+  /// Every button added, in the order added.
+  QList<QToolButton*> toolButtons() const;
+  /// Whether the button of that index was hidden when it was added.
+  bool isAddedHidden(int index) const;
+
+  virtual void addToolButton(QToolButton* button);
+  virtual KxQToolButton* createToolButton(const QString& iconFileName,
+                                          const QString& iconDirectory, const QString& text,
+                                          const QString& toolTip, QObject* receiver,
+                                          const char* member);
+  virtual KxQToolButton* createToggleButton(const QString& iconFileName,
+                                            const QString& iconDirectory, const QString& text,
+                                            const QString& toolTip, QObject* receiver,
+                                            const char* member);
+  virtual KxQToolButton* createAutoRepeatButton(const QString& iconFileName,
+                                                const QString& iconDirectory,
+                                                const QString& text, const QString& toolTip,
+                                                QObject* receiver, const char* member);
+  /// The window whose tool button style the buttons follow; may be null.
+  QMainWindow* mainWindow() const { return myMainWindow.data(); }
+  /// The child that holds the keyboard focus for the palette; none here.
+  virtual QWidget* keyFocusWidget();
+
+public slots:
+  virtual void dock();
+
+signals:
+  void keyPressed(const QString& text, int state, int key);
+  void keyReleased(const QString& text, int state, int key);
+  void focusChanged(bool hasFocus);
+
+protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  struct ButtonEntry
+  {
+    QPointer<QToolButton> button;
+    bool first = false;
+    bool isHiddenAtAdd = false;
+    bool third = true;
+  };
+
+  KxQToolButton* makeButton(const QString& iconFileName, const QString& iconDirectory,
+                            const QString& text, const QString& toolTip, QObject* receiver,
+                            const char* member, bool isToggle);
+
+  bool myIsAutoRepeat;
+  QString myName;
+  QList<ButtonEntry> myButtons;
+  QPointer<QMainWindow> myMainWindow;
+};
+
+#endif // KXQPALETTETOOLBAR_H

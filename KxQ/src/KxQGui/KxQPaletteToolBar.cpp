@@ -1,0 +1,198 @@
+#include "KxQGui/KxQPaletteToolBar.h"
+
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQToolButton.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMouseEvent>
+
+namespace
+{
+const char* UNIT = "KxQGui/KxQPaletteToolBar";
+} // namespace
+
+KxQPaletteToolBar::KxQPaletteToolBar(const QString& name, QMainWindow* mainWindow,
+                                     QWidget* parent)
+  : QDockWidget(parent), KxQSystemEventFunctorImpl(this), myIsAutoRepeat(false), myName(name),
+    myMainWindow(mainWindow)
+{
+  if (titleBarWidget() != nullptr)
+    titleBarWidget()->installEventFilter(this);
+  setFocusPolicy(Qt::StrongFocus);
+  adjustSize();
+}
+
+KxQPaletteToolBar::~KxQPaletteToolBar() = default;
+
+bool KxQPaletteToolBar::isAutoRepeat()
+{
+  return myIsAutoRepeat;
+}
+
+QList<QToolButton*> KxQPaletteToolBar::toolButtons() const
+{
+  QList<QToolButton*> buttons;
+  for (const ButtonEntry& entry : myButtons)
+    buttons.append(entry.button.data());
+  return buttons;
+}
+
+bool KxQPaletteToolBar::isAddedHidden(int index) const
+{
+  return index >= 0 && index < myButtons.size() && myButtons[index].isHiddenAtAdd;
+}
+
+void KxQPaletteToolBar::addToolButton(QToolButton* button)
+{
+  if (!KXQ_ASSERT_TEXT(button != nullptr, "btn != NULL", UNIT))
+    return;
+  if (button->defaultAction() != nullptr && button->objectName().isEmpty())
+    button->setObjectName(button->defaultAction()->objectName());
+  ButtonEntry entry;
+  entry.button = button;
+  entry.isHiddenAtAdd = !button->isVisibleTo(this);
+  myButtons.append(entry);
+  if (!myMainWindow.isNull())
+  {
+    button->setToolButtonStyle(myMainWindow->toolButtonStyle());
+    connect(myMainWindow.data(), SIGNAL(toolButtonStyleChanged(Qt::ToolButtonStyle)), button,
+            SLOT(setToolButtonStyle(Qt::ToolButtonStyle)));
+  }
+}
+
+KxQToolButton* KxQPaletteToolBar::makeButton(const QString& iconFileName,
+                                             const QString& iconDirectory, const QString& text,
+                                             const QString& toolTip, QObject* receiver,
+                                             const char* member, bool isToggle)
+{
+  const QIcon icon = KxQEnv::getIt()->icon(iconFileName, iconDirectory, isToggle);
+  KxQToolButton* button = nullptr;
+  if (!isToggle)
+  {
+    const bool hasMember = member != nullptr && member[0] != '\0';
+    button = new KxQToolButton(icon, text, QString(), hasMember ? receiver : nullptr,
+                               hasMember ? member : nullptr, this);
+  }
+  else
+  {
+    QWidget* parent = widget() != nullptr ? widget() : static_cast<QWidget*>(this);
+    button = new KxQToolButton(icon, text, QString(), nullptr, nullptr, parent);
+    button->setCheckable(true);
+    if (receiver != nullptr && member != nullptr)
+      connect(button, SIGNAL(toggled(bool)), receiver, member);
+  }
+  if (!toolTip.isEmpty())
+  {
+    button->setToolTip(toolTip);
+    button->setStatusTip(toolTip);
+  }
+  addToolButton(button);
+  return button;
+}
+
+KxQToolButton* KxQPaletteToolBar::createToolButton(const QString& iconFileName,
+                                                   const QString& iconDirectory,
+                                                   const QString& text, const QString& toolTip,
+                                                   QObject* receiver, const char* member)
+{
+  return makeButton(iconFileName, iconDirectory, text, toolTip, receiver, member, false);
+}
+
+KxQToolButton* KxQPaletteToolBar::createToggleButton(const QString& iconFileName,
+                                                     const QString& iconDirectory,
+                                                     const QString& text, const QString& toolTip,
+                                                     QObject* receiver, const char* member)
+{
+  return makeButton(iconFileName, iconDirectory, text, toolTip, receiver, member, true);
+}
+
+KxQToolButton* KxQPaletteToolBar::createAutoRepeatButton(const QString& iconFileName,
+                                                         const QString& iconDirectory,
+                                                         const QString& text,
+                                                         const QString& toolTip,
+                                                         QObject* receiver, const char* member)
+{
+  KxQToolButton* button =
+    createToolButton(iconFileName, iconDirectory, text, toolTip, receiver, member);
+  if (button != nullptr)
+    button->setAutoRepeat(true);
+  return button;
+}
+
+QWidget* KxQPaletteToolBar::keyFocusWidget()
+{
+  return nullptr;
+}
+
+void KxQPaletteToolBar::dock()
+{
+}
+
+bool KxQPaletteToolBar::event(QEvent* event)
+{
+  if (event->type() == QEvent::Show)
+  {
+    if (layout() != nullptr)
+      layout()->activate();
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
+    adjustSize();
+  }
+  else if (event->type() == QEvent::Polish)
+  {
+    if (QWidget* focusWidget = keyFocusWidget())
+      setFocusProxy(focusWidget);
+  }
+  return QDockWidget::event(event);
+}
+
+bool KxQPaletteToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::MouseButtonPress && watched == titleBarWidget())
+    setFocus(Qt::OtherFocusReason);
+  return QDockWidget::eventFilter(watched, event);
+}
+
+void KxQPaletteToolBar::mousePressEvent(QMouseEvent* event)
+{
+  QDockWidget::mousePressEvent(event);
+  if (QWidget* focusWidget = keyFocusWidget())
+    focusWidget->setFocus(Qt::OtherFocusReason);
+}
+
+void KxQPaletteToolBar::keyPressEvent(QKeyEvent* event)
+{
+  QDockWidget::keyPressEvent(event);
+  myIsAutoRepeat = event->isAutoRepeat();
+  emit keyPressed(event->text(), int(event->modifiers()), event->key());
+}
+
+void KxQPaletteToolBar::keyReleaseEvent(QKeyEvent* event)
+{
+  QDockWidget::keyReleaseEvent(event);
+  myIsAutoRepeat = event->isAutoRepeat();
+  emit keyReleased(event->text(), int(event->modifiers()), event->key());
+}
+
+void KxQPaletteToolBar::focusInEvent(QFocusEvent* event)
+{
+  QDockWidget::focusInEvent(event);
+  emit focusChanged(true);
+}
+
+void KxQPaletteToolBar::focusOutEvent(QFocusEvent* event)
+{
+  QDockWidget::focusOutEvent(event);
+  emit focusChanged(false);
+}
+
+void KxQPaletteToolBar::paintEvent(QPaintEvent* event)
+{
+  if (updatesEnabled())
+    QDockWidget::paintEvent(event);
+}
