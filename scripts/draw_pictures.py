@@ -719,6 +719,34 @@ def draw_tool_icons(icons):
     def _(c):
         c.fill(line([(4, 12.5), (9.5, 18), (20, 5.5)], 3.0), DARK_GREEN)
 
+    # Drive and pan palettes: arrows in the direction of travel.
+    def straight(c, x0, y0, x1, y1, colour):
+        c.fill(arrow(x0, y0, x1, y1, 3.2, 7), colour)
+
+    for name, (x0, y0, x1, y1) in {"robot_forward.png": (12, 21, 12, 3),
+                                   "robot_reverse.png": (12, 3, 12, 21),
+                                   "robot_lateral_left.png": (21, 12, 3, 12),
+                                   "robot_lateral_right.png": (3, 12, 21, 12)}.items():
+        sets.setdefault("robot", {})[name] = (
+            lambda c, a=(x0, y0, x1, y1): straight(c, *a, DARK_BLUE))
+    sets["robot"]["robot_turn_left.png"] = lambda c: c.fill(
+        curved_arrow(12, 14, 8, 2.8, 20, 160, False), DARK_BLUE)
+    sets["robot"]["robot_turn_right.png"] = lambda c: c.fill(
+        curved_arrow(12, 14, 8, 2.8, 160, 20, True), DARK_BLUE)
+    for name, (x0, y0, x1, y1) in {"map_pan_up.png": (12, 21, 12, 3),
+                                   "map_pan_down.png": (12, 3, 12, 21),
+                                   "map_pan_left.png": (21, 12, 3, 12),
+                                   "map_pan_right.png": (3, 12, 21, 12)}.items():
+        sets.setdefault("map", {})[name] = (
+            lambda c, a=(x0, y0, x1, y1): straight(c, *a, DARK_GREEN))
+
+    @icon("robot", "robot_joystick.png")
+    def _(c):
+        c.fill(rect(3, 16, 21, 22, 2.5), INK)
+        c.fill(line([(12, 17), (12, 7)], 2.4), SILVER)
+        c.fill(disc(12, 6, 4), RED)
+        c.fill(disc(18, 15, 1.6), RED)
+
     for folder, painted in sets.items():
         paint_all(icons / folder, painted)
 

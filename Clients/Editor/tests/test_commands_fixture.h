@@ -38,10 +38,12 @@ inline fwtest::MapRecipe fixtureRecipe()
 
 struct MapDoc
 {
-  explicit MapDoc(const fwtest::MapRecipe &recipe = fixtureRecipe(), int robotId = 1)
+  /// The map's robot id is a fresh one, so no window's own toolkit shares it.
+  explicit MapDoc(const fwtest::MapRecipe &recipe = fixtureRecipe())
   {
     text = fwtest::generateMap(recipe);
     path = dir.write("map.map", text);
+    const int robotId = KxQEnv::getIt()->nextRobotId();
     producer.reset(new KxQKestrixMapFromFileProducer(robotId, QString::fromStdString(path),
                                                      QString(), QString(), true));
     producer->startProduction();
@@ -51,10 +53,15 @@ struct MapDoc
     isRead =
         kxqtest::waitFor([this] { return readSpy->count() > 0; }) && readSpy->at(0).at(0).toBool();
     scene = new KxQMap(map);
-    window = new FWEEditMapWindow(QString::fromStdString(path), nullptr, "map", false,
-                                  QStringLiteral("Map"));
+    // A new window of its own name: it reads no file and shares no map data
+    // with the document; the commands work on the bound map.
+    window = new FWEEditMapWindow(QString::fromStdString(dir.file("window.map")), nullptr, "map",
+                                  true, QStringLiteral("Map"));
     window->setMapData(map);
     stack = window->undoStack();
+    // The window's own new map is made from posted events: done before a
+    // test begins, so nothing of it runs inside a test's command.
+    kxqtest::flushEvents();
   }
   ~MapDoc()
   {

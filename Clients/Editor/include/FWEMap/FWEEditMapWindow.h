@@ -120,10 +120,10 @@ public:
 
   /// The window's preferences, found or made on first use.
   FWEEditMapWindowUserPrefs* mapWindowPrefs();
-  /// The map data of the window's view, or null.
+  /// The map data bound to the window, else its view's, or null.
   KxQMapData* mapData();
-  /// Binds map data that no view of the window shows (a window without a
-  /// loaded map); the view's own map data comes first.
+  /// Binds map data in place of the view's (a window whose commands work on
+  /// map data it does not load itself); null unbinds it.
   void setMapData(KxQMapData* mapData);
   int localRobotId() const;
   virtual QString filePathNameOpened();

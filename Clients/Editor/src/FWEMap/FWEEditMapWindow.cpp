@@ -565,8 +565,9 @@ KxQMapViewWidget* FWEEditMapWindow::mapViewWidget()
 
 KxQMapData* FWEEditMapWindow::mapData()
 {
-  KxQMapData* shown = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
-  return shown != nullptr ? shown : myBoundMapData.data();
+  if (!myBoundMapData.isNull())
+    return myBoundMapData.data();
+  return myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
 }
 
 void FWEEditMapWindow::setMapData(KxQMapData* mapData)
