@@ -32,6 +32,8 @@
 #include "KxQRobot/KxQUserInfo.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
 #include "map/KxMapId.h"
 #include "map/KxMapSimple.h"
 #include "zip/KxZipFile.h"
@@ -58,6 +60,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -678,6 +681,54 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
   }
 }
 
+TEST_F(FWEMapWindowTest, ThePackageIsZippedWhileTheGuiThreadTurns)
+{
+  setZmpPrefs(0, 0);
+  // A scan package big enough that zipping it takes many loop turns.
+  QByteArray scanPackage(16 << 20, '\0');
+  quint32 seed = 777;
+  for (int i = 0; i < scanPackage.size(); ++i)
+  {
+    seed = seed * 1103515245u + 12345u;
+    scanPackage[i] = char(seed >> 16);
+  }
+  const QString source = path(QStringLiteral("source"));
+  ASSERT_TRUE(QDir().mkpath(source));
+  ASSERT_TRUE(writeFile(source + QStringLiteral("/Map.map"), boxMapText(1000, 1000)));
+  ASSERT_TRUE(writeFile(source + QStringLiteral("/ScanPackage.z2d"), scanPackage));
+  const QString file = path(QStringLiteral("big.zmp"));
+  {
+    KxZipFile zip(file.toUtf8().constData());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addAllFiles(source.toUtf8().constData(), true, false, nullptr, "", 0));
+    zip.close();
+  }
+  FWEEditMapWindow* window = open(file);
+  ASSERT_NE(nullptr, window);
+  window->mapData()->setEdited(true);
+  window->undoStack()->changeClean(false, true);
+
+  // Connected after the window: runs once the window has handled the map
+  // file's report, when only the archive is left to do.
+  bool isInProgressAfterMap = false;
+  bool isTickWhileZipping = false;
+  QObject context;
+  QObject::connect(window->mapData(), &KxQMapData::saveComplete, &context,
+                   [&](bool isSuccess, const QString&) {
+                     isInProgressAfterMap = isSuccess && window->isSaveInProgress();
+                     QTimer::singleShot(0, &context, [&] {
+                       isTickWhileZipping = window->isSaveInProgress();
+                     });
+                   });
+  window->save();
+  ASSERT_TRUE(waitSaved(window));
+  EXPECT_TRUE(isInProgressAfterMap);
+  EXPECT_TRUE(isTickWhileZipping);
+  EXPECT_FALSE(window->isModified());
+  EXPECT_TRUE(zipTestPasses(file));
+  EXPECT_EQ((QStringList{"Map.map", "Map.map.md5", "ScanPackage.z2d"}), zipMembers(file));
+}
+
 TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
 {
   setZmpPrefs(0, 0);
@@ -811,6 +862,70 @@ TEST_F(FWEMapWindowTest, FileNamesAndFilters)
   FWEEditMapWindow::destroyTempDir(temp);
   EXPECT_FALSE(QFileInfo::exists(temp));
   Q_UNUSED(dir);
+}
+
+TEST_F(FWEMapWindowTest, ConfirmSaveValidatesInvalidTasksAgainAndAsksAboutTheRobot)
+{
+  FWEEditMapWindow* window =
+    open(writeMap(QStringLiteral("site.map"), QByteArray::fromStdString(siteMapText())));
+  ASSERT_NE(nullptr, window);
+  KxQMapData* data = window->mapData();
+  ASSERT_NE(nullptr, data);
+  EXPECT_TRUE(window->confirmSave(0));
+
+  // A task marked invalid is validated again, with notice, before the
+  // question; one still invalid leads to it.
+  KxQTaskData* task = nullptr;
+  for (int list = KxQMapData::SPECIAL_TASK_LIST; task == nullptr && list < KxQMapData::TASK_LIST_COUNT; ++list)
+    if (KxQTaskListData* tasks = data->taskList(list))
+      if (tasks->taskCount() > 0)
+        task = tasks->taskAt(0);
+  ASSERT_NE(nullptr, task);
+  task->setValid(false);
+  ASSERT_EQ(task, data->findInvalidTask());
+  QSignalSpy validated(task, SIGNAL(taskParamsChanged()));
+  {
+    kxqtest::BoxAnswerer answer(QStringLiteral("Cancel"));
+    EXPECT_FALSE(window->confirmSave(0));
+    ASSERT_EQ(1, answer.texts.size());
+    EXPECT_TRUE(answer.texts[0].startsWith(QStringLiteral("The map still contains invalid tasks.")));
+  }
+  EXPECT_EQ(1, validated.count());
+  task->setValid(true);
+
+  // A map that uses templates can be saved on a robot that reads them
+  // (map category or macro template command), not on one that does not.
+  data->addSupportedFeature(QStringLiteral("Templates"));
+  struct Robot
+  {
+    std::vector<std::string> requests;
+    bool isSaveable;
+  };
+  for (const Robot& row : {Robot{{"update", "stop"}, false},
+                           Robot{{"update", "stop", "executeMacroTemplate"}, true}})
+  {
+    fwtest::RobotServer server;
+    server.login().protocolVersion = "4VYQ";
+    fwtest::SimulatedRobot robot(server);
+    robot.offer(row.requests);
+    ASSERT_TRUE(server.start());
+    const int robotId = FWEToolkitInitializer::getIt()->connectToServer(
+      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", server.port(), "R"));
+    ASSERT_NE(0, robotId);
+    ASSERT_TRUE(waitFor([&] {
+      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+      return toolkit != nullptr && toolkit->isInit();
+    }));
+    kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+    EXPECT_EQ(row.isSaveable, window->confirmSave(robotId)) << row.requests.size();
+    EXPECT_EQ(row.isSaveable ? 0 : 1, answer.texts.size());
+    if (!answer.texts.isEmpty())
+    {
+      EXPECT_TRUE(answer.texts[0].contains(QStringLiteral("cannot be saved on")));
+    }
+    kxqtest::clearToolkits();
+    flushEvents();
+  }
 }
 
 TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)

@@ -190,6 +190,8 @@ public:
   /// Continues or finishes a staged save.
   virtual void handleMapDataSaveComplete(bool isSuccess, const QString& errorMsg,
                                          bool adoptSavedPath);
+  /// Ends a save whose last step ran on a worker, with the worker's result.
+  void handleSaveFinishWorkDone(bool isWritten, bool adoptSavedPath);
 
 signals:
   void paneVisibleChanged(int pane, bool isVisible);
@@ -215,6 +217,7 @@ protected:
 
 private:
   void showWarning(const QString& text, const QString& button);
+  void completeSave(bool isSuccess, const QString& errorMsg, bool adoptSavedPath);
   void applyPaneLayout();
   KxQDoubleRect exportBounds(bool swapForRotation);
 

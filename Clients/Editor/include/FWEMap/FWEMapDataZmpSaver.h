@@ -20,8 +20,11 @@ protected:
                      const QString& remoteFilePathName, bool isCopy) override;
   bool doSaveStage(int stage) override;
   bool doFinishSave() override;
+  std::function<bool()> finishWork() override;
 
 private:
+  /// Zips the working folder into a new archive that replaces the package.
+  static bool writeArchive(const QString& zmpFilePathName, const QString& tempPathName);
   void zipExtract();
   void showStatus(const QString& text, int timeout = 0);
 

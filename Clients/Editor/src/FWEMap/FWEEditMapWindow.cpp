@@ -116,10 +116,12 @@ FWEEditMapWindow::~FWEEditMapWindow()
     prefs->saveState();
   }
   overrideAppCursor(QCursor(Qt::WaitCursor));
-  destroyTempDir(myTempPathName);
-  myTempPathName.clear();
+  // The saver first: a package being zipped from the folder ends before
+  // the folder goes.
   delete myCurrentMapSaver;
   myCurrentMapSaver = nullptr;
+  destroyTempDir(myTempPathName);
+  myTempPathName.clear();
   if (myLocalRobotId != 0)
   {
     KxQEnv::getIt()->clearRobotMap(myLocalRobotId);

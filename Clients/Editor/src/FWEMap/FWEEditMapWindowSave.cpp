@@ -18,6 +18,8 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQFileTransferJob.h"
 #include "KxQRobot/KxQFileTransferMgr.h"
+#include "KxQRobot/KxQRobotCommander.h"
+#include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "platform/KxAtomicFile.h"
@@ -27,6 +29,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QThread>
 
 #include <cstdio>
@@ -242,6 +245,24 @@ void FWEEditMapWindow::handleMapDataSaveComplete(bool isSuccess, const QString& 
       isSuccess = false;
     }
   }
+  // A last step that would hold the GUI thread runs on a worker; the save
+  // stays in progress until its result comes back.
+  if (isSuccess && myCurrentMapSaver != nullptr &&
+      myCurrentMapSaver->startFinishWork(adoptSavedPath))
+    return;
+  completeSave(isSuccess, errorMsg, adoptSavedPath);
+}
+
+void FWEEditMapWindow::handleSaveFinishWorkDone(bool isWritten, bool adoptSavedPath)
+{
+  if (myCurrentMapSaver == nullptr)
+    return;
+  myCurrentMapSaver->setFinishWorkResult(isWritten);
+  completeSave(true, QString(), adoptSavedPath);
+}
+
+void FWEEditMapWindow::completeSave(bool isSuccess, const QString& errorMsg, bool adoptSavedPath)
+{
   bool result = isSuccess;
   if (myCurrentMapSaver != nullptr)
   {
@@ -374,7 +395,21 @@ bool FWEEditMapWindow::confirmSave(int robotId)
   KxQMapData* data = mapData();
   if (data == nullptr)
     return true;
-  if (data->findInvalidTask() != nullptr)
+  // A task found invalid is validated again first: what it names may have
+  // come back since. Each task is tried once.
+  KxQTaskData* invalid = data->findInvalidTask();
+  QSet<KxQTaskData*> tried;
+  while (invalid != nullptr)
+  {
+    tried.insert(invalid);
+    invalid->paramsChanged(true);
+    if (!invalid->isParamsValid())
+      break;
+    invalid = data->findInvalidTask();
+    if (invalid != nullptr && tried.contains(invalid))
+      break;
+  }
+  if (invalid != nullptr)
   {
     QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
                     tr("The map still contains invalid tasks.  If the file is saved, then all of "
@@ -391,7 +426,8 @@ bool FWEEditMapWindow::confirmSave(int robotId)
   if (toolkit == nullptr || toolkit->getRobotCommander() == nullptr ||
       !data->isFeatureSupported(QStringLiteral("Templates")))
     return true;
-  if (toolkit->isMapCategorySupported(QStringLiteral("2D-Map-Ex4")))
+  if (toolkit->isMapCategorySupported(QStringLiteral("2D-Map-Ex4")) ||
+      toolkit->getRobotCommander()->isCommandAvailable(KxQRobotCommands::EXECUTE_MACRO_TEMPLATE))
     return true;
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                   tr("<p>%1 cannot be saved on %2.  The server does not support all of the map "

@@ -37,11 +37,15 @@ QByteArray saverText(const QString& text)
 } // namespace
 
 FWEMapDataSaver::FWEMapDataSaver(FWEEditMapWindow* mapWindow)
-  : myMapWindowPtr(mapWindow), myStage(0), myIsCopy(false)
+  : myMapWindowPtr(mapWindow), myStage(0), myIsCopy(false), myIsFinishWorkDone(false),
+    myFinishWorkResult(false)
 {
 }
 
-FWEMapDataSaver::~FWEMapDataSaver() = default;
+FWEMapDataSaver::~FWEMapDataSaver()
+{
+  joinFinishWork();
+}
 
 int FWEMapDataSaver::numStages()
 {
@@ -121,9 +125,53 @@ bool FWEMapDataSaver::finishSave(bool isSuccess)
 {
   if (myMapWindowPtr.isNull())
     return false;
-  const bool result = isSuccess ? doFinishSave() : false;
+  bool result = false;
+  if (isSuccess)
+  {
+    if (!myIsFinishWorkDone)
+    {
+      const std::function<bool()> work = finishWork();
+      myFinishWorkResult = !work || work();
+      myIsFinishWorkDone = true;
+    }
+    result = myFinishWorkResult && doFinishSave();
+  }
   end();
   return result;
+}
+
+bool FWEMapDataSaver::startFinishWork(bool adoptSavedPath)
+{
+  if (myMapWindowPtr.isNull() || myIsFinishWorkDone || myFinishThread.joinable())
+    return false;
+  std::function<bool()> work = finishWork();
+  if (!work)
+    return false;
+  // The window outlives the worker: deleting the window deletes this saver,
+  // which joins it first. A result posted to a window already gone is dropped.
+  FWEEditMapWindow* window = myMapWindowPtr.data();
+  myFinishThread = std::thread([work = std::move(work), window, adoptSavedPath] {
+    const bool isWritten = work();
+    QMetaObject::invokeMethod(
+      window, [window, isWritten, adoptSavedPath] {
+        window->handleSaveFinishWorkDone(isWritten, adoptSavedPath);
+      },
+      Qt::QueuedConnection);
+  });
+  return true;
+}
+
+void FWEMapDataSaver::setFinishWorkResult(bool isWritten)
+{
+  joinFinishWork();
+  myFinishWorkResult = isWritten;
+  myIsFinishWorkDone = true;
+}
+
+void FWEMapDataSaver::joinFinishWork()
+{
+  if (myFinishThread.joinable())
+    myFinishThread.join();
 }
 
 QString FWEMapDataSaver::filePathName() const
@@ -165,6 +213,11 @@ bool FWEMapDataSaver::doFinishSave()
   return true;
 }
 
+std::function<bool()> FWEMapDataSaver::finishWork()
+{
+  return {};
+}
+
 // ---------------------------------------------------------------------------
 namespace
 {
@@ -185,6 +238,7 @@ FWEMapDataZmpSaver::FWEMapDataZmpSaver(FWEEditMapWindow* mapWindow)
 
 FWEMapDataZmpSaver::~FWEMapDataZmpSaver()
 {
+  joinFinishWork();
   if (myIsTempDirOwned && !myMapWindowPtr.isNull())
     FWEEditMapWindow::destroyTempDir(myTempPathName);
 }
@@ -343,60 +397,71 @@ bool FWEMapDataZmpSaver::doSaveStage(int stage)
   return true;
 }
 
-bool FWEMapDataZmpSaver::doFinishSave()
+std::function<bool()> FWEMapDataZmpSaver::finishWork()
 {
   if (!KXQ_ASSERT_TEXT(!myZmpFilePathName.isEmpty() && !myTempPathName.isEmpty() &&
                          (mapData() != NULL),
                        "!KxQ::isStringEmpty(myZmpFilePathName) && "
                        "!KxQ::isStringEmpty(myTempPathName) && (mapData() != NULL)",
                        UNIT))
-    return false;
+    return [] { return false; };
+  const QString zmpFilePathName = myZmpFilePathName;
+  const QString tempPathName = myTempPathName;
+  return [zmpFilePathName, tempPathName] { return writeArchive(zmpFilePathName, tempPathName); };
+}
+
+bool FWEMapDataZmpSaver::writeArchive(const QString& zmpFilePathName, const QString& tempPathName)
+{
   // The new archive is built in a private folder beside the package and
   // replaces it only when every member went in and the archive was
   // written: a failure keeps the old package as it was.
-  const QFileInfo target(myZmpFilePathName);
+  const QFileInfo target(zmpFilePathName);
   QByteArray buildTemplate =
     saverText(KxQ::joinPath(target.absolutePath(), QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
   if (::mkdtemp(buildTemplate.data()) == nullptr)
   {
     qWarning("FWEMapDataZmpSaver::doFinishSave() cannot make a folder beside %s: %s",
-             saverText(myZmpFilePathName).constData(), std::strerror(errno));
+             saverText(zmpFilePathName).constData(), std::strerror(errno));
     return false;
   }
   const QString buildDir = QString::fromUtf8(buildTemplate);
   const QString newArchive = KxQ::joinPath(buildDir, target.fileName());
   KxZipFile zip(saverText(newArchive).constData());
-  const bool isOpened = zip.open(0);
-  if (!KXQ_ASSERT_TEXT(isOpened, "isOpened", UNIT))
+  if (!zip.open(0))
   {
+    qWarning("FWEMapDataZmpSaver::doFinishSave() cannot open %s", saverText(newArchive).constData());
     removeFlatDir(buildDir);
     return false;
   }
   QElapsedTimer timer;
   timer.start();
   const bool isAdded =
-    zip.addAllFiles(saverText(myTempPathName).constData(), true, false, nullptr, "", 0);
+    zip.addAllFiles(saverText(tempPathName).constData(), true, false, nullptr, "", 0);
   const qint64 elapsed = timer.elapsed();
   qDebug("FWEMapDataZmpSaver::doFinishSave(), file %s flush %i took %ld.%03ld seconds\n",
-         saverText(myTempPathName).constData(), 2, long(elapsed / 1000), long(elapsed % 1000));
+         saverText(tempPathName).constData(), 2, long(elapsed / 1000), long(elapsed % 1000));
   zip.close();
   // The archive appears only when its close wrote it whole.
   bool isSaved = isAdded && QFileInfo::exists(newArchive);
-  if (isSaved && ::rename(saverText(newArchive).constData(), saverText(myZmpFilePathName).constData()) != 0)
+  if (isSaved && ::rename(saverText(newArchive).constData(), saverText(zmpFilePathName).constData()) != 0)
   {
     qWarning("FWEMapDataZmpSaver::doFinishSave() cannot replace %s: %s",
-             saverText(myZmpFilePathName).constData(), std::strerror(errno));
+             saverText(zmpFilePathName).constData(), std::strerror(errno));
     isSaved = false;
   }
   removeFlatDir(buildDir);
   if (!isSaved)
-  {
     qWarning("FWEMapDataZmpSaver::doFinishSave() %s not written, the old package is kept",
-             saverText(myZmpFilePathName).constData());
+             saverText(zmpFilePathName).constData());
+  return isSaved;
+}
+
+bool FWEMapDataZmpSaver::doFinishSave()
+{
+  if (mapData() == nullptr)
     return false;
-  }
   showStatus(QCoreApplication::translate("FWEMapDataZmpSaver", "Saved file %1")
-               .arg(target.fileName()),
+               .arg(QFileInfo(myZmpFilePathName).fileName()),
              5000);
   if (!myMapName.isEmpty())
     KxQEnv::getIt()->renameMap(myMapName, mapData()->mapId());
