@@ -539,7 +539,9 @@ TEST(QueueData, CellChangesAreSignalledOneRangeOfRowsAtATime)
            std::count(segmentRowsSignalled.begin(), segmentRowsSignalled.end(), 2) == 300;
   };
   tree.queue.postJobUpdates(QVector<Record>(records.begin(), records.end()), true);
-  ASSERT_TRUE(waitFor([&] { return tree.queue.isInitialized(); }));
+  // A hang guard: the load goes in slices between the loop's turns, which a
+  // loaded machine spaces out.
+  ASSERT_TRUE(waitFor([&] { return tree.queue.isInitialized(); }, 60000));
   ASSERT_EQ(300, tree.queue.rowCount());
   // Every row, and neighbouring rows together: far fewer signals than the
   // 900 segment and job rows that changed (a timer that fires during the
