@@ -420,21 +420,31 @@ void BM_MappingIntel(benchmark::State &state)
 }
 BENCHMARK(BM_MappingIntel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-void BM_MappingScale(benchmark::State &state)
+// The intel log repeated state.range(0) scans long, written in dir; empty
+// (and the benchmark skipped) when it cannot be.
+std::string writeRepeatedLog(benchmark::State &state, WorkDir &dir)
 {
-  std::string log = fwbench::findScanLog();
-  WorkDir dir;
+  const std::string log = fwbench::findScanLog();
   if (log.empty() || dir.path.empty())
   {
     state.SkipWithError("intel.log not found (set FW_SCANLOG)");
-    return;
+    return std::string();
   }
   std::string path = dir.file("repeated.log");
   if (!saveText(path, repeatedLog(readFile(log), static_cast<int>(state.range(0)))))
   {
     state.SkipWithError("cannot write the repeated log");
-    return;
+    return std::string();
   }
+  return path;
+}
+
+void BM_MappingScale(benchmark::State &state)
+{
+  WorkDir dir;
+  const std::string path = writeRepeatedLog(state, dir);
+  if (path.empty())
+    return;
   RunResult r;
   for (auto _ : state)
     r = runLog(path.c_str(), dir.file("corrected.log").c_str(), dir.file("repeated.map").c_str());
@@ -452,19 +462,10 @@ BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Arg(20000)->Iterations
 // many lines as the long runs make, in seconds rather than hours.
 void BM_MapLines(benchmark::State &state)
 {
-  std::string log = fwbench::findScanLog();
   WorkDir dir;
-  if (log.empty() || dir.path.empty())
-  {
-    state.SkipWithError("intel.log not found (set FW_SCANLOG)");
+  const std::string path = writeRepeatedLog(state, dir);
+  if (path.empty())
     return;
-  }
-  std::string path = dir.file("repeated.log");
-  if (!saveText(path, repeatedLog(readFile(log), static_cast<int>(state.range(0)))))
-  {
-    state.SkipWithError("cannot write the repeated log");
-    return;
-  }
   SgMutexCreate(&SgAllocMutex);
   std::vector<Scan *> scans;
   if (DataLog *data = DataLogNew(path.c_str()))
