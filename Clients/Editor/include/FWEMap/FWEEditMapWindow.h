@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class FWEEditDialogMapItem;
 class FWEEditMapWindowUserPrefs;
 class FWETaskUndoProxyModel;
 class FWEUndoProxyModel;
@@ -101,6 +102,8 @@ public:
   bool canSave() override;
   bool confirmSave(int robotId) override;
   FWEUndoStack* undoStack() override;
+  /// The window's item dialog, made on first use.
+  virtual FWEEditDialogMapItem* editItemDialog();
 
   // Has a map view
   KxQMapView* mapView() override;
@@ -247,6 +250,7 @@ private:
   bool myIsSkipNextRemoteMapCheck;
   bool myIsSaveCopy;
   QString myTempPathName;
+  QPointer<FWEEditDialogMapItem> myEditItemDialog;
 };
 
 #endif // FWEEDITMAPWINDOW_H

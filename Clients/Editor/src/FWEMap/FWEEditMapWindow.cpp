@@ -10,6 +10,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECore/FWEditorMain.h"
+#include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWELocalRobotToolkit.h"
@@ -465,6 +466,15 @@ bool FWEEditMapWindow::canCut()
   if (!isEditable())
     return false;
   return myMapViewPtr->map()->selectedCount() > 0 && canDraw();
+}
+
+FWEEditDialogMapItem* FWEEditMapWindow::editItemDialog()
+{
+  if (myEditItemDialog.isNull())
+    myEditItemDialog = new FWEEditDialogMapItem(tr("Edit Item"), this, undoStack(),
+                                                mapViewQWidget() ? mapViewQWidget() : this,
+                                                "Edit Item Dialog", false, false);
+  return myEditItemDialog.data();
 }
 
 bool FWEEditMapWindow::canDraw()
