@@ -21,6 +21,16 @@ public:
     SIGNAL_ROTATION_CHANGED = 79385
   };
 
+  /// The exact local frame and placement, for putting a rectangle back
+  /// where it was without the rounding of a turn back.
+  struct Placement
+  {
+    std::vector<QPointF> localCorners;
+    double x = 0;
+    double y = 0;
+    double rotation = 0;
+  };
+
   KxQRectData(int robotId = 0, bool tagRequired = false);
 
   KxQCoordDataSubject* clone(const char* newTag) override;
@@ -47,6 +57,9 @@ public:
   /// [0, 360).
   virtual void rotateBy(double degrees);
   virtual void setRotation(double degrees);
+  virtual Placement placement();
+  /// Restores a placement taken earlier; notifies as a turn does.
+  virtual void setPlacement(const Placement& placement);
   /// No notification: callers post one.
   virtual void setRect(const QPoint& p1, const QPoint& p2, double rotation);
   virtual void normalizeLocalCoords();

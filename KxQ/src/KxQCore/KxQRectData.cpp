@@ -210,6 +210,31 @@ void KxQRectData::setRotation(double degrees)
     rotateBy(360 - (current - degrees));
 }
 
+KxQRectData::Placement KxQRectData::placement()
+{
+  Guard guard(*this);
+  Placement p;
+  p.localCorners = myLocalCorners;
+  p.x = myX;
+  p.y = myY;
+  p.rotation = myRotation;
+  return p;
+}
+
+void KxQRectData::setPlacement(const Placement& placement)
+{
+  if (placement.localCorners.size() != 4)
+    return;
+  {
+    Guard guard(*this);
+    myLocalCorners = placement.localCorners;
+    myRotation = placement.rotation;
+    rebuildMatrix(placement.x, placement.y);
+    updateGlobalPoints();
+  }
+  postRotationChanged();
+}
+
 void KxQRectData::setCorner(int index, const QPoint& mapPoint)
 {
   {

@@ -2,6 +2,7 @@
 #define FWECMDMAPRECT_H
 
 #include "FWECommand/FWECommand.h"
+#include "KxQCore/KxQRectData.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -74,6 +75,11 @@ public:
 private:
   double myNewRotation;
   double myOldRotation;
+  // Undo and redo put the exact placements back: turning back about the
+  // rounded box centre drifts.
+  KxQRectData::Placement myOldPlacement;
+  KxQRectData::Placement myNewPlacement;
+  bool myHasNewPlacement;
 };
 
 #endif // FWECMDMAPRECT_H

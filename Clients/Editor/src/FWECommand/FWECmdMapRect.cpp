@@ -135,11 +135,12 @@ void FWECmdMapRectSetPoints::mergeFrom(const FWECmdMapRect *other)
 }
 
 FWECmdMapRectSetRotation::FWECmdMapRectSetRotation(KxQMap *map, KxQRectData *rect, double rotation)
-    : FWECmdMapRect(map, rect), myNewRotation(rotation), myOldRotation(0)
+    : FWECmdMapRect(map, rect), myNewRotation(rotation), myOldRotation(0), myHasNewPlacement(false)
 {
   if (!KXQ_ASSERT_TEXT(myRectDataPtr, "myRectDataPtr", UNIT) || myMap == nullptr)
     return;
   myOldRotation = rect->rotation();
+  myOldPlacement = rect->placement();
   setText(rectText("Rotate %1"));
 }
 
@@ -147,7 +148,16 @@ void FWECmdMapRectSetRotation::execute()
 {
   if (!isValid())
     return;
-  myRectDataPtr->setRotation(myNewRotation);
+  if (myHasNewPlacement)
+  {
+    myRectDataPtr->setPlacement(myNewPlacement);
+  }
+  else
+  {
+    myRectDataPtr->setRotation(myNewRotation);
+    myNewPlacement = myRectDataPtr->placement();
+    myHasNewPlacement = true;
+  }
   markEdited();
 }
 
@@ -155,11 +165,14 @@ void FWECmdMapRectSetRotation::unexecute()
 {
   if (!isValid())
     return;
-  myRectDataPtr->setRotation(myOldRotation);
+  myRectDataPtr->setPlacement(myOldPlacement);
   markEdited();
 }
 
 void FWECmdMapRectSetRotation::mergeFrom(const FWECmdMapRect *other)
 {
-  myNewRotation = static_cast<const FWECmdMapRectSetRotation *>(other)->myNewRotation;
+  const auto *rotation = static_cast<const FWECmdMapRectSetRotation *>(other);
+  myNewRotation = rotation->myNewRotation;
+  myNewPlacement = rotation->myNewPlacement;
+  myHasNewPlacement = rotation->myHasNewPlacement;
 }
