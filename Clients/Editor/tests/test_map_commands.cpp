@@ -605,3 +605,32 @@ TEST(FWEMapCommands, GoalTaskFoundAfterGoalRestored)
   doc.stack->undo();
   EXPECT_EQ(oldText, edit->taskIndex().data(Qt::DisplayRole).toString());
 }
+
+// A task given the robot's parameter specification comes back whole on undo:
+// the values carried back over the old specification leave it valid, so the
+// save keeps it.
+TEST(FWEMapCommands, ChangeParamsUndoKeepsTask)
+{
+  MapDoc doc;
+  ASSERT_TRUE(doc.isRead);
+  ASSERT_TRUE(doc.waitItems());
+  for (int category = 0; category < KxQMapData::DATA_CATEGORY_COUNT; ++category)
+    doc.map->setEdited(category, true);
+  const std::string original = doc.save();
+  ASSERT_FALSE(original.empty());
+
+  const QModelIndex say = doc.map->taskModel()->index(0, 0, macroIndex(doc));
+  auto *task = static_cast<KxQTaskData *>(
+      say.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
+  ASSERT_NE(nullptr, task);
+  ASSERT_TRUE(task->isValid());
+  std::unique_ptr<KxQArgModel> params(paramsOf(say)->clone());
+  params->setData(params->findIndex(QStringLiteral("text")), QStringLiteral("(none)"));
+  doc.stack->push(new FWECmdTaskChangeParams(say, params.get()));
+  EXPECT_TRUE(task->isValid());
+
+  doc.stack->undo();
+  EXPECT_TRUE(task->isValid());
+  const std::string undone = doc.save();
+  EXPECT_EQ(cmdtest::md5(original), cmdtest::md5(undone)) << cmdtest::lineDiff(original, undone);
+}

@@ -72,6 +72,9 @@ public:
 private:
   QPointer<KxQArgModel> myOldParams;
   QPointer<KxQArgModel> myNewParams;
+  // Carrying the values back over the old specification would leave the
+  // task marked invalid (and dropped at the next save): undo restores it.
+  bool myWasValid;
 };
 
 class FWECmdTaskSetParams : public FWECmdTask

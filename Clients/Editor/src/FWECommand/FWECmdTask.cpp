@@ -2,6 +2,7 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,12 @@ KxQArgModel *taskParams(const QModelIndex &index)
 {
   return static_cast<KxQArgModel *>(
       index.data(KxQTaskModelInterface::TASK_PARAMETERS_ROLE).value<void *>());
+}
+
+KxQTaskData *taskOf(const QModelIndex &index)
+{
+  return static_cast<KxQTaskData *>(
+      index.data(KxQTaskModelInterface::TASK_POINTER_ROLE).value<void *>());
 }
 
 /// Same rows and names in the same order, names compared ignoring case.
@@ -152,11 +159,13 @@ void FWECmdTaskChangeClasses::unexecute()
 // ---------------------------------------------------------------------------
 
 FWECmdTaskChangeParams::FWECmdTaskChangeParams(const QModelIndex &taskIndex, KxQArgModel *newParams)
-    : FWECmdTask(taskIndex, -1)
+    : FWECmdTask(taskIndex, -1), myWasValid(true)
 {
   const QModelIndex index = this->taskIndex();
   if (!index.isValid())
     return;
+  if (KxQTaskData *task = taskOf(index))
+    myWasValid = task->isValid();
   if (KxQArgModel *current = taskParams(index))
     myOldParams = current->clone();
   if (newParams != nullptr)
@@ -179,9 +188,13 @@ void FWECmdTaskChangeParams::execute()
 
 void FWECmdTaskChangeParams::unexecute()
 {
-  if (myOldParams)
-    setTaskData(QVariant::fromValue<void *>(myOldParams.data()),
-                KxQTaskModelInterface::TASK_CHANGE_PARAMETERS_ROLE);
+  if (!myOldParams)
+    return;
+  if (!setTaskData(QVariant::fromValue<void *>(myOldParams.data()),
+                   KxQTaskModelInterface::TASK_CHANGE_PARAMETERS_ROLE))
+    return;
+  if (KxQTaskData *task = taskOf(taskIndex()))
+    task->setValid(myWasValid);
 }
 
 // ---------------------------------------------------------------------------
