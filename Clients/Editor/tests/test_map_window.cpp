@@ -46,14 +46,17 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -778,6 +781,45 @@ TEST_F(FWEMapWindowTest, ImagesAndDrawingsReadBack)
     EXPECT_FALSE(reader.read().isNull());
   }
   prefs->setIncludeScaleInName(false);
+
+  // Drawn in strips: the point at the top right and the one at the bottom
+  // left both reach the image.
+  {
+    const QImage image(path(QStringLiteral("box.png")));
+    ASSERT_FALSE(image.isNull());
+    const QRgb background = image.pixel(image.width() / 2, image.height() / 2);
+    auto marked = [&](int y0, int y1) {
+      for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (image.pixel(x, y) != background)
+            return true;
+      return false;
+    };
+    EXPECT_TRUE(marked(0, 30));
+    EXPECT_TRUE(marked(image.height() - 30, image.height()));
+  }
+
+  // Cancelled while drawing: no file is written and the one it would
+  // replace stays as it was.
+  {
+    const QString target = path(QStringLiteral("kept.png"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QTimer::singleShot(0, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<QProgressDialog*>(w))
+          progress->cancel();
+    });
+    EXPECT_EQ(FWEEditMapWindow::SAVE_FAILED, window->saveImage(target, "png"));
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QByteArray("old"), kept.readAll());
+    const QDir folder(QFileInfo(target).path());
+    EXPECT_EQ(QStringList({QStringLiteral("kept.png")}),
+              folder.entryList({QStringLiteral("*kept*")}, QDir::Files | QDir::Hidden));
+  }
 
   // Turned by 90 degrees: the sides swap.
   window->mapViewWidget()->userPrefs()->setUserDegreesRotated(90);

@@ -13,8 +13,14 @@
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQMap/KxQMapViewWidget.h"
+#include "platform/KxAtomicFile.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,8 +32,10 @@
 #include <QStatusBar>
 #include <QSvgGenerator>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -57,6 +65,31 @@ void showSavedMessage(const QString& path)
       QCoreApplication::translate("FWEEditMapWindow", "Saved file %1")
         .arg(KxQ::pathFileName(path)),
       5000);
+}
+
+/// Encodes the image and saves it whole over the target; the error text, or
+/// empty. An abandoned export leaves the target as it was.
+QString writeImageFile(const QImage& image, const QString& path, const QByteArray& format,
+                       int quality, const std::atomic<bool>& isAbandoned, bool* isWritten)
+{
+  *isWritten = false;
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (!writer.write(image))
+      return writer.errorString();
+  }
+  if (isAbandoned)
+    return QString();
+  KxAtomicFile file(QFile::encodeName(path).toStdString());
+  if (!file.open() || !file.write(bytes.constData(), size_t(bytes.size())) || isAbandoned ||
+      !file.commit())
+    return QString::fromStdString(file.getErrorText());
+  *isWritten = true;
+  return QString();
 }
 
 /// A temporary view of the scene, deleted later.
@@ -275,26 +308,90 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
     if (box.clickedButton() != mono)
       return SAVE_FAILED;
   }
-  overrideAppCursor(QCursor(Qt::WaitCursor));
   image->fill(Qt::white);
-  bool isWritten = false;
+  // Drawn in strips between which the loop runs, then encoded and written
+  // on a worker: a large export keeps the application responsive, shows its
+  // progress and can be cancelled.
+  QPointer<KxQMapViewWidget> viewPtr(view);
+  QPointer<KxQMap> mapPtr(map);
+  QProgressDialog progress(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)), tr("Cancel"),
+                           0, size.height() + 1, FWEMainWindow::existingIt());
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setMinimumDuration(500);
+  progress.setAutoReset(false);
+  progress.setAutoClose(false);
+  bool isCancelled = false;
   {
     QPainter painter(image.get());
     const QRect rect(QPoint(0, 0), size);
     painter.setClipRect(rect);
     painter.fillRect(rect, background);
-    painter.setWorldMatrixEnabled(true);
-    painter.setWorldTransform(view->screenToMapMatrix().inverted());
-    map->draw(view, drawRect, &painter, 0, view, false);
+    const QTransform toImage = view->screenToMapMatrix().inverted();
+    const QTransform toMap = view->screenToMapMatrix();
+    // Items reach past their map extent by their pixel sizes (icons, pens).
+    const double overlap = 64;
+    int rows = 64;
+    for (int top = 0; top < size.height() && !isCancelled;)
+    {
+      const int height = qMin(rows, size.height() - top);
+      QElapsedTimer timer;
+      timer.start();
+      const QRect strip(0, top, size.width(), height);
+      // The clip is in pixels: set it before the map's transform.
+      painter.resetTransform();
+      painter.setClipRect(strip);
+      painter.setWorldMatrixEnabled(true);
+      painter.setWorldTransform(toImage);
+      const QRectF area =
+        toMap.mapRect(QRectF(strip).adjusted(-overlap, -overlap, overlap, overlap));
+      map->draw(view, KxQDoubleRect(area.left(), area.top(), area.right(), area.bottom()),
+                &painter, 0, view, false);
+      top += height;
+      // About 25 ms of drawing between two turns of the loop.
+      const qint64 ms = qMax<qint64>(1, timer.elapsed());
+      rows = qBound(8, int(rows * 25 / ms), 1024);
+      progress.setValue(top);
+      // Until the dialog shows (and blocks input elsewhere) the loop turns
+      // here, without user input.
+      if (!progress.isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      isCancelled = progress.wasCanceled() || viewPtr.isNull() || mapPtr.isNull();
+    }
     painter.end();
-    QImageWriter writer(filePathName, QByteArray(imageFormat));
-    writer.setQuality(prefs->jpegQuality());
-    isWritten = writer.write(*image);
-    if (!isWritten)
-      qWarning("FWEEditMapWindow::saveImage() %s: %s", exportText(filePathName).constData(),
-               exportText(writer.errorString()).constData());
   }
-  restoreAppCursor();
+  bool isWritten = false;
+  if (!isCancelled)
+  {
+    progress.setLabelText(tr("Writing %1...").arg(KxQ::pathFileName(filePathName)));
+    progress.setRange(0, 0);
+    QEventLoop loop;
+    std::atomic<bool> isDone(false);
+    std::atomic<bool> isAbandoned(false);
+    QString errorText;
+    const QImage frozen = *image;
+    const QByteArray format(imageFormat);
+    const int quality = prefs->jpegQuality();
+    std::thread worker([&, frozen] {
+      errorText = writeImageFile(frozen, filePathName, format, quality, isAbandoned, &isWritten);
+      isDone = true;
+      QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] { isAbandoned = true; });
+    if (!isDone)
+      loop.exec();
+    worker.join();
+    if (isAbandoned)
+      isCancelled = true;
+    else if (!isWritten)
+      qWarning("FWEEditMapWindow::saveImage() %s: %s", exportText(filePathName).constData(),
+               exportText(errorText).constData());
+  }
+  progress.close();
+  if (isCancelled)
+  {
+    qDebug("FWEEditMapWindow::saveImage() %s cancelled", exportText(filePathName).constData());
+    return SAVE_FAILED;
+  }
   if (isWritten)
   {
     showSavedMessage(filePathName);
