@@ -17,23 +17,24 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSvgGenerator>
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -90,6 +91,24 @@ QString writeImageFile(const QImage& image, const QString& path, const QByteArra
     return QString::fromStdString(file.getErrorText());
   *isWritten = true;
   return QString();
+}
+
+/// Runs a job on a worker while the loop turns (without user input until
+/// the progress dialog shows and blocks it elsewhere).
+void runWhileTurning(QProgressDialog& progress, const std::function<void()>& job)
+{
+  std::atomic<bool> isDone(false);
+  std::thread worker([&] {
+    job();
+    isDone = true;
+    // Wakes the loop below.
+    QMetaObject::invokeMethod(&progress, [] {}, Qt::QueuedConnection);
+  });
+  while (!isDone)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                    (progress.isVisible() ? QEventLoop::AllEvents
+                                                          : QEventLoop::ExcludeUserInputEvents));
+  worker.join();
 }
 
 /// A temporary view of the scene, deleted later.
@@ -308,10 +327,10 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
     if (box.clickedButton() != mono)
       return SAVE_FAILED;
   }
-  image->fill(Qt::white);
-  // Drawn in strips between which the loop runs, then encoded and written
-  // on a worker: a large export keeps the application responsive, shows its
-  // progress and can be cancelled.
+  // The image's pages are first touched on a worker, then the map is drawn
+  // in strips between which the loop runs, then the image is encoded and
+  // written on a worker: a large export keeps the application responsive,
+  // shows its progress and can be cancelled.
   QPointer<KxQMapViewWidget> viewPtr(view);
   QPointer<KxQMap> mapPtr(map);
   QProgressDialog progress(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)), tr("Cancel"),
@@ -320,12 +339,13 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   progress.setMinimumDuration(500);
   progress.setAutoReset(false);
   progress.setAutoClose(false);
-  bool isCancelled = false;
+  // Starts the dialog's own timer: it shows after the minimum duration.
+  progress.setValue(0);
+  QImage* target = image.get();
+  runWhileTurning(progress, [target] { target->fill(Qt::white); });
+  bool isCancelled = progress.wasCanceled();
   {
     QPainter painter(image.get());
-    const QRect rect(QPoint(0, 0), size);
-    painter.setClipRect(rect);
-    painter.fillRect(rect, background);
     const QTransform toImage = view->screenToMapMatrix().inverted();
     const QTransform toMap = view->screenToMapMatrix();
     // Items reach past their map extent by their pixel sizes (icons, pens).
@@ -339,7 +359,9 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
       const QRect strip(0, top, size.width(), height);
       // The clip is in pixels: set it before the map's transform.
       painter.resetTransform();
+      painter.setWorldMatrixEnabled(false);
       painter.setClipRect(strip);
+      painter.fillRect(strip, background);
       painter.setWorldMatrixEnabled(true);
       painter.setWorldTransform(toImage);
       const QRectF area =
@@ -349,7 +371,7 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
       top += height;
       // About 25 ms of drawing between two turns of the loop.
       const qint64 ms = qMax<qint64>(1, timer.elapsed());
-      rows = qBound(8, int(rows * 25 / ms), 1024);
+      rows = qBound(8, int(rows * 25 / ms), 256);
       progress.setValue(top);
       // Until the dialog shows (and blocks input elsewhere) the loop turns
       // here, without user input.
@@ -364,22 +386,15 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   {
     progress.setLabelText(tr("Writing %1...").arg(KxQ::pathFileName(filePathName)));
     progress.setRange(0, 0);
-    QEventLoop loop;
-    std::atomic<bool> isDone(false);
     std::atomic<bool> isAbandoned(false);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&isAbandoned] { isAbandoned = true; });
     QString errorText;
     const QImage frozen = *image;
     const QByteArray format(imageFormat);
     const int quality = prefs->jpegQuality();
-    std::thread worker([&, frozen] {
+    runWhileTurning(progress, [&] {
       errorText = writeImageFile(frozen, filePathName, format, quality, isAbandoned, &isWritten);
-      isDone = true;
-      QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] { isAbandoned = true; });
-    if (!isDone)
-      loop.exec();
-    worker.join();
     if (isAbandoned)
       isCancelled = true;
     else if (!isWritten)
