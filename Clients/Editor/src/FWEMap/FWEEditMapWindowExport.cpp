@@ -333,6 +333,8 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   // shows its progress and can be cancelled.
   QPointer<KxQMapViewWidget> viewPtr(view);
   QPointer<KxQMap> mapPtr(map);
+  // Outlives the dialog, whose cancel sets it.
+  std::atomic<bool> isAbandoned(false);
   QProgressDialog progress(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)), tr("Cancel"),
                            0, size.height() + 1, FWEMainWindow::existingIt());
   progress.setWindowModality(Qt::ApplicationModal);
@@ -386,7 +388,6 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   {
     progress.setLabelText(tr("Writing %1...").arg(KxQ::pathFileName(filePathName)));
     progress.setRange(0, 0);
-    std::atomic<bool> isAbandoned(false);
     QObject::connect(&progress, &QProgressDialog::canceled, [&isAbandoned] { isAbandoned = true; });
     QString errorText;
     const QImage frozen = *image;
