@@ -13,6 +13,7 @@
 #include "KxQGui/KxQListBox.h"
 #include "KxQGui/KxQScrollLabel.h"
 #include "KxQGui/KxQTabWidget.h"
+#include "KxQGui/KxQWidgetTurns.h"
 #include "KxQLocal/KxQLocalConfigData.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
@@ -314,6 +315,62 @@ TEST(ConfigTabRestart, TheTabComesBackAfterARestart)
     kxqtest::flushEvents();
     EXPECT_EQ(tabBox.tabWidget()->currentWidget(), tabBox.boxOf("Security"));
     EXPECT_EQ(tabBox.tabWidget()->count(), 6);
+  }
+  kxqtest::flushEvents();
+  kxqtest::resetEnv();
+}
+
+// A large configuration's box sizes its columns over several loop turns,
+// unseen meanwhile; the widths are those of one sizing of the same rows and
+// the box ends attached as a small one is.
+TEST(ConfigBoxTurns, ALargeBoxSizesItsColumnsInTurnsToTheWidthsOfOneSizing)
+{
+  kxqtest::resetEnv("test_config_boxes");
+  {
+    std::unique_ptr<KxConfig> config(new KxConfig());
+    for (int s = 0; s < 70; ++s)
+    {
+      const std::string section = "Sec" + std::to_string(s);
+      config->addSection("Robot Operation", section.c_str(), "a section");
+      for (int p = 0; p < 30; ++p)
+      {
+        const std::string name =
+          "Param" + std::to_string(s) + "_" + std::to_string(p) + std::string(p % 7, 'w');
+        config->addParam(KxConfigArg(name.c_str(), p * 1000 + s, "a value"), section.c_str(),
+                         KxPriority::BASIC);
+      }
+    }
+    BoxesPlainConfigData data;
+    ASSERT_TRUE(data.copyFromConfig(config.get(), true));
+    kxqtest::flushEvents();
+    KxQConfigBox2 box(QStringLiteral("Robot Operation"), 3, false, nullptr, nullptr, nullptr);
+    box.resize(1000, 700);
+    box.show();
+    box.setConfigData(&data);
+    data.setInitialized(true);
+    KxQArgTreeView* view = box.treeView();
+    ASSERT_NE(nullptr, view);
+    ASSERT_TRUE(waitFor([&] {
+      kxqtest::flushEvents();
+      return KxQWidgetTurns::pending() == 0 && view->updatesEnabled() &&
+             view->model() != nullptr &&
+             qobject_cast<KxQArgConfigProxyModel*>(view->model()) == nullptr;
+    }));
+    EXPECT_TRUE(view->isColumnHidden(1));
+    EXPECT_TRUE(view->isColumnHidden(3));
+
+    KxQArgConfigProxyModel category;
+    category.setHideEmptySections(true);
+    category.setCategoryFilter(QStringList() << QStringLiteral("Robot Operation"), false);
+    category.setSourceModel(&data);
+    KxQArgTreeView reference;
+    reference.resize(1000, 700);
+    reference.setModel(&category);
+    reference.show();
+    kxqtest::flushEvents();
+    reference.resizeColumnsToContents();
+    for (int column : {0, 4, 6, 7})
+      EXPECT_EQ(reference.columnWidth(column), view->columnWidth(column)) << column;
   }
   kxqtest::flushEvents();
   kxqtest::resetEnv();

@@ -42,6 +42,9 @@ public:
   QModelIndex mapToArgModel(const QModelIndex& viewIndex);
   void setSortState(int column, int order, const QList<int>& sortableColumns);
   void resizeColumnsToContents();
+  /// The same for a range of columns (columns 4 to 7 go together); leaves
+  /// the updates as it found them.
+  void resizeColumnsToContents(int firstColumn, int lastColumn);
   /// Where the left button was last pressed; resets it to (0, 0).
   QPoint takeLastPressPos();
   bool isListenerTracking() const { return myIsListenerTracking; }

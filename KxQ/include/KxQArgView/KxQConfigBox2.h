@@ -117,6 +117,8 @@ protected:
 private:
   /// The steps of handleInitialized: the filters, the view and its columns.
   void attachView();
+  /// The steps after the sizing of the columns.
+  void finishAttachView();
   void giveFocus(QWidget* widget);
   QListWidgetItem* findItem(const QString& text) const;
   /// Makes the item current, shows its section and names it current.
@@ -132,6 +134,8 @@ private:
   int myMaxShownPriority;
   QString myCurrentSectionName;
   int myCurrentSectionRow;
+  /// Counts the attachments: a sizing left from an earlier one is dropped.
+  int myAttachCount = 0;
   QStringList myCategoryList;
   QMap<QString, int> mySectionPositions;
   bool myIsRowsInserting;

@@ -350,12 +350,18 @@ void KxQArgTreeView::setSortState(int column, int order, const QList<int>& sorta
 
 void KxQArgTreeView::resizeColumnsToContents()
 {
+  resizeColumnsToContents(0, 9);
+}
+
+void KxQArgTreeView::resizeColumnsToContents(int firstColumn, int lastColumn)
+{
+  const bool wasEnabled = updatesEnabled();
   setUpdatesEnabled(false);
   expandAll();
   // Columns 5 to 7 take their widths from column 4's, measured once: a
   // measure walks every expanded row.
   int valueWidth = -1;
-  for (int column = 0; column <= 9; ++column)
+  for (int column = qMax(0, firstColumn); column <= qMin(9, lastColumn); ++column)
   {
     if (column >= 5 && column <= 7)
     {
@@ -372,7 +378,7 @@ void KxQArgTreeView::resizeColumnsToContents()
     }
   }
   collapseAll();
-  setUpdatesEnabled(true);
+  setUpdatesEnabled(wasEnabled);
 }
 
 KxQArgTreeViewEditorEventFilter* KxQArgTreeView::editorEventFilter()

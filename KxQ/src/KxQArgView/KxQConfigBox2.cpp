@@ -278,7 +278,37 @@ void KxQConfigBox2::attachView()
           myArgConfigProxyModelFilterCategory,
           SLOT(onSearchResultsSelectedChanged(QModelIndex, QString)), Qt::UniqueConnection);
   myTreeView->setModel(myArgConfigProxyModelFilterCategory);
-  myTreeView->resizeColumnsToContents();
+  const int attachment = ++myAttachCount;
+  if (!isBuiltInTurns(data))
+  {
+    myTreeView->resizeColumnsToContents();
+    finishAttachView();
+    myTreeView->setUpdatesEnabled(true);
+    return;
+  }
+  // Sizing measures every row, column by column: a large configuration's
+  // box sizes its columns over three loop turns, unseen until it is done.
+  myTreeView->setUpdatesEnabled(false);
+  myTreeView->resizeColumnsToContents(0, 3);
+  KxQWidgetTurns::add(this, [this, attachment] {
+    if (attachment == myAttachCount && myTreeView != nullptr)
+      myTreeView->resizeColumnsToContents(4, 7);
+  });
+  KxQWidgetTurns::add(this, [this, attachment] {
+    if (attachment != myAttachCount || myTreeView == nullptr)
+      return;
+    if (myConfigDataPtr != nullptr)
+    {
+      myTreeView->resizeColumnsToContents(8, 9);
+      finishAttachView();
+    }
+    myTreeView->setUpdatesEnabled(true);
+  });
+}
+
+void KxQConfigBox2::finishAttachView()
+{
+  KxQConfigData* data = myConfigDataPtr;
   if (myPrefs != nullptr && !myCategoryName.isEmpty() && myCategoryName != myPrefs->getCategory())
     setActive(false);
   if (myPriorityFilter == nullptr)
