@@ -42,7 +42,7 @@ public:
                        bool isEditAllowed);
 
   KxQCoordDataSubject* subject() const;
-  FWEEditMapWindow* window() const { return myWindow; }
+  FWEEditMapWindow* window() const;
   FWEUndoStack* undoStack() const { return myUndoStack; }
 
 protected:

@@ -19,6 +19,11 @@ FWEEditDialogMapItem::FWEEditDialogMapItem(const QString& title, FWEEditMapWindo
 
 FWEEditDialogMapItem::~FWEEditDialogMapItem() = default;
 
+FWEEditMapWindow* FWEEditDialogMapItem::window() const
+{
+  return myWindow.data();
+}
+
 KxQCoordDataSubject* FWEEditDialogMapItem::subject() const
 {
   return mySubject.data();
