@@ -422,7 +422,7 @@ TEST(ScanPrefsDialog, OpensWithItsPagesAndValues)
     tabs << dialog.tabWidget()->tabText(i);
   EXPECT_EQ(QStringList({"&Processing", "&Scan", "&Clean", "&Map"}), tabs);
   EXPECT_EQ(1, dialog.tabWidget()->currentIndex());
-  EXPECT_EQ(600, dialog.width());
+  EXPECT_GE(dialog.width(), 600) << "600, or wider where a page needs it";
   EXPECT_EQ(70, dialog.cleanPage()->findChild<KxQSpinBox*>("gridSizeSB")->value());
   dialog.show();
   flushEvents();

@@ -74,7 +74,8 @@ FWEMapScanProcessingPrefsBox::FWEMapScanProcessingPrefsBox(FWEMapScannerUserPref
   }
 
   setScanPrefs(prefs);
-  setMinimumHeight(sizeHint().height());
+  // The base's fixed minimum would let the tab clip the longer texts.
+  setMinimumSize(minimumSizeHint().width(), sizeHint().height());
 }
 
 FWEMapScanProcessingPrefsBox::~FWEMapScanProcessingPrefsBox() = default;

@@ -272,7 +272,9 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
   scroll->setWidget(frame);
   frame->adjustSize();
   scroll->setMinimumWidth(frame->sizeHint().width() + 40);
-  scroll->resize(scroll->minimumWidth(), frame->sizeHint().height());
+  // The area starts at the content's height, so the dialog opens with
+  // every row in view.
+  scroll->setMinimumHeight(frame->sizeHint().height());
   scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
   pageLayout->addWidget(scroll);
 
@@ -323,6 +325,8 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
           &FWEMapScanScanPrefsBox::handleAddScanModeChanged);
 
   setScanPrefs(prefs);
+  // The base's fixed minimum would let the tab cut the scroll area short.
+  setMinimumSize(minimumSizeHint());
 }
 
 FWEMapScanScanPrefsBox::~FWEMapScanScanPrefsBox() = default;
