@@ -83,7 +83,7 @@ public:
   QString bulkParamName() const { return myBulkParamName; }
   FWEEditWidgetMapItem* editWidget() const { return myEditWidget; }
   FWEUndoStack* previewStack() const { return myPreviewStack; }
-  FWEUndoStack* paramUndoStack() const { return myUndoStackPtr.data(); }
+  FWEUndoStack* paramUndoStack() const;
   KxQLineEdit* nameEdit() const { return myNameEdit; }
   KxQLineEdit* descEdit() const { return myDescEdit; }
   KxQComboBox* typeCombo() const { return myTypeCombo; }

@@ -60,7 +60,7 @@ public:
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-  FWEEditMapWindow* window() const { return myWindow; }
+  FWEEditMapWindow* window() const;
   FWEUndoStack* undoStack() const { return myUndoStack; }
   FWEEditWidgetMapItem* editWidget() const { return myEditWidgetMapItem; }
   KxQPushButton* okButton() const { return myOkButton; }

@@ -461,6 +461,11 @@ QList<KxQCoordDataSubject*> FWEEditBoxMapItem::bulkSubjects() const
   return subjects;
 }
 
+FWEUndoStack* FWEEditBoxMapItem::paramUndoStack() const
+{
+  return myUndoStackPtr.data();
+}
+
 KxQCoordDataSubject* FWEEditBoxMapItem::subject()
 {
   return mySubjectPtr.data();

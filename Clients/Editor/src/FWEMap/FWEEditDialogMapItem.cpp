@@ -53,6 +53,11 @@ FWEEditDialogMapItem::FWEEditDialogMapItem(const QString& title, FWEEditMapWindo
 
 FWEEditDialogMapItem::~FWEEditDialogMapItem() = default;
 
+FWEEditMapWindow* FWEEditDialogMapItem::window() const
+{
+  return myWindow.data();
+}
+
 FWEEditMapWindow* FWEEditDialogMapItem::editMapWindow()
 {
   return myWindow.data();
