@@ -22,6 +22,7 @@ class KxQMap;
 class KxQMapCoordItem;
 class KxQMapData;
 class KxQPseudoTabWidget;
+class KxQTaskData;
 class QMessageBox;
 class QShowEvent;
 class QSplitter;
@@ -104,6 +105,27 @@ public:
   FWEUndoStack* undoStack() override;
   /// The window's item dialog, made on first use.
   virtual FWEEditDialogMapItem* editItemDialog();
+
+  // Deleting objects with the tasks that refer to them
+  /// One line "       %1\n" per list (display name) holding a counted
+  /// referencing task, leaving out the top-level list of the index; the
+  /// counted tasks are appended to keptTasks.
+  virtual QString filterReferencingTasks(const QList<KxQTaskData*>& refTasks,
+                                         QList<KxQTaskData*>* keptTasks,
+                                         int topLevelTaskListIndex);
+  /// For the object of a coordinate task row: asks when task lists or the
+  /// configuration refer to it, then pushes the removal of the references;
+  /// false when refused, cancelled or a check failed.
+  virtual bool deleteCoordItem(const QModelIndex& taskIndex);
+  /// Before coordData is deleted: asks when tasks refer to it (the answer
+  /// may cover the other objects of its type in coordList) and removes the
+  /// referencing tasks; true when coordData may go. The objects decided
+  /// here are appended to coordListConfirmedOut.
+  virtual bool confirmDeleteReferencedItems(KxQCoordDataSubject* coordData,
+                                            const QList<KxQCoordDataSubject*>* coordList,
+                                            QList<KxQCoordDataSubject*>* coordListConfirmedOut,
+                                            const QString& deleteButtonText = QString(),
+                                            const QString& cancelButtonText = QString());
 
   // Has a map view
   KxQMapView* mapView() override;

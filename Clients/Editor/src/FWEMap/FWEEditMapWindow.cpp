@@ -471,9 +471,13 @@ bool FWEEditMapWindow::canCut()
 FWEEditDialogMapItem* FWEEditMapWindow::editItemDialog()
 {
   if (myEditItemDialog.isNull())
+  {
     myEditItemDialog = new FWEEditDialogMapItem(tr("Edit Item"), this, undoStack(),
                                                 mapViewQWidget() ? mapViewQWidget() : this,
                                                 "Edit Item Dialog", false, false);
+    // One edit at a time: showing the dialog waits for its end.
+    myEditItemDialog->setModal(true);
+  }
   return myEditItemDialog.data();
 }
 
