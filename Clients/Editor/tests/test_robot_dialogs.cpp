@@ -249,8 +249,8 @@ TEST_F(RobotDialogsTest, DataStoreDialogShowsTheTreeAndMarksAMixedSelectionAtOnc
   const QModelIndex group = tree->model()->index(0, 0, category);
   ASSERT_EQ(5, tree->model()->rowCount(group));
   tree->expand(group);
+  EXPECT_FALSE(tree->isRowHidden(0, group));
   EXPECT_FALSE(dialog->visibleInMapButton()->isEnabled());
-  photograph(dialog, "data_store_dialog");
 
   // Items 2 and 4 are marked already: a selection of 1 to 4 offers "Show".
   marks(11)->setShowDataItems({"Item2", "Item4"}, true);
@@ -265,6 +265,8 @@ TEST_F(RobotDialogsTest, DataStoreDialogShowsTheTreeAndMarksAMixedSelectionAtOnc
   EXPECT_EQ(1, changed.count());
   EXPECT_EQ(QStringList({"Item1", "Item2", "Item3", "Item4"}), marks(11)->getShowDataItems());
   EXPECT_EQ("Hide in Map", dialog->visibleInMapButton()->text());
+  flushEvents();
+  photograph(dialog, "data_store_dialog");
   // Marks of the robot dialog are not the central server's.
   EXPECT_TRUE(marks(12)->getShowDataItems().isEmpty());
 

@@ -34,7 +34,7 @@ public:
   KxQArgTreeView* treeView() const { return myDataStoreTreeView; }
   KxQPushButton* visibleInMapButton() const { return myVisibleInMapButton; }
   KxQPushButton* okButton() const { return myOkButton; }
-  FWERobotDataStoreUserPrefs* dataStoreUserPrefs() const { return myDataStoreUserPrefsPtr; }
+  FWERobotDataStoreUserPrefs* dataStoreUserPrefs() const;
   /// The context menu at pos of the tree view (for tests; caller owns it).
   QMenu* createContextMenu(const QPoint& pos);
 

@@ -106,6 +106,11 @@ FWERobotDataStoreDialog::~FWERobotDataStoreDialog()
   saveDialogState();
 }
 
+FWERobotDataStoreUserPrefs* FWERobotDataStoreDialog::dataStoreUserPrefs() const
+{
+  return myDataStoreUserPrefsPtr.data();
+}
+
 KxQDialogWithRobotId* FWERobotDataStoreDialog::create(QWidget* parent)
 {
   return new FWERobotDataStoreDialog(parent, true);
