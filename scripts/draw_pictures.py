@@ -91,6 +91,7 @@ def main():
     draw_robot_icons(icons / "robot")
     draw_tool_icons(icons)
     draw_audio_icons(icons / "audio")
+    draw_dialog_pictures(icons)
 
 
 # The robot icons are painted on a canvas: each shape is a test "is this
@@ -792,6 +793,47 @@ def draw_audio_icons(folder):
                 canvas = Canvas()
                 paint(canvas, waves, colour)
                 write_png(folder / f"{owner}_{kind}_{level}.png", SIZE, SIZE, canvas.pixel)
+
+
+def draw_dialog_pictures(icons):
+    """The robot dialogs' pictures: digital inputs as lamps and outputs as
+    switches (off grey, pending amber, on green, empty an outline), the
+    localize-to-point and done buttons, and the login dialog's robot."""
+    off, pending, on = (150, 150, 155, 255), (240, 170, 30, 255), (50, 170, 70, 255)
+    folder = icons / "robot"
+    canvas = Canvas()
+    canvas.fill(ring(12, 12, 8, 1.5), INK)
+    write_png(folder / "inputOutputEmptyNoBorder.png", SIZE, SIZE, canvas.pixel)
+    for state, colour in (("Off", off), ("Pending", pending), ("On", on)):
+        lamp = Canvas()
+        lamp.fill(disc(12, 12, 8.5), INK)
+        lamp.fill(disc(12, 12, 7), colour)
+        write_png(folder / f"input{state}NoBorder.png", SIZE, SIZE, lamp.pixel)
+        switch = Canvas()
+        switch.fill(rect(3, 6, 21, 18, 6), INK)
+        switch.fill(rect(4.5, 7.5, 19.5, 16.5, 4.5), colour)
+        knob_x = {"Off": 9, "Pending": 12, "On": 15}[state]
+        switch.fill(disc(knob_x, 12, 3.6), (255, 255, 255, 255))
+        write_png(folder / f"output{state}NoBorder.png", SIZE, SIZE, switch.pixel)
+    target = Canvas()
+    robot(target, 9, 14, r=5.5)
+    target.fill(ring(17, 7, 4.5, 1.4), (210, 40, 40, 255))
+    target.fill(disc(17, 7, 1.5), (210, 40, 40, 255))
+    write_png(folder / "robot_localize_to_point.png", SIZE, SIZE, target.pixel)
+    done = Canvas()
+    done.fill(line([(5, 12.5), (10, 17.5), (19, 6.5)], 2.8), on)
+    write_png(folder / "robot_localize_done.png", SIZE, SIZE, done.pixel)
+    big = Canvas(48)
+    big.fill(rect(8, 10, 40, 38, 7), INK)
+    big.fill(rect(10.5, 12.5, 37.5, 35.5, 5), (80, 140, 230, 255))
+    big.fill(disc(18, 22, 3.5), (255, 255, 255, 255))
+    big.fill(disc(30, 22, 3.5), (255, 255, 255, 255))
+    big.fill(rect(16, 29, 32, 31.5, 1), (255, 255, 255, 255))
+    big.fill(line([(24, 10), (24, 4)], 2), INK)
+    big.fill(disc(24, 4, 2.5), (240, 170, 30, 255))
+    big.fill(rect(4, 18, 8, 30, 1.5), INK)
+    big.fill(rect(40, 18, 44, 30, 1.5), INK)
+    write_png(icons / "splash/robot.png", 48, 48, big.pixel)
 
 
 if __name__ == "__main__":

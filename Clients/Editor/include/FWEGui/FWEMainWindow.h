@@ -11,6 +11,7 @@
 #include <QVariant>
 
 class FWEMainWindowUserPrefs;
+class FWERobotStartupStatusDialog;
 class KxQActionSet;
 class KxQCustomizeToolBarDialog;
 class KxQToolBarRobotCommand;
@@ -81,6 +82,10 @@ public:
   QList<QPointer<FWEEditWindow>> findRobotEditWindows(const QString& robotName);
   bool closeActiveEditWindow();
   void setRobotId(int prevRobotId, int newRobotId);
+  /// Binds the one start-up status dialog to the active window's robot,
+  /// making it when that robot has status data.
+  void updateStartupStatusDialog();
+  FWERobotStartupStatusDialog* startupStatusDialog() const;
 
   /// The custom robot commands tool bar (hidden at first).
   KxQToolBarRobotCommand* commandToolBar() const { return myCommandToolBar; }
@@ -177,6 +182,7 @@ private:
   QList<QPointer<QWidget>> myWindowsToShow;
   KxQToolBarRobotCommand* myCommandToolBar = nullptr;
   KxQCustomizeToolBarDialog* myCustomizeDialog = nullptr;
+  QPointer<QWidget> myStartupStatusDialog;
 };
 
 #endif // FWEMAINWINDOW_H

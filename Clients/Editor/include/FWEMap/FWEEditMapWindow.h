@@ -14,6 +14,7 @@ class FWEEditMapWindowUserPrefs;
 class FWETaskUndoProxyModel;
 class FWEUndoProxyModel;
 class FWEImageUserPrefs;
+class FWERobotLostStatusDialog;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
 class FWEPaneMap;
@@ -160,6 +161,8 @@ public:
   virtual KxQMapData* reload(bool keepChanges);
   virtual bool isRobotsCurrentMap();
   virtual void setRobotIdOfMiniVigilux(int robotId);
+  /// The dialog that tells when the shown robot is lost, or null.
+  FWERobotLostStatusDialog* robotLostStatusDialog() const;
   virtual bool isInsertInProgress();
   virtual void compareRobotTasks();
   virtual FWEMapDataFlavor* createMapFlavor(const QString& format);
@@ -269,6 +272,7 @@ private:
   QMessageBox* myStartupMessageBox;
   bool myIsStartupMessagePending;
   bool myIsRobotsCurrentMap;
+  QPointer<FWERobotLostStatusDialog> myRobotLostStatusDialog;
   bool myIsSkipNextRemoteMapCheck;
   bool myIsSaveCopy;
   QString myTempPathName;

@@ -3,7 +3,13 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWEGui/FWEDialogUserPrefs.h"
 #include "FWEGui/FWEFileTransferUserPrefs.h"
+#include "FWEGui/FWERobotDataStoreUserPrefs.h"
+#include "FWEGui/FWERobotDigitalIODialogUserPrefs.h"
+#include "FWEGui/FWERobotStartupStatusDialog.h"
+#include "FWEClient/FWERobotRestartManager.h"
+#include "KxQRobot/KxQRobotStatusData.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -239,8 +245,36 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
 {
   if (!KXQ_ASSERT_TEXT(type >= 0 && type < USER_PREFS_TYPE_COUNT, "false", UNIT))
     return nullptr;
-  if (myUserPrefsOfType[type] == nullptr && type == 0)
-    myUserPrefsOfType[type] = new FWEFileTransferUserPrefs(true, this, nullptr);
+  if (myUserPrefsOfType[type] == nullptr)
+  {
+    switch (type)
+    {
+    case 0:
+      myUserPrefsOfType[type] = new FWEFileTransferUserPrefs(true, this, nullptr);
+      break;
+    case 3:
+      myUserPrefsOfType[type] = new FWERobotDigitalIODialogUserPrefs("DigitalIO", true, this);
+      break;
+    case 9:
+      myUserPrefsOfType[type] = new FWEDialogUserPrefs("DataStoreDialog", 300, 500, true, this);
+      break;
+    case 10:
+      myUserPrefsOfType[type] =
+        new FWEDialogUserPrefs("CentralDataStoreDialog", 300, 500, true, this);
+      break;
+    case 11:
+      myUserPrefsOfType[type] = new FWERobotDataStoreUserPrefs("MapDataStore", true, this);
+      break;
+    case 12:
+      myUserPrefsOfType[type] = new FWERobotDataStoreUserPrefs("MapCentralDataStore", true, this);
+      break;
+    case 23:
+      myUserPrefsOfType[type] = new FWEDialogUserPrefs("RobotLostStatusPrefs", true, this);
+      break;
+    default:
+      break;
+    }
+  }
   return myUserPrefsOfType[type];
 }
 
@@ -805,6 +839,7 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
   emit canDrawChanged(isDraw);
   emit canSelectChanged(isSelect);
   emit canSaveChanged(isSave);
+  updateStartupStatusDialog();
   const int newRobot = currentRobotId();
   if (newRobot != oldRobot)
     setRobotId(oldRobot, newRobot);
@@ -1077,4 +1112,35 @@ void FWEMainWindow::saveMainWindowState()
   settings->setValue(myUserPrefs->settingsGroup() + QStringLiteral("/windowState"), saveState(0));
   settings->sync();
   settings->deleteLater();
+}
+
+FWERobotStartupStatusDialog* FWEMainWindow::startupStatusDialog() const
+{
+  return static_cast<FWERobotStartupStatusDialog*>(myStartupStatusDialog.data());
+}
+
+void FWEMainWindow::updateStartupStatusDialog()
+{
+  if (myIsFirstShow)
+    return;
+  const int robotId = activeRemoteRobotId();
+  if (robotId == 0)
+  {
+    if (myStartupStatusDialog == nullptr)
+      return;
+    const int shown = startupStatusDialog()->robotId();
+    startupStatusDialog()->setRobotId(0);
+    if (!FWERobotRestartManager::getIt()->isRobotRestarting(shown))
+      myStartupStatusDialog->hide();
+    return;
+  }
+  if (myStartupStatusDialog != nullptr)
+  {
+    startupStatusDialog()->setRobotId(robotId);
+    return;
+  }
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  if (toolkit != nullptr && toolkit->getRobotStatusData() != nullptr)
+    myStartupStatusDialog =
+      new FWERobotStartupStatusDialog(KxQEnv::getIt()->appName(), robotId, this, nullptr, false);
 }

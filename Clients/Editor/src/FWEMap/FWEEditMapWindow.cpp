@@ -28,6 +28,7 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapProducer.h"
 #include "KxQMap/KxQMapViewWidget.h"
+#include "FWEGui/FWERobotLostStatusDialog.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "platform/KxPrivateTempDir.h"
 
@@ -508,12 +509,26 @@ bool FWEEditMapWindow::isRobotsCurrentMap()
   return false;
 }
 
+FWERobotLostStatusDialog* FWEEditMapWindow::robotLostStatusDialog() const
+{
+  return myRobotLostStatusDialog.data();
+}
+
 void FWEEditMapWindow::setRobotIdOfMiniVigilux(int robotId)
 {
   if (robotId == myRobotIdOfMiniVigilux)
     return;
   const int previous = myRobotIdOfMiniVigilux;
   myRobotIdOfMiniVigilux = robotId;
+  if (myRobotLostStatusDialog != nullptr)
+  {
+    myRobotLostStatusDialog->hide();
+    myRobotLostStatusDialog->deleteLater();
+    myRobotLostStatusDialog = nullptr;
+  }
+  if (robotId != 0 && !isNew())
+    myRobotLostStatusDialog =
+      new FWERobotLostStatusDialog(KxQEnv::getIt()->appName(), robotId, this, this);
   emit robotIdOfMiniVigiluxChanged(previous, robotId);
   emit canDrawChanged(canDraw());
 }
