@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 using namespace KxGeometry3d;
 
@@ -287,6 +288,17 @@ void KxC2dLightProcessor3d::matchReadings()
 
 void KxC2dLightProcessor3d::shapeLights()
 {
+  // Shaping changes no cluster's ids: look them up once, the first cluster
+  // that carries an id winning as in findCluster.
+  std::unordered_map<int, KxCluster3d *> byId;
+  for (KxCluster3d *cluster : myClusters)
+  {
+    byId.emplace(cluster->getId(), cluster);
+    for (int id : cluster->getFormerIds())
+      byId.emplace(id, cluster);
+    for (int id : cluster->getMergedIds())
+      byId.emplace(id, cluster);
+  }
   for (int pass = 1; pass <= 3; ++pass)
   {
     const double phiLimit = pass * myMaxPhiToShape / 3;
@@ -299,7 +311,8 @@ void KxC2dLightProcessor3d::shapeLights()
         const int id = reading.getMatchedClusterId();
         if (id == 0)
           continue;
-        KxCluster3d *cluster = findCluster(id);
+        const auto found = byId.find(id);
+        KxCluster3d *cluster = found != byId.end() ? found->second : nullptr;
         if (cluster == nullptr)
         {
           if (isLogged(-1, id))

@@ -272,7 +272,8 @@ bool KxC2dLightProcessor::isLogged(int lineNumber, int clusterId)
     return false;
   if (clusterId < 0)
     return lineNumber >= 0;
-  if (myMinClusterIdToLog > myMaxClusterIdToLog)
+  // Cluster ids start at 1: a range below that holds none (and spares the search).
+  if (myMinClusterIdToLog > myMaxClusterIdToLog || myMaxClusterIdToLog < 1)
     return false;
   const KxCluster3d *cluster = findCluster(clusterId);
   if (cluster == nullptr)
