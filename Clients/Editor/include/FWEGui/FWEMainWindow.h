@@ -13,6 +13,7 @@
 class FWEMainWindowUserPrefs;
 class KxQActionSet;
 class KxQCustomizeToolBarDialog;
+class KxQMotorsStatusDialog;
 class KxQToolBarRobotCommand;
 class KxQUserPrefs;
 class QMdiArea;
@@ -81,6 +82,16 @@ public:
   QList<QPointer<FWEEditWindow>> findRobotEditWindows(const QString& robotName);
   bool closeActiveEditWindow();
   void setRobotId(int prevRobotId, int newRobotId);
+
+  /// Robots the safety wizard is commissioning: the motors status dialog
+  /// does not follow them, so pressing the ESTOP in a test raises none.
+  virtual void addCommissioningRobot(int robotId);
+  virtual void removeCommissioningRobot(int robotId);
+  virtual bool isCommissioningRobot(int robotId);
+  /// The motors status dialog, made on the first switch to a robot that
+  /// reports its motors after the first show; null until then.
+  KxQMotorsStatusDialog* motorsStatusDialog() const;
+  void updateMotorsStatusDialog();
 
   /// The custom robot commands tool bar (hidden at first).
   KxQToolBarRobotCommand* commandToolBar() const { return myCommandToolBar; }
@@ -177,6 +188,8 @@ private:
   QList<QPointer<QWidget>> myWindowsToShow;
   KxQToolBarRobotCommand* myCommandToolBar = nullptr;
   KxQCustomizeToolBarDialog* myCustomizeDialog = nullptr;
+  QMap<int, bool> myCommissioningRobots;
+  QPointer<KxQMotorsStatusDialog> myMotorsStatusDialog;
 };
 
 #endif // FWEMAINWINDOW_H
