@@ -27,23 +27,29 @@ ARROW = (16, 112, 52, 255)
 RED = (169, 27, 22, 255)
 DARK_RED = (110, 12, 10, 255)
 NAVY = (16, 53, 154, 255)
+# The wizard's pictures stand in a text page: small enough to fit it.
+PICTURE_SCALE = 0.6
 
 
 class Picture:
     """A width x height canvas; shapes are sampled SAMPLES^2 times a pixel."""
 
-    def __init__(self, width, height, background=CLEAR):
-        self.width = width
-        self.height = height
+    def __init__(self, width, height, background=CLEAR, scale=1.0):
+        self.scale = scale
+        self.width = round(width * scale)
+        self.height = round(height * scale)
         self.rgba = [list(background[:3]) + [background[3] / 255] for _ in range(width * height)]
 
     def fill(self, shape, colour, box=None):
         n = SAMPLES
         offsets = [(i + 0.5) / n for i in range(n)]
-        x0, y0, x1, y1 = box if box else (0, 0, self.width, self.height)
+        k = self.scale
+        x0, y0, x1, y1 = box if box else (0, 0, self.width / k, self.height / k)
+        x0, y0, x1, y1 = int(x0 * k), int(y0 * k), int(x1 * k) + 1, int(y1 * k) + 1
         for py in range(max(0, y0), min(self.height, y1)):
             for px in range(max(0, x0), min(self.width, x1)):
-                hits = sum(1 for oy in offsets for ox in offsets if shape(px + ox, py + oy))
+                hits = sum(1 for oy in offsets for ox in offsets
+                           if shape((px + ox) / k, (py + oy) / k))
                 if hits:
                     self._over(py * self.width + px, colour, hits / (n * n))
 
@@ -68,7 +74,7 @@ class Picture:
 def raise_wheels(path):
     """The robot from the side, a drive wheel lifted on its spring and held
     by a locking pin, clear of the ground."""
-    p = Picture(360, 200, (255, 255, 255, 255))
+    p = Picture(360, 200, (255, 255, 255, 255), PICTURE_SCALE)
     p.fill(rect(0, 176, 360, 180), GROUND)
     p.fill(rect(40, 40, 320, 140, 14), BODY)
     p.fill(rect(52, 52, 308, 70, 6), LIGHT)
@@ -90,7 +96,7 @@ def raise_wheels(path):
 
 def obstacle_box(path):
     """The robot from above, a box touching its front, the laser's fan."""
-    p = Picture(360, 180, (255, 255, 255, 255))
+    p = Picture(360, 180, (255, 255, 255, 255), PICTURE_SCALE)
     p.fill(poly([(250, 90), (350, 20), (350, 160)]), LASER, (248, 18, 352, 162))
     p.fill(rect(30, 40, 250, 140, 18), BODY)
     p.fill(rect(44, 54, 236, 126, 10), LIGHT)

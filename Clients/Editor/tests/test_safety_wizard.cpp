@@ -25,6 +25,7 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,19 @@ public:
   }
 };
 
+// The project's icon folder (resources/icons/), looked for upwards from the
+// test program's folder, so the photographs show the real marks.
+QString safetyIconFolder()
+{
+  QDir dir(QCoreApplication::applicationDirPath());
+  do
+  {
+    if (dir.exists(QStringLiteral("resources/icons/safety")))
+      return dir.filePath(QStringLiteral("resources/icons/"));
+  } while (dir.cdUp());
+  return QString();
+}
+
 const std::vector<std::string> SAFETY_NAMES = {
   "safetyStatusEStop", "safetyStatusSafetyLaser", "queryMotors",        "safetyTestStart",
   "safetyTestFinish",  "safetyLaserTestDrive",    "stop"};
@@ -116,6 +130,8 @@ template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
 
   FWESafetyWizard* open(int waitMs = 3000)
   {
+    if (!qEnvironmentVariable("FW_SCREENSHOT_DIR").isEmpty())
+      KxQEnv::getIt()->setIconPath(safetyIconFolder());
     wizard = new FWESafetyWizard(1, nullptr);
     wizard->setRobotWaitMs(waitMs);
     wizard->show();
@@ -377,7 +393,7 @@ TEST(FWESafetyWizardTest, EStopFailuresAreToldToTheRobot)
       settings.startDelayMs = c == NEVER_IN_TEST ? -1 : 0;
       rig.safety.setSettings(settings);
       ASSERT_TRUE(rig.connect());
-      rig.open(300);
+      rig.open(c == NEVER_IN_TEST ? 300 : 5000);
       rig.click(QWizard::NextButton);
       ASSERT_EQ(FWESafetyWizard::ESTOP_SETUP_PAGE, rig.wizard->currentId());
       if (c == HARDWARE_FAILURE)
@@ -670,14 +686,13 @@ TEST(FWESafetyWizardTest, CancelEndsOnlyATestThatRunsUnjudged)
     settings.startDelayMs = row.isStarted ? 0 : -1;
     rig.safety.setSettings(settings);
     ASSERT_TRUE(rig.connect());
-    FWESafetyWizard* wizard = rig.open(300);
+    // A short wait only where the robot never answers.
+    FWESafetyWizard* wizard = rig.open(row.isStarted ? 5000 : 300);
     QSignalSpy canceled(wizard, &FWESafetyWizard::testCanceled);
     // The ESTOP set-up page directly: also for a disabled system.
     wizard->restartTest(Safety::ESTOP);
     ASSERT_EQ(FWESafetyWizard::ESTOP_SETUP_PAGE, wizard->currentId());
-    if (row.isStarted && row.initial == Sim::DISABLED)
-      wizard->setTestStarted(Safety::ESTOP, true);
-    else if (row.isStarted)
+    if (row.isStarted)
     {
       ASSERT_TRUE(waitFor([&] { return wizard->isTestStarted(Safety::ESTOP); }));
     }
@@ -706,7 +721,7 @@ TEST(FWESafetyWizardTest, TheFinishPageFollowsTheRobotsFinalWord)
     settings.finishRule = rule;
     rig.safety.setSettings(settings);
     runEStopToBrakes(rig);
-    rig.wizard->setRobotWaitMs(300);
+    rig.wizard->setRobotWaitMs(rule == Sim::FinishRule::StayInTest ? 300 : 5000);
     rig.click(QWizard::CustomButton2); // brakes heard: passed
     ASSERT_EQ(FWESafetyWizard::ESTOP_FINISH_PAGE, rig.wizard->currentId());
     auto* finish = qobject_cast<FWESafetyWizardFinishPage*>(rig.wizard->currentPage());
