@@ -28,7 +28,7 @@ RED = (169, 27, 22, 255)
 DARK_RED = (110, 12, 10, 255)
 NAVY = (16, 53, 154, 255)
 # The wizard's pictures stand in a text page: small enough to fit it.
-PICTURE_SCALE = 0.6
+PICTURE_SCALE = 0.5
 
 
 class Picture:

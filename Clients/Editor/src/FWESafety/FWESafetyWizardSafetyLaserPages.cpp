@@ -41,7 +41,8 @@ FWESafetyWizardSafetyLaserSetupPage::FWESafetyWizardSafetyLaserSetupPage(
   myPromptLabel = createLabel(QStringLiteral("<br>"));
   gridLayout()->addWidget(myPromptLabel, nextRow(), 0);
   adjustSize();
-  setMinimumHeight(height() - 30);
+  // The whole height: less would cut the picture of the wrapped steps.
+  setMinimumHeight(height());
   gridLayout()->setRowStretch(nextRow(), 3);
   if (wizard != nullptr)
     connect(wizard, &FWESafetyWizard::testCanceled, this,
