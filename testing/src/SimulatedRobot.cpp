@@ -193,7 +193,14 @@ void SimulatedRobot::offer(const std::vector<std::string> &names)
       if (isHeartbeat(name))
         return false;
       if (isCommand(name))
-        return answerCommand(request, reply);
+      {
+        const bool isAnswered = answerCommand(request, reply);
+        std::lock_guard<std::mutex> lock(myObserverMutex);
+        if (myCommandObserver)
+          myCommandObserver(Command{request.connection, request.name, request.body,
+                                    std::chrono::steady_clock::now()});
+        return isAnswered;
+      }
       if (name == "getDrawingList")
       {
         pushDrawingList(request.connection);
@@ -429,6 +436,12 @@ bool SimulatedRobot::pushNow(int connection, const std::string &name)
     return false;
   countSent(name);
   return true;
+}
+
+void SimulatedRobot::setCommandObserver(std::function<void(const Command &)> observer)
+{
+  std::lock_guard<std::mutex> lock(myObserverMutex);
+  myCommandObserver = std::move(observer);
 }
 
 void SimulatedRobot::change(const std::function<void(State &)> &edit)

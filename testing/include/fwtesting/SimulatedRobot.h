@@ -225,6 +225,10 @@ public:
   void clearCommands();
   /// Sends a name's current body to one connection now.
   bool pushNow(int connection, const std::string &name);
+  /// Called with each command request once it is recorded, on the server's
+  /// thread and outside the robot's lock (null: none). Setting another
+  /// waits until a call under way has returned.
+  void setCommandObserver(std::function<void(const Command &)> observer);
 
 private:
   Bytes encodeLocked(const std::string &name);
@@ -249,6 +253,8 @@ private:
   long myTick = 0;
   std::map<std::string, long> mySent;
   std::vector<Command> myCommands;
+  std::mutex myObserverMutex;
+  std::function<void(const Command &)> myCommandObserver;
 
   std::mutex myThreadMutex;
   std::condition_variable myWake;

@@ -14,6 +14,7 @@ class FWEMainWindowUserPrefs;
 class FWERobotStartupStatusDialog;
 class KxQActionSet;
 class KxQCustomizeToolBarDialog;
+class KxQMotorsStatusDialog;
 class KxQToolBarRobotCommand;
 class KxQUserPrefs;
 class QMdiArea;
@@ -86,6 +87,16 @@ public:
   /// making it when that robot has status data.
   void updateStartupStatusDialog();
   FWERobotStartupStatusDialog* startupStatusDialog() const;
+
+  /// Robots the safety wizard is commissioning: the motors status dialog
+  /// does not follow them, so pressing the ESTOP in a test raises none.
+  virtual void addCommissioningRobot(int robotId);
+  virtual void removeCommissioningRobot(int robotId);
+  virtual bool isCommissioningRobot(int robotId);
+  /// The motors status dialog, made on the first switch to a robot that
+  /// reports its motors after the first show; null until then.
+  KxQMotorsStatusDialog* motorsStatusDialog() const;
+  void updateMotorsStatusDialog();
 
   /// The custom robot commands tool bar (hidden at first).
   KxQToolBarRobotCommand* commandToolBar() const { return myCommandToolBar; }
@@ -183,6 +194,8 @@ private:
   KxQToolBarRobotCommand* myCommandToolBar = nullptr;
   KxQCustomizeToolBarDialog* myCustomizeDialog = nullptr;
   QPointer<QWidget> myStartupStatusDialog;
+  QMap<int, bool> myCommissioningRobots;
+  QPointer<KxQMotorsStatusDialog> myMotorsStatusDialog;
 };
 
 #endif // FWEMAINWINDOW_H

@@ -11,6 +11,7 @@
 #include "FWEClient/FWERobotRestartManager.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWESafety/FWESafetyWizardUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionsView.h"
@@ -19,7 +20,9 @@
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQHasToolButtons.h"
 #include "KxQGui/KxQMessageMgr.h"
+#include "KxQGui/KxQMotorsStatusDialog.h"
 #include "KxQGui/KxQToolBarRobotCommand.h"
+#include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QApplication>
@@ -251,6 +254,9 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
     {
     case 0:
       myUserPrefsOfType[type] = new FWEFileTransferUserPrefs(true, this, nullptr);
+      break;
+    case 2:
+      myUserPrefsOfType[type] = new FWESafetyWizardUserPrefs(true, this, nullptr);
       break;
     case 3:
       myUserPrefsOfType[type] = new FWERobotDigitalIODialogUserPrefs("DigitalIO", true, this);
@@ -873,7 +879,57 @@ void FWEMainWindow::setRobotId(int prevRobotId, int newRobotId)
     if (isVisible() && !KxQEnv::getIt()->isMultiRobot())
       messages->showMessages();
   }
+  if (toolkit != nullptr && newRobotId != 0)
+    updateMotorsStatusDialog();
   QApplication::restoreOverrideCursor();
+}
+
+KxQMotorsStatusDialog* FWEMainWindow::motorsStatusDialog() const
+{
+  return myMotorsStatusDialog.data();
+}
+
+void FWEMainWindow::updateMotorsStatusDialog()
+{
+  const int robotId = currentRobotId();
+  if (myIsFirstShow || robotId == 0)
+    return;
+  if (!myMotorsStatusDialog.isNull())
+  {
+    if (!isCommissioningRobot(robotId))
+      myMotorsStatusDialog->setRobotId(robotId);
+    return;
+  }
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+  if (status != nullptr && status->isStatusAvailable(KxQRobotStatusData::MOTORS))
+    myMotorsStatusDialog =
+      new KxQMotorsStatusDialog(KxQEnv::getIt()->appName(), robotId, this);
+}
+
+void FWEMainWindow::addCommissioningRobot(int robotId)
+{
+  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
+    return;
+  if (!myMotorsStatusDialog.isNull() && myMotorsStatusDialog->robotId() == robotId)
+    myMotorsStatusDialog->setRobotId(0);
+  myCommissioningRobots.insert(robotId, true);
+}
+
+void FWEMainWindow::removeCommissioningRobot(int robotId)
+{
+  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
+    return;
+  if (robotId == KxQEnv::getIt()->currentRobotId() && !myMotorsStatusDialog.isNull())
+    myMotorsStatusDialog->setRobotId(robotId);
+  myCommissioningRobots.remove(robotId);
+}
+
+bool FWEMainWindow::isCommissioningRobot(int robotId)
+{
+  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
+    return false;
+  return myCommissioningRobots.contains(robotId);
 }
 
 void FWEMainWindow::handleEditWindowNameChanged(const QString& newName, const QString& oldName)
