@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMutex>
@@ -399,40 +400,53 @@ void FWEFileTransferDialog::transferSelectedFiles(int type, int sourceBox, int t
   QList<KxQFileData*> fileList = myDirBoxes[sourceBox]->selectedFiles();
   if (!KXQ_ASSERT_TEXT(!fileList.isEmpty(), "!fileList.isEmpty()", UNIT))
     return;
-  QList<KxQFileData*> goList = fileList;
   KxQDirData* targetData = myDirBoxes[targetBox]->dirData();
-  if (targetData != nullptr)
+  KxQDirData* sourceData = myDirBoxes[sourceBox]->dirData();
+  const QString sourceFolder = sourceData != nullptr ? sourceData->path() : QString();
+  const QString targetFolder = targetData != nullptr ? targetData->path() : QString();
+  // A download's names come from the robot: those that name no file in the
+  // folder are refused (and reported) before anything is asked.
+  QList<KxQFileData*> candidates;
+  QHash<KxQFileData*, QString> targets;
+  for (KxQFileData* entry : fileList)
   {
-    QVector<bool> marks(fileList.size(), false);
-    bool isAnyMarked = false;
-    for (int i = 0; i < fileList.size(); ++i)
+    if (type == DOWNLOAD_TYPE)
     {
-      marks[i] = targetData->exists(fileList.at(i)->fileName(), Qt::CaseInsensitive);
+      const QString target = downloadTarget(entry, sourceFolder, targetFolder);
+      if (target.isEmpty())
+        continue;
+      targets.insert(entry, target);
+    }
+    else
+    {
+      targets.insert(entry, targetFolder + QStringLiteral("/") + entry->fileName());
+    }
+    candidates.append(entry);
+  }
+  QList<KxQFileData*> goList = candidates;
+  if (targetData != nullptr && !candidates.isEmpty())
+  {
+    QVector<bool> marks(candidates.size(), false);
+    bool isAnyMarked = false;
+    for (int i = 0; i < candidates.size(); ++i)
+    {
+      marks[i] = targetData->exists(candidates.at(i)->fileName(), Qt::CaseInsensitive);
       isAnyMarked = isAnyMarked || marks[i];
     }
     if (isAnyMarked)
       goList = confirm(tr("%1 - Confirm File Overwrite").arg(KxQEnv::getIt()->appName()),
-                       targetData, fileList, marks, FWEFileTransferConfirmDialog::OVERWRITE_MODE);
+                       targetData, candidates, marks,
+                       FWEFileTransferConfirmDialog::OVERWRITE_MODE);
   }
   if (!goList.isEmpty())
   {
     makeProgressDialog();
-    KxQDirData* sourceData = myDirBoxes[sourceBox]->dirData();
-    const QString sourceFolder = sourceData != nullptr ? sourceData->path() : QString();
-    const QString targetFolder = targetData != nullptr ? targetData->path() : QString();
     for (KxQFileData* entry : goList)
     {
       if (type == DOWNLOAD_TYPE)
-      {
-        const QString target = downloadTarget(entry, sourceFolder, targetFolder);
-        if (!target.isEmpty())
-          mgr->getFile(entry->filePathName(), target);
-      }
+        mgr->getFile(entry->filePathName(), targets.value(entry));
       else if (type == UPLOAD_TYPE)
-      {
-        mgr->putFile(entry->filePathName(),
-                     targetFolder + QStringLiteral("/") + entry->fileName());
-      }
+        mgr->putFile(entry->filePathName(), targets.value(entry));
     }
   }
   qDeleteAll(fileList);
