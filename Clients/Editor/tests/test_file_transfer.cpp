@@ -40,6 +40,7 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,7 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -312,6 +314,18 @@ TEST_F(TransferRobotTest, HostileNamesFromTheRobotAreRefusedAndTheRestDownloads)
   const QString parent = QFileInfo(localRoot).absolutePath();
   const QStringList parentBefore = folderNames(parent);
   openDialog();
+  // No question may come up for these names; one that does is answered
+  // with Cancel and fails the test.
+  QStringList asked;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    auto* confirm = qobject_cast<FWEFileTransferConfirmDialog*>(QApplication::activeModalWidget());
+    if (confirm == nullptr || !confirm->isVisible())
+      return;
+    asked << confirm->messageLabel()->text();
+    confirm->cancelButton()->click();
+  });
+  guard.start(10);
   // Every row is a file; the hostile ones the client lists at all.
   QTableWidget* table = dialog->dirBox(0)->fileTable();
   ASSERT_TRUE(waitFor([&] {
@@ -332,6 +346,7 @@ TEST_F(TransferRobotTest, HostileNamesFromTheRobotAreRefusedAndTheRestDownloads)
   EXPECT_EQ(QStringList({"good1.txt", "good2.txt"}), requested) << shown.join(",").toStdString();
   EXPECT_EQ(QStringList({"good1.txt", "good2.txt"}), folderNames(localRoot));
   EXPECT_EQ(parentBefore, folderNames(parent));
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
   FWEFileTransferStatusLogDialog* log = dialog->logDialog();
   ASSERT_NE(nullptr, log);
   int refused = 0;
@@ -420,8 +435,10 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   const int first = mgr->getFile("one.bin", localRoot + "/one.bin");
   mgr->getFile("two.bin", localRoot + "/two.bin");
   ASSERT_TRUE(waitFor([&] { return files.heldGets() == 1; }));
-  ASSERT_TRUE(waitFor([&] { return progress.isVisible(); }));
-  ASSERT_TRUE(waitFor([&] { return progress.pendingLabel()->text() == "\t1 file is pending."; }));
+  ASSERT_TRUE(waitFor([&] {
+    return progress.isVisible() && progress.messageLabel()->text().startsWith("Downloading") &&
+           progress.pendingLabel()->text() == "\t1 file is pending.";
+  }));
   EXPECT_EQ(QStringLiteral("Downloading one.bin from R...\n"), progress.messageLabel()->text());
   EXPECT_GE(progress.progressLabel()->progressX(), 0);
   EXPECT_TRUE(progress.progressLabel()->isAscending());
@@ -457,8 +474,7 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
             progress.detailsLabel()->text());
   mgr->getFile("one.bin", localRoot + "/again.bin");
   ASSERT_TRUE(waitQueueDone());
-  flushEvents();
-  EXPECT_TRUE(progress.detailsLabel()->text().isEmpty());
+  EXPECT_TRUE(waitFor([&] { return progress.detailsLabel()->text().isEmpty(); }));
 }
 
 TEST_F(TransferRobotTest, ProgressClosesByItselfOnCancelAndOnALostConnection)
@@ -481,7 +497,9 @@ TEST_F(TransferRobotTest, ProgressClosesByItselfOnCancelAndOnALostConnection)
   FWEFileTransferProgressDialog progress(QStringLiteral("Progress"), mgr, prefs());
   files.setHoldGets(true);
   mgr->getFile("one.bin", localRoot + "/held.bin");
-  ASSERT_TRUE(waitFor([&] { return files.heldGets() == 1 && progress.isVisible(); }));
+  ASSERT_TRUE(waitFor([&] {
+    return files.heldGets() == 1 && progress.messageLabel()->text().startsWith("Downloading");
+  }));
   progress.cancelButton()->click();
   EXPECT_TRUE(progress.isCountdownStarted());
   EXPECT_EQ(QStringLiteral("Cancelling download of file one.bin..."),
@@ -507,6 +525,7 @@ TEST_F(TransferRobotTest, LogRowsFollowTheirRequestsAfterASort)
   const int a = mgr->getFile("one.bin", localRoot + "/a.bin");
   const int b = mgr->getFile("one.bin", localRoot + "/b.bin");
   const int d = mgr->deleteFile("gone.bin");
+  ASSERT_TRUE(waitFor([&] { return files.heldGets() == 1; }));
   FWEFileTransferStatusLogDialog log(QStringLiteral("Log"), robotId);
   log.show();
   ASSERT_EQ(3, log.table()->rowCount());
@@ -519,7 +538,6 @@ TEST_F(TransferRobotTest, LogRowsFollowTheirRequestsAfterASort)
   log.onSectionClicked(0);
   EXPECT_EQ(QString::number(std::max({a, b, d})), log.table()->item(0, 0)->text());
   files.setHoldGets(false);
-  ASSERT_TRUE(waitFor([&] { return files.heldGets() == 1; }));
   files.releaseGet();
   ASSERT_TRUE(waitQueueDone());
   flushEvents();
@@ -676,9 +694,18 @@ protected:
   }
   std::unique_ptr<FWEOpenRemoteFileDialog> openRemote()
   {
+    // The robot's listing whole first: it comes in several packets.
+    KxQDirData* data = toolkit->getDirData();
+    const int count = QDir(robotRoot).entryList(QDir::Files).size();
+    EXPECT_TRUE(waitFor([&] {
+      data->refresh();
+      std::lock_guard<QMutex> locker(*data->mutex());
+      return data->fileList().size() == count;
+    }));
     std::unique_ptr<FWEOpenRemoteFileDialog> open(
       new FWEOpenRemoteFileDialog(QStringLiteral("Open"), robotId));
-    open->show();
+    // Not shown: showing lists the folder again, and the client's directory
+    // data can report a listing before its last packet.
     return open;
   }
   QString inUse;
@@ -697,7 +724,7 @@ TEST_F(OpenRemoteTest, MapsAndScansComeWithTheInUseAndNewestFirst)
   auto open = openRemote();
   KxQComboBox* maps = open->comboBox(FWEFileFormats::MAP_TARGET);
   KxQComboBox* scans = open->comboBox(FWEFileFormats::SCAN_TARGET);
-  ASSERT_TRUE(waitFor([&] { return maps->count() > 0 && scans->count() > 0; }));
+  ASSERT_TRUE(waitFor([&] { return maps->count() == 4 && scans->count() == 4; }));
   EXPECT_EQ(QStringList({"IN.map  (In Use)", "---", "other.map", "zz.map"}), comboTexts(maps));
   EXPECT_EQ(QStringList({"a.z2d  (Most Recent)", "a.2d", "---", "b.2d"}), comboTexts(scans));
   // Nothing saved yet: configuration and map checked, the first map chosen.
@@ -707,7 +734,11 @@ TEST_F(OpenRemoteTest, MapsAndScansComeWithTheInUseAndNewestFirst)
 
   // The choice of this robot survives into the next dialog.
   maps->setCurrentIndex(comboTexts(maps).indexOf("zz.map"));
+  ASSERT_TRUE(open->okButton()->isEnabled());
   open->okButton()->click();
+  EXPECT_EQ(QDialog::Accepted, open->result());
+  EXPECT_FALSE(open->userPrefs()->isSpecialSelected(FWEFileFormats::MAP_TARGET));
+  EXPECT_EQ(QStringLiteral("zz.map"), open->userPrefs()->targetFileName(FWEFileFormats::MAP_TARGET));
   flushEvents();
   open.reset();
   flushEvents();
@@ -715,7 +746,9 @@ TEST_F(OpenRemoteTest, MapsAndScansComeWithTheInUseAndNewestFirst)
   auto again = openRemote();
   maps = again->comboBox(FWEFileFormats::MAP_TARGET);
   scans = again->comboBox(FWEFileFormats::SCAN_TARGET);
-  ASSERT_TRUE(waitFor([&] { return maps->count() > 0 && scans->count() > 0; }));
+  ASSERT_TRUE(waitFor([&] { return maps->count() == 4 && scans->count() == 3; }));
+  EXPECT_EQ(QStringLiteral("zz.map"),
+            again->userPrefs()->targetFileName(FWEFileFormats::MAP_TARGET));
   EXPECT_EQ(QStringLiteral("zz.map"), maps->currentText());
   EXPECT_EQ(QStringLiteral("zz.map"), again->remoteFilePathName(FWEFileFormats::MAP_TARGET));
   // Without packages only the plain scans, the newer pinned.

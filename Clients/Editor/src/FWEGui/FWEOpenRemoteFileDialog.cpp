@@ -299,6 +299,9 @@ void FWEOpenRemoteFileDialog::fillComboBox(int target, const QString& pinned,
                                            const QString& second, const QStringList& names)
 {
   KxQComboBox* combo = myComboBoxes[target];
+  // A listing read again keeps the entry shown (the restored or chosen one)
+  // when it is still there.
+  const QString shown = combo->currentIndex() > 0 ? combo->currentText() : QString();
   combo->clear();
   if (!pinned.isEmpty())
     combo->addItem(pinned + mySpecialSuffixes[target]);
@@ -312,6 +315,12 @@ void FWEOpenRemoteFileDialog::fillComboBox(int target, const QString& pinned,
   {
     combo->insertSeparator(combo->count());
     combo->addItems(names);
+  }
+  if (!shown.isEmpty())
+  {
+    const int index = combo->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index > 0)
+      combo->setCurrentIndex(index);
   }
   combo->setEnabled(combo->count() > 0 && myCheckBoxes[target]->isChecked());
 }
