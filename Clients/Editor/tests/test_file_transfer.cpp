@@ -79,10 +79,14 @@ QStringList folderNames(const QString& path)
                               QDir::Name);
 }
 
-/// Keeps a picture of a window for a person to look at.
+/// Keeps a picture of a window for a person to look at, in the folder
+/// FW_SCREENSHOT_DIR names (none without it).
 void grabWindow(QWidget* widget, const QString& name)
 {
-  widget->grab().save(QDir::tempPath() + QStringLiteral("/") + name + QStringLiteral(".png"));
+  const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+  if (shots.isEmpty() || !QDir().mkpath(shots))
+    return;
+  widget->grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
 }
 
 /// The texts of a combo box, separators as "---".
@@ -249,12 +253,12 @@ TEST_F(TransferRobotTest, MovesWholeFilesBothWaysAndRereadsOnlyTheChangedSide)
   EXPECT_EQ(QStringLiteral("&Refresh"), dialog->refreshButton()->text());
   EXPECT_EQ(QStringLiteral("View &Log"), dialog->viewLogButton()->text());
   EXPECT_EQ(QStringLiteral("&Close"), dialog->closeButton()->text());
-  grabWindow(dialog, QStringLiteral("fwe_transfer_dialog"));
 
   QSignalSpy robotRefreshes(dialog->dirBox(0)->dirData(), &KxQDirData::refreshComplete);
   QSignalSpy localRefreshes(dialog->dirBox(1)->dirData(), &KxQDirData::refreshComplete);
   select(dialog->dirBox(0), {"big.bin"});
   ASSERT_TRUE(dialog->transferButton(0)->isEnabled());
+  grabWindow(dialog, QStringLiteral("fwe_transfer_dialog"));
   robotRefreshes.clear();
   localRefreshes.clear();
   dialog->transferButton(0)->click();
