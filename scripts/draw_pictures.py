@@ -92,6 +92,7 @@ def main():
     draw_tool_icons(icons)
     draw_audio_icons(icons / "audio")
     draw_dialog_pictures(icons)
+    draw_transfer_icons(icons / "transfer")
 
 
 # The robot icons are painted on a canvas: each shape is a test "is this
@@ -834,6 +835,71 @@ def draw_dialog_pictures(icons):
     big.fill(rect(4, 18, 8, 30, 1.5), INK)
     big.fill(rect(40, 18, 44, 30, 1.5), INK)
     write_png(icons / "splash/robot.png", 48, 48, big.pixel)
+class WideCanvas(Canvas):
+    """A canvas of any width and height."""
+
+    def __init__(self, width, height):
+        self.size = width
+        self.width, self.height = width, height
+        self.rgba = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+
+    def fill(self, shape, colour):
+        n = SAMPLES
+        offsets = [(i + 0.5) / n for i in range(n)]
+        for py in range(self.height):
+            for px in range(self.width):
+                hits = sum(1 for oy in offsets for ox in offsets if shape(px + ox, py + oy))
+                if hits:
+                    self._over(py * self.width + px, colour, hits / (n * n))
+
+
+def small_robot(c, dx, dy, body, ink):
+    c.fill(rect(dx + 2, dy + 5, dx + 14, dy + 14, 2), ink)
+    c.fill(rect(dx + 3, dy + 6, dx + 13, dy + 13, 1.5), body)
+    c.fill(line([(dx + 8, dy + 5), (dx + 8, dy + 2)], 1.2), ink)
+    c.fill(disc(dx + 8, dy + 2, 1.3), ink)
+    c.fill(disc(dx + 5.5, dy + 9, 1.3), ink)
+    c.fill(disc(dx + 10.5, dy + 9, 1.3), ink)
+
+
+def small_computer(c, dx, dy, screen, ink):
+    c.fill(rect(dx + 1, dy + 2, dx + 15, dy + 11, 1), ink)
+    c.fill(rect(dx + 2.2, dy + 3.2, dx + 13.8, dy + 9.8, 0.5), screen)
+    c.fill(rect(dx + 6.5, dy + 11, dx + 9.5, dy + 13), ink)
+    c.fill(rect(dx + 3.5, dy + 13, dx + 12.5, dy + 14.5, 0.5), ink)
+
+
+def draw_transfer_icons(folder):
+    """The file transfer headers (robot and computer, 16x16) and the
+    progress picture: a robot and a computer with a track between them
+    (x 31 to 165) along which the small file picture slides."""
+    folder.mkdir(parents=True, exist_ok=True)
+    ink = (40, 50, 70, 255)
+    for name, paint, colour in (("robot_small.png", small_robot, (80, 140, 230, 255)),
+                                ("computer_small.png", small_computer, (90, 190, 90, 255))):
+        canvas = Canvas(16)
+        paint(canvas, 0, 0, colour, ink)
+        write_png(folder / name, 16, 16, canvas.pixel)
+    width, height = 196, 32
+    for path, robot_colour, screen, track in (
+            (folder / "transfer_progress.png", (80, 140, 230, 255), (90, 190, 90, 255),
+             (150, 160, 180, 255)),
+            (folder / "disabled/disabled_transfer_progress.png", (190, 190, 190, 255),
+             (210, 210, 210, 255), (215, 215, 215, 255))):
+        canvas = WideCanvas(width, height)
+        grey_ink = ink if "disabled" not in path.name else (150, 150, 150, 255)
+        small_robot(canvas, 6, 6, robot_colour, grey_ink)
+        small_computer(canvas, 172, 8, screen, grey_ink)
+        for x in range(33, 164, 6):
+            canvas.fill(rect(x, 15.2, x + 3, 16.8), track)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        write_png(path, width, height, lambda x, y, c=canvas: c.pixel(x, y))
+    bar = WideCanvas(10, height)
+    bar.fill(poly([(1, 9), (6, 9), (9, 12), (9, 23), (1, 23)]), ink)
+    bar.fill(poly([(2, 10), (5.5, 10), (8, 12.5), (8, 22), (2, 22)]), (255, 255, 255, 255))
+    for y in (14, 17, 20):
+        bar.fill(rect(3, y, 7, y + 0.9), (120, 130, 150, 255))
+    write_png(folder / "file_bar.png", 10, height, lambda x, y: bar.pixel(x, y))
 
 
 if __name__ == "__main__":

@@ -140,6 +140,38 @@ void RobotFileService::setDefaultDir(const std::string &dir)
   myDefaultDir = dir;
 }
 
+void RobotFileService::setExtraEntries(const std::vector<std::string> &names)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myExtraEntries = names;
+}
+
+void RobotFileService::setHoldGets(bool hold)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myHoldGets = hold;
+}
+
+bool RobotFileService::releaseGet()
+{
+  HeldGet g;
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    if (myHeldGets.empty())
+      return false;
+    g = myHeldGets.front();
+    myHeldGets.erase(myHeldGets.begin());
+  }
+  serveGet(g.connection, g.command, g.path, g.withTime);
+  return true;
+}
+
+int RobotFileService::heldGets()
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  return static_cast<int>(myHeldGets.size());
+}
+
 bool RobotFileService::releaseAck()
 {
   Pending p;
@@ -180,6 +212,9 @@ std::string RobotFileService::localPath(const std::string &robotPath) const
       return "";
     start = end + 1;
   }
+  // One leading separator names the root; a second one is no path below it.
+  if (!rel.empty() && rel[0] == '/')
+    rel.erase(0, 1);
   if (!rel.empty() && rel[0] == '/')
     return "";
   return rel.empty() ? myRoot : myRoot + "/" + rel;
@@ -188,11 +223,13 @@ std::string RobotFileService::localPath(const std::string &robotPath) const
 bool RobotFileService::listing(const RobotServer::Request &r, Bytes &reply, bool multi)
 {
   int perPacket;
+  std::vector<std::string> extra;
   {
     std::lock_guard<std::mutex> l(myMutex);
     if (mySilent)
       return false;
     perPacket = myEntriesPerPacket;
+    extra = myExtraEntries;
   }
   BodyReader in(r.body);
   std::string dir = in.str();
@@ -201,6 +238,8 @@ bool RobotFileService::listing(const RobotServer::Request &r, Bytes &reply, bool
   std::vector<Entry> entries;
   if (!local.empty())
     entries = listDir(local, &ok);
+  for (const std::string &name : extra)
+    entries.push_back({name, false, 0, 0, 1});
   if (!ok)
   {
     reply = BodyWriter().u16(1).str(dir);
@@ -262,24 +301,39 @@ bool RobotFileService::deleteFile(const RobotServer::Request &r, Bytes &reply)
 
 bool RobotFileService::getFile(const RobotServer::Request &r, bool withTime)
 {
-  uint32_t chunkSize, lengthOverride;
-  uint16_t errorAfterFirst;
+  BodyReader in(r.body);
+  std::string path = in.str();
   {
     std::lock_guard<std::mutex> l(myMutex);
     if (mySilent)
       return false;
+    if (myHoldGets)
+    {
+      myHeldGets.push_back({r.connection, r.command, path, withTime});
+      return false;
+    }
+  }
+  serveGet(r.connection, r.command, path, withTime);
+  return false;
+}
+
+void RobotFileService::serveGet(int connection, uint16_t command, const std::string &path,
+                                bool withTime)
+{
+  uint32_t chunkSize, lengthOverride;
+  uint16_t errorAfterFirst;
+  {
+    std::lock_guard<std::mutex> l(myMutex);
     chunkSize = myChunkSize;
     lengthOverride = myLengthOverride;
     errorAfterFirst = myGetErrorAfterFirst;
   }
-  BodyReader in(r.body);
-  std::string path = in.str();
   std::string local = localPath(path);
   std::ifstream file(local, std::ios::binary);
   if (local.empty() || !file)
   {
-    myServer.sendFrame(r.connection, r.command, BodyWriter().u16(2).str(path));
-    return false;
+    myServer.sendFrame(connection, command, BodyWriter().u16(2).str(path));
+    return;
   }
   Bytes data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   struct stat st;
@@ -294,16 +348,16 @@ bool RobotFileService::getFile(const RobotServer::Request &r, bool withTime)
     if (withTime)
       w.i32(static_cast<int32_t>(st.st_mtime));
     w.bytes(data.data() + pos, n);
-    myServer.sendFrame(r.connection, r.command, w);
+    myServer.sendFrame(connection, command, w);
     pos += n;
     if (first && errorAfterFirst != 0)
     {
-      myServer.sendFrame(r.connection, r.command, BodyWriter().u16(errorAfterFirst).str(path));
-      return false;
+      myServer.sendFrame(connection, command, BodyWriter().u16(errorAfterFirst).str(path));
+      return;
     }
     first = false;
     if (n == 0)
-      return false;
+      return;
   }
 }
 

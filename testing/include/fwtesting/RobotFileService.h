@@ -15,7 +15,7 @@ namespace fwtest
 /// multi-packet), delete, get (with and without time stamp), put (plain,
 /// interleaved, with time stamp) and the default upload/download directory.
 /// Robot paths use '\\'; they are resolved below the root and may not leave
-/// it.
+/// it; one leading separator names the root.
 class RobotFileService
 {
 public:
@@ -40,6 +40,14 @@ public:
   void setPutResult(uint16_t code);
   /// What "getDefaultUploadDownloadDir" answers (default: the top, "").
   void setDefaultDir(const std::string &dir);
+  /// Extra file entries of every listing, names the real tree cannot hold
+  /// ("..", "a/b", ...); their size is 1.
+  void setExtraEntries(const std::vector<std::string> &names);
+  /// Gets wait for releaseGet instead of being answered.
+  void setHoldGets(bool hold);
+  /// Answers the oldest held get; false when none waits.
+  bool releaseGet();
+  int heldGets();
 
   // What happened
   struct PutRecord
@@ -62,6 +70,7 @@ private:
   bool listing(const RobotServer::Request &r, Bytes &reply, bool multi);
   bool deleteFile(const RobotServer::Request &r, Bytes &reply);
   bool getFile(const RobotServer::Request &r, bool withTime);
+  void serveGet(int connection, uint16_t command, const std::string &path, bool withTime);
   bool putFile(const RobotServer::Request &r, Bytes &reply, bool withTime, bool interleaved);
 
   RobotServer &myServer;
@@ -82,6 +91,16 @@ private:
     Bytes body;
   };
   std::vector<Pending> myPendingAcks;
+  std::vector<std::string> myExtraEntries;
+  bool myHoldGets = false;
+  struct HeldGet
+  {
+    int connection;
+    uint16_t command;
+    std::string path;
+    bool withTime;
+  };
+  std::vector<HeldGet> myHeldGets;
   int myAcksSent = 0;
   std::vector<PutRecord> myPuts;
   std::map<std::string, Bytes> myPutData;

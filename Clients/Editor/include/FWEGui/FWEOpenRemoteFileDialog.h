@@ -1,0 +1,95 @@
+#ifndef FWEOPENREMOTEFILEDIALOG_H
+#define FWEOPENREMOTEFILEDIALOG_H
+
+#include "FWECore/FWEFileFormats.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class FWEOpenRemoteFileUserPrefs;
+class KxQCheckBox;
+class KxQComboBox;
+class KxQConfigData;
+class KxQDirBox;
+class KxQDirData;
+class KxQPushButton;
+
+/// Chooses what to open from one robot: its configuration, a map file, a
+/// scan file, its web configuration and, in an advanced section, any file
+/// of its current folder. The map in use and the newest scan come first.
+/// The choice is kept per robot; the dialog opens nothing itself.
+class FWEOpenRemoteFileDialog : public QDialog
+{
+  Q_OBJECT
+
+public:
+  /// Gives the map path a robot's configuration names (robot name in).
+  using ConfigMapNameSource = std::function<QString(const QString& robotName)>;
+
+  FWEOpenRemoteFileDialog(const QString& title, int robotId, QWidget* parent = nullptr,
+                          const char* name = nullptr, bool modal = false,
+                          Qt::WindowFlags flags = Qt::WindowFlags());
+  ~FWEOpenRemoteFileDialog() override;
+
+  /// Where the dialog learns the map in use; without one none is pinned.
+  static void setConfigMapNameSource(const ConfigMapNameSource& source);
+
+  virtual bool isTargetChecked(int target);
+  virtual QString remoteFilePathName(int target);
+
+  KxQCheckBox* checkBox(int target) const;
+  KxQComboBox* comboBox(int target) const;
+  KxQPushButton* advancedButton() const { return myAdvancedButton; }
+  KxQPushButton* okButton() const { return myOkButton; }
+  KxQDirBox* dirBox() const { return myDirBox; }
+  FWEOpenRemoteFileUserPrefs* userPrefs() const { return myUserPrefs; }
+
+public slots:
+  void refresh();
+  virtual void updateOkButton();
+
+protected slots:
+  virtual void handleConfigurationCheckBoxToggled(bool isOn);
+  virtual void handleMapCheckBoxToggled(bool isOn);
+  virtual void handleScanCheckBoxToggled(bool isOn);
+  virtual void handlePortalisCheckBoxToggled(bool isOn);
+  virtual void handleOtherCheckBoxToggled(bool isOn);
+  virtual void handleAdvancedButtonToggled(bool isOn);
+  virtual void handleCdComplete(bool isSuccess);
+  virtual void handleRefreshComplete();
+  void accept() override;
+  void reject() override;
+
+protected:
+  void showEvent(QShowEvent* event) override;
+
+private:
+  void buildFilters();
+  void buildFileComboBox();
+  void buildScanFileComboBox();
+  void fillComboBox(int target, const QString& pinned, const QString& second,
+                    const QStringList& names);
+  void restoreSelection();
+
+  int myRobotId;
+  KxQConfigData* myConfigData = nullptr;
+  QPointer<KxQDirData> myDirData;
+  QString myDirName;
+  bool isMapPackageEnabled = false;
+  bool isScanPackageEnabled = false;
+  bool myIsRestorePending = true;
+  FWEOpenRemoteFileUserPrefs* myUserPrefs = nullptr;
+  KxQCheckBox* myCheckBoxes[FWEFileFormats::TARGET_COUNT];
+  KxQComboBox* myComboBoxes[FWEFileFormats::TARGET_COUNT];
+  QStringList myFilters[FWEFileFormats::TARGET_COUNT];
+  QString mySpecialSuffixes[FWEFileFormats::TARGET_COUNT];
+  KxQPushButton* myAdvancedButton = nullptr;
+  KxQDirBox* myDirBox = nullptr;
+  KxQPushButton* myOkButton = nullptr;
+  KxQPushButton* myCancelButton = nullptr;
+};
+
+#endif // FWEOPENREMOTEFILEDIALOG_H
