@@ -16,6 +16,7 @@ class FWEUndoProxyModel;
 class FWEImageUserPrefs;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
+class FWEMapViewEditableModeManager;
 class FWEPaneMap;
 class KxQCoordDataSubject;
 class KxQMap;
@@ -251,6 +252,7 @@ private:
   bool myIsSaveCopy;
   QString myTempPathName;
   QPointer<FWEEditDialogMapItem> myEditItemDialog;
+  QPointer<FWEMapViewEditableModeManager> myModeManager;
 };
 
 #endif // FWEEDITMAPWINDOW_H
