@@ -107,7 +107,8 @@ void BM_DragFiveThousandSelected(benchmark::State& state)
   const QList<KxQCoordDataSubject*> all = window->mapData()->objects(QStringLiteral("Goal"), 0);
   KxQMapCoordItem* first = nullptr;
   for (KxQCoordDataSubject* subject : all)
-    if (KxQMapCoordItem* item = scene->findItemById(subject->objectId()))
+    if (KxQMapCoordItem* item =
+          scene->findItemByTag(subject->tag(), subject->type(), 0, -100))
     {
       first = first == nullptr ? item : first;
       scene->selectItem(item, false, nullptr, true);
