@@ -93,6 +93,7 @@ def main():
     draw_audio_icons(icons / "audio")
     draw_dialog_pictures(icons)
     draw_transfer_icons(icons / "transfer")
+    draw_cursors(icons / "cursors")
 
 
 # The robot icons are painted on a canvas: each shape is a test "is this
@@ -900,6 +901,62 @@ def draw_transfer_icons(folder):
     for y in (14, 17, 20):
         bar.fill(rect(3, y, 7, y + 0.9), (120, 130, 150, 255))
     write_png(folder / "file_bar.png", 10, height, lambda x, y: bar.pixel(x, y))
+def write_bmp1(path, width, height, bit):
+    """A two-colour BMP: bit(x, y) is 0 for black, 1 for white."""
+    row_bytes = ((width + 31) // 32) * 4
+    rows = []
+    for y in range(height - 1, -1, -1):
+        row = bytearray(row_bytes)
+        for x in range(width):
+            if bit(x, y):
+                row[x // 8] |= 0x80 >> (x % 8)
+        rows.append(bytes(row))
+    pixels = b"".join(rows)
+    offset = 14 + 40 + 8
+    header = b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 1, 0, len(pixels), 2835, 2835, 2, 2)
+    palette = bytes([0, 0, 0, 0, 255, 255, 255, 0])
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(header + info + palette + pixels)
+
+
+def draw_cursors(folder):
+    """The map view's mode cursors: a black shape with a white rim; each
+    image has a mask file ("_mask.bmp") in which black is shown."""
+    size = 32
+
+    def cursor(name, shape):
+        inside = [[shape(x + 0.5, y + 0.5) for x in range(size)] for y in range(size)]
+
+        def rim(x, y):
+            return any(0 <= x + dx < size and 0 <= y + dy < size and inside[y + dy][x + dx]
+                       for dx in (-1, 0, 1) for dy in (-1, 0, 1))
+        write_bmp1(folder / f"{name}.bmp", size, size, lambda x, y: 0 if inside[y][x] else 1)
+        write_bmp1(folder / f"{name}_mask.bmp", size, size, lambda x, y: 0 if rim(x, y) else 1)
+
+    # Zoom: a lens with a handle, the hot spot on the lens's rim.
+    cursor("key_zoom_cursor", union(ring(9, 9, 6, 2), line([(13.5, 13.5), (21, 21)], 3)))
+    # Go to: a pointer with a flag on a pole.
+    cursor("robot_go_to_cursor", union(line([(6, 8), (6, 28)], 1.5),
+                                      poly([(6, 8), (17, 12), (6, 16)])))
+    # Localize: cross hairs in a ring.
+    cursor("robot_loc_to_cursor", union(ring(6, 8, 5, 1.5), line([(6, 0), (6, 16)], 1),
+                                       line([(0, 8), (12, 8)], 1)))
+    # Driving: a pointer with four arrows beside it.
+    cursor("robot_control_cursor", union(poly([(3, 6), (3, 18), (6, 15), (8, 20), (10, 19), (8, 14), (12, 14)]),
+                                        arrow(22, 20, 22, 12, 1.5, 3), arrow(22, 20, 22, 28, 1.5, 3),
+                                        arrow(22, 20, 14, 20, 1.5, 3), arrow(22, 20, 30, 20, 1.5, 3)))
+    # Erasing points: a slanted eraser whose tip is the hot spot.
+    cursor("erase_points", poly([(11, 21), (22, 10), (28, 16), (17, 27)]))
+    # Rotating: a pointer with a curved arrow.
+    cursor("rotate", union(poly([(5, 2), (5, 16), (9, 12), (12, 18), (14, 17), (11, 11), (16, 11)]),
+                           arc(22, 22, 6, 2, 0, 270), poly([(28, 20), (31, 25), (25, 25)])))
+    # Picking a goal: a pointer with a ring.
+    cursor("goal_pick", union(poly([(5, 2), (5, 16), (9, 12), (12, 18), (14, 17), (11, 11), (16, 11)]),
+                              ring(22, 22, 5, 2), disc(22, 22, 1.5)))
+    # Adding an object: a pencil whose tip is the hot spot, and a plus.
+    cursor("insert_item", union(poly([(6, 25), (8, 18), (20, 6), (24, 10), (12, 22)]),
+                                line([(22, 20), (30, 20)], 2), line([(26, 16), (26, 24)], 2)))
 
 
 if __name__ == "__main__":

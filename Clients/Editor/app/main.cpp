@@ -6,6 +6,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEMapViewModeFilter.h"
 #include "KxQCore/KxQCrashHandler.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -153,6 +154,9 @@ int main(int argc, char** argv)
   FWEEditMapWindow::registerKinds();
   FWEMainWindow* mainBox = FWEMainWindow::getIt();
   KXQ_ASSERT(mainBox, UNIT);
+  // Held modifier keys switch the active map view's zoom and robot modes.
+  FWEMapViewModeFilter modeFilter;
+  app.installEventFilter(&modeFilter);
   mainBox->setWindowTitle(FWEditorMain::windowTitle(appName, isInternal));
   app.setMainWidget(mainBox);
   if (mainBox->userPrefs() != nullptr && mainBox->userPrefs()->isMaximized())

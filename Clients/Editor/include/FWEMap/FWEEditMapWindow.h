@@ -17,6 +17,7 @@ class FWEImageUserPrefs;
 class FWERobotLostStatusDialog;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
+class FWEMapViewEditableModeManager;
 class FWEPaneMap;
 class KxQCoordDataSubject;
 class KxQMap;
@@ -277,6 +278,7 @@ private:
   bool myIsSaveCopy;
   QString myTempPathName;
   QPointer<FWEEditDialogMapItem> myEditItemDialog;
+  QPointer<FWEMapViewEditableModeManager> myModeManager;
 };
 
 #endif // FWEEDITMAPWINDOW_H

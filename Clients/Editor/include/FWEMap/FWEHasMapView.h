@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class FWEMapViewModeManager;
 class KxQActionsMap;
 class KxQMapViewWidget;
 class QObject;
@@ -19,6 +20,8 @@ public:
 
   /// The mode manager of the view's interaction modes, or null.
   virtual QObject* editableModeManager() = 0;
+  /// The same as a mode manager, or null.
+  FWEMapViewModeManager* modeManager();
   virtual QWidget* mapViewQWidget() = 0;
   virtual int selectedRobotId() = 0;
   virtual QString selectedRobotName() = 0;

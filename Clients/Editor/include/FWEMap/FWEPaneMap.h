@@ -5,12 +5,13 @@
 
 #include <QPointer>
 
+class FWEMapView;
 class KxQMap;
-class KxQMapViewWidget;
 class QSplitter;
 class QToolBar;
 
-/// The pane that holds a map window's map view, with its tool bar above.
+/// The pane that holds a map window's map view, with its tool bar above;
+/// the view carries a selection decorator of each kind.
 class FWEPaneMap : public FWEMainSplitterPane
 {
   Q_OBJECT
@@ -23,7 +24,7 @@ public:
   /// Shows the whole map once it is there.
   virtual void polishView();
   virtual void setRobotItemsVisible(int robotId, bool isVisible);
-  KxQMapViewWidget* mapViewWidget() const;
+  FWEMapView* mapViewWidget() const;
   QToolBar* toolBar() const;
 
 public slots:
@@ -32,8 +33,9 @@ public slots:
 
 private:
   void fitView();
+  void addDecorators();
 
-  QPointer<KxQMapViewWidget> myMapView;
+  QPointer<FWEMapView> myMapView;
   QToolBar* myToolBar;
   bool myIsFitPending;
 };

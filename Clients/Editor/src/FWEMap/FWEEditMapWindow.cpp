@@ -18,6 +18,8 @@
 #include "FWEMap/FWEMapDataSaver.h"
 #include "FWEMap/FWEMapDataZmpFlavor.h"
 #include "FWEMap/FWEMapErrorDialog.h"
+#include "FWEMap/FWEMapView.h"
+#include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
@@ -565,7 +567,13 @@ KxQMapView* FWEEditMapWindow::mapView()
 
 QObject* FWEEditMapWindow::editableModeManager()
 {
-  return nullptr;
+  // Made once the view is there: its handlers are the view's.
+  if (myModeManager.isNull() && !myMapViewPtr.isNull())
+  {
+    myModeManager = new FWEMapViewEditableModeManager(this);
+    myModeManager->setParent(this);
+  }
+  return myModeManager.data();
 }
 
 QWidget* FWEEditMapWindow::mapViewQWidget()
@@ -665,6 +673,7 @@ void FWEEditMapWindow::polish()
     {
       paneMap->setMap(map);
       myMapViewPtr = paneMap->mapViewWidget();
+      editableModeManager();
     }
     createMapData();
   }

@@ -2,9 +2,15 @@
 
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
+#include "FWEMap/FWEMapGroupDecorator.h"
+#include "FWEMap/FWEMapLineDecorator.h"
+#include "FWEMap/FWEMapPoseDecorator.h"
+#include "FWEMap/FWEMapRectDecorator.h"
+#include "FWEMap/FWEMapView.h"
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
@@ -25,7 +31,7 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
   layout->addWidget(myToolBar);
   auto* window = qobject_cast<FWEEditMapWindow*>(mapWindow);
   KxQMapViewUserPrefs* prefs = window != nullptr ? window->mapWindowPrefs() : nullptr;
-  myMapView = new KxQMapViewWidget(nullptr, prefs, this, "FWEPaneMapView");
+  myMapView = new FWEMapView(nullptr, prefs, this, "FWEPaneMapView", window);
   layout->addWidget(myMapView, 1);
   connect(myMapView.data(), &KxQMapViewWidget::resized, this, [this](int, int) { fitView(); });
   connect(myMapView.data(), &KxQMapViewWidget::shown, this, [this] { fitView(); });
@@ -35,8 +41,23 @@ FWEPaneMap::~FWEPaneMap() = default;
 
 void FWEPaneMap::setMap(KxQMap* map)
 {
-  if (!myMapView.isNull())
-    myMapView->setMap(map);
+  if (myMapView.isNull())
+    return;
+  myMapView->setMap(map);
+  if (map != nullptr && myMapView->decorators().isEmpty())
+    addDecorators();
+}
+
+void FWEPaneMap::addDecorators()
+{
+  // The handles of a selected object: one decorator of each kind.
+  const QColor magenta(255, 0, 255);
+  auto* resizer = new KxQMapItemUserPrefs(QStringLiteral("resizer"), magenta, 200, false, this);
+  auto* poseResizer = new KxQMapItemUserPrefs(QStringLiteral("resizer"), magenta, 150, false, this);
+  myMapView->addDecorator(new FWEMapLineDecorator(nullptr, resizer));
+  myMapView->addDecorator(new FWEMapPoseDecorator(nullptr, poseResizer));
+  myMapView->addDecorator(new FWEMapRectDecorator(nullptr, resizer));
+  myMapView->addDecorator(new FWEMapGroupDecorator(nullptr, resizer));
 }
 
 void FWEPaneMap::polishView()
@@ -77,7 +98,7 @@ void FWEPaneMap::setRobotItemsVisible(int robotId, bool isVisible)
     robot->setVisible(isVisible);
 }
 
-KxQMapViewWidget* FWEPaneMap::mapViewWidget() const
+FWEMapView* FWEPaneMap::mapViewWidget() const
 {
   return myMapView.data();
 }

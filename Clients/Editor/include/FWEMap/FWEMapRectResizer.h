@@ -1,0 +1,44 @@
+#ifndef FWEMAPRECTRESIZER_H
+#define FWEMAPRECTRESIZER_H
+
+#include "KxQMap/KxQMapCoordItemUpdater.h"
+
+#include <QPointer>
+
+class FWEUndoStack;
+class KxQMapRect;
+class KxQRectData;
+class QUndoCommand;
+
+/// Drags one corner of a selected rectangle: one undo step per drag.
+class FWEMapRectResizer : public KxQMapCoordItemUpdater
+{
+public:
+  explicit FWEMapRectResizer(KxQMap* map);
+  ~FWEMapRectResizer() override;
+
+  void beginUpdate(const QPointF& point, double zoom) override;
+  void continueUpdate(const QPointF& point, double zoom) override;
+  void endUpdate() override;
+
+  virtual KxQMapRect* mapRect();
+  virtual KxQRectData* rectData();
+  virtual void setCorner(int index);
+  virtual void setOffset(const QPointF& offset);
+  virtual void moveTo(const QPointF& point, double zoom);
+  int corner() const { return myCornerIndex; }
+  QPointF offset() const { return myOffset; }
+
+private:
+  void push(QUndoCommand* command);
+  void closeMacro();
+
+  int myCornerIndex;
+  QPointF myOffset;
+  QPointF myStartPoint;
+  bool myIsFirst;
+  bool myIsMacroOpen;
+  QPointer<FWEUndoStack> myMacroStack;
+};
+
+#endif // FWEMAPRECTRESIZER_H

@@ -1,0 +1,123 @@
+#include "FWEMap/FWEMapPoseResizer.h"
+
+#include "FWECommand/FWECmdMapPose.h"
+#include "FWECommand/FWEUndoStack.h"
+#include "FWEMap/FWEMapItemRotator.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQMap/KxQMapPose.h"
+
+#include <cmath>
+
+namespace
+{
+const char* UNIT = "..\\src\\FWEMap\\FWEMapPoseResizer";
+}
+
+FWEMapPoseResizer::FWEMapPoseResizer(KxQMap* map)
+  : KxQMapCoordItemUpdater(map), myIsFirst(false), myIsMacroOpen(false)
+{
+}
+
+FWEMapPoseResizer::~FWEMapPoseResizer()
+{
+  closeMacro();
+}
+
+KxQMapPose* FWEMapPoseResizer::mapPose()
+{
+  return qobject_cast<KxQMapPose*>(realMapItem());
+}
+
+KxQPoseData* FWEMapPoseResizer::poseData()
+{
+  KxQMapPose* pose = mapPose();
+  return pose != nullptr ? qobject_cast<KxQPoseData*>(pose->subject()) : nullptr;
+}
+
+void FWEMapPoseResizer::setOffset(const QPointF& offset)
+{
+  myOffset = offset;
+}
+
+void FWEMapPoseResizer::beginUpdate(const QPointF& point, double zoom)
+{
+  closeMacro();
+  if (!KXQ_ASSERT_TEXT(poseData() != NULL, "pose != NULL", UNIT))
+    return;
+  myIsFirst = true;
+  myStartPoint = point;
+  moveTo(point, zoom);
+}
+
+void FWEMapPoseResizer::continueUpdate(const QPointF& point, double zoom)
+{
+  moveTo(point, zoom);
+}
+
+void FWEMapPoseResizer::endUpdate()
+{
+  closeMacro();
+}
+
+void FWEMapPoseResizer::moveTo(const QPointF& point, double zoom)
+{
+  KxQPoseData* pose = poseData();
+  if (!KXQ_ASSERT_TEXT((pose != NULL) && (mapPose() != NULL), "(pose != NULL) && (mapItem() != NULL)",
+                       UNIT))
+    return;
+  if (zoom <= 0)
+    return;
+  const double sx = point.x() - myStartPoint.x();
+  const double sy = point.y() - myStartPoint.y();
+  if (myIsFirst && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+    return;
+  const double vx = point.x() - pose->x();
+  const double vy = point.y() - pose->y();
+  double angle = 0;
+  bool hasHeading = false;
+  if (std::sqrt(vx * vx + vy * vy) > 7.0 / zoom)
+  {
+    angle = FWEMapItemRotator::angleOf(myOffset.x() + vx, myOffset.y() + vy);
+    hasHeading = true;
+  }
+  switch (pose->headingMode())
+  {
+  case KxQPoseData::HEADING_REQUIRED:
+    push(new FWECmdMapPoseSetHeading(myMapPtr.data(), pose, angle));
+    break;
+  case KxQPoseData::HEADING_OPTIONAL:
+    push(new FWECmdMapPoseSetOptionalHeading(myMapPtr.data(), pose, angle, hasHeading));
+    break;
+  default:
+    break;
+  }
+}
+
+void FWEMapPoseResizer::push(QUndoCommand* command)
+{
+  FWEUndoStack* stack = myIsMacroOpen ? myMacroStack.data() : FWEUndoStack::getIt();
+  if (stack == nullptr)
+  {
+    delete command;
+    return;
+  }
+  if (myIsFirst)
+  {
+    stack->beginMacro(command->text());
+    myMacroStack = stack;
+    myIsFirst = false;
+    myIsMacroOpen = true;
+  }
+  stack->push(command);
+}
+
+void FWEMapPoseResizer::closeMacro()
+{
+  if (!myIsMacroOpen)
+    return;
+  myIsMacroOpen = false;
+  if (!myMacroStack.isNull())
+    myMacroStack->endMacro();
+  myMacroStack.clear();
+}

@@ -1,0 +1,107 @@
+#include "FWEMap/FWEMapRectResizer.h"
+
+#include "FWECommand/FWECmdMapRect.h"
+#include "FWECommand/FWEUndoStack.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQRectData.h"
+#include "KxQMap/KxQMapRect.h"
+
+#include <cmath>
+
+namespace
+{
+const char* UNIT = "..\\src\\FWEMap\\FWEMapRectResizer";
+}
+
+FWEMapRectResizer::FWEMapRectResizer(KxQMap* map)
+  : KxQMapCoordItemUpdater(map), myCornerIndex(0), myIsFirst(false), myIsMacroOpen(false)
+{
+}
+
+FWEMapRectResizer::~FWEMapRectResizer()
+{
+  closeMacro();
+}
+
+KxQMapRect* FWEMapRectResizer::mapRect()
+{
+  return qobject_cast<KxQMapRect*>(realMapItem());
+}
+
+KxQRectData* FWEMapRectResizer::rectData()
+{
+  KxQMapRect* rect = mapRect();
+  return rect != nullptr ? qobject_cast<KxQRectData*>(rect->subject()) : nullptr;
+}
+
+void FWEMapRectResizer::setCorner(int index)
+{
+  myCornerIndex = index;
+}
+
+void FWEMapRectResizer::setOffset(const QPointF& offset)
+{
+  myOffset = offset;
+}
+
+void FWEMapRectResizer::beginUpdate(const QPointF& point, double zoom)
+{
+  closeMacro();
+  myIsFirst = true;
+  myStartPoint = point;
+  moveTo(point, zoom);
+}
+
+void FWEMapRectResizer::continueUpdate(const QPointF& point, double zoom)
+{
+  moveTo(point, zoom);
+}
+
+void FWEMapRectResizer::endUpdate()
+{
+  closeMacro();
+}
+
+void FWEMapRectResizer::moveTo(const QPointF& point, double zoom)
+{
+  KxQRectData* rect = rectData();
+  if (!KXQ_ASSERT_TEXT((rect != NULL) && (mapRect() != NULL), "(rect != NULL) && (mapItem() != NULL)",
+                       UNIT))
+    return;
+  if (zoom <= 0)
+    return;
+  const double sx = point.x() - myStartPoint.x();
+  const double sy = point.y() - myStartPoint.y();
+  if (myIsFirst && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+    return;
+  const QPoint corner(int(myOffset.x()) + int(point.x()), int(myOffset.y()) + int(point.y()));
+  push(new FWECmdMapRectSetCorner(myMapPtr.data(), rect, myCornerIndex, corner));
+}
+
+void FWEMapRectResizer::push(QUndoCommand* command)
+{
+  FWEUndoStack* stack = myIsMacroOpen ? myMacroStack.data() : FWEUndoStack::getIt();
+  if (stack == nullptr)
+  {
+    delete command;
+    return;
+  }
+  if (myIsFirst)
+  {
+    stack->beginMacro(command->text());
+    myMacroStack = stack;
+    myIsFirst = false;
+    myIsMacroOpen = true;
+  }
+  stack->push(command);
+}
+
+void FWEMapRectResizer::closeMacro()
+{
+  if (!myIsMacroOpen)
+    return;
+  myIsMacroOpen = false;
+  if (!myMacroStack.isNull())
+    myMacroStack->endMacro();
+  myMacroStack.clear();
+}
