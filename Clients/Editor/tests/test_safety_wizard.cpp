@@ -16,6 +16,7 @@
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQPushButton.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQSafetyStatusData.h"

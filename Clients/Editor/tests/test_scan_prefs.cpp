@@ -18,6 +18,7 @@
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQDoubleSpinBox.h"
 #include "KxQGui/KxQImageUserPrefs.h"
+#include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQSpinBox.h"
 
 #include <QCheckBox>

@@ -63,7 +63,7 @@ public:
   QPushButton* closeButton() const { return myCloseButton; }
   /// The text shown for a robot without file operations (empty otherwise).
   QLabel* messageLabel() const { return myMessageLabel; }
-  FWEFileTransferProgressDialog* progressDialog() const { return myProgressDialogPtr.data(); }
+  FWEFileTransferProgressDialog* progressDialog() const;
   FWEFileTransferStatusLogDialog* logDialog() const { return myLogDialog; }
   bool isConnectionLost() const { return myIsConnectionLost; }
 

@@ -65,7 +65,7 @@ public:
                              int hotY);
 
   virtual KxQMapViewWidget* mapView();
-  virtual bool isActive(int mode);
+  Q_INVOKABLE virtual bool isActive(int mode);
   virtual bool isAvailable(int mode);
   virtual bool isEnabled(int mode);
   virtual QString activeType();

@@ -598,3 +598,8 @@ void FWEFileTransferDialog::updateSelectClearButtons()
       myClearAllButtons[i]->setEnabled(hasFile);
   }
 }
+
+FWEFileTransferProgressDialog* FWEFileTransferDialog::progressDialog() const
+{
+  return myProgressDialogPtr.data();
+}
