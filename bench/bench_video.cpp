@@ -377,6 +377,7 @@ void BM_VideoWindows(benchmark::State& state)
   for (auto& camera : list)
   {
     camera->producer->startProduction(camera->video.get());
+    client.addHandler(camera->request.c_str(), &camera->arrivalFunctor);
     windows.emplace_back(new CountingWindow(camera->video.get()));
     windows.back()->show();
   }
@@ -396,6 +397,11 @@ void BM_VideoWindows(benchmark::State& state)
   {
     for (auto& window : windows)
       window->isRecording = true;
+    for (auto& camera : list)
+    {
+      std::lock_guard<std::mutex> lock(camera->mutex);
+      camera->isRecording = true;
+    }
     kxqtest::StallMonitor stalls;
     stalls.start();
     const double cpuStart = fwbench::cpuSeconds();
@@ -417,6 +423,13 @@ void BM_VideoWindows(benchmark::State& state)
     {
       CountingWindow& w = *windows[i];
       w.isRecording = false;
+      long received = 0;
+      {
+        std::lock_guard<std::mutex> lock(list[i]->mutex);
+        list[i]->isRecording = false;
+        received = list[i]->received;
+      }
+      std::printf("  window %zu  received %5.2f/s\n", i + 1, double(received) / elapsed);
       std::printf(
         "  window %zu  decoded %5.2f/s  painted %5.2f/s  decode p50 %.2f ms p95 %.2f ms\n", i + 1,
         double(w.decoded) / elapsed, double(w.painted) / elapsed,
@@ -435,7 +448,10 @@ void BM_VideoWindows(benchmark::State& state)
   windows.clear();
   manager->remClientBase(&client);
   for (auto& camera : list)
+  {
+    client.remHandler(camera->request.c_str(), &camera->arrivalFunctor);
     camera->producer->stopProduction();
+  }
   fixture.stop();
   list.clear();
   kxqtest::resetEnv();
