@@ -2,6 +2,7 @@
 #define KXQVIDEOCONTROLS_H
 
 #include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQGui/KxQPopupMenu.h"
 #include "KxQRobot/KxQHasCameraName.h"
 
 #include <QObject>
@@ -21,7 +22,6 @@ class KxQCenterWidget;
 class KxQCustomizeToolBarDialog;
 class KxQMainWindowUserPrefs;
 class KxQMiniToolBarVideo;
-class KxQPopupMenu;
 class KxQScrollView;
 class KxQVideoStatusLabel;
 class KxQVideoWindow;
