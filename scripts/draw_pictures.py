@@ -94,6 +94,7 @@ def main():
     draw_dialog_pictures(icons)
     draw_transfer_icons(icons / "transfer")
     draw_cursors(icons / "cursors")
+    draw_camera_icons(icons)
 
 
 # The robot icons are painted on a canvas: each shape is a test "is this
@@ -957,6 +958,147 @@ def draw_cursors(folder):
     # Adding an object: a pencil whose tip is the hot spot, and a plus.
     cursor("insert_item", union(poly([(6, 25), (8, 18), (20, 6), (24, 10), (12, 22)]),
                                 line([(22, 20), (30, 20)], 2), line([(26, 16), (26, 24)], 2)))
+def write_bmp(path, width, height, pixel):
+    """A 24-bit BMP; pixel(x, y) gives (r, g, b)."""
+    row_size = (width * 3 + 3) & ~3
+    data = b""
+    for y in reversed(range(height)):
+        row = bytearray()
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            row += bytes((b, g, r))
+        data += bytes(row) + b"\0" * (row_size - len(row))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    Path(path).parent.mkdir(parents=True, exist_ok=True)
+    Path(path).write_bytes(header + info + data)
+
+
+def camera_body(c, s, colour):
+    """A small camera seen from the side: body, lens and viewfinder."""
+    c.fill(rect(1.5 * s, 5 * s, 12 * s, 13 * s, 1.2 * s), INK)
+    c.fill(rect(2.5 * s, 6 * s, 11 * s, 12 * s, 0.8 * s), colour)
+    c.fill(poly([(12 * s, 7.5 * s), (15 * s, 5.5 * s), (15 * s, 12.5 * s), (12 * s, 10.5 * s)]),
+           INK)
+    c.fill(disc(6.7 * s, 9 * s, 2 * s), INK)
+
+
+def draw_camera_icons(icons):
+    """The camera tool bar, status, reset, slider step and point-cursor
+    pictures."""
+    light = (215, 230, 250, 255)
+    small = {}
+
+    def icon(name):
+        def register(paint):
+            small[name] = paint
+            return paint
+        return register
+
+    @icon("small_camera_goal.png")
+    def _(c):
+        camera_body(c, 1, light)
+        flag(c, 9, 15, GREEN)
+
+    @icon("small_camera_point.png")
+    def _(c):
+        camera_body(c, 1, light)
+        c.fill(poly([(9, 8), (15, 11), (12.2, 12), (14, 15), (13, 15.6), (11.3, 12.7), (9, 14.5)]),
+               DARK_BLUE)
+
+    @icon("small_camera_joystick.png")
+    def _(c):
+        camera_body(c, 1, light)
+        c.fill(line([(12, 15), (12, 10)], 1.3), INK)
+        c.fill(disc(12, 9.5, 1.8), RED)
+        c.fill(rect(9, 14, 15, 15.8, 0.6), INK)
+
+    @icon("small_camera_reset.png")
+    def _(c):
+        camera_body(c, 1, light)
+        c.fill(curved_arrow(11.5, 11.5, 3.2, 1.2, 20, 300, False), DARK_GREEN)
+
+    @icon("small_camera_controls.png")
+    def _(c):
+        for y, knob in ((4, 5), (8, 10), (12, 7)):
+            c.fill(line([(2, y), (14, y)], 1.0), INK)
+            c.fill(rect(knob - 1.3, y - 2, knob + 1.3, y + 2, 0.5), BLUE)
+
+    @icon("small_camera_params.png")
+    def _(c):
+        camera_body(c, 1, light)
+        c.fill(gear(11.5, 11.5, 4.2, 6), SILVER)
+
+    @icon("small_camera_blank.png")
+    def _(c):
+        pass
+
+    @icon("small_camera_critical.png")
+    def _(c):
+        c.fill(poly([(8, 1.5), (15, 14.5), (1, 14.5)]), INK)
+        c.fill(poly([(8, 3.3), (13.5, 13.5), (2.5, 13.5)]), ORANGE)
+        c.fill(rect(7.3, 6, 8.7, 10.5, 0.5), INK)
+        c.fill(disc(8, 12, 0.9), INK)
+
+    @icon("arrow_left.png")
+    def _(c):
+        c.fill(poly([(3, 8), (10, 3), (10, 13)]), INK)
+
+    @icon("arrow_right.png")
+    def _(c):
+        c.fill(poly([(13, 8), (6, 3), (6, 13)]), INK)
+
+    @icon("arrow_up.png")
+    def _(c):
+        c.fill(poly([(8, 3), (3, 10), (13, 10)]), INK)
+
+    @icon("arrow_down.png")
+    def _(c):
+        c.fill(poly([(8, 13), (3, 6), (13, 6)]), INK)
+
+    @icon("zoom_in.png")
+    def _(c):
+        c.fill(ring(6.5, 6.5, 4.5, 1.4), INK)
+        c.fill(line([(9.8, 9.8), (14, 14)], 2.0), INK)
+        c.fill(line([(4.2, 6.5), (8.8, 6.5)], 1.2), INK)
+        c.fill(line([(6.5, 4.2), (6.5, 8.8)], 1.2), INK)
+
+    @icon("zoom_out.png")
+    def _(c):
+        c.fill(ring(6.5, 6.5, 4.5, 1.4), INK)
+        c.fill(line([(9.8, 9.8), (14, 14)], 2.0), INK)
+        c.fill(line([(4.2, 6.5), (8.8, 6.5)], 1.2), INK)
+
+    paint_all(icons / "camera", small, 16)
+
+    def large_camera(c, extra):
+        camera_body(c, 1.5, light)
+        extra(c)
+
+    paint_all(icons / "camera", {
+        "camera_reset.png": lambda c: large_camera(
+            c, lambda c: c.fill(curved_arrow(17, 17, 4.5, 1.6, 20, 300, False), DARK_GREEN)),
+        "camera_joystick.png": lambda c: large_camera(
+            c, lambda c: (c.fill(line([(18, 22), (18, 15)], 1.8), INK),
+                          c.fill(disc(18, 14, 2.6), RED),
+                          c.fill(rect(14, 21, 22, 23, 0.8), INK))),
+    })
+
+    # The point-camera cursor: a white arrow with a black edge and a small
+    # camera, hot spot at the arrow's tip (3, 6); black in the mask shows.
+    arrow_pts = [(3, 6), (3, 22), (7, 18), (10, 25), (13, 24), (10, 17), (16, 17)]
+    edge = Canvas(32)
+    edge.fill(line(arrow_pts + [arrow_pts[0]], 1.6), INK)
+    edge.fill(poly(arrow_pts), WHITE)
+    camera_body(edge, 1, light)
+    for img in (edge,):
+        cursors = icons / "cursors"
+        write_bmp(cursors / "camera_point_cursor.bmp", 32, 32,
+                  lambda x, y: (0, 0, 0) if img.rgba[y * 32 + x][3] < 0.5
+                  else tuple(round(v) for v in img.rgba[y * 32 + x][:3]))
+        write_bmp(cursors / "camera_point_cursor_mask.bmp", 32, 32,
+                  lambda x, y: (0, 0, 0) if img.rgba[y * 32 + x][3] >= 0.5 else (255, 255, 255))
+        write_png(cursors / "camera_point_cursor.png", 32, 32, img.pixel)
 
 
 if __name__ == "__main__":

@@ -790,6 +790,11 @@ bool KxQClientRobotCommander::sendCameraCommand(int commandId, const QString& ca
   if (!KXQ_ASSERT_TEXT(hasCameraCollection(), "myImpl->myCameraCollection != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myClient != nullptr && myImpl, "myClient != NULL", UNIT))
     return false;
+  // A camera without a reset request is reset by an absolute move to 0, 0, 0:
+  // that request needs its three values.
+  if (commandId == KxQRobotCommands::RESET_CAMERA &&
+      cameraCommandName(cameraName, QStringLiteral("resetCamera")).isEmpty())
+    return sendCameraCommand(KxQRobotCommands::SET_CAMERA_ABSOLUTE, cameraName, 0.0, 0.0, 0.0);
   const QByteArray name = findCameraPacketName(commandId, cameraName, nullptr).toUtf8();
   if (name.isEmpty())
     return false;
