@@ -179,3 +179,48 @@ TEST_F(ScanControllerTest, UnreadableLogEndsMakeMapWithItsName)
   EXPECT_EQ(args.at(2).toString(), QStringLiteral("The file %1 could not be opened").arg(missing));
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScanControllerTest, PauseHoldsTheWorkerStepLetsOneScanThroughPlayGoesOnLive)
+{
+  log = QString::fromStdString(dir.write("long.2d", scantest::corridorLoop(150).text));
+  Window w;
+  QObject context;
+  bool pausedOnce = false;
+  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context, [&](int id) {
+    if (id >= 3 && !pausedOnce)
+    {
+      pausedOnce = true;
+      scanner->setPaused(true);
+    }
+  });
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
+  scanner->makeMap();
+  ASSERT_TRUE(kxqtest::waitFor([&] { return scanner->isPaused(); }, 60000));
+  // Held: nothing more is drawn while paused.
+  kxqtest::waitFor([] { return false; }, 300);
+  int held = scanner->highestDrawnIndex();
+  kxqtest::waitFor([] { return false; }, 300);
+  EXPECT_EQ(scanner->highestDrawnIndex(), held);
+  EXPECT_TRUE(done.isEmpty());
+
+  for (int i = 1; i <= 3; ++i)
+  {
+    scanner->step();
+    ASSERT_TRUE(kxqtest::waitFor([&] { return scanner->highestDrawnIndex() >= held + i; }, 30000));
+    kxqtest::waitFor([] { return false; }, 200);
+    EXPECT_EQ(scanner->highestDrawnIndex(), held + i) << "one scan per step";
+  }
+  EXPECT_FALSE(scanner->rewindTo(100000)) << "never drawn";
+  EXPECT_TRUE(scanner->isPaused());
+  EXPECT_EQ(scanner->replayPosition(), -1);
+
+  scanner->setPaused(false);
+  auto args = waitComplete(done);
+  EXPECT_EQ(args.at(0).toInt(), 1);
+  EXPECT_TRUE(args.at(1).toBool()) << "play goes on live to the end";
+  EXPECT_EQ(scanner->highestDrawnIndex(), 149);
+}
+} // namespace

@@ -5,6 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPolygon>
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
@@ -29,6 +32,31 @@ public:
   int myRequest;
   bool myIsSuccess;
   QString myExtraInfo;
+};
+
+/// One scan as a redraw event carries it: copies of its points and pose.
+struct FWEMapScanInfo
+{
+  int myIndex = 0;
+  int myScanId = 0;
+  QPolygon myPoints;
+  double myPoseX = 0;
+  double myPoseY = 0;
+  double myPoseTh = 0; // degrees
+  bool myIsLast = false;
+};
+
+/// Scans to draw, made on the worker thread from its redraw object.
+class FWEMapScanRedrawEvent : public KxQCustomEvent
+{
+public:
+  enum { EVENT_TYPE = 45623 };
+  FWEMapScanRedrawEvent(int numScans, bool isRedrawAll);
+  ~FWEMapScanRedrawEvent() override;
+
+  int myNumScans;
+  bool myIsRedrawAll;
+  QList<FWEMapScanInfo> myScanInfos;
 };
 
 /// The one controller through which a scan window turns a scan log into a
@@ -105,6 +133,11 @@ public:
   virtual void processCleaned();
   virtual void processRedraw(ScanforgeRedrawObject* redrawObject);
   virtual void reportSaveComplete(const char* extraInfo);
+  virtual bool isPaused();
+  /// Highest scan index drawn so far, -1 before any.
+  virtual int highestDrawnIndex();
+  /// Scan index shown in replay, -1 while following the worker.
+  virtual int replayPosition();
 
 signals:
   void scanningChanged(bool isScanning);
@@ -113,6 +146,7 @@ signals:
   void currentScanChanged(int scanId);
   void addScansComplete();
   void registerScansComplete();
+  void pausedChanged(bool isPaused);
 
 public slots:
   /// Detaches the scan window and ends its worker; always true.
@@ -121,6 +155,9 @@ public slots:
   virtual void clean();
   virtual void unClean();
   virtual void saveAs(QString outFileName, int fileFormat);
+  virtual void setPaused(bool isPaused);
+  virtual void step();
+  virtual bool rewindTo(int scanId);
 
 protected:
   FWEMapScanner();
@@ -128,6 +165,10 @@ protected:
   virtual void createScanWrapper();
   virtual void killScanWrapper();
   virtual void resetScan();
+  virtual void redrawMap(FWEMapScanRedrawEvent* event);
+  virtual void showScan(int index);
+  /// Gives up a pause or step hold of the lock, if one is held.
+  void releaseHold();
 
 private slots:
   void handlePrefsChanged();
@@ -148,6 +189,22 @@ private:
   QElapsedTimer myAddClock;
   int myProcessingTime;
   int myScanMatchingMode;
+  // Replay: the GUI thread holds the lock past a call (the hold) to stop
+  // the worker at its next redraw callback.
+  QMutex myRedrawObjectMutex;
+  ScanforgeRedrawObject* myCurrentRedrawObject;
+  bool myIsPaused;
+  bool myIsStepping;
+  bool myIsHeld;
+  bool myStepHoldWanted;
+  int myStepsAllowed;
+  int myNextRedrawIndex;
+  int myHighestDrawnIndex;
+  int myReplayPosition;
+  int myLastScanId;
+  int myNumPendingRedrawEvents;
+  QMap<int, int> myIndexToScanId;
+  QMap<int, QPolygon> myIndexToPoints;
   FWEMapScannerUserPrefs* myUserPrefs;
   FWEMapScannerProcessUserPrefs* myProcessUserPrefs;
   QPointer<QWidget> myScanWindowPtr;

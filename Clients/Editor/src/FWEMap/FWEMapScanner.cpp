@@ -8,6 +8,7 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "FWEMap/ScanforgeWrapper.h"
 #include "base/KxFunctor.h"
+#include "scanengine/Scan.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -60,11 +61,20 @@ FWEMapScanRequestEvent::FWEMapScanRequestEvent(int request, bool isSuccess,
 
 FWEMapScanRequestEvent::~FWEMapScanRequestEvent() = default;
 
+FWEMapScanRedrawEvent::FWEMapScanRedrawEvent(int numScans, bool isRedrawAll)
+  : KxQCustomEvent(EVENT_TYPE), myNumScans(numScans), myIsRedrawAll(isRedrawAll)
+{
+}
+
+FWEMapScanRedrawEvent::~FWEMapScanRedrawEvent() = default;
+
 FWEMapScanner::FWEMapScanner()
   : myScanWrapper(nullptr), myIsRequestInProgress(false), myRequest(0), myIsAddingScans(false),
     myCleanGridSize(0), mySaveFormat(2), myProcessingTime(0), myScanMatchingMode(0),
-    myUserPrefs(nullptr), myProcessUserPrefs(new FWEMapScannerProcessUserPrefs(true, this)),
-    myIsScanning(false)
+    myCurrentRedrawObject(nullptr), myIsPaused(false), myIsStepping(false), myIsHeld(false),
+    myStepHoldWanted(false), myStepsAllowed(0), myNextRedrawIndex(0), myHighestDrawnIndex(-1),
+    myReplayPosition(-1), myLastScanId(-1), myNumPendingRedrawEvents(0), myUserPrefs(nullptr),
+    myProcessUserPrefs(new FWEMapScannerProcessUserPrefs(true, this)), myIsScanning(false)
 {
   setObjectName(QStringLiteral("FWEMapScanner"));
 }
@@ -201,6 +211,9 @@ void FWEMapScanner::killScanWrapper()
   QMutexLocker guard(&myMutex);
   if (myScanWrapper == nullptr)
     return;
+  myNumPendingRedrawEvents = 0;
+  releaseHold();
+  myIsStepping = false;
   myScanWrapper->stopRunning();
   int tries = 0;
   while (!myScanWrapper->isThreadFinished() && tries < 20)
@@ -276,6 +289,12 @@ void FWEMapScanner::setScanning(bool isScanning)
 bool FWEMapScanner::closeScan()
 {
   QMutexLocker guard(&myMutex);
+  releaseHold();
+  if (myIsPaused)
+  {
+    myIsPaused = false;
+    emit pausedChanged(false);
+  }
   if (myScanWrapper == nullptr)
   {
     // Nothing runs: only the window is let go.
@@ -316,6 +335,15 @@ void FWEMapScanner::resetScan()
     mySaveFileName = QString();
     mySaveFormat = 2;
     myStatusText = QString();
+    myIsPaused = myIsStepping = myStepHoldWanted = false;
+    myStepsAllowed = 0;
+    myNextRedrawIndex = 0;
+    myHighestDrawnIndex = -1;
+    myReplayPosition = -1;
+    myLastScanId = -1;
+    myNumPendingRedrawEvents = 0;
+    myIndexToScanId.clear();
+    myIndexToPoints.clear();
   }
   clearStatusMessage();
 }
@@ -617,8 +645,197 @@ void FWEMapScanner::processSaveFailure(int)
                                      tr("An error occurred while saving %1").arg(name)));
 }
 
-void FWEMapScanner::processRedraw(ScanforgeRedrawObject*)
+void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
 {
+  {
+    QMutexLocker objectGuard(&myRedrawObjectMutex);
+    myCurrentRedrawObject = redrawObject;
+  }
+  int start = 0;
+  {
+    // Waits here while the GUI thread holds a pause or step hold.
+    QMutexLocker guard(&myMutex);
+    myReplayPosition = -1;
+    if (!KXQ_ASSERT_TEXT(redrawObject != nullptr, "redrawObject != NULL", UNIT))
+    {
+      QMutexLocker objectGuard(&myRedrawObjectMutex);
+      myCurrentRedrawObject = nullptr;
+      return;
+    }
+    // While scans are added only the new ones are sent; afterwards, all.
+    start = myIsAddingScans ? myNextRedrawIndex : 0;
+    if (start > redrawObject->myNumScans)
+      start = 0;
+    // Stepping lets one new scan through per step: a callback with a new
+    // scan and no step left waits here until the next step or a stop.
+    if (myIsStepping && redrawObject->myNumScans > start)
+    {
+      while (myIsStepping && myStepsAllowed <= 0 && myScanWrapper != nullptr &&
+             myScanWrapper->getRunning())
+      {
+        guard.unlock();
+        QThread::msleep(5);
+        guard.relock();
+      }
+      if (myIsStepping && myStepsAllowed > 0)
+        --myStepsAllowed;
+    }
+    ++myNumPendingRedrawEvents;
+  }
+  {
+    QMutexLocker objectGuard(&myRedrawObjectMutex);
+    myCurrentRedrawObject = nullptr;
+  }
+  int n = redrawObject->myNumScans;
+  auto* event = new FWEMapScanRedrawEvent(n - start, start == 0);
+  for (int i = start; i < n; ++i)
+  {
+    FWEMapScanInfo info;
+    info.myIndex = i;
+    info.myIsLast = (i == n - 1);
+    const Scan* scan = redrawObject->myScans != nullptr ? redrawObject->myScans[i] : nullptr;
+    if (scan != nullptr)
+    {
+      info.myScanId = int(scan->id);
+      info.myPoseX = scan->pose.pose.x;
+      info.myPoseY = scan->pose.pose.y;
+      info.myPoseTh = scan->pose.pose.th / (3.1415926535 / 180);
+      const ScanPoint* points = ScanPoints(scan);
+      info.myPoints.reserve(scan->count);
+      for (int k = 0; k < scan->count; ++k)
+        info.myPoints.append(QPoint(int(points[k].x), int(points[k].y)));
+    }
+    else
+    {
+      info.myPoseX = redrawObject->myRobotX;
+      info.myPoseY = redrawObject->myRobotY;
+      info.myPoseTh = redrawObject->myRobotTh / (3.1415926535 / 180);
+    }
+    event->myScanInfos.append(info);
+  }
+  QCoreApplication::postEvent(this, event);
+}
+
+void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
+{
+  QMutexLocker guard(&myMutex);
+  if (event == nullptr)
+    return;
+  for (const FWEMapScanInfo& info : event->myScanInfos)
+  {
+    myHighestDrawnIndex = qMax(myHighestDrawnIndex, info.myIndex);
+    myIndexToScanId[info.myIndex] = info.myScanId;
+    myIndexToPoints[info.myIndex] = info.myPoints;
+    myNextRedrawIndex = info.myIndex + 1;
+  }
+}
+
+void FWEMapScanner::releaseHold()
+{
+  QMutexLocker guard(&myMutex);
+  if (myIsHeld)
+  {
+    myIsHeld = false;
+    myMutex.unlock();
+  }
+}
+
+bool FWEMapScanner::isPaused()
+{
+  QMutexLocker guard(&myMutex);
+  return myIsPaused;
+}
+
+int FWEMapScanner::highestDrawnIndex()
+{
+  QMutexLocker guard(&myMutex);
+  return myHighestDrawnIndex;
+}
+
+int FWEMapScanner::replayPosition()
+{
+  QMutexLocker guard(&myMutex);
+  return myReplayPosition;
+}
+
+void FWEMapScanner::setPaused(bool isPaused)
+{
+  QMutexLocker guard(&myMutex);
+  if (isPaused == myIsPaused)
+    return;
+  if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
+    return;
+  myIsPaused = isPaused;
+  if (isPaused)
+  {
+    if (!myIsHeld)
+    {
+      // Held past this call: the worker stops at its next redraw.
+      myMutex.lock();
+      myIsHeld = true;
+    }
+  }
+  else
+  {
+    myIsStepping = false;
+    myStepHoldWanted = false;
+    myStepsAllowed = 0;
+    myReplayPosition = -1;
+    myAddClock.restart();
+    releaseHold();
+  }
+  emit pausedChanged(isPaused);
+}
+
+void FWEMapScanner::step()
+{
+  QMutexLocker guard(&myMutex);
+  if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
+    return;
+  bool paused = false;
+  if (!myIsPaused)
+  {
+    myIsPaused = true;
+    paused = true;
+  }
+  myIsStepping = true;
+  myReplayPosition = -1;
+  // One more scan, then the worker waits again.
+  ++myStepsAllowed;
+  releaseHold();
+  if (paused)
+    emit pausedChanged(true);
+}
+
+bool FWEMapScanner::rewindTo(int scanId)
+{
+  QMutexLocker guard(&myMutex);
+  if (!myIsPaused && myIsAddingScans)
+    setPaused(true);
+  if (!myIsAddingScans)
+    return false;
+  int index = -1;
+  auto it = myIndexToScanId.constFind(scanId - 1);
+  if (it != myIndexToScanId.constEnd() && it.value() == scanId)
+    index = scanId - 1;
+  else
+    for (auto i = myIndexToScanId.constBegin(); i != myIndexToScanId.constEnd(); ++i)
+      if (i.value() == scanId)
+        index = i.key();
+  if (index < 0 || index > myHighestDrawnIndex)
+    return false;
+  myReplayPosition = index;
+  showScan(index);
+  return true;
+}
+
+void FWEMapScanner::showScan(int index)
+{
+  QMutexLocker guard(&myMutex);
+  int scanId = myIndexToScanId.value(index, -1);
+  if (!KXQ_ASSERT_TEXT(scanId >= 0, "rewindId >= 0", UNIT))
+    return;
+  emit currentScanChanged(scanId);
 }
 
 void FWEMapScanner::handleMapDestroyed()
@@ -664,6 +881,28 @@ void FWEMapScanner::customEvent(QEvent* event)
       break;
     default:
       break;
+    }
+    return;
+  }
+  if (int(event->type()) == FWEMapScanRedrawEvent::EVENT_TYPE)
+  {
+    auto* e = static_cast<FWEMapScanRedrawEvent*>(event);
+    QMutexLocker guard(&myMutex);
+    if (myNumPendingRedrawEvents <= 0)
+    {
+      KXQ_ASSERT_TEXT(false, "myNumPendingRedrawEvents > 0", UNIT);
+      return;
+    }
+    --myNumPendingRedrawEvents;
+    redrawMap(e);
+    if (myIsAddingScans && !e->myScanInfos.isEmpty())
+    {
+      int scanId = e->myScanInfos.last().myScanId;
+      if (scanId > myLastScanId)
+      {
+        myLastScanId = scanId;
+        emit currentScanChanged(scanId);
+      }
     }
     return;
   }
