@@ -130,6 +130,8 @@ TEST_F(ScanControllerTest, RefusedRequestsNameTheirReason)
 
 TEST_F(ScanControllerTest, MakeMapSignalsInOrderThenCleansAndSaves)
 {
+  // Names outside Latin-1 reach the worker as UTF-8.
+  log = QString::fromStdString(dir.write("Lauf-\xd0\xb4.2d", scantest::corridorLoop(60).text));
   Window w;
   QList<QString> order;
   QObject context; // ends the connections with the test
@@ -158,7 +160,7 @@ TEST_F(ScanControllerTest, MakeMapSignalsInOrderThenCleansAndSaves)
   for (const auto& p : progress)
     EXPECT_EQ(p.at(0).toInt(), 3);
 
-  QString target = QString::fromStdString(dir.file("out.map"));
+  QString target = QString::fromStdString(dir.file("Karte-\xe2\x82\xac.map"));
   scanner->saveAs(target, 2);
   args = waitComplete(done, 3);
   EXPECT_EQ(args.at(0).toInt(), 5);

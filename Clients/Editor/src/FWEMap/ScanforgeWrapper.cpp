@@ -32,7 +32,6 @@ int ourCleanMaxRangeRequest = -1, ourCleanGridSizeRequest = -1;
 int ourDefaultCleanMaxRange = 0, ourDefaultCleanGridSize = 0;
 int ourScanMatch = 0;
 bool ourUseOldLineReflector = false, ourSkipRegistration = false;
-SgMutex ourAllocMutexOwned = nullptr;
 
 KxFunctor* ourOpenSuccessCB = nullptr;
 KxFunctor* ourOpenFailureCB = nullptr;
@@ -235,8 +234,7 @@ ScanforgeWrapper::ScanforgeWrapper(
 
   ourUseOldLineReflector = useOldLineReflector;
   ourSkipRegistration = skipRegistration;
-  SgMutexCreate(&ourAllocMutexOwned);
-  SgAllocMutex = ourAllocMutexOwned;
+  SgMutexCreate(&SgAllocMutex);
   create(true, false);
 }
 
@@ -245,12 +243,11 @@ ScanforgeWrapper::~ScanforgeWrapper()
   printf("ScanforgeWrapper destructor\n");
   // The thread allocates through the allocation mutex: it is released
   // around the wait so that the thread can reach its end.
-  SgMutexLock(&ourAllocMutexOwned);
+  SgMutexLock(&SgAllocMutex);
   SgStopWorker([this] { stopRunning(); },
                [this] { return stopAndJoin("ScanforgeWrapper::~ScanforgeWrapper") == 0; });
-  SgMutexUnlock(&ourAllocMutexOwned);
-  SgAllocMutex = nullptr;
-  SgMutexDestroy(&ourAllocMutexOwned);
+  SgMutexUnlock(&SgAllocMutex);
+  SgMutexDestroy(&SgAllocMutex);
 }
 
 void ScanforgeWrapper::resetEngine()
