@@ -177,3 +177,40 @@ TEST_F(ScanTrailTest, ALongTrailRendersInMoreThanOneColour)
   item->setTrailActive(true);
   EXPECT_EQ(QColor::fromRgb(0x0099FF), item->trailColor());
 }
+
+namespace
+{
+TEST(ScanTrailData, TrailRulesAndCopy)
+{
+  FWERobotWithTrailData data;
+  data.addTrailPose(-1, 10, 20, 30, false);
+  QList<KxPose*> poses;
+  QList<int> ids;
+  data.takeTrail(&poses, &ids, false);
+  EXPECT_TRUE(poses.isEmpty()) << "a negative id moves the robot only";
+  EXPECT_EQ(data.scanId(), -1);
+
+  data.addTrailPose(4, 100, 200, 270, false);
+  data.takeTrail(&poses, &ids, false);
+  ASSERT_EQ(poses.size(), 1);
+  EXPECT_DOUBLE_EQ(poses[0]->getTh(), -90);
+  EXPECT_EQ(ids, QList<int>{4});
+
+  std::unique_ptr<KxQRobotData> copy(data.clone());
+  auto* trailCopy = qobject_cast<FWERobotWithTrailData*>(copy.get());
+  ASSERT_NE(trailCopy, nullptr);
+  EXPECT_EQ(trailCopy->scanId(), 4);
+  trailCopy->takeTrail(&poses, &ids, false);
+  EXPECT_TRUE(poses.isEmpty()) << "the trail is not copied";
+
+  data.clearTrailPoses(false);
+  EXPECT_EQ(data.scanId(), 4);
+  EXPECT_EQ(data.x(), 100) << "the robot keeps its pose";
+  data.clearTrailPoses(true);
+  EXPECT_EQ(data.scanId(), -1);
+  EXPECT_EQ(data.x(), 0);
+  data.takeTrail(&poses, &ids, false);
+  EXPECT_TRUE(poses.isEmpty());
+  flushEvents();
+}
+} // namespace

@@ -1,18 +1,67 @@
 #ifndef FWEMAPSCANNER_H
 #define FWEMAPSCANNER_H
 
+#include "KxQCore/KxQCustomEvent.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPolygon>
 #include <QObject>
 #include <QPointer>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QWidget>
 
 class FWEMapScannerProcessUserPrefs;
 class FWEMapScannerUserPrefs;
+class KxFunctor;
+class KxQMap;
+class ScanforgeRedrawObject;
+class ScanforgeWrapper;
+
+/// A request has ended: posted by the controller to itself.
+class FWEMapScanRequestEvent : public KxQCustomEvent
+{
+public:
+  enum { EVENT_TYPE = 46234 };
+  FWEMapScanRequestEvent(int request, bool isSuccess, const QString& extraInfo);
+  ~FWEMapScanRequestEvent() override;
+
+  int myRequest;
+  bool myIsSuccess;
+  QString myExtraInfo;
+};
+
+/// One scan as a redraw event carries it: copies of its points and pose.
+struct FWEMapScanInfo
+{
+  int myIndex = 0;
+  int myScanId = 0;
+  QPolygon myPoints;
+  double myPoseX = 0;
+  double myPoseY = 0;
+  double myPoseTh = 0; // degrees
+  bool myIsLast = false;
+};
+
+/// Scans to draw, made on the worker thread from its redraw object.
+class FWEMapScanRedrawEvent : public KxQCustomEvent
+{
+public:
+  enum { EVENT_TYPE = 45623 };
+  FWEMapScanRedrawEvent(int numScans, bool isRedrawAll);
+  ~FWEMapScanRedrawEvent() override;
+
+  int myNumScans;
+  bool myIsRedrawAll;
+  QList<FWEMapScanInfo> myScanInfos;
+};
 
 /// The one controller through which a scan window turns a scan log into a
-/// map. This holds its settings, its scanning state and the restart it
-/// offers; the engine worker and the requests it serves come with the scan
-/// window.
+/// map: it owns the engine worker, serves one request at a time and turns
+/// the worker's callbacks into posted events and signals on the GUI thread.
 class FWEMapScanner : public QObject
 {
   Q_OBJECT
@@ -26,12 +75,23 @@ public:
   enum RequestKind
   {
     NULL_REQUEST = 0,
-    MAKE_MAP_REQUEST = 1
+    MAKE_MAP_REQUEST = 1,
+    CLEAN_REQUEST = 2,
+    UNCLEAN_REQUEST = 3,
+    POST_PROCESSING_REQUEST = 4,
+    SAVE_REQUEST = 5
   };
   enum SignalCode
   {
-    SCANNING_CHANGED = 37201
+    SCANNING_CHANGED = 37201,
+    REQUEST_IN_PROGRESS_CHANGED = 37202,
+    SCANS_ADDED = 37203,
+    SCANS_REGISTERED = 37204,
+    MAP_FILE_SAVED = 37205
   };
+
+  static QString requestName(int request);
+  static QString displayModeName(int mode);
 
   /// The controller, made on first use; deleted with the application.
   static FWEMapScanner* getIt();
@@ -50,24 +110,101 @@ public:
   /// "/scanMode" of the settings; 0 before they exist.
   virtual int scanMode();
   virtual void setScanning(bool isScanning);
+  virtual bool isRequestInProgress();
+  /// The request in progress (0 when none).
+  virtual int requestInProgress();
+  /// Whether a worker exists now.
+  virtual bool hasScanWrapper();
+  virtual bool validateState(int request);
+  virtual void setRequestInProgress(int request, bool inProgress);
+  virtual void showStatusMessage(const QString& text);
+  virtual void clearStatusMessage();
+  virtual QString statusMessage();
+  virtual void lock(const char* caller = nullptr);
+  virtual void unlock(const char* caller = nullptr);
+
+  // Worker callbacks: worker thread, post events only.
+  virtual void processOpenSuccess();
+  virtual void processOpenFailure();
+  virtual void processSaveSuccess(const char* extraInfo, int fileFormat);
+  virtual void processSaveFailure(int fileFormat);
+  virtual void processScansProcessed();
+  virtual void processRegistered();
+  virtual void processCleaned();
+  virtual void processRedraw(ScanforgeRedrawObject* redrawObject);
+  virtual void reportSaveComplete(const char* extraInfo);
+  virtual bool isPaused();
+  /// Highest scan index drawn so far, -1 before any.
+  virtual int highestDrawnIndex();
+  /// Scan index shown in replay, -1 while following the worker.
+  virtual int replayPosition();
 
 signals:
   void scanningChanged(bool isScanning);
+  void requestInProgressChanged(int request, bool isRequestInProgress);
   void requestComplete(int request, bool isSuccess, const QString& extraInfo);
+  void currentScanChanged(int scanId);
+  void addScansComplete();
+  void registerScansComplete();
+  void pausedChanged(bool isPaused);
 
 public slots:
-  /// Detaches the scan window; always true.
+  /// Detaches the scan window and ends its worker; always true.
   virtual bool closeScan();
   virtual void makeMap();
+  virtual void clean();
+  virtual void unClean();
+  virtual void saveAs(QString outFileName, int fileFormat);
+  virtual void setPaused(bool isPaused);
+  virtual void step();
+  virtual bool rewindTo(int scanId);
 
 protected:
   FWEMapScanner();
   void customEvent(QEvent* event) override;
+  virtual void createScanWrapper();
+  virtual void killScanWrapper();
+  virtual void resetScan();
+  virtual void redrawMap(FWEMapScanRedrawEvent* event);
+  virtual void showScan(int index);
+  /// Gives up a pause or step hold of the lock, if one is held.
+  void releaseHold();
 
 private slots:
   void handlePrefsChanged();
+  void handleMapDestroyed();
 
 private:
+  QRecursiveMutex myMutex;
+  ScanforgeWrapper* myScanWrapper;
+  QList<KxFunctor*> myFunctors;
+  QPointer<KxQMap> myMapPtr;
+  bool myIsRequestInProgress;
+  int myRequest;
+  bool myIsAddingScans;
+  int myCleanGridSize;
+  QString mySaveFileName;
+  int mySaveFormat;
+  QString myStatusText;
+  QElapsedTimer myAddClock;
+  int myProcessingTime;
+  int myScanMatchingMode;
+  // Replay: the GUI thread holds the lock past a call (the hold) to stop
+  // the worker at its next redraw callback.
+  QMutex myRedrawObjectMutex;
+  ScanforgeRedrawObject* myCurrentRedrawObject;
+  bool myIsPaused;
+  bool myIsStepping;
+  bool myIsHeld;
+  bool myStepHoldWanted;
+  int myStepsAllowed;
+  int myNextRedrawIndex;
+  int myHighestDrawnIndex;
+  int myReplayPosition;
+  int myLastScanId;
+  int myNumPendingRedrawEvents;
+  QMap<int, int> myIndexToScanId;
+  QMap<int, QPolygon> myIndexToPoints;
   FWEMapScannerUserPrefs* myUserPrefs;
   FWEMapScannerProcessUserPrefs* myProcessUserPrefs;
   QPointer<QWidget> myScanWindowPtr;

@@ -31,6 +31,12 @@ public:
   virtual void clearTrailPoses(bool resetRobot);
   virtual void announceRefresh();
 
+  using KxQRobotData::clone;
+  using KxQRobotData::copyDataTo;
+  /// A copy with the scan id and the robot's pose, without the trail.
+  KxQRobotData* clone() override;
+  void copyDataTo(KxQDataSubject* target) override;
+
   /// Hands the trail to the caller's lists (the caller owns the poses when
   /// clear is set, which empties this object's lists).
   void takeTrail(QList<KxPose*>* poses, QList<int>* scanIds, bool clear);

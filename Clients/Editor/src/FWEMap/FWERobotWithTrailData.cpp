@@ -83,6 +83,24 @@ void FWERobotWithTrailData::announceRefresh()
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SIGNAL_DATA_REFRESHED));
 }
 
+KxQRobotData* FWERobotWithTrailData::clone()
+{
+  auto* copy = new FWERobotWithTrailData();
+  copy->recursiveBlockSignals(true);
+  copyDataTo(copy);
+  copy->recursiveBlockSignals(false);
+  return copy;
+}
+
+void FWERobotWithTrailData::copyDataTo(KxQDataSubject* target)
+{
+  auto* robotTarget = qobject_cast<FWERobotWithTrailData*>(target);
+  if (!KXQ_ASSERT_TEXT(robotTarget != nullptr, "robotTarget != NULL", UNIT))
+    return;
+  KxQRobotData::copyDataTo(target);
+  robotTarget->setScanId(scanId());
+}
+
 void FWERobotWithTrailData::takeTrail(QList<KxPose*>* poses, QList<int>* scanIds, bool clear)
 {
   lock();

@@ -1,0 +1,228 @@
+// The scan-processing controller over a real worker and a generated log.
+
+#include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include "FWEMap/FWEMapScanner.h"
+#include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
+
+#include "../../../scanengine/tests/ScanLogGen.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using fwtest::TempDir;
+
+// A scan window stand-in: a widget holding a map view over its own map.
+struct Window
+{
+  Window()
+  {
+    mapData.reset(new KxQMapData(QStringLiteral("scan.map"), nullptr));
+    mapData->setInitialized(true);
+    map.reset(new KxQMap(mapData.get()));
+    widget.reset(new QWidget());
+    auto* layout = new QVBoxLayout(widget.get());
+    layout->addWidget(new KxQMapViewWidget(map.get(), widget.get(), "scan view"));
+  }
+  std::unique_ptr<KxQMapData> mapData;
+  std::unique_ptr<KxQMap> map;
+  std::unique_ptr<QWidget> widget;
+};
+
+class ScanControllerTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv(QStringLiteral("ScanController%1").arg(++ourRun));
+    scanner = FWEMapScanner::getIt();
+    scanner->closeScan();
+    kxqtest::flushEvents();
+    log = QString::fromStdString(dir.write("run.2d", scantest::corridorLoop(60).text));
+  }
+  void TearDown() override
+  {
+    scanner->closeScan();
+    kxqtest::flushEvents();
+  }
+  // Waits for the next requestComplete; its arguments.
+  QList<QVariant> waitComplete(QSignalSpy& spy, int count = 1)
+  {
+    EXPECT_TRUE(kxqtest::waitFor([&] { return spy.count() >= count; }, 120000));
+    return spy.isEmpty() ? QList<QVariant>() : spy.last();
+  }
+  static int ourRun;
+  TempDir dir;
+  QString log;
+  FWEMapScanner* scanner = nullptr;
+};
+int ScanControllerTest::ourRun = 0;
+
+TEST_F(ScanControllerTest, RefusedRequestsNameTheirReason)
+{
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  // No worker and no map yet.
+  scanner->makeMap();
+  ASSERT_EQ(done.count(), 1);
+  EXPECT_EQ(done.last().at(2).toString(), QStringLiteral("The file has been closed."));
+
+  // A window without a map view: its map is gone.
+  QWidget bare;
+  ASSERT_TRUE(scanner->initScan(log, &bare));
+  scanner->saveAs(dir.file("x.map").c_str(), 2);
+  EXPECT_EQ(done.last().at(0).toInt(), 5);
+  EXPECT_EQ(done.last().at(2).toString(), QStringLiteral("The file has been closed."));
+  scanner->closeScan();
+
+  Window w;
+  ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
+  EXPECT_FALSE(scanner->initScan(log, w.widget.get())) << "already scanning";
+  const struct
+  {
+    QString name;
+    int format;
+    QString text;
+  } saves[] = {{QString(), 2, "No file name was specified"},
+               {"x", -1, "Invalid file format was specified"},
+               {"x", 6, "Invalid file format was specified"}};
+  for (const auto& s : saves)
+  {
+    int before = done.count();
+    scanner->saveAs(s.name, s.format);
+    ASSERT_EQ(done.count(), before + 1) << s.format;
+    EXPECT_EQ(done.last().at(0).toInt(), 5);
+    EXPECT_FALSE(done.last().at(1).toBool());
+    EXPECT_EQ(done.last().at(2).toString(), s.text);
+  }
+  // Formats 0 and 4 never reach the worker: a save failure naming the file.
+  for (int format : {0, 4})
+  {
+    int before = done.count();
+    QString target = QString::fromStdString(dir.file("never.out"));
+    scanner->saveAs(target, format);
+    auto args = waitComplete(done, before + 1);
+    EXPECT_EQ(args.at(2).toString(), QStringLiteral("An error occurred while saving %1").arg(target));
+    EXPECT_FALSE(QFileInfo::exists(target));
+  }
+
+  // A second request while the first runs.
+  scanner->makeMap();
+  int before = done.count();
+  scanner->makeMap();
+  ASSERT_EQ(done.count(), before + 1);
+  EXPECT_EQ(done.last().at(2).toString(),
+            QStringLiteral("The map scanner is busy processing another request."));
+  auto args = waitComplete(done, before + 2);
+  EXPECT_EQ(args.at(0).toInt(), 1);
+  EXPECT_TRUE(args.at(1).toBool()) << "the first make-map is undisturbed";
+}
+
+TEST_F(ScanControllerTest, MakeMapSignalsInOrderThenCleansAndSaves)
+{
+  // Names outside Latin-1 reach the worker as UTF-8.
+  log = QString::fromStdString(dir.write("Lauf-\xd0\xb4.2d", scantest::corridorLoop(60).text));
+  Window w;
+  QList<QString> order;
+  QObject context; // ends the connections with the test
+  QObject::connect(scanner, &FWEMapScanner::addScansComplete, &context, [&] { order << "added"; });
+  QObject::connect(scanner, &FWEMapScanner::registerScansComplete, &context,
+                   [&] { order << "registered"; });
+  QObject::connect(scanner, &FWEMapScanner::requestComplete, &context,
+                   [&](int r, bool ok, const QString&) {
+                     order << QStringLiteral("complete%1%2").arg(r).arg(ok ? "ok" : "failed");
+                   });
+  QSignalSpy progress(scanner, &FWEMapScanner::requestInProgressChanged);
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
+  scanner->makeMap();
+  waitComplete(done);
+  EXPECT_EQ(order, (QList<QString>{"added", "registered", "complete1ok"}));
+  EXPECT_FALSE(scanner->isRequestInProgress());
+
+  // A clean with grid size 0 is an unclean from start to end.
+  scanner->userPrefs()->setCleanGridSize(0);
+  progress.clear();
+  scanner->clean();
+  auto args = waitComplete(done, 2);
+  EXPECT_EQ(args.at(0).toInt(), 3);
+  EXPECT_TRUE(args.at(1).toBool());
+  for (const auto& p : progress)
+    EXPECT_EQ(p.at(0).toInt(), 3);
+
+  QString target = QString::fromStdString(dir.file("Karte-\xe2\x82\xac.map"));
+  scanner->saveAs(target, 2);
+  args = waitComplete(done, 3);
+  EXPECT_EQ(args.at(0).toInt(), 5);
+  EXPECT_TRUE(args.at(1).toBool());
+  EXPECT_GT(QFileInfo(target).size(), 0);
+}
+
+TEST_F(ScanControllerTest, UnreadableLogEndsMakeMapWithItsName)
+{
+  Window w;
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  QString missing = QString::fromStdString(dir.file("gone.2d"));
+  ASSERT_TRUE(scanner->initScan(missing, w.widget.get()));
+  scanner->makeMap();
+  auto args = waitComplete(done);
+  EXPECT_EQ(args.at(0).toInt(), 1);
+  EXPECT_FALSE(args.at(1).toBool());
+  EXPECT_EQ(args.at(2).toString(), QStringLiteral("The file %1 could not be opened").arg(missing));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScanControllerTest, PauseHoldsTheWorkerStepLetsOneScanThroughPlayGoesOnLive)
+{
+  log = QString::fromStdString(dir.write("long.2d", scantest::corridorLoop(150).text));
+  Window w;
+  QObject context;
+  bool pausedOnce = false;
+  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context, [&](int id) {
+    if (id >= 3 && !pausedOnce)
+    {
+      pausedOnce = true;
+      scanner->setPaused(true);
+    }
+  });
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
+  scanner->makeMap();
+  ASSERT_TRUE(kxqtest::waitFor([&] { return scanner->isPaused(); }, 60000));
+  // Held: nothing more is drawn while paused.
+  kxqtest::waitFor([] { return false; }, 300);
+  int held = scanner->highestDrawnIndex();
+  kxqtest::waitFor([] { return false; }, 300);
+  EXPECT_EQ(scanner->highestDrawnIndex(), held);
+  EXPECT_TRUE(done.isEmpty());
+
+  for (int i = 1; i <= 3; ++i)
+  {
+    scanner->step();
+    ASSERT_TRUE(kxqtest::waitFor([&] { return scanner->highestDrawnIndex() >= held + i; }, 30000));
+    kxqtest::waitFor([] { return false; }, 200);
+    EXPECT_EQ(scanner->highestDrawnIndex(), held + i) << "one scan per step";
+  }
+  EXPECT_FALSE(scanner->rewindTo(100000)) << "never drawn";
+  EXPECT_TRUE(scanner->isPaused());
+  EXPECT_EQ(scanner->replayPosition(), -1);
+
+  scanner->setPaused(false);
+  auto args = waitComplete(done);
+  EXPECT_EQ(args.at(0).toInt(), 1);
+  EXPECT_TRUE(args.at(1).toBool()) << "play goes on live to the end";
+  EXPECT_EQ(scanner->highestDrawnIndex(), 149);
+}
+} // namespace
