@@ -606,8 +606,8 @@ TEST(FWEMapCommands, GoalTaskFoundAfterGoalRestored)
   EXPECT_EQ(oldText, edit->taskIndex().data(Qt::DisplayRole).toString());
 }
 
-// A task given the robot's parameter specification comes back whole on undo:
-// the values carried back over the old specification leave it valid, so the
+// A task given the robot's parameter definitions comes back whole on undo:
+// the values carried back over the old definitions leave it valid, so the
 // save keeps it.
 TEST(FWEMapCommands, ChangeParamsUndoKeepsTask)
 {

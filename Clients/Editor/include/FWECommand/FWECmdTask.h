@@ -72,7 +72,7 @@ public:
 private:
   QPointer<KxQArgModel> myOldParams;
   QPointer<KxQArgModel> myNewParams;
-  // Carrying the values back over the old specification would leave the
+  // Carrying the values back over the old definitions would leave the
   // task marked invalid (and dropped at the next save): undo restores it.
   bool myWasValid;
 };
