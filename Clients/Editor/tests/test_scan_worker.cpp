@@ -19,7 +19,6 @@
 namespace
 {
 using fwtest::TempDir;
-using fwtest::waitFor;
 
 // Records the callbacks in the order they come.
 struct Recorder
@@ -139,13 +138,13 @@ TEST(ScanWorker, MakesMapCleansAndSavesEveryFormatInOrder)
 
   ASSERT_TRUE(worker->makeMap(log.c_str()));
   EXPECT_FALSE(worker->makeMap(log.c_str())) << "a second request while busy";
-  ASSERT_TRUE(waitFor([&] { return rec.has("registered"); }, 120000));
+  ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("registered"); }, 120000));
   EXPECT_EQ(rec.get(), (std::vector<std::string>{"open", "processed", "registered"}));
   EXPECT_GT(rec.redraws.load(), 200) << "one redraw per engine step at least";
   EXPECT_EQ(ScanforgeWrapper::getNumScans(), 200);
 
   ASSERT_TRUE(worker->clean(-1, -1));
-  ASSERT_TRUE(waitFor([&] { return rec.has("cleaned"); }, 60000));
+  ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("cleaned"); }, 60000));
 
   const struct
   {
@@ -165,7 +164,7 @@ TEST(ScanWorker, MakesMapCleansAndSavesEveryFormatInOrder)
     }
     ASSERT_TRUE(accepted) << s.name;
     std::string done = "saved" + std::to_string(s.format);
-    ASSERT_TRUE(waitFor([&] { return rec.has(done) || rec.has("saveFailed" + std::to_string(s.format)); }, 60000));
+    ASSERT_TRUE(fwtest::waitFor([&] { return rec.has(done) || rec.has("saveFailed" + std::to_string(s.format)); }, 60000));
     EXPECT_TRUE(rec.has(done)) << s.name;
     EXPECT_GT(std::filesystem::file_size(path), 0u) << s.name;
   }
@@ -179,10 +178,10 @@ TEST(ScanWorker, SaveIntoMissingFolderFailsThroughItsCallback)
   Hooks hooks(rec);
   auto worker = makeWorker(false);
   ASSERT_TRUE(worker->makeMap(log.c_str()));
-  ASSERT_TRUE(waitFor([&] { return rec.has("registered"); }, 60000));
+  ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("registered"); }, 60000));
   std::string bad = dir.file("no/such/dir/out.map");
   ASSERT_TRUE(worker->saveMap(bad.c_str()));
-  ASSERT_TRUE(waitFor([&] { return rec.has("saveFailed2"); }, 30000));
+  ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("saveFailed2"); }, 30000));
   EXPECT_FALSE(rec.has("saved2"));
   EXPECT_FALSE(ScanforgeWrapper::isBusy());
 }
@@ -195,7 +194,7 @@ TEST(ScanWorker, MissingLogReportsOpenFailure)
   auto worker = makeWorker(false);
   std::string missing = dir.file("missing.2d");
   ASSERT_TRUE(worker->makeMap(missing.c_str()));
-  ASSERT_TRUE(waitFor([&] { return rec.has("openFailed"); }, 30000));
+  ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("openFailed"); }, 30000));
   EXPECT_FALSE(rec.has("registered"));
   EXPECT_FALSE(ScanforgeWrapper::isBusy());
 }
@@ -208,14 +207,14 @@ TEST(ScanWorker, RawScansAreReadButRefuseCorrectedDxfAndWorld)
   Hooks hooks(rec);
   auto worker = makeWorker(true);
   ASSERT_TRUE(worker->makeMap(log.c_str()));
-  ASSERT_TRUE(waitFor([&] { return rec.has("registered"); }, 60000));
+  ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("registered"); }, 60000));
   EXPECT_EQ(ScanforgeWrapper::getNumScans(), 40);
   std::string out = dir.file("raw.out");
   EXPECT_FALSE(worker->saveC2d(out.c_str()));
   EXPECT_FALSE(worker->saveDxf(out.c_str(), 1000));
   EXPECT_FALSE(worker->saveWorld(out.c_str()));
   ASSERT_TRUE(worker->clean(-1, 200));
-  ASSERT_TRUE(waitFor([&] { return rec.has("cleaned"); }, 60000));
+  ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("cleaned"); }, 60000));
 }
 
 TEST(ScanWorker, StopWhileAddingEndsCleanlyAndNextWorkerStartsFresh)
@@ -228,7 +227,7 @@ TEST(ScanWorker, StopWhileAddingEndsCleanlyAndNextWorkerStartsFresh)
   {
     auto worker = makeWorker(false);
     ASSERT_TRUE(worker->makeMap(log.c_str()));
-    ASSERT_TRUE(waitFor([&] { return rec.lastScanCount.load() >= 5; }, 60000));
+    ASSERT_TRUE(fwtest::waitFor([&] { return rec.lastScanCount.load() >= 5; }, 60000));
     // Deleting stops and joins the thread mid-log.
   }
   EXPECT_FALSE(rec.has("registered"));
@@ -241,7 +240,7 @@ TEST(ScanWorker, StopWhileAddingEndsCleanlyAndNextWorkerStartsFresh)
   auto next = makeWorker(false);
   std::string small = writeLog(dir, 30);
   ASSERT_TRUE(next->makeMap(small.c_str()));
-  ASSERT_TRUE(waitFor([&] { return rec.has("registered"); }, 60000));
+  ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("registered"); }, 60000));
   EXPECT_EQ(ScanforgeWrapper::getNumScans(), 30);
 }
 } // namespace

@@ -34,8 +34,10 @@
 
 namespace kxqtest
 {
-/// Runs the event loop until cond holds or the deadline passes.
-inline bool waitFor(const std::function<bool()>& cond, int timeoutMs = 20000)
+/// Runs the event loop until cond holds or the deadline passes. A template
+/// like fwtest::waitFor, so a source that sees both (a unity batch) gets an
+/// ambiguous call instead of silently waiting without the event loop.
+template <class Cond> bool waitFor(Cond cond, int timeoutMs = 20000)
 {
   QElapsedTimer timer;
   timer.start();
