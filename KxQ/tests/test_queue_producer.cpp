@@ -19,6 +19,7 @@
 #include "fwtesting/RobotQueueService.h"
 #include "fwtesting/TestUtil.h"
 
+#include <QScopeGuard>
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
@@ -465,6 +466,8 @@ TEST_F(QueueToolkitTest, GoalsStatusOfALiveRobotWithOrWithoutItsMap)
     service.reset(new RobotQueueService(link->server, Mode::Local, true));
     service->setSegments({seg("S1", "J1", "G1", 2)});
     fwtest::MapDownloadService maps(link->server, {"getMapBinary"});
+    // The server's thread calls the service until the link is gone.
+    auto linkFirst = qScopeGuard([&] { link.reset(); });
     ASSERT_TRUE(maps.setMap("late.map", dir.write("late.map", fwtest::generateMap(recipe))));
     // The map's name is answered only when the test says so.
     link->server.onRequest("getMapName", [](const fwtest::RobotServer::Request&, fwtest::Bytes&) {

@@ -20,6 +20,7 @@
 #include "fwtesting/MapDownloadService.h"
 #include "fwtesting/TestUtil.h"
 
+#include <QScopeGuard>
 #include <QDir>
 #include <QImage>
 #include <QTimer>
@@ -278,6 +279,8 @@ TEST_F(RobotActionsTest, ComeHereSendsTheNearestGoalOfTheRobotsMap)
   fwtest::TempDir dir;
   link.reset(new ToolkitLink(ACTIONS_ROBOT_NAMES, 1, "R"));
   fwtest::MapDownloadService maps(link->server, {"getMapBinary"});
+  // The server's thread calls the service until the link is gone.
+  auto linkFirst = qScopeGuard([&] { link.reset(); });
   fwtest::MapRecipe recipe;
   recipe.category = "2D-Map-Ex2";
   recipe.points = 50;

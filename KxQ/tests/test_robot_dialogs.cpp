@@ -35,6 +35,7 @@
 #include "fwtesting/RobotPopupService.h"
 #include "fwtesting/WireCodec.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -316,6 +317,8 @@ TEST_F(RobotDialogTest, MessageOfTheDaySavesOnTheRobotAndKeepsTextThatDidNotSave
   KxQApplication::getIt()->setMainWidget(&main);
   link.reset(new ToolkitLink({"update", "stop", "setMOTD"}, 1, DIALOGS_ROBOT_NAME));
   fwtest::RobotPopupService popups(link->server);
+  // The server's thread calls the service until the link is gone.
+  auto linkFirst = qScopeGuard([&] { link.reset(); });
   popups.setMessageOfTheDay("Hello", popups.robotNow());
   ASSERT_NE(nullptr, link->connect());
   KxQMessageMgr* mgr = link->toolkit->getMessageMgr();
@@ -400,6 +403,8 @@ TEST_F(RobotDialogTest, MessageOfTheDayChangesRobotOnlyAfterTheRunningSave)
   KxQApplication::getIt()->setMainWidget(&main);
   link.reset(new ToolkitLink({"update", "stop", "setMOTD"}, 1, DIALOGS_ROBOT_NAME));
   fwtest::RobotPopupService popups(link->server);
+  // The server's thread calls the service until the link is gone.
+  auto linkFirst = qScopeGuard([&] { link.reset(); });
   ASSERT_NE(nullptr, link->connect());
   KxQRobotToolkit::setIt(new kxqtest::FakeToolkit(2, "Other"));
 

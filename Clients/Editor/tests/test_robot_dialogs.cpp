@@ -55,6 +55,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSplitter>
@@ -175,7 +176,9 @@ protected:
   }
   void TearDown() override
   {
+    // The server's thread calls the services until the link is gone.
     link.reset();
+    store.reset();
     kxqtest::clearToolkits();
     flushEvents();
   }
@@ -193,6 +196,7 @@ protected:
   }
 
   std::unique_ptr<AppLink> link;
+  std::unique_ptr<RobotDataStoreService> store;
 };
 
 } // namespace
@@ -228,7 +232,7 @@ TEST_F(RobotDialogsTest, DataStoreDialogShowsTheTreeAndMarksAMixedSelectionAtOnc
 {
   clearMarks();
   link.reset(new AppLink({"update"}, 1, "R1"));
-  RobotDataStoreService service(link->server, storeGroups(), storeItems("Item"));
+  store.reset(new RobotDataStoreService(link->server, storeGroups(), storeItems("Item")));
   ASSERT_NE(nullptr, link->connect());
   KxQDataStoreData* data = link->toolkit->getDataStoreData();
   ASSERT_NE(nullptr, data);
@@ -286,7 +290,7 @@ TEST_F(RobotDialogsTest, CentralDataStoreDialogKeepsItsOwnMarks)
 {
   clearMarks();
   link.reset(new AppLink({"update"}, 1, "R1"));
-  RobotDataStoreService service(link->server, storeGroups(), storeItems("Item"));
+  store.reset(new RobotDataStoreService(link->server, storeGroups(), storeItems("Item")));
   ASSERT_NE(nullptr, link->connect());
   // A robot that is no central server leaves the central dialog empty.
   auto* central = new FWECentralDataStoreDialog(mainWindow(), true);
@@ -451,6 +455,8 @@ TEST_F(RobotDialogsTest, DigitalOutputsSwitchOnAClickOfTheirIconAndStayPendingUn
   link.reset(new AppLink({"update", "stop"}, 1, "R1"));
   RobotDigitalIOService io(link->server, {{"Bumper", true}, {"Door", false}},
                            {{"Lamp", false}, {"Horn", false}, {"Beacon with a long name", true}});
+  // The server's thread calls the service until the link is gone.
+  auto linkFirst = qScopeGuard([&] { link.reset(); });
   ASSERT_NE(nullptr, link->connect());
   ASSERT_NE(nullptr, link->toolkit->getDigitalOutputData());
   ASSERT_TRUE(waitFor([&] { return link->toolkit->getDigitalOutputData()->rowCount() == 3; }));
@@ -514,6 +520,7 @@ TEST_F(RobotDialogsTest, ReplayTransportSendsItsJumpsAndWaitsForTheReplayToSettl
                           {"debugReplayMetaData", "debugReplayCurrentState",
                            "debugReplayCurrentTimeSecs", "debugReplayRun", "debugReplayPause",
                            "debugReplaySetTimeSecs", "debugReplayAdjustTimeSecs"});
+  auto linkFirst = qScopeGuard([&] { link.reset(); });
   RobotTaskService::Replay r;
   r.duration = 100;
   r.startTime = 1700000000;
