@@ -28,9 +28,9 @@ public:
   bool isPressed() const { return myIsPressed; }
   int dragSource() const { return myDragSource; }
   KxQGoalData* goal() const;
-  /// The drag of the goal picked last, its payload set; null when the
-  /// goal has no task in the map's "Goals" list. The caller owns it.
-  virtual KxQTaskDraggable* createDrag();
+  /// The drag of a goal, its payload set; null when the goal has no task
+  /// in the map's "Goals" list. The caller owns it.
+  virtual KxQTaskDraggable* createDrag(KxQGoalData* goal);
 
 public slots:
   void handleMousePressed(const QPoint& pt, int state, int button) override;

@@ -67,9 +67,9 @@ void FWEMapViewMouseGoalDragHandler::handleMouseMoved(const QPoint& pt, int stat
     startDrag();
 }
 
-KxQTaskDraggable* FWEMapViewMouseGoalDragHandler::createDrag()
+KxQTaskDraggable* FWEMapViewMouseGoalDragHandler::createDrag(KxQGoalData* goal)
 {
-  if (myGoalPtr.isNull())
+  if (goal == nullptr)
     return nullptr;
   if (!KXQ_ASSERT_TEXT(!myMapWindowPtr.isNull() && myMapWindowPtr->mapView() != nullptr &&
                          myMapWindowPtr->mapView()->mapData() != nullptr,
@@ -77,7 +77,7 @@ KxQTaskDraggable* FWEMapViewMouseGoalDragHandler::createDrag()
                        "(myMapWindow->mapView()->mapData() != NULL)",
                        UNIT))
     return nullptr;
-  const QString tag = myGoalPtr->tag();
+  const QString tag = goal->tag();
   KxQTaskListData* goals = myMapWindowPtr->mapView()->mapData()->taskList(GOALS_TASK_LIST);
   KxQTaskData* task = goals != nullptr ? goals->findTask(tag) : nullptr;
   if (task == nullptr)
@@ -92,7 +92,7 @@ void FWEMapViewMouseGoalDragHandler::startDrag()
 {
   if (myGoalPtr.isNull())
     return;
-  KxQTaskDraggable* drag = createDrag();
+  KxQTaskDraggable* drag = createDrag(myGoalPtr.data());
   if (drag == nullptr)
   {
     FWEMapBeeper::beep();
