@@ -1012,3 +1012,18 @@ TEST_F(FWEMapWallSnapperTest, AWallDrawnAfterItsDataLinesWereErasedReadsNoGoneLi
   KxQLineData* other = addWall(QStringLiteral("W2"), {10100, 5020}, {10600, 5020});
   EXPECT_EQ(5000, other->startPoint().y());
 }
+
+TEST(FWEMapViewMouseItemAddHandlerTest, WithoutAViewSmallMeansAtMostTwentyFiveMillimetres)
+{
+  struct Case
+  {
+    QRect bounds;
+    bool isSmall;
+  };
+  const Case cases[] = {{QRect(0, 0, 25, 25), true},
+                        {QRect(0, 0, 26, 25), false},
+                        {QRect(0, 0, 25, 26), false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(c.isSmall, FWEMapViewMouseItemAddHandler::isSmallObject(nullptr, c.bounds))
+      << c.bounds.width() << " x " << c.bounds.height();
+}
