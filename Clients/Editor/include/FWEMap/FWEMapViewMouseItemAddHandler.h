@@ -61,6 +61,8 @@ public slots:
 
 private:
   bool myIsValid;
+  /// A release is being completed (the edit dialog may be up).
+  bool myIsFinishing;
   int myAltState;
   QPointer<QObject> myMapWindowPtr;
   QPointer<KxQMapViewWidget> myViewPtr;

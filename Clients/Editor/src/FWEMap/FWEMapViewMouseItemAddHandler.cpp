@@ -49,6 +49,7 @@ FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString& type
                                                              QObject* parent, const char* name)
   : KxQMapViewMouseSetItemHandler(view, button, state, parent, name),
     myIsValid(false),
+    myIsFinishing(false),
     myAltState(altState),
     myMapWindowPtr(mapWindow),
     myViewPtr(view),
@@ -264,6 +265,13 @@ QPointF FWEMapViewMouseItemAddHandler::snapToLastLineEnd(const QPointF& mapPoint
 
 bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
 {
+  // The dialog's modal loop takes the view's focus: that ends no placement.
+  myIsFinishing = true;
+  struct FinishGuard
+  {
+    bool* flag;
+    ~FinishGuard() { *flag = false; }
+  } guard{&myIsFinishing};
   auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
   if (!KXQ_ASSERT_TEXT(!myMarkPtr.isNull() && !myMapWindowPtr.isNull(),
                        "(mapItem != NULL) && (myMapWindowPtr)", UNIT))
@@ -405,7 +413,7 @@ void FWEMapViewMouseItemAddHandler::setMarkSelected(bool isOn)
 
 void FWEMapViewMouseItemAddHandler::endGesture()
 {
-  if (isPlacing() && myUpdater != nullptr && markItem() != nullptr)
+  if (!myIsFinishing && isPlacing() && myUpdater != nullptr && markItem() != nullptr)
     updateMark(QPoint(INT_MIN / 2, INT_MIN / 2), 0, myButton, true);
 }
 
