@@ -103,8 +103,11 @@ QByteArray handlersMapText(const std::vector<std::array<int, 4>>& lines = {})
   std::string out = HANDLERS_MAP_HEAD;
   if (!lines.empty())
   {
-    out += "LineMinPos: 0 0\nLineMaxPos: 20000 20000\nNumLines: " +
-           std::to_string(lines.size()) + "\n";
+    // The line header goes with the point header.
+    const std::string after = "Resolution: 100\n";
+    out.insert(out.find(after) + after.size(),
+               "LineMinPos: 0 0\nLineMaxPos: 20000 20000\nLinesAreSorted: false\nNumLines: " +
+                 std::to_string(lines.size()) + "\n");
   }
   fwtest::appendMapPoints(&out, "", {{0, 0}, {20000, 20000}});
   if (!lines.empty())
