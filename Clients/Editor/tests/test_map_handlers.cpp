@@ -115,7 +115,7 @@ QByteArray handlersMapText(const std::vector<std::array<int, 4>>& lines = {})
   return QByteArray::fromStdString(out);
 }
 
-void sendMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+void handlersSendMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
                Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
   QMouseEvent event(type, QPointF(pos), view->mapToGlobal(pos), button, buttons, modifiers);
@@ -202,7 +202,10 @@ private:
 };
 } // namespace fwe_map_handlers_test
 
-using namespace fwe_map_handlers_test;
+using fwe_map_handlers_test::handlerWindows;
+using fwe_map_handlers_test::handlersMapText;
+using fwe_map_handlers_test::handlersSendMouse;
+using fwe_map_handlers_test::ModalAnswerer;
 
 class FWEMapHandlersTest : public ::testing::Test
 {
@@ -300,17 +303,17 @@ protected:
   void press(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier,
              Qt::MouseButton button = Qt::LeftButton)
   {
-    sendMouse(view, QEvent::MouseButtonPress, at, button, button, mods);
+    handlersSendMouse(view, QEvent::MouseButtonPress, at, button, button, mods);
   }
   void moveTo(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier,
               Qt::MouseButtons buttons = Qt::LeftButton)
   {
-    sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, buttons, mods);
+    handlersSendMouse(view, QEvent::MouseMove, at, Qt::NoButton, buttons, mods);
   }
   void release(const QPoint& at, Qt::KeyboardModifiers mods = Qt::NoModifier,
                Qt::MouseButton button = Qt::LeftButton)
   {
-    sendMouse(view, QEvent::MouseButtonRelease, at, button, Qt::NoButton, mods);
+    handlersSendMouse(view, QEvent::MouseButtonRelease, at, button, Qt::NoButton, mods);
   }
   /// One-pixel steps from a point by an offset, x first.
   QPoint drag(const QPoint& from, int dx, int dy, Qt::KeyboardModifiers mods = Qt::NoModifier)
