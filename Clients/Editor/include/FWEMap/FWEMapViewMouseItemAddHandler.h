@@ -8,6 +8,7 @@
 #include <QString>
 
 class KxQCoordDataSubject;
+class KxQMap;
 class KxQMapCoordItem;
 class KxQMapItemEditorUserPrefs;
 class KxQMapViewWidget;
@@ -76,6 +77,7 @@ private:
   QPointer<KxQCoordDataSubject> myMarkDataPtr;
   KxQMapItemEditorUserPrefs* myEditorPrefs;
   KxQMapCoordItemUpdater* myOwnUpdater;
+  QPointer<KxQMap> myUpdaterMapPtr;
 };
 
 #endif // FWEMAPVIEWMOUSEITEMADDHANDLER_H

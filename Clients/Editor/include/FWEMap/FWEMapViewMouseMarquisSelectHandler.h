@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class FWEMapMarquisRect;
+class KxQMap;
 class KxQMapItemEditorUserPrefs;
 class KxQMapItemUserPrefs;
 class KxQMapRectUpdater;
@@ -49,6 +50,7 @@ private:
   KxQMapItemUserPrefs* myPrefs;
   KxQMapItemEditorUserPrefs* myEditorPrefs;
   KxQMapRectUpdater* myRectUpdater;
+  QPointer<KxQMap> myUpdaterMapPtr;
 };
 
 #endif // FWEMAPVIEWMOUSEMARQUISSELECTHANDLER_H

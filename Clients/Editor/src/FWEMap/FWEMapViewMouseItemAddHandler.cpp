@@ -139,6 +139,13 @@ FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString& type
     myOwnUpdater = new KxQMapGroupUpdater(map);
   if (myOwnUpdater == nullptr)
     return;
+  myUpdaterMapPtr = map;
+  if (map != nullptr)
+    connect(map, &QObject::destroyed, this, [this] {
+      // The scene took its updaters with it.
+      myOwnUpdater = nullptr;
+      myUpdater = nullptr;
+    });
   myOwnUpdater->setItem(mark);
   myOwnUpdater->setEditorPrefs(myEditorPrefs);
   setUpdater(myOwnUpdater);
@@ -148,7 +155,9 @@ FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString& type
 FWEMapViewMouseItemAddHandler::~FWEMapViewMouseItemAddHandler()
 {
   endGesture();
-  delete myOwnUpdater;
+  // A scene deletes the updaters still registered when it goes.
+  if (!myUpdaterMapPtr.isNull())
+    delete myOwnUpdater;
   myUpdater = nullptr;
   if (!myMarkPtr.isNull())
   {

@@ -51,7 +51,9 @@ FWEMapViewMouseMarquisSelectHandler::~FWEMapViewMouseMarquisSelectHandler()
       map->takeItem(myMarquisRectPtr.data());
     delete myMarquisRectPtr.data();
   }
-  delete myRectUpdater;
+  // A scene deletes the updaters still registered when it goes.
+  if (!myUpdaterMapPtr.isNull())
+    delete myRectUpdater;
   myUpdater = nullptr;
   delete myRectDataPtr.data();
 }
@@ -90,8 +92,15 @@ bool FWEMapViewMouseMarquisSelectHandler::ensureRubberBand()
   band->setVisible(false);
   band->update();
   myMarquisRectPtr = band;
-  delete myRectUpdater;
+  if (!myUpdaterMapPtr.isNull())
+    delete myRectUpdater;
   myRectUpdater = new KxQMapRectUpdater(map);
+  myUpdaterMapPtr = map;
+  connect(map, &QObject::destroyed, this, [this] {
+    // The scene took its updaters with it.
+    myRectUpdater = nullptr;
+    myUpdater = nullptr;
+  });
   myRectUpdater->setItem(band);
   myRectUpdater->setEditorPrefs(myEditorPrefs);
   setUpdater(myRectUpdater);
