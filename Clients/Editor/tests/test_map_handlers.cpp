@@ -467,19 +467,25 @@ TEST_F(FWEMapHandlersTest, TheRubberBandSelectsAsItGrowsAndShrinks)
     qobject_cast<FWEMapViewMouseMarquisSelectHandler*>(selectA()->marqueeHandler());
   ASSERT_NE(nullptr, marquee);
   QSignalSpy done(marquee, &KxQMapViewMouseSetItemHandler::markCompleted);
-  const QPoint start = pixel(700, 1200);
+  // An object is taken when the band holds all of it.
+  const KxQDoubleRect goal = item("G1")->boundingRect(view);
+  const double half = (goal.maxX - goal.minX) / 2 + 10;
+  const double low = 1000 - (goal.maxY - goal.minY) / 2 - 10;
+  const double high = 1000 + (goal.maxY - goal.minY) / 2 + 10;
+  ASSERT_LT(half, 240) << "goals 500 mm apart stay apart";
+  const QPoint start = pixel(1000 - half - 5, high);
   press(start);
   flushEvents();
   EXPECT_EQ(0, scene->selectedCount());
   QList<int> counts;
-  for (double x : {1020.0, 1520.0, 2020.0, 1520.0, 1020.0, 800.0})
+  for (double x : {1000.0, 1500.0, 2000.0, 1500.0, 1000.0, 800.0})
   {
-    moveTo(pixel(x, 800));
+    moveTo(pixel(x + half, low));
     flushEvents();
     counts << scene->selectedCount();
   }
   EXPECT_EQ(QList<int>({1, 2, 3, 2, 1, 0}), counts);
-  moveTo(pixel(1520, 800));
+  moveTo(pixel(1500 + half, low));
   flushEvents();
   moveTo(QPoint(-30, view->height() / 2));
   release(QPoint(-30, view->height() / 2));

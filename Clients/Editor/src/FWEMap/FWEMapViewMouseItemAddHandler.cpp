@@ -146,7 +146,9 @@ FWEMapViewMouseItemAddHandler::FWEMapViewMouseItemAddHandler(const QString& type
       myOwnUpdater = nullptr;
       myUpdater = nullptr;
     });
-  myOwnUpdater->setItem(mark);
+  // The line updater reads its item's own class: it gets the real item
+  // behind a proxy.
+  myOwnUpdater->setItem(myIsLineType ? static_cast<QObject*>(real) : mark);
   myOwnUpdater->setEditorPrefs(myEditorPrefs);
   setUpdater(myOwnUpdater);
   myIsValid = true;
@@ -235,7 +237,10 @@ void FWEMapViewMouseItemAddHandler::handleMousePressed(const QPoint& pt, int sta
   myNewName = markData->tag();
   KxQMapViewMouseSetItemHandler::handleMousePressed(pt, state, button);
   if (isPlacing())
+  {
+    myMarkPtr->setVisible(true);
     setMarkSelected(true);
+  }
   else
     setLineInProgress(false);
 }
