@@ -83,9 +83,9 @@ const char* const HANDLERS_MAP_HEAD =
   "PointsAreSorted: false\n"
   "Resolution: 100\n"
   "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
-  "Cairn: Goal 1500 1000 0.000000 \"\" ICON \"G2\"\n"
-  "Cairn: Goal 2000 1000 0.000000 \"\" ICON \"G3\"\n"
-  "Cairn: Dock 3500 1000 90.000000 \"\" ICON \"Dock1\"\n"
+  "Cairn: Goal 2000 1000 0.000000 \"\" ICON \"G2\"\n"
+  "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G3\"\n"
+  "Cairn: Dock 5000 1000 90.000000 \"\" ICON \"Dock1\"\n"
   "Cairn: Dock 3500 3000 90.000000 \"\" ICON \"Dock1_Copy\"\n"
   "Cairn: Dock 3500 5000 90.000000 \"\" ICON \"Dock1_Copy_0\"\n"
   "Cairn: ForbiddenLine 0 0 0.000000 \"\" ICON \"L1\" 500 500 2500 500\n"
@@ -156,8 +156,10 @@ private:
   void answer()
   {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible())
+    // A box is answered once: an Escape's click takes a moment.
+    if (modal == nullptr || !modal->isVisible() || modal == myAnswered.data())
       return;
+    myAnswered = modal;
     if (auto* box = qobject_cast<QMessageBox*>(modal))
     {
       texts << box->text();
@@ -199,6 +201,7 @@ private:
 
   QString myAnswer;
   QTimer myTimer;
+  QPointer<QWidget> myAnswered;
 };
 } // namespace fwe_map_handlers_test
 
@@ -462,7 +465,7 @@ TEST_F(FWEMapHandlersTest, HandleDragsAreOneStepAndLineEndsSnapWithCtrlHeld)
 TEST_F(FWEMapHandlersTest, TheRubberBandSelectsAsItGrowsAndShrinks)
 {
   openMap(handlersMapText());
-  look(1500, 1000, 0.2);
+  look(2000, 1000, 0.2);
   auto* marquee =
     qobject_cast<FWEMapViewMouseMarquisSelectHandler*>(selectA()->marqueeHandler());
   ASSERT_NE(nullptr, marquee);
@@ -472,20 +475,20 @@ TEST_F(FWEMapHandlersTest, TheRubberBandSelectsAsItGrowsAndShrinks)
   const double half = (goal.maxX - goal.minX) / 2 + 10;
   const double low = 1000 - (goal.maxY - goal.minY) / 2 - 10;
   const double high = 1000 + (goal.maxY - goal.minY) / 2 + 10;
-  ASSERT_LT(half, 240) << "goals 500 mm apart stay apart";
+  ASSERT_LT(half, 490) << "goals 1000 mm apart stay apart";
   const QPoint start = pixel(1000 - half - 5, high);
   press(start);
   flushEvents();
   EXPECT_EQ(0, scene->selectedCount());
   QList<int> counts;
-  for (double x : {1000.0, 1500.0, 2000.0, 1500.0, 1000.0, 800.0})
+  for (double x : {1000.0, 2000.0, 3000.0, 2000.0, 1000.0, 800.0})
   {
     moveTo(pixel(x + half, low));
     flushEvents();
     counts << scene->selectedCount();
   }
   EXPECT_EQ(QList<int>({1, 2, 3, 2, 1, 0}), counts);
-  moveTo(pixel(1500 + half, low));
+  moveTo(pixel(2000 + half, low));
   flushEvents();
   moveTo(QPoint(-30, view->height() / 2));
   release(QPoint(-30, view->height() / 2));
@@ -734,7 +737,7 @@ TEST_F(FWEMapHandlersTest, HoverCursorsFollowWhatAPressWouldDo)
 TEST_F(FWEMapHandlersTest, GoalsArePickedOnceAndDraggedOnlyToARouteBuilder)
 {
   openMap(handlersMapText());
-  look(1500, 1000, 0.2);
+  look(2000, 1000, 0.2);
   ASSERT_TRUE(modes->activate(Modes::GOAL_PICK_MODE));
   QSignalSpy picked(view, &FWEMapView::goalPicked);
   moveTo(pixel(1000, 1000), Qt::NoModifier, Qt::NoButton);
@@ -752,9 +755,9 @@ TEST_F(FWEMapHandlersTest, GoalsArePickedOnceAndDraggedOnlyToARouteBuilder)
     modes->handler(FWEMapViewEditableModeManager::GOAL_DRAG));
   ASSERT_NE(nullptr, drag);
   ASSERT_FALSE(window->isPaneVisible(FWEMapViewMouseGoalDragHandler::ROUTE_PANE_ID));
-  press(pixel(1500, 1000), Qt::ControlModifier);
+  press(pixel(2000, 1000), Qt::ControlModifier);
   EXPECT_FALSE(drag->isPressed());
-  release(drag->isPressed() ? QPoint() : pixel(1500, 1000), Qt::ControlModifier);
+  release(drag->isPressed() ? QPoint() : pixel(2000, 1000), Qt::ControlModifier);
 
   // The payload: one task driving to the goal, as the task views read it.
   std::unique_ptr<KxQTaskDraggable> payload(
@@ -825,8 +828,8 @@ TEST_F(FWEMapHandlersTest, DuplicatesTakeFreeNamesAndBulkEditsKeepOneType)
 {
   openMap(handlersMapText());
   FWEMapViewMousePopupHandler* menu = popup();
-  look(3500, 1000, 0.2);
-  rightClick(pixel(3500, 1000));
+  look(5000, 1000, 0.2);
+  rightClick(pixel(5000, 1000));
   ASSERT_TRUE(menu->popupMenu()->isVisible());
   int entries = steps();
   menu->duplicateAction()->trigger();
@@ -841,12 +844,12 @@ TEST_F(FWEMapHandlersTest, DuplicatesTakeFreeNamesAndBulkEditsKeepOneType)
   menu->hidePopup();
 
   // Three selected, one clicked: "Duplicate All", one step of three adds.
-  look(1500, 1000, 0.2);
+  look(2000, 1000, 0.2);
   scene->selectOnly(item("G1"), true);
   scene->selectItem(item("G2"), true, nullptr, true);
   scene->selectItem(item("G3"), true, nullptr, true);
   const int goals = window->mapData()->objects(QStringLiteral("Goal"), 0).size();
-  rightClick(pixel(1500, 1000));
+  rightClick(pixel(2000, 1000));
   EXPECT_TRUE(menu->isMultiSelect());
   EXPECT_EQ(QStringLiteral("Duplicate All"), menu->duplicateAction()->text());
   EXPECT_TRUE(menu->bulkEditMenuAction()->isVisible());
@@ -907,7 +910,7 @@ TEST_F(FWEMapHandlersTest, CustomGroupsRefuseGroupsAndDataLinesAndMatchesHideByK
   object("G2")->setDescription(QStringLiteral("near Door12"));
   object("G3")->setDescription(QStringLiteral("by Door13"));
   flushEvents();
-  look(1500, 1000, 0.2);
+  look(2000, 1000, 0.2);
   scene->clearSelection(true);
   rightClick(pixel(1000, 1000));
   ASSERT_TRUE(menu->popupMenu()->isVisible());
