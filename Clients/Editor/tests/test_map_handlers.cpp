@@ -1022,9 +1022,14 @@ TEST_F(FWEMapWallSnapperTest, AWallDrawnAfterItsDataLinesWereErasedReadsNoGoneLi
   stack->undo();
   flushEvents();
   modes->activate(Modes::SELECT_MODE);
+  EXPECT_EQ(1, dataLineCount());
   KxQLineData* wall = addWall(QStringLiteral("W1"), {9000, 5020}, {9800, 5020});
   ASSERT_NE(nullptr, wall);
-  EXPECT_EQ(5000, wall->startPoint().y());
+  QList<KxQLineData*> close;
+  window->wallSnapper()->findCloseLines(wall, &close);
+  EXPECT_EQ(5000, wall->startPoint().y())
+    << window->wallSnapper()->indexedLineCount() << " indexed, " << close.size() << " close, "
+    << view->zoom() << " zoom, " << dataLines().join(";").toStdString();
   KxQLineData* other = addWall(QStringLiteral("W2"), {10100, 5020}, {10600, 5020});
   EXPECT_EQ(5000, other->startPoint().y());
 }

@@ -139,8 +139,16 @@ bool snapMatchEndPoints(const SnapSegment& wall, SnapSegment* fitted)
   }
   if (d11 <= d12 && d22 <= d21)
     return true;
-  qDebug("FWEMapWallSnapper::matchEndPoints() unexpected state");
-  return false;
+  // A wall beside the middle of a long fit has both ends nearer one end
+  // of it: the pairing of least total distance holds then.
+  if (!std::isfinite(d11 + d22) || !std::isfinite(d12 + d21))
+  {
+    qDebug("FWEMapWallSnapper::matchEndPoints() unexpected state");
+    return false;
+  }
+  if (d12 + d21 < d11 + d22)
+    std::swap(fitted->p1, fitted->p2);
+  return true;
 }
 
 QPoint snapTruncated(const QPointF& p)
