@@ -43,6 +43,8 @@ public slots:
 private:
   /// Puts the rubber band into the view's scene when it is not there yet.
   bool ensureRubberBand();
+  /// The objects inside the band become the selection.
+  void applyBand();
 
   bool myIsCtrlPress;
   QPointer<KxQRectData> myRectDataPtr;

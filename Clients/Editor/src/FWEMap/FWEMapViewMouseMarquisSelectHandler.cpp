@@ -154,6 +154,8 @@ void FWEMapViewMouseMarquisSelectHandler::handleMouseDoubleClicked(const QPoint&
 
 bool FWEMapViewMouseMarquisSelectHandler::completeMark(KxQMapItem* item)
 {
+  // The band's last change may still be on its way: the release applies it.
+  applyBand();
   if (item != nullptr)
   {
     item->setVisible(false);
@@ -175,6 +177,15 @@ void FWEMapViewMouseMarquisSelectHandler::disconnectFromView(KxQMapView* view)
 }
 
 void FWEMapViewMouseMarquisSelectHandler::handleSubjectChanged()
+{
+  // A change that arrives after the gesture ended (they are posted) must not
+  // undo what was selected since.
+  if (!isPlacing())
+    return;
+  applyBand();
+}
+
+void FWEMapViewMouseMarquisSelectHandler::applyBand()
 {
   KxQMapView* view = mapView();
   KxQMap* map = view != nullptr ? view->map() : nullptr;
