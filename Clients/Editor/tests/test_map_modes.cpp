@@ -450,10 +450,10 @@ TEST_F(FWEMapModesTest, TheWindowStartsSelectingWithItsDecorators)
   EXPECT_TRUE(modes->isActive(Modes::SELECT_MODE));
   EXPECT_EQ(modes, FWEMapViewEditableModeManager::activeManager());
   EXPECT_EQ(4, view->decorators().size());
-  // No add handler exists for any type yet: the add mode is refused and
-  // selecting comes back.
+  // A type without a prototype has no valid add handler: the add mode is
+  // refused and selecting comes back.
   QSignalSpy added(modes, &Modes::addItemModeChanged);
-  modes->activate(Modes::ADD_ITEM_MODE, QStringLiteral("Goal"));
+  modes->activate(Modes::ADD_ITEM_MODE, QStringLiteral("NoSuchType"));
   ASSERT_EQ(1, added.count());
   EXPECT_FALSE(added.at(0).at(1).toBool());
   EXPECT_TRUE(modes->isActive(Modes::SELECT_MODE));

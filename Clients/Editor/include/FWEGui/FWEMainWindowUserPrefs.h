@@ -63,6 +63,9 @@ public:
   bool isScanFeatureSupported(const QString& feature);
   QStringList showMatchesRegExpList();
   QStringList showMatchesTypeList();
+  bool isIncludeShowMatches();
+  bool isShowDataMatches();
+  bool isShowUserMatches();
   QStringList getZmpSvgTypes(int index);
   QStringList getZmpExtractTypes(int index);
   int numZmpSvgFiles() const;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class FWEMapWallSnapper;
 class FWEEditDialogMapItem;
 class FWEEditMapWindowUserPrefs;
 class FWETaskUndoProxyModel;
@@ -141,6 +142,8 @@ public:
   // Panes
   virtual QWidget* pane(int id);
   virtual bool isPaneVisible(int id);
+  /// Snaps the walls drawn in the window; made at the first map load.
+  FWEMapWallSnapper* wallSnapper() const;
   void setPaneVisible(int pane, bool isVisible);
   KxQPseudoTabWidget* tabBox() const { return myTabBox; }
   QSplitter* splitter() const { return mySplitter; }
@@ -279,6 +282,7 @@ private:
   QString myTempPathName;
   QPointer<FWEEditDialogMapItem> myEditItemDialog;
   QPointer<FWEMapViewEditableModeManager> myModeManager;
+  QPointer<FWEMapWallSnapper> myWallSnapper;
 };
 
 #endif // FWEEDITMAPWINDOW_H

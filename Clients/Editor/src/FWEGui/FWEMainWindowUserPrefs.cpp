@@ -189,6 +189,21 @@ QStringList FWEMainWindowUserPrefs::showMatchesTypeList()
   return myShowMatchesTypeList;
 }
 
+bool FWEMainWindowUserPrefs::isIncludeShowMatches()
+{
+  return myIsIncludeShowMatches;
+}
+
+bool FWEMainWindowUserPrefs::isShowDataMatches()
+{
+  return myIsShowDataMatches;
+}
+
+bool FWEMainWindowUserPrefs::isShowUserMatches()
+{
+  return myIsShowUserMatches;
+}
+
 int FWEMainWindowUserPrefs::numZmpSvgFiles() const
 {
   return myZmpSvgTypesList.count();

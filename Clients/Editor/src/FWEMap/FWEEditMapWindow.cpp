@@ -2,6 +2,7 @@
 // its map, the answers to the editing questions, closing and destruction.
 
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEMapWallSnapper.h"
 
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWETaskUndoProxyModel.h"
@@ -565,6 +566,11 @@ KxQMapView* FWEEditMapWindow::mapView()
   return myMapViewPtr.data();
 }
 
+FWEMapWallSnapper* FWEEditMapWindow::wallSnapper() const
+{
+  return myWallSnapper.data();
+}
+
 QObject* FWEEditMapWindow::editableModeManager()
 {
   // Made once the view is there: its handlers are the view's.
@@ -747,7 +753,14 @@ void FWEEditMapWindow::handleMapDataLoaded(const QString& mapIdText, bool isRelo
           qOverload<bool, const QString&>(&FWEEditMapWindow::handleMapDataSaveComplete));
   if (map != nullptr && !isNew())
     map->setMapData(data, KxQMap::CREATE_ALL);
-  // The wall snapper follows the new map here once it exists.
+  if (myWallSnapper.isNull())
+    myWallSnapper = new FWEMapWallSnapper(this);
+  else
+  {
+    qDebug("FWEEditMapWindow::handleMapDataLoaded() wall snapper already created, updating map "
+           "data");
+    myWallSnapper->connectToMap();
+  }
   if (isNew())
     handleMapDataReadComplete(true, QString());
 }

@@ -5,6 +5,15 @@
 #include "FWEMap/FWEMapViewKeyItemDeleteHandler.h"
 #include "FWEMap/FWEMapViewKeyItemDeselectHandler.h"
 #include "FWEMap/FWEMapViewKeyItemEditHandler.h"
+#include "FWEMap/FWEMapViewMouseEraseHandler.h"
+#include "FWEMap/FWEMapViewMouseGoalDragHandler.h"
+#include "FWEMap/FWEMapViewMouseGoalPickHandler.h"
+#include "FWEMap/FWEMapViewMouseItemAddEditHandler.h"
+#include "FWEMap/FWEMapViewMouseItemEditHandler.h"
+#include "FWEMap/FWEMapViewMouseItemFocusHandler.h"
+#include "FWEMap/FWEMapViewMouseItemResizeHandler.h"
+#include "FWEMap/FWEMapViewMouseMarquisSelectHandler.h"
+#include "FWEMap/FWEMapViewMousePopupHandler.h"
 #include "FWEMap/FWEMapViewMouseSelectHandler.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMap.h"
@@ -77,15 +86,44 @@ FWEMapViewEditableModeManager::FWEMapViewEditableModeManager(FWEEditMapWindow* w
   if (window != nullptr && view != nullptr)
   {
     const int ctrl = int(Qt::ControlModifier);
-    myHandlers[SELECT_A] =
+    auto* selectA =
       new FWEMapViewMouseSelectHandler(view, true, Qt::LeftButton, 0, ctrl, this, "SelectA");
-    myHandlers[SELECT_B] =
+    selectA->setResizeHandler(new FWEMapViewMouseItemResizeHandler(view, Qt::LeftButton, 0, ctrl,
+                                                                   nullptr, "ResizeHandler"));
+    selectA->setMarqueeHandler(
+      new FWEMapViewMouseMarquisSelectHandler(view, Qt::LeftButton, 0, nullptr, "MarquisHandler"));
+    myHandlers[SELECT_A] = selectA;
+    auto* selectB =
       new FWEMapViewMouseSelectHandler(view, false, Qt::LeftButton, 0, ctrl, this, "SelectB");
+    selectB->setResizeHandler(new FWEMapViewMouseItemResizeHandler(view, Qt::LeftButton, 0, ctrl,
+                                                                   nullptr, "ResizeHandler"));
+    myHandlers[SELECT_B] = selectB;
+    myHandlers[ITEM_EDIT_A] =
+      new FWEMapViewMouseItemEditHandler(window, view, true, Qt::LeftButton, 0, this, "EditA");
+    myHandlers[ITEM_EDIT_B] =
+      new FWEMapViewMouseItemEditHandler(window, view, false, Qt::LeftButton, 0, this, "EditB");
+    auto* focusA = new FWEMapViewMouseItemFocusHandler(this, view, true, this, "FocusA");
+    // The base's plain focus handler gives way to this one (the go-to-goal
+    // mode uses it too).
+    if (myItemFocusHandler != nullptr)
+    {
+      attach(myItemFocusHandler, false);
+      myItemFocusHandler->deleteLater();
+    }
+    myItemFocusHandler = focusA;
+    myHandlers[ITEM_FOCUS_A] = focusA;
+    myHandlers[ITEM_FOCUS_B] = new FWEMapViewMouseItemFocusHandler(this, view, false, this, "FocusB");
+    myHandlers[POPUP] = new FWEMapViewMousePopupHandler(window, view, Qt::RightButton, 0, this);
+    myHandlers[GOAL_DRAG] =
+      new FWEMapViewMouseGoalDragHandler(window, view, Qt::LeftButton, ctrl, this, "GoalDrag");
+    myHandlers[GOAL_PICK] =
+      new FWEMapViewMouseGoalPickHandler(view, Qt::LeftButton, 0, this, "GoalPick");
+    myHandlers[ERASE] = new FWEMapViewMouseEraseHandler(view, Qt::LeftButton, 0, this, "Erase");
     myHandlers[KEY_DELETE] = new FWEMapViewKeyItemDeleteHandler(window, view, Qt::Key_Delete, 0);
     myHandlers[KEY_DESELECT] = new FWEMapViewKeyItemDeselectHandler(view, Qt::Key_Space, 0);
     myHandlers[KEY_EDIT] = new FWEMapViewKeyItemEditHandler(window, Qt::Key_Return, 0);
-    // The item edit, focus, popup, goal and erase handlers join the table
-    // here once they exist; a missing one is skipped by every mode.
+    // The scan popup joins the table with the scan windows; a missing
+    // handler is skipped by every mode.
   }
   myEraseCursor = loadCursor(QStringLiteral("erase_points.bmp"),
                              QStringLiteral("erase_points_mask.bmp"), 11, 21);
@@ -226,10 +264,18 @@ void FWEMapViewEditableModeManager::setMapInsertModeActive(bool isActive)
 void FWEMapViewEditableModeManager::setErasePointsModeActive(bool isActive)
 {
   applyHandlerRules(ERASE_POINTS_MODE, isActive);
+  if (auto* eraser = qobject_cast<FWEMapViewMouseEraseHandler*>(myHandlers[ERASE].data()))
+    eraser->setEnabled(isActive);
 }
 
 void FWEMapViewEditableModeManager::setGoalPickModeActive(bool isActive)
 {
+  if (isActive)
+    if (auto* pick = qobject_cast<FWEMapViewMouseGoalPickHandler*>(myHandlers[GOAL_PICK].data()))
+    {
+      pick->setSelectOnPick(false);
+      pick->setSingleClick(true);
+    }
   applyHandlerRules(GOAL_PICK_MODE, isActive);
 }
 
@@ -336,19 +382,26 @@ KxQMapViewMouseHandler* FWEMapViewEditableModeManager::getAddItemHandler(const Q
   return handler;
 }
 
-KxQMapViewMouseHandler* FWEMapViewEditableModeManager::createAddItemHandler(const QString&)
+KxQMapViewMouseHandler* FWEMapViewEditableModeManager::createAddItemHandler(const QString& type)
 {
-  return nullptr;
+  FWEEditMapWindow* window = myMapWindowPtr.data();
+  if (window == nullptr || window->mapViewWidget() == nullptr)
+    return nullptr;
+  return new FWEMapViewMouseItemAddEditHandler(type, window, window->mapViewWidget(),
+                                               Qt::LeftButton, 0, int(Qt::ControlModifier), this,
+                                               "AddEditHandler");
 }
 
-bool FWEMapViewEditableModeManager::isAddItemHandlerReady(KxQMapViewMouseHandler*)
+bool FWEMapViewEditableModeManager::isAddItemHandlerReady(KxQMapViewMouseHandler* handler)
 {
-  return true;
+  auto* addEdit = qobject_cast<FWEMapViewMouseItemAddEditHandler*>(handler);
+  return addEdit != nullptr ? addEdit->isReady() : handler != nullptr;
 }
 
 bool FWEMapViewEditableModeManager::isAddItemHandlerValid(KxQMapViewMouseHandler* handler)
 {
-  return handler != nullptr;
+  auto* addEdit = qobject_cast<FWEMapViewMouseItemAddEditHandler*>(handler);
+  return addEdit != nullptr ? addEdit->isValid() : handler != nullptr;
 }
 
 QCursor* FWEMapViewEditableModeManager::addItemCursor(const QString& type)
@@ -409,9 +462,10 @@ void FWEMapViewEditableModeManager::setActiveSubType(QString parentType, QString
   }
 }
 
-void FWEMapViewEditableModeManager::setEraserSize(int)
+void FWEMapViewEditableModeManager::setEraserSize(int globalDimension)
 {
-  // The erase handler takes the size once it exists.
+  if (auto* eraser = qobject_cast<FWEMapViewMouseEraseHandler*>(myHandlers[ERASE].data()))
+    eraser->setEraserSize(globalDimension);
 }
 
 void FWEMapViewEditableModeManager::resetAddItemHandlers()

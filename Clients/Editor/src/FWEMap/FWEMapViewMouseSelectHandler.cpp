@@ -3,6 +3,8 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEMapCoordItemDecorator.h"
 #include "FWEMap/FWEMapViewMouseItemMoveHandler.h"
+#include "FWEMap/FWEMapViewMouseItemResizeHandler.h"
+#include "FWEMap/FWEMapViewMouseMarquisSelectHandler.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -82,8 +84,12 @@ void FWEMapViewMouseSelectHandler::handleFocusChanged(bool hasFocus)
 void FWEMapViewMouseSelectHandler::endGestures()
 {
   myMoveHandler->endGesture();
-  if (!myCurrentHandler.isNull() && myCurrentHandler.data() != myMoveHandler)
-    myCurrentHandler->handleMouseReleased(QPoint(), 0, myButton);
+  // A handle drag or rubber band ends as a release outside the view would:
+  // its step closes and snapping goes back.
+  if (auto* resize = qobject_cast<FWEMapViewMouseItemResizeHandler*>(myResizeHandler.data()))
+    resize->endGesture();
+  if (auto* marquee = qobject_cast<FWEMapViewMouseMarquisSelectHandler*>(myMarqueeHandler.data()))
+    marquee->endGesture();
 }
 
 void FWEMapViewMouseSelectHandler::handleMousePressed(const QPoint& pt, int state, int button)
