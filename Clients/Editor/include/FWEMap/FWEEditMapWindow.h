@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStringList>
 
+class FWEActionsDraw;
+class FWEActionsMap;
 class FWEEditDialogMapItem;
 class FWEEditMapWindowUserPrefs;
 class FWETaskUndoProxyModel;
@@ -136,6 +138,8 @@ public:
   int selectedRobotId() override;
   QString selectedRobotName() override;
   KxQActionsMap* mapActions() override;
+  /// The window's draw actions.
+  FWEActionsDraw* drawActions() const;
   KxQMapViewWidget* mapViewWidget() override;
 
   // Panes
@@ -279,6 +283,8 @@ private:
   QString myTempPathName;
   QPointer<FWEEditDialogMapItem> myEditItemDialog;
   QPointer<FWEMapViewEditableModeManager> myModeManager;
+  FWEActionsDraw* myDrawActions = nullptr;
+  FWEActionsMap* myMapActions = nullptr;
 };
 
 #endif // FWEEDITMAPWINDOW_H
