@@ -23,7 +23,7 @@ public:
   KxQAction* redoAction();
   KxQAction* searchAction();
   /// The search dialog, once made.
-  FWEEditSearchDialog* searchDialog() const { return mySearchDialog.data(); }
+  FWEEditSearchDialog* searchDialog() const;
 
 public slots:
   virtual void handleUndo();

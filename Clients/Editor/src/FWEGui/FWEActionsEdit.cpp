@@ -36,6 +36,11 @@ FWEActionsEdit::FWEActionsEdit(QObject* parent) : KxQActionSet(parent)
 
 FWEActionsEdit::~FWEActionsEdit() = default;
 
+FWEEditSearchDialog* FWEActionsEdit::searchDialog() const
+{
+  return mySearchDialog.data();
+}
+
 KxQAction* FWEActionsEdit::makeUndoRedo(bool isUndo)
 {
   const QString name = isUndo ? QStringLiteral("Undo") : QStringLiteral("Redo");
