@@ -38,15 +38,15 @@ namespace
 const QString ACT_FORMAT = QStringLiteral("ActDoc");
 const QString ACT_EXTENSION = QStringLiteral(".fwact");
 
-struct OpenRecord
+struct ActOpenRecord
 {
   QString name;
   int addAction;
 };
 
-std::vector<OpenRecord>& openRecords()
+std::vector<ActOpenRecord>& actOpenRecords()
 {
-  static std::vector<OpenRecord> records;
+  static std::vector<ActOpenRecord> records;
   return records;
 }
 
@@ -94,32 +94,32 @@ public:
   QStringList savedAs;
 };
 
-FWEEditWindow* makeActWindow(const QString& path, bool isNew, const QString&,
+FWEEditWindow* actMakeWindow(const QString& path, bool isNew, const QString&,
                              FWEEditWindow::EditWindowAddAction addAction)
 {
-  openRecords().push_back({QFileInfo(path).fileName(), int(addAction)});
+  actOpenRecords().push_back({QFileInfo(path).fileName(), int(addAction)});
   return new ActWindow(path, isNew);
 }
 
-FWEMainWindow* mainWindow()
+FWEMainWindow* actMainWindow()
 {
   return FWEMainWindow::getIt();
 }
 
-FWEActionsFile* fileActions()
+FWEActionsFile* actFileActions()
 {
-  return qobject_cast<FWEActionsFile*>(mainWindow()->actionSet(0));
+  return qobject_cast<FWEActionsFile*>(actMainWindow()->actionSet(0));
 }
 
-FWEActionsEdit* editActions()
+FWEActionsEdit* actEditActions()
 {
-  return qobject_cast<FWEActionsEdit*>(mainWindow()->actionSet(2));
+  return qobject_cast<FWEActionsEdit*>(actMainWindow()->actionSet(2));
 }
 
-QList<FWEEditWindow*> actWindows()
+QList<FWEEditWindow*> actOpenWindows()
 {
   QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : mainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+  for (QMdiSubWindow* sub : actMainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
   {
     auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
     if (window != nullptr && !window->isClosing())
@@ -130,7 +130,7 @@ QList<FWEEditWindow*> actWindows()
 
 /// Answers what comes up, in order: message boxes by button text, file
 /// dialogs (by object name) with a path; records the box texts.
-class Answers : public QObject
+class ActAnswers : public QObject
 {
 public:
   struct Answer
@@ -139,9 +139,9 @@ public:
     QString value;      ///< the button text, or the path to choose
   };
 
-  explicit Answers(std::initializer_list<Answer> answers) : myAnswers(answers)
+  explicit ActAnswers(std::initializer_list<Answer> answers) : myAnswers(answers)
   {
-    connect(&myTimer, &QTimer::timeout, this, &Answers::poll);
+    connect(&myTimer, &QTimer::timeout, this, &ActAnswers::poll);
     myTimer.start(5);
   }
   bool isDone() const { return myAnswers.empty(); }
@@ -152,7 +152,7 @@ private:
   void poll()
   {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || myAnswers.empty())
+    if (modal == nullptr || myAnswers.empty() || modal == myLast.data())
       return;
     const Answer answer = myAnswers.front();
     if (auto* dialog = qobject_cast<QFileDialog*>(modal))
@@ -160,30 +160,34 @@ private:
       if (dialog->objectName() != answer.dialogName)
         return;
       myAnswers.pop_front();
+      myLast = dialog;
       const QFileInfo info(answer.value);
       dialog->setDirectory(info.absolutePath());
       dialog->selectFile(info.fileName());
-      dialog->accept();
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       return;
     }
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr || !answer.dialogName.isEmpty())
       return;
     myAnswers.pop_front();
+    myLast = box;
     texts.append(box->text());
     for (QAbstractButton* button : box->buttons())
     {
       if (button->text().remove(QLatin1Char('&')) == answer.value)
       {
-        button->click();
+        // Queued: a box or dialog the click brings up runs its own loop.
+        QTimer::singleShot(0, button, &QAbstractButton::click);
         return;
       }
     }
-    box->reject();
+    QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
   }
 
   QTimer myTimer;
   std::deque<Answer> myAnswers;
+  QPointer<QWidget> myLast;
 };
 } // namespace
 
@@ -192,8 +196,8 @@ class FWEActionsFileTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    FWEMainWindow::registerEditWindowKind(ACT_FORMAT, ACT_EXTENSION, makeActWindow);
-    mainWindow()->show();
+    FWEMainWindow::registerEditWindowKind(ACT_FORMAT, ACT_EXTENSION, actMakeWindow);
+    actMainWindow()->show();
     flushEvents();
   }
   static void TearDownTestSuite() { FWEMainWindow::unregisterEditWindowKind(ACT_FORMAT); }
@@ -201,17 +205,17 @@ protected:
   void SetUp() override
   {
     ASSERT_TRUE(dir.isValid());
-    openRecords().clear();
+    actOpenRecords().clear();
   }
 
   void TearDown() override
   {
-    for (FWEEditWindow* window : actWindows())
+    for (FWEEditWindow* window : actOpenWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    ASSERT_TRUE(waitFor([] { return actWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return actOpenWindows().isEmpty(); }));
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<QMessageBox*>(widget) != nullptr)
         widget->deleteLater();
@@ -230,7 +234,7 @@ protected:
   ActWindow* open(const QString& name)
   {
     auto* window = qobject_cast<ActWindow*>(
-      mainWindow()->addEditWindow(makeFile(name), FWEEditWindow::ADD_ACTION_NONE));
+      actMainWindow()->addEditWindow(makeFile(name), FWEEditWindow::ADD_ACTION_NONE));
     flushEvents();
     return window;
   }
@@ -241,38 +245,38 @@ protected:
 TEST_F(FWEActionsFileTest, SeveralFilesOpenLastFirstAndTheFirstOneLastAsBatchStart)
 {
   const QStringList paths = {makeFile("C.fwact"), makeFile("A.fwact"), makeFile("B.fwact")};
-  fileActions()->openFiles(paths);
-  ASSERT_EQ(3u, openRecords().size());
-  EXPECT_EQ(QStringLiteral("C.fwact"), openRecords()[0].name);
-  EXPECT_EQ(2, openRecords()[0].addAction);
-  EXPECT_EQ(QStringLiteral("B.fwact"), openRecords()[1].name);
-  EXPECT_EQ(2, openRecords()[1].addAction);
-  EXPECT_EQ(QStringLiteral("A.fwact"), openRecords()[2].name);
-  EXPECT_EQ(1, openRecords()[2].addAction);
-  EXPECT_EQ(QStringLiteral("A.fwact"), mainWindow()->activeEditWindow()->fileName());
+  actFileActions()->openFiles(paths);
+  ASSERT_EQ(3u, actOpenRecords().size());
+  EXPECT_EQ(QStringLiteral("C.fwact"), actOpenRecords()[0].name);
+  EXPECT_EQ(2, actOpenRecords()[0].addAction);
+  EXPECT_EQ(QStringLiteral("B.fwact"), actOpenRecords()[1].name);
+  EXPECT_EQ(2, actOpenRecords()[1].addAction);
+  EXPECT_EQ(QStringLiteral("A.fwact"), actOpenRecords()[2].name);
+  EXPECT_EQ(1, actOpenRecords()[2].addAction);
+  EXPECT_EQ(QStringLiteral("A.fwact"), actMainWindow()->activeEditWindow()->fileName());
 }
 
 TEST_F(FWEActionsFileTest, OneFileChosenInTheOpenDialogOpensAlone)
 {
   const QString path = makeFile("single.fwact");
-  Answers answers({{QStringLiteral("open_file_dialog"), path}});
-  fileActions()->openAction()->trigger();
+  ActAnswers answers({{QStringLiteral("open_file_dialog"), path}});
+  actFileActions()->openAction()->trigger();
   EXPECT_TRUE(answers.isDone());
-  ASSERT_EQ(1u, openRecords().size());
-  EXPECT_EQ(QStringLiteral("single.fwact"), openRecords()[0].name);
-  EXPECT_EQ(0, openRecords()[0].addAction);
+  ASSERT_EQ(1u, actOpenRecords().size());
+  EXPECT_EQ(QStringLiteral("single.fwact"), actOpenRecords()[0].name);
+  EXPECT_EQ(0, actOpenRecords()[0].addAction);
 }
 
 TEST_F(FWEActionsFileTest, SaveWithoutATargetRunsSaveAs)
 {
   // New documents are made only for maps: one of this kind is made by hand.
   auto* window = new ActWindow(dir.filePath(QStringLiteral("Untitled.fwact")), true);
-  mainWindow()->finishEditWindow(window, window->filePathName());
+  actMainWindow()->finishEditWindow(window, window->filePathName());
   flushEvents();
   ASSERT_FALSE(window->hasFile());
   const QString target = dir.filePath(QStringLiteral("named.fwact"));
-  Answers answers({{QStringLiteral("save_file_dialog"), target}});
-  EXPECT_TRUE(fileActions()->saveEditWindow(window));
+  ActAnswers answers({{QStringLiteral("save_file_dialog"), target}});
+  EXPECT_TRUE(actFileActions()->saveEditWindow(window));
   EXPECT_EQ(QStringList{target}, window->savedAs);
   EXPECT_EQ(0, window->saves);
 }
@@ -282,10 +286,10 @@ TEST_F(FWEActionsFileTest, CleanedNameAsksBeforeReplacingAnExistingFile)
   ActWindow* window = open(QStringLiteral("first.fwact"));
   const QString existing = makeFile(QStringLiteral("other.fwact"));
   {
-    Answers answers({{QStringLiteral("save_file_dialog"), dir.filePath("oth#er.fwact")},
+    ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("oth#er.fwact")},
                      {QString(), QStringLiteral("OK")},
                      {QString(), QStringLiteral("No")}});
-    EXPECT_FALSE(fileActions()->handleSaveAs(window, nullptr, false, false));
+    EXPECT_FALSE(actFileActions()->handleSaveAs(window, nullptr, false, false));
     EXPECT_TRUE(answers.isDone());
     ASSERT_EQ(2, answers.texts.size());
     EXPECT_TRUE(answers.texts[0].startsWith(QStringLiteral("Disallowed characters")));
@@ -294,10 +298,10 @@ TEST_F(FWEActionsFileTest, CleanedNameAsksBeforeReplacingAnExistingFile)
     EXPECT_TRUE(window->savedAs.isEmpty());
   }
   QString saved;
-  Answers answers({{QStringLiteral("save_file_dialog"), dir.filePath("oth#er.fwact")},
+  ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("oth#er.fwact")},
                    {QString(), QStringLiteral("OK")},
                    {QString(), QStringLiteral("Yes")}});
-  EXPECT_TRUE(fileActions()->handleSaveAs(window, &saved, false, false));
+  EXPECT_TRUE(actFileActions()->handleSaveAs(window, &saved, false, false));
   EXPECT_EQ(QStringList{existing}, window->savedAs);
   EXPECT_EQ(existing, saved);
 }
@@ -307,8 +311,8 @@ TEST_F(FWEActionsFileTest, FailedSaveAsShowsAModelessBoxAndGivesFalse)
   ActWindow* window = open(QStringLiteral("fails.fwact"));
   window->saveAsResult = 2;
   QString saved = QStringLiteral("unchanged");
-  Answers answers({{QStringLiteral("save_file_dialog"), dir.filePath("elsewhere.fwact")}});
-  EXPECT_FALSE(fileActions()->handleSaveAs(window, &saved, false, false));
+  ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("elsewhere.fwact")}});
+  EXPECT_FALSE(actFileActions()->handleSaveAs(window, &saved, false, false));
   EXPECT_TRUE(saved.isNull());
   QMessageBox* box = nullptr;
   ASSERT_TRUE(waitFor([&] {
@@ -326,10 +330,10 @@ TEST_F(FWEActionsFileTest, FailedSaveAsShowsAModelessBoxAndGivesFalse)
 TEST_F(FWEActionsFileTest, NoToReplacingTheOwnFileSavesNothingAndGivesFalse)
 {
   ActWindow* window = open(QStringLiteral("own.fwact"));
-  Answers answers({{QStringLiteral("save_file_dialog"), dir.filePath("o#wn.fwact")},
+  ActAnswers answers({{QStringLiteral("save_file_dialog"), dir.filePath("o#wn.fwact")},
                    {QString(), QStringLiteral("OK")},
                    {QString(), QStringLiteral("No")}});
-  EXPECT_FALSE(fileActions()->handleSaveAs(window, nullptr, false, false));
+  EXPECT_FALSE(actFileActions()->handleSaveAs(window, nullptr, false, false));
   ASSERT_EQ(2, answers.texts.size());
   EXPECT_TRUE(answers.texts[1].startsWith(QStringLiteral("File \"")));
   EXPECT_EQ(0, window->saves);
@@ -338,15 +342,15 @@ TEST_F(FWEActionsFileTest, NoToReplacingTheOwnFileSavesNothingAndGivesFalse)
 TEST_F(FWEActionsFileTest, SaveAsToTheOwnNameSavesInPlaceWithoutAQuestion)
 {
   ActWindow* window = open(QStringLiteral("inplace.fwact"));
-  Answers answers({{QStringLiteral("save_file_dialog"), window->filePathName()}, {QString(), "Yes"}});
-  EXPECT_TRUE(fileActions()->handleSaveAs(window, nullptr, false, false));
+  ActAnswers answers({{QStringLiteral("save_file_dialog"), window->filePathName()}, {QString(), "Yes"}});
+  EXPECT_TRUE(actFileActions()->handleSaveAs(window, nullptr, false, false));
   EXPECT_EQ(1, window->saves);
   EXPECT_TRUE(window->savedAs.isEmpty());
 }
 
 TEST_F(FWEActionsFileTest, ImportIsOfferedOnlyForConfigurationTargets)
 {
-  KxQAction* import = fileActions()->importConfigAction();
+  KxQAction* import = actFileActions()->importConfigAction();
   ActWindow* map = open(QStringLiteral("map.fwact"));
   ActWindow* config = open(QStringLiteral("config.fwact"));
   config->targetType = FWEFileFormats::CONFIG_TARGET;
@@ -357,7 +361,7 @@ TEST_F(FWEActionsFileTest, ImportIsOfferedOnlyForConfigurationTargets)
   } rows[] = {{map, false}, {config, true}, {map, false}};
   for (const auto& row : rows)
   {
-    mainWindow()->activateEditWindow(row.window);
+    actMainWindow()->activateEditWindow(row.window);
     flushEvents();
     EXPECT_EQ(row.isEnabled, import->isEnabled()) << row.window->fileName().toStdString();
   }
@@ -365,15 +369,15 @@ TEST_F(FWEActionsFileTest, ImportIsOfferedOnlyForConfigurationTargets)
 
 TEST_F(FWEActionsFileTest, ActionsFollowTheActiveWindowAfterARobotConnectionChange)
 {
-  KxQAction* close = fileActions()->closeAction();
-  KxQAction* saveAs = fileActions()->saveAsAction();
-  KxQAction* import = fileActions()->importConfigAction();
+  KxQAction* close = actFileActions()->closeAction();
+  KxQAction* saveAs = actFileActions()->saveAsAction();
+  KxQAction* import = actFileActions()->importConfigAction();
   ActWindow* window = open(QStringLiteral("follow.fwact"));
   EXPECT_TRUE(close->isEnabled());
   EXPECT_TRUE(saveAs->isEnabled());
   EXPECT_FALSE(import->isEnabled());
   window->targetType = FWEFileFormats::CONFIG_TARGET;
-  fileActions()->handleRobotConnectionChanged(3, true);
+  actFileActions()->handleRobotConnectionChanged(3, true);
   EXPECT_FALSE(import->isEnabled()) << "recomputed one event-loop turn later";
   ASSERT_TRUE(waitFor([&] { return import->isEnabled(); }));
 }
@@ -383,7 +387,7 @@ TEST_F(FWEActionsFileTest, ActionsFollowTheActiveWindowAfterARobotConnectionChan
 TEST_F(FWEActionsFileTest, UndoTipsNameTheCommand)
 {
   ActWindow* window = open(QStringLiteral("undo.fwact"));
-  KxQAction* undo = editActions()->undoAction();
+  KxQAction* undo = actEditActions()->undoAction();
   const struct
   {
     QString command;
@@ -398,32 +402,33 @@ TEST_F(FWEActionsFileTest, UndoTipsNameTheCommand)
     EXPECT_EQ(QStringLiteral("Undo"), undo->text());
   }
   window->undoStack()->clear();
-  EXPECT_TRUE(undo->toolTip().isEmpty());
+  EXPECT_TRUE(undo->statusTip().isEmpty());
+  EXPECT_EQ(QStringLiteral("Undo"), undo->text());
   EXPECT_FALSE(undo->isEnabled());
 }
 
 TEST_F(FWEActionsFileTest, SearchOpensClosesAndReopensOneDialog)
 {
   open(QStringLiteral("search.fwact"));
-  KxQAction* search = editActions()->searchAction();
-  mainWindow()->notifyActiveWindowObservers();
+  KxQAction* search = actEditActions()->searchAction();
+  actMainWindow()->notifyActiveWindowObservers();
   EXPECT_FALSE(search->isEnabled()) << "the window offers no search";
-  editActions()->handleSearch();
-  QPointer<FWEEditSearchDialog> dialog = editActions()->searchDialog();
+  actEditActions()->handleSearch();
+  QPointer<FWEEditSearchDialog> dialog = actEditActions()->searchDialog();
   ASSERT_FALSE(dialog.isNull());
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(QStringLiteral("FWEEditSearchDialog"), dialog->objectName());
-  editActions()->handleSearch();
+  actEditActions()->handleSearch();
   EXPECT_FALSE(dialog->isVisible());
-  editActions()->handleSearch();
-  EXPECT_EQ(dialog.data(), editActions()->searchDialog());
+  actEditActions()->handleSearch();
+  EXPECT_EQ(dialog.data(), actEditActions()->searchDialog());
   EXPECT_TRUE(dialog->isVisible());
   dialog->close();
 }
 
 TEST_F(FWEActionsFileTest, EditToolBarHoldsUndoRedoAndSearch)
 {
-  auto* bar = qobject_cast<KxQToolBar*>(mainWindow()->toolBar(1));
+  auto* bar = qobject_cast<KxQToolBar*>(actMainWindow()->toolBar(1));
   ASSERT_NE(nullptr, bar);
   EXPECT_EQ(QStringLiteral("EditTools"), bar->objectName());
   EXPECT_EQ(QStringLiteral("/ToolBar/Edit/"), bar->settingsGroup());
@@ -432,12 +437,12 @@ TEST_F(FWEActionsFileTest, EditToolBarHoldsUndoRedoAndSearch)
     names << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
   EXPECT_EQ((QStringList{"Undo", "Redo", "-", "Search"}), names);
   ActWindow* window = open(QStringLiteral("bar.fwact"));
-  EXPECT_FALSE(editActions()->undoAction()->isEnabled());
+  EXPECT_FALSE(actEditActions()->undoAction()->isEnabled());
   window->edit(QStringLiteral("Edit"));
-  EXPECT_TRUE(editActions()->undoAction()->isEnabled());
-  editActions()->undoAction()->trigger();
-  EXPECT_FALSE(editActions()->undoAction()->isEnabled());
-  EXPECT_TRUE(editActions()->redoAction()->isEnabled());
+  EXPECT_TRUE(actEditActions()->undoAction()->isEnabled());
+  actEditActions()->undoAction()->trigger();
+  EXPECT_FALSE(actEditActions()->undoAction()->isEnabled());
+  EXPECT_TRUE(actEditActions()->redoAction()->isEnabled());
 }
 
 #include "test_actions_file.moc"

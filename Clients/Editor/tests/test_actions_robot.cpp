@@ -19,6 +19,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQLabel.h"
+#include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQLoginInfoBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQMap/KxQMap.h"
@@ -58,7 +59,7 @@ using kxqtest::waitFor;
 
 namespace
 {
-QByteArray fileMd5(const QString& path)
+QByteArray robFileMd5(const QString& path)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -66,7 +67,7 @@ QByteArray fileMd5(const QString& path)
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
 }
 
-std::string plantMapText()
+std::string robPlantMapText()
 {
   std::string out = "2D-Map\nMinPos: 0 0\nMaxPos: 4000 3000\nNumPoints: 2\n"
                     "PointsAreSorted: false\nResolution: 100\n"
@@ -75,7 +76,7 @@ std::string plantMapText()
   return out;
 }
 
-std::vector<fwtest::ConfigSection> filesConfig(const std::string& map)
+std::vector<fwtest::ConfigSection> robFilesConfig(const std::string& map)
 {
   fwtest::ConfigSection files;
   files.name = "Files";
@@ -83,25 +84,25 @@ std::vector<fwtest::ConfigSection> filesConfig(const std::string& map)
   return {files};
 }
 
-FWEMainWindow* mainWindow()
+FWEMainWindow* robMainWindow()
 {
   return FWEMainWindow::getIt();
 }
 
-FWEActionsRobotServer* serverActions()
+FWEActionsRobotServer* robServerActions()
 {
-  return qobject_cast<FWEActionsRobotServer*>(mainWindow()->actionSet(1));
+  return qobject_cast<FWEActionsRobotServer*>(robMainWindow()->actionSet(1));
 }
 
-FWEActionsFile* fileActions()
+FWEActionsFile* robFileActions()
 {
-  return qobject_cast<FWEActionsFile*>(mainWindow()->actionSet(0));
+  return qobject_cast<FWEActionsFile*>(robMainWindow()->actionSet(0));
 }
 
-QList<FWEEditWindow*> robotWindows()
+QList<FWEEditWindow*> robOpenWindows()
 {
   QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : mainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+  for (QMdiSubWindow* sub : robMainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
   {
     auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
     if (window != nullptr && !window->isClosing())
@@ -110,7 +111,7 @@ QList<FWEEditWindow*> robotWindows()
   return windows;
 }
 
-template <class T> QList<T*> visibleTopLevels(const QString& objectName = QString())
+template <class T> QList<T*> robVisibleTopLevels(const QString& objectName = QString())
 {
   QList<T*> found;
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -125,23 +126,24 @@ template <class T> QList<T*> visibleTopLevels(const QString& objectName = QStrin
 
 /// Clicks the button of that text in each modal box that comes up, and
 /// records the texts.
-class ModalAnswerer : public QObject
+class RobModalAnswerer : public QObject
 {
 public:
-  explicit ModalAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  explicit RobModalAnswerer(const QString& buttonText) : myButtonText(buttonText)
   {
     connect(&myTimer, &QTimer::timeout, this, [this] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr)
+      if (box == nullptr || box == myLast.data())
         return;
+      myLast = box;
       texts.append(box->text());
       for (QAbstractButton* button : box->buttons())
         if (button->text().remove(QLatin1Char('&')) == myButtonText)
         {
-          button->click();
+          QTimer::singleShot(0, button, &QAbstractButton::click);
           return;
         }
-      box->reject();
+      QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
     });
     myTimer.start(5);
   }
@@ -150,6 +152,7 @@ public:
 private:
   QString myButtonText;
   QTimer myTimer;
+  QPointer<QMessageBox> myLast;
 };
 } // namespace
 
@@ -158,8 +161,8 @@ class FWEActionsRobotTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    mainWindow()->resize(1000, 800);
-    mainWindow()->show();
+    robMainWindow()->resize(1000, 800);
+    robMainWindow()->show();
     flushEvents();
   }
 
@@ -168,7 +171,7 @@ protected:
     FWEEditMapWindow::registerKinds();
     robotRoot = QString::fromStdString(dir.dir()) + QStringLiteral("/robot");
     ASSERT_TRUE(QDir().mkpath(robotRoot));
-    dir.write("robot/plant.map", plantMapText());
+    dir.write("robot/plant.map", robPlantMapText());
     dir.write("robot/notes.txt", "notes\n");
     server.login().protocolVersion = "4VYQ";
     // Status data makes it an ordinary robot, not one expected to restart.
@@ -187,15 +190,15 @@ protected:
 
   void TearDown() override
   {
-    for (FWEEditWindow* window : robotWindows())
+    for (FWEEditWindow* window : robOpenWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    EXPECT_TRUE(waitFor([] { return robotWindows().isEmpty(); }));
+    EXPECT_TRUE(waitFor([] { return robOpenWindows().isEmpty(); }));
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible() &&
-          widget != mainWindow())
+          widget != robMainWindow())
         widget->close();
     flushEvents();
     kxqtest::clearToolkits();
@@ -207,7 +210,7 @@ protected:
   {
     FWEEditWindow* window = nullptr;
     EXPECT_TRUE(
-      serverActions()->openRemoteFile(robotId, robotName, "plant.map", &window, true, nullptr));
+      robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &window, true, nullptr));
     auto* map = qobject_cast<FWEEditMapWindow*>(window);
     if (map == nullptr)
       return nullptr;
@@ -231,7 +234,8 @@ protected:
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot{server};
   fwtest::RobotFileService files{server, dir.dir() + "/robot"};
-  fwtest::RobotConfigService config{server, filesConfig("current.map"), filesConfig("")};
+  fwtest::RobotConfigService config{server, robFilesConfig("current.map"), robFilesConfig(""),
+                                    fwtest::RobotConfigService::allNames()};
   int robotId = 0;
   QString robotName;
 };
@@ -250,14 +254,14 @@ TEST_F(FWEActionsRobotTest, OpenDialogListsTheRobotsFiles)
       {
         for (int j = 0; j < maps->count(); ++j)
           listed << maps->itemText(j);
-        dialog->reject();
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
         return;
       }
   });
   poll.start(10);
-  serverActions()->handleOpenRemoteFile(robotName);
+  robServerActions()->handleOpenRemoteFile(robotName);
   EXPECT_TRUE(listed.contains(QStringLiteral("plant.map"))) << listed.join(",").toStdString();
-  EXPECT_NE(nullptr, serverActions()->robotDialog(FWEActionsRobotServer::OPEN_REMOTE_FILE,
+  EXPECT_NE(nullptr, robServerActions()->robotDialog(FWEActionsRobotServer::OPEN_REMOTE_FILE,
                                                   robotName));
 }
 
@@ -267,30 +271,30 @@ TEST_F(FWEActionsRobotTest, RobotMapOpensAsAPrivateCopyAndSavesBackWithTheConfig
   ASSERT_NE(nullptr, window);
   const QString local = window->filePathName();
   EXPECT_TRUE(local.endsWith(QStringLiteral("_plant.map"))) << local.toStdString();
-  EXPECT_TRUE(mainWindow()->isInTransferTempPath(local));
+  EXPECT_TRUE(robMainWindow()->isInTransferTempPath(local));
   EXPECT_EQ(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
               QFileDevice::WriteUser,
             QFile::permissions(local));
-  EXPECT_EQ(QStringLiteral("plant.map"), mainWindow()->remoteFilePathNameOf(local));
-  EXPECT_EQ(robotName, mainWindow()->remoteRobotNameOf(local));
-  EXPECT_EQ(fileMd5(robotPath("plant.map")), fileMd5(local));
+  EXPECT_EQ(QStringLiteral("plant.map"), robMainWindow()->remoteFilePathNameOf(local));
+  EXPECT_EQ(robotName, robMainWindow()->remoteRobotNameOf(local));
+  EXPECT_EQ(robFileMd5(robotPath("plant.map")), robFileMd5(local));
 
   // Opening it again raises the same window, without a transfer.
   FWEEditWindow* again = nullptr;
   EXPECT_TRUE(
-    serverActions()->openRemoteFile(robotId, robotName, "plant.map", &again, true, nullptr));
+    robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &again, true, nullptr));
   EXPECT_EQ(window, again);
 
-  FWEConfigChecker* checker = serverActions()->getConfigChecker(robotName);
+  FWEConfigChecker* checker = robServerActions()->getConfigChecker(robotName);
   ASSERT_NE(nullptr, checker);
   ASSERT_TRUE(waitFor([&] { return checker->configMapName() == QLatin1String("current.map"); }));
 
   edit(window);
   ASSERT_TRUE(window->isModified());
-  ModalAnswerer yes(QStringLiteral("Yes"));
-  EXPECT_TRUE(fileActions()->saveEditWindow(window));
+  RobModalAnswerer yes(QStringLiteral("Yes"));
+  EXPECT_TRUE(robFileActions()->saveEditWindow(window));
   EXPECT_FALSE(window->isModified());
-  EXPECT_EQ(fileMd5(local), fileMd5(robotPath("plant.map")));
+  EXPECT_EQ(robFileMd5(local), robFileMd5(robotPath("plant.map")));
   ASSERT_TRUE(waitFor([&] {
     const auto sections = config.config();
     return !sections.empty() && sections[0].params[0].s == "plant.map";
@@ -304,13 +308,13 @@ TEST_F(FWEActionsRobotTest, RefusedUploadLeavesTheWindowModified)
 {
   FWEEditMapWindow* window = openPlant();
   ASSERT_NE(nullptr, window);
-  const QByteArray before = fileMd5(robotPath("plant.map"));
+  const QByteArray before = robFileMd5(robotPath("plant.map"));
   files.setPutResult(3);
   edit(window);
-  ModalAnswerer no(QStringLiteral("No"));
-  EXPECT_FALSE(fileActions()->saveEditWindow(window));
+  RobModalAnswerer no(QStringLiteral("No"));
+  EXPECT_FALSE(robFileActions()->saveEditWindow(window));
   EXPECT_TRUE(window->isModified());
-  EXPECT_EQ(before, fileMd5(robotPath("plant.map")));
+  EXPECT_EQ(before, robFileMd5(robotPath("plant.map")));
   EXPECT_TRUE(no.texts.isEmpty()) << "no configuration question after a failure";
 }
 
@@ -323,26 +327,25 @@ TEST_F(FWEActionsRobotTest, OpenWaitsForAnotherTransferWithTheWaitingText)
   ASSERT_GT(mgr->getFile(QStringLiteral("notes.txt"), other), 0);
   ASSERT_TRUE(waitFor([&] { return files.heldGets() == 1; }));
 
-  bool isDone = false;
-  bool isOpened = false;
-  FWEEditWindow* window = nullptr;
-  QTimer::singleShot(0, [&] {
-    isOpened =
-      serverActions()->openRemoteFile(robotId, robotName, "plant.map", &window, true, nullptr);
-    isDone = true;
+  // The open waits in an event loop of its own: a timer watches its
+  // progress dialog and lets the held transfers go once the waiting text
+  // was shown.
+  bool isWaitingShown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (auto* dialog : robVisibleTopLevels<FWEFileTransferProgressDialog>("OpenRemoteProgress"))
+      if (dialog->messageLabel()->text().startsWith(
+            QStringLiteral("Waiting for other file transfers to complete...")))
+        isWaitingShown = true;
+    if (isWaitingShown)
+      files.releaseGet();
   });
-  QString shown;
-  ASSERT_TRUE(waitFor([&] {
-    for (auto* dialog : visibleTopLevels<FWEFileTransferProgressDialog>("OpenRemoteProgress"))
-      shown = dialog->messageLabel()->text();
-    return shown.startsWith(QStringLiteral("Waiting for other file transfers to complete"));
-  }));
-  EXPECT_FALSE(isDone);
-  ASSERT_TRUE(waitFor([&] {
-    files.releaseGet();
-    return isDone;
-  }));
-  EXPECT_TRUE(isOpened);
+  poll.start(10);
+  FWEEditWindow* window = nullptr;
+  EXPECT_TRUE(
+    robServerActions()->openRemoteFile(robotId, robotName, "plant.map", &window, true, nullptr));
+  poll.stop();
+  EXPECT_TRUE(isWaitingShown);
   ASSERT_NE(nullptr, window);
   EXPECT_TRUE(QFileInfo::exists(other));
   files.setHoldGets(false);
@@ -350,9 +353,9 @@ TEST_F(FWEActionsRobotTest, OpenWaitsForAnotherTransferWithTheWaitingText)
 
 TEST_F(FWEActionsRobotTest, SameNamedRobotFilesGetCopiesOfTheirOwn)
 {
-  const QString first = serverActions()->tempLocalFilePathName(QStringLiteral("plant.map"));
+  const QString first = robServerActions()->tempLocalFilePathName(QStringLiteral("plant.map"));
   const QString second =
-    serverActions()->tempLocalFilePathName(QStringLiteral("maps\\plant.map"));
+    robServerActions()->tempLocalFilePathName(QStringLiteral("maps\\plant.map"));
   ASSERT_FALSE(first.isEmpty());
   ASSERT_FALSE(second.isEmpty());
   EXPECT_NE(first, second);
@@ -370,7 +373,7 @@ TEST_F(FWEActionsRobotTest, SameNamedRobotFilesGetCopiesOfTheirOwn)
 TEST_F(FWEActionsRobotTest, UnconnectedRobotShowsTheLoginDialogAndGoesOnAfterConnecting)
 {
   fwtest::TempDir otherDir{"fwe_actions_other"};
-  otherDir.write("robot/other.map", plantMapText());
+  otherDir.write("robot/other.map", robPlantMapText());
   fwtest::RobotServer otherServer;
   otherServer.login().protocolVersion = "4VYQ";
   fwtest::SimulatedRobot otherRobot(otherServer);
@@ -379,8 +382,8 @@ TEST_F(FWEActionsRobotTest, UnconnectedRobotShowsTheLoginDialogAndGoesOnAfterCon
   ASSERT_TRUE(otherServer.start());
   const QString name = QStringLiteral("127.0.0.1:%1").arg(otherServer.port());
 
-  serverActions()->handleOpenRemoteFile(name);
-  FWERobotLoginDialog* login = serverActions()->loginDialog(FWEActionsRobotServer::OPEN_REMOTE_FILE);
+  robServerActions()->handleOpenRemoteFile(name);
+  FWERobotLoginDialog* login = robServerActions()->loginDialog(FWEActionsRobotServer::OPEN_REMOTE_FILE);
   ASSERT_NE(nullptr, login);
   EXPECT_TRUE(login->isVisible());
   EXPECT_EQ(QStringLiteral("%1 - Robot Login").arg(KxQEnv::getIt()->appName()),
@@ -394,7 +397,7 @@ TEST_F(FWEActionsRobotTest, UnconnectedRobotShowsTheLoginDialogAndGoesOnAfterCon
     if (dialog == nullptr)
       return;
     isOpenDialogShown = true;
-    dialog->reject();
+    QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
   });
   poll.start(10);
   login->loginBox()->userNameCombo()->setEditText(QStringLiteral("operator"));
@@ -417,7 +420,7 @@ TEST_F(FWEActionsRobotTest, LostRobotIsReportedOnceAndItsWindowsCloseAfterTheBox
   server.stop();
   QMessageBox* box = nullptr;
   ASSERT_TRUE(waitFor([&] {
-    box = serverActions()->disconnectBox(robotName);
+    box = robServerActions()->disconnectBox(robotName);
     return box != nullptr && box->isVisible();
   }));
   EXPECT_EQ(QStringLiteral("%1 - Robot Disconnected").arg(KxQEnv::getIt()->appName()),
@@ -426,9 +429,9 @@ TEST_F(FWEActionsRobotTest, LostRobotIsReportedOnceAndItsWindowsCloseAfterTheBox
                                      .arg(robotName)));
   EXPECT_FALSE(box->isModal());
   // A second report of the same loss shows the same box.
-  serverActions()->handleRobotDisconnected(robotId, true);
+  robServerActions()->handleRobotDisconnected(robotId, true);
   flushEvents();
-  EXPECT_EQ(1, visibleTopLevels<QMessageBox>("FWEActionsRobotServerDisconnectMsgBox").size());
+  EXPECT_EQ(1, robVisibleTopLevels<QMessageBox>("FWEActionsRobotServerDisconnectMsgBox").size());
   EXPECT_FALSE(guard.isNull());
   box->button(QMessageBox::Ok)->click();
   EXPECT_TRUE(waitFor([&] { return guard.isNull() || guard->isClosing(); }));
@@ -439,14 +442,14 @@ TEST_F(FWEActionsRobotTest, LostRobotUnderAModalDialogWaitsForIt)
   FWEEditMapWindow* window = openPlant();
   ASSERT_NE(nullptr, window);
   QPointer<FWEEditMapWindow> guard = window;
-  QDialog modal(mainWindow());
+  QDialog modal(robMainWindow());
   modal.setModal(true);
   modal.show();
   ASSERT_EQ(&modal, QApplication::activeModalWidget());
   server.stop();
   QMessageBox* box = nullptr;
   ASSERT_TRUE(waitFor([&] {
-    box = serverActions()->disconnectBox(robotName);
+    box = robServerActions()->disconnectBox(robotName);
     return box != nullptr;
   }));
   EXPECT_TRUE(box->text().contains(

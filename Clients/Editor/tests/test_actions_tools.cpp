@@ -24,10 +24,10 @@ namespace
 {
 /// A toolkit whose data the test chooses: a data store, a sub-robot list
 /// and safety status, each present or not.
-class ToolsToolkit : public kxqtest::FakeToolkit
+class ToolsFakeToolkit : public kxqtest::FakeToolkit
 {
 public:
-  ToolsToolkit(int id, const QString& name, bool isCentral, int central, bool hasStore,
+  ToolsFakeToolkit(int id, const QString& name, bool isCentral, int central, bool hasStore,
                bool hasSubRobots, bool hasSafety)
     : kxqtest::FakeToolkit(id, name, isCentral, central), myCentral(central)
   {
@@ -52,23 +52,23 @@ private:
 };
 
 /// A tool window of the tests: it takes its robot like the real ones.
-class ToolWindow : public KxQDialogWithRobotId
+class ToolsTestWindow : public KxQDialogWithRobotId
 {
 public:
-  explicit ToolWindow(QWidget* parent) : KxQDialogWithRobotId(parent) {}
+  explicit ToolsTestWindow(QWidget* parent) : KxQDialogWithRobotId(parent) {}
 };
 
-int ourMadeWindows = 0;
+int ourToolsMadeWindows = 0;
 
-QWidget* makeToolWindow(int, QWidget* parent)
+QWidget* toolsMakeWindow(int, QWidget* parent)
 {
-  ++ourMadeWindows;
-  return new ToolWindow(parent);
+  ++ourToolsMadeWindows;
+  return new ToolsTestWindow(parent);
 }
 
-const int CENTRAL = 41;
-const int PLAIN = 42;
-const int SUB = 43;
+const int TOOLS_CENTRAL = 41;
+const int TOOLS_PLAIN = 42;
+const int TOOLS_SUB = 43;
 } // namespace
 
 class FWEActionsRobotToolsTest : public ::testing::Test
@@ -79,10 +79,10 @@ protected:
     FWEMainWindow::getIt();
     for (int dt = 0; dt < FWEActionsRobotTools::DIALOG_TYPE_COUNT; ++dt)
       saved[dt] = FWEActionsRobotTools::dialogCreator(dt);
-    KxQRobotToolkit::setIt(new ToolsToolkit(CENTRAL, "Fleet", true, 0, true, true, false));
-    KxQRobotToolkit::setIt(new ToolsToolkit(PLAIN, "Plain", false, 0, true, false, true));
-    KxQRobotToolkit::setIt(new ToolsToolkit(SUB, "Sub", false, CENTRAL, true, false, false));
-    ourMadeWindows = 0;
+    KxQRobotToolkit::setIt(new ToolsFakeToolkit(TOOLS_CENTRAL, "Fleet", true, 0, true, true, false));
+    KxQRobotToolkit::setIt(new ToolsFakeToolkit(TOOLS_PLAIN, "Plain", false, 0, true, false, true));
+    KxQRobotToolkit::setIt(new ToolsFakeToolkit(TOOLS_SUB, "Sub", false, TOOLS_CENTRAL, true, false, false));
+    ourToolsMadeWindows = 0;
   }
   void TearDown() override
   {
@@ -114,14 +114,14 @@ TEST_F(FWEActionsRobotToolsTest, AvailabilityFollowsTheRobotAndItsCentralServer)
     bool details, centralDetails, debugTools, dashboard, safety;
   } rows[] = {
     // A central server offers the central windows and the dashboard only.
-    {CENTRAL, false, true, false, true, false},
+    {TOOLS_CENTRAL, false, true, false, true, false},
     // A robot alone: its own windows, no central ones.
-    {PLAIN, true, false, true, false, true},
+    {TOOLS_PLAIN, true, false, true, false, true},
     // A robot behind the central server: its own and the central ones.
-    {SUB, true, true, true, true, false},
+    {TOOLS_SUB, true, true, true, true, false},
   };
   for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
-    T::setDialogCreator(dt, makeToolWindow);
+    T::setDialogCreator(dt, toolsMakeWindow);
   for (const auto& row : rows)
   {
     T* set = makeSet(row.robotId);
@@ -143,7 +143,7 @@ TEST_F(FWEActionsRobotToolsTest, ToolWindowsAreOfferedOnlyOnceTheirCreatorIsInst
   using T = FWEActionsRobotTools;
   for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
     T::setDialogCreator(dt, nullptr);
-  T* set = makeSet(PLAIN);
+  T* set = makeSet(TOOLS_PLAIN);
   for (int dt = 0; dt < T::DIALOG_TYPE_COUNT; ++dt)
   {
     EXPECT_FALSE(set->dialogAction(dt)->isEnabled()) << dt;
@@ -156,8 +156,8 @@ TEST_F(FWEActionsRobotToolsTest, ToolWindowsAreOfferedOnlyOnceTheirCreatorIsInst
   EXPECT_EQ(nullptr, set->dialog(T::DATA_STORE_DIALOG));
   EXPECT_FALSE(set->dataStoreAction()->isChecked());
 
-  T::setDialogCreator(T::DATA_STORE_DIALOG, makeToolWindow);
-  T* later = makeSet(PLAIN);
+  T::setDialogCreator(T::DATA_STORE_DIALOG, toolsMakeWindow);
+  T* later = makeSet(TOOLS_PLAIN);
   EXPECT_TRUE(later->dataStoreAction()->isEnabled());
   EXPECT_TRUE(later->isDialogAvailable(T::DATA_STORE_DIALOG));
 }
@@ -165,30 +165,30 @@ TEST_F(FWEActionsRobotToolsTest, ToolWindowsAreOfferedOnlyOnceTheirCreatorIsInst
 TEST_F(FWEActionsRobotToolsTest, ShowBindsAndChecksCloseUnchecksAnotherRobotReusesTheWindow)
 {
   using T = FWEActionsRobotTools;
-  T::setDialogCreator(T::DATA_STORE_DIALOG, makeToolWindow);
-  T* set = makeSet(PLAIN);
+  T::setDialogCreator(T::DATA_STORE_DIALOG, toolsMakeWindow);
+  T* set = makeSet(TOOLS_PLAIN);
   KxQAction* action = set->dataStoreAction();
   action->setChecked(true);
   QPointer<QWidget> window = set->dialog(T::DATA_STORE_DIALOG);
   ASSERT_FALSE(window.isNull());
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(PLAIN, dynamic_cast<KxQHasModifiableRobotId*>(window.data())->robotId());
+  EXPECT_EQ(TOOLS_PLAIN, dynamic_cast<KxQHasModifiableRobotId*>(window.data())->robotId());
   EXPECT_TRUE(action->isChecked());
 
   // Closed with its own close button: the check mark goes.
   window->close();
   EXPECT_FALSE(action->isChecked());
 
-  set->setRobotId(SUB);
+  set->setRobotId(TOOLS_SUB);
   action->setChecked(true);
   EXPECT_EQ(window.data(), set->dialog(T::DATA_STORE_DIALOG));
-  EXPECT_EQ(1, ourMadeWindows);
-  EXPECT_EQ(SUB, dynamic_cast<KxQHasModifiableRobotId*>(window.data())->robotId());
+  EXPECT_EQ(1, ourToolsMadeWindows);
+  EXPECT_EQ(TOOLS_SUB, dynamic_cast<KxQHasModifiableRobotId*>(window.data())->robotId());
   EXPECT_TRUE(window->isVisible());
 
   // A central server's toolkit is not shown a robot's window.
   action->setChecked(false);
-  set->setRobotId(CENTRAL);
+  set->setRobotId(TOOLS_CENTRAL);
   action->setChecked(true);
   EXPECT_FALSE(window->isVisible());
   window->deleteLater();

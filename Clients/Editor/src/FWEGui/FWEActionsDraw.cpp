@@ -437,7 +437,8 @@ void FWEActionsDraw::handleCanDrawChanged(bool isEnabled)
         mySelectAction->setChecked(true);
     }
   }
-  if (isEnabled)
+  // Before the window's view exists there are no line preferences to follow.
+  if (isEnabled && !myMapViewPtr.isNull())
     handleMapViewPrefsChanged();
 }
 

@@ -370,6 +370,7 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
   FWEUndoStack* undoStack = window->undoStack();
   const bool wasMapClean = undoStack != nullptr && undoStack->isMapDataClean();
   const bool wasTaskClean = undoStack != nullptr && undoStack->isTaskDataClean();
+  const bool wasModified = undoStack != nullptr && !undoStack->isClean();
   if (!window->hasFile())
   {
     window->setSaveInProgress(false);
@@ -418,8 +419,10 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
   }
   else if (status == 4 || status == 5)
   {
+    // The robot still has the old file: edits that the two flags do not
+    // cover (the local save cleaned the stack) keep the window modified.
     if (undoStack != nullptr)
-      undoStack->changeClean(wasMapClean, wasTaskClean);
+      undoStack->changeClean(wasMapClean && !(wasModified && wasTaskClean), wasTaskClean);
     mainWindow->notifyActiveWindowObservers();
   }
   return isSaved;

@@ -750,6 +750,7 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
     FWEUndoStack* stack = window->undoStack();
     const bool wasMapClean = stack != nullptr && stack->isMapDataClean();
     const bool wasTaskClean = stack != nullptr && stack->isTaskDataClean();
+    const bool wasModified = stack != nullptr && !stack->isClean();
     const QString previousPath = window->filePathName();
     QString previousRemote;
     if (wasRemote)
@@ -785,8 +786,10 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
       {
         window->rename(previousPath);
       }
+      // The local save cleaned the stack; the robot still has the old file.
       if (window->undoStack() != nullptr)
-        window->undoStack()->changeClean(wasMapClean, wasTaskClean);
+        window->undoStack()->changeClean(wasMapClean && !(wasModified && wasTaskClean),
+                                         wasTaskClean);
       mainWindow->notifyActiveWindowObservers();
     }
     if (isDone)
