@@ -84,6 +84,16 @@ std::vector<fwtest::ConfigSection> robFilesConfig(const std::string& map)
   return {files};
 }
 
+/// Keeps a picture of a window for a person to look at, in the folder
+/// FW_SCREENSHOT_DIR names (none without it).
+void robGrab(QWidget* widget, const QString& name)
+{
+  const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+  if (shots.isEmpty() || !QDir().mkpath(shots))
+    return;
+  widget->grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
 FWEMainWindow* robMainWindow()
 {
   return FWEMainWindow::getIt();
@@ -254,6 +264,7 @@ TEST_F(FWEActionsRobotTest, OpenDialogListsTheRobotsFiles)
       {
         for (int j = 0; j < maps->count(); ++j)
           listed << maps->itemText(j);
+        robGrab(dialog, QStringLiteral("open_on_robot_dialog"));
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
         return;
       }
@@ -428,6 +439,7 @@ TEST_F(FWEActionsRobotTest, LostRobotIsReportedOnceAndItsWindowsCloseAfterTheBox
   EXPECT_TRUE(box->text().contains(QStringLiteral("All of the windows for %1 will be closed.")
                                      .arg(robotName)));
   EXPECT_FALSE(box->isModal());
+  robGrab(box, QStringLiteral("robot_disconnected_box"));
   // A second report of the same loss shows the same box.
   robServerActions()->handleRobotDisconnected(robotId, true);
   flushEvents();
@@ -465,4 +477,60 @@ TEST_F(FWEActionsRobotTest, LostRobotUnderAModalDialogWaitsForIt)
   EXPECT_FALSE(guard.isNull() || guard->isClosing());
   modal.close();
   EXPECT_TRUE(waitFor([&] { return guard.isNull() || guard->isClosing(); }));
+}
+
+TEST_F(FWEActionsRobotTest, RestartingRobotIsReportedOnlyForUnfinishedTransfers)
+{
+  const struct
+  {
+    bool hasTransfer;
+  } rows[] = {{false}, {true}};
+  for (const auto& row : rows)
+  {
+    fwtest::TempDir otherDir{"fwe_actions_restart"};
+    otherDir.write("robot/big.txt", "content\n");
+    fwtest::RobotServer otherServer;
+    otherServer.login().protocolVersion = "4VYQ";
+    // Without status data a robot is taken for one that restarts.
+    fwtest::SimulatedRobot otherRobot(otherServer);
+    otherRobot.offer({"update", "stop"});
+    fwtest::RobotFileService otherFiles(otherServer, otherDir.dir() + "/robot");
+    ASSERT_TRUE(otherServer.start());
+    const int otherId = FWEToolkitInitializer::getIt()->connectToServer(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", otherServer.port(), "Other"));
+    ASSERT_NE(0, otherId);
+    ASSERT_TRUE(waitFor([&] {
+      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(otherId);
+      return toolkit != nullptr && toolkit->isInit();
+    }));
+    const QString otherName = KxQEnv::getIt()->robotName(otherId);
+    if (row.hasTransfer)
+    {
+      otherFiles.setHoldGets(true);
+      KxQFileTransferMgr* mgr = KxQRobotToolkit::getIt(otherId)->getFileTransferMgr();
+      ASSERT_GT(mgr->getFile(QStringLiteral("big.txt"),
+                             QString::fromStdString(otherDir.dir()) + QStringLiteral("/copy")),
+                0);
+      ASSERT_TRUE(waitFor([&] { return otherFiles.heldGets() == 1; }));
+    }
+    // The report comes from the connection change itself, before the
+    // restart manager's own handling moves on.
+    robServerActions()->handleRobotDisconnected(otherId, false);
+    QMessageBox* box = robServerActions()->disconnectBox(otherName);
+    if (!row.hasTransfer)
+    {
+      EXPECT_EQ(nullptr, box);
+    }
+    else
+    {
+      ASSERT_NE(nullptr, box);
+      EXPECT_TRUE(box->text().contains(QStringLiteral("The requested file transfers were not")));
+      box->close();
+      otherFiles.setHoldGets(false);
+      otherFiles.releaseGet();
+    }
+    otherServer.stop();
+    flushEvents();
+  }
 }

@@ -978,7 +978,9 @@ void FWEActionsRobotServer::handleRobotDisconnected(int robotId, bool isRobotVis
   qDebug("FWEActionsRobotServer::handleRobotDisconnected() %i visible = %i", robotId,
          int(isRobotVisible));
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  if (toolkit == nullptr)
+  // A toolkit shut down on purpose (a new login, a restart) is not lost;
+  // asking it for its data would make them again as it goes.
+  if (toolkit == nullptr || toolkit->isShuttingDown())
     return;
   QPointer<KxQFileTransferMgr> transferMgr = toolkit->getFileTransferMgr();
   const QString robotName = toolkit->robotName();
