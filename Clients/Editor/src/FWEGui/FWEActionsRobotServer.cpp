@@ -315,8 +315,14 @@ FWEConfigChecker* FWEActionsRobotServer::getConfigChecker(const QString& robotNa
   if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
     return nullptr;
   QPointer<FWEConfigChecker> checker = myConfigCheckers.value(robotName);
-  if (!checker.isNull())
+  if (!checker.isNull() && checker->robotId() == robotId)
     return checker.data();
+  // A checker of an earlier connection under the same name is retired.
+  if (!checker.isNull())
+  {
+    retireConfigChecker(robotName, checker->robotId());
+    deleteRetiredConfigChecker(checker->robotId());
+  }
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr || !toolkit->isConnected())
     return nullptr;
