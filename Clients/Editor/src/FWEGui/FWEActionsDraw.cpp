@@ -444,6 +444,9 @@ void FWEActionsDraw::handleCanDrawChanged(bool isEnabled)
 
 void FWEActionsDraw::handleMapViewPrefsChanged()
 {
+  // A view still being set up has no map yet; its lines follow once it has.
+  if (!myMapViewPtr.isNull() && myMapViewPtr->map() == nullptr)
+    return;
   if (!KXQ_ASSERT_TEXT((!myMapViewPtr.isNull()) && (myMapViewPtr->userPrefs() != NULL) &&
                          (myMapViewPtr->map() != NULL),
                        "(myMapViewPtr) && (myMapViewPtr->userPrefs() != NULL) && "
