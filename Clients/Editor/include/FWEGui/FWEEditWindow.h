@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class FWEActionsRobotTools;
 class FWEUndoStack;
 class KxQActionsRobot;
 
@@ -84,6 +85,22 @@ public:
   virtual bool saveAs(const QString& filePathName, const QString& filter);
   virtual bool blockingSave();
   virtual bool blockingSaveAs(const QString& filePathName, const QString& filter);
+  /// Save steps of the File actions, with the robot target of a copy. The
+  /// base forwards to the shorter forms; saveAs gives 0 done, 1 ask again,
+  /// 2 failed.
+  virtual bool doPreSave(const QString& filePathName, const QString& selectedFilter);
+  /// The name the window would save under; changed tells whether
+  /// characters the format refuses were removed (clean asks for that).
+  virtual QString saveAsFilePathName(const QString& filePathName, const QString& selectedFilter,
+                                     bool clean, bool* changed);
+  /// Whether replacing an existing file needs the user's word.
+  virtual bool isOverwriteCheckNeeded(const QString& filePathName, const QString& filter);
+  virtual int saveAs(const QString& filePathName, const QString& robotName,
+                     const QString& remoteFilePathName, const QString& selectedFilter,
+                     bool isCopy);
+  virtual bool blockingSaveAs(const QString& filePathName, const QString& robotName,
+                              const QString& remoteFilePathName, const QString& selectedFilter,
+                              bool isCopy);
   virtual void setSaveInProgress(bool isInProgress);
   virtual bool isSaveInProgress();
   virtual bool canCut();
@@ -104,6 +121,8 @@ public:
   virtual bool isClosing();
   /// The robot command actions of this window (robot 0 until a menu binds them).
   virtual KxQActionsRobot* robotActions();
+  /// The robot tool window actions of this window.
+  virtual FWEActionsRobotTools* robotToolsActions();
 
   /// The path lies in the file transfer folder, where robot files are
   /// copied for editing.
@@ -182,6 +201,7 @@ private:
   bool myIsValid;
   QPointer<QObject> myMapChangeSource;
   KxQActionsRobot* myRobotActions = nullptr;
+  FWEActionsRobotTools* myRobotToolsActions = nullptr;
   QWidget* myTopLevelEditWindow;
   int myRemoteRobotId;
   int myParentRobotId;

@@ -6,9 +6,10 @@
 
 class QWidget;
 
-/// File dialogs with the application's older argument order in front of the
-/// platform's. Each gives what the dialog gives: the chosen path(s), or an
-/// empty result when the user cancels. The name argument is not used.
+/// The application's own file dialogs (never the platform's), with the
+/// application's older argument order. Each dialog carries the given object
+/// name; each gives the chosen path(s), or an empty (null) result when the
+/// user cancels.
 namespace FWEGui
 {
 QString getOpenFileName(const QString& startFolder, const QString& filter, QWidget* parent,

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 class FWEMapWallSnapper;
+class FWEActionsDraw;
+class FWEActionsMap;
 class FWEEditDialogMapItem;
 class FWEEditMapWindowUserPrefs;
 class FWETaskUndoProxyModel;
@@ -137,6 +139,8 @@ public:
   int selectedRobotId() override;
   QString selectedRobotName() override;
   KxQActionsMap* mapActions() override;
+  /// The window's draw actions.
+  FWEActionsDraw* drawActions() const;
   KxQMapViewWidget* mapViewWidget() override;
 
   // Panes
@@ -283,6 +287,8 @@ private:
   QPointer<FWEEditDialogMapItem> myEditItemDialog;
   QPointer<FWEMapViewEditableModeManager> myModeManager;
   QPointer<FWEMapWallSnapper> myWallSnapper;
+  FWEActionsDraw* myDrawActions = nullptr;
+  FWEActionsMap* myMapActions = nullptr;
 };
 
 #endif // FWEEDITMAPWINDOW_H

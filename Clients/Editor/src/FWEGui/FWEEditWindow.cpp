@@ -3,6 +3,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWEGui/FWEActionsRobotTools.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
@@ -58,12 +59,18 @@ FWEEditWindow::FWEEditWindow(const QString& filePathName, QWidget* parent, const
   layout->setContentsMargins(0, 0, 0, 0);
   setAutoFillBackground(true);
   myRobotActions = new KxQActionsRobot(0, FWEMainWindow::existingIt(), this);
+  myRobotToolsActions = new FWEActionsRobotTools(0, this, false);
   FWEEditWindow::setFilePathName(filePathName);
 }
 
 KxQActionsRobot* FWEEditWindow::robotActions()
 {
   return myRobotActions;
+}
+
+FWEActionsRobotTools* FWEEditWindow::robotToolsActions()
+{
+  return myRobotToolsActions;
 }
 
 FWEEditWindow::~FWEEditWindow()
@@ -284,6 +291,36 @@ bool FWEEditWindow::blockingSaveAs(const QString&, const QString&)
   if (isCloseRequested())
     close();
   return true;
+}
+
+bool FWEEditWindow::doPreSave(const QString&, const QString&)
+{
+  return doPreSave();
+}
+
+QString FWEEditWindow::saveAsFilePathName(const QString& filePathName,
+                                          const QString& selectedFilter, bool, bool* changed)
+{
+  if (changed != nullptr)
+    *changed = false;
+  return saveAsFilePathName(filePathName, selectedFilter);
+}
+
+bool FWEEditWindow::isOverwriteCheckNeeded(const QString&, const QString&)
+{
+  return true;
+}
+
+int FWEEditWindow::saveAs(const QString& filePathName, const QString&, const QString&,
+                          const QString& selectedFilter, bool)
+{
+  return saveAs(filePathName, selectedFilter) ? 0 : 2;
+}
+
+bool FWEEditWindow::blockingSaveAs(const QString& filePathName, const QString&, const QString&,
+                                   const QString& selectedFilter, bool)
+{
+  return blockingSaveAs(filePathName, selectedFilter);
 }
 
 void FWEEditWindow::setSaveInProgress(bool)

@@ -3,7 +3,12 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWEGui/FWEActionsDebug.h"
+#include "FWEGui/FWEActionsEdit.h"
+#include "FWEGui/FWEActionsFile.h"
+#include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
 #include "FWEGui/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
 #include "FWEGui/FWERobotDigitalIODialogUserPrefs.h"
@@ -21,6 +26,8 @@
 #include "KxQGui/KxQHasToolButtons.h"
 #include "KxQGui/KxQMessageMgr.h"
 #include "KxQGui/KxQMotorsStatusDialog.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQToolBar.h"
 #include "KxQGui/KxQToolBarRobotCommand.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -147,7 +154,22 @@ void FWEMainWindow::init()
   prefs->setSize(this);
   setToolButtonStyle(prefs->isShowToolBarLabels() ? Qt::ToolButtonTextUnderIcon
                                                   : Qt::ToolButtonIconOnly);
+  myActionSets[0] = new FWEActionsFile(this);
+  myActionSets[1] = new FWEActionsRobotServer(this);
+  myActionSets[2] = new FWEActionsEdit(this);
   myActionSets[6] = new KxQActionsView(this);
+  myActionSets[8] = new FWEActionsDebug(this);
+
+  FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
+  KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
+  editBar->setWindowTitle(tr("Edit Tools"));
+  editActions->undoAction()->addTo(editBar);
+  editActions->redoAction()->addTo(editBar);
+  editBar->addSeparator();
+  editActions->searchAction()->addTo(editBar);
+  addToolBar(editBar);
+  editBar->readState();
+  myToolBars[1] = editBar;
 
   KxQEnv* iconEnv = KxQEnv::getIt();
   const QString robotIcons = QStringLiteral("robot/");
@@ -260,6 +282,9 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 3:
       myUserPrefsOfType[type] = new FWERobotDigitalIODialogUserPrefs("DigitalIO", true, this);
+      break;
+    case 8:
+      myUserPrefsOfType[type] = new FWEEditSearchDialogUserPrefs("Search", true, this);
       break;
     case 9:
       myUserPrefsOfType[type] = new FWEDialogUserPrefs("DataStoreDialog", 300, 500, true, this);

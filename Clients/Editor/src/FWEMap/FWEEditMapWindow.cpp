@@ -11,6 +11,9 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECore/FWEditorMain.h"
+#include "FWEGui/FWEActionsDraw.h"
+#include "FWEGui/FWEActionsMap.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
@@ -25,6 +28,7 @@
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
@@ -175,7 +179,28 @@ FWEUndoProxyModel* FWEEditMapWindow::undoProxyModel() const
 
 void FWEEditMapWindow::createActionSets()
 {
-  // The draw, map, robot map tools and route action sets are made here.
+  // The robot map tools and route action sets join these with their issues.
+  myDrawActions = new FWEActionsDraw(this, this);
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowUserPrefs* mainPrefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
+  if (mainPrefs != nullptr)
+  {
+    myDrawActions->snapAction()->setChecked(mainPrefs->isSnap());
+    myDrawActions->handleSnap(mainPrefs->isSnap());
+    connect(myDrawActions->snapAction(), &QAction::toggled, mainPrefs,
+            &FWEMainWindowUserPrefs::setSnap);
+  }
+  connect(this, &FWEEditWindow::canDrawChanged, myDrawActions,
+          &FWEActionsDraw::handleCanDrawChanged);
+  connect(this, &FWEEditWindow::canSelectChanged, myDrawActions,
+          &FWEActionsDraw::handleCanSelectChanged);
+  myMapActions = new FWEActionsMap(myLocalRobotId, this, this, true, true);
+  myMapActions->setShowScanDataWhileMapping(false);
+}
+
+FWEActionsDraw* FWEEditMapWindow::drawActions() const
+{
+  return myDrawActions;
 }
 
 void FWEEditMapWindow::createSplitter()
@@ -600,7 +625,7 @@ QString FWEEditMapWindow::selectedRobotName()
 
 KxQActionsMap* FWEEditMapWindow::mapActions()
 {
-  return nullptr;
+  return myMapActions;
 }
 
 KxQMapViewWidget* FWEEditMapWindow::mapViewWidget()
@@ -685,6 +710,10 @@ void FWEEditMapWindow::polish()
   }
   if (paneMap != nullptr)
     paneMap->polishView();
+  if (myMapActions != nullptr)
+    myMapActions->connectToMapView();
+  if (myDrawActions != nullptr)
+    myDrawActions->handleEditWindowActivated(this);
   emit mapViewCreated();
 }
 

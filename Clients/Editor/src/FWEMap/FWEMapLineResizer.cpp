@@ -4,6 +4,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQLineData.h"
+#include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapLine.h"
 
 #include <cmath>

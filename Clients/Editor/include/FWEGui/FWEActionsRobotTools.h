@@ -1,0 +1,155 @@
+#ifndef FWEACTIONSROBOTTOOLS_H
+#define FWEACTIONSROBOTTOOLS_H
+
+#include "KxQGui/KxQActionsRobotTools.h"
+
+#include <QMap>
+#include <QPointer>
+
+class KxQRobotToolkit;
+class QWidget;
+
+/// The actions of an edit window that open the robot's tool windows: the
+/// safety commissioning wizard and fifteen non-modal windows, one window
+/// per kind and set, each bound to a robot when shown. Each kind of window
+/// is made by the creator its own part installs; until then the kind is not
+/// offered and its action stays disabled.
+class FWEActionsRobotTools : public KxQActionsRobotTools
+{
+  Q_OBJECT
+
+public:
+  enum DialogType
+  {
+    DIGITAL_IO_DIALOG = 0,
+    DATA_STORE_DIALOG = 1,
+    CENTRAL_DATA_STORE_DIALOG = 2,
+    AUDIO_DIALOG = 3,
+    VIDEO_DIALOG = 4,
+    TASKS_DIALOG = 5,
+    DASHBOARD_DIALOG = 6,
+    MACROS_DIALOG = 7,
+    ROUTES_DIALOG = 8,
+    TRACE_TASKS_DIALOG = 9,
+    DEBUG_TOOLS_DIALOG = 10,
+    TESK_DIALOG = 11,
+    CENTRAL_TESK_DIALOG = 12,
+    DEBUG_REPLAY_DIALOG = 13,
+    CENTRAL_DEBUG_REPLAY_DIALOG = 14,
+    DIALOG_TYPE_COUNT = 15
+  };
+
+  /// Makes the tool window of a kind; the window takes its robot through
+  /// KxQHasModifiableRobotId and reports its end through finished(int).
+  using DialogCreator = QWidget* (*)(int dialogType, QWidget* parent);
+  /// Makes the safety commissioning wizard of a robot.
+  using WizardCreator = QWidget* (*)(int robotId, QWidget* parent);
+
+  static void setDialogCreator(int dialogType, DialogCreator creator);
+  static DialogCreator dialogCreator(int dialogType);
+  static void setWizardCreator(WizardCreator creator);
+  static WizardCreator wizardCreator();
+  /// The boolean "OpenTextServer" of the robot's text server set-up.
+  static bool isTextServerOpen(int robotId);
+
+  FWEActionsRobotTools(int robotId, QObject* parent, bool isRobotIdListener);
+  ~FWEActionsRobotTools() override;
+
+  virtual KxQAction* safetyCommissioningAction();
+  virtual KxQAction* virtualTouchscreenAction();
+  virtual KxQAction* digitalIOAction();
+  virtual KxQAction* dataStoreAction();
+  virtual KxQAction* centralDataStoreAction();
+  virtual KxQAction* audioAction();
+  virtual KxQAction* videoAction();
+  virtual KxQAction* tasksAction();
+  virtual KxQAction* dashboardAction();
+  virtual KxQAction* macrosAction();
+  virtual KxQAction* routesAction();
+  virtual KxQAction* traceTasksAction();
+  virtual KxQAction* debugToolsAction();
+  virtual KxQAction* teskWindowAction();
+  virtual KxQAction* centralTeskWindowAction();
+  virtual KxQAction* debugReplayAction();
+  virtual KxQAction* centralDebugReplayAction();
+  /// The action of a dialog type.
+  KxQAction* dialogAction(int dialogType);
+
+  virtual bool isSafetyCommissioningAvailable();
+  virtual bool isVirtualTouchscreenAvailable();
+  virtual bool isDigitalIOAvailable();
+  virtual bool isDataStoreAvailable();
+  virtual bool isCentralDataStoreAvailable();
+  virtual bool isAudioAvailable();
+  virtual bool isVideoAvailable();
+  virtual bool isTasksAvailable();
+  virtual bool isDashboardAvailable();
+  virtual bool isRoutesAvailable();
+  virtual bool isMacrosAvailable();
+  virtual bool isTraceTasksAvailable();
+  virtual bool isDebugToolsAvailable();
+  virtual bool isTeskWindowAvailable();
+  virtual bool isCentralTeskWindowAvailable();
+  virtual bool isDebugReplayAvailable();
+  virtual bool isCentralDebugReplayAvailable();
+  /// The availability test of a dialog type.
+  bool isDialogAvailable(int dialogType);
+
+  virtual bool closeSafetyWizard(int robotId);
+  virtual void restoreDialogs();
+  virtual void closeDialogs();
+  /// The window of a dialog type, once made.
+  QWidget* dialog(int dialogType) const;
+  QWidget* safetyWizard(int robotId) const;
+
+public slots:
+  void setRobotId(int robotId) override;
+  virtual void handleSafetyCommissioningSelected();
+  virtual void handleTouchscreenViewerSelected();
+  virtual void handleShowDigitalIO(bool isShow);
+  virtual void handleShowDataStore(bool isShow);
+  virtual void handleShowCentralDataStore(bool isShow);
+  virtual void handleShowAudio(bool isShow);
+  virtual void handleShowVideo(bool isShow);
+  virtual void handleShowTasks(bool isShow);
+  virtual void handleShowDashboard(bool isShow);
+  virtual void handleShowMacros(bool isShow);
+  virtual void handleShowRoutes(bool isShow);
+  virtual void handleShowTraceTasks(bool isShow);
+  virtual void handleShowDebugTools(bool isShow);
+  virtual void handleShowTeskWindow(bool isShow);
+  virtual void handleShowCentralTeskWindow(bool isShow);
+  virtual void handleShowDebugReplayWindow(bool isShow);
+  virtual void handleShowCentralDebugReplayWindow(bool isShow);
+
+protected slots:
+  virtual void handleRobotIdOfMiniVigiluxChanged(int prevRobotId, int newRobotId);
+  virtual void handleReplacingRobotId(int oldRobotId, int newRobotId);
+  virtual void handleRobotToolkitShutdown(int robotId, QString robotName);
+  virtual void onDialogForRobotIdFinished();
+
+protected:
+  virtual void showDialogForRobot(int dialogType, bool isShow);
+  virtual void showDialogForCentral(int dialogType, bool isShow);
+  virtual void showDialogForRobotOrCentral(int dialogType, bool isShow);
+  virtual void showDialog(int dialogType, int robotId, bool isShow);
+  virtual QWidget* findMonitorParent(int robotId);
+
+private:
+  /// Makes the window of a kind when it is gone, then shows or hides it
+  /// for its robot.
+  void showKind(int dialogType, bool isShow);
+  KxQRobotToolkit* ownToolkit();
+  /// The central server's robot id of the set's robot: itself for a
+  /// central server, the one its toolkit reports otherwise, else 0.
+  int centralRobotId();
+  bool isOwnCentralServer();
+
+  KxQAction* mySafetyAction = nullptr;
+  KxQAction* myTouchscreenAction = nullptr;
+  KxQAction* myDialogActions[DIALOG_TYPE_COUNT] = {};
+  QPointer<QWidget> myDialogPtrs[DIALOG_TYPE_COUNT];
+  QMap<int, QPointer<QWidget>> mySafetyWizards;
+};
+
+#endif // FWEACTIONSROBOTTOOLS_H

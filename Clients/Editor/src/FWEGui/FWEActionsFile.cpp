@@ -1,0 +1,554 @@
+#include "FWEGui/FWEActionsFile.h"
+
+#include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWEGui/FWEActionsRobotServer.h"
+#include "FWEGui/FWEEditWindow.h"
+#include "FWEGui/FWEGui.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQApplication.h"
+#include "KxQMap/KxQMapViewWidget.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace
+{
+const char* UNIT = "src/FWEGui/FWEActionsFile";
+
+FWEMainWindow* fileMainWindow()
+{
+  return FWEMainWindow::existingIt();
+}
+
+QString fileAppName()
+{
+  return KxQEnv::getIt()->appName();
+}
+
+QByteArray fileText(const QString& text)
+{
+  return text.toUtf8();
+}
+
+/// A question with Yes and No, No the default and escape; true for Yes.
+bool askYesNoFile(QWidget* parent, const QString& title, const QString& text,
+                  const char* objectName)
+{
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+  box.setObjectName(QLatin1String(objectName));
+  QPushButton* yes = box.addButton(FWEActionsFile::tr("Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(FWEActionsFile::tr("No"), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void warnFile(QWidget* parent, const QString& text, const char* objectName)
+{
+  QMessageBox box(QMessageBox::Warning, fileAppName(), text, QMessageBox::NoButton, parent);
+  box.setObjectName(QLatin1String(objectName));
+  box.addButton(FWEActionsFile::tr("OK"), QMessageBox::AcceptRole);
+  box.exec();
+}
+} // namespace
+
+FWEActionsFile::FWEActionsFile(QObject* parent) : KxQActionSet(parent)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  mySaveIcon = env->icon(QStringLiteral("save.png"), QStringLiteral("file/"));
+  myRemoteSaveIcon = env->icon(QStringLiteral("save_remote.png"), QStringLiteral("file/"));
+  if (myRemoteSaveIcon.isNull())
+    myRemoteSaveIcon = mySaveIcon;
+  FWEMainWindow* mainWindow = qobject_cast<FWEMainWindow*>(parent);
+  if (mainWindow != nullptr)
+  {
+    connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
+            &FWEActionsFile::handleEditWindowActivated);
+    handleEditWindowActivated(mainWindow->activeEditWindow());
+  }
+  connect(env, &KxQEnv::robotConnectionChanged, this,
+          &FWEActionsFile::handleRobotConnectionChanged);
+}
+
+FWEActionsFile::~FWEActionsFile() = default;
+
+FWEEditWindow* FWEActionsFile::activeEditWindow()
+{
+  FWEMainWindow* mainWindow = fileMainWindow();
+  return mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
+}
+
+KxQAction* FWEActionsFile::openAction()
+{
+  if (myOpenAction == nullptr)
+    myOpenAction = createAction(QStringLiteral("open.png"), QStringLiteral("file/"),
+                                tr("&Open..."), tr("Open"), SLOT(handleOpen()),
+                                QStringLiteral("/open"), QString());
+  return myOpenAction;
+}
+
+KxQAction* FWEActionsFile::closeAction()
+{
+  if (myCloseAction == nullptr)
+  {
+    myCloseAction = createAction(QString(), QStringLiteral("file/"), tr("&Close"), tr("Close"),
+                                 SLOT(handleClose()), QStringLiteral("/close"), QString());
+    myCloseAction->setEnabled(activeEditWindow() != nullptr);
+  }
+  return myCloseAction;
+}
+
+KxQAction* FWEActionsFile::saveAction()
+{
+  if (mySaveAction == nullptr)
+  {
+    mySaveAction = createAction(QStringLiteral("save.png"), QStringLiteral("file/"), tr("&Save"),
+                                tr("Save"), SLOT(handleSave()), QStringLiteral("/save"),
+                                tr("Ctrl+S"));
+    updateActions();
+  }
+  return mySaveAction;
+}
+
+KxQAction* FWEActionsFile::saveAsAction()
+{
+  if (mySaveAsAction == nullptr)
+  {
+    mySaveAsAction = createAction(QStringLiteral("save_as.png"), QStringLiteral("file/"),
+                                  tr("Save &As..."), tr("Save As"), SLOT(handleSaveAs()),
+                                  QStringLiteral("/saveAs"), QString());
+    updateActions();
+  }
+  return mySaveAsAction;
+}
+
+KxQAction* FWEActionsFile::importConfigAction()
+{
+  if (myImportConfigAction == nullptr)
+  {
+    myImportConfigAction = createAction(
+      QStringLiteral("import_config.png"), QStringLiteral("file/"), tr("Import Config..."),
+      tr("Import configuration parameters from a saved file"), SLOT(handleImportConfig()),
+      QStringLiteral("/importConfig"), QString());
+    updateActions();
+  }
+  return myImportConfigAction;
+}
+
+KxQAction* FWEActionsFile::exitAction()
+{
+  if (myExitAction == nullptr)
+  {
+    myExitAction = new KxQAction(tr("E&xit"), QKeySequence(), parent());
+    connect(myExitAction, &QAction::triggered, this, &FWEActionsFile::handleExit);
+  }
+  return myExitAction;
+}
+
+void FWEActionsFile::updateActions()
+{
+  FWEEditWindow* window = myEditWindow.data();
+  if (mySaveAction != nullptr)
+    mySaveAction->setEnabled(window != nullptr && window->canSave());
+  if (mySaveAsAction != nullptr)
+    mySaveAsAction->setEnabled(window != nullptr && window->hasFile());
+  if (myImportConfigAction != nullptr)
+    myImportConfigAction->setEnabled(window != nullptr &&
+                                     window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET);
+}
+
+void FWEActionsFile::handleNew()
+{
+  FWEMainWindow* mainWindow = fileMainWindow();
+  if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "mainWindow != NULL", UNIT))
+    return;
+  mainWindow->addNewEditWindow(FWEFileFormats::MAP_FORMAT);
+}
+
+void FWEActionsFile::handleOpen()
+{
+  FWEMainWindow* mainWindow = fileMainWindow();
+  if (!KXQ_ASSERT_TEXT((mainWindow != NULL) && (mainWindow->userPrefs() != NULL),
+                       "(mainWindow != NULL) && (mainWindow->userPrefs() != NULL)", UNIT))
+    return;
+  QString startFolder;
+  const QString current = FWEFileHistoryUserPrefs::getIt()->getCurrent();
+  if (!current.isEmpty())
+    startFolder = QFileInfo(current).path();
+  if (startFolder.isNull())
+    startFolder = QDir::homePath();
+
+  FWEFileFormats* formats = FWEFileFormats::getIt();
+  const bool isMapPackage = formats->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT);
+  const bool isScanPackage = formats->isFileFormatSupported(FWEFileFormats::ZIPPED_SCAN_FORMAT);
+  QString filters = formats->appendFilter(isMapPackage && isScanPackage
+                                            ? FWEFileFormats::ALL_PACKAGES_FORMAT
+                                            : FWEFileFormats::ALL_FILES_FORMAT,
+                                          QString());
+  filters = formats->appendFilter(FWEFileFormats::MAP_FORMAT, filters);
+  filters = formats->appendFilter(FWEFileFormats::SCAN_FORMAT, filters);
+  if (isMapPackage)
+    filters = formats->appendFilter(FWEFileFormats::ZIPPED_MAP_FORMAT, filters);
+  if (isScanPackage)
+    filters = formats->appendFilter(FWEFileFormats::ZIPPED_SCAN_FORMAT, filters);
+
+  const QStringList paths =
+    FWEGui::getOpenFileNames(filters, startFolder, mainWindow, "open_file_dialog",
+                             tr("Open %1 File(s)").arg(fileAppName()), nullptr, true);
+  openFiles(paths);
+}
+
+void FWEActionsFile::openFiles(QStringList paths)
+{
+  FWEMainWindow* mainWindow = fileMainWindow();
+  if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "mainWindow != NULL", UNIT))
+    return;
+  KxQ::sortLocaleAware(&paths);
+  // Scans join the scanner's batch once the scanner offers one; until then
+  // each scan opens in a window of its own.
+  const QString scanExtension = FWEFileFormats::getIt()->extension(FWEFileFormats::SCAN_FORMAT);
+  QStringList scans;
+  QStringList others;
+  for (const QString& path : paths)
+  {
+    if (!scanExtension.isEmpty() && path.endsWith(scanExtension, Qt::CaseSensitive))
+      scans.append(path);
+    else
+      others.append(path);
+  }
+  for (const QStringList* list : {&others, &scans})
+  {
+    for (int i = list->size() - 1; i >= 0; --i)
+    {
+      const QString fileName = list->at(i);
+      if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(fileName), "!KxQ::isStringEmpty(fileName)", UNIT))
+        continue;
+      FWEEditWindow::EditWindowAddAction addAction = FWEEditWindow::ADD_ACTION_NONE;
+      if (list->size() >= 2)
+        addAction = i == 0 ? FWEEditWindow::ADD_ACTION_BATCH_FIRST
+                           : FWEEditWindow::ADD_ACTION_BATCH_NEXT;
+      mainWindow->addEditWindow(fileName, addAction, nullptr);
+    }
+  }
+}
+
+void FWEActionsFile::handleClose()
+{
+  FWEEditWindow* window = activeEditWindow();
+  if (window != nullptr)
+    window->close();
+}
+
+void FWEActionsFile::handleSave()
+{
+  saveEditWindow(activeEditWindow());
+}
+
+void FWEActionsFile::handleSaveAs()
+{
+  FWEEditWindow* window = activeEditWindow();
+  if (!KXQ_ASSERT_TEXT(window != NULL, "editWindow != NULL", UNIT))
+    return;
+  handleSaveAs(window, nullptr, false, false);
+}
+
+void FWEActionsFile::handleImportConfig()
+{
+  FWEEditWindow* window = activeEditWindow();
+  // Importing works on a configuration window; none is open here.
+  KXQ_ASSERT_TEXT((window != NULL) &&
+                    (window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET) && false,
+                  "(editWindow != NULL) && (editWindow->remoteTargetType() == "
+                  "FWEFileFormats::CONFIG_TARGET)",
+                  UNIT);
+}
+
+void FWEActionsFile::handleExit()
+{
+  FWEMainWindow* mainWindow = fileMainWindow();
+  if (mainWindow != nullptr)
+    mainWindow->close();
+  else
+    QCoreApplication::quit();
+}
+
+void FWEActionsFile::handleEditWindowActivated(QWidget* window)
+{
+  if (KxQEnv::getIt()->isShuttingDown())
+    return;
+  if (myCloseAction != nullptr)
+    myCloseAction->setEnabled(window != nullptr);
+  if (!myEditWindow.isNull())
+    disconnect(myEditWindow.data(), nullptr, this, nullptr);
+  myEditWindow = qobject_cast<FWEEditWindow*>(window);
+  if (mySaveAction != nullptr)
+    mySaveAction->setIcon(!myEditWindow.isNull() && myEditWindow->isRemoteFile()
+                            ? myRemoteSaveIcon
+                            : mySaveIcon);
+  if (!myEditWindow.isNull())
+    connect(myEditWindow.data(), &FWEEditWindow::canSaveChanged, this,
+            &FWEActionsFile::handleCanSaveChanged);
+  handleCanSaveChanged(false);
+  updateActions();
+}
+
+void FWEActionsFile::handleCanSaveChanged(bool)
+{
+  updateActions();
+}
+
+void FWEActionsFile::handleRobotConnectionChanged(int robotId, bool isConnected)
+{
+  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(ROBOT_CONNECTION_EVENT_CODE,
+                                                           new QVariant(robotId),
+                                                           new QVariant(isConnected)));
+}
+
+void FWEActionsFile::customEvent(QEvent* event)
+{
+  if (!KXQ_ASSERT_TEXT(event != NULL, "evt != NULL", UNIT))
+    return;
+  if (int(event->type()) != KxQEmitSignalEvent::EVENT_TYPE)
+  {
+    QObject::customEvent(event);
+    return;
+  }
+  KxQEmitSignalEvent* signalEvent = dynamic_cast<KxQEmitSignalEvent*>(event);
+  if (!KXQ_ASSERT_TEXT(signalEvent != NULL, "sigEvt != NULL", UNIT))
+    return;
+  if (signalEvent->mySignalCode == ROBOT_CONNECTION_EVENT_CODE)
+    handleEditWindowActivated(myEditWindow.data());
+}
+
+bool FWEActionsFile::confirmReplaceFile(const QString& filePathName)
+{
+  if (!QFileInfo::exists(filePathName))
+    return true;
+  QString shown = QDir::toNativeSeparators(filePathName);
+  if (shown.isEmpty())
+    shown = filePathName;
+  return askYesNoFile(
+    fileMainWindow(), fileAppName(),
+    tr("The file %1 already exists.\n\nDo you want to replace the existing file?").arg(shown),
+    "FWEActionsFileReplaceMsgBox");
+}
+
+bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
+{
+  if (!KXQ_ASSERT_TEXT(editWindow != NULL, "editWindow != NULL", UNIT))
+    return false;
+  QPointer<FWEEditWindow> window = editWindow;
+  qDebug("FWEActionsFile::saveEditWindow() %s", fileText(window->editWindowName()).constData());
+  window->setSaveInProgress(true);
+  FWEEditMapWindow* mapWindow = qobject_cast<FWEEditMapWindow*>(editWindow);
+  if (mapWindow != nullptr && mapWindow->mapViewQWidget() != nullptr)
+    QCoreApplication::postEvent(mapWindow->mapViewQWidget(),
+                                new QFocusEvent(QEvent::FocusIn, Qt::OtherFocusReason));
+  for (int i = 0; i < 5; ++i)
+    QCoreApplication::processEvents();
+  if (window.isNull())
+    return true;
+  if (!window->confirmSave(window->findRemoteRobotId(true)))
+  {
+    window->setSaveInProgress(false);
+    // Declined: nothing was written.
+    return false;
+  }
+  FWEUndoStack* undoStack = window->undoStack();
+  const bool wasMapClean = undoStack != nullptr && undoStack->isMapDataClean();
+  const bool wasTaskClean = undoStack != nullptr && undoStack->isTaskDataClean();
+  const bool wasModified = undoStack != nullptr && !undoStack->isClean();
+  if (!window->hasFile())
+  {
+    window->setSaveInProgress(false);
+    return handleSaveAs(window.data(), nullptr, false, false);
+  }
+  // The window's own save marks itself in progress; a mark left from here
+  // would keep a blocking save waiting for ever when the save cannot start.
+  window->setSaveInProgress(false);
+  if (!window->blockingSave())
+  {
+    if (!window.isNull() && qobject_cast<FWEEditMapWindow*>(window.data()) != nullptr)
+      warnFile(fileMainWindow(),
+               tr("An error occurred while attempting to save %1.  You may want to try the     "
+                  "\"File, Save As\" option.")
+                 .arg(window->editWindowName()),
+               "FWEActionsFileSaveErrorMsgBox");
+    return false;
+  }
+  if (window.isNull())
+    return true;
+  if (!window->isRemoteFile())
+  {
+    qDebug("FWEActionsFile::saveEditWindow() do not need to transfer file for %s",
+           fileText(window->filePathName()).constData());
+    if (undoStack != nullptr)
+      undoStack->setClean();
+    return true;
+  }
+  FWEMainWindow* mainWindow = fileMainWindow();
+  if (!KXQ_ASSERT_TEXT(mainWindow != NULL, "mainWindow != NULL", UNIT))
+    return false;
+  FWEActionsRobotServer* transferActions =
+    qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
+  if (!KXQ_ASSERT_TEXT(transferActions != NULL, "transferActions != NULL", UNIT))
+    return false;
+  int status = 0;
+  const bool isSaved = transferActions->saveRemoteFile(
+    window->remoteRobotName(), window->remoteFilePathName(), window->filePathName(), &status);
+  if (window.isNull())
+    return isSaved;
+  undoStack = window->undoStack();
+  if (status == 3)
+  {
+    if (undoStack != nullptr)
+      undoStack->setClean();
+  }
+  else if (status == 4 || status == 5)
+  {
+    // The robot still has the old file: edits that the two flags do not
+    // cover (the local save cleaned the stack) keep the window modified.
+    if (undoStack != nullptr)
+      undoStack->changeClean(wasMapClean && !(wasModified && wasTaskClean), wasTaskClean);
+    mainWindow->notifyActiveWindowObservers();
+  }
+  return isSaved;
+}
+
+bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileName,
+                                  bool isBlocking, bool isCopy)
+{
+  if (!KXQ_ASSERT_TEXT(editWindow != NULL, "editWindow != NULL", UNIT))
+    return false;
+  QPointer<FWEEditWindow> window = editWindow;
+  // Nothing is written in either case.
+  if (!window->confirmSave(0))
+    return false;
+  FWEMainWindow* mainWindow = fileMainWindow();
+  QString selectedFilter;
+  QString fileName =
+    FWEGui::getSaveFileName(window->defaultSaveAsFilePathName(), window->fileFilter(), mainWindow,
+                            "save_file_dialog", window->saveAsCaption(), &selectedFilter, true);
+  if (fileName.isNull())
+    return false;
+  qDebug("FWEActionsFile::handleSaveAs() fileName = %s, selectedFilter = %s",
+         fileText(fileName).constData(), fileText(selectedFilter).constData());
+  if (window.isNull())
+    return false;
+  bool isNameChanged = false;
+  bool isSuccess = false;
+  for (;;)
+  {
+    const bool isPreSaveOk = window->doPreSave(fileName, selectedFilter);
+    bool isRemoved = false;
+    fileName = window->saveAsFilePathName(fileName, selectedFilter, true, &isRemoved);
+    if (isRemoved)
+    {
+      isNameChanged = true;
+      QMessageBox box(QMessageBox::Warning, fileAppName(),
+                      tr("Disallowed characters were found and removed from the entered "
+                         "filename.\n\nFile will be saved to:\n\n") +
+                        fileName,
+                      QMessageBox::NoButton, KxQApplication::getMainWidget());
+      box.setObjectName(QStringLiteral("FWEActionsFileCleanedNameMsgBox"));
+      QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
+      QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+      box.setDefaultButton(ok);
+      box.setEscapeButton(ok);
+      box.exec();
+      if (box.clickedButton() == cancel)
+        return false;
+    }
+    if (window.isNull())
+      return false;
+    if (fileName == window->filePathName())
+    {
+      bool isSaveRun = false;
+      if (!isNameChanged)
+      {
+        window->save();
+        isSaveRun = true;
+      }
+      else if (askYesNoFile(KxQApplication::getMainWidget(), fileAppName(),
+                            tr("File \"%1\" already exists.\nDo you want to replace it?")
+                              .arg(fileName),
+                            "FWEActionsFileReplaceOwnMsgBox"))
+      {
+        window->save();
+        isSaveRun = true;
+      }
+      if (isSaveRun && savedFileName != nullptr)
+        *savedFileName = fileName;
+      // Only a save that ran counts: a "No" leaves the file as it was.
+      return isSaveRun;
+    }
+    if (!isPreSaveOk)
+      return false;
+    if (mainWindow != nullptr && mainWindow->hasEditWindow(fileName))
+    {
+      warnFile(mainWindow,
+               tr("The file %1 is already open\nand cannot be saved.\n\nPlease close the file "
+                  "and then try again.")
+                 .arg(fileName),
+               "FWEActionsFileOpenMsgBox");
+      return false;
+    }
+    const bool isCheckNeeded = window->isOverwriteCheckNeeded(fileName, selectedFilter);
+    if (isCheckNeeded && isNameChanged)
+    {
+      isNameChanged = false;
+      if (!confirmReplaceFile(fileName))
+        return false;
+    }
+    if (!isBlocking)
+    {
+      const int result = window->saveAs(fileName, QString(), QString(), selectedFilter, isCopy);
+      if (result == 1)
+      {
+        if (window.isNull())
+          return false;
+        continue;
+      }
+      isSuccess = result != 2;
+    }
+    else
+    {
+      isSuccess = window->blockingSaveAs(fileName, QString(), QString(), selectedFilter, isCopy);
+    }
+    break;
+  }
+  if (!isSuccess)
+  {
+    QMessageBox* box = new QMessageBox(QMessageBox::Warning, tr("%1").arg(fileAppName()),
+                                       tr("An error occurred saving %1.").arg(fileName),
+                                       QMessageBox::NoButton, mainWindow);
+    box->setObjectName(QStringLiteral("FWEActionsFileSaveAsErrorMsgBox"));
+    box->addButton(tr("OK"), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+    if (savedFileName != nullptr)
+      *savedFileName = QString();
+    // Nothing was written: callers must not take the window for saved.
+    return false;
+  }
+  FWEFileFormats* formats = FWEFileFormats::getIt();
+  if (formats->isFileFormatSupported(formats->formatForFilter(selectedFilter)))
+    FWEFileHistoryUserPrefs::getIt()->setCurrent(fileName);
+  if (savedFileName != nullptr)
+    *savedFileName = fileName;
+  return true;
+}

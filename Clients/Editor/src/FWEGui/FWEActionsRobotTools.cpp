@@ -1,0 +1,717 @@
+#include "FWEGui/FWEActionsRobotTools.h"
+
+#include "FWEGui/FWECentralDataStoreDialog.h"
+#include "FWEGui/FWEDebugReplayDialog.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEGui/FWERobotDataStoreDialog.h"
+#include "FWEGui/FWERobotDigitalIODialog.h"
+#include "FWESafety/FWESafetyWizard.h"
+#include "KxQClient/KxQAudioData.h"
+#include "KxQClient/KxQClientConfigData.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQRobot/KxQCameraCollectionData.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQRobot/KxQRobotTraceTasksData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+
+#include <QDialog>
+
+namespace
+{
+const char* UNIT = "src/FWEGui/FWEActionsRobotTools";
+
+QWidget* makeDigitalIO(int, QWidget* parent)
+{
+  return FWERobotDigitalIODialog::create(parent);
+}
+
+QWidget* makeDataStore(int, QWidget* parent)
+{
+  return FWERobotDataStoreDialog::create(parent);
+}
+
+QWidget* makeCentralDataStore(int, QWidget* parent)
+{
+  return FWECentralDataStoreDialog::create(parent);
+}
+
+QWidget* makeDebugReplay(int, QWidget* parent)
+{
+  return FWEDebugReplayDialog::create(parent);
+}
+
+QWidget* makeSafetyWizard(int robotId, QWidget* parent)
+{
+  return FWESafetyWizard::create(robotId, parent);
+}
+
+/// One creator per dialog type; the windows built so far are installed here,
+/// the others by their own parts.
+FWEActionsRobotTools::DialogCreator* toolCreators()
+{
+  static FWEActionsRobotTools::DialogCreator creators[FWEActionsRobotTools::DIALOG_TYPE_COUNT] =
+    {makeDigitalIO,   makeDataStore, makeCentralDataStore, nullptr, nullptr,
+     nullptr,         nullptr,       nullptr,              nullptr, nullptr,
+     nullptr,         nullptr,       nullptr,              makeDebugReplay, makeDebugReplay};
+  return creators;
+}
+
+FWEActionsRobotTools::WizardCreator& toolWizardCreator()
+{
+  static FWEActionsRobotTools::WizardCreator creator = makeSafetyWizard;
+  return creator;
+}
+
+struct ToolActionRow
+{
+  const char* key;
+  const char* text;
+  const char* toolTip;
+  const char* slot;
+  const char* iconDir;
+  bool isCentral;
+};
+
+const ToolActionRow TOOL_ACTIONS[FWEActionsRobotTools::DIALOG_TYPE_COUNT] = {
+  {"/DigitalIO", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Digital I/O"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the digital I/O of the robot"),
+   SLOT(handleShowDigitalIO(bool)), "robot/", false},
+  {"/DataStore", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "De&tails"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the robot's data details"),
+   SLOT(handleShowDataStore(bool)), "robot/", false},
+  {"/CentralDataStore", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 D&etails"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1's data details"),
+   SLOT(handleShowCentralDataStore(bool)), "robot/", true},
+  {"/Audio", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Audio"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the audio of the robot"),
+   SLOT(handleShowAudio(bool)), "robot/", false},
+  {"/Video", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Video"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the video of the robot"),
+   SLOT(handleShowVideo(bool)), "robot/", false},
+  {"/Tasks", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Tasks"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the current task of the robot"),
+   SLOT(handleShowTasks(bool)), "robot/", false},
+  {"/Dashboard", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Dashboard"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the dashboard of the robot"),
+   SLOT(handleShowDashboard(bool)), "robot/", false},
+  {"/Macros", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Macros"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the macros of the robot"),
+   SLOT(handleShowMacros(bool)), "robot/", false},
+  {"/Routes", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Routes"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the routes of the robot"),
+   SLOT(handleShowRoutes(bool)), "robot/", false},
+  {"/TraceTasks", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Trace Tasks"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the traces of the tasks of the robot"),
+   SLOT(handleShowTraceTasks(bool)), "robot/", false},
+  {"/Tools", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "T&ools"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the debug tools of the robot"),
+   SLOT(handleShowDebugTools(bool)), "robot/", false},
+  {"/TESKWindow", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&TESK Window"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot TESK Window"),
+   SLOT(handleShowTeskWindow(bool)), "robot/", false},
+  {"/CentralTESKWindow", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 TE&SK Window"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 TESK Window"),
+   SLOT(handleShowCentralTeskWindow(bool)), "/central", true},
+  {"/DebugReplay", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Robot Replay"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot Replay transport control toolbar"),
+   SLOT(handleShowDebugReplayWindow(bool)), "robot/", false},
+  {"/CentralDebugReplay", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 R&eplay"),
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 Replay transport control toolbar"),
+   SLOT(handleShowCentralDebugReplayWindow(bool)), "central/", true}};
+
+/// Which robot a dialog type is shown for.
+enum ToolScope
+{
+  SCOPE_ROBOT,
+  SCOPE_CENTRAL,
+  SCOPE_ROBOT_OR_CENTRAL
+};
+
+ToolScope toolScope(int dialogType)
+{
+  switch (dialogType)
+  {
+  case FWEActionsRobotTools::CENTRAL_DATA_STORE_DIALOG:
+  case FWEActionsRobotTools::CENTRAL_TESK_DIALOG:
+  case FWEActionsRobotTools::CENTRAL_DEBUG_REPLAY_DIALOG:
+    return SCOPE_CENTRAL;
+  case FWEActionsRobotTools::DASHBOARD_DIALOG:
+    return SCOPE_ROBOT_OR_CENTRAL;
+  default:
+    return SCOPE_ROBOT;
+  }
+}
+
+KxQHasModifiableRobotId* robotIdHolder(QWidget* w)
+{
+  return dynamic_cast<KxQHasModifiableRobotId*>(w);
+}
+} // namespace
+
+void FWEActionsRobotTools::setDialogCreator(int dialogType, DialogCreator creator)
+{
+  if (KXQ_ASSERT_TEXT(dialogType >= 0 && dialogType < DIALOG_TYPE_COUNT,
+                      "dialogType < DIALOG_TYPE_COUNT", UNIT))
+    toolCreators()[dialogType] = creator;
+}
+
+FWEActionsRobotTools::DialogCreator FWEActionsRobotTools::dialogCreator(int dialogType)
+{
+  if (dialogType < 0 || dialogType >= DIALOG_TYPE_COUNT)
+    return nullptr;
+  return toolCreators()[dialogType];
+}
+
+void FWEActionsRobotTools::setWizardCreator(WizardCreator creator)
+{
+  toolWizardCreator() = creator;
+}
+
+FWEActionsRobotTools::WizardCreator FWEActionsRobotTools::wizardCreator()
+{
+  return toolWizardCreator();
+}
+
+bool FWEActionsRobotTools::isTextServerOpen(int robotId)
+{
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  if (toolkit == nullptr)
+    return false;
+  KxQConfigData* config =
+    toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
+  if (config == nullptr)
+    return false;
+  const QModelIndex index = config->findArgIndex(QStringLiteral("OpenTextServer"),
+                                                 QStringLiteral("Robot Interface|TESK server setup"));
+  if (!index.isValid())
+    return false;
+  const QVariant value = index.data(Qt::EditRole);
+  return value.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+         value.toInt() != 0;
+}
+
+FWEActionsRobotTools::FWEActionsRobotTools(int robotId, QObject* parent, bool isRobotIdListener)
+  : KxQActionsRobotTools(robotId, qobject_cast<QWidget*>(parent), parent, isRobotIdListener)
+{
+  connect(KxQEnv::getIt(), &KxQEnv::robotToolkitShutdown, this,
+          &FWEActionsRobotTools::handleRobotToolkitShutdown);
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (mainWindow != nullptr)
+    connect(mainWindow, &FWEMainWindow::replacingRobotId, this,
+            &FWEActionsRobotTools::handleReplacingRobotId);
+}
+
+FWEActionsRobotTools::~FWEActionsRobotTools()
+{
+  closeDialogs();
+}
+
+KxQRobotToolkit* FWEActionsRobotTools::ownToolkit()
+{
+  return robotId() != 0 ? KxQRobotToolkit::getIt(robotId()) : nullptr;
+}
+
+bool FWEActionsRobotTools::isOwnCentralServer()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  return toolkit != nullptr && toolkit->isCentralServer();
+}
+
+int FWEActionsRobotTools::centralRobotId()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  if (toolkit == nullptr)
+    return 0;
+  return toolkit->isCentralServer() ? robotId() : toolkit->centralServerId();
+}
+
+KxQAction* FWEActionsRobotTools::safetyCommissioningAction()
+{
+  if (mySafetyAction == nullptr)
+  {
+    mySafetyAction = createAction(QString(), QStringLiteral("robot/"),
+                                  tr("Safet&y Commissioning"),
+                                  tr("Show the Safety Commissioning wizard"),
+                                  SLOT(handleSafetyCommissioningSelected()),
+                                  QStringLiteral("/Safety"), QString());
+    mySafetyAction->setEnabled(wizardCreator() != nullptr);
+  }
+  return mySafetyAction;
+}
+
+KxQAction* FWEActionsRobotTools::virtualTouchscreenAction()
+{
+  if (myTouchscreenAction == nullptr)
+  {
+    myTouchscreenAction = createAction(QString(), QStringLiteral("robot/"),
+                                       tr("Virtual &Touchscreen"),
+                                       tr("Show the simulated touchscreen"),
+                                       SLOT(handleTouchscreenViewerSelected()),
+                                       QStringLiteral("/VirtualTouchscreen"), QString());
+    // No touchscreen window exists.
+    myTouchscreenAction->setEnabled(false);
+  }
+  return myTouchscreenAction;
+}
+
+KxQAction* FWEActionsRobotTools::dialogAction(int dialogType)
+{
+  if (dialogType < 0 || dialogType >= DIALOG_TYPE_COUNT)
+    return nullptr;
+  if (myDialogActions[dialogType] == nullptr)
+  {
+    const ToolActionRow& row = TOOL_ACTIONS[dialogType];
+    QString text = tr(row.text);
+    QString tip = tr(row.toolTip);
+    if (row.isCentral)
+    {
+      KxQEnv* env = KxQEnv::getIt();
+      const bool isReplay = dialogType == CENTRAL_DEBUG_REPLAY_DIALOG;
+      text = text.arg(isReplay ? env->centralServerName() : env->centralServerShortName());
+      tip = tip.arg(env->centralServerName());
+    }
+    KxQAction* action = createToggleAction(QString(), QLatin1String(row.iconDir), text, tip,
+                                           row.slot, QLatin1String(row.key));
+    action->setEnabled(dialogCreator(dialogType) != nullptr);
+    myDialogActions[dialogType] = action;
+  }
+  return myDialogActions[dialogType];
+}
+
+KxQAction* FWEActionsRobotTools::digitalIOAction() { return dialogAction(DIGITAL_IO_DIALOG); }
+KxQAction* FWEActionsRobotTools::dataStoreAction() { return dialogAction(DATA_STORE_DIALOG); }
+KxQAction* FWEActionsRobotTools::centralDataStoreAction()
+{
+  return dialogAction(CENTRAL_DATA_STORE_DIALOG);
+}
+KxQAction* FWEActionsRobotTools::audioAction() { return dialogAction(AUDIO_DIALOG); }
+KxQAction* FWEActionsRobotTools::videoAction() { return dialogAction(VIDEO_DIALOG); }
+KxQAction* FWEActionsRobotTools::tasksAction() { return dialogAction(TASKS_DIALOG); }
+KxQAction* FWEActionsRobotTools::dashboardAction() { return dialogAction(DASHBOARD_DIALOG); }
+KxQAction* FWEActionsRobotTools::macrosAction() { return dialogAction(MACROS_DIALOG); }
+KxQAction* FWEActionsRobotTools::routesAction() { return dialogAction(ROUTES_DIALOG); }
+KxQAction* FWEActionsRobotTools::traceTasksAction() { return dialogAction(TRACE_TASKS_DIALOG); }
+KxQAction* FWEActionsRobotTools::debugToolsAction() { return dialogAction(DEBUG_TOOLS_DIALOG); }
+KxQAction* FWEActionsRobotTools::teskWindowAction() { return dialogAction(TESK_DIALOG); }
+KxQAction* FWEActionsRobotTools::centralTeskWindowAction()
+{
+  return dialogAction(CENTRAL_TESK_DIALOG);
+}
+KxQAction* FWEActionsRobotTools::debugReplayAction() { return dialogAction(DEBUG_REPLAY_DIALOG); }
+KxQAction* FWEActionsRobotTools::centralDebugReplayAction()
+{
+  return dialogAction(CENTRAL_DEBUG_REPLAY_DIALOG);
+}
+
+bool FWEActionsRobotTools::isSafetyCommissioningAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  return wizardCreator() != nullptr && toolkit != nullptr &&
+         toolkit->getSafetyStatusData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isVirtualTouchscreenAvailable()
+{
+  return false;
+}
+
+bool FWEActionsRobotTools::isDigitalIOAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  return toolkit != nullptr && toolkit->getDigitalInputData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isDataStoreAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  return toolkit != nullptr && !toolkit->isCentralServer() &&
+         toolkit->getDataStoreData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isCentralDataStoreAvailable()
+{
+  const int central = centralRobotId();
+  KxQRobotToolkit* toolkit = central != 0 ? KxQRobotToolkit::getIt(central) : nullptr;
+  return toolkit != nullptr && toolkit->getDataStoreData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isAudioAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQAudioData* audio = toolkit != nullptr ? toolkit->getAudioData() : nullptr;
+  return audio != nullptr && (audio->canListen() || audio->canTalk() ||
+                              audio->canSetRobotVolume() || audio->canSetRobotRecordLevel());
+}
+
+bool FWEActionsRobotTools::isVideoAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  KxQCameraCollectionData* cameras =
+    toolkit != nullptr ? toolkit->getCameraCollectionData() : nullptr;
+  if (cameras == nullptr)
+    return false;
+  const QStringList names = cameras->getCameraNames();
+  for (const QString& name : names)
+  {
+    if (toolkit->getCameraData(name) != nullptr)
+      return true;
+  }
+  return false;
+}
+
+bool FWEActionsRobotTools::isTasksAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  if (toolkit == nullptr || toolkit->isCentralServer())
+    return false;
+  KxQTaskListData* tasks = toolkit->getTaskListData();
+  return tasks != nullptr && tasks->taskCount() > 0;
+}
+
+bool FWEActionsRobotTools::isDashboardAvailable()
+{
+  int id = centralRobotId();
+  if (id == 0)
+    id = robotId();
+  KxQRobotToolkit* toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
+  if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
+    return false;
+  return toolkit->getQueueData() != nullptr || toolkit->getSubRobotListData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isRoutesAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  return toolkit != nullptr && !toolkit->isCentralServer() &&
+         toolkit->getRouteListData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isMacrosAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  return toolkit != nullptr && !toolkit->isCentralServer() && toolkit->getMapData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isTraceTasksAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  if (toolkit == nullptr || toolkit->isCentralServer())
+    return false;
+  KxQRobotTraceTasksData* traces = toolkit->getRobotTraceTasksData();
+  return traces != nullptr && traces->isTraceAvailable();
+}
+
+bool FWEActionsRobotTools::isDebugToolsAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  return toolkit != nullptr && !toolkit->isCentralServer();
+}
+
+bool FWEActionsRobotTools::isTeskWindowAvailable()
+{
+  return ownToolkit() != nullptr && !isOwnCentralServer() && isTextServerOpen(robotId());
+}
+
+bool FWEActionsRobotTools::isCentralTeskWindowAvailable()
+{
+  const int central = centralRobotId();
+  return central != 0 && isTextServerOpen(central);
+}
+
+bool FWEActionsRobotTools::isDebugReplayAvailable()
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  return toolkit != nullptr && !toolkit->isCentralServer() &&
+         toolkit->getDebugReplayData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isCentralDebugReplayAvailable()
+{
+  const int central = centralRobotId();
+  KxQRobotToolkit* toolkit = central != 0 ? KxQRobotToolkit::getIt(central) : nullptr;
+  return toolkit != nullptr && toolkit->getDebugReplayData() != nullptr;
+}
+
+bool FWEActionsRobotTools::isDialogAvailable(int dialogType)
+{
+  if (dialogCreator(dialogType) == nullptr)
+    return false;
+  switch (dialogType)
+  {
+  case DIGITAL_IO_DIALOG: return isDigitalIOAvailable();
+  case DATA_STORE_DIALOG: return isDataStoreAvailable();
+  case CENTRAL_DATA_STORE_DIALOG: return isCentralDataStoreAvailable();
+  case AUDIO_DIALOG: return isAudioAvailable();
+  case VIDEO_DIALOG: return isVideoAvailable();
+  case TASKS_DIALOG: return isTasksAvailable();
+  case DASHBOARD_DIALOG: return isDashboardAvailable();
+  case MACROS_DIALOG: return isMacrosAvailable();
+  case ROUTES_DIALOG: return isRoutesAvailable();
+  case TRACE_TASKS_DIALOG: return isTraceTasksAvailable();
+  case DEBUG_TOOLS_DIALOG: return isDebugToolsAvailable();
+  case TESK_DIALOG: return isTeskWindowAvailable();
+  case CENTRAL_TESK_DIALOG: return isCentralTeskWindowAvailable();
+  case DEBUG_REPLAY_DIALOG: return isDebugReplayAvailable();
+  case CENTRAL_DEBUG_REPLAY_DIALOG: return isCentralDebugReplayAvailable();
+  default: return false;
+  }
+}
+
+QWidget* FWEActionsRobotTools::dialog(int dialogType) const
+{
+  if (dialogType < 0 || dialogType >= DIALOG_TYPE_COUNT)
+    return nullptr;
+  return myDialogPtrs[dialogType].data();
+}
+
+QWidget* FWEActionsRobotTools::safetyWizard(int robotId) const
+{
+  return mySafetyWizards.value(robotId).data();
+}
+
+void FWEActionsRobotTools::showKind(int dialogType, bool isShow)
+{
+  DialogCreator creator = dialogCreator(dialogType);
+  if (myDialogPtrs[dialogType].isNull())
+  {
+    // Not offered while its window cannot be made.
+    if (creator == nullptr)
+    {
+      if (myDialogActions[dialogType] != nullptr)
+        myDialogActions[dialogType]->setChecked(false);
+      return;
+    }
+    QWidget* parent = FWEMainWindow::existingIt();
+    if (dialogType >= AUDIO_DIALOG && dialogType <= TASKS_DIALOG)
+      parent = findMonitorParent(robotId());
+    myDialogPtrs[dialogType] = creator(dialogType, parent);
+  }
+  switch (toolScope(dialogType))
+  {
+  case SCOPE_CENTRAL:
+    showDialogForCentral(dialogType, isShow);
+    break;
+  case SCOPE_ROBOT_OR_CENTRAL:
+    showDialogForRobotOrCentral(dialogType, isShow);
+    break;
+  default:
+    showDialogForRobot(dialogType, isShow);
+    break;
+  }
+}
+
+void FWEActionsRobotTools::handleShowDigitalIO(bool isShow) { showKind(DIGITAL_IO_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowDataStore(bool isShow) { showKind(DATA_STORE_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowCentralDataStore(bool isShow)
+{
+  showKind(CENTRAL_DATA_STORE_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowAudio(bool isShow) { showKind(AUDIO_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowVideo(bool isShow) { showKind(VIDEO_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowTasks(bool isShow) { showKind(TASKS_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowDashboard(bool isShow) { showKind(DASHBOARD_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowMacros(bool isShow) { showKind(MACROS_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowRoutes(bool isShow) { showKind(ROUTES_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowTraceTasks(bool isShow)
+{
+  showKind(TRACE_TASKS_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowDebugTools(bool isShow)
+{
+  showKind(DEBUG_TOOLS_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowTeskWindow(bool isShow) { showKind(TESK_DIALOG, isShow); }
+void FWEActionsRobotTools::handleShowCentralTeskWindow(bool isShow)
+{
+  showKind(CENTRAL_TESK_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowDebugReplayWindow(bool isShow)
+{
+  showKind(DEBUG_REPLAY_DIALOG, isShow);
+}
+void FWEActionsRobotTools::handleShowCentralDebugReplayWindow(bool isShow)
+{
+  showKind(CENTRAL_DEBUG_REPLAY_DIALOG, isShow);
+}
+
+void FWEActionsRobotTools::showDialogForRobot(int dialogType, bool isShow)
+{
+  KxQRobotToolkit* toolkit = ownToolkit();
+  if (toolkit == nullptr || toolkit->isCentralServer())
+    return;
+  showDialog(dialogType, robotId(), isShow);
+}
+
+void FWEActionsRobotTools::showDialogForCentral(int dialogType, bool isShow)
+{
+  const int target = centralRobotId();
+  if (target != 0)
+    showDialog(dialogType, target, isShow);
+}
+
+void FWEActionsRobotTools::showDialogForRobotOrCentral(int dialogType, bool isShow)
+{
+  if (ownToolkit() == nullptr)
+    return;
+  int target = centralRobotId();
+  if (target == 0)
+    target = robotId();
+  showDialog(dialogType, target, isShow);
+}
+
+void FWEActionsRobotTools::showDialog(int dialogType, int robotId, bool isShow)
+{
+  QWidget* window = dialog(dialogType);
+  if (!KXQ_ASSERT_TEXT(window != NULL, "myDialogPtrs[dt]", UNIT))
+    return;
+  KxQHasModifiableRobotId* holder = robotIdHolder(window);
+  if (isShow)
+  {
+    if (holder != nullptr)
+      holder->setRobotId(robotId);
+    if (QDialog* d = qobject_cast<QDialog*>(window))
+      connect(d, &QDialog::finished, this, &FWEActionsRobotTools::onDialogForRobotIdFinished,
+              Qt::UniqueConnection);
+    window->show();
+  }
+  else
+  {
+    if (holder != nullptr)
+      holder->setRobotId(0);
+    window->close();
+  }
+  if (myDialogActions[dialogType] != nullptr)
+  {
+    const bool wasBlocked = myDialogActions[dialogType]->blockSignals(true);
+    myDialogActions[dialogType]->setChecked(window->isVisible());
+    myDialogActions[dialogType]->blockSignals(wasBlocked);
+  }
+}
+
+void FWEActionsRobotTools::onDialogForRobotIdFinished()
+{
+  QObject* source = sender();
+  for (int dt = 0; dt < DIALOG_TYPE_COUNT; ++dt)
+  {
+    if (myDialogPtrs[dt].data() != source)
+      continue;
+    if (myDialogActions[dt] != nullptr)
+    {
+      const bool wasBlocked = myDialogActions[dt]->blockSignals(true);
+      myDialogActions[dt]->setChecked(false);
+      myDialogActions[dt]->blockSignals(wasBlocked);
+    }
+    return;
+  }
+}
+
+QWidget* FWEActionsRobotTools::findMonitorParent(int robotId)
+{
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (mainWindow == nullptr)
+    return nullptr;
+  for (int target = 0; target <= 5; ++target)
+  {
+    FWEEditWindow* window = mainWindow->findRemoteEditWindow(robotId, target);
+    if (window != nullptr)
+      return window;
+  }
+  return nullptr;
+}
+
+void FWEActionsRobotTools::handleSafetyCommissioningSelected()
+{
+  const int id = robotId();
+  if (!KXQ_ASSERT_TEXT(id != KxQ::NULL_ROBOT_ID, "id != KxQ::NULL_ROBOT_ID", UNIT))
+    return;
+  QPointer<QWidget> wizard = mySafetyWizards.value(id);
+  if (wizard.isNull())
+  {
+    WizardCreator creator = wizardCreator();
+    if (creator == nullptr)
+      return;
+    wizard = creator(id, FWEMainWindow::existingIt());
+    mySafetyWizards.insert(id, wizard);
+  }
+  wizard->show();
+  wizard->raise();
+}
+
+void FWEActionsRobotTools::handleTouchscreenViewerSelected()
+{
+}
+
+bool FWEActionsRobotTools::closeSafetyWizard(int robotId)
+{
+  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
+    return false;
+  QPointer<QWidget> wizard = mySafetyWizards.take(robotId);
+  if (wizard.isNull())
+    return false;
+  wizard->close();
+  return true;
+}
+
+void FWEActionsRobotTools::handleRobotToolkitShutdown(int robotId, QString)
+{
+  if (robotId != 0)
+    closeSafetyWizard(robotId);
+}
+
+void FWEActionsRobotTools::handleReplacingRobotId(int oldRobotId, int newRobotId)
+{
+  QPointer<QWidget> wizard = mySafetyWizards.take(oldRobotId);
+  if (!wizard.isNull())
+    mySafetyWizards.insert(newRobotId, wizard);
+}
+
+void FWEActionsRobotTools::setRobotId(int robotId)
+{
+  for (QPointer<QWidget>& window : myDialogPtrs)
+  {
+    KxQHasModifiableRobotId* holder = window.isNull() ? nullptr : robotIdHolder(window.data());
+    if (holder != nullptr)
+      holder->setRobotId(robotId);
+  }
+  KxQActionsRobotTools::setRobotId(robotId);
+}
+
+void FWEActionsRobotTools::handleRobotIdOfMiniVigiluxChanged(int, int newRobotId)
+{
+  setRobotId(newRobotId);
+}
+
+void FWEActionsRobotTools::closeDialogs()
+{
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowUserPrefs* prefs =
+    mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
+  for (int dt = 0; dt < DIALOG_TYPE_COUNT; ++dt)
+  {
+    if (myDialogPtrs[dt].isNull())
+      continue;
+    if (prefs != nullptr)
+      prefs->setDialogVisible(FWEGui::DialogTypes(dt), myDialogPtrs[dt]->isVisible());
+    myDialogPtrs[dt]->close();
+    myDialogPtrs[dt] = nullptr;
+  }
+}
+
+void FWEActionsRobotTools::restoreDialogs()
+{
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowUserPrefs* prefs =
+    mainWindow != nullptr && mainWindow->hasUserPrefs() ? mainWindow->userPrefs() : nullptr;
+  if (prefs == nullptr)
+    return;
+  const int order[] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9, 10};
+  for (int dt : order)
+  {
+    if (prefs->isDialogVisible(FWEGui::DialogTypes(dt)) && isDialogAvailable(dt))
+      showKind(dt, true);
+  }
+}
