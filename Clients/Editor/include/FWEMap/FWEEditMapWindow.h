@@ -17,6 +17,7 @@ class FWEImageUserPrefs;
 class FWERobotLostStatusDialog;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
+class FWEMapInserter;
 class FWEMapViewEditableModeManager;
 class FWEPaneMap;
 class KxQCoordDataSubject;
@@ -165,6 +166,8 @@ public:
   /// The dialog that tells when the shown robot is lost, or null.
   FWERobotLostStatusDialog* robotLostStatusDialog() const;
   virtual bool isInsertInProgress();
+  /// The window's map inserter, made on first use; null without a map view.
+  virtual FWEMapInserter* mapInserter();
   virtual void compareRobotTasks();
   virtual FWEMapDataFlavor* createMapFlavor(const QString& format);
   virtual FWEMapDataSaver* createMapSaver(const QString& format);
@@ -214,6 +217,7 @@ public slots:
   virtual void handleMapDataInit();
   virtual void handleMapDataDestroyed();
   virtual void handleCurrentTabChanged(int index);
+  virtual void handleMapInserterInteractionChanged();
 
 public:
   /// Continues or finishes a staged save.
@@ -279,6 +283,7 @@ private:
   QString myTempPathName;
   QPointer<FWEEditDialogMapItem> myEditItemDialog;
   QPointer<FWEMapViewEditableModeManager> myModeManager;
+  QPointer<FWEMapInserter> myMapInserter;
 };
 
 #endif // FWEEDITMAPWINDOW_H
