@@ -417,7 +417,9 @@ bool FWEMapInserter::isPolygonInRegion(KxQCoordDataSubject* data, const QVector<
   QList<QPair<QPointF, QPointF>> edges = clipEdgesOf(data);
   for (const QRect& rect : rects)
   {
-    const KxQDoubleRect r = clipRectOf(rect);
+    // A region's rectangles cover whole millimetres: side by side they
+    // leave no seam, so each reaches to where the next begins.
+    const KxQDoubleRect r(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
     edges = clipOutsideParts(edges, [&r](QPointF& a, QPointF& b) {
       return KxQ::clipLineToRect(a, b, r);
     });
