@@ -301,7 +301,7 @@ std::string generateMap(const MapRecipe &recipe)
     out += "MacroInfo: MacroDesc \"Name=Greet\" \"Desc=Says hello\" \"Class=Audio\"\n"
            "MacroInfo: MacroDesc \"Name=Loop\" \"Desc=Runs itself\" \"Class=Audio\"\n"
            "MapInfo: GoalType \"Name=TaskGoal\" \"Label=Task Goal\" \"NameRequired=1\" "
-           "\"TaskListCount=1\" \"TaskListIds=OnArrive\" \"TaskListLabels=On Arrive\"\n"
+           "\"IsData=1\" \"TaskListCount=1\" \"TaskListIds=OnArrive\" \"TaskListLabels=On Arrive\"\n"
            "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
            "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" "
            "\"Priority=Important\" \"Desc=Goal\" \"Value=\" \"Label=goal\"\n"

@@ -657,7 +657,7 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
       const QPointF centre = m.map(QPointF(b.center()));
       const QList<QRect> drawn = {
         QRect((centre + QPointF(-60011, -30007)).toPoint(), QSize(40003, 50009)),
-        QRect((centre + QPointF(-20008, -10003)).toPoint(), QSize(30011, 20007)),
+        QRect((centre + QPointF(-25008, -15003)).toPoint(), QSize(40011, 30007)),
         QRect((centre + QPointF(20003, 5001)).toPoint(), QSize(25013, 30011))};
       for (const QRect& r : drawn)
       {

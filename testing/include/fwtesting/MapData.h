@@ -31,7 +31,7 @@ struct MapRecipe
   /// With clientForm: the name the client gives the list of a macro
   /// template's parameters (the client library knows it).
   std::string macroParamListName = {};
-  /// Goals of their own type whose task lists name robot tasks ("beep"
+  /// Goals of their own (map data) type whose task lists name robot tasks ("beep"
   /// and "honk"), macros and each other, macros "Greet" and "Loop" (which
   /// names itself), for inserting into another map.
   bool taskReferences = false;
