@@ -31,11 +31,12 @@ struct MapRecipe
   /// With clientForm: the name the client gives the list of a macro
   /// template's parameters (the client library knows it).
   std::string macroParamListName = {};
-  /// Goals of their own (map data) type whose task lists name robot tasks ("beep"
-  /// and "honk"), macros and each other, macros "Greet" and "Loop" (which
-  /// names itself), for inserting into another map.
+  /// Goals (TG0, TG1, ...) and spots (TS0, ...) of map data types of their
+  /// own; each spot's task list names the robot task "beep", the macros
+  /// "Greet" and "Loop" (which names itself) and the next spot's goal, for
+  /// inserting into another map.
   bool taskReferences = false;
-  /// Goals of that kind (named TG0, TG1, ...), each naming the next.
+  /// Goals and spots of that kind.
   int taskGoals = 4;
 };
 

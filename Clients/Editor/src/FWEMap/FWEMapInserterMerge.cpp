@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +114,66 @@ private:
   QVector<int> myLefts;
   QVector<int> myRights;
 };
+/// The whole-millimetre points inside a convex polygon (borders included)
+/// as a region of one band per row. QRegion's own polygon constructor gives
+/// an empty region once a polygon spans more than some tens of metres.
+QRegion convexPolygonRegion(const QPolygonF& polygon)
+{
+  if (polygon.size() < 3)
+    return QRegion();
+  const QRectF bounds = polygon.boundingRect();
+  const int top = int(std::ceil(bounds.top()));
+  const int bottom = int(std::floor(bounds.bottom()));
+  QVector<QRect> rows;
+  rows.reserve(std::max(0, bottom - top + 1));
+  const int n = polygon.size();
+  for (int y = top; y <= bottom; ++y)
+  {
+    double left = 1e300;
+    double right = -1e300;
+    for (int i = 0; i < n; ++i)
+    {
+      const QPointF& a = polygon.at(i);
+      const QPointF& b = polygon.at((i + 1) % n);
+      if ((y < std::min(a.y(), b.y())) || (y > std::max(a.y(), b.y())))
+        continue;
+      if (a.y() == b.y())
+      {
+        left = std::min(left, std::min(a.x(), b.x()));
+        right = std::max(right, std::max(a.x(), b.x()));
+        continue;
+      }
+      const double x = a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    // A hair of slack so that corners on whole millimetres stay inside.
+    const int x0 = int(std::ceil(left - 1e-9));
+    const int x1 = int(std::floor(right + 1e-9));
+    if (x0 > x1)
+      continue;
+    // Rows of the same extent make one band, as a region keeps them.
+    if (!rows.isEmpty() && rows.last().left() == x0 && rows.last().right() == x1 &&
+        rows.last().bottom() == y - 1)
+      rows.last().setBottom(y);
+    else
+      rows.append(QRect(x0, y, x1 - x0 + 1, 1));
+  }
+  QRegion region;
+  if (!rows.isEmpty())
+    region.setRects(rows.constData(), rows.size());
+  return region;
+}
+
+QRegion mappedRectRegion(const QTransform& matrix, const QRect& rect)
+{
+  // The corners of the millimetres the rectangle covers.
+  const QPolygonF corners(QVector<QPointF>{QPointF(rect.left(), rect.top()),
+                                           QPointF(rect.right(), rect.top()),
+                                           QPointF(rect.right(), rect.bottom()),
+                                           QPointF(rect.left(), rect.bottom())});
+  return convexPolygonRegion(matrix.map(corners));
+}
 } // namespace
 
 bool FWEMapInserter::isEmptyPointMap(const PointsMap& points)
@@ -172,7 +233,7 @@ QRegion FWEMapInserter::insertRegion(const QTransform& regionMatrix,
     a = QRegion(x, y, w, h);
   }
   else
-    a = QRegion(insertMatrix.map(QPolygon(b, true).mid(0, 4)));
+    a = mappedRectRegion(insertMatrix, b);
   if (myIsWholeInsert)
     return a;
   QRegion u;
@@ -185,7 +246,7 @@ QRegion FWEMapInserter::insertRegion(const QTransform& regionMatrix,
       if (regionMatrix.isIdentity())
         u += QRegion(r);
       else
-        u += QRegion(regionMatrix.map(QPolygon(r, true).mid(0, 4)));
+        u += mappedRectRegion(regionMatrix, r);
     }
   return a.intersected(u);
 }
@@ -521,7 +582,6 @@ void FWEMapInserter::mergeInsert()
   else
   {
     disconnect(myMapPtr.data(), nullptr, this, nullptr);
-    connect(myMapPtr.data(), SIGNAL(mapItemsCreated()), this, SLOT(handleMapItemsCreated()));
     qDebug("FWEMapInserter::mergeInsert() before process changes");
     myMapPtr->processChanges();
     qDebug("FWEMapInserter::mergeInsert() after process changes");
@@ -546,7 +606,10 @@ void FWEMapInserter::mergeInsert()
     myCheckedObjects.clear();
     myResolvedMacros.clear();
     if (!isChecked)
+    {
+      qDebug("FWEMapInserter::mergeInsert() the insert's tasks were not settled");
       handleMapItemsCreated();
+    }
     else
     {
       const QString appName = KxQEnv::getIt()->appName();
@@ -602,9 +665,14 @@ void FWEMapInserter::mergeInsert()
           if (isKept)
             removeObjects.removeAt(i);
         }
+      // Only the items made for the merge end the insert: the questions
+      // above run event loops in which earlier scene work may finish.
+      connect(myMapPtr.data(), SIGNAL(mapItemsCreated()), this, SLOT(handleMapItemsCreated()));
       auto* merge =
         new FWECmdMapInsertMerge(myInsertData, myMapPtr.data(), scanTypes, pointsToAdd,
                                  pointsToRemove, addObjects, removeObjects);
+      qDebug("FWEMapInserter::mergeInsert() merging %i objects in, %i out",
+             int(addObjects.size()), int(removeObjects.size()));
       stack->push(merge);
       isPushed = true;
       if (merge->hasMangledNames() &&

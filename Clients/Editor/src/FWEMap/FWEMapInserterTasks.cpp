@@ -55,7 +55,11 @@ QString FWEMapInserter::goalNameOf(KxQTaskData* goalTask)
     return QString();
   if (KxQGoalData* goal = task->goal())
     return goal->tag();
-  return QString();
+  // Not bound yet: the goal's name is the task's first parameter.
+  KxQArgModel* model = task->params();
+  if (model == nullptr || model->rowCount() < 1)
+    return QString();
+  return model->index(0, KxQArgModel::VALUE_COLUMN).data().toString();
 }
 
 bool FWEMapInserter::checkObjectTasks(KxQHasTaskList* taskListContainer, ObjectList* addObjects,
@@ -87,6 +91,10 @@ bool FWEMapInserter::checkObjectTasks(KxQHasTaskList* taskListContainer, ObjectL
       else
         result = checkRobotTask(task, addObjects, removeObjects, invalidTasks, renamedTasks,
                                 resolvedTasks);
+      if (!result)
+        qDebug("FWEMapInserter::checkObjectTasks() task %s of %s not settled",
+               task->taskName().toUtf8().constData(),
+               task->isGoalTask() ? "a goal task" : "a task list");
       isOk = isOk && result;
     }
   }
