@@ -743,7 +743,6 @@ TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
     QFile::copy(file, QStringLiteral("/tmp/64/dbg_insert.map"));
     QFile::remove(QStringLiteral("/tmp/64/dbg_open.map"));
     QFile::copy(openFile, QStringLiteral("/tmp/64/dbg_open.map"));
-    fprintf(stderr, "DBG matrix %f %f %f %f %f %f\n", m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy());
     for (int s = 0; s < 2; ++s)
     {
       PointSet got = pointsOf(merged, scanTypes[s]);
@@ -833,6 +832,8 @@ TEST_F(FWEMapInsertTest, TheChooserShowsTheInsertedTypesAndGuardsInsert)
   EXPECT_FALSE(inserter->insertViewPrefs(1)->isRemoveOverlapping());
   box->keepOverlappingCheckBox()->setChecked(false);
   box->includeUserCheckBox()->setChecked(false);
+  for (auto* row : box->scanItems())
+    EXPECT_EQ(Qt::Checked, row->checkState(0)) << row->text(0).toStdString();
 
   EXPECT_TRUE(dialog.insertButton()->isEnabled());
   box->handleClearAll();
@@ -844,5 +845,17 @@ TEST_F(FWEMapInsertTest, TheChooserShowsTheInsertedTypesAndGuardsInsert)
   shot.save(QStringLiteral("insert_chooser.png"));
   dialog.handleCancelClicked();
   EXPECT_EQ(0, inserter->insertMode());
+
+  // A map of one scan type: one row right under the map's row.
+  inserter->cancelInsert();
+  fwtest::MapRecipe single;
+  single.twoScanTypes = false;
+  single.points = 300;
+  ASSERT_TRUE(startAndWait(writeMap(QStringLiteral("single.map"), fwtest::generateMap(single))));
+  FWEMapItemTypesDialog again(QStringLiteral("Advanced Insert"), FWEMainWindow::getIt());
+  ASSERT_EQ(1, again.legendBox()->scanItems().size());
+  EXPECT_EQ(again.legendBox()->rootItem(), again.legendBox()->scanItems().first()->parent());
+  EXPECT_EQ(QStringLiteral("Data Points/Lines"), again.legendBox()->scanItems().first()->text(0));
+  EXPECT_EQ(Qt::Checked, again.legendBox()->scanItems().first()->checkState(0));
 }
 } // namespace fwe_map_insert_test

@@ -380,7 +380,8 @@ void FWEMapItemTypesBox::buildTree()
 void FWEMapItemTypesBox::handleItemChanged(QTreeWidgetItem* item, int column)
 {
   KXQ_ASSERT_TEXT(column == 0, "column == 0", TYPES_BOX_UNIT);
-  if (item == nullptr)
+  // A row's text and icon change it too, before it has a check state.
+  if (item == nullptr || !item->data(0, Qt::CheckStateRole).isValid())
     return;
   const bool isOn = item->checkState(0) == Qt::Checked;
   if (item->type() == FWETypeCheckListItem::ROW_TYPE)
