@@ -100,6 +100,7 @@ FWEMapItemTypesBox::FWEMapItemTypesBox(QWidget* sourceWidget, QWidget* parent, c
   myListView->setColumnCount(1);
   myListView->setHeaderLabels({tr("Type")});
   myListView->setSortingEnabled(true);
+  myListView->setMinimumHeight(220);
   connect(myListView, &QTreeWidget::itemChanged, this, &FWEMapItemTypesBox::handleItemChanged);
   layout->addWidget(myListView);
   auto* buttons = new QHBoxLayout();
