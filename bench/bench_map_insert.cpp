@@ -35,8 +35,9 @@
 namespace
 {
 fwtest::TempDir* ourDir = nullptr;
-QString ourOpenMap;
+std::string ourOpenMapText;
 QString ourInsertMap;
+int ourRunCount = 0;
 
 bool waitUntil(const std::function<bool()>& done)
 {
@@ -77,13 +78,13 @@ void resetPeakResident()
 
 void makeMaps()
 {
-  if (!ourOpenMap.isEmpty())
+  if (!ourOpenMapText.empty())
     return;
   fwtest::MapRecipe recipe;
   recipe.points = 1000000;
   recipe.lines = 5000;
   recipe.objects = 400;
-  ourOpenMap = QString::fromStdString(ourDir->write("open.map", fwtest::generateMap(recipe)));
+  ourOpenMapText = fwtest::generateMap(recipe);
   recipe.objects = 100;
   ourInsertMap = QString::fromStdString(ourDir->write("insert.map", fwtest::generateMap(recipe)));
 }
@@ -109,7 +110,10 @@ void runInsert(benchmark::State& state, double rotation, bool isRegion)
   FWEMainWindow::getIt()->show();
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/mapInsertMangledNames"), false);
   makeMaps();
-  FWEEditMapWindow* window = openWindow(ourOpenMap);
+  // A file of its own for each run: a window of a file just closed is not
+  // opened again at once.
+  const std::string name = "open" + std::to_string(++ourRunCount) + ".map";
+  FWEEditMapWindow* window = openWindow(QString::fromStdString(ourDir->write(name, ourOpenMapText)));
   if (window == nullptr || window->mapData() == nullptr)
   {
     state.SkipWithError("the map did not open");

@@ -859,3 +859,26 @@ TEST_F(FWEMapInsertTest, TheChooserShowsTheInsertedTypesAndGuardsInsert)
   EXPECT_EQ(Qt::Checked, again.legendBox()->scanItems().first()->checkState(0));
 }
 } // namespace fwe_map_insert_test
+
+namespace fwe_map_insert_test
+{
+TEST_F(FWEMapInsertTest, AnotherWindowInsertsTheSameFileAfterTheFirstClosed)
+{
+  const QString file = insertFile();
+  QSignalSpy complete(inserter, SIGNAL(insertComplete()));
+  ASSERT_TRUE(startAndWait(file));
+  kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
+  inserter->mergeInsert();
+  ASSERT_TRUE(waitFor([&] { return complete.count() == 1; }, 60000));
+  window->undoStack()->setClean();
+  inserter = nullptr;
+  window->close();
+  ASSERT_TRUE(waitFor([] { return insertWindows().isEmpty(); }));
+  const QString copy = myDir.filePath(QStringLiteral("open2.map"));
+  ASSERT_TRUE(QFile::copy(openFile, copy));
+  window = openWindow(copy);
+  ASSERT_NE(nullptr, window);
+  inserter = window->mapInserter();
+  EXPECT_TRUE(startAndWait(file));
+}
+} // namespace fwe_map_insert_test
