@@ -582,6 +582,7 @@ void FWEMapInserter::mergeInsert()
   else
   {
     disconnect(myMapPtr.data(), nullptr, this, nullptr);
+    connect(myMapPtr.data(), SIGNAL(mapItemsCreated()), this, SLOT(handleMapItemsCreated()));
     qDebug("FWEMapInserter::mergeInsert() before process changes");
     myMapPtr->processChanges();
     qDebug("FWEMapInserter::mergeInsert() after process changes");
@@ -665,9 +666,6 @@ void FWEMapInserter::mergeInsert()
           if (isKept)
             removeObjects.removeAt(i);
         }
-      // Only the items made for the merge end the insert: the questions
-      // above run event loops in which earlier scene work may finish.
-      connect(myMapPtr.data(), SIGNAL(mapItemsCreated()), this, SLOT(handleMapItemsCreated()));
       auto* merge =
         new FWECmdMapInsertMerge(myInsertData, myMapPtr.data(), scanTypes, pointsToAdd,
                                  pointsToRemove, addObjects, removeObjects);
