@@ -296,6 +296,47 @@ std::string generateMap(const MapRecipe &recipe)
     for (const ObjectLine &line : objectLines)
       out += line.text;
   }
+  if (recipe.taskReferences)
+  {
+    out += "MacroInfo: MacroDesc \"Name=Greet\" \"Desc=Says hello\" \"Class=Audio\"\n"
+           "MacroInfo: MacroDesc \"Name=Loop\" \"Desc=Runs itself\" \"Class=Audio\"\n"
+           "MapInfo: GoalType \"Name=TaskGoal\" \"Label=Task Goal\" \"NameRequired=1\" "
+           "\"IsData=1\"\n"
+           "MapInfo: LocationType \"Name=TaskSpot\" \"Label=Task Spot\" \"NameRequired=1\" "
+           "\"IsData=1\" \"TaskListCount=1\" \"TaskListIds=OnArrive\" "
+           "\"TaskListLabels=OnArrive\"\n"
+           "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+           "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" "
+           "\"Priority=Important\" \"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
+           "TaskInfo: TaskDesc \"Name=beep\" \"Desc=Beeps\" \"Class=Audio\"\n"
+           "TaskInfo: TaskDesc \"Name=honk\" \"Desc=Honks\" \"Class=Audio\"\n"
+           "RouteInfo: Macro \"Greet\"\n"
+           "RouteInfo: Task \"beep\"\n"
+           "RouteInfo: Macro \"Loop\"\n"
+           "RouteInfo: Task \"honk\"\n"
+           "RouteInfo: MacroTask \"Loop\"\n";
+    const int n = std::max(1, recipe.taskGoals);
+    for (int i = 0; i < n; ++i)
+    {
+      snprintf(buf, sizeof(buf),
+               "Cairn: TaskGoal %d %d 0.000000 \"\" ICON \"TG%d\"\n"
+               "Cairn: TaskSpot %d %d 0.000000 \"\" ICON \"TS%d\"\n",
+               -20000 + 4000 * i, 10000, i, -20000 + 4000 * i, 14000, i);
+      out += buf;
+    }
+    // Each spot's tasks: a robot task, both macros and the next spot's goal.
+    for (int i = 0; i < n; ++i)
+    {
+      snprintf(buf, sizeof(buf),
+               "RouteInfo: OnArrive \"TS%d\"\n"
+               "RouteInfo: Task \"beep\"\n"
+               "RouteInfo: MacroTask \"Greet\"\n"
+               "RouteInfo: MacroTask \"Loop\"\n"
+               "RouteInfo: GoalTask \"goto\" \"TG%d\"\n",
+               i, (i + 1) % n);
+      out += buf;
+    }
+  }
   if (recipe.infoAndObjects)
     out += recipe.clientForm ? CLIENT_TRAILING_LINES : TRAILING_LINES;
   for (size_t t = 0; t < types.size(); ++t)

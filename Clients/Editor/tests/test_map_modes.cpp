@@ -449,7 +449,8 @@ TEST_F(FWEMapModesTest, TheWindowStartsSelectingWithItsDecorators)
   EXPECT_TRUE(modes->isActive(Modes::NORMAL_MODE));
   EXPECT_TRUE(modes->isActive(Modes::SELECT_MODE));
   EXPECT_EQ(modes, FWEMapViewEditableModeManager::activeManager());
-  EXPECT_EQ(4, view->decorators().size());
+  // Line, pose, rectangle, group and map insert.
+  EXPECT_EQ(5, view->decorators().size());
   // A type without a prototype has no valid add handler: the add mode is
   // refused and selecting comes back.
   QSignalSpy added(modes, &Modes::addItemModeChanged);

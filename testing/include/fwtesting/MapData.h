@@ -31,6 +31,13 @@ struct MapRecipe
   /// With clientForm: the name the client gives the list of a macro
   /// template's parameters (the client library knows it).
   std::string macroParamListName = {};
+  /// Goals (TG0, TG1, ...) and spots (TS0, ...) of map data types of their
+  /// own; each spot's task list names the robot task "beep", the macros
+  /// "Greet" and "Loop" (which names itself) and the next spot's goal, for
+  /// inserting into another map.
+  bool taskReferences = false;
+  /// Goals and spots of that kind.
+  int taskGoals = 4;
 };
 
 inline void PrintTo(const MapRecipe &recipe, std::ostream *os)

@@ -20,6 +20,7 @@ class FWEImageUserPrefs;
 class FWERobotLostStatusDialog;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
+class FWEMapInserter;
 class FWEMapViewEditableModeManager;
 class FWEPaneMap;
 class KxQCoordDataSubject;
@@ -172,6 +173,8 @@ public:
   /// The dialog that tells when the shown robot is lost, or null.
   FWERobotLostStatusDialog* robotLostStatusDialog() const;
   virtual bool isInsertInProgress();
+  /// The window's map inserter, made on first use; null without a map view.
+  virtual FWEMapInserter* mapInserter();
   virtual void compareRobotTasks();
   virtual FWEMapDataFlavor* createMapFlavor(const QString& format);
   virtual FWEMapDataSaver* createMapSaver(const QString& format);
@@ -221,6 +224,7 @@ public slots:
   virtual void handleMapDataInit();
   virtual void handleMapDataDestroyed();
   virtual void handleCurrentTabChanged(int index);
+  virtual void handleMapInserterInteractionChanged();
 
 public:
   /// Continues or finishes a staged save.
@@ -289,6 +293,7 @@ private:
   QPointer<FWEMapWallSnapper> myWallSnapper;
   FWEActionsDraw* myDrawActions = nullptr;
   FWEActionsMap* myMapActions = nullptr;
+  QPointer<FWEMapInserter> myMapInserter;
 };
 
 #endif // FWEEDITMAPWINDOW_H

@@ -3,6 +3,7 @@
 
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapWallSnapper.h"
+#include "FWEMap/FWEMapInserter.h"
 
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWETaskUndoProxyModel.h"
@@ -528,8 +529,30 @@ bool FWEEditMapWindow::canSelect()
 
 bool FWEEditMapWindow::isInsertInProgress()
 {
-  // The map inserter answers here once it exists.
-  return false;
+  return !myMapInserter.isNull() && myMapInserter->insertState() != 0;
+}
+
+FWEMapInserter* FWEEditMapWindow::mapInserter()
+{
+  if (myMapInserter.isNull())
+  {
+    auto* view = qobject_cast<FWEMapView*>(myMapViewPtr.data());
+    if (view == nullptr)
+      return nullptr;
+    myMapInserter = new FWEMapInserter(view, this);
+    connect(myMapInserter.data(), &FWEMapInserter::interactionChanged, this,
+            &FWEEditMapWindow::handleMapInserterInteractionChanged);
+  }
+  return myMapInserter.data();
+}
+
+void FWEEditMapWindow::handleMapInserterInteractionChanged()
+{
+  undoStack();
+  emit canCutChanged(canCut());
+  emit canSelectChanged(canSelect());
+  emit canDrawChanged(canDraw());
+  emit canSaveChanged(canSave());
 }
 
 bool FWEEditMapWindow::isRobotsCurrentMap()
@@ -575,6 +598,20 @@ FWEUndoStack* FWEEditMapWindow::undoStack()
                        "!= NULL)",
                        UNIT))
     return own;
+  // While an insert is placed, its own stack takes the window's edits.
+  if (!myMapInserter.isNull() && myMapInserter->insertState() != 0 &&
+      myMapInserter->insertState() != 4)
+  {
+    FWEUndoStack* inserterStack = myMapInserter->undoStack();
+    if (myActiveUndoStack != 1)
+    {
+      myActiveUndoStack = 1;
+      mainWindow->undoGroup()->setActiveStack(inserterStack != nullptr
+                                                ? inserterStack->qUndoStack()
+                                                : nullptr);
+    }
+    return inserterStack;
+  }
   if (myActiveUndoStack == 1)
   {
     myActiveUndoStack = 0;

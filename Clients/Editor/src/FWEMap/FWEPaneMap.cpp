@@ -3,6 +3,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapGroupDecorator.h"
+#include "FWEMap/FWEMapInsertItemDecorator.h"
 #include "FWEMap/FWEMapLineDecorator.h"
 #include "FWEMap/FWEMapPoseDecorator.h"
 #include "FWEMap/FWEMapRectDecorator.h"
@@ -58,6 +59,7 @@ void FWEPaneMap::addDecorators()
   myMapView->addDecorator(new FWEMapPoseDecorator(nullptr, poseResizer));
   myMapView->addDecorator(new FWEMapRectDecorator(nullptr, resizer));
   myMapView->addDecorator(new FWEMapGroupDecorator(nullptr, resizer));
+  myMapView->addDecorator(new FWEMapInsertItemDecorator(nullptr, resizer));
 }
 
 void FWEPaneMap::polishView()

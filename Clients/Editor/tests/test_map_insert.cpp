@@ -1,0 +1,884 @@
+// Inserting another map into the open map of a map window: the insert's
+// preferences and placement, its preview items and rotation handle, the
+// inserter's states, the clipping of objects at the region, the questions
+// about tasks, goals and macros, merges read back from saved files, and the
+// item types chooser of the advanced insert.
+#include "FWECommand/FWECmdMapItem.h"
+#include "FWECommand/FWEMapInsertData.h"
+#include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEMapInsertBackground.h"
+#include "FWEMap/FWEMapInsertItem.h"
+#include "FWEMap/FWEMapInsertItemDecorator.h"
+#include "FWEMap/FWEMapInsertItemRotator.h"
+#include "FWEMap/FWEMapInsertRegion.h"
+#include "FWEMap/FWEMapInsertViewPrefs.h"
+#include "FWEMap/FWEMapInserter.h"
+#include "FWEMap/FWEMapItemTypesBox.h"
+#include "FWEMap/FWEMapItemTypesDialog.h"
+#include "FWEMap/FWEMapView.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQLineData.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQCore/KxQRectData.h"
+#include "KxQGui/KxQCheckBox.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQPushButton.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapDataLine.h"
+#include "KxQMap/KxQMapItemUserPrefs.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMapTile.h"
+#include "KxQTaskModel/KxQMacroTaskData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapSimple.h"
+
+#include "fwtesting/MapData.h"
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace fwe_map_insert_test
+{
+typedef std::set<std::pair<int, int>> PointSet;
+
+QList<FWEEditWindow*> insertWindows()
+{
+  QList<FWEEditWindow*> windows;
+  for (QMdiSubWindow* sub :
+       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+  {
+    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
+    if (window != nullptr && !window->isClosing())
+      windows.append(window);
+  }
+  return windows;
+}
+
+/// The map's snapping of a coordinate to its resolution, worked out here.
+int snapTo(int v, int resolution)
+{
+  if (resolution <= 1)
+    return v;
+  const long long half = resolution / 2 - 1;
+  const long long w = v >= 0 ? v + half : v - half;
+  return int(w - (w % resolution));
+}
+
+PointSet pointsOf(KxMapSimple& map, const char* scanType)
+{
+  PointSet out;
+  if (std::vector<KxPose>* points = map.getPoints(scanType))
+    for (const KxPose& p : *points)
+      out.insert({int(std::lround(p.getX())), int(std::lround(p.getY()))});
+  return out;
+}
+
+class FWEMapInsertTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    FWEMainWindow::getIt()->resize(1100, 900);
+    FWEMainWindow::getIt()->show();
+    flushEvents();
+  }
+
+  void SetUp() override
+  {
+    FWEEditMapWindow::registerKinds();
+    ASSERT_TRUE(myDir.isValid());
+    fwtest::MapRecipe open;
+    open.points = 1200;
+    open.objects = 12;
+    openFile = writeMap(QStringLiteral("open.map"), fwtest::generateMap(open));
+    window = openWindow(openFile);
+    ASSERT_NE(nullptr, window);
+    view = qobject_cast<FWEMapView*>(window->mapViewWidget());
+    ASSERT_NE(nullptr, view);
+    scene = view->map();
+    inserter = window->mapInserter();
+    ASSERT_NE(nullptr, inserter);
+  }
+
+  void TearDown() override
+  {
+    if (inserter != nullptr && inserter->insertState() != 0)
+      inserter->cancelInsert();
+    kxqtest::BoxAnswerer answer(QStringLiteral("No"));
+    for (FWEEditWindow* open : insertWindows())
+    {
+      open->undoStack()->setClean();
+      open->close();
+    }
+    ASSERT_TRUE(waitFor([] { return insertWindows().isEmpty(); }));
+    flushEvents();
+  }
+
+  QString writeMap(const QString& name, const std::string& text)
+  {
+    const QString file = myDir.filePath(name);
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.data(), qint64(text.size()));
+    out.close();
+    return file;
+  }
+
+  FWEEditMapWindow* openWindow(const QString& file)
+  {
+    QPointer<FWEEditMapWindow> opened = qobject_cast<FWEEditMapWindow*>(
+      FWEMainWindow::getIt()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+    if (opened.isNull())
+      return nullptr;
+    const bool isRead = waitFor([&] {
+      return opened.isNull() ||
+             (opened->mapData() != nullptr &&
+              opened->mapData()->readState() != KxQMapData::READ_PENDING &&
+              opened->mapViewWidget()->map()->areMapItemsCreated());
+    });
+    if (!isRead || opened.isNull())
+      return nullptr;
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(opened->parentWidget()))
+      sub->showMaximized();
+    FWEMainWindow::getIt()->activateEditWindow(opened.data());
+    flushEvents();
+    return opened.data();
+  }
+
+  /// An inserted map with task goals; its objects and points as generated.
+  QString insertFile(int taskGoals = 4, int points = 800)
+  {
+    fwtest::MapRecipe recipe;
+    recipe.points = points;
+    recipe.lines = 60;
+    recipe.objects = 8;
+    recipe.taskReferences = true;
+    recipe.taskGoals = taskGoals;
+    return writeMap(QStringLiteral("insert%1.map").arg(++myInsertCount),
+                    fwtest::generateMap(recipe));
+  }
+
+  bool startAndWait(const QString& file)
+  {
+    FWEMainWindow::getIt()->activateEditWindow(window);
+    inserter->startInsert(file);
+    return waitFor([this] { return inserter->insertState() == 1; }, 30000);
+  }
+
+  /// A region rectangle drawn into the open map, as the add mode does.
+  KxQRectData* drawRegionRect(const QPoint& a, const QPoint& b)
+  {
+    auto* rect = new KxQRectData(0, false);
+    rect->setType(QLatin1String(FWEMapInserter::REGION_TYPE));
+    rect->setCornerPoints(a, b);
+    rect->setInitialized(true);
+    window->undoStack()->push(new FWECmdMapItemAdd(scene, rect));
+    flushEvents();
+    return rect;
+  }
+
+  bool saveCopy(const QString& file)
+  {
+    window->mapData()->setEdited(true);
+    const int result = window->saveAs(file, QString(), QString(),
+                                      FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT),
+                                      true);
+    if (result != FWEEditMapWindow::SAVE_DONE)
+      return false;
+    const bool done = waitFor([this] { return !window->isSaveInProgress(); }, 60000);
+    flushEvents();
+    return done;
+  }
+
+  QTemporaryDir myDir;
+  QString openFile;
+  FWEEditMapWindow* window = nullptr;
+  FWEMapView* view = nullptr;
+  KxQMap* scene = nullptr;
+  FWEMapInserter* inserter = nullptr;
+  int myInsertCount = 0;
+};
+
+// ---------------------------------------------------------------- prefs
+
+TEST(FWEMapInsertViewPrefsTest, BasicAnswersAreFixedAdvancedFollowTheStoredFlags)
+{
+  FWEMapInsertViewPrefs basic(true, QString(), false);
+  FWEMapInsertViewPrefs advanced(false, QStringLiteral("/advancedInsertModeTest"), false);
+  KxQMapPrototypeMgr mgr(nullptr);
+  mgr.registerType(QStringLiteral("Data"), nullptr, new KxQPoseData(0, 0, false), QString(),
+                   QString(), QString(), KxQMapPrototypeMgr::DEFAULT_ON, true);
+  mgr.registerType(QStringLiteral("User"), nullptr, new KxQPoseData(0, 0, false), QString(),
+                   QString(), QString(), KxQMapPrototypeMgr::DEFAULT_ON, false);
+
+  basic.setIncludeUserTypes(true);
+  basic.setRemoveOverlapping(false);
+  EXPECT_FALSE(basic.isIncludeUserTypes());
+  EXPECT_TRUE(basic.isRemoveOverlapping());
+  EXPECT_TRUE(basic.isShowScanType(QStringLiteral("Anything")));
+  EXPECT_TRUE(basic.isShowMapItem(QStringLiteral("Data"), &mgr));
+  EXPECT_FALSE(basic.isShowMapItem(QStringLiteral("User"), &mgr));
+
+  EXPECT_FALSE(advanced.isIncludeUserTypes());
+  EXPECT_TRUE(advanced.isRemoveOverlapping());
+  // No subject prototype: never shown, whatever is stored.
+  advanced.setShowMapItem(QStringLiteral("Ghost"), true);
+  EXPECT_FALSE(advanced.isShowMapItem(QStringLiteral("Ghost"), &mgr));
+  EXPECT_TRUE(advanced.isShowMapItem(QStringLiteral("Data"), &mgr));
+  EXPECT_FALSE(advanced.isShowMapItem(QStringLiteral("User"), &mgr));
+  advanced.setShowMapItem(QStringLiteral("User"), true);
+  EXPECT_TRUE(advanced.isShowMapItem(QStringLiteral("User"), &mgr));
+
+  // Scan types: the empty name stands for the first one.
+  EXPECT_FALSE(advanced.isShowScanType(QString(QLatin1String(""))));
+  EXPECT_TRUE(advanced.isShowScanType(QStringLiteral("Laser")));
+  advanced.setScanTypes({QStringLiteral("Laser"), QStringLiteral("Sonar")});
+  advanced.setShowScanType(QStringLiteral("laser"), false);
+  EXPECT_FALSE(advanced.isShowScanType(QStringLiteral("laser")));
+  EXPECT_TRUE(advanced.isShowScanType(QString(QLatin1String(""))));
+  advanced.setShowScanType(QStringLiteral("Laser"), false);
+  EXPECT_FALSE(advanced.isShowScanType(QString(QLatin1String(""))));
+  EXPECT_FALSE(advanced.isShowScanType(QStringLiteral("Camera")));
+
+  QSignalSpy changed(&advanced, SIGNAL(prefsChanged()));
+  advanced.setIncludeUserTypes(false);
+  EXPECT_EQ(0, changed.count());
+  advanced.setIncludeUserTypes(true);
+  EXPECT_EQ(1, changed.count());
+}
+
+// ---------------------------------------------------------------- placement
+
+TEST_F(FWEMapInsertTest, PlacementTurnsMovesAndKeepsTheCentre)
+{
+  ASSERT_TRUE(startAndWait(insertFile()));
+  FWEMapInsertData* data = inserter->insertData();
+  ASSERT_NE(nullptr, data->mapData());
+  const QPointF centre = FWEMapInsertData::centerOf(data->mapData()->boundingRect(nullptr));
+  const QPointF placed = data->insertMatrix().map(centre);
+  QPointF previous = placed;
+  for (double expected : {90.0, 180.0, 270.0, 0.0})
+  {
+    data->rotateBy(90);
+    EXPECT_DOUBLE_EQ(expected, data->insertRotation());
+    // Each turn keeps the centre within a millimetre of where it was.
+    const QPointF now = data->insertMatrix().map(centre);
+    EXPECT_LE(std::fabs(now.x() - previous.x()), 1.0);
+    EXPECT_LE(std::fabs(now.y() - previous.y()), 1.0);
+    previous = now;
+  }
+  data->rotateBy(370);
+  EXPECT_DOUBLE_EQ(10, data->insertRotation());
+  data->setInsertRotation(350);
+  QSignalSpy turned(data, SIGNAL(rotationChanged(double)));
+  data->setInsertRotation(30);
+  ASSERT_EQ(1, turned.count());
+  EXPECT_DOUBLE_EQ(30, data->insertRotation());
+  EXPECT_DOUBLE_EQ(30, inserter->mapInsertRotation());
+
+  data->setInsertMatrix(QTransform(), 0);
+  data->moveBy(10.7, -3.2);
+  EXPECT_EQ(10, data->insertX());
+  EXPECT_EQ(-3, data->insertY());
+  // The points are the placed corners.
+  const KxQDoubleRect bounds = data->mapData()->boundingRect(nullptr);
+  EXPECT_EQ(QPoint(int(bounds.minX) + 10, int(bounds.minY) - 3), data->points().at(0));
+}
+
+TEST_F(FWEMapInsertTest, PreviewColoursComeBackOnceTheItemsExist)
+{
+  ASSERT_TRUE(startAndWait(insertFile()));
+  FWEMapInsertData* data = inserter->insertData();
+  KxQMapPrototypeMgr* mgr = data->mapData()->prototypeMgr();
+  QMap<QString, QColor> before;
+  for (const QString& type : mgr->registeredTypes())
+    if (auto* item = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(type)))
+      if (item->prefs() != nullptr)
+        before.insert(type, item->prefs()->color(0));
+  ASSERT_FALSE(before.isEmpty());
+  data->handleAboutToCreateImportMapItems();
+  for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+    EXPECT_EQ(QColor(Qt::blue),
+              qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(it.key()))->prefs()->color(0));
+  data->handleImportMapItemsCreated();
+  for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+    EXPECT_EQ(it.value(),
+              qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(it.key()))->prefs()->color(0))
+      << it.key().toStdString();
+}
+
+// ---------------------------------------------------------------- items
+
+TEST_F(FWEMapInsertTest, ItemsPaintInsideTheTurnedBoundsAndADragIsOneUndoStep)
+{
+  ASSERT_TRUE(startAndWait(insertFile()));
+  FWEMapInsertData* data = inserter->insertData();
+  const KxQDoubleRect bounds = data->mapData()->boundingRect(nullptr);
+  data->setInsertMatrix(QTransform(), 0);
+  data->rotateBy(30);
+
+  // The static colours of scan data are as they were after a paint.
+  const QColor tile = KxQMapTile::defaultColor();
+  const QColor line = KxQMapDataLine::dataLineColor();
+  view->setZoomAndCenter(data->insertMatrix().map(FWEMapInsertData::centerOf(bounds)),
+                         view->width() / ((bounds.maxX - bounds.minX) * 2.5));
+  const QImage shot = view->grab().toImage();
+  shot.save(QStringLiteral("insert_preview.png"));
+  EXPECT_EQ(tile, KxQMapTile::defaultColor());
+  EXPECT_EQ(line, KxQMapDataLine::dataLineColor());
+
+  // A region rectangle reaching past the turned bounds paints only inside.
+  FWEMapInsertRegion* region = inserter->regionItem();
+  ASSERT_NE(nullptr, region);
+  const QPolygon placed = data->points();
+  const QRect around = placed.boundingRect().adjusted(-20000, -20000, 20000, 20000);
+  KxQRectData big(0, false);
+  big.setCornerPoints(around.topLeft(), around.bottomRight());
+  region->addRect(&big);
+  QImage image(400, 400, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    const double scale = 400.0 / around.width();
+    painter.scale(scale, scale);
+    painter.translate(-around.left(), -around.top());
+    region->draw(view, KxQDoubleRect(), &painter, 0);
+  }
+  region->removeRect(&big);
+  const double scale = 400.0 / around.width();
+  auto pixelOf = [&](const QPointF& p) {
+    return QPoint(int((p.x() - around.left()) * scale), int((p.y() - around.top()) * scale));
+  };
+  // Outside: the corners of the big rectangle; inside: the insert's centre.
+  for (const QPoint& corner : {around.topLeft() + QPoint(2000, 2000),
+                               around.bottomRight() - QPoint(2000, 2000)})
+    EXPECT_EQ(qRgb(255, 255, 255), image.pixel(pixelOf(corner)));
+  const QPointF middle = data->insertMatrix().map(FWEMapInsertData::centerOf(bounds));
+  EXPECT_NE(qRgb(255, 255, 255), image.pixel(pixelOf(middle)));
+
+  // A drag of the rotation handle, then one undo.
+  const double before = data->insertRotation();
+  FWEMapInsertItemRotator rotator(scene);
+  rotator.setItem(inserter->insertItem());
+  const QPointF c = middle;
+  const double zoom = 0.01;
+  rotator.beginUpdate(c + QPointF(5000, 0), zoom);
+  for (int i = 1; i <= 10; ++i)
+    rotator.continueUpdate(c + QPointF(5000 * std::cos(i * 0.1), 5000 * std::sin(i * 0.1)), zoom);
+  rotator.endUpdate();
+  EXPECT_GT(std::fabs(data->insertRotation() - before), 1.0);
+  window->undoStack()->undo();
+  EXPECT_NEAR(before, data->insertRotation(), 1e-9);
+
+  // The decorator takes only insert items and has no resize handles.
+  FWEMapInsertItemDecorator decorator(nullptr, nullptr, scene);
+  EXPECT_TRUE(decorator.canDecorate(inserter->insertItem()));
+  EXPECT_FALSE(decorator.canDecorate(inserter->regionItem()));
+  EXPECT_EQ(0, decorator.handleCount());
+  EXPECT_EQ(nullptr, decorator.createResizer());
+}
+
+// ---------------------------------------------------------------- inserter
+
+TEST_F(FWEMapInsertTest, RegionRectanglesLeaveTheSceneAndTheStateFollows)
+{
+  ASSERT_TRUE(startAndWait(insertFile()));
+  EXPECT_TRUE(window->isInsertInProgress());
+  EXPECT_FALSE(window->canDraw());
+  inserter->setCreateRegion(true);
+  EXPECT_EQ(2, inserter->insertState());
+  EXPECT_FALSE(inserter->isWholeInsert());
+  EXPECT_TRUE(inserter->isInsertLocked());
+  const QPolygon placed = inserter->insertData()->points();
+  const QPoint c = placed.boundingRect().center();
+  KxQRectData* rect = drawRegionRect(c - QPoint(3000, 2000), c + QPoint(3000, 2000));
+  EXPECT_TRUE(waitFor([&] { return inserter->insertState() == 3; }));
+  EXPECT_EQ(nullptr, scene->findItemById(rect->objectId()));
+  ASSERT_EQ(1, inserter->regionItem()->rects().size());
+  EXPECT_EQ(rect, inserter->regionItem()->rects().first());
+  // Deleting it (undoing the drawing) empties the region.
+  window->undoStack()->undo();
+  EXPECT_TRUE(waitFor([&] { return inserter->insertState() == 2; }));
+  EXPECT_TRUE(inserter->regionItem()->isEmpty());
+  inserter->setCreateRegion(false);
+  EXPECT_FALSE(inserter->isWholeInsert());
+
+  QSignalSpy cancelled(inserter, SIGNAL(insertCancelled()));
+  inserter->cancelInsert();
+  EXPECT_EQ(1, cancelled.count());
+  EXPECT_FALSE(window->isInsertInProgress());
+}
+
+TEST_F(FWEMapInsertTest, AFileAnotherWindowHoldsIsReusedAndKept)
+{
+  const QString file = insertFile();
+  FWEEditMapWindow* other = openWindow(file);
+  ASSERT_NE(nullptr, other);
+  KxQMapData* held = other->mapData();
+  ASSERT_TRUE(startAndWait(file));
+  EXPECT_EQ(held, inserter->insertData()->mapData());
+  inserter->cancelInsert();
+  flushEvents();
+  EXPECT_EQ(held, KxQEnv::getIt()->findMapData(held->mapId()));
+  EXPECT_EQ(held, other->mapData());
+}
+
+TEST_F(FWEMapInsertTest, AnUnreadableFileShowsTheErrorAndCancels)
+{
+  kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+  QSignalSpy cancelled(inserter, SIGNAL(insertCancelled()));
+  inserter->startInsert(myDir.filePath(QStringLiteral("missing.map")));
+  ASSERT_TRUE(waitFor([&] { return cancelled.count() == 1; }, 30000));
+  ASSERT_EQ(1, answer.texts.size());
+  EXPECT_TRUE(answer.texts.first().startsWith(
+    QStringLiteral("An error occurred while loading the map.")));
+  EXPECT_EQ(0, inserter->insertState());
+}
+
+// ---------------------------------------------------------------- clipping
+
+TEST_F(FWEMapInsertTest, ClippingKeepsOuterPiecesJoinsInsertedPiecesAndTakesWholeShapes)
+{
+  ASSERT_TRUE(startAndWait(insertFile()));
+  inserter->setWholeInsert(false);
+  const QVector<QRect> rects = {QRect(0, 0, 1000, 1000), QRect(1000, 0, 1000, 1000)};
+  QRegion region;
+  for (const QRect& r : rects)
+    region += r;
+  auto lineOf = [](int x1, int y1, int x2, int y2, int id) {
+    auto* line = new KxQLineData(QPoint(x1, y1), QPoint(x2, y2));
+    line->setType(QStringLiteral("ForbiddenLine"));
+    line->setObjectId(id);
+    line->setInitialized(true);
+    return line;
+  };
+  auto poseOf = [](int x, int y, int id) {
+    auto* pose = new KxQPoseData(0, 0, false);
+    pose->setType(QStringLiteral("Goal"));
+    pose->setPoint(x, y);
+    pose->setObjectId(id);
+    pose->setInitialized(true);
+    return pose;
+  };
+  // The region merges side-by-side rectangles; a turned region keeps them
+  // apart, as the second case has them.
+  ASSERT_EQ(1, region.rectCount());
+  const QVector<QRect> merged = {region.boundingRect()};
+  struct Case
+  {
+    const char* what;
+    bool isSplit;
+    FWEMapInserter::ObjectList map;
+    FWEMapInserter::ObjectList insert;
+    QList<QPolygon> added;
+    int removed;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"a map line through the region keeps its outer pieces", false,
+                   {lineOf(-500, 500, 2500, 500, 1)},
+                   {},
+                   {QPolygon(QVector<QPoint>{QPoint(-500, 500), QPoint(0, 500)}),
+                    QPolygon(QVector<QPoint>{QPoint(1999, 500), QPoint(2500, 500)})},
+                   1});
+  cases.push_back({"an inserted line across two rectangles comes out whole", true,
+                   {},
+                   {lineOf(-500, 300, 2500, 300, 2)},
+                   {QPolygon(QVector<QPoint>{QPoint(0, 300), QPoint(1999, 300)})},
+                   0});
+  cases.push_back({"a map pose on the border goes", false, {poseOf(1999, 999, 3)}, {}, {}, 1});
+  for (Case& c : cases)
+  {
+    FWEMapInserter::ObjectList added;
+    FWEMapInserter::ObjectList removed;
+    inserter->findObjectChanges(c.map, c.insert, region, c.isSplit ? rects : merged,
+                                QTransform(), QTransform(), &added, &removed);
+    EXPECT_EQ(c.removed, removed.size()) << c.what;
+    ASSERT_EQ(c.added.size(), added.size()) << c.what;
+    for (int i = 0; i < added.size(); ++i)
+      EXPECT_EQ(c.added.at(i), added.at(i)->points()) << c.what;
+  }
+
+  // Polygons: one partly inside stays, one inside the union of two
+  // rectangles goes.
+  auto* partly = new KxQRectData(0, false);
+  partly->setType(QStringLiteral("ForbiddenArea"));
+  partly->setCornerPoints(QPoint(500, 200), QPoint(2500, 800));
+  auto* inside = new KxQRectData(0, false);
+  inside->setType(QStringLiteral("ForbiddenArea"));
+  inside->setCornerPoints(QPoint(500, 200), QPoint(1500, 800));
+  EXPECT_FALSE(inserter->isPolygonInRegion(partly, rects));
+  EXPECT_TRUE(inserter->isPolygonInRegion(inside, rects));
+
+  // Advanced, keeping overlapping objects: nothing removed.
+  inserter->insertViewPrefs(1)->setRemoveOverlapping(false);
+  inserter->setInsertMode(1);
+  FWEMapInserter::ObjectList added;
+  FWEMapInserter::ObjectList removed;
+  inserter->findObjectChanges({lineOf(-500, 500, 2500, 500, 4), poseOf(500, 500, 5)}, {},
+                              region, rects, QTransform(), QTransform(), &added, &removed);
+  EXPECT_TRUE(removed.isEmpty());
+  inserter->setInsertMode(0);
+  inserter->insertViewPrefs(1)->setRemoveOverlapping(true);
+}
+
+TEST_F(FWEMapInsertTest, PointsInRegionAnswerAsTheRegionDoes)
+{
+  QTransform turn;
+  turn.translate(12345, -678);
+  turn.rotate(30);
+  const QRegion region = QRegion(turn.map(QPolygon(QRect(0, 0, 4000, 3000), true).mid(0, 4))) &
+                         (QRegion(1000, -2000, 3000, 5000) + QRegion(9000, 0, 2000, 2000));
+  QPolygon points;
+  for (int y = -2500; y < 5000; y += 37)
+    for (int x = 9000; x < 17000; x += 41)
+      points.append(QPoint(x, y));
+  const QPolygon got = inserter->pointsInRegion(points, points, region);
+  QPolygon expected;
+  for (const QPoint& p : points)
+    if (region.contains(p))
+      expected.append(p);
+  EXPECT_EQ(expected, got);
+  EXPECT_FALSE(expected.isEmpty());
+}
+
+// ---------------------------------------------------------------- tasks
+
+TEST_F(FWEMapInsertTest, TasksAskOnceAddOnceAndClashingMacrosAreRenamed)
+{
+  // The open map has its own "Loop", and "Loop_1" too.
+  KxQMapData* open = window->mapData();
+  KxQTaskListData* macros = open->taskList(KxQMapData::MACRO_TASK_LIST);
+  ASSERT_NE(nullptr, macros);
+  for (const char* name : {"Loop", "Loop_1"})
+  {
+    auto* macro = new KxQMacroTaskData(QLatin1String(name), QStringLiteral("Other"), open);
+    ASSERT_TRUE(macros->append(macro, true));
+  }
+  ASSERT_TRUE(startAndWait(insertFile(10)));
+  // Yes to every question but the one offering the open map's macros.
+  QStringList texts;
+  QTimer answer;
+  answer.setInterval(5);
+  QObject::connect(&answer, &QTimer::timeout, [&texts] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+    {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr || !box->isVisible())
+        continue;
+      texts.append(box->text());
+      const bool isNo = box->text().contains(QStringLiteral("refer to macros that have changed"));
+      QAbstractButton* button = box->button(isNo ? QMessageBox::No : QMessageBox::Yes);
+      if (button == nullptr)
+        button = box->button(QMessageBox::Ok);
+      if (button != nullptr)
+        button->click();
+      return;
+    }
+  });
+  answer.start();
+  QSignalSpy complete(inserter, SIGNAL(insertComplete()));
+  inserter->mergeInsert();
+  ASSERT_TRUE(waitFor([&] { return complete.count() == 1; }, 60000));
+  answer.stop();
+  int robotTaskQuestions = 0;
+  for (const QString& text : texts)
+    if (text.contains(QStringLiteral("refer to robot tasks that do not exist")))
+      ++robotTaskQuestions;
+  EXPECT_EQ(1, robotTaskQuestions);
+  KxQTaskListData* robotTasks = open->taskList(KxQMapData::ROBOT_TASK_LIST);
+  int beeps = 0;
+  for (int i = 0; i < robotTasks->taskCount(); ++i)
+    if (robotTasks->taskAt(i)->taskName() == QLatin1String("beep"))
+      ++beeps;
+  EXPECT_EQ(1, beeps);
+  EXPECT_NE(nullptr, macros->findTask(QStringLiteral("Loop_2")));
+  EXPECT_NE(nullptr, macros->findTask(QStringLiteral("Greet")));
+  EXPECT_NE(nullptr, open->findObject(QStringLiteral("TG9")));
+}
+
+// ---------------------------------------------------------------- merges
+
+struct MergeCase
+{
+  double rotation;
+  bool isRegion;
+};
+
+TEST_F(FWEMapInsertTest, MergesReadBackAsComputedAndUndoRestoresTheMap)
+{
+  const QString file = insertFile(2, 900);
+  KxMapSimple openMap;
+  KxMapSimple insertMap;
+  ASSERT_TRUE(openMap.readFile(openFile.toUtf8().constData()));
+  ASSERT_TRUE(insertMap.readFile(file.toUtf8().constData()));
+  const char* scanTypes[] = {"Laser_1", "Sonar"};
+  const int resolutions[] = {100, 20};
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/mapInsertMangledNames"), false);
+  kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
+  int caseNumber = 0;
+  for (const MergeCase& c : {MergeCase{0, false}, MergeCase{90, false}, MergeCase{30, false},
+                             MergeCase{0, true}, MergeCase{90, true}, MergeCase{30, true}})
+  {
+    SCOPED_TRACE(testing::Message() << "rotation " << c.rotation << " region " << c.isRegion);
+    const int steps = window->undoStack()->qUndoStack()->index();
+    ASSERT_TRUE(startAndWait(file));
+    FWEMapInsertData* data = inserter->insertData();
+    data->setInsertMatrix(QTransform(), 0);
+    data->moveBy(3217, -1511);
+    data->setInsertRotation(c.rotation);
+    const QTransform m = data->insertMatrix();
+    const QRect b = data->mapData()->boundingRect(nullptr).toRect();
+    QPolygonF area = QPolygonF(m.map(QPolygonF(QRectF(b))));
+    QList<QRectF> rects;
+    if (c.isRegion)
+    {
+      inserter->setCreateRegion(true);
+      const QPointF centre = m.map(QPointF(b.center()));
+      const QList<QRect> drawn = {
+        QRect((centre + QPointF(-60011, -30007)).toPoint(), QSize(40003, 50009)),
+        QRect((centre + QPointF(-25008, -15003)).toPoint(), QSize(40011, 30007)),
+        QRect((centre + QPointF(20003, 5001)).toPoint(), QSize(25013, 30011))};
+      for (const QRect& r : drawn)
+      {
+        drawRegionRect(r.topLeft(), r.bottomRight());
+        rects.append(QRectF(r.topLeft(), QSizeF(r.width() - 1, r.height() - 1)));
+      }
+      ASSERT_TRUE(waitFor([&] { return inserter->regionItem()->rects().size() == 3; }));
+      inserter->setCreateRegion(false);
+    }
+    // Worked out here: in the region, the insert replaces the open map's
+    // points; a point within 2 mm of a border is left out of the check.
+    auto distanceToBorder = [&](const QPointF& p) {
+      double best = 1e18;
+      auto edges = [&](const QPolygonF& poly) {
+        for (int i = 0; i < poly.size(); ++i)
+        {
+          const QLineF edge(poly.at(i), poly.at((i + 1) % poly.size()));
+          const QPointF d = edge.p2() - edge.p1();
+          const double len2 = d.x() * d.x() + d.y() * d.y();
+          double t = len2 > 0 ? ((p - edge.p1()).x() * d.x() + (p - edge.p1()).y() * d.y()) / len2 : 0;
+          t = std::max(0.0, std::min(1.0, t));
+          const QPointF q = edge.p1() + t * d;
+          best = std::min(best, std::hypot(p.x() - q.x(), p.y() - q.y()));
+        }
+      };
+      edges(area);
+      for (const QRectF& r : rects)
+        edges(QPolygonF(r));
+      return best;
+    };
+    auto isInside = [&](const QPointF& p) {
+      if (!area.containsPoint(p, Qt::OddEvenFill))
+        return false;
+      if (!c.isRegion)
+        return true;
+      for (const QRectF& r : rects)
+        if (r.contains(p))
+          return true;
+      return false;
+    };
+    std::map<std::string, PointSet> expected;
+    std::map<std::string, PointSet> unsure;
+    for (int s = 0; s < 2; ++s)
+    {
+      for (const auto& p : pointsOf(openMap, scanTypes[s]))
+      {
+        const QPointF q(p.first, p.second);
+        if (distanceToBorder(q) < 2)
+          unsure[scanTypes[s]].insert(p);
+        else if (!isInside(q))
+          expected[scanTypes[s]].insert(p);
+      }
+      for (const auto& p : pointsOf(insertMap, scanTypes[s]))
+      {
+        const QPointF q = m.map(QPointF(p.first, p.second));
+        const QPoint r(snapTo(int(std::lround(q.x())), resolutions[s]),
+                       snapTo(int(std::lround(q.y())), resolutions[s]));
+        const bool isNear = distanceToBorder(q) < 2 || distanceToBorder(QPointF(r)) < 2 ||
+                            std::fabs(q.x() - std::lround(q.x())) > 0.49 ||
+                            std::fabs(q.y() - std::lround(q.y())) > 0.49;
+        const bool isKept = !c.isRegion || isInside(QPointF(r));
+        if (isNear)
+          unsure[scanTypes[s]].insert({r.x(), r.y()});
+        else if (isKept)
+          expected[scanTypes[s]].insert({r.x(), r.y()});
+      }
+    }
+    QSignalSpy complete(inserter, SIGNAL(insertComplete()));
+    inserter->mergeInsert();
+    ASSERT_TRUE(waitFor([&] { return complete.count() == 1; }, 60000));
+    EXPECT_EQ(steps + 1, window->undoStack()->qUndoStack()->index());
+    const QString saved = myDir.filePath(QStringLiteral("merged%1.map").arg(++caseNumber));
+    ASSERT_TRUE(saveCopy(saved));
+    KxMapSimple merged;
+    ASSERT_TRUE(merged.readFile(saved.toUtf8().constData()));
+    QFile::remove(QStringLiteral("/tmp/64/dbg_merged.map"));
+    QFile::copy(saved, QStringLiteral("/tmp/64/dbg_merged.map"));
+    QFile::remove(QStringLiteral("/tmp/64/dbg_insert.map"));
+    QFile::copy(file, QStringLiteral("/tmp/64/dbg_insert.map"));
+    QFile::remove(QStringLiteral("/tmp/64/dbg_open.map"));
+    QFile::copy(openFile, QStringLiteral("/tmp/64/dbg_open.map"));
+    for (int s = 0; s < 2; ++s)
+    {
+      PointSet got = pointsOf(merged, scanTypes[s]);
+      for (const auto& p : unsure[scanTypes[s]])
+        got.erase(p);
+      EXPECT_EQ(expected[scanTypes[s]].size(), got.size()) << scanTypes[s];
+      EXPECT_TRUE(expected[scanTypes[s]] == got) << scanTypes[s];
+    }
+    // The task goals are a new type, at their placed positions.
+    bool isGoalFound = false;
+    for (KxMapObject* object : *merged.getMapObjects())
+      if (std::string(object->getName()) == "TG0")
+      {
+        isGoalFound = true;
+        const QPointF at = m.map(QPointF(-20000, 10000));
+        EXPECT_NEAR(at.x(), object->getPose().getX(), 1.5);
+        EXPECT_NEAR(at.y(), object->getPose().getY(), 1.5);
+      }
+    const bool isGoalInside = isInside(m.map(QPointF(-20000, 10000)));
+    EXPECT_EQ(isGoalInside, isGoalFound);
+    EXPECT_TRUE(window->mapData()->prototypeMgr()->registeredTypes().contains(
+      QStringLiteral("TaskGoal")));
+
+    window->undoStack()->undo();
+    flushEvents();
+    const QString undone = myDir.filePath(QStringLiteral("undone%1.map").arg(caseNumber));
+    ASSERT_TRUE(saveCopy(undone));
+    KxMapSimple back;
+    ASSERT_TRUE(back.readFile(undone.toUtf8().constData()));
+    for (int s = 0; s < 2; ++s)
+      EXPECT_TRUE(pointsOf(openMap, scanTypes[s]) == pointsOf(back, scanTypes[s]))
+        << scanTypes[s];
+    EXPECT_EQ(openMap.getMapObjects()->size(), back.getMapObjects()->size());
+  }
+}
+
+TEST_F(FWEMapInsertTest, ARegionMissingTheMapEndsTheInsertAndChangesNothing)
+{
+  const int steps = window->undoStack()->qUndoStack()->count();
+  ASSERT_TRUE(startAndWait(insertFile()));
+  inserter->setCreateRegion(true);
+  const QRect placed = inserter->insertData()->points().boundingRect();
+  drawRegionRect(placed.bottomRight() + QPoint(50000, 50000),
+                 placed.bottomRight() + QPoint(60000, 60000));
+  ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 3; }));
+  const QPolygon points = window->mapData()->points("Laser_1");
+  QSignalSpy complete(inserter, SIGNAL(insertComplete()));
+  inserter->mergeInsert();
+  ASSERT_TRUE(waitFor([&] { return complete.count() == 1; }));
+  EXPECT_EQ(steps, window->undoStack()->qUndoStack()->count());
+  EXPECT_EQ(points, window->mapData()->points("Laser_1"));
+  EXPECT_FALSE(window->mapData()->prototypeMgr()->registeredTypes().contains(
+    QStringLiteral("TaskGoal")));
+}
+
+// ---------------------------------------------------------------- chooser
+
+TEST_F(FWEMapInsertTest, TheChooserShowsTheInsertedTypesAndGuardsInsert)
+{
+  ASSERT_TRUE(startAndWait(insertFile()));
+  inserter->setInsertMode(1);
+  FWEMapItemTypesDialog dialog(QStringLiteral("Advanced Insert"), FWEMainWindow::getIt());
+  dialog.show();
+  flushEvents();
+  FWEMapItemTypesBox* box = dialog.legendBox();
+  ASSERT_EQ(inserter, box->mapInserter());
+  ASSERT_NE(nullptr, box->rootItem());
+  // Two scan types: a parent row with one row each.
+  ASSERT_EQ(2, box->scanItems().size());
+  QTreeWidgetItem* scanParent = box->scanItems().first()->parent();
+  ASSERT_NE(nullptr, scanParent);
+  EXPECT_EQ(QStringLiteral("Data Points/Lines"), scanParent->text(0));
+  EXPECT_EQ(int(FWEMapItemTypesBox::FWEScanParentItem::ROW_TYPE), scanParent->type());
+  // User types are hidden and unchecked until included.
+  FWEMapItemTypesBox::FWETypeCheckListItem* user = nullptr;
+  for (auto* row : box->typeItems())
+    if (!row->isMapDataItem())
+      user = row;
+  ASSERT_NE(nullptr, user);
+  EXPECT_TRUE(user->isHidden());
+  EXPECT_EQ(Qt::Unchecked, user->checkState(0));
+  box->includeUserCheckBox()->setChecked(true);
+  EXPECT_FALSE(user->isHidden());
+  EXPECT_EQ(Qt::Checked, user->checkState(0));
+  EXPECT_TRUE(inserter->insertViewPrefs(1)->isIncludeUserTypes());
+  box->keepOverlappingCheckBox()->setChecked(true);
+  EXPECT_FALSE(inserter->insertViewPrefs(1)->isRemoveOverlapping());
+  box->keepOverlappingCheckBox()->setChecked(false);
+  box->includeUserCheckBox()->setChecked(false);
+  for (auto* row : box->scanItems())
+    EXPECT_EQ(Qt::Checked, row->checkState(0)) << row->text(0).toStdString();
+
+  EXPECT_TRUE(dialog.insertButton()->isEnabled());
+  box->handleClearAll();
+  EXPECT_FALSE(dialog.insertButton()->isEnabled());
+  box->handleSelectAll();
+  EXPECT_TRUE(dialog.insertButton()->isEnabled());
+  const QImage shot = dialog.grab().toImage();
+  // Kept beside the tests as what the user sees.
+  shot.save(QStringLiteral("insert_chooser.png"));
+  dialog.handleCancelClicked();
+  EXPECT_EQ(0, inserter->insertMode());
+
+  // A map of one scan type: one row right under the map's row.
+  inserter->cancelInsert();
+  fwtest::MapRecipe single;
+  single.twoScanTypes = false;
+  single.points = 300;
+  ASSERT_TRUE(startAndWait(writeMap(QStringLiteral("single.map"), fwtest::generateMap(single))));
+  FWEMapItemTypesDialog again(QStringLiteral("Advanced Insert"), FWEMainWindow::getIt());
+  ASSERT_EQ(1, again.legendBox()->scanItems().size());
+  EXPECT_EQ(again.legendBox()->rootItem(), again.legendBox()->scanItems().first()->parent());
+  EXPECT_EQ(QStringLiteral("Data Points/Lines"), again.legendBox()->scanItems().first()->text(0));
+  EXPECT_EQ(Qt::Checked, again.legendBox()->scanItems().first()->checkState(0));
+}
+} // namespace fwe_map_insert_test
+
+namespace fwe_map_insert_test
+{
+TEST_F(FWEMapInsertTest, AnotherWindowInsertsTheSameFileAfterTheFirstClosed)
+{
+  const QString file = insertFile();
+  QSignalSpy complete(inserter, SIGNAL(insertComplete()));
+  ASSERT_TRUE(startAndWait(file));
+  kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
+  inserter->mergeInsert();
+  ASSERT_TRUE(waitFor([&] { return complete.count() == 1; }, 60000));
+  window->undoStack()->setClean();
+  inserter = nullptr;
+  window->close();
+  ASSERT_TRUE(waitFor([] { return insertWindows().isEmpty(); }));
+  const QString copy = myDir.filePath(QStringLiteral("open2.map"));
+  ASSERT_TRUE(QFile::copy(openFile, copy));
+  window = openWindow(copy);
+  ASSERT_NE(nullptr, window);
+  inserter = window->mapInserter();
+  EXPECT_TRUE(startAndWait(file));
+}
+} // namespace fwe_map_insert_test
