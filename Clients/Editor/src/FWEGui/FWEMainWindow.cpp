@@ -1,4 +1,5 @@
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEMap/FWEActionsMapScan.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
@@ -148,6 +149,7 @@ void FWEMainWindow::init()
   setToolButtonStyle(prefs->isShowToolBarLabels() ? Qt::ToolButtonTextUnderIcon
                                                   : Qt::ToolButtonIconOnly);
   myActionSets[6] = new KxQActionsView(this);
+  myActionSets[4] = new FWEActionsMapScan(this);
 
   KxQEnv* iconEnv = KxQEnv::getIt();
   const QString robotIcons = QStringLiteral("robot/");
