@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class FWEMap;
+class FWEMapScanMousePopupHandler;
 class KxQConfigData;
 class KxZ2dFile;
 class QTemporaryFile;
@@ -139,6 +140,8 @@ public:
   QTimer* openTimer() const { return myOpenTimer; }
   bool isBusyMessageShown() const { return myIsBusyMessageShown; }
   bool isStartOtherMessageShown() const { return myIsStartOtherMessageShown; }
+  /// The right-button menu of the view.
+  FWEMapScanMousePopupHandler* popupHandler() const;
   /// The scan scene of the view, or null.
   FWEMap* scanMap();
   void setDisplayMode(int mode, const char* reason);
@@ -220,6 +223,7 @@ private:
   int myPostProcessingStatus;
   bool myIsModified;
   bool myIsFitPending;
+  QPointer<FWEMapScanMousePopupHandler> myPopupHandler;
 };
 
 #endif // FWEEDITSCANWINDOW_H

@@ -8,6 +8,7 @@
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEMap.h"
+#include "FWEMap/FWEMapScanMousePopupHandler.h"
 #include "FWEMap/FWEMapRobotWithTrail.h"
 #include "FWEMap/FWEMapScanConfigLoadDialog.h"
 #include "FWEMap/FWEMapScanSinglePrefsDialog.h"
@@ -188,6 +189,11 @@ void FWEEditScanWindow::createOpenTimer()
 void FWEEditScanWindow::polish()
 {
   FWEEditMapWindow::polish();
+  if (mapView() != nullptr && myPopupHandler.isNull())
+  {
+    myPopupHandler = new FWEMapScanMousePopupHandler(this, mapView(), Qt::RightButton, 0);
+    myPopupHandler->connectToView(mapView());
+  }
   if (FWEConfigManager* manager = FWEConfigManager::getIt())
     manager->addPopulator(this);
   if (myOpenTimer != nullptr)
@@ -399,6 +405,11 @@ bool FWEEditScanWindow::isSavedAsMap()
 bool FWEEditScanWindow::isMapUpToDate()
 {
   return myIsMapUpToDate;
+}
+
+FWEMapScanMousePopupHandler* FWEEditScanWindow::popupHandler() const
+{
+  return myPopupHandler.data();
 }
 
 FWEMap* FWEEditScanWindow::scanMap()

@@ -1,0 +1,269 @@
+// The scan edit window in the main window, offscreen: when its open timer
+// starts a scan, the map growing in its view, the preview, Save As in each
+// format and the failures that keep the old file.
+#include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEMap/FWEActionsMapScan.h"
+#include "FWEMap/FWEEditScanWindow.h"
+#include "FWEMap/FWEMap.h"
+#include "FWEMap/FWEMapScanner.h"
+#include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "map/KxMapSimple.h"
+#include "zip/KxZ2dFile.h"
+
+#include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include "../../../scanengine/tests/ScanLogGen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace
+{
+using fwtest::TempDir;
+
+QString filterOf(const QString& format)
+{
+  return FWEFileFormats::getIt()->appendFilter(format, QString());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ScanWindowTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    kxqtest::resetEnv(QStringLiteral("ScanWindow%1").arg(++ourRun));
+    FWEEditScanWindow::registerKind();
+    main = FWEMainWindow::getIt();
+    main->resize(1000, 750);
+    scanner = FWEMapScanner::getIt();
+    scanner->closeScan();
+    for (const char* key : {"/scanStartOther", "/scanBusy"})
+      KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
+    prefs()->setAutoStart(false);
+    prefs()->setBatchMode(false);
+    prefs()->setShowFileRename(false);
+    flushEvents();
+  }
+  void TearDown() override
+  {
+    scanner->closeScan();
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+      if (auto* w = qobject_cast<FWEEditWindow*>(sub->widget()))
+        w->close();
+    flushEvents();
+    while (scanner->isBatchInProgress())
+      scanner->removeBatchFile(QString());
+  }
+  FWEMapScannerUserPrefs* prefs() { return scanner->userPrefs(); }
+  QString writeLog(const QString& name, int scans)
+  {
+    return QString::fromStdString(
+      dir.write(name.toStdString(), scantest::corridorLoop(scans).text));
+  }
+  FWEEditScanWindow* open(const QString& path, int kind)
+  {
+    auto* w = qobject_cast<FWEEditScanWindow*>(
+      main->addEditWindow(path, FWEEditWindow::EditWindowAddAction(kind)));
+    if (w != nullptr)
+      waitFor([w] { return w->mapView() != nullptr; }, 5000);
+    return w;
+  }
+  static int ourRun;
+  TempDir dir;
+  FWEMainWindow* main = nullptr;
+  FWEMapScanner* scanner = nullptr;
+};
+int ScanWindowTest::ourRun = 0;
+
+TEST_F(ScanWindowTest, OpenTimerStartsOrWaitsByKindBusyBatchAndAutoStart)
+{
+  // Another window's scan makes the controller busy.
+  const QString otherLog = writeLog(QStringLiteral("other.2d"), 20);
+  QWidget other;
+  new QVBoxLayout(&other);
+  const struct
+  {
+    int kind;
+    bool busy, batch, autoStart;
+    bool started, busyShown, startOtherShown, polling;
+  } cases[] = {
+    // kind busy   batch  auto    started busyMsg otherMsg polling
+    {0, false, false, false, false, false, false, false},
+    {0, false, false, true, true, false, false, false},
+    {0, true, false, true, false, true, false, true},
+    {0, true, true, true, false, true, false, true},
+    {1, false, false, false, false, false, true, false},
+    {1, false, false, true, true, false, true, false},
+    {1, false, true, true, true, false, false, false},
+    {1, true, false, true, false, true, false, true},
+    {1, true, true, false, false, true, false, true},
+    {2, false, false, true, false, false, false, false},
+    {2, true, false, true, false, false, false, false},
+    {2, false, true, false, false, false, false, false},
+    {2, false, true, true, true, false, false, false},
+    {2, true, true, true, false, false, false, true},
+  };
+  int n = 0;
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " busy " << c.busy << " batch "
+                                    << c.batch << " auto " << c.autoStart);
+    prefs()->setAutoStart(c.autoStart);
+    prefs()->setBatchMode(c.batch);
+    if (c.batch)
+    {
+      scanner->addBatchFile(QStringLiteral("a.2d"));
+      scanner->addBatchFile(QStringLiteral("b.2d"));
+      ASSERT_TRUE(scanner->isBatchInProgress());
+    }
+    if (c.busy)
+    {
+      ASSERT_TRUE(scanner->initScan(otherLog, &other));
+    }
+    const QString log = writeLog(QStringLiteral("case%1.2d").arg(++n), 20);
+    FWEEditScanWindow* w = open(log, c.kind);
+    ASSERT_NE(w, nullptr);
+    w->openTimer()->stop();
+    w->handleOpenTimeout();
+    EXPECT_EQ(scanner->scanWindow() == w, c.started);
+    EXPECT_EQ(w->isBusyMessageShown(), c.busyShown);
+    EXPECT_EQ(w->isStartOtherMessageShown(), c.startOtherShown);
+    EXPECT_EQ(w->openTimer()->isActive(), c.polling);
+    if (c.polling)
+    {
+      EXPECT_EQ(w->openTimer()->interval(), 1000);
+    }
+    scanner->closeScan();
+    if (c.batch)
+    {
+      scanner->removeBatchFile(QStringLiteral("a.2d"));
+      scanner->removeBatchFile(QStringLiteral("b.2d"));
+    }
+    w->close();
+    flushEvents();
+  }
+}
+
+TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
+{
+  prefs()->setAutoStart(true);
+  const QString log = writeLog(QStringLiteral("corridor.2d"), 120);
+  int tilesWhileScanning = 0;
+  int boundsSignals = 0;
+  QObject context;
+  QObject::connect(scanner, &FWEMapScanner::mapBoundsChanged, &context, [&] { ++boundsSignals; });
+  QPointer<FWEEditScanWindow> w;
+  QObject::connect(scanner, &FWEMapScanner::addScansComplete, &context, [&] {
+    if (w && w->scanMap() != nullptr)
+    {
+      tilesWhileScanning = w->scanMap()->tileCount();
+      w->grab().save(QDir::temp().filePath(QStringLiteral("fw_scan_window_scanning.png")));
+    }
+  });
+  w = open(log, 0);
+  ASSERT_NE(w, nullptr);
+  QSignalSpy processed(w.data(), &FWEEditScanWindow::postProcessingComplete);
+  ASSERT_TRUE(waitFor([&] { return processed.count() > 0; }, 180000));
+  EXPECT_EQ(processed.last().at(0).toInt(), int(FWEEditScanWindow::POST_PROCESSING_SUCCEEDED));
+  EXPECT_GT(tilesWhileScanning, 20) << "the points went into the tile grid";
+  EXPECT_GT(boundsSignals, 0);
+  EXPECT_EQ(w->displayMode(), int(FWEEditScanWindow::PREVIEWING_MAP));
+  EXPECT_TRUE(w->canSelect());
+  EXPECT_FALSE(w->canSave()) << "a scan is saved with Save As";
+  ASSERT_TRUE(waitFor([&] { return w->mapData() != nullptr && w->mapData()->isInitialized(); },
+                      30000));
+  EXPECT_GT(w->mapData()->pointCount(""), 1000);
+  w->grab().save(QDir::temp().filePath(QStringLiteral("fw_scan_window_preview.png")));
+
+  // Save As "Map": a copy of the registered map, no controller request.
+  const QString mapFile = QString::fromStdString(dir.file("out.map"));
+  ASSERT_EQ(w->saveAs(mapFile, QString(), QString(), filterOf(FWEFileFormats::MAP_FORMAT), false),
+            int(FWEEditMapWindow::SAVE_DONE));
+  EXPECT_TRUE(w->isSavedAsMap());
+  EXPECT_TRUE(w->isMapUpToDate());
+  KxMapSimple simple;
+  ASSERT_TRUE(simple.readFile(mapFile.toUtf8().constData()));
+  EXPECT_GT(simple.getNumPoints(""), 1000);
+  EXPECT_NE(fileBytes(mapFile).indexOf("corridor.2d"), -1) << "the scan-file record";
+
+  // The controller's formats, one request each.
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  const struct
+  {
+    QString format, name;
+  } formats[] = {{FWEFileFormats::CORRECTED_SCAN_FORMAT, "out.c2d"},
+                 {FWEFileFormats::WORLD_FORMAT, "out.wld"},
+                 {FWEFileFormats::DXF_FORMAT, "out.dxf"}};
+  for (const auto& f : formats)
+  {
+    const QString target = QString::fromStdString(dir.file(f.name.toStdString()));
+    const int before = done.count();
+    ASSERT_EQ(w->saveAs(target, QString(), QString(), filterOf(f.format), false),
+              int(FWEEditMapWindow::SAVE_DONE));
+    ASSERT_TRUE(waitFor([&] { return done.count() > before; }, 60000)) << f.name.toStdString();
+    EXPECT_EQ(done.last().at(0).toInt(), 5);
+    EXPECT_TRUE(done.last().at(1).toBool()) << f.name.toStdString();
+    EXPECT_GT(QFileInfo(target).size(), 0) << f.name.toStdString();
+  }
+
+  // A scan package: the original scan, the corrected scan, the map and
+  // the settings.
+  const QString z2d = QString::fromStdString(dir.file("out.z2d"));
+  ASSERT_TRUE(QFile(z2d).open(QIODevice::WriteOnly)) << "an older file is replaced whole";
+  ASSERT_EQ(
+    w->saveAs(z2d, QString(), QString(), filterOf(FWEFileFormats::ZIPPED_SCAN_FORMAT), false),
+    int(FWEEditMapWindow::SAVE_DONE));
+  {
+    KxZ2dFile package(z2d.toUtf8().constData(), QDir::tempPath().toUtf8().constData());
+    ASSERT_TRUE(package.open(1));
+    EXPECT_TRUE(package.contains(package.getOriginalScanFileName(-1).c_str()));
+    EXPECT_TRUE(package.contains(package.getCorrectedScanFileName(-1).c_str()));
+    EXPECT_TRUE(package.contains(package.getOriginalMapFileName(-1).c_str()));
+    EXPECT_TRUE(package.contains(package.getScannerSettingsFileName().c_str()));
+    package.close();
+  }
+  EXPECT_TRUE(QDir(QString::fromStdString(dir.dir()))
+                .entryList(QStringList() << QStringLiteral(".out.z2d.*"), QDir::Hidden | QDir::Files)
+                .isEmpty())
+    << "no scratch file is left beside it";
+
+  // A copy that fails keeps the old map and says so.
+  const QString kept = QString::fromStdString(dir.write("kept.map", "old contents\n"));
+  ASSERT_TRUE(QFile::remove(w->inMapFileName())) << "the source vanishes";
+  QString boxText;
+  kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+    boxText = box->text();
+    box->accept();
+  });
+  EXPECT_EQ(w->saveAs(kept, QString(), QString(), filterOf(FWEFileFormats::MAP_FORMAT), false),
+            int(FWEEditMapWindow::SAVE_FAILED));
+  EXPECT_EQ(fileBytes(kept), QByteArray("old contents\n"));
+  EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1").arg(kept));
+}
+} // namespace
