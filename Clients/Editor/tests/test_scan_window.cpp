@@ -5,7 +5,14 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditScanWindow.h"
+#include "FWEGui/FWESnapshotDialog.h"
 #include "FWEMap/FWEMap.h"
+#include "FWEMap/FWEMapRobotWithTrail.h"
+#include "FWEMap/FWEMapScanMousePopupHandler.h"
+#include "FWEMap/FWERobotWithTrailData.h"
+#include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQmPruvRobotReadingsData.h"
+#include "KxQGui/KxQPopupMenu.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
@@ -30,6 +37,10 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -265,5 +276,102 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
             int(FWEEditMapWindow::SAVE_FAILED));
   EXPECT_EQ(fileBytes(kept), QByteArray("old contents\n"));
   EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1").arg(kept));
+}
+
+TEST_F(ScanWindowTest, TrailPopupOffersRewindOrFastForwardNearTheTrailOnly)
+{
+  FWEEditScanWindow* w = open(writeLog(QStringLiteral("popup.2d"), 20), 0);
+  ASSERT_NE(w, nullptr);
+  w->openTimer()->stop();
+  main->show();
+  main->activateEditWindow(w);
+  ASSERT_TRUE(waitFor([&] { return w->mapViewWidget()->isVisible(); }, 5000));
+  FWEMap* map = w->scanMap();
+  ASSERT_NE(map, nullptr);
+  auto* trail = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem());
+  ASSERT_NE(trail, nullptr);
+  for (int id = 1; id <= 5; ++id)
+    trail->trailData()->addTrailPose(id, id * 1000, 0, 0, false);
+  flushEvents();
+  KxQMapViewWidget* view = w->mapViewWidget();
+  view->setZoomAndCenter(QPointF(3000, 0), 0.05); // 20 mm per pixel
+  flushEvents();
+  FWEMapScanMousePopupHandler* handler = w->popupHandler();
+  ASSERT_NE(handler, nullptr);
+  auto click = [&](const QPointF& mapPoint, const QPoint& drag = QPoint()) {
+    handler->hidePopup();
+    const QPoint pixel = view->mapPointToScreen(mapPoint).toPoint();
+    handler->handleMousePressed(pixel, 0, Qt::RightButton);
+    if (!drag.isNull())
+      handler->handleMouseMoved(pixel + drag, 0, Qt::RightButton);
+    handler->handleMouseReleased(pixel + drag, 0, Qt::RightButton);
+    QStringList texts;
+    for (QAction* a : handler->popupMenu()->actions())
+      texts << a->text();
+    return texts;
+  };
+  const struct
+  {
+    QPointF at;
+    QPoint drag;
+    QStringList entries;
+  } cases[] = {
+    {QPointF(3000, 0), QPoint(), {QStringLiteral("Rewind to scan #3")}},
+    {QPointF(5000, 0), QPoint(), {QStringLiteral("Fast-forward to scan #5")}},
+    {QPointF(2000, 100), QPoint(), {QStringLiteral("Rewind to scan #2")}},   // 5 px off
+    {QPointF(3000, 300), QPoint(), {}},                                        // 15 px off
+    {QPointF(3000, 0), QPoint(3, 0), {}},                                      // a drag
+  };
+  for (const auto& c : cases)
+  {
+    const QStringList entries = click(c.at, c.drag);
+    EXPECT_EQ(entries, c.entries) << c.at.x() << "," << c.at.y();
+  }
+  handler->hidePopup();
+}
+
+TEST_F(ScanWindowTest, SnapshotDialogShowsBothImagesFromTheSnapshotFolder)
+{
+  const QString log = writeLog(QStringLiteral("lights.2d"), 20);
+  FWEEditScanWindow* w = open(log, 0);
+  ASSERT_NE(w, nullptr);
+  w->openTimer()->stop();
+  QImage raw(64, 48, QImage::Format_RGB32);
+  raw.fill(Qt::darkGray);
+  QImage analyzed(64, 48, QImage::Format_RGB32);
+  analyzed.fill(Qt::white);
+  const QString folder = QFileInfo(log).absolutePath();
+  ASSERT_TRUE(raw.save(folder + QStringLiteral("/snapshot_12_1.000.jpg")));
+  ASSERT_TRUE(analyzed.save(folder + QStringLiteral("/analyzed_12_1.000.jpg")));
+
+  KxQmPruvRobotReadingsData readings(12, false);
+  readings.setTag(QStringLiteral("mPruvReadings0000012"));
+  readings.setDescription(QStringLiteral("snapshot_12_1.000.jpg"));
+  FWESnapshotDialog dialog(QStringLiteral("Floorwright"), w);
+  dialog.setRobotReadings(&readings);
+  dialog.show();
+  flushEvents();
+  EXPECT_EQ(dialog.captionLabel()->text(),
+            QStringLiteral("mPruvReadings0000012 : snapshot_12_1.000.jpg"));
+  EXPECT_EQ(dialog.imagePath(1), KxQ::joinPath(folder, QStringLiteral("analyzed_12_1.000.jpg")))
+    << "the analysed image comes from the snapshot folder, not the working folder";
+  for (int kind = 0; kind < 2; ++kind)
+  {
+    const QPixmap pixmap = dialog.pixmapLabel(kind)->pixmap(Qt::ReturnByValue);
+    ASSERT_FALSE(pixmap.isNull()) << kind;
+    EXPECT_EQ(pixmap.size(), QSize(64, 48)) << kind;
+    const QColor centre = pixmap.toImage().pixelColor(32, 24);
+    EXPECT_NEAR(centre.lightness(), kind == 0 ? QColor(Qt::darkGray).lightness() : 255, 12);
+  }
+  EXPECT_TRUE(dialog.nextButton()->isEnabled());
+  dialog.grab().save(QDir::temp().filePath(QStringLiteral("fw_scan_snapshot_dialog.png")));
+
+  KxQmPruvRobotReadingsData bare(13, false);
+  bare.setTag(QStringLiteral("mPruvReadings0000013"));
+  dialog.setRobotReadings(&bare);
+  EXPECT_EQ(dialog.captionLabel()->text(), QStringLiteral("mPruvReadings0000013 : No Snapshot"));
+  dialog.setRobotReadings(nullptr);
+  EXPECT_EQ(dialog.captionLabel()->text(), QStringLiteral("mPRUV Readings item not found"));
+  EXPECT_FALSE(dialog.nextButton()->isEnabled());
 }
 } // namespace
