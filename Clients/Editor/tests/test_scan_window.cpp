@@ -158,8 +158,13 @@ TEST_F(ScanWindowTest, OpenTimerStartsOrWaitsByKindBusyBatchAndAutoStart)
       ASSERT_TRUE(scanner->initScan(otherLog, &other));
     }
     const QString log = writeLog(QStringLiteral("case%1.2d").arg(++n), 20);
-    FWEEditScanWindow* w = open(log, c.kind);
+    auto* w = qobject_cast<FWEEditScanWindow*>(
+      main->addEditWindow(log, FWEEditWindow::EditWindowAddAction(c.kind)));
     ASSERT_NE(w, nullptr);
+    // The timer's own firing is muted: the case runs it once, here.
+    w->openTimer()->blockSignals(true);
+    ASSERT_TRUE(waitFor([w] { return w->mapView() != nullptr; }, 10000));
+    EXPECT_EQ(w->openTimer()->interval(), c.kind == 2 ? 600 : 100);
     w->openTimer()->stop();
     w->handleOpenTimeout();
     EXPECT_EQ(scanner->scanWindow() == w, c.started);
@@ -373,5 +378,56 @@ TEST_F(ScanWindowTest, SnapshotDialogShowsBothImagesFromTheSnapshotFolder)
   dialog.setRobotReadings(nullptr);
   EXPECT_EQ(dialog.captionLabel()->text(), QStringLiteral("mPRUV Readings item not found"));
   EXPECT_FALSE(dialog.nextButton()->isEnabled());
+}
+
+TEST_F(ScanWindowTest, ReplayRewindsToADrawnScanWithTheRobotThereThenPlaysBackToLive)
+{
+  prefs()->setAutoStart(true);
+  const QString log = writeLog(QStringLiteral("replay.2d"), 150);
+  QObject context;
+  bool paused = false;
+  QObject::connect(scanner, &FWEMapScanner::currentScanChanged, &context, [&](int id) {
+    if (id >= 40 && !paused)
+    {
+      paused = true;
+      scanner->setPaused(true);
+    }
+  });
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  FWEEditScanWindow* w = open(log, 0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(waitFor([&] { return scanner->isPaused(); }, 120000));
+  FWEMap* map = w->scanMap();
+  ASSERT_NE(map, nullptr);
+  auto* trail = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem());
+  ASSERT_NE(trail, nullptr);
+  const int highest = scanner->highestDrawnIndex();
+  ASSERT_GE(highest, 39);
+
+  QSignalSpy current(scanner, &FWEMapScanner::currentScanChanged);
+  ASSERT_TRUE(scanner->rewindTo(10));
+  EXPECT_EQ(scanner->replayPosition(), 9);
+  ASSERT_FALSE(current.isEmpty());
+  EXPECT_EQ(current.last().at(0).toInt(), 10);
+  double x = 0, y = 0, th = 0;
+  ASSERT_TRUE(scanner->drawnScanPose(10, &x, &y, &th));
+  EXPECT_EQ(trail->trailData()->scanId(), 10);
+  int rx = 0, ry = 0;
+  double rth = 0;
+  trail->trailData()->getPosition(&rx, &ry, &rth);
+  EXPECT_EQ(rx, int(x)) << "the robot stands at scan 10";
+  EXPECT_EQ(ry, int(y));
+  scanner->rewind();
+  EXPECT_EQ(scanner->replayPosition(), 8);
+  EXPECT_EQ(scanner->highestDrawnIndex(), highest) << "nothing new while replaying";
+
+  // Play replays the drawn scans at 10 a second, then follows the worker.
+  scanner->setPaused(false);
+  EXPECT_FALSE(scanner->isPaused());
+  ASSERT_TRUE(waitFor([&] { return scanner->replayPosition() >= 12; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return done.count() > 0; }, 180000));
+  EXPECT_EQ(done.first().at(0).toInt(), 1);
+  EXPECT_TRUE(done.first().at(1).toBool()) << "live again to the end";
+  EXPECT_EQ(scanner->highestDrawnIndex(), 149);
 }
 } // namespace

@@ -10,6 +10,9 @@
 #include <QStringList>
 
 class FWEMap;
+class KxC2dLightProcessor3d;
+class KxConfig;
+class KxFunctor;
 class FWEMapScanMousePopupHandler;
 class KxQConfigData;
 class KxZ2dFile;
@@ -140,6 +143,12 @@ public:
   QTimer* openTimer() const { return myOpenTimer; }
   bool isBusyMessageShown() const { return myIsBusyMessageShown; }
   bool isStartOtherMessageShown() const { return myIsStartOtherMessageShown; }
+  /// The light processor of the window (null without one).
+  KxC2dLightProcessor3d* extraProcessor() const { return myExtraProcessor; }
+  KxConfig* kestrixConfig() const { return myKestrixConfig; }
+  /// Takes a robot configuration for the extra step, as a successful
+  /// loadConfigData does.
+  void setConfigData(KxQConfigData* configData);
   /// The right-button menu of the view.
   FWEMapScanMousePopupHandler* popupHandler() const;
   /// The scan scene of the view, or null.
@@ -176,6 +185,8 @@ protected:
   virtual void handleExtraProcessingCompleted();
   virtual void handleExtraProcessingFailed();
   virtual void handleExtraProcessingTerminated();
+  virtual void handleSetupCompleted();
+  virtual void handleSetupCancelled();
   virtual bool checkPostProcessingStatus();
   virtual void startExtraProcessor();
   virtual void startPostProcessingSaves();
@@ -184,6 +195,9 @@ protected:
   virtual bool createCorrectedScanTempFile();
   virtual bool createInMapTempFile();
   virtual bool createOutMapTempFile();
+  virtual void createExtraProcessor();
+  virtual void destroyExtraProcessor();
+  virtual bool updateKestrixConfig();
 
 private:
   void createOpenTimer();
@@ -224,6 +238,11 @@ private:
   bool myIsModified;
   bool myIsFitPending;
   QPointer<FWEMapScanMousePopupHandler> myPopupHandler;
+  KxConfig* myKestrixConfig;
+  KxC2dLightProcessor3d* myExtraProcessor;
+  bool myIsConfigChanged;
+  KxFunctor* myResultCallbacks[3];
+  KxFunctor* mySetupCallbacks[2];
 };
 
 #endif // FWEEDITSCANWINDOW_H

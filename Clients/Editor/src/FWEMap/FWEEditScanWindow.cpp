@@ -32,6 +32,12 @@
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQConfigData.h"
+#include "KxVideoEx/KxC2dLightProcessor3d.h"
+#include "KxVideoEx/KxCameraCalibration.h"
+#include "KxVideoEx/KxCameraPosition.h"
+#include "KxVideoEx/KxVideoAnalyzer.h"
+#include "base/KxFunctor.h"
+#include "config/KxConfig.h"
 #include "platform/KxAtomicFile.h"
 #include "zip/KxZ2dFile.h"
 
@@ -98,6 +104,16 @@ bool scanWindowCopyFile(const QString& source, const QString& target, QString* e
 }
 } // namespace
 
+// Process-wide, GUI thread only: the light processor of every
+// configuration a scan window populated, and whether releasing that
+// configuration deletes it (only the windows' own configurations).
+namespace
+{
+QMap<KxConfigInterface*, KxC2dLightProcessor3d*> ourConfigToExtraProcessorMap;
+QMap<KxConfigInterface*, bool> ourConfigReleaseMap;
+QMap<QString, QPointer<KxQConfigData>> ourBatchConfigDataMap;
+} // namespace
+
 // ---------------------------------------------------------------- kind
 
 void FWEEditScanWindow::registerKind()
@@ -126,8 +142,13 @@ FWEEditScanWindow::FWEEditScanWindow(const QString& filePathName, QWidget* paren
     myIsExtraProcessingStarted(false), myIsExtraProcessingRequested(false),
     myIsSetupCompleted(false), myIsSetupCancelled(false), myCorrectedScanFile(nullptr),
     myInMapFile(nullptr), myOutMapFile(nullptr), myPostProcessingStatus(POST_PROCESSING_NONE),
-    myIsModified(false), myIsFitPending(true)
+    myIsModified(false), myIsFitPending(true), myKestrixConfig(nullptr),
+    myExtraProcessor(nullptr), myIsConfigChanged(true), myResultCallbacks{nullptr, nullptr, nullptr}
 {
+  mySetupCallbacks[0] =
+    new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleSetupCompleted);
+  mySetupCallbacks[1] =
+    new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleSetupCancelled);
   setObjectName(QStringLiteral("FWEEditScanWindow"));
   FWEMapScanner* scanner = FWEMapScanner::getIt();
   if (!KXQ_ASSERT_TEXT(scanner != nullptr, "FWEMapScanner::getIt() != NULL", UNIT))
@@ -167,6 +188,7 @@ FWEEditScanWindow::~FWEEditScanWindow()
     manager->remPopulator(this);
   if (myDisplayMode != PROMOTED_TO_MAP)
     FWEMapScanner::getIt()->removeBatchFile(filePathName());
+  destroyExtraProcessor();
   for (QTemporaryFile* file : {myCorrectedScanFile, myInMapFile, myOutMapFile})
     if (file != nullptr)
     {
@@ -174,6 +196,10 @@ FWEEditScanWindow::~FWEEditScanWindow()
       file->deleteLater();
     }
   myCorrectedScanFile = myInMapFile = myOutMapFile = nullptr;
+  for (KxFunctor* f : myResultCallbacks)
+    delete f;
+  for (KxFunctor* f : mySetupCallbacks)
+    delete f;
 }
 
 void FWEEditScanWindow::createOpenTimer()
@@ -362,9 +388,17 @@ QString FWEEditScanWindow::configFileName()
 
 QString FWEEditScanWindow::snapshotDir(int)
 {
-  // The light processor names the folder it read the snapshots from; a
-  // plain scan window without one reads beside the scan file.
-  return extraDataDirName().isEmpty() ? dirName() : extraDataDirName();
+  // Raw and analysed snapshots lie in one folder: the one the processor
+  // read them from, where its analyser also writes (relative to the scan's
+  // folder), never the working folder.
+  if (!extraDataDirName().isEmpty())
+    return extraDataDirName();
+  QString value;
+  if (myExtraProcessor != nullptr)
+    value = QString::fromStdString(myExtraProcessor->getSnapshotDirValue());
+  if (value.isEmpty())
+    return dirName();
+  return QDir::isAbsolutePath(value) ? value : KxQ::joinPath(dirName(), value);
 }
 
 QString FWEEditScanWindow::extraDataDirName()
@@ -892,13 +926,127 @@ bool FWEEditScanWindow::isPostProcessingInProgress()
 {
   if (myPostProcessingType == GPS_PROCESSING)
     qWarning("FWEEditScanWindow::isPostProcessingInProgress() GPS_PROCESSING not yet implemented");
-  // The light processor is not part of this build: nothing runs apart.
-  return false;
+  if (myPostProcessingType != LIGHT_PROCESSING || myExtraProcessor == nullptr)
+    return false;
+  return myExtraProcessor->isThreadStarted() && !myExtraProcessor->isThreadFinished();
 }
 
 bool FWEEditScanWindow::cancelPostProcessing()
 {
-  return false;
+  if (myPostProcessingType != LIGHT_PROCESSING || myExtraProcessor == nullptr)
+    return false;
+  qDebug("FWEEditScanWindow::cancelPostProcessing() about to stop light processor");
+  destroyExtraProcessor();
+  FWEMapScanner::getIt()->setRequestInProgress(FWEMapScanner::POST_PROCESSING_REQUEST, false);
+  myPostProcessingStatus = POST_PROCESSING_NONE;
+  createExtraProcessor();
+  return true;
+}
+
+void FWEEditScanWindow::createExtraProcessor()
+{
+  if (myExtraProcessor != nullptr || myKestrixConfig != nullptr)
+    destroyExtraProcessor();
+  myKestrixConfig = new KxConfig();
+  addToConfig(myKestrixConfig, false);
+  auto it = ourConfigToExtraProcessorMap.find(myKestrixConfig);
+  if (!KXQ_ASSERT_TEXT(it != ourConfigToExtraProcessorMap.end(),
+                       "iter != ourConfigToExtraProcessorMap.end()", UNIT))
+    return;
+  myExtraProcessor = it.value();
+  if (myResultCallbacks[0] == nullptr)
+  {
+    myResultCallbacks[0] =
+      new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleExtraProcessingCompleted);
+    myResultCallbacks[1] =
+      new KxFunctorC<FWEEditScanWindow>(this, &FWEEditScanWindow::handleExtraProcessingFailed);
+    myResultCallbacks[2] = new KxFunctorC<FWEEditScanWindow>(
+      this, &FWEEditScanWindow::handleExtraProcessingTerminated);
+  }
+  myExtraProcessor->addCompletedCallback(myResultCallbacks[0], 50);
+  myExtraProcessor->addFailedCallback(myResultCallbacks[1], 50);
+  myExtraProcessor->addTerminatedCallback(myResultCallbacks[2], 50);
+  myIsConfigChanged = true;
+  updateKestrixConfig();
+}
+
+void FWEEditScanWindow::destroyExtraProcessor()
+{
+  myIsSetupCompleted = myIsSetupCancelled = true;
+  if (myExtraProcessor == nullptr)
+  {
+    if (myKestrixConfig != nullptr)
+      releaseConfig(myKestrixConfig);
+    myKestrixConfig = nullptr;
+    return;
+  }
+  myExtraProcessor->stopRunning();
+  myExtraProcessor->remCompletedCallback(myResultCallbacks[0]);
+  myExtraProcessor->remFailedCallback(myResultCallbacks[1]);
+  myExtraProcessor->remTerminatedCallback(myResultCallbacks[2]);
+  myExtraProcessor->remExtraCallback1(mySetupCallbacks[0]);
+  myExtraProcessor->remExtraCallback2(mySetupCallbacks[1]);
+  if (myExtraProcessor->isThreadStarted())
+  {
+    for (int i = 0; i < 50 && !myExtraProcessor->isThreadFinished(); ++i)
+    {
+      QThread::msleep(10);
+      QCoreApplication::processEvents();
+    }
+    if (!myExtraProcessor->isThreadFinished())
+      qWarning("FWEEditScanWindow::destroyExtraProcessor() light processor not yet finished");
+  }
+  releaseConfig(myKestrixConfig);
+  myExtraProcessor = nullptr;
+  myKestrixConfig = nullptr;
+}
+
+bool FWEEditScanWindow::updateKestrixConfig()
+{
+  if (!KXQ_ASSERT_TEXT(myConfigDataPtr && myKestrixConfig != nullptr,
+                       "(myConfigDataPtr != NULL) && (myKestrixConfig != NULL) && "
+                       "(myKestrixConfig->getSections() != NULL) && (!myConfigDataPtr->isEmpty())",
+                       UNIT))
+    return false;
+  // The robot's values of the processor's parameters (same sections, same
+  // names) go into the processor's own configuration through a file.
+  std::unique_ptr<QTemporaryFile> file(createTempFile(QStringLiteral("Robot_XXXXXX.txt")));
+  if (!file)
+    return false;
+  file->close();
+  if (!myConfigDataPtr->saveToFile(file->fileName()))
+    return false;
+  const QByteArray name = file->fileName().toUtf8();
+  myKestrixConfig->parseFile(name.constData(), true);
+  myIsConfigChanged = false;
+  return true;
+}
+
+void FWEEditScanWindow::setConfigData(KxQConfigData* configData)
+{
+  myConfigDataPtr = configData;
+  myIsConfigChanged = true;
+  if (!myConfigDataPtr)
+    return;
+  emit configDataSet();
+  disconnect(myConfigDataPtr, nullptr, this, nullptr);
+  connect(myConfigDataPtr, &KxQConfigData::configChanged, this,
+          &FWEEditScanWindow::handleConfigChanged);
+  if (myPostProcessingType == LIGHT_PROCESSING)
+    createExtraProcessor();
+  ourBatchConfigDataMap.insert(filePathName(), myConfigDataPtr);
+}
+
+void FWEEditScanWindow::handleSetupCompleted()
+{
+  qDebug("FWEEditScanWindow::handleSetupCompleted()");
+  myIsSetupCompleted = true;
+}
+
+void FWEEditScanWindow::handleSetupCancelled()
+{
+  qDebug("FWEEditScanWindow::handleSetupCancelled()");
+  myIsSetupCancelled = true;
 }
 
 QTemporaryFile* FWEEditScanWindow::createTempFile(const QString& pattern)
@@ -948,6 +1096,8 @@ bool FWEEditScanWindow::doPostProcessing()
     qWarning("FWEEditScanWindow::doPostProcessing() GPS_PROCESSING not yet implemented");
     return false;
   }
+  if (myPostProcessingType == LIGHT_PROCESSING && myExtraProcessor == nullptr)
+    return true;
   if (!createCorrectedScanTempFile() || !createInMapTempFile() || !createOutMapTempFile())
     return false;
   startPostProcessingSaves();
@@ -991,10 +1141,61 @@ void FWEEditScanWindow::startExtraProcessor()
   QCoreApplication::processEvents();
   if (myOutMapFile == nullptr)
     return;
-  // A scan without lights (or without a processor) goes straight on to
-  // the preview of its registered map.
-  myIsExtraProcessingStarted = myIsExtraProcessingRequested = false;
-  handleExtraProcessingCompleted();
+  if (myPostProcessingType != LIGHT_PROCESSING || myExtraProcessor == nullptr)
+  {
+    // A scan without lights goes straight on to the preview of its map.
+    myIsExtraProcessingStarted = myIsExtraProcessingRequested = false;
+    handleExtraProcessingCompleted();
+    return;
+  }
+  const QByteArray c2d = correctedScanFileName().toUtf8();
+  const QByteArray in = inMapFileName().toUtf8();
+  const QByteArray out = myOutMapFile->fileName().toUtf8();
+  const QByteArray base = dirName().toUtf8();
+  myExtraProcessor->setFileNames(c2d.constData(), in.constData(), out.constData());
+  myExtraProcessor->setBaseDirectory(base.constData());
+  const bool ok = myIsConfigChanged ? updateKestrixConfig() : true;
+  if (KxQEnv::getIt()->isShuttingDown())
+    return;
+  QString message;
+  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  if (ok)
+  {
+    myExtraProcessor->addExtraCallback1(mySetupCallbacks[0], 50);
+    myExtraProcessor->addExtraCallback2(mySetupCallbacks[1], 50);
+    myIsSetupCompleted = myIsSetupCancelled = false;
+    scanner->showStatusMessage(tr("Processing the extra information...."));
+    scanner->setRequestInProgress(FWEMapScanner::POST_PROCESSING_REQUEST, true);
+    myPostProcessingStatus = POST_PROCESSING_RUNNING;
+    myExtraProcessor->runAsync();
+    if (myExtraProcessor->getRunning() || myExtraProcessor->isThreadStarted())
+      scanner->showStatusMessage(tr("Processing the extra information...."));
+    else
+    {
+      qDebug("FWEEditScanWindow::handlePostProcessingRequestComplete() light processor not "
+             "running");
+      message = tr("<p>An unexpected error occurred while processing the extra "
+                   "information.</p><p>Please try again.</p>");
+      // Not left running for good: the request ends as failed.
+      myPostProcessingStatus = POST_PROCESSING_FAILED;
+      emit postProcessingComplete(POST_PROCESSING_FAILED);
+    }
+  }
+  else
+    message = myConfigDataPtr
+                ? tr("<p>An unexpected error occurred while processing the extra "
+                     "information.</p><p>Please try again.</p>")
+                : tr("<p>The extra information cannot be processed because the robot "
+                     "configuration is no longer available.</p><p>Please restart the scan.</p>");
+  if (!message.isEmpty())
+  {
+    QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
+                    QMessageBox::NoButton, FWEMainWindow::existingIt());
+    box.setObjectName(QStringLiteral("FWEEditScanWindowExtraErrorBox"));
+    box.addButton(tr("OK"), QMessageBox::AcceptRole);
+    box.exec();
+    scanner->clearStatusMessage();
+  }
 }
 
 void FWEEditScanWindow::handleExtraProcessingCompleted()
@@ -1095,7 +1296,15 @@ bool FWEEditScanWindow::loadConfigData(const QStringList& requiredSections)
   }
   FWEMapScanner* scanner = FWEMapScanner::getIt();
   const QString start = scanner->batchStartFile(filePathName());
-  Q_UNUSED(start);
+  if (!start.isEmpty() && ourBatchConfigDataMap.value(start))
+  {
+    qDebug("FWEEditScanWindow::loadConfigData() file %s using same config as start batch file %s",
+           scanWindowText(filePathName()).constData(), scanWindowText(start).constData());
+    KxQConfigData* shared = ourBatchConfigDataMap.value(start);
+    shared->setObjectName(QStringLiteral("KxQConfigData%1").arg(start));
+    setConfigData(shared);
+    return true;
+  }
   const QString robot = isRemoteFile() ? remoteRobotName() : QString();
   FWEMapScanConfigLoadDialog dialog(robot, editWindowName(), requiredSections,
                                     KxQEnv::getIt()->appName(), this);
@@ -1115,21 +1324,81 @@ bool FWEEditScanWindow::loadConfigData(const QStringList& requiredSections)
     return false;
   if (myPostProcessingType == LIGHT_PROCESSING && dialog.currentConfigData() != nullptr)
   {
-    myConfigDataPtr = dialog.currentConfigData();
-    myConfigDataPtr->setObjectName(QStringLiteral("KxQConfigDataSkylumeDialog"));
-    emit configDataSet();
+    dialog.currentConfigData()->setObjectName(QStringLiteral("KxQConfigDataSkylumeDialog"));
+    setConfigData(dialog.currentConfigData());
   }
+  else if (myPostProcessingType == GPS_PROCESSING)
+    qWarning("FWEEditScanWindow::loadConfigData() GPS_PROCESSING not yet implemented");
   return true;
 }
 
-bool FWEEditScanWindow::addToConfig(KxConfigInterface* config, bool)
+bool FWEEditScanWindow::addToConfig(KxConfigInterface* config, bool isManagerConfig)
 {
-  return KXQ_ASSERT_TEXT(config != nullptr, "kestrixConfig != NULL", UNIT);
+  if (!KXQ_ASSERT_TEXT(config != nullptr, "kestrixConfig != NULL", UNIT))
+    return false;
+  FWEMainWindow* main = FWEMainWindow::existingIt();
+  if (!KXQ_ASSERT_TEXT(main != nullptr && main->userPrefs() != nullptr && mapView() != nullptr,
+                       "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->userPrefs() "
+                       "!= NULL) && (myMapViewPtr)",
+                       UNIT))
+    return false;
+  auto* kxConfig = dynamic_cast<KxConfig*>(config);
+  if (kxConfig == nullptr)
+    return true;
+  if (ourConfigToExtraProcessorMap.contains(config))
+  {
+    qDebug("FWEEditScanWindow::addToConfig() %s light processor already added to config",
+           scanWindowText(populatorName()).constData());
+    return true;
+  }
+  QSettings* settings = KxQEnv::getIt()->createSettings();
+  const bool isAdvancedVideo =
+    settings != nullptr &&
+    settings->value(main->userPrefs()->settingsGroup() + QStringLiteral("/isAdvancedVideo"), false)
+      .toBool();
+  delete settings;
+  auto* calibration =
+    new KxCameraCalibration("Skylume", "Skylume Camera Calibration", "", kxConfig);
+  auto* position = new KxCameraPosition("Skylume", "Skylume Camera Position", "", kxConfig);
+  auto* processor = new KxC2dLightProcessor3d(calibration, position, "Light Analysis", kxConfig,
+                                              !isRemoteFile(), isAdvancedVideo);
+  processor->setSnapshotDir(extraDataDirName().toUtf8().constData());
+  ourConfigToExtraProcessorMap.insert(config, processor);
+  ourConfigReleaseMap.insert(config, !isManagerConfig);
+  return true;
 }
 
 bool FWEEditScanWindow::releaseConfig(KxConfigInterface* config)
 {
-  return KXQ_ASSERT_TEXT(config != nullptr, "kestrixConfig != NULL", UNIT);
+  if (!KXQ_ASSERT_TEXT(config != nullptr, "kestrixConfig != NULL", UNIT))
+    return false;
+  if (!ourConfigReleaseMap.value(config, false))
+    return true;
+  auto it = ourConfigToExtraProcessorMap.find(config);
+  if (it == ourConfigToExtraProcessorMap.end())
+  {
+    qDebug("FWEEditScanWindow::releaseConfig() config not found");
+    return true;
+  }
+  KxC2dLightProcessor3d* processor = it.value();
+  ourConfigToExtraProcessorMap.erase(it);
+  if (!KXQ_ASSERT_TEXT(processor != nullptr, "extraProcessor != NULL", UNIT))
+    return false;
+  if (!processor->isThreadStarted() || processor->isThreadFinished())
+  {
+    processor->deleteCameraInfo();
+    delete processor;
+    delete dynamic_cast<KxConfig*>(config);
+  }
+  else
+  {
+    // Still running: the processor, its camera and its configuration stay
+    // alive (they are in use on its thread).
+    qDebug("FWEEditScanWindow::releaseConfig() skipped deletion of extra processor (started = "
+           "%i, finished = %i)",
+           int(processor->isThreadStarted()), int(processor->isThreadFinished()));
+  }
+  return true;
 }
 
 void FWEEditScanWindow::handleRobotConfigSaveToFileComplete(bool isSuccess, const QString&)

@@ -1045,6 +1045,10 @@ void FWEMapScanner::handleMapDataLoaded(const QString&, bool)
 
 void FWEMapScanner::handleMapReadComplete(bool isSuccess, const QString&)
 {
+  // Once per reload: the read may be reported both ways.
+  if (mySaveRobotId == 0 || myReloadFileName.isEmpty())
+    return;
+  myReloadFileName.clear();
   KxQRobotToolkit* toolkit = mySaveRobotId != 0 ? KxQRobotToolkit::getIt(mySaveRobotId) : nullptr;
   KxQMapProducer* producer = toolkit != nullptr ? toolkit->getMapProducer() : nullptr;
   KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr;
@@ -1081,6 +1085,8 @@ void FWEMapScanner::handleMapReadComplete(bool isSuccess, const QString&)
 
 void FWEMapScanner::handleMapSaveComplete(bool isSuccess, const QString&)
 {
+  if (mySaveRobotId == 0)
+    return;
   endMapReload();
   if (isSuccess)
     reportSaveComplete(nullptr);
@@ -1369,11 +1375,6 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
   const int elapsed = int(clock.elapsed());
   myMaxRedrawMs = qMax(myMaxRedrawMs, elapsed);
   myRedrawAvgMs = (elapsed + (myRedrawEventCount - 1) * myRedrawAvgMs) / myRedrawEventCount;
-  if (!event->myIsRedrawAll)
-  {
-    guard.unlock();
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-  }
 }
 
 void FWEMapScanner::handleRedrawTimeout()
@@ -1818,6 +1819,13 @@ void FWEMapScanner::customEvent(QEvent* event)
         myLastScanId = scanId;
         emit currentScanChanged(scanId);
       }
+    }
+    // An incremental redraw lets the GUI take its pending events once,
+    // with the lock given up (a close in them stops the worker).
+    if (!e->myIsRedrawAll)
+    {
+      guard.unlock();
+      QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     }
     return;
   }
