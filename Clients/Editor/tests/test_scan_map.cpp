@@ -137,7 +137,7 @@ TEST_F(ScanMapTest, TileBoundsClearingAndDisplayModes)
   EXPECT_EQ(map->tileBounds(), data) << "mode 0: the extent of the points";
   map->clearTilePoints();
   for (KxQMapItem* item : map->layerItems(FWEMap::SCAN_TILE_LAYER))
-    EXPECT_EQ(static_cast<KxQMapTile*>(item)->pointCount(), 0);
+    EXPECT_TRUE(static_cast<KxQMapTile*>(item)->sketch().isCleared) << "nothing is drawn";
   map->addPoint(QPoint(100, 100));
   EXPECT_EQ(static_cast<KxQMapTile*>(map->layerItems(FWEMap::SCAN_TILE_LAYER).first())->pointCount(),
             1)

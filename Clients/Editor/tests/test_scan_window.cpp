@@ -228,24 +228,52 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   EXPECT_GT(simple.getNumPoints(""), 1000);
   EXPECT_NE(fileBytes(mapFile).indexOf("corridor.2d"), -1) << "the scan-file record";
 
-  // The controller's formats, one request each.
+  // The controller's formats, one request each (after the extra step's
+  // own completion has been reported).
+  ASSERT_TRUE(waitFor([&] { return !scanner->isRequestInProgress(); }, 30000));
+  flushEvents();
   QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  auto saveCompletion = [&](int before) -> QList<QVariant> {
+    for (int i = before; i < done.count(); ++i)
+      if (done.at(i).at(0).toInt() == FWEMapScanner::SAVE_REQUEST)
+        return done.at(i);
+    return QList<QVariant>();
+  };
   const struct
   {
     QString format, name;
   } formats[] = {{FWEFileFormats::CORRECTED_SCAN_FORMAT, "out.c2d"},
-                 {FWEFileFormats::WORLD_FORMAT, "out.wld"},
-                 {FWEFileFormats::DXF_FORMAT, "out.dxf"}};
+                 {FWEFileFormats::DXF_FORMAT, "out.dxf"},
+                 {FWEFileFormats::WORLD_FORMAT, "out.wld"}};
   for (const auto& f : formats)
   {
     const QString target = QString::fromStdString(dir.file(f.name.toStdString()));
     const int before = done.count();
     ASSERT_EQ(w->saveAs(target, QString(), QString(), filterOf(f.format), false),
               int(FWEEditMapWindow::SAVE_DONE));
-    ASSERT_TRUE(waitFor([&] { return done.count() > before; }, 60000)) << f.name.toStdString();
-    EXPECT_EQ(done.last().at(0).toInt(), 5);
-    EXPECT_TRUE(done.last().at(1).toBool()) << f.name.toStdString();
+    ASSERT_TRUE(waitFor([&] { return !saveCompletion(before).isEmpty(); }, 60000))
+      << f.name.toStdString();
+    EXPECT_TRUE(saveCompletion(before).at(1).toBool()) << f.name.toStdString();
     EXPECT_GT(QFileInfo(target).size(), 0) << f.name.toStdString();
+  }
+  // A save the engine cannot write (its folder is missing): the failure is
+  // shown, and nothing is written.
+  {
+    const QString target = QString::fromStdString(dir.file("missing/out.wld"));
+    QString boxText;
+    kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+      boxText = box->text();
+      box->accept();
+    });
+    const int before = done.count();
+    ASSERT_EQ(w->saveAs(target, QString(), QString(), filterOf(FWEFileFormats::WORLD_FORMAT),
+                        false),
+              int(FWEEditMapWindow::SAVE_DONE));
+    ASSERT_TRUE(waitFor([&] { return !saveCompletion(before).isEmpty() && !boxText.isEmpty(); },
+                        60000));
+    EXPECT_FALSE(saveCompletion(before).at(1).toBool());
+    EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1").arg(target));
+    EXPECT_FALSE(QFileInfo::exists(target));
   }
 
   // A scan package: the original scan, the corrected scan, the map and
@@ -271,7 +299,9 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
 
   // A copy that fails keeps the old map and says so.
   const QString kept = QString::fromStdString(dir.write("kept.map", "old contents\n"));
-  ASSERT_TRUE(QFile::remove(w->inMapFileName())) << "the source vanishes";
+  // The source cannot be read (a folder now stands under its name).
+  ASSERT_TRUE(QFile::remove(w->inMapFileName()));
+  ASSERT_TRUE(QDir().mkdir(w->inMapFileName()));
   QString boxText;
   kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
     boxText = box->text();
@@ -281,6 +311,7 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
             int(FWEEditMapWindow::SAVE_FAILED));
   EXPECT_EQ(fileBytes(kept), QByteArray("old contents\n"));
   EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1").arg(kept));
+  QDir().rmdir(w->inMapFileName());
 }
 
 TEST_F(ScanWindowTest, TrailPopupOffersRewindOrFastForwardNearTheTrailOnly)
@@ -305,6 +336,7 @@ TEST_F(ScanWindowTest, TrailPopupOffersRewindOrFastForwardNearTheTrailOnly)
   ASSERT_NE(handler, nullptr);
   auto click = [&](const QPointF& mapPoint, const QPoint& drag = QPoint()) {
     handler->hidePopup();
+    handler->popupMenu()->clear();
     const QPoint pixel = view->mapPointToScreen(mapPoint).toPoint();
     handler->handleMousePressed(pixel, 0, Qt::RightButton);
     if (!drag.isNull())

@@ -13,8 +13,8 @@ class QWidget;
 
 /// The scan tools of the main window (action set 4): start, pause, step,
 /// rewind, clean, unclean, settings and close for the current scan window.
-/// After a map is made or cleaned it runs the window's extra step, which
-/// ends in the preview of the map.
+/// A made map is cleaned next, and a cleaned one goes through the window's
+/// extra step, which ends in the preview of the map.
 class FWEActionsMapScan : public KxQActionSet
 {
   Q_OBJECT

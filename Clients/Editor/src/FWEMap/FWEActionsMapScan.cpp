@@ -208,8 +208,10 @@ void FWEActionsMapScan::handleRequestComplete(int request, bool isSuccess, const
   updateActions();
   if (!isSuccess || window == nullptr || scanner->scanWindow() != window)
     return;
-  // A registered or cleaned scan goes on to the extra step and its preview.
-  if (request == FWEMapScanner::MAKE_MAP_REQUEST || request == FWEMapScanner::CLEAN_REQUEST ||
-      request == FWEMapScanner::UNCLEAN_REQUEST)
+  // A registered scan is cleaned (which also extracts its lines); a cleaned
+  // one goes on to the extra step and its preview.
+  if (request == FWEMapScanner::MAKE_MAP_REQUEST)
+    scanner->clean();
+  else if (request == FWEMapScanner::CLEAN_REQUEST || request == FWEMapScanner::UNCLEAN_REQUEST)
     scanner->doPostProcessing(window);
 }

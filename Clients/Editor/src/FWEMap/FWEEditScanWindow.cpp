@@ -67,6 +67,13 @@ QByteArray scanWindowText(const QString& text)
   return text.toUtf8();
 }
 
+/// The engine and the map saver replace a file by renaming over it: what
+/// counts is the file under the name, not the one the open handle holds.
+bool scanWindowHasData(QTemporaryFile* file)
+{
+  return file != nullptr && file->isOpen() && QFileInfo(file->fileName()).size() > 0;
+}
+
 /// Copies a file whole into target through a temporary file beside it; the
 /// old target stays when anything fails.
 bool scanWindowCopyFile(const QString& source, const QString& target, QString* error)
@@ -539,8 +546,7 @@ void FWEEditScanWindow::installScanItems(FWEMap* map)
 QString FWEEditScanWindow::filePathNameToOpen()
 {
   QString path;
-  if (myDisplayMode == PREVIEWING_MAP && myOutMapFile != nullptr && myOutMapFile->isOpen() &&
-      myOutMapFile->size() > 0)
+  if (myDisplayMode == PREVIEWING_MAP && scanWindowHasData(myOutMapFile))
     path = myOutMapFile->fileName();
   if (path.isEmpty() && (myDisplayMode == PREVIEWING_MAP ||
                          myDisplayMode == SHOWING_COMPLETED_SCAN) &&
@@ -838,8 +844,15 @@ void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess,
     {
       if (pending)
         myIsMapSavePending = false;
-      myIsExtraProcessingStarted = myIsExtraProcessingRequested = false;
-      handleExtraProcessingCompleted();
+      // A failed save of the extra step's own files still ends in the
+      // preview; a failed Save As of the user's leaves the window as it is.
+      if (myPostProcessingStatus == POST_PROCESSING_SAVING_SCAN ||
+          myPostProcessingStatus == POST_PROCESSING_SAVING_MAP)
+      {
+        myIsSavingCorrectedScan = myIsSavingInMap = false;
+        myIsExtraProcessingStarted = myIsExtraProcessingRequested = false;
+        handleExtraProcessingCompleted();
+      }
       showSaveError(errorMsg.isEmpty()
                       ? tr("An error occurred while saving %1").arg(mySavedMapFilePathName)
                       : errorMsg);
@@ -1596,9 +1609,9 @@ int FWEEditScanWindow::saveAs(const QString& filePathName, const QString& robotN
       // The map exists as a file of the extra step: copied in one piece
       // beside the target and renamed over it.
       QTemporaryFile* source = nullptr;
-      if (myOutMapFile != nullptr && myOutMapFile->isOpen() && myOutMapFile->size() > 0)
+      if (scanWindowHasData(myOutMapFile))
         source = myOutMapFile;
-      else if (myInMapFile != nullptr && myInMapFile->isOpen() && myInMapFile->size() > 0)
+      else if (scanWindowHasData(myInMapFile))
         source = myInMapFile;
       QString error;
       if (source == nullptr)
@@ -1770,7 +1783,7 @@ bool FWEEditScanWindow::saveZ2dFile(const char* z2dFilePathName, bool isWithOrig
     add(isWithOriginals ? package.getOriginalConfigFileName() : package.getConfigFileName(),
         config);
   ok = addScanPrefsToZipFile(&package) && ok;
-  if (myOutMapFile != nullptr && myOutMapFile->isOpen() && myOutMapFile->size() > 0)
+  if (scanWindowHasData(myOutMapFile))
     add(package.getMapFileName(-1), myOutMapFile->fileName());
   package.close();
   if (!ok || !QFileInfo::exists(scratchName) ||

@@ -2,6 +2,7 @@
 
 #include "FWEGui/FWESnapshotDialog.h"
 #include "FWEMap/FWEEditScanWindow.h"
+#include "FWEMap/FWEMap.h"
 #include "FWEMap/FWEMapRobotWithTrail.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "KxQCore/KxQEnv.h"
@@ -73,7 +74,19 @@ KxQMapItem* FWEMapScanMousePopupHandler::findItemAt(const QPoint& point)
 {
   if (myMapView == nullptr || myMapView->map() == nullptr)
     return nullptr;
-  return myMapView->findItemAt(point, 3, false, nullptr);
+  KxQMapItem* item = myMapView->findItemAt(point, 3, false, nullptr);
+  if (isPopupItem(item))
+    return item;
+  // The trail grows after the item was placed: it is asked directly.
+  if (auto* map = qobject_cast<FWEMap*>(myMapView->map()))
+    if (auto* trail = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem()))
+    {
+      const QPointF at = myMapView->screenPointToMap(QPointF(point));
+      if (trail->isVisible() &&
+          trail->scanIdAt(at.x(), at.y(), myMapView, TRAIL_PICK_PIXELS) >= 0)
+        return trail;
+    }
+  return item;
 }
 
 bool FWEMapScanMousePopupHandler::isPopupItem(KxQMapItem* item)
