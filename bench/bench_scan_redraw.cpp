@@ -16,7 +16,6 @@
 
 #include "../scanengine/tests/ScanLogGen.h"
 
-#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -59,7 +58,15 @@ void BM_ScanLogThroughTheController(benchmark::State& state)
     window.resize(1000, 800);
     window.show();
     scanner->processUserPrefs()->myIsRedrawAllOnTimer = isRedrawAllOnTimer;
-    QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+    int doneCount = 0;
+    bool isMapMade = false;
+    QObject context;
+    QObject::connect(scanner, &FWEMapScanner::requestComplete, &context,
+                     [&](int request, bool ok, const QString&) {
+                       ++doneCount;
+                       if (request == FWEMapScanner::MAKE_MAP_REQUEST)
+                         isMapMade = ok;
+                     });
     if (!scanner->initScan(QString::fromStdString(ourLog), &window))
     {
       state.SkipWithError("initScan refused");
@@ -69,10 +76,10 @@ void BM_ScanLogThroughTheController(benchmark::State& state)
     stalls.start();
     const double seconds = fwbench::secondsOf([&] {
       scanner->makeMap();
-      waitUntil([&] { return done.count() > 0; });
+      waitUntil([&] { return doneCount > 0; });
     });
     stalls.stop();
-    if (done.isEmpty() || !done.last().at(1).toBool())
+    if (!isMapMade)
       state.SkipWithError("make map failed");
     state.SetIterationTime(seconds);
     state.counters["total_s"] = seconds;

@@ -1336,16 +1336,21 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
         myRobotDataPtr->addTrailPose(info.myScanId, int(info.myPoseX), int(info.myPoseY), th,
                                      false);
       }
-      if (myPointsDataPtr)
-        myPointsDataPtr->setPoints(info.myPoints);
-      if (myLinesDataPtr)
-        myLinesDataPtr->setPoints(info.myLinePoints);
-      if (myReflectorsDataPtr)
-        myReflectorsDataPtr->setPoints3d(
-          std::vector<QVector3D>(info.myCircles.begin(), info.myCircles.end()));
-      if (myIsStepping || myIsPaused)
-        QCoreApplication::postEvent(myMapPtr,
-                                    new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+      // The current scan's items show the event's last scan: the ones
+      // before it would be replaced at once.
+      if (&info == &event->myScanInfos.last())
+      {
+        if (myPointsDataPtr)
+          myPointsDataPtr->setPoints(info.myPoints);
+        if (myLinesDataPtr)
+          myLinesDataPtr->setPoints(info.myLinePoints);
+        if (myReflectorsDataPtr)
+          myReflectorsDataPtr->setPoints3d(
+            std::vector<QVector3D>(info.myCircles.begin(), info.myCircles.end()));
+        if (myIsStepping || myIsPaused)
+          QCoreApplication::postEvent(myMapPtr,
+                                      new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+      }
     }
     myNextRedrawIndex = info.myIndex + 1;
   }
