@@ -1432,9 +1432,9 @@ bool FWEEditScanWindow::verifyClose(const QString& question, bool isClosing)
   FWEMapScanner* scanner = FWEMapScanner::getIt();
   if (scanner->scanWindow() != this)
     return true;
-  // The window's name comes from a file: escaped for the rich-text box.
-  const QString name = editWindowName().toHtmlEscaped();
-  const QString q = question.toHtmlEscaped();
+  // Shown as plain text: the file's name appears as it is.
+  const QString name = editWindowName();
+  const QString& q = question;
   QString text;
   if (myIsScansRegistered)
   {

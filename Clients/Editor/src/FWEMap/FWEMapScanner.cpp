@@ -188,6 +188,7 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
                       tr("%1 is not a valid scan file.").arg(displayName.toHtmlEscaped()),
                       QMessageBox::NoButton, parent);
       box.setObjectName(QStringLiteral("FWEMapScannerInvalidScanBox"));
+      box.setTextFormat(Qt::RichText);
       box.addButton(tr("OK"), QMessageBox::AcceptRole);
       box.exec();
       return false;
@@ -202,6 +203,7 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
                         .arg(displayName.toHtmlEscaped(), scannerAppName().toHtmlEscaped()),
                       QMessageBox::NoButton, parent);
       box.setObjectName(QStringLiteral("FWEMapScannerGpsBox"));
+      box.setTextFormat(Qt::RichText);
       box.addButton(tr("Continue"), QMessageBox::AcceptRole);
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
