@@ -6,6 +6,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
 #include "KxQCore/KxQCrashHandler.h"
 #include "KxQCore/KxQEnv.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv)
   env->setCurrentRobotId(1, false);
 
   FWEEditMapWindow::registerKinds();
+  FWEEditScanWindow::registerKind();
   FWEMainWindow* mainBox = FWEMainWindow::getIt();
   KXQ_ASSERT(mainBox, UNIT);
   // Held modifier keys switch the active map view's zoom and robot modes.

@@ -34,6 +34,7 @@ public:
   virtual int newestScanId();
   virtual void clearTrail();
   virtual void setTrailActive(bool isActive);
+  bool isTrailActive() const { return myIsTrailActive; }
   virtual void logTrail();
   /// Whether the robot glyph alone lies within rect.
   virtual bool isPoseInside(const KxQDoubleRect& rect, KxQMapView* view);

@@ -8,16 +8,26 @@
 #include <QMap>
 #include <QMutex>
 #include <QPolygon>
+#include <QVector>
+#include <QVector3D>
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
+class FWEMap;
+class FWEMapRobotWithTrail;
 class FWEMapScannerProcessUserPrefs;
 class FWEMapScannerUserPrefs;
+class FWERobotWithTrailData;
 class KxFunctor;
 class KxQMap;
+class KxQMapItem;
+class KxQPoly3dData;
+class KxQPolyData;
+class QTimer;
 class ScanforgeRedrawObject;
 class ScanforgeWrapper;
 
@@ -40,6 +50,10 @@ struct FWEMapScanInfo
   int myIndex = 0;
   int myScanId = 0;
   QPolygon myPoints;
+  /// Two points per guidance line.
+  QPolygon myLinePoints;
+  /// Reflector posts: x, y and radius.
+  QVector<QVector3D> myCircles;
   double myPoseX = 0;
   double myPoseY = 0;
   double myPoseTh = 0; // degrees
@@ -57,6 +71,9 @@ public:
   int myNumScans;
   bool myIsRedrawAll;
   QList<FWEMapScanInfo> myScanInfos;
+  /// The scene and its map data when the event was made (replaced: skip).
+  const void* myMapStamp = nullptr;
+  const void* myMapDataStamp = nullptr;
 };
 
 /// The one controller through which a scan window turns a scan log into a
@@ -80,6 +97,20 @@ public:
     UNCLEAN_REQUEST = 3,
     POST_PROCESSING_REQUEST = 4,
     SAVE_REQUEST = 5
+  };
+  enum
+  {
+    /// Plain event: a full redraw starts, the scan tiles are emptied.
+    REDRAW_ALL_START_EVENT = 47332,
+    /// Fast-forward: scans replayed per second is 1000 / this.
+    FAST_FORWARD_MS = 100
+  };
+  enum ScanProcessingType
+  {
+    UNKNOWN_PROCESSING = -1,
+    NO_PROCESSING = 0,
+    LIGHT_PROCESSING = 1,
+    GPS_PROCESSING = 2
   };
   enum SignalCode
   {
@@ -138,6 +169,35 @@ public:
   virtual int highestDrawnIndex();
   /// Scan index shown in replay, -1 while following the worker.
   virtual int replayPosition();
+  virtual bool isAddingScans();
+
+  // Batches of scan files opened together.
+  virtual bool isBatchInProgress();
+  virtual void newPendingBatch();
+  virtual void addBatchFile(const QString& name);
+  virtual void closePendingBatch();
+  virtual QString batchStartFile(const QString& name);
+  virtual void removeBatchFile(const QString& name);
+
+  /// The robot-with-trail item of the scan window's map, or null.
+  virtual FWEMapRobotWithTrail* mapRobot();
+  /// -1 unreadable, 0 plain, 1 ceiling lights, 2 GPS.
+  virtual int determineScanProcessingType(const QString& fileName);
+  /// Asks the scan window (the attached one when null) for its extra
+  /// processing.
+  virtual void doPostProcessing(QWidget* window = nullptr);
+  /// Binds the controller to the scan window's map scene and its items.
+  virtual void connectMap();
+  /// Copies of the scan points the redraw events carried, by scan index.
+  QPolygon drawnScanPoints(int index);
+  /// Pose (x, y mm, heading degrees) of a drawn scan id; false when none.
+  bool drawnScanPose(int scanId, double* x, double* y, double* th);
+  /// Redraw figures: redraw callbacks seen, full redraws asked, events
+  /// drawn, and the longest drawing of one event (ms).
+  int redrawCallbackCount();
+  int redrawAllCount();
+  int redrawEventCount();
+  int maxRedrawMs();
 
 signals:
   void scanningChanged(bool isScanning);
@@ -147,6 +207,9 @@ signals:
   void addScansComplete();
   void registerScansComplete();
   void pausedChanged(bool isPaused);
+  void postProcessingChanged(bool isPostProcessing, int status);
+  void mapBoundsChanged();
+  void scanModeChanged(int newMode);
 
 public slots:
   /// Detaches the scan window and ends its worker; always true.
@@ -157,6 +220,7 @@ public slots:
   virtual void saveAs(QString outFileName, int fileFormat);
   virtual void setPaused(bool isPaused);
   virtual void step();
+  virtual void rewind();
   virtual bool rewindTo(int scanId);
 
 protected:
@@ -169,10 +233,25 @@ protected:
   virtual void showScan(int index);
   /// Gives up a pause or step hold of the lock, if one is held.
   void releaseHold();
+  FWEMap* scanMap();
+  void stopFastForward();
+  void showItem(KxQMapItem* item, bool isShown);
+  void startMapReload(const QString& mapFileName);
+  void endMapReload();
 
 private slots:
+  void handleRedrawTimeout();
+  void handleRedrawAllTimeout();
+  void handleAddScansComplete();
+  void handleRegisterScansComplete();
+  void handlePostProcessingComplete(int status);
+  void handleMapDataLoaded(const QString& mapIdText, bool isReload);
+  void handleMapReadComplete(bool isSuccess, const QString& errorMsg);
+  void handleMapSaveComplete(bool isSuccess, const QString& errorMsg);
   void handlePrefsChanged();
   void handleMapDestroyed();
+  void handleMapItemsCreated();
+  void handleFastForward();
 
 private:
   QRecursiveMutex myMutex;
@@ -205,6 +284,58 @@ private:
   int myNumPendingRedrawEvents;
   QMap<int, int> myIndexToScanId;
   QMap<int, QPolygon> myIndexToPoints;
+  // Redraw bookkeeping (worker and GUI thread, under the lock).
+  int myNumPendingRedrawAllEvents;
+  int mySkippedCount;
+  bool myIsFitPending;
+  bool myIsRedrawPending;
+  bool myIsRedrawAllPending;
+  int myRedrawCounter;
+  bool myIsBoundsChanged;
+  int myCallbackCount;
+  int myRedrawAllCount;
+  int myRedrawEventCount;
+  int myRedrawAvgMs;
+  int myMaxRedrawMs;
+  QElapsedTimer myCallbackClock;
+  int myCallbackAvgMs;
+  QElapsedTimer myRedrawAllClock;
+  int myRedrawAllAvgMs;
+  // Copies of the redraw tuning, taken when a map is made.
+  bool myIsRedrawOnTimer;
+  bool myIsRedrawAllOnTimer;
+  int myRedrawInterval;
+  int myRedrawAllThreshold;
+  int myMaxPendingCount;
+  int myMaxSkipCount;
+  bool myIsFlushX;
+  QTimer* myRedrawTimer;
+  QTimer* myRedrawAllTimer;
+  QTimer* myFastForwardTimer;
+  struct DrawnPose
+  {
+    double x, y, th;
+  };
+  QMap<int, DrawnPose> myScanIdToPose;
+  // The scene's items the controller fills.
+  QPointer<FWEMapRobotWithTrail> myRobotItemPtr;
+  QPointer<FWERobotWithTrailData> myRobotDataPtr;
+  QPointer<KxQMapItem> myPointsItemPtr;
+  QPointer<KxQPolyData> myPointsDataPtr;
+  QPointer<KxQMapItem> myLinesItemPtr;
+  QPointer<KxQPolyData> myLinesDataPtr;
+  QPointer<KxQMapItem> myReflectorsItemPtr;
+  QPointer<KxQPoly3dData> myReflectorsDataPtr;
+  // Reload of a saved map, to stamp it with the scan's record.
+  int mySaveRobotId;
+  QString myReloadFileName;
+  // Batches.
+  int myOpenBatchCount;
+  QStringList myPendingBatchFiles;
+  QMap<QString, QString> myBatchStartFiles;
+  bool myIsBatchClosed;
+  bool myIsBatchActive;
+  int myScanMode;
   FWEMapScannerUserPrefs* myUserPrefs;
   FWEMapScannerProcessUserPrefs* myProcessUserPrefs;
   QPointer<QWidget> myScanWindowPtr;

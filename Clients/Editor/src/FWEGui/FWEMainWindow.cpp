@@ -1,4 +1,5 @@
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEMap/FWEActionsMapScan.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
@@ -170,6 +171,7 @@ void FWEMainWindow::init()
   addToolBar(editBar);
   editBar->readState();
   myToolBars[1] = editBar;
+  myActionSets[4] = new FWEActionsMapScan(this);
 
   KxQEnv* iconEnv = KxQEnv::getIt();
   const QString robotIcons = QStringLiteral("robot/");

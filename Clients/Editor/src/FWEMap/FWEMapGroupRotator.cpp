@@ -3,6 +3,7 @@
 #include "FWECommand/FWECmdMapGroup.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQGroupData.h"
+#include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapGroup.h"
 
 namespace

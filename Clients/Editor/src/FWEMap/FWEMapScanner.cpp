@@ -1,6 +1,29 @@
 #include "FWEMap/FWEMapScanner.h"
 
+#include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "KxQGui/KxQActionSet.h"
+#include "FWEMap/FWEEditScanWindow.h"
+#include "FWEMap/FWELocalRobotToolkit.h"
+#include "FWEMap/FWEMap.h"
+#include "FWEMap/FWEMapRobotWithTrail.h"
+#include "FWEMap/FWEMapScanFileHeader.h"
 #include "FWEMap/FWEMapScannerProcessUserPrefs.h"
+#include "FWEMap/FWERobotWithTrailData.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQPoly3dData.h"
+#include "KxQCore/KxQPolyData.h"
+#include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapProducer.h"
+#include "KxQMap/KxQMapPoly3dCircles.h"
+#include "KxQMap/KxQMapPolyDots.h"
+#include "KxQMap/KxQMapPolySegments.h"
+#include "KxQMap/KxQMapScanFileInfo.h"
+#include "KxQMap/KxQMapView.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "zip/KxZ2dFile.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGlobal.h"
@@ -10,12 +33,23 @@
 #include "base/KxFunctor.h"
 #include "scanengine/Scan.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QMutex>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QThread>
 #include <QVariant>
 
 #include <atomic>
+#include <cmath>
+#include <memory>
 
 namespace
 {
@@ -73,18 +107,28 @@ FWEMapScanner::FWEMapScanner()
     myCleanGridSize(0), mySaveFormat(2), myProcessingTime(0), myScanMatchingMode(0),
     myCurrentRedrawObject(nullptr), myIsPaused(false), myIsStepping(false), myIsHeld(false),
     myStepHoldWanted(false), myStepsAllowed(0), myNextRedrawIndex(0), myHighestDrawnIndex(-1),
-    myReplayPosition(-1), myLastScanId(-1), myNumPendingRedrawEvents(0), myUserPrefs(nullptr),
+    myReplayPosition(-1), myLastScanId(-1), myNumPendingRedrawEvents(0),
+    myNumPendingRedrawAllEvents(0), mySkippedCount(0), myIsFitPending(true),
+    myIsRedrawPending(false), myIsRedrawAllPending(false), myRedrawCounter(0),
+    myIsBoundsChanged(false), myCallbackCount(0), myRedrawAllCount(0), myRedrawEventCount(0),
+    myRedrawAvgMs(0), myMaxRedrawMs(0), myCallbackAvgMs(0), myRedrawAllAvgMs(0),
+    myIsRedrawOnTimer(false), myIsRedrawAllOnTimer(true), myRedrawInterval(2),
+    myRedrawAllThreshold(20), myMaxPendingCount(2), myMaxSkipCount(1000), myIsFlushX(false),
+    myRedrawTimer(nullptr), myRedrawAllTimer(nullptr), myFastForwardTimer(nullptr),
+    mySaveRobotId(0), myOpenBatchCount(0), myIsBatchClosed(false), myIsBatchActive(false),
+    myScanMode(0), myUserPrefs(nullptr),
     myProcessUserPrefs(new FWEMapScannerProcessUserPrefs(true, this)), myIsScanning(false)
 {
   setObjectName(QStringLiteral("FWEMapScanner"));
+  connect(this, &FWEMapScanner::addScansComplete, this, &FWEMapScanner::handleAddScansComplete);
+  connect(this, &FWEMapScanner::registerScansComplete, this,
+          &FWEMapScanner::handleRegisterScansComplete);
 }
 
 FWEMapScanner::~FWEMapScanner()
 {
-  {
-    QMutexLocker guard(&myMutex);
-    killScanWrapper();
-  }
+  // Joined outside the lock: the worker's callbacks take it.
+  killScanWrapper();
   qDeleteAll(myFunctors);
   myFunctors.clear();
   FWEMapScanner* self = this;
@@ -109,6 +153,14 @@ QString FWEMapScanner::displayModeName(int mode)
   return QString::fromLatin1(names[mode]);
 }
 
+namespace
+{
+QString scannerAppName()
+{
+  return KxQEnv::getIt()->appName();
+}
+} // namespace
+
 bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
 {
   QMutexLocker guard(&myMutex);
@@ -119,22 +171,173 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
     return false;
   if (myMapPtr)
     disconnect(myMapPtr, nullptr, this, nullptr);
+  auto* window = qobject_cast<FWEEditScanWindow*>(scanWindow);
+  QString displayName = window != nullptr ? window->editWindowName() : QString();
+  if (displayName.isEmpty())
+    displayName = QDir::toNativeSeparators(scanFileName);
+  QStringList sections;
+  if (window != nullptr)
+  {
+    // Only a scan window is examined: the type decides its extra step.
+    const int type = determineScanProcessingType(scanFileName);
+    QWidget* parent = FWEMainWindow::existingIt();
+    if (type == UNKNOWN_PROCESSING)
+    {
+      guard.unlock();
+      QMessageBox box(QMessageBox::Warning, scannerAppName(),
+                      tr("%1 is not a valid scan file.").arg(displayName.toHtmlEscaped()),
+                      QMessageBox::NoButton, parent);
+      box.setObjectName(QStringLiteral("FWEMapScannerInvalidScanBox"));
+      box.setTextFormat(Qt::RichText);
+      box.addButton(tr("OK"), QMessageBox::AcceptRole);
+      box.exec();
+      return false;
+    }
+    if (type == GPS_PROCESSING)
+    {
+      guard.unlock();
+      QMessageBox box(QMessageBox::Warning, scannerAppName(),
+                      tr("The scan file %1 contains GPS data.  <b>It cannot be processed "
+                         "correctly by this version of %2.</b>  Please consult your system "
+                         "documentation for more information.<br><br>Continue to open the file?")
+                        .arg(displayName.toHtmlEscaped(), scannerAppName().toHtmlEscaped()),
+                      QMessageBox::NoButton, parent);
+      box.setObjectName(QStringLiteral("FWEMapScannerGpsBox"));
+      box.setTextFormat(Qt::RichText);
+      box.addButton(tr("Continue"), QMessageBox::AcceptRole);
+      QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
+      box.setDefaultButton(cancel);
+      box.setEscapeButton(cancel);
+      box.exec();
+      if (box.clickedButton() == cancel || box.clickedButton() == nullptr)
+        return false;
+      guard.relock();
+    }
+    if (type == LIGHT_PROCESSING)
+    {
+      sections << QStringLiteral("Skylume Camera Position")
+               << QStringLiteral("Skylume Camera Calibration") << QStringLiteral("Light Analysis")
+               << QStringLiteral("Light Video Analysis");
+      window->setPostProcessingType(LIGHT_PROCESSING);
+    }
+  }
+  qDebug("FWEMapScanner::initScan() about to kill redraw events");
+  QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
+  QCoreApplication::removePostedEvents(this, REDRAW_ALL_START_EVENT);
+  myNumPendingRedrawEvents = 0;
+  myNumPendingRedrawAllEvents = 0;
+  qDebug("FWEMapScanner::initScan() finished killing redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRequestEvent::EVENT_TYPE);
   createScanWrapper();
   myScanFileName = scanFileName;
+  if (myScanWindowPtr)
+    disconnect(myScanWindowPtr, nullptr, this, nullptr);
   myScanWindowPtr = scanWindow;
   myMapPtr = nullptr;
+  myRobotItemPtr = nullptr;
+  myRobotDataPtr = nullptr;
+  myPointsItemPtr = nullptr;
+  myPointsDataPtr = nullptr;
+  myLinesItemPtr = nullptr;
+  myLinesDataPtr = nullptr;
+  myReflectorsItemPtr = nullptr;
+  myReflectorsDataPtr = nullptr;
   setScanning(true);
+  if (window != nullptr)
+    window->initScan(scanFileName);
   // The map scene of the window's map view.
-  if (auto* view = scanWindow->findChild<KxQMapViewWidget*>())
+  if (window != nullptr && window->mapView() != nullptr)
+    myMapPtr = window->mapView()->map();
+  else if (auto* view = scanWindow->findChild<KxQMapViewWidget*>())
     myMapPtr = view->map();
   else if (auto* view2 = qobject_cast<KxQMapViewWidget*>(scanWindow))
     myMapPtr = view2->map();
-  if (myMapPtr)
-    connect(myMapPtr, &QObject::destroyed, this, &FWEMapScanner::handleMapDestroyed);
+  if (window != nullptr && !sections.isEmpty())
+  {
+    while (true)
+    {
+      guard.unlock();
+      const bool loaded = window->loadConfigData(sections);
+      guard.relock();
+      if (loaded)
+        break;
+      FWEMainWindow* main = FWEMainWindow::existingIt();
+      QObject* actions = main != nullptr ? main->actionSet(4) : nullptr;
+      bool closed = true;
+      if (actions != nullptr)
+      {
+        guard.unlock();
+        QMetaObject::invokeMethod(actions, "closeScanWindow", Qt::DirectConnection,
+                                  Q_RETURN_ARG(bool, closed), Q_ARG(QWidget*, window));
+        guard.relock();
+      }
+      if (closed || myScanWindowPtr.isNull())
+      {
+        handleMapDestroyed();
+        myScanWindowPtr = nullptr;
+        setScanning(false);
+        return false;
+      }
+    }
+  }
+  if (window != nullptr)
+  {
+    disconnect(window, &FWEEditScanWindow::postProcessingComplete, this, nullptr);
+    connect(window, &FWEEditScanWindow::postProcessingComplete, this,
+            &FWEMapScanner::handlePostProcessingComplete);
+  }
+  connectMap();
+  if (window != nullptr)
+    window->setScanStarted(1);
   return true;
 }
 
+int FWEMapScanner::determineScanProcessingType(const QString& fileName)
+{
+  QString path = fileName;
+  std::unique_ptr<QTemporaryFile> extracted;
+  const QString z2dSuffix = FWEFileFormats::getIt()->extension(FWEFileFormats::ZIPPED_SCAN_FORMAT);
+  if (!z2dSuffix.isEmpty() && fileName.endsWith(z2dSuffix, Qt::CaseSensitive))
+  {
+    const QByteArray name = fileName.toUtf8();
+    const QByteArray scratch = QDir::tempPath().toUtf8();
+    KxZ2dFile z2d(name.constData(), scratch.constData());
+    bool ok = z2d.open(1);
+    const std::string member = ok ? z2d.getOriginalScanFileName(-1) : std::string();
+    if (ok)
+      ok = z2d.contains(member.c_str());
+    if (ok)
+    {
+      extracted.reset(new QTemporaryFile(QDir::tempPath() + QStringLiteral("/XXXXXX.2d")));
+      ok = extracted->open();
+      if (ok)
+      {
+        const QFileInfo out(extracted->fileName());
+        const QByteArray dir = out.absolutePath().toUtf8();
+        const QByteArray base = out.fileName().toUtf8();
+        ok = z2d.extractFile(member.c_str(), dir.constData(), true, base.constData(), nullptr);
+      }
+    }
+    z2d.close();
+    if (!ok)
+    {
+      qDebug("FWEMapScanner::determineScanProcessingType() %s  error opening archive file, "
+             "returning UNKNOWN",
+             fileName.toUtf8().constData());
+      return UNKNOWN_PROCESSING;
+    }
+    path = extracted->fileName();
+  }
+  const QByteArray name = path.toUtf8();
+  FWEMapScanFileHeader header(name.constData());
+  if (!header.readHeader())
+    return UNKNOWN_PROCESSING;
+  if (header.hasLocationType("robotGPS"))
+    return GPS_PROCESSING;
+  if (header.hasLocationType("robotLight"))
+    return LIGHT_PROCESSING;
+  return NO_PROCESSING;
+}
 void FWEMapScanner::createScanWrapper()
 {
   QMutexLocker guard(&myMutex);
@@ -142,14 +345,18 @@ void FWEMapScanner::createScanWrapper()
   if (!KXQ_ASSERT_TEXT(prefs != nullptr, "userPrefs() != NULL", UNIT))
     return;
   myScanMatchingMode = prefs->getScanMatchingMode();
+  myScanMode = prefs->getScanMode();
   if (myScanWrapper != nullptr)
   {
     qDebug("FWEMapScanner::createScanWrapper() scanWrapper already exists");
     killScanWrapper();
   }
-  // Guidance lines are offered only where the main window's settings list
-  // them; that list comes with the main window's scan features.
+  // Guidance lines are used only where the main window's settings list them.
   bool useGuidance = false;
+  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+    if (main->hasUserPrefs() &&
+        main->userPrefs()->isScanFeatureSupported(QStringLiteral("GuidanceLines")))
+      useGuidance = prefs->isUseGuidanceLines();
   myScanWrapper = new ScanforgeWrapper(
     true, prefs->isUseLoopClosing() ? prefs->getMinLoopProbability() : 2.0, prefs->getMaxRange(),
     prefs->getRangeError(), prefs->getShiftError(), prefs->getAngleError(),
@@ -252,6 +459,8 @@ FWEMapScannerUserPrefs* FWEMapScanner::userPrefs()
   if (myUserPrefs == nullptr)
   {
     myUserPrefs = new FWEMapScannerUserPrefs(true, this);
+    myScanMatchingMode = myUserPrefs->getScanMatchingMode();
+    myScanMode = myUserPrefs->getScanMode();
     connect(myUserPrefs, &KxQUserPrefs::prefsChanged, this, &FWEMapScanner::handlePrefsChanged);
   }
   return myUserPrefs;
@@ -277,8 +486,19 @@ int FWEMapScanner::scanMode()
   return myUserPrefs != nullptr ? myUserPrefs->getScanMode() : 0;
 }
 
+FWEMapRobotWithTrail* FWEMapScanner::mapRobot()
+{
+  return myRobotItemPtr.data();
+}
+
+FWEMap* FWEMapScanner::scanMap()
+{
+  return qobject_cast<FWEMap*>(myMapPtr.data());
+}
+
 void FWEMapScanner::setScanning(bool isScanning)
 {
+  QMutexLocker guard(&myMutex);
   if (isScanning == myIsScanning)
     return;
   myIsScanning = isScanning;
@@ -286,15 +506,26 @@ void FWEMapScanner::setScanning(bool isScanning)
     this, new KxQEmitSignalEvent(SCANNING_CHANGED, new QVariant(isScanning)));
 }
 
+void FWEMapScanner::showItem(KxQMapItem* item, bool isShown)
+{
+  if (item == nullptr)
+    return;
+  item->setVisible(isShown);
+  if (item->map() != nullptr)
+    item->map()->updateViews(item->fullBoundingRect());
+}
+
 bool FWEMapScanner::closeScan()
 {
   QMutexLocker guard(&myMutex);
+  myReplayPosition = -1;
   releaseHold();
   if (myIsPaused)
   {
     myIsPaused = false;
     emit pausedChanged(false);
   }
+  stopFastForward();
   if (myScanWrapper == nullptr)
   {
     // Nothing runs: only the window is let go.
@@ -304,7 +535,9 @@ bool FWEMapScanner::closeScan()
     myScanFileName = QString();
     return true;
   }
+  guard.unlock();
   killScanWrapper();
+  guard.relock();
   qDeleteAll(myFunctors);
   myFunctors.clear();
   setScanning(false);
@@ -312,9 +545,25 @@ bool FWEMapScanner::closeScan()
   QCoreApplication::sendPostedEvents(this, 0);
   myScanWindowPtr = nullptr;
   qDebug("FWEMapScanner::closeScan() about to kill redraw events");
+  QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
+  QCoreApplication::removePostedEvents(this, REDRAW_ALL_START_EVENT);
   QCoreApplication::removePostedEvents(this, KxQEmitSignalEvent::EVENT_TYPE);
   qDebug("FWEMapScanner::closeScan() finished killing redraw events");
   resetScan();
+  if (myRobotItemPtr)
+  {
+    myRobotItemPtr->clearTrail();
+    showItem(myRobotItemPtr, false);
+  }
+  if (myPointsDataPtr)
+    myPointsDataPtr->setPoints(QVector<QPoint>());
+  if (myLinesDataPtr)
+    myLinesDataPtr->setPoints(QVector<QPoint>());
+  if (myReflectorsDataPtr)
+    myReflectorsDataPtr->setPoints3d(std::vector<QVector3D>());
+  showItem(myPointsItemPtr, false);
+  showItem(myLinesItemPtr, false);
+  showItem(myReflectorsItemPtr, false);
   if (myMapPtr)
     disconnect(myMapPtr, nullptr, this, nullptr);
   myMapPtr = nullptr;
@@ -325,6 +574,8 @@ void FWEMapScanner::resetScan()
 {
   {
     QMutexLocker guard(&myMutex);
+    if (myScanWindowPtr)
+      disconnect(myScanWindowPtr, nullptr, this, nullptr);
     myScanWindowPtr = nullptr;
     myScanFileName = QString();
     myIsScanning = false;
@@ -337,13 +588,21 @@ void FWEMapScanner::resetScan()
     myStatusText = QString();
     myIsPaused = myIsStepping = myStepHoldWanted = false;
     myStepsAllowed = 0;
+    myIsFitPending = true;
     myNextRedrawIndex = 0;
     myHighestDrawnIndex = -1;
     myReplayPosition = -1;
     myLastScanId = -1;
     myNumPendingRedrawEvents = 0;
+    myNumPendingRedrawAllEvents = 0;
+    mySkippedCount = 0;
+    myIsRedrawPending = myIsRedrawAllPending = false;
+    myRedrawCounter = 0;
+    myCallbackCount = myRedrawAllCount = myRedrawEventCount = 0;
+    myCallbackAvgMs = myRedrawAllAvgMs = myRedrawAvgMs = myMaxRedrawMs = 0;
     myIndexToScanId.clear();
     myIndexToPoints.clear();
+    myScanIdToPose.clear();
   }
   clearStatusMessage();
 }
@@ -415,14 +674,25 @@ void FWEMapScanner::setRequestInProgress(int request, bool inProgress)
 
 void FWEMapScanner::showStatusMessage(const QString& text)
 {
-  QMutexLocker guard(&myMutex);
-  myStatusText = text;
+  {
+    QMutexLocker guard(&myMutex);
+    myStatusText = text;
+  }
+  // The status bar is the GUI thread's; the worker's texts wait for it.
+  if (QThread::currentThread() == thread())
+    if (FWEMainWindow* main = FWEMainWindow::existingIt())
+      main->statusBar()->showMessage(text);
 }
 
 void FWEMapScanner::clearStatusMessage()
 {
-  QMutexLocker guard(&myMutex);
-  myStatusText = QString();
+  {
+    QMutexLocker guard(&myMutex);
+    myStatusText = QString();
+  }
+  if (QThread::currentThread() == thread())
+    if (FWEMainWindow* main = FWEMainWindow::existingIt())
+      main->statusBar()->clearMessage();
 }
 
 QString FWEMapScanner::statusMessage()
@@ -447,6 +717,37 @@ void FWEMapScanner::makeMap()
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(REQUEST_IN_PROGRESS_CHANGED,
                                                            new QVariant(MAKE_MAP_REQUEST),
                                                            new QVariant(true)));
+  // The redraw tuning of this run.
+  FWEMapScannerProcessUserPrefs* tuning = myProcessUserPrefs;
+  myIsRedrawOnTimer = tuning->myIsRedrawOnTimer;
+  myIsRedrawAllOnTimer = tuning->myIsRedrawAllOnTimer;
+  myRedrawInterval = qMax(1, tuning->myRedrawInterval);
+  myRedrawAllThreshold = tuning->myRedrawAllThreshold;
+  myMaxPendingCount = qMax(1, tuning->myMaxPendingCount);
+  myMaxSkipCount = tuning->myMaxSkipCount;
+  myIsFlushX = tuning->myIsFlushX;
+  myCallbackClock.start();
+  myRedrawAllClock.start();
+  if (myRedrawTimer == nullptr)
+  {
+    myRedrawTimer = new QTimer(this);
+    myRedrawTimer->setObjectName(QStringLiteral("FWEMapScannerRedrawTimer"));
+    connect(myRedrawTimer, &QTimer::timeout, this, &FWEMapScanner::handleRedrawTimeout);
+  }
+  if (myRedrawAllTimer == nullptr)
+  {
+    myRedrawAllTimer = new QTimer(this);
+    myRedrawAllTimer->setObjectName(QStringLiteral("FWEMapScannerRedrawAllTimer"));
+    connect(myRedrawAllTimer, &QTimer::timeout, this, &FWEMapScanner::handleRedrawAllTimeout);
+  }
+  if (myIsRedrawOnTimer)
+    myRedrawTimer->start(qMax(10, tuning->myRedrawPeriod));
+  else
+    myRedrawTimer->stop();
+  if (myIsRedrawAllOnTimer)
+    myRedrawAllTimer->start(qMax(10, tuning->myRedrawAllPeriod));
+  else
+    myRedrawAllTimer->stop();
   myIsAddingScans = true;
   guard.unlock();
   showStatusMessage(tr("Adding scans..."));
@@ -562,6 +863,51 @@ void FWEMapScanner::saveAs(QString outFileName, int fileFormat)
   }
 }
 
+void FWEMapScanner::doPostProcessing(QWidget* window)
+{
+  QMutexLocker guard(&myMutex);
+  QWidget* target = window != nullptr ? window : myScanWindowPtr.data();
+  if (!validateState(POST_PROCESSING_REQUEST))
+    return;
+  if (myScanFileName.isNull())
+  {
+    emit requestComplete(POST_PROCESSING_REQUEST, false, tr("No scan file was specified"));
+    return;
+  }
+  auto* scanWindow = qobject_cast<FWEEditScanWindow*>(target);
+  if (scanWindow == nullptr)
+  {
+    emit requestComplete(POST_PROCESSING_REQUEST, false, tr("No scan window is active"));
+    return;
+  }
+  const bool hasExtra = scanWindow->hasPostProcessing();
+  guard.unlock();
+  if (hasExtra)
+    showStatusMessage(tr("Extra processing..."));
+  myAddClock.restart();
+  myProcessingTime = 0;
+  if (scanWindow->doPostProcessing())
+  {
+    emit postProcessingChanged(true, 0);
+    setRequestInProgress(POST_PROCESSING_REQUEST, true);
+  }
+  else
+  {
+    if (hasExtra)
+      showStatusMessage(tr("Extra processing failed."));
+    setRequestInProgress(POST_PROCESSING_REQUEST, false);
+  }
+}
+
+void FWEMapScanner::handlePostProcessingComplete(int status)
+{
+  qDebug("FWEMapScanner::handlePostProcessingComplete(%i)", status);
+  emit postProcessingChanged(false, status);
+  setRequestInProgress(POST_PROCESSING_REQUEST, false);
+  QCoreApplication::postEvent(
+    this, new FWEMapScanRequestEvent(POST_PROCESSING_REQUEST, status == 4, QString()));
+}
+
 void FWEMapScanner::processOpenSuccess()
 {
   qDebug("FWEMapScanner::processOpenSuccess() opened %s", qPrintable(scanFileName()));
@@ -582,6 +928,12 @@ void FWEMapScanner::processScansProcessed()
   QMutexLocker guard(&myMutex);
   myProcessingTime += int(myAddClock.elapsed());
   qDebug("FWEMapScanner::processScansProcessed() took %i msecs", myProcessingTime);
+  if (myMapPtr)
+    qDebug("     Redraw Stats:\n\t\t\t\tInc Count = %i    Avg time = %i\n\t\t\t\tAll Count = %i  "
+           "  Avg time = %i\n\t\t\t\tMap Count = %i    Avg time = %i\n\t\t\t\tTime in Draw = "
+           "%i\n",
+           myCallbackCount, myCallbackAvgMs, myRedrawAllCount, myRedrawAllAvgMs,
+           myRedrawEventCount, myRedrawAvgMs, scanMap() != nullptr ? scanMap()->drawTime() : 0);
   myIsAddingScans = false;
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SCANS_ADDED));
 }
@@ -611,11 +963,17 @@ void FWEMapScanner::processSaveSuccess(const char* extraInfo, int fileFormat)
     reportSaveComplete(extraInfo);
     return;
   }
+  QString name;
+  {
+    QMutexLocker guard(&myMutex);
+    KXQ_ASSERT_TEXT(mySaveRobotId == 0, "mySaveRobotId == KxQ::NULL_ROBOT_ID", UNIT);
+    name = mySaveFileName;
+  }
   qDebug("FWEMapScanner::processSaveSuccess() map file processing took %i seconds",
          myProcessingTime / 1000);
-  // The saved map is stamped with the scan's details by the map window's
-  // toolkit; until that reload exists the save ends here.
-  reportSaveComplete(extraInfo);
+  // The saved map is read back on the GUI thread and stamped with the
+  // scan's record.
+  QCoreApplication::postEvent(this, new KxQEmitSignalEvent(MAP_FILE_SAVED, new QVariant(name)));
 }
 
 void FWEMapScanner::reportSaveComplete(const char* extraInfo)
@@ -645,6 +1003,171 @@ void FWEMapScanner::processSaveFailure(int)
                                      tr("An error occurred while saving %1").arg(name)));
 }
 
+// ---------------------------------------------------------------- saved map reload
+
+void FWEMapScanner::startMapReload(const QString& mapFileName)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  QMutexLocker guard(&myMutex);
+  mySaveRobotId = env->nextRobotId();
+  myReloadFileName = mapFileName;
+  FWELocalRobotToolkit* toolkit =
+    FWELocalRobotToolkit::getOrCreate(mySaveRobotId, mapFileName, QString(), mapFileName, false);
+  if (toolkit == nullptr)
+  {
+    mySaveRobotId = 0;
+    guard.unlock();
+    processSaveFailure(2);
+    return;
+  }
+  KxQRobotToolkit::setIt(toolkit);
+  guard.unlock();
+  KxQMapData* data =
+    toolkit->getMapData(this, SLOT(handleMapDataLoaded(const QString&, bool)));
+  if (data != nullptr)
+    handleMapDataLoaded(data->mapId(), false);
+}
+
+void FWEMapScanner::handleMapDataLoaded(const QString&, bool)
+{
+  KxQRobotToolkit* toolkit = mySaveRobotId != 0 ? KxQRobotToolkit::getIt(mySaveRobotId) : nullptr;
+  if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
+    return;
+  KxQMapProducer* producer = toolkit->getMapProducer();
+  KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr;
+  if (!KXQ_ASSERT_TEXT(data != nullptr, "mapData != NULL", UNIT))
+    return;
+  disconnect(data, &KxQMapData::readComplete, this, nullptr);
+  disconnect(data, &KxQMapData::saveComplete, this, nullptr);
+  connect(data, &KxQMapData::readComplete, this, &FWEMapScanner::handleMapReadComplete);
+  connect(data, &KxQMapData::saveComplete, this, &FWEMapScanner::handleMapSaveComplete);
+  if (data->isInitialized())
+    handleMapReadComplete(true, QString());
+}
+
+void FWEMapScanner::handleMapReadComplete(bool isSuccess, const QString&)
+{
+  // Once per reload: the read may be reported both ways.
+  if (mySaveRobotId == 0 || myReloadFileName.isEmpty())
+    return;
+  myReloadFileName.clear();
+  KxQRobotToolkit* toolkit = mySaveRobotId != 0 ? KxQRobotToolkit::getIt(mySaveRobotId) : nullptr;
+  KxQMapProducer* producer = toolkit != nullptr ? toolkit->getMapProducer() : nullptr;
+  KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr;
+  if (data != nullptr)
+    disconnect(data, &KxQMapData::readComplete, this, nullptr);
+  if (!isSuccess)
+  {
+    endMapReload();
+    processSaveFailure(2);
+    return;
+  }
+  if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT) ||
+      !KXQ_ASSERT_TEXT(data != nullptr, "mapData != NULL", UNIT))
+    return;
+  FWEMapScannerUserPrefs* prefs = userPrefs();
+  auto* window = qobject_cast<FWEEditWindow*>(myScanWindowPtr.data());
+  const QString displayName = window != nullptr ? window->editWindowName() : myScanFileName;
+  const QFileInfo scanInfo(myScanFileName);
+  KxQMapScanFileInfo info;
+  info.myFileName = displayName.toStdString();
+  info.myLastModified = scanInfo.lastModified();
+  info.mySize = uint64_t(scanInfo.size());
+  info.myProcessed = QDateTime::currentDateTime();
+  info.myDuration = myProcessingTime / 1000;
+  info.myMode = myScanMode == SCAN_MODE_RAW ? "Raw" : "Normal";
+  data->setScanFileInfo(info);
+  if (prefs->getMapResolution() > 1)
+    for (const QString& type : data->scanTypeList())
+      data->reducePoints(prefs->getMapResolution(), type.toUtf8().constData());
+  showStatusMessage(tr("Saving..."));
+  data->setEdited(true);
+  data->save();
+}
+
+void FWEMapScanner::handleMapSaveComplete(bool isSuccess, const QString&)
+{
+  if (mySaveRobotId == 0)
+    return;
+  endMapReload();
+  if (isSuccess)
+    reportSaveComplete(nullptr);
+  else
+    processSaveFailure(2);
+}
+
+void FWEMapScanner::endMapReload()
+{
+  int robotId = 0;
+  {
+    QMutexLocker guard(&myMutex);
+    robotId = mySaveRobotId;
+    mySaveRobotId = 0;
+  }
+  if (robotId == 0)
+    return;
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQMapProducer* producer = toolkit != nullptr ? toolkit->getMapProducer() : nullptr;
+  if (KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr)
+    disconnect(data, nullptr, this, nullptr);
+  if (toolkit != nullptr)
+    disconnect(toolkit, nullptr, this, nullptr);
+  KxQEnv::getIt()->clearRobotMap(robotId);
+  if (toolkit != nullptr)
+    toolkit->shutdown();
+}
+
+// ---------------------------------------------------------------- batches
+
+bool FWEMapScanner::isBatchInProgress()
+{
+  return myIsBatchActive && !myIsBatchClosed;
+}
+
+void FWEMapScanner::newPendingBatch()
+{
+  qDebug("FWEMapScanner::newPendingBatch()");
+  myPendingBatchFiles.clear();
+  myIsBatchClosed = false;
+}
+
+void FWEMapScanner::addBatchFile(const QString& name)
+{
+  ++myOpenBatchCount;
+  if (!myIsBatchClosed)
+    myPendingBatchFiles.append(name);
+  if (myOpenBatchCount > 1 && userPrefs()->isBatchMode())
+    myIsBatchActive = true;
+}
+
+void FWEMapScanner::closePendingBatch()
+{
+  myIsBatchClosed = true;
+}
+
+QString FWEMapScanner::batchStartFile(const QString& name)
+{
+  if (myPendingBatchFiles.size() > 1 && myPendingBatchFiles.contains(name))
+  {
+    for (const QString& pending : qAsConst(myPendingBatchFiles))
+      myBatchStartFiles.insert(pending, name);
+    myPendingBatchFiles.clear();
+  }
+  return myBatchStartFiles.value(name, QString());
+}
+
+void FWEMapScanner::removeBatchFile(const QString& name)
+{
+  myBatchStartFiles.remove(name);
+  if (--myOpenBatchCount <= 0)
+  {
+    myOpenBatchCount = 0;
+    myIsBatchActive = false;
+  }
+}
+
+// ---------------------------------------------------------------- redraw
+
 void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
 {
   {
@@ -652,20 +1175,40 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
     myCurrentRedrawObject = redrawObject;
   }
   int start = 0;
+  bool full = false;
+  const void* mapStamp = nullptr;
+  const void* dataStamp = nullptr;
   {
     // Waits here while the GUI thread holds a pause or step hold.
     QMutexLocker guard(&myMutex);
     myReplayPosition = -1;
+    ++myCallbackCount;
+    const int elapsed = int(myCallbackClock.restart());
+    myCallbackAvgMs = (elapsed + (myCallbackCount - 1) * myCallbackAvgMs) / myCallbackCount;
     if (!KXQ_ASSERT_TEXT(redrawObject != nullptr, "redrawObject != NULL", UNIT))
     {
       QMutexLocker objectGuard(&myRedrawObjectMutex);
       myCurrentRedrawObject = nullptr;
       return;
     }
-    // While scans are added only the new ones are sent; afterwards, all.
-    start = myIsAddingScans ? myNextRedrawIndex : 0;
+    if (redrawObject->myRedrawAll)
+    {
+      ++myRedrawAllCount;
+      const int allElapsed = int(myRedrawAllClock.restart());
+      myRedrawAllAvgMs =
+        (allElapsed + (myRedrawAllCount - 1) * myRedrawAllAvgMs) / myRedrawAllCount;
+      // While scans are added a full redraw of many scans waits for the
+      // redraw-all timer; the scans in between go out one by one.
+      if (myIsAddingScans && myIsRedrawAllOnTimer && !myIsStepping &&
+          redrawObject->myNumScans >= myRedrawAllThreshold)
+        myIsRedrawAllPending = true;
+      else
+        myNextRedrawIndex = 0;
+    }
+    start = myNextRedrawIndex;
     if (start > redrawObject->myNumScans)
       start = 0;
+    full = (start == 0);
     // Stepping lets one new scan through per step: a callback with a new
     // scan and no step left waits here until the next step or a stop.
     if (myIsStepping && redrawObject->myNumScans > start)
@@ -681,13 +1224,35 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
         --myStepsAllowed;
     }
     ++myNumPendingRedrawEvents;
+    if (full)
+      ++myNumPendingRedrawAllEvents;
+    else if (myNumPendingRedrawAllEvents > 0 || myNumPendingRedrawEvents > myMaxPendingCount)
+    {
+      // The GUI is behind: drop this incremental redraw, the next one
+      // carries its scans too.
+      if (myCallbackCount > 5 && mySkippedCount < myMaxSkipCount)
+      {
+        ++mySkippedCount;
+        --myNumPendingRedrawEvents;
+        QMutexLocker objectGuard(&myRedrawObjectMutex);
+        myCurrentRedrawObject = nullptr;
+        return;
+      }
+      mySkippedCount = 0;
+    }
+    mapStamp = myMapPtr.data();
+    dataStamp = myMapPtr ? myMapPtr->mapData() : nullptr;
   }
   {
     QMutexLocker objectGuard(&myRedrawObjectMutex);
     myCurrentRedrawObject = nullptr;
   }
+  if (full)
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(REDRAW_ALL_START_EVENT)));
   int n = redrawObject->myNumScans;
-  auto* event = new FWEMapScanRedrawEvent(n - start, start == 0);
+  auto* event = new FWEMapScanRedrawEvent(n - start, full);
+  event->myMapStamp = mapStamp;
+  event->myMapDataStamp = dataStamp;
   for (int i = start; i < n; ++i)
   {
     FWEMapScanInfo info;
@@ -701,9 +1266,16 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
       info.myPoseY = scan->pose.pose.y;
       info.myPoseTh = scan->pose.pose.th / (3.1415926535 / 180);
       const ScanPoint* points = ScanPoints(scan);
-      info.myPoints.reserve(scan->count);
-      for (int k = 0; k < scan->count; ++k)
+      const int count = qMax(0, scan->count);
+      info.myPoints.reserve(count);
+      for (int k = 0; k < count; ++k)
         info.myPoints.append(QPoint(int(points[k].x), int(points[k].y)));
+      for (const KxLineSegment& line : redrawObject->myGuidanceLines)
+        info.myLinePoints << QPoint(int(line.getX1()), int(line.getY1()))
+                          << QPoint(int(line.getX2()), int(line.getY2()));
+      for (const ScanforgeCircle& circle : redrawObject->myReflectorPosts)
+        info.myCircles.append(
+          QVector3D(float(circle.getX()), float(circle.getY()), float(circle.getRadius())));
     }
     else
     {
@@ -719,16 +1291,232 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
 void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
 {
   QMutexLocker guard(&myMutex);
-  if (event == nullptr)
+  if (!KXQ_ASSERT_TEXT((event != nullptr) && (myMapPtr), "(evt != NULL) && (myMapPtr)", UNIT))
     return;
-  for (const FWEMapScanInfo& info : event->myScanInfos)
+  if (event->myMapStamp != myMapPtr.data() || event->myMapDataStamp != myMapPtr->mapData())
   {
+    qDebug("FWEMapScanner::redrawMap() map data changed, skipping redraw");
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  FWEMap* map = scanMap();
+  if (event->myIsRedrawAll)
+  {
+    qDebug("FWEMapScanner::redrawMap() Redrawing all");
+    if (myRobotDataPtr)
+      myRobotDataPtr->clearTrailPoses(false);
+  }
+  for (const FWEMapScanInfo& info : qAsConst(event->myScanInfos))
+  {
+    if (myIsFitPending && !info.myPoints.isEmpty())
+    {
+      myIsFitPending = false;
+      const QRect box = info.myPoints.boundingRect();
+      if (map != nullptr)
+        map->setTileGridBounds(box.left(), box.top(), box.right(), box.bottom());
+      if (!myRobotDataPtr)
+        handleMapItemsCreated();
+    }
+    if (map != nullptr)
+      for (const QPoint& point : info.myPoints)
+        if (!map->addPoint(point))
+          myIsBoundsChanged = true;
     myHighestDrawnIndex = qMax(myHighestDrawnIndex, info.myIndex);
     myIndexToScanId[info.myIndex] = info.myScanId;
     myIndexToPoints[info.myIndex] = info.myPoints;
+    if (myRobotDataPtr)
+    {
+      if (myRobotItemPtr && myRobotItemPtr->isTrailActive())
+      {
+        double th = std::fmod(info.myPoseTh, 360.0);
+        if (th > 180)
+          th -= 360;
+        else if (th <= -180)
+          th += 360;
+        myScanIdToPose.insert(info.myScanId, DrawnPose{info.myPoseX, info.myPoseY, th});
+        myRobotDataPtr->addTrailPose(info.myScanId, int(info.myPoseX), int(info.myPoseY), th,
+                                     false);
+      }
+      // The current scan's items show the event's last scan: the ones
+      // before it would be replaced at once.
+      if (&info == &event->myScanInfos.last())
+      {
+        if (myPointsDataPtr)
+          myPointsDataPtr->setPoints(info.myPoints);
+        if (myLinesDataPtr)
+          myLinesDataPtr->setPoints(info.myLinePoints);
+        if (myReflectorsDataPtr)
+          myReflectorsDataPtr->setPoints3d(
+            std::vector<QVector3D>(info.myCircles.begin(), info.myCircles.end()));
+        if (myIsStepping || myIsPaused)
+          QCoreApplication::postEvent(myMapPtr,
+                                      new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+      }
+    }
     myNextRedrawIndex = info.myIndex + 1;
   }
+  if (event->myIsRedrawAll && myRobotDataPtr)
+    myRobotDataPtr->announceRefresh();
+  if (!myIsRedrawOnTimer)
+  {
+    if (++myRedrawCounter >= myRedrawInterval || event->myIsRedrawAll)
+    {
+      myRedrawCounter = 0;
+      if (map != nullptr)
+        map->repaintTileBounds();
+      // The window system is asked to show the repaint without waiting
+      // for the next idle turn.
+      if (myIsFlushX)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+  }
+  else
+    myIsRedrawPending = true;
+  if (myIsBoundsChanged)
+  {
+    myIsBoundsChanged = false;
+    emit mapBoundsChanged();
+  }
+  ++myRedrawEventCount;
+  const int elapsed = int(clock.elapsed());
+  myMaxRedrawMs = qMax(myMaxRedrawMs, elapsed);
+  myRedrawAvgMs = (elapsed + (myRedrawEventCount - 1) * myRedrawAvgMs) / myRedrawEventCount;
 }
+
+void FWEMapScanner::handleRedrawTimeout()
+{
+  QMutexLocker guard(&myMutex);
+  if (!myIsRedrawPending || myReplayPosition >= 0)
+    return;
+  myIsFitPending = true;
+  myIsRedrawPending = false;
+  if (FWEMap* map = scanMap())
+    map->repaintTileBounds();
+}
+
+void FWEMapScanner::handleRedrawAllTimeout()
+{
+  QMutexLocker guard(&myMutex);
+  if (!myIsRedrawAllPending || myReplayPosition >= 0)
+    return;
+  qDebug("FWEMapScanner::handleRedrawAllTimeout()");
+  myIsFitPending = true;
+  myIsRedrawAllPending = false;
+  myNextRedrawIndex = 0;
+}
+
+void FWEMapScanner::connectMap()
+{
+  if (!myMapPtr)
+    return;
+  disconnect(myMapPtr, nullptr, this, nullptr);
+  connect(myMapPtr, &QObject::destroyed, this, &FWEMapScanner::handleMapDestroyed);
+  connect(myMapPtr, qOverload<>(&KxQMap::mapItemsCreated), this,
+          &FWEMapScanner::handleMapItemsCreated);
+  handleMapItemsCreated();
+}
+
+void FWEMapScanner::handleMapItemsCreated()
+{
+  FWEMap* map = scanMap();
+  if (map == nullptr)
+    return;
+  myRobotItemPtr = qobject_cast<FWEMapRobotWithTrail*>(map->robotItem());
+  myPointsItemPtr = map->dotsItem();
+  myLinesItemPtr = map->segmentsItem();
+  myReflectorsItemPtr = map->circlesItem();
+  myRobotDataPtr = myRobotItemPtr ? myRobotItemPtr->trailData() : nullptr;
+  auto dataOf = [](KxQMapItem* item) -> KxQCoordDataSubject* {
+    auto* coord = qobject_cast<KxQMapCoordItem*>(item);
+    return coord != nullptr ? coord->subject() : nullptr;
+  };
+  myPointsDataPtr = qobject_cast<KxQPolyData*>(dataOf(myPointsItemPtr));
+  myLinesDataPtr = qobject_cast<KxQPolyData*>(dataOf(myLinesItemPtr));
+  myReflectorsDataPtr = qobject_cast<KxQPoly3dData*>(dataOf(myReflectorsItemPtr));
+  if (myRobotItemPtr)
+  {
+    myRobotItemPtr->clearTrail();
+    myRobotItemPtr->setTrailActive(true);
+  }
+  if (myRobotDataPtr)
+    myRobotDataPtr->clearTrailPoses(true);
+  showItem(myRobotItemPtr, true);
+  if (myPointsDataPtr)
+    myPointsDataPtr->setPoints(QVector<QPoint>());
+  showItem(myPointsItemPtr, true);
+  if (myLinesDataPtr)
+    myLinesDataPtr->setPoints(QVector<QPoint>());
+  showItem(myLinesItemPtr, true);
+  if (myReflectorsDataPtr)
+    myReflectorsDataPtr->setPoints3d(std::vector<QVector3D>());
+  showItem(myReflectorsItemPtr, true);
+}
+
+void FWEMapScanner::handleAddScansComplete()
+{
+  if (myRobotItemPtr)
+    myRobotItemPtr->setTrailActive(false);
+  showItem(myPointsItemPtr, false);
+}
+
+void FWEMapScanner::handleRegisterScansComplete()
+{
+  QMutexLocker guard(&myMutex);
+  if (myRobotItemPtr)
+  {
+    if (!userPrefs()->isShowRobotTrail())
+      showItem(myRobotItemPtr, false);
+    showItem(myLinesItemPtr, false);
+    showItem(myReflectorsItemPtr, false);
+    if (myMapPtr)
+      myMapPtr->repaintAllViews();
+  }
+}
+
+QPolygon FWEMapScanner::drawnScanPoints(int index)
+{
+  QMutexLocker guard(&myMutex);
+  return myIndexToPoints.value(index);
+}
+
+bool FWEMapScanner::drawnScanPose(int scanId, double* x, double* y, double* th)
+{
+  QMutexLocker guard(&myMutex);
+  auto it = myScanIdToPose.constFind(scanId);
+  if (it == myScanIdToPose.constEnd())
+    return false;
+  *x = it->x;
+  *y = it->y;
+  *th = it->th;
+  return true;
+}
+
+int FWEMapScanner::redrawCallbackCount()
+{
+  QMutexLocker guard(&myMutex);
+  return myCallbackCount;
+}
+
+int FWEMapScanner::redrawAllCount()
+{
+  QMutexLocker guard(&myMutex);
+  return myRedrawAllCount;
+}
+
+int FWEMapScanner::redrawEventCount()
+{
+  QMutexLocker guard(&myMutex);
+  return myRedrawEventCount;
+}
+
+int FWEMapScanner::maxRedrawMs()
+{
+  QMutexLocker guard(&myMutex);
+  return myMaxRedrawMs;
+}
+
+// ---------------------------------------------------------------- replay
 
 void FWEMapScanner::releaseHold()
 {
@@ -746,6 +1534,12 @@ bool FWEMapScanner::isPaused()
   return myIsPaused;
 }
 
+bool FWEMapScanner::isAddingScans()
+{
+  QMutexLocker guard(&myMutex);
+  return myIsAddingScans;
+}
+
 int FWEMapScanner::highestDrawnIndex()
 {
   QMutexLocker guard(&myMutex);
@@ -758,25 +1552,49 @@ int FWEMapScanner::replayPosition()
   return myReplayPosition;
 }
 
+void FWEMapScanner::stopFastForward()
+{
+  if (myFastForwardTimer != nullptr)
+    myFastForwardTimer->stop();
+}
+
 void FWEMapScanner::setPaused(bool isPaused)
 {
   QMutexLocker guard(&myMutex);
   if (isPaused == myIsPaused)
+  {
+    qDebug("FWEMapScanner::setPaused() no change");
     return;
+  }
   if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
     return;
   myIsPaused = isPaused;
   if (isPaused)
   {
+    stopFastForward();
     if (!myIsHeld)
     {
       // Held past this call: the worker stops at its next redraw.
       myMutex.lock();
       myIsHeld = true;
     }
+    if (myMapPtr)
+      QCoreApplication::postEvent(myMapPtr, new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+  }
+  else if (myReplayPosition >= 0 && myReplayPosition < myHighestDrawnIndex)
+  {
+    // Play from an earlier scan: the drawn scans are replayed first.
+    if (myFastForwardTimer == nullptr)
+    {
+      myFastForwardTimer = new QTimer(this);
+      myFastForwardTimer->setObjectName(QStringLiteral("FWEMapScannerFastForwardTimer"));
+      connect(myFastForwardTimer, &QTimer::timeout, this, &FWEMapScanner::handleFastForward);
+    }
+    myFastForwardTimer->start(FAST_FORWARD_MS);
   }
   else
   {
+    stopFastForward();
     myIsStepping = false;
     myStepHoldWanted = false;
     myStepsAllowed = 0;
@@ -793,6 +1611,22 @@ void FWEMapScanner::step()
   if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
     return;
   bool paused = false;
+  if (myReplayPosition >= 0 && myReplayPosition < myHighestDrawnIndex)
+  {
+    // In replay a step shows the next drawn scan.
+    if (!myIsPaused)
+    {
+      myIsPaused = true;
+      paused = true;
+      stopFastForward();
+    }
+    ++myReplayPosition;
+    showScan(myReplayPosition);
+    guard.unlock();
+    if (paused)
+      emit pausedChanged(true);
+    return;
+  }
   if (!myIsPaused)
   {
     myIsPaused = true;
@@ -800,11 +1634,26 @@ void FWEMapScanner::step()
   }
   myIsStepping = true;
   myReplayPosition = -1;
+  stopFastForward();
   // One more scan, then the worker waits again.
   ++myStepsAllowed;
+  myAddClock.restart();
   releaseHold();
   if (paused)
     emit pausedChanged(true);
+}
+
+void FWEMapScanner::rewind()
+{
+  QMutexLocker guard(&myMutex);
+  setPaused(true);
+  if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
+    return;
+  if (!KXQ_ASSERT_TEXT(myRobotDataPtr, "myRobotDataPtr", UNIT))
+    return;
+  myReplayPosition =
+    qMax(0, myReplayPosition < 0 ? myHighestDrawnIndex - 1 : myReplayPosition - 1);
+  showScan(myReplayPosition);
 }
 
 bool FWEMapScanner::rewindTo(int scanId)
@@ -829,18 +1678,61 @@ bool FWEMapScanner::rewindTo(int scanId)
   return true;
 }
 
+void FWEMapScanner::handleFastForward()
+{
+  QMutexLocker guard(&myMutex);
+  if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
+  {
+    stopFastForward();
+    return;
+  }
+  if (myReplayPosition < 0 || myReplayPosition >= myHighestDrawnIndex)
+  {
+    stopFastForward();
+    myReplayPosition = -1;
+    if (!myIsPaused)
+    {
+      // Live again: resume following the worker.
+      myIsPaused = true;
+      setPaused(false);
+    }
+    return;
+  }
+  ++myReplayPosition;
+  showScan(myReplayPosition);
+}
+
 void FWEMapScanner::showScan(int index)
 {
   QMutexLocker guard(&myMutex);
-  int scanId = myIndexToScanId.value(index, -1);
+  // The points come from the copies the redraw events carried, so that no
+  // wait for the worker's scans is needed here.
+  const QPolygon points = myIndexToPoints.value(index);
+  const int scanId = myIndexToScanId.value(index, -1);
   if (!KXQ_ASSERT_TEXT(scanId >= 0, "rewindId >= 0", UNIT))
     return;
+  auto pose = myScanIdToPose.constFind(scanId);
+  if (pose == myScanIdToPose.constEnd())
+  {
+    emit currentScanChanged(scanId);
+    return;
+  }
+  if (myRobotDataPtr)
+    myRobotDataPtr->addTrailPose(scanId, int(pose->x), int(pose->y), pose->th, true);
+  if (myPointsDataPtr)
+    myPointsDataPtr->setPoints(points);
   emit currentScanChanged(scanId);
+  if (myMapPtr)
+  {
+    QCoreApplication::postEvent(myMapPtr, new KxQEmitSignalEvent(KxQMap::UPDATE_EVENT_CODE));
+    myMapPtr->repaintAllViews();
+  }
 }
 
 void FWEMapScanner::handleMapDestroyed()
 {
   QMutexLocker guard(&myMutex);
+  qDebug("FWEMapScanner::handleMapDestroyed()");
   myMapPtr = nullptr;
 }
 
@@ -862,12 +1754,21 @@ void FWEMapScanner::customEvent(QEvent* event)
       {
         int request = e->myArg1->toInt();
         bool flag = e->myArg2->toBool();
+        auto* window = qobject_cast<FWEEditScanWindow*>(myScanWindowPtr.data());
+        const int modeBefore = window != nullptr ? window->displayMode() : 0;
         {
           QMutexLocker guard(&myMutex);
           myRequest = request;
           myIsRequestInProgress = flag;
         }
         emit requestInProgressChanged(request, flag);
+        window = qobject_cast<FWEEditScanWindow*>(myScanWindowPtr.data());
+        if (window != nullptr && window->displayMode() != modeBefore)
+        {
+          QMutexLocker guard(&myMutex);
+          myIsFitPending = true;
+          myNextRedrawIndex = 0;
+        }
       }
       break;
     case SCANS_ADDED:
@@ -879,9 +1780,19 @@ void FWEMapScanner::customEvent(QEvent* event)
       clearStatusMessage();
       emit registerScansComplete();
       break;
+    case MAP_FILE_SAVED:
+      if (e->myArg1 != nullptr)
+        startMapReload(e->myArg1->toString());
+      break;
     default:
       break;
     }
+    return;
+  }
+  if (int(event->type()) == REDRAW_ALL_START_EVENT)
+  {
+    if (FWEMap* map = scanMap())
+      map->clearTilePoints();
     return;
   }
   if (int(event->type()) == FWEMapScanRedrawEvent::EVENT_TYPE)
@@ -894,7 +1805,19 @@ void FWEMapScanner::customEvent(QEvent* event)
       return;
     }
     --myNumPendingRedrawEvents;
-    redrawMap(e);
+    if (e->myIsRedrawAll)
+      --myNumPendingRedrawAllEvents;
+    if (myNumPendingRedrawEvents < 0 || myNumPendingRedrawAllEvents < 0)
+    {
+      KXQ_ASSERT_TEXT(false,
+                      "(myNumPendingRedrawEvents >= 0) && (myNumPendingRedrawAllEvents >= 0)",
+                      UNIT);
+      qDebug("FWEMapScanner::customEvent - pending redraw events less than 0");
+      myNumPendingRedrawEvents = qMax(0, myNumPendingRedrawEvents);
+      myNumPendingRedrawAllEvents = qMax(0, myNumPendingRedrawAllEvents);
+    }
+    if (myMapPtr)
+      redrawMap(e);
     if (myIsAddingScans && !e->myScanInfos.isEmpty())
     {
       int scanId = e->myScanInfos.last().myScanId;
@@ -903,6 +1826,13 @@ void FWEMapScanner::customEvent(QEvent* event)
         myLastScanId = scanId;
         emit currentScanChanged(scanId);
       }
+    }
+    // An incremental redraw lets the GUI take its pending events once,
+    // with the lock given up (a close in them stops the worker).
+    if (!e->myIsRedrawAll)
+    {
+      guard.unlock();
+      QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     }
     return;
   }
@@ -918,4 +1848,20 @@ void FWEMapScanner::customEvent(QEvent* event)
 
 void FWEMapScanner::handlePrefsChanged()
 {
+  FWEMapScannerUserPrefs* prefs = myUserPrefs;
+  if (prefs == nullptr)
+    return;
+  int newMode = -1;
+  {
+    QMutexLocker guard(&myMutex);
+    myIsBatchActive = myOpenBatchCount > 1 && prefs->isBatchMode();
+    myScanMatchingMode = prefs->getScanMatchingMode();
+    if (prefs->getScanMode() != myScanMode)
+    {
+      myScanMode = prefs->getScanMode();
+      newMode = myScanMode;
+    }
+  }
+  if (newMode >= 0)
+    emit scanModeChanged(newMode);
 }

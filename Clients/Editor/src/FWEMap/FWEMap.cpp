@@ -1,0 +1,422 @@
+#include "FWEMap/FWEMap.h"
+
+#include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapPoly3dCircles.h"
+#include "KxQMap/KxQMapPolyDots.h"
+#include "KxQMap/KxQMapPolySegments.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQMap/KxQMapRobot.h"
+#include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapView.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace
+{
+const char* UNIT = "src/FWEMap/FWEMap";
+
+KxQDoubleRect fweMapNormalised(double x1, double y1, double x2, double y2)
+{
+  return KxQDoubleRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+}
+} // namespace
+
+FWEMap::FWEMap(QObject* parent, const char* name)
+  : KxQMap(nullptr, parent, name, false, CREATE_ALL), myDataMinX(0), myDataMinY(0),
+    myDataMaxX(0), myDataMaxY(0), myGridMinX(0), myGridMinY(0), myGridMaxX(0), myGridMaxY(0),
+    myTiles(nullptr), myTileRowCount(0), myTileColCount(0), myTileWidth(TILE_WIDTH),
+    myTileHeight(TILE_HEIGHT), myRobotItem(nullptr), myDotsItem(nullptr),
+    mySegmentsItem(nullptr), myCirclesItem(nullptr), myIsTileBoundsReset(false), myDrawTime(0),
+    myDisplayMode(0)
+{
+  myTileListsByScanType.insert(QString(), new QList<KxQMapTile*>());
+}
+
+FWEMap::~FWEMap()
+{
+  // The tiles are children of the scene and go with it.
+  deleteTileGrid(myTiles, myTileRowCount);
+  myTiles = nullptr;
+  qDeleteAll(myTileListsByScanType);
+  myTileListsByScanType.clear();
+}
+
+KxQDoubleRect FWEMap::dataBounds() const
+{
+  return fweMapNormalised(myDataMinX, myDataMinY, myDataMaxX, myDataMaxY);
+}
+
+KxQDoubleRect FWEMap::gridBounds() const
+{
+  return fweMapNormalised(myGridMinX, myGridMinY, myGridMaxX, myGridMaxY);
+}
+
+KxQMapTile* FWEMap::tileAt(int row, int col) const
+{
+  if (myTiles == nullptr || row < 0 || row >= myTileRowCount || col < 0 ||
+      col >= myTileColCount || myTiles[row] == nullptr)
+    return nullptr;
+  return myTiles[row][col];
+}
+
+int FWEMap::tileCount(const QString& scanTypeName) const
+{
+  QList<KxQMapTile*>* list = myTileListsByScanType.value(scanTypeName, nullptr);
+  return list != nullptr ? list->size() : 0;
+}
+
+// ---------------------------------------------------------------- grid
+
+void FWEMap::allocateGrid(int minX, int minY, int maxX, int maxY)
+{
+  myGridMinX = minX;
+  myGridMinY = minY;
+  myGridMaxX = maxX;
+  myGridMaxY = maxY;
+  myTileRowCount = int((qint64(maxX) - minX + 1) / myTileWidth + 1);
+  myTileColCount = int((qint64(maxY) - minY + 1) / myTileHeight + 1);
+  myTiles = newTileGrid(myTileRowCount);
+}
+
+bool FWEMap::setTileGridBounds(int minX, int minY, int maxX, int maxY)
+{
+  if (myTiles != nullptr)
+    return false;
+  myDataMinX = minX;
+  myDataMinY = minY;
+  myDataMaxX = maxX;
+  myDataMaxY = maxY;
+  allocateGrid(minX, minY, maxX, maxY);
+  return true;
+}
+
+void FWEMap::growGrid(int x, int y)
+{
+  const double oldMinX = std::min(myGridMinX, myGridMaxX);
+  const double oldMaxX = std::max(myGridMinX, myGridMaxX);
+  const double oldMinY = std::min(myGridMinY, myGridMaxY);
+  const double oldMaxY = std::max(myGridMinY, myGridMaxY);
+  KxQMapTile*** oldTiles = myTiles;
+  const int oldRows = myTileRowCount;
+  const int oldCols = myTileColCount;
+  const int oldGridMinX = int(oldMinX);
+  const int oldGridMinY = int(oldMinY);
+
+  double minX = oldMinX, maxX = oldMaxX, minY = oldMinY, maxY = oldMaxY;
+  if (x < minX)
+    minX = x - (maxX - x + 1) * 0.25;
+  else if (x > maxX)
+    maxX = x + (x - minX + 1) * 0.25;
+  if (y < minY)
+    minY = y - (maxY - y + 1) * 0.25;
+  else if (y > maxY)
+    maxY = y + (y - minY + 1) * 0.25;
+  const double mx = (maxX - minX + 1) * 0.25;
+  minX -= mx;
+  maxX += mx;
+  const double my = (maxY - minY + 1) * 0.25;
+  minY -= my;
+  maxY += my;
+  // The lower sides stay on the old tiles' boundaries, so that the old
+  // rows and columns move by whole tiles. Growth by less than one tile
+  // (k = 0) also moves the side one tile down.
+  const int kx = int(oldMinX - minX) / myTileWidth;
+  if (kx >= 0)
+    minX = oldMinX - (kx + 1) * double(myTileWidth);
+  const int ky = int(oldMinY - minY) / myTileHeight;
+  if (ky >= 0)
+    minY = oldMinY - (ky + 1) * double(myTileHeight);
+
+  allocateGrid(int(minX), int(minY), int(maxX), int(maxY));
+  copyTileGrid(oldTiles, oldRows, oldCols, oldGridMinX, oldGridMinY);
+  deleteTileGrid(oldTiles, oldRows);
+}
+
+void FWEMap::copyTileGrid(KxQMapTile*** sourceTiles, int sourceTileRowCount,
+                          int sourceTileColCount, int sourceMinX, int sourceMinY)
+{
+  if (!KXQ_ASSERT_TEXT((myTiles != NULL) && (sourceTiles != NULL) && (sourceTileRowCount >= 0) &&
+                         (sourceTileRowCount <= myTileRowCount) && (sourceTileColCount >= 0) &&
+                         (sourceTileColCount <= myTileColCount) && (sourceMinX >= myGridMinX) &&
+                         (sourceMinY >= myGridMinY),
+                       "(myTiles != NULL) && (sourceTiles != NULL) && (sourceTileRowCount >= 0) "
+                       "&& (sourceTileRowCount <= myTileRowCount) && (sourceTileColCount >= 0) "
+                       "&& (sourceTileColCount <= myTileColCount) && (sourceMinX >= myGridMinX) "
+                       "&& (sourceMinY >= myGridMinY)",
+                       UNIT))
+    return;
+  const int tr = (sourceMinX - myGridMinX) / myTileWidth;
+  const int tc = (sourceMinY - myGridMinY) / myTileHeight;
+  if (!KXQ_ASSERT_TEXT((tr >= 0) && (tr < myTileRowCount) && (tc >= 0) && (tc < myTileColCount),
+                       "(tr >= 0) && (tr < myTileRowCount) && (tc >= 0) && (tc < myTileColCount)",
+                       UNIT))
+    return;
+  for (int i = 0; i < sourceTileRowCount; ++i)
+  {
+    if (sourceTiles[i] == nullptr)
+      continue;
+    if (tr + i >= myTileRowCount)
+      break;
+    KxQMapTile** target = myTiles[tr + i];
+    if (target != nullptr)
+      qDebug("FWEMap::copyTileGrid() ERROR: Expected target row to be null");
+    else
+      target = myTiles[tr + i] = new KxQMapTile* [size_t(myTileColCount)]();
+    for (int j = 0; j < sourceTileColCount && tc + j < myTileColCount; ++j)
+      target[tc + j] = sourceTiles[i][j];
+  }
+}
+
+void FWEMap::resetGrid()
+{
+  KxQMapTile*** old = myTiles;
+  const int oldRows = myTileRowCount;
+  myTiles = nullptr;
+  myTileRowCount = 0;
+  myTileColCount = 0;
+  for (QList<KxQMapTile*>* list : qAsConst(myTileListsByScanType))
+    list->clear();
+  deleteTileGrid(old, oldRows);
+}
+
+void FWEMap::absorbTileBounds(const KxQDoubleRect& rect)
+{
+  if (myIsTileBoundsReset || KxQ::isZeroBounds(myTileBounds))
+  {
+    myTileBounds = rect;
+    myIsTileBoundsReset = false;
+  }
+  else
+    myTileBounds = myTileBounds.united(rect);
+}
+
+bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
+{
+  const int x = point.x();
+  const int y = point.y();
+  bool isInside = true;
+  if (x < myDataMinX || x > myDataMaxX || y < myDataMinY || y > myDataMaxY)
+  {
+    isInside = false;
+    if (x < myDataMinX)
+      myDataMinX = x;
+    else if (x > myDataMaxX)
+      myDataMaxX = x;
+    if (y < myDataMinY)
+      myDataMinY = y;
+    else if (y > myDataMaxY)
+      myDataMaxY = y;
+    if (myTiles != nullptr &&
+        (x < myGridMinX || x > myGridMaxX || y < myGridMinY || y > myGridMaxY))
+      growGrid(x, y);
+  }
+  if (myTiles == nullptr)
+    return isInside;
+  const qint64 dx = qint64(x) - myGridMinX;
+  const qint64 dy = qint64(y) - myGridMinY;
+  if (dx < 0 || dy < 0)
+    return isInside;
+  const qint64 row = dx / myTileWidth;
+  const qint64 col = dy / myTileHeight;
+  if (row >= myTileRowCount || col >= myTileColCount)
+    return isInside;
+  KxQMapTile**& rowTiles = myTiles[row];
+  if (rowTiles == nullptr)
+    rowTiles = new KxQMapTile* [size_t(myTileColCount)]();
+  KxQMapTile*& tile = rowTiles[col];
+  if (tile == nullptr)
+  {
+    const double cx = double(myGridMinX) + double(myTileWidth) * row;
+    const double cy = double(myGridMinY) + double(myTileHeight) * col;
+    tile = new KxQMapTile(KxQDoubleRect(cx, cy, cx + myTileWidth, cy + myTileHeight), 0,
+                          SCAN_TILE_LAYER, scanTypeName);
+    tile->addPoint(point, true);
+    tile->show();
+    QList<KxQMapTile*>* list = myTileListsByScanType.value(scanTypeName, nullptr);
+    if (list == nullptr)
+    {
+      list = new QList<KxQMapTile*>();
+      myTileListsByScanType.insert(scanTypeName, list);
+    }
+    list->append(tile);
+    KxQMap::addItem(tile, SCAN_TILE_LAYER);
+  }
+  else
+    tile->addPoint(point, true);
+  absorbTileBounds(tile->boundingRect());
+  return isInside;
+}
+
+void FWEMap::repaintTileBounds()
+{
+  if (!KxQ::isZeroBounds(myTileBounds))
+    updateViews(myTileBounds);
+  myIsTileBoundsReset = true;
+}
+
+void FWEMap::clearTilePoints()
+{
+  if (myTileListsByScanType.isEmpty())
+    return;
+  for (auto it = myTileListsByScanType.constBegin(); it != myTileListsByScanType.constEnd(); ++it)
+  {
+    if (!KXQ_ASSERT_TEXT(it.value() != nullptr, "tileList != NULL", UNIT))
+      continue;
+    for (KxQMapTile* tile : qAsConst(*it.value()))
+      tile->clear();
+  }
+  myIsTileBoundsReset = false;
+  myTileBounds = dataBounds();
+}
+
+void FWEMap::setTileDisplayMode(int mode)
+{
+  if (mode == myDisplayMode)
+    return;
+  myDisplayMode = mode;
+  KxQMapItem* items[2] = {myRobotItem, myDotsItem};
+  for (KxQMapItem* item : items)
+  {
+    if (item == nullptr)
+      continue;
+    if (mode == 0)
+      item->setVisible(true);
+    else if (mode == 1 || mode == 2)
+      item->setVisible(false);
+    else if (mode == 3)
+      removeItem(item, true);
+  }
+}
+
+KxQDoubleRect FWEMap::tileBounds()
+{
+  if (myDisplayMode == 0)
+    return dataBounds();
+  return itemsBoundingRect(-100, nullptr);
+}
+
+// ---------------------------------------------------------------- items
+
+void FWEMap::forgetSpecialItems()
+{
+  myRobotItem = nullptr;
+  myDotsItem = nullptr;
+  mySegmentsItem = nullptr;
+  myCirclesItem = nullptr;
+}
+
+bool FWEMap::addItem(KxQMapItem* item, int layerId)
+{
+  if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(item))
+  {
+    if (myRobotItem == nullptr && qobject_cast<KxQMapRobot*>(item) != nullptr)
+      myRobotItem = static_cast<KxQMapRobot*>(item);
+    else if (myDotsItem == nullptr && qobject_cast<KxQMapPolyDots*>(item) != nullptr)
+      myDotsItem = static_cast<KxQMapPolyDots*>(item);
+    else if (mySegmentsItem == nullptr && qobject_cast<KxQMapPolySegments*>(item) != nullptr)
+      mySegmentsItem = static_cast<KxQMapPolySegments*>(item);
+    else if (myCirclesItem == nullptr && qobject_cast<KxQMapPoly3dCircles*>(item) != nullptr)
+      myCirclesItem = static_cast<KxQMapPoly3dCircles*>(item);
+    KxQMapData* data = mapData();
+    const QString type = coordItem->type();
+    const QString name = coordItem->tag();
+    if (data != nullptr && !name.isEmpty() && data->prototypeMgr() != nullptr &&
+        data->prototypeMgr()->isMapDataItem(type))
+      myItemsByName.insert(name, coordItem);
+  }
+  return KxQMap::addItem(item, layerId);
+}
+
+bool FWEMap::removeItem(KxQMapItem* item, bool deleteItem)
+{
+  if (item != nullptr)
+  {
+    if (item == myRobotItem)
+      myRobotItem = nullptr;
+    else if (item == myDotsItem)
+      myDotsItem = nullptr;
+    else if (item == mySegmentsItem)
+      mySegmentsItem = nullptr;
+    else if (item == myCirclesItem)
+      myCirclesItem = nullptr;
+    if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(item))
+    {
+      const QString name = coordItem->tag();
+      if (!name.isEmpty() && myItemsByName.value(name) == coordItem)
+        myItemsByName.remove(name);
+    }
+  }
+  return KxQMap::removeItem(item, deleteItem);
+}
+
+KxQMapCoordItem* FWEMap::findItem(const QString& name, const QString& type, int option)
+{
+  KxQMapData* data = mapData();
+  if (data != nullptr && !type.isEmpty() && data->prototypeMgr() != nullptr &&
+      data->prototypeMgr()->isMapDataItem(type))
+    return myItemsByName.value(name, nullptr);
+  return findItemByTag(name, type, option, -100);
+}
+
+void FWEMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
+{
+  if (mapData != this->mapData())
+  {
+    forgetSpecialItems();
+    myItemsByName.clear();
+    // The base deletes the tiles with the other items of the data layers.
+    resetGrid();
+  }
+  KxQMap::setMapData(mapData, createType);
+}
+
+void FWEMap::handleMapDataDestroyed()
+{
+  qDebug("FWEMap::handleMapDataDestroyed() called");
+  forgetSpecialItems();
+  myItemsByName.clear();
+  resetGrid();
+  KxQMap::handleMapDataDestroyed();
+  qDebug("FWEMap::handleMapDataDestroyed() complete");
+}
+
+bool FWEMap::createMapTiles(TileListMap* tileLists)
+{
+  if (myDisplayMode != 0)
+  {
+    for (QList<KxQMapTile*>* list : qAsConst(myTileListsByScanType))
+      list->clear();
+    qDebug("FWEMap::createMapTiles() cleared old tile list map");
+    resetGrid();
+  }
+  if (tileLists != nullptr && tileLists != &myTileListsByScanType)
+  {
+    for (auto it = tileLists->constBegin(); it != tileLists->constEnd(); ++it)
+    {
+      QList<KxQMapTile*>* list = myTileListsByScanType.value(it.key(), nullptr);
+      if (list == nullptr)
+      {
+        list = new QList<KxQMapTile*>();
+        myTileListsByScanType.insert(it.key(), list);
+      }
+      if (it.value() != nullptr)
+        *list = *it.value();
+    }
+  }
+  if (myDisplayMode != 0)
+    return KxQMap::createMapTiles(tileLists);
+  return true;
+}
+
+void FWEMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
+                  KxQHasMapLayerInfo* layerInfo, bool includeHidden)
+{
+  QElapsedTimer clock;
+  clock.start();
+  KxQMap::draw(view, rect, painter, level, layerInfo, includeHidden);
+  myDrawTime += int(clock.elapsed());
+}
