@@ -1,6 +1,9 @@
 #include "FWEGui/FWEGui.h"
 
+#include <QApplication>
 #include <QFileDialog>
+
+#include <atomic>
 
 namespace
 {
@@ -34,5 +37,21 @@ QString getSaveFileName(const QString& startFolder, const QString& filter, QWidg
 {
   return QFileDialog::getSaveFileName(parent, caption, startFolder, filter, selectedFilter,
                                       fileDialogOptions(isResolveSymlinks));
+}
+
+namespace
+{
+std::atomic<int> ourBeepCount{0};
+}
+
+void beep()
+{
+  ++ourBeepCount;
+  QApplication::beep();
+}
+
+int beepCount()
+{
+  return ourBeepCount.load();
 }
 } // namespace FWEGui
