@@ -66,6 +66,8 @@ public:
   QModelIndex taskRootIndex() const { return myRootIndex; }
   FWEUndoStack* undoStack() const;
   KxQPopupMenu* contextMenu() const { return myContextMenu; }
+  /// The map data whose lists the view shows (decoding drops needs it).
+  KxQMapData* mapData();
 
   /// Where a task given the target row goes: the parent row and the
   /// insertion row (-1 appends).
@@ -73,6 +75,8 @@ public:
   virtual bool isTaskAddable(const QModelIndex& target, KxQTaskData* task, bool showMessage);
   static QString classListText(const QStringList& classes);
 
+  /// The list type of the shown list (its root row's).
+  int taskListType() override;
   void setTaskModelSource(KxQHasTaskModel* holder) override;
   void setSelectionModel(QItemSelectionModel* selectionModel) override;
 
@@ -130,6 +134,7 @@ private:
   int myRootRow;
   QPointer<FWEEditMapWindow> myMapWindow;
   QPointer<FWEUndoStack> myUndoStackPtr;
+  QPointer<KxQMapData> myMapDataPtr;
   int myRobotId;
   int myMapToolkitId;
   FWEActionsTasks* myTaskActions;

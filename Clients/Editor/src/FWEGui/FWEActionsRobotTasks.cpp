@@ -182,6 +182,8 @@ void FWEActionsRobotTasks::handleExecute()
         new FWETaskParamsExecuteTemplateDialog(myMapWindow, qobject_cast<QWidget*>(parent()));
     KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myMapToolkitId);
     KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+    if (data == nullptr && myMapWindow != nullptr)
+      data = myMapWindow->mapData();
     KxQTaskModel* model = data != nullptr ? data->taskModel() : nullptr;
     KxQTaskData* rootTask =
       model != nullptr ? robotActionsTaskAt(model->indexForListType(KxQMapData::MACRO_TASK_LIST))

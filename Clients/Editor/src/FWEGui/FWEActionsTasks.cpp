@@ -265,10 +265,12 @@ bool FWEActionsTasks::isNewMacroStarted() const
 
 KxQMapData* FWEActionsTasks::mapData()
 {
-  if (myMapToolkitId == 0)
-    return nullptr;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myMapToolkitId);
-  return toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQRobotToolkit* toolkit = myMapToolkitId != 0 ? KxQRobotToolkit::getIt(myMapToolkitId) : nullptr;
+  KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  // A map window's own map when no toolkit gives one.
+  if (data == nullptr && myMapWindowPtr)
+    data = myMapWindowPtr->mapData();
+  return data;
 }
 
 QModelIndex FWEActionsTasks::listRoot(int type)
@@ -479,8 +481,7 @@ void FWEActionsTasks::onDeleteSignal()
 
 void FWEActionsTasks::deleteSelectedTasks()
 {
-  if (!KXQ_ASSERT_TEXT(myMapToolkitId != 0 && mapData() != NULL && myMapWindowPtr,
-                       "mapData() && (myMapWindowPtr)", UNIT))
+  if (!KXQ_ASSERT_TEXT(mapData() != NULL && myMapWindowPtr, "mapData() && (myMapWindowPtr)", UNIT))
     return;
   QList<QPersistentModelIndex> rows;
   for (const QModelIndex& index : selectedRows())
@@ -659,8 +660,7 @@ void FWEActionsTasks::handleDuplicate()
 
 void FWEActionsTasks::duplicateTasks(const QModelIndexList& rows)
 {
-  if (!KXQ_ASSERT_TEXT(myMapToolkitId != 0 && mapData() != NULL && myMapWindowPtr,
-                       "mapData() && (myMapWindowPtr)", UNIT))
+  if (!KXQ_ASSERT_TEXT(mapData() != NULL && myMapWindowPtr, "mapData() && (myMapWindowPtr)", UNIT))
     return;
   QList<QPersistentModelIndex> persistent;
   for (const QModelIndex& row : rows)

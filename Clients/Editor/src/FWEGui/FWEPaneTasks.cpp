@@ -674,7 +674,7 @@ void FWEPaneTasks::handleGoalPicked(QString goalName)
                        "KxQMapData::MACRO_TASK_LIST))",
                        UNIT))
     return;
-  KxQTaskData* goalTask = goalList->findTask(goalName, false);
+  KxQTaskData* goalTask = goalList->findTask(goalName, true);
   if (!KXQ_ASSERT_TEXT(goalTask != NULL, "goalTask != NULL", UNIT))
     return;
   const QModelIndexList rows = targetView->selectionModel()->selectedRows(0);

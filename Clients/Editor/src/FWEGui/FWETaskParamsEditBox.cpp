@@ -27,6 +27,12 @@ namespace
 {
 const char* const UNIT = "FWEGui/FWETaskParamsEditBox";
 
+/// Macros, templates and routes carry descriptions of their own.
+bool isOwnDescription(KxQTaskData* task)
+{
+  return task->isDescriptionEditable() || task->isMacro();
+}
+
 /// Whether the owner of a list is a macro template.
 bool isTemplateList(KxQTaskListData* list)
 {
@@ -155,7 +161,7 @@ void FWETaskParamsEditBox::setTask(const QModelIndex& taskIndex, int robotId, in
   myDescLabel->setText(canRename ? tr("Description:")
                                  : tr("Task \"%1\" Description:").arg(className));
   myTaskDescEdit->setPlainText(task->description());
-  if (task->isDescriptionEditable())
+  if (isOwnDescription(task))
   {
     myTaskDescEdit->setReadOnly(false);
     myTaskDescEdit->setTextInteractionFlags(Qt::TextEditorInteraction);
@@ -265,7 +271,7 @@ void FWETaskParamsEditBox::onTaskDescTextChanged()
                        "myTaskPtr && myUndoStackPtr && (myTaskDescEdit != NULL)", UNIT))
     return;
   const QString text = myTaskDescEdit->toPlainText();
-  if (myTaskPtr->isDescriptionEditable() && text != myTaskPtr->description() &&
+  if (isOwnDescription(myTaskPtr.data()) && text != myTaskPtr->description() &&
       myTaskIndex.isValid())
     myUndoStackPtr->push(new FWECmdTaskSetDescription(myTaskIndex, text, true));
 }

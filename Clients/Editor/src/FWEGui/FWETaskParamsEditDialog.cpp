@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSizeGrip>
@@ -216,7 +217,11 @@ bool FWETaskParamsEditDialog::validateTaskName(QString* errorText)
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return true;
   QString kind;
-  const QString name = myTaskPtr->className();
+  // A rename the list refused leaves the task's name behind the field's:
+  // the name asked for is the one checked.
+  QString name = myTaskPtr->className();
+  if (myParamsBox->nameRow()->isVisibleTo(myParamsBox))
+    name = myParamsBox->nameEdit()->text().trimmed();
   const int status = myTaskPtr->checkTaskName(name, listForChecks(), myMapDataPtr.data(), &kind);
   switch (status)
   {

@@ -49,7 +49,8 @@ FWETaskTreeView::FWETaskTreeView(const QModelIndex& rootIndex, FWEEditMapWindow*
                                  KxQMapData* mapData, FWEUndoStack* undoStack, bool isSourceTree,
                                  QWidget* parent)
   : KxQTaskTreeView(isSourceTree, parent), myRootIndex(KxQTaskModel::toTaskModelIndex(rootIndex)),
-    myRootRow(-1), myMapWindow(mapWindow), myUndoStackPtr(undoStack), myRobotId(0),
+    myRootRow(-1), myMapWindow(mapWindow), myUndoStackPtr(undoStack), myMapDataPtr(mapData),
+    myRobotId(0),
     myMapToolkitId(mapData != nullptr ? mapData->mapToolkitId() : 0), myTaskActions(nullptr),
     myRobotTaskActions(nullptr), myIsFollowCurrent(true), myIsListEditable(!isSourceTree),
     myContextMenu(nullptr), myPrivateTaskModel(nullptr), myIsDragStarted(false),
@@ -106,6 +107,14 @@ void FWETaskTreeView::setRobotId(int robotId)
   myRobotId = robotId;
 }
 
+KxQMapData* FWETaskTreeView::mapData()
+{
+  if (myMapDataPtr)
+    return myMapDataPtr.data();
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myMapToolkitId);
+  return toolkit != nullptr ? toolkit->getMapData() : nullptr;
+}
+
 int FWETaskTreeView::mapToolkitId()
 {
   return myMapToolkitId;
@@ -135,6 +144,12 @@ void FWETaskTreeView::setFollowCurrent(bool isFollow)
 int FWETaskTreeView::listType()
 {
   return taskListType();
+}
+
+int FWETaskTreeView::taskListType()
+{
+  const QModelIndex root = rootIndex().isValid() ? rootIndex() : QModelIndex(myRootIndex);
+  return root.isValid() ? root.data(Roles::TASK_LIST_TYPE_ROLE).toInt() : -1;
 }
 
 int FWETaskTreeView::dragDepth()
@@ -204,6 +219,8 @@ void FWETaskTreeView::setTaskModelSource(KxQHasTaskModel* holder)
   else if (myRootRow >= 0)
     newRoot = model->index(myRootRow, 0);
   auto* mapData = dynamic_cast<KxQMapData*>(holder);
+  if (mapData != nullptr)
+    myMapDataPtr = mapData;
   const int toolkitId = mapData != nullptr ? mapData->mapToolkitId() : myMapToolkitId;
   if (toolkitId == myMapToolkitId && QPersistentModelIndex(newRoot) == myRootIndex &&
       taskModel() != nullptr)
@@ -295,8 +312,7 @@ bool FWETaskTreeView::isMapObjectRow(const QModelIndex& index)
 
 bool FWETaskTreeView::isHiddenOnRobot(const QModelIndex& index)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myMapToolkitId);
-  KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQMapData* data = mapData();
   if (data == nullptr || data->prototypeMgr() == nullptr)
     return false;
   QString type;

@@ -57,7 +57,7 @@ bool addUsesTemplateParams(KxQTaskData* task)
 
 bool addMayContainLoop(KxQTaskData* task)
 {
-  return task->hasParams() || task->isGoalTask() || task->isMacro();
+  return task->hasParams() || task->isGoalTask() || task->isMacro() || task->executesMacro();
 }
 
 /// The model a proxy chain index belongs to, writable.
@@ -359,6 +359,8 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
   for (; next < tasks.size() && isContinue; ++next)
   {
     KxQTaskData* t = tasks.at(next);
+    // From here on t is deleted or owned by the list: never deleted below.
+    tasks[next] = nullptr;
     t->validateParams(isMove);
     if (parent.isValid())
     {
@@ -443,8 +445,9 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
       KxQTaskData* parentTask = addTaskAt(parent);
       if (!KXQ_ASSERT_TEXT(parentTask != NULL && t != NULL, "topTask != NULL && targetTask != NULL",
                            UNIT))
-        ;
-      else if (parent.data(AddRoles::IS_TASK_LOOPING_ROLE).toBool())
+      {
+      }
+      else if (parent.data(AddRoles::IS_TASK_LOOPING_ROLE).toBool() || parentTask->hasLoop(nullptr))
       {
         isLoop = true;
         isContinue = false;
@@ -452,8 +455,7 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
     }
     lastParent = parent;
   }
-  for (; next < tasks.size(); ++next)
-    delete tasks.at(next);
+  qDeleteAll(tasks);
 
   if (lastParent.isValid() && lastParent.parent().isValid())
     syncVisibilityFlags(lastParent.parent());

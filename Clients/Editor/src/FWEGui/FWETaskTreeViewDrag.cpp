@@ -280,8 +280,7 @@ void FWETaskTreeView::dragMoveEvent(QDragMoveEvent* event)
         target = target.parent();
       QString text;
       int kind = 0;
-      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(mapToolkitId());
-      KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+      KxQMapData* data = mapData();
       if (KxQTaskDraggable::readMimeData(event->mimeData(), &text, &kind))
       {
         DecodedTasks decoded;
@@ -353,8 +352,7 @@ void FWETaskTreeView::dropEvent(QDropEvent* event)
     FWEGui::beep();
     return;
   }
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(mapToolkitId());
-  KxQMapData* data = toolkit != nullptr ? toolkit->getMapData() : nullptr;
+  KxQMapData* data = mapData();
   DecodedTasks decoded;
   decoded.tasks = KxQTaskDraggable::decodeTaskInfos(text, data);
   if (decoded.tasks.isEmpty())

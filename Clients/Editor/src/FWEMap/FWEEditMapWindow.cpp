@@ -1035,7 +1035,7 @@ void FWEEditMapWindow::handleCut()
     if (KxQGoalData* goal = data->findGoal(subject->tag()))
     {
       KxQTaskListData* goals = data->taskList(KxQMapData::GOAL_LIST);
-      KxQTaskData* goalTask = goals != nullptr ? goals->findTask(goal->tag(), false) : nullptr;
+      KxQTaskData* goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
       const QModelIndex taskIndex =
         goalTask != nullptr && taskModel != nullptr ? taskModel->indexForTask(goalTask) : QModelIndex();
       if (routeBuilder != nullptr && taskIndex.isValid())
