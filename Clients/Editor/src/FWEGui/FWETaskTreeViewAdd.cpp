@@ -187,8 +187,11 @@ QPair<QModelIndex, int> FWETaskTreeView::dropTarget(const QModelIndex& target)
 bool FWETaskTreeView::isTaskAddable(const QModelIndex& target, KxQTaskData* task, bool showMessage)
 {
   QModelIndex targetRow = target;
+  // A plain step stands for the task that holds it; a row with lists of
+  // its own (a template has parameters too) takes tasks itself.
+  KxQTaskData* rowTask = addTaskAt(target);
   if (isPlainTaskRow(target) && !target.data(AddRoles::IS_TASK_COORD_DATA_ROLE).toBool() &&
-      target.parent().isValid())
+      target.parent().isValid() && (rowTask == nullptr || !rowTask->isMacro()))
     targetRow = target.parent();
   KxQTaskData* topTask = addTaskAt(targetRow);
   if (!KXQ_ASSERT_TEXT((topTask != NULL) && (task != NULL),
@@ -319,6 +322,10 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
     sourceTasks.size() == 1 && sourceTasks.first() != nullptr
       ? sourceTasks.first()->className()
       : (sourceTasks.size() >= 2 ? tr("tasks") : tr("task"));
+  // Where the first task goes is read before anything changes the view
+  // (its expansion decides it).
+  const QPair<QModelIndex, int> firstPlace = dropTarget(targetRow);
+  const QPersistentModelIndex firstParent(firstPlace.first);
   if (isMove)
     myUndoStackPtr->beginMacro(tr("Move %1").arg(subject));
   else
@@ -369,7 +376,10 @@ bool FWETaskTreeView::addTasksToTarget(const QList<KxQTaskData*>& sourceTasks,
     }
     else
     {
-      const QPair<QModelIndex, int> place = dropTarget(targetRow);
+      const QPair<QModelIndex, int> place =
+        inserted == 0 && lastParent.isValid() == false && firstParent.isValid()
+          ? qMakePair(QModelIndex(firstParent), firstPlace.second)
+          : dropTarget(targetRow);
       parent = place.first;
       row = place.second;
       if (isMove && parent.isValid())
