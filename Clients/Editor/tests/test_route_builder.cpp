@@ -868,7 +868,7 @@ TEST_F(FWERouteBuilderTest, DeletingAMacroNamesItsUsersOnceAndTakesThemAlong)
   EXPECT_EQ((QStringList{"G2", "M1"}), stepsOf(view, QStringLiteral("M2")));
   EXPECT_EQ(QStringList{QStringLiteral("M1")},
             childTexts(goalView, rowAt(goalView, QStringList{QStringLiteral("G4"),
-                                                             KxQGoalData::taskListDisplayName(0)})));
+                                                             KxQGoalData::taskListDisplayName(1)})));
 }
 
 // --- the robot ----------------------------------------------------------------

@@ -51,8 +51,9 @@ public:
   bool isNewMacroStarted() const;
   /// Posts the event that tells the set that its new row arrived.
   static void postTaskInsertEvent(QObject* receiver, const QModelIndex& parent, int row);
-  /// Deletes one row of the task model (with its references or map object).
-  void removeTaskRow(const QModelIndex& taskIndex);
+  /// Deletes one row of the task model (with its references or map
+  /// object); false when nothing was deleted (declined or refused).
+  bool removeTaskRow(const QModelIndex& taskIndex);
   /// Opens the task edit dialog on a task-model row; the dialog's result.
   int openEditDialog(const QModelIndex& taskIndex, bool isEditable, const QModelIndex& container);
   /// The dialog, once made.

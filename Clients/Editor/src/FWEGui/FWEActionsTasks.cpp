@@ -33,6 +33,8 @@
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskView/KxQTaskTreeView.h"
 
+#include <QUndoStack>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -492,15 +494,22 @@ void FWEActionsTasks::deleteSelectedTasks()
     return;
   }
   myUndoStackPtr->beginMacro(tr("Delete tasks"));
+  const int before = myUndoStackPtr->qUndoStack()->count();
+  bool isChanged = false;
   for (const QPersistentModelIndex& row : rows)
     if (row.isValid() && canRemoveTask(row))
-      removeTaskRow(toTaskModel(row));
-  myUndoStackPtr->endMacro();
+      isChanged = removeTaskRow(toTaskModel(row)) || isChanged;
+  // A delete declined everywhere leaves no empty step behind.
+  if (isChanged || myUndoStackPtr->qUndoStack()->count() != before)
+    myUndoStackPtr->endMacro();
+  else
+    myUndoStackPtr->cancelMacro();
 }
 
-void FWEActionsTasks::removeTaskRow(const QModelIndex& taskIndex)
+bool FWEActionsTasks::removeTaskRow(const QModelIndex& taskIndex)
 {
   QModelIndexList collected;
+  bool isChanged = false;
   if (taskIndex.isValid())
   {
     const bool isMacro = taskIndex.data(TaskRoles::IS_TASK_MACRO_ROLE).toBool();
@@ -527,11 +536,15 @@ void FWEActionsTasks::removeTaskRow(const QModelIndex& taskIndex)
         collected.append(taskIndex);
     }
     if (isRemove && myUndoStackPtr)
+    {
       myUndoStackPtr->push(new FWECmdTaskListRemove(parentRow, taskIndex.row(), references));
+      isChanged = true;
+    }
     else
       qDeleteAll(references);
   }
   deleteCoordObjects(collected);
+  return isChanged || !collected.isEmpty();
 }
 
 bool FWEActionsTasks::deleteGoalMapItem(const QModelIndex& index)

@@ -147,9 +147,11 @@ void FWETaskParamsEditDialog::accept()
   if (!KXQ_ASSERT_TEXT(myTaskPtr, "myTaskPtr", UNIT))
     errorText = tr("The task is no longer available.");
   bool isChanged = false;
+  // Tasks without parameters have none to check.
+  const bool hasParams = myTaskPtr && myTaskPtr->params() != nullptr;
   bool isPassed = myTaskPtr && validateTaskName(&errorText) &&
-                  validateParams(&errorText, &isChanged) &&
-                  (myTaskPtr->params() == nullptr || checkMacroLoops(&errorText));
+                  (!hasParams || validateParams(&errorText, &isChanged)) &&
+                  (!hasParams || checkMacroLoops(&errorText));
   if (isPassed)
   {
     if (isChanged)
@@ -222,7 +224,22 @@ bool FWETaskParamsEditDialog::validateTaskName(QString* errorText)
   QString name = myTaskPtr->className();
   if (myParamsBox->nameRow()->isVisibleTo(myParamsBox))
     name = myParamsBox->nameEdit()->text().trimmed();
-  const int status = myTaskPtr->checkTaskName(name, listForChecks(), myMapDataPtr.data(), &kind);
+  int status = myTaskPtr->checkTaskName(name, listForChecks(), myMapDataPtr.data(), &kind);
+  // Another task of the list by that name, also in lists that allow twins.
+  KxQTaskListData* list = listForChecks();
+  if (status == KxQTaskData::TASK_NAME_OK && list != nullptr)
+  {
+    for (int i = 0; i < list->taskCount(); ++i)
+    {
+      KxQTaskData* other = list->taskAt(i);
+      if (other != nullptr && other != myTaskPtr.data() && other->taskName() == name)
+      {
+        status = KxQTaskData::TASK_NAME_IN_LIST;
+        kind = list->typeName();
+        break;
+      }
+    }
+  }
   switch (status)
   {
   case KxQTaskData::TASK_NAME_OK:
