@@ -41,6 +41,8 @@ struct RouteTab
   RouteTab() : map(routeBuilderMap()), stack(nullptr, nullptr), undoProxy(&stack, nullptr)
   {
     map.enableMapToolkit();
+    // All 1,000 steps stay undoable (a window keeps the last 200).
+    stack.qUndoStack()->setUndoLimit(0);
     grafted.setSourceModel(map.model);
     filter.setDynamicSortFilter(true);
     filter.setSortLocaleAware(true);
