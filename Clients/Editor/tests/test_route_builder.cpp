@@ -913,6 +913,7 @@ protected:
   {
     FWERouteBuilderTest::TearDown();
     link.reset();
+    kxqtest::clearToolkits();
     flushEvents();
   }
 
