@@ -22,6 +22,11 @@ QStringList getOpenFileNames(const QString& filter, const QString& startFolder, 
 QString getSaveFileName(const QString& startFolder, const QString& filter, QWidget* parent,
                         const char* name, const QString& caption, QString* selectedFilter,
                         bool isResolveSymlinks);
+
+/// The system beep of the task windows; counted, so that tests see it.
+void beep();
+/// How many times beep ran in this process.
+int beepCount();
 } // namespace FWEGui
 
 #endif // FWEGUI_H

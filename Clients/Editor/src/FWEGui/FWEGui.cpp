@@ -1,7 +1,10 @@
 #include "FWEGui/FWEGui.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <atomic>
 
 namespace
 {
@@ -75,5 +78,21 @@ QString getSaveFileName(const QString& startFolder, const QString& filter, QWidg
   if (selectedFilter != nullptr)
     *selectedFilter = dialog.selectedNameFilter();
   return dialog.selectedFiles().first();
+}
+
+namespace
+{
+std::atomic<int> ourBeepCount{0};
+}
+
+void beep()
+{
+  ++ourBeepCount;
+  QApplication::beep();
+}
+
+int beepCount()
+{
+  return ourBeepCount.load();
 }
 } // namespace FWEGui

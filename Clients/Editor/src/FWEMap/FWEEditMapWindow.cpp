@@ -25,6 +25,13 @@
 #include "FWEMap/FWEMapErrorDialog.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
+#include "FWEGui/FWEActionsTasks.h"
+#include "FWEGui/FWEPaneTasks.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQTaskData.h"
+#include "KxQTaskModel/KxQTaskListData.h"
+#include "KxQTaskModel/KxQTaskModel.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
@@ -264,8 +271,16 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
       mySplitter->insertWidget(0, paneMap);
       mySplitter->setStretchFactor(0, 1);
     }
-    // The draw palette, the Route Builder and the robot pane are made here
-    // by their panes' own code once it exists; until then they stay absent.
+    else if (paneId == ROUTE_PANE && mapViewWidget() != nullptr &&
+             mapViewWidget()->map() != nullptr)
+    {
+      auto* routeBuilder = new FWEPaneTasks(this, undoStack(), taskUndoProxyModel(), nullptr, nullptr);
+      myPanes[ROUTE_PANE] = routeBuilder;
+      myTabBox->addTab(routeBuilder, tr("&Build"),
+                       tr("Display the Route Builder to customize the robot's tasks"));
+    }
+    // The draw palette and the robot pane are made here by their panes' own
+    // code once it exists; until then they stay absent.
   }
   QWidget* widget = myPanes[paneId].data();
   if (widget != nullptr)
@@ -1012,6 +1027,8 @@ void FWEEditMapWindow::updateContents()
                        "(myMapViewPtr) && (myMapViewPtr->map())", UNIT))
     return;
   myMapViewPtr->map()->repaintAllViews();
+  if (auto* routeBuilder = qobject_cast<FWEPaneTasks*>(pane(ROUTE_PANE)))
+    routeBuilder->updateTaskViews();
 }
 
 void FWEEditMapWindow::setVisible(bool visible)
@@ -1084,22 +1101,58 @@ void FWEEditMapWindow::handleCut()
   const QList<KxQMapCoordItem*> selected = map->selectedItems();
   QList<KxQCoordDataSubject*> subjects;
   QList<KxQMapCoordItem*> items;
+  auto* routeBuilder = qobject_cast<FWEPaneTasks*>(pane(ROUTE_PANE));
+  KxQTaskModel* taskModel = data->taskModel();
+  QList<QPersistentModelIndex> goalTasks;
+  QList<QPersistentModelIndex> otherTasks;
   for (KxQCoordDataSubject* subject : map->selectedSubjects())
   {
     if (subject == nullptr)
       continue;
     // A goal with a goal task goes through the Route Builder's task
     // actions, which remove the task with it; without them it stays.
-    if (data->findGoal(subject->tag()) != nullptr)
+    if (KxQGoalData* goal = data->findGoal(subject->tag()))
+    {
+      KxQTaskListData* goals = data->taskList(KxQMapData::GOAL_LIST);
+      KxQTaskData* goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
+      const QModelIndex taskIndex =
+        goalTask != nullptr && taskModel != nullptr ? taskModel->indexForTask(goalTask) : QModelIndex();
+      if (routeBuilder != nullptr && taskIndex.isValid())
+      {
+        const bool isGoalType =
+          subject->type() == QLatin1String("Goal") ||
+          data->prototypeMgr()->parentType(subject->type()) == QLatin1String("Goal");
+        (isGoalType ? goalTasks : otherTasks).append(QPersistentModelIndex(taskIndex));
+      }
       continue;
+    }
     subjects.append(subject);
     KxQMapCoordItem* item = map->findItemById(subject->objectId());
     if (item != nullptr && KXQ_ASSERT_TEXT(selected.contains(item), "itemList.contains(coordItem)",
                                            UNIT))
       items.append(item);
   }
+  if (goalTasks.isEmpty() && otherTasks.isEmpty())
+  {
+    if (!subjects.isEmpty())
+      deleteMapItems(subjects, items);
+    return;
+  }
+  FWEUndoStack* stack = FWEUndoStack::getIt();
+  if (stack == nullptr)
+    stack = undoStack();
+  stack->beginMacro(tr("Delete tasks"));
+  FWEActionsTasks* goalActions = routeBuilder->findTaskActions(KxQMapData::GOAL_LIST);
+  FWEActionsTasks* otherActions = routeBuilder->findTaskActions(KxQMapData::SPECIAL_TASK_LIST);
+  for (const QPersistentModelIndex& index : goalTasks)
+    if (goalActions != nullptr && index.isValid())
+      goalActions->removeTaskRow(index);
+  for (const QPersistentModelIndex& index : otherTasks)
+    if (otherActions != nullptr && index.isValid())
+      otherActions->removeTaskRow(index);
   if (!subjects.isEmpty())
     deleteMapItems(subjects, items);
+  stack->endMacro();
 }
 
 void FWEEditMapWindow::deleteMapItems(const QList<KxQCoordDataSubject*>& subjects,
