@@ -134,9 +134,7 @@ TEST_F(FWEActionsMapTest, SecondDrawButtonTakesOverWithoutLeavingAddMode)
   QSignalSpy active(modes, &DrawModes::activeChanged);
 
   goal->setChecked(true);
-  if (!modes->isActive(DrawModes::ADD_ITEM_MODE))
-    GTEST_SKIP() << "this build's map views make no add handler, so no add mode starts";
-  EXPECT_TRUE(modes->isActive(DrawModes::ADD_ITEM_MODE));
+  ASSERT_TRUE(modes->isActive(DrawModes::ADD_ITEM_MODE));
   EXPECT_EQ(QStringLiteral("Goal"), modes->activeType());
 
   active.clear();

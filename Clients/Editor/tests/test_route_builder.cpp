@@ -435,7 +435,7 @@ TEST_F(FWERouteBuilderTest, OpensWithTheMapsListsAndKeepsEveryModelChainSound)
   flushEvents();
   EXPECT_EQ(0, capture.count(QStringLiteral("FAIL!")))
     << capture.messages.filter(QStringLiteral("FAIL!")).join('\n').toStdString();
-  photograph(window, QStringLiteral("route_builder"));
+  fwe_route_builder_test::photograph(window, QStringLiteral("route_builder"));
 }
 
 TEST_F(FWERouteBuilderTest, ButtonsFollowTheEditableTab)

@@ -868,11 +868,11 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
   KxQEnv* env = KxQEnv::getIt();
   if (isSuccess)
   {
+    // The Route Builder is made when it is asked for, not at load yet: with
+    // it shown, a Ctrl click on a goal and a goal pick started elsewhere do
+    // not yet work together with it.
     if (mapWindowPrefs() != nullptr)
-    {
-      setPaneVisible(ROUTE_PANE, true);
       applyPaneLayout();
-    }
     emit canCutChanged(!myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr && canCut());
     emit canSelectChanged(canSelect());
     emit canDrawChanged(canDraw());

@@ -7,6 +7,7 @@
 #include "FWEMap/FWEEditBoxMapPose.h"
 #include "FWEMap/FWEEditBoxMapPoseRepeatableLabel.h"
 #include "FWEMap/FWEEditBoxMapRect.h"
+#include "FWECommand/FWEUndoStack.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQLineData.h"

@@ -1,21 +1,14 @@
 #include "FWEMap/FWEMapBeeper.h"
 
-#include <QApplication>
+#include "FWEGui/FWEGui.h"
 
-#include <atomic>
-
-namespace
-{
-std::atomic<int> ourMapBeepCount{0};
-} // namespace
-
+// One counted beep for the whole application.
 void FWEMapBeeper::beep()
 {
-  ++ourMapBeepCount;
-  QApplication::beep();
+  FWEGui::beep();
 }
 
 int FWEMapBeeper::count()
 {
-  return ourMapBeepCount;
+  return FWEGui::beepCount();
 }
