@@ -464,18 +464,19 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   // clears it.
   const int bad = mgr->getFile("missing.bin", localRoot + "/missing.bin");
   ASSERT_TRUE(waitQueueDone());
-  flushEvents();
-  EXPECT_EQ(QStringLiteral("Error downloading file."), progress.messageLabel()->text());
+  EXPECT_TRUE(waitFor(
+    [&] { return progress.messageLabel()->text() == QStringLiteral("Error downloading file."); }));
   const QString managerText =
     mgr->errorText(bad, mgr->findRequest(bad)->errorCode());
   EXPECT_EQ(managerText.isEmpty() ? QStringLiteral(" ") : managerText,
             progress.detailsLabel()->text());
   mgr->getFile("missing2.bin", localRoot + "/missing2.bin");
   ASSERT_TRUE(waitQueueDone());
-  flushEvents();
-  EXPECT_EQ(QStringLiteral("Multiple errors have occurred.  Please consult the log\nfor more "
-                           "details."),
-            progress.detailsLabel()->text());
+  // The dialog hears of the end through posted events, which may come later.
+  const QString summary = QStringLiteral(
+    "Multiple errors have occurred.  Please consult the log\nfor more details.");
+  EXPECT_TRUE(waitFor([&] { return progress.detailsLabel()->text() == summary; }))
+    << progress.detailsLabel()->text().toStdString();
   mgr->getFile("one.bin", localRoot + "/again.bin");
   ASSERT_TRUE(waitQueueDone());
   EXPECT_TRUE(waitFor([&] { return progress.detailsLabel()->text().isEmpty(); }));
