@@ -264,13 +264,13 @@ bool FWETaskParamsEditDialog::validateParams(QString* errorText, bool* isChanged
     return true;
   KxQTaskListData* list = listForChecks();
   const QString listName = list != nullptr ? list->taskListName() : QString();
-  QObject* specification = nullptr;
+  QObject* templateOwner = nullptr;
   KxQTaskListData* ownerList = myTaskListPtr && myTaskListPtr->getOwner() != nullptr
                                  ? myTaskListPtr.data()
                                  : myTaskPtr->parentTaskList();
   if (ownerList != nullptr)
-    specification = qobject_cast<KxQMacroTemplateTaskData*>(ownerList->getOwner());
-  auto* visitor = new KxQArgValidateParamsVisitor(myTaskPtr->params(), specification, listName);
+    templateOwner = qobject_cast<KxQMacroTemplateTaskData*>(ownerList->getOwner());
+  auto* visitor = new KxQArgValidateParamsVisitor(myTaskPtr->params(), templateOwner, listName);
   myTaskPtr->params()->visit(visitor);
   *isChanged = visitor->isModelChanged();
   const bool hasError = visitor->hasError();
