@@ -758,7 +758,10 @@ void FWEEditMapWindow::polish()
       myMapViewPtr = paneMap->mapViewWidget();
       editableModeManager();
     }
+    QPointer<FWEEditMapWindow> self(this);
     createMapData();
+    if (self.isNull())
+      return;
   }
   if (paneMap != nullptr)
     paneMap->polishView();
@@ -832,8 +835,12 @@ void FWEEditMapWindow::handleMapDataLoaded(const QString& mapIdText, bool isRelo
   disconnect(data, &KxQMapData::saveComplete, this, nullptr);
   connect(data, &KxQMapData::saveComplete, this,
           qOverload<bool, const QString&>(&FWEEditMapWindow::handleMapDataSaveComplete));
+  // Making the items turns the event loop, where the window may be closed.
+  QPointer<FWEEditMapWindow> self(this);
   if (map != nullptr && !isNew())
     map->setMapData(data, KxQMap::CREATE_ALL);
+  if (self.isNull())
+    return;
   if (myWallSnapper.isNull())
     myWallSnapper = new FWEMapWallSnapper(this);
   else
