@@ -40,6 +40,9 @@ std::vector<double> numbersAfterColon(const std::string &line)
 
 TEST(DataLogIntel, EveryScanWithItsPoseAndEveryLineInOrder)
 {
+  // The global maximum range is the engine's default here, whatever a
+  // mapping run earlier in the same program set it to.
+  ScanSetMaxRange(8000);
   std::string path = dataFile("intel.log");
   ReadLog r = readLog(path, 255);
   ASSERT_TRUE(r.opened) << r.printed.err;
