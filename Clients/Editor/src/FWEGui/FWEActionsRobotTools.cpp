@@ -2,10 +2,12 @@
 
 #include "FWEGui/FWECentralDataStoreDialog.h"
 #include "FWEGui/FWEDebugReplayDialog.h"
+#include "FWEGui/FWEDebugToolsDialog.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWERobotDataStoreDialog.h"
 #include "FWEGui/FWERobotDigitalIODialog.h"
+#include "FWEGui/FWETeskTelnetDialog.h"
 #include "FWESafety/FWESafetyWizard.h"
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientConfigData.h"
@@ -44,6 +46,16 @@ QWidget* makeDebugReplay(int, QWidget* parent)
   return FWEDebugReplayDialog::create(parent);
 }
 
+QWidget* makeDebugTools(int, QWidget* parent)
+{
+  return FWEDebugToolsDialog::create(parent);
+}
+
+QWidget* makeTesk(int, QWidget* parent)
+{
+  return FWETeskTelnetDialog::create(parent);
+}
+
 QWidget* makeSafetyWizard(int robotId, QWidget* parent)
 {
   return FWESafetyWizard::create(robotId, parent);
@@ -56,7 +68,7 @@ FWEActionsRobotTools::DialogCreator* toolCreators()
   static FWEActionsRobotTools::DialogCreator creators[FWEActionsRobotTools::DIALOG_TYPE_COUNT] =
     {makeDigitalIO,   makeDataStore, makeCentralDataStore, nullptr, nullptr,
      nullptr,         nullptr,       nullptr,              nullptr, nullptr,
-     nullptr,         nullptr,       nullptr,              makeDebugReplay, makeDebugReplay};
+     makeDebugTools,  makeTesk,      makeTesk,             makeDebugReplay, makeDebugReplay};
   return creators;
 }
 
