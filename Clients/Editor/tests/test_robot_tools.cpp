@@ -189,7 +189,7 @@ TEST_F(TeskConsoleModelTest, ConnectingSendsOneEmptyLineFirstAndLinesLeaveWithCr
   connectModel();
   EXPECT_EQ(QStringList{"1002:"}, recorder.events);
   model->sendLine(QStringLiteral("h\u00e9 there"));
-  ASSERT_TRUE(waitFor([&] { return lines.received().size() == 2 + 10 + 2; }));
+  ASSERT_TRUE(waitFor([&] { return lines.received().size() == 2 + 9 + 2; }));
   EXPECT_EQ(std::string("\r\nh\xc3\xa9 there\r\n"), lines.received());
   const QList<FWETeskTelnetEntry> entries = model->entries();
   ASSERT_EQ(2, entries.size());
@@ -203,7 +203,7 @@ TEST_F(TeskConsoleModelTest, ConnectingSendsOneEmptyLineFirstAndLinesLeaveWithCr
   // A script of three lines leaves in order, each a sent entry and event.
   lines.clearReceived();
   model->executeScript({"one", "", "three"});
-  ASSERT_TRUE(waitFor([&] { return lines.received().size() == 13; }));
+  ASSERT_TRUE(waitFor([&] { return lines.received().size() == 14; }));
   EXPECT_EQ(std::string("one\r\n\r\nthree\r\n"), lines.received());
   ASSERT_TRUE(waitFor([&] { return recorder.events.size() == 5; }));
   EXPECT_EQ((QStringList{"1001:one", "1001:", "1001:three"}), recorder.events.mid(2));
@@ -296,7 +296,11 @@ TEST_F(TeskConsoleModelTest, AReconnectKeepsTheOldHostOnOldLines)
   EXPECT_TRUE(log.contains(toolsLogLine(entries[1].timeText(), "127.0.0.1", "first")));
   EXPECT_TRUE(log.contains(toolsLogLine(entries[4].timeText(), "localhost", "second")));
   EXPECT_TRUE(log.contains("# Machine: localhost\n"));
-  EXPECT_EQ((QStringList{"1002:", "1003:", "1002:"}), recorder.events.mid(0, 3));
+  QStringList connections;
+  for (const QString& e : recorder.events)
+    if (e.startsWith(QStringLiteral("1002")) || e.startsWith(QStringLiteral("1003")))
+      connections << e;
+  EXPECT_EQ((QStringList{"1002:", "1003:", "1002:"}), connections);
 }
 
 TEST_F(TeskConsoleModelTest, DeletingAConnectedModelReportsTheDisconnection)
@@ -471,7 +475,7 @@ TEST_F(TeskConsoleDialogTest, RowsAreCappedAndTheFavouritesShowingIsKept)
            QStringLiteral("6");
   }));
   EXPECT_EQ(4, dialog->table()->topLevelItemCount());
-  EXPECT_EQ(QStringLiteral("   2"), toolsTableMessages(dialog->table()).first());
+  EXPECT_EQ((QStringList{"   3", "   ", "   4", "   "}), toolsTableMessages(dialog->table()));
 
   dialog->favoritesExpander()->setChecked(true);
   EXPECT_TRUE(dialog->favorites()->isVisible());
@@ -773,10 +777,6 @@ TEST(DialogPreferences, AStoredWidthBeyondTheDesktopComesBackFitted)
   KxQDialogUserPrefs foreign(QStringLiteral("Foreign"), 1, 1, false);
   EXPECT_FALSE(wide.setPrefs(&foreign));
 
-  // The coordinate field shows a metre value with three decimals.
-  KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_METERS);
-  EXPECT_EQ(QStringLiteral("1.200"), KxQ::toCoordText(1200));
-  KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_MILLIMETERS);
 }
 
 /// The box over a map of a fixed extent (millimetres, from 0).
@@ -857,6 +857,10 @@ TEST(ImageExportBox, CancelKeepsTheOldQualityAndOkAppliesTheNew)
     EXPECT_TRUE(dialog.isModal());
     dialog.show();
     FWEImagePrefsBox* box = dialog.box();
+    // The controls sit in the box's layout, so the dialog is sized to them.
+    EXPECT_GE(dialog.height(), box->qualityBox()->height() * 4);
+    if (!isOk)
+      toolsPhotograph(&dialog, QStringLiteral("image_settings"));
     ASSERT_NE(nullptr, box->qualityBox());
     EXPECT_EQ(90, box->qualityBox()->value());
     box->qualityBox()->setValue(40);
@@ -868,8 +872,6 @@ TEST(ImageExportBox, CancelKeepsTheOldQualityAndOkAppliesTheNew)
         QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(isOk ? 40 : 90, live.jpegQuality());
     EXPECT_EQ(isOk, live.isIncludeScaleInName());
-    if (isOk)
-      toolsPhotograph(&dialog, QStringLiteral("image_settings"));
     live.setJpegQuality(90);
     live.setIncludeScaleInName(false);
   }

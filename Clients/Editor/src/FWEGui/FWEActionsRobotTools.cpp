@@ -190,20 +190,7 @@ FWEActionsRobotTools::WizardCreator FWEActionsRobotTools::wizardCreator()
 
 bool FWEActionsRobotTools::isTextServerOpen(int robotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  if (toolkit == nullptr)
-    return false;
-  KxQConfigData* config =
-    toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
-  if (config == nullptr)
-    return false;
-  const QModelIndex index = config->findArgIndex(QStringLiteral("OpenTextServer"),
-                                                 QStringLiteral("Robot Interface|TESK server setup"));
-  if (!index.isValid())
-    return false;
-  const QVariant value = index.data(Qt::EditRole);
-  return value.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
-         value.toInt() != 0;
+  return FWETeskTelnetDialog::isTextServerOpen(KxQRobotToolkit::getIt(robotId));
 }
 
 FWEActionsRobotTools::FWEActionsRobotTools(int robotId, QObject* parent, bool isRobotIdListener)

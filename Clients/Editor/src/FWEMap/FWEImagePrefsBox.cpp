@@ -52,7 +52,10 @@ FWEImagePrefsBox::~FWEImagePrefsBox()
 void FWEImagePrefsBox::buildControls()
 {
   setMinimumSize(10, 10);
-  auto* outer = new QVBoxLayout(this);
+  // The preference box base made the box's layout already.
+  auto* outer = qobject_cast<QBoxLayout*>(layout());
+  if (outer == nullptr)
+    outer = new QVBoxLayout(this);
   auto* frame = new QFrame(this);
   frame->setFrameShape(QFrame::NoFrame);
   outer->addWidget(frame);
