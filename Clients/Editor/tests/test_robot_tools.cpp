@@ -863,6 +863,9 @@ TEST(ImageExportBox, CancelKeepsTheOldQualityAndOkAppliesTheNew)
       toolsPhotograph(&dialog, QStringLiteral("image_settings"));
     ASSERT_NE(nullptr, box->qualityBox());
     EXPECT_EQ(90, box->qualityBox()->value());
+    // No map window: the sizes fall back to the smallest the boxes show.
+    EXPECT_DOUBLE_EQ(1.0, box->widthBox()->value());
+    EXPECT_DOUBLE_EQ(1.0, box->heightBox()->value());
     box->qualityBox()->setValue(40);
     box->scaleInNameBox()->setChecked(true);
     EXPECT_EQ(90, live.jpegQuality());

@@ -70,6 +70,8 @@ void FWEImagePrefsBox::buildControls()
 
   grid->addWidget(new QLabel(tr("Width:"), frame), 0, 0);
   myWidthBox = new KxQDoubleSpinBox(1, 1.0, 999.0, 1.0, frame);
+  // A size below the range shows the minimum, not the maximum.
+  myWidthBox->setWrapping(false);
   myWidthBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   grid->addWidget(myWidthBox, 0, 1);
   myUnitsBox = new KxQComboBox(frame);
@@ -79,6 +81,7 @@ void FWEImagePrefsBox::buildControls()
   grid->addWidget(myUnitsBox, 0, 2, 2, 1);
   grid->addWidget(new QLabel(tr("Height:"), frame), 1, 0);
   myHeightBox = new KxQDoubleSpinBox(1, 1.0, 999.0, 1.0, frame);
+  myHeightBox->setWrapping(false);
   myHeightBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   grid->addWidget(myHeightBox, 1, 1);
   grid->setRowMinimumHeight(2, 20);
