@@ -5,7 +5,9 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEClient/FWEClientRobotToolkit.h"
+#include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsRobotTools.h"
+#include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEDebugToolsDialog.h"
 #include "FWEGui/FWEDebugToolsDialogUserPrefs.h"
 #include "FWEGui/FWEDevTreeViewDialog.h"
@@ -16,6 +18,7 @@
 #include "FWEGui/FWETeskTelnetDialog.h"
 #include "FWEGui/FWETeskTelnetDialogUserPrefs.h"
 #include "FWEGui/FWETeskTelnetModel.h"
+#include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImagePrefsBox.h"
 #include "FWEMap/FWEImagePrefsDialog.h"
 #include "FWEMap/FWEImageUserPrefs.h"
@@ -29,12 +32,15 @@
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQDoubleSpinBox.h"
 #include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQCommMonitorData.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotCommands.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "config/KxConfigArg.h"
 #include "fwtesting/LineServer.h"
+#include "fwtesting/MapData.h"
 #include "fwtesting/RobotConfigService.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQRobotLink.h"
@@ -48,6 +54,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -878,5 +886,48 @@ TEST(ImageExportBox, CancelKeepsTheOldQualityAndOkAppliesTheNew)
     live.setJpegQuality(90);
     live.setIncludeScaleInName(false);
   }
+}
+TEST(ImageExportBox, AJpegExportAsksForTheSizeOfTheActiveMap)
+{
+  FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+  mainWindow->show();
+  FWEEditMapWindow::registerKinds();
+  fwtest::TempDir folder("fwe_jpeg_box");
+  std::string text = "2D-Map-Ex4\nMinPos: 0 0\nMaxPos: 20000 10000\nNumPoints: 2\n"
+                     "PointsAreSorted: false\nResolution: 100\n";
+  fwtest::appendMapPoints(&text, "", {{0, 0}, {20000, 10000}});
+  const QString file = QString::fromStdString(folder.write("wide.map", text));
+  QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow*>(
+    mainWindow->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+  ASSERT_FALSE(window.isNull());
+  ASSERT_TRUE(waitFor([&] {
+    return window->mapData() != nullptr &&
+           window->mapData()->readState() != KxQMapData::READ_PENDING &&
+           window->mapViewWidget()->map()->areMapItemsCreated();
+  }));
+  flushEvents();
+  ASSERT_EQ(window.data(), mainWindow->activeEditWindow());
+  FWEImageUserPrefs* prefs = FWEEditMapWindow::imageUserPrefs();
+  const int oldQuality = prefs->jpegQuality();
+  prefs->setJpegResolution(50);
+  const QString jpeg = FWEFileFormats::getIt()->filter(FWEFileFormats::JPEG_FORMAT);
+  for (bool isOk : {false, true})
+  {
+    double shownWidth = 0;
+    kxqtest::whenModal<FWEImagePrefsDialog>([&](FWEImagePrefsDialog* dialog) {
+      shownWidth = dialog->box()->widthBox()->value();
+      dialog->box()->qualityBox()->setValue(oldQuality == 70 ? 60 : 70);
+      QMetaObject::invokeMethod(dialog, isOk ? "accept" : "reject", Qt::QueuedConnection);
+    });
+    EXPECT_EQ(isOk, window->doPreSave(QString::fromStdString(folder.file("wide.jpg")), jpeg));
+    EXPECT_DOUBLE_EQ(4.0, shownWidth);
+    EXPECT_EQ(isOk ? (oldQuality == 70 ? 60 : 70) : oldQuality, prefs->jpegQuality());
+  }
+  prefs->setJpegQuality(oldQuality);
+  prefs->saveState();
+  window->undoStack()->setClean();
+  window->close();
+  EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
+  flushEvents();
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQDoubleSpinBox.h"
 #include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -305,7 +306,23 @@ KxQDoubleRect FWEImagePrefsBox::orientedBounds()
 {
   if (myMapPtr.isNull())
     return KxQDoubleRect();
-  const KxQDoubleRect r = myMapPtr->itemsBoundingRect(-100, nullptr);
+  KxQDoubleRect r = myMapPtr->itemsBoundingRect(-100, nullptr);
+  // The scan points are drawn by tiles, not items: their extent comes from
+  // the map data, as it does for the export itself.
+  if (KxQMapData* data = myMapPtr->mapData())
+  {
+    QStringList scanTypes = data->scanTypeList();
+    if (!scanTypes.contains(QString()))
+      scanTypes.prepend(QString());
+    for (const QString& scanType : scanTypes)
+    {
+      const QByteArray type = scanType.toUtf8();
+      if (data->numPoints(type.constData()) <= 0)
+        continue;
+      const KxQDoubleRect scan = data->boundingRect(type.constData());
+      r = KxQ::isZeroBounds(r) ? scan : r.united(scan);
+    }
+  }
   if (!myIsLandscape)
     return r;
   return KxQDoubleRect(std::min(r.minY, r.maxY), std::min(r.minX, r.maxX),
