@@ -95,6 +95,7 @@ def main():
     draw_transfer_icons(icons / "transfer")
     draw_cursors(icons / "cursors")
     draw_camera_icons(icons)
+    draw_console_icons(icons)
 
 
 # The robot icons are painted on a canvas: each shape is a test "is this
@@ -1099,6 +1100,33 @@ def draw_camera_icons(icons):
         write_bmp(cursors / "camera_point_cursor_mask.bmp", 32, 32,
                   lambda x, y: (0, 0, 0) if img.rgba[y * 32 + x][3] >= 0.5 else (255, 255, 255))
         write_png(cursors / "camera_point_cursor.png", 32, 32, img.pixel)
+
+
+def draw_console_icons(icons):
+    """The link quality marks (signal bars: grey unknown, green good, amber
+    degraded, red failed), the text console's connect plug and the save-as
+    sheet."""
+    grey, amber = (150, 150, 155, 255), (240, 170, 30, 255)
+    for name, colour, lit in (("unknown.png", grey, 0), ("good.png", GREEN, 4),
+                              ("degraded.png", amber, 2), ("failed.png", RED, 1)):
+        c = Canvas()
+        for i in range(4):
+            x0 = 3 + i * 5
+            c.fill(rect(x0, 18 - i * 4, x0 + 3, 21, 0.6), colour if i < lit else grey)
+        if name == "failed.png":
+            c.fill(line([(14, 3), (21, 10)], 2.0), RED)
+            c.fill(line([(21, 3), (14, 10)], 2.0), RED)
+        write_png(icons / "comm" / name, SIZE, SIZE, c.pixel)
+    plug = Canvas()
+    plug.fill(rect(4, 8, 13, 16, 2), INK)
+    plug.fill(line([(13, 10), (19, 10)], 1.6), SILVER)
+    plug.fill(line([(13, 14), (19, 14)], 1.6), SILVER)
+    plug.fill(line([(1, 12), (4, 12)], 2.0), INK)
+    write_png(icons / "connect" / "connect.png", SIZE, SIZE, plug.pixel)
+    sheet_c = Canvas()
+    sheet(sheet_c, 4, 2, 17, 20)
+    sheet_c.fill(arrow(12, 16, 21, 16, 2.0, 4.5), BLUE)
+    write_png(icons / "file" / "save_as.png", SIZE, SIZE, sheet_c.pixel)
 
 
 if __name__ == "__main__":

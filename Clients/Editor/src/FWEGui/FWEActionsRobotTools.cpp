@@ -2,10 +2,12 @@
 
 #include "FWEGui/FWECentralDataStoreDialog.h"
 #include "FWEGui/FWEDebugReplayDialog.h"
+#include "FWEGui/FWEDebugToolsDialog.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWERobotDataStoreDialog.h"
 #include "FWEGui/FWERobotDigitalIODialog.h"
+#include "FWEGui/FWETeskTelnetDialog.h"
 #include "FWESafety/FWESafetyWizard.h"
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientConfigData.h"
@@ -44,6 +46,16 @@ QWidget* makeDebugReplay(int, QWidget* parent)
   return FWEDebugReplayDialog::create(parent);
 }
 
+QWidget* makeDebugTools(int, QWidget* parent)
+{
+  return FWEDebugToolsDialog::create(parent);
+}
+
+QWidget* makeTesk(int, QWidget* parent)
+{
+  return FWETeskTelnetDialog::create(parent);
+}
+
 QWidget* makeSafetyWizard(int robotId, QWidget* parent)
 {
   return FWESafetyWizard::create(robotId, parent);
@@ -56,7 +68,7 @@ FWEActionsRobotTools::DialogCreator* toolCreators()
   static FWEActionsRobotTools::DialogCreator creators[FWEActionsRobotTools::DIALOG_TYPE_COUNT] =
     {makeDigitalIO,   makeDataStore, makeCentralDataStore, nullptr, nullptr,
      nullptr,         nullptr,       nullptr,              nullptr, nullptr,
-     nullptr,         nullptr,       nullptr,              makeDebugReplay, makeDebugReplay};
+     makeDebugTools,  makeTesk,      makeTesk,             makeDebugReplay, makeDebugReplay};
   return creators;
 }
 
@@ -178,20 +190,7 @@ FWEActionsRobotTools::WizardCreator FWEActionsRobotTools::wizardCreator()
 
 bool FWEActionsRobotTools::isTextServerOpen(int robotId)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  if (toolkit == nullptr)
-    return false;
-  KxQConfigData* config =
-    toolkit->isCentralServer() ? toolkit->getServerConfigData() : toolkit->getConfigData();
-  if (config == nullptr)
-    return false;
-  const QModelIndex index = config->findArgIndex(QStringLiteral("OpenTextServer"),
-                                                 QStringLiteral("Robot Interface|TESK server setup"));
-  if (!index.isValid())
-    return false;
-  const QVariant value = index.data(Qt::EditRole);
-  return value.toString().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
-         value.toInt() != 0;
+  return FWETeskTelnetDialog::isTextServerOpen(KxQRobotToolkit::getIt(robotId));
 }
 
 FWEActionsRobotTools::FWEActionsRobotTools(int robotId, QObject* parent, bool isRobotIdListener)

@@ -8,12 +8,14 @@
 #include "FWEGui/FWEActionsEdit.h"
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEActionsRobotServer.h"
+#include "FWEGui/FWEDebugToolsDialogUserPrefs.h"
 #include "FWEGui/FWEDialogUserPrefs.h"
 #include "FWEGui/FWEEditSearchDialogUserPrefs.h"
 #include "FWEGui/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
 #include "FWEGui/FWERobotDigitalIODialogUserPrefs.h"
 #include "FWEGui/FWERobotStartupStatusDialog.h"
+#include "FWEGui/FWETeskTelnetDialogUserPrefs.h"
 #include "FWEClient/FWERobotRestartManager.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
@@ -300,6 +302,12 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 12:
       myUserPrefsOfType[type] = new FWERobotDataStoreUserPrefs("MapCentralDataStore", true, this);
+      break;
+    case 20:
+      myUserPrefsOfType[type] = new FWEDebugToolsDialogUserPrefs("DebugTools", true, this);
+      break;
+    case 21:
+      myUserPrefsOfType[type] = new FWETeskTelnetDialogUserPrefs("TeskTelnet", true, this);
       break;
     case 23:
       myUserPrefsOfType[type] = new FWEDialogUserPrefs("RobotLostStatusPrefs", true, this);

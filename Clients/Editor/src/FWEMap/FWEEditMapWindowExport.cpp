@@ -2,6 +2,7 @@
 // into a temporary view of its own so the window's view is left alone.
 
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEImagePrefsDialog.h"
 
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
@@ -224,7 +225,16 @@ bool FWEEditMapWindow::doPreSave(const QString& filePathName, const QString& sel
   const int r = rotation % 90 == 0 ? rotation : 0;
   const int quarter = ((r % 360) + 360) % 360;
   imageUserPrefs()->setRotated(quarter == 90 || quarter == 270);
-  // The image settings dialog is asked here once it exists.
+  // A JPEG export asks for its size and quality first; Cancel exports nothing.
+  if (exportText(format).compare("JPEG", Qt::CaseInsensitive) != 0)
+    return true;
+  QPointer<FWEImagePrefsDialog> dialog =
+    new FWEImagePrefsDialog(tr("Image Settings"), imageUserPrefs(), this);
+  const int result = dialog->exec();
+  delete dialog.data();
+  if (result != QDialog::Accepted)
+    return false;
+  imageUserPrefs()->saveState();
   return true;
 }
 
