@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class FWEMapView;
+class FWEToolBarEditableMap;
 class KxQMap;
 class QSplitter;
 class QToolBar;
@@ -26,10 +27,15 @@ public:
   virtual void setRobotItemsVisible(int robotId, bool isVisible);
   FWEMapView* mapViewWidget() const;
   QToolBar* toolBar() const;
+  /// The map tool bar, made once the window's map view exists.
+  FWEToolBarEditableMap* mapToolBar() const;
+  virtual void createToolBar();
 
 public slots:
   void setInitialFocus() override;
   void releaseFocus() override;
+  /// The tool bar follows the robot shown in the window's robot pane.
+  virtual void handleRobotIdOfMiniVigiluxChanged(int prevRobotId, int newRobotId);
 
 private:
   void fitView();
@@ -37,6 +43,7 @@ private:
 
   QPointer<FWEMapView> myMapView;
   QToolBar* myToolBar;
+  QPointer<QWidget> myMapWindowPtr;
   bool myIsFitPending;
 };
 

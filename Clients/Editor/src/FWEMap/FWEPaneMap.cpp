@@ -1,5 +1,9 @@
 #include "FWEMap/FWEPaneMap.h"
 
+#include "FWEGui/FWEActionsRobotMapTools.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEToolBarEditableMap.h"
+
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapGroupDecorator.h"
@@ -20,7 +24,8 @@
 #include <QVBoxLayout>
 
 FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, int)
-  : FWEMainSplitterPane(mapWindow, parent, name), myToolBar(nullptr), myIsFitPending(false)
+  : FWEMainSplitterPane(mapWindow, parent, name), myToolBar(nullptr),
+    myMapWindowPtr(mapWindow), myIsFitPending(false)
 {
   QVBoxLayout* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -108,6 +113,45 @@ FWEMapView* FWEPaneMap::mapViewWidget() const
 QToolBar* FWEPaneMap::toolBar() const
 {
   return myToolBar;
+}
+
+FWEToolBarEditableMap* FWEPaneMap::mapToolBar() const
+{
+  return qobject_cast<FWEToolBarEditableMap*>(myToolBar);
+}
+
+void FWEPaneMap::createToolBar()
+{
+  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  if (window == nullptr || mapToolBar() != nullptr || window->mapView() == nullptr)
+    return;
+  auto* bar = new FWEToolBarEditableMap(window->mapActions(), window->robotActions(),
+                                        window->robotToolsActions(), window->robotMapTools(),
+                                        QStringLiteral("/MapToolBar"), window,
+                                        FWEMainWindow::existingIt(), this, window);
+  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  auto* box = qobject_cast<QVBoxLayout*>(layout());
+  if (box != nullptr && myToolBar != nullptr)
+  {
+    box->replaceWidget(myToolBar, bar);
+    delete myToolBar;
+  }
+  else if (box != nullptr)
+    box->insertWidget(0, bar);
+  myToolBar = bar;
+  bar->show();
+  connect(window, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this,
+          &FWEPaneMap::handleRobotIdOfMiniVigiluxChanged, Qt::UniqueConnection);
+  bar->setRobotId(window->robotIdOfMiniVigilux());
+}
+
+void FWEPaneMap::handleRobotIdOfMiniVigiluxChanged(int, int newRobotId)
+{
+  FWEToolBarEditableMap* bar = mapToolBar();
+  if (bar == nullptr)
+    return;
+  bar->setRobotId(newRobotId);
+  bar->setPanButtonsVisible(newRobotId == 0);
 }
 
 void FWEPaneMap::setInitialFocus()
