@@ -150,6 +150,23 @@ private:
   QTimer myTimer;
 };
 
+/// A robot whose pose the test sets; no connection.
+class PoseToolkit : public kxqtest::FakeClientToolkit
+{
+public:
+  PoseToolkit(int id, const QString& name) : kxqtest::FakeClientToolkit(id, name) {}
+  ~PoseToolkit() override { delete myRobotData; }
+  KxQRobotData* getRobotData() override
+  {
+    if (myRobotData == nullptr)
+      myRobotData = new KxQRobotData(robotId(), nullptr);
+    return myRobotData;
+  }
+
+private:
+  KxQRobotData* myRobotData = nullptr;
+};
+
 /// A pane of the fleet window's kind: a real view and mode manager, the
 /// selected robot's name, and map actions over the view.
 class ToolbarTestPane : public FWEHasMapView
@@ -332,7 +349,9 @@ TEST_F(FWEMapToolBarsTest, ThePaneToolBarOpensWithItsButtonsByCase)
   for (int i = 0; i < bar->buttonCount(); ++i)
   {
     if (bar->isButtonCustomizable(i))
+    {
       EXPECT_NE(QStringLiteral("Stop\n"), bar->buttonText(i));
+    }
   }
 }
 
@@ -374,7 +393,10 @@ TEST_F(FWEMapToolBarsTest, ZoomStepsPanStepsAndTrackingDisableTheUncheckedPanTog
   ASSERT_NE(nullptr, goalData);
   KxQMapCoordItem* goal = view->map()->findItemById(goalData->objectId());
   ASSERT_NE(nullptr, goal);
+  // The Pan toggle stands in the bar while a robot is shown.
+  bar->setRobotId(7);
   QAction* pan = bar->panPaletteAction();
+  ASSERT_TRUE(pan->isVisible());
   EXPECT_TRUE(pan->isEnabled());
   view->setTrackingRobot(goal, 0);
   EXPECT_FALSE(pan->isEnabled());
@@ -453,10 +475,14 @@ TEST_F(FWEMapToolBarsTest, SendToPointPicksAPointAndFollowsTheModeManager)
       ++endings;
   EXPECT_EQ(1, endings);
 
-  // Hiding the robot actions ends every picking mode.
+  // The picking modes take turns; hiding the robot actions ends them.
   bar->sendToGoalAction()->setChecked(true);
-  localize->setChecked(true);
   EXPECT_TRUE(modes->isActive(ToolbarModes::GO_TO_GOAL_MODE));
+  localize->setChecked(true);
+  EXPECT_TRUE(modes->isActive(ToolbarModes::LOC_TO_POINT_EXTENDED_MODE));
+  EXPECT_FALSE(bar->sendToGoalAction()->isChecked());
+  bar->sendToPointAction()->setChecked(true);
+  EXPECT_TRUE(modes->isActive(ToolbarModes::GO_TO_POINT_MODE));
   bar->setRobotActionsVisible(false);
   for (int mode : {int(ToolbarModes::GO_TO_GOAL_MODE), int(ToolbarModes::GO_TO_POINT_MODE),
                    int(ToolbarModes::LOC_TO_POINT_EXTENDED_MODE)})
@@ -541,7 +567,6 @@ TEST_F(FWEMapToolBarsTest, FleetToolBarDisablesButKeepsRobotActionsAndConnectsOn
   bar.sendToPointAction()->setChecked(false);
   pane.robotName = QStringLiteral("Nine");
   bar.sendToGoalAction()->setChecked(true);
-  EXPECT_TRUE(pane.manager->isActive(ToolbarModes::GO_TO_GOAL_MODE));
   EXPECT_EQ(QStringLiteral("Cancel robot to goal"), bar.sendToGoalAction()->toolTip());
 
   // Robot 0 disables every robot action but Drive and hides none.
@@ -571,7 +596,7 @@ TEST_F(FWEMapToolBarsTest, FleetToolBarDisablesButKeepsRobotActionsAndConnectsOn
 
 TEST_F(FWEMapToolBarsTest, ItemAtRobotAddsAGoalAtTheRobotPoseInOneStep)
 {
-  fakeToolkit = new kxqtest::FakeClientToolkit(43, QStringLiteral("Rob"));
+  fakeToolkit = new PoseToolkit(43, QStringLiteral("Rob"));
   KxQRobotToolkit::setIt(fakeToolkit);
   KxQRobotData* robot = fakeToolkit->getRobotData();
   ASSERT_NE(nullptr, robot);

@@ -7,6 +7,7 @@
 
 class FWEMapView;
 class FWEToolBarEditableMap;
+class KxQToolBarMapPan;
 class KxQMap;
 class QSplitter;
 class QToolBar;
@@ -36,6 +37,8 @@ public slots:
   void releaseFocus() override;
   /// The tool bar follows the robot shown in the window's robot pane.
   virtual void handleRobotIdOfMiniVigiluxChanged(int prevRobotId, int newRobotId);
+  /// The Pan toggle shows and hides the pan palette, made on first use.
+  virtual void handlePanPaletteToggled(bool isOn);
 
 private:
   void fitView();
@@ -44,6 +47,7 @@ private:
   QPointer<FWEMapView> myMapView;
   QToolBar* myToolBar;
   QPointer<QWidget> myMapWindowPtr;
+  QPointer<KxQToolBarMapPan> myPanPalette;
   bool myIsFitPending;
 };
 

@@ -97,10 +97,10 @@ FWEToolBarEditableMap::FWEToolBarEditableMap(KxQActionsMap* mapActions,
         server->getConfigChecker(robotName);
     }
   }
-  connect(mapWindow, &FWEEditWindow::canDrawChanged, this,
-          &FWEToolBarEditableMap::handleCanDrawChanged, Qt::UniqueConnection);
-  connect(mapWindow, &FWEEditWindow::remoteRobotIdChanged, this,
-          &FWEToolBarMapBase::handleRemoteRobotIdChanged, Qt::UniqueConnection);
+  connect(mapWindow, SIGNAL(canDrawChanged(bool)), this, SLOT(handleCanDrawChanged(bool)),
+          Qt::UniqueConnection);
+  connect(mapWindow, SIGNAL(remoteRobotIdChanged(int, int)), this,
+          SLOT(handleRemoteRobotIdChanged(int, int)), Qt::UniqueConnection);
   handleRemoteRobotIdChanged(0, remoteId);
   handleCanDrawChanged(mapWindow->canDraw());
 }

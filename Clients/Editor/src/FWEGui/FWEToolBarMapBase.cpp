@@ -371,8 +371,8 @@ void FWEToolBarMapBase::connectToMapView()
   }
   auto* container = dynamic_cast<FWEHasMapView*>(myMapViewContainer);
   if (FWEMapViewModeManager* modes = container != nullptr ? container->modeManager() : nullptr)
-    connect(modes, &FWEMapViewModeManager::activeChanged, this,
-            &FWEToolBarMapBase::handleActiveChanged, Qt::UniqueConnection);
+    connect(modes, SIGNAL(activeChanged(int, bool)), this, SLOT(handleActiveChanged(int, bool)),
+            Qt::UniqueConnection);
   handleTrackingRobotChanged();
 }
 
@@ -481,7 +481,9 @@ void FWEToolBarMapBase::updateMonitorMenu()
   if (!KXQ_ASSERT_TEXT(myMonitorPopup != nullptr, "myMonitorPopup", UNIT))
     return;
   myMonitorPopup->clear();
-  if (FWEActionsRobotTools* tools = myRobotToolsPtr.data())
+  // Without a robot no monitoring tool is offered.
+  FWEActionsRobotTools* tools = myRobotToolsPtr.data();
+  if (tools != nullptr && tools->robotId() != 0)
   {
     if (tools->isDashboardAvailable())
     {
@@ -527,16 +529,16 @@ void FWEToolBarMapBase::handleEditWindowActivated(QWidget* w)
   // Only the tool bar's own link to the old window goes: a subclass keeps
   // its links to its window.
   if (!myActiveEditWindow.isNull())
-    disconnect(myActiveEditWindow.data(), &FWEEditWindow::selectedRobotChanged, this,
-               &FWEToolBarMapBase::handleSelectedRobotChanged);
+    disconnect(myActiveEditWindow.data(), SIGNAL(selectedRobotChanged(QString)), this,
+               SLOT(handleSelectedRobotChanged(QString)));
   myActiveEditWindow = qobject_cast<FWEEditWindow*>(w);
   if (myActiveEditWindow.isNull())
   {
     updateMonitorMenu();
     return;
   }
-  connect(myActiveEditWindow.data(), &FWEEditWindow::selectedRobotChanged, this,
-          &FWEToolBarMapBase::handleSelectedRobotChanged, Qt::UniqueConnection);
+  connect(myActiveEditWindow.data(), SIGNAL(selectedRobotChanged(QString)), this,
+          SLOT(handleSelectedRobotChanged(QString)), Qt::UniqueConnection);
   handleSelectedRobotChanged(
     KxQEnv::getIt()->robotName(myActiveEditWindow->findRemoteRobotId(false)));
 }

@@ -614,6 +614,7 @@ void FWEEditMapWindow::showRobot(int robotId)
   }
   setRobotIdOfMiniVigilux(robotId);
   setPaneVisible(ROBOT_PANE, robotId != 0);
+  emit selectedRobotChanged(selectedRobotName());
   emit canDrawChanged(canDraw());
 }
 

@@ -13,6 +13,7 @@
 #include "FWEMap/FWEMapRectDecorator.h"
 #include "FWEMap/FWEMapView.h"
 #include "KxQCore/KxQDoubleRect.h"
+#include "KxQGui/KxQToolBarMapPan.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
@@ -43,7 +44,10 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
   connect(myMapView.data(), &KxQMapViewWidget::shown, this, [this] { fitView(); });
 }
 
-FWEPaneMap::~FWEPaneMap() = default;
+FWEPaneMap::~FWEPaneMap()
+{
+  delete myPanPalette.data();
+}
 
 void FWEPaneMap::setMap(KxQMap* map)
 {
@@ -142,7 +146,31 @@ void FWEPaneMap::createToolBar()
   bar->show();
   connect(window, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this,
           &FWEPaneMap::handleRobotIdOfMiniVigiluxChanged, Qt::UniqueConnection);
+  if (QAction* pan = bar->panPaletteAction())
+    connect(pan, &QAction::toggled, this, &FWEPaneMap::handlePanPaletteToggled);
   bar->setRobotId(window->robotIdOfMiniVigilux());
+}
+
+void FWEPaneMap::handlePanPaletteToggled(bool isOn)
+{
+  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  if (myPanPalette.isNull() && isOn && window != nullptr && window->mapActions() != nullptr)
+  {
+    FWEMainWindow* main = FWEMainWindow::existingIt();
+    myPanPalette = new KxQToolBarMapPan(window->mapActions(), QStringLiteral("/ToolBar/MapPan/"),
+                                        main, main != nullptr ? static_cast<QWidget*>(main) : this);
+    myPanPalette->setFloating(true);
+    // Closing the palette itself releases the toggle.
+    connect(myPanPalette.data(), &QDockWidget::visibilityChanged, this, [this](bool isVisible) {
+      FWEToolBarEditableMap* bar = mapToolBar();
+      QAction* pan = bar != nullptr ? bar->panPaletteAction() : nullptr;
+      if (!isVisible && pan != nullptr && pan->isChecked() && !myPanPalette.isNull() &&
+          !myPanPalette->isVisible())
+        pan->setChecked(false);
+    });
+  }
+  if (!myPanPalette.isNull())
+    myPanPalette->setVisible(isOn);
 }
 
 void FWEPaneMap::handleRobotIdOfMiniVigiluxChanged(int, int newRobotId)
