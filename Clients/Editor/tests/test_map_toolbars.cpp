@@ -413,15 +413,17 @@ TEST_F(FWEMapToolBarsTest, ZoomStepsPanStepsAndTrackingDisableTheUncheckedPanTog
 
 TEST_F(FWEMapToolBarsTest, SendToPointPicksAPointAndFollowsTheModeManager)
 {
-  ASSERT_TRUE(connectRobot(31, {"gotoPose", "gotoGoal", "localizeToPose"}));
+  // Ids come from the environment, as a connection's would.
+  const int robotId = KxQEnv::getIt()->nextRobotId();
+  ASSERT_TRUE(connectRobot(robotId, {"gotoPose", "gotoGoal", "localizeToPose"}));
   FWEEditMapWindow* window = open(writeMap("send.map"));
   ASSERT_NE(nullptr, window);
   FWEToolBarEditableMap* bar = toolBarOf(window);
   ASSERT_NE(nullptr, bar);
-  window->showRobot(31);
-  EXPECT_EQ(31, window->shownRobotId());
-  EXPECT_EQ(31, window->robotIdOfMiniVigilux());
-  EXPECT_EQ(31, KxQEnv::getIt()->currentRobotId());
+  window->showRobot(robotId);
+  EXPECT_EQ(robotId, window->shownRobotId());
+  EXPECT_EQ(robotId, window->robotIdOfMiniVigilux());
+  EXPECT_EQ(robotId, KxQEnv::getIt()->currentRobotId());
   FWEMapViewModeManager* modes = window->modeManager();
   ASSERT_NE(nullptr, modes);
   ASSERT_TRUE(bar->sendToPointAction()->isVisible());
@@ -596,7 +598,8 @@ TEST_F(FWEMapToolBarsTest, FleetToolBarDisablesButKeepsRobotActionsAndConnectsOn
 
 TEST_F(FWEMapToolBarsTest, ItemAtRobotAddsAGoalAtTheRobotPoseInOneStep)
 {
-  fakeToolkit = new PoseToolkit(43, QStringLiteral("Rob"));
+  const int robotId = KxQEnv::getIt()->nextRobotId();
+  fakeToolkit = new PoseToolkit(robotId, QStringLiteral("Rob"));
   KxQRobotToolkit::setIt(fakeToolkit);
   KxQRobotData* robot = fakeToolkit->getRobotData();
   ASSERT_NE(nullptr, robot);
@@ -646,8 +649,8 @@ TEST_F(FWEMapToolBarsTest, ItemAtRobotAddsAGoalAtTheRobotPoseInOneStep)
   menuEntry(menu, QStringLiteral("Create Goal"))->trigger();
   EXPECT_EQ(stepsBefore, stack->qUndoStack()->count());
 
-  window->showRobot(43);
-  EXPECT_EQ(43, window->robotIdOfMiniVigilux());
+  window->showRobot(robotId);
+  EXPECT_EQ(robotId, window->robotIdOfMiniVigilux());
   emit menu->aboutToShow();
   menuEntry(menu, QStringLiteral("Create Goal"))->trigger();
   ASSERT_EQ(stepsBefore + 1, stack->qUndoStack()->count());
@@ -713,11 +716,12 @@ TEST_F(FWEMapToolBarsTest, ShowRobotAsksToSaveWarnsWhenLostAndNamesLiterally)
   ASSERT_NE(nullptr, bar);
   FWEWidgetActionShowRobot* show = bar->showRobotAction();
   ASSERT_NE(nullptr, show);
+  const int robotId = KxQEnv::getIt()->nextRobotId();
 
   // The robot is not connected: a warning naming it as plain text.
   {
     ToolbarBoxAnswerer answer(QStringLiteral("OK"));
-    EXPECT_FALSE(show->showRobotInMap(44));
+    EXPECT_FALSE(show->showRobotInMap(robotId));
     ASSERT_EQ(1, answer.texts.size());
     EXPECT_TRUE(answer.texts.at(0).contains(robotName));
     EXPECT_TRUE(answer.texts.at(0).startsWith(QStringLiteral("The connection to ")));
@@ -727,10 +731,10 @@ TEST_F(FWEMapToolBarsTest, ShowRobotAsksToSaveWarnsWhenLostAndNamesLiterally)
 
   // Connected, with unsaved edits: the save question; Cancel lets the
   // toggle fall back after one turn of the event loop.
-  fakeToolkit = new kxqtest::FakeClientToolkit(44, robotName);
+  fakeToolkit = new kxqtest::FakeClientToolkit(robotId, robotName);
   fakeToolkit->setConnected(true);
   KxQRobotToolkit::setIt(fakeToolkit);
-  ASSERT_EQ(44, KxQEnv::getIt()->findRobotId(robotName));
+  ASSERT_EQ(robotId, KxQEnv::getIt()->findRobotId(robotName));
   KxQCoordDataSubject* goal =
     window->mapData()->findObject(QStringLiteral("Goal1"));
   ASSERT_NE(nullptr, goal);
@@ -738,7 +742,7 @@ TEST_F(FWEMapToolBarsTest, ShowRobotAsksToSaveWarnsWhenLostAndNamesLiterally)
   ASSERT_FALSE(window->undoStack()->isMapDataClean());
   {
     ToolbarBoxAnswerer answer(QStringLiteral("Cancel"));
-    show->handleToggled(true, 44);
+    show->handleToggled(true, robotId);
     ASSERT_EQ(1, answer.texts.size());
     EXPECT_TRUE(answer.texts.at(0).startsWith(
       QStringLiteral("The local copy of site.map has been modified.")));
