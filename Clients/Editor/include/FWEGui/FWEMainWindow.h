@@ -17,6 +17,7 @@ class KxQCustomizeToolBarDialog;
 class KxQMotorsStatusDialog;
 class KxQToolBarRobotCommand;
 class KxQUserPrefs;
+class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -71,6 +72,14 @@ public:
   virtual QString robotDisplayName(int robotId);
   virtual int currentRobotId();
   virtual int activeRemoteRobotId();
+  /// Whether robots' screenshot requests are honoured; one flag for every
+  /// window.
+  virtual bool isAcceptingMapScreenshots();
+  virtual void setAcceptingMapScreenshots(bool isAccepting);
+  /// The floating map insert and scan processing palettes (hidden until
+  /// their actions show them).
+  QDockWidget* insertToolBar() const;
+  QDockWidget* scanToolBar() const;
 
   /// The path lies in the file transfer folder, where robot files are
   /// copied for editing.
@@ -154,6 +163,7 @@ signals:
   void canSaveChanged(bool isEnabled);
   void aboutToShow();
   void replacingRobotId(int oldRobotId, int newRobotId);
+  void acceptingMapScreenshotsChanged(bool isAccepting);
 
 protected:
   FWEMainWindow();
@@ -172,6 +182,7 @@ private:
                                         FWEEditWindow::EditWindowAddAction addAction,
                                         bool* hasKind);
   void showWarning(const QString& text);
+  void createPalettes();
 
   FWEMainWindowUserPrefs* myUserPrefs;
   KxQActionSet* myActionSets[ACTION_SET_COUNT];
@@ -196,6 +207,9 @@ private:
   QPointer<QWidget> myStartupStatusDialog;
   QMap<int, bool> myCommissioningRobots;
   QPointer<KxQMotorsStatusDialog> myMotorsStatusDialog;
+  bool myIsAcceptingMapScreenshots = false;
+  QPointer<QDockWidget> myInsertToolBar;
+  QPointer<QDockWidget> myScanToolBar;
 };
 
 #endif // FWEMAINWINDOW_H

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class FWEMapWallSnapper;
+class FWEActionsRobotMapTools;
 class FWEActionsDraw;
 class FWEActionsMap;
 class FWEEditDialogMapItem;
@@ -170,6 +171,15 @@ public:
   virtual KxQMapData* reload(bool keepChanges);
   virtual bool isRobotsCurrentMap();
   virtual void setRobotIdOfMiniVigilux(int robotId);
+  /// The robot shown in the window's robot pane (0 = none).
+  int robotIdOfMiniVigilux() const { return myRobotIdOfMiniVigilux; }
+  /// Shows the robot live in the map, makes it current and opens the robot
+  /// pane; 0 hides the shown robot and closes the pane.
+  virtual void showRobot(int robotId);
+  /// The robot shown in the map (0 = none).
+  int shownRobotId() const { return myShownRobotId; }
+  /// Localize and screenshot acceptance for the shown robot.
+  FWEActionsRobotMapTools* robotMapTools() const { return myRobotMapTools; }
   /// The dialog that tells when the shown robot is lost, or null.
   FWERobotLostStatusDialog* robotLostStatusDialog() const;
   virtual bool isInsertInProgress();
@@ -294,6 +304,8 @@ private:
   FWEActionsDraw* myDrawActions = nullptr;
   FWEActionsMap* myMapActions = nullptr;
   QPointer<FWEMapInserter> myMapInserter;
+  FWEActionsRobotMapTools* myRobotMapTools = nullptr;
+  int myShownRobotId = 0;
 };
 
 #endif // FWEEDITMAPWINDOW_H

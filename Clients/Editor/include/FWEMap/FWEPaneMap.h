@@ -6,6 +6,8 @@
 #include <QPointer>
 
 class FWEMapView;
+class FWEToolBarEditableMap;
+class KxQToolBarMapPan;
 class KxQMap;
 class QSplitter;
 class QToolBar;
@@ -26,10 +28,17 @@ public:
   virtual void setRobotItemsVisible(int robotId, bool isVisible);
   FWEMapView* mapViewWidget() const;
   QToolBar* toolBar() const;
+  /// The map tool bar, made once the window's map view exists.
+  FWEToolBarEditableMap* mapToolBar() const;
+  virtual void createToolBar();
 
 public slots:
   void setInitialFocus() override;
   void releaseFocus() override;
+  /// The tool bar follows the robot shown in the window's robot pane.
+  virtual void handleRobotIdOfMiniVigiluxChanged(int prevRobotId, int newRobotId);
+  /// The Pan toggle shows and hides the pan palette, made on first use.
+  virtual void handlePanPaletteToggled(bool isOn);
 
 private:
   void fitView();
@@ -37,6 +46,8 @@ private:
 
   QPointer<FWEMapView> myMapView;
   QToolBar* myToolBar;
+  QPointer<QWidget> myMapWindowPtr;
+  QPointer<KxQToolBarMapPan> myPanPalette;
   bool myIsFitPending;
 };
 

@@ -1,5 +1,8 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEActionsMapScan.h"
+#include "FWEGui/FWEActionsMapInsert.h"
+#include "FWEGui/FWEToolBarMapInsert.h"
+#include "FWEGui/FWEToolBarMapScan.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
@@ -174,6 +177,8 @@ void FWEMainWindow::init()
   editBar->readState();
   myToolBars[1] = editBar;
   myActionSets[4] = new FWEActionsMapScan(this);
+  myActionSets[3] = new FWEActionsMapInsert(this);
+  createPalettes();
 
   KxQEnv* iconEnv = KxQEnv::getIt();
   const QString robotIcons = QStringLiteral("robot/");
@@ -536,6 +541,52 @@ int FWEMainWindow::activeRemoteRobotId()
   if (window == nullptr || !window->isRemoteFile())
     return 0;
   return window->findRemoteRobotId(true);
+}
+
+void FWEMainWindow::createPalettes()
+{
+  if (auto* insertActions = qobject_cast<FWEActionsMapInsert*>(myActionSets[3]))
+  {
+    auto* bar = new FWEToolBarMapInsert(insertActions, QStringLiteral("/ToolBar/MapInsert/"), this);
+    bar->hide();
+    bar->move(width() / 2 - bar->width() / 2, height() / 2 - bar->height() / 2);
+    addDockWidget(Qt::TopDockWidgetArea, bar);
+    bar->setFloating(true);
+    bar->hide();
+    myInsertToolBar = bar;
+  }
+  if (auto* scanActions = qobject_cast<FWEActionsMapScan*>(myActionSets[4]))
+  {
+    auto* bar = new FWEToolBarMapScan(scanActions, QStringLiteral("/ToolBar/MapScan/"), this);
+    bar->hide();
+    addDockWidget(Qt::TopDockWidgetArea, bar);
+    bar->setFloating(true);
+    bar->hide();
+    myScanToolBar = bar;
+  }
+}
+
+QDockWidget* FWEMainWindow::insertToolBar() const
+{
+  return myInsertToolBar.data();
+}
+
+QDockWidget* FWEMainWindow::scanToolBar() const
+{
+  return myScanToolBar.data();
+}
+
+bool FWEMainWindow::isAcceptingMapScreenshots()
+{
+  return myIsAcceptingMapScreenshots;
+}
+
+void FWEMainWindow::setAcceptingMapScreenshots(bool isAccepting)
+{
+  if (isAccepting == myIsAcceptingMapScreenshots)
+    return;
+  myIsAcceptingMapScreenshots = isAccepting;
+  emit acceptingMapScreenshotsChanged(isAccepting);
 }
 
 void FWEMainWindow::customize()

@@ -12,7 +12,10 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECore/FWEditorMain.h"
+#include "FWEConfig/FWEConfigChecker.h"
 #include "FWEGui/FWEActionsDraw.h"
+#include "FWEGui/FWEActionsRobotMapTools.h"
+#include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEActionsMap.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
@@ -37,6 +40,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQActionsRobot.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
@@ -204,6 +208,7 @@ void FWEEditMapWindow::createActionSets()
           &FWEActionsDraw::handleCanSelectChanged);
   myMapActions = new FWEActionsMap(myLocalRobotId, this, this, true, true);
   myMapActions->setShowScanDataWhileMapping(false);
+  myRobotMapTools = new FWEActionsRobotMapTools(myRobotIdOfMiniVigilux, this, this);
 }
 
 FWEActionsDraw* FWEEditMapWindow::drawActions() const
@@ -572,7 +577,45 @@ void FWEEditMapWindow::handleMapInserterInteractionChanged()
 
 bool FWEEditMapWindow::isRobotsCurrentMap()
 {
-  return false;
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  if (!isRemoteFile() || mainWindow == nullptr)
+    return false;
+  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
+  const QString robotName = remoteRobotName();
+  if (serverActions == nullptr || robotName.isEmpty() ||
+      KxQEnv::getIt()->findRobotId(robotName) == 0)
+    return false;
+  FWEConfigChecker* checker = serverActions->getConfigChecker(robotName);
+  if (checker == nullptr)
+    return false;
+  if (checker->configMapName().isEmpty())
+    return isNew();
+  return checker->isConfigMap(remoteFilePathName());
+}
+
+void FWEEditMapWindow::showRobot(int robotId)
+{
+  const int previous = myShownRobotId;
+  myShownRobotId = robotId;
+  if (robotId != 0)
+    KxQEnv::getIt()->setCurrentRobotId(robotId);
+  if (FWEMapViewModeManager* modes = modeManager())
+    modes->setRobotId(robotId);
+  if (KxQActionsRobot* actions = robotActions())
+    actions->setRobotId(robotId);
+  if (myRobotMapTools != nullptr)
+    myRobotMapTools->setRobotId(robotId);
+  if (auto* paneMap = qobject_cast<FWEPaneMap*>(pane(MAP_PANE)))
+  {
+    if (previous != 0 && previous != robotId)
+      paneMap->setRobotItemsVisible(previous, false);
+    if (robotId != 0)
+      paneMap->setRobotItemsVisible(robotId, true);
+  }
+  setRobotIdOfMiniVigilux(robotId);
+  setPaneVisible(ROBOT_PANE, robotId != 0);
+  emit selectedRobotChanged(selectedRobotName());
+  emit canDrawChanged(canDraw());
 }
 
 FWERobotLostStatusDialog* FWEEditMapWindow::robotLostStatusDialog() const
@@ -757,6 +800,9 @@ void FWEEditMapWindow::polish()
       paneMap->setMap(map);
       myMapViewPtr = paneMap->mapViewWidget();
       editableModeManager();
+      paneMap->createToolBar();
+      if (myRobotMapTools != nullptr)
+        myRobotMapTools->connectToMapView();
     }
     QPointer<FWEEditMapWindow> self(this);
     createMapData();

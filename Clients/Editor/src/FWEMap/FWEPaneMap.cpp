@@ -1,5 +1,9 @@
 #include "FWEMap/FWEPaneMap.h"
 
+#include "FWEGui/FWEActionsRobotMapTools.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEToolBarEditableMap.h"
+
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapGroupDecorator.h"
@@ -9,6 +13,7 @@
 #include "FWEMap/FWEMapRectDecorator.h"
 #include "FWEMap/FWEMapView.h"
 #include "KxQCore/KxQDoubleRect.h"
+#include "KxQGui/KxQToolBarMapPan.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
@@ -20,7 +25,8 @@
 #include <QVBoxLayout>
 
 FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, int)
-  : FWEMainSplitterPane(mapWindow, parent, name), myToolBar(nullptr), myIsFitPending(false)
+  : FWEMainSplitterPane(mapWindow, parent, name), myToolBar(nullptr),
+    myMapWindowPtr(mapWindow), myIsFitPending(false)
 {
   QVBoxLayout* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -38,7 +44,10 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
   connect(myMapView.data(), &KxQMapViewWidget::shown, this, [this] { fitView(); });
 }
 
-FWEPaneMap::~FWEPaneMap() = default;
+FWEPaneMap::~FWEPaneMap()
+{
+  delete myPanPalette.data();
+}
 
 void FWEPaneMap::setMap(KxQMap* map)
 {
@@ -108,6 +117,69 @@ FWEMapView* FWEPaneMap::mapViewWidget() const
 QToolBar* FWEPaneMap::toolBar() const
 {
   return myToolBar;
+}
+
+FWEToolBarEditableMap* FWEPaneMap::mapToolBar() const
+{
+  return qobject_cast<FWEToolBarEditableMap*>(myToolBar);
+}
+
+void FWEPaneMap::createToolBar()
+{
+  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  if (window == nullptr || mapToolBar() != nullptr || window->mapView() == nullptr)
+    return;
+  auto* bar = new FWEToolBarEditableMap(window->mapActions(), window->robotActions(),
+                                        window->robotToolsActions(), window->robotMapTools(),
+                                        QStringLiteral("/MapToolBar"), window,
+                                        FWEMainWindow::existingIt(), this, window);
+  bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  auto* box = qobject_cast<QVBoxLayout*>(layout());
+  if (box != nullptr && myToolBar != nullptr)
+  {
+    box->replaceWidget(myToolBar, bar);
+    delete myToolBar;
+  }
+  else if (box != nullptr)
+    box->insertWidget(0, bar);
+  myToolBar = bar;
+  bar->show();
+  connect(window, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this,
+          &FWEPaneMap::handleRobotIdOfMiniVigiluxChanged, Qt::UniqueConnection);
+  if (QAction* pan = bar->panPaletteAction())
+    connect(pan, &QAction::toggled, this, &FWEPaneMap::handlePanPaletteToggled);
+  bar->setRobotId(window->robotIdOfMiniVigilux());
+}
+
+void FWEPaneMap::handlePanPaletteToggled(bool isOn)
+{
+  auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
+  if (myPanPalette.isNull() && isOn && window != nullptr && window->mapActions() != nullptr)
+  {
+    FWEMainWindow* main = FWEMainWindow::existingIt();
+    myPanPalette = new KxQToolBarMapPan(window->mapActions(), QStringLiteral("/ToolBar/MapPan/"),
+                                        main, main != nullptr ? static_cast<QWidget*>(main) : this);
+    myPanPalette->setFloating(true);
+    // Closing the palette itself releases the toggle.
+    connect(myPanPalette.data(), &QDockWidget::visibilityChanged, this, [this](bool isVisible) {
+      FWEToolBarEditableMap* bar = mapToolBar();
+      QAction* pan = bar != nullptr ? bar->panPaletteAction() : nullptr;
+      if (!isVisible && pan != nullptr && pan->isChecked() && !myPanPalette.isNull() &&
+          !myPanPalette->isVisible())
+        pan->setChecked(false);
+    });
+  }
+  if (!myPanPalette.isNull())
+    myPanPalette->setVisible(isOn);
+}
+
+void FWEPaneMap::handleRobotIdOfMiniVigiluxChanged(int, int newRobotId)
+{
+  FWEToolBarEditableMap* bar = mapToolBar();
+  if (bar == nullptr)
+    return;
+  bar->setRobotId(newRobotId);
+  bar->setPanButtonsVisible(newRobotId == 0);
 }
 
 void FWEPaneMap::setInitialFocus()

@@ -1,0 +1,55 @@
+#ifndef FWETOOLBAREDITABLEMAP_H
+#define FWETOOLBAREDITABLEMAP_H
+
+#include "FWEGui/FWEToolBarMapBase.h"
+
+#include <QPointer>
+
+class FWEEditMapWindow;
+class FWEWidgetActionItemAtRobot;
+class FWEWidgetActionShowRobot;
+
+/// The tool bar of a map window's map pane: the map tool bar with four pan
+/// buttons while no robot is shown, Item at Robot and Show Robot.
+class FWEToolBarEditableMap : public FWEToolBarMapBase
+{
+  Q_OBJECT
+
+public:
+  FWEToolBarEditableMap(KxQActionsMap* mapActions, KxQActionsRobot* robotActions,
+                        FWEActionsRobotTools* robotTools, FWEActionsRobotMapTools* robotMapTools,
+                        const QString& settingsGroup, KxQHasMapView* container,
+                        QMainWindow* mainWindow, QWidget* parent, FWEEditMapWindow* mapWindow);
+  ~FWEToolBarEditableMap() override;
+
+  FWEWidgetActionItemAtRobot* itemAtRobotAction() const { return myItemAtRobotAction; }
+  FWEWidgetActionShowRobot* showRobotAction() const { return myShowRobotAction; }
+  /// Up, Down, Left and Right.
+  QList<QAction*> panActions() const;
+
+public slots:
+  void setRobotId(int robotId) override;
+  void setRobotActionsVisible(bool isVisible) override;
+  virtual void handleShowRobotToggled(bool isOn, int robotId);
+  virtual void setPanButtonsVisible(bool isVisible);
+  virtual void handlePanUp();
+  virtual void handlePanDown();
+  virtual void handlePanLeft();
+  virtual void handlePanRight();
+
+protected slots:
+  virtual void handleCanDrawChanged(bool b);
+
+private:
+  void panView(int direction);
+
+  QPointer<FWEEditMapWindow> myMapWindowPtr;
+  FWEWidgetActionItemAtRobot* myItemAtRobotAction;
+  FWEWidgetActionShowRobot* myShowRobotAction;
+  QAction* myPanRightAction;
+  QAction* myPanUpAction;
+  QAction* myPanLeftAction;
+  QAction* myPanDownAction;
+};
+
+#endif // FWETOOLBAREDITABLEMAP_H
