@@ -78,6 +78,9 @@ int main(int argc, char** argv)
   }
   if (argc > 0)
     QCoreApplication::addLibraryPath(executableDir(argv[0]) + QStringLiteral("/imageformats"));
+  // The web configuration window's engine shares the application's GL
+  // contexts, which must be asked for before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   KxQApplication app(argc, argv);
   // A logout or a shutdown (SIGTERM) and Ctrl+C (SIGINT) quit as the close
   // button does; one that comes during the start-up waits for the loop.

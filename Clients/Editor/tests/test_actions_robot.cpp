@@ -84,16 +84,6 @@ std::vector<fwtest::ConfigSection> robFilesConfig(const std::string& map)
   return {files};
 }
 
-/// Keeps a picture of a window for a person to look at, in the folder
-/// FW_SCREENSHOT_DIR names (none without it).
-void robGrab(QWidget* widget, const QString& name)
-{
-  const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
-  if (shots.isEmpty() || !QDir().mkpath(shots))
-    return;
-  widget->grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
-}
-
 FWEMainWindow* robMainWindow()
 {
   return FWEMainWindow::getIt();
@@ -264,7 +254,7 @@ TEST_F(FWEActionsRobotTest, OpenDialogListsTheRobotsFiles)
       {
         for (int j = 0; j < maps->count(); ++j)
           listed << maps->itemText(j);
-        robGrab(dialog, QStringLiteral("open_on_robot_dialog"));
+        kxqtest::saveShot(dialog, QStringLiteral("open_on_robot_dialog"));
         QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
         return;
       }
@@ -439,7 +429,7 @@ TEST_F(FWEActionsRobotTest, LostRobotIsReportedOnceAndItsWindowsCloseAfterTheBox
   EXPECT_TRUE(box->text().contains(QStringLiteral("All of the windows for %1 will be closed.")
                                      .arg(robotName)));
   EXPECT_FALSE(box->isModal());
-  robGrab(box, QStringLiteral("robot_disconnected_box"));
+  kxqtest::saveShot(box, QStringLiteral("robot_disconnected_box"));
   // A second report of the same loss shows the same box.
   robServerActions()->handleRobotDisconnected(robotId, true);
   flushEvents();

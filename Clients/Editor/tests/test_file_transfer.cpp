@@ -79,16 +79,6 @@ QStringList folderNames(const QString& path)
                               QDir::Name);
 }
 
-/// Keeps a picture of a window for a person to look at, in the folder
-/// FW_SCREENSHOT_DIR names (none without it).
-void grabWindow(QWidget* widget, const QString& name)
-{
-  const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
-  if (shots.isEmpty() || !QDir().mkpath(shots))
-    return;
-  widget->grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
-}
-
 /// The texts of a combo box, separators as "---".
 QStringList comboTexts(QComboBox* combo)
 {
@@ -258,7 +248,7 @@ TEST_F(TransferRobotTest, MovesWholeFilesBothWaysAndRereadsOnlyTheChangedSide)
   QSignalSpy localRefreshes(dialog->dirBox(1)->dirData(), &KxQDirData::refreshComplete);
   select(dialog->dirBox(0), {"big.bin"});
   ASSERT_TRUE(dialog->transferButton(0)->isEnabled());
-  grabWindow(dialog, QStringLiteral("fwe_transfer_dialog"));
+  kxqtest::saveShot(dialog, QStringLiteral("fwe_transfer_dialog"));
   robotRefreshes.clear();
   localRefreshes.clear();
   dialog->transferButton(0)->click();
@@ -305,7 +295,7 @@ TEST_F(TransferRobotTest, MovesWholeFilesBothWaysAndRereadsOnlyTheChangedSide)
   EXPECT_EQ(QStringLiteral("Upload"), log->table()->item(row, 1)->text());
   EXPECT_EQ(QStringLiteral("Failed"), log->table()->item(row, 5)->text());
   EXPECT_FALSE(log->table()->item(row, 7)->text().isEmpty());
-  grabWindow(log, QStringLiteral("fwe_transfer_log"));
+  kxqtest::saveShot(log, QStringLiteral("fwe_transfer_log"));
 }
 
 TEST_F(TransferRobotTest, HostileNamesFromTheRobotAreRefusedAndTheRestDownloads)
@@ -432,7 +422,7 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   robotFile("two.bin", "2");
   FWEFileTransferProgressDialog progress(QStringLiteral("Progress"), mgr, nullptr);
   EXPECT_FALSE(progress.isVisible());
-  grabWindow(&progress, QStringLiteral("fwe_transfer_progress"));
+  kxqtest::saveShot(&progress, QStringLiteral("fwe_transfer_progress"));
 
   // Two downloads: one waits while the first runs, none once the second does.
   files.setHoldGets(true);
@@ -446,7 +436,7 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   EXPECT_EQ(QStringLiteral("Downloading one.bin from R...\n"), progress.messageLabel()->text());
   EXPECT_GE(progress.progressLabel()->progressX(), 0);
   EXPECT_TRUE(progress.progressLabel()->isAscending());
-  grabWindow(&progress, QStringLiteral("fwe_transfer_progress_running"));
+  kxqtest::saveShot(&progress, QStringLiteral("fwe_transfer_progress_running"));
   ASSERT_TRUE(files.releaseGet());
   ASSERT_TRUE(waitFor([&] { return files.heldGets() == 1; }));
   ASSERT_TRUE(waitFor([&] { return progress.pendingLabel()->text().isEmpty(); }));
@@ -609,7 +599,7 @@ TEST_F(ConfirmTest, ListsTheMarkedAndHandsBackAllOrNone)
               .arg(QDir::toNativeSeparators(data.path())),
             yes.messageLabel()->text());
   yes.show();
-  grabWindow(&yes, QStringLiteral("fwe_transfer_confirm"));
+  kxqtest::saveShot(&yes, QStringLiteral("fwe_transfer_confirm"));
   yes.yesButton()->click();
   EXPECT_EQ(entries, yes.fileList());
 
@@ -735,7 +725,7 @@ TEST_F(OpenRemoteTest, MapsAndScansComeWithTheInUseAndNewestFirst)
   // Nothing saved yet: configuration and map checked, the first map chosen.
   EXPECT_TRUE(open->isTargetChecked(FWEFileFormats::MAP_TARGET));
   EXPECT_EQ(QStringLiteral("IN.map"), open->remoteFilePathName(FWEFileFormats::MAP_TARGET));
-  grabWindow(open.get(), QStringLiteral("fwe_open_remote"));
+  kxqtest::saveShot(open.get(), QStringLiteral("fwe_open_remote"));
 
   // The choice of this robot survives into the next dialog.
   maps->setCurrentIndex(comboTexts(maps).indexOf("zz.map"));

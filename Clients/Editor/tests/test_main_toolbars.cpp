@@ -25,27 +25,10 @@
 
 #include <memory>
 
-namespace {
-
-// The project's icon folder (resources/icons/), looked for upwards from the
-// test program's folder, so the photographs show the real icons.
-QString projectIconFolder()
-{
-  QDir dir(QCoreApplication::applicationDirPath());
-  do
-  {
-    if (dir.exists(QStringLiteral("resources/icons/robot")))
-      return dir.filePath(QStringLiteral("resources/icons/"));
-  } while (dir.cdUp());
-  return QString();
-}
-
-} // namespace
-
 TEST(FWEMainToolBarsTest, CommandsToolBarViewActionsAndCustomize)
 {
   const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
-  const QString icons = shots.isEmpty() ? QString() : projectIconFolder();
+  const QString icons = shots.isEmpty() ? QString() : kxqtest::projectIconFolder();
   if (!icons.isEmpty())
     KxQEnv::getIt()->setIconPath(icons);
   FWEMainWindow* window = FWEMainWindow::getIt();

@@ -82,28 +82,6 @@ namespace
 {
 using AppLink = kxqtest::ToolkitLinkOf<FWEClientRobotToolkit>;
 
-/// Saves a photograph of a widget when the test run asks for them.
-void photograph(QWidget* widget, const QString& name)
-{
-  const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
-  if (dir.isEmpty() || widget == nullptr)
-    return;
-  QDir().mkpath(dir);
-  widget->grab().save(dir + "/" + name + ".png");
-}
-
-/// The project's icon folder, so the photographs show the real pictures.
-QString projectIconFolder()
-{
-  QDir dir(QCoreApplication::applicationDirPath());
-  do
-  {
-    if (dir.exists(QStringLiteral("resources/icons/robot")))
-      return dir.filePath(QStringLiteral("resources/icons/"));
-  } while (dir.cdUp());
-  return QString();
-}
-
 /// The text of an item name, as a string request body: zero-terminated.
 Bytes textBody(const std::string& text)
 {
@@ -170,7 +148,7 @@ protected:
   void SetUp() override
   {
     FWEMainWindow::getIt();
-    const QString icons = projectIconFolder();
+    const QString icons = kxqtest::projectIconFolder();
     if (!icons.isEmpty())
       KxQEnv::getIt()->setIconPath(icons);
   }
@@ -270,7 +248,7 @@ TEST_F(RobotDialogsTest, DataStoreDialogShowsTheTreeAndMarksAMixedSelectionAtOnc
   EXPECT_EQ(QStringList({"Item1", "Item2", "Item3", "Item4"}), marks(11)->getShowDataItems());
   EXPECT_EQ("Hide in Map", dialog->visibleInMapButton()->text());
   flushEvents();
-  photograph(dialog, "data_store_dialog");
+  kxqtest::saveShot(dialog, "data_store_dialog");
   // Marks of the robot dialog are not the central server's.
   EXPECT_TRUE(marks(12)->getShowDataItems().isEmpty());
 
@@ -389,7 +367,7 @@ TEST_F(RobotDialogsTest, DetailsTablesDealMarkedItemsInStoreOrder)
   EXPECT_EQ(3, tables.table(0)->model()->rowCount());
   tables.show();
   flushEvents();
-  photograph(&tables, "details_tables");
+  kxqtest::saveShot(&tables, "details_tables");
 
   // The context menu hides the clicked row's item.
   KxQArgTreeView* first = tables.table(0);
@@ -475,7 +453,7 @@ TEST_F(RobotDialogsTest, DigitalOutputsSwitchOnAClickOfTheirIconAndStayPendingUn
   FWERobotDigitalOutputWidget* beacon = outputWidget(dialog, 2);
   EXPECT_EQ("Beacon with a long name", beacon->nameLabel()->toolTip());
   EXPECT_NE(beacon->ioName(), beacon->nameLabel()->text());
-  photograph(dialog, "digital_io_dialog");
+  kxqtest::saveShot(dialog, "digital_io_dialog");
 
   // Pressed and dragged out of the icon: back to off, nothing sent.
   const QPoint icon = lamp->iconLabel()->geometry().center();
@@ -545,7 +523,7 @@ TEST_F(RobotDialogsTest, ReplayTransportSendsItsJumpsAndWaitsForTheReplayToSettl
   EXPECT_EQ("00:00:03", dialog->lineEditReadOnlyCurrentTime->text());
   EXPECT_EQ("5s", dialog->lineEditJump->text());
   EXPECT_EQ("run.log", dialog->labelFileName->text());
-  photograph(dialog, "replay_dialog");
+  kxqtest::saveShot(dialog, "replay_dialog");
 
   // Skip back at 3 s: to zero, then wait.
   QTest::mouseClick(dialog->toolButtonSkipBackward, Qt::LeftButton);
@@ -695,7 +673,7 @@ TEST_F(RobotDialogsTest, LostRobotShowsTheDialogFollowsTheScoreAndLocalizesToAPo
   ASSERT_TRUE(waitFor([&] { return dialog->locScoreLabel()->text() == "Localization score:  80.00%"; }));
   link->robot.change([](fwtest::SimulatedRobot::State& s) { s.locScore = 50; });
   ASSERT_TRUE(waitFor([&] { return dialog->locScoreLabel()->text() == "Localization score:   5.00%"; }));
-  photograph(dialog, "robot_lost_dialog");
+  kxqtest::saveShot(dialog, "robot_lost_dialog");
 
   ASSERT_NE(nullptr, dialog->localizeButton());
   dialog->localizeButton()->click();
@@ -774,7 +752,7 @@ TEST_F(RobotDialogsTest, RestartNowAsksToSaveEachModifiedWindowFirst)
   StartupDialog dialog("Floorwright", 1, mainWindow());
   ModifiedWindow map1("Map <b>one</b>"), map2("Map two");
   ASSERT_TRUE(waitFor([&] { return dialog.restartButton()->isEnabled(); }));
-  photograph(&dialog, "startup_dialog");
+  kxqtest::saveShot(&dialog, "startup_dialog");
 
   // No modified window: the restart goes out at once.
   dialog.restart();
@@ -874,7 +852,7 @@ TEST_F(RobotDialogsTest, LoginConnectsChecksTheFeatureAndKeepsTheHistoriesForSuc
   const QString serverBefore = env->robotServerUserPrefs()->getCurrent();
   const QString userBefore = env->userNameUserPrefs()->getCurrent();
   FWERobotLoginDialog* dialog = fixture.makeDialog(mainWindow());
-  photograph(dialog, "login_dialog");
+  kxqtest::saveShot(dialog, "login_dialog");
 
   // A wrong password: the error stays in the status line; no history changes.
   fixture.enter(dialog, "operator", "wrong");
@@ -1027,7 +1005,7 @@ TEST_F(RobotDialogsTest, SubRobotListOffersTheRobotsOnTheCentralMapSorted)
   EXPECT_EQ(QStringList({"Alpha", "Zeta"}), listed(dialog));
   EXPECT_EQ("Please select a robot:\n", dialog.messageLabel()->text());
   EXPECT_TRUE(dialog.okButton()->isEnabled());
-  photograph(&dialog, "sub_robot_dialog");
+  kxqtest::saveShot(&dialog, "sub_robot_dialog");
 
   // A robot joins while the dialog is open: inserted in its place.
   KxQRobotToolkit::setIt(new SubToolkit(24, "Mid", 20, false));

@@ -265,16 +265,6 @@ QPoint centerOf(FWETaskTreeView* view, const QModelIndex& row)
   return view->visualRect(row).center();
 }
 
-/// Saves a picture of a widget for a look, when the run asks for them.
-void photograph(QWidget* widget, const QString& name)
-{
-  const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
-  if (!dir.isEmpty() && widget != nullptr)
-  {
-    QDir().mkpath(dir);
-    widget->grab().save(dir + "/" + name + ".png");
-  }
-}
 } // namespace fwe_route_builder_test
 
 using namespace fwe_route_builder_test;
@@ -435,7 +425,7 @@ TEST_F(FWERouteBuilderTest, OpensWithTheMapsListsAndKeepsEveryModelChainSound)
   flushEvents();
   EXPECT_EQ(0, capture.count(QStringLiteral("FAIL!")))
     << capture.messages.filter(QStringLiteral("FAIL!")).join('\n').toStdString();
-  fwe_route_builder_test::photograph(window, QStringLiteral("route_builder"));
+  kxqtest::saveShot(window, QStringLiteral("route_builder"));
 }
 
 TEST_F(FWERouteBuilderTest, ButtonsFollowTheEditableTab)

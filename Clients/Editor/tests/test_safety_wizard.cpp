@@ -85,19 +85,6 @@ public:
   }
 };
 
-// The project's icon folder (resources/icons/), looked for upwards from the
-// test program's folder, so the photographs show the real marks.
-QString safetyIconFolder()
-{
-  QDir dir(QCoreApplication::applicationDirPath());
-  do
-  {
-    if (dir.exists(QStringLiteral("resources/icons/safety")))
-      return dir.filePath(QStringLiteral("resources/icons/"));
-  } while (dir.cdUp());
-  return QString();
-}
-
 const std::vector<std::string> SAFETY_NAMES = {
   "safetyStatusEStop", "safetyStatusSafetyLaser", "queryMotors",        "safetyTestStart",
   "safetyTestFinish",  "safetyLaserTestDrive",    "stop"};
@@ -132,7 +119,7 @@ template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
   FWESafetyWizard* open(int waitMs = 3000)
   {
     if (!qEnvironmentVariable("FW_SCREENSHOT_DIR").isEmpty())
-      KxQEnv::getIt()->setIconPath(safetyIconFolder());
+      KxQEnv::getIt()->setIconPath(kxqtest::projectIconFolder());
     wizard = new FWESafetyWizard(1, nullptr);
     wizard->setRobotWaitMs(waitMs);
     wizard->show();
@@ -193,12 +180,10 @@ using SafetyRig = SafetyRigOf<>;
 
 void shoot(QWidget* widget, const QString& name)
 {
-  const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
-  if (dir.isEmpty())
+  if (qEnvironmentVariable("FW_SCREENSHOT_DIR").isEmpty())
     return;
-  QDir().mkpath(dir);
   kxqtest::flushEvents();
-  widget->grab().save(QDir(dir).filePath(name + ".png"));
+  kxqtest::saveShot(widget, name);
 }
 
 QString labelTexts(QWidget* page)

@@ -27,6 +27,8 @@ int main(int argc, char** argv)
 
   int result = 0;
   {
+    // As the application does, for the web window's engine.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     KxQApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     result = RUN_ALL_TESTS();

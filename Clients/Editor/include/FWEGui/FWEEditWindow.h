@@ -177,6 +177,8 @@ protected:
   void setValid(bool isValid);
   void setStoredEditWindowName(const QString& name);
   void setExplicitRobotName(const QString& name);
+  /// Marks the window as closing before the close event that follows.
+  void setClosing(bool isClosing) { myIsClosing = isClosing; }
 
   QPointer<QWidget> mySearchOptionsWidget;
   QPointer<QWidget> mySearchResultsWidget;

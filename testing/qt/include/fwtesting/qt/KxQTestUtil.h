@@ -11,6 +11,9 @@
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
@@ -323,6 +326,29 @@ inline int tableRowOf(QTableWidget* table, const QString& text)
     if (table->item(row, 0) != nullptr && table->item(row, 0)->text() == text)
       return row;
   return -1;
+}
+
+/// Keeps a picture of a widget for a person to look at, in the folder
+/// FW_SCREENSHOT_DIR names (none without it).
+inline void saveShot(QWidget* widget, const QString& name)
+{
+  const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+  if (dir.isEmpty() || widget == nullptr || !QDir().mkpath(dir))
+    return;
+  widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+/// The project's icon folder (resources/icons/), looked for upwards from the
+/// test program's folder, so pictures show the real icons; empty if absent.
+inline QString projectIconFolder()
+{
+  QDir dir(QCoreApplication::applicationDirPath());
+  do
+  {
+    if (dir.exists(QStringLiteral("resources/icons/robot")))
+      return dir.filePath(QStringLiteral("resources/icons/"));
+  } while (dir.cdUp());
+  return QString();
 }
 
 } // namespace kxqtest
