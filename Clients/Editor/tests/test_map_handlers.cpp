@@ -33,6 +33,7 @@
 #include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPopupMenu.h"
+#include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQTaskDraggable.h"
 #include "KxQMap/KxQGroupData.h"
@@ -759,19 +760,69 @@ TEST_F(FWEMapHandlersTest, GoalsArePickedOnceAndDraggedOnlyToARouteBuilder)
   EXPECT_EQ(QStringLiteral("G1"), picked.at(0).at(0).toString());
   modes->activate(Modes::SELECT_MODE);
 
-  // Without the Route Builder the drag never starts.
+  // The window shows its Route Builder from the load on; hidden, its tab
+  // goes too, and the drag never starts.
   auto* drag = qobject_cast<FWEMapViewMouseGoalDragHandler*>(
     modes->handler(FWEMapViewEditableModeManager::GOAL_DRAG));
   ASSERT_NE(nullptr, drag);
-  ASSERT_FALSE(window->isPaneVisible(FWEMapViewMouseGoalDragHandler::ROUTE_PANE_ID));
+  const int routePane = FWEMapViewMouseGoalDragHandler::ROUTE_PANE_ID;
+  ASSERT_TRUE(window->isPaneVisible(routePane));
+  QSignalSpy paneShown(window, &FWEEditMapWindow::paneVisibleChanged);
+  window->setPaneVisible(routePane, false);
+  ASSERT_FALSE(window->isPaneVisible(routePane));
+  EXPECT_FALSE(window->tabBox()->isTabVisible(window->tabBox()->indexOf(window->pane(routePane))));
   press(pixel(2000, 1000), Qt::ControlModifier);
   EXPECT_FALSE(drag->isPressed());
-  release(drag->isPressed() ? QPoint() : pixel(2000, 1000), Qt::ControlModifier);
+  release(pixel(2000, 1000), Qt::ControlModifier);
+  // Shown again: a Ctrl press on a goal readies its drag, a release ends it.
+  window->setPaneVisible(routePane, true);
+  ASSERT_TRUE(window->isPaneVisible(routePane));
+  EXPECT_EQ(2, paneShown.count());
+  press(pixel(2000, 1000), Qt::ControlModifier);
+  EXPECT_TRUE(drag->isPressed());
+  EXPECT_EQ(object("G2"), drag->goal());
+  release(pixel(2000, 1000), Qt::ControlModifier);
+  EXPECT_FALSE(drag->isPressed());
 
-  // The payload: one task driving to the goal, as the task views read it.
-  // A goal without a task in the map's "Goals" list gives no drag.
-  EXPECT_EQ(nullptr, drag->createDrag(qobject_cast<KxQGoalData*>(object("G2"))));
+  // The payload: the goal's task of the map's "Goals" list, as the task
+  // views read it.
+  std::unique_ptr<KxQTaskDraggable> made(
+    drag->createDrag(qobject_cast<KxQGoalData*>(object("G2"))));
+  ASSERT_NE(nullptr, made);
+  QString text;
+  int kind = 0;
+  ASSERT_TRUE(KxQTaskDraggable::readMimeData(made->mimeData(), &text, &kind));
+  EXPECT_EQ(KxQTaskDraggable::GOAL_DRAG_KIND, kind);
+  QList<KxQTaskData*> decoded = KxQTaskDraggable::decodeTaskInfos(text, window->mapData());
+  ASSERT_EQ(1, decoded.size());
+  EXPECT_EQ(QStringLiteral("G2"), decoded.first()->className());
+  qDeleteAll(decoded);
   EXPECT_EQ(nullptr, drag->createDrag(nullptr));
+}
+
+TEST_F(FWEMapHandlersTest, TheSelectMenuListsTheObjectsUnderTheClickAndSelectsOne)
+{
+  openMap(handlersMapText());
+  FWEMapViewMousePopupHandler* menu = popup();
+  // Dock1_Copy stands on the edge of the area A1.
+  look(3500, 3000, 0.2);
+  scene->clearSelection(true);
+  rightClick(pixel(3500, 3000));
+  ASSERT_TRUE(menu->popupMenu()->isVisible());
+  ASSERT_TRUE(menu->selectUnderMenuAction()->isEnabled());
+  menu->selectUnderMenu()->popup(QPoint(0, 0));
+  QStringList entryTexts;
+  for (QAction* entry : menu->selectUnderMenu()->actions())
+    entryTexts << entry->text();
+  entryTexts.sort();
+  EXPECT_EQ(QStringList({"A1", "Dock1_Copy"}), entryTexts);
+  for (QAction* entry : menu->selectUnderMenu()->actions())
+    if (entry->text() == QStringLiteral("A1"))
+      entry->trigger();
+  EXPECT_EQ(QStringList({"A1"}), selectedTags());
+  EXPECT_EQ(item(QStringLiteral("A1")), menu->clickedItem());
+  menu->selectUnderMenu()->hide();
+  menu->hidePopup();
 }
 
 // ---------------------------------------------------------------- context menu
