@@ -12,6 +12,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapBeeper.h"
 #include "FWEMap/FWEMapCoordItemDecorator.h"
+#include "FWEMap/FWEMapGroupDecorator.h"
 #include "FWEMap/FWEMapMarquisRect.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
@@ -47,6 +48,8 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
+
+#include "config/KxConfigArg.h"
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/qt/KxQTestUtil.h"
@@ -798,6 +801,79 @@ TEST_F(FWEMapHandlersTest, GoalsArePickedOnceAndDraggedOnlyToARouteBuilder)
   EXPECT_EQ(QStringLiteral("G2"), decoded.first()->className());
   qDeleteAll(decoded);
   EXPECT_EQ(nullptr, drag->createDrag(nullptr));
+}
+
+TEST_F(FWEMapHandlersTest, AGroupsCornersResizeNothingAndItsArrowTurnsIt)
+{
+  QByteArray text = handlersMapText();
+  const QByteArray wallType = "MapInfo: BoundaryType \"Name=Wall\" \"Label=Wall\"\n";
+  text.replace(wallType, wallType + "MapInfo: CairnGroupType \"Name=Bay\" \"Label=Bay\"\n");
+  openMap(text);
+  KxQMapData* data = window->mapData();
+  // A custom group of three goals, initialised as read from a file.
+  auto* group = new KxQGroupData(0);
+  group->setType(QStringLiteral("Bay"));
+  group->setTag(QStringLiteral("Cell"));
+  const QPoint places[] = {{6000, 6000}, {8000, 6000}, {7000, 7500}};
+  int n = 0;
+  for (const char* tag : {"Cm1", "Cm2", "Cm3"})
+  {
+    KxQCoordDataSubject* member =
+      data->prototypeMgr()->subjectPrototype(QStringLiteral("Goal"))->clone(tag);
+    member->setType(QStringLiteral("Goal"));
+    member->setTag(QString::fromLatin1(tag));
+    const QPoint at = member->point(0);
+    member->moveBy(places[n].x() - at.x(), places[n].y() - at.y());
+    ++n;
+    KxConfigArg arg(tag, tag, "");
+    arg.setDisplayHint("ChildObject:Goal");
+    ASSERT_TRUE(group->addChildObjectParam(&arg, member));
+    member->setInitialized(true);
+  }
+  group->setInitialized(true);
+  for (KxQCoordDataSubject* child : group->childObjects())
+    data->addObject(child->type(), child, true, KxQMapData::ACTIVE_OBJECTS);
+  data->addObject(group->type(), group, true, KxQMapData::ACTIVE_OBJECTS);
+  flushEvents();
+  KxQMapCoordItem* groupItem = item(QStringLiteral("Cell"));
+  ASSERT_NE(nullptr, groupItem);
+  look(7000, 6750, 0.1);
+  scene->selectOnly(groupItem, true);
+  flushEvents();
+  // The arrow's place is worked out as the decorator is drawn.
+  view->grab();
+  FWEMapGroupDecorator* decorator = nullptr;
+  for (FWEMapCoordItemDecorator* shown : view->decorators())
+    if (shown->isVisible() && qobject_cast<FWEMapGroupDecorator*>(shown) != nullptr)
+      decorator = qobject_cast<FWEMapGroupDecorator*>(shown);
+  ASSERT_NE(nullptr, decorator);
+  const KxQDoubleRect box = group->boundingRect();
+  const double rotation = group->rotation();
+  const QPoint member = object("Cm2")->point(0);
+
+  // A corner drag changes nothing and leaves no step.
+  int entries = steps();
+  const QPoint corner = pixel(box.maxX, box.maxY);
+  press(corner);
+  release(drag(corner, 15, 10));
+  flushEvents();
+  EXPECT_EQ(entries, steps());
+  EXPECT_EQ(rotation, group->rotation());
+  EXPECT_EQ(member, object("Cm2")->point(0));
+
+  // The arrow turns the group, in one step.
+  view->grab();
+  const QRect arrow = decorator->arrowRect();
+  ASSERT_FALSE(arrow.isEmpty());
+  const QPoint head = pixel(arrow.center().x(), arrow.center().y());
+  press(head);
+  release(drag(head, 0, 40));
+  flushEvents();
+  EXPECT_EQ(entries + 1, steps());
+  EXPECT_NE(rotation, group->rotation());
+  stack->undo();
+  flushEvents();
+  EXPECT_NEAR(rotation, group->rotation(), 1e-9);
 }
 
 TEST_F(FWEMapHandlersTest, TheSelectMenuListsTheObjectsUnderTheClickAndSelectsOne)
