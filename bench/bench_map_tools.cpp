@@ -1,7 +1,7 @@
 // Map edit tools on a large map: an eraser stroke of 2 s at 60 mouse
-// events a second over 1,000,000 points and 100,000 data lines, the whole
-// map in view (time per event), and snapping one wall among 100,000 data
-// lines (time per snap). The GUI thread's longest stall is printed beside
+// events a second over 1,000,000 points and 100,000 data lines (wall
+// pieces of 0.5 to 3 m), the whole map in view (time per event), and
+// snapping one wall among 100,000 data lines (time per snap). The GUI thread's longest stall is printed beside
 // the stroke.
 
 #include "BenchSupport.h"
@@ -26,11 +26,14 @@
 
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace
@@ -50,6 +53,38 @@ bool waitUntilTools(const std::function<bool()>& done)
   return true;
 }
 
+/// The generated data lines span the whole map (75 m on average), so that
+/// each step of a stroke would cut a thousand of them: scanned lines are
+/// wall pieces of 0.5 to 3 m. Each keeps its start and direction; its end
+/// stays within the header's bounds.
+std::string shortenToolsLines(const std::string& text)
+{
+  const size_t begin = text.find("\nLINES\n");
+  if (begin == std::string::npos)
+    return text;
+  const size_t first = begin + 7;
+  const size_t end = text.find("\nDATA\n", first);
+  std::istringstream in(text.substr(first, end == std::string::npos ? std::string::npos
+                                                                    : end + 1 - first));
+  std::string out = text.substr(0, first);
+  long long x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  int i = 0;
+  while (in >> x1 >> y1 >> x2 >> y2)
+  {
+    const double dx = double(x2 - x1);
+    const double dy = double(y2 - y1);
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const double wanted = 500.0 + (i++ * 37) % 2500;
+    const double f = length > wanted ? wanted / length : 1.0;
+    out += std::to_string(x1) + " " + std::to_string(y1) + " " +
+           std::to_string(x1 + (long long)std::lround(dx * f)) + " " +
+           std::to_string(y1 + (long long)std::lround(dy * f)) + "\n";
+  }
+  if (end != std::string::npos)
+    out += text.substr(end + 1);
+  return out;
+}
+
 /// The large map: 1,000,000 points and 100,000 data lines, with walls.
 QString toolsMap()
 {
@@ -60,7 +95,7 @@ QString toolsMap()
   recipe.points = 1000000;
   recipe.lines = 100000;
   recipe.objects = 10;
-  std::string text = fwtest::generateMap(recipe);
+  std::string text = shortenToolsLines(fwtest::generateMap(recipe));
   // The wall type, beside the generated info lines.
   const std::string wallType = "MapInfo: BoundaryType \"Name=Wall\" \"Label=Wall\"\n";
   const size_t data = text.find("\nDATA\n");
@@ -73,8 +108,15 @@ QString toolsMap()
   return ourToolsMap;
 }
 
+/// One window serves both measures: the map opens once, and each measure
+/// takes its edits back (a second window of the same file would read and
+/// draw the large map again).
+QPointer<FWEEditMapWindow> ourToolsWindow;
+
 FWEEditMapWindow* openToolsWindow()
 {
+  if (!ourToolsWindow.isNull())
+    return ourToolsWindow.data();
   FWEEditMapWindow::registerKinds();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1200, 900);
@@ -92,14 +134,19 @@ FWEEditMapWindow* openToolsWindow()
     sub->showMaximized();
   main->activateEditWindow(window);
   QCoreApplication::processEvents();
+  ourToolsWindow = window;
   return window;
 }
 
-void closeToolsWindow(FWEEditMapWindow* window)
+/// Takes the measure's edits back; the window stays for the next one.
+void restoreToolsWindow(FWEEditMapWindow* window)
 {
+  while (window->undoStack()->canUndo())
+  {
+    window->undoStack()->undo();
+    QCoreApplication::processEvents();
+  }
   window->undoStack()->setClean();
-  window->close();
-  waitUntilTools([] { return FWEMainWindow::getIt()->activeEditWindow() == nullptr; });
 }
 
 void sendToolsMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
@@ -154,7 +201,7 @@ void BM_EraseStrokeOverLargeMap(benchmark::State& state)
   sendToolsMouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   QCoreApplication::processEvents();
   state.counters["undo_steps"] = window->undoStack()->count();
-  closeToolsWindow(window);
+  restoreToolsWindow(window);
 }
 BENCHMARK(BM_EraseStrokeOverLargeMap)->Unit(benchmark::kMillisecond)->Iterations(120)->UseRealTime();
 
@@ -189,7 +236,7 @@ void BM_SnapOneWallAmongHundredThousandLines(benchmark::State& state)
   for (auto _ : state)
     snapper->snapWall(wall);
   state.counters["undo_steps"] = window->undoStack()->count();
-  closeToolsWindow(window);
+  restoreToolsWindow(window);
 }
 BENCHMARK(BM_SnapOneWallAmongHundredThousandLines)
   ->Unit(benchmark::kMicrosecond)

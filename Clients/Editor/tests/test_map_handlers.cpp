@@ -12,6 +12,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapBeeper.h"
 #include "FWEMap/FWEMapCoordItemDecorator.h"
+#include "FWEMap/FWEMapGroupDecorator.h"
 #include "FWEMap/FWEMapMarquisRect.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
@@ -33,6 +34,7 @@
 #include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPopupMenu.h"
+#include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQTaskDraggable.h"
 #include "KxQMap/KxQGroupData.h"
@@ -46,6 +48,8 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
+
+#include "config/KxConfigArg.h"
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/qt/KxQTestUtil.h"
@@ -759,19 +763,142 @@ TEST_F(FWEMapHandlersTest, GoalsArePickedOnceAndDraggedOnlyToARouteBuilder)
   EXPECT_EQ(QStringLiteral("G1"), picked.at(0).at(0).toString());
   modes->activate(Modes::SELECT_MODE);
 
-  // Without the Route Builder the drag never starts.
+  // The window shows its Route Builder from the load on; hidden, its tab
+  // goes too, and the drag never starts.
   auto* drag = qobject_cast<FWEMapViewMouseGoalDragHandler*>(
     modes->handler(FWEMapViewEditableModeManager::GOAL_DRAG));
   ASSERT_NE(nullptr, drag);
-  ASSERT_FALSE(window->isPaneVisible(FWEMapViewMouseGoalDragHandler::ROUTE_PANE_ID));
+  const int routePane = FWEMapViewMouseGoalDragHandler::ROUTE_PANE_ID;
+  ASSERT_TRUE(window->isPaneVisible(routePane));
+  QSignalSpy paneShown(window, &FWEEditMapWindow::paneVisibleChanged);
+  window->setPaneVisible(routePane, false);
+  ASSERT_FALSE(window->isPaneVisible(routePane));
+  EXPECT_FALSE(window->tabBox()->isTabVisible(window->tabBox()->indexOf(window->pane(routePane))));
   press(pixel(2000, 1000), Qt::ControlModifier);
   EXPECT_FALSE(drag->isPressed());
-  release(drag->isPressed() ? QPoint() : pixel(2000, 1000), Qt::ControlModifier);
+  release(pixel(2000, 1000), Qt::ControlModifier);
+  // Shown again: a Ctrl press on a goal readies its drag, a release ends it.
+  window->setPaneVisible(routePane, true);
+  ASSERT_TRUE(window->isPaneVisible(routePane));
+  EXPECT_EQ(2, paneShown.count());
+  press(pixel(2000, 1000), Qt::ControlModifier);
+  EXPECT_TRUE(drag->isPressed());
+  EXPECT_EQ(object("G2"), drag->goal());
+  release(pixel(2000, 1000), Qt::ControlModifier);
+  EXPECT_FALSE(drag->isPressed());
 
-  // The payload: one task driving to the goal, as the task views read it.
-  // A goal without a task in the map's "Goals" list gives no drag.
-  EXPECT_EQ(nullptr, drag->createDrag(qobject_cast<KxQGoalData*>(object("G2"))));
+  // The payload: the goal's task of the map's "Goals" list, as the task
+  // views read it.
+  std::unique_ptr<KxQTaskDraggable> made(
+    drag->createDrag(qobject_cast<KxQGoalData*>(object("G2"))));
+  ASSERT_NE(nullptr, made);
+  QString text;
+  int kind = 0;
+  ASSERT_TRUE(KxQTaskDraggable::readMimeData(made->mimeData(), &text, &kind));
+  EXPECT_EQ(KxQTaskDraggable::GOAL_DRAG_KIND, kind);
+  QList<KxQTaskData*> decoded = KxQTaskDraggable::decodeTaskInfos(text, window->mapData());
+  ASSERT_EQ(1, decoded.size());
+  EXPECT_EQ(QStringLiteral("G2"), decoded.first()->className());
+  qDeleteAll(decoded);
   EXPECT_EQ(nullptr, drag->createDrag(nullptr));
+}
+
+TEST_F(FWEMapHandlersTest, AGroupsCornersResizeNothingAndItsArrowTurnsIt)
+{
+  QByteArray text = handlersMapText();
+  const QByteArray wallType = "MapInfo: BoundaryType \"Name=Wall\" \"Label=Wall\"\n";
+  text.replace(wallType, wallType + "MapInfo: CairnGroupType \"Name=Bay\" \"Label=Bay\"\n");
+  openMap(text);
+  KxQMapData* data = window->mapData();
+  // A custom group of three goals, initialised as read from a file.
+  auto* group = new KxQGroupData(0);
+  group->setType(QStringLiteral("Bay"));
+  group->setTag(QStringLiteral("Cell"));
+  const QPoint places[] = {{6000, 6000}, {8000, 6000}, {7000, 7500}};
+  int n = 0;
+  for (const char* tag : {"Cm1", "Cm2", "Cm3"})
+  {
+    KxQCoordDataSubject* member =
+      data->prototypeMgr()->subjectPrototype(QStringLiteral("Goal"))->clone(tag);
+    member->setType(QStringLiteral("Goal"));
+    member->setTag(QString::fromLatin1(tag));
+    const QPoint at = member->point(0);
+    member->moveBy(places[n].x() - at.x(), places[n].y() - at.y());
+    ++n;
+    KxConfigArg arg(tag, tag, "");
+    arg.setDisplayHint("ChildObject:Goal");
+    ASSERT_TRUE(group->addChildObjectParam(&arg, member));
+    member->setInitialized(true);
+  }
+  group->setInitialized(true);
+  for (KxQCoordDataSubject* child : group->childObjects())
+    data->addObject(child->type(), child, true, KxQMapData::ACTIVE_OBJECTS);
+  data->addObject(group->type(), group, true, KxQMapData::ACTIVE_OBJECTS);
+  flushEvents();
+  KxQMapCoordItem* groupItem = item(QStringLiteral("Cell"));
+  ASSERT_NE(nullptr, groupItem);
+  look(7000, 6750, 0.1);
+  scene->selectOnly(groupItem, true);
+  flushEvents();
+  // The arrow's place is worked out as the decorator is drawn.
+  view->grab();
+  FWEMapGroupDecorator* decorator = nullptr;
+  for (FWEMapCoordItemDecorator* shown : view->decorators())
+    if (shown->isVisible() && qobject_cast<FWEMapGroupDecorator*>(shown) != nullptr)
+      decorator = qobject_cast<FWEMapGroupDecorator*>(shown);
+  ASSERT_NE(nullptr, decorator);
+  const KxQDoubleRect box = group->boundingRect();
+  const double rotation = group->rotation();
+  const QPoint member = object("Cm2")->point(0);
+
+  // A corner drag changes nothing and leaves no step.
+  int entries = steps();
+  const QPoint corner = pixel(box.maxX, box.maxY);
+  press(corner);
+  release(drag(corner, 15, 10));
+  flushEvents();
+  EXPECT_EQ(entries, steps());
+  EXPECT_EQ(rotation, group->rotation());
+  EXPECT_EQ(member, object("Cm2")->point(0));
+
+  // The arrow turns the group, in one step.
+  view->grab();
+  const QRect arrow = decorator->arrowRect();
+  ASSERT_FALSE(arrow.isEmpty());
+  const QPoint head = pixel(arrow.center().x(), arrow.center().y());
+  press(head);
+  release(drag(head, 0, 40));
+  flushEvents();
+  EXPECT_EQ(entries + 1, steps());
+  EXPECT_NE(rotation, group->rotation());
+  stack->undo();
+  flushEvents();
+  EXPECT_NEAR(rotation, group->rotation(), 1e-9);
+}
+
+TEST_F(FWEMapHandlersTest, TheSelectMenuListsTheObjectsUnderTheClickAndSelectsOne)
+{
+  openMap(handlersMapText());
+  FWEMapViewMousePopupHandler* menu = popup();
+  // Dock1_Copy stands on the edge of the area A1.
+  look(3500, 3000, 0.2);
+  scene->clearSelection(true);
+  rightClick(pixel(3500, 3000));
+  ASSERT_TRUE(menu->popupMenu()->isVisible());
+  ASSERT_TRUE(menu->selectUnderMenuAction()->isEnabled());
+  menu->selectUnderMenu()->popup(QPoint(0, 0));
+  QStringList entryTexts;
+  for (QAction* entry : menu->selectUnderMenu()->actions())
+    entryTexts << entry->text();
+  entryTexts.sort();
+  EXPECT_EQ(QStringList({"A1", "Dock1_Copy"}), entryTexts);
+  for (QAction* entry : menu->selectUnderMenu()->actions())
+    if (entry->text() == QStringLiteral("A1"))
+      entry->trigger();
+  EXPECT_EQ(QStringList({"A1"}), selectedTags());
+  EXPECT_EQ(item(QStringLiteral("A1")), menu->clickedItem());
+  menu->selectUnderMenu()->hide();
+  menu->hidePopup();
 }
 
 // ---------------------------------------------------------------- context menu

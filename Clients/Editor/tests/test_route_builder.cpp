@@ -14,6 +14,8 @@
 #include "FWEGui/FWETaskParamsExecuteTemplateDialog.h"
 #include "FWEGui/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEMapViewModeManager.h"
+#include "FWEMap/FWEMapViewMouseGoalDragHandler.h"
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"
@@ -50,6 +52,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -721,21 +724,130 @@ TEST_F(FWERouteBuilderTest, ADragWithinAnEditableListMovesTheTask)
   EXPECT_EQ((QStringList{"G1", "G3", "G4"}), stepsOf(view, QStringLiteral("R2")));
 }
 
+namespace fwe_route_builder_test
+{
+void routeMapMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+                   Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+  QMouseEvent event(type, QPointF(pos), view->mapToGlobal(pos), button, buttons, modifiers);
+  QApplication::sendEvent(view, &event);
+}
+
+/// The map's goal drag, with the platform's drag loop (which does not run
+/// offscreen) played by a drop where the test wants it.
+class PlayedGoalDrag : public FWEMapViewMouseGoalDragHandler
+{
+public:
+  PlayedGoalDrag(FWEEditMapWindow* window, KxQMapViewWidget* view,
+                 std::function<void(const QMimeData*)> drop)
+    : FWEMapViewMouseGoalDragHandler(window, view, Qt::LeftButton, int(Qt::ControlModifier)),
+      myDrop(std::move(drop))
+  {
+  }
+
+  int drags = 0;
+
+protected:
+  void execDrag(QDrag* drag) override
+  {
+    ++drags;
+    myDrop(drag->mimeData());
+  }
+
+private:
+  std::function<void(const QMimeData*)> myDrop;
+};
+} // namespace fwe_route_builder_test
+
 TEST_F(FWERouteBuilderTest, PickedGoalsJoinTheSelectedRoute)
 {
   FWETaskTreeView* view = routes();
   select(view, rowAt(view, {QStringLiteral("R1")}));
   flushEvents();
-  // The map's goal pick reaches the pane through this slot.
-  pane->handleGoalPicked(QStringLiteral("G3"));
-  pane->handleGoalPicked(QStringLiteral("G4"));
+  auto* pick = pane->findChild<QToolButton*>(QStringLiteral("QuickPickButton"));
+  ASSERT_NE(nullptr, pick);
+  ASSERT_TRUE(pick->isEnabled());
+  FWEMapViewModeManager* modes = window->modeManager();
+  QTest::mouseClick(pick, Qt::LeftButton);
+  ASSERT_TRUE(modes->isActive(FWEMapViewModeManager::GOAL_PICK_MODE));
+
+  // Goals clicked on the map join the route, one step each.
+  KxQMapViewWidget* map = window->mapViewWidget();
+  map->setZoomAndCenter(QPointF(4000, 1000), 0.1);
+  flushEvents();
+  for (const QPointF& goal : {QPointF(5000, 1000), QPointF(7000, 1000)})
+  {
+    const QPoint at = map->mapPointToScreen(goal).toPoint();
+    routeMapMouse(map, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    routeMapMouse(map, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    routeMapMouse(map, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton,
+                  Qt::NoModifier);
+  }
   flushEvents();
   EXPECT_EQ((QStringList{"G1", "G2", "M1", "G3", "G4"}), stepsOf(view, QStringLiteral("R1")));
   EXPECT_EQ(2, stack->count());
+
+  // The button leaves the mode; the mode set elsewhere sets the button.
+  QTest::mouseClick(pick, Qt::LeftButton);
+  EXPECT_TRUE(modes->isActive(FWEMapViewModeManager::SELECT_MODE));
+  modes->activate(FWEMapViewModeManager::GOAL_PICK_MODE);
+  EXPECT_TRUE(pick->isChecked());
+  EXPECT_TRUE(modes->isActive(FWEMapViewModeManager::GOAL_PICK_MODE));
+  modes->activate(FWEMapViewModeManager::SELECT_MODE);
+  EXPECT_FALSE(pick->isChecked());
+
   // Nothing selected: nothing added.
   view->selectionModel()->clearSelection();
   pane->handleGoalPicked(QStringLiteral("G2"));
   EXPECT_EQ(2, stack->count());
+}
+
+TEST_F(FWERouteBuilderTest, AGoalCtrlDraggedFromTheMapJoinsTheRouteItIsDroppedOn)
+{
+  FWETaskTreeView* view = routes();
+  view->resize(400, 600);
+  KxQMapViewWidget* map = window->mapViewWidget();
+  map->setZoomAndCenter(QPointF(4000, 1000), 0.1);
+  flushEvents();
+  QString text;
+  int kind = 0;
+  fwe_route_builder_test::PlayedGoalDrag drag(window.data(), map, [&](const QMimeData* mime) {
+    ASSERT_TRUE(KxQTaskDraggable::readMimeData(mime, &text, &kind));
+    dropOn(view, centerOf(view, rowAt(view, {QStringLiteral("R1")})),
+           const_cast<QMimeData*>(mime));
+  });
+  drag.setConnectedToView(map, true);
+  KxQCoordDataSubject* g3 = data->findObject(QStringLiteral("G3"));
+  ASSERT_NE(nullptr, g3);
+  const QPoint where = g3->point(0);
+
+  // Ctrl held from the press on the goal to the release, 1 px steps.
+  const QPoint from = map->mapPointToScreen(QPointF(5000, 1000)).toPoint();
+  routeMapMouse(map, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton,
+                Qt::ControlModifier);
+  QPoint at = from;
+  for (int i = 0; i < 30 && drag.drags == 0; ++i)
+    routeMapMouse(map, QEvent::MouseMove, at += QPoint(1, 1), Qt::NoButton, Qt::LeftButton,
+                  Qt::ControlModifier);
+  routeMapMouse(map, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton,
+                Qt::ControlModifier);
+  flushEvents();
+  drag.setConnectedToView(map, false);
+
+  ASSERT_EQ(1, drag.drags);
+  // Started no sooner than the platform's start distance.
+  EXPECT_GE((at - from).manhattanLength(), QApplication::startDragDistance());
+  // The payload: one goal task of the dragged goal, as a map drag marks it.
+  EXPECT_EQ(KxQTaskDraggable::GOAL_DRAG_KIND, kind);
+  QList<KxQTaskData*> decoded = KxQTaskDraggable::decodeTaskInfos(text, data);
+  ASSERT_EQ(1, decoded.size());
+  EXPECT_EQ(QStringLiteral("G3"), decoded.first()->className());
+  qDeleteAll(decoded);
+  EXPECT_EQ((QStringList{"G1", "G2", "M1", "G3"}), stepsOf(view, QStringLiteral("R1")));
+  // The drop is the only step: the goal was dragged out, not moved on the map.
+  EXPECT_EQ(1, stack->count());
+  EXPECT_EQ(where, g3->point(0));
 }
 
 TEST_F(FWERouteBuilderTest, ADropOnAnEmptyRoutesListMakesARoute)

@@ -24,6 +24,10 @@ public:
   virtual void setCurrentTab(const QString& tabName);
   virtual int currentIndex();
   virtual QString tabText(int index);
+  /// Shows a tab, which becomes the current one, or hides it and its page;
+  /// the current tab's page goes to the next shown tab.
+  virtual void setTabVisible(int index, bool isVisible);
+  virtual bool isTabVisible(int index);
 
 signals:
   void currentChanged(int index);

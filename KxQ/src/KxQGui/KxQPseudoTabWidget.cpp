@@ -127,6 +127,38 @@ QString KxQPseudoTabWidget::tabText(int index)
   return button != nullptr ? button->text() : QString("");
 }
 
+void KxQPseudoTabWidget::setTabVisible(int index, bool isVisible)
+{
+  if (myButtonGroup == nullptr || myWidgetStack == nullptr)
+    return;
+  QAbstractButton* button = myButtonGroup->button(index);
+  QWidget* page = myWidgetStack->widget(index);
+  if (button == nullptr || page == nullptr)
+    return;
+  button->setVisible(isVisible);
+  if (isVisible)
+  {
+    setCurrentIndex(index);
+    return;
+  }
+  if (index != currentIndex())
+    return;
+  for (int i = 0; i < myWidgetStack->count(); ++i)
+    if (i != index && isTabVisible(i))
+    {
+      setCurrentIndex(i);
+      return;
+    }
+  // No tab left to show: the page goes with its tab.
+  setPageActive(page, false);
+}
+
+bool KxQPseudoTabWidget::isTabVisible(int index)
+{
+  QAbstractButton* button = myButtonGroup != nullptr ? myButtonGroup->button(index) : nullptr;
+  return button != nullptr && !button->isHidden();
+}
+
 void KxQPseudoTabWidget::handleButtonToggled(bool)
 {
   if (myButtonGroup != nullptr && myButtonGroup->checkedId() >= 0)

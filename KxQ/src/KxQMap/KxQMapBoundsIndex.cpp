@@ -118,15 +118,17 @@ void KxQMapBoundsIndex::collect(int layerId, const KxQDoubleRect& rect,
     if (probes > qint64(cells.size()))
     {
       for (const auto& cell : cells)
-        take(cell.second);
+        for (const Placed& placed : cell.second)
+          take(placed);
       continue;
     }
     for (int x = x0; x <= x1; ++x)
       for (int y = y0; y <= y1; ++y)
       {
-        const auto range = cells.equal_range(boundsgrid::cellKey(x, y));
-        for (auto at = range.first; at != range.second; ++at)
-          take(at->second);
+        const auto cell = cells.find(boundsgrid::cellKey(x, y));
+        if (cell != cells.end())
+          for (const Placed& placed : cell->second)
+            take(placed);
       }
   }
 }
@@ -205,7 +207,7 @@ void KxQMapBoundsIndex::forget(KxQMapItem* item)
 
 void KxQMapBoundsIndex::place(Layer* layer, int layerId, KxQMapItem* item)
 {
-  Entry entry{layerId, -1, 0, false};
+  Entry entry{layerId, -1, 0, false, -1};
   // An item that another scene's index follows (still listed there) stays
   // aside here.
   if (item->isHitWithinBounds() &&
@@ -228,7 +230,9 @@ void KxQMapBoundsIndex::place(Layer* layer, int layerId, KxQMapItem* item)
         entry.level = level;
         entry.cell =
           boundsgrid::cellKey(boundsgrid::cellOf(r.minX, size), boundsgrid::cellOf(r.minY, size));
-        layer->cells[level].emplace(entry.cell, Placed{item, r});
+        std::vector<Placed>& cell = layer->cells[level][entry.cell];
+        entry.slot = int(cell.size());
+        cell.push_back(Placed{item, r});
       }
     }
   }
@@ -245,13 +249,31 @@ void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& ent
     return;
   }
   auto& cells = layer->cells[entry.level];
-  const auto range = cells.equal_range(entry.cell);
-  for (auto at = range.first; at != range.second; ++at)
-    if (at->second.item == item)
-    {
-      cells.erase(at);
+  const auto cell = cells.find(entry.cell);
+  if (cell == cells.end())
+    return;
+  std::vector<Placed>& placed = cell->second;
+  int slot = entry.slot;
+  if (slot < 0 || slot >= int(placed.size()) || placed[size_t(slot)].item != item)
+  {
+    slot = -1;
+    for (size_t i = 0; i < placed.size() && slot < 0; ++i)
+      if (placed[i].item == item)
+        slot = int(i);
+    if (slot < 0)
       return;
-    }
+  }
+  // The last item of the cell takes the freed place.
+  if (size_t(slot) + 1 != placed.size())
+  {
+    placed[size_t(slot)] = placed.back();
+    auto last = myEntries.find(placed[size_t(slot)].item);
+    if (last != myEntries.end())
+      last->slot = slot;
+  }
+  placed.pop_back();
+  if (placed.empty())
+    cells.erase(cell);
 }
 
 void KxQMapBoundsIndex::unlink(KxQMapItem* item, const Entry& entry)
@@ -276,6 +298,7 @@ void KxQMapBoundsIndex::drop(int layerId)
     forgetEntry(item);
   for (const auto& cells : layer->cells)
     for (const auto& cell : cells)
-      forgetEntry(cell.second.item);
+      for (const Placed& placed : cell.second)
+        forgetEntry(placed.item);
   delete layer;
 }

@@ -69,6 +69,8 @@ private:
     quint64 cell;
     /// The item tells this index when it moves or dies.
     bool isLinked;
+    /// Its place in the cell's list, for a removal without a search.
+    int slot;
   };
   struct Placed
   {
@@ -77,7 +79,8 @@ private:
   };
   struct Layer
   {
-    std::unordered_multimap<quint64, Placed> cells[LEVELS];
+    /// Large items share few cells: a cell lists its items.
+    std::unordered_map<quint64, std::vector<Placed>> cells[LEVELS];
     QSet<KxQMapItem*> aside;
   };
 

@@ -32,6 +32,11 @@ public:
   /// in the map's "Goals" list. The caller owns it.
   virtual KxQTaskDraggable* createDrag(KxQGoalData* goal);
 
+signals:
+  /// A press found a goal to drag, or a drag is about to start: the
+  /// selection's own drag of this press gives way.
+  void gestureClaimed();
+
 public slots:
   void handleMousePressed(const QPoint& pt, int state, int button) override;
   void handleMouseMoved(const QPoint& pt, int state, int buttons) override;

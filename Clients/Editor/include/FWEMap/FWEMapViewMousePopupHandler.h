@@ -113,6 +113,8 @@ private:
   KxQPopupMenu* myBulkEditPopupMenu;
   KxQPopupMenu* mySelectUnderPopupMenu;
   QPointer<KxQMapCoordItem> myItemPtr;
+  /// The objects of the "Select" entries, by entry.
+  QList<QPointer<KxQMapCoordItem>> mySelectUnderItems;
   bool myIsMultiSelect;
 };
 

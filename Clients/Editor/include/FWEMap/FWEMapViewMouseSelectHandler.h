@@ -50,10 +50,11 @@ public slots:
   void handleMouseEntered() override;
   /// A view that loses the focus mid-drag loses its release too.
   virtual void handleFocusChanged(bool hasFocus);
-
-private:
+  /// Ends the gesture of the last press where it stands (its step closed):
+  /// another handler took the press over.
   void endGestures();
 
+private:
   QPointer<KxQMapViewWidget> myView;
   bool myIsSelectAllowed;
   int myButton;

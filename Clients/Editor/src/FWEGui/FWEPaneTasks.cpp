@@ -686,8 +686,13 @@ void FWEPaneTasks::handleGoalPicked(QString goalName)
 
 void FWEPaneTasks::handleGoalPickModeChanged(bool isActive)
 {
-  if (myQuickPickButton != nullptr && myQuickPickButton->isChecked() != isActive)
-    myQuickPickButton->setChecked(isActive);
+  if (myQuickPickButton == nullptr || myQuickPickButton->isChecked() == isActive)
+    return;
+  // A disabled button stays unchecked: a pick started elsewhere then has
+  // nowhere to add goals here, and it is not the pane's to end.
+  if (isActive && !myQuickPickButton->isEnabledTo(this))
+    return;
+  myQuickPickButton->setChecked(isActive);
 }
 
 void FWEPaneTasks::hideEvent(QHideEvent* event)

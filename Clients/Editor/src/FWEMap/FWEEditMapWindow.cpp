@@ -288,11 +288,15 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
     // code once it exists; until then they stay absent.
   }
   QWidget* widget = myPanes[paneId].data();
-  if (widget != nullptr)
+  const int tab = widget != nullptr && myTabBox != nullptr ? myTabBox->indexOf(widget) : -1;
+  if (tab >= 0)
+    // A pane of the tab box is shown as the current tab and hidden with its tab.
+    myTabBox->setTabVisible(tab, isVisible);
+  else if (widget != nullptr)
   {
     if (isVisible && paneId != ROBOT_PANE)
       widget->show();
-    else if (!isVisible && paneId == ROBOT_PANE)
+    else if (!isVisible)
       widget->hide();
   }
   const bool nowVisible = isPaneVisible(paneId) && (paneId != ROBOT_PANE || widget != nullptr);
@@ -921,11 +925,11 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
   KxQEnv* env = KxQEnv::getIt();
   if (isSuccess)
   {
-    // The Route Builder is made when it is asked for, not at load yet: with
-    // it shown, a Ctrl click on a goal and a goal pick started elsewhere do
-    // not yet work together with it.
     if (mapWindowPrefs() != nullptr)
+    {
+      setPaneVisible(ROUTE_PANE, true);
       applyPaneLayout();
+    }
     emit canCutChanged(!myMapViewPtr.isNull() && myMapViewPtr->map() != nullptr && canCut());
     emit canSelectChanged(canSelect());
     emit canDrawChanged(canDraw());

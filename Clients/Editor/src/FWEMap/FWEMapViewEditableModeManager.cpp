@@ -114,8 +114,13 @@ FWEMapViewEditableModeManager::FWEMapViewEditableModeManager(FWEEditMapWindow* w
     myHandlers[ITEM_FOCUS_A] = focusA;
     myHandlers[ITEM_FOCUS_B] = new FWEMapViewMouseItemFocusHandler(this, view, false, this, "FocusB");
     myHandlers[POPUP] = new FWEMapViewMousePopupHandler(window, view, Qt::RightButton, 0, this);
-    myHandlers[GOAL_DRAG] =
+    auto* goalDrag =
       new FWEMapViewMouseGoalDragHandler(window, view, Qt::LeftButton, ctrl, this, "GoalDrag");
+    // Both serve Ctrl on a goal: the selection toggles it, and a drag of it
+    // goes to the Route Builder, not across the map.
+    connect(goalDrag, &FWEMapViewMouseGoalDragHandler::gestureClaimed, selectA,
+            &FWEMapViewMouseSelectHandler::endGestures);
+    myHandlers[GOAL_DRAG] = goalDrag;
     myHandlers[GOAL_PICK] =
       new FWEMapViewMouseGoalPickHandler(view, Qt::LeftButton, 0, this, "GoalPick");
     myHandlers[ERASE] = new FWEMapViewMouseEraseHandler(view, Qt::LeftButton, 0, this, "Erase");

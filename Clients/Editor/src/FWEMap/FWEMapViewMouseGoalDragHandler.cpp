@@ -28,6 +28,9 @@ FWEMapViewMouseGoalDragHandler::FWEMapViewMouseGoalDragHandler(FWEEditMapWindow*
     myIsPressed(false),
     myDragSource(0)
 {
+  // The goal is only looked up: selecting stays the select handler's, which
+  // toggles a goal under Ctrl beside this handler.
+  setSelectOnPick(false);
 }
 
 FWEMapViewMouseGoalDragHandler::~FWEMapViewMouseGoalDragHandler() = default;
@@ -54,6 +57,8 @@ void FWEMapViewMouseGoalDragHandler::handleMousePressed(const QPoint& pt, int st
   myGoalPtr.clear();
   myDragPtr.clear();
   pickGoal(pt, state, button);
+  if (!myGoalPtr.isNull())
+    emit gestureClaimed();
 }
 
 void FWEMapViewMouseGoalDragHandler::handleMouseMoved(const QPoint& pt, int state, int)
@@ -79,7 +84,9 @@ KxQTaskDraggable* FWEMapViewMouseGoalDragHandler::createDrag(KxQGoalData* goal)
     return nullptr;
   const QString tag = goal->tag();
   KxQTaskListData* goals = myMapWindowPtr->mapView()->mapData()->taskList(GOALS_TASK_LIST);
-  KxQTaskData* task = goals != nullptr ? goals->findTask(tag) : nullptr;
+  // A goal task carries its goal's name as its class (so the goal pick
+  // finds it too).
+  KxQTaskData* task = goals != nullptr ? goals->findTask(tag, true) : nullptr;
   if (task == nullptr)
     return nullptr;
   auto* drag = new KxQTaskDraggable(KxQTaskDraggable::GOAL_DRAG_KIND,
@@ -101,6 +108,8 @@ void FWEMapViewMouseGoalDragHandler::startDrag()
   }
   myDragSource = KxQTaskDraggable::GOAL_DRAG_KIND;
   myDragPtr = drag;
+  // The drag loop eats the release: whatever else this press began ends now.
+  emit gestureClaimed();
   execDrag(drag);
   // The drag loop ate the release.
   myIsPressed = false;

@@ -24,6 +24,7 @@
 #include "config/KxConfigArg.h"
 
 #include <QAction>
+#include <QSet>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegExp>
@@ -38,6 +39,8 @@ const int POPUP_KEY_MASK = int(0xfe000000);
 const int POPUP_MAX_TOP_SEARCHES = 100;
 const int POPUP_MAX_LISTED = 9;
 const char* ID_PROPERTY = "IdProperty";
+/// Objects read without an id share the id 0: the entry names its object.
+const char* ITEM_PROPERTY = "ItemProperty";
 const char* PARAM_PROPERTY = "ParamProperty";
 
 void popupStatusMessage(const QString& text)
@@ -464,9 +467,15 @@ void FWEMapViewMousePopupHandler::handleSelectUnderPopupAboutToShow()
         }
   }
   KxQMapPrototypeMgr* prototypes = mapData->prototypeMgr();
+  mySelectUnderItems.clear();
+  QSet<KxQCoordDataSubject*> listed;
   for (const QPair<KxQMapCoordItem*, bool>& entry : ordered)
   {
     KxQCoordDataSubject* subject = entry.first->subject();
+    // An object drawn by two items under the click is one entry.
+    if (listed.contains(subject))
+      continue;
+    listed.insert(subject);
     const QString tag = subject->tag();
     QString text;
     if (!tag.isEmpty())
@@ -482,6 +491,8 @@ void FWEMapViewMousePopupHandler::handleSelectUnderPopupAboutToShow()
     QAction* action =
       mySelectUnderPopupMenu->addAction(text, this, SLOT(handleSelectUnderById()));
     action->setProperty(ID_PROPERTY, subject->objectId());
+    action->setProperty(ITEM_PROPERTY, mySelectUnderItems.size());
+    mySelectUnderItems.append(entry.first);
   }
 }
 
@@ -497,7 +508,14 @@ void FWEMapViewMousePopupHandler::handleSelectUnderById()
   KxQMapViewWidget* view = mapView();
   if (view == nullptr || view->map() == nullptr)
     return;
-  KxQMapCoordItem* item = view->map()->findItemById(idVar.toInt());
+  const QVariant itemVar = senderObj->property(ITEM_PROPERTY);
+  KxQMapCoordItem* item = nullptr;
+  if (itemVar.isValid() && itemVar.toInt() >= 0 && itemVar.toInt() < mySelectUnderItems.size())
+    item = mySelectUnderItems.at(itemVar.toInt()).data();
+  if (item != nullptr && item->map() != view->map())
+    item = nullptr;
+  if (item == nullptr && !itemVar.isValid())
+    item = view->map()->findItemById(idVar.toInt());
   if (item == nullptr)
   {
     FWEMapBeeper::beep();
