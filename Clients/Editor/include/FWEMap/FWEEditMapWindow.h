@@ -18,6 +18,7 @@ class FWETaskUndoProxyModel;
 class FWEUndoProxyModel;
 class FWEImageUserPrefs;
 class FWERobotLostStatusDialog;
+class QDialog;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
 class FWEMapInserter;
@@ -176,6 +177,8 @@ public:
   /// The window's map inserter, made on first use; null without a map view.
   virtual FWEMapInserter* mapInserter();
   virtual void compareRobotTasks();
+  /// The open comparison of the robot's tasks with the map's, or null.
+  QDialog* taskListDialog() const;
   virtual FWEMapDataFlavor* createMapFlavor(const QString& format);
   virtual FWEMapDataSaver* createMapSaver(const QString& format);
   FWEMapDataFlavor* mapFlavor() const { return myCurrentMapFlavor; }
@@ -271,6 +274,7 @@ private:
   QPointer<FWETaskUndoProxyModel> myTaskUndoProxyModel;
   QPointer<FWEUndoProxyModel> myUndoProxyModel;
   QPointer<KxQMapData> myBoundMapData;
+  QPointer<QDialog> myTaskListDialogPtr;
   int myActiveUndoStack;
   bool myIsSaveInProgress;
   bool myLastSaveResult;

@@ -14,6 +14,8 @@
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
 #include "FWEGui/FWERobotDigitalIODialogUserPrefs.h"
 #include "FWEGui/FWERobotStartupStatusDialog.h"
+#include "FWEGui/FWETasksDialog.h"
+#include "FWEGui/FWETraceTasksDialog.h"
 #include "FWEClient/FWERobotRestartManager.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
@@ -160,6 +162,7 @@ void FWEMainWindow::init()
   myActionSets[2] = new FWEActionsEdit(this);
   myActionSets[6] = new KxQActionsView(this);
   myActionSets[8] = new FWEActionsDebug(this);
+  FWETasksDialog::installCreators();
 
   FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
   KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
@@ -300,6 +303,16 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 12:
       myUserPrefsOfType[type] = new FWERobotDataStoreUserPrefs("MapCentralDataStore", true, this);
+      break;
+    case 17:
+      myUserPrefsOfType[type] = new FWEMacrosDialogUserPrefs(QStringLiteral("Macros"), true, this);
+      break;
+    case 18:
+      myUserPrefsOfType[type] = new FWERoutesDialogUserPrefs(QStringLiteral("Routes"), true, this);
+      break;
+    case 19:
+      myUserPrefsOfType[type] =
+        new FWETraceTasksDialogUserPrefs(QStringLiteral("TraceTasks"), true, this);
       break;
     case 23:
       myUserPrefsOfType[type] = new FWEDialogUserPrefs("RobotLostStatusPrefs", true, this);
