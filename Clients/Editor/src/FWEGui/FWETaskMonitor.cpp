@@ -306,12 +306,11 @@ void FWETaskMonitorRobot::handleRobotSubjectChanged()
       else
         isChanged = true;
     }
+    if (isChanged)
+      headingParams->setArgs(args);
     mySetHeadingTask->unlock();
     if (isChanged)
-    {
-      mySetHeadingTask->setParams(&args);
       mySetHeadingTask->paramsChanged(true);
-    }
     return;
   }
   const QString status = myRobotDataPtr->status();
