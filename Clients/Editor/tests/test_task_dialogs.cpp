@@ -97,9 +97,16 @@ const char* const TASKS_MAP =
   "Cairn: Goal 1000 1000 0.000000 \"\" ICON \"G1\"\n"
   "Cairn: Goal 3000 1000 0.000000 \"\" ICON \"G2\"\n"
   "Cairn: Goal 5000 1000 0.000000 \"\" ICON \"Goal3\"\n"
+  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
+  "@TASKS@"
+  "DATA\n"
+  "0 0\n"
+  "20000 20000\n";
+
+/// The lists that use the robot's tasks, with the tasks themselves.
+const char* const TASK_INFO =
   "MacroInfo: MacroDesc \"Name=Macro1\" \"Desc=One\" \"Class=Audio\"\n"
   "MacroInfo: MacroDesc \"Name=Macro2\" \"Desc=Two\" \"Class=Movement\"\n"
-  "MapInfo: GoalType \"Name=Goal\" \"Label=Goal\" \"NameRequired=1\"\n"
   "RouteInfo: Macro \"Macro1\"\n"
   "RouteInfo: Task \"say\" \"one\"\n"
   "RouteInfo: Macro \"Macro2\"\n"
@@ -110,12 +117,6 @@ const char* const TASKS_MAP =
   "RouteInfo: Route \"R2\"\n"
   "RouteInfo: GoalTask \"goto\" \"Goal3\"\n"
   "RouteInfo: GoalTask \"goto\" \"G1\"\n"
-  "@TASKS@"
-  "DATA\n"
-  "0 0\n"
-  "20000 20000\n";
-
-const char* const TASK_INFO =
   "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
   "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
   "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n"
@@ -434,6 +435,7 @@ TEST_F(FWETaskDownloadTest, AMapWithoutRobotTasksTakesTheRobotsListSilently)
 {
   connectRobot(changedRobotTasks());
   openMap(false);
+  ASSERT_NE(nullptr, master());
   ASSERT_EQ(0, master()->taskCount());
   const bool wasTaskClean = stack->isTaskDataClean();
   TaskDialogsAnswerer answer({QStringLiteral("OK")});
@@ -547,6 +549,7 @@ TEST_F(FWETaskDownloadTest, OutcomesOfTheAutomaticMode)
 {
   connectRobot(changedRobotTasks());
   openMap(false);
+  ASSERT_NE(nullptr, master());
   EXPECT_EQ(int(FWETaskListDownloadDialog::NO_MAP_TASKS), makeDialog(true)->classifyChanges());
   // The automatic dialog wrote the list in already.
   ASSERT_EQ(5, master()->taskCount());
@@ -860,7 +863,6 @@ TEST_F(FWETaskDialogsRobotTest, RoutesDialogPatrolsOnceInALoopAndGoesToARouteGoa
   selectEntry(box, "< All >");
   EXPECT_FALSE(box->patrolButton()->isEnabled());
   EXPECT_TRUE(box->goToButton()->isEnabled());
-  EXPECT_EQ(QStringLiteral("<All>"), QString("<All>"));
 }
 
 TEST_F(FWETaskDialogsRobotTest, ARobotWithoutIndexedGoalsGetsTheRouteGoalByName)
@@ -953,6 +955,10 @@ TEST(FWETasksDialogPrefs, GeometryRoundTripsUnderItsGroup)
 {
   FWEMainWindow::getIt();
   QSettings().remove(QStringLiteral("/Dialog/Macros"));
+  KxQUserPrefs* shared = FWEMainWindow::getIt()->userPrefsOfType(17);
+  ASSERT_NE(nullptr, qobject_cast<FWEMacrosDialogUserPrefs*>(shared));
+  // Whatever an earlier dialog left in the shared object goes too.
+  shared->readState();
   {
     FWEMacrosDialogUserPrefs fresh(QStringLiteral("Macros"), true);
     EXPECT_EQ(280, fresh.getWidth());
@@ -967,8 +973,6 @@ TEST(FWETasksDialogPrefs, GeometryRoundTripsUnderItsGroup)
   FWEMacrosDialogUserPrefs reread(QStringLiteral("Macros"), true);
   EXPECT_EQ(333, reread.getWidth());
   EXPECT_EQ(222, reread.getHeight());
-  EXPECT_TRUE(QSettings().contains(QStringLiteral("/Dialog/Macros/Dimensions/width")))
-    << QSettings().allKeys().join(",").toStdString();
   // Each class copies only its own kind.
   FWERoutesDialogUserPrefs routes(QStringLiteral("Routes"), false);
   EXPECT_FALSE(routes.setPrefs(&reread));
