@@ -672,6 +672,9 @@ protected:
 
   void connectRobot(bool isIndexed, bool isPausing)
   {
+    // The real pictures, so that the in-progress mark is an icon.
+    mySavedIconPath = KxQEnv::getIt()->iconPath();
+    KxQEnv::getIt()->setIconPath(QStringLiteral(FW_EDITOR_SOURCE_DIR "/../../resources/icons/"));
     link.reset(new AppLink(dialogRobotNames(isIndexed, isPausing), TASKS_ROBOT_ID, "Patroller"));
     maps.reset(new fwtest::MapDownloadService(link->server, {"getMapBinary"}));
     service.reset(new RobotTaskService(
@@ -703,6 +706,8 @@ protected:
     service.reset();
     kxqtest::clearToolkits();
     flushEvents();
+    if (!mySavedIconPath.isNull())
+      KxQEnv::getIt()->setIconPath(mySavedIconPath);
   }
 
   FWETasksDialog* openDialog(int dialogType)
@@ -762,6 +767,7 @@ protected:
   std::unique_ptr<fwtest::MapDownloadService> maps;
   std::unique_ptr<RobotTaskService> service;
   std::unique_ptr<FWEActionsRobotTools> actions;
+  QString mySavedIconPath;
 };
 
 TEST_F(FWETaskDialogsRobotTest, MacrosDialogListsTheMacrosAndExecutesOne)
@@ -863,6 +869,25 @@ TEST_F(FWETaskDialogsRobotTest, RoutesDialogPatrolsOnceInALoopAndGoesToARouteGoa
   selectEntry(box, "< All >");
   EXPECT_FALSE(box->patrolButton()->isEnabled());
   EXPECT_TRUE(box->goToButton()->isEnabled());
+
+  // The route in progress carries the icon; an unknown one marks nothing.
+  FWETaskListBox* list = box->taskListBox();
+  service->setPatrol("R1", 0, true);
+  ASSERT_TRUE(waitFor([&] { return list->inProgressRow() == 1; }));
+  EXPECT_FALSE(list->listBox()->item(1)->icon().isNull());
+  service->setPatrol("Elsewhere", 0, true);
+  ASSERT_TRUE(waitFor([&] { return list->inProgressRow() == -1; }));
+  EXPECT_TRUE(list->listBox()->item(1)->icon().isNull());
+}
+
+TEST(FWETaskListBoxIcon, ScalesByAWholeFactorOnlyForALargeFont)
+{
+  QPixmap icon(10, 16);
+  icon.fill(Qt::red);
+  EXPECT_EQ(QSize(10, 16), FWETaskListBox::scaledInProgressPixmap(icon, 20).size());
+  EXPECT_EQ(QSize(10, 16), FWETaskListBox::scaledInProgressPixmap(icon, 24).size());
+  EXPECT_EQ(QSize(20, 32), FWETaskListBox::scaledInProgressPixmap(icon, 48).size());
+  EXPECT_EQ(QSize(30, 48), FWETaskListBox::scaledInProgressPixmap(icon, 70).size());
 }
 
 TEST_F(FWETaskDialogsRobotTest, ARobotWithoutIndexedGoalsGetsTheRouteGoalByName)
