@@ -347,7 +347,7 @@ protected:
                     std::vector<std::string> names = {"update", "stop"})
   {
     link.reset(new AppLink(names, TASKS_ROBOT_ID, "Tasker"));
-    service.reset(new RobotTaskService(link->server, {"getRobotTaskListV7"}));
+    service.reset(new RobotTaskService(link->server, {"getRobotTaskListV7", "getRobotTaskList"}));
     service->setTasks(tasks);
     ASSERT_NE(nullptr, link->connect());
     robotTasks = link->toolkit->getRobotTaskData();
@@ -466,10 +466,10 @@ TEST_F(FWETaskDownloadTest, TheComparisonFindsTheRenameTheBoundAndTheDescription
   EXPECT_EQ(QStringList{"wait"}, namesOf(changes.robotParams));
   EXPECT_TRUE(changes.mapClasses.isEmpty());
   EXPECT_EQ(QStringList{"goto"}, namesOf(changes.mapDescriptions));
-  EXPECT_EQ(int(FWETaskListDownloadDialog::CHANGES), makeDialog(true)->classifyChanges());
 
   // The interactive dialog offers the two choices.
   FWETaskListDownloadDialog* dialog = makeDialog();
+  EXPECT_EQ(int(FWETaskListDownloadDialog::CHANGES), dialog->classifyChanges());
   ASSERT_FALSE(dialog->isDone());
   ASSERT_NE(nullptr, dialog->buttonGroup());
   EXPECT_EQ(0, dialog->buttonGroup()->checkedId());
@@ -548,14 +548,26 @@ TEST_F(FWETaskDownloadTest, ReplaceAllAsksWhileAMacroUsesTheOldTask)
 TEST_F(FWETaskDownloadTest, OutcomesOfTheAutomaticMode)
 {
   connectRobot(changedRobotTasks());
-  openMap(false);
-  ASSERT_NE(nullptr, master());
-  EXPECT_EQ(int(FWETaskListDownloadDialog::NO_MAP_TASKS), makeDialog(true)->classifyChanges());
-  // The automatic dialog wrote the list in already.
-  ASSERT_EQ(5, master()->taskCount());
-  EXPECT_EQ(int(FWETaskListDownloadDialog::NO_CHANGES), makeDialog(true)->classifyChanges());
-  // A map task that the robot lacks changes nothing in automatic mode.
+  openMap(true);
   KxQTaskModel* model = data->taskModel();
+  // A list that changed: the automatic dialog adds all and is done unseen.
+  FWETaskListDownloadDialog* first = makeDialog(true);
+  EXPECT_TRUE(first->isDone());
+  EXPECT_EQ((QStringList{"say", "goto", "speak", "wait", "setHeading", "stop"}),
+            taskNamesOf(master()));
+  EXPECT_EQ(1, stack->count());
+  // Only "say" is left that the robot lacks: nothing more happens.
+  EXPECT_EQ(int(FWETaskListDownloadDialog::ONLY_NOT_ON_ROBOT), first->classifyChanges());
+  makeDialog(true);
+  EXPECT_EQ(1, stack->count());
+  // No robot tasks in the map.
+  stack->push(new FWECmdTaskListClearBranch(model->indexForListType(KxQMapData::ROBOT_TASK_LIST)));
+  EXPECT_EQ(int(FWETaskListDownloadDialog::NO_MAP_TASKS), first->classifyChanges());
+  stack->undo();
+  // Alike after a replace.
+  first->replaceAllRobotTasks();
+  EXPECT_EQ(int(FWETaskListDownloadDialog::NO_CHANGES), first->classifyChanges());
+  // A map task that the robot lacks changes nothing in automatic mode.
   auto* extra = plainTask("extra", "Extra", {"Movement"});
   extra->setOwner(data);
   stack->push(
@@ -979,7 +991,10 @@ TEST_F(FWETaskDialogsRobotTest, APausingRobotNeverLoopsAndResumeFollowsTheRoute)
 TEST(FWETasksDialogPrefs, GeometryRoundTripsUnderItsGroup)
 {
   FWEMainWindow::getIt();
-  QSettings().remove(QStringLiteral("/Dialog/Macros"));
+  {
+    std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
+    settings->remove(QStringLiteral("/Dialog/Macros"));
+  }
   KxQUserPrefs* shared = FWEMainWindow::getIt()->userPrefsOfType(17);
   ASSERT_NE(nullptr, qobject_cast<FWEMacrosDialogUserPrefs*>(shared));
   // Whatever an earlier dialog left in the shared object goes too.
@@ -998,10 +1013,17 @@ TEST(FWETasksDialogPrefs, GeometryRoundTripsUnderItsGroup)
   FWEMacrosDialogUserPrefs reread(QStringLiteral("Macros"), true);
   EXPECT_EQ(333, reread.getWidth());
   EXPECT_EQ(222, reread.getHeight());
+  {
+    std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
+    EXPECT_EQ(333, settings->value(QStringLiteral("/Dialog/Macros/Dimensions/width")).toInt())
+      << settings->allKeys().join(",").toStdString();
+  }
   // Each class copies only its own kind.
   FWERoutesDialogUserPrefs routes(QStringLiteral("Routes"), false);
   EXPECT_FALSE(routes.setPrefs(&reread));
-  EXPECT_TRUE(reread.setPrefs(&reread));
+  FWEMacrosDialogUserPrefs copy(QString(), false);
+  EXPECT_TRUE(copy.setPrefs(&reread));
+  EXPECT_EQ(333, copy.getWidth());
 }
 
 // --- the current task monitor ------------------------------------------------------
@@ -1060,11 +1082,18 @@ TEST_F(FWETaskMonitorTest, ShowsTheGoalTheRobotWasSentToUntilAStopOrTheGoalGoes)
 
 TEST_F(FWETaskMonitorTest, NewGoalAtRobotAddsOneStepOrNothing)
 {
-  connectRobot(changedRobotTasks(), {"stop"});
+  connectRobot(changedRobotTasks(), {"update", "stop"});
+  // The robot's own updates and the pose set here differ only in fractions.
+  link->robot.change([](fwtest::SimulatedRobot::State& state) { state.pose = {1234, -50, 90}; });
   openMap(true);
   makeBox();
   KxQRobotData* robotData = link->toolkit->getRobotData();
   ASSERT_NE(nullptr, robotData);
+  ASSERT_TRUE(waitFor([&] {
+    int x = 0;
+    robotData->getPosition(&x, nullptr, nullptr);
+    return x == 1234;
+  }));
   robotData->setPose(1234.7, -50.2, 90);
   flushEvents();
   const int goalsBefore = data->taskList(KxQMapData::GOAL_LIST)->taskCount();

@@ -122,6 +122,8 @@ private:
 
   QPointer<FWEEditMapWindow> myMapWindow;
   QPointer<FWEPaneTasks> myTasksPanePtr;
+  QPointer<QObject> myWindowObject;
+  QPointer<QObject> myPaneObject;
   QGridLayout* myLayout = nullptr;
   QList<FWETaskMonitorRobot*> myMonitors;
   QList<QToolButton*> myInsertButtons;

@@ -747,8 +747,10 @@ void FWETaskListDownloadDialog::replaceAllRobotTasks()
   DownloadWaitCursor wait;
   const bool isTaskClean = stack->isTaskDataClean();
   stack->beginMacro(tr("Download robot tasks"));
-  stack->push(new FWECmdTaskListClearBranch(
-    mapTaskModel->indexForListType(KxQMapData::ROBOT_TASK_LIST)));
+  // An empty list has nothing to clear (and its clearing could not be undone).
+  if (mapTasks->taskCount() > 0)
+    stack->push(new FWECmdTaskListClearBranch(
+      mapTaskModel->indexForListType(KxQMapData::ROBOT_TASK_LIST)));
   const int count = tModel->rowCount();
   for (int row = 0; row < count; ++row)
   {

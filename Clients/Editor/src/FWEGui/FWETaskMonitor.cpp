@@ -181,7 +181,8 @@ FWETaskMonitorRobot::FWETaskMonitorRobot(int robotId, FWEEditMapWindow* mapWindo
 
 FWETaskMonitorRobot::~FWETaskMonitorRobot()
 {
-  setTask(nullptr);
+  // Its box may be going already: nothing is announced from here.
+  blockSignals(true);
 }
 
 int FWETaskMonitorRobot::robotId()
@@ -329,7 +330,7 @@ void FWETaskMonitorRobot::handleRobotSubjectChanged()
 
 FWETaskMonitorBox::FWETaskMonitorBox(FWEEditMapWindow* mapWindow, QWidget* parent,
                                      const char* name)
-  : QWidget(parent), myMapWindow(mapWindow)
+  : QWidget(parent), myMapWindow(mapWindow), myWindowObject(mapWindow)
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
@@ -351,7 +352,19 @@ FWETaskMonitorBox::FWETaskMonitorBox(FWEEditMapWindow* mapWindow, QWidget* paren
   }
 }
 
-FWETaskMonitorBox::~FWETaskMonitorBox() = default;
+FWETaskMonitorBox::~FWETaskMonitorBox()
+{
+  // The rows go after this box's own part: they no longer reach it.
+  for (FWETaskMonitorRobot* monitor : myMonitors)
+    if (monitor != nullptr)
+      disconnect(monitor, nullptr, this, nullptr);
+  // The window and its panes may be part way through their own end here:
+  // they are let go of as plain objects.
+  if (!myWindowObject.isNull())
+    disconnect(myWindowObject.data(), nullptr, this, nullptr);
+  if (!myPaneObject.isNull())
+    disconnect(myPaneObject.data(), nullptr, this, nullptr);
+}
 
 QToolButton* FWETaskMonitorBox::makeIconButton(const QString& iconName)
 {
@@ -410,6 +423,7 @@ void FWETaskMonitorBox::handlePaneVisibleChanged(int pane, bool isVisible)
   myTasksPanePtr =
     myMapWindow ? qobject_cast<FWEPaneTasks*>(myMapWindow->pane(FWEEditMapWindow::ROUTE_PANE))
                 : nullptr;
+  myPaneObject = myTasksPanePtr.data();
   if (isVisible && myTasksPanePtr)
   {
     connect(myTasksPanePtr.data(), &FWEPaneTasks::targetInsertableChanged, this,
