@@ -54,6 +54,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
@@ -230,6 +231,17 @@ KxQTaskData* plainTask(const QString& name, const QString& description,
   auto* task = new KxQTaskData(name, description, QString(), nullptr);
   task->setTaskClassList(classes);
   return task;
+}
+
+/// Saves a picture of a widget for a look, when the run asks for them.
+void taskDialogsPhotograph(QWidget* widget, const QString& name)
+{
+  const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+  if (!dir.isEmpty() && widget != nullptr)
+  {
+    QDir().mkpath(dir);
+    widget->grab().save(dir + "/" + name + ".png");
+  }
 }
 
 std::vector<std::string> stringsOfBody(const fwtest::Bytes& body)
@@ -476,6 +488,7 @@ TEST_F(FWETaskDownloadTest, TheComparisonFindsTheRenameTheBoundAndTheDescription
   dialog->showUnlessDone();
   flushEvents();
   EXPECT_TRUE(dialog->isVisible());
+  taskDialogsPhotograph(dialog, "task_list_download");
   dialog->close();
 }
 
@@ -832,6 +845,9 @@ TEST_F(FWETaskDialogsRobotTest, RoutesDialogPatrolsOnceInALoopAndGoesToARouteGoa
   EXPECT_TRUE(box->patrolButton()->isEnabled());
   EXPECT_FALSE(box->goToButton()->isEnabled());
   EXPECT_EQ((QStringList{"R2", "  G1", "  G3"}), goalRows(box));
+  box->taskTreeView()->expandAll();
+  dialog->resize(320, 420);
+  taskDialogsPhotograph(dialog, "routes_dialog");
 
   // "Once" from the popup sends one counted patrol at once.
   link->robot.clearCommands();
@@ -997,12 +1013,12 @@ TEST(FWETasksDialogPrefs, GeometryRoundTripsUnderItsGroup)
   }
   KxQUserPrefs* shared = FWEMainWindow::getIt()->userPrefsOfType(17);
   ASSERT_NE(nullptr, qobject_cast<FWEMacrosDialogUserPrefs*>(shared));
-  // Whatever an earlier dialog left in the shared object goes too.
-  shared->readState();
   {
     FWEMacrosDialogUserPrefs fresh(QStringLiteral("Macros"), true);
     EXPECT_EQ(280, fresh.getWidth());
     EXPECT_EQ(200, fresh.getHeight());
+    // Whatever an earlier dialog left in the shared object goes too.
+    shared->setPrefs(&fresh);
   }
   {
     FWEMacrosDialog dialog(FWEMainWindow::getIt());
@@ -1127,6 +1143,8 @@ TEST_F(FWETaskMonitorTest, NewGoalAtRobotAddsOneStepOrNothing)
   EXPECT_TRUE(goal->hasHeading());
   EXPECT_DOUBLE_EQ(90, goal->heading());
   EXPECT_EQ(goal, data->findGoal(goal->tag()));
+  box->resize(300, 120);
+  taskDialogsPhotograph(box, "current_tasks");
 }
 
 // --- the trace ----------------------------------------------------------------------
@@ -1170,6 +1188,8 @@ TEST_F(FWETaskDialogsRobotTest, TraceDialogListsTheRobotsTasksColouredByResult)
   EXPECT_EQ(QColor("#ed1c24"), colourOf(2));
   EXPECT_EQ(QColor("#39b149").darker(200), colourOf(3));
   EXPECT_EQ(QColor(Qt::black), colourOf(4));
+  dialog->resize(420, 200);
+  taskDialogsPhotograph(dialog, "trace_dialog");
 }
 
 TEST(FWETraceTasksDialogLines, IndentIsCappedAndTheOldestLineGoes)
