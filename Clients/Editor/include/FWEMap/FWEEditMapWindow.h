@@ -19,6 +19,7 @@ class FWETaskUndoProxyModel;
 class FWEUndoProxyModel;
 class FWEImageUserPrefs;
 class FWERobotLostStatusDialog;
+class QDialog;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
 class FWEMapInserter;
@@ -186,6 +187,8 @@ public:
   /// The window's map inserter, made on first use; null without a map view.
   virtual FWEMapInserter* mapInserter();
   virtual void compareRobotTasks();
+  /// The open comparison of the robot's tasks with the map's, or null.
+  QDialog* taskListDialog() const;
   virtual FWEMapDataFlavor* createMapFlavor(const QString& format);
   virtual FWEMapDataSaver* createMapSaver(const QString& format);
   FWEMapDataFlavor* mapFlavor() const { return myCurrentMapFlavor; }
@@ -281,6 +284,7 @@ private:
   QPointer<FWETaskUndoProxyModel> myTaskUndoProxyModel;
   QPointer<FWEUndoProxyModel> myUndoProxyModel;
   QPointer<KxQMapData> myBoundMapData;
+  QPointer<QDialog> myTaskListDialogPtr;
   int myActiveUndoStack;
   bool myIsSaveInProgress;
   bool myLastSaveResult;

@@ -18,7 +18,9 @@
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
 #include "FWEGui/FWERobotDigitalIODialogUserPrefs.h"
 #include "FWEGui/FWERobotStartupStatusDialog.h"
+#include "FWEGui/FWETasksDialog.h"
 #include "FWEGui/FWETeskTelnetDialogUserPrefs.h"
+#include "FWEGui/FWETraceTasksDialog.h"
 #include "FWEClient/FWERobotRestartManager.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
@@ -165,6 +167,7 @@ void FWEMainWindow::init()
   myActionSets[2] = new FWEActionsEdit(this);
   myActionSets[6] = new KxQActionsView(this);
   myActionSets[8] = new FWEActionsDebug(this);
+  FWETasksDialog::installCreators();
 
   FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
   KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
@@ -307,6 +310,16 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 12:
       myUserPrefsOfType[type] = new FWERobotDataStoreUserPrefs("MapCentralDataStore", true, this);
+      break;
+    case 17:
+      myUserPrefsOfType[type] = new FWEMacrosDialogUserPrefs(QStringLiteral("Macros"), true, this);
+      break;
+    case 18:
+      myUserPrefsOfType[type] = new FWERoutesDialogUserPrefs(QStringLiteral("Routes"), true, this);
+      break;
+    case 19:
+      myUserPrefsOfType[type] =
+        new FWETraceTasksDialogUserPrefs(QStringLiteral("TraceTasks"), true, this);
       break;
     case 20:
       myUserPrefsOfType[type] = new FWEDebugToolsDialogUserPrefs("DebugTools", true, this);

@@ -48,6 +48,8 @@
 #include "KxQMap/KxQMapProducer.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "FWEGui/FWERobotLostStatusDialog.h"
+#include "FWEGui/FWETaskListDownloadDialog.h"
+#include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "platform/KxPrivateTempDir.h"
 
@@ -648,7 +650,35 @@ void FWEEditMapWindow::setRobotIdOfMiniVigilux(int robotId)
 
 void FWEEditMapWindow::compareRobotTasks()
 {
-  // The robot's task lists are compared with the map's here for a robot's map.
+  if (!isRemoteFile())
+    return;
+  if (myTaskListDialogPtr)
+  {
+    myTaskListDialogPtr->close();
+    myTaskListDialogPtr->deleteLater();
+  }
+  myTaskListDialogPtr = nullptr;
+  const int robotId = findRemoteRobotId(true);
+  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotTaskData* robotTasks = toolkit != nullptr ? toolkit->getRobotTaskData() : nullptr;
+  if (robotTasks == nullptr || robotTasks->rowCount() < 1)
+    return;
+  qDebug("FWEEditMapWindow::handleMapDataReadComplete() about to compare robot tasks");
+  KxQEnv* env = KxQEnv::getIt();
+  auto* dialog = new FWETaskListDownloadDialog(
+    tr("%1 - %2 (%3)").arg(env->appName(), tr("Robot Tasks"), env->robotName(robotId)), robotId,
+    robotTasks, this, FWEMainWindow::existingIt());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->showUnlessDone();
+  if (dialog->isDone())
+    dialog->deleteLater();
+  else
+    myTaskListDialogPtr = dialog;
+}
+
+QDialog* FWEEditMapWindow::taskListDialog() const
+{
+  return myTaskListDialogPtr.data();
 }
 
 FWEUndoStack* FWEEditMapWindow::undoStack()
