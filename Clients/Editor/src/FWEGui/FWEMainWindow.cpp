@@ -203,6 +203,7 @@ void FWEMainWindow::init()
 
   // The status bar exists from the start so that messages have a place.
   statusBar();
+  createStatusWidgets();
 
   QSettings* settings = KxQEnv::getIt()->createSettings();
   if (settings != nullptr)
@@ -875,7 +876,10 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
   updateStartupStatusDialog();
   const int newRobot = currentRobotId();
   if (newRobot != oldRobot)
+  {
+    setStatusRobotId(newRobot);
     setRobotId(oldRobot, newRobot);
+  }
 }
 
 void FWEMainWindow::notifyActiveWindowObservers()
@@ -1145,7 +1149,14 @@ void FWEMainWindow::customEvent(QEvent* evt)
 void FWEMainWindow::showEvent(QShowEvent* event)
 {
   if (myIsFirstShow)
+  {
     myIsFirstShow = false;
+    // Notices filed before the window was visible come up once it is.
+    QTimer::singleShot(100, this, [this] {
+      if (currentRobotId() != 0)
+        showAllMessageBoxes(currentRobotId());
+    });
+  }
   emit aboutToShow();
   QMainWindow::showEvent(event);
 }
