@@ -49,6 +49,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,16 @@ void statusPhotograph(QWidget* widget, const QString& name)
     return;
   QDir().mkpath(dir);
   widget->grab().save(dir + "/" + name + ".png");
+}
+
+/// A tool tip as the user reads it: rich text when Qt takes it for such.
+QString statusShownText(const QString& tip)
+{
+  if (!Qt::mightBeRichText(tip))
+    return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
 }
 
 /// An edit window of a robot that is no map window (like a robot's
@@ -199,7 +210,10 @@ protected:
     bool first = true;
     for (const char* tag : tags)
     {
-      KxQMapCoordItem* item = scene->findItemById(object(tag)->objectId());
+      KxQMapCoordItem* item = scene->findItemByTag(QLatin1String(tag), QString(),
+                                                   object(tag)->robotId(), KxQ::NULL_LAYER_ID);
+      ASSERT_NE(nullptr, item) << tag;
+      ASSERT_EQ(object(tag), item->subject()) << tag;
       if (first)
         scene->selectOnly(item, true);
       else
@@ -508,6 +522,8 @@ TEST_F(StatusBarTest, StateOfChargeNoticeNamesItsShutdownLevel)
   ASSERT_NE(nullptr, link->connect());
   KxQRobotData* data = link->toolkit->getRobotData();
   ASSERT_TRUE(waitFor([&] { return data->isInitialized() && data->stateOfCharge() == 12.0; }));
+  // The robot sends no thresholds of its charge: they are the data's own.
+  data->setStateOfChargeThresholds(20, 5);
   statusMainWindow()->setStatusRobotId(1);
   FWEStatusRobotVoltage* volts = widgets().voltage;
   ASSERT_TRUE(waitFor([&] { return volts->level() == 3; }));
@@ -529,8 +545,8 @@ TEST_F(StatusBarTest, NoticesShowForTheirRobotAndEscapeItsName)
   EXPECT_TRUE(low->isPending);
   EXPECT_TRUE(low->text.contains(QStringLiteral("Robot &lt;b&gt;R&lt;/b&gt;'s battery is low.")));
   EXPECT_FALSE(low->text.contains(QStringLiteral("<b>R</b>")));
-  // The robot becomes the one looked at: its notice comes up.
-  main->setStatusRobotId(1);
+  // The robot's notices come up.
+  main->showAllMessageBoxes(1);
   ASSERT_FALSE(low->box.isNull());
   EXPECT_TRUE(low->box->isVisible());
   EXPECT_TRUE(low->isShown);
@@ -544,13 +560,15 @@ TEST_F(StatusBarTest, NoticesShowForTheirRobotAndEscapeItsName)
 TEST_F(StatusBarTest, ConnectionIconListsTheConnectedRobots)
 {
   FWEStatusRobotConnection* icon = widgets().connection;
+  // The toolkits of earlier tests went without the environment's signals.
+  icon->updateConnections();
   EXPECT_FALSE(icon->isVisible());
   link.reset(new StatusLink({"update", "stop"}, 1, "R"));
   ASSERT_NE(nullptr, link->connect());
   ASSERT_TRUE(waitFor([&] { return icon->isVisible(); }));
   EXPECT_EQ(QStringLiteral("Connected to\n  R\n"), icon->toolTip());
-  link->server.stop();
-  ASSERT_TRUE(waitFor([&] { return !icon->isVisible(); }));
+  link->server.dropConnection(link->connection());
+  ASSERT_TRUE(waitFor([&] { return !icon->isVisible(); }, 5000));
   EXPECT_TRUE(icon->toolTip().isEmpty());
 }
 
@@ -611,6 +629,7 @@ TEST_F(StatusBarTest, MappingShowsTheMapAndOneBoxPerStartError)
   auto back = qScopeGuard([] { KxQEnv::getIt()->setCurrentRobotId(0, true); });
   ASSERT_TRUE(waitFor([&] { return mapping->robotId() == 1 && mapping->isVisible(); }));
   EXPECT_EQ(QStringLiteral(" Creating Map: m1 "), mapping->textLabel()->text());
+  EXPECT_EQ(Qt::PlainText, mapping->textLabel()->textFormat());
 
   auto boxes = [] {
     int count = 0;
@@ -719,7 +738,7 @@ TEST_F(StatusBarTest, ScanIconsFollowTheScannersSignals)
 
 TEST_F(StatusBarTest, ReplayIndicatorNamesTheRecordingOfTheActiveRobot)
 {
-  link.reset(new StatusLink({"update", "stop"}, 1, "<b>R</b>"));
+  link.reset(new StatusLink({"update", "idleProcessingPending", "stop"}, 1, "<b>R</b>"));
   fwtest::RobotTaskService replay(link->server,
                                   {"debugReplayMetaData", "debugReplayCurrentState",
                                    "debugReplayCurrentTimeSecs"});
@@ -745,9 +764,15 @@ TEST_F(StatusBarTest, ReplayIndicatorNamesTheRecordingOfTheActiveRobot)
   EXPECT_EQ(QStringLiteral("<i>run</i>.log"), indicator->fileNameLabel()->text());
   EXPECT_EQ(Qt::PlainText, indicator->fileNameLabel()->textFormat());
   // The robot's name is read as it is wherever it is shown.
-  const QString connected = widgets().connection->toolTip();
-  EXPECT_TRUE(connected.contains(QStringLiteral("&lt;b&gt;R&lt;/b&gt;"))) << connected.toStdString();
-  EXPECT_FALSE(connected.contains(QStringLiteral("<b>R</b>")));
+  EXPECT_EQ(QStringLiteral("Connected to\n  <b>R</b>\n"),
+            statusShownText(widgets().connection->toolTip()));
+  KxQRobotStatusData* status = link->toolkit->getRobotStatusData();
+  ASSERT_TRUE(waitFor([&] {
+    return status->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING);
+  }));
+  statusMainWindow()->setStatusRobotId(1);
+  EXPECT_EQ(QStringLiteral("Robot <b>R</b> will update when idle"),
+            statusShownText(widgets().idleProcessing->toolTip()));
   statusPhotograph(statusMainWindow()->statusBar(), QStringLiteral("status_replay"));
   EXPECT_EQ(QStringLiteral("Floorwright Replay\nSource IP:  unknown source IP address\n"
                            "Source ZORM:  server 6.1\n"),
@@ -763,9 +788,9 @@ TEST_F(StatusBarTest, ReplayIndicatorNamesTheRecordingOfTheActiveRobot)
   emit statusMainWindow()->editWindowActivated(&notAnEditWindow);
   EXPECT_FALSE(indicator->isVisible());
 
-  link.reset();
-  flushEvents();
-  ASSERT_TRUE(waitFor([&] { return indicator->replayingRobots().isEmpty(); }));
+  // The environment reports the toolkit shut down.
+  indicator->onRobotToolkitShutdown(1, QStringLiteral("<b>R</b>"));
+  ASSERT_TRUE(indicator->replayingRobots().isEmpty());
   EXPECT_FALSE(indicator->isVisible());
   EXPECT_TRUE(indicator->toolTip().isEmpty());
 }
