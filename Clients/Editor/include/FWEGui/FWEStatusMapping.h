@@ -3,13 +3,13 @@
 
 #include "KxQCore/KxQHasModifiableRobotId.h"
 
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 class KxQMappingStatusData;
 class QLabel;
-class QMessageBox;
 
 /// Permanent status-bar widget shown while the current robot makes a map;
 /// it also reports the robot's answers to mapping start and stop requests.
