@@ -3,14 +3,31 @@
 
 #include "FWEGui/FWEEditWindow.h"
 
+#include "KxQGui/KxQMessageBox.h"
+#include "KxQRobot/KxQRobotData.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
 class FWEMainWindowUserPrefs;
+class FWEStatusCursorPosition;
+class FWEStatusDominorReplay;
+class FWEStatusIdleProcessing;
+class FWEStatusMapLine;
+class FWEStatusMapPose;
+class FWEStatusMapRect;
+class FWEStatusMapScan;
+class FWEStatusMapScanId;
+class FWEStatusMapping;
+class FWEStatusRobotConnection;
+class FWEStatusRobotTemperature;
+class FWEStatusRobotVoltage;
 class FWERobotStartupStatusDialog;
 class KxQActionSet;
 class KxQCustomizeToolBarDialog;
@@ -36,6 +53,54 @@ class FWEMainWindow : public QMainWindow
 public:
   enum { ACTION_SET_COUNT = 9, TOOL_BAR_COUNT = 2, USER_PREFS_TYPE_COUNT = 24 };
   enum { SHUTDOWN_TIMEOUT_MS = 10000 };
+
+  /// Kinds of robot notice; the values key the notice table.
+  enum MessageType
+  {
+    EMPTY_MAP_MESSAGE = 0,
+    MAPPING_MESSAGE = 1,
+    LOW_VOLTAGE_MESSAGE = 2,
+    HIGH_TEMPERATURE_MESSAGE = 3,
+    OVER_TEMPERATURE_MESSAGE = 4,
+    AUDIO_ERROR_MESSAGE = 5,
+    LOCATION_ERROR_MESSAGE = 6,
+    SERVER_ONLY_MESSAGE = 7,
+    NEW_FEATURES_MESSAGE = 8,
+    INSUFFICIENT_RESOURCES_MESSAGE = 9,
+    SCREENSHOT_ERROR_MESSAGE = 13,
+    ROBOT_MAP_CHANGED_MESSAGE = 14
+  };
+  /// A notice within 300 s of its last showing is not shown again.
+  enum { NOTICE_REPEAT_SECS = 300 };
+
+  /// One notice of one robot: its text, its box and where it stands.
+  struct MessageInfo
+  {
+    QString text;
+    QPointer<KxQMessageBox> box;
+    bool isPending = false;
+    bool isShown = false;
+    bool isShowOnce = false;
+    bool isRaise = false;
+    QDateTime shownTime;
+  };
+
+  /// The status-bar widgets, made by init in their fixed order.
+  struct StatusWidgets
+  {
+    QPointer<FWEStatusMapping> mapping;
+    QPointer<FWEStatusIdleProcessing> idleProcessing;
+    QPointer<FWEStatusMapScanId> mapScanId;
+    QPointer<FWEStatusMapScan> mapScan;
+    QPointer<FWEStatusRobotTemperature> temperature;
+    QPointer<FWEStatusRobotVoltage> voltage;
+    QPointer<FWEStatusRobotConnection> connection;
+    QPointer<FWEStatusMapLine> mapLine;
+    QPointer<FWEStatusMapPose> mapPose;
+    QPointer<FWEStatusMapRect> mapRect;
+    QPointer<FWEStatusCursorPosition> cursorPosition;
+    QPointer<FWEStatusDominorReplay> replay;
+  };
 
   /// The main window, built on the first call; never null.
   static FWEMainWindow* getIt();
@@ -107,6 +172,21 @@ public:
   KxQMotorsStatusDialog* motorsStatusDialog() const;
   void updateMotorsStatusDialog();
 
+  const StatusWidgets& statusWidgets() const { return myStatusWidgets; }
+  /// Points the robot indicators of the status bar at a robot (0: none).
+  void setStatusRobotId(int robotId);
+
+  // Robot notices.
+  virtual void showMessageBox(int robotId, int type, const QString& text,
+                              QMessageBox::Icon icon, const QString& settingsKey,
+                              bool isShowOnce, bool isEmitPending, const char* buttonSlot,
+                              const QString& buttonText, bool isRaise);
+  virtual void hideMessageBox(int robotId, int type, const QString& text);
+  /// The robot's name from its toolkit; empty without one.
+  QString robotName(int robotId);
+  /// The record of a robot's notice, or null when there is none.
+  const MessageInfo* messageInfo(int robotId, int type) const;
+
   /// The custom robot commands tool bar (hidden at first).
   KxQToolBarRobotCommand* commandToolBar() const { return myCommandToolBar; }
   KxQCustomizeToolBarDialog* customizeDialog() const { return myCustomizeDialog; }
@@ -144,6 +224,17 @@ public slots:
   /// Runs the tool bar customizing dialog.
   virtual void customize();
 
+  virtual void showLowVoltageMessage(int robotId, KxQRobotData::VoltageType voltageType,
+                                     double shutdown);
+  virtual void hideLowVoltageMessage(int robotId);
+  virtual void showHighTemperatureMessage(int robotId, int disabledMotorsTemp,
+                                          bool areMotorsDisabled);
+  virtual void hideTemperatureMessage(int robotId);
+  virtual bool isMessagePending(int robotId);
+  virtual bool isMessageVisible(int robotId);
+  virtual void showAllMessageBoxes(int robotId);
+  virtual void hideAllMessageBoxes(int robotId);
+
 protected slots:
   virtual void handleEditWindowNameChanged(const QString& newName, const QString& oldName);
   virtual void handleEditWindowCancellingClose(QWidget* w);
@@ -164,6 +255,8 @@ signals:
   void aboutToShow();
   void replacingRobotId(int oldRobotId, int newRobotId);
   void acceptingMapScreenshotsChanged(bool isAccepting);
+  void messagePending(int robotId);
+  void messageClosed(int robotId);
 
 protected:
   FWEMainWindow();
@@ -183,6 +276,9 @@ private:
                                         bool* hasKind);
   void showWarning(const QString& text);
   void createPalettes();
+  void createStatusWidgets();
+  /// Escaped for the notices' rich text.
+  QString noticeRobotName(int robotId);
 
   FWEMainWindowUserPrefs* myUserPrefs;
   KxQActionSet* myActionSets[ACTION_SET_COUNT];
@@ -210,6 +306,8 @@ private:
   bool myIsAcceptingMapScreenshots = false;
   QPointer<QDockWidget> myInsertToolBar;
   QPointer<QDockWidget> myScanToolBar;
+  StatusWidgets myStatusWidgets;
+  QMap<int, QMap<int, MessageInfo>> myMessages;
 };
 
 #endif // FWEMAINWINDOW_H

@@ -213,6 +213,7 @@ void FWEMainWindow::init()
 
   // The status bar exists from the start so that messages have a place.
   statusBar();
+  createStatusWidgets();
 
   QSettings* settings = KxQEnv::getIt()->createSettings();
   if (settings != nullptr)
@@ -947,7 +948,10 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
   updateStartupStatusDialog();
   const int newRobot = currentRobotId();
   if (newRobot != oldRobot)
+  {
+    setStatusRobotId(newRobot);
     setRobotId(oldRobot, newRobot);
+  }
 }
 
 void FWEMainWindow::notifyActiveWindowObservers()
@@ -1217,7 +1221,14 @@ void FWEMainWindow::customEvent(QEvent* evt)
 void FWEMainWindow::showEvent(QShowEvent* event)
 {
   if (myIsFirstShow)
+  {
     myIsFirstShow = false;
+    // Notices filed before the window was visible come up once it is.
+    QTimer::singleShot(100, this, [this] {
+      if (currentRobotId() != 0)
+        showAllMessageBoxes(currentRobotId());
+    });
+  }
   emit aboutToShow();
   QMainWindow::showEvent(event);
 }

@@ -1,0 +1,67 @@
+#include "FWEGui/FWEStatusRobotConnection.h"
+
+#include "KxQClient/KxQClientRobotToolkit.h"
+#include "KxQCore/KxQEnv.h"
+
+#include <QStatusBar>
+#include <QTextDocument>
+
+FWEStatusRobotConnection::FWEStatusRobotConnection(QWidget* parent) : QLabel(parent)
+{
+  // Names come from robots: never read as rich text.
+  setTextFormat(Qt::PlainText);
+  KxQEnv* env = KxQEnv::getIt();
+  myConnectedPixmap = env->pixmap(QStringLiteral("robot_connected.png"), QStringLiteral("status/"));
+  setPixmap(myConnectedPixmap);
+  connect(env, &KxQEnv::robotToolkitInitialized, this,
+          &FWEStatusRobotConnection::handleRobotToolkitInitialized);
+  connect(env, &KxQEnv::robotToolkitShutdown, this,
+          &FWEStatusRobotConnection::handleRobotToolkitShutdown);
+  connect(env, &KxQEnv::robotConnectionChanged, this,
+          &FWEStatusRobotConnection::handleRobotConnectionChanged);
+  updateConnections();
+  auto* statusBar = qobject_cast<QStatusBar*>(parent);
+  if (statusBar != nullptr)
+    statusBar->addPermanentWidget(this, 0);
+}
+
+void FWEStatusRobotConnection::handleRobotToolkitInitialized(int, QString)
+{
+  updateConnections();
+}
+
+void FWEStatusRobotConnection::handleRobotToolkitShutdown(int, QString)
+{
+  updateConnections();
+}
+
+void FWEStatusRobotConnection::handleRobotConnectionChanged(int, bool)
+{
+  updateConnections();
+}
+
+void FWEStatusRobotConnection::updateConnections()
+{
+  myRobotNames.clear();
+  setToolTip(QString());
+  QList<int> ids = KxQEnv::getIt()->robotIds(true);
+  std::sort(ids.begin(), ids.end());
+  for (int robotId : ids)
+  {
+    auto* toolkit = dynamic_cast<KxQClientRobotToolkit*>(KxQRobotToolkit::getIt(robotId));
+    if (toolkit != nullptr && toolkit->isConnected())
+      myRobotNames.append(toolkit->robotName());
+  }
+  if (myRobotNames.isEmpty())
+  {
+    hide();
+    return;
+  }
+  QString text = tr("Connected to\n");
+  for (const QString& name : myRobotNames)
+    text += tr("  %1\n").arg(name);
+  // A tool tip that looks like markup is shown as rich text: escape it.
+  setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<pre>%1</pre>").arg(text.toHtmlEscaped())
+                                       : text);
+  show();
+}
