@@ -128,7 +128,7 @@ void HttpsTestServer::incomingConnection(qintptr socketDescriptor)
   connect(socket, &QSslSocket::readyRead, this, [this, socket] { handleReadyRead(socket); });
   connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
   // A client that refuses the certificate drops the handshake.
-  connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QSslSocket::error), socket,
+  connect(socket, &QSslSocket::errorOccurred, socket,
           &QObject::deleteLater);
   mySockets.append(socket);
   socket->startServerEncryption();

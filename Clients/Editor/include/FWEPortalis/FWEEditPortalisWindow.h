@@ -2,18 +2,18 @@
 #define FWEEDITPORTALISWINDOW_H
 
 #include "FWEGui/FWEEditWindow.h"
+#include "FWEPortalis/FWEPortalisLoginDialog.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
 class FWEEditPortalisWindowUserPrefs;
 class FWEPortalisDownloadItem;
-class FWEPortalisLoginDialog;
 class FWEWebPage;
 class FWEWebView;
 class QAuthenticator;
-class QMessageBox;
 class QWebEngineDownloadItem;
 class QWebEngineProfile;
 

@@ -1,11 +1,11 @@
 #ifndef FWEPORTALISDOWNLOADITEM_H
 #define FWEPORTALISDOWNLOADITEM_H
 
+#include "FWEPortalis/FWEPortalisFileDownloadDialog.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QWebEngineDownloadItem>
-
-class FWEPortalisFileDownloadDialog;
 
 /// One download of the web configuration window: saved into the download
 /// folder, its progress shown in a dialog of its own.

@@ -1,6 +1,7 @@
 #ifndef FWEWEBPAGE_H
 #define FWEWEBPAGE_H
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
@@ -8,7 +9,6 @@
 #include <memory>
 
 class KxQStringHistoryUserPrefs;
-class QMessageBox;
 
 /// The page of the web configuration window. A certificate error is put to
 /// the user with the certificate shown; a certificate accepted for a host is
