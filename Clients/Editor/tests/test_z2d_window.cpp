@@ -5,6 +5,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEEditZ2dWindow.h"
@@ -15,6 +16,7 @@
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQGui/KxQAction.h"
 #include "KxQMap/KxQMapView.h"
 #include "zip/KxZipFile.h"
 
@@ -290,6 +292,24 @@ TEST_F(Z2dWindowTest, OpensInTheMainWindowShowingItsMapUnderItsNameOrTheMapWindo
   EXPECT_FALSE(w->canSave()) << "nothing to Save before promotion";
   EXPECT_FALSE(w->isModified());
 
+  // The scan tools follow the active package: one that still needs its
+  // scan registered can be started, one that skips registration starts by
+  // itself only.
+  auto* actions = qobject_cast<FWEActionsMapScan*>(main->actionSet(4));
+  ASSERT_NE(actions, nullptr);
+  main->activateEditWindow(w);
+  flushEvents();
+  EXPECT_EQ(actions->scanWindow(), w);
+  EXPECT_FALSE(actions->startAction()->isEnabled());
+  EXPECT_TRUE(actions->closeAction()->isEnabled());
+  FWEEditZ2dWindow* raw = open(package("raw.z2d", {{"OriginalScan.2d", scanLogText(10)}}));
+  ASSERT_NE(raw, nullptr);
+  main->activateEditWindow(raw);
+  flushEvents();
+  EXPECT_EQ(actions->scanWindow(), raw);
+  EXPECT_TRUE(actions->startAction()->isEnabled());
+  EXPECT_EQ(raw->scanFilePathName(), raw->scanPath());
+
   // Adopted by a map window: that window's map is the input, and the name
   // says whose scan it is.
   const QString mapPath = QString::fromStdString(dir.write("hall.map", smallMapText(200)));
@@ -455,6 +475,10 @@ TEST_F(Z2dWindowTest, ScanSettingsChangedWhileItIsProcessedGoIntoThePackageOnly)
   prefs->setMaxRange(start + 1000);
   flushEvents();
   EXPECT_FALSE(w->isPackageModified());
+  EXPECT_DOUBLE_EQ(storedMaxRange(), start);
+  // Saved meanwhile, the package keeps its own settings.
+  const QString copy = QString::fromStdString(dir.file("prefs_copy.z2d"));
+  ASSERT_TRUE(w->saveZ2dFile(copy.toUtf8().constData()));
   EXPECT_DOUBLE_EQ(storedMaxRange(), start);
   scanner->closeScan();
 
