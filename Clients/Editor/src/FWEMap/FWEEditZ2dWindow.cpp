@@ -974,13 +974,25 @@ bool FWEEditZ2dWindow::loadConfigData(const QStringList& requiredSections)
     {
       data->setObjectName(QStringLiteral("KxQConfigData%1").arg(myConfigPath));
       manager->addListener(data, this);
-      QPointer<KxQConfigData> guard(data);
+      // Set before the wait: the end of the load may be reported inside it.
+      myConfigDataPtr = data;
       QElapsedTimer timer;
       timer.start();
-      while (guard && !guard->isInitialized() && timer.elapsed() < 31000)
+      while (myConfigDataPtr && !myConfigDataPtr->isInitialized() && timer.elapsed() < 31000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      if (guard)
-        setConfigData(guard);
+      if (myConfigDataPtr)
+      {
+        // Edits of the package's configuration change the package.
+        disconnect(myConfigDataPtr, nullptr, this, nullptr);
+        connect(myConfigDataPtr, &KxQConfigData::configChanged, this,
+                [this] { handleConfigChanged(0); });
+        // A configuration loaded before (no end of load to wait for).
+        if (myConfigDataPtr->isInitialized() && extraProcessor() == nullptr)
+        {
+          myIsLoadingPackageConfig = false;
+          createExtraProcessor();
+        }
+      }
     }
     else
       myIsLoadingPackageConfig = false;
@@ -1008,7 +1020,8 @@ void FWEEditZ2dWindow::handleLoadLocalFromFileComplete(bool isSuccess, const QSt
   }
   myIsShowLoadErrors = true;
   myIsLoadingPackageConfig = false;
-  createExtraProcessor();
+  if (myConfigDataPtr)
+    createExtraProcessor();
 }
 
 void FWEEditZ2dWindow::handleConfigChanged(int)
