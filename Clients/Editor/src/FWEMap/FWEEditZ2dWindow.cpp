@@ -449,16 +449,8 @@ KxQMapData* FWEEditZ2dWindow::createMapData()
   if (topLevelEditWindow() == nullptr && (mode == SHOWING_SCAN || mode == SHOWING_COMPLETED_SCAN) &&
       needsScanProcessing())
     return FWEEditScanWindow::createMapData();
-  // The package's map files are shown the way a map window shows a map.
-  if (map != nullptr && map->mapData() != nullptr)
-  {
-    KxQMapData* old = map->mapData();
-    const QString name = old->mapId();
-    map->setMapData(nullptr, KxQMap::CREATE_ALL);
-    KxQEnv::getIt()->clearRobotMap(localRobotId());
-    if (old->robotIdCount() <= 0)
-      KxQEnv::getIt()->deleteMapData(name);
-  }
+  // The package's map files are shown the way a map window shows a map
+  // (which first lets go of the map shown before).
   if (map != nullptr)
   {
     disconnect(map, qOverload<>(&KxQMap::mapItemsCreated), this, nullptr);
