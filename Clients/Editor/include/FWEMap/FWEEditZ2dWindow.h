@@ -66,6 +66,8 @@ public:
   /// Unpacks "snapshots.zip" into the folder "snapshots" once.
   void unpackSnapshots() override;
 
+  using FWEEditScanWindow::handleConfigChanged;
+
   // Own operations
   virtual bool needsScanProcessing();
   virtual bool isPackageModified();
@@ -91,7 +93,6 @@ public slots:
   void handleOpenTimeout() override;
   void handleScanPrefsChanged() override;
   void handleMapItemsCreated() override;
-  using FWEEditScanWindow::handleConfigChanged;
   virtual void handleConfigChanged(int configType);
   virtual void handleAboutToLoadLocalFromFile(const QString& fileName);
   virtual void handleLoadLocalFromFileComplete(bool isSuccess, const QString& extraInfo);
