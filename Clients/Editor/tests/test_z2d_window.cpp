@@ -371,7 +371,7 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
 {
   // Snapshots as the camera stored them, in their own small archive.
   const std::string snapshotsZip = dir.file("snapshots_src.zip");
-  writeStoredZip(snapshotsZip, {{"cam_snapshot_1.jpg", "jpegbytes1"}, {"cam_snapshot_2.jpg", "jpeg2"}});
+  writeStoredZip(snapshotsZip, {{"snapshot_1.000.jpg", "jpegbytes1"}, {"snapshot_2.000.jpg", "jpeg2"}});
   const QByteArray snapshots = z2dFileBytes(QString::fromStdString(snapshotsZip));
   const Members members = {{"z2dManifest.txt", "Suffixes: 2 _a _b\n"},
                            {"OriginalScan.2d", scanLogText(10)},
@@ -403,7 +403,7 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
   }
   EXPECT_EQ(saved["KestrixConfig.txt"], "Section Motion\nMaxSpeed 700\n");
   EXPECT_NE(saved["ScannerSettings.ini"].find("isAutoStart"), std::string::npos);
-  EXPECT_EQ(saved.count("snapshots/cam_snapshot_1.jpg"), 0u);
+  EXPECT_EQ(saved.count("snapshots/snapshot_1.000.jpg"), 0u);
   EXPECT_EQ(saved["z2dManifest.txt"].find("Suffixes: 2"), 0u);
   EXPECT_TRUE(QDir(QString::fromStdString(dir.dir()))
                 .entryList(QStringList() << QStringLiteral(".keep.z2d.*"),
@@ -412,9 +412,9 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
 
   // An analysed snapshot makes a new snapshot archive with it.
   w->unpackSnapshots();
-  ASSERT_TRUE(QFileInfo::exists(w->snapshotDir(0) + "cam_snapshot_2.jpg"));
+  ASSERT_TRUE(QFileInfo::exists(w->snapshotDir(0) + "snapshot_2.000.jpg"));
   const QString copy = QString::fromStdString(dir.file("copy.z2d"));
-  QFile(w->snapshotDir(0) + "cam_analyzed_2.jpg").open(QIODevice::WriteOnly);
+  QFile(w->snapshotDir(0) + "analyzed_2.000.jpg").open(QIODevice::WriteOnly);
   ASSERT_TRUE(w->saveZ2dFile(copy.toUtf8().constData()));
   const QString inner = QString::fromStdString(dir.file("inner.zip"));
   {
@@ -424,7 +424,7 @@ TEST_F(Z2dWindowTest, SavingKeepsEveryMemberAndSuffixAndAFailedSaveKeepsTheOldPa
   }
   auto innerMembers = z2dMembersOf(inner);
   EXPECT_EQ(innerMembers.size(), 3u);
-  EXPECT_EQ(innerMembers.count("cam_analyzed_2.jpg"), 1u);
+  EXPECT_EQ(innerMembers.count("analyzed_2.000.jpg"), 1u);
 
   // Opened again: every member and the suffixes still there.
   FWEEditZ2dWindow again(copy, main, 0);
