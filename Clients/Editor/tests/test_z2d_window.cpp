@@ -313,6 +313,15 @@ TEST_F(Z2dWindowTest, OpensInTheMainWindowShowingItsMapUnderItsNameOrTheMapWindo
   EXPECT_EQ(actions->scanWindow(), raw);
   EXPECT_TRUE(actions->startAction()->isEnabled());
   EXPECT_EQ(raw->scanFilePathName(), raw->scanPath());
+  // The window as a user meets it, kept where the screenshots go.
+  const QString shots = QString::fromUtf8(qgetenv("FW_SCAN_SHOTS"));
+  if (!shots.isEmpty())
+  {
+    main->show();
+    main->activateEditWindow(w);
+    flushEvents();
+    main->grab().save(shots + QStringLiteral("/z2d_window.png"));
+  }
 
   // Adopted by a map window: that window's map is the input, and the name
   // says whose scan it is.
