@@ -206,6 +206,10 @@ protected:
         w->close();
       }
     flushEvents();
+    // Later suites of this program meet the main window as they expect it.
+    FWEMainWindow::unregisterEditWindowKind(FWEFileFormats::ZIPPED_SCAN_FORMAT);
+    kxqtest::settingsStore()->remove(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"));
+    main->userPrefs()->readState();
   }
   QString package(const std::string& name, const Members& members)
   {
