@@ -2,19 +2,26 @@
 // controller into an offscreen view of the scan scene, with the full
 // redraws on their timer and without it (total time, the GUI thread's
 // longest stall, redraw events drawn); and 10 million points into the
-// scene's growing tile grid.
+// scene's growing tile grid; and a scan package holding that log, its
+// map and 1,000 camera snapshots opened in its window and saved again.
 
 #include "BenchSupport.h"
 
+#include "FWEMap/FWEEditZ2dWindow.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "FWEMap/FWEMapScannerProcessUserPrefs.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
+#include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQStallMonitor.h"
 
+#include "zip/KxZipFile.h"
+
 #include "../scanengine/tests/ScanLogGen.h"
+
+#include <QFileInfo>
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -135,6 +142,85 @@ void BM_TenMillionPointsIntoTheTileGrid(benchmark::State& state)
   }
 }
 BENCHMARK(BM_TenMillionPointsIntoTheTileGrid)
+  ->Unit(benchmark::kSecond)
+  ->Iterations(1)
+  ->UseManualTime();
+/// The 5,000-scan package: log, corrected scan, input map, output map and
+/// a snapshot archive of 1,000 camera images of 20 kB each.
+std::string makeScanPackage()
+{
+  const std::string log = ourLog.empty() ? ourDir->write("building.2d", scantest::building(5000).text)
+                                         : ourLog;
+  ourLog = log;
+  fwtest::MapRecipe recipe;
+  recipe.points = 200000;
+  recipe.lines = 2000;
+  const std::string map = ourDir->write("building.map", fwtest::generateMap(recipe));
+  const std::string snapDir = ourDir->file("snapshots");
+  std::mt19937 rng(7);
+  std::string image(20000, '\0');
+  KxZipFile snaps(ourDir->file("snapshots.zip").c_str());
+  if (!snaps.open(0))
+    return std::string();
+  for (int i = 0; i < 1000; ++i)
+  {
+    for (char& c : image)
+      c = char(rng() & 0xFF);
+    const std::string name = "cam_snapshot_" + std::to_string(i) + ".jpg";
+    const std::string path = ourDir->write("snap/" + name, image);
+    if (!snaps.addFile(name.c_str(), true, path.c_str(), nullptr, 0))
+      return std::string();
+  }
+  snaps.close();
+  const std::string package = ourDir->file("building.z2d");
+  KxZipFile z2d(package.c_str());
+  if (!z2d.open(0))
+    return std::string();
+  bool ok = z2d.addFile("OriginalScan.2d", true, log.c_str(), nullptr, 0) &&
+            z2d.addFile("CorrectedScan.c2d", true, log.c_str(), nullptr, 0) &&
+            z2d.addFile("OriginalMap.map", true, map.c_str(), nullptr, 0) &&
+            z2d.addFile("Map.map", true, map.c_str(), nullptr, 0) &&
+            z2d.addFile("snapshots.zip", true, ourDir->file("snapshots.zip").c_str(), nullptr, 0);
+  z2d.close();
+  return ok ? package : std::string();
+}
+
+void BM_ScanPackageOpenAndSave(benchmark::State& state)
+{
+  const std::string package = makeScanPackage();
+  if (package.empty())
+  {
+    state.SkipWithError("package not made");
+    return;
+  }
+  FWEMapScanner::getIt();
+  const std::string target = ourDir->file("saved.z2d");
+  for (auto _ : state)
+  {
+    std::unique_ptr<FWEEditZ2dWindow> window;
+    const double openSeconds = fwbench::secondsOf([&] {
+      window.reset(new FWEEditZ2dWindow(QString::fromStdString(package), nullptr, 0));
+    });
+    if (!window->isValid())
+    {
+      state.SkipWithError("package refused");
+      return;
+    }
+    bool saved = false;
+    const double saveSeconds =
+      fwbench::secondsOf([&] { saved = window->saveZ2dFile(target.c_str()); });
+    if (!saved)
+      state.SkipWithError("save failed");
+    state.SetIterationTime(openSeconds + saveSeconds);
+    state.counters["open_s"] = openSeconds;
+    state.counters["save_s"] = saveSeconds;
+    state.counters["package_MB"] = double(QFileInfo(QString::fromStdString(package)).size()) / 1e6;
+    state.counters["saved_MB"] = double(QFileInfo(QString::fromStdString(target)).size()) / 1e6;
+    window.reset();
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ScanPackageOpenAndSave)
   ->Unit(benchmark::kSecond)
   ->Iterations(1)
   ->UseManualTime();

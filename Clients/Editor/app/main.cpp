@@ -7,6 +7,7 @@
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
+#include "FWEMap/FWEEditZ2dWindow.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
 #include "KxQCore/KxQCrashHandler.h"
 #include "KxQCore/KxQEnv.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
 
   FWEEditMapWindow::registerKinds();
   FWEEditScanWindow::registerKind();
+  FWEEditZ2dWindow::registerKind();
   FWEMainWindow* mainBox = FWEMainWindow::getIt();
   KXQ_ASSERT(mainBox, UNIT);
   // Held modifier keys switch the active map view's zoom and robot modes.

@@ -16,6 +16,7 @@ class KxFunctor;
 class FWEMapScanMousePopupHandler;
 class KxQConfigData;
 class KxZ2dFile;
+class QFile;
 class QTemporaryFile;
 class QTimer;
 
@@ -198,14 +199,20 @@ protected:
   virtual void createExtraProcessor();
   virtual void destroyExtraProcessor();
   virtual bool updateKestrixConfig();
+  /// Makes the camera snapshots ready before the light processor reads
+  /// them (nothing to do for a plain scan log).
+  virtual void unpackSnapshots();
+  /// Adds the trail robot and the scan items to the scan scene.
+  virtual void installScanItems(FWEMap* map);
 
-private:
+  // Shared with the scan package window, which works on the same state.
   void createOpenTimer();
   void startScan();
-  void installScanItems(FWEMap* map);
   void showSaveError(const QString& text);
   QTemporaryFile* createTempFile(const QString& pattern);
   void closeLater();
+  /// A processing file with something in it under its name.
+  static bool hasFileData(QFile* file);
 
   int myOpenKind;
   int myIsScanStarted;
@@ -231,9 +238,10 @@ private:
   bool myIsExtraProcessingRequested;
   bool myIsSetupCompleted;
   bool myIsSetupCancelled;
-  QTemporaryFile* myCorrectedScanFile;
-  QTemporaryFile* myInMapFile;
-  QTemporaryFile* myOutMapFile;
+  // Temporary files of the window's own, or members of an unpacked package.
+  QFile* myCorrectedScanFile;
+  QFile* myInMapFile;
+  QFile* myOutMapFile;
   int myPostProcessingStatus;
   bool myIsModified;
   bool myIsFitPending;

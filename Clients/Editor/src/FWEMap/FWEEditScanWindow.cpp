@@ -69,7 +69,7 @@ QByteArray scanWindowText(const QString& text)
 
 /// The engine and the map saver replace a file by renaming over it: what
 /// counts is the file under the name, not the one the open handle holds.
-bool scanWindowHasData(QTemporaryFile* file)
+bool scanWindowHasData(QFile* file)
 {
   return file != nullptr && file->isOpen() && QFileInfo(file->fileName()).size() > 0;
 }
@@ -196,7 +196,7 @@ FWEEditScanWindow::~FWEEditScanWindow()
   if (myDisplayMode != PROMOTED_TO_MAP)
     FWEMapScanner::getIt()->removeBatchFile(filePathName());
   destroyExtraProcessor();
-  for (QTemporaryFile* file : {myCorrectedScanFile, myInMapFile, myOutMapFile})
+  for (QFile* file : {myCorrectedScanFile, myInMapFile, myOutMapFile})
     if (file != nullptr)
     {
       file->close();
@@ -898,6 +898,15 @@ void FWEEditScanWindow::showSaveError(const QString& text)
   box.exec();
 }
 
+bool FWEEditScanWindow::hasFileData(QFile* file)
+{
+  return scanWindowHasData(file);
+}
+
+void FWEEditScanWindow::unpackSnapshots()
+{
+}
+
 void FWEEditScanWindow::closeLater()
 {
   QTimer::singleShot(0, this, [this] { close(); });
@@ -1168,6 +1177,8 @@ void FWEEditScanWindow::startExtraProcessor()
   myExtraProcessor->setFileNames(c2d.constData(), in.constData(), out.constData());
   myExtraProcessor->setBaseDirectory(base.constData());
   const bool ok = myIsConfigChanged ? updateKestrixConfig() : true;
+  if (ok && myExtraProcessor->isAnalyzeDebugSnapshots())
+    unpackSnapshots();
   if (KxQEnv::getIt()->isShuttingDown())
     return;
   QString message;
@@ -1608,7 +1619,7 @@ int FWEEditScanWindow::saveAs(const QString& filePathName, const QString& robotN
     {
       // The map exists as a file of the extra step: copied in one piece
       // beside the target and renamed over it.
-      QTemporaryFile* source = nullptr;
+      QFile* source = nullptr;
       if (scanWindowHasData(myOutMapFile))
         source = myOutMapFile;
       else if (scanWindowHasData(myInMapFile))
