@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QVariant>
 
-class KxQArgConfigSearchResultProxyModel;
+#include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
 class KxQArgTreeView;
 class KxQConfigData;
 class QLabel;
