@@ -5,6 +5,7 @@
 // actions with the store dialog, and the search panes.
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECommand/FWEUndoStack.h"
+#include "FWEConfig/FWEConfigDialog.h"
 #include "FWEConfig/FWEEditConfigSearchOptions.h"
 #include "FWEConfig/FWEEditConfigSearchResults.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
@@ -643,4 +644,83 @@ TEST_F(FWEConfigWindowTest, SearchCountsHitsAndStepsByRow)
   options->findChild<QRadioButton*>(QStringLiteral("radioButtonAll"))->click();
   EXPECT_FALSE(options->findChild<QWidget*>(QStringLiteral("widgetShowAllNonDefault"))
                  ->isEnabled());
+}
+
+TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
+{
+  KxQConfigData* data = KxQRobotToolkit::getIt(robotId)->getConfigData();
+  {
+    KxQConfigUserPrefs remembered(QStringLiteral("/configDialog"), true);
+    remembered.setWidth(300);
+    remembered.setHeight(200);
+    remembered.setX(10);
+    remembered.setY(10);
+    remembered.saveState();
+  }
+  auto editDialog = [](FWEConfigDialog* dialog, const QString& name, const QVariant& value) {
+    dialog->configBox()->selectSection(QStringLiteral("Motion"));
+    flushEvents();
+    QAbstractItemModel* model = dialog->configBox()->treeView()->model();
+    const QModelIndex row = cfgwinFindRow(model, name);
+    return row.isValid() &&
+           model->setData(row.sibling(row.row(), KxQArgModel::VALUE_COLUMN), value, Qt::EditRole);
+  };
+  {
+    FWEConfigDialog dialog(data, cfgwinMain());
+    EXPECT_EQ(QSize(600, 450), dialog.size());
+    EXPECT_EQ(QPoint(30, 30), dialog.pos());
+    dialog.show();
+    ASSERT_TRUE(editDialog(&dialog, "MaxSpeed", 42));
+    ASSERT_TRUE(editDialog(&dialog, "Accel", 43));
+    EXPECT_TRUE(dialog.windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_TRUE(dialog.applyButton()->isEnabled());
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    QSignalSpy applied(&dialog, &FWEConfigDialog::applied);
+    CfgwinBoxSeen asked;
+    cfgwinAnswerNextBox(QStringLiteral("No"), &asked);
+    dialog.cancelButton()->click();
+    EXPECT_TRUE(asked.text.startsWith(QStringLiteral("The configuration has been modified.")));
+    EXPECT_EQ(1, rejected.count());
+    EXPECT_EQ(0, applied.count());
+    EXPECT_TRUE(dialog.undoStack()->isClean());
+    EXPECT_EQ(QStringLiteral("500"), shownValue("MaxSpeed"));
+    EXPECT_EQ(QStringLiteral("300"), shownValue("Accel"));
+    EXPECT_FALSE(dialog.windowTitle().endsWith(QLatin1Char('*')));
+  }
+  {
+    FWEConfigDialog dialog(data, cfgwinMain());
+    dialog.show();
+    ASSERT_TRUE(editDialog(&dialog, "MaxSpeed", 44));
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    QSignalSpy applied(&dialog, &FWEConfigDialog::applied);
+    CfgwinBoxSeen asked;
+    cfgwinAnswerNextBox(QStringLiteral("Yes"), &asked);
+    dialog.cancelButton()->click();
+    EXPECT_EQ(1, applied.count());
+    EXPECT_EQ(1, accepted.count());
+    EXPECT_EQ(QStringLiteral("44"), shownValue("MaxSpeed"));
+  }
+  {
+    // While the robot still saves, the wait message comes first and the
+    // dialog cannot be closed under it.
+    config.setHoldSave(true);
+    ASSERT_TRUE(data->save());
+    ASSERT_TRUE(waitFor([&] { return config.isSaveHeld(); }));
+    FWEConfigDialog dialog(data, cfgwinMain());
+    bool wasWaiting = false;
+    QString text;
+    kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+      wasWaiting = dialog.isShowingWaitMessage();
+      text = box->text();
+      dialog.done(QDialog::Rejected);
+      dialog.close();
+      QTimer::singleShot(0, box, [box] { box->buttons().first()->click(); });
+    });
+    dialog.show();
+    EXPECT_TRUE(wasWaiting);
+    EXPECT_TRUE(text.contains(QStringLiteral("has not yet updated its configuration")))
+      << text.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    config.releaseSave();
+  }
 }
