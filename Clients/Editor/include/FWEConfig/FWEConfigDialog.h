@@ -27,7 +27,7 @@ public:
   virtual void setConfigData(KxQConfigData* configData);
   virtual bool isModified();
 
-  KxQConfigData* configData() const { return myConfigDataPtr.data(); }
+  KxQConfigData* configData() const;
   FWEUndoStack* undoStack() const { return myUndoStack; }
   KxQConfigBox2* configBox() const { return myConfigBox; }
   KxQPushButton* okButton() const { return myOkButton; }

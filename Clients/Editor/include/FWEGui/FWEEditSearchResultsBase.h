@@ -17,7 +17,7 @@ public:
   ~FWEEditSearchResultsBase() override;
 
   virtual void setEditWindow(FWEEditWindow* window);
-  FWEEditWindow* editWindow() const { return myEditWindowPtr.data(); }
+  FWEEditWindow* editWindow() const;
 
 signals:
   void searchResultsChanged();

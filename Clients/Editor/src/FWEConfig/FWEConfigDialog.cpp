@@ -115,6 +115,11 @@ FWEConfigDialog::FWEConfigDialog(KxQConfigData* configData, QWidget* parent,
 
 FWEConfigDialog::~FWEConfigDialog() = default;
 
+KxQConfigData* FWEConfigDialog::configData() const
+{
+  return myConfigDataPtr.data();
+}
+
 void FWEConfigDialog::setConfigData(KxQConfigData* configData)
 {
   if (!myConfigDataPtr.isNull())

@@ -36,3 +36,8 @@ void FWEEditSearchResultsBase::setEditWindow(FWEEditWindow* window)
 {
   myEditWindowPtr = window;
 }
+
+FWEEditWindow* FWEEditSearchResultsBase::editWindow() const
+{
+  return myEditWindowPtr.data();
+}
