@@ -33,6 +33,11 @@
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQRobot/KxQUserInfo.h"
 #include "fwtesting/RobotConfigService.h"
+#include "fwtesting/RobotFileService.h"
+#include "FWEConfig/FWEConfigChecker.h"
+#include "FWEGui/FWEActionsRobotServer.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "KxQRobot/KxQFileTransferMgr.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/SimulatedRobot.h"
 #include "fwtesting/TestUtil.h"
@@ -175,6 +180,8 @@ protected:
 
   void SetUp() override
   {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.dir()) + QStringLiteral("/robot")));
+    dir.write("robot/plant.map", "2D-Map\nMinPos: 0 0\nMaxPos: 10 10\nNumPoints: 0\nDATA\n");
     server.login().protocolVersion = "4VYQ";
     robot.offer({"update", "stop", "reloadConfig"});
     ASSERT_TRUE(server.start());
@@ -253,6 +260,7 @@ protected:
   fwtest::TempDir dir{"fwe_config_window"};
   fwtest::RobotServer server;
   fwtest::SimulatedRobot robot{server};
+  fwtest::RobotFileService files{server, dir.dir() + "/robot"};
   fwtest::RobotConfigService config{server, cfgwinConfig(), cfgwinConfig(),
                                     [] {
                                       auto names = fwtest::RobotConfigService::defaultNames();
@@ -723,4 +731,85 @@ TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
     EXPECT_TRUE(dialog.isVisible());
     config.releaseSave();
   }
+}
+
+TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne)
+{
+  auto* serverActions = qobject_cast<FWEActionsRobotServer*>(cfgwinMain()->actionSet(1));
+  ASSERT_NE(nullptr, serverActions);
+  FWEConfigChecker* checker = serverActions->getConfigChecker(robotName);
+  ASSERT_NE(nullptr, checker);
+  ASSERT_TRUE(waitFor([&] { return checker->configMapName() == QLatin1String("current.map"); }));
+  QSignalSpy initialized(checker, &FWEConfigChecker::initialized);
+  EXPECT_TRUE(checker->connectInitialized(checker, SLOT(dumpObjectInfo())));
+  EXPECT_TRUE(checker->isFilesSectionEditable());
+
+  // The robot's separators and letter case do not matter.
+  config.setConfig([] {
+    auto sections = cfgwinConfig();
+    sections[1].params[0].s = "maps/plant.map";
+    return sections;
+  }());
+  ASSERT_TRUE(waitFor([&] { return checker->configMapName() == QLatin1String("maps/plant.map"); }));
+  EXPECT_TRUE(checker->isConfigMap(QStringLiteral("\\maps\\Plant.map")));
+  EXPECT_FALSE(checker->isConfigMap(QStringLiteral("maps/other.map")));
+
+  // Refused without a question: a foreign extension and, unless supported,
+  // a map package; the same map is no change.
+  {
+    kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
+    EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("new.MAP"), QString()));
+    EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("new.zmp"), QString()));
+    EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("maps/PLANT.map"), QString()));
+    for (const QString& text : ok.texts)
+      EXPECT_FALSE(text.contains(QStringLiteral("Modify the configuration"))) << text.toStdString();
+  }
+  EXPECT_TRUE(config.savedRecords().empty());
+
+  // No: nothing is sent.
+  {
+    CfgwinBoxSeen asked;
+    cfgwinAnswerNextBox(QStringLiteral("No"), &asked);
+    EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("plant.map"), QString()));
+    EXPECT_TRUE(asked.text.contains(QStringLiteral("Modify the configuration to use this\nmap (plant.map)")))
+      << asked.text.toStdString();
+    flushEvents();
+    EXPECT_TRUE(config.savedRecords().empty());
+  }
+  // Yes: the robot's "Map" changes with one save.
+  {
+    CfgwinBoxSeen asked;
+    cfgwinAnswerNextBox(QStringLiteral("Yes"), &asked);
+    EXPECT_TRUE(checker->checkChangeConfig(QStringLiteral("plant.map"), QString()));
+    ASSERT_TRUE(waitFor([&] { return cfgwinParam(config.config(), "Files", "Map")->s == "plant.map"; }));
+    const auto records = config.savedRecords();
+    EXPECT_EQ(1, std::count(records.begin(), records.end(), std::string("E")));
+    ASSERT_TRUE(waitFor([&] { return !checker->isSaveInProgress(); }));
+  }
+  ASSERT_TRUE(waitFor([&] { return checker->configMapName() == QLatin1String("plant.map"); }));
+
+  // Uploading the configured map asks the robot to reload.
+  robot.clearCommands();
+  KxQFileTransferMgr* transfers = KxQRobotToolkit::getIt(robotId)->getFileTransferMgr();
+  ASSERT_NE(nullptr, transfers);
+  const QString local = QString::fromStdString(dir.write("upload.map", "2D-Map\nDATA\n"));
+  ASSERT_GT(transfers->putFile(local, QStringLiteral("plant.map")), 0);
+  ASSERT_TRUE(waitFor([&] {
+    for (const auto& command : robot.commands())
+      if (command.name == "reloadConfig")
+        return true;
+    return false;
+  }));
+  // A failed save names the parameter.
+  {
+    config.setSaveError("Map bad file");
+    kxqtest::BoxAnswerer answers(QStringLiteral("Yes"));
+    kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
+    EXPECT_TRUE(checker->checkChangeConfig(QStringLiteral("other.map"), QString()));
+    ASSERT_TRUE(waitFor([&] { return !ok.texts.isEmpty(); }));
+    EXPECT_TRUE(ok.texts.last().contains(QStringLiteral("Parameter Map appeared to be in error.")))
+      << ok.texts.last().toStdString();
+    config.setSaveError("");
+  }
+  EXPECT_EQ(0, initialized.count());
 }
