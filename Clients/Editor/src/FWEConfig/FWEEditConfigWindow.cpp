@@ -6,7 +6,6 @@
 #include "FWEConfig/FWEEditConfigSearchResults.h"
 #include "FWEConfig/FWEStoreConfigDialog.h"
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEEditSearchDialogUserPrefs.h"
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
 #include "FWEGui/FWEMainWindow.h"
@@ -263,6 +262,10 @@ bool FWEEditConfigWindow::blockingSave()
   }
   if (self.isNull())
     return false;
+  // A robot that went away during the save ends it as failed, whichever
+  // of its notices comes first.
+  if (myIsSaveInProgress && (toolkit.isNull() || !toolkit->isConnected()))
+    handleSaveFailure(QString(), QString());
   if (myConfigDataPtr.isNull())
   {
     qDebug("FWEEditConfigWindow::blockingSave() returning early because config data deleted");
@@ -445,9 +448,14 @@ void FWEEditConfigWindow::handleSaveSuccess()
     myIsLastSaveSuccess = true;
   }
   clearModifiedMarks();
+  // The edits are the robot's now: a later change on the server is no
+  // threat to them.
+  undoStack()->setClean();
   restoreAppCursor();
   updateWindowTitle();
   showStatusMessage(tr("Configuration saved"), 10);
+  if (isCloseRequested() && !isClosing())
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(CLOSE_REQUEST_EVENT_TYPE)));
 }
 
 void FWEEditConfigWindow::handleSaveFailure(const QString& paramName, const QString& extraInfo)
@@ -472,7 +480,8 @@ void FWEEditConfigWindow::handleSaveFailure(const QString& paramName, const QStr
   if (!mySaveFailureBox.isNull())
   {
     const QString old = mySaveFailureBox->detailedText();
-    if (old != detail && !detail.isEmpty())
+    // A detail the box already shows is not repeated.
+    if (old != detail && !detail.isEmpty() && !old.contains(detail))
     {
       mySaveFailureBox->setDetailedText(old.isEmpty() ? detail
                                                       : QStringLiteral("%1\n%2").arg(old, detail));
@@ -712,7 +721,7 @@ void FWEEditConfigWindow::updateWindowTitle()
 
 bool FWEEditConfigWindow::isModified()
 {
-  if (myIsLoadedFromFile)
+  if (myIsLoadedFromFile && isEditable())
     return true;
   return FWEEditWindow::isModified();
 }
@@ -872,14 +881,12 @@ void FWEEditConfigWindow::onSetDataFromDialog(QModelIndex index, QVariant value,
 
 void FWEEditConfigWindow::save()
 {
-  // The close question's Yes: the File actions send the configuration.
+  // The close question's Yes: the configuration goes to the robot and the
+  // window closes once the robot took it; a refusal leaves it open.
   if (isCloseRequested())
   {
-    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-    auto* fileActions =
-      mainWindow != nullptr ? qobject_cast<FWEActionsFile*>(mainWindow->actionSet(0)) : nullptr;
-    if (fileActions != nullptr && fileActions->saveEditWindow(this) && !isModified())
-      QCoreApplication::postEvent(this, new QEvent(QEvent::Type(CLOSE_REQUEST_EVENT_TYPE)));
+    if (canSave() && !myConfigDataPtr.isNull())
+      myConfigDataPtr->save();
     return;
   }
   qDebug("FWEEditConfigWindow::save() not implemented");

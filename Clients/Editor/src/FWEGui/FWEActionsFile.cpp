@@ -480,7 +480,8 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
   }
   if (window.isNull())
     return true;
-  if (!window->isRemoteFile())
+  // A configuration went to the robot itself: there is no file to send.
+  if (!window->isRemoteFile() || window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET)
   {
     qDebug("FWEActionsFile::saveEditWindow() do not need to transfer file for %s",
            fileText(window->filePathName()).constData());
