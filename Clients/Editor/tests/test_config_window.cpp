@@ -97,6 +97,15 @@ const fwtest::ConfigParam* cfgwinParam(const std::vector<fwtest::ConfigSection>&
   return nullptr;
 }
 
+/// Keeps a picture of a widget in the folder FW_SCREENSHOT_DIR names.
+void cfgwinGrab(QWidget* widget, const QString& name)
+{
+  const QString shots = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+  if (shots.isEmpty() || !QDir().mkpath(shots))
+    return;
+  widget->grab().save(shots + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
 FWEMainWindow* cfgwinMain()
 {
   return FWEMainWindow::getIt();
@@ -287,6 +296,8 @@ TEST_F(FWEConfigWindowTest, OpensOnceWithOneTabPerCategoryAndTheServerTitle)
   EXPECT_EQ(window, cfgwinMain()->addRemoteEditSpecialWindow(robotName,
                                                              FWEFileFormats::CONFIG_FORMAT));
   EXPECT_EQ(1, cfgwinOpenWindows().size());
+  ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+  cfgwinGrab(cfgwinMain(), QStringLiteral("config_window"));
   // Formats without a window are still refused, with the warning.
   kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
   EXPECT_EQ(nullptr, cfgwinMain()->addRemoteEditSpecialWindow(robotName, QStringLiteral("Nope")));
@@ -521,6 +532,12 @@ TEST_F(FWEConfigWindowTest, ImportAsksFirstOffersTheFilesSectionsAndMarksTheWind
   ASSERT_TRUE(waitFor([&] { return shownValue("MaxSpeed") == QLatin1String("321"); }));
   ASSERT_TRUE(waitFor([&] { return window->windowTitle().endsWith(QLatin1Char('*')); }));
   EXPECT_TRUE(window->undoStack()->isClean());
+  {
+    FWEStoreConfigDialog shown(QStringLiteral("Import"), FWEStoreConfigDialog::MODE_IMPORT, good,
+                               window->configData(), window->userPrefs(), window);
+    shown.show();
+    cfgwinGrab(&shown, QStringLiteral("store_config_dialog"));
+  }
   EXPECT_TRUE(window->isModified());
 }
 
