@@ -248,8 +248,9 @@ void BM_ConfigWindow(benchmark::State& state)
     fwtest::RobotServer server;
     fwtest::SimulatedRobot robot(server);
     const std::vector<fwtest::ConfigSection> sections = fixtureConfiguration();
-    fwtest::RobotConfigService config(server, sections, sections);
-    robot.offer({"update", "stop"});
+    fwtest::RobotConfigService config(server, sections, sections,
+                                      fwtest::RobotConfigService::allNames());
+    robot.offer({"update", "stop", "getSafeDrive"});
     if (!server.start())
     {
       state.SkipWithError("the fixture did not start");

@@ -30,6 +30,7 @@ public:
   KxQArgConfigSearchResultProxyModel* proxyModel() const { return myProxyModel.data(); }
   int currentPosition() const { return myCurrentPos; }
   const KxQArgModelInterface::KxQMatchedStringCollection& matches() const { return myMatches; }
+  using FWEEditSearchResultsBase::handleFindText;
 
 signals:
   void dialogSelectionChanged(QModelIndex index);
@@ -37,7 +38,6 @@ signals:
 
 public slots:
   void handleBeginSearch() override;
-  using FWEEditSearchResultsBase::handleFindText;
   void handleFindText(const QString& subString, int flags, bool isExpertParamsChecked) override;
   bool canGoToPrevious(int flags) override;
   void handleGoToPrevious(int flags) override;
@@ -76,6 +76,7 @@ private:
   int myLastPos = -1;
   QString mySearchString;
   int myFlags = 0;
+  bool myIsStepping = false;
 };
 
 #endif // FWEEDITCONFIGSEARCHRESULTS_H

@@ -49,7 +49,16 @@ FWEEditConfigSearchResults::FWEEditConfigSearchResults(KxQConfigData* configData
   setConfigData(configData);
 }
 
-FWEEditConfigSearchResults::~FWEEditConfigSearchResults() = default;
+FWEEditConfigSearchResults::~FWEEditConfigSearchResults()
+{
+  // The children go after this part of the pane: they must not call it.
+  if (myTreeView != nullptr)
+    disconnect(myTreeView, nullptr, this, nullptr);
+  if (!myProxyModel.isNull())
+    disconnect(myProxyModel.data(), nullptr, this, nullptr);
+  if (!myConfigDataPtr.isNull())
+    disconnect(myConfigDataPtr.data(), nullptr, this, nullptr);
+}
 
 KxQArgTreeView* FWEEditConfigSearchResults::createTreeView()
 {
@@ -238,10 +247,15 @@ void FWEEditConfigSearchResults::showMappedIndex(const QModelIndex& argIndex, bo
   const QModelIndex mapped2 = myProxyModel->mapFromSource(mapped1);
   if (!KXQ_ASSERT_TEXT(mapped2.isValid(), "mappedIndex2.isValid()", UNIT))
     return;
+  myTreeView->scrollTo(mapped2, QAbstractItemView::PositionAtCenter);
   if (isSelectRow)
+  {
+    // The step made this selection: it is not the user's pick.
+    myIsStepping = true;
     myTreeView->selectionModel()->select(mapped2, QItemSelectionModel::ClearAndSelect |
                                                     QItemSelectionModel::Rows);
-  myTreeView->scrollTo(mapped2, QAbstractItemView::PositionAtCenter);
+    myIsStepping = false;
+  }
   myProxyModel->findText(QString(), 0, false);
   emit searchResultsChanged();
   myConfigDataPtr->setData(mapped1, mySearchString, KxQArgModel::SEARCH_RESULT_SELECTED_ROLE);
@@ -300,7 +314,8 @@ void FWEEditConfigSearchResults::handleSelectionChanged()
 void FWEEditConfigSearchResults::onDialogSelectionChanged(QItemSelection selected,
                                                           QItemSelection)
 {
-  if (myConfigDataPtr.isNull() || selected.indexes().isEmpty() || myProxyModel.isNull())
+  if (myIsStepping || myConfigDataPtr.isNull() || selected.indexes().isEmpty() ||
+      myProxyModel.isNull())
     return;
   const QModelIndex first = selected.indexes().first();
   const QModelIndex displayIndex = first.sibling(first.row(), 0);
@@ -342,9 +357,10 @@ void FWEEditConfigSearchResults::onDialogSelectionChanged(QItemSelection selecte
   const QModelIndex mapped2 = myProxyModel->mapFromSource(mapped);
   if (!KXQ_ASSERT_TEXT(mapped2.isValid(), "mappedIndex2.isValid()", UNIT))
     return;
-  QSignalBlocker block(myTreeView);
+  myIsStepping = true;
   myTreeView->selectionModel()->select(mapped2, QItemSelectionModel::ClearAndSelect |
                                                   QItemSelectionModel::Rows);
+  myIsStepping = false;
   myProxyModel->findText(QString(), 0, false);
   emit searchResultsChanged();
   myConfigDataPtr->setData(mapped, mySearchString, KxQArgModel::SEARCH_RESULT_SELECTED_ROLE);
