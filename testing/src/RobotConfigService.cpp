@@ -530,6 +530,8 @@ void RobotConfigService::applyPending()
 
 bool RobotConfigService::save(const RobotServer::Request &r, Bytes &reply)
 {
+  // Every answer goes out as its own frame.
+  reply.clear();
   bool isChanged = false;
   {
     std::lock_guard<std::mutex> l(myMutex);
@@ -541,23 +543,14 @@ bool RobotConfigService::save(const RobotServer::Request &r, Bytes &reply)
     }
     if (r.body.empty())
     {
-      myRecordLog.push_back("E");
-      std::vector<std::string> sections;
-      if (mySaveError.empty())
+      if (myIsHoldSave)
       {
-        applyPending();
-        isChanged = true;
-        for (const Change &c : myPending)
-          if (std::find(sections.begin(), sections.end(), c.section) == sections.end())
-            sections.push_back(c.section);
+        myHasHeldSave = true;
+        myHeldConnection = r.connection;
+        myHeldCommand = r.command;
+        return false;
       }
-      myPending.clear();
-      myIsSaveStarted = false;
-      for (const std::string &s : sections)
-        myServer.sendFrame(r.connection, r.command, BodyWriter().str(s).str(""));
-      reply = BodyWriter().str("").str(mySaveError);
-      // The reply goes before the announcement of the new configuration.
-      myServer.sendFrame(r.connection, r.command, reply);
+      isChanged = finishSaveLocked(r.connection, r.command);
     }
     else
     {
@@ -627,6 +620,55 @@ bool RobotConfigService::save(const RobotServer::Request &r, Bytes &reply)
   if (isChanged)
     pushToSubscribers("configUpdated");
   return false;
+}
+
+bool RobotConfigService::finishSaveLocked(int connection, uint16_t command)
+{
+  bool isChanged = false;
+  myRecordLog.push_back("E");
+  std::vector<std::string> sections;
+  if (mySaveError.empty())
+  {
+    applyPending();
+    isChanged = true;
+    for (const Change &c : myPending)
+      if (std::find(sections.begin(), sections.end(), c.section) == sections.end())
+        sections.push_back(c.section);
+  }
+  myPending.clear();
+  myIsSaveStarted = false;
+  for (const std::string &s : sections)
+    myServer.sendFrame(connection, command, BodyWriter().str(s).str(""));
+  // The reply goes before the announcement of the new configuration.
+  myServer.sendFrame(connection, command, BodyWriter().str("").str(mySaveError));
+  return isChanged;
+}
+
+void RobotConfigService::setHoldSave(bool isHold)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myIsHoldSave = isHold;
+}
+
+bool RobotConfigService::isSaveHeld()
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  return myHasHeldSave;
+}
+
+void RobotConfigService::releaseSave()
+{
+  bool isChanged = false;
+  {
+    std::lock_guard<std::mutex> l(myMutex);
+    myIsHoldSave = false;
+    if (!myHasHeldSave)
+      return;
+    myHasHeldSave = false;
+    isChanged = finishSaveLocked(myHeldConnection, myHeldCommand);
+  }
+  if (isChanged)
+    pushToSubscribers("configUpdated");
 }
 
 bool RobotConfigService::saveAsText(const RobotServer::Request &r, Bytes &reply, bool bySection,

@@ -87,6 +87,13 @@ public:
   void setLastEditablePriority(int8_t priority);
   /// Refuses the next saves with this text (empty accepts).
   void setSaveError(const std::string &text);
+  /// Holds the reply to the end of the next by-parameter saves until
+  /// releaseSave (nothing is applied meanwhile).
+  void setHoldSave(bool isHold);
+  /// Whether a held save waits for its reply.
+  bool isSaveHeld();
+  /// Answers a held save as an unheld one would have been answered.
+  void releaseSave();
   /// Parameters per by-section packet before the section continues.
   void setParamsPerPacket(size_t count);
   /// "section/list/name" of every parameter of the last accepted save.
@@ -106,6 +113,8 @@ public:
 private:
   void registerNames(const std::vector<std::string> &offered);
   bool save(const RobotServer::Request &r, Bytes &reply);
+  /// Applies or refuses the received save and replies; true when changed.
+  bool finishSaveLocked(int connection, uint16_t command);
   bool saveAsText(const RobotServer::Request &r, Bytes &reply, bool bySection, bool v2);
   bool serveBySections(const RobotServer::Request &r, Bytes &reply, int version);
   void applyPending();
@@ -137,6 +146,10 @@ private:
   std::vector<std::string> myRecordLog;
   bool myIsSaveStarted = false;
   bool myIsRebuild = false;
+  bool myIsHoldSave = false;
+  bool myHasHeldSave = false;
+  int myHeldConnection = 0;
+  uint16_t myHeldCommand = 0;
   std::vector<std::string> myOffered;
 };
 } // namespace fwtest

@@ -3,8 +3,10 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QRecursiveMutex>
 #include <QString>
 
 class FWEConfigPopulator;
@@ -36,15 +38,30 @@ public:
   virtual KxQConfigData* loadLocalFromFile(const QString& filePathName, QObject* receiver,
                                            const char* aboutToLoadSlot,
                                            const char* loadCompleteSlot);
-  virtual void addListener(KxQConfigData* configData, QObject* listener);
-  /// A local configuration left without listeners is deleted.
-  virtual void remListener(KxQConfigData* configData, QObject* listener);
+  /// The configuration of a file, one per name: made on the first request
+  /// (filled by the populators, loading in the background), with the
+  /// listener added and, until it is loaded, told of the load's start and
+  /// end through its slots (SLOT() texts). Null for an empty name.
+  virtual KxQLocalConfigData* getConfigData(const QString& fileName, QObject* listener,
+                                            const char* aboutToLoadSlot,
+                                            const char* loadCompleteSlot);
+  /// False when already listed or for a null argument.
+  virtual bool addListener(KxQConfigData* configData, QObject* listener);
+  /// A local configuration left without listeners is destroyed; a robot's
+  /// never is. False when the listener was not listed.
+  virtual bool remListener(KxQConfigData* configData, QObject* listener);
+  virtual void lock();
+  virtual void unlock();
   int listenerCount(KxQConfigData* configData) const;
+
+public slots:
+  void handleFileNameChanged(const QString& newName, const QString& oldName);
 
 protected:
   FWEConfigManager();
 
 private:
+  mutable QRecursiveMutex myMutex;
   QList<FWEConfigPopulator*> myPopulators;
   QHash<QString, QPointer<KxQLocalConfigData>> myLocalConfigs;
   QHash<KxQConfigData*, QList<QPointer<QObject>>> myListeners;

@@ -126,6 +126,11 @@ public:
 
   /// The controller, made on first use; deleted with the application.
   static FWEMapScanner* getIt();
+  /// The controller when it was made, else null (never makes it).
+  static FWEMapScanner* existingIt();
+  /// Whether the processing has fast-forwarded its batch to the end; the
+  /// configurations it used stay alive then. No processing runs here yet.
+  bool isFastForwardDone() const { return myIsFastForwardDone; }
 
   ~FWEMapScanner() override;
 
@@ -312,6 +317,7 @@ private:
   QTimer* myRedrawTimer;
   QTimer* myRedrawAllTimer;
   QTimer* myFastForwardTimer;
+  bool myIsFastForwardDone = false;
   struct DrawnPose
   {
     double x, y, th;

@@ -94,13 +94,12 @@ bool FWEConfigChecker::hasMapParam()
 
 QString FWEConfigChecker::normalizedFileName(const QString& fileName)
 {
+  // The robot's own separator counts as one too, also as the leading one.
   QString name = fileName;
-  const QChar separator = QDir::separator();
-  if (name.startsWith(separator))
-    name.remove(0, 1);
-  // The robot's own separator counts as one too.
-  name.replace(separator, QLatin1Char('/'));
+  name.replace(QDir::separator(), QLatin1Char('/'));
   name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (name.startsWith(QLatin1Char('/')))
+    name.remove(0, 1);
   return name;
 }
 

@@ -1,14 +1,22 @@
 #include "FWEConfig/FWEConfigManager.h"
 
 #include "FWEConfig/FWEConfigPopulator.h"
+#include "FWEMap/FWEMapScanner.h"
+#include "KxQCore/KxQGlobal.h"
 #include "KxQLocal/KxQLocalConfigData.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMutex>
+
+#include <mutex>
 
 namespace
 {
+const char* UNIT = "src/FWEConfig/FWEConfigManager";
+
 FWEConfigManager* ourConfigManager = nullptr;
+QMutex ourConfigManagerMutex;
 
 void clearConfigManager()
 {
@@ -20,6 +28,9 @@ void clearConfigManager()
 
 FWEConfigManager* FWEConfigManager::getIt()
 {
+  if (ourConfigManager != nullptr)
+    return ourConfigManager;
+  QMutexLocker locker(&ourConfigManagerMutex);
   if (ourConfigManager == nullptr)
   {
     ourConfigManager = new FWEConfigManager();
@@ -46,10 +57,21 @@ FWEConfigManager::~FWEConfigManager()
     ourConfigManager = nullptr;
 }
 
+void FWEConfigManager::lock()
+{
+  myMutex.lock();
+}
+
+void FWEConfigManager::unlock()
+{
+  myMutex.unlock();
+}
+
 bool FWEConfigManager::addPopulator(FWEConfigPopulator* populator)
 {
-  if (populator == nullptr)
+  if (!KXQ_ASSERT_TEXT(populator != NULL, "populator != NULL", UNIT))
     return false;
+  std::lock_guard<QRecursiveMutex> locker(myMutex);
   if (myPopulators.contains(populator))
   {
     qDebug("FWEConfigManager::addPopulator() already in list");
@@ -61,7 +83,71 @@ bool FWEConfigManager::addPopulator(FWEConfigPopulator* populator)
 
 bool FWEConfigManager::remPopulator(FWEConfigPopulator* populator)
 {
-  return myPopulators.removeAll(populator) > 0;
+  if (!KXQ_ASSERT_TEXT(populator != NULL, "populator != NULL", UNIT))
+    return false;
+  std::lock_guard<QRecursiveMutex> locker(myMutex);
+  return myPopulators.removeOne(populator);
+}
+
+KxQLocalConfigData* FWEConfigManager::getConfigData(const QString& fileName, QObject* listener,
+                                                    const char* aboutToLoadSlot,
+                                                    const char* loadCompleteSlot)
+{
+  if (KxQ::isStringEmpty(fileName))
+    return nullptr;
+  std::lock_guard<QRecursiveMutex> locker(myMutex);
+  KxQLocalConfigData* data = myLocalConfigs.value(fileName).data();
+  if (data == nullptr)
+  {
+    data = new KxQLocalConfigData(fileName);
+    data->setQuiet(true);
+    for (FWEConfigPopulator* populator : myPopulators)
+    {
+      if (KXQ_ASSERT_TEXT(populator != NULL, "populator != NULL", UNIT))
+        populator->addToConfig(data, true);
+    }
+    connect(data, &KxQLocalConfigData::fileNameChanged, this,
+            &FWEConfigManager::handleFileNameChanged);
+    myLocalConfigs.insert(fileName, data);
+  }
+  if (listener != nullptr)
+    addListener(data, listener);
+  if (!data->isInitialized())
+  {
+    if (listener != nullptr)
+    {
+      // One connection each, however often the listener asks.
+      if (aboutToLoadSlot != nullptr)
+      {
+        disconnect(data, SIGNAL(aboutToLoadFromFile(QString)), listener, nullptr);
+        connect(data, SIGNAL(aboutToLoadFromFile(QString)), listener, aboutToLoadSlot);
+      }
+      if (loadCompleteSlot != nullptr)
+      {
+        disconnect(data, SIGNAL(loadFromFileComplete(bool, QString)), listener, nullptr);
+        connect(data, SIGNAL(loadFromFileComplete(bool, QString)), listener, loadCompleteSlot);
+      }
+    }
+    data->startInit();
+  }
+  return data;
+}
+
+void FWEConfigManager::handleFileNameChanged(const QString& newName, const QString& oldName)
+{
+  if (!KXQ_ASSERT_TEXT(!KxQ::isStringEmpty(newName) && !KxQ::isStringEmpty(oldName),
+                       "!KxQ::isStringEmpty(newName) && !KxQ::isStringEmpty(oldName)", UNIT))
+    return;
+  std::lock_guard<QRecursiveMutex> locker(myMutex);
+  QPointer<KxQLocalConfigData> data = myLocalConfigs.take(oldName);
+  if (data.isNull())
+  {
+    qDebug("FWEConfigManager::handleFileNameChanged() cannot find config for old name %s (new "
+           "name: %s)",
+           qPrintable(oldName), qPrintable(newName));
+    return;
+  }
+  myLocalConfigs.insert(newName, data);
 }
 
 KxQConfigData* FWEConfigManager::loadLocalFromFile(const QString& filePathName,
@@ -101,45 +187,85 @@ KxQConfigData* FWEConfigManager::loadLocalFromFile(const QString& filePathName,
   return data;
 }
 
-void FWEConfigManager::addListener(KxQConfigData* configData, QObject* listener)
+bool FWEConfigManager::addListener(KxQConfigData* configData, QObject* listener)
 {
-  if (configData == nullptr || listener == nullptr)
-    return;
+  if (!KXQ_ASSERT_TEXT((configData != NULL) && (listener != NULL),
+                       "(configData != NULL) && (listener != NULL)", UNIT))
+    return false;
+  std::lock_guard<QRecursiveMutex> locker(myMutex);
   QList<QPointer<QObject>>& listeners = myListeners[configData];
   for (const QPointer<QObject>& l : listeners)
     if (l.data() == listener)
-      return;
+      return false;
   listeners.append(listener);
+  return true;
 }
 
-void FWEConfigManager::remListener(KxQConfigData* configData, QObject* listener)
+bool FWEConfigManager::remListener(KxQConfigData* configData, QObject* listener)
 {
-  if (configData == nullptr)
-    return;
+  if (!KXQ_ASSERT_TEXT((configData != NULL) && (listener != NULL),
+                       "(configData != NULL) && (listener != NULL)", UNIT))
+    return false;
+  std::lock_guard<QRecursiveMutex> locker(myMutex);
   auto it = myListeners.find(configData);
   if (it == myListeners.end())
-    return;
+    return false;
   QList<QPointer<QObject>>& listeners = it.value();
+  bool isFound = false;
   for (int i = listeners.size() - 1; i >= 0; --i)
-    if (listeners[i].isNull() || listeners[i].data() == listener)
-      listeners.removeAt(i);
-  if (!listeners.isEmpty())
-    return;
-  myListeners.erase(it);
-  for (auto local = myLocalConfigs.begin(); local != myLocalConfigs.end(); ++local)
-    if (local.value().data() == configData)
+  {
+    if (listeners[i].data() == listener)
     {
-      KxQLocalConfigData* data = local.value().data();
-      myLocalConfigs.erase(local);
-      for (FWEConfigPopulator* populator : myPopulators)
-        populator->releaseConfig(data);
-      data->destroyLater();
-      return;
+      listeners.removeAt(i);
+      isFound = true;
     }
+    else if (listeners[i].isNull())
+      listeners.removeAt(i);
+  }
+  if (!isFound)
+    return false;
+  if (!listeners.isEmpty())
+    return true;
+  // The scan processing keeps its configuration while it fast-forwards.
+  FWEMapScanner* scanner = FWEMapScanner::existingIt();
+  if (scanner != nullptr && scanner->isFastForwardDone())
+    return true;
+  myListeners.erase(it);
+  auto* local = qobject_cast<KxQLocalConfigData*>(configData);
+  if (configData->robotId() != 0 || local == nullptr)
+    return true;
+  QString key = local->fileName();
+  auto entry = myLocalConfigs.find(key);
+  if (entry == myLocalConfigs.end() || entry.value().data() != local)
+  {
+    entry = myLocalConfigs.end();
+    for (auto e = myLocalConfigs.begin(); e != myLocalConfigs.end(); ++e)
+      if (e.value().data() == local)
+      {
+        entry = e;
+        qDebug("FWEConfigManager::remListener() found config data from file %s (in map %s)",
+               qPrintable(local->fileName()), qPrintable(e.key()));
+        break;
+      }
+    if (entry == myLocalConfigs.end())
+    {
+      qWarning("FWEConfigManager::remListener() could not destroy config data from file %s",
+               qPrintable(local->fileName()));
+      return true;
+    }
+  }
+  myLocalConfigs.erase(entry);
+  qDebug("FWEConfigManager::remListener() destroying config data from file %s",
+         qPrintable(local->fileName()));
+  for (FWEConfigPopulator* populator : myPopulators)
+    populator->releaseConfig(local);
+  local->destroyLater();
+  return true;
 }
 
 int FWEConfigManager::listenerCount(KxQConfigData* configData) const
 {
+  std::lock_guard<QRecursiveMutex> locker(myMutex);
   int count = 0;
   for (const QPointer<QObject>& l : myListeners.value(configData))
     if (!l.isNull())

@@ -1,4 +1,11 @@
 #include "FWEGui/FWEActionsFile.h"
+#include "FWEConfig/FWEEditConfigWindow.h"
+#include "FWEConfig/FWEStoreConfigDialog.h"
+#include "FWEGui/FWEDialogUserPrefs.h"
+#include "KxQGui/KxQConfigUserPrefs.h"
+#include "KxQGui/KxQDirDialog.h"
+#include "KxQRobot/KxQConfigData.h"
+#include "KxQRobot/KxQDirData.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
@@ -267,13 +274,95 @@ void FWEActionsFile::handleSaveAs()
 
 void FWEActionsFile::handleImportConfig()
 {
-  FWEEditWindow* window = activeEditWindow();
-  // Importing works on a configuration window; none is open here.
-  KXQ_ASSERT_TEXT((window != NULL) &&
-                    (window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET) && false,
-                  "(editWindow != NULL) && (editWindow->remoteTargetType() == "
-                  "FWEFileFormats::CONFIG_TARGET)",
-                  UNIT);
+  auto* window = qobject_cast<FWEEditConfigWindow*>(activeEditWindow());
+  if (!KXQ_ASSERT_TEXT((window != NULL) &&
+                         (window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET),
+                       "(editWindow != NULL) && (editWindow->remoteTargetType() == "
+                       "FWEFileFormats::CONFIG_TARGET)",
+                       UNIT))
+    return;
+  FWEMainWindow* mainWindow = fileMainWindow();
+  QPointer<FWEEditConfigWindow> windowPtr = window;
+  if (window->isModified())
+  {
+    KXQ_ASSERT_TEXT(window->configData() != NULL, "editWindow->configData() != NULL", UNIT);
+    QMessageBox box(QMessageBox::Warning, tr("%1").arg(fileAppName()),
+                    tr("The configuration data has been edited.\n\nImporting the data from a "
+                       "file may overwrite\nyour changes.\n\nContinue to import the file?"),
+                    QMessageBox::Yes | QMessageBox::No, mainWindow);
+    box.setObjectName(QStringLiteral("FWEActionsFileImportModifiedMsgBox"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes || windowPtr.isNull())
+      return;
+  }
+  KxQConfigUserPrefs* configPrefs = window->userPrefs();
+  const QString startFolder = configPrefs != nullptr ? configPrefs->getPathName() : QString();
+  auto* importPrefs = mainWindow != nullptr
+                        ? qobject_cast<FWEDialogUserPrefs*>(mainWindow->userPrefsOfType(22))
+                        : nullptr;
+  if (!KXQ_ASSERT_TEXT(importPrefs != NULL, "importPrefs != NULL", UNIT))
+    return;
+  QPointer<KxQDirDialog> dirDialog =
+    new KxQDirDialog(tr("%1 - Import Configuration").arg(fileAppName()), 0, tr("OK"), QString(),
+                     nullptr, mainWindow, "ImportConfigDirDialog", true);
+  dirDialog->setObjectName(QStringLiteral("ImportConfigDirDialog"));
+  if (dirDialog->dirData() != nullptr && !startFolder.isEmpty())
+    dirDialog->dirData()->setPath(startFolder);
+  dirDialog->setMode(KxQDirDialog::MODE_EXISTING_NAME);
+  const QSize own = dirDialog->size();
+  importPrefs->setSize(dirDialog);
+  dirDialog->resize(qMax(own.width(), dirDialog->width()), dirDialog->height());
+  importPrefs->setPosition(dirDialog);
+  dirDialog->setModal(true);
+  dirDialog->exec();
+  if (dirDialog.isNull())
+    return;
+  importPrefs->savePosition(dirDialog);
+  importPrefs->saveSize(dirDialog);
+  importPrefs->saveState();
+  const QString path =
+    dirDialog->result() == QDialog::Accepted ? dirDialog->selectedFilePathName() : QString();
+  dirDialog->deleteLater();
+  if (windowPtr.isNull() || windowPtr->configData() == nullptr)
+  {
+    KXQ_ASSERT_TEXT(false, "editWindow->configData() != NULL", UNIT);
+    return;
+  }
+  if (path.isEmpty())
+    return;
+  configPrefs = windowPtr->userPrefs();
+  if (configPrefs != nullptr)
+    configPrefs->setPathName(KxQ::pathDirName(path));
+  QPointer<FWEStoreConfigDialog> store = new FWEStoreConfigDialog(
+    tr("%1 - Import Configuration").arg(fileAppName()), FWEStoreConfigDialog::MODE_IMPORT, path,
+    windowPtr->configData(), configPrefs, windowPtr);
+  QString errorText;
+  if (!store->isValid(&errorText))
+  {
+    QMessageBox box(QMessageBox::Warning, fileAppName(), errorText, QMessageBox::Ok, mainWindow);
+    box.setObjectName(QStringLiteral("FWEActionsFileImportErrorMsgBox"));
+    store->deleteLater();
+    box.exec();
+    return;
+  }
+  store->setWindowFlags(store->windowFlags() | Qt::Dialog);
+  store->setAttribute(Qt::WA_DeleteOnClose);
+  const int result = store->exec();
+  if (result != QDialog::Accepted || windowPtr.isNull() || windowPtr->configData() == nullptr)
+    return;
+  QStringList sections;
+  int first = 0;
+  int last = 5;
+  if (configPrefs != nullptr)
+  {
+    configPrefs->saveState();
+    sections = configPrefs->getCurrentSections(KxQConfigUserPrefs::STORE_LOAD);
+    const auto type = configPrefs->getCurrentFileType(KxQConfigUserPrefs::STORE_LOAD);
+    first = KxQConfigUserPrefs::minPriorityOfFileType(type);
+    last = KxQConfigUserPrefs::maxPriorityOfFileType(type);
+  }
+  windowPtr->configData()->loadFromFile(path, &sections, first, last);
 }
 
 void FWEActionsFile::handleExit()
@@ -391,7 +480,8 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
   }
   if (window.isNull())
     return true;
-  if (!window->isRemoteFile())
+  // A configuration went to the robot itself: there is no file to send.
+  if (!window->isRemoteFile() || window->remoteTargetType() == FWEFileFormats::CONFIG_TARGET)
   {
     qDebug("FWEActionsFile::saveEditWindow() do not need to transfer file for %s",
            fileText(window->filePathName()).constData());

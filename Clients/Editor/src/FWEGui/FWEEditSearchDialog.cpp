@@ -1,4 +1,6 @@
 #include "FWEGui/FWEEditSearchDialog.h"
+#include "FWEGui/FWEEditSearchOptionsBase.h"
+#include "FWEGui/FWEEditSearchResultsBase.h"
 
 #include "FWEGui/FWEEditSearchDialogUserPrefs.h"
 #include "FWEGui/FWEEditWindow.h"
@@ -181,6 +183,19 @@ void FWEEditSearchDialog::connectEditWindow()
     return;
   }
   QWidget* options = w->searchOptions();
+  if (auto* optionsPane = qobject_cast<FWEEditSearchOptionsBase*>(options))
+  {
+    if (optionsPane->userPrefs() != myUserPrefsPtr.data())
+      optionsPane->setUserPrefs(myUserPrefsPtr.data());
+    connect(optionsPane, &FWEEditSearchOptionsBase::setSearchText, this,
+            &FWEEditSearchDialog::setSearchText, Qt::UniqueConnection);
+    connect(optionsPane, &FWEEditSearchOptionsBase::resetNavButtons, this,
+            &FWEEditSearchDialog::resetNavButtons, Qt::UniqueConnection);
+    connect(optionsPane, &FWEEditSearchOptionsBase::optionsChanged, this,
+            &FWEEditSearchDialog::startSearch, Qt::UniqueConnection);
+    connect(myFindEdit, &QLineEdit::textChanged, optionsPane,
+            &FWEEditSearchOptionsBase::handleSearchTextChanged, Qt::UniqueConnection);
+  }
   if (options != nullptr)
   {
     myBasicAdvancedButton->setVisible(true);
@@ -196,6 +211,34 @@ void FWEEditSearchDialog::connectEditWindow()
   }
   QWidget* results = w->searchResults();
   myResultsContainer->setVisible(results != nullptr);
+  if (auto* resultsPane = qobject_cast<FWEEditSearchResultsBase*>(results))
+  {
+    resultsPane->setEditWindow(w);
+    // One pane at a time hears the dialog.
+    disconnect(this, &FWEEditSearchDialog::beginSearch, nullptr, nullptr);
+    disconnect(this, &FWEEditSearchDialog::findText, nullptr, nullptr);
+    disconnect(this, &FWEEditSearchDialog::goToNext, nullptr, nullptr);
+    disconnect(this, &FWEEditSearchDialog::goToPrevious, nullptr, nullptr);
+    connect(this, &FWEEditSearchDialog::beginSearch, resultsPane,
+            &FWEEditSearchResultsBase::handleBeginSearch);
+    connect(this, &FWEEditSearchDialog::findText, resultsPane,
+            qOverload<const QString&, int, bool>(&FWEEditSearchResultsBase::handleFindText));
+    connect(this, &FWEEditSearchDialog::goToNext, resultsPane,
+            &FWEEditSearchResultsBase::handleGoToNext);
+    connect(this, &FWEEditSearchDialog::goToPrevious, resultsPane,
+            &FWEEditSearchResultsBase::handleGoToPrevious);
+    QPointer<FWEEditSearchResultsBase> pane = resultsPane;
+    disconnect(resultsPane, &FWEEditSearchResultsBase::searchResultsChanged, this, nullptr);
+    connect(
+      resultsPane, &FWEEditSearchResultsBase::searchResultsChanged, this,
+      [this, pane] {
+        if (pane.isNull())
+          return;
+        const int flags = searchOptionsFlags();
+        myNextButton->setEnabled(pane->canGoToNext(flags));
+        myPreviousButton->setEnabled(pane->canGoToPrevious(flags));
+      });
+  }
   if (results != nullptr)
   {
     if (myResultsStack->indexOf(results) < 0)

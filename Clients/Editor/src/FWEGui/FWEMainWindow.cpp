@@ -1,4 +1,7 @@
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEConfig/FWEEditConfigWindow.h"
+#include "FWEPortalis/FWEEditPortalisWindow.h"
+#include "KxQCore/KxQUserNameUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEGui/FWEActionsMapInsert.h"
 #include "FWEGui/FWEToolBarMapInsert.h"
@@ -290,6 +293,9 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
     case 0:
       myUserPrefsOfType[type] = new FWEFileTransferUserPrefs(true, this, nullptr);
       break;
+    case 1:
+      myUserPrefsOfType[type] = new KxQUserNameUserPrefs(true, this, "PortalisUsers");
+      break;
     case 2:
       myUserPrefsOfType[type] = new FWESafetyWizardUserPrefs(true, this, nullptr);
       break;
@@ -327,6 +333,9 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 21:
       myUserPrefsOfType[type] = new FWETeskTelnetDialogUserPrefs("TeskTelnet", true, this);
+      break;
+    case 22:
+      myUserPrefsOfType[type] = new FWEDialogUserPrefs("ImportConfigPrefs", true, this);
       break;
     case 23:
       myUserPrefsOfType[type] = new FWEDialogUserPrefs("RobotLostStatusPrefs", true, this);
@@ -781,12 +790,55 @@ FWEEditWindow* FWEMainWindow::addRemoteEditWindow(const QString& fullServerName,
 FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServerName,
                                                          const QString& format)
 {
-  Q_UNUSED(fullServerName);
-  Q_UNUSED(format);
-  // Configuration, web configuration and fleet views arrive with their own
-  // window classes; until then no format names a view that can be made.
-  showWarning(tr("The file type is not supported by %2.").arg(KxQEnv::getIt()->appName()));
-  return nullptr;
+  // Views of a robot that are not files, by format: the window's name and
+  // its maker. The fleet and web configuration views add their own rows.
+  struct SpecialWindowKind
+  {
+    QString format;
+    QString (*name)(const QString& fullServerName);
+    FWEEditWindow* (*create)(const QString& fullServerName, QWidget* parent);
+  };
+  static const SpecialWindowKind specialKinds[] = {
+    {FWEFileFormats::CONFIG_FORMAT, &FWEEditConfigWindow::configWindowTitle,
+     [](const QString& server, QWidget* parent) -> FWEEditWindow* {
+       return new FWEEditConfigWindow(server, parent);
+     }},
+    {FWEFileFormats::PORTALIS_FORMAT, &FWEEditPortalisWindow::makeTitle,
+     [](const QString& server, QWidget* parent) -> FWEEditWindow* {
+       return new FWEEditPortalisWindow(server, parent, "portalis", QStringLiteral("status"));
+     }}};
+  const SpecialWindowKind* kind = nullptr;
+  for (const SpecialWindowKind& candidate : specialKinds)
+    if (candidate.format == format)
+      kind = &candidate;
+  const QString name = kind != nullptr ? kind->name(fullServerName) : QString();
+  if (!name.isEmpty())
+  {
+    auto it = myEditWindowMap.constFind(name);
+    if (it != myEditWindowMap.constEnd() && !it.value().isNull())
+    {
+      FWEEditWindow* window = it.value().data();
+      window->setEnabled(true);
+      activateEditWindow(window);
+      if (FWEEditPortalisWindow* web = qobject_cast<FWEEditPortalisWindow*>(window))
+        web->loadPage(QStringLiteral("status"));
+      return window;
+    }
+  }
+  FWEEditWindow* window = nullptr;
+  if (kind != nullptr)
+  {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    window = kind->create(fullServerName, this);
+    QApplication::restoreOverrideCursor();
+  }
+  if (window == nullptr)
+  {
+    showWarning(tr("The file type is not supported by %2.").arg(KxQEnv::getIt()->appName()));
+    return nullptr;
+  }
+  finishEditWindow(window, name);
+  return window;
 }
 
 void FWEMainWindow::finishEditWindow(QWidget* editWindow, const QString& name)

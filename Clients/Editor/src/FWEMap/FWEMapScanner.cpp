@@ -65,6 +65,11 @@ void clearMapScanner()
 }
 } // namespace
 
+FWEMapScanner* FWEMapScanner::existingIt()
+{
+  return ourMapScanner.load();
+}
+
 FWEMapScanner* FWEMapScanner::getIt()
 {
   FWEMapScanner* scanner = ourMapScanner.load();
