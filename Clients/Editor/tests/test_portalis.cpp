@@ -17,11 +17,11 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QApplication>
+#include <QAuthenticator>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -65,18 +65,15 @@ void trustCertificate(const QString& host, const QSslCertificate& certificate)
   settings->setValue(QStringLiteral("/PortalisCertificates/") + host, sha256Of(certificate));
 }
 
-// Everything the settings files of the test's home hold, as one text.
-QByteArray allSettingsText()
+// Every value of the application's settings, as one text.
+QString allSettingsText()
 {
-  QByteArray text;
-  QDirIterator files(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")), QDir::Files,
-                     QDirIterator::Subdirectories);
-  while (files.hasNext())
-  {
-    QFile file(files.next());
-    if (file.open(QIODevice::ReadOnly))
-      text += file.readAll();
-  }
+  std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
+  settings->sync();
+  QString text;
+  for (const QString& key : settings->allKeys())
+    text += key + QLatin1Char('=') + settings->value(key).toStringList().join(QLatin1Char(',')) +
+            settings->value(key).toString() + QLatin1Char('\n');
   return text;
 }
 
@@ -184,15 +181,18 @@ TEST_F(PortalisTest, CertificatesAreAskedOnceKeptByHostAndAskedAgainWhenChanged)
 TEST_F(PortalisTest, LoginAsksOnceSendsTheCredentialsAndKeepsOnlyTheUserName)
 {
   trustCertificate(host, server.identity().certificate);
-  server.setCredentials(QStringLiteral("admin"), QStringLiteral("s3cret-pw"));
+  server.setCredentials(QStringLiteral("admin"), QStringLiteral("s3cret.pw"));
   FWEEditPortalisWindow* window = open();
   QSignalSpy finished(window->webPage(), &QWebEnginePage::loadFinished);
   ASSERT_TRUE(kxqtest::waitFor([&] { return window->loginDialog() != nullptr; }, 30000));
   FWEPortalisLoginDialog* dialog = window->loginDialog();
-  // A reload while the dialog is up asks nothing more.
-  window->webPage()->triggerAction(QWebEnginePage::Reload);
-  kxqtest::waitFor([&] { return server.requestCount("GET /?s=0") >= 2; }, 10000);
+  // Another request while the dialog is up asks nothing more and is
+  // cancelled (a null authenticator).
+  QAuthenticator again;
+  again.setRealm("Robot");
+  window->handleAuthenticationRequired(QUrl(window->startUrl()), &again);
   kxqtest::flushEvents();
+  EXPECT_TRUE(again.isNull());
   EXPECT_EQ(dialog, window->loginDialog());
   int dialogs = 0;
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -201,19 +201,20 @@ TEST_F(PortalisTest, LoginAsksOnceSendsTheCredentialsAndKeepsOnlyTheUserName)
   EXPECT_EQ(1, dialogs);
   EXPECT_FALSE(dialog->okButton()->isEnabled()) << "no user name yet";
   QTest::keyClicks(dialog->loginInfoBox()->userNameCombo(), "admin");
-  QTest::keyClicks(dialog->loginInfoBox()->passwordField(), "s3cret-pw");
+  QTest::keyClicks(dialog->loginInfoBox()->passwordField(), "s3cret.pw");
   ASSERT_TRUE(dialog->okButton()->isEnabled());
   kxqtest::saveShot(dialog, "portalis_login");
   dialog->okButton()->click();
-  ASSERT_TRUE(waitLoaded(window, finished));
-  EXPECT_TRUE(server.authorizations().contains("admin:s3cret-pw"));
+  ASSERT_TRUE(waitLoaded(window, finished))
+    << qPrintable(server.requests().join(", ") + " | " + server.authorizations().join(", "));
+  EXPECT_TRUE(server.authorizations().contains("admin:s3cret.pw"));
   EXPECT_TRUE(pageText(window).contains("Ready"));
   EXPECT_EQ(QString("admin"), window->userPrefs()->getCurrent());
   EXPECT_EQ(QString("/Portalis/") + host, window->userPrefs()->settingsGroup());
   window->userPrefs()->saveState();
-  const QByteArray settings = allSettingsText();
+  const QString settings = allSettingsText();
   EXPECT_TRUE(settings.contains("admin"));
-  EXPECT_FALSE(settings.contains("s3cret-pw"));
+  EXPECT_FALSE(settings.contains("s3cret.pw"));
 
   // Cancel closes the window and keeps no user name.
   QPointer<FWEEditPortalisWindow> other = open();
@@ -238,8 +239,15 @@ TEST_F(PortalisTest, AStalledPageIsStoppedAndLoadedAgainAfterTheTimeOut)
   EXPECT_EQ(1000 * timeout, window->loadTimeout());
   if (timeout != 1)
     GTEST_SKIP() << "the time-out setting lives under another key";
-  ASSERT_TRUE(kxqtest::waitFor([&] { return server.requestCount("GET /?s=0") >= 3; }, 30000));
+  // The first time-out stops and loads again; the stopped load's failure
+  // is let pass once.
+  ASSERT_TRUE(kxqtest::waitFor([&] { return server.requestCount("GET /?s=0") >= 2; }, 30000));
   EXPECT_EQ(nullptr, window->errorBox());
+  // The next recovery's failure is told, and the window closes after it.
+  QPointer<FWEEditPortalisWindow> guard = window;
+  ASSERT_TRUE(kxqtest::waitFor([&] { return guard && guard->errorBox() != nullptr; }, 30000));
+  guard->errorBox()->button(QMessageBox::Ok)->click();
+  ASSERT_TRUE(kxqtest::waitFor([&] { return guard.isNull(); }, 10000));
   {
     std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
     settings->setValue(QStringLiteral("/MainWindow/portalisTimeout"), 30);

@@ -376,11 +376,12 @@ void FWEEditPortalisWindow::handleTimeout()
   if (myIsDebugInfoDownloading)
     return;
   qDebug("FWEEditPortalisWindow::handleTimeout() entering error recovery mode");
+  // The engine reports the stopped load later, so the recovery lasts until
+  // a load finishes.
   myIsRecovering = true;
   if (myWebPage != nullptr)
     myWebPage->triggerAction(QWebEnginePage::Stop);
   loadStartPage();
-  myIsRecovering = false;
 }
 
 void FWEEditPortalisWindow::handleLoadFinished(bool isOk)
@@ -393,6 +394,7 @@ void FWEEditPortalisWindow::handleLoadFinished(bool isOk)
     return;
   if (isOk)
   {
+    myIsRecovering = false;
     if (!myUserName.isEmpty() && !myIsUserNameRemembered)
     {
       userPrefs()->setCurrent(myUserName);
@@ -413,6 +415,7 @@ void FWEEditPortalisWindow::handleLoadFinished(bool isOk)
     myIsIgnoreRecoveryFailure = false;
     return;
   }
+  myIsRecovering = false;
   activateWindow();
   myIsWaitingForUser = true;
   if (myErrorBox)
@@ -453,15 +456,22 @@ void FWEEditPortalisWindow::handleAuthenticationRequired(const QUrl& requestUrl,
   if (!KXQ_ASSERT_TEXT(authenticator != nullptr && !requestUrl.isEmpty(),
                        "bAuthIsNotNull && bReqUrlIsNotEmpty", UNIT))
     return;
+  // The engine sends whatever the authenticator holds unless it is made
+  // null: a request not answered now is cancelled that way.
   if (isClosing())
+  {
+    *authenticator = QAuthenticator();
     return;
+  }
   if (myIsCredentialsEntered && myIsCredentialsOffered)
   {
     // The server asks again after the credentials went out: they were
     // refused, so the user is asked once more instead of looping.
+    qDebug("FWEEditPortalisWindow::handleAuthenticationRequired() credentials refused");
     myIsCredentialsEntered = false;
     myIsCredentialsOffered = false;
     myPassword.clear();
+    myLoginTimer.stop();
   }
   if (!myIsCredentialsEntered)
   {
@@ -470,6 +480,7 @@ void FWEEditPortalisWindow::handleAuthenticationRequired(const QUrl& requestUrl,
       myIsLoginRequested = true;
       QCoreApplication::postEvent(this, new KxQEmitSignalEvent(LOGIN_SIGNAL_CODE));
     }
+    *authenticator = QAuthenticator();
     return;
   }
   if (authenticator->user() != myUserName)
@@ -580,6 +591,8 @@ void FWEEditPortalisWindow::handleModificationChanged(bool)
 
 void FWEEditPortalisWindow::handleLoadStarted()
 {
+  // A new load asks for the credentials afresh.
+  myIsCredentialsOffered = false;
 }
 
 void FWEEditPortalisWindow::handleWindowCloseRequested()
