@@ -155,7 +155,13 @@ TEST_F(InitializerTest, AbortEndsTheWaitAndCancelsEverything)
   const int port = server.port();
   server.stop();
   QSignalSpy connecting(init, SIGNAL(connectingToRobotId(int)));
-  QTimer::singleShot(50, init, [this] { init->abortWait(); });
+  // A timer of the test's own: one that outlived the test would abort a
+  // later test's wait through a fixture already gone.
+  QTimer abort;
+  abort.setSingleShot(true);
+  FWEToolkitInitializer* initializer = init;
+  QObject::connect(&abort, &QTimer::timeout, initializer, [initializer] { initializer->abortWait(); });
+  abort.start(50);
   EXPECT_EQ(0, init->connectToServer(login(), KxQRobotServerInfo("127.0.0.1", port, "Gone")));
   ASSERT_EQ(1, connecting.count());
   KxQRobotToolkit* toolkit = toolkitOf(connecting[0][0].toInt());
