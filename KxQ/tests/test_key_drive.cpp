@@ -528,8 +528,13 @@ TEST_F(KeyDriveTest, EscStopsTheCurrentRobotFromAnyWidget)
   EXPECT_EQ("stop", sent[0].name);
 
   // Stop disabled by the robot's mode: a beep, nothing sent.
-  link->server.push(link->connection(), "getModeInfo",
-                    fwtest::BodyWriter().str("a").u8(1).u8(0).data());
+  // The robot's own state, so the polled answers that follow say the same.
+  link->robot.change([](fwtest::SimulatedRobot::State& s) {
+    s.activeMode = "a";
+    s.modeLocked = 1;
+    s.modeWillUnlock = 0;
+  });
+  link->robot.pushNow(link->connection(), "getModeInfo");
   ASSERT_TRUE(waitFor([&] { return !commander->isCommandEnabled(DriveCmd::STOP); }));
   kxqtest::MessageCapture log;
   QTest::keyClick(window.get(), Qt::Key_Escape);
