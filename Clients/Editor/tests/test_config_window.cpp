@@ -25,6 +25,7 @@
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQDirDialog.h"
+#include "KxQGui/KxQMessageBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQTabWidget.h"
 #include "KxQRobot/KxQConfigData.h"
@@ -165,6 +166,52 @@ void cfgwinAnswerNextBox(const QString& button, CfgwinBoxSeen* seen)
     QMetaObject::invokeMethod(box, "reject", Qt::QueuedConnection);
   });
 }
+
+/// Answers every box with a button of that text, whether a QMessageBox or
+/// the application's own optional box, and keeps the texts answered.
+class CfgwinAnyBoxAnswerer
+{
+public:
+  explicit CfgwinAnyBoxAnswerer(const QString& buttonText) : myButtonText(buttonText)
+  {
+    myTimer.setInterval(5);
+    QObject::connect(&myTimer, &QTimer::timeout, [this] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+      {
+        if (!widget->isVisible())
+          continue;
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+        {
+          for (QAbstractButton* button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == myButtonText)
+            {
+              texts.append(box->text());
+              button->click();
+              return;
+            }
+        }
+        else if (auto* own = qobject_cast<KxQMessageBox*>(widget))
+        {
+          for (int i = 0; i < KxQMessageBox::MAX_BUTTON_COUNT; ++i)
+            if (own->button(i) != nullptr &&
+                own->button(i)->text().remove(QLatin1Char('&')) == myButtonText)
+            {
+              texts.append(own->text());
+              own->button(i)->click();
+              return;
+            }
+        }
+      }
+    });
+    myTimer.start();
+  }
+
+  QStringList texts;
+
+private:
+  QString myButtonText;
+  QTimer myTimer;
+};
 
 QList<QMessageBox*> cfgwinVisibleBoxes()
 {
@@ -453,10 +500,19 @@ TEST_F(FWEConfigWindowTest, ServerChangeWithEditsAsksAndSavesACopyToTheChosenFil
   config.setConfig(cfgwinConfig(900));
   ASSERT_TRUE(waitFor([&] { return seen.isSeen; }));
   ASSERT_TRUE(waitFor([&] { return QFile::exists(copy); }));
+  // The copy holds the user's value, though the download replaced it
+  // before the question came.
+  QString written;
   ASSERT_TRUE(waitFor([&] {
     QFile file(copy);
-    return file.open(QIODevice::ReadOnly) && file.readAll().contains("MaxSpeed");
+    if (!file.open(QIODevice::ReadOnly))
+      return false;
+    for (const QByteArray& line : file.readAll().split('\n'))
+      if (line.simplified().startsWith("MaxSpeed "))
+        written = QString::fromUtf8(line.simplified()).section(QLatin1Char(' '), 1, 1);
+    return !written.isEmpty();
   }));
+  EXPECT_EQ(QStringLiteral("1234"), written);
   EXPECT_TRUE(seen.text.contains(QStringLiteral("has been modified on the server")))
     << seen.text.toStdString();
   EXPECT_EQ(QStringLiteral("900"), shownValue("MaxSpeed"));
@@ -662,7 +718,7 @@ TEST_F(FWEConfigWindowTest, SearchCountsHitsAndStepsByRow)
                  ->isEnabled());
 }
 
-TEST_F(FWEConfigWindowTest, DISABLED_ConfigDialogSizesCancelsAppliesAndWaits)
+TEST_F(FWEConfigWindowTest, ConfigDialogSizesCancelsAppliesAndWaits)
 {
   KxQConfigData* data = KxQRobotToolkit::getIt(robotId)->getConfigData();
   {
@@ -725,12 +781,13 @@ TEST_F(FWEConfigWindowTest, DISABLED_ConfigDialogSizesCancelsAppliesAndWaits)
     FWEConfigDialog dialog(data, cfgwinMain());
     bool wasWaiting = false;
     QString text;
-    kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+    // The wait message is the application's optional box, not a QMessageBox.
+    kxqtest::whenModal<KxQMessageBox>([&](KxQMessageBox* box) {
       wasWaiting = dialog.isShowingWaitMessage();
       text = box->text();
       dialog.done(QDialog::Rejected);
       dialog.close();
-      QTimer::singleShot(0, box, [box] { box->buttons().first()->click(); });
+      QTimer::singleShot(0, box->button(0), &QAbstractButton::click);
     });
     dialog.show();
     EXPECT_TRUE(wasWaiting);
@@ -741,7 +798,7 @@ TEST_F(FWEConfigWindowTest, DISABLED_ConfigDialogSizesCancelsAppliesAndWaits)
   }
 }
 
-TEST_F(FWEConfigWindowTest, DISABLED_CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne)
+TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne)
 {
   auto* serverActions = qobject_cast<FWEActionsRobotServer*>(cfgwinMain()->actionSet(1));
   ASSERT_NE(nullptr, serverActions);
@@ -765,10 +822,14 @@ TEST_F(FWEConfigWindowTest, DISABLED_CheckerOffersTheWrittenMapAndReloadsTheConf
   // Refused without a question: a foreign extension and, unless supported,
   // a map package; the same map is no change.
   {
-    kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
+    CfgwinAnyBoxAnswerer ok(QStringLiteral("OK"));
     EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("new.MAP"), QString()));
     EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("new.zmp"), QString()));
     EXPECT_FALSE(checker->checkChangeConfig(QStringLiteral("maps/PLANT.map"), QString()));
+    ASSERT_FALSE(ok.texts.isEmpty());
+    EXPECT_TRUE(ok.texts.first().startsWith(
+      QStringLiteral("new.MAP does not end in a valid map file extension")))
+      << ok.texts.first().toStdString();
     for (const QString& text : ok.texts)
       EXPECT_FALSE(text.contains(QStringLiteral("Modify the configuration"))) << text.toStdString();
   }

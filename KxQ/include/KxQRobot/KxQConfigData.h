@@ -141,6 +141,9 @@ public:
 
 signals:
   void configChanged();
+  /// A download from the robot is about to replace the values; emitted on
+  /// this data's thread before the request goes out.
+  void aboutToDownload();
   void aboutToSave();
   void saveSuccess();
   void saveFailure(QString paramName, QString extraInfo);

@@ -353,6 +353,7 @@ void KxQClientConfigData::handleRequestConfigTimeout()
     std::lock_guard<ConfigLock> locker(configLock);
     myIsGotConfig = false;
   }
+  emit aboutToDownload();
   myClientHandler->requestConfigFromServer();
 }
 
@@ -462,6 +463,7 @@ bool KxQClientConfigData::resetToCurrent()
     myIsDownloadInProgress = true;
     myIsGotConfig = false;
   }
+  emit aboutToDownload();
   myClientHandler->requestConfigFromServer();
   return true;
 }

@@ -105,6 +105,7 @@ protected slots:
   virtual void handleAboutToResetToDefault();
   virtual void handleResetToDefaultComplete(bool isSuccess, const QString& extraInfo);
   virtual void handleConfigChanged();
+  virtual void handleAboutToDownload();
   virtual void handleRobotConnectionChanged(int robotId, bool isConnected);
   virtual void handleCloseTimeout();
   virtual void handlePriorityChanged(bool isOn);
@@ -119,6 +120,7 @@ protected:
 private:
   KxQConfigData* configDataOfToolkit(int robotId, KxQRobotStatusData** statusData);
   void clearModifiedMarks();
+  void dropEditedCopy();
 
   QString myRobotName;
   QString myDisplayRobotName;
@@ -134,6 +136,8 @@ private:
   bool myIsLoadedFromFile = false;
   QTimer* myCloseTimer = nullptr;
   QPointer<QMessageBox> mySaveFailureBox;
+  /// The user's edited values, taken before a download replaces them.
+  QPointer<KxQConfigData> myEditedCopy;
 };
 
 #endif // FWEEDITCONFIGWINDOW_H

@@ -398,9 +398,11 @@ void FWEConfigChecker::handleTransferComplete(int transferId, int status)
     qDebug("FWEConfigChecker::handleTransferComplete() could not find transfer request");
     return;
   }
-  if (request->kind() == KxQFileTransferJob::GET_FILE || status != KxQFileTransferJob::SUCCEEDED)
+  // The manager reports success as 0 (its job state is SUCCEEDED then).
+  const bool isSucceeded = status == 0;
+  if (request->kind() == KxQFileTransferJob::GET_FILE || !isSucceeded)
   {
-    if (status != KxQFileTransferJob::SUCCEEDED)
+    if (!isSucceeded)
       qDebug("FWEConfigChecker::handleTransferComplete() unsuccessful transferStatus = %i",
              status);
     return;

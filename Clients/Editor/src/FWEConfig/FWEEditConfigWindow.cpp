@@ -98,6 +98,7 @@ FWEEditConfigWindow::~FWEEditConfigWindow()
   qDebug("FWEEditConfigWindow::~FWEEditConfigWindow() for %s", cfgwText(myRobotName).constData());
   if (myConfigUserPrefs != nullptr)
     myConfigUserPrefs->saveState();
+  dropEditedCopy();
   restoreAppCursor();
 }
 
@@ -584,8 +585,16 @@ void FWEEditConfigWindow::handleConfigChanged()
   if (!KXQ_ASSERT_TEXT((myConfigDataPtr) && (myTabBox != NULL),
                        "(myConfigDataPtr) && (myTabBox != NULL)", UNIT))
     return;
+  // The user's values as they were before the download; without an
+  // announcement, as they are now.
+  QPointer<KxQConfigData> copy = myEditedCopy;
+  myEditedCopy = nullptr;
   if (myIsSaveInProgress || myIsLoadInProgress)
+  {
+    if (!copy.isNull())
+      copy->destroyLater();
     return;
+  }
   myIsLoadedFromFile = false;
   QString robot = tr("The robot");
   if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myConfigDataPtr->robotId()))
@@ -610,9 +619,8 @@ void FWEEditConfigWindow::handleConfigChanged()
                 "downloaded.")
                .arg(robot);
     }
-    // The download may replace the configuration while the question is
-    // open: the copy keeps the user's values for the local file.
-    QPointer<KxQConfigData> copy = myConfigDataPtr->clone();
+    if (copy.isNull())
+      copy = myConfigDataPtr->clone();
     stack->setClean();
     stack->clear();
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
@@ -660,8 +668,29 @@ void FWEEditConfigWindow::handleConfigChanged()
     else if (!copy.isNull())
       copy->destroyLater();
   }
+  else if (!copy.isNull())
+    copy->destroyLater();
   overrideAppCursor(QCursor(Qt::WaitCursor));
   restoreAppCursor();
+}
+
+void FWEEditConfigWindow::handleAboutToDownload()
+{
+  // The download replaces the values in place: a copy of the user's edits
+  // taken now is what a local copy must hold.
+  dropEditedCopy();
+  FWEUndoStack* stack = undoStack();
+  if (myConfigDataPtr.isNull() || myIsSaveInProgress || myIsLoadInProgress || stack == nullptr ||
+      stack->isClean())
+    return;
+  myEditedCopy = myConfigDataPtr->clone();
+}
+
+void FWEEditConfigWindow::dropEditedCopy()
+{
+  if (!myEditedCopy.isNull())
+    myEditedCopy->destroyLater();
+  myEditedCopy = nullptr;
 }
 
 void FWEEditConfigWindow::handleRobotConnectionChanged(int robotId, bool isConnected)
@@ -773,11 +802,14 @@ void FWEEditConfigWindow::setConfigData(KxQConfigData* configData)
            << "to robot = " << (configData != nullptr ? configData->robotId() : 0);
   if (!myConfigDataPtr.isNull())
     disconnect(myConfigDataPtr.data(), nullptr, this, nullptr);
+  dropEditedCopy();
   myConfigDataPtr = configData;
   if (configData != nullptr)
   {
     connect(configData, &KxQConfigData::configChanged, this,
             &FWEEditConfigWindow::handleConfigChanged);
+    connect(configData, &KxQConfigData::aboutToDownload, this,
+            &FWEEditConfigWindow::handleAboutToDownload);
     connect(configData, &KxQConfigData::aboutToSave, this,
             &FWEEditConfigWindow::handleAboutToSave);
     connect(configData, &KxQConfigData::aboutToSaveToFile, this,
