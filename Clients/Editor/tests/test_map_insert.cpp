@@ -347,8 +347,7 @@ TEST_F(FWEMapInsertTest, ItemsPaintInsideTheTurnedBoundsAndADragIsOneUndoStep)
   const QColor line = KxQMapDataLine::dataLineColor();
   view->setZoomAndCenter(data->insertMatrix().map(FWEMapInsertData::centerOf(bounds)),
                          view->width() / ((bounds.maxX - bounds.minX) * 2.5));
-  const QImage shot = view->grab().toImage();
-  shot.save(QStringLiteral("insert_preview.png"));
+  kxqtest::saveShot(view, QStringLiteral("insert_preview"));
   EXPECT_EQ(tile, KxQMapTile::defaultColor());
   EXPECT_EQ(line, KxQMapDataLine::dataLineColor());
 
@@ -840,9 +839,7 @@ TEST_F(FWEMapInsertTest, TheChooserShowsTheInsertedTypesAndGuardsInsert)
   EXPECT_FALSE(dialog.insertButton()->isEnabled());
   box->handleSelectAll();
   EXPECT_TRUE(dialog.insertButton()->isEnabled());
-  const QImage shot = dialog.grab().toImage();
-  // Kept beside the tests as what the user sees.
-  shot.save(QStringLiteral("insert_chooser.png"));
+  kxqtest::saveShot(&dialog, QStringLiteral("insert_chooser"));
   dialog.handleCancelClicked();
   EXPECT_EQ(0, inserter->insertMode());
 
