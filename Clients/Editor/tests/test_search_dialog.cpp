@@ -291,7 +291,13 @@ TEST_F(FWEEditSearchDialogTest, ThePanesFlagsTravelWithTheSearchAndAChangeWaitsT
   dialog->setSearchText(QStringLiteral("ta"));
   ASSERT_TRUE(kxqtest::waitFor([&] { return results->calls.back().text == "ta"; }, 10000));
   results->calls.clear();
-  QTest::mouseClick(window->options()->box, Qt::LeftButton);
+  QTest::mouseClick(dialog->findChild<QPushButton*>("pushButtonBasicAdvanced"), Qt::LeftButton);
+  kxqtest::flushEvents();
+  ASSERT_TRUE(window->options()->isVisible());
+  // On the box's indicator: a check box takes clicks there and on its text.
+  SrchOptions* options = window->options();
+  QTest::mouseClick(options->box, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(6, options->box->height() / 2));
   ASSERT_TRUE(window->options()->box->isChecked());
   EXPECT_TRUE(results->calls.empty()) << "an option change waits like a key";
   EXPECT_EQ(0x4CF | SRCH_FLAG_CASE, srchPrefs()->optionsFlags()) << "and is stored at once";

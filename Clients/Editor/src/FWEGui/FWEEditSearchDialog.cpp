@@ -450,8 +450,9 @@ void FWEEditSearchDialog::keyPressEvent(QKeyEvent* event)
 
 void FWEEditSearchDialog::closeEvent(QCloseEvent* event)
 {
-  myTimer->stop();
+  // Clearing the field schedules a search: the timer stops after it.
   myFindEdit->clear();
+  myTimer->stop();
   // An empty search clears the results.
   emit findText(QString(), 0x67, false);
   saveDialogState();
