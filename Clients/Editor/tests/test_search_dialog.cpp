@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -89,6 +91,8 @@ public:
     qint64 at;
   };
 
+  SrchResults() : label(new QLabel(this)) { (new QVBoxLayout(this))->addWidget(label); }
+
   using FWEEditSearchResultsBase::handleFindText;
   void handleFindText(const QString& subString, int flags, bool) override
   {
@@ -100,6 +104,7 @@ public:
         if (word.contains(subString))
           hits << word;
     current = -1;
+    label->setText(hits.join(QLatin1Char('\n')));
     emit searchResultsChanged();
   }
   bool canGoToPrevious(int) override { return current > 0; }
@@ -116,6 +121,7 @@ public:
   QStringList hits;
   int current = -1;
   QElapsedTimer clock;
+  QLabel* label;
 };
 
 /// A searchable window; `hasOptions` false leaves out the options pane.
@@ -164,6 +170,16 @@ FWEEditWindow* srchMakeWindow(const QString& path, bool isNew, const QString&,
 FWEMainWindow* srchMainWindow()
 {
   return FWEMainWindow::getIt();
+}
+
+/// Keeps a picture of a window when the run asks for them.
+void srchPhotograph(QWidget* widget, const QString& name)
+{
+  const QString dir = qEnvironmentVariable("FW_SCREENSHOT_DIR");
+  if (dir.isEmpty() || widget == nullptr)
+    return;
+  QDir().mkpath(dir);
+  widget->grab().save(dir + "/" + name + ".png");
 }
 
 FWEEditSearchDialogUserPrefs* srchPrefs()
@@ -303,6 +319,7 @@ TEST_F(FWEEditSearchDialogTest, ThePanesFlagsTravelWithTheSearchAndAChangeWaitsT
   EXPECT_EQ(0x4CF | SRCH_FLAG_CASE, srchPrefs()->optionsFlags()) << "and is stored at once";
   ASSERT_TRUE(kxqtest::waitFor([&] { return !results->calls.empty(); }, 10000));
   EXPECT_EQ(0x4CF | SRCH_FLAG_CASE, results->calls.back().flags);
+  srchPhotograph(dialog.get(), QStringLiteral("search_dialog"));
 
   // Next follows the results; Return steps only while it is enabled.
   EXPECT_EQ((QStringList{"beta"}), results->hits);
