@@ -503,6 +503,9 @@ TEST(ScanPrefsDialog, RestartWithoutActionsWarns)
   FWEMapScanner* scanner = FWEMapScanner::getIt();
   ASSERT_TRUE(scanner->initScan("scan.2d", &scanWindow));
   FWEMapScannerPrefsDialog dialog("Scan Settings", nullptr);
+  // A set that cannot restart, whether or not a main window offers one.
+  QObject noActions;
+  dialog.setScanActions(&noActions);
   dialog.scanPage()->scanPrefs()->setRangeError(40);
   kxqtest::MessageCapture log;
   BoxAnswerer yes("Yes");

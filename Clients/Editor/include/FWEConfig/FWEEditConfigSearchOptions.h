@@ -29,10 +29,10 @@ public:
   explicit FWEEditConfigSearchOptions(QWidget* parent = nullptr);
   ~FWEEditConfigSearchOptions() override;
 
-  int optionsFlags() override;
-  void setOptionsFlags(int flags) override;
-  void loadFromPrefs() override;
-  void saveToPrefs() override;
+  int searchFlags() override;
+  void setSearchFlags(int flags) override;
+  void loadOptions() override;
+  void saveOptions() override;
 
 public slots:
   void handleSearchTextChanged(const QString& text) override;

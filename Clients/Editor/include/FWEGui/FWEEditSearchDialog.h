@@ -4,7 +4,10 @@
 #include <QDialog>
 #include <QPointer>
 
-class FWEEditSearchDialogUserPrefs;
+#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
+#include "FWEGui/FWEEditSearchOptionsBase.h"
+#include "FWEGui/FWEEditSearchResultsBase.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,12 +29,16 @@ public:
   QPushButton* previousButton() const { return myPreviousButton; }
   QPushButton* nextButton() const { return myNextButton; }
   bool isAdvancedShown() const { return myIsAdvancedShown; }
+  bool isExpertParamsChecked() const { return myIsExpertParamsChecked; }
+  QTimer* delayTimer() const { return myTimer; }
 
 signals:
   void beginSearch();
-  void findText(QString subString, int flags, bool isExpertParamsChecked);
+  void findText(const QString& subString, int flags, bool isExpertParamsChecked);
+  void findText(const QString& subString, int flags);
   void goToPrevious(int flags);
   void goToNext(int flags);
+  void goToNextInSelection(int flags);
 
 public slots:
   virtual void setSearchText(const QString& text);
@@ -40,12 +47,19 @@ public slots:
 protected slots:
   virtual void handleEditWindowActivated(QWidget* w);
   virtual void handleSearchTextChanged();
+  virtual void handleOptionsChanged();
   virtual void handlePreviousClicked();
   virtual void handleNextClicked();
   virtual void handleBasicAdvancedClicked();
+  virtual void handleConfigChanged();
+  virtual void handleSaveSuccess();
+  virtual void handleConfigAboutToRestart(int restartType);
   virtual void loadDialogState();
   virtual void saveDialogState();
   virtual void handleEditTimeout();
+  virtual void handleSearchResultsChanged();
+  virtual void handleSelectedResultChanged();
+  virtual void handlePriorityChanged(bool isOn);
 
 protected:
   virtual void connectEditWindow();
@@ -57,11 +71,14 @@ protected:
   virtual void startSearch();
 
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
 private:
   QPointer<FWEEditSearchDialogUserPrefs> myUserPrefsPtr;
+  QPointer<FWEEditSearchOptionsBase> myOptionsPanePtr;
+  QPointer<FWEEditSearchResultsBase> myResultsPanePtr;
   QWidget* myBasicContainer = nullptr;
   QWidget* myAdvancedContainer = nullptr;
   QWidget* myResultsContainer = nullptr;
@@ -75,6 +92,7 @@ private:
   int myDelay = 500;
   bool myIsAdvancedShown = false;
   bool myIsExpertParamsChecked = false;
+  bool myIsClosing = false;
 };
 
 #endif // FWEEDITSEARCHDIALOG_H

@@ -16,10 +16,16 @@ public:
   explicit FWEEditSearchOptionsBase(QWidget* parent = nullptr);
   ~FWEEditSearchOptionsBase() override;
 
-  virtual int optionsFlags() = 0;
-  /// Takes the preferences and shows their flags.
-  virtual void setUserPrefs(FWEEditSearchDialogUserPrefs* prefs);
+  /// The flags of the pane's controls.
+  virtual int searchFlags() = 0;
+  /// Takes the dialog's preferences and shows their flags.
+  virtual void setUserPrefs(QObject* prefs);
   FWEEditSearchDialogUserPrefs* userPrefs() const { return myUserPrefsPtr.data(); }
+
+  static QString sectionText();
+  static QString parameterText();
+  static QString valueText();
+  static QString descriptionText();
 
 signals:
   void optionsChanged();
@@ -34,9 +40,9 @@ protected slots:
   virtual void handleOptionsChanged();
 
 protected:
-  virtual void loadFromPrefs() = 0;
-  virtual void saveToPrefs() = 0;
-  virtual void setOptionsFlags(int flags) = 0;
+  virtual void loadOptions() = 0;
+  virtual void saveOptions() = 0;
+  virtual void setSearchFlags(int flags) = 0;
 
   QPointer<FWEEditSearchDialogUserPrefs> myUserPrefsPtr;
 };

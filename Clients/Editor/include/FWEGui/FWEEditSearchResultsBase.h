@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
+
 class FWEEditWindow;
 
 /// The results pane an edit window gives the find dialog: runs a search,
@@ -16,6 +18,9 @@ public:
   explicit FWEEditSearchResultsBase(QWidget* parent = nullptr);
   ~FWEEditSearchResultsBase() override;
 
+  /// Takes the search dialog's preferences, then applies them.
+  virtual void setUserPrefs(QObject* prefs);
+  FWEEditSearchDialogUserPrefs* userPrefs() const;
   virtual void setEditWindow(FWEEditWindow* window);
   FWEEditWindow* editWindow() const;
 
@@ -37,10 +42,12 @@ public slots:
   virtual void handleGoToNextInSelection(int flags) = 0;
 
 protected:
-  virtual void handleSearchHook1() {}
+  /// Shows what the preferences hold (column widths); nothing by default.
+  virtual void applyUserPrefs() {}
   virtual void handleSearchHook2() {}
 
 private:
+  QPointer<FWEEditSearchDialogUserPrefs> myUserPrefsPtr;
   QPointer<FWEEditWindow> myEditWindowPtr;
 };
 

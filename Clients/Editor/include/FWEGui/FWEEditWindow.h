@@ -136,6 +136,9 @@ public slots:
   virtual void handleCut();
   virtual void updateContents();
   virtual void handleUndoStackCleanChanged(bool isClean);
+  /// Searches the window's contents; windows that offer no search keep
+  /// this, which does nothing.
+  virtual void handleFindText(const QString& subString, int flags);
   virtual void setInitialFocus();
   virtual void releaseFocus();
   virtual void showMinimized();

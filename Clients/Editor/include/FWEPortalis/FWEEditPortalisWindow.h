@@ -84,7 +84,7 @@ public slots:
   void handleUndoStackCleanChanged(bool isClean) override;
   void setInitialFocus() override;
   void releaseFocus() override;
-  virtual void handleFindText(const QString& text, int flags);
+  void handleFindText(const QString& text, int flags) override;
 
   virtual void handleDownloadCompleted(FWEPortalisDownloadItem* item);
   virtual void onDebugInfoRequested();

@@ -62,10 +62,10 @@ FWEEditConfigSearchOptions::FWEEditConfigSearchOptions(QWidget* parent)
   myWidgetSearchIn = cfgOptRow(left, "widgetSearchIn", new QLabel(tr("Search In:"), left),
                                {myRadioAll, myRadioNonDefault});
   // The column texts of the find dialog.
-  myCheckUserText = cfgOptControl<QCheckBox>("checkBoxUserText", tr("Section"), left);
-  myCheckParameter = cfgOptControl<QCheckBox>("checkBoxParameter", tr("Parameter"), left);
-  myCheckValue = cfgOptControl<QCheckBox>("checkBoxValue", tr("Value"), left);
-  myCheckDescription = cfgOptControl<QCheckBox>("checkBoxDescription", tr("Description"), left);
+  myCheckUserText = cfgOptControl<QCheckBox>("checkBoxUserText", sectionText(), left);
+  myCheckParameter = cfgOptControl<QCheckBox>("checkBoxParameter", parameterText(), left);
+  myCheckValue = cfgOptControl<QCheckBox>("checkBoxValue", valueText(), left);
+  myCheckDescription = cfgOptControl<QCheckBox>("checkBoxDescription", descriptionText(), left);
   myWidgetMatch =
     cfgOptRow(left, "widgetMatch", new QLabel(tr("Match:"), left),
               {myCheckUserText, myCheckParameter, myCheckValue, myCheckDescription});
@@ -115,7 +115,7 @@ FWEEditConfigSearchOptions::FWEEditConfigSearchOptions(QWidget* parent)
 
 FWEEditConfigSearchOptions::~FWEEditConfigSearchOptions() = default;
 
-int FWEEditConfigSearchOptions::optionsFlags()
+int FWEEditConfigSearchOptions::searchFlags()
 {
   int flags = 0;
   const std::pair<QAbstractButton*, int> bits[] = {
@@ -130,7 +130,7 @@ int FWEEditConfigSearchOptions::optionsFlags()
   return flags;
 }
 
-void FWEEditConfigSearchOptions::setOptionsFlags(int flags)
+void FWEEditConfigSearchOptions::setSearchFlags(int flags)
 {
   myCheckParameter->setChecked((flags & PARAMETER) != 0);
   myCheckValue->setChecked((flags & VALUE) != 0);
@@ -143,18 +143,18 @@ void FWEEditConfigSearchOptions::setOptionsFlags(int flags)
   myRadioNonDefault->setChecked((flags & NON_DEFAULT_PARAMETERS) != 0);
 }
 
-void FWEEditConfigSearchOptions::loadFromPrefs()
+void FWEEditConfigSearchOptions::loadOptions()
 {
   if (myUserPrefsPtr.isNull())
     return;
-  setOptionsFlags(myUserPrefsPtr->optionsFlags());
+  setSearchFlags(myUserPrefsPtr->optionsFlags());
   updateEnabling();
 }
 
-void FWEEditConfigSearchOptions::saveToPrefs()
+void FWEEditConfigSearchOptions::saveOptions()
 {
-  if (!myUserPrefsPtr.isNull() && myUserPrefsPtr->optionsFlags() != optionsFlags())
-    myUserPrefsPtr->setOptionsFlags(optionsFlags());
+  if (!myUserPrefsPtr.isNull() && myUserPrefsPtr->optionsFlags() != searchFlags())
+    myUserPrefsPtr->setOptionsFlags(searchFlags());
 }
 
 void FWEEditConfigSearchOptions::handleOptionsChanged()

@@ -2,13 +2,19 @@
 #include "FWEGui/FWEEditSearchOptionsBase.h"
 #include "FWEGui/FWEEditSearchResultsBase.h"
 
+#include "FWEConfig/FWEEditConfigSearchResults.h"
+#include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEGui/FWEEditSearchDialogUserPrefs.h"
 #include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQRobot/KxQConfigData.h"
+#include "KxQRobot/KxQRobotStatusData.h"
+#include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -183,24 +189,32 @@ void FWEEditSearchDialog::connectEditWindow()
     return;
   }
   QWidget* options = w->searchOptions();
-  if (auto* optionsPane = qobject_cast<FWEEditSearchOptionsBase*>(options))
-  {
-    if (optionsPane->userPrefs() != myUserPrefsPtr.data())
-      optionsPane->setUserPrefs(myUserPrefsPtr.data());
-    connect(optionsPane, &FWEEditSearchOptionsBase::setSearchText, this,
-            &FWEEditSearchDialog::setSearchText, Qt::UniqueConnection);
-    connect(optionsPane, &FWEEditSearchOptionsBase::resetNavButtons, this,
-            &FWEEditSearchDialog::resetNavButtons, Qt::UniqueConnection);
-    connect(optionsPane, &FWEEditSearchOptionsBase::optionsChanged, this,
-            &FWEEditSearchDialog::startSearch, Qt::UniqueConnection);
-    connect(myFindEdit, &QLineEdit::textChanged, optionsPane,
-            &FWEEditSearchOptionsBase::handleSearchTextChanged, Qt::UniqueConnection);
-  }
   if (options != nullptr)
   {
     myBasicAdvancedButton->setVisible(true);
+    auto* optionsPane = qobject_cast<FWEEditSearchOptionsBase*>(options);
+    if (optionsPane != nullptr)
+      optionsPane->setUserPrefs(myUserPrefsPtr.data());
     if (myOptionsStack->indexOf(options) < 0)
       myOptionsStack->addWidget(options);
+    if (optionsPane != myOptionsPanePtr.data() && !myOptionsPanePtr.isNull())
+    {
+      // The dialog talks to the active window's panes only.
+      disconnect(myFindEdit, nullptr, myOptionsPanePtr.data(), nullptr);
+      disconnect(myOptionsPanePtr.data(), nullptr, this, nullptr);
+    }
+    myOptionsPanePtr = optionsPane;
+    if (optionsPane != nullptr)
+    {
+      connect(myFindEdit, &QLineEdit::textChanged, optionsPane,
+              &FWEEditSearchOptionsBase::handleSearchTextChanged, Qt::UniqueConnection);
+      connect(optionsPane, &FWEEditSearchOptionsBase::optionsChanged, this,
+              &FWEEditSearchDialog::handleOptionsChanged, Qt::UniqueConnection);
+      connect(optionsPane, &FWEEditSearchOptionsBase::setSearchText, this,
+              &FWEEditSearchDialog::setSearchText, Qt::UniqueConnection);
+      connect(optionsPane, &FWEEditSearchOptionsBase::resetNavButtons, this,
+              &FWEEditSearchDialog::resetNavButtons, Qt::UniqueConnection);
+    }
     myOptionsStack->setCurrentWidget(options);
   }
   else
@@ -209,50 +223,76 @@ void FWEEditSearchDialog::connectEditWindow()
     myIsAdvancedShown = false;
     updateAdvancedShown();
   }
+
   QWidget* results = w->searchResults();
-  myResultsContainer->setVisible(results != nullptr);
-  if (auto* resultsPane = qobject_cast<FWEEditSearchResultsBase*>(results))
-  {
-    resultsPane->setEditWindow(w);
-    // One pane at a time hears the dialog.
-    disconnect(this, &FWEEditSearchDialog::beginSearch, nullptr, nullptr);
-    disconnect(this, &FWEEditSearchDialog::findText, nullptr, nullptr);
-    disconnect(this, &FWEEditSearchDialog::goToNext, nullptr, nullptr);
-    disconnect(this, &FWEEditSearchDialog::goToPrevious, nullptr, nullptr);
-    connect(this, &FWEEditSearchDialog::beginSearch, resultsPane,
-            &FWEEditSearchResultsBase::handleBeginSearch);
-    connect(this, &FWEEditSearchDialog::findText, resultsPane,
-            qOverload<const QString&, int, bool>(&FWEEditSearchResultsBase::handleFindText));
-    connect(this, &FWEEditSearchDialog::goToNext, resultsPane,
-            &FWEEditSearchResultsBase::handleGoToNext);
-    connect(this, &FWEEditSearchDialog::goToPrevious, resultsPane,
-            &FWEEditSearchResultsBase::handleGoToPrevious);
-    QPointer<FWEEditSearchResultsBase> pane = resultsPane;
-    disconnect(resultsPane, &FWEEditSearchResultsBase::searchResultsChanged, this, nullptr);
-    connect(
-      resultsPane, &FWEEditSearchResultsBase::searchResultsChanged, this,
-      [this, pane] {
-        if (pane.isNull())
-          return;
-        const int flags = searchOptionsFlags();
-        myNextButton->setEnabled(pane->canGoToNext(flags));
-        myPreviousButton->setEnabled(pane->canGoToPrevious(flags));
-      });
-  }
   if (results != nullptr)
   {
+    myResultsContainer->setVisible(true);
+    auto* resultsPane = qobject_cast<FWEEditSearchResultsBase*>(results);
+    if (resultsPane != nullptr)
+    {
+      resultsPane->setEditWindow(w);
+      resultsPane->setUserPrefs(myUserPrefsPtr.data());
+    }
     if (myResultsStack->indexOf(results) < 0)
       myResultsStack->addWidget(results);
-    myResultsStack->setCurrentWidget(results);
+    if (resultsPane != myResultsPanePtr.data() && !myResultsPanePtr.isNull())
+    {
+      disconnect(this, nullptr, myResultsPanePtr.data(), nullptr);
+      disconnect(myResultsPanePtr.data(), nullptr, this, nullptr);
+    }
+    myResultsPanePtr = resultsPane;
+    if (resultsPane != nullptr)
+    {
+      connect(this, &FWEEditSearchDialog::beginSearch, resultsPane,
+              &FWEEditSearchResultsBase::handleBeginSearch, Qt::UniqueConnection);
+      connect(this, qOverload<const QString&, int, bool>(&FWEEditSearchDialog::findText),
+              resultsPane,
+              qOverload<const QString&, int, bool>(&FWEEditSearchResultsBase::handleFindText),
+              Qt::UniqueConnection);
+      connect(this, &FWEEditSearchDialog::goToPrevious, resultsPane,
+              &FWEEditSearchResultsBase::handleGoToPrevious, Qt::UniqueConnection);
+      connect(this, &FWEEditSearchDialog::goToNext, resultsPane,
+              &FWEEditSearchResultsBase::handleGoToNext, Qt::UniqueConnection);
+      connect(this, &FWEEditSearchDialog::goToNextInSelection, resultsPane,
+              &FWEEditSearchResultsBase::handleGoToNextInSelection, Qt::UniqueConnection);
+      connect(resultsPane, &FWEEditSearchResultsBase::searchResultsChanged, this,
+              &FWEEditSearchDialog::handleSearchResultsChanged, Qt::UniqueConnection);
+      connect(resultsPane, &FWEEditSearchResultsBase::selectedResultChanged, this,
+              &FWEEditSearchDialog::handleSelectedResultChanged, Qt::UniqueConnection);
+    }
     startSearch();
+    myResultsStack->setCurrentWidget(results);
+  }
+  else
+  {
+    myResultsContainer->setVisible(false);
+  }
+
+  if (auto* configWindow = qobject_cast<FWEEditConfigWindow*>(w))
+  {
+    connect(configWindow, &FWEEditConfigWindow::priorityChanged, this,
+            &FWEEditSearchDialog::handlePriorityChanged, Qt::UniqueConnection);
+    myIsExpertParamsChecked = configWindow->isPriorityOn();
+    if (KxQConfigData* data = configWindow->configData())
+    {
+      connect(data, &KxQConfigData::configChanged, this,
+              &FWEEditSearchDialog::handleConfigChanged, Qt::UniqueConnection);
+      connect(data, &KxQConfigData::saveSuccess, this, &FWEEditSearchDialog::handleSaveSuccess,
+              Qt::UniqueConnection);
+    }
+    if (KxQRobotStatusData* status = configWindow->robotStatusData())
+      connect(status, &KxQRobotStatusData::configAboutToRestart, this,
+              &FWEEditSearchDialog::handleConfigAboutToRestart, Qt::UniqueConnection);
   }
 }
 
 void FWEEditSearchDialog::handleEditWindowActivated(QWidget*)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
-  FWEEditWindow* w = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
-  if (w == nullptr || !w->isSearchable())
+  const int robotId = KxQEnv::getIt()->currentRobotId();
+  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  KxQRobotStatusData* status = toolkit != nullptr ? toolkit->getRobotStatusData() : nullptr;
+  if (status == nullptr || status->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE))
   {
     disableSearch();
     return;
@@ -290,11 +330,56 @@ void FWEEditSearchDialog::updateAdvancedShown()
 
 int FWEEditSearchDialog::searchOptionsFlags()
 {
-  return myUserPrefsPtr.isNull() ? 0 : myUserPrefsPtr->optionsFlags();
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEEditWindow* w = mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr;
+  auto* options = w != nullptr ? qobject_cast<FWEEditSearchOptionsBase*>(w->searchOptions())
+                               : nullptr;
+  return options != nullptr ? options->searchFlags() : 0;
 }
 
 void FWEEditSearchDialog::handleSearchTextChanged()
 {
+  scheduleSearch();
+}
+
+void FWEEditSearchDialog::handleOptionsChanged()
+{
+  scheduleSearch();
+}
+
+void FWEEditSearchDialog::handleConfigChanged()
+{
+  startSearch();
+}
+
+void FWEEditSearchDialog::handleSaveSuccess()
+{
+  startSearch();
+}
+
+void FWEEditSearchDialog::handleConfigAboutToRestart(int)
+{
+  disableSearch();
+}
+
+void FWEEditSearchDialog::handleSearchResultsChanged()
+{
+  auto* pane = qobject_cast<FWEEditSearchResultsBase*>(myResultsStack->currentWidget());
+  if (pane == nullptr)
+    return;
+  const int flags = searchOptionsFlags();
+  myPreviousButton->setEnabled(pane->canGoToPrevious(flags));
+  myNextButton->setEnabled(pane->canGoToNext(flags));
+}
+
+void FWEEditSearchDialog::handleSelectedResultChanged()
+{
+  emit goToNextInSelection(searchOptionsFlags());
+}
+
+void FWEEditSearchDialog::handlePriorityChanged(bool isOn)
+{
+  myIsExpertParamsChecked = isOn;
   scheduleSearch();
 }
 
@@ -365,10 +450,29 @@ void FWEEditSearchDialog::keyPressEvent(QKeyEvent* event)
 
 void FWEEditSearchDialog::closeEvent(QCloseEvent* event)
 {
-  myTimer->stop();
+  // Clearing the field schedules a search: the timer stops after it.
   myFindEdit->clear();
+  myTimer->stop();
   // An empty search clears the results.
   emit findText(QString(), 0x67, false);
   saveDialogState();
+  myIsClosing = true;
   QDialog::closeEvent(event);
+}
+
+void FWEEditSearchDialog::hideEvent(QHideEvent* event)
+{
+  // The results pane hears whether the search goes on showing: a close
+  // hands it nothing, a plain hide its own search text.
+  if (auto* pane = qobject_cast<FWEEditSearchResultsBase*>(myResultsStack->currentWidget()))
+  {
+    auto* configPane = qobject_cast<FWEEditConfigSearchResults*>(pane);
+    QVariant value;
+    if (!myIsClosing && configPane != nullptr)
+      value = configPane->getSearchString();
+    if (configPane != nullptr)
+      configPane->onSetDataFromDialog(QModelIndex(), value, 273);
+  }
+  myIsClosing = false;
+  QDialog::hideEvent(event);
 }

@@ -9,10 +9,30 @@ FWEEditSearchOptionsBase::FWEEditSearchOptionsBase(QWidget* parent) : QWidget(pa
 
 FWEEditSearchOptionsBase::~FWEEditSearchOptionsBase() = default;
 
-void FWEEditSearchOptionsBase::setUserPrefs(FWEEditSearchDialogUserPrefs* prefs)
+void FWEEditSearchOptionsBase::setUserPrefs(QObject* prefs)
 {
-  myUserPrefsPtr = prefs;
-  loadFromPrefs();
+  myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs*>(prefs);
+  loadOptions();
+}
+
+QString FWEEditSearchOptionsBase::sectionText()
+{
+  return tr("Section");
+}
+
+QString FWEEditSearchOptionsBase::parameterText()
+{
+  return tr("Parameter");
+}
+
+QString FWEEditSearchOptionsBase::valueText()
+{
+  return tr("Value");
+}
+
+QString FWEEditSearchOptionsBase::descriptionText()
+{
+  return tr("Description");
 }
 
 void FWEEditSearchOptionsBase::handleSearchTextChanged(const QString&)
@@ -22,7 +42,7 @@ void FWEEditSearchOptionsBase::handleSearchTextChanged(const QString&)
 
 void FWEEditSearchOptionsBase::handleOptionsChanged()
 {
-  saveToPrefs();
+  saveOptions();
   emit optionsChanged();
 }
 
@@ -35,6 +55,17 @@ FWEEditSearchResultsBase::~FWEEditSearchResultsBase() = default;
 void FWEEditSearchResultsBase::setEditWindow(FWEEditWindow* window)
 {
   myEditWindowPtr = window;
+}
+
+void FWEEditSearchResultsBase::setUserPrefs(QObject* prefs)
+{
+  myUserPrefsPtr = qobject_cast<FWEEditSearchDialogUserPrefs*>(prefs);
+  applyUserPrefs();
+}
+
+FWEEditSearchDialogUserPrefs* FWEEditSearchResultsBase::userPrefs() const
+{
+  return myUserPrefsPtr.data();
 }
 
 FWEEditWindow* FWEEditSearchResultsBase::editWindow() const

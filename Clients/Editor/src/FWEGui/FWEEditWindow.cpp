@@ -232,6 +232,10 @@ void FWEEditWindow::rename(const QString& filePathName)
   handleUndoStackCleanChanged(true);
 }
 
+void FWEEditWindow::handleFindText(const QString&, int)
+{
+}
+
 bool FWEEditWindow::isEditable()
 {
   return myIsEditable;
