@@ -72,6 +72,10 @@ protected:
   bool myListingFailed = false;
   std::list<KxClientFileListerItem> myDirectories;
   std::list<KxClientFileListerItem> myFiles;
+  // A listing in several packets gathers here and replaces the lists above
+  // when its last packet arrives, so readers never see half a listing.
+  std::list<KxClientFileListerItem> myPendingDirectories;
+  std::list<KxClientFileListerItem> myPendingFiles;
   KxFunctorList<KxFunctor1<int>> myCallbacks;
   bool myUseMultiple = false;
   KxFunctor1C<KxClientFileLister, KxNetPacket *> myGetDirListingCB;

@@ -336,6 +336,10 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
       return NOTHING_TO_REPORT;
     myNewDirListing = true;
     myLastDirMatched = false;
+    myDirectories.swap(myPendingDirectories);
+    myFiles.swap(myPendingFiles);
+    myPendingDirectories.clear();
+    myPendingFiles.clear();
     return 0;
   }
   uint16_t ret = packet->bufToUByte2();
@@ -359,8 +363,8 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
   if (myNewDirListing)
   {
     copyDir(myCurrentDir, dir);
-    myDirectories.clear();
-    myFiles.clear();
+    myPendingDirectories.clear();
+    myPendingFiles.clear();
     myNewDirListing = false;
   }
   int count = packet->bufToUByte2();
@@ -390,9 +394,9 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
       continue;
     }
     if (type == 1)
-      myDirectories.push_back(item);
+      myPendingDirectories.push_back(item);
     else if (type == 2)
-      myFiles.push_back(item);
+      myPendingFiles.push_back(item);
     else
       KxLog::log(KxLog::Normal,
                  "KxClientFileLister: Got unknown file type (%d) for file %s (ignoring it)", type,
