@@ -250,6 +250,8 @@ void BM_ConfigWindow(benchmark::State& state)
     const std::vector<fwtest::ConfigSection> sections = fixtureConfiguration();
     fwtest::RobotConfigService config(server, sections, sections,
                                       fwtest::RobotConfigService::allNames());
+    // The protocol version a client of this build logs in with.
+    server.login().protocolVersion = "4VYQ";
     robot.offer({"update", "stop", "getSafeDrive"});
     if (!server.start())
     {
