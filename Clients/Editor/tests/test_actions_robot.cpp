@@ -3,6 +3,7 @@
 // configured map question, a transfer that waits for another, a refused
 // upload, the login for a robot not yet connected, and the box and window
 // closing after a robot drops its connection.
+#include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECommand/FWECmdMap.h"
 #include "FWECommand/FWEUndoStack.h"
@@ -524,7 +525,54 @@ TEST_F(FWEActionsRobotTest, RestartingRobotIsReportedOnlyForUnfinishedTransfers)
       otherFiles.setHoldGets(false);
       otherFiles.releaseGet();
     }
+    // Gone on purpose: the robot is not to be reconnected once its server stops.
+    FWERobotRestartManager::getIt()->removeRestartingRobot(otherName);
+    KxQRobotToolkit::getIt(otherId)->shutdown();
     otherServer.stop();
+    ASSERT_TRUE(waitFor([&] { return KxQRobotToolkit::getIt(otherId) == nullptr; }));
     flushEvents();
   }
+}
+
+TEST_F(FWEActionsRobotTest, ConnectionReplacedByANewOneIsNotReconnected)
+{
+  // Two servers under one name; the robots send no status, so each is taken
+  // for one that may restart.
+  FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+  fwtest::RobotServer first;
+  fwtest::RobotServer second;
+  std::vector<std::unique_ptr<fwtest::SimulatedRobot>> robots;
+  int ids[2] = {0, 0};
+  fwtest::RobotServer* servers[2] = {&first, &second};
+  for (int i = 0; i < 2; ++i)
+  {
+    servers[i]->login().protocolVersion = "4VYQ";
+    robots.emplace_back(new fwtest::SimulatedRobot(*servers[i]));
+    robots.back()->offer({"update", "stop"});
+    ASSERT_TRUE(servers[i]->start());
+    ids[i] = FWEToolkitInitializer::getIt()->connectToServer(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", servers[i]->port(), "Twin"));
+    ASSERT_NE(0, ids[i]);
+    ASSERT_TRUE(waitFor([&] {
+      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(ids[i]);
+      return toolkit != nullptr && toolkit->isInit();
+    }));
+  }
+  // The first connection is replaced; whatever its shutdown posts has run
+  // once its toolkit is gone.
+  ASSERT_TRUE(waitFor([&] { return KxQRobotToolkit::getIt(ids[0]) == nullptr; }));
+  flushEvents();
+  EXPECT_EQ(ids[1], KxQEnv::getIt()->findRobotId(QStringLiteral("Twin"), false));
+  KxQRobotToolkit* current = KxQRobotToolkit::getIt(ids[1]);
+  ASSERT_NE(nullptr, current);
+  EXPECT_TRUE(current->isConnected());
+  EXPECT_FALSE(current->isShuttingDown());
+
+  restarts->removeRestartingRobot(QStringLiteral("Twin"));
+  current->shutdown();
+  second.stop();
+  first.stop();
+  ASSERT_TRUE(waitFor([&] { return KxQRobotToolkit::getIt(ids[1]) == nullptr; }));
+  flushEvents();
 }

@@ -401,6 +401,8 @@ TEST_F(StatusBarTest, TemperatureLevelsBlinkAndFileTheNotices)
   main->setStatusRobotId(1);
   FWEStatusRobotTemperature* temp = widgets().temperature;
   ASSERT_TRUE(temp->isVisible());
+  // The test steps the blinking by hand: the timer itself never fires here.
+  temp->blinkTimer()->setInterval(24 * 3600 * 1000);
   EXPECT_EQ(1, temp->level());
   EXPECT_EQ(QStringLiteral(" 40\u00B0C"), temp->detailsLabel()->text());
   QSignalSpy pending(main, &FWEMainWindow::messagePending);
@@ -479,6 +481,7 @@ TEST_F(StatusBarTest, BatteryLevelsAndTheLowBatteryNotice)
   main->setStatusRobotId(1);
   FWEStatusRobotVoltage* volts = widgets().voltage;
   ASSERT_TRUE(volts->isVisible());
+  volts->blinkTimer()->setInterval(24 * 3600 * 1000);
   EXPECT_EQ(1, volts->level());
   EXPECT_EQ(QStringLiteral(" 24.0V "), volts->detailsLabel()->text());
   QSignalSpy pending(main, &FWEMainWindow::messagePending);

@@ -297,6 +297,17 @@ void FWERobotRestartManager::handleRobotToolkitShutdown(int robotId, const QStri
   }
   if (restartingId == 0)
     return;
+  if (restartingId != robotId)
+  {
+    // The robot is back under another id already.
+    KxQRobotToolkit* current = KxQEnv::getIt()->getRobotToolkit(restartingId);
+    if (current != nullptr && current->isConnected() && !current->isShuttingDown())
+    {
+      qDebug() << "FWERobotRestartManager::handleRobotToolkitShutdown()" << "robotId =" << robotId
+               << "robotName =" << robotName << "is connected again as" << restartingId;
+      return;
+    }
+  }
 
   RestartData record;
   {

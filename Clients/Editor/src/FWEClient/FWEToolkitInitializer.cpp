@@ -2,6 +2,7 @@
 
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWEClient/FWEClientSubRobotToolkit.h"
+#include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitStatusMonitor.h"
 #include "FWEGui/FWEMainWindow.h"
 
@@ -160,6 +161,10 @@ int FWEToolkitInitializer::connectToRobot(const KxQUserInfo& userInfo,
         }
         qDebug() << "FWEToolkitInitializer::connectToRobot() replacing" << name
                  << "alreadyRobotId =" << existingId;
+        // A live connection replaced by a new one is not a restart: nothing
+        // may reconnect it behind the new one.
+        if (!existing->isShuttingDown())
+          FWERobotRestartManager::getIt()->removeRestartingRobot(name);
         existing->shutdown();
       }
     }

@@ -42,6 +42,7 @@ FWEStatusRobotTemperature::FWEStatusRobotTemperature(int robotId, QWidget* paren
   layout->addWidget(myDetailsLabel);
 
   myTimer = new QTimer(this);
+  myTimer->setInterval(TEMP_BLINK_MS);
   myTimer->setObjectName(QStringLiteral("TemperatureTimer"));
   qDebug("FWEStatusRobotTemperature::ctor() created QTimer: name = %s, id = %i",
          qPrintable(myTimer->objectName()), myTimer->timerId());
@@ -194,7 +195,7 @@ void FWEStatusRobotTemperature::refresh()
   if (level >= 3)
   {
     myBlinkCount = 0;
-    myTimer->start(TEMP_BLINK_MS);
+    myTimer->start();
     if (mainWindow != nullptr)
       mainWindow->showHighTemperatureMessage(myRobotDataPtr->robotId(),
                                              myRobotDataPtr->disabledMotorsTemperature(),

@@ -40,6 +40,7 @@ FWEStatusRobotVoltage::FWEStatusRobotVoltage(int robotId, QWidget* parent,
   layout->addWidget(myDetailsLabel);
 
   myTimer = new QTimer(this);
+  myTimer->setInterval(VOLT_BLINK_MS);
   myTimer->setObjectName(QStringLiteral("VoltageTimer"));
   qDebug("FWEStatusRobotVoltage::ctor() created QTimer: name = %s, id = %i",
          qPrintable(myTimer->objectName()), myTimer->timerId());
@@ -200,7 +201,7 @@ void FWEStatusRobotVoltage::refresh()
   if (level == 3)
   {
     myBlinkCount = 0;
-    myTimer->start(VOLT_BLINK_MS);
+    myTimer->start();
     if (mainWindow != nullptr)
       mainWindow->showLowVoltageMessage(myRobotDataPtr->robotId(),
                                         KxQRobotData::VoltageType(myVoltageType), shutdown);
