@@ -315,7 +315,8 @@ void FWEMapWallSnapper::handleMouseActionFinished()
 void FWEMapWallSnapper::handleMapDataInitialized()
 {
   KxQMapData* mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
-  if (!KXQ_ASSERT_TEXT(mapData != nullptr, "(myMapViewPtr) && (mapData != NULL)", UNIT))
+  // A window closed while its map was still being made has no data left.
+  if (mapData == nullptr)
     return;
   qDebug("FWEMapWallSnapper::handleMapDataInitialized() for map %s",
          mapData->mapId().toUtf8().constData());
