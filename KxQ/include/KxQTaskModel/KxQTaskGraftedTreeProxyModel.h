@@ -79,11 +79,14 @@ private:
   void disconnectModel(QAbstractItemModel* model);
   void disconnectGrafts();
   void clearMaps();
-  /// The column-0 form of a proxy index (the key of every map).
-  QModelIndex keyOf(const QModelIndex& proxyIndex) const;
-  void recordSourceIndex(const QModelIndex& key, const QModelIndex& sourceIndex) const;
-  void recordChild(const QModelIndex& child, const QModelIndex& parent,
-                   QAbstractItemModel* model) const;
+  /// A row's key in every map: its internal pointer, which stays while
+  /// other rows come and go (a row number would not).
+  typedef void* Key;
+  Key keyOf(const QModelIndex& proxyIndex) const;
+  /// The column-0 proxy index of a recorded row where its row is now.
+  QModelIndex indexOfKey(Key key) const;
+  void recordSourceIndex(Key key, const QModelIndex& sourceIndex) const;
+  void recordChild(Key child, Key parent, QAbstractItemModel* model) const;
   KxQTaskModel* graft(const QModelIndex& parent) const;
   /// The task of a proxy row, asked of the model that holds the row.
   KxQTaskData* taskOf(const QModelIndex& proxyIndex) const;
@@ -91,19 +94,17 @@ private:
   static bool isGraftTask(KxQTaskData* task);
   /// The proxy rows under which a change below sourceParent of model shows.
   QList<QModelIndex> announcedParents(QAbstractItemModel* model, const QModelIndex& sourceParent) const;
-  /// Moves every map entry to the row its source row has now and drops
-  /// entries whose source rows are gone, with their descendants. Gives the
-  /// new key of each old key (invalid when dropped).
-  QHash<QModelIndex, QModelIndex> resync();
+  /// Drops the entries whose source rows are gone, with their descendants.
+  void resync();
   bool forwardingTarget(const QModelIndex& parent, KxQTaskModel** model, QModelIndex* sourceParent) const;
   void beginReset();
   void endReset();
 
   QPointer<QAbstractItemModel> mySourceModelPtr;
-  mutable QHash<QModelIndex, QPointer<QAbstractItemModel>> myRowModelMap;
-  mutable QHash<QModelIndex, QModelIndex> myParentMap;
-  mutable QHash<QModelIndex, QPointer<KxQTaskModel>> myGraftMap;
-  mutable QHash<QModelIndex, QPersistentModelIndex> mySourceIndexMap;
+  mutable QHash<Key, QPointer<QAbstractItemModel>> myRowModelMap;
+  mutable QHash<Key, Key> myParentMap;
+  mutable QHash<Key, QPointer<KxQTaskModel>> myGraftMap;
+  mutable QHash<Key, QPersistentModelIndex> mySourceIndexMap;
   /// How many announcements each begun insertion or removal made.
   QList<int> myPendingAnnouncements;
   int myResetDepth;

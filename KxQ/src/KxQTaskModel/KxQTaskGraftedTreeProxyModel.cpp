@@ -137,16 +137,21 @@ void KxQTaskGraftedTreeProxyModel::handleModelReset()
 // ---------------------------------------------------------------------------
 // Bookkeeping
 
-QModelIndex KxQTaskGraftedTreeProxyModel::keyOf(const QModelIndex& proxyIndex) const
+KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyOf(
+  const QModelIndex& proxyIndex) const
 {
-  if (!proxyIndex.isValid())
-    return QModelIndex();
-  return proxyIndex.column() == 0 ? proxyIndex
-                                  : createIndex(proxyIndex.row(), 0, proxyIndex.internalPointer());
+  return proxyIndex.isValid() ? proxyIndex.internalPointer() : nullptr;
 }
 
-void KxQTaskGraftedTreeProxyModel::recordSourceIndex(const QModelIndex& key,
-                                                     const QModelIndex& sourceIndex) const
+QModelIndex KxQTaskGraftedTreeProxyModel::indexOfKey(Key key) const
+{
+  const auto it = mySourceIndexMap.constFind(key);
+  if (it == mySourceIndexMap.constEnd() || !it.value().isValid())
+    return QModelIndex();
+  return createIndex(it.value().row(), 0, key);
+}
+
+void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex& sourceIndex) const
 {
   const auto it = mySourceIndexMap.constFind(key);
   if (it != mySourceIndexMap.constEnd() && it.value() == sourceIndex)
@@ -154,22 +159,19 @@ void KxQTaskGraftedTreeProxyModel::recordSourceIndex(const QModelIndex& key,
   mySourceIndexMap.insert(key, QPersistentModelIndex(sourceIndex));
 }
 
-void KxQTaskGraftedTreeProxyModel::recordChild(const QModelIndex& child, const QModelIndex& parent,
+void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
                                                QAbstractItemModel* model) const
 {
-  if (!KXQ_ASSERT_TEXT(child.isValid(), "childProxy.isValid()", UNIT) ||
-      !KXQ_ASSERT_TEXT(parent.isValid(), "parentProxy.isValid()", UNIT))
+  if (!KXQ_ASSERT_TEXT(child != nullptr, "childProxy.isValid()", UNIT) ||
+      !KXQ_ASSERT_TEXT(parent != nullptr, "parentProxy.isValid()", UNIT))
     return;
-  const QModelIndex childKey = keyOf(child);
-  const QModelIndex parentKey = keyOf(parent);
-  const auto rowModel = myRowModelMap.constFind(childKey);
-  const auto recordedParent = myParentMap.constFind(childKey);
+  const auto rowModel = myRowModelMap.constFind(child);
+  const auto recordedParent = myParentMap.constFind(child);
   if (rowModel != myRowModelMap.constEnd() && rowModel.value().data() == model &&
-      recordedParent != myParentMap.constEnd() && recordedParent.value() == parentKey)
+      recordedParent != myParentMap.constEnd() && recordedParent.value() == parent)
     return;
-  myRowModelMap.insert(childKey, QPointer<QAbstractItemModel>(model));
-  myParentMap.insert(childKey, parentKey);
-  KXQ_ASSERT_TEXT(parentKey.isValid(), "parentProxyColZero.isValid()", UNIT);
+  myRowModelMap.insert(child, QPointer<QAbstractItemModel>(model));
+  myParentMap.insert(child, parent);
 }
 
 bool KxQTaskGraftedTreeProxyModel::isGraftTask(KxQTaskData* task)
@@ -195,7 +197,7 @@ KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) con
   KxQTaskModel* graftModel = coordTask != nullptr ? coordTask->coordTaskModel() : nullptr;
   if (graftModel == nullptr)
     return nullptr;
-  const QModelIndex key = keyOf(parent);
+  const Key key = keyOf(parent);
   if (!myGraftMap.contains(key))
   {
     myGraftMap.insert(key, QPointer<KxQTaskModel>(graftModel));
@@ -209,9 +211,8 @@ KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) con
   for (int i = 0; i < graftModel->rowCount(); ++i)
   {
     const QModelIndex graftIndex = graftModel->index(i, 0);
-    const QModelIndex child = createIndex(i, 0, graftIndex.internalPointer());
-    recordSourceIndex(child, graftIndex);
-    recordChild(child, key, graftModel);
+    recordSourceIndex(graftIndex.internalPointer(), graftIndex);
+    recordChild(graftIndex.internalPointer(), key, graftModel);
   }
   return graftModel;
 }
@@ -233,13 +234,13 @@ QAbstractItemModel* KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelI
 {
   if (!proxyIndex.isValid())
     return sourceTaskModel();
-  const QModelIndex key = keyOf(proxyIndex);
-  if (isGraftTask(taskOf(key)))
+  const Key key = keyOf(proxyIndex);
+  if (isGraftTask(taskOf(proxyIndex)))
   {
     const auto it = myGraftMap.constFind(key);
     if (it != myGraftMap.constEnd())
       return it.value().data();
-    return graft(key);
+    return graft(proxyIndex);
   }
   const auto it = myRowModelMap.constFind(key);
   if (it != myRowModelMap.constEnd())
@@ -247,70 +248,43 @@ QAbstractItemModel* KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelI
   return sourceTaskModel();
 }
 
-QHash<QModelIndex, QModelIndex> KxQTaskGraftedTreeProxyModel::resync()
+void KxQTaskGraftedTreeProxyModel::resync()
 {
-  QHash<QModelIndex, QModelIndex> moved;
-  bool isChanged = false;
+  QSet<Key> dropped;
   for (auto it = mySourceIndexMap.constBegin(); it != mySourceIndexMap.constEnd(); ++it)
-  {
-    const QPersistentModelIndex& source = it.value();
-    const QModelIndex newKey =
-      source.isValid() ? createIndex(source.row(), 0, source.internalPointer()) : QModelIndex();
-    moved.insert(it.key(), newKey);
-    isChanged = isChanged || newKey != it.key();
-  }
+    if (!it.value().isValid())
+      dropped.insert(it.key());
+  if (dropped.isEmpty())
+    return;
   // Rows under a dropped row go with it.
   for (bool isDropped = true; isDropped;)
   {
     isDropped = false;
-    for (auto it = moved.begin(); it != moved.end(); ++it)
-    {
-      if (!it.value().isValid())
-        continue;
-      const auto parent = myParentMap.constFind(it.key());
-      if (parent == myParentMap.constEnd())
-        continue;
-      if (!moved.value(parent.value()).isValid())
+    for (auto it = myParentMap.constBegin(); it != myParentMap.constEnd(); ++it)
+      if (!dropped.contains(it.key()) && dropped.contains(it.value()))
       {
-        it.value() = QModelIndex();
-        isDropped = isChanged = true;
+        dropped.insert(it.key());
+        isDropped = true;
       }
-    }
   }
-  if (!isChanged)
-    return moved;
-
-  QHash<QModelIndex, QPersistentModelIndex> sources;
-  QHash<QModelIndex, QPointer<QAbstractItemModel>> rowModels;
-  QHash<QModelIndex, QModelIndex> parents;
-  QHash<QModelIndex, QPointer<KxQTaskModel>> grafts;
-  QSet<KxQTaskModel*> keptGrafts;
-  for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+  QSet<KxQTaskModel*> droppedGrafts;
+  for (Key key : dropped)
   {
-    const QModelIndex& newKey = it.value();
-    if (!newKey.isValid())
-      continue;
-    const QModelIndex& oldKey = it.key();
-    sources.insert(newKey, mySourceIndexMap.value(oldKey));
-    if (myRowModelMap.contains(oldKey))
-      rowModels.insert(newKey, myRowModelMap.value(oldKey));
-    if (myParentMap.contains(oldKey))
-      parents.insert(newKey, moved.value(myParentMap.value(oldKey)));
-    if (myGraftMap.contains(oldKey))
+    mySourceIndexMap.remove(key);
+    myRowModelMap.remove(key);
+    myParentMap.remove(key);
+    const auto graft = myGraftMap.find(key);
+    if (graft != myGraftMap.end())
     {
-      grafts.insert(newKey, myGraftMap.value(oldKey));
-      keptGrafts.insert(myGraftMap.value(oldKey).data());
+      droppedGrafts.insert(graft.value().data());
+      myGraftMap.erase(graft);
     }
   }
   for (const QPointer<KxQTaskModel>& graftModel : myGraftMap)
-    if (graftModel != nullptr && !keptGrafts.contains(graftModel.data()) &&
-        graftModel.data() != mySourceModelPtr.data())
-      disconnectModel(graftModel.data());
-  mySourceIndexMap.swap(sources);
-  myRowModelMap.swap(rowModels);
-  myParentMap.swap(parents);
-  myGraftMap.swap(grafts);
-  return moved;
+    droppedGrafts.remove(graftModel.data());
+  for (KxQTaskModel* graftModel : droppedGrafts)
+    if (graftModel != nullptr && graftModel != mySourceModelPtr.data())
+      disconnectModel(graftModel);
 }
 
 // ---------------------------------------------------------------------------
@@ -330,14 +304,13 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   }
   else
   {
-    const QModelIndex parentKey = keyOf(parent);
+    const Key parentKey = keyOf(parent);
     if (!mySourceIndexMap.contains(parentKey))
     {
       KXQ_ASSERT_TEXT(false, "false", UNIT);
       QAbstractItemModel* source = mySourceModelPtr.data();
       sourceParent = source->index(parent.row(), 0);
-      recordSourceIndex(createIndex(sourceParent.row(), 0, sourceParent.internalPointer()),
-                        sourceParent);
+      recordSourceIndex(sourceParent.internalPointer(), sourceParent);
     }
     else
     {
@@ -351,7 +324,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     }
     else
     {
-      model = childSourceModel(parentKey);
+      model = childSourceModel(parent);
       if (sourceParent.model() != model)
         sourceParent = QModelIndex();
     }
@@ -362,10 +335,10 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   if (!source.isValid())
     return QModelIndex();
   const QModelIndex result = createIndex(row, column, source.internalPointer());
-  const QModelIndex key = keyOf(result);
+  const Key key = keyOf(result);
   recordSourceIndex(key, source);
   if (parent.isValid())
-    recordChild(key, parent, model);
+    recordChild(key, keyOf(parent), model);
   return result;
 }
 
@@ -376,7 +349,11 @@ QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
     return QModelIndex();
   const auto it = myParentMap.constFind(keyOf(child));
   if (it != myParentMap.constEnd())
-    return it.value();
+  {
+    const QModelIndex recorded = indexOfKey(it.value());
+    if (recorded.isValid())
+      return recorded;
+  }
   const QModelIndex source = mapToSource(child);
   if (source.isValid() && source.parent().isValid())
   {
@@ -426,17 +403,19 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIn
     return QModelIndex();
   if (!KXQ_ASSERT_TEXT(proxyIndex.model() == this, "proxyIndex.model() == this", UNIT))
     qDebug("KxQTaskGraftedTreeProxyModel::mapToSource() unexpected index model");
-  const QModelIndex key = keyOf(proxyIndex);
+  const Key key = keyOf(proxyIndex);
   QModelIndex source;
   bool isLoop = false;
   const auto it = mySourceIndexMap.constFind(key);
   if (it != mySourceIndexMap.constEnd())
   {
     source = it.value();
+    // A task listed twice under one parent has one row pointer: the proxy
+    // row says which of its rows is meant.
     if (!source.isValid())
       qDebug("KxQTaskGraftedTreeProxyModel::mapToSource() invalid sourceIndex");
-    else if (proxyIndex.column() != 0)
-      source = source.sibling(source.row(), proxyIndex.column());
+    else if (proxyIndex.column() != 0 || proxyIndex.row() != source.row())
+      source = source.sibling(proxyIndex.row(), proxyIndex.column());
   }
   else
   {
@@ -463,7 +442,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourc
     return QModelIndex();
   const QModelIndex result =
     createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
-  const QModelIndex key = keyOf(result);
+  const Key key = keyOf(result);
   if (mySourceIndexMap.contains(key))
     return result;
   recordSourceIndex(key, sourceIndex.sibling(sourceIndex.row(), 0));
@@ -471,18 +450,19 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourc
   // known without a search: its source parent, or the graft point of the
   // grafted model it is a top-level row of.
   auto* model = const_cast<QAbstractItemModel*>(sourceIndex.model());
-  QModelIndex parentKey;
+  Key parentKey = nullptr;
   if (sourceIndex.parent().isValid())
   {
     parentKey = keyOf(mapFromSource(sourceIndex.parent()));
   }
   else if (model != mySourceModelPtr.data())
   {
-    for (auto it = myGraftMap.constBegin(); it != myGraftMap.constEnd() && !parentKey.isValid(); ++it)
+    for (auto it = myGraftMap.constBegin(); it != myGraftMap.constEnd() && parentKey == nullptr;
+         ++it)
       if (it.value().data() == model)
         parentKey = it.key();
   }
-  if (parentKey.isValid())
+  if (parentKey != nullptr)
     recordChild(key, parentKey, model);
   return result;
 }
@@ -577,7 +557,9 @@ bool KxQTaskGraftedTreeProxyModel::forwardingTarget(const QModelIndex& parent, K
   *model = qobject_cast<KxQTaskModel*>(childSourceModel(parent));
   if (*model == nullptr)
     return false;
-  const QModelIndex source = parent.isValid() ? mapToSource(keyOf(parent)) : QModelIndex();
+  const QModelIndex source =
+    parent.isValid() ? mapToSource(createIndex(parent.row(), 0, parent.internalPointer()))
+                     : QModelIndex();
   // A graft point's children are the grafted model's top-level rows.
   *sourceParent = source.model() == *model ? source : QModelIndex();
   return true;
@@ -707,17 +689,10 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
       result.append(QModelIndex());
     return result;
   }
-  const QModelIndex key = createIndex(sourceParent.row(), 0, sourceParent.internalPointer());
-  const auto it = mySourceIndexMap.constFind(key);
+  // A parent the proxy never gave out has no rows a view knows of.
+  const auto it = mySourceIndexMap.constFind(sourceParent.internalPointer());
   if (it != mySourceIndexMap.constEnd() && it.value().model() == model)
-  {
-    result.append(key);
-    return result;
-  }
-  for (auto entry = mySourceIndexMap.constBegin(); entry != mySourceIndexMap.constEnd(); ++entry)
-    if (entry.key().internalPointer() == sourceParent.internalPointer() &&
-        entry.value().model() == model)
-      result.append(entry.key());
+    result.append(createIndex(sourceParent.row(), 0, sourceParent.internalPointer()));
   return result;
 }
 
@@ -756,8 +731,8 @@ void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent,
 {
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
+  // Rows keep their keys when others arrive: nothing to bring up to date.
   const int announced = myPendingAnnouncements.takeLast();
-  resync();
   for (int i = 0; i < announced; ++i)
     endInsertRows();
   // A goal row refreshes when tasks arrive in one of its lists it does not show.
@@ -786,11 +761,11 @@ void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
     return;
   auto* model = qobject_cast<QAbstractItemModel*>(sender());
   const QModelIndex first = createIndex(topLeft.row(), 0, topLeft.internalPointer());
-  const auto it = mySourceIndexMap.constFind(first);
+  const auto it = mySourceIndexMap.constFind(topLeft.internalPointer());
   if (it == mySourceIndexMap.constEnd() || (model != nullptr && it.value().model() != model))
     return;
   if (bottomRight.row() != topLeft.row() &&
-      !mySourceIndexMap.contains(createIndex(bottomRight.row(), 0, bottomRight.internalPointer())))
+      !mySourceIndexMap.contains(bottomRight.internalPointer()))
     return;
   emit dataChanged(first, createIndex(bottomRight.row(), bottomRight.column(),
                                       bottomRight.internalPointer()));
@@ -807,20 +782,23 @@ void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
 {
   if (myResetDepth > 0)
     return;
-  // The rows keep standing for the same tasks.
-  const QHash<QModelIndex, QModelIndex> moved = resync();
+  // The rows keep standing for the same tasks, wherever their rows went.
   QModelIndexList from;
   QModelIndexList to;
   for (const QModelIndex& index : persistentIndexList())
   {
-    const QModelIndex key = keyOf(index);
-    if (!moved.contains(key))
+    const auto it = mySourceIndexMap.constFind(keyOf(index));
+    if (it == mySourceIndexMap.constEnd())
       continue;
-    const QModelIndex newKey = moved.value(key);
+    const QModelIndex moved = it.value().isValid()
+                                ? createIndex(it.value().row(), index.column(), index.internalPointer())
+                                : QModelIndex();
+    if (moved == index)
+      continue;
     from.append(index);
-    to.append(newKey.isValid() ? createIndex(newKey.row(), index.column(), index.internalPointer())
-                               : QModelIndex());
+    to.append(moved);
   }
+  resync();
   changePersistentIndexList(from, to);
   emit layoutChanged();
 }
