@@ -233,6 +233,31 @@ TEST(KxQMapScene, DestroyDuringAYieldingBuildStopsItAndDeletesTheSceneLater)
   ASSERT_TRUE(waitFor([&] { return scene.isNull(); }));
 }
 
+TEST(KxQMapScene, StoppingTheTileBuildWhileItYieldsKeepsTheBuilderUntilItReturns)
+{
+  auto data = pointMap(45000, 20000, 20000);
+  data->setInitialized(true);
+  KxQMap scene;
+  QTimer poll;
+  int stops = 0;
+  // While the build yields: stop it, and deliver deferred deletions there
+  // (as a test's wait or a nested dialog does).
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!scene.isAwake() && stops == 0)
+    {
+      ++stops;
+      scene.stopTileCreator();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  });
+  poll.start(0);
+  scene.setMapData(data.get(), KxQMap::CREATE_ALL);
+  poll.stop();
+  ASSERT_EQ(1, stops);
+  EXPECT_FALSE(scene.areMapItemsCreated());
+  kxqtest::flushEvents();
+}
+
 TEST(KxQMapScene, RebuildingTheTilesKeepsTheirNumber)
 {
   auto data = pointMap(5000, 3000, 3000);

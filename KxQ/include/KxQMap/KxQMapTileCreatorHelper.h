@@ -28,6 +28,9 @@ public:
   /// Hands the lists over to the caller.
   virtual TileListMap* takeTileLists();
 
+  /// Deletes the helper once run() has returned (at once, later, when it
+  /// is not running): a nested event loop inside run() must not delete it.
+  void deleteWhenDone();
   bool isQuit() const { return myIsQuit; }
   bool isRunning() const { return myIsRunning; }
   void setCreateType(int createType) { myCreateType = createType; }
@@ -39,8 +42,11 @@ public slots:
   void handleQuit();
 
 private:
+  void runOnce();
+
   bool myIsQuit;
   bool myIsRunning;
+  bool myIsDeleteWhenDone = false;
   QPointer<KxQMap> myMap;
   TileListMap myTileLists;
   bool myIsListsTaken;

@@ -1063,7 +1063,7 @@ void KxQMap::stopTileCreator()
   myHelper->handleQuit();
   if (myHelper->isRunning())
     qDebug("KxQMap thread still running");
-  myHelper->deleteLater();
+  myHelper->deleteWhenDone();
   myHelper = nullptr;
 }
 

@@ -41,19 +41,33 @@ KxQMapTileCreatorHelper::TileListMap* KxQMapTileCreatorHelper::takeTileLists()
   return &myTileLists;
 }
 
+void KxQMapTileCreatorHelper::deleteWhenDone()
+{
+  if (myIsRunning)
+    myIsDeleteWhenDone = true;
+  else
+    deleteLater();
+}
+
 void KxQMapTileCreatorHelper::run()
 {
   myIsRunning = true;
+  runOnce();
+  myIsRunning = false;
+  if (myIsDeleteWhenDone)
+    deleteLater();
+}
+
+void KxQMapTileCreatorHelper::runOnce()
+{
   if (myIsQuit)
   {
     qDebug("KxQMapTileCreatorHelper quit before map tiles created");
-    myIsRunning = false;
     return;
   }
   if (!myTileLists.isEmpty())
   {
     qDebug("KxQMapTileCreatorHelper should only be run once per map; exiting");
-    myIsRunning = false;
     return;
   }
   KxQMapData* data = myMap ? myMap->mapData() : nullptr;
@@ -63,7 +77,6 @@ void KxQMapTileCreatorHelper::run()
   if (!myMap)
   {
     qDebug("KxQMapTileCreatorHelper::run() map null");
-    myIsRunning = false;
     return;
   }
   bool ok = true;
@@ -79,7 +92,6 @@ void KxQMapTileCreatorHelper::run()
     qDebug() << "KxQMapTileCreatorHelper::run()" << "map tiles not created";
     if (myIsQuit)
       myIsListsTaken = true;
-    myIsRunning = false;
     return;
   }
   if (myIsQuit || !myMap)
@@ -89,5 +101,4 @@ void KxQMapTileCreatorHelper::run()
     KxQEmitSignalEvent event(KxQMap::TILES_READY_EVENT_CODE, new QVariant(myCreateType));
     QCoreApplication::sendEvent(myMap.data(), &event);
   }
-  myIsRunning = false;
 }
