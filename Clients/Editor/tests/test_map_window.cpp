@@ -16,6 +16,9 @@
 #include "FWEMap/FWELocalRobotToolkit.h"
 #include "FWEMap/FWEMapErrorDialog.h"
 #include "FWEMap/FWEPaneMap.h"
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQClient/KxQClientConfigData.h"
+#include "fwtesting/RobotConfigService.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
@@ -997,6 +1000,10 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   fwtest::RobotMapService service(server, &robotMap, robotMap.getInfoNames());
   // Downloads only: the robot takes no uploads.
   fwtest::RobotFileService files(server, dir.dir(), {"getDirListing", "getFile"});
+  fwtest::ConfigSection general;
+  general.name = "General";
+  fwtest::RobotConfigService configService(server, {general}, {general},
+                                           fwtest::RobotConfigService::allNames());
   ASSERT_TRUE(server.start());
   const QString serverName = QStringLiteral("R");
   FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
@@ -1017,6 +1024,11 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
   }));
   flushEvents();
   ASSERT_TRUE(window->mapData()->isFeatureSupported(QStringLiteral("ChangeProcessing")));
+  // The robot's configuration knows which local robot id holds its map.
+  KxQClientConfigData* config = KxQRobotToolkit::getIt(robotId)->getConfigData();
+  ASSERT_NE(nullptr, config);
+  EXPECT_EQ(window->localRobotId(),
+            config->data(QModelIndex(), KxQArgModel::ROBOT_ID_ROLE).toInt());
   // The robot takes no uploads, so Save is not offered for its copy.
   EXPECT_FALSE(window->canSave());
   auto* producer = qobject_cast<FWEKestrixMapFromFileProducer*>(

@@ -30,6 +30,7 @@
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "FWEGui/FWEActionsTasks.h"
 #include "FWEGui/FWEPaneTasks.h"
+#include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQTaskModel/KxQTaskData.h"
@@ -49,6 +50,7 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "FWEGui/FWERobotLostStatusDialog.h"
 #include "FWEGui/FWETaskListDownloadDialog.h"
+#include "KxQClient/KxQClientConfigData.h"
 #include "KxQRobot/KxQRobotTaskData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "platform/KxPrivateTempDir.h"
@@ -995,6 +997,16 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
     compareRobotTasks();
     // With a robot behind the window, its configuration learns here which
     // local robot id holds the map.
+    const int remoteId = findRemoteRobotId(true);
+    KxQRobotToolkit* remote = remoteId != 0 ? KxQRobotToolkit::getIt(remoteId) : nullptr;
+    if (remote != nullptr)
+    {
+      for (QAbstractItemModel* config :
+           {static_cast<QAbstractItemModel*>(remote->getConfigData()),
+            static_cast<QAbstractItemModel*>(remote->getServerConfigData())})
+        if (config != nullptr)
+          config->setData(QModelIndex(), localRobotId(), KxQArgModel::ROBOT_ID_ROLE);
+    }
     return;
   }
   QString message = errorMsg;
