@@ -43,6 +43,7 @@
 
 #include "fwtesting/WireCodec.h"
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQModalAnswerer.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QAbstractItemModelTester>
@@ -144,57 +145,7 @@ const char* const ROUTE_MAP =
   "0 0\n"
   "20000 20000\n";
 
-/// Answers the modal boxes and dialogs that open while it lives. Message
-/// boxes are answered by the button of the next text in line (the last one
-/// repeats); any other dialog by the function given for dialogs.
-class Answerer
-{
-public:
-  explicit Answerer(const QStringList& answers,
-                    std::function<void(QDialog*)> dialogAnswer = nullptr)
-    : myAnswers(answers), myDialogAnswer(std::move(dialogAnswer))
-  {
-    myTimer.setInterval(5);
-    QObject::connect(&myTimer, &QTimer::timeout, [this] { answer(); });
-    myTimer.start();
-  }
-
-  QStringList texts;
-  int dialogs = 0;
-
-private:
-  void answer()
-  {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
-    {
-      if (!box->isVisible())
-        return;
-      texts.append(box->text());
-      const QString wanted = myAnswers.value(qMin(texts.size() - 1, myAnswers.size() - 1));
-      for (QAbstractButton* button : box->buttons())
-        if (button->text().remove('&') == wanted)
-        {
-          button->click();
-          return;
-        }
-      box->reject();
-      return;
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-    {
-      if (!dialog->isVisible() || myDialogAnswer == nullptr)
-        return;
-      ++dialogs;
-      auto answerNow = myDialogAnswer;
-      answerNow(dialog);
-    }
-  }
-
-  QStringList myAnswers;
-  std::function<void(QDialog*)> myDialogAnswer;
-  QTimer myTimer;
-};
+using Answerer = kxqtest::ModalAnswerer;
 
 /// The display texts of a row's children.
 QStringList childTexts(QAbstractItemView* view, const QModelIndex& parent)

@@ -48,6 +48,7 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/WireCodec.h"
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQModalAnswerer.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QAbstractButton>
@@ -174,56 +175,7 @@ QStringList namesOf(const TaskList& tasks)
   return names;
 }
 
-/// Answers the modal boxes and dialogs that open while it lives: message
-/// boxes by the button of the next text in line, other dialogs by a function.
-class TaskDialogsAnswerer
-{
-public:
-  explicit TaskDialogsAnswerer(const QStringList& answers,
-                               std::function<void(QDialog*)> dialogAnswer = nullptr)
-    : myAnswers(answers), myDialogAnswer(std::move(dialogAnswer))
-  {
-    myTimer.setInterval(5);
-    QObject::connect(&myTimer, &QTimer::timeout, [this] { answer(); });
-    myTimer.start();
-  }
-
-  QStringList texts;
-  int dialogs = 0;
-
-private:
-  void answer()
-  {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal))
-    {
-      if (!box->isVisible())
-        return;
-      texts.append(box->text());
-      const QString wanted = myAnswers.value(qMin(texts.size() - 1, myAnswers.size() - 1));
-      for (QAbstractButton* button : box->buttons())
-        if (button->text().remove('&') == wanted)
-        {
-          button->click();
-          return;
-        }
-      box->reject();
-      return;
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-    {
-      if (!dialog->isVisible() || myDialogAnswer == nullptr)
-        return;
-      ++dialogs;
-      auto answerNow = myDialogAnswer;
-      answerNow(dialog);
-    }
-  }
-
-  QStringList myAnswers;
-  std::function<void(QDialog*)> myDialogAnswer;
-  QTimer myTimer;
-};
+using TaskDialogsAnswerer = kxqtest::ModalAnswerer;
 
 KxQTaskData* plainTask(const QString& name, const QString& description,
                        const QStringList& classes)
