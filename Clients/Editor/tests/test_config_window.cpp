@@ -874,7 +874,9 @@ TEST_F(FWEConfigWindowTest, CheckerOffersTheWrittenMapAndReloadsTheConfiguredOne
     config.setSaveError("Map bad file");
     kxqtest::BoxAnswerer answers(QStringLiteral("Yes"));
     kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
-    EXPECT_TRUE(checker->checkChangeConfig(QStringLiteral("other.map"), QString()));
+    // The reload may still be downloading the configuration: the check
+    // goes ahead once the map parameter is there again.
+    EXPECT_TRUE(waitFor([&] { return checker->checkChangeConfig(QStringLiteral("other.map"), QString()); }));
     ASSERT_TRUE(waitFor([&] { return !ok.texts.isEmpty(); }));
     EXPECT_TRUE(ok.texts.last().contains(QStringLiteral("Parameter Map appeared to be in error.")))
       << ok.texts.last().toStdString();

@@ -535,10 +535,11 @@ TEST_F(TransferRobotTest, LogRowsFollowTheirRequestsAfterASort)
   files.setHoldGets(false);
   files.releaseGet();
   ASSERT_TRUE(waitQueueDone());
-  flushEvents();
-  EXPECT_EQ(QStringLiteral("Complete"), log.table()->item(log.findRequestRow(a), 5)->text());
-  EXPECT_EQ(QStringLiteral("Complete"), log.table()->item(log.findRequestRow(b), 5)->text());
-  EXPECT_EQ(QStringLiteral("Failed"), log.table()->item(log.findRequestRow(d), 5)->text());
+  // Each row takes its request's last state as the manager's signal arrives.
+  auto status = [&](int request) { return log.table()->item(log.findRequestRow(request), 5)->text(); };
+  EXPECT_TRUE(waitFor([&] { return status(a) == QLatin1String("Complete"); })) << status(a).toStdString();
+  EXPECT_TRUE(waitFor([&] { return status(b) == QLatin1String("Complete"); })) << status(b).toStdString();
+  EXPECT_TRUE(waitFor([&] { return status(d) == QLatin1String("Failed"); })) << status(d).toStdString();
 }
 
 TEST(FWEFileTransferDialogBare, ARobotWithoutTransfersGetsTheMessageOnly)

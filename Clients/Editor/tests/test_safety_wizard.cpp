@@ -541,7 +541,8 @@ TEST(FWESafetyWizardTest, BrokenZonesAskFirstAndAFailedLaserCanBeOverridden)
     ASSERT_NE(nullptr, zones);
     ASSERT_TRUE(holdDrive(zones, [&] { return rig.data()->isSteady(); }));
     ASSERT_TRUE(waitFor([&] { return wizard->isConfirmQueryEnabled(); }));
-    EXPECT_TRUE(zones->speedZonesDisplay()->isZoneTriggered(5));
+    // The display follows the robot's data a loop turn later.
+    EXPECT_TRUE(waitFor([&] { return zones->speedZonesDisplay()->isZoneTriggered(5); }));
     EXPECT_FALSE(zones->speedZonesDisplay()->isZoneTriggered(4));
     QString question;
     kxqtest::whenModal<KxQOptionalMessageBox>([&](KxQOptionalMessageBox* box) {
