@@ -151,7 +151,9 @@ TEST(KxQObjectAutoNumMgr, NumberFileIsWrittenWholeOrNotAtAll)
   flushEvents();
   {
     fwtest::FileSizeLimit limit(16);
-    ASSERT_TRUE(f.mgr()->startWriteFile(QString::fromStdString(path)));
+    // The first writer reports before its thread has ended: a new write
+    // starts once it has.
+    ASSERT_TRUE(fwtest::waitFor([&] { return f.mgr()->startWriteFile(QString::fromStdString(path)); }, 10000));
     ASSERT_TRUE(fwtest::waitFor([&] { return f.failed.calls.load() == 1; }, 10000));
   }
   EXPECT_EQ(1, f.succeeded.calls.load());

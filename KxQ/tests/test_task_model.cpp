@@ -444,6 +444,32 @@ TEST(KxQTaskListData, KeepsNamesUniqueAndHandsTasksBack)
   EXPECT_EQ(nullptr, kept->parentTaskList());
   delete kept.data();
 
+  // Near a hint: the nearest place, the lower first at equal distance.
+  {
+    KxQTaskListData near(QStringLiteral("N"), 0, nullptr, -1);
+    std::vector<KxQTaskData*> tasks;
+    for (const char* name : {"p", "q", "p", "r", "s"})
+    {
+      tasks.push_back(new KxQTaskData(QLatin1String(name), QString(), QString(), nullptr));
+      near.append(tasks.back(), false);
+    }
+    KxQTaskData* p = tasks[0];
+    near.removeAt(2, false);
+    near.insert(3, p, false); // p at 0 and 3
+    const struct
+    {
+      KxQTaskData* task;
+      int hint;
+      int expected;
+    } cases[] = {{p, 0, 0}, {p, 1, 0}, {p, 2, 3}, {p, 4, 3}, {p, 9, 0}, {p, -1, 0},
+                 {tasks[4], 0, 4}, {tasks[2], 1, -1}, {nullptr, 1, -1}};
+    for (const auto& c : cases)
+      EXPECT_EQ(c.expected, near.indexOfNear(c.task, c.hint)) << c.hint;
+    near.clear(false, false);
+    for (KxQTaskData* task : tasks)
+      delete task;
+  }
+
   QSignalSpy removing(&list, SIGNAL(aboutToRemoveTask(QString, QString, int)));
   list.clear(true, false);
   ASSERT_EQ(1, removing.count());

@@ -43,6 +43,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,6 +124,8 @@ protected:
     toolkit = KxQRobotToolkit::getIt(robotId);
     mgr = toolkit->getFileTransferMgr();
     ASSERT_NE(nullptr, mgr);
+    QObject::connect(mgr, &KxQFileTransferMgr::transferComplete,
+                     [this](int id, int) { announced.insert(id); });
     prefs()->setLocalPathName(localRoot);
   }
   void TearDown() override
@@ -204,13 +207,15 @@ protected:
     table->setSelectionMode(mode);
   }
 
-  /// Waits until every request the manager holds has ended.
+  /// Waits until every request the manager holds has ended and its end has
+  /// been announced (the announcement follows a loop turn later).
   bool waitQueueDone()
   {
     return waitFor([&] {
       for (int id : mgr->transferIds())
       {
-        if (mgr->findRequest(id)->state() <= KxQFileTransferJob::STARTED)
+        if (mgr->findRequest(id)->state() <= KxQFileTransferJob::STARTED ||
+            !announced.contains(id))
           return false;
       }
       return true;
@@ -227,6 +232,7 @@ protected:
   int extraEntries = 0;
   KxQRobotToolkit* toolkit = nullptr;
   KxQFileTransferMgr* mgr = nullptr;
+  QSet<int> announced;
   FWEFileTransferDialog* dialog = nullptr;
 };
 
@@ -443,8 +449,8 @@ TEST_F(TransferRobotTest, ProgressFollowsTheQueueAndItsErrors)
   files.setHoldGets(false);
   ASSERT_TRUE(files.releaseGet());
   ASSERT_TRUE(waitQueueDone());
-  flushEvents();
-  EXPECT_EQ(QStringLiteral("Download complete."), progress.messageLabel()->text());
+  EXPECT_TRUE(waitFor([&] { return progress.messageLabel()->text() == QLatin1String("Download complete."); }))
+    << progress.messageLabel()->text().toStdString();
   EXPECT_TRUE(progress.messageLabel()->font().bold());
   EXPECT_EQ(-1, progress.progressLabel()->progressX());
   EXPECT_TRUE(progress.isVisible()) << "auto-close is off";

@@ -61,6 +61,9 @@ public:
   /// By name, or by class name; null for an empty name.
   virtual KxQTaskData* findTask(const QString& name, bool byClassName = false);
   virtual int indexOf(KxQTaskData* task);
+  /// The place of the task nearest to hint (either side, the lower first
+  /// at equal distance); -1 when the list does not hold it.
+  int indexOfNear(KxQTaskData* task, int hint);
   /// The first task, depth first, that is not valid.
   virtual KxQTaskData* findInvalidTask();
   virtual bool append(KxQTaskData* task, bool emitSignals);

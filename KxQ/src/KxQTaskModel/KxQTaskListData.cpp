@@ -213,6 +213,27 @@ int KxQTaskListData::indexOf(KxQTaskData* task)
   return myTaskList.indexOf(task);
 }
 
+int KxQTaskListData::indexOfNear(KxQTaskData* task, int hint)
+{
+  if (task == nullptr)
+    return -1;
+  Guard guard(*this);
+  const int count = myTaskList.size();
+  if (hint < 0 || hint >= count)
+    return myTaskList.indexOf(task);
+  for (int distance = 0;; ++distance)
+  {
+    const int below = hint - distance;
+    const int above = hint + distance;
+    if (below < 0 && above >= count)
+      return -1;
+    if (below >= 0 && myTaskList.at(below) == task)
+      return below;
+    if (above < count && myTaskList.at(above) == task)
+      return above;
+  }
+}
+
 KxQTaskData* KxQTaskListData::findInvalidTask()
 {
   QList<KxQTaskData*> tasks;

@@ -192,8 +192,10 @@ int KxQTaskModel::rowOf(Node* node) const
     return -1;
   if (node->parent == nullptr)
   {
+    // A row that moved went by a few places, as rows come and go one at a
+    // time: look near its last place first.
     if (myTaskList->taskAt(node->row) != task)
-      node->row = myTaskList->indexOf(task);
+      node->row = myTaskList->indexOfNear(task, node->row);
     return node->row;
   }
   KxQTaskData* parentTask = node->parent->task.data();
