@@ -24,6 +24,7 @@
 #include "FWEMap/FWEMapScanner.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMap.h"
@@ -737,6 +738,26 @@ TEST_F(StatusBarTest, ScanIconsFollowTheScannersSignals)
   emit scanner->scanningChanged(false);
   EXPECT_EQ(0u, number->scanId());
   EXPECT_TRUE(number->text().isEmpty());
+}
+
+TEST_F(StatusBarTest, ReplayIndicatorListsARobotWhoseReplayStateComesAfterItsToolkit)
+{
+  link.reset(new StatusLink({"update", "stop"}, 1, "R"));
+  fwtest::RobotTaskService replay(link->server,
+                                  {"debugReplayMetaData", "debugReplayCurrentState",
+                                   "debugReplayCurrentTimeSecs"});
+  auto linkFirst = qScopeGuard([&] { link.reset(); });
+  FWEStatusDominorReplay* indicator = widgets().replay;
+  ASSERT_NE(nullptr, link->make());
+  link->toolkit->requestRestart();
+  ASSERT_TRUE(link->waitReady());
+  flushEvents();
+  EXPECT_FALSE(indicator->replayingRobots().contains(1));
+  // The state arrives once the toolkit is up, as it may from a busy robot.
+  KxQDebugReplayData* data = link->toolkit->getDebugReplayData();
+  ASSERT_NE(nullptr, data);
+  data->setReplayState(KxQDebugReplayData::ReplayState::RUNNING);
+  EXPECT_TRUE(waitFor([&] { return indicator->replayingRobots().contains(1); }));
 }
 
 TEST_F(StatusBarTest, ReplayIndicatorNamesTheRecordingOfTheActiveRobot)

@@ -49,6 +49,8 @@ public slots:
 
 protected:
   virtual void refreshConfigMapName();
+  /// Asks the robot to reload its configuration for the uploaded map.
+  void reloadForUploadedMap(const QString& fileName);
   virtual void setConfigMapNameFromIndex(const QModelIndex& index);
   virtual void connectToToolkit(int robotId);
   virtual QModelIndex findMapParamIndex();
@@ -65,6 +67,8 @@ private:
   QPointer<KxQFileTransferMgr> myTransferMgrPtr;
   QPointer<KxQClientConfigData> myConfigDataPtr;
   QString myConfigMapName;
+  /// An uploaded configured map met while the configuration was downloading.
+  QString myPendingReloadFileName;
   bool myIsSaveInProgress = false;
 };
 

@@ -31,6 +31,8 @@ public:
 public slots:
   virtual void onRobotToolkitInitialized(int robotId, QString robotName);
   virtual void onRobotToolkitShutdown(int robotId, QString robotName);
+  /// A replay state that arrives after the robot's toolkit is up.
+  void onReplayStateChanged();
   virtual void onEditWindowActivated(QWidget* window);
 
 private:

@@ -421,6 +421,23 @@ void FWEConfigChecker::handleTransferComplete(int transferId, int status)
            checkerText(myConfigMapName).constData());
     return;
   }
+  if (!myConfigDataPtr.isNull() &&
+      !myConfigDataPtr->findSectionIndex(QStringLiteral("Files"), 1).isValid())
+  {
+    // The configuration is being downloaded again: decided once it is here.
+    qDebug("FWEConfigChecker::handleTransferComplete() configuration not here yet");
+    myPendingReloadFileName = fileName;
+    return;
+  }
+  reloadForUploadedMap(fileName);
+}
+
+void FWEConfigChecker::reloadForUploadedMap(const QString& fileName)
+{
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  KxQRobotCommander* commander = toolkit != nullptr ? toolkit->getRobotCommander() : nullptr;
+  if (commander == nullptr)
+    return;
   KxQEnv* env = KxQEnv::getIt();
   const QString robotName = env->robotName(myRobotId);
   const bool isCentral = toolkit->isCentralServer();
@@ -465,6 +482,14 @@ void FWEConfigChecker::handleConfigChanged()
     return;
   qDebug("FWEConfigChecker::handleConfigChanged() copying server to user");
   refreshConfigMapName();
+  if (myPendingReloadFileName.isEmpty() ||
+      !config->findSectionIndex(QStringLiteral("Files"), 1).isValid())
+    return;
+  const QString fileName = myPendingReloadFileName;
+  myPendingReloadFileName.clear();
+  if (!myConfigMapName.isEmpty() &&
+      normalizedFileName(fileName).compare(myConfigMapName, Qt::CaseInsensitive) == 0)
+    reloadForUploadedMap(fileName);
 }
 
 void FWEConfigChecker::handleAboutToShutdown(int robotId)

@@ -62,7 +62,21 @@ bool FWEStatusDominorReplay::isDebugReplayRobot(int robotId)
 
 void FWEStatusDominorReplay::onRobotToolkitInitialized(int robotId, QString)
 {
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  KxQDebugReplayData* data = toolkit != nullptr ? toolkit->getDebugReplayData() : nullptr;
+  // The robot's replay state may come after its toolkit is up.
+  if (data != nullptr)
+    connect(data, &KxQDebugReplayData::replayStateChanged, this,
+            &FWEStatusDominorReplay::onReplayStateChanged, Qt::UniqueConnection);
   if (isDebugReplayRobot(robotId) && !myReplayingRobots.contains(robotId))
+    myReplayingRobots.append(robotId);
+}
+
+void FWEStatusDominorReplay::onReplayStateChanged()
+{
+  auto* data = qobject_cast<KxQDebugReplayData*>(sender());
+  const int robotId = data != nullptr ? data->robotId() : 0;
+  if (robotId != 0 && isDebugReplayRobot(robotId) && !myReplayingRobots.contains(robotId))
     myReplayingRobots.append(robotId);
 }
 
