@@ -16,6 +16,9 @@
 #include "FWEMap/FWEPaneMap.h"
 #include "FWEMap/FWEPaneRobot.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQPoseData.h"
+#include "KxQGui/KxQRobotBox.h"
+#include "KxQRobot/KxQRobotData.h"
 #include "KxQGui/KxQActionPlusString.h"
 #include "KxQGui/KxQAudioBox.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
@@ -652,4 +655,45 @@ TEST_F(FWEMapPanesTest, MapPaneEditableLinesFitOnceAndAnEmptyRobotPane)
   EXPECT_EQ(0, static_cast<FWEMainSplitterPane&>(robotPane).robotId());
   EXPECT_TRUE(log.messages.isEmpty()) << log.messages.join("\n").toStdString();
   EXPECT_TRUE(robotPane.children().isEmpty());
+}
+
+TEST_F(FWEMapPanesTest, AMapWindowShowsAMovingRobotWithItsStatusStrip)
+{
+  FWEEditMapWindow* window = open(QStringLiteral("moving.map"), true, "false");
+  ASSERT_NE(nullptr, window);
+  if (window->parentWidget() != nullptr)
+    window->parentWidget()->resize(1200, 760);
+  auto* pane = qobject_cast<FWEPaneMap*>(window->pane(FWEEditMapWindow::MAP_PANE));
+  ASSERT_NE(nullptr, pane);
+  link.reset(new kxqtest::ToolkitLink({"update", "stop"}, 77));
+  link->robot.change([](fwtest::SimulatedRobot::State& s) { s.pose = {1000, 2000, 0}; });
+  ASSERT_NE(nullptr, link->connect());
+
+  pane->setRobotItemsVisible(77, true);
+  KxQRobotMapMgr* manager = pane->robotMapMgr(77);
+  ASSERT_NE(nullptr, manager);
+  ASSERT_TRUE(waitFor([&] { return manager->robotItem() != nullptr; }));
+  EXPECT_TRUE(pane->statusArea()->isVisibleTo(pane));
+  EXPECT_TRUE(pane->robotBox()->robotData() != nullptr);
+  // The robot drives across the map; its item follows.
+  for (int x = 1250; x <= 2500; x += 250)
+    link->robot.change([x](fwtest::SimulatedRobot::State& s) { s.pose = {x, 2000, 30}; });
+  auto* pose = qobject_cast<KxQPoseData*>(manager->robotItem()->subject());
+  ASSERT_NE(nullptr, pose);
+  ASSERT_TRUE(waitFor([&] { return pose->x() == 2500; }));
+  EXPECT_TRUE(manager->robotItem()->isVisible(window->mapViewWidget()));
+  // Centred on the robot when its items came.
+  const QPointF centre = window->mapViewWidget()->center();
+  EXPECT_NEAR(1000, centre.x(), 1.0);
+  EXPECT_NEAR(2000, centre.y(), 1.0);
+  flushEvents();
+  // Kept for a look: the window with its tool bar, status strip, map and
+  // the robot, and the Draw tab.
+  window->tabBox()->setCurrentTab(QStringLiteral("&Draw"));
+  flushEvents();
+  const QString dir = qEnvironmentVariable("FW_PANES_GRAB_DIR");
+  if (!dir.isEmpty())
+    window->grab().save(dir + QStringLiteral("/map_window_robot.png"));
+  pane->setRobotItemsVisible(77, false);
+  EXPECT_TRUE(pane->robotMapMgrIds().isEmpty());
 }

@@ -223,7 +223,7 @@ void FWEPaneMap::createToolBar()
   auto* box = qobject_cast<QVBoxLayout*>(layout());
   if (box != nullptr && myToolBar != nullptr)
   {
-    box->replaceWidget(myToolBar, bar);
+    delete box->replaceWidget(myToolBar, bar);
     delete myToolBar;
   }
   else if (box != nullptr)
