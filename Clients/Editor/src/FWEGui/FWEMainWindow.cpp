@@ -18,6 +18,7 @@
 #include "FWEGui/FWEDialogUserPrefs.h"
 #include "FWEGui/FWEEditSearchDialogUserPrefs.h"
 #include "FWEGui/FWEFileTransferUserPrefs.h"
+#include "FWEGui/FWERobotMonitorDialog.h"
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
 #include "FWEGui/FWERobotDigitalIODialogUserPrefs.h"
 #include "FWEGui/FWERobotStartupStatusDialog.h"
@@ -171,6 +172,7 @@ void FWEMainWindow::init()
   myActionSets[6] = new KxQActionsView(this);
   myActionSets[8] = new FWEActionsDebug(this);
   FWETasksDialog::installCreators();
+  FWERobotMonitorDialog::installCreators();
 
   FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
   KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
@@ -302,6 +304,16 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
     case 3:
       myUserPrefsOfType[type] = new FWERobotDigitalIODialogUserPrefs("DigitalIO", true, this);
       break;
+    case 5:
+    case 6:
+    case 7:
+    {
+      // The robot monitor windows: audio, video and tasks.
+      static const char* const monitorGroups[] = {"Audio", "Video", "Tasks"};
+      myUserPrefsOfType[type] = new FWERobotMonitorDialogUserPrefs(
+        QString::fromLatin1(monitorGroups[type - 5]), true, this);
+      break;
+    }
     case 8:
       myUserPrefsOfType[type] = new FWEEditSearchDialogUserPrefs("Search", true, this);
       break;

@@ -36,7 +36,9 @@
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
+#include "FWEMap/FWEPaneDrawPalette.h"
 #include "FWEMap/FWEPaneMap.h"
+#include "FWEMap/FWEPaneRobot.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -288,8 +290,21 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
       myTabBox->addTab(routeBuilder, tr("&Build"),
                        tr("Display the Route Builder to customize the robot's tasks"));
     }
-    // The draw palette and the robot pane are made here by their panes' own
-    // code once it exists; until then they stay absent.
+    else if (paneId == DRAW_PANE)
+    {
+      auto* palette = new FWEPaneDrawPalette(this, nullptr);
+      myPanes[DRAW_PANE] = palette;
+      myTabBox->addTab(palette, tr("&Draw"), tr("Display the tools to draw objects in the map"));
+    }
+    else if (paneId == ROBOT_PANE)
+    {
+      auto* robotPane = new FWEPaneRobot(myRobotIdOfMiniVigilux, this, mapData(),
+                                         FWEMainWindow::existingIt()->userPrefs(), mySplitter);
+      myPanes[ROBOT_PANE] = robotPane;
+      mySplitter->addWidget(robotPane);
+      // Nothing to show in it: it takes no room in the splitter.
+      robotPane->hide();
+    }
   }
   QWidget* widget = myPanes[paneId].data();
   const int tab = widget != nullptr && myTabBox != nullptr ? myTabBox->indexOf(widget) : -1;
@@ -851,6 +866,8 @@ void FWEEditMapWindow::polish()
     myMapActions->connectToMapView();
   if (myDrawActions != nullptr)
     myDrawActions->handleEditWindowActivated(this);
+  if (auto* palette = qobject_cast<FWEPaneDrawPalette*>(pane(DRAW_PANE)))
+    palette->handleEditWindowActivated(this);
   emit mapViewCreated();
 }
 
