@@ -36,8 +36,12 @@ FWEButtonShowRobot::FWEButtonShowRobot(int robotId, int subRobotId, QObject* map
   setCheckable(true);
   connect(this, &QAbstractButton::toggled, this, &FWEButtonShowRobot::handleToggled);
   setPopupMode(QToolButton::DelayedPopup);
-  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
+  // A map window of no robot (a local file) has the button, disabled.
+  if (robotId == KxQ::NULL_ROBOT_ID)
+  {
+    setEnabled(false);
     return;
+  }
   if (!KXQ_ASSERT_TEXT(KxQRobotToolkit::getIt(robotId) != NULL, "toolkit != NULL", UNIT))
     return;
   setUpPopup(robotId, subRobotId);
