@@ -1,6 +1,12 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEPortalis/FWEEditPortalisWindow.h"
+#include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEGui/FWEDashboards.h"
+#include "FWEGui/FWEPaneFleetUserPrefs.h"
+#include "FWEGui/FWEPaneJobsAddDialog.h"
+#include "FWEGui/FWEPaneJobsUserPrefs.h"
+#include "FWEGui/FWEPaneStatistics.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEGui/FWEActionsMapInsert.h"
@@ -171,6 +177,7 @@ void FWEMainWindow::init()
   myActionSets[6] = new KxQActionsView(this);
   myActionSets[8] = new FWEActionsDebug(this);
   FWETasksDialog::installCreators();
+  FWEDashboardDialog::installCreator();
 
   FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
   KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
@@ -302,6 +309,9 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
     case 3:
       myUserPrefsOfType[type] = new FWERobotDigitalIODialogUserPrefs("DigitalIO", true, this);
       break;
+    case 4:
+      myUserPrefsOfType[type] = new FWEPaneJobsAddDialogUserPrefs("AddJob", true, this);
+      break;
     case 8:
       myUserPrefsOfType[type] = new FWEEditSearchDialogUserPrefs("Search", true, this);
       break;
@@ -317,6 +327,18 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 12:
       myUserPrefsOfType[type] = new FWERobotDataStoreUserPrefs("MapCentralDataStore", true, this);
+      break;
+    case 13:
+      myUserPrefsOfType[type] = new FWEPaneJobsUserPrefs(true, this);
+      break;
+    case 14:
+      myUserPrefsOfType[type] = new FWEPaneFleetUserPrefs(true, this);
+      break;
+    case 15:
+      myUserPrefsOfType[type] = new FWEPaneStatisticsUserPrefs(true, this);
+      break;
+    case 16:
+      myUserPrefsOfType[type] = new FWEDashboardDialogUserPrefs("Dashboard", true, this);
       break;
     case 17:
       myUserPrefsOfType[type] = new FWEMacrosDialogUserPrefs(QStringLiteral("Macros"), true, this);
@@ -806,6 +828,10 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
     {FWEFileFormats::PORTALIS_FORMAT, &FWEEditPortalisWindow::makeTitle,
      [](const QString& server, QWidget* parent) -> FWEEditWindow* {
        return new FWEEditPortalisWindow(server, parent, "portalis", QStringLiteral("status"));
+     }},
+    {FWEFileFormats::FLEET_FORMAT, &FWEEditFleetWindow::windowKey,
+     [](const QString& server, QWidget* parent) -> FWEEditWindow* {
+       return new FWEEditFleetWindow(server, parent);
      }}};
   const SpecialWindowKind* kind = nullptr;
   for (const SpecialWindowKind& candidate : specialKinds)
