@@ -16,7 +16,9 @@ public:
   /// Settings index of a column and back.
   typedef std::function<int(int)> IndexMap;
 
-  FWESortFilterTables(IndexMap columnToIndex, IndexMap indexToColumn, bool hasRowLevels);
+  /// indexCount: the settings indexes run from 0 below it.
+  FWESortFilterTables(IndexMap columnToIndex, IndexMap indexToColumn, bool hasRowLevels,
+                      int indexCount);
   ~FWESortFilterTables() override;
 
   void setFilterTypePerColumn(const QHash<int, int>& table) override;
@@ -59,6 +61,7 @@ protected:
   IndexMap myColumnToIndex;
   IndexMap myIndexToColumn;
   bool myHasRowLevels;
+  int myIndexCount;
 };
 
 #endif // FWESORTFILTERTABLES_H

@@ -23,7 +23,7 @@ int subRobotColumnIndex(int value)
 FWEPaneFleetUserPrefs::FWEPaneFleetUserPrefs(bool isRead, QObject* parent, const char* name)
   : KxQUserPrefs(parent, name),
     FWESortFilterTables(&fwe_pane_fleet_prefs::subRobotColumnIndex,
-                        &fwe_pane_fleet_prefs::subRobotColumnIndex, false)
+                        &fwe_pane_fleet_prefs::subRobotColumnIndex, false, 4)
 {
   if (isRead)
   {

@@ -10,7 +10,7 @@
 FWEPaneJobsUserPrefs::FWEPaneJobsUserPrefs(bool isRead, QObject* parent, const char* name)
   : KxQUserPrefs(parent, name),
     FWESortFilterTables(&KxQQueueData::columnToSettingsIndex, &KxQQueueData::settingsIndexToColumn,
-                        true),
+                        true, KxQQueueData::COLUMNS_COUNT),
     mySortIndicatorSection(0), mySortIndicatorOrder(int(Qt::DescendingOrder))
 {
   if (isRead)

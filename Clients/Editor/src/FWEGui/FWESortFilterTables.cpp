@@ -32,12 +32,24 @@ void writeTable(QSettings* settings, const QHash<int, T>& table, const QString& 
     settings->setValue(key.arg(toIndex(it.key())), it.value());
 }
 
-template <class T>
-void readTable(QSettings* settings, QHash<int, T>* table, const QString& countKey,
-               const QString& key, const FWESortFilterTables::IndexMap& toColumn)
+/// The settings indexes a table was written under: every index below the
+/// column count whose key is there. A table of only some columns is
+/// written under those columns' indexes, so reading 0 to count - 1 would
+/// put its values into other columns.
+QList<int> storedIndexes(QSettings* settings, const QString& key, int indexCount)
 {
-  const int count = settings->value(countKey, 0).toInt();
-  for (int i = 0; i < count; ++i)
+  QList<int> indexes;
+  for (int i = 0; i < indexCount; ++i)
+    if (settings->contains(key.arg(i)))
+      indexes << i;
+  return indexes;
+}
+
+template <class T>
+void readTable(QSettings* settings, QHash<int, T>* table, const QString& key, int indexCount,
+               const FWESortFilterTables::IndexMap& toColumn)
+{
+  for (int i : storedIndexes(settings, key, indexCount))
     table->insert(toColumn(i), settings->value(key.arg(i), QVariant::fromValue(T())).template value<T>());
 }
 } // namespace fwe_sort_filter_tables
@@ -45,9 +57,9 @@ void readTable(QSettings* settings, QHash<int, T>* table, const QString& countKe
 using namespace fwe_sort_filter_tables;
 
 FWESortFilterTables::FWESortFilterTables(IndexMap columnToIndex, IndexMap indexToColumn,
-                                         bool hasRowLevels)
+                                         bool hasRowLevels, int indexCount)
   : myColumnToIndex(std::move(columnToIndex)), myIndexToColumn(std::move(indexToColumn)),
-    myHasRowLevels(hasRowLevels)
+    myHasRowLevels(hasRowLevels), myIndexCount(indexCount)
 {
 }
 
@@ -177,16 +189,14 @@ void FWESortFilterTables::saveFilters(QSettings* settings) const
 
 void FWESortFilterTables::readFilters(QSettings* settings)
 {
-  const int typeCount = settings->value("/filterTypeCount", 0).toInt();
-  for (int i = 0; i < typeCount; ++i)
+  for (int i : storedIndexes(settings, "/filterType%1", myIndexCount))
   {
     const int type =
       filterTypeOfText(settings->value(QString("/filterType%1").arg(i), QString()).toString());
     if (type >= 0)
       myFilterTypePerColumn.insert(myIndexToColumn(i), type);
   }
-  const int regExpCount = settings->value("/regExpCount", 0).toInt();
-  for (int i = 0; i < regExpCount; ++i)
+  for (int i : storedIndexes(settings, "/regExp%1Pattern", myIndexCount))
   {
     QRegExp regExp(
       settings->value(QString("/regExp%1Pattern").arg(i), QString()).toString(),
@@ -194,16 +204,15 @@ void FWESortFilterTables::readFilters(QSettings* settings)
       QRegExp::PatternSyntax(settings->value(QString("/regExp%1PatternSyntax").arg(i), 0).toInt()));
     myRegExpPerColumn.insert(myIndexToColumn(i), regExp);
   }
-  readTable(settings, &myMinValuePerColumn, "/minValueCount", "/minValue%1", myIndexToColumn);
-  readTable(settings, &myMaxValuePerColumn, "/maxValueCount", "/maxValue%1", myIndexToColumn);
-  readTable(settings, &myMinTimePerColumn, "/minTimeCount", "/minTime%1", myIndexToColumn);
-  readTable(settings, &myMaxTimePerColumn, "/maxTimeCount", "/maxTime%1", myIndexToColumn);
-  readTable(settings, &myIncludeEmptyTimePerColumn, "/includeEmptyTimeCount",
-            "/includeEmptyTime%1", myIndexToColumn);
+  readTable(settings, &myMinValuePerColumn, "/minValue%1", myIndexCount, myIndexToColumn);
+  readTable(settings, &myMaxValuePerColumn, "/maxValue%1", myIndexCount, myIndexToColumn);
+  readTable(settings, &myMinTimePerColumn, "/minTime%1", myIndexCount, myIndexToColumn);
+  readTable(settings, &myMaxTimePerColumn, "/maxTime%1", myIndexCount, myIndexToColumn);
+  readTable(settings, &myIncludeEmptyTimePerColumn, "/includeEmptyTime%1", myIndexCount,
+            myIndexToColumn);
   if (!myHasRowLevels)
     return;
-  const int levelCount = settings->value("/ignoreFilterForRowLevelPerColumnCount", 0).toInt();
-  for (int i = 0; i < levelCount; ++i)
+  for (int i : storedIndexes(settings, "/ignoreFilterForRowLevelCount%1", myIndexCount))
   {
     QHash<int, bool>& levels = myIgnoreFilterForRowLevelPerColumn[myIndexToColumn(i)];
     levels.clear();
