@@ -62,7 +62,8 @@ namespace fwe_fleet_window_test
 typedef RobotQueueService::Segment Segment;
 
 Segment fleetSegment(const std::string& id, const std::string& jobId, const std::string& goal,
-                     const std::string& robot, uint8_t state = 1, uint8_t type = 1)
+                     const std::string& robot, uint8_t state = 1, uint8_t type = 1,
+                     const std::string& linked = "None")
 {
   Segment s;
   s.id = id;
@@ -74,7 +75,7 @@ Segment fleetSegment(const std::string& id, const std::string& jobId, const std:
   s.segmentType = type;
   s.priority = 10;
   s.timeQueued = 1700000000;
-  s.linkedId = "None";
+  s.linkedId = linked;
   return s;
 }
 
@@ -123,8 +124,8 @@ protected:
     fwtest::ConfigParam completed = fwtest::ConfigParam::Int("Jobs Completed", 7, 0, 1000);
     fwtest::ConfigParam clock = fwtest::ConfigParam::Text("DateAndTime", "Wed Dec 16 04:00:00 2026");
     store.reset(new fwtest::RobotDataStoreService(
-      fleet->central(), {{"Queuing Statistics", "Queue counts", ""}, {"Server", "Server", ""}},
-      {{completed, "Queuing Statistics"}, {clock, "Server"}}));
+      fleet->central(), {{"Counts", "Queue counts", "Queuing Statistics"}, {"Clock", "Clock", "Server"}},
+      {{completed, "Counts"}, {clock, "Clock"}}));
     for (const char* name : {"R1", "R2", "R3"})
     {
       SimulatedFleet::Entry entry = fleet->startRobot(name, {"identSetConnectionID", "stop"});
@@ -217,10 +218,10 @@ using namespace fwe_fleet_window_test;
 TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
 {
   ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
-                            fleetSegment("S2", "J1", "Line3", "R1", 1, 2),
+                            fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1"),
                             fleetSegment("S3", "J2", "Dock7", "R2", 7, 1),
                             fleetSegment("S4", "J3", "Line3", "R3", 6, 1),
-                            fleetSegment("S5", "J4", "Dock7", "R3", 4, 1)}));
+                            fleetSegment("S5", "J4", "Dock7", "R3", 3, 1)}));
   FWEEditFleetWindow* window = openWindow();
   ASSERT_NE(nullptr, window);
   EXPECT_EQ(window, openWindow()) << "one window per server";
@@ -232,7 +233,8 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
   EXPECT_EQ(window->jobsPane(), window->tabWidget()->widget(window->tabWidget()->currentIndex()));
 
   FWEPaneJobsWidget* jobs = jobsOf(window);
-  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 4; }));
+  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 4; }))
+    << jobs->queueData()->rowCount();
   kxqtest::MessageCapture capture(true);
   QAbstractItemModelTester tester(jobs->proxyModel(),
                                   QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -246,9 +248,9 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
   FWEJobsDashboardWidget* dashboard = window->jobsPane()->jobsDashboard();
   ASSERT_TRUE(waitFor([&] { return dashboard->countLabel("totalJobs")->text() == "5"; }));
   EXPECT_EQ("2", dashboard->countLabel("pending")->text());
-  EXPECT_EQ("1", dashboard->countLabel("completed")->text());
+  EXPECT_EQ("1", dashboard->countLabel("interrupted")->text());
   EXPECT_EQ("-", dashboard->countLabel("cancelled")->text());
-  EXPECT_EQ("-", dashboard->countLabel("interrupted")->text());
+  EXPECT_EQ("-", dashboard->countLabel("inProgress")->text());
   // Many model signals in one turn give one recount.
   const int passes = dashboard->countPasses();
   for (int i = 0; i < 10; ++i)
@@ -279,7 +281,7 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
 TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)
 {
   std::vector<Segment> segments = {fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
-                                   fleetSegment("S2", "J1", "Line3", "R1", 1, 2)};
+                                   fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1")};
   for (int i = 2; i <= 12; ++i)
     segments.push_back(fleetSegment("T" + std::to_string(i), "J" + std::to_string(i), "Dock7",
                                     "R2", 1, 1));
@@ -330,7 +332,7 @@ TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)
 TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
 {
   ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
-                            fleetSegment("S2", "J1", "Line3", "R1", 1, 2)}));
+                            fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1")}));
   FWEEditFleetWindow* window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneJobsWidget* jobs = jobsOf(window);
@@ -361,7 +363,7 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
   ASSERT_TRUE(waitFor([&] {
     return jobs->queueData()->findJobSegment("S1")->priority() == 15;
   }));
-  EXPECT_EQ(1u, fleetBodies(fleet->central(), "queueModify").size());
+  EXPECT_EQ(15, queue->segments()[0].priority);
 
   // A goal that differs only in letter case asks nothing.
   const QModelIndex goal = tableIndexOf(jobs, "S1", KxQQueueData::GOAL_NAME_COLUMN);

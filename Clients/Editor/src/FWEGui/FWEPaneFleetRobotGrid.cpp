@@ -691,6 +691,14 @@ void FWEPaneFleetRobotGrid::onSelectionChanged()
   QString name;
   if (!selected.isEmpty())
     name = displayNameOfSourceRow(myProxyModel->mapToSource(selected.first()).row());
+  else if (!mySelectedRobotName.isEmpty())
+  {
+    // A filter that hides the selected robot keeps it selected: its tile is
+    // selected again when it shows.
+    const int row = myRobotListDataPtr->findIndex(mySelectedRobotName);
+    if (row >= 0 && !myProxyModel->mapFromSource(myRobotListDataPtr->index(row, 0)).isValid())
+      return;
+  }
   if (name == mySelectedRobotName)
     return;
   mySelectedRobotName = name;

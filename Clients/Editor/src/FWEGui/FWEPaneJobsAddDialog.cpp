@@ -362,7 +362,7 @@ void FWEPaneJobsAddDialog::addSegment(int segmentType, int priority)
   record.priority = priority;
   record.segmentState = 1;
   record.segmentType = segmentType;
-  myQueueDataForJob->updateJobSegment(record);
+  myQueueDataForJob->applyJobUpdateFlat(record);
   if (KxQQueueDataJobSegment* segment = myQueueDataForJob->findJobSegment(id))
     segment->setJobSegmentType(segmentType);
   selectRow(myQueueDataForJob->jobSegmentIndex(id).row());
