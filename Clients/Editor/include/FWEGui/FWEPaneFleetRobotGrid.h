@@ -165,6 +165,7 @@ private:
   int myTileCount;
   int myRebuildCount;
   bool myIsRebuildPending;
+  bool myIsProxyChanging;
   QString mySelectedRobotName;
   KxQSortFilterProxyModel* myProxyModel;
   QMap<int, FWEFilterEditorBase*> myFilterEditors;

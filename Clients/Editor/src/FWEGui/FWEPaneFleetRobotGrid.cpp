@@ -397,7 +397,7 @@ void FWEPaneFleetRobotWidget::updateDetailsVisibility()
 
 FWEPaneFleetRobotGrid::FWEPaneFleetRobotGrid(FWEPaneFleetUserPrefs* prefs, QWidget* parent)
   : QWidget(parent), myUserPrefsPtr(prefs), myRobotId(0), myIsRobotChanged(false),
-    myTileCount(0), myRebuildCount(0), myIsRebuildPending(false), myProxyModel(nullptr),
+    myTileCount(0), myRebuildCount(0), myIsRebuildPending(false), myIsProxyChanging(false), myProxyModel(nullptr),
     myGridPopupMenu(nullptr), myResetFilteringAction(nullptr), myShowDetailsBitFields(0)
 {
   setObjectName(QStringLiteral("FWEPaneFleetRobotGrid"));
@@ -544,6 +544,16 @@ void FWEPaneFleetRobotGrid::setRobotListData(int robotId, KxQSubRobotListData* r
     this);
   myProxyModel->setDynamicSortFilter(true);
   myProxyModel->setSourceModel(robotList);
+  // Rows a filter takes away deselect their tile: that is no choice of the
+  // user. These run before the selection model's own handling.
+  connect(myProxyModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+          [this]() { myIsProxyChanging = true; });
+  connect(myProxyModel, &QAbstractItemModel::rowsRemoved, this,
+          [this]() { myIsProxyChanging = false; });
+  connect(myProxyModel, &QAbstractItemModel::layoutAboutToBeChanged, this,
+          [this]() { myIsProxyChanging = true; });
+  connect(myProxyModel, &QAbstractItemModel::layoutChanged, this,
+          [this]() { myIsProxyChanging = false; });
   myListView->setModel(myProxyModel);
   if (previous != nullptr)
   {
@@ -686,6 +696,8 @@ void FWEPaneFleetRobotGrid::onSelectionChanged()
                        "ui->robotListView->selectionModel() != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(!myRobotListDataPtr.isNull(), "myRobotListDataPtr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myProxyModel != nullptr, "myProxyModel != NULL", UNIT))
+    return;
+  if (myIsProxyChanging)
     return;
   const QModelIndexList selected = myListView->selectionModel()->selectedIndexes();
   QString name;
