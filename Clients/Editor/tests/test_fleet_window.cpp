@@ -8,6 +8,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEPaneFleet.h"
+#include "FWEGui/FWEActionsRobotTools.h"
 #include "FWEGui/FWEDashboards.h"
 #include "FWEGui/FWEJobColumnDelegates.h"
 #include "FWEGui/FWEMainWindow.h"
@@ -276,6 +277,33 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
   ASSERT_TRUE(waitFor([&] { return fleetPane->robotGrid()->tileCount() == 3; }));
   EXPECT_EQ("3", fleetPane->robotsDashboard()->countLabel("totalRobots")->text());
   EXPECT_TRUE(fleetPane->toolBar()->isVisibleTo(window));
+
+  // The dashboard dialog of a robot of the fleet shows the fleet's two
+  // dashboards.
+  FWEActionsRobotTools::DialogCreator creator =
+    FWEActionsRobotTools::dialogCreator(FWEActionsRobotTools::DASHBOARD_DIALOG);
+  ASSERT_NE(nullptr, creator);
+  std::unique_ptr<QWidget> made(creator(FWEActionsRobotTools::DASHBOARD_DIALOG, nullptr));
+  auto* dialog = qobject_cast<FWEDashboardDialog*>(made.get());
+  ASSERT_NE(nullptr, dialog);
+  dialog->setRobotId(KxQEnv::getIt()->subRobotId("R1", centralId));
+  ASSERT_NE(nullptr, dialog->jobsDashboard());
+  ASSERT_NE(nullptr, dialog->robotsDashboard());
+  EXPECT_EQ("5", dialog->jobsDashboard()->countLabel("totalJobs")->text());
+  EXPECT_EQ("3", dialog->robotsDashboard()->countLabel("totalRobots")->text());
+  EXPECT_TRUE(dialog->windowTitle().endsWith(" - Central"));
+
+  // A picture of the window for a look, when asked for.
+  const QString shot = qEnvironmentVariable("FW_FLEET_SHOT");
+  if (!shot.isEmpty())
+  {
+    KxQEnv::getIt()->setIconPath(QStringLiteral(FW_EDITOR_SOURCE_DIR "/../../resources/icons/"));
+    window->jobsPane()->jobsDashboard()->setupIcons();
+    fleetPane->robotsDashboard()->setupIcons();
+    window->parentWidget()->resize(1100, 800);
+    flushEvents();
+    window->grab().save(shot);
+  }
 }
 
 TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)

@@ -196,7 +196,10 @@ void FWEEditFleetWindow::updatePanes()
   setPaneVisible(STATISTICS_PANE, true);
   const int jobsPage = myTabWidget->indexOf(myPanes[JOBS_PANE].data());
   if (jobsPage >= 0)
+  {
+    setPaneVisible(STATISTICS_PANE, false);
     myTabWidget->setCurrentIndex(jobsPage);
+  }
   else
     myTabWidget->setCurrentIndex(myTabWidget->indexOf(myPanes[STATISTICS_PANE].data()));
   connectPanes();
@@ -229,9 +232,13 @@ void FWEEditFleetWindow::restorePaneSizes()
   if (mySplitter->count() <= 1)
     return;
   QList<int> sizes = userPrefs()->paneSizes();
-  if (sizes.isEmpty())
-    for (int i = 0; i < mySplitter->count(); ++i)
-      sizes << 1;
+  // Equal shares, kept as the window grows.
+  for (int i = 0; i < mySplitter->count(); ++i)
+  {
+    mySplitter->setStretchFactor(i, 1);
+    if (sizes.size() < mySplitter->count())
+      sizes << 1000;
+  }
   mySplitter->setSizes(sizes);
 }
 

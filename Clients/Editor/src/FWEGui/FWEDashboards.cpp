@@ -37,6 +37,7 @@ void FWEDashboardHelper::setIconLabel(QLabel* icon, QLabel* count, const QString
                                       const QSize& size, const QString& toolTip)
 {
   const QPixmap pixmap = fwe_dashboards::statusPixmap(file);
+  icon->setText(QString());
   if (!pixmap.isNull())
     icon->setPixmap(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   icon->setMinimumSize(size);
