@@ -24,6 +24,9 @@
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapView.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "KxQMap/KxQRobotMapMgr.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"
@@ -544,4 +547,53 @@ TEST_F(FWEFleetWindowTest, GridSelectionReachesMapJobsAndTheCurrentRobot)
   EXPECT_EQ(3, grid->tileCount());
   EXPECT_EQ("R2", grid->selectedRobotName());
   EXPECT_EQ(1, grid->listView()->currentIndex().row());
+}
+
+TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlong)
+{
+  ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
+                            fleetSegment("S2", "J2", "Line3", "R3", 1, 1)}));
+  KxQEnv* env = KxQEnv::getIt();
+  const int r1 = env->subRobotId("R1", centralId);
+  const int r2 = env->subRobotId("R2", centralId);
+  const int r3 = env->subRobotId("R3", centralId);
+  // Two maps: R1 and R2 on the hall, R3 on the yard.
+  env->createMapData("hall.map", nullptr);
+  env->createMapData("yard.map", nullptr);
+  env->setRobotMap(r1, "hall.map");
+  env->setRobotMap(r2, "hall.map");
+  env->setRobotMap(r3, "yard.map");
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEPaneFleet* fleetPane = window->fleetPane();
+  ASSERT_TRUE(waitFor([&] { return fleetPane->mapNames().size() == 2; }));
+  EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r1));
+  EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r2));
+  EXPECT_EQ(nullptr, fleetPane->robotMapMgr("hall.map", r3));
+  EXPECT_NE(nullptr, fleetPane->robotMapMgr("yard.map", r3));
+
+  // Selecting a robot on the other map brings that map into the view; a
+  // job of R1 brings the hall back.
+  fleetPane->setSelectedRobot("R3");
+  EXPECT_EQ("yard.map", fleetPane->currentMapName());
+  EXPECT_EQ("yard.map", fleetPane->mapView()->mapData()->mapId());
+  FWEPaneJobsWidget* jobs = jobsOf(window);
+  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 2; }));
+  const QModelIndex j1 = tableIndexOf(jobs, "S1");
+  jobs->treeView()->expandAll();
+  jobs->treeView()->selectionModel()->select(
+    j1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_EQ("R1", fleetPane->selectedRobotName());
+  EXPECT_EQ("hall.map", fleetPane->currentMapName());
+
+  // The hall's data goes while it is shown: its managers and scene go
+  // first, the yard takes the view, and nothing refers to the old scene.
+  QPointer<KxQRobotMapMgr> manager = fleetPane->robotMapMgr("hall.map", r1);
+  ASSERT_TRUE(env->deleteMapData("hall.map"));
+  flushEvents();
+  EXPECT_TRUE(manager.isNull());
+  EXPECT_EQ(QStringList({"yard.map"}), fleetPane->mapNames());
+  EXPECT_EQ("yard.map", fleetPane->currentMapName());
+  fleetPane->mapViewWidget()->repaint();
+  flushEvents();
 }
