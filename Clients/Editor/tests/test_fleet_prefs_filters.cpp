@@ -34,6 +34,20 @@ std::unique_ptr<QSettings> fleetSettings()
   return std::unique_ptr<QSettings>(KxQEnv::getIt()->createSettings());
 }
 
+/// Clears the fleet's settings when made and when gone, so that no other
+/// test meets the filters stored here.
+struct FleetSettingsScope
+{
+  FleetSettingsScope() { clear(); }
+  ~FleetSettingsScope() { clear(); }
+  static void clear()
+  {
+    auto settings = fleetSettings();
+    settings->remove("Fleet");
+    settings->sync();
+  }
+};
+
 /// A two-level model of texts: rows "A", "B", "C" under a parent row each.
 struct TreeModel
 {
@@ -55,6 +69,7 @@ using namespace fwe_fleet_prefs_test;
 
 TEST(FWEFleetPrefs, JobFiltersKeepTheirColumnsThroughTheSettingsIndex)
 {
+  FleetSettingsScope scope;
   {
     FWEPaneJobsUserPrefs prefs(false);
     QHash<int, int> types;
@@ -101,6 +116,7 @@ TEST(FWEFleetPrefs, JobFiltersKeepTheirColumnsThroughTheSettingsIndex)
 
 TEST(FWEFleetPrefs, SplitterSizesRestoreOnlyWhenEveryPaneHasOne)
 {
+  FleetSettingsScope scope;
   QSplitter three(Qt::Vertical);
   for (int i = 0; i < 3; ++i)
     three.addWidget(new QWidget);

@@ -7,6 +7,7 @@
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEFleet/FWEEditFleetWindowUserPrefs.h"
 #include "FWEFleet/FWEPaneFleet.h"
 #include "FWEGui/FWEActionsRobotTools.h"
 #include "FWEGui/FWEDashboards.h"
@@ -22,6 +23,7 @@
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapView.h"
@@ -532,6 +534,10 @@ TEST_F(FWEFleetWindowTest, GridSelectionReachesMapJobsAndTheCurrentRobot)
   const QModelIndexList selected = jobs->treeView()->selectionModel()->selectedRows(0);
   ASSERT_FALSE(selected.isEmpty());
   EXPECT_EQ("R2", selected[0].sibling(selected[0].row(), KxQQueueData::ROBOT_NAME_COLUMN).data());
+  // The active fleet window with a selected robot stops it on Esc.
+  FWEMainWindow::getIt()->activateEditWindow(window);
+  flushEvents();
+  EXPECT_TRUE(KxQEscStopRobotFilter::getIt()->isInstalled());
 
   // A state filter that hides every tile; clearing it brings R2 back
   // selected. Rebuilds come once per turn, not per signal.
@@ -585,6 +591,18 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
     j1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   EXPECT_EQ("R1", fleetPane->selectedRobotName());
   EXPECT_EQ("hall.map", fleetPane->currentMapName());
+
+  // Ctrl+Shift+D and Ctrl+Shift+L toggle the robots' items and labels; D
+  // alone does nothing.
+  FWEMapViewKeyRobotDetailsHandler keys(window, int(Qt::ControlModifier | Qt::ShiftModifier));
+  const bool items = window->userPrefs()->isShowRobotItems();
+  keys.handleKeyPressed(QString(), int(Qt::ControlModifier), Qt::Key_D);
+  EXPECT_EQ(items, window->userPrefs()->isShowRobotItems());
+  keys.handleKeyPressed(QString(), int(Qt::ControlModifier | Qt::ShiftModifier), Qt::Key_D);
+  EXPECT_EQ(!items, window->userPrefs()->isShowRobotItems());
+  const bool labels = window->userPrefs()->isShowRobotLabels();
+  keys.handleKeyPressed(QString(), int(Qt::ControlModifier | Qt::ShiftModifier), Qt::Key_L);
+  EXPECT_EQ(!labels, window->userPrefs()->isShowRobotLabels());
 
   // The hall's data goes while it is shown: its managers and scene go
   // first, the yard takes the view, and nothing refers to the old scene.

@@ -12,6 +12,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionsMap.h"
+#include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQActionsRobot.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMapView.h"
@@ -268,6 +269,15 @@ void FWEEditFleetWindow::handleSelectedRobotChanged(const QString& robotName)
     myRobotLostDialog->setListening(true);
     if (wasVisible)
       myRobotLostDialog->show();
+  }
+  // While this window is the active one, Esc stops the selected robot.
+  FWEMainWindow* main = FWEMainWindow::existingIt();
+  if (main != nullptr && main->activeEditWindow() == this)
+  {
+    if (selectedRobotId() != 0)
+      KxQEscStopRobotFilter::getIt()->install();
+    else
+      KxQEscStopRobotFilter::getIt()->remove();
   }
   emit selectedRobotChanged(robotName);
 }

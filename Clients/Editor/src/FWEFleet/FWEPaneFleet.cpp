@@ -149,6 +149,10 @@ QObject* FWEPaneFleet::editableModeManager()
   {
     myModeManager = new FWEMapViewFleetModeManager(ownerWindow(), this, this);
     myModeManager->setRobotId(mySelectedRobotId);
+    // Ctrl+Shift+L and Ctrl+Shift+D toggle the robots' labels and items.
+    if (FWEEditFleetWindow* window = FWEMainSplitterPane::fleetWindow())
+      myModeManager->setRobotDetailsHandler(new FWEMapViewKeyRobotDetailsHandler(
+        window, int(Qt::ControlModifier | Qt::ShiftModifier)));
   }
   return myModeManager.data();
 }

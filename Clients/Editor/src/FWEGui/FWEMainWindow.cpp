@@ -990,6 +990,10 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
     myUndoGroup->setActiveStack(newWindow->undoStack()->qUndoStack());
     env->setCurrentRobotId(newWindow->findRemoteRobotId(true));
     newWindow->setInitialFocus();
+    // A fleet window stops its selected robot on Esc.
+    if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(newWindow))
+      if (fleet->selectedRobotId() != 0)
+        KxQEscStopRobotFilter::getIt()->install();
   }
   else
   {
