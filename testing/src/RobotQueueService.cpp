@@ -75,6 +75,11 @@ RobotQueueService::RobotQueueService(RobotServer &server, Mode mode, bool hasAct
         reply = modifyError(1, "unknown segment", id);
         return true;
       }
+      if (myModifyRefusal != 0)
+      {
+        reply = modifyError(myModifyRefusal, "refused", id);
+        return true;
+      }
       if (type == 5)
       {
         segment->goal = in.str();
@@ -357,6 +362,12 @@ void RobotQueueService::setDefaultPriorities(uint32_t pickup, uint32_t dropoff)
   std::lock_guard<std::mutex> l(myMutex);
   myPickupPriority = pickup;
   myDropoffPriority = dropoff;
+}
+
+void RobotQueueService::setModifyRefusal(uint8_t code)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myModifyRefusal = code;
 }
 
 void RobotQueueService::holdJobLists(bool isHeld)

@@ -77,6 +77,8 @@ public:
   /// While held, job-list replies are kept (as the queue stood then) until
   /// released.
   void holdJobLists(bool isHeld);
+  /// Refuses every "queueModify" with this failure code (0: obeys again).
+  void setModifyRefusal(uint8_t code);
   void releaseJobLists();
 
   // Raw pushes
@@ -116,6 +118,7 @@ private:
   bool myIsHeld = false;
   std::vector<std::pair<int, Bytes>> myHeld;
   int myJobListRequests = 0;
+  uint8_t myModifyRefusal = 0;
   int myNextSegment = 1;
   int myNextJob = 1;
 };

@@ -1,29 +1,143 @@
 #ifndef FWEPANEFLEET_H
 #define FWEPANEFLEET_H
 
-#include <QString>
-#include <QWidget>
+#include "FWEGui/FWEMainSplitterPane.h"
+#include "FWEMap/FWEHasMapView.h"
 
-/// The fleet window's pane of robots: tells which robot the user selected
-/// and takes a selection made elsewhere (the fleet map).
-class FWEPaneFleet : public QWidget
+#include <QMap>
+#include <QPersistentModelIndex>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+
+class FWEEditFleetWindow;
+class FWEMapViewFleetModeManager;
+class FWEPaneFleetRobotGrid;
+class FWEPaneFleetUserPrefs;
+class FWERobotsDashboardWidget;
+class FWEToolBarFleet;
+class KxQActionsMap;
+class KxQMap;
+class KxQMapItem;
+class KxQMapViewWidget;
+class KxQQueueData;
+class KxQRobotMapMgr;
+class QSplitter;
+
+/// The fleet window's map pane: the robots dashboard and grid above, the
+/// fleet tool bar and the map below, with every robot of the fleet on the
+/// map it uses (one scene per map). It follows the jobs pane's selection
+/// and tells which robot the user selected.
+class FWEPaneFleet : public FWEMainSplitterPane, public FWEHasMapView
 {
   Q_OBJECT
 
 public:
-  explicit FWEPaneFleet(QWidget* parent = nullptr);
+  /// One map a robot of the fleet uses: its scene and the robots on it.
+  struct MapInfo
+  {
+    QPointer<KxQMap> map;
+    bool isFirstShow = true;
+    bool isFitPending = true;
+    QPointF savedCenter;
+    double savedZoom = -1.0;
+    QMap<int, KxQRobotMapMgr*> managers;
+  };
+
+  explicit FWEPaneFleet(QWidget* fleetWindow, QWidget* parent = nullptr,
+                        const char* name = nullptr);
   ~FWEPaneFleet() override;
 
-  QString selectedRobot() const { return mySelectedRobot; }
+  QString selectedRobot() const { return mySelectedRobotName; }
+  int robotId() override { return myPaneRobotId; }
+
+  // FWEHasMapView
+  KxQMapView* mapView() override;
+  QObject* editableModeManager() override;
+  QWidget* mapViewQWidget() override;
+  int selectedRobotId() override { return mySelectedRobotId; }
+  QString selectedRobotName() override { return mySelectedRobotName; }
+  KxQActionsMap* mapActions() override { return myMapActions; }
+  bool canDraw() override { return false; }
+  bool canSelect() override { return false; }
+  KxQMapViewWidget* mapViewWidget() override { return myMapView; }
+
+  FWEToolBarFleet* toolBar() const { return myToolBar; }
+  FWEPaneFleetRobotGrid* robotGrid() const { return myRobotGrid; }
+  FWERobotsDashboardWidget* robotsDashboard() const { return myRobotsDashboard; }
+  QSplitter* topSplitter() const { return myTopSplitter; }
+  QString currentMapName() const { return myCurrentMapName; }
+  QStringList mapNames() const { return myMapInfos.keys(); }
+  /// The manager of a robot on a map, or null.
+  KxQRobotMapMgr* robotMapMgr(const QString& mapName, int robotId) const;
+  QList<KxQMapItem*> highlightedItems() const;
+  virtual bool isRobotInFleet(int robotId);
 
 signals:
   void selectedRobotChanged(QString robotName);
 
 public slots:
+  virtual void setRobotId(int robotId);
   virtual void setSelectedRobot(const QString& robotName);
+  virtual void setCenterOnRobot(const QString& robotName);
+  virtual void onSelectedJobSegmentChanged(const QModelIndex& index);
+  virtual void onViewOnGoal(const QString& goalName);
+  virtual void onViewOnRobot(const QString& robotName);
+  virtual void onQueueDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+  virtual void handleMapDataLoaded(const QString& mapIdText, bool isReload);
+  virtual void handleRobotAddedToMapData(const QString& mapId, int robotId);
+  virtual void handleRobotRemovedFromMapData(const QString& mapId, int robotId);
+  virtual void handleAboutToDeleteMapData(const QString& mapId);
+  virtual void handleRobotToolkitShutdown(int robotId, const QString& robotName);
+  virtual void handleRobotToolkitInitialized(int robotId, const QString& robotName);
+  virtual void handleTopSplitterMoved(int pos, int index);
+  void replaceRobotId(int oldRobotId, int newRobotId) override;
+  void setInitialFocus() override;
+  void releaseFocus() override;
+  virtual void showMap(KxQMap* map);
+  virtual void connectToMapView();
+
+protected slots:
+  void handleMapItemsCreated();
+
+protected:
+  virtual KxQRobotMapMgr* createRobotMapMgr(int robotId, KxQMap* map);
+  virtual QString doRobotAddedToMapData(const QString& mapId, int robotId);
+  virtual void createRobotItemsForMapData(MapInfo* info, const QString& mapId);
+  virtual void updateRobotMapMgrs(const QString& mapId, bool isVisible);
+  virtual void highlightGoalInMap(const QModelIndex& queueDataIndex);
+  virtual bool removeRobotIdFromMapInfo(int robotId, MapInfo* info);
+  virtual void restoreTopSplitter();
+  virtual void saveTopSplitter();
+  /// Connects the map signals of the fleet's robot toolkits and takes in
+  /// the maps they already use.
+  void bindFleetToolkits();
+  void clearHighlights();
+  void highlightItem(KxQMapItem* item);
+  void fitView(MapInfo* info);
+  MapInfo* infoOfMap(KxQMap* map);
 
 private:
-  QString mySelectedRobot;
+  QPointer<FWEPaneFleetUserPrefs> myUserPrefsPtr;
+  QSplitter* myTopSplitter;
+  QSplitter* myBottomSplitter;
+  FWERobotsDashboardWidget* myRobotsDashboard;
+  FWEPaneFleetRobotGrid* myRobotGrid;
+  FWEToolBarFleet* myToolBar;
+  KxQMapViewWidget* myMapView;
+  QPointer<FWEMapViewFleetModeManager> myModeManager;
+  KxQActionsMap* myMapActions;
+  QPointer<KxQQueueData> myQueueDataPtr;
+  int myPaneRobotId;
+  QString mySelectedRobotName;
+  int mySelectedRobotId;
+  QString mySelectedJobId;
+  QString mySelectedSegmentId;
+  QPersistentModelIndex mySelectedJobIndex;
+  QMap<QString, MapInfo*> myMapInfos;
+  QString myCurrentMapName;
+  bool myIsLoading;
+  QList<QPointer<KxQMapItem>> myHighlightedItems;
 };
 
 #endif // FWEPANEFLEET_H

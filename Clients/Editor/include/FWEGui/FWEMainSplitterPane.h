@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class FWEEditFleetWindow;
 class QFrame;
 
 /// Base of the panes that map and fleet windows place in their splitters:
@@ -19,6 +20,8 @@ public:
 
   virtual int robotId();
   QWidget* ownerWindow() const;
+  /// The owning window as a fleet window, or null.
+  FWEEditFleetWindow* fleetWindow() const;
 
 public slots:
   virtual void replaceRobotId(int oldRobotId, int newRobotId);

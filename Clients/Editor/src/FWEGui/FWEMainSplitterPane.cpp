@@ -1,5 +1,7 @@
 #include "FWEGui/FWEMainSplitterPane.h"
 
+#include "FWEFleet/FWEEditFleetWindow.h"
+
 #include "FWEGui/FWEMainWindow.h"
 
 #include <QFrame>
@@ -40,4 +42,9 @@ QFrame* FWEMainSplitterPane::createSeparatorLine()
   line->setLineWidth(1);
   line->setMidLineWidth(0);
   return line;
+}
+
+FWEEditFleetWindow* FWEMainSplitterPane::fleetWindow() const
+{
+  return qobject_cast<FWEEditFleetWindow*>(myOwnerWindow.data());
 }

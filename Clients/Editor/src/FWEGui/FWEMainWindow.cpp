@@ -1,6 +1,12 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEPortalis/FWEEditPortalisWindow.h"
+#include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEGui/FWEDashboards.h"
+#include "FWEGui/FWEPaneFleetUserPrefs.h"
+#include "FWEGui/FWEPaneJobsAddDialog.h"
+#include "FWEGui/FWEPaneJobsUserPrefs.h"
+#include "FWEGui/FWEPaneStatistics.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEGui/FWEActionsMapInsert.h"
@@ -173,6 +179,7 @@ void FWEMainWindow::init()
   myActionSets[8] = new FWEActionsDebug(this);
   FWETasksDialog::installCreators();
   FWERobotMonitorDialog::installCreators();
+  FWEDashboardDialog::installCreator();
 
   FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
   KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
@@ -304,6 +311,9 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
     case 3:
       myUserPrefsOfType[type] = new FWERobotDigitalIODialogUserPrefs("DigitalIO", true, this);
       break;
+    case 4:
+      myUserPrefsOfType[type] = new FWEPaneJobsAddDialogUserPrefs("AddJob", true, this);
+      break;
     case 5:
     case 6:
     case 7:
@@ -329,6 +339,18 @@ KxQUserPrefs* FWEMainWindow::userPrefsOfType(int type)
       break;
     case 12:
       myUserPrefsOfType[type] = new FWERobotDataStoreUserPrefs("MapCentralDataStore", true, this);
+      break;
+    case 13:
+      myUserPrefsOfType[type] = new FWEPaneJobsUserPrefs(true, this);
+      break;
+    case 14:
+      myUserPrefsOfType[type] = new FWEPaneFleetUserPrefs(true, this);
+      break;
+    case 15:
+      myUserPrefsOfType[type] = new FWEPaneStatisticsUserPrefs(true, this);
+      break;
+    case 16:
+      myUserPrefsOfType[type] = new FWEDashboardDialogUserPrefs("Dashboard", true, this);
       break;
     case 17:
       myUserPrefsOfType[type] = new FWEMacrosDialogUserPrefs(QStringLiteral("Macros"), true, this);
@@ -818,6 +840,10 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
     {FWEFileFormats::PORTALIS_FORMAT, &FWEEditPortalisWindow::makeTitle,
      [](const QString& server, QWidget* parent) -> FWEEditWindow* {
        return new FWEEditPortalisWindow(server, parent, "portalis", QStringLiteral("status"));
+     }},
+    {FWEFileFormats::FLEET_FORMAT, &FWEEditFleetWindow::windowKey,
+     [](const QString& server, QWidget* parent) -> FWEEditWindow* {
+       return new FWEEditFleetWindow(server, parent);
      }}};
   const SpecialWindowKind* kind = nullptr;
   for (const SpecialWindowKind& candidate : specialKinds)
@@ -976,6 +1002,10 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
     myUndoGroup->setActiveStack(newWindow->undoStack()->qUndoStack());
     env->setCurrentRobotId(newWindow->findRemoteRobotId(true));
     newWindow->setInitialFocus();
+    // A fleet window stops its selected robot on Esc.
+    if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(newWindow))
+      if (fleet->selectedRobotId() != 0)
+        KxQEscStopRobotFilter::getIt()->install();
   }
   else
   {

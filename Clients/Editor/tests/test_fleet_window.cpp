@@ -1,0 +1,617 @@
+// The fleet window against a central server of the fleet fixture: its
+// panes, the jobs table and its actions (through the real queue requests),
+// the add-job dialog, the dashboards and the robot grid.
+
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include "FWEClient/FWEToolkitInitializer.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEFleet/FWEEditFleetWindowUserPrefs.h"
+#include "FWEFleet/FWEPaneFleet.h"
+#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWEGui/FWEDashboards.h"
+#include "FWEGui/FWEJobColumnDelegates.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEPaneFleetRobotGrid.h"
+#include "FWEGui/FWEPaneJobs.h"
+#include "FWEGui/FWEPaneJobsAddDialog.h"
+#include "FWEGui/FWEPaneStatistics.h"
+#include "FWEGui/FWEToolBarFleet.h"
+#include "KxQArgModel/KxQArgSearchProxyModel.h"
+#include "KxQArgModel/KxQSortFilterProxyModel.h"
+#include "KxQArgView/KxQArgTreeView.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQEscStopRobotFilter.h"
+#include "KxQGui/KxQPseudoTabWidget.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapView.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "KxQMap/KxQRobotMapMgr.h"
+#include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQQueueDataJob.h"
+#include "KxQRobot/KxQQueueDataJobSegment.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQRobot/KxQUserInfo.h"
+#include "KxQTree/KxQJobTreeProxyModel.h"
+
+#include "fwtesting/RobotDataStoreService.h"
+#include "fwtesting/RobotQueueService.h"
+#include "fwtesting/SimulatedFleet.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using fwtest::RobotQueueService;
+using fwtest::SimulatedFleet;
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace fwe_fleet_window_test
+{
+typedef RobotQueueService::Segment Segment;
+
+Segment fleetSegment(const std::string& id, const std::string& jobId, const std::string& goal,
+                     const std::string& robot, uint8_t state = 1, uint8_t type = 1,
+                     const std::string& linked = "None")
+{
+  Segment s;
+  s.id = id;
+  s.jobId = jobId;
+  s.goal = goal;
+  s.robot = robot;
+  s.state = state;
+  s.jobState = state;
+  s.segmentType = type;
+  s.priority = 10;
+  s.timeQueued = 1700000000;
+  s.linkedId = linked;
+  return s;
+}
+
+QList<FWEEditWindow*> fleetOpenWindows()
+{
+  QList<FWEEditWindow*> windows;
+  for (QMdiSubWindow* sub : FWEMainWindow::getIt()->mdiArea()->subWindowList())
+  {
+    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
+    if (window != nullptr && !window->isClosing())
+      windows << window;
+  }
+  return windows;
+}
+
+/// The number of requests of a name the server received, and their bodies.
+std::vector<fwtest::Bytes> fleetBodies(fwtest::RobotServer& server, const std::string& name)
+{
+  std::vector<fwtest::Bytes> bodies;
+  const uint16_t command = server.commandOf(name);
+  for (const fwtest::RobotServer::Received& r : server.received())
+    if (r.command == command)
+      bodies.push_back(r.body);
+  return bodies;
+}
+
+bool fleetBodyHas(const fwtest::Bytes& body, const std::string& text)
+{
+  return std::string(body.begin(), body.end()).find(text) != std::string::npos;
+}
+
+class FWEFleetWindowTest : public ::testing::Test
+{
+protected:
+  static void SetUpTestSuite()
+  {
+    FWEMainWindow::getIt()->resize(1200, 900);
+    FWEMainWindow::getIt()->show();
+    flushEvents();
+  }
+
+  void SetUp() override
+  {
+    fleet.reset(new SimulatedFleet({"identGetConnectionID"}));
+    queue.reset(new RobotQueueService(fleet->central(), RobotQueueService::Mode::Central));
+    fwtest::ConfigParam completed = fwtest::ConfigParam::Int("Jobs Completed", 7, 0, 1000);
+    fwtest::ConfigParam clock = fwtest::ConfigParam::Text("DateAndTime", "Wed Dec 16 04:00:00 2026");
+    store.reset(new fwtest::RobotDataStoreService(
+      fleet->central(), {{"Counts", "Queue counts", "Queuing Statistics"}, {"Clock", "Clock", "Server"}},
+      {{completed, "Counts"}, {clock, "Clock"}}));
+    for (const char* name : {"R1", "R2", "R3"})
+    {
+      SimulatedFleet::Entry entry = fleet->startRobot(name, {"identSetConnectionID", "stop"});
+      fleet->list(entry);
+    }
+  }
+
+  void TearDown() override
+  {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget))
+        box->hide();
+    for (FWEEditWindow* window : fleetOpenWindows())
+      window->close();
+    EXPECT_TRUE(waitFor([] { return fleetOpenWindows().isEmpty(); }));
+    flushEvents();
+    kxqtest::clearToolkits();
+    flushEvents();
+    fleet->central().stop();
+    queue.reset();
+    store.reset();
+    fleet.reset();
+  }
+
+  /// Starts the central server with the segments and connects the client to
+  /// it and its three robots.
+  bool connectFleet(std::vector<Segment> segments)
+  {
+    queue->setSegments(std::move(segments));
+    if (!fleet->startCentral())
+      return false;
+    centralId = FWEToolkitInitializer::getIt()->connectToServer(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+    if (centralId == 0)
+      return false;
+    return waitFor([&] {
+      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(centralId);
+      if (toolkit == nullptr || !toolkit->isInit() || toolkit->getQueueData() == nullptr)
+        return false;
+      KxQSubRobotListData* list = toolkit->getSubRobotListData();
+      if (list == nullptr || list->rowCount() != 3)
+        return false;
+      for (const char* name : {"R1", "R2", "R3"})
+      {
+        KxQRobotToolkit* robot =
+          KxQRobotToolkit::getIt(KxQEnv::getIt()->subRobotId(name, centralId));
+        if (robot == nullptr || !robot->isInit())
+          return false;
+      }
+      return true;
+    });
+  }
+
+  FWEEditFleetWindow* openWindow()
+  {
+    auto* window = qobject_cast<FWEEditFleetWindow*>(FWEMainWindow::getIt()->addRemoteEditSpecialWindow(
+      QStringLiteral("Central"), FWEFileFormats::FLEET_FORMAT));
+    if (window != nullptr)
+    {
+      window->show();
+      flushEvents();
+    }
+    return window;
+  }
+
+  FWEPaneJobsWidget* jobsOf(FWEEditFleetWindow* window)
+  {
+    return window->jobsPane() != nullptr ? window->jobsPane()->jobsWidget() : nullptr;
+  }
+
+  /// The table index of a segment (column 0) or invalid.
+  QModelIndex tableIndexOf(FWEPaneJobsWidget* jobs, const QString& segmentId, int column = 0)
+  {
+    KxQQueueData* data = jobs->queueData();
+    const QModelIndex source = data->jobSegmentIndex(segmentId);
+    const QModelIndex proxied = jobs->proxyModel()->mapFromSource(source);
+    return proxied.sibling(proxied.row(), column);
+  }
+
+  std::unique_ptr<SimulatedFleet> fleet;
+  std::unique_ptr<RobotQueueService> queue;
+  std::unique_ptr<fwtest::RobotDataStoreService> store;
+  int centralId = 0;
+};
+} // namespace fwe_fleet_window_test
+
+using namespace fwe_fleet_window_test;
+
+TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
+{
+  ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
+                            fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1"),
+                            fleetSegment("S3", "J2", "Dock7", "R2", 7, 1),
+                            fleetSegment("S4", "J3", "Line3", "R3", 6, 1),
+                            fleetSegment("S5", "J4", "Dock7", "R3", 3, 1)}));
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ(window, openWindow()) << "one window per server";
+  ASSERT_NE(nullptr, window->jobsPane());
+  ASSERT_NE(nullptr, window->statisticsPane());
+  ASSERT_NE(nullptr, window->fleetPane());
+  ASSERT_NE(nullptr, window->tabWidget());
+  EXPECT_EQ(QStringLiteral("&Jobs"), window->tabWidget()->tabText(0));
+  EXPECT_EQ(window->jobsPane(), window->tabWidget()->widget(window->tabWidget()->currentIndex()));
+
+  FWEPaneJobsWidget* jobs = jobsOf(window);
+  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 4; }))
+    << jobs->queueData()->rowCount();
+  kxqtest::MessageCapture capture(true);
+  QAbstractItemModelTester tester(jobs->proxyModel(),
+                                  QAbstractItemModelTester::FailureReportingMode::Warning);
+  // Live: a new job shows; the default sort puts job ids in descending order.
+  queue->addSegment(fleetSegment("S6", "J5", "Dock7", "R2"));
+  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 5; }));
+  EXPECT_EQ("J5", jobs->proxyModel()->index(0, 0).data().toString());
+  EXPECT_EQ(0, capture.count("FAIL!"));
+
+  // Failed and Cancelling count only in the total.
+  FWEJobsDashboardWidget* dashboard = window->jobsPane()->jobsDashboard();
+  ASSERT_TRUE(waitFor([&] { return dashboard->countLabel("totalJobs")->text() == "5"; }));
+  EXPECT_EQ("2", dashboard->countLabel("pending")->text());
+  EXPECT_EQ("1", dashboard->countLabel("interrupted")->text());
+  EXPECT_EQ("-", dashboard->countLabel("cancelled")->text());
+  EXPECT_EQ("-", dashboard->countLabel("inProgress")->text());
+  // Many model signals in one turn give one recount.
+  const int passes = dashboard->countPasses();
+  for (int i = 0; i < 10; ++i)
+    dashboard->onQueueDataChanged();
+  EXPECT_EQ(passes, dashboard->countPasses());
+  flushEvents();
+  EXPECT_EQ(passes + 1, dashboard->countPasses());
+
+  // The statistics page shows the queue's section of the data store only.
+  FWEPaneStatisticsWidget* statistics = window->statisticsPane()->statisticsWidget();
+  ASSERT_TRUE(waitFor([&] {
+    QAbstractItemModel* model = statistics->treeView()->model();
+    return model != nullptr && model->rowCount() == 1 &&
+           model->index(0, 0).data().toString() == "Queuing Statistics";
+  }));
+  // A new binding replaces the proxy: the old one is not left behind.
+  window->statisticsPane()->setRobotId(centralId);
+  flushEvents();
+  EXPECT_EQ(1, statistics->findChildren<KxQArgSearchProxyModel*>().size());
+
+  // The fleet pane: the robots dashboard and one tile per robot.
+  FWEPaneFleet* fleetPane = window->fleetPane();
+  ASSERT_TRUE(waitFor([&] { return fleetPane->robotGrid()->tileCount() == 3; }));
+  EXPECT_EQ("3", fleetPane->robotsDashboard()->countLabel("totalRobots")->text());
+  EXPECT_TRUE(fleetPane->toolBar()->isVisibleTo(window));
+
+  // The dashboard dialog of a robot of the fleet shows the fleet's two
+  // dashboards.
+  FWEActionsRobotTools::DialogCreator creator =
+    FWEActionsRobotTools::dialogCreator(FWEActionsRobotTools::DASHBOARD_DIALOG);
+  ASSERT_NE(nullptr, creator);
+  std::unique_ptr<QWidget> made(creator(FWEActionsRobotTools::DASHBOARD_DIALOG, nullptr));
+  auto* dialog = qobject_cast<FWEDashboardDialog*>(made.get());
+  ASSERT_NE(nullptr, dialog);
+  dialog->setRobotId(KxQEnv::getIt()->subRobotId("R1", centralId));
+  ASSERT_NE(nullptr, dialog->jobsDashboard());
+  ASSERT_NE(nullptr, dialog->robotsDashboard());
+  EXPECT_EQ("5", dialog->jobsDashboard()->countLabel("totalJobs")->text());
+  EXPECT_EQ("3", dialog->robotsDashboard()->countLabel("totalRobots")->text());
+  EXPECT_TRUE(dialog->windowTitle().endsWith(" - Central"));
+
+  // A picture of the window for a look, when asked for.
+  const QString shot = qEnvironmentVariable("FW_FLEET_SHOT");
+  if (!shot.isEmpty())
+  {
+    KxQEnv::getIt()->setIconPath(QStringLiteral(FW_EDITOR_SOURCE_DIR "/../../resources/icons/"));
+    window->jobsPane()->jobsDashboard()->setupIcons();
+    fleetPane->robotsDashboard()->setupIcons();
+    window->parentWidget()->resize(1100, 800);
+    flushEvents();
+    window->grab().save(shot);
+  }
+}
+
+TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)
+{
+  std::vector<Segment> segments = {fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
+                                   fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1")};
+  for (int i = 2; i <= 12; ++i)
+    segments.push_back(fleetSegment("T" + std::to_string(i), "J" + std::to_string(i), "Dock7",
+                                    "R2", 1, 1));
+  ASSERT_TRUE(connectFleet(segments));
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEPaneJobsWidget* jobs = jobsOf(window);
+  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 12; }));
+  jobs->treeView()->expandAll();
+  const QModelIndex s1 = tableIndexOf(jobs, "S1");
+  ASSERT_TRUE(s1.isValid());
+  jobs->treeView()->selectionModel()->select(
+    s1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  ASSERT_TRUE(waitFor([&] { return jobs->cancelButton()->isEnabled(); }));
+  EXPECT_EQ("Cancel Job J1", jobs->cancelJobsAction()->text());
+  const int boxesBefore = FWEMainWindow::getIt()->findChildren<QMessageBox*>().size();
+  {
+    kxqtest::BoxAnswerer answer(QStringLiteral("No"));
+    jobs->cancelSelectedJobs();
+    ASSERT_EQ(1, answer.texts.size());
+    EXPECT_EQ("Cancel job J1 (S1, S2)?", answer.texts[0]);
+  }
+  flushEvents();
+  // The question box goes once answered.
+  EXPECT_EQ(boxesBefore, FWEMainWindow::getIt()->findChildren<QMessageBox*>().size());
+  EXPECT_TRUE(fleetBodies(fleet->central(), "queueCancel").empty());
+  {
+    kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
+    jobs->cancelSelectedJobs();
+  }
+  ASSERT_TRUE(waitFor([&] { return !fleetBodies(fleet->central(), "queueCancel").empty(); }));
+  flushEvents();
+  const auto cancels = fleetBodies(fleet->central(), "queueCancel");
+  ASSERT_EQ(1u, cancels.size());
+  EXPECT_TRUE(fleetBodyHas(cancels[0], "Cancelled_by_Floorwright"));
+  EXPECT_TRUE(fleetBodyHas(cancels[0], "J1"));
+
+  // Twelve jobs: ten are listed, then "...".
+  jobs->treeView()->selectAll();
+  kxqtest::BoxAnswerer answer(QStringLiteral("No"));
+  jobs->cancelSelectedJobs();
+  ASSERT_EQ(1, answer.texts.size());
+  EXPECT_TRUE(answer.texts[0].startsWith("Cancel the following jobs?\n\n"));
+  EXPECT_TRUE(answer.texts[0].endsWith("\n..."));
+  EXPECT_EQ(10, answer.texts[0].count('\n') - 2);
+}
+
+TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
+{
+  ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
+                            fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1")}));
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEPaneJobsWidget* jobs = jobsOf(window);
+  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 1; }));
+  jobs->treeView()->expandAll();
+  const QModelIndex priority = tableIndexOf(jobs, "S1", KxQQueueData::PRIORITY_COLUMN);
+  ASSERT_TRUE(priority.isValid());
+  FWEJobPriorityColumnDelegate* delegate = jobs->priorityDelegate();
+  QStyleOptionViewItem option;
+  auto edit = [&](int value) {
+    std::unique_ptr<QWidget> editor(
+      delegate->createEditor(jobs->treeView()->viewport(), option, priority));
+    delegate->setEditorData(editor.get(), priority);
+    auto* spin = qobject_cast<QSpinBox*>(editor.get());
+    EXPECT_EQ(10, spin->value());
+    spin->setValue(value);
+    delegate->setModelData(editor.get(), jobs->proxyModel(), priority);
+  };
+  // The same value asks nothing.
+  edit(10);
+  EXPECT_FALSE(delegate->messageBox()->isVisible());
+  {
+    kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
+    edit(15);
+    ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }));
+    EXPECT_EQ("Change J1 > S1 priority from '10' to '15'?", answer.texts[0]);
+  }
+  ASSERT_TRUE(waitFor([&] {
+    return jobs->queueData()->findJobSegment("S1")->priority() == 15;
+  }));
+  EXPECT_EQ(15, queue->segments()[0].priority);
+
+  // A goal that differs only in letter case asks nothing.
+  const QModelIndex goal = tableIndexOf(jobs, "S1", KxQQueueData::GOAL_NAME_COLUMN);
+  QComboBox combo;
+  combo.addItem("dock7");
+  jobs->goalDelegate()->setModelData(&combo, jobs->proxyModel(), goal);
+  EXPECT_FALSE(jobs->goalDelegate()->messageBox()->isVisible());
+
+  // A refusal shows the failure picture; Ok acknowledges it.
+  queue->setModifyRefusal(3);
+  {
+    kxqtest::BoxAnswerer answer(QStringLiteral("Yes"));
+    std::unique_ptr<QWidget> editor(
+      delegate->createEditor(jobs->treeView()->viewport(), option, priority));
+    delegate->setEditorData(editor.get(), priority);
+    qobject_cast<QSpinBox*>(editor.get())->setValue(25);
+    delegate->setModelData(editor.get(), jobs->proxyModel(), priority);
+    ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }));
+  }
+  const QModelIndex icon = tableIndexOf(jobs, "S1", KxQQueueData::ICON_COLUMN);
+  FWEJobIconColumnDelegate* icons = jobs->iconDelegate();
+  ASSERT_TRUE(waitFor([&] { return icons->pictureFile(icon) == "box_failure.png"; }));
+  {
+    kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+    icons->showFailureReason(icon);
+    ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }));
+    EXPECT_TRUE(answer.texts[0].startsWith("The job segment 'S1' could not be modified"));
+  }
+  ASSERT_TRUE(waitFor([&] { return icons->pictureFile(icon) == "pending_pickup.png"; }));
+
+  // Each new queue binding replaces the delegate's box: none is left over.
+  QPointer<QMessageBox> first = delegate->messageBox();
+  delegate->setQueueData(jobs->queueData());
+  EXPECT_TRUE(first.isNull());
+  EXPECT_NE(nullptr, delegate->messageBox());
+}
+
+TEST_F(FWEFleetWindowTest, AddJobComposesSendsAndKeepsAHistory)
+{
+  ASSERT_TRUE(connectFleet({}));
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEPaneJobsWidget* jobs = jobsOf(window);
+  ASSERT_NE(nullptr, jobs);
+  // An empty queue: five "-" and a total of 0.
+  FWEJobsDashboardWidget* dashboard = window->jobsPane()->jobsDashboard();
+  for (const char* stem : {"interrupted", "cancelled", "inProgress", "pending", "completed"})
+    EXPECT_EQ("-", dashboard->countLabel(stem)->text()) << stem;
+  EXPECT_EQ("0", dashboard->countLabel("totalJobs")->text());
+
+  FWEPaneJobsAddDialog* dialog = jobs->addDialog();
+  ASSERT_NE(nullptr, dialog);
+  KxQMapData goals(QStringLiteral("goals.map"), nullptr);
+  dialog->setMapData(&goals);
+  dialog->doNotCloseCheckBox()->setChecked(true);
+  ASSERT_EQ(1, dialog->jobModel()->rowCount());
+  auto setGoal = [&](int row, const QString& name) {
+    QComboBox combo;
+    combo.addItem(name);
+    dialog->goalDelegate()->setModelData(&combo, dialog->jobModel(),
+                                         dialog->jobModel()->index(row, KxQQueueData::GOAL_NAME_COLUMN));
+  };
+  setGoal(0, "Dock7");
+  dialog->addDropoff();
+  setGoal(1, "Line3");
+  dialog->jobIdEdit()->setText("J7");
+  EXPECT_EQ("queueMulti 2 2 Dock7 pickup 10 Line3 dropoff 20 J7", dialog->commandLabel()->text());
+  ASSERT_TRUE(dialog->submitButton()->isEnabled());
+  dialog->submitButton()->click();
+  ASSERT_TRUE(waitFor([&] { return !fleetBodies(fleet->central(), "queueMultiGoalTwoArgPer").empty(); }));
+  const auto bodies = fleetBodies(fleet->central(), "queueMultiGoalTwoArgPer");
+  EXPECT_TRUE(fleetBodyHas(bodies[0], "Dock7") && fleetBodyHas(bodies[0], "Line3") &&
+              fleetBodyHas(bodies[0], "J7"));
+  ASSERT_TRUE(waitFor([&] { return jobs->queueData()->findJob("J7") != nullptr; }));
+
+  // Ten different submissions keep nine behind "<New>"; a repeat moves up.
+  for (int i = 1; i <= 10; ++i)
+  {
+    dialog->jobIdEdit()->setText(QString("K%1").arg(i));
+    dialog->submitButton()->click();
+  }
+  EXPECT_EQ(10, dialog->historyBox()->count());
+  EXPECT_EQ("<New>", dialog->historyBox()->itemText(0));
+  EXPECT_TRUE(dialog->historyBox()->itemText(1).endsWith("K10"));
+  dialog->jobIdEdit()->setText("K5");
+  dialog->submitButton()->click();
+  EXPECT_EQ(10, dialog->historyBox()->count());
+  EXPECT_TRUE(dialog->historyBox()->itemText(1).endsWith("K5"));
+  EXPECT_EQ(1, dialog->historyBox()->findText(dialog->commandLabel()->text()));
+
+  // Ids stay unique after a removal in the middle; row 0 is never removed.
+  dialog->historyBox()->setCurrentIndex(0);
+  ASSERT_EQ(1, dialog->jobModel()->rowCount());
+  dialog->addDropoff();
+  dialog->addPickup();
+  dialog->segmentsTable()->selectRow(1);
+  dialog->removeSelectedSegment();
+  dialog->addPickup();
+  QStringList ids;
+  for (int row = 0; row < dialog->jobModel()->rowCount(); ++row)
+    ids << dialog->jobModel()->index(row, 0).data().toString();
+  EXPECT_EQ(3, ids.size());
+  EXPECT_EQ(3, QSet<QString>(ids.begin(), ids.end()).size()) << ids.join(",").toStdString();
+  dialog->segmentsTable()->selectRow(0);
+  EXPECT_FALSE(dialog->removeButton()->isEnabled());
+  // Adding stops at 50 rows.
+  while (dialog->addPickupButton()->isEnabled() && dialog->jobModel()->rowCount() < 60)
+    dialog->addPickup();
+  EXPECT_EQ(50, dialog->jobModel()->rowCount());
+  EXPECT_FALSE(dialog->addDropoffButton()->isEnabled());
+}
+
+TEST_F(FWEFleetWindowTest, GridSelectionReachesMapJobsAndTheCurrentRobot)
+{
+  ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
+                            fleetSegment("S2", "J2", "Line3", "R2", 2, 1)}));
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEPaneFleet* fleetPane = window->fleetPane();
+  FWEPaneFleetRobotGrid* grid = fleetPane->robotGrid();
+  FWEPaneJobsWidget* jobs = jobsOf(window);
+  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == 3 && jobs->proxyModel()->rowCount() == 2; }));
+  // Sorted by name.
+  EXPECT_EQ("R1", grid->tileAt(0)->robotName());
+  EXPECT_EQ("R3", grid->tileAt(2)->robotName());
+
+  // A click on R2's tile selects R2 in the map and in the jobs, and makes
+  // it the current robot.
+  grid->listView()->setCurrentIndex(grid->proxyModel()->index(1, 0));
+  flushEvents();
+  const int r2 = KxQEnv::getIt()->subRobotId("R2", centralId);
+  EXPECT_EQ("R2", fleetPane->selectedRobotName());
+  EXPECT_EQ(r2, fleetPane->selectedRobotId());
+  EXPECT_EQ(r2, KxQEnv::getIt()->currentRobotId());
+  const QModelIndexList selected = jobs->treeView()->selectionModel()->selectedRows(0);
+  ASSERT_FALSE(selected.isEmpty());
+  EXPECT_EQ("R2", selected[0].sibling(selected[0].row(), KxQQueueData::ROBOT_NAME_COLUMN).data());
+  // The active fleet window with a selected robot stops it on Esc.
+  FWEMainWindow::getIt()->activateEditWindow(window);
+  flushEvents();
+  EXPECT_TRUE(KxQEscStopRobotFilter::getIt()->isInstalled());
+
+  // A state filter that hides every tile; clearing it brings R2 back
+  // selected. Rebuilds come once per turn, not per signal.
+  const int rebuilds = grid->rebuildCount();
+  grid->proxyModel()->setAcceptNoneFilter(2);
+  grid->proxyModel()->setAcceptNoneFilter(3);
+  flushEvents();
+  EXPECT_EQ(rebuilds + 1, grid->rebuildCount());
+  EXPECT_EQ(0, grid->tileCount());
+  EXPECT_TRUE(grid->filterContainer()->isVisibleTo(grid));
+  grid->resetFiltering();
+  flushEvents();
+  EXPECT_EQ(3, grid->tileCount());
+  EXPECT_EQ("R2", grid->selectedRobotName());
+  EXPECT_EQ(1, grid->listView()->currentIndex().row());
+}
+
+TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlong)
+{
+  ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
+                            fleetSegment("S2", "J2", "Line3", "R3", 1, 1)}));
+  KxQEnv* env = KxQEnv::getIt();
+  const int r1 = env->subRobotId("R1", centralId);
+  const int r2 = env->subRobotId("R2", centralId);
+  const int r3 = env->subRobotId("R3", centralId);
+  // Two maps: R1 and R2 on the hall, R3 on the yard.
+  env->createMapData("hall.map", nullptr);
+  env->createMapData("yard.map", nullptr);
+  env->setRobotMap(r1, "hall.map");
+  env->setRobotMap(r2, "hall.map");
+  env->setRobotMap(r3, "yard.map");
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEPaneFleet* fleetPane = window->fleetPane();
+  ASSERT_TRUE(waitFor([&] { return fleetPane->mapNames().size() == 2; }));
+  EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r1));
+  EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r2));
+  EXPECT_EQ(nullptr, fleetPane->robotMapMgr("hall.map", r3));
+  EXPECT_NE(nullptr, fleetPane->robotMapMgr("yard.map", r3));
+
+  // Selecting a robot on the other map brings that map into the view; a
+  // job of R1 brings the hall back.
+  fleetPane->setSelectedRobot("R3");
+  EXPECT_EQ("yard.map", fleetPane->currentMapName());
+  EXPECT_EQ("yard.map", fleetPane->mapView()->mapData()->mapId());
+  FWEPaneJobsWidget* jobs = jobsOf(window);
+  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 2; }));
+  const QModelIndex j1 = tableIndexOf(jobs, "S1");
+  jobs->treeView()->expandAll();
+  jobs->treeView()->selectionModel()->select(
+    j1, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  EXPECT_EQ("R1", fleetPane->selectedRobotName());
+  EXPECT_EQ("hall.map", fleetPane->currentMapName());
+
+  // Ctrl+Shift+D and Ctrl+Shift+L toggle the robots' items and labels; D
+  // alone does nothing.
+  FWEMapViewKeyRobotDetailsHandler keys(window, int(Qt::ControlModifier | Qt::ShiftModifier));
+  const bool items = window->userPrefs()->isShowRobotItems();
+  keys.handleKeyPressed(QString(), int(Qt::ControlModifier), Qt::Key_D);
+  EXPECT_EQ(items, window->userPrefs()->isShowRobotItems());
+  keys.handleKeyPressed(QString(), int(Qt::ControlModifier | Qt::ShiftModifier), Qt::Key_D);
+  EXPECT_EQ(!items, window->userPrefs()->isShowRobotItems());
+  const bool labels = window->userPrefs()->isShowRobotLabels();
+  keys.handleKeyPressed(QString(), int(Qt::ControlModifier | Qt::ShiftModifier), Qt::Key_L);
+  EXPECT_EQ(!labels, window->userPrefs()->isShowRobotLabels());
+
+  // The hall's data goes while it is shown: its managers and scene go
+  // first, the yard takes the view, and nothing refers to the old scene.
+  QPointer<KxQRobotMapMgr> manager = fleetPane->robotMapMgr("hall.map", r1);
+  ASSERT_TRUE(env->deleteMapData("hall.map"));
+  flushEvents();
+  EXPECT_TRUE(manager.isNull());
+  EXPECT_EQ(QStringList({"yard.map"}), fleetPane->mapNames());
+  EXPECT_EQ("yard.map", fleetPane->currentMapName());
+  fleetPane->mapViewWidget()->repaint();
+  flushEvents();
+}
