@@ -82,7 +82,7 @@ FWEToolBarMapInsert::FWEToolBarMapInsert(FWEActionsMapInsert* actions, const QSt
     myToolBar->addSeparator();
     createMoveButtons();
     myToolBar->addSeparator();
-    // Help comes with its window: its action is not made until then.
+    addAction(actions->helpAction());
     connect(actions, &FWEActionsMapInsert::insertLockedChanged, this,
             &FWEToolBarMapInsert::updateButtonsEnabled);
     connect(actions, &FWEActionsMapInsert::inProgressChanged, this,
