@@ -1109,6 +1109,16 @@ TEST_F(FWEMapInsertTest, InsertMapRefusesAMapNamedLikeTheOpenOneAndStartsAnother
   EXPECT_TRUE(actions->isInProgress());
   EXPECT_TRUE(FWEMainWindow::getIt()->insertToolBar()->isVisible());
   EXPECT_FALSE(actions->insertMapAction()->isEnabled());
+  const QString shots = QString::fromUtf8(qgetenv("FW_SCAN_SHOTS"));
+  if (!shots.isEmpty())
+  {
+    flushEvents();
+    FWEMainWindow::getIt()->insertToolBar()->grab().save(shots + "/insert_palette.png");
+    actions->helpAction()->trigger();
+    flushEvents();
+    actions->helpDialog()->grab().save(shots + "/insert_help.png");
+    actions->helpDialog()->close();
+  }
 
   // A window without an insertion hides the tool bar, its own shows it.
   actions->handleEditWindowActivated(nullptr);

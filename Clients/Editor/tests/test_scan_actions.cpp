@@ -12,7 +12,10 @@
 #include "FWEMap/FWEMapScannerUserPrefs.h"
 #include "KxQCore/KxQCustomEvent.h"
 #include "KxQCore/KxQDoubleRect.h"
+#include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQReadingsTypeRegistry.h"
+#include "KxVideoEx/KxCorrected2dProcessor.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
@@ -318,17 +321,18 @@ TEST_F(ScanActionsTest, BatchModeSavesTheMadeMapUnderItsDatedNameWithoutADialog)
   // The save has ended: its request is answered and no temporary file is
   // left beside the map.
   ASSERT_TRUE(waitFor(
-    [&] {
-      bool isSaved = false;
-      for (const QList<QVariant>& args : saved)
-        isSaved = isSaved || args.at(0).toInt() == FWEMapScanner::SAVE_REQUEST;
-      return isSaved && !scanner->isRequestInProgress() &&
-             QDir(folder)
-               .entryList({QStringLiteral(".hall*")}, QDir::Files | QDir::Hidden)
-               .isEmpty() &&
-             QFileInfo(file).size() > 0;
-    },
-    60000));
+      [&]
+      {
+        bool isSaved = false;
+        for (const QList<QVariant> &args : saved)
+          isSaved = isSaved || args.at(0).toInt() == FWEMapScanner::SAVE_REQUEST;
+        return isSaved && !scanner->isRequestInProgress() &&
+               QDir(folder)
+                   .entryList({QStringLiteral(".hall*")}, QDir::Files | QDir::Hidden)
+                   .isEmpty() &&
+               QFileInfo(file).size() > 0;
+      },
+      60000));
   flushEvents();
   EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.map")}).size(), 1);
 }
@@ -509,6 +513,9 @@ TEST_F(ScanActionsTest, HelpHasSevenSixOrFiveSteps)
               text.contains(QStringLiteral("Choose a Robot Configuration")));
     EXPECT_EQ(c.type == 1, text.contains(QStringLiteral("Extra Processing")));
     EXPECT_TRUE(text.contains(QStringLiteral("Scan Settings")));
+    const QString shots = QString::fromUtf8(qgetenv("FW_SCAN_SHOTS"));
+    if (!shots.isEmpty() && c.steps == 7)
+      actions->helpDialog()->grab().save(shots + "/scan_help.png");
     actions->helpDialog()->close();
   }
   EXPECT_EQ(KxQEnv::getIt()->appName() + " - Scan Help", actions->helpDialog()->windowTitle());
@@ -527,6 +534,8 @@ TEST_F(ScanActionsTest, ThePaletteShowsEveryScanActionAndThePackageOnesForAPacka
       shown << a->text().remove('&');
   for (QString t : texts)
     EXPECT_TRUE(shown.contains(t.remove('&'))) << t.toStdString();
+  for (QAction *a : {actions->autoFitAction(), actions->autoTrackAction(), actions->helpAction()})
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
   palette->handleEditWindowActivated(nullptr);
   for (QAction *a : palette->packageActions())
     EXPECT_FALSE(a->isVisible());
@@ -539,10 +548,57 @@ TEST_F(ScanActionsTest, ThePaletteShowsEveryScanActionAndThePackageOnesForAPacka
   flushEvents();
   EXPECT_TRUE(palette->isVisible());
   const QString shots = QString::fromUtf8(qgetenv("FW_SCAN_SHOTS"));
-  fprintf(stderr, "PALETTE %d x %d, bar hint %d x %d, bar %d x %d\n", palette->width(),
-          palette->height(), palette->innerToolBar()->sizeHint().width(),
-          palette->innerToolBar()->sizeHint().height(), palette->innerToolBar()->width(),
-          palette->innerToolBar()->height());
+  EXPECT_GE(palette->width(), palette->innerToolBar()->sizeHint().width())
+      << "every button in one row";
   if (!shots.isEmpty())
     palette->grab().save(shots + QStringLiteral("/scan_palette.png"));
+}
+
+TEST_F(ScanActionsTest, AChangedRobotConfigurationAsksToRestartTheExtraStepOnceItRan)
+{
+  FWEEditScanWindow *w = open(writeLog(QStringLiteral("config.2d"), 5));
+  ASSERT_NE(w, nullptr);
+  kxqtest::BoxAnswerer answer(QStringLiteral("No"));
+  // Before the extra step ran nothing is asked; without data the dialog's
+  // Apply changes nothing.
+  w->handleConfigChanged();
+  w->applyConfigDataChanges();
+  w->revertConfigDataChanges();
+  flushEvents();
+  EXPECT_TRUE(answer.texts.isEmpty());
+
+  // After it ran (here: it failed) the change asks; No keeps the result
+  // and marks the map out of date.
+  QCoreApplication::postEvent(
+      w, new KxQEmitSignalEvent(FWEEditScanWindow::STATUS_EVENT_CODE,
+                                new QVariant(int(FWEEditScanWindow::POST_PROCESSING_FAILED))));
+  flushEvents();
+  ASSERT_EQ(int(FWEEditScanWindow::POST_PROCESSING_FAILED), w->postProcessingStatus());
+  w->handleConfigChanged();
+  ASSERT_EQ(1, answer.texts.size());
+  EXPECT_TRUE(
+      answer.texts.at(0).startsWith(QStringLiteral("<p>The robot configuration has changed.</p>")));
+  EXPECT_TRUE(
+      answer.texts.at(0).endsWith(QStringLiteral("<p>Restart the extra processing phase?</p>")));
+  EXPECT_FALSE(w->isMapUpToDate());
+  EXPECT_EQ(int(FWEEditScanWindow::POST_PROCESSING_FAILED), w->postProcessingStatus());
+}
+
+TEST(ScanTypeLinks, ALightRunsLinksReachTheReadingsRegistry)
+{
+  KxCorrected2dProcessor::setReadingsTypeName("tlReadings", "tlReadings", false);
+  KxCorrected2dProcessor::setReadingsTypeName("tlReadings", "tlExcludedReadings", true);
+  KxCorrected2dProcessor::setIntSetTypeName("tlStage1Cluster", "tlIntSet");
+  EXPECT_TRUE(KxQReadingsTypeRegistry::findReadingsTypeName("tlReadings", false).isNull());
+  FWEEditScanWindow::copyReadingsTypeLinks({"tlReadings", "tlStage1Cluster", "tlOther"});
+  EXPECT_EQ(QStringLiteral("tlReadings"),
+            KxQReadingsTypeRegistry::findReadingsTypeName("tlReadings", false));
+  EXPECT_EQ(QStringLiteral("tlExcludedReadings"),
+            KxQReadingsTypeRegistry::findReadingsTypeName("tlReadings", true));
+  EXPECT_EQ(QStringLiteral("tlIntSet"),
+            KxQReadingsTypeRegistry::findIntSetTypeName("tlStage1Cluster"));
+  EXPECT_TRUE(KxQReadingsTypeRegistry::findIntSetTypeName("tlOther").isNull());
+  KxQReadingsTypeRegistry::unregisterReadingsTypeName("tlReadings", false);
+  KxQReadingsTypeRegistry::unregisterReadingsTypeName("tlReadings", true);
+  KxQReadingsTypeRegistry::unregisterIntSetTypeName("tlStage1Cluster");
 }

@@ -566,8 +566,6 @@ TEST(ScanSinglePrefsDialog, CleanKindAsksAndRestarts)
     EXPECT_EQ("FWEMapScanSinglePrefsDialog", dialog.objectName());
     dialog.page()->findChild<KxQSpinBox*>("gridSizeSB")->setValue(30);
     BoxAnswerer answer(c.answer);
-    // The restarted request fails here (no map); the scan tools report it.
-    BoxAnswerer ok("OK");
     dialog.accept();
     EXPECT_EQ(1, answer.texts.size());
     EXPECT_EQ(30, active->getCleanGridSize());

@@ -270,6 +270,10 @@ void FWEToolBarMapInsert::handleEditWindowActivated(QWidget* w)
 void FWEToolBarMapInsert::showEvent(QShowEvent* event)
 {
   handleEditWindowActivated(myMapWindowPtr.data());
+  // Every button in one row (a floating palette's own size stops at two
+  // thirds of the screen).
+  if (isFloating())
+    resize(sizeHint().expandedTo(size()));
   KxQPaletteToolBar::showEvent(event);
 }
 

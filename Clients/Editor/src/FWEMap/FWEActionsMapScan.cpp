@@ -209,7 +209,9 @@ KxQAction *FWEActionsMapScan::makeAction(int index)
                                    tip, info.slot, QString::fromLatin1(info.key), QString());
   made->setObjectName(QStringLiteral("FWEActionsMapScan%1").arg(QString::fromLatin1(info.key + 1)));
   myActions[index] = made;
-  made->setEnabled(myIsEnabled[index]);
+  // The view-following toggles and help are always offered.
+  if (index < AUTO_FIT_MAP_SCAN)
+    made->setEnabled(myIsEnabled[index]);
   FWEMapScanner *scanner = FWEMapScanner::getIt();
   FWEMapScannerUserPrefs *prefs = scanner->userPrefs();
   switch (index)
@@ -326,14 +328,15 @@ void FWEActionsMapScan::updateActionsEnabled()
   FWEEditScanWindow *w = myEditWindowPtr.data();
   QWidget *c = scanner->scanWindow();
   const bool isScanning = scanner->isScanning();
-  const bool isCurrent = c == static_cast<QWidget *>(w);
+  // The scan's own tools need its window: none without one.
+  const bool isCurrent = w != nullptr && c == static_cast<QWidget *>(w);
   setActionEnabled(START_MAP_SCAN,
                    w != nullptr && w->isReadyForRequests() && (!isScanning || isCurrent), true);
   setActionEnabled(SETTINGS_MAP_SCAN, w != nullptr, true);
   for (int index :
        {int(PAUSE_MAP_SCAN), int(CLEAN_MAP_SCAN), int(UNCLEAN_MAP_SCAN), int(SAVE_AS_MAP_SCAN)})
     setActionEnabled(index, isCurrent && myIsEnabled[index], false);
-  setActionEnabled(CLOSE_MAP_SCAN, isCurrent || c == nullptr, false);
+  setActionEnabled(CLOSE_MAP_SCAN, isCurrent || (w != nullptr && c == nullptr), false);
   KxQConfigData *config = w != nullptr ? w->kestrixConfigData() : nullptr;
   bool isConfig = false;
   if (config != nullptr && config->isInitialized())
@@ -732,13 +735,17 @@ void FWEActionsMapScan::handleRequestComplete(int request, bool isSuccess, const
   FWEMapScanner *scanner = FWEMapScanner::getIt();
   FWEMapScannerUserPrefs *prefs = scanner->userPrefs();
   const bool isRaw = scanner->scanMode() == FWEMapScanner::SCAN_MODE_RAW;
+  // Only a scan of a scan window is reported and carried on here; other
+  // users of the controller handle their own requests.
+  const bool isScanning =
+      scanner->isScanning() && qobject_cast<FWEEditScanWindow *>(scanner->scanWindow()) != nullptr;
   setActionEnabled(SAVE_AS_MAP_SCAN, true, false);
   switch (request)
   {
   case FWEMapScanner::MAKE_MAP_REQUEST:
     setActionEnabled(CLEAN_MAP_SCAN, isSuccess && !isRaw, true);
     myIsAutoSavePending = false;
-    if (!scanner->isScanning())
+    if (!isScanning)
       break;
     if (!isSuccess)
     {
@@ -760,7 +767,7 @@ void FWEActionsMapScan::handleRequestComplete(int request, bool isSuccess, const
   case FWEMapScanner::CLEAN_REQUEST:
     setActionEnabled(CLEAN_MAP_SCAN, !isRaw, true);
     setActionEnabled(UNCLEAN_MAP_SCAN, isSuccess && !isRaw, true);
-    if (!scanner->isScanning())
+    if (!isScanning)
       break;
     if (!isSuccess)
     {
@@ -781,14 +788,14 @@ void FWEActionsMapScan::handleRequestComplete(int request, bool isSuccess, const
   case FWEMapScanner::UNCLEAN_REQUEST:
     setActionEnabled(CLEAN_MAP_SCAN, !isRaw, true);
     setActionEnabled(UNCLEAN_MAP_SCAN, !isSuccess && !isRaw, true);
-    if (!isSuccess)
+    if (!isSuccess && isScanning)
       showScanErrorBox(tr("An error occurred while resetting the scan.\n\n%1\n\nPlease try again.")
                            .arg(errorMsg));
-    else
+    else if (isSuccess && isScanning)
       checkPostProcessing();
     break;
   case FWEMapScanner::POST_PROCESSING_REQUEST:
-    if (isSuccess)
+    if (isSuccess && isScanning)
       notifyAndPostSave(prefs, nullptr, true);
     break;
   case FWEMapScanner::SAVE_REQUEST:
@@ -1182,73 +1189,74 @@ void FWEActionsMapScan::fillHelpText(QTextEdit *textEdit)
   const bool isConfigStep = isExtra && w != nullptr && !w->isRemoteFile();
   const QString app = KxQEnv::getIt()->appName().toHtmlEscaped();
   int step = 1;
-  textEdit->setHtml(QStringLiteral("<center><h1>Scan Files</h1></center>"));
-  textEdit->append(
-      tr("<p><h2>Step %1:  Start the Scanning Process</h2></p><p>Select <b>File, Open...</b> and "
-         "choose a <b>.2d</b> or <b>.z2d</b> scan file.  A map window opens together with the "
-         "Scan toolbar, and processing starts by itself unless the <i>Start scan when file "
-         "opened</i> setting is turned off (then press the <b>Start</b> button).  While the scan "
-         "is processed a red robot icon moves through the map and leaves a blue trail behind "
-         "it.</p><p>Only one scan file can be processed at a time: the Start button of a second "
-         "scan file stays disabled until the first one is finished.</p>")
-          .arg(step++));
+  QString html = QStringLiteral("<center><h1>Scan Files</h1></center>");
+  html +=
+      (tr("<p><h2>Step %1:  Start the Scanning Process</h2></p><p>Select <b>File, Open...</b> and "
+          "choose a <b>.2d</b> or <b>.z2d</b> scan file.  A map window opens together with the "
+          "Scan toolbar, and processing starts by itself unless the <i>Start scan when file "
+          "opened</i> setting is turned off (then press the <b>Start</b> button).  While the scan "
+          "is processed a red robot icon moves through the map and leaves a blue trail behind "
+          "it.</p><p>Only one scan file can be processed at a time: the Start button of a second "
+          "scan file stays disabled until the first one is finished.</p>")
+           .arg(step++));
   if (isConfigStep)
-    textEdit->append(
-        tr("<p><h2>Step %1:  Choose a Robot Configuration</h2></p><p>This scan file carries extra "
-           "information (ceiling lights), so %2 needs the robot's configuration to process it.  "
-           "Either choose <b>Use the configuration from robot</b>, pick the robot with <b>Select "
-           "Robot</b> and press <b>Connect</b>; or choose <b>Load the robot configuration from a "
-           "saved file</b>, pick the file with <b>Select File</b> and press <b>Load</b>.  %3 "
-           "continues the processing once the configuration is there.</p>")
-            .arg(step++)
-            .arg(app, app));
-  textEdit->append(
-      tr("<p><h2>Step %1:  Be Patient</h2></p><p>Processing a scan can take a long time and a lot "
-         "of memory.  After all of the scans have been added, the registration phase compares "
-         "and adjusts them.  When it is done, the robot icon and its trail disappear and the "
-         "scan icon in the status bar stops animating.</p><p>Very large scan files need a PC with "
-         "enough RAM; alternatively, record smaller scan files and assemble their maps with the "
-         "map insert feature (<b>File, Insert Map...</b>).</p>")
-          .arg(step++));
-  textEdit->append(
-      tr("<p><h2>Step %1:  Clean the Scan</h2></p><p>Cleaning removes extraneous points, for "
-         "example people walking by.  It starts by itself after registration unless it is turned "
-         "off in the Scan Settings.</p><p>Its parameters are the <b>Grid Size</b> (the cell size "
-         "in mm; a smaller size cleans more) and the <b>Maximum Range</b> (in mm from the robot; "
-         "used for cleaning only).  Change them with <b>Change Clean Settings...</b> in the Clean "
-         "button's popup menu.  Press <b>Clean</b> to clean again, and <b>Reset</b> to restore "
-         "the un-cleaned scan.</p>")
-          .arg(step++));
+    html +=
+        (tr("<p><h2>Step %1:  Choose a Robot Configuration</h2></p><p>This scan file carries extra "
+            "information (ceiling lights), so %2 needs the robot's configuration to process it.  "
+            "Either choose <b>Use the configuration from robot</b>, pick the robot with <b>Select "
+            "Robot</b> and press <b>Connect</b>; or choose <b>Load the robot configuration from a "
+            "saved file</b>, pick the file with <b>Select File</b> and press <b>Load</b>.  %3 "
+            "continues the processing once the configuration is there.</p>")
+             .arg(step++)
+             .arg(app, app));
+  html +=
+      (tr("<p><h2>Step %1:  Be Patient</h2></p><p>Processing a scan can take a long time and a lot "
+          "of memory.  After all of the scans have been added, the registration phase compares "
+          "and adjusts them.  When it is done, the robot icon and its trail disappear and the "
+          "scan icon in the status bar stops animating.</p><p>Very large scan files need a PC with "
+          "enough RAM; alternatively, record smaller scan files and assemble their maps with the "
+          "map insert feature (<b>File, Insert Map...</b>).</p>")
+           .arg(step++));
+  html +=
+      (tr("<p><h2>Step %1:  Clean the Scan</h2></p><p>Cleaning removes extraneous points, for "
+          "example people walking by.  It starts by itself after registration unless it is turned "
+          "off in the Scan Settings.</p><p>Its parameters are the <b>Grid Size</b> (the cell size "
+          "in mm; a smaller size cleans more) and the <b>Maximum Range</b> (in mm from the robot; "
+          "used for cleaning only).  Change them with <b>Change Clean Settings...</b> in the Clean "
+          "button's popup menu.  Press <b>Clean</b> to clean again, and <b>Reset</b> to restore "
+          "the un-cleaned scan.</p>")
+           .arg(step++));
   if (isExtra)
-    textEdit->append(
-        tr("<p><h2>Step %1:  Extra Processing</h2></p><p>After registration and cleaning, %2 "
-           "processes the extra information of the scan, which again can take a long time.  "
-           "Afterwards the overhead light objects appear in the map; if they are not placed "
-           "correctly, edit the robot configuration with the <b>Scan Tools, Config</b> button.</p>")
-            .arg(step++)
-            .arg(app));
-  textEdit->append(
-      tr("<p><h2>Step %1:  Save</h2></p><p>The scan file may be saved in a number of different "
-         "formats:</p><ol><li>Map (.map) File  </li><li>Map Package (.zmp) File  "
-         "</li><li>Corrected "
-         "Scan (.c2d) File  </li><li>AutoCAD Interchange (.dxf) File  </li><li>World (.wld) "
-         "File</li></ol><p>Press the <b>Save As</b> button, and choose the desired format at the "
-         "bottom of the <b>Save Map File As</b> window.</p>")
-          .arg(step++));
-  textEdit->append(
-      tr("<p><h2>Step %1:  Finish</h2></p><p>Press the Finish button on the Scan toolbar in order "
-         "to complete the scanning process.  The scan file and the toolbar will be closed.  In "
-         "addition, if the scan was saved as a <b>.map</b> file, then the map will automatically "
-         "be opened for editing. The scan must be finished before another one can be "
-         "processed.</p>")
-          .arg(step++));
-  textEdit->append(QStringLiteral("<center><h1>Scan Settings</h1></center>"));
-  textEdit->append(
-      tr("<p><h2>Processing</h2></p><ol><li><b>Start scan when file opened</b>: when off, "
-         "processing waits for the Start button, so that the settings can be adjusted "
-         "first.</li><li><b>Clean after scans registered</b>: when off, all of the points are "
-         "kept; the scan is cleaned only with the Clean button.</li><li><b>Save after scan "
-         "complete</b>: when off, the Save Map File As window does not open by itself.</li></ol>"));
+    html += (tr("<p><h2>Step %1:  Extra Processing</h2></p><p>After registration and cleaning, %2 "
+                "processes the extra information of the scan, which again can take a long time.  "
+                "Afterwards the overhead light objects appear in the map; if they are not placed "
+                "correctly, edit the robot configuration with the <b>Scan Tools, Config</b> "
+                "button.</p>")
+                 .arg(step++)
+                 .arg(app));
+  html +=
+      (tr("<p><h2>Step %1:  Save</h2></p><p>The scan file may be saved in a number of different "
+          "formats:</p><ol><li>Map (.map) File  </li><li>Map Package (.zmp) File  "
+          "</li><li>Corrected "
+          "Scan (.c2d) File  </li><li>AutoCAD Interchange (.dxf) File  </li><li>World (.wld) "
+          "File</li></ol><p>Press the <b>Save As</b> button, and choose the desired format at the "
+          "bottom of the <b>Save Map File As</b> window.</p>")
+           .arg(step++));
+  html +=
+      (tr("<p><h2>Step %1:  Finish</h2></p><p>Press the Finish button on the Scan toolbar in order "
+          "to complete the scanning process.  The scan file and the toolbar will be closed.  In "
+          "addition, if the scan was saved as a <b>.map</b> file, then the map will automatically "
+          "be opened for editing. The scan must be finished before another one can be "
+          "processed.</p>")
+           .arg(step++));
+  html += (QStringLiteral("<center><h1>Scan Settings</h1></center>"));
+  html += (tr(
+      "<p><h2>Processing</h2></p><ol><li><b>Start scan when file opened</b>: when off, "
+      "processing waits for the Start button, so that the settings can be adjusted "
+      "first.</li><li><b>Clean after scans registered</b>: when off, all of the points are "
+      "kept; the scan is cleaned only with the Clean button.</li><li><b>Save after scan "
+      "complete</b>: when off, the Save Map File As window does not open by itself.</li></ol>"));
+  textEdit->setHtml(html);
   textEdit->moveCursor(QTextCursor::Start);
   textEdit->ensureCursorVisible();
 }
