@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 
 #include <mutex>
 
@@ -87,7 +88,12 @@ void KxQMapTileCreatorHelper::run()
   else
   {
     KxQEmitSignalEvent event(KxQMap::TILES_READY_EVENT_CODE, new QVariant(myCreateType));
+    // The scene's handler may run an event loop in which this helper is
+    // deleted.
+    QPointer<KxQMapTileCreatorHelper> self(this);
     QCoreApplication::sendEvent(myMap.data(), &event);
+    if (self.isNull())
+      return;
   }
   myIsRunning = false;
 }
