@@ -7,6 +7,8 @@
 #include "FWECommand/FWEMapInsertData.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEActionsMapInsert.h"
+#include "KxQGui/KxQAction.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInsertBackground.h"
@@ -42,6 +44,9 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include <QAbstractButton>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QTextEdit>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -877,5 +882,252 @@ TEST_F(FWEMapInsertTest, AnotherWindowInsertsTheSameFileAfterTheFirstClosed)
   ASSERT_NE(nullptr, window);
   inserter = window->mapInserter();
   EXPECT_TRUE(startAndWait(file));
+}
+} // namespace fwe_map_insert_test
+
+// ---------------------------------------------------------------- action set
+
+namespace fwe_map_insert_test
+{
+/// Picks a file in the next application file dialog of a name, then
+/// answers message boxes with OK, keeping their texts.
+class InsertDialogAnswerer : public QObject
+{
+public:
+  InsertDialogAnswerer(const QString& dialogName, const QString& file)
+    : myDialogName(dialogName), myFile(file)
+  {
+    connect(&myTimer, &QTimer::timeout, this, &InsertDialogAnswerer::poll);
+    myTimer.start(5);
+  }
+  QStringList boxTexts;
+  bool isFilePicked = false;
+
+private:
+  void poll()
+  {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == myLast.data())
+      return;
+    myLast = modal;
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+    {
+      if (dialog->objectName() != myDialogName || isFilePicked)
+        return;
+      isFilePicked = true;
+      const QFileInfo info(myFile);
+      dialog->setDirectory(info.absolutePath());
+      dialog->selectFile(info.fileName());
+      QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+      return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+    {
+      boxTexts.append(box->text());
+      QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);
+    }
+  }
+  QString myDialogName;
+  QString myFile;
+  QTimer myTimer;
+  QPointer<QWidget> myLast;
+};
+
+struct InsertActionRow
+{
+  bool insertMap, commit, cancel, help, lock, region, clear, rotate;
+  bool lockChecked, regionChecked;
+};
+
+InsertActionRow insertActionRow(FWEActionsMapInsert* a)
+{
+  return {a->insertMapAction()->isEnabled(),   a->commitAction()->isEnabled(),
+          a->cancelAction()->isEnabled(),      a->helpAction()->isEnabled(),
+          a->lockAction()->isEnabled(),        a->createRegionAction()->isEnabled(),
+          a->clearRegionAction()->isEnabled(), a->rotateLeftAction()->isEnabled(),
+          a->lockAction()->isChecked(),        a->createRegionAction()->isChecked()};
+}
+
+std::string describeInsertRow(const InsertActionRow& r)
+{
+  std::string out;
+  for (bool b : {r.insertMap, r.commit, r.cancel, r.help, r.lock, r.region, r.clear, r.rotate,
+                 r.lockChecked, r.regionChecked})
+    out += b ? '1' : '0';
+  return out;
+}
+
+TEST_F(FWEMapInsertTest, InsertActionsFollowTheInsertersStateLockAndRegion)
+{
+  FWEMainWindow* main = FWEMainWindow::getIt();
+  auto* actions = qobject_cast<FWEActionsMapInsert*>(main->actionSet(3));
+  ASSERT_NE(nullptr, actions);
+  actions->handleEditWindowActivated(window);
+  QDockWidget* bar = main->insertToolBar();
+  ASSERT_NE(nullptr, bar);
+  EXPECT_FALSE(bar->isVisible()) << "no insertion: no tool bar";
+
+  // Columns: insert map, commit, cancel, help, lock, region, reset, rotate,
+  // lock checked, region checked.
+  auto row = [&] { return describeInsertRow(insertActionRow(actions)); };
+  EXPECT_EQ("1000000000", row()) << "state 0";
+  ASSERT_TRUE(startAndWait(insertFile()));
+  actions->handleEditWindowActivated(window);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ("0111110100", row()) << "state 1";
+  actions->lockAction()->trigger();
+  EXPECT_TRUE(inserter->isInsertLocked());
+  EXPECT_EQ("0111110010", row()) << "state 1 locked";
+  actions->lockAction()->trigger();
+  EXPECT_EQ("0111110100", row()) << "state 1 unlocked";
+
+  actions->createRegionAction()->trigger();
+  ASSERT_EQ(2, inserter->insertState());
+  const std::string regionLock = inserter->isInsertLocked() ? "0" : "1";
+  EXPECT_EQ("0011010" + regionLock + (inserter->isInsertLocked() ? "1" : "0") + "1", row())
+    << "state 2: no commit, no reset, no lock";
+  const QPoint c = inserter->insertData()->points().boundingRect().center();
+  drawRegionRect(c - QPoint(2000, 1500), c + QPoint(2000, 1500));
+  ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 3; }));
+  flushEvents();
+  EXPECT_EQ("0111011" + regionLock + (inserter->isInsertLocked() ? "1" : "0") + "1", row())
+    << "state 3";
+  actions->clearRegionAction()->trigger();
+  ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 2; }));
+
+  // Merging (state 4): only insert map, as the window can draw.
+  drawRegionRect(c - QPoint(2000, 1500), c + QPoint(2000, 1500));
+  ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 3; }));
+  std::vector<std::string> merging;
+  QObject context;
+  QObject::connect(inserter, &FWEMapInserter::interactionChanged, &context, [&] {
+    if (inserter->insertState() == 4)
+      merging.push_back(row().substr(0, 8) + (window->canDraw() ? "1" : "0"));
+  });
+  QSignalSpy progress(actions, &FWEActionsMapInsert::inProgressChanged);
+  actions->commitAction()->trigger();
+  ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 0; }, 60000));
+  flushEvents();
+  ASSERT_FALSE(merging.empty());
+  for (const std::string& r : merging)
+    EXPECT_EQ(r.substr(8, 1) + "0000000", r.substr(0, 8)) << "insert map follows canDraw";
+  EXPECT_FALSE(bar->isVisible()) << "the finished insert hides the tool bar";
+  ASSERT_FALSE(progress.isEmpty());
+  EXPECT_FALSE(progress.last().at(0).toBool());
+  EXPECT_EQ("1000000000", row());
+}
+
+TEST_F(FWEMapInsertTest, InsertActionsTurnAndSetTheDegreesAsTheInserterHasThem)
+{
+  auto* actions = qobject_cast<FWEActionsMapInsert*>(FWEMainWindow::getIt()->actionSet(3));
+  ASSERT_NE(nullptr, actions);
+  ASSERT_TRUE(startAndWait(insertFile()));
+  actions->handleEditWindowActivated(window);
+  QSignalSpy shown(actions, &FWEActionsMapInsert::mapInsertRotationChanged);
+
+  actions->rotateLeftAction()->trigger();
+  flushEvents();
+  EXPECT_NEAR(90.0, inserter->mapInsertRotation(), 1e-6);
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_NEAR(90.0, shown.last().at(0).toDouble(), 1e-6) << "the Degrees box follows";
+  actions->rotateRightAction()->trigger();
+  flushEvents();
+  EXPECT_NEAR(0.0, std::fmod(inserter->mapInsertRotation() + 360.0, 360.0), 1e-6)
+    << "Right asks 270, back to the start";
+
+  // 450 in the Degrees box is 90; the same value again does nothing.
+  actions->rotateMapInsertTo(450.0, true);
+  flushEvents();
+  EXPECT_NEAR(90.0, inserter->mapInsertRotation(), 1e-6);
+  const int undoCount = window->undoStack()->qUndoStack()->count();
+  const int before = shown.count();
+  actions->rotateMapInsertTo(90.0, true);
+  actions->rotateMapInsertTo(450.0, true);
+  flushEvents();
+  EXPECT_EQ(before, shown.count());
+  EXPECT_EQ(undoCount, window->undoStack()->qUndoStack()->count());
+  EXPECT_NEAR(90.0, inserter->mapInsertRotation(), 1e-6);
+
+  // Locked: no quarter turns.
+  actions->lockAction()->trigger();
+  EXPECT_FALSE(actions->rotateLeftAction()->isEnabled());
+  EXPECT_FALSE(actions->rotateRightAction()->isEnabled());
+  EXPECT_TRUE(actions->lockAction()->isChecked());
+  actions->lockAction()->trigger();
+
+  // Help: four steps and the advanced insert, one window kept.
+  actions->helpAction()->trigger();
+  QDialog* help = actions->helpDialog();
+  ASSERT_NE(nullptr, help);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_EQ(KxQEnv::getIt()->appName() + " - Insert Map Help", help->windowTitle());
+  auto* text = help->findChild<QTextEdit*>();
+  ASSERT_NE(nullptr, text);
+  const QString plain = text->toPlainText();
+  for (const char* step : {"Step 1:", "Step 2:", "Step 3:", "Step 4:", "Advanced Features"})
+    EXPECT_TRUE(plain.contains(QLatin1String(step))) << step;
+  EXPECT_TRUE(plain.contains(QStringLiteral("90\u00B0 Left and 90\u00B0 Right")));
+  help->close();
+  actions->helpAction()->trigger();
+  EXPECT_EQ(help, actions->helpDialog());
+  help->close();
+}
+
+TEST_F(FWEMapInsertTest, InsertMapRefusesAMapNamedLikeTheOpenOneAndStartsAnother)
+{
+  auto* actions = qobject_cast<FWEActionsMapInsert*>(FWEMainWindow::getIt()->actionSet(3));
+  ASSERT_NE(nullptr, actions);
+  actions->handleEditWindowActivated(window);
+  ASSERT_TRUE(actions->insertMapAction()->isEnabled());
+
+  // Same last component, another folder: refused, nothing starts.
+  QTemporaryDir other;
+  ASSERT_TRUE(other.isValid());
+  const QString twin = other.filePath(QStringLiteral("open.map"));
+  ASSERT_TRUE(QFile::copy(insertFile(), twin));
+  {
+    InsertDialogAnswerer answer(QStringLiteral("FWEActionsMapInsertOpenDialog"), twin);
+    actions->insertMapAction()->trigger();
+    EXPECT_TRUE(answer.isFilePicked);
+    ASSERT_EQ(1, answer.boxTexts.size());
+    EXPECT_EQ(QStringLiteral("The name of the inserted map must be different from the name of "
+                             "the current map."),
+              answer.boxTexts.at(0));
+  }
+  EXPECT_EQ(0, inserter->insertState());
+  EXPECT_FALSE(actions->isInProgress());
+
+  // Another name: the insertion starts and the tool bar shows.
+  const QString file = insertFile();
+  {
+    InsertDialogAnswerer answer(QStringLiteral("FWEActionsMapInsertOpenDialog"), file);
+    actions->insertMapAction()->trigger();
+    EXPECT_TRUE(answer.boxTexts.isEmpty());
+  }
+  ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 1; }, 30000));
+  flushEvents();
+  EXPECT_TRUE(actions->isInProgress());
+  EXPECT_TRUE(FWEMainWindow::getIt()->insertToolBar()->isVisible());
+  EXPECT_FALSE(actions->insertMapAction()->isEnabled());
+  const QString shots = QString::fromUtf8(qgetenv("FW_SCAN_SHOTS"));
+  if (!shots.isEmpty())
+  {
+    flushEvents();
+    FWEMainWindow::getIt()->insertToolBar()->grab().save(shots + "/insert_palette.png");
+    actions->helpAction()->trigger();
+    flushEvents();
+    actions->helpDialog()->grab().save(shots + "/insert_help.png");
+    actions->helpDialog()->close();
+  }
+
+  // A window without an insertion hides the tool bar, its own shows it.
+  actions->handleEditWindowActivated(nullptr);
+  EXPECT_FALSE(FWEMainWindow::getIt()->insertToolBar()->isVisible());
+  actions->handleEditWindowActivated(window);
+  EXPECT_TRUE(FWEMainWindow::getIt()->insertToolBar()->isVisible());
+  actions->cancelAction()->trigger();
+  ASSERT_TRUE(waitFor([&] { return inserter->insertState() == 0; }));
+  flushEvents();
+  EXPECT_FALSE(FWEMainWindow::getIt()->insertToolBar()->isVisible());
 }
 } // namespace fwe_map_insert_test

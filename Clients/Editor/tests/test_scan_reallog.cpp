@@ -54,6 +54,8 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   FWEMapScanner* scanner = FWEMapScanner::getIt();
   scanner->userPrefs()->setAutoStart(true);
   scanner->userPrefs()->setShowFileRename(false);
+  scanner->userPrefs()->setAutoSave(false);
+  scanner->userPrefs()->setShowRegistrationComplete(false);
   QSignalSpy registered(scanner, &FWEMapScanner::registerScansComplete);
 
   kxqtest::StallMonitor stall;

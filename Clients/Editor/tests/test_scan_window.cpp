@@ -79,6 +79,9 @@ protected:
     prefs()->setAutoStart(false);
     prefs()->setBatchMode(false);
     prefs()->setShowFileRename(false);
+    // The scan tools save and report by themselves once a map is made.
+    prefs()->setAutoSave(false);
+    prefs()->setShowRegistrationComplete(false);
     flushEvents();
   }
   void TearDown() override

@@ -192,6 +192,8 @@ protected:
       KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
     scanner->userPrefs()->setAutoStart(false);
     scanner->userPrefs()->setBatchMode(false);
+    scanner->userPrefs()->setAutoSave(false);
+    scanner->userPrefs()->setShowRegistrationComplete(false);
     scanner->userPrefs()->setShowFileRename(false);
     flushEvents();
   }

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 
 #include <mutex>
 
@@ -99,6 +100,11 @@ void KxQMapTileCreatorHelper::runOnce()
   else
   {
     KxQEmitSignalEvent event(KxQMap::TILES_READY_EVENT_CODE, new QVariant(myCreateType));
+    // The scene's handler may run an event loop in which this helper is
+    // deleted.
+    QPointer<KxQMapTileCreatorHelper> self(this);
     QCoreApplication::sendEvent(myMap.data(), &event);
+    if (self.isNull())
+      return;
   }
 }

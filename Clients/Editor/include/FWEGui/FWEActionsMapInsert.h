@@ -3,11 +3,13 @@
 
 #include "KxQGui/KxQActionSet.h"
 
+#include <QDialog>
 #include <QPointer>
 
 class FWEEditMapWindow;
 class FWEMapInserter;
 class KxQAction;
+class QTextEdit;
 class QWidget;
 
 /// The main window's map insert actions (action set 3): commit, cancel,
@@ -22,6 +24,8 @@ public:
   explicit FWEActionsMapInsert(QObject* parent);
   ~FWEActionsMapInsert() override;
 
+  virtual KxQAction* insertMapAction();
+  virtual KxQAction* helpAction();
   virtual KxQAction* commitAction();
   virtual KxQAction* cancelAction();
   virtual KxQAction* createRegionAction();
@@ -35,6 +39,7 @@ public:
   virtual bool isInsertLocked();
   virtual QObject* insertItem();
   bool isInProgress() const { return myIsInProgress; }
+  QDialog* helpDialog() const { return myHelpDialog.data(); }
 
 signals:
   void inProgressChanged(bool isInProgress);
@@ -42,6 +47,7 @@ signals:
   void insertLockedChanged(bool isLocked);
 
 public slots:
+  virtual void handleInsertMap();
   virtual void handleCommit();
   virtual void handleCancel();
   virtual void handleLock(bool isOn);
@@ -49,7 +55,9 @@ public slots:
   virtual void handleClearRegion();
   virtual void handleRotateRight();
   virtual void handleRotateLeft();
+  virtual void handleHelp();
   virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleCanDrawChanged(bool isEnabled);
   virtual void updateActionsEnabled();
   virtual void rotateMapInsertTo(double rotation, bool isUserEdit);
   virtual void showInsertToolBar();
@@ -59,12 +67,16 @@ public slots:
 public:
   virtual void setMapInserter(FWEMapInserter* inserter);
   virtual void rotateInsert(double degrees, bool isUserEdit);
+  virtual void createHelpDialog();
+  virtual void fillHelpText(QTextEdit* textEdit);
 
 private:
   KxQAction* makeAction(QPointer<KxQAction>* slot, const char* icon, const QString& text,
                         const QString& toolTip, const char* member, const char* key,
                         const char* objectName, bool isToggle);
 
+  QPointer<KxQAction> myInsertMapAction;
+  QPointer<KxQAction> myHelpAction;
   QPointer<KxQAction> myCommitAction;
   QPointer<KxQAction> myCancelAction;
   QPointer<KxQAction> myCreateRegionAction;
@@ -78,6 +90,7 @@ private:
   double myRotation;
   bool myIsRotationGuard;
   bool myIsUpdating;
+  QPointer<QDialog> myHelpDialog;
 };
 
 #endif // FWEACTIONSMAPINSERT_H

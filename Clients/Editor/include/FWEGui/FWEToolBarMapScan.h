@@ -35,6 +35,7 @@ public:
   QMenu* restartMenu() const { return myRestartMenu; }
   QMenu* cleanMenu() const { return myCleanMenu; }
   const QList<QAction*>& standAloneActions() const { return myStandAloneActions; }
+  const QList<QAction*>& packageActions() const { return myPackageActions; }
 
 public slots:
   virtual void setStartButtonEnabled(bool isEnabled);
@@ -46,6 +47,11 @@ public slots:
 protected slots:
   virtual void handleScanModeChanged(int mode);
   virtual void handleScanPrefsChanged();
+  virtual void handlePauseContextMenuRequested(const QPoint& pos);
+  virtual void handleRewindContextMenuRequested(const QPoint& pos);
+  virtual void handlePauseAtScanNumber();
+  virtual void handlePauseAfterAdding();
+  virtual void handleRewindToScanNumber();
   virtual void handleContextMenuRequested(const QPoint& pt);
   virtual void handleStartActionTextChanged();
 
@@ -76,6 +82,7 @@ private:
   QMainWindow* myMainWindow;
   QToolBar* myToolBar;
   QList<QAction*> myStandAloneActions;
+  QList<QAction*> myPackageActions;
   QString myLastStartText;
 };
 

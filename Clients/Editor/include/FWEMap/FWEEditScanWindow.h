@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <list>
+#include <string>
+
 class FWEMap;
 class KxC2dLightProcessor3d;
 class KxConfig;
@@ -150,6 +153,9 @@ public:
   /// Takes a robot configuration for the extra step, as a successful
   /// loadConfigData does.
   void setConfigData(KxQConfigData* configData);
+  /// Copies the light processor's type links of these object types into
+  /// the readings type registry.
+  static void copyReadingsTypeLinks(const std::list<std::string>& types);
   /// The right-button menu of the view.
   FWEMapScanMousePopupHandler* popupHandler() const;
   /// The scan scene of the view, or null.
@@ -166,6 +172,9 @@ public slots:
   virtual void handleOpenTimeout();
   virtual void handleScanPrefsChanged();
   virtual void handleConfigChanged();
+  /// The configuration dialog's Apply and Cancel over the robot's data.
+  virtual void applyConfigDataChanges();
+  virtual void revertConfigDataChanges();
   virtual void handleMapDataSaveComplete(bool isSuccess, const QString& errorMsg) override;
   virtual void handleMapItemsCreated();
   virtual void handleRobotConfigSaveToFileComplete(bool isSuccess, const QString& extraInfo);
@@ -211,6 +220,9 @@ protected:
   void showSaveError(const QString& text);
   QTemporaryFile* createTempFile(const QString& pattern);
   void closeLater();
+  /// After a light run: the processor's readings and cluster type links
+  /// go to the registry the map items read.
+  void copyReadingsTypeLinks();
   /// A processing file with something in it under its name.
   static bool hasFileData(QFile* file);
 

@@ -82,7 +82,7 @@ FWEToolBarMapInsert::FWEToolBarMapInsert(FWEActionsMapInsert* actions, const QSt
     myToolBar->addSeparator();
     createMoveButtons();
     myToolBar->addSeparator();
-    // Help comes with its window: its action is not made until then.
+    addAction(actions->helpAction());
     connect(actions, &FWEActionsMapInsert::insertLockedChanged, this,
             &FWEToolBarMapInsert::updateButtonsEnabled);
     connect(actions, &FWEActionsMapInsert::inProgressChanged, this,
@@ -270,6 +270,10 @@ void FWEToolBarMapInsert::handleEditWindowActivated(QWidget* w)
 void FWEToolBarMapInsert::showEvent(QShowEvent* event)
 {
   handleEditWindowActivated(myMapWindowPtr.data());
+  // Every button in one row (a floating palette's own size stops at two
+  // thirds of the screen).
+  if (isFloating())
+    resize(sizeHint().expandedTo(size()));
   KxQPaletteToolBar::showEvent(event);
 }
 

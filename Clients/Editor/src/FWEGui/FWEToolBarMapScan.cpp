@@ -9,6 +9,9 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQInputTextDialog.h"
+
+#include <QMessageBox>
 
 #include <QMenu>
 #include <QShowEvent>
@@ -54,7 +57,7 @@ FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& 
   {
     myStartButton = addScanAction(actions->startAction());
     myLastStartText = actions->startAction()->text();
-    connect(actions->startAction(), &QAction::changed, this,
+    connect(actions, &FWEActionsMapScan::startActionTextChanged, this,
             &FWEToolBarMapScan::handleStartActionTextChanged);
     createStartMenu();
     createRestartMenu();
@@ -71,8 +74,14 @@ FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& 
     if (QToolButton* step = addScanAction(actions->stepAction()))
       step->setAutoRepeat(true);
     addScanAction(actions->closeAction());
+    myToolBar->addSeparator();
+    addScanAction(actions->saveAsAction());
+    addScanAction(actions->okAction());
+    addScanAction(actions->cancelAction());
     myStandAloneActions << actions->pauseAction() << actions->rewindAction()
-                        << actions->stepAction() << actions->closeAction();
+                        << actions->stepAction() << actions->closeAction()
+                        << actions->saveAsAction();
+    myPackageActions << actions->okAction() << actions->cancelAction();
     myToolBar->addSeparator();
     myCleanButton = addScanAction(actions->cleanAction());
     createCleanMenu();
@@ -80,6 +89,12 @@ FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& 
     myStandAloneActions << actions->cleanAction() << actions->uncleanAction();
     myToolBar->addSeparator();
     addScanAction(actions->settingsAction());
+    addScanAction(actions->configAction());
+    myToolBar->addSeparator();
+    addScanAction(actions->autoFitAction());
+    addScanAction(actions->autoTrackAction());
+    myToolBar->addSeparator();
+    addScanAction(actions->helpAction());
   }
 
   setWindowTitle(tr("Scan Processing Tools"));
@@ -202,10 +217,11 @@ void FWEToolBarMapScan::updateStartButtonMenu()
     return;
   disconnect(myStartButton, &QWidget::customContextMenuRequested, this,
              &FWEToolBarMapScan::handleContextMenuRequested);
-  const QString text = myScanActionsPtr.isNull() ? myStartButton->text()
-                                                 : myScanActionsPtr->startAction()->text();
+  QString text = myScanActionsPtr.isNull() ? myStartButton->text()
+                                           : myScanActionsPtr->startAction()->text();
+  text.remove(QLatin1Char('&'));
   QMenu* menu = nullptr;
-  if (text == tr("&Start") || text == tr("Start"))
+  if (text == tr("Start"))
     menu = myIsAddMode ? myStartMenu : nullptr;
   else if (text == tr("Restart") || text == tr("Restart All") || text == tr("Restart Extra"))
     menu = myIsShowRestartMenu ? myRestartMenu : nullptr;
@@ -285,8 +301,7 @@ void FWEToolBarMapScan::handleRestartPopupTriggered(QAction* action)
     it.value()->setChecked(it.key() == mode);
   if (myScanActionsPtr.isNull())
     return;
-  myScanActionsPtr->setStartSelection(mode == 2 ? FWEActionsMapScan::START_EXTRA
-                                                : FWEActionsMapScan::START_ALL);
+  myScanActionsPtr->setRestartMode(mode);
   myScanActionsPtr->startAction()->trigger();
 }
 
@@ -322,6 +337,8 @@ void FWEToolBarMapScan::handleEditWindowActivated(QWidget* window)
     myScanWindowPtr.isNull() || myScanWindowPtr->topLevelEditWindow() == nullptr;
   for (QAction* action : myStandAloneActions)
     action->setVisible(isStandAlone);
+  for (QAction* action : myPackageActions)
+    action->setVisible(!isStandAlone);
   if (QAction* all = myRestartEntries.value(1))
   {
     all->setVisible(isStandAlone);
@@ -332,10 +349,14 @@ void FWEToolBarMapScan::handleEditWindowActivated(QWidget* window)
       myRestartEntries.value(2)->setChecked(true);
       myRestartMenu->blockSignals(wasBlocked);
       if (!myScanActionsPtr.isNull())
-        myScanActionsPtr->setStartSelection(FWEActionsMapScan::START_EXTRA);
+        myScanActionsPtr->setRestartMode(2);
     }
   }
-  adjustSize();
+  // Every button in one row: adjustSize alone stops at two thirds of the
+  // screen.
+  if (myToolBar != nullptr)
+    myToolBar->adjustSize();
+  resize(sizeHint());
 }
 
 void FWEToolBarMapScan::handleContextMenuRequested(const QPoint&)
@@ -364,4 +385,41 @@ void FWEToolBarMapScan::showCleanPrefsDialog()
       myMainWindow);
   }
   myCleanPrefsDialog->show();
+}
+
+void FWEToolBarMapScan::handlePauseContextMenuRequested(const QPoint&) {}
+
+void FWEToolBarMapScan::handleRewindContextMenuRequested(const QPoint&) {}
+
+void FWEToolBarMapScan::handlePauseAtScanNumber() {}
+
+void FWEToolBarMapScan::handlePauseAfterAdding() {}
+
+void FWEToolBarMapScan::handleRewindToScanNumber()
+{
+  const QString app = KxQEnv::getIt()->appName();
+  bool isOk = false;
+  const QString text =
+    KxQInputTextDialog::getText(app, tr("Rewind to scan #: "), &isOk, myMainWindow,
+                                "FWEToolBarMapScanRewindDialog");
+  if (!isOk)
+    return;
+  bool isNumber = false;
+  const int scanId = text.trimmed().toInt(&isNumber, 10);
+  QString warning;
+  if (!isNumber)
+    warning = tr("The text \"%1\" could not be converted to a scan ID number.").arg(text);
+  else if (scanId <= 0)
+    warning = tr("The scan ID number must be greater than 0.");
+  else if (FWEMapScanner::getIt() == nullptr || !FWEMapScanner::getIt()->rewindTo(scanId))
+    warning = tr("Could not rewind to scan ID number %1.  Please verify that the number is not "
+                 "too large.")
+                .arg(scanId);
+  if (warning.isEmpty())
+    return;
+  QMessageBox box(QMessageBox::Warning, app, warning, QMessageBox::NoButton, myMainWindow);
+  box.setObjectName(QStringLiteral("FWEToolBarMapScanRewindWarning"));
+  box.setTextFormat(Qt::PlainText);
+  box.addButton(tr("OK"), QMessageBox::AcceptRole);
+  box.exec();
 }

@@ -33,6 +33,7 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxVideoEx/KxC2dLightProcessor3d.h"
+#include "KxQCore/KxQReadingsTypeRegistry.h"
 #include "KxVideoEx/KxCameraCalibration.h"
 #include "KxVideoEx/KxCameraPosition.h"
 #include "KxVideoEx/KxVideoAnalyzer.h"
@@ -1279,6 +1280,7 @@ void FWEEditScanWindow::customEvent(QEvent* event)
       FWEMapScanner* scanner = FWEMapScanner::getIt();
       if (status == POST_PROCESSING_SUCCEEDED)
       {
+        copyReadingsTypeLinks();
         scanner->showStatusMessage(tr("Successfully processed the extra information."));
         myPostProcessingStatus = POST_PROCESSING_RUNNING;
         previewMap();
@@ -1309,6 +1311,72 @@ void FWEEditScanWindow::restartExtraProcessing()
 
 void FWEEditScanWindow::handleConfigChanged()
 {
+  // The processor works on its own copy of the robot's values.
+  if (myKestrixConfig != nullptr && myConfigDataPtr && !myConfigDataPtr->isModelEmpty())
+    updateKestrixConfig();
+  myIsConfigChanged = true;
+  if (myPostProcessingStatus < POST_PROCESSING_RUNNING ||
+      myPostProcessingStatus > POST_PROCESSING_INTERRUPTED)
+    return;
+  myIsMapUpToDate = false;
+  QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
+                  tr("<p>The robot configuration has changed.</p><p>During the extra processing "
+                     "phase, the robot configuration is used to determine the locations of the "
+                     "overhead lights.  The extra processing phase should be restarted to ensure "
+                     "that the overhead light data are up-to-date.  </p><p>Restart the extra "
+                     "processing phase?</p>"),
+                  QMessageBox::NoButton, this);
+  box.setObjectName(QStringLiteral("FWEEditScanWindowConfigChangedBox"));
+  box.setTextFormat(Qt::RichText);
+  QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  if (box.clickedButton() == yes)
+    restartExtraProcessing();
+}
+
+void FWEEditScanWindow::applyConfigDataChanges()
+{
+  if (!KXQ_ASSERT_TEXT(myConfigDataPtr && myKestrixConfig != nullptr,
+                       "(myKestrixConfigData != NULL) && (myKestrixConfig != NULL)", UNIT))
+    return;
+  handleConfigChanged();
+}
+
+void FWEEditScanWindow::revertConfigDataChanges()
+{
+  // The dialog has undone its edits in the robot's data; the processor
+  // takes those values back.
+  if (!KXQ_ASSERT_TEXT(myConfigDataPtr && myKestrixConfig != nullptr,
+                       "(myKestrixConfigData != NULL) && (myKestrixConfig != NULL)", UNIT))
+    return;
+  if (!myConfigDataPtr->isModelEmpty())
+    updateKestrixConfig();
+}
+
+void FWEEditScanWindow::copyReadingsTypeLinks()
+{
+  if (myExtraProcessor == nullptr)
+    return;
+  std::list<std::string> types;
+  myExtraProcessor->getObjectTypes(&types);
+  copyReadingsTypeLinks(types);
+}
+
+void FWEEditScanWindow::copyReadingsTypeLinks(const std::list<std::string>& types)
+{
+  for (const std::string& type : types)
+  {
+    for (bool isExcluded : {false, true})
+      if (const char* name = KxCorrected2dProcessor::findReadingsTypeName(type.c_str(), isExcluded))
+        KxQReadingsTypeRegistry::registerReadingsTypeName(
+          QString::fromStdString(type), QString::fromUtf8(name), isExcluded);
+    if (const char* intSet = KxCorrected2dProcessor::findIntSetTypeName(type.c_str()))
+      KxQReadingsTypeRegistry::registerIntSetTypeName(QString::fromStdString(type),
+                                                      QString::fromUtf8(intSet));
+  }
 }
 
 bool FWEEditScanWindow::loadConfigData(const QStringList& requiredSections)
