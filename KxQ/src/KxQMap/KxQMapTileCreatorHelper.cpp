@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QPointer>
 
 #include <mutex>
 
@@ -99,12 +98,9 @@ void KxQMapTileCreatorHelper::runOnce()
     qDebug("KxQMapTileCreatorHelper quit in progress, no map event sent");
   else
   {
+    // The scene's handler may stop the build; the helper then goes once
+    // run() has returned (deleteWhenDone).
     KxQEmitSignalEvent event(KxQMap::TILES_READY_EVENT_CODE, new QVariant(myCreateType));
-    // The scene's handler may run an event loop in which this helper is
-    // deleted.
-    QPointer<KxQMapTileCreatorHelper> self(this);
     QCoreApplication::sendEvent(myMap.data(), &event);
-    if (self.isNull())
-      return;
   }
 }
