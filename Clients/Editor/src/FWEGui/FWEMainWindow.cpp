@@ -6,6 +6,7 @@
 #include "FWEGui/FWEActionsMapInsert.h"
 #include "FWEGui/FWEToolBarMapInsert.h"
 #include "FWEGui/FWEToolBarMapScan.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
@@ -171,6 +172,16 @@ void FWEMainWindow::init()
   myActionSets[6] = new KxQActionsView(this);
   myActionSets[8] = new FWEActionsDebug(this);
   FWETasksDialog::installCreators();
+
+  KxQEnv* env = KxQEnv::getIt();
+  FWEToolBarRobotServer* connectBar = new FWEToolBarRobotServer(
+    static_cast<FWEActionsRobotServer*>(myActionSets[1]),
+    static_cast<FWEActionsFile*>(myActionSets[0]), env->userNameUserPrefs(),
+    env->robotServerUserPrefs(), QStringLiteral("/ToolBar/RobotServer/"), this);
+  connectBar->setObjectName(QStringLiteral("ConnectTools"));
+  addToolBar(connectBar);
+  connectBar->readState();
+  myToolBars[0] = connectBar;
 
   FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
   KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
