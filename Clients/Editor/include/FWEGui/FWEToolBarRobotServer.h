@@ -25,6 +25,7 @@ class KxQCheckToolButton;
 class KxQComboBox;
 class KxQPopupMenu;
 class KxQRobotServerUserPrefs;
+class KxQRobotToolkit;
 class KxQToolButton;
 class KxQUserNameUserPrefs;
 class QAbstractButton;
@@ -154,7 +155,7 @@ protected:
                                          const char* clickSlot, const char* toggleSlot);
   void equalizeTargetButtonWidths();
   /// A refused login's code: 1 user or password, 4 protocol version, else 0.
-  static int rejectionCode(int robotId);
+  static int rejectionCode(KxQRobotToolkit* toolkit);
   void showStatus(const QString& message);
   void clearStatus();
   /// Whether a map window shows the map the robot's configuration names.

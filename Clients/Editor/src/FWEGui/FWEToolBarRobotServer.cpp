@@ -744,9 +744,8 @@ void FWEToolBarRobotServer::handleStatusMessageChanged(QString message)
   showStatus(message);
 }
 
-int FWEToolBarRobotServer::rejectionCode(int robotId)
+int FWEToolBarRobotServer::rejectionCode(KxQRobotToolkit* toolkit)
 {
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit == nullptr)
     return 0;
   // The exit code of a refused login: 1 user or password, 4 version.
@@ -762,7 +761,7 @@ void FWEToolBarRobotServer::handleErrorMessageChanged(QString message)
     return;
   const int robotId = toolkit->robotId();
   const QString name = toolkit->robotName();
-  const int code = rejectionCode(robotId);
+  const int code = rejectionCode(toolkit);
   FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
   if (code == 4)
   {
