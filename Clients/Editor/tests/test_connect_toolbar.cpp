@@ -3,6 +3,8 @@
 // boxes, Esc, the login after a refused password, the window buttons and
 // the record of the robots' windows; the validators and the status monitor.
 
+#include "FWEClient/FWEClientRobotToolkit.h"
+#include "FWEClient/FWEClientSubRobotToolkit.h"
 #include "FWEClient/FWEToolkitInitStatusMonitor.h"
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
@@ -36,6 +38,7 @@
 #include "fwtesting/RobotConfigService.h"
 #include "fwtesting/RobotFileService.h"
 #include "fwtesting/RobotServer.h"
+#include "fwtesting/SimulatedFleet.h"
 #include "fwtesting/SimulatedRobot.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
@@ -739,4 +742,42 @@ TEST_F(FWEConnectToolBarTest, CheckBoxesPreferredTargetAndHistoryAreKept)
   servers->clearHistory();
   servers->setCurrent(QString());
   servers->saveState();
+}
+
+TEST_F(FWEConnectToolBarTest, ASubRobotsLastWindowTakesItsServerEntryOnly)
+{
+  fwtest::SimulatedFleet fleet({"identGetConnectionID"});
+  fwtest::SimulatedFleet::Entry entry = fleet.startRobot("Sub1", {"identSetConnectionID", "stop"});
+  fleet.list(entry);
+  ASSERT_TRUE(fleet.startCentral());
+  KxQEnv* env = KxQEnv::getIt();
+  auto* central = new FWEClientRobotToolkit(
+    env->nextRobotId(), KxQUserInfo("operator", "secret"),
+    KxQRobotServerInfo("127.0.0.1", fleet.central().port(), "Central"));
+  KxQRobotToolkit::setIt(central);
+  central->requestRestart();
+  ASSERT_TRUE(waitFor([&] { return central->isInit() && central->isCentralServer(); }));
+  auto* sub = FWEClientSubRobotToolkit::create(
+    env->nextRobotId(), KxQUserInfo("operator", "secret"),
+    KxQRobotServerInfo("127.0.0.1", entry.port, QStringLiteral("Sub1")), central);
+  KxQRobotToolkit::setIt(sub);
+  sub->requestRestart();
+  ASSERT_TRUE(waitFor([&] { return sub->isInit() && sub->isConnected(); }));
+
+  FWEEditWindow* window = mainWindow()->addNewRemoteEditWindow(QStringLiteral("Sub1"),
+                                                               FWEFileFormats::MAP_FORMAT);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(waitFor([&] { return bar()->countRobotWindows(sub->robotId()) == 1; }));
+  // (As the main window reports an activation.)
+  bar()->handleEditWindowActivated(window);
+  const int index = bar()->serverComboBox()->findText(QStringLiteral("Sub1"));
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(sub->fullServerHostName(), bar()->serverComboBox()->itemData(index).toString());
+  EXPECT_EQ(sub->robotId(), bar()->currentRobotId());
+
+  window->parentWidget()->close();
+  ASSERT_TRUE(waitFor([&] { return bar()->serverComboBox()->findText(QStringLiteral("Sub1")) < 0; }));
+  flushEvents();
+  EXPECT_FALSE(sub->isShuttingDown());
+  EXPECT_FALSE(central->isShuttingDown());
 }
