@@ -379,11 +379,13 @@ TEST(FWEConnectValidators, ServerTextAndInches)
   };
   int shown = 0;
   QString explanation;
-  When box([] { return visibleBox() != nullptr; }, [&] {
-    ++shown;
-    explanation = visibleBox()->text();
-    visibleBox()->done(QMessageBox::Ok);
-  });
+  When box([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+           [&] {
+             auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             ++shown;
+             explanation = modal->text();
+             modal->done(QMessageBox::Ok);
+           });
   for (const Refusal& r : refusals)
   {
     QString text = QString::fromLatin1(r.text);
@@ -487,18 +489,15 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
     << qPrintable(bar()->connectWindowBox()->text());
   bar()->connectWindowBox()->close();
 
-  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/fleetWindowNoQM"), true);
+  // The fleet view comes later: its button stays off, nothing opens.
   bar()->serverComboBox()->setEditText(QStringLiteral("<b>R</b>"));
   ASSERT_EQ(markedId, bar()->currentRobotId());
-  EXPECT_TRUE(bar()->targetButton(FWEFileFormats::UNKNOWN_TARGET)->isToolButtonEnabled());
+  EXPECT_TRUE(bar()->targetButton(FWEFileFormats::MAP_TARGET)->isToolButtonEnabled());
+  EXPECT_FALSE(bar()->targetButton(FWEFileFormats::UNKNOWN_TARGET)->isToolButtonEnabled());
   InfoBoxes boxes;
   bar()->checkShowFleet(markedId, false);
-  ASSERT_FALSE(boxes.texts.isEmpty());
-  EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("limited functionality for &lt;b&gt;R&lt;/b&gt;.")))
-    << qPrintable(boxes.texts.first());
-  // The fleet window kind comes later: the main window says so.
-  ASSERT_EQ(2, boxes.texts.size());
-  EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("The file type is not supported")));
+  flushEvents();
+  EXPECT_TRUE(boxes.texts.isEmpty());
 
   // Errors of that robot go into one box, as plain text; Cancel ends it.
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(markedId);
@@ -620,6 +619,14 @@ TEST_F(FWEConnectToolBarTest, AProtocolRefusalGivesAnOkBoxEachTime)
   Robot r(false);
   r.server.setRejection(4, "");
   ASSERT_TRUE(r.server.start());
+  struct Closer
+  {
+    ~Closer()
+    {
+      for (QMessageBox* box : visibleBoxes(QStringLiteral("versionMessageBox")))
+        box->close();
+    }
+  } closer;
   for (int attempt = 1; attempt <= 2; ++attempt)
   {
     connectTo(r.text());

@@ -798,17 +798,19 @@ FWEEditWindow* FWEMainWindow::addRemoteEditWindow(const QString& fullServerName,
   return addEditWindow(localFilePathName, FWEEditWindow::ADD_ACTION_NONE);
 }
 
-FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServerName,
-                                                         const QString& format)
+namespace
 {
-  // Views of a robot that are not files, by format: the window's name and
-  // its maker. The fleet and web configuration views add their own rows.
-  struct SpecialWindowKind
-  {
-    QString format;
-    QString (*name)(const QString& fullServerName);
-    FWEEditWindow* (*create)(const QString& fullServerName, QWidget* parent);
-  };
+// Views of a robot that are not files, by format: the window's name and
+// its maker. The fleet and web configuration views add their own rows.
+struct SpecialWindowKind
+{
+  QString format;
+  QString (*name)(const QString& fullServerName);
+  FWEEditWindow* (*create)(const QString& fullServerName, QWidget* parent);
+};
+
+const SpecialWindowKind* findSpecialWindowKind(const QString& format)
+{
   static const SpecialWindowKind specialKinds[] = {
     {FWEFileFormats::CONFIG_FORMAT, &FWEEditConfigWindow::configWindowTitle,
      [](const QString& server, QWidget* parent) -> FWEEditWindow* {
@@ -818,10 +820,22 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
      [](const QString& server, QWidget* parent) -> FWEEditWindow* {
        return new FWEEditPortalisWindow(server, parent, "portalis", QStringLiteral("status"));
      }}};
-  const SpecialWindowKind* kind = nullptr;
   for (const SpecialWindowKind& candidate : specialKinds)
     if (candidate.format == format)
-      kind = &candidate;
+      return &candidate;
+  return nullptr;
+}
+} // namespace
+
+bool FWEMainWindow::hasRemoteEditSpecialKind(const QString& format)
+{
+  return findSpecialWindowKind(format) != nullptr;
+}
+
+FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServerName,
+                                                         const QString& format)
+{
+  const SpecialWindowKind* kind = findSpecialWindowKind(format);
   const QString name = kind != nullptr ? kind->name(fullServerName) : QString();
   if (!name.isEmpty())
   {

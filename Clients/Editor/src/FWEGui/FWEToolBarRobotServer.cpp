@@ -1442,8 +1442,11 @@ void FWEToolBarRobotServer::updateTargetButtons(int robotId)
   }
   if (KxQCheckToolButton* fleet = myTargetButtons[FWEFileFormats::UNKNOWN_TARGET])
   {
-    fleet->setToolButtonEnabled(isRobot);
-    fleet->setToolButtonToolTip(isRobot ? tr("Display the Current Fleet for %1").arg(name)
+    // Only once the main window can open the fleet view.
+    const bool isFleet =
+      isRobot && FWEMainWindow::hasRemoteEditSpecialKind(FWEFileFormats::FLEET_FORMAT);
+    fleet->setToolButtonEnabled(isFleet);
+    fleet->setToolButtonToolTip(isFleet ? tr("Display the Current Fleet for %1").arg(name)
                                         : QString());
   }
   if (KxQCheckToolButton* web = myTargetButtons[FWEFileFormats::PORTALIS_TARGET])
