@@ -708,7 +708,15 @@ void FWEToolBarRobotServer::shutdownRobot(int robotId)
     return;
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr)
+  {
+    // A connection ended on purpose is not reconnected behind the user.
+    FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+    if (!toolkit->robotName().isEmpty())
+      restarts->removeRestartingRobot(toolkit->robotName());
+    restarts->removeReconnectingRobot(robotId);
+    toolkit->setUserDisconnectPending(true);
     FWEToolkitInitializer::getIt()->shutdownToolkit(toolkit);
+  }
   else
     qDebug() << "FWEToolBarRobotServer::shutdownRobot() null toolkit for robotId = " << robotId;
   clearShutdownRobot(robotId);
