@@ -96,6 +96,7 @@ def main():
     draw_cursors(icons / "cursors")
     draw_camera_icons(icons)
     draw_console_icons(icons)
+    draw_connect_icons(icons / "connect")
 
 
 # The robot icons are painted on a canvas: each shape is a test "is this
@@ -1127,6 +1128,59 @@ def draw_console_icons(icons):
     sheet(sheet_c, 4, 2, 17, 20)
     sheet_c.fill(arrow(12, 16, 21, 16, 2.0, 4.5), BLUE)
     write_png(icons / "file" / "save_as.png", SIZE, SIZE, sheet_c.pixel)
+
+
+def draw_connect_icons(folder):
+    """The connect tool bar: the pulled plug of Disconnect, and for each
+    window button (fleet, configuration, map, web configuration) its look
+    with the check box off (grey outline), on (coloured) and with the
+    window open (coloured, a green mark)."""
+    plug = Canvas()
+    plug.fill(rect(2, 8, 9, 16, 2), INK)
+    plug.fill(line([(1, 12), (2, 12)], 2.0), INK)
+    plug.fill(rect(15, 8, 22, 16, 2), SILVER)
+    plug.fill(line([(9, 10), (12, 10)], 1.6), SILVER)
+    plug.fill(line([(9, 14), (12, 14)], 1.6), SILVER)
+    plug.fill(line([(11, 4), (15, 20)], 1.4), RED)
+    folder.mkdir(parents=True, exist_ok=True)
+    write_png(folder / "disconnect.png", SIZE, SIZE, plug.pixel)
+
+    def fleet(c, colour):
+        for cx, cy in ((7, 8), (17, 8), (12, 17)):
+            c.fill(disc(cx, cy, 4), colour)
+            c.fill(poly([(cx + 1, cy - 2), (cx + 3.5, cy), (cx + 1, cy + 2)]), WHITE)
+
+    def config(c, colour):
+        c.fill(gear(12, 12, 10), colour)
+
+    def map_sheet(c, colour):
+        c.fill(rect(3, 3, 21, 21, 1.5), colour)
+        c.fill(rect(4.5, 4.5, 19.5, 19.5, 0.8), (245, 245, 240, 255))
+        c.fill(line([(7, 8), (16, 8), (16, 17)], 1.5), colour)
+        c.fill(line([(7, 17), (12, 17)], 1.5), colour)
+
+    def web(c, colour):
+        c.fill(ring(12, 12, 9, 1.6), colour)
+        c.fill(ellipse(12, 12, 4, 9), colour)
+        c.fill(ellipse(12, 12, 2.6, 7.6), WHITE)
+        c.fill(line([(3, 12), (21, 12)], 1.4), colour)
+
+    outline = (150, 150, 155, 255)
+    for base, paint, colour in (("fleet", fleet, BLUE), ("config", config, DARK_BLUE),
+                                ("map", map_sheet, DARK_GREEN), ("zpq", web, ORANGE)):
+        def plain(c, paint=paint, colour=colour):
+            paint(c, colour)
+
+        def grey(c, paint=paint):
+            paint(c, outline)
+
+        def opened(c, paint=paint, colour=colour):
+            paint(c, colour)
+            c.fill(disc(19, 19, 4.2), WHITE)
+            c.fill(disc(19, 19, 3.2), GREEN)
+
+        paint_all(folder, {base + ".png": plain, base + "_outline.png": grey,
+                           base + "_open.png": opened})
 
 
 if __name__ == "__main__":

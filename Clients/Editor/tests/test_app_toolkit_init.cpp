@@ -41,7 +41,11 @@ public:
 
   void reset() override { ++resets; }
   void clear() override {}
-  void handleInvalidUserInfo(int robotId) override { invalidLogins << robotId; }
+  bool handleInvalidUserInfo(int robotId) override
+  {
+    invalidLogins << robotId;
+    return true;
+  }
 
 public slots:
   void handleStatusMessageChanged(QString message) override { statuses << message; }

@@ -352,8 +352,9 @@ int KxQClientConnectThread::attempt()
     std::lock_guard<std::mutex> locker(myMutex);
     if (myToolkit != nullptr)
     {
-      myToolkit->setErrorMessage(rejection);
+      // The code first: whoever reads the message can tell the refusal.
       myToolkit->setExitErrorCode(exitCode);
+      myToolkit->setErrorMessage(rejection);
       myToolkit->setInit(true);
     }
     return -1;

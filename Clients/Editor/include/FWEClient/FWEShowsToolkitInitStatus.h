@@ -14,7 +14,8 @@ public:
   virtual void reset() = 0;
   virtual void clear() = 0;
   /// The server refused the login of the robot: the user may try again.
-  virtual void handleInvalidUserInfo(int robotId) = 0;
+  /// False when the display cannot offer a login.
+  virtual bool handleInvalidUserInfo(int robotId) = 0;
 };
 
 #endif // FWESHOWSTOOLKITINITSTATUS_H

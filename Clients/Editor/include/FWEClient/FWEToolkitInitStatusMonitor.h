@@ -15,13 +15,14 @@ public:
   explicit FWEToolkitInitStatusMonitor(QObject* parent);
   ~FWEToolkitInitStatusMonitor() override;
 
-  void reset() override;
-  void clear() override;
-  void handleInvalidUserInfo(int robotId) override;
+  bool handleInvalidUserInfo(int robotId) override;
 
 public slots:
   void handleStatusMessageChanged(QString message) override;
   void handleErrorMessageChanged(QString message) override;
+  virtual void handleExitErrorCodeChanged(QString message = QString());
+  void reset() override;
+  void clear() override;
 
 private:
   void show(const QString& message);

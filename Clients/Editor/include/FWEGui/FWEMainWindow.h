@@ -204,6 +204,8 @@ public:
   static void registerEditWindowKind(const QString& format, const QString& extension,
                                      EditWindowCreator creator);
   static void unregisterEditWindowKind(const QString& format);
+  /// Whether addRemoteEditSpecialWindow can open a robot view of the format.
+  static bool hasRemoteEditSpecialKind(const QString& format);
 
 public slots:
   virtual FWEEditWindow* addEditWindow(const QString& fileName,

@@ -26,6 +26,8 @@ class FWERobotLoginDialog : public QDialog, public FWEShowsToolkitInitStatus
 public:
   enum RequiredFeature
   {
+    /// Any robot will do: the connection is all the dialog is for.
+    NO_REQUIRED_FEATURE = -1,
     FILE_OPERATIONS_FEATURE = 0,
     TASK_DOWNLOAD_FEATURE = 1,
     CONFIG_DATA_FEATURE = 2
@@ -61,7 +63,7 @@ public slots:
 
 public:
   virtual void reset(bool isShutdown);
-  void handleInvalidUserInfo(int robotId) override;
+  bool handleInvalidUserInfo(int robotId) override;
 
 protected slots:
   void accept() override;

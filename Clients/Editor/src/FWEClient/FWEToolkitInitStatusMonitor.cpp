@@ -24,6 +24,15 @@ void FWEToolkitInitStatusMonitor::handleStatusMessageChanged(QString message)
 
 void FWEToolkitInitStatusMonitor::handleErrorMessageChanged(QString message)
 {
+  // A connection that is being retried can be given up with Esc.
+  if (message.contains(QStringLiteral("Retrying..."), Qt::CaseSensitive))
+    show(tr("%1 ('Esc' to cancel.)").arg(message));
+  else
+    show(message);
+}
+
+void FWEToolkitInitStatusMonitor::handleExitErrorCodeChanged(QString message)
+{
   show(message);
 }
 
@@ -39,8 +48,9 @@ void FWEToolkitInitStatusMonitor::clear()
     window->statusBar()->clearMessage();
 }
 
-void FWEToolkitInitStatusMonitor::handleInvalidUserInfo(int robotId)
+bool FWEToolkitInitStatusMonitor::handleInvalidUserInfo(int robotId)
 {
   // The status bar offers no login; the error text has been shown.
   Q_UNUSED(robotId);
+  return false;
 }

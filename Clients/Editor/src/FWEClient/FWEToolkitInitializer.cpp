@@ -5,6 +5,7 @@
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitStatusMonitor.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -81,6 +82,9 @@ FWEShowsToolkitInitStatus* FWEToolkitInitializer::setInitStatusTarget(QObject* t
   {
     myStatusTarget = target;
     myStatusShower = dynamic_cast<FWEShowsToolkitInitStatus*>(target);
+    if (target->metaObject()->indexOfSignal("loginDialogDisplayedChanged(QString)") >= 0)
+      connect(target, SIGNAL(loginDialogDisplayedChanged(QString)), this,
+              SIGNAL(loginDialogDisplayedChanged(QString)), Qt::UniqueConnection);
   }
   else
   {
@@ -118,10 +122,11 @@ bool FWEToolkitInitializer::isMainWindowClosing()
 
 bool FWEToolkitInitializer::isLoginDialogDisplayed(const QString& serverName)
 {
-  // The robot-server tool bar keeps the login dialog; the main window has
-  // none yet.
+  // The connect tool bar keeps the login dialog of a refused login.
   Q_UNUSED(serverName);
-  return false;
+  FWEMainWindow* window = FWEMainWindow::existingIt();
+  auto* bar = window != nullptr ? qobject_cast<FWEToolBarRobotServer*>(window->toolBar(0)) : nullptr;
+  return bar != nullptr && bar->isLoginDialogDisplayed();
 }
 
 int FWEToolkitInitializer::connectToServer(const KxQUserInfo& userInfo,
@@ -521,10 +526,12 @@ void FWEToolkitInitializer::connectFailed(KxQRobotToolkit* toolkit)
     QMutexLocker locker(&myMutex);
     myPendingToolkits.removeAll(QPointer<KxQRobotToolkit>(toolkit));
   }
-  // A refused login keeps the toolkit so that the user can log in again
-  // (the robot-server tool bar asks; there is none yet).
+  // A refused login keeps the toolkit so that the user can log in again:
+  // the display offers the login (and drops the refused connection).
   if (code != 1)
     toolkit->shutdown();
+  else if (myStatusShower != nullptr && !myStatusTarget.isNull())
+    myStatusShower->handleInvalidUserInfo(toolkit->robotId());
 }
 
 void FWEToolkitInitializer::handleSubRobotAdded(QString fullServerHostName, QString robotName)

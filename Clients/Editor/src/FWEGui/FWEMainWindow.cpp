@@ -12,6 +12,7 @@
 #include "FWEGui/FWEActionsMapInsert.h"
 #include "FWEGui/FWEToolBarMapInsert.h"
 #include "FWEGui/FWEToolBarMapScan.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
@@ -180,6 +181,16 @@ void FWEMainWindow::init()
   FWETasksDialog::installCreators();
   FWERobotMonitorDialog::installCreators();
   FWEDashboardDialog::installCreator();
+
+  KxQEnv* env = KxQEnv::getIt();
+  FWEToolBarRobotServer* connectBar = new FWEToolBarRobotServer(
+    static_cast<FWEActionsRobotServer*>(myActionSets[1]),
+    static_cast<FWEActionsFile*>(myActionSets[0]), env->userNameUserPrefs(),
+    env->robotServerUserPrefs(), QStringLiteral("/ToolBar/RobotServer/"), this);
+  connectBar->setObjectName(QStringLiteral("ConnectTools"));
+  addToolBar(connectBar);
+  connectBar->readState();
+  myToolBars[0] = connectBar;
 
   FWEActionsEdit* editActions = static_cast<FWEActionsEdit*>(myActionSets[2]);
   KxQToolBar* editBar = new KxQToolBar(QStringLiteral("/ToolBar/Edit/"), this, "EditTools");
@@ -821,17 +832,19 @@ FWEEditWindow* FWEMainWindow::addRemoteEditWindow(const QString& fullServerName,
   return addEditWindow(localFilePathName, FWEEditWindow::ADD_ACTION_NONE);
 }
 
-FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServerName,
-                                                         const QString& format)
+namespace
 {
-  // Views of a robot that are not files, by format: the window's name and
-  // its maker. The fleet and web configuration views add their own rows.
-  struct SpecialWindowKind
-  {
-    QString format;
-    QString (*name)(const QString& fullServerName);
-    FWEEditWindow* (*create)(const QString& fullServerName, QWidget* parent);
-  };
+// Views of a robot that are not files, by format: the window's name and
+// its maker. The fleet and web configuration views add their own rows.
+struct SpecialWindowKind
+{
+  QString format;
+  QString (*name)(const QString& fullServerName);
+  FWEEditWindow* (*create)(const QString& fullServerName, QWidget* parent);
+};
+
+const SpecialWindowKind* findSpecialWindowKind(const QString& format)
+{
   static const SpecialWindowKind specialKinds[] = {
     {FWEFileFormats::CONFIG_FORMAT, &FWEEditConfigWindow::configWindowTitle,
      [](const QString& server, QWidget* parent) -> FWEEditWindow* {
@@ -845,10 +858,22 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
      [](const QString& server, QWidget* parent) -> FWEEditWindow* {
        return new FWEEditFleetWindow(server, parent);
      }}};
-  const SpecialWindowKind* kind = nullptr;
   for (const SpecialWindowKind& candidate : specialKinds)
     if (candidate.format == format)
-      kind = &candidate;
+      return &candidate;
+  return nullptr;
+}
+} // namespace
+
+bool FWEMainWindow::hasRemoteEditSpecialKind(const QString& format)
+{
+  return findSpecialWindowKind(format) != nullptr;
+}
+
+FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServerName,
+                                                         const QString& format)
+{
+  const SpecialWindowKind* kind = findSpecialWindowKind(format);
   const QString name = kind != nullptr ? kind->name(fullServerName) : QString();
   if (!name.isEmpty())
   {

@@ -162,8 +162,10 @@ void FWERobotLoginDialog::handleErrorMessageChanged(QString message)
   myStatusLabel->setText(message);
 }
 
-void FWERobotLoginDialog::handleInvalidUserInfo(int)
+bool FWERobotLoginDialog::handleInvalidUserInfo(int)
 {
+  // The refusal's text is in the status line; the user may try again here.
+  return true;
 }
 
 void FWERobotLoginDialog::clear()
@@ -217,7 +219,8 @@ void FWERobotLoginDialog::accept()
   if (myRobotId != 0)
   {
     auto* client = qobject_cast<KxQClientRobotToolkit*>(KxQRobotToolkit::getIt(myRobotId));
-    if (client == nullptr)
+    // A refused or ending connection of the server is no login to reuse.
+    if (client == nullptr || client->isShuttingDown() || !client->isConnected())
       myRobotId = 0;
     else if (client->userInfo().userName() != userInfo.userName())
     {
@@ -270,6 +273,8 @@ bool FWERobotLoginDialog::isFeatureSatisfied(KxQRobotToolkit* toolkit)
 {
   switch (myRequiredFeature)
   {
+  case NO_REQUIRED_FEATURE:
+    return true;
   case FILE_OPERATIONS_FEATURE:
     return toolkit->getDirData() != nullptr && toolkit->getFileTransferMgr() != nullptr;
   case TASK_DOWNLOAD_FEATURE:
