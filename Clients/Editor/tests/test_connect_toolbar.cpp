@@ -489,15 +489,9 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
     << qPrintable(bar()->connectWindowBox()->text());
   bar()->connectWindowBox()->close();
 
-  // The fleet view comes later: its button stays off, nothing opens.
   bar()->serverComboBox()->setEditText(QStringLiteral("<b>R</b>"));
   ASSERT_EQ(markedId, bar()->currentRobotId());
   EXPECT_TRUE(bar()->targetButton(FWEFileFormats::MAP_TARGET)->isToolButtonEnabled());
-  EXPECT_FALSE(bar()->targetButton(FWEFileFormats::UNKNOWN_TARGET)->isToolButtonEnabled());
-  InfoBoxes boxes;
-  bar()->checkShowFleet(markedId, false);
-  flushEvents();
-  EXPECT_TRUE(boxes.texts.isEmpty());
 
   // Errors of that robot go into one box, as plain text; Cancel ends it.
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(markedId);
@@ -517,6 +511,24 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
   EXPECT_EQ(QStringLiteral("Cancelling <b>R</b>"), mainWindow()->statusBar()->currentMessage());
   EXPECT_TRUE(toolkit->isShuttingDown());
   EXPECT_TRUE(waitFor([&] { return bar()->messageBox(QStringLiteral("<b>R</b>")) == nullptr; }));
+
+  // The fleet view of a robot without the queuing manager opens after a box
+  // that names the robot as text.
+  Robot plain;
+  const int plainId = FWEToolkitInitializer::getIt()->connectToServer(
+    KxQUserInfo(QString(), QString()),
+    KxQRobotServerInfo(QStringLiteral("127.0.0.1"), plain.server.port(), QStringLiteral("<i>F</i>")));
+  ASSERT_NE(0, plainId);
+  bar()->serverComboBox()->setEditText(QStringLiteral("<i>F</i>"));
+  ASSERT_EQ(plainId, bar()->currentRobotId());
+  EXPECT_TRUE(bar()->targetButton(FWEFileFormats::UNKNOWN_TARGET)->isToolButtonEnabled());
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/fleetWindowNoQM"), true);
+  InfoBoxes boxes;
+  bar()->checkShowFleet(plainId, false);
+  ASSERT_TRUE(waitFor([&] { return !boxes.texts.isEmpty(); }));
+  EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("limited functionality for &lt;i&gt;F&lt;/i&gt;")))
+    << qPrintable(boxes.texts.first());
+  EXPECT_TRUE(waitFor([&] { return robotWindows(plainId).size() == 1; }));
 }
 
 TEST_F(FWEConnectToolBarTest, AClosedPortRetriesInABoxAndEscGivesUp)

@@ -572,7 +572,11 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   FWEEditFleetWindow* window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneFleet* fleetPane = window->fleetPane();
-  ASSERT_TRUE(waitFor([&] { return fleetPane->mapNames().size() == 2; }));
+  // The pane follows the robots' maps as the environment reports them.
+  ASSERT_TRUE(waitFor([&] {
+    return fleetPane->mapNames().size() == 2 && fleetPane->robotMapMgr("hall.map", r1) &&
+           fleetPane->robotMapMgr("hall.map", r2) && fleetPane->robotMapMgr("yard.map", r3);
+  }));
   EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r1));
   EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r2));
   EXPECT_EQ(nullptr, fleetPane->robotMapMgr("hall.map", r3));
