@@ -7,6 +7,9 @@
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEActionsRoute.h"
+#include "FWEGui/FWEMenuRobot.h"
+#include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
@@ -157,7 +160,7 @@ protected:
     dir.write("robot/plant.map", reloadMapText("G1"));
     ASSERT_TRUE(maps.setMap("plant.map", dir.write("first.map", reloadMapText("G1"))));
     server.login().protocolVersion = "4VYQ";
-    robot.offer({"update", "stop"});
+    robot.offer({"update", "stop", "dock", "wander"});
     extras.offer({"requestClientScreenshot"});
     ASSERT_TRUE(server.start());
     robotId = FWEToolkitInitializer::getIt()->connectToServer(
@@ -286,13 +289,15 @@ TEST_F(FWERobotMapReloadTest, TheWindowsOwnSaveRaisesNoQuestionButTheNextChangeD
   ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }));
   flushEvents();
   // The robot reports the map it reloaded after the save.
-  window->handleRemoteMapDataLoaded(QStringLiteral("plant.map"), false);
-  EXPECT_EQ(nullptr, window->reloadDialog());
   ReloadAnswerer answer({"Reload"});
   window->handleRemoteMapDataLoaded(QStringLiteral("plant.map"), false);
-  EXPECT_EQ(1, answer.reloadDialogs);
+  flushEvents();
+  EXPECT_EQ(0, answer.reloadDialogs);
+  window->handleRemoteMapDataLoaded(QStringLiteral("plant.map"), false);
+  ASSERT_TRUE(waitFor([&] { return answer.reloadDialogs == 1 && window->reloadDialog() == nullptr; }));
   // A change of another file of the robot asks nothing.
   window->handleRemoteMapDataLoaded(QStringLiteral("other.map"), false);
+  flushEvents();
   EXPECT_EQ(1, answer.reloadDialogs);
 }
 
@@ -412,6 +417,40 @@ TEST_F(FWERobotMapReloadTest, ScreenshotRequestsWriteAJpegIntoTheScreenshotFolde
   reloadMain()->setAcceptingMapScreenshots(false);
   for (const QString& old : folder.entryList({"reloadshot*"}, QDir::Files))
     folder.remove(old);
+}
+
+TEST_F(FWERobotMapReloadTest, RobotMenuOffersTheCommandsOfTheActiveWindowsRobot)
+{
+  auto* menu = reloadMain()->findChild<FWEMenuRobot*>(QStringLiteral("robotMenu"));
+  ASSERT_NE(nullptr, menu);
+  FWEEditMapWindow* plant = openPlant();
+  ASSERT_NE(nullptr, plant);
+  plant->robotActions()->setRobotId(robotId);
+  ASSERT_TRUE(waitFor([&] { return plant->robotActions()->isDockAvailable(); }));
+  reloadMain()->notifyActiveWindowObservers();
+  EXPECT_TRUE(menu->isEnabled());
+  EXPECT_EQ(robotId, menu->robotId());
+  emit menu->aboutToShow();
+  QStringList entries;
+  for (QAction* action : menu->actions())
+    entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+  KxQActionsRobot* commands = plant->robotActions();
+  // What the robot offers, in the menu's order; nothing it does not offer.
+  const int stop = entries.indexOf(commands->stopAction(true)->text());
+  const int dock = entries.indexOf(commands->dockAction()->text());
+  const int wander = entries.indexOf(commands->wanderAction()->text());
+  EXPECT_EQ(0, stop) << entries.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(QStringLiteral("-"), entries.value(1));
+  EXPECT_LT(stop, dock);
+  EXPECT_LT(dock, wander);
+  EXPECT_EQ(-1, entries.indexOf(commands->followAction()->text()));
+  EXPECT_EQ(-1, entries.indexOf(commands->undockAction()->text()));
+
+  // A window without a robot: the menu is off.
+  reloadMain()->addNewEditWindow();
+  flushEvents();
+  EXPECT_FALSE(menu->isEnabled());
+  EXPECT_EQ(0, menu->robotId());
 }
 
 TEST(FWEMapReloadDialogTest, ChoicesFollowTheWindowsChangesAndTextsTheCause)

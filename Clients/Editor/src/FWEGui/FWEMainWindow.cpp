@@ -1320,8 +1320,12 @@ void FWEMainWindow::showEvent(QShowEvent* event)
     myIsFirstShow = false;
     // Notices filed before the window was visible come up once it is.
     QTimer::singleShot(100, this, [this] {
-      if (currentRobotId() != 0)
-        showAllMessageBoxes(currentRobotId());
+      if (currentRobotId() == 0)
+        return;
+      showAllMessageBoxes(currentRobotId());
+      updateMotorsStatusDialog();
+      updateDockingStatusDialog();
+      updateStartupStatusDialog();
     });
   }
   emit aboutToShow();

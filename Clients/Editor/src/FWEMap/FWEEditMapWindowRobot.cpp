@@ -17,6 +17,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace
 {
@@ -74,12 +75,16 @@ void FWEEditMapWindow::handleRemoteMapDataLoaded(const QString& mapIdText, bool)
     myIsSkipNextRemoteMapCheck = false;
     return;
   }
-  checkForMapReloadRequired(mapIdText, false, false);
+  // The question runs its own loop: not inside the robot's notice, which
+  // its sender may still be delivering.
+  const QString mapName = mapIdText;
+  QTimer::singleShot(0, this, [this, mapName] { checkForMapReloadRequired(mapName, false, false); });
 }
 
 void FWEEditMapWindow::handleRobotMapChanged(int, const QString& mapName, bool)
 {
-  checkForMapReloadRequired(mapName, false, true);
+  const QString name = mapName;
+  QTimer::singleShot(0, this, [this, name] { checkForMapReloadRequired(name, false, true); });
 }
 
 void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool isMapNameChanged,
