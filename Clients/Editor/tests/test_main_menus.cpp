@@ -14,6 +14,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMenuActionRemovedFilter.h"
+#include "FWEGui/FWEStatusRobotConnection.h"
 #include "FWEGui/FWEMenuFile.h"
 #include "FWEGui/FWEMenuMap.h"
 #include "FWEGui/FWEMenuRobot.h"
@@ -191,6 +192,8 @@ protected:
       if (qobject_cast<QMessageBox*>(widget) != nullptr)
         widget->hide();
     kxqtest::clearToolkits();
+    if (menuMain()->statusWidgets().connection)
+      menuMain()->statusWidgets().connection->updateConnections();
     FWEMainWindow::unregisterEditWindowKind(MENU_DOC_FORMAT);
     KxQEnv::getIt()->setCurrentRobotId(0);
   }
@@ -570,9 +573,19 @@ TEST_F(FWEMainMenusTest, StartupStatesEnableTheRobotsWindowsWhenItCanBeUsed)
     link.toolkit->robotName(), "s.fwmenu", write("s.fwmenu", "doc"));
   ASSERT_NE(nullptr, window);
   flushEvents();
+  // A robot may open a window of its own on connecting: this one only.
+  for (FWEEditWindow* other : menuOpenWindows())
+    if (other != window)
+    {
+      other->undoStack()->setClean();
+      other->close();
+    }
+  ASSERT_TRUE(waitFor([&] { return menuOpenWindows().size() == 1; }));
+  menuMain()->activateEditWindow(window);
+  flushEvents();
   ASSERT_TRUE(window->isEnabled());
   emit KxQEnv::getIt()->robotToolkitInitialized(robotId, link.toolkit->robotName());
-  EXPECT_FALSE(window->isEnabled()) << "starting";
+  EXPECT_TRUE(waitFor([&] { return !window->isEnabled(); })) << "starting";
 
   const struct
   {

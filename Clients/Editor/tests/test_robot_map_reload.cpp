@@ -12,6 +12,7 @@
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEStatusRobotConnection.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapReloadDialog.h"
 #include "KxQCore/KxQEnv.h"
@@ -185,6 +186,23 @@ protected:
     kxqtest::clearToolkits();
     flushEvents();
     server.stop();
+    // The status bar's connection icon forgets the gone robot.
+    if (reloadMain()->statusWidgets().connection)
+      reloadMain()->statusWidgets().connection->updateConnections();
+  }
+
+  /// Closes every window but one (a robot may open its own on connecting).
+  static void closeOthers(FWEEditWindow* keep)
+  {
+    for (FWEEditWindow* other : reloadOpenWindows())
+      if (other != keep)
+      {
+        other->undoStack()->setClean();
+        other->close();
+      }
+    waitFor([keep] { return reloadOpenWindows() == QList<FWEEditWindow*>({keep}); });
+    reloadMain()->activateEditWindow(keep);
+    flushEvents();
   }
 
   FWEEditMapWindow* openPlant(const QString& name = QStringLiteral("plant.map"))
@@ -240,6 +258,7 @@ TEST_F(FWERobotMapReloadTest, AChangedRobotMapIsReloadedIntoTheWindowAfterOneQue
 {
   FWEEditMapWindow* window = openPlant();
   ASSERT_NE(nullptr, window);
+  closeOthers(window);
   ASSERT_TRUE(hasGoal(window, "G1"));
   const QString title = window->editWindowName();
   ReloadAnswerer answer({"Reload"});
@@ -260,6 +279,7 @@ TEST_F(FWERobotMapReloadTest, SaveCopyAndReloadWritesTheCopyAndOpensItBeside)
 {
   FWEEditMapWindow* window = openPlant();
   ASSERT_NE(nullptr, window);
+  closeOthers(window);
   window->undoStack()->push(new FWECmdMapSetDefaultRotation(window->mapViewWidget()->map(), 90.0));
   ASSERT_TRUE(window->isModified());
   const QString copyPath = QString::fromStdString(dir.dir()) + QStringLiteral("/mine.map");
@@ -349,6 +369,7 @@ TEST_F(FWERobotMapReloadTest, ScreenshotRequestsWriteAJpegIntoTheScreenshotFolde
   dir.write("robot/small.map", small);
   FWEEditMapWindow* map = openPlant(QStringLiteral("small.map"));
   ASSERT_NE(nullptr, map);
+  closeOthers(map);
   ASSERT_EQ(robotId, reloadMain()->currentRobotId());
   KxQImageUserPrefs* prefs = reloadMain()->imageUserPrefs();
   prefs->setJpegResolution(50);
