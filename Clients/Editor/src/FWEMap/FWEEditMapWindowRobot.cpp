@@ -22,7 +22,9 @@
 namespace
 {
 const char* ROBOT_MAP_UNIT = "FWEMap/FWEEditMapWindowRobot";
-}
+/// Set while a reload check waits for its turn.
+const char* const RELOAD_CHECK_QUEUED = "fweReloadCheckQueued";
+} // namespace
 
 void FWEEditMapWindow::setRemoteRobotId(int robotId)
 {
@@ -76,15 +78,27 @@ void FWEEditMapWindow::handleRemoteMapDataLoaded(const QString& mapIdText, bool)
     return;
   }
   // The question runs its own loop: not inside the robot's notice, which
-  // its sender may still be delivering.
+  // its sender may still be delivering. Notices of one change coalesce.
+  if (property(RELOAD_CHECK_QUEUED).toBool())
+    return;
+  setProperty(RELOAD_CHECK_QUEUED, true);
   const QString mapName = mapIdText;
-  QTimer::singleShot(0, this, [this, mapName] { checkForMapReloadRequired(mapName, false, false); });
+  QTimer::singleShot(0, this, [this, mapName] {
+    setProperty(RELOAD_CHECK_QUEUED, false);
+    checkForMapReloadRequired(mapName, false, false);
+  });
 }
 
 void FWEEditMapWindow::handleRobotMapChanged(int, const QString& mapName, bool)
 {
+  if (property(RELOAD_CHECK_QUEUED).toBool())
+    return;
+  setProperty(RELOAD_CHECK_QUEUED, true);
   const QString name = mapName;
-  QTimer::singleShot(0, this, [this, name] { checkForMapReloadRequired(name, false, true); });
+  QTimer::singleShot(0, this, [this, name] {
+    setProperty(RELOAD_CHECK_QUEUED, false);
+    checkForMapReloadRequired(name, false, true);
+  });
 }
 
 void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool isMapNameChanged,
@@ -93,6 +107,13 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
   const QString remotePath = remoteFilePathName();
   if (KxQ::pathFileName(remotePath).isEmpty())
     return;
+  // A window still reading the robot's map reads the latest one already.
+  if (mapData() == nullptr || mapData()->readState() == KxQMapData::READ_PENDING ||
+      isSaveInProgress())
+  {
+    qDebug("FWEEditMapWindow::checkForMapReloadRequired() map being read or saved, returning...");
+    return;
+  }
   FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
   auto* serverActions =
     mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
