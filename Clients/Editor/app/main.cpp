@@ -4,6 +4,7 @@
 #include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMenuActionRemovedFilter.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
@@ -164,6 +165,9 @@ int main(int argc, char** argv)
   // Held modifier keys switch the active map view's zoom and robot modes.
   FWEMapViewModeFilter modeFilter;
   app.installEventFilter(&modeFilter);
+  // Menus lay out again after an entry is removed.
+  FWEMenuActionRemovedFilter menuFilter(nullptr);
+  app.installEventFilter(&menuFilter);
   mainBox->setWindowTitle(FWEditorMain::windowTitle(appName, isInternal));
   app.setMainWidget(mainBox);
   if (mainBox->userPrefs() != nullptr && mainBox->userPrefs()->isMaximized())

@@ -4,7 +4,8 @@ main window, photographs it, closes it the way a window manager does
 (WM_DELETE_WINDOW) and checks that the process ends by itself, cleanly.
 Then: SIGTERM and SIGINT quit in the same order; a box about the file given
 on the command line comes over the main window; a map file given on the
-command line opens in a window that shows it; --help prints the usage.
+command line opens in a window that shows it, and Alt+F (pressed through
+XTEST) opens the File menu under the menu bar; --help prints the usage.
 
 Usage: app_xvfb_check.py <executable> <output folder>
 """
@@ -16,7 +17,8 @@ import sys
 import tempfile
 import time
 
-from Xlib import X, Xatom, display, error
+from Xlib import X, XK, Xatom, display, error
+from Xlib.ext import xtest
 from Xlib.protocol import event
 
 TITLE = "Floorwright"
@@ -107,6 +109,42 @@ def screenshot(win, path):
         f.write(b"P6\n%d %d\n255\n" % (geom.width, geom.height))
         f.write(rgb)
     return len(colours)
+
+
+def root_region(d, win, x, y, width, height):
+    """The screen's pixels of a rectangle of the window, as bytes; the root
+    window's image holds the menus that open over it."""
+    root = d.screen().root
+    origin = win.translate_coords(root, 0, 0)
+    image = root.get_image(-origin.x + x, -origin.y + y, width, height, X.ZPixmap, 0xFFFFFFFF)
+    return bytes(image.data)
+
+
+def press_keys(d, win, *keysyms):
+    """Presses the keys together and lets them go, as a user does."""
+    geom = win.get_geometry()
+    root = d.screen().root
+    origin = win.translate_coords(root, 0, 0)
+    xtest.fake_input(d, X.MotionNotify, x=-origin.x + geom.width // 2,
+                     y=-origin.y + geom.height // 2)
+    win.set_input_focus(X.RevertToParent, X.CurrentTime)
+    d.sync()
+    codes = [d.keysym_to_keycode(XK.string_to_keysym(k)) for k in keysyms]
+    for code in codes:
+        xtest.fake_input(d, X.KeyPress, code)
+    for code in reversed(codes):
+        xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+
+
+def save_region_ppm(data, width, height, path):
+    bpp = len(data) // (width * height)
+    rgb = bytearray()
+    for i in range(0, width * height * bpp, bpp):
+        rgb += bytes((data[i + 2], data[i + 1], data[i]))
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (width, height))
+        f.write(rgb)
 
 
 def main():
@@ -326,6 +364,23 @@ def check_map_file(exe, out_dir, home):
     if not colours:
         app.fail("the document area is one flat colour (see %s)" % shot)
     print("map window screenshot %s: %d colours in the document area" % (shot, colours))
+
+    # Alt+F opens the File menu: the screen under the menu bar changes.
+    region = (0, 25, 320, 320)
+    before = root_region(d, win, *region)
+    save_region_ppm(before, region[2], region[3], os.path.join(out_dir, "Floorwright-menu0.ppm"))
+    opened = None
+    for _ in range(3):
+        press_keys(d, win, "Alt_L", "f")
+        opened = wait_for(lambda: root_region(d, win, *region) != before, 10, 0.2)
+        if opened:
+            break
+    after = root_region(d, win, *region)
+    save_region_ppm(after, region[2], region[3], os.path.join(out_dir, "Floorwright-menu1.ppm"))
+    if not opened:
+        app.fail("Alt+F changes nothing under the menu bar")
+    press_keys(d, win, "Escape")
+    print("PASS: Alt+F opens the File menu")
     send_close(d, win)
     app.wait_for_clean_end("close")
     print("PASS: plant.map opens in a window that shows it (%dx%d)" % (geom.width, geom.height))

@@ -17,7 +17,8 @@ public:
   static QString folder();
   /// Writes the picture under the name, or under "<base>-<n>.<suffix>" when
   /// the name is taken; the path written, or empty on failure (logged).
-  static QString save(const QImage& image, const QString& fileName);
+  /// The quality (0-100, -1 the format's default) goes to the encoder.
+  static QString save(const QImage& image, const QString& fileName, int quality = -1);
 };
 
 #endif // KXQSCREENSHOTSAVER_H

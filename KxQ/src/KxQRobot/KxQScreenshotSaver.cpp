@@ -38,7 +38,7 @@ QString KxQScreenshotSaver::folder()
   return path;
 }
 
-QString KxQScreenshotSaver::save(const QImage& image, const QString& fileName)
+QString KxQScreenshotSaver::save(const QImage& image, const QString& fileName, int quality)
 {
   if (!isPlainFileName(fileName))
   {
@@ -60,7 +60,7 @@ QString KxQScreenshotSaver::save(const QImage& image, const QString& fileName)
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, format.constData()))
+  if (!image.save(&buffer, format.constData(), quality))
   {
     qWarning("KxQScreenshotSaver::save() the picture could not be encoded as %s",
              format.constData());

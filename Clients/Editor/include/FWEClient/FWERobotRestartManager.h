@@ -57,6 +57,8 @@ public:
   /// The one manager, made on the first call (or the first manager made
   /// before it); never deleted.
   static FWERobotRestartManager* getIt();
+  /// The manager when it has been made, else null; makes none.
+  static FWERobotRestartManager* existingIt();
 
   virtual int findRestartingRobotId(const QString& serverName);
   virtual bool isServerRestarting(const QString& serverName);

@@ -30,6 +30,8 @@ class FWEStatusRobotTemperature;
 class FWEStatusRobotVoltage;
 class FWERobotStartupStatusDialog;
 class KxQActionSet;
+class KxQImageUserPrefs;
+class KxQRobotStatusData;
 class KxQCustomizeToolBarDialog;
 class KxQMotorsStatusDialog;
 class KxQToolBarRobotCommand;
@@ -37,6 +39,7 @@ class KxQUserPrefs;
 class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
+class QAction;
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -171,6 +174,9 @@ public:
   /// reports its motors after the first show; null until then.
   KxQMotorsStatusDialog* motorsStatusDialog() const;
   void updateMotorsStatusDialog();
+  /// Brings the docking status dialog to the current robot, making it for a
+  /// robot with docking status data.
+  void updateDockingStatusDialog();
 
   const StatusWidgets& statusWidgets() const { return myStatusWidgets; }
   /// Points the robot indicators of the status bar at a robot (0: none).
@@ -186,6 +192,8 @@ public:
   QString robotName(int robotId);
   /// The record of a robot's notice, or null when there is none.
   const MessageInfo* messageInfo(int robotId, int type) const;
+  /// Moves a notice's last showing (the 300 s rules count from it).
+  void setMessageShownTime(int robotId, int type, const QDateTime& time);
 
   /// The custom robot commands tool bar (hidden at first).
   KxQToolBarRobotCommand* commandToolBar() const { return myCommandToolBar; }
@@ -206,6 +214,24 @@ public:
   static void unregisterEditWindowKind(const QString& format);
   /// Whether addRemoteEditSpecialWindow can open a robot view of the format.
   static bool hasRemoteEditSpecialKind(const QString& format);
+
+  // Menus, window arrangement, theme and screenshots (FWEMainWindowMenus.cpp).
+  QMenu* windowMenu() const { return myWindowMenu; }
+  /// Gives the document area's tab bars close buttons (never twice).
+  void connectTabCloseButtons();
+  /// Shows the scan package of a map package window in its place.
+  virtual bool morphEditWindow(const QString& fileName, FWEEditWindow* originalWindow);
+  virtual bool unmorphEditWindow(FWEEditWindow* morphWindow, FWEEditWindow* originalWindow);
+  /// Applies the "FWE...<theme>...qss" style sheets; empty: the default.
+  void setTheme(const QString& theme);
+  virtual KxQImageUserPrefs* imageUserPrefs();
+  /// A robot's start-up state: its windows are usable while it failed to
+  /// start, is about to run or runs.
+  virtual void handleRobotStartupState(int robotId, int state, const QString& subStateInfo,
+                                       int secsToRestart);
+  void setRobotWindowsEnabled(int robotId, bool isEnabled);
+  /// The path a screenshot was last written to (empty after a failure).
+  QString lastScreenshotPath() const { return myLastScreenshotPath; }
 
 public slots:
   virtual FWEEditWindow* addEditWindow(const QString& fileName,
@@ -236,6 +262,17 @@ public slots:
   virtual bool isMessageVisible(int robotId);
   virtual void showAllMessageBoxes(int robotId);
   virtual void hideAllMessageBoxes(int robotId);
+  virtual void showEmptyMapMessage(int robotId);
+  virtual void hideEmptyMapMessage(int robotId);
+  virtual void showMappingMessage(int robotId, int status);
+  virtual void hideMappingMessage(int robotId);
+  virtual void showAudioErrorMessage(int robotId);
+  virtual void showLocationErrorMessage(int robotId, const QString& location);
+  virtual void showServerOnlyMessage(int robotId);
+  virtual void showNewFeaturesMessage(int robotId);
+  virtual void showInsufficientResourcesMessage();
+  virtual void showLogFileErrorMessage();
+  QString translate(const QString& context, const QString& sourceText);
 
 protected slots:
   virtual void handleEditWindowNameChanged(const QString& newName, const QString& oldName);
@@ -245,6 +282,17 @@ protected slots:
   void handleEnvShutdownComplete();
   void handleShutdownTimeout();
   virtual void handleEditWindowDestroyed(const QString& filePathName);
+  void handleWindowPopupAboutToShow();
+  void handleWindowPopupTriggered(QAction* action);
+  void handleWindowPopupHovered(QAction* action);
+  void handleTabCloseRequested(int tab);
+  virtual void handleRobotToolkitInitialized(int robotId, const QString& robotName);
+  virtual void handleRobotStatusStartupChanged(int state, const QString& subStateInfo,
+                                               int secsToRestart);
+  virtual void handleRobotStatusConfigAboutToRestart(int restartType);
+  virtual void handleRobotMapChanged(int robotId, const QString& mapName,
+                                     bool isOnlyChecksumChange);
+  virtual void handleScreenshotRequested(const QString& fileName, int screenshotId);
 
 signals:
   void editWindowActivated(QWidget* w);
@@ -281,6 +329,9 @@ private:
   void createStatusWidgets();
   /// Escaped for the notices' rich text.
   QString noticeRobotName(int robotId);
+  void createMenus();
+  QWidget* windowOfMenuEntry(QAction* action);
+  bool saveMapScreenshot(const QString& fileName, int robotId, bool* isFound);
 
   FWEMainWindowUserPrefs* myUserPrefs;
   KxQActionSet* myActionSets[ACTION_SET_COUNT];
@@ -310,6 +361,9 @@ private:
   QPointer<QDockWidget> myScanToolBar;
   StatusWidgets myStatusWidgets;
   QMap<int, QMap<int, MessageInfo>> myMessages;
+  QMenu* myWindowMenu = nullptr;
+  KxQImageUserPrefs* myImageUserPrefs = nullptr;
+  QString myLastScreenshotPath;
 };
 
 #endif // FWEMAINWINDOW_H

@@ -59,6 +59,8 @@ public:
   bool isEasyEditDataItems();
   bool isAdvancedVideo();
   bool isIncludesZ2d();
+  /// The Map menu's data popups become tear-off menus.
+  bool isAddTearOffMapDataItem() const { return myIsAddTearOffMapDataItem; }
   bool isFileFormatSupported(const QString& format);
   bool isScanFeatureSupported(const QString& feature);
   QStringList showMatchesRegExpList();

@@ -23,6 +23,7 @@ class QDialog;
 class FWEMapDataFlavor;
 class FWEMapDataSaver;
 class FWEMapInserter;
+class FWEMapReloadDialog;
 class FWEMapViewEditableModeManager;
 class FWEPaneMap;
 class KxQCoordDataSubject;
@@ -171,6 +172,8 @@ public:
   /// Reads the file again; with keepChanges the edits stay unsaved changes.
   virtual KxQMapData* reload(bool keepChanges);
   virtual bool isRobotsCurrentMap();
+  /// The shown robot while one is shown, else the robot of the copy.
+  int remoteRobotId() override;
   virtual void setRobotIdOfMiniVigilux(int robotId);
   /// The robot shown in the window's robot pane (0 = none).
   int robotIdOfMiniVigilux() const { return myRobotIdOfMiniVigilux; }
@@ -197,6 +200,13 @@ public:
   bool isLocalOnlyGoal(const QString& goalName);
   bool hasVisibleItemsOfType(const QString& type);
   void setStartupMessage(int message);
+
+  // The robot's map changing under the window (FWEEditMapWindowRobot.cpp).
+  /// Asks how to reload when the robot's current map changed on the robot.
+  virtual void checkForMapReloadRequired(const QString& mapName, bool isMapNameChanged,
+                                         bool isConfigChange);
+  /// The reload question while it is up, else null.
+  FWEMapReloadDialog* reloadDialog() const;
   QString tempPathName();
   void setTempPathName(const QString& path);
 
@@ -238,6 +248,9 @@ public slots:
   virtual void handleMapDataDestroyed();
   virtual void handleCurrentTabChanged(int index);
   virtual void handleMapInserterInteractionChanged();
+  virtual void handleRemoteMapDataLoaded(const QString& mapIdText, bool isReload);
+  virtual void handleRobotMapChanged(int robotId, const QString& mapName,
+                                     bool isOnlyChecksumChange);
 
 public:
   /// Continues or finishes a staged save.
@@ -256,6 +269,7 @@ signals:
 protected:
   void polish() override;
   void setFilePathName(const QString& filePathName) override;
+  void setRemoteRobotId(int robotId) override;
   void doCloseEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -310,6 +324,8 @@ private:
   QPointer<FWEMapInserter> myMapInserter;
   FWEActionsRobotMapTools* myRobotMapTools = nullptr;
   int myShownRobotId = 0;
+  QPointer<FWEMapReloadDialog> myReloadDialog;
+  QPointer<QObject> myRemoteMapSource;
 };
 
 #endif // FWEEDITMAPWINDOW_H

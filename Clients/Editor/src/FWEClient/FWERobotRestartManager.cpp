@@ -54,6 +54,12 @@ FWERobotRestartManager* FWERobotRestartManager::getIt()
   return ourInstance;
 }
 
+FWERobotRestartManager* FWERobotRestartManager::existingIt()
+{
+  QMutexLocker locker(&ourCreateMutex);
+  return ourInstance;
+}
+
 FWERobotRestartManager::FWERobotRestartManager()
   : myIsReconnectInProgress(false),
     myToolkitInitTimerMs(TOOLKIT_INIT_TIMER_MSEC),

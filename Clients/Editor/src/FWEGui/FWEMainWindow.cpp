@@ -21,6 +21,10 @@
 #include "FWEGui/FWEActionsEdit.h"
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEActionsRobotServer.h"
+#include "FWEGui/FWEActionsRoute.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEGui/FWEActionsWindow.h"
+#include "KxQRobot/KxQClientActionData.h"
 #include "FWEGui/FWEDebugToolsDialogUserPrefs.h"
 #include "FWEGui/FWEDialogUserPrefs.h"
 #include "FWEGui/FWEEditSearchDialogUserPrefs.h"
@@ -44,6 +48,7 @@
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQHasToolButtons.h"
 #include "KxQGui/KxQMessageMgr.h"
+#include "KxQGui/KxQDownloadStatusDialog.h"
 #include "KxQGui/KxQMotorsStatusDialog.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQToolBar.h"
@@ -112,6 +117,7 @@ FWEMainWindow* FWEMainWindow::getIt()
     return ourMainWindow;
   ourMainWindow = new FWEMainWindow();
   ourMainWindow->init();
+  ourMainWindow->setTheme(QString());
   return ourMainWindow;
 }
 
@@ -176,7 +182,9 @@ void FWEMainWindow::init()
   myActionSets[0] = new FWEActionsFile(this);
   myActionSets[1] = new FWEActionsRobotServer(this);
   myActionSets[2] = new FWEActionsEdit(this);
+  myActionSets[5] = new FWEActionsRoute(this);
   myActionSets[6] = new KxQActionsView(this);
+  myActionSets[7] = new FWEActionsWindow(this);
   myActionSets[8] = new FWEActionsDebug(this);
   FWETasksDialog::installCreators();
   FWERobotMonitorDialog::installCreators();
@@ -205,6 +213,7 @@ void FWEMainWindow::init()
   myActionSets[4] = new FWEActionsMapScan(this);
   myActionSets[3] = new FWEActionsMapInsert(this);
   createPalettes();
+  createMenus();
 
   KxQEnv* iconEnv = KxQEnv::getIt();
   const QString robotIcons = QStringLiteral("robot/");
@@ -255,6 +264,15 @@ void FWEMainWindow::init()
             &FWEMainWindow::saveMainWindowState);
   qDebug("FWEMainWindow::init() null active edit window");
   emit editWindowActivated(nullptr);
+  KxQEnv* env = KxQEnv::getIt();
+  connect(env, &KxQEnv::logFileError, this, &FWEMainWindow::showLogFileErrorMessage);
+  if (env->hasLogFileError())
+    showLogFileErrorMessage();
+  connect(env, &KxQEnv::robotToolkitInitialized, this,
+          &FWEMainWindow::handleRobotToolkitInitialized);
+  auto* download = new KxQDownloadStatusDialog(
+    0, tr("%1 - Configuration Updated").arg(env->appName()), this);
+  env->addRobotIdListener(download);
 }
 
 FWEEditWindow* FWEMainWindow::activeEditWindow()
@@ -1017,8 +1035,21 @@ void FWEMainWindow::handleEditWindowActivated(QWidget* w)
     disconnect(old, &FWEEditWindow::canSaveChanged, this, &FWEMainWindow::canSaveChanged);
   }
   myActiveEditWindow = newWindow;
-  // The window that operates a robot installs the Esc filter again.
+  // The window that operates a robot installs the Esc filter again: a map
+  // window while it shows a robot.
   KxQEscStopRobotFilter::getIt()->remove();
+  if (auto* oldMap = qobject_cast<FWEEditMapWindow*>(old))
+    disconnect(oldMap, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this, nullptr);
+  if (auto* newMap = qobject_cast<FWEEditMapWindow*>(newWindow))
+  {
+    connect(newMap, &FWEEditMapWindow::robotIdOfMiniVigiluxChanged, this, [](int, int robotId) {
+      KxQEscStopRobotFilter::getIt()->remove();
+      if (robotId != 0)
+        KxQEscStopRobotFilter::getIt()->install();
+    });
+    if (newMap->robotIdOfMiniVigilux() != 0)
+      KxQEscStopRobotFilter::getIt()->install();
+  }
   KxQEnv* env = KxQEnv::getIt();
   if (newWindow != nullptr)
   {
@@ -1094,6 +1125,15 @@ void FWEMainWindow::setRobotId(int prevRobotId, int newRobotId)
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(newRobotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     qWarning("FWEMainWindow::setRobotId invalid (null) toolkit for robot %i", newRobotId);
+  // Screenshot requests come from the current robot.
+  if (prevRobotId != 0 && KxQRobotToolkit::getIt(prevRobotId) != nullptr)
+    if (KxQClientActionData* actions = KxQRobotToolkit::getIt(prevRobotId)->getClientActionData())
+      disconnect(actions, &KxQClientActionData::screenshotRequested, this,
+                 &FWEMainWindow::handleScreenshotRequested);
+  if (KxQClientActionData* actions =
+        toolkit != nullptr ? toolkit->getClientActionData() : nullptr)
+    connect(actions, &KxQClientActionData::screenshotRequested, this,
+            &FWEMainWindow::handleScreenshotRequested, Qt::UniqueConnection);
   KxQMessageMgr* messages = toolkit != nullptr ? toolkit->getMessageMgr() : nullptr;
   if (messages != nullptr)
   {
@@ -1102,7 +1142,10 @@ void FWEMainWindow::setRobotId(int prevRobotId, int newRobotId)
       messages->showMessages();
   }
   if (toolkit != nullptr && newRobotId != 0)
+  {
     updateMotorsStatusDialog();
+    updateDockingStatusDialog();
+  }
   QApplication::restoreOverrideCursor();
 }
 
@@ -1344,8 +1387,12 @@ void FWEMainWindow::showEvent(QShowEvent* event)
     myIsFirstShow = false;
     // Notices filed before the window was visible come up once it is.
     QTimer::singleShot(100, this, [this] {
-      if (currentRobotId() != 0)
-        showAllMessageBoxes(currentRobotId());
+      if (currentRobotId() == 0)
+        return;
+      showAllMessageBoxes(currentRobotId());
+      updateMotorsStatusDialog();
+      updateDockingStatusDialog();
+      updateStartupStatusDialog();
     });
   }
   emit aboutToShow();

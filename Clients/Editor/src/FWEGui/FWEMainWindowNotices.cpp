@@ -17,6 +17,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QStatusBar>
@@ -312,4 +313,245 @@ bool FWEMainWindow::isMessageVisible(int robotId)
     if (!info.box.isNull() && info.box->isVisible())
       return true;
   return false;
+}
+
+// ------------------------------------------------------------ more notices
+
+void FWEMainWindow::showEmptyMapMessage(int robotId)
+{
+  showMessageBox(robotId, EMPTY_MAP_MESSAGE,
+                 tr("<p><nobr>Robot %1 does not have a map.</nobr></p><p>To learn how to create "
+                    "a map, please see the documentation.</p><br>")
+                   .arg(noticeRobotName(robotId)),
+                 QMessageBox::Information, QStringLiteral("/emptyMap"), true, false, nullptr,
+                 QString(), false);
+}
+
+void FWEMainWindow::hideEmptyMapMessage(int robotId)
+{
+  hideMessageBox(robotId, EMPTY_MAP_MESSAGE,
+                 tr("<p><nobr>Robot %1 is now using a map.</nobr></p>")
+                   .arg(noticeRobotName(robotId)));
+}
+
+void FWEMainWindow::showMappingMessage(int robotId, int status)
+{
+  const QString name = noticeRobotName(robotId);
+  QString text;
+  QString key;
+  switch (status)
+  {
+  case 0:
+    text = tr("<p><nobr>Robot %1 is creating a scan for</nobr> a new map.</p><p>During this "
+              "process, the robot does not avoid forbidden lines and areas.</p><p>Please use "
+              "caution while driving the robot.</p><br>")
+             .arg(name);
+    key = QStringLiteral("/mappingSafeDrive");
+    break;
+  case 1:
+    text = tr("<p><nobr>Robot %1 failed to start scanning.</nobr>  The robot is already in the "
+              "process of creating a scan.</p>")
+             .arg(name);
+    key = QStringLiteral("/mappingInvalidState");
+    break;
+  case 2:
+    text = tr("<p><nobr>Robot %1 failed to start scanning.</nobr></p>").arg(name);
+    key = QStringLiteral("/mappingError");
+    break;
+  default:
+    return;
+  }
+  showMessageBox(robotId, MAPPING_MESSAGE, text, QMessageBox::Warning, key, false, false, nullptr,
+                 QString(), false);
+}
+
+void FWEMainWindow::hideMappingMessage(int robotId)
+{
+  hideMessageBox(robotId, MAPPING_MESSAGE,
+                 tr("<p>Robot %1 has finished creating the scan.</p>")
+                   .arg(noticeRobotName(robotId)));
+}
+
+void FWEMainWindow::showAudioErrorMessage(int robotId)
+{
+  showMessageBox(robotId, AUDIO_ERROR_MESSAGE,
+                 tr("Robot %1 has audio capabilities, but\nlocal audio on this computer is not "
+                    "available.\n\nYou will not be able to use audio \"listen\" or \"talk\" with "
+                    "the\nrobot during this session.")
+                   .arg(noticeRobotName(robotId)),
+                 QMessageBox::Warning, QStringLiteral("/audioInitError"), true, false, nullptr,
+                 QString(), false);
+}
+
+void FWEMainWindow::showLocationErrorMessage(int, const QString& location)
+{
+  const QString app = KxQEnv::getIt()->appName().toHtmlEscaped();
+  if (location.isEmpty())
+  {
+    showMessageBox(0, LOCATION_ERROR_MESSAGE,
+                   tr("In order to request pickups and deliveries, %1 must be configured with "
+                      "the goal name of this installation.\n\nTo set the goal name, use the "
+                      "\"Tools, Set Map Locations\" menu item.\n")
+                     .arg(app),
+                   QMessageBox::Warning, QStringLiteral("/noLocationError"), true, false, nullptr,
+                   QString(), false);
+    return;
+  }
+  const QString goal = location.toHtmlEscaped();
+  showMessageBox(0, LOCATION_ERROR_MESSAGE,
+                 tr("This installation of %1 has been configured at goal %2, but the current map "
+                    "does not contain a goal named %3.  Pickups and deliveries have been "
+                    "disabled.  \n\nTo change the goal name, select the \"Tools, Set Map "
+                    "Locations\" menu item.\n")
+                   .arg(app, goal, goal),
+                 QMessageBox::Warning, QStringLiteral("/badLocationError"), true, false, nullptr,
+                 QString(), false);
+}
+
+void FWEMainWindow::showServerOnlyMessage(int robotId)
+{
+  showMessageBox(0, SERVER_ONLY_MESSAGE,
+                 tr("There are no robots currently connected to server %1.\n\nAfter a robot "
+                    "connects, please restart %2 in order to\naccess all of the available "
+                    "features.")
+                   .arg(noticeRobotName(robotId), KxQEnv::getIt()->appName().toHtmlEscaped()),
+                 QMessageBox::Warning, QStringLiteral("/serverOnly"), true, false, nullptr,
+                 QString(), false);
+}
+
+void FWEMainWindow::showNewFeaturesMessage(int robotId)
+{
+  const QString app = KxQEnv::getIt()->appName().toHtmlEscaped();
+  showMessageBox(robotId, NEW_FEATURES_MESSAGE,
+                 tr("Robot %1 supports features that are not\ncurrently displayed in %2.\n\nTo "
+                    "access these features, please restart %3.")
+                   .arg(noticeRobotName(robotId), app, app),
+                 QMessageBox::Warning, QStringLiteral("/newRobotFeatures"), true, true, nullptr,
+                 QString(), false);
+}
+
+void FWEMainWindow::showInsufficientResourcesMessage()
+{
+  const QString app = KxQEnv::getIt()->appName().toHtmlEscaped();
+  showMessageBox(0, INSUFFICIENT_RESOURCES_MESSAGE,
+                 tr("%1 cannot run correctly because there are not enough system resources "
+                    "available.\n\nPlease close some applications and then restart %2.")
+                   .arg(app, app),
+                 QMessageBox::Critical, QString(), false, true, SLOT(close()), tr("&Quit"),
+                 false);
+}
+
+void FWEMainWindow::showLogFileErrorMessage()
+{
+  const QString key = QStringLiteral("/logFileErrorMsg");
+  if (!KxQOptionalMessageBox::isShowMessage(key))
+    return;
+  KxQEnv* env = KxQEnv::getIt();
+  const QString app = env->appName().toHtmlEscaped();
+  auto* box = new KxQOptionalMessageBox(key, this, "KxQOptionalInfoBox");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->setWindowTitle(env->appName());
+  box->setText(tr("<qt><p><b>This session of %1 is not being logged.</b></p><p>%2 is configured "
+                  "to write an output log file (%3), but the file could not be opened for "
+                  "writing.</p></qt>")
+                 .arg(app, app, env->logFileName().toHtmlEscaped()));
+  box->setIcon(int(QMessageBox::Warning));
+  box->setButtonText(0, tr("OK"));
+  box->setDefaultButton(0);
+  box->setEscapeButton(0);
+  box->show();
+  box->raise();
+}
+
+// ------------------------------------------------------------ robot life cycle
+
+void FWEMainWindow::handleRobotToolkitInitialized(int robotId, const QString&)
+{
+  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID",
+                       NOTICE_UNIT))
+    return;
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
+  if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", NOTICE_UNIT))
+    return;
+  KxQRobotStatusData* status = toolkit->getRobotStatusData();
+  if (status == nullptr)
+    return;
+  connect(status, &KxQRobotStatusData::startupChanged, this,
+          &FWEMainWindow::handleRobotStatusStartupChanged, Qt::UniqueConnection);
+  connect(status, &KxQRobotStatusData::configAboutToRestart, this,
+          &FWEMainWindow::handleRobotStatusConfigAboutToRestart, Qt::UniqueConnection);
+  if (status->isStatusAvailable(KxQRobotStatusData::STARTUP_STATE))
+    handleRobotStartupState(status->robotId(), status->startupState(),
+                            status->startupSubstateInfo(), status->startupSecsToRestart());
+}
+
+void FWEMainWindow::handleRobotStatusStartupChanged(int state, const QString& subStateInfo,
+                                                   int secsToRestart)
+{
+  auto* status = qobject_cast<KxQRobotStatusData*>(sender());
+  if (!KXQ_ASSERT_TEXT(status != NULL, "statusData != NULL", NOTICE_UNIT))
+    return;
+  handleRobotStartupState(status->robotId(), state, subStateInfo, secsToRestart);
+}
+
+void FWEMainWindow::handleRobotStatusConfigAboutToRestart(int)
+{
+  auto* status = qobject_cast<KxQRobotStatusData*>(sender());
+  if (!KXQ_ASSERT_TEXT(status != NULL, "statusData != NULL", NOTICE_UNIT))
+    return;
+  setRobotWindowsEnabled(status->robotId(), false);
+}
+
+void FWEMainWindow::handleRobotStartupState(int robotId, int state, const QString&, int)
+{
+  // A robot that runs, failed to start or is about to run is usable; one
+  // starting, restarting or in an unknown state is not.
+  const bool isEnabled = state == KxQRobotStatusData::FAILED_TO_START ||
+                         state == KxQRobotStatusData::ABOUT_TO_RUN ||
+                         state == KxQRobotStatusData::RUNNING;
+  setRobotWindowsEnabled(robotId, isEnabled);
+}
+
+void FWEMainWindow::setRobotWindowsEnabled(int robotId, bool isEnabled)
+{
+  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID",
+                       NOTICE_UNIT))
+    return;
+  qDebug("FWEMainWindow::setRobotWindowsEnabled() robotId = %i isEnabled = %i", robotId,
+         int(isEnabled));
+  for (auto it = myEditWindowMap.constBegin(); it != myEditWindowMap.constEnd(); ++it)
+  {
+    FWEEditWindow* editWindow = it.value().data();
+    if (!KXQ_ASSERT_TEXT(editWindow != NULL, "editWindow != NULL", NOTICE_UNIT))
+      continue;
+    if (editWindow->findRemoteRobotId(true) == robotId)
+      editWindow->setEnabled(isEnabled);
+  }
+}
+
+void FWEMainWindow::handleRobotMapChanged(int robotId, const QString&, bool)
+{
+  FWEEditWindow* window = findRemoteEditWindow(robotId, 2);
+  if (window == nullptr)
+    return;
+  const QString suffix =
+    window->isModified()
+      ? tr("<p>(You may save your changes to the map before closing the window.)</p>")
+      : QString();
+  const QString text =
+    tr("<p>The map has been modified on %1 as a result of the configuration change.  In order "
+       "to view the most recent data, close the %2 window and open it again.</p> %3")
+      .arg(KxQEnv::getIt()->robotName(robotId).toHtmlEscaped(),
+           window->editWindowName().toHtmlEscaped(), suffix);
+  showMessageBox(robotId, ROBOT_MAP_CHANGED_MESSAGE, text, QMessageBox::Information, QString(),
+                 false, true, nullptr, QString(), false);
+}
+
+void FWEMainWindow::setMessageShownTime(int robotId, int type, const QDateTime& time)
+{
+  auto robot = myMessages.find(robotId);
+  if (robot == myMessages.end() || !robot->contains(type))
+    return;
+  (*robot)[type].shownTime = time;
 }

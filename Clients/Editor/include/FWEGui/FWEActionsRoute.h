@@ -1,0 +1,50 @@
+#ifndef FWEACTIONSROUTE_H
+#define FWEACTIONSROUTE_H
+
+#include "KxQGui/KxQActionSet.h"
+
+#include <QPointer>
+#include <QString>
+
+class FWEEditMapWindow;
+class KxQAction;
+class KxQRobotToolkit;
+
+/// Shows or hides a robot live in a map window, after checking that the
+/// map is the robot's current map and is saved on the robot, and, behind
+/// a central server, which robot is meant.
+class FWEActionsRoute : public KxQActionSet
+{
+  Q_OBJECT
+
+public:
+  /// Bound to one map window for good.
+  FWEActionsRoute(FWEEditMapWindow* mapWindow, QObject* parent);
+  /// The main window's set: follows the active edit window.
+  explicit FWEActionsRoute(QObject* parent);
+  ~FWEActionsRoute() override;
+
+  FWEEditMapWindow* mapWindow() const { return myEditWindowPtr.data(); }
+  QString subRobotName() const { return mySubRobotName; }
+
+public slots:
+  virtual void handleShowMiniVigilux(bool isOn);
+  virtual void handleEditWindowActivated(QWidget* window);
+  virtual void handleConnectionChanged(int robotId, bool isConnected);
+  virtual void handleCanDrawChanged(bool canDraw);
+
+public:
+  virtual void updatePaneActions();
+  virtual void updatePaneAction(int pane, KxQAction* action, bool isRoute);
+  virtual int chooseSubRobot(KxQRobotToolkit* serverToolkit);
+
+private:
+  bool showRobotChecks(int* shownRobotId);
+
+  QPointer<FWEEditMapWindow> myEditWindowPtr;
+  KxQAction* myRoutePaneAction = nullptr;
+  KxQAction* myRobotPaneAction = nullptr;
+  QString mySubRobotName;
+};
+
+#endif // FWEACTIONSROUTE_H
