@@ -15,6 +15,7 @@
 #include "FWEMap/FWEKestrixMapFromFileProducer.h"
 #include "FWEMap/FWELocalRobotToolkit.h"
 #include "FWEMap/FWEMapErrorDialog.h"
+#include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientConfigData.h"

@@ -1,6 +1,7 @@
 #ifndef FWEACTIONSROUTE_H
 #define FWEACTIONSROUTE_H
 
+#include "FWEGui/FWEEditWindow.h"
 #include "KxQGui/KxQActionSet.h"
 
 #include <QPointer>
@@ -24,7 +25,7 @@ public:
   explicit FWEActionsRoute(QObject* parent);
   ~FWEActionsRoute() override;
 
-  FWEEditMapWindow* mapWindow() const { return myEditWindowPtr.data(); }
+  FWEEditMapWindow* mapWindow() const;
   QString subRobotName() const { return mySubRobotName; }
 
 public slots:
@@ -41,7 +42,8 @@ public:
 private:
   bool showRobotChecks(int* shownRobotId);
 
-  QPointer<FWEEditMapWindow> myEditWindowPtr;
+  /// The active map window (only map windows are kept).
+  QPointer<FWEEditWindow> myEditWindowPtr;
   KxQAction* myRoutePaneAction = nullptr;
   KxQAction* myRobotPaneAction = nullptr;
   QString mySubRobotName;

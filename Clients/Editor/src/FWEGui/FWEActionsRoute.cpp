@@ -62,6 +62,11 @@ void FWEActionsRoute::handleEditWindowActivated(QWidget* window)
   updatePaneActions();
 }
 
+FWEEditMapWindow* FWEActionsRoute::mapWindow() const
+{
+  return static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
+}
+
 void FWEActionsRoute::handleCanDrawChanged(bool)
 {
   updatePaneActions();
@@ -81,7 +86,7 @@ void FWEActionsRoute::updatePaneAction(int, KxQAction* action, bool)
 
 void FWEActionsRoute::handleShowMiniVigilux(bool isOn)
 {
-  FWEEditMapWindow* window = myEditWindowPtr.data();
+  auto* window = static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
   if (!KXQ_ASSERT_TEXT(window != nullptr && window->mapWindowPrefs() != nullptr &&
                          window->mapView() != nullptr &&
                          window->mapView()->mapData() != nullptr &&
@@ -114,7 +119,7 @@ void FWEActionsRoute::handleShowMiniVigilux(bool isOn)
 
 bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
 {
-  FWEEditMapWindow* window = myEditWindowPtr.data();
+  auto* window = static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
   FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
   auto* serverActions = qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
   KxQEnv* env = KxQEnv::getIt();
@@ -206,7 +211,7 @@ int FWEActionsRoute::chooseSubRobot(KxQRobotToolkit* serverToolkit)
                        "NULL)",
                        ROUTE_UNIT))
     return 0;
-  FWEEditMapWindow* window = myEditWindowPtr.data();
+  auto* window = static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
   auto* dialog = new FWESubRobotListDialog(
     mySubRobotName, window != nullptr ? window->remoteFilePathName() : QString(),
     serverToolkit->robotId(), KxQEnv::getIt()->appName(), window);

@@ -264,7 +264,6 @@ void FWEMainWindow::init()
             &FWEMainWindow::saveMainWindowState);
   qDebug("FWEMainWindow::init() null active edit window");
   emit editWindowActivated(nullptr);
-  KxQEnv* env = KxQEnv::getIt();
   connect(env, &KxQEnv::logFileError, this, &FWEMainWindow::showLogFileErrorMessage);
   if (env->hasLogFileError())
     showLogFileErrorMessage();
