@@ -1997,6 +1997,10 @@ void FWEToolBarRobotServer::handleEditWindowActivated(QWidget* w)
   }
   if (isWindowTarget(window->remoteTargetType()))
   {
+    // Of two windows of one kind for a robot, the one activated becomes the
+    // robot's: raising the other would take the user's choice back.
+    if (targetWindow(robotId, window->remoteTargetType()) != window)
+      registerEditWindow(window);
     updateCurrentRobot(itemText);
     myIsActivating = true;
     activateWindow(myCurrentRobotId, window->remoteTargetType());
