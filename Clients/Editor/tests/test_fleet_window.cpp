@@ -563,6 +563,16 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   const int r1 = env->subRobotId("R1", centralId);
   const int r2 = env->subRobotId("R2", centralId);
   const int r3 = env->subRobotId("R3", centralId);
+  // The robots behind the server are up before the window opens.
+  ASSERT_TRUE(waitFor([&] {
+    for (int id : {r1, r2, r3})
+    {
+      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(id);
+      if (toolkit == nullptr || !toolkit->isInit())
+        return false;
+    }
+    return true;
+  }));
   // Two maps: R1 and R2 on the hall, R3 on the yard.
   env->createMapData("hall.map", nullptr);
   env->createMapData("yard.map", nullptr);
