@@ -10,6 +10,8 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "KxQGui/KxQCheckToolButton.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQMap/KxQMapData.h"
@@ -83,6 +85,10 @@ TEST(RestartMapCheck, ChangedChecksumIsReportedOnce)
   auto* manager = new MapCheckManager();
   ASSERT_EQ(manager, FWERobotRestartManager::getIt());
   FWEMainWindow* window = FWEMainWindow::getIt();
+  // Plain robots here: no fleet view opens on connecting.
+  if (auto* connectBar = qobject_cast<FWEToolBarRobotServer*>(window->toolBar(0)))
+    if (KxQCheckToolButton* fleetButton = connectBar->targetButton(FWEFileFormats::UNKNOWN_TARGET))
+      fleetButton->setOn(false);
   FWEToolkitInitializer* init = FWEToolkitInitializer::getIt();
   init->setPollInterval(10, 10);
   FWEMainWindow::registerEditWindowKind(FWEFileFormats::MAP_FORMAT, QStringLiteral(".map"),

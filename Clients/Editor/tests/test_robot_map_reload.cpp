@@ -12,6 +12,9 @@
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEFileFormats.h"
+#include "KxQGui/KxQCheckToolButton.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWEGui/FWEStatusRobotConnection.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapReloadDialog.h"
@@ -150,6 +153,10 @@ protected:
   static void SetUpTestSuite()
   {
     reloadMain()->show();
+    // Plain robots here: no fleet view opens on connecting.
+    if (auto* connectBar = qobject_cast<FWEToolBarRobotServer*>(reloadMain()->toolBar(0)))
+      if (KxQCheckToolButton* fleetButton = connectBar->targetButton(FWEFileFormats::UNKNOWN_TARGET))
+        fleetButton->setOn(false);
     flushEvents();
   }
 

@@ -163,6 +163,10 @@ protected:
   void connectConfigChecker(const QString& robotName);
 
 private:
+  /// Opens the robot's window of a kind that is no file, when its button
+  /// is on (or, not on connecting, enabled).
+  void checkShowSpecialWindow(int robotId, bool isOnConnect, int target, const QString& format);
+
   QPointer<FWEActionsRobotServer> myServerActions;
   QPointer<FWEActionsFile> myFileActions;
   QPointer<KxQUserNameUserPrefs> myUserNamePrefs;

@@ -1110,14 +1110,15 @@ bool isInStartup(KxQRobotToolkit* toolkit)
 }
 } // namespace
 
-void FWEToolBarRobotServer::checkShowConfig(int robotId, bool isOnConnect)
+void FWEToolBarRobotServer::checkShowSpecialWindow(int robotId, bool isOnConnect, int target,
+                                                   const QString& format)
 {
   if (robotId == KxQ::NULL_ROBOT_ID)
     return;
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
   if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
     return;
-  KxQCheckToolButton* button = myTargetButtons[FWEFileFormats::CONFIG_TARGET];
+  KxQCheckToolButton* button = myTargetButtons[target];
   if (button == nullptr || !button->isToolButtonEnabled() || (isOnConnect && !button->isOn()) ||
       myMainWindow.isNull())
     return;
@@ -1128,28 +1129,19 @@ void FWEToolBarRobotServer::checkShowConfig(int robotId, bool isOnConnect)
                       : -1;
   if (index >= 0 && !myServerComboBox->itemData(index).toString().isEmpty())
     server = myServerComboBox->itemData(index).toString();
-  myMainWindow->addRemoteEditSpecialWindow(server, FWEFileFormats::CONFIG_FORMAT);
+  myMainWindow->addRemoteEditSpecialWindow(server, format);
+}
+
+void FWEToolBarRobotServer::checkShowConfig(int robotId, bool isOnConnect)
+{
+  checkShowSpecialWindow(robotId, isOnConnect, FWEFileFormats::CONFIG_TARGET,
+                         FWEFileFormats::CONFIG_FORMAT);
 }
 
 void FWEToolBarRobotServer::checkShowPortalis(int robotId, bool isOnConnect)
 {
-  if (robotId == KxQ::NULL_ROBOT_ID)
-    return;
-  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  if (!KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT))
-    return;
-  KxQCheckToolButton* button = myTargetButtons[FWEFileFormats::PORTALIS_TARGET];
-  if (button == nullptr || !button->isToolButtonEnabled() || (isOnConnect && !button->isOn()) ||
-      myMainWindow.isNull())
-    return;
-  const QString name = toolkit->robotName();
-  QString server = name;
-  const int index = myServerComboBox != nullptr
-                      ? myServerComboBox->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive)
-                      : -1;
-  if (index >= 0 && !myServerComboBox->itemData(index).toString().isEmpty())
-    server = myServerComboBox->itemData(index).toString();
-  myMainWindow->addRemoteEditSpecialWindow(server, FWEFileFormats::PORTALIS_FORMAT);
+  checkShowSpecialWindow(robotId, isOnConnect, FWEFileFormats::PORTALIS_TARGET,
+                         FWEFileFormats::PORTALIS_FORMAT);
 }
 
 void FWEToolBarRobotServer::checkShowFleet(int robotId, bool isOnConnect)
