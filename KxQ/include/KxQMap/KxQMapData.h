@@ -240,6 +240,8 @@ public:
   virtual void setChecksumFileName(const QString& fileName);
   QString checksumFileName();
   virtual void save();
+  /// Ends a save that could not start as failed (saveComplete, later).
+  void refuseSave();
   virtual void saveAs(const QString& fileName, const QString& sourceName,
                       const QString& sourceFileName, bool flag);
   virtual void saveExtractAs(const QStringList& scanTypes, const QStringList& objectTypes,

@@ -8,6 +8,7 @@
 #include "KxQMap/KxQMapDefaultPrototypesMap.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 
+#include <QPointer>
 #include <QtDebug>
 
 #include <algorithm>
@@ -920,17 +921,33 @@ QString KxQMapData::checksumFileName()
 void KxQMapData::save()
 {
   Guard guard(*this);
-  if (!KXQ_ASSERT_TEXT(!myImpl->myProducerPtr.isNull(), "myImpl->myProducerPtr", UNIT))
-    return;
-  callProducer("saveData");
+  if (!callProducer("saveData"))
+    refuseSave();
 }
 
 void KxQMapData::saveAs(const QString& fileName, const QString& sourceName,
                         const QString& sourceFileName, bool flag)
 {
   Guard guard(*this);
-  callProducer("saveAs", Q_ARG(QString, fileName), Q_ARG(QString, sourceName),
-               Q_ARG(QString, sourceFileName), Q_ARG(bool, flag));
+  if (!callProducer("saveAs", Q_ARG(QString, fileName), Q_ARG(QString, sourceName),
+                    Q_ARG(QString, sourceFileName), Q_ARG(bool, flag)))
+    refuseSave();
+}
+
+void KxQMapData::refuseSave()
+{
+  // A map without its producer (its reader gone) cannot be written: the
+  // save ends as failed, a turn later as a real one would.
+  qWarning("KxQMapData::refuseSave() %s has no producer to save it",
+           myImpl->myMapId.toUtf8().constData());
+  QPointer<KxQMapData> self(this);
+  QMetaObject::invokeMethod(
+    this,
+    [self] {
+      if (self)
+        emit self->saveComplete(false, QStringLiteral("The map cannot be saved now."));
+    },
+    Qt::QueuedConnection);
 }
 
 void KxQMapData::saveExtractAs(const QStringList& scanTypes, const QStringList& objectTypes,
