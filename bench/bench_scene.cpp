@@ -143,6 +143,10 @@ struct LineScene
     }
     QCoreApplication::processEvents();
   }
+  // The view goes first: the scene must not reach it afterwards.
+  ~LineScene() { scene.removeMapView(&view); }
+  LineScene(const LineScene&) = delete;
+  LineScene& operator=(const LineScene&) = delete;
 
   KxQMap scene;
   BenchView view;

@@ -15,6 +15,7 @@
 #include "KxQMap/KxQMapDefaultPrototypesMap.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
+#include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 
@@ -255,14 +256,30 @@ TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
     {"childTask(3)", true, [](KxQGoalData*, KxQGoalTaskData* t) -> QObject* { return t->childTask(3); }},
     {"displayTask", true, [](KxQGoalData*, KxQGoalTaskData* t) -> QObject* { return t->displayTask(); }},
   };
+  // A goal made, or cloned from the type's prototype as a map file's goals
+  // are (the clone takes copies of the prototype's lists).
+  for (const bool isClone : {false, true})
   for (const auto& getter : getters)
   {
     SCOPED_TRACE(getter.name);
+    SCOPED_TRACE(isClone ? "clone" : "made");
     MapDataFixture f;
     f.map->setInitialized(true);
-    KxQGoalData* goal = f.addGoal(QStringLiteral("G1"));
+    KxQGoalData* goal = nullptr;
+    if (isClone)
+    {
+      KxQCoordDataSubject* prototype = f.map->prototypeMgr()->subjectPrototype(QStringLiteral("Goal"));
+      ASSERT_NE(nullptr, prototype);
+      prototype->taskList(1)->setDisplayNames(QStringLiteral("Later"), QStringLiteral("Step"));
+      goal = qobject_cast<KxQGoalData*>(prototype->clone("G1"));
+      ASSERT_NE(nullptr, goal);
+      ASSERT_TRUE(f.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS));
+    }
+    else
+      goal = f.addGoal(QStringLiteral("G1"));
     // Nobody asked yet: nothing is made for the goal's tasks.
     EXPECT_EQ(nullptr, goal->findChild<KxQTaskModel*>());
+    EXPECT_EQ(nullptr, goal->findChild<KxQTaskListData*>());
     std::unique_ptr<KxQGoalTaskData> task;
     if (getter.viaGoalTask)
       task.reset(new KxQGoalTaskData(goal));
@@ -291,6 +308,101 @@ TEST(KxQCoordDataSubject, TaskGettersFirstUsedFromTwoThreadsGiveOneObject)
     EXPECT_EQ(goal->thread(), model->thread());
     EXPECT_TRUE(waitFor([&] { return model->QObject::parent() == goal; }));
     EXPECT_EQ(model, goal->findChild<KxQTaskModel*>());
+    // The clone's list is the prototype's copy, in its container.
+    KxQTaskListData* later = goal->taskList(1);
+    if (isClone)
+    {
+      EXPECT_EQ(QStringLiteral("Later"), later->displayName());
+      EXPECT_EQ(QStringLiteral("Step"), later->typeName());
+    }
+    EXPECT_EQ(model->rootList()->taskAt(1), later->getOwner());
+    EXPECT_EQ(goal->thread(), later->thread());
+    EXPECT_EQ(isClone, later->isInitialized()); // a clone is initialised, a new goal not
+    EXPECT_EQ(f.map.get(), later->mapData());
+  }
+}
+
+namespace
+{
+/// Each task list of an object as its container, the list and their links
+/// show it, the object's tag written as <tag>.
+QStringList describeClonedTaskLists(KxQCoordDataSubject* object)
+{
+  QStringList result;
+  KxQTaskModel* model = object->taskModel();
+  for (int i = 0; i < object->taskListCount(); ++i)
+  {
+    KxQTaskData* container = model->rootList()->taskAt(i);
+    KxQTaskListData* list = object->taskList(i);
+    if (container == nullptr || list == nullptr)
+    {
+      result << QStringLiteral("missing %1").arg(i);
+      continue;
+    }
+    result << QStringList({container->className(), container->taskName(),
+                           container->description(), list->taskListName(), list->displayName(),
+                           list->typeName(), list->taskNames().join(QLatin1Char(','))})
+                  .join(QLatin1Char('|'))
+                  .replace(object->tag(), QStringLiteral("<tag>"))
+           << QStringLiteral("init %1 robot %2 type %3 flags %4%5%6")
+                .arg(list->isInitialized())
+                .arg(list->robotId())
+                .arg(list->taskListType())
+                .arg(list->isFlag0Set())
+                .arg(list->hasUniqueNames())
+                .arg(list->isFlag2Set())
+           << QStringLiteral("map %1 owner %2 parent %3 thread %4")
+                .arg(list->mapData() == object->mapData())
+                .arg(list->getOwner() == container)
+                .arg(list->QObject::parent() == container)
+                .arg(list->thread() == object->thread());
+  }
+  return result;
+}
+} // namespace
+
+TEST(KxQCoordDataSubject, ClonedTaskListsAreTheSameWheneverFirstAskedFor)
+{
+  // A clone of the prototype is first asked about its lists at once, after
+  // it is filed, after a rename or at the end; each shows the same lists.
+  // A prototype list that holds a task is copied with it.
+  for (const bool withTask : {false, true})
+  {
+    QStringList reference;
+    for (int asked = 0; asked < 4; ++asked)
+    {
+      SCOPED_TRACE(testing::Message() << "asked after step " << asked << (withTask ? ", a task" : ""));
+      MapDataFixture f;
+      f.map->setInitialized(true);
+      KxQCoordDataSubject* prototype = f.map->prototypeMgr()->subjectPrototype(QStringLiteral("Goal"));
+      ASSERT_NE(nullptr, prototype);
+      prototype->taskList(0)->setDisplayNames(QStringLiteral("First"), QStringLiteral("Kind"));
+      prototype->taskList(0)->setRobotId(7);
+      if (withTask)
+        ASSERT_TRUE(prototype->taskList(1)->append(
+          new KxQTaskData(QStringLiteral("wait"), QString(), QString(), f.map.get()), false));
+      QPointer<KxQCoordDataSubject> goal(prototype->clone("C1"));
+      ASSERT_NE(nullptr, goal);
+      QStringList seen;
+      if (asked == 0)
+        seen = describeClonedTaskLists(goal);
+      ASSERT_TRUE(f.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS));
+      if (asked == 1)
+        seen = describeClonedTaskLists(goal);
+      goal->setTag(QStringLiteral("C2"));
+      if (asked == 2)
+        seen = describeClonedTaskLists(goal);
+      if (asked == 3)
+        EXPECT_EQ(withTask, goal->findChild<KxQTaskModel*>() != nullptr);
+      const QStringList last = describeClonedTaskLists(goal);
+      EXPECT_EQ(6, last.size());
+      EXPECT_TRUE(last.at(0).contains(QStringLiteral("|First|Kind|"))) << last.at(0).toStdString();
+      EXPECT_TRUE(last.at(1).contains(QStringLiteral("robot 7"))) << last.at(1).toStdString();
+      EXPECT_EQ(withTask, last.at(3).endsWith(QStringLiteral("|wait"))) << last.at(3).toStdString();
+      if (asked == 0)
+        reference = last;
+      EXPECT_EQ(reference, last);
+    }
   }
 }
 

@@ -108,9 +108,87 @@ struct KxQCoordDataSubject::TaskInfo
   /// The last initialised state given (-1: none).
   int myInitialized = -1;
 
+  /// What the clone of an empty list copied from another object is made
+  /// of, read when it was copied; the clone goes into its container when
+  /// the model is made.
+  struct ListCopy
+  {
+    bool isSet = false;
+    QString name;
+    int flags = 0;
+    QPointer<QObject> mapData;
+    int type = 0;
+    QString displayName;
+    QString typeName;
+    int robotId = 0;
+  };
+  /// By list index; empty when nothing was copied.
+  std::vector<ListCopy> myCopiedLists;
+
   /// Makes the due model of subject; call under its lock.
   static KxQTaskModel* make(KxQCoordDataSubject* subject);
+  /// Notes clones of lists (by index, null: none) for the due model of
+  /// target, which has just been given count lists and seen nothing else;
+  /// false (nothing noted) when a list holds tasks or is of another class,
+  /// or the model is made or has seen more.
+  static bool noteListCopies(KxQCoordDataSubject* target, const QList<KxQTaskListData*>& lists,
+                             int count);
+  /// The list a clone of the copied one is, as KxQTaskListData::clone()
+  /// makes it of an empty list.
+  static KxQTaskListData* makeList(const ListCopy& copy);
 };
+
+bool KxQCoordDataSubject::TaskInfo::noteListCopies(KxQCoordDataSubject* target,
+                                                   const QList<KxQTaskListData*>& lists,
+                                                   int count)
+{
+  // The lists share the subject lock: read as one.
+  Guard guard(*target);
+  TaskInfo* info = target->myTaskInfo;
+  if (target->myTaskModel != nullptr || info == nullptr || !info->myIsModelDue ||
+      info->myIsBound || info->myIsRenamed || info->myInitialized >= 0 ||
+      !info->myCopiedLists.empty() || info->myTaskListCount != count ||
+      target->myIsObjectTaskDue.load())
+    return false;
+  std::vector<ListCopy> copies(size_t(count > 0 ? count : 0));
+  bool isAny = false;
+  for (int i = 0; i < count; ++i)
+  {
+    KxQTaskListData* list = lists.value(i, nullptr);
+    if (list == nullptr)
+      continue;
+    if (list->metaObject() != &KxQTaskListData::staticMetaObject || list->taskCount() != 0)
+      return false;
+    ListCopy& copy = copies[size_t(i)];
+    copy.isSet = true;
+    copy.name = list->taskListName();
+    copy.flags = (list->isFlag0Set() ? KxQTaskListData::FLAG_0 : 0) |
+                 (list->hasUniqueNames() ? KxQTaskListData::FLAG_UNIQUE_NAMES : 0) |
+                 (list->isFlag2Set() ? KxQTaskListData::FLAG_2 : 0);
+    copy.mapData = list->mapData();
+    copy.type = list->taskListType();
+    copy.displayName = list->displayName();
+    copy.typeName = list->typeName();
+    copy.robotId = list->robotId();
+    isAny = true;
+  }
+  for (QPointer<KxQTaskListData>& entry : info->myTaskLists)
+    entry.clear();
+  if (isAny)
+    info->myCopiedLists = std::move(copies);
+  return true;
+}
+
+KxQTaskListData* KxQCoordDataSubject::TaskInfo::makeList(const ListCopy& copy)
+{
+  auto* list = new KxQTaskListData(copy.name, copy.flags, copy.mapData.data(), copy.type);
+  list->recursiveBlockSignals(true);
+  list->setDisplayNames(copy.displayName, copy.typeName);
+  list->recursiveBlockSignals(false);
+  list->setInitialized(true);
+  list->setRobotId(copy.robotId);
+  return list;
+}
 
 KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
 {
@@ -139,6 +217,16 @@ KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
     for (int i = 0; i < info->myTaskListCount; ++i)
       if (KxQTaskData* container = model->rootList()->taskAt(i))
         container->setClassName(names.value(i));
+  // Clones copied in before anything but a retitling reached the model.
+  for (int i = 0; i < info->myTaskListCount && i < int(info->myCopiedLists.size()); ++i)
+  {
+    if (!info->myCopiedLists[size_t(i)].isSet)
+      continue;
+    auto* container = qobject_cast<KxQTaskContainerData*>(model->rootList()->taskAt(i));
+    if (KXQ_ASSERT_TEXT(container != nullptr, "container != NULL", UNIT))
+      container->setTaskList(makeList(info->myCopiedLists[size_t(i)]));
+  }
+  info->myCopiedLists.clear();
   if (info->myIsBound)
   {
     KxQMapData* map = subject->myMapData;
@@ -1395,6 +1483,10 @@ void KxQCoordDataSubject::copyTaskListsTo(KxQCoordDataSubject* target)
   }
   target->setTaskListInfo(count, taskListIds(), taskListNames(), allowedTaskClasses());
   const QList<KxQTaskListData*> own = resolvedTaskLists();
+  // A target whose model is not made yet gets the clones when it is:
+  // objects cloned from a prototype are mostly never asked for their tasks.
+  if (TaskInfo::noteListCopies(target, own, count))
+    return;
   KxQTaskModel* targetModel = target->taskModel();
   for (int i = 0; i < count; ++i)
   {
