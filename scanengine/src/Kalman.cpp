@@ -25,7 +25,7 @@ public:
     if (!sg::activeWindow(m, m->mapIndex, m->firstActive, m->activeEnd, 0, myMembers))
       return false;
     myMoved.clear();
-    return myIndex.build(m->scans, myMembers.data(), myMembers.size());
+    return myIndex.build(m->scans, myMembers.data(), myMembers.size(), false);
   }
   bool moved(MapperHandle *m, int i)
   {
