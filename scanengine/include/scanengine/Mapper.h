@@ -139,7 +139,7 @@ struct MapperHandle
 
 /// Defaults of MapperSetMatchBounds.
 const int MAPPER_MATCH_HITS = 64;
-const int MAPPER_MATCH_MISSES = 40;
+const int MAPPER_MATCH_MISSES = 20;
 
 /// Default covariance of a reset current pose: 100 mm, 100 mm, 1 degree.
 extern const Matrix3 MapperDefaultCov;
@@ -158,11 +158,13 @@ void MapperSetMinScanCoverage(MapperHandle *handle, double angle);
 /// Factor applied to the covariance of every scan match the mapper keeps
 /// (values of 0 or less are ignored).
 void MapperSetMatchCovarianceScale(MapperHandle *handle, double scale);
-/// Bounds the scan matching of a loop or registration window, where a place
-/// passed many times makes every scan a candidate of many others: each
-/// scan tries its partners nearest first (its successor always) until it
-/// has `hits` successful matches or `misses` failed ones in a row. 0 lifts
-/// a bound; with both 0 every candidate pair is matched.
+/// Bounds the scan matching of a loop or registration window and of a scan
+/// relaxed on its own, where a place passed many times makes a scan the
+/// candidate of many others: the scan tries its partners nearest first (its
+/// chain neighbours always) until it has `hits` successful matches or
+/// `misses` failed ones in a row. 0 lifts a bound; with both 0 every pair
+/// is matched. A window where no scan reaches a bound gets the same result
+/// either way.
 void MapperSetMatchBounds(MapperHandle *handle, int hits, int misses);
 void MapperSetLocalWindow(MapperHandle *handle, int16_t count);
 void MapperSetMainDirMod(MapperHandle *handle, double mod);
