@@ -133,7 +133,8 @@ private:
 /// over. The links of the pairs tried are then added in the order of the
 /// full walk (each scan with its later partners in index order), so that a
 /// window where no bound is reached gets what matching every pair gives.
-/// `match`(j, k, tried) fills a Tried whose `code` is 0 on success;
+/// `match`(j, k, tried) fills a Tried whose `code` is 0 on success and -1
+/// for a pair that is not to be matched (neither a match nor a failure);
 /// `add`(j, k, tried) returns false on failure.
 template <class Tried, class Match, class Add>
 bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int32_t> &active, int hits,
@@ -161,15 +162,16 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
     if (!index.candidates(scans, j, j, near, &distances))
       return false;
     const size_t from = tried.size();
+    // 1 a match, 0 a failure, -1 a pair not to be matched (code -1).
     auto tryPair = [&](int k) {
       tried.push_back(Pair{j, k, Tried()});
       Tried &t = tried.back().t;
       match(j, k, t);
       if (t.code != 0)
-        return false;
+        return t.code == -1 ? -1 : 0;
       ++successes[j];
       ++successes[k];
-      return true;
+      return 1;
     };
     order.clear();
     for (size_t l = 0; l < near.size(); ++l)
@@ -183,7 +185,10 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
     int failed = 0;
     for (size_t l = 0; l < order.size() && successes[j] < hits && failed < misses; ++l)
       if (successes[order[l].second] < hits)
-        failed = tryPair(order[l].second) ? 0 : failed + 1;
+      {
+        int r = tryPair(order[l].second);
+        failed = r == 1 ? 0 : failed + (r == 0);
+      }
     std::sort(tried.begin() + static_cast<std::ptrdiff_t>(from), tried.end(),
               [](const Pair &a, const Pair &b) { return a.k < b.k; });
   }

@@ -47,7 +47,8 @@ struct Row
   }
 
   // The pairs tried and the links added (in their order), with a matcher
-  // that succeeds for scans at most two apart.
+  // that succeeds for scans at most two apart and leaves out (code -1) the
+  // pairs `skipFrom` to `skipTo` apart.
   void walk(int hits, int misses)
   {
     tried.clear();
@@ -56,7 +57,7 @@ struct Row
       &mapper, index, active, hits, misses,
       [&](int j, int k, Tried &t) {
         tried.insert({j, k});
-        t.code = k - j <= 2 ? 0 : 11;
+        t.code = k - j <= 2 ? 0 : (k - j >= skipFrom && k - j <= skipTo ? -1 : 11);
       },
       [&](int j, int k, const Tried &t) {
         if (t.code == 0)
@@ -65,6 +66,7 @@ struct Row
       }));
   }
 
+  int skipFrom = 0, skipTo = -1;
   MapperHandle mapper;
   std::vector<Scan *> scans;
   sg::Buffer<int32_t> active;
@@ -119,6 +121,17 @@ TEST(MatchBounds, ScansStopAfterTheirMissesOrHits)
       near.insert({j, k});
   EXPECT_TRUE(row.tried == near);
   ASSERT_EQ(row.added.size(), static_cast<size_t>(2 * n - 3)); // every match still found
+
+  // Pairs left out are no failures: the walk goes on past them.
+  row.skipFrom = 3;
+  row.skipTo = 4;
+  row.walk(0, 3);
+  std::set<std::pair<int, int>> past;
+  for (int j = 0; j < n; ++j)
+    for (int k = j + 1; k < n && k <= j + 7; ++k)
+      past.insert({j, k});
+  EXPECT_TRUE(row.tried == past);
+  row.skipTo = -1;
 
   // A scan with two matches tries only its successor; its successor is
   // always tried.
