@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -25,7 +27,7 @@ public:
     if (!sg::activeWindow(m, m->mapIndex, m->firstActive, m->activeEnd, 0, myMembers))
       return false;
     myMoved.clear();
-    return myIndex.build(m->scans, myMembers.data(), myMembers.size());
+    return myIndex.build(m->scans, myMembers.data(), myMembers.size(), false);
   }
   bool moved(MapperHandle *m, int i)
   {
@@ -145,15 +147,55 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
       others.resize(kept);
     }
   }
-  for (size_t n = others.size(); n-- > 0;)
+  // The matches, tried nearest first within the mapper's bounds (the
+  // chain neighbours always), then fused in window order, the latest first.
+  struct Tried
+  {
+    int32_t other;
+    int code;
+    PoseGauss m;
+  };
+  std::vector<Tried> tried;
+  std::vector<std::pair<double, int32_t>> order;
+  tried.reserve(others.size());
+  auto tryMatch = [&](int o) {
+    int mode = (o == i - 1 || o == i + 1) ? MatchConsecutive : MatchOrdinary;
+    tried.push_back(Tried{o, 0, PoseGaussZero});
+    Tried &t = tried.back();
+    t.code = MatchCached(cache, scans, o, i, mode, &t.m, nullptr);
+    return t.code == 0;
+  };
+  for (size_t n = 0; n < others.size(); ++n)
   {
     int o = others[n];
-    if (o == i)
+    if (o == i - 1 || o == i + 1)
+      tryMatch(o);
+    else if (o != i)
+      order.emplace_back(ScanScannerDistance(scans[i], scans[o]), o);
+  }
+  std::sort(order.begin(), order.end());
+  const int hits = mapper->matchHits > 0 ? mapper->matchHits : INT32_MAX;
+  const int misses = mapper->matchMisses > 0 ? mapper->matchMisses : INT32_MAX;
+  int matched = 0, failed = 0;
+  for (const Tried &t : tried)
+    matched += t.code == 0;
+  for (size_t n = 0; n < order.size() && matched < hits && failed < misses; ++n)
+  {
+    if (tryMatch(order[n].second))
+    {
+      ++matched;
+      failed = 0;
+    }
+    else
+      ++failed;
+  }
+  std::sort(tried.begin(), tried.end(), [](const Tried &a, const Tried &b) { return a.other > b.other; });
+  for (const Tried &t : tried)
+  {
+    if (t.code != 0)
       continue;
-    int mode = (o == i - 1 || o == i + 1) ? MatchConsecutive : MatchOrdinary;
-    PoseGauss m;
-    if (MatchCached(cache, scans, o, i, mode, &m, nullptr) != 0)
-      continue;
+    const int o = t.other;
+    const PoseGauss &m = t.m;
     NetSetLink(mapper, i, o, sg::isStrong(m.cov) ? NetStrong : NetWeak);
     PoseGauss inP = intoFrame(P, scans[o], m);
     sg::addDiagonal(inP.cov, 1e-4, 1e-4, 1e-8);

@@ -158,14 +158,24 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       NetSetLink(mapper, k, drop[l], NetNone);
   }
 
-  auto matchPair = [&](int j, int k) {
-    int v = mapIndex[j], w = mapIndex[k];
-    if (v == 0 && w == 0)
-      return true;
-    int mode = cachedOnly ? MatchCachedOnly : (k == j + 1 ? MatchConsecutive : MatchOrdinary);
+  // A pair's match (code -1: not tried, both scans tied to node 0).
+  struct Tried
+  {
+    int code;
     PoseGauss m;
-    if (MatchCached(mapper->matchCache, scans, j, k, mode, &m, nullptr) != 0)
+  };
+  auto match = [&](int j, int k, Tried &t) {
+    t.code = -1;
+    if (mapIndex[j] == 0 && mapIndex[k] == 0)
+      return;
+    int mode = cachedOnly ? MatchCachedOnly : (k == j + 1 ? MatchConsecutive : MatchOrdinary);
+    t.code = MatchCached(mapper->matchCache, scans, j, k, mode, &t.m, nullptr);
+  };
+  auto addLink = [&](int j, int k, const Tried &t) {
+    if (t.code != 0)
       return true;
+    const PoseGauss &m = t.m;
+    int v = mapIndex[j], w = mapIndex[k];
     NetSetLink(mapper, k, j, sg::isStrong(m.cov) ? NetStrong : NetWeak);
     if (v > 0 || j == first)
     {
@@ -177,6 +187,11 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     PoseGauss via = viaScan(scans, first, j, m);
     return LinkAdd(table, 0, w, &via);
   };
+  auto matchPair = [&](int j, int k) {
+    Tried t;
+    match(j, k, t);
+    return addLink(j, k, t);
+  };
 
   if (mapper->matchCache != nullptr && mapper->matchCache->registration)
   {
@@ -186,6 +201,10 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     sg::Buffer<int32_t> near;
     if (!index.build(scans, active.data(), active.size()))
       return false;
+    if (mapper->matchHits > 0 || mapper->matchMisses > 0)
+      return sg::matchNearestFirst<Tried>(mapper, index, active, mapper->matchHits, mapper->matchMisses,
+                                   [&](int j, int k, Tried &t) { match(j, k, t); },
+                                   [&](int j, int k, const Tried &t) { return addLink(j, k, t); });
     for (size_t n = 0; n < active.size(); ++n)
     {
       int j = active[n];

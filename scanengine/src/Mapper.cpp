@@ -6,6 +6,7 @@
 #include "scanengine/Guidance.h"
 #include "scanengine/Reflector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,8 @@ MapperHandle *MapperNew()
   m->MinLoopProb = 0.8;
   m->CPEMethod = 2;
   m->mainDir = INF;
+  m->matchHits = MAPPER_MATCH_HITS;
+  m->matchMisses = MAPPER_MATCH_MISSES;
   m->matchCache = MatchCacheNew();
   m->guidance = m->matchCache != nullptr ? GuidanceNew() : nullptr;
   m->reflectors = m->guidance != nullptr ? ReflectorNew() : nullptr;
@@ -137,6 +140,14 @@ void MapperSetMatchCovarianceScale(MapperHandle *m, double scale)
 {
   if (m != nullptr && m->matchCache != nullptr && scale > 0)
     m->matchCache->covarianceScale = scale;
+}
+
+void MapperSetMatchBounds(MapperHandle *m, int hits, int misses)
+{
+  if (m == nullptr)
+    return;
+  m->matchHits = std::max(hits, 0);
+  m->matchMisses = std::max(misses, 0);
 }
 
 void MapperSetLocalWindow(MapperHandle *m, int16_t count)

@@ -3,8 +3,12 @@
 
 // Helpers shared by the mapper's sources (not part of its interface).
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "SgInternal.h"
 #include "scanengine/Mapper.h"
@@ -90,23 +94,109 @@ public:
   PairIndex() = default;
   PairIndex(const PairIndex &) = delete;
   PairIndex &operator=(const PairIndex &) = delete;
-  bool build(Scan *const *scans, const int32_t *members, size_t n);
-  /// The members that may overlap scan i (i itself excluded), in index
-  /// order; only those above `above`.
-  bool candidates(Scan *const *scans, int i, int above, Buffer<int32_t> &out) const;
+  /// Indexes the members' scanner positions; `fixed` when the scans do not
+  /// move while the index is asked (their positions are then kept).
+  bool build(Scan *const *scans, const int32_t *members, size_t n, bool fixed = true);
+  /// The members that pass ScanSensorsOverlap with scan i (i itself
+  /// excluded), in index order; only those above `above`. Their scanner
+  /// distances to scan i go to `distances` when given.
+  bool candidates(Scan *const *scans, int i, int above, Buffer<int32_t> &out,
+                  Buffer<double> *distances = nullptr) const;
 
 private:
   struct Entry
   {
     int64_t cell;
     int32_t scan;
+    double x; // scanner position
+    double y;
   };
+  struct Found
+  {
+    int32_t scan;
+    double distance;
+  };
+  mutable Buffer<Found> myFound;
+  bool myFixed = true;
   int64_t cellOf(double x, double y) const;
   Buffer<Entry> myEntries; // sorted by cell, then scan
   double myCell = 1;
   double myMaxRange = 0;
   double myMaxMean = 0;
 };
+
+/// The candidate pairs of a window's scans (`active`, in index order),
+/// bounded where a place was passed many times. Each scan in turn tries its
+/// later partners nearest first: its successor always, then the others
+/// until it has `hits` successful matches or `misses` failures in a row
+/// (0: no bound); a partner that already has `hits` successes is passed
+/// over. The links of the pairs tried are then added in the order of the
+/// full walk (each scan with its later partners in index order), so that a
+/// window where no bound is reached gets what matching every pair gives.
+/// `match`(j, k, tried) fills a Tried whose `code` is 0 on success and -1
+/// for a pair that is not to be matched (neither a match nor a failure);
+/// `add`(j, k, tried) returns false on failure.
+template <class Tried, class Match, class Add>
+bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int32_t> &active, int hits,
+                       int misses, Match match, Add add)
+{
+  struct Pair
+  {
+    int32_t j;
+    int32_t k;
+    Tried t;
+  };
+  Scan *const *scans = m->scans;
+  if (hits <= 0)
+    hits = INT32_MAX;
+  if (misses <= 0)
+    misses = INT32_MAX;
+  std::vector<Pair> tried;
+  std::vector<int32_t> successes(static_cast<size_t>(std::max(m->capacity, 0)), 0);
+  std::vector<std::pair<double, int32_t>> order;
+  Buffer<int32_t> near;
+  Buffer<double> distances;
+  for (size_t n = 0; n < active.size(); ++n)
+  {
+    const int j = active[n];
+    if (!index.candidates(scans, j, j, near, &distances))
+      return false;
+    const size_t from = tried.size();
+    // 1 a match, 0 a failure, -1 a pair not to be matched (code -1).
+    auto tryPair = [&](int k) {
+      tried.push_back(Pair{j, k, Tried()});
+      Tried &t = tried.back().t;
+      match(j, k, t);
+      if (t.code != 0)
+        return t.code == -1 ? -1 : 0;
+      ++successes[j];
+      ++successes[k];
+      return 1;
+    };
+    order.clear();
+    for (size_t l = 0; l < near.size(); ++l)
+    {
+      if (near[l] == j + 1)
+        tryPair(j + 1);
+      else
+        order.emplace_back(distances[l], near[l]);
+    }
+    std::sort(order.begin(), order.end());
+    int failed = 0;
+    for (size_t l = 0; l < order.size() && successes[j] < hits && failed < misses; ++l)
+      if (successes[order[l].second] < hits)
+      {
+        int r = tryPair(order[l].second);
+        failed = r == 1 ? 0 : failed + (r == 0);
+      }
+    std::sort(tried.begin() + static_cast<std::ptrdiff_t>(from), tried.end(),
+              [](const Pair &a, const Pair &b) { return a.k < b.k; });
+  }
+  for (const Pair &p : tried)
+    if (!add(p.j, p.k, p.t))
+      return false;
+  return true;
+}
 
 // ---- network rows ----
 

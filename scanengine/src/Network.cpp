@@ -254,8 +254,9 @@ int64_t PairIndex::cellOf(double x, double y) const
   return cellKey(static_cast<int64_t>(floor(x / myCell)), static_cast<int64_t>(floor(y / myCell)));
 }
 
-bool PairIndex::build(Scan *const *scans, const int32_t *members, size_t n)
+bool PairIndex::build(Scan *const *scans, const int32_t *members, size_t n, bool fixed)
 {
+  myFixed = fixed;
   myEntries.clear();
   myMaxRange = myMaxMean = 0;
   for (size_t k = 0; k < n; ++k)
@@ -280,7 +281,7 @@ bool PairIndex::build(Scan *const *scans, const int32_t *members, size_t n)
     ScanScannerPose(s, &p);
     if (!indexable(p))
       continue;
-    myEntries.push(Entry{cellOf(p.x, p.y), members[k]});
+    myEntries.push(Entry{cellOf(p.x, p.y), members[k], p.x, p.y});
   }
   std::sort(myEntries.data(), myEntries.data() + myEntries.size(), [](const Entry &a, const Entry &b) {
     return a.cell != b.cell ? a.cell < b.cell : a.scan < b.scan;
@@ -288,9 +289,12 @@ bool PairIndex::build(Scan *const *scans, const int32_t *members, size_t n)
   return true;
 }
 
-bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t> &out) const
+bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t> &out,
+                           Buffer<double> *distances) const
 {
   out.clear();
+  if (distances != nullptr)
+    distances->clear();
   const Scan *s = scans[i];
   if (s == nullptr)
     return true;
@@ -302,6 +306,7 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
   int64_t span = static_cast<int64_t>(ceil(reach / myCell));
   int64_t cx = static_cast<int64_t>(floor(p.x / myCell));
   int64_t cy = static_cast<int64_t>(floor(p.y / myCell));
+  myFound.clear();
   for (int64_t y = cy - span; y <= cy + span; ++y)
     for (int64_t x = cx - span; x <= cx + span; ++x)
     {
@@ -309,11 +314,28 @@ bool PairIndex::candidates(Scan *const *scans, int i, int above, Buffer<int32_t>
       const Entry *begin = myEntries.data(), *end = begin + myEntries.size();
       const Entry *e = std::lower_bound(begin, end, key, [](const Entry &a, int64_t k) { return a.cell < k; });
       for (; e < end && e->cell == key; ++e)
-        if (e->scan > above && e->scan != i && ScanSensorsOverlap(s, scans[e->scan]) &&
-            !out.push(e->scan))
+      {
+        if (e->scan <= above || e->scan == i)
+          continue;
+        // ScanSensorsOverlap, with the scanner positions found when indexing
+        // while the scans stay where they are.
+        const Scan *o = scans[e->scan];
+        double d = myFixed ? hypot(p.x - e->x, p.y - e->y) : ScanScannerDistance(s, o);
+        if (d <= s->maxRange + o->maxRange && d <= 2 * (s->meanRange + o->meanRange) &&
+            !myFound.push(Found{e->scan, d}))
           return false;
+      }
     }
-  std::sort(out.data(), out.data() + out.size());
+  std::sort(myFound.data(), myFound.data() + myFound.size(),
+            [](const Found &a, const Found &b) { return a.scan < b.scan; });
+  if (!out.reserve(myFound.size()) || (distances != nullptr && !distances->reserve(myFound.size())))
+    return false;
+  for (size_t k = 0; k < myFound.size(); ++k)
+  {
+    out.push(myFound[k].scan);
+    if (distances != nullptr)
+      distances->push(myFound[k].distance);
+  }
   return true;
 }
 

@@ -133,7 +133,13 @@ struct MapperHandle
   double *clusterWeight;        // cluster after each scan (valid below clusterValid)
   int32_t clusterValid;
   ReflectorCandidate reflectorCandidate;
+  int32_t matchHits;            // bounds of the pairs a scan tries in a loop or
+  int32_t matchMisses;          // registration window (MapperSetMatchBounds)
 };
+
+/// Defaults of MapperSetMatchBounds.
+const int MAPPER_MATCH_HITS = 64;
+const int MAPPER_MATCH_MISSES = 20;
 
 /// Default covariance of a reset current pose: 100 mm, 100 mm, 1 degree.
 extern const Matrix3 MapperDefaultCov;
@@ -152,6 +158,14 @@ void MapperSetMinScanCoverage(MapperHandle *handle, double angle);
 /// Factor applied to the covariance of every scan match the mapper keeps
 /// (values of 0 or less are ignored).
 void MapperSetMatchCovarianceScale(MapperHandle *handle, double scale);
+/// Bounds the scan matching of a loop or registration window and of a scan
+/// relaxed on its own, where a place passed many times makes a scan the
+/// candidate of many others: the scan tries its partners nearest first (its
+/// chain neighbours always) until it has `hits` successful matches or
+/// `misses` failed ones in a row. 0 lifts a bound; with both 0 every pair
+/// is matched. A window where no scan reaches a bound gets the same result
+/// either way.
+void MapperSetMatchBounds(MapperHandle *handle, int hits, int misses);
 void MapperSetLocalWindow(MapperHandle *handle, int16_t count);
 void MapperSetMainDirMod(MapperHandle *handle, double mod);
 bool MapperUseGuidanceLines(MapperHandle *handle, bool on);
