@@ -226,7 +226,8 @@ struct RunResult
   Accuracy corrected, odometry;
 };
 
-RunResult runLog(const char *logPath, const char *correctedPath, const char *mapPath)
+RunResult runLog(const char *logPath, const char *correctedPath, const char *mapPath,
+                 bool bounded = false)
 {
   RunResult result;
   const double cpu0 = cpuSeconds();
@@ -238,6 +239,8 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
     result.status = 2;
     return result;
   }
+  if (bounded)
+    MapperSetMatchBounds(mapping.mapper, MAPPER_MATCH_HITS, MAPPER_MATCH_MISSES);
   Clock::time_point t1 = Clock::now();
   printf("# Initialization took %ldms\n",
          static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count()));
@@ -413,12 +416,14 @@ void BM_MappingIntel(benchmark::State &state)
   }
   RunResult r;
   for (auto _ : state)
-    r = runLog(log.c_str(), dir.file("corrected.log").c_str(), dir.file("intel.map").c_str());
+    r = runLog(log.c_str(), dir.file("corrected.log").c_str(), dir.file("intel.map").c_str(),
+               state.range(0) != 0);
   if (r.status != 0)
     state.SkipWithError("the run failed");
   report(state, r);
 }
-BENCHMARK(BM_MappingIntel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Arg 1: the pairs a scan tries are bounded (MapperSetMatchBounds).
+BENCHMARK(BM_MappingIntel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // The intel log repeated state.range(0) scans long, written in dir; empty
 // (and the benchmark skipped) when it cannot be.
@@ -447,14 +452,18 @@ void BM_MappingScale(benchmark::State &state)
     return;
   RunResult r;
   for (auto _ : state)
-    r = runLog(path.c_str(), dir.file("corrected.log").c_str(), dir.file("repeated.map").c_str());
+    r = runLog(path.c_str(), dir.file("corrected.log").c_str(), dir.file("repeated.map").c_str(),
+               state.range(1) != 0);
   if (r.status != 0)
     state.SkipWithError("the run failed");
   report(state, r);
 }
-BENCHMARK(BM_MappingScale)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-// Minutes: filter it out with --benchmark_filter=-Large.
-BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Arg(20000)->Iterations(1)
+// Second arg 1: the pairs a scan tries are bounded (MapperSetMatchBounds).
+BENCHMARK(BM_MappingScale)->Args({1000, 0})->Args({5000, 0})->Args({1000, 1})->Args({5000, 1})
+  ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Minutes: filter it out with --benchmark_filter=-Large. Every pair matched
+// takes far longer: bounded only.
+BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Args({20000, 1})->Iterations(1)
   ->Unit(benchmark::kSecond)->UseRealTime();
 
 // Line making alone on the repeated log, the scans at their logged poses

@@ -64,8 +64,8 @@ MapperHandle *MapperNew()
   m->MinLoopProb = 0.8;
   m->CPEMethod = 2;
   m->mainDir = INF;
-  m->matchHits = MAPPER_MATCH_HITS;
-  m->matchMisses = MAPPER_MATCH_MISSES;
+  m->matchHits = 0;
+  m->matchMisses = 0;
   m->matchCache = MatchCacheNew();
   m->guidance = m->matchCache != nullptr ? GuidanceNew() : nullptr;
   m->reflectors = m->guidance != nullptr ? ReflectorNew() : nullptr;

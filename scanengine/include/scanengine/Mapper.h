@@ -137,7 +137,8 @@ struct MapperHandle
   int32_t matchMisses;          // registration window (MapperSetMatchBounds)
 };
 
-/// Defaults of MapperSetMatchBounds.
+/// Bounds for MapperSetMatchBounds that keep the intel log as accurate as
+/// every pair does. A new mapper matches every pair (both bounds 0).
 const int MAPPER_MATCH_HITS = 64;
 const int MAPPER_MATCH_MISSES = 20;
 
