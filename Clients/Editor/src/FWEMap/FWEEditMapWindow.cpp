@@ -616,8 +616,9 @@ QString FWEEditMapWindow::fileFormat()
 
 int FWEEditMapWindow::remoteTargetType()
 {
-  // Only the robot's copy of its current map is the robot's map target.
-  if (!isRemoteFile() || (!myIsRobotsCurrentMap && !isRobotsCurrentMap()))
+  // A robot's copy of another map than its current one is no map target. A
+  // new map made for the robot stays its map window until saved.
+  if (isRemoteFile() && !isNew() && !myIsRobotsCurrentMap && !isRobotsCurrentMap())
     return -1;
   return FWEFileFormats::MAP_TARGET;
 }
