@@ -13,7 +13,9 @@
 #include "FWEMap/FWEImageUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
+#include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapView.h"
 #include "zip/KxZipFile.h"
 
 #include "fwtesting/MapData.h"
@@ -88,6 +90,13 @@ FWEEditMapWindow* openWindow(const QString& path)
     return window->mapData() != nullptr &&
            window->mapData()->readState() != KxQMapData::READ_PENDING;
   });
+  // The view's items are built after the read, a slice a loop turn: their
+  // first full drawing belongs to the open, not to what is measured next.
+  waitUntil([window] {
+    return window->mapView() != nullptr && window->mapView()->map() != nullptr &&
+           window->mapView()->map()->areMapItemsCreated();
+  });
+  QCoreApplication::processEvents();
   return window;
 }
 

@@ -13,6 +13,7 @@
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQToolBar.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,18 +117,6 @@ FWEActionsEdit* actEditActions()
   return qobject_cast<FWEActionsEdit*>(actMainWindow()->actionSet(2));
 }
 
-QList<FWEEditWindow*> actOpenWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : actMainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
-}
-
 /// Answers what comes up, in order: message boxes by button text, file
 /// dialogs (by object name) with a path; records the box texts.
 class ActAnswers : public QObject
@@ -210,12 +199,12 @@ protected:
 
   void TearDown() override
   {
-    for (FWEEditWindow* window : actOpenWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    ASSERT_TRUE(waitFor([] { return actOpenWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<QMessageBox*>(widget) != nullptr)
         widget->deleteLater();

@@ -19,6 +19,7 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "fwtesting/MapData.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,18 +55,6 @@ QByteArray mapActionsText(int resolution, bool hasPoints)
   return QByteArray::fromStdString(out);
 }
 
-QList<FWEEditWindow*> mapActOpenWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub :
-       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
-}
 } // namespace
 
 class FWEActionsMapTest : public ::testing::Test
@@ -86,12 +75,12 @@ protected:
 
   void TearDown() override
   {
-    for (FWEEditWindow* open : mapActOpenWindows())
+    for (FWEEditWindow* open : fwetest::openEditWindows())
     {
       open->undoStack()->setClean();
       open->close();
     }
-    ASSERT_TRUE(waitFor([] { return mapActOpenWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
   }
 

@@ -37,6 +37,7 @@
 #include "fwtesting/SimulatedRobot.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -98,18 +99,6 @@ FWEActionsRobotServer* robServerActions()
 FWEActionsFile* robFileActions()
 {
   return qobject_cast<FWEActionsFile*>(robMainWindow()->actionSet(0));
-}
-
-QList<FWEEditWindow*> robOpenWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : robMainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
 }
 
 template <class T> QList<T*> robVisibleTopLevels(const QString& objectName = QString())
@@ -191,12 +180,12 @@ protected:
 
   void TearDown() override
   {
-    for (FWEEditWindow* window : robOpenWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    EXPECT_TRUE(waitFor([] { return robOpenWindows().isEmpty(); }));
+    EXPECT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<QDialog*>(widget) != nullptr && widget->isVisible() &&
           widget != robMainWindow())

@@ -43,6 +43,7 @@
 #include "fwtesting/SimulatedRobot.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,18 +111,6 @@ void cfgwinGrab(QWidget* widget, const QString& name)
 FWEMainWindow* cfgwinMain()
 {
   return FWEMainWindow::getIt();
-}
-
-QList<FWEEditWindow*> cfgwinOpenWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : cfgwinMain()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
 }
 
 /// The index in model of the row named name (column 0), searched depth first.
@@ -260,7 +249,7 @@ protected:
     config.releaseSave();
     for (QMessageBox* box : cfgwinVisibleBoxes())
       box->close();
-    for (FWEEditWindow* window : cfgwinOpenWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       auto* configWindow = qobject_cast<FWEEditConfigWindow*>(window);
@@ -268,7 +257,7 @@ protected:
         window->setEditable(false);
       window->close();
     }
-    EXPECT_TRUE(waitFor([] { return cfgwinOpenWindows().isEmpty(); }));
+    EXPECT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
     kxqtest::clearToolkits();
     flushEvents();
@@ -338,7 +327,7 @@ TEST_F(FWEConfigWindowTest, OpensOnceWithOneTabPerCategoryAndTheServerTitle)
   // Asking again shows the same window.
   EXPECT_EQ(window, cfgwinMain()->addRemoteEditSpecialWindow(robotName,
                                                              FWEFileFormats::CONFIG_FORMAT));
-  EXPECT_EQ(1, cfgwinOpenWindows().size());
+  EXPECT_EQ(1, fwetest::openEditWindows().size());
   ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
   cfgwinGrab(cfgwinMain(), QStringLiteral("config_window"));
   // Formats without a window are still refused, with the warning.

@@ -41,6 +41,7 @@
 #include "fwtesting/RobotDataStoreService.h"
 #include "fwtesting/RobotQueueService.h"
 #include "fwtesting/SimulatedFleet.h"
+#include "fwe_open_windows.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -83,18 +84,6 @@ Segment fleetSegment(const std::string& id, const std::string& jobId, const std:
   s.timeQueued = 1700000000;
   s.linkedId = linked;
   return s;
-}
-
-QList<FWEEditWindow*> fleetOpenWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : FWEMainWindow::getIt()->mdiArea()->subWindowList())
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows << window;
-  }
-  return windows;
 }
 
 /// The number of requests of a name the server received, and their bodies.
@@ -144,9 +133,9 @@ protected:
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(widget))
         box->hide();
-    for (FWEEditWindow* window : fleetOpenWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
       window->close();
-    EXPECT_TRUE(waitFor([] { return fleetOpenWindows().isEmpty(); }));
+    EXPECT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
     kxqtest::clearToolkits();
     flushEvents();

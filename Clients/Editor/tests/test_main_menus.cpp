@@ -37,6 +37,7 @@
 #include "fwtesting/SimulatedRobot.h"
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,18 +133,6 @@ QStringList entryTexts(QMenu* menu, bool isOpening = true)
   return texts;
 }
 
-QList<FWEEditWindow*> menuOpenWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : menuMain()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
-}
-
 /// A map over 0..1000 x 0..500 mm, with its two corner points or none.
 QByteArray menuMapText(int points)
 {
@@ -181,12 +170,12 @@ protected:
   void TearDown() override
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* window : menuOpenWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    ASSERT_TRUE(waitFor([] { return menuOpenWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<QMessageBox*>(widget) != nullptr)
@@ -421,7 +410,7 @@ TEST_F(FWEMainMenusTest, WindowMenuListsTheTenTopmostAndArrangesTheWindows)
   for (int i = 0; i < 12; ++i)
     windows.append(menuMain()->addEditWindow(
       write(QStringLiteral("w%1.fwmenu").arg(i), "doc"), FWEEditWindow::ADD_ACTION_NONE));
-  ASSERT_TRUE(waitFor([] { return menuOpenWindows().size() == 12; }));
+  ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().size() == 12; }));
   flushEvents();
   menuMain()->activateEditWindow(windows.at(3));
   flushEvents();
@@ -574,13 +563,13 @@ TEST_F(FWEMainMenusTest, StartupStatesEnableTheRobotsWindowsWhenItCanBeUsed)
   ASSERT_NE(nullptr, window);
   flushEvents();
   // A robot may open a window of its own on connecting: this one only.
-  for (FWEEditWindow* other : menuOpenWindows())
+  for (FWEEditWindow* other : fwetest::openEditWindows())
     if (other != window)
     {
       other->undoStack()->setClean();
       other->close();
     }
-  ASSERT_TRUE(waitFor([&] { return menuOpenWindows().size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return fwetest::openEditWindows().size() == 1; }));
   menuMain()->activateEditWindow(window);
   flushEvents();
   ASSERT_TRUE(window->isEnabled());

@@ -15,6 +15,7 @@
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQMessageMgr.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -156,17 +157,6 @@ FWEMainWindow* mainWindow()
   return FWEMainWindow::getIt();
 }
 
-QList<FWEEditWindow*> openWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : mainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    FWEEditWindow* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
-}
 } // namespace
 
 class FWEMainWindowTest : public ::testing::Test
@@ -186,12 +176,12 @@ protected:
   void TearDown() override
   {
     // Every window goes, without questions.
-    for (FWEEditWindow* window : openWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    ASSERT_TRUE(kxqtest::waitFor([] { return openWindows().isEmpty(); }));
+    ASSERT_TRUE(kxqtest::waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     kxqtest::flushEvents();
     kxqtest::clearToolkits();
   }
@@ -267,7 +257,7 @@ TEST_F(FWEMainWindowTest, AnOpenFileReturnsItsWindowEvenWhenDeleted)
   ASSERT_TRUE(QFile::remove(path));
   EXPECT_EQ(window, mainWindow()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
   EXPECT_EQ(1, added.count());
-  EXPECT_EQ(1, openWindows().size());
+  EXPECT_EQ(1, fwetest::openEditWindows().size());
 }
 
 TEST_F(FWEMainWindowTest, RenamedWindowMovesInTheBookkeepingAndHistory)
@@ -312,7 +302,7 @@ TEST_F(FWEMainWindowTest, MissingUnsupportedAndInvalidFilesAreToldAndLeaveHistor
   EXPECT_TRUE(answerer.texts[3].contains("The file contents are not valid."));
   for (const QString& path : {missing, upper, package, invalid})
     EXPECT_FALSE(history->getHistory().contains(path)) << path.toStdString();
-  EXPECT_TRUE(openWindows().isEmpty());
+  EXPECT_TRUE(fwetest::openEditWindows().isEmpty());
 }
 
 TEST_F(FWEMainWindowTest, SizeHintIsThreeQuartersOfASmallArea)

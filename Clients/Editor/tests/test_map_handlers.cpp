@@ -53,6 +53,7 @@
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -131,19 +132,6 @@ void handlersSendMouse(QWidget* view, QEvent::Type type, const QPoint& pos, Qt::
   QApplication::sendEvent(view, &event);
 }
 
-QList<FWEEditWindow*> handlerWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub :
-       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
-}
-
 /// Answers the modal message boxes (plain and the client's) that open while
 /// it lives with the button of the given text, or Escape for an empty one.
 class ModalAnswerer
@@ -214,7 +202,6 @@ private:
 };
 } // namespace fwe_map_handlers_test
 
-using fwe_map_handlers_test::handlerWindows;
 using fwe_map_handlers_test::handlersMapText;
 using fwe_map_handlers_test::handlersSendMouse;
 using fwe_map_handlers_test::ModalAnswerer;
@@ -241,12 +228,12 @@ protected:
   void TearDown() override
   {
     ModalAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* open : handlerWindows())
+    for (FWEEditWindow* open : fwetest::openEditWindows())
     {
       open->undoStack()->setClean();
       open->close();
     }
-    ASSERT_TRUE(waitFor([] { return handlerWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     KxQMapCoordItemSnapUpdater::setSnapOn(false);
     flushEvents();
   }

@@ -42,6 +42,7 @@
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>
@@ -70,19 +71,6 @@ using kxqtest::waitFor;
 namespace fwe_map_insert_test
 {
 typedef std::set<std::pair<int, int>> PointSet;
-
-QList<FWEEditWindow*> insertWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub :
-       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
-}
 
 /// The map's snapping of a coordinate to its resolution, worked out here.
 int snapTo(int v, int resolution)
@@ -135,12 +123,12 @@ protected:
     if (inserter != nullptr && inserter->insertState() != 0)
       inserter->cancelInsert();
     kxqtest::BoxAnswerer answer(QStringLiteral("No"));
-    for (FWEEditWindow* open : insertWindows())
+    for (FWEEditWindow* open : fwetest::openEditWindows())
     {
       open->undoStack()->setClean();
       open->close();
     }
-    ASSERT_TRUE(waitFor([] { return insertWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
   }
 
@@ -875,7 +863,7 @@ TEST_F(FWEMapInsertTest, AnotherWindowInsertsTheSameFileAfterTheFirstClosed)
   window->undoStack()->setClean();
   inserter = nullptr;
   window->close();
-  ASSERT_TRUE(waitFor([] { return insertWindows().isEmpty(); }));
+  ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
   const QString copy = myDir.filePath(QStringLiteral("open2.map"));
   ASSERT_TRUE(QFile::copy(openFile, copy));
   window = openWindow(copy);

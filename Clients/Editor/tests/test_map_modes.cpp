@@ -39,6 +39,7 @@
 #include "fwtesting/MapData.h"
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -132,19 +133,6 @@ bool sendFilterKey(FWEMapViewModeFilter* filter, QEvent::Type type, int key,
 {
   QKeyEvent event(type, key, Qt::NoModifier, QString(), isAutoRepeat);
   return filter->eventFilter(nullptr, &event);
-}
-
-QList<FWEEditWindow*> modesWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub :
-       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
 }
 
 /// The requests a robot offers, for the robot mode table.
@@ -364,12 +352,12 @@ protected:
   {
     link.reset();
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* open : modesWindows())
+    for (FWEEditWindow* open : fwetest::openEditWindows())
     {
       open->undoStack()->setClean();
       open->close();
     }
-    ASSERT_TRUE(waitFor([] { return modesWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     KxQMapCoordItemSnapUpdater::setSnapOn(false);
     flushEvents();
   }

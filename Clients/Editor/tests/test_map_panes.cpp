@@ -38,6 +38,7 @@
 #include "fwtesting/SimulatedRobotExtras.h"
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -84,19 +85,6 @@ QByteArray panesMapText(bool withTypes, const char* readOnly)
          "Cairn: Dock 3500 1000 90.000000 \"\" ICON \"Dock1\"\n";
   fwtest::appendMapPoints(&out, "", {{0, 0}, {6000, 4000}});
   return QByteArray::fromStdString(out);
-}
-
-QList<FWEEditWindow*> panesWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub :
-       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
 }
 
 /// The texts of a menu's entries, separators as "-".
@@ -217,12 +205,12 @@ protected:
   void TearDown() override
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* window : panesWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    ASSERT_TRUE(waitFor([] { return panesWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
     link.reset();
     kxqtest::clearToolkits();

@@ -41,6 +41,7 @@
 #include "fwtesting/MapData.h"
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QFile>
@@ -75,19 +76,6 @@ QByteArray toolbarMapText()
                     "Cairn: Dock 3500 1000 90.000000 \"\" ICON \"Dock1\"\n";
   fwtest::appendMapPoints(&out, "", {{0, 0}, {6000, 4000}});
   return QByteArray::fromStdString(out);
-}
-
-QList<FWEEditWindow*> toolbarWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub :
-       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
 }
 
 bool isShown(QToolBar* bar, QAction* action)
@@ -226,12 +214,12 @@ protected:
   {
     FWEMainWindow::getIt()->setAcceptingMapScreenshots(false);
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* window : toolbarWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    ASSERT_TRUE(waitFor([] { return toolbarWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
     link.reset();
     delete fakeToolkit;

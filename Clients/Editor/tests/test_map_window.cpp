@@ -49,6 +49,7 @@
 #include "fwtesting/SimulatedRobot.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -81,18 +82,6 @@ namespace fwe_map_window_test
 FWEMainWindow* mapMainWindow()
 {
   return FWEMainWindow::getIt();
-}
-
-QList<FWEEditWindow*> openMapWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : mapMainWindow()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    FWEEditWindow* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
 }
 
 std::string siteMapText()
@@ -273,12 +262,12 @@ protected:
   void TearDown() override
   {
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
-    for (FWEEditWindow* window : openMapWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    ASSERT_TRUE(waitFor([] { return openMapWindows().isEmpty(); }));
+    ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
   }
 
@@ -1074,7 +1063,7 @@ TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
 
   window->undoStack()->setClean();
   window->close();
-  ASSERT_TRUE(waitFor([] { return openMapWindows().isEmpty(); }));
+  ASSERT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
   flushEvents();
   kxqtest::clearToolkits();
   flushEvents();

@@ -41,6 +41,7 @@
 #include <QMetaObject>
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,18 +81,6 @@ std::vector<fwtest::ConfigSection> reloadFilesConfig(const std::string& map)
 FWEMainWindow* reloadMain()
 {
   return FWEMainWindow::getIt();
-}
-
-QList<FWEEditWindow*> reloadOpenWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub : reloadMain()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
 }
 
 /// Answers the reload question and what follows it, step by step: a
@@ -187,12 +176,12 @@ protected:
 
   void TearDown() override
   {
-    for (FWEEditWindow* window : reloadOpenWindows())
+    for (FWEEditWindow* window : fwetest::openEditWindows())
     {
       window->undoStack()->setClean();
       window->close();
     }
-    EXPECT_TRUE(waitFor([] { return reloadOpenWindows().isEmpty(); }));
+    EXPECT_TRUE(waitFor([] { return fwetest::openEditWindows().isEmpty(); }));
     flushEvents();
     kxqtest::clearToolkits();
     flushEvents();
@@ -205,13 +194,13 @@ protected:
   /// Closes every window but one (a robot may open its own on connecting).
   static void closeOthers(FWEEditWindow* keep)
   {
-    for (FWEEditWindow* other : reloadOpenWindows())
+    for (FWEEditWindow* other : fwetest::openEditWindows())
       if (other != keep)
       {
         other->undoStack()->setClean();
         other->close();
       }
-    waitFor([keep] { return reloadOpenWindows() == QList<FWEEditWindow*>({keep}); });
+    waitFor([keep] { return fwetest::openEditWindows() == QList<FWEEditWindow*>({keep}); });
     reloadMain()->activateEditWindow(keep);
     flushEvents();
   }
@@ -282,7 +271,7 @@ TEST_F(FWERobotMapReloadTest, AChangedRobotMapIsReloadedIntoTheWindowAfterOneQue
   EXPECT_TRUE(answer.questions.first().contains(QStringLiteral("plant.map")));
   EXPECT_TRUE(window->isEditable());
   EXPECT_EQ(nullptr, window->reloadDialog());
-  EXPECT_EQ(1, reloadOpenWindows().size());
+  EXPECT_EQ(1, fwetest::openEditWindows().size());
   Q_UNUSED(title);
 }
 
@@ -298,9 +287,9 @@ TEST_F(FWERobotMapReloadTest, SaveCopyAndReloadWritesTheCopyAndOpensItBeside)
   ReloadAnswerer answer({"SaveCopyAndReload", copyPath});
   changeRobotMap("G3");
   ASSERT_TRUE(waitFor([&] { return hasGoal(window, "G3"); }, 20000));
-  ASSERT_TRUE(waitFor([&] { return reloadOpenWindows().size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return fwetest::openEditWindows().size() == 2; }));
   EXPECT_EQ(1, answer.reloadDialogs);
-  FWEEditWindow* copy = reloadOpenWindows().at(1);
+  FWEEditWindow* copy = fwetest::openEditWindows().at(1);
   ASSERT_NE(window, copy);
   EXPECT_FALSE(copy->isRemoteFile());
   EXPECT_EQ(copyPath, copy->filePathName());

@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -57,10 +58,56 @@
 
 namespace
 {
-/// The order of poses made of whole coordinates with no heading.
-bool savePointLess(const QPoint& a, const QPoint& b)
+/// A whole point as a key whose unsigned order is the order of poses made
+/// of whole coordinates with no heading: x, then y.
+inline uint64_t savePointKey(const QPoint& point)
 {
-  return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+  return (uint64_t(uint32_t(point.x()) ^ 0x80000000u) << 32) | (uint32_t(point.y()) ^ 0x80000000u);
+}
+
+/// Whether the points are in the order of their keys.
+bool isSavePointOrder(const QPoint* points, size_t count)
+{
+  for (size_t i = 1; i < count; ++i)
+    if (savePointKey(points[i]) < savePointKey(points[i - 1]))
+      return false;
+  return true;
+}
+
+/// Sorts the points into the order of their keys: a radix sort of the keys,
+/// 16 bits a pass. Equal points are alike, so the result is any sort's.
+void sortSavePoints(std::vector<QPoint>* points)
+{
+  const size_t count = points->size();
+  if (count < 2)
+    return;
+  std::vector<uint64_t> keys(count);
+  std::vector<uint64_t> other(count);
+  for (size_t i = 0; i < count; ++i)
+    keys[i] = savePointKey((*points)[i]);
+  std::vector<size_t> starts(65536);
+  for (int shift = 0; shift < 64; shift += 16)
+  {
+    std::fill(starts.begin(), starts.end(), 0);
+    for (uint64_t key : keys)
+      ++starts[(key >> shift) & 0xFFFF];
+    // A pass where every key has the same digit moves nothing.
+    if (starts[(keys[0] >> shift) & 0xFFFF] == count)
+      continue;
+    size_t sum = 0;
+    for (size_t& start : starts)
+    {
+      const size_t n = start;
+      start = sum;
+      sum += n;
+    }
+    for (uint64_t key : keys)
+      other[starts[(key >> shift) & 0xFFFF]++] = key;
+    keys.swap(other);
+  }
+  for (size_t i = 0; i < count; ++i)
+    (*points)[i] = QPoint(int32_t(uint32_t(keys[i] >> 32) ^ 0x80000000u),
+                          int32_t(uint32_t(keys[i]) ^ 0x80000000u));
 }
 
 bool isSameDoubleBits(double a, double b)
@@ -503,10 +550,10 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
       count = size_t(scan->myPointIndex);
       // Whole coordinates and no heading: the poses' order is that of x,
       // then y. Points kept in order (as a load leaves them) need no sort.
-      if (!std::is_sorted(source, source + count, savePointLess))
+      if (!isSavePointOrder(source, count))
       {
         sorted.assign(source, source + count);
-        std::sort(sorted.begin(), sorted.end(), savePointLess);
+        sortSavePoints(&sorted);
         source = sorted.data();
       }
     }

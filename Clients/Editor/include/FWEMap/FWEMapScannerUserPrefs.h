@@ -20,6 +20,8 @@ public:
   explicit FWEMapScannerUserPrefs(bool readState = true, QObject* parent = nullptr,
                                   const char* name = nullptr);
   ~FWEMapScannerUserPrefs() override;
+  /// A working copy of prefs owned by owner, for a page to edit; null without prefs.
+  static FWEMapScannerUserPrefs* workingCopy(FWEMapScannerUserPrefs* prefs, QObject* owner);
 
   bool setPrefs(const KxQUserPrefs* other) override;
   KxQUserPrefs* clone() override;

@@ -10,27 +10,12 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 
-namespace
-{
-/// The page's own working copy of the controller's settings, when none is given.
-FWEMapScannerUserPrefs* cleanPageCopy(FWEMapScannerUserPrefs* given, QObject* owner)
-{
-  if (given != nullptr)
-    return given;
-  FWEMapScannerUserPrefs* active = FWEMapScanner::getIt()->userPrefs();
-  if (active == nullptr)
-    return nullptr;
-  FWEMapScannerUserPrefs* copy = new FWEMapScannerUserPrefs(false, owner);
-  copy->setPrefs(active);
-  return copy;
-}
-} // namespace
-
 FWEMapScanCleanPrefsBox::FWEMapScanCleanPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
                                                  const char* name)
   : KxQUserPrefsBox(prefs, parent, name), myGridSizeSpinBox(nullptr), myMaxRangeSpinBox(nullptr)
 {
-  prefs = cleanPageCopy(prefs, this);
+  if (prefs == nullptr)
+    prefs = FWEMapScannerUserPrefs::workingCopy(FWEMapScanner::getIt()->userPrefs(), this);
   QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
   pageLayout->setContentsMargins(15, 15, 15, 15);
   pageLayout->setSpacing(20);

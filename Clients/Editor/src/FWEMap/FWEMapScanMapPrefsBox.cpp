@@ -10,27 +10,12 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 
-namespace
-{
-/// The page's own working copy of the controller's settings, when none is given.
-FWEMapScannerUserPrefs* mapPageCopy(FWEMapScannerUserPrefs* given, QObject* owner)
-{
-  if (given != nullptr)
-    return given;
-  FWEMapScannerUserPrefs* active = FWEMapScanner::getIt()->userPrefs();
-  if (active == nullptr)
-    return nullptr;
-  FWEMapScannerUserPrefs* copy = new FWEMapScannerUserPrefs(false, owner);
-  copy->setPrefs(active);
-  return copy;
-}
-} // namespace
-
 FWEMapScanMapPrefsBox::FWEMapScanMapPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
                                                  const char* name)
   : KxQUserPrefsBox(prefs, parent, name), myResolutionSpinBox(nullptr)
 {
-  prefs = mapPageCopy(prefs, this);
+  if (prefs == nullptr)
+    prefs = FWEMapScannerUserPrefs::workingCopy(FWEMapScanner::getIt()->userPrefs(), this);
   QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
   setMinimumSize(10, 10);
 

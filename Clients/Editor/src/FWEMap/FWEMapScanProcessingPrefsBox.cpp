@@ -17,13 +17,7 @@ FWEMapScanProcessingPrefsBox::FWEMapScanProcessingPrefsBox(FWEMapScannerUserPref
   : KxQUserPrefsBox(prefs, parent, name)
 {
   if (prefs == nullptr)
-  {
-    if (FWEMapScannerUserPrefs* active = FWEMapScanner::getIt()->userPrefs())
-    {
-      prefs = new FWEMapScannerUserPrefs(false, this);
-      prefs->setPrefs(active);
-    }
-  }
+    prefs = FWEMapScannerUserPrefs::workingCopy(FWEMapScanner::getIt()->userPrefs(), this);
   QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
   pageLayout->setContentsMargins(15, 15, 15, 15);
   pageLayout->setSpacing(20);

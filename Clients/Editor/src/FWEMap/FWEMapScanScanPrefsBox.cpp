@@ -81,13 +81,7 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
     myReflectorLoopCheckBox(nullptr)
 {
   if (prefs == nullptr)
-  {
-    if (FWEMapScannerUserPrefs* active = FWEMapScanner::getIt()->userPrefs())
-    {
-      prefs = new FWEMapScannerUserPrefs(false, this);
-      prefs->setPrefs(active);
-    }
-  }
+    prefs = FWEMapScannerUserPrefs::workingCopy(FWEMapScanner::getIt()->userPrefs(), this);
   QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
   pageLayout->setContentsMargins(15, 15, 15, 15);
   pageLayout->setSpacing(20);

@@ -39,6 +39,16 @@ QString readScanString(QSettings* settings, const char* key, const QString& curr
 }
 } // namespace
 
+FWEMapScannerUserPrefs* FWEMapScannerUserPrefs::workingCopy(FWEMapScannerUserPrefs* prefs,
+                                                             QObject* owner)
+{
+  if (prefs == nullptr)
+    return nullptr;
+  auto* copy = new FWEMapScannerUserPrefs(false, owner);
+  copy->setPrefs(prefs);
+  return copy;
+}
+
 FWEMapScannerUserPrefs::FWEMapScannerUserPrefs(bool readState, QObject* parent, const char* name)
   : KxQUserPrefs(parent, name), myIsAutoFit(true), myIsAutoTrack(false), myIsAutoStart(true),
     myIsAutoClean(true), myIsAutoSave(true), myIsBatchMode(false), myIsAppendDateTime(true),
