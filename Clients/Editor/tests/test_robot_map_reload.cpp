@@ -8,6 +8,8 @@
 #include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEActionsRoute.h"
 #include "FWEGui/FWEMenuRobot.h"
+#include "FWEGui/FWEActionsRobotTools.h"
+#include "KxQGui/KxQRobotCommandDialog.h"
 #include "KxQGui/KxQActionsRobot.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
@@ -19,6 +21,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapReloadDialog.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -47,6 +50,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -271,9 +275,7 @@ TEST_F(FWERobotMapReloadTest, AChangedRobotMapIsReloadedIntoTheWindowAfterOneQue
   Q_UNUSED(title);
 }
 
-// Off until the map window survives a save as copy right after a reload in a
-// full run (AddressSanitizer: the reload's producer is deleted under the save).
-TEST_F(FWERobotMapReloadTest, DISABLED_SaveCopyAndReloadWritesTheCopyAndOpensItBeside)
+TEST_F(FWERobotMapReloadTest, SaveCopyAndReloadWritesTheCopyAndOpensItBeside)
 {
   FWEEditMapWindow* window = openPlant();
   ASSERT_NE(nullptr, window);
@@ -296,9 +298,7 @@ TEST_F(FWERobotMapReloadTest, DISABLED_SaveCopyAndReloadWritesTheCopyAndOpensItB
   EXPECT_FALSE(window->isModified()) << "its changes went to the copy";
 }
 
-// Off until a reload keeps its map data's producer: the save after it fails
-// when the retired toolkit took the producer along (see Save Copy && Reload).
-TEST_F(FWERobotMapReloadTest, DISABLED_TheWindowsOwnSaveRaisesNoQuestionButTheNextChangeDoes)
+TEST_F(FWERobotMapReloadTest, TheWindowsOwnSaveRaisesNoQuestionButTheNextChangeDoes)
 {
   FWEEditMapWindow* window = openPlant();
   ASSERT_NE(nullptr, window);
@@ -321,6 +321,68 @@ TEST_F(FWERobotMapReloadTest, DISABLED_TheWindowsOwnSaveRaisesNoQuestionButTheNe
   EXPECT_EQ(1, answer.reloadDialogs);
 }
 
+TEST_F(FWERobotMapReloadTest, NoticesDuringAReloadAskNothingAndTheMapKeepsItsProducer)
+{
+  FWEEditMapWindow* window = openPlant();
+  ASSERT_NE(nullptr, window);
+  closeOthers(window);
+  KxQMap* map = window->mapViewWidget()->map();
+  ASSERT_NE(nullptr, map);
+  ASSERT_TRUE(waitFor([&] { return map->areMapItemsCreated(); }));
+  QPointer<QObject> firstProducer = window->mapData()->mapProducer();
+  ASSERT_FALSE(firstProducer.isNull());
+  ReloadAnswerer answer({"Reload", "Reload", "Reload"});
+  // Once the reload is under way the robot reports its change again while
+  // the window downloads, binds and draws the new map; each report is
+  // handled on the spot, as a turn of the event loop there would.
+  int notices = 0;
+  auto notify = [&] {
+    if (answer.reloadDialogs == 0)
+      return;
+    ++notices;
+    window->handleRemoteMapDataLoaded(QStringLiteral("plant.map"), false);
+    window->handleRobotMapChanged(robotId, QStringLiteral("plant.map"), false);
+    QCoreApplication::processEvents();
+  };
+  const QMetaObject::Connection onSet = QObject::connect(map, &KxQMap::mapDataSet, notify);
+  const QMetaObject::Connection onItems =
+    QObject::connect(map, &KxQMap::aboutToCreateMapItems, notify);
+  QTimer duringDownload;
+  QObject::connect(&duringDownload, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == QLatin1String("OpenRemoteProgress") && widget->isVisible())
+      {
+        notify();
+        return;
+      }
+  });
+  duringDownload.start(5);
+  changeRobotMap("G2");
+  ASSERT_TRUE(waitFor([&] { return hasGoal(window, "G2") && map->areMapItemsCreated(); }, 20000));
+  duringDownload.stop();
+  QObject::disconnect(onSet);
+  QObject::disconnect(onItems);
+  flushEvents();
+  EXPECT_GT(notices, 0);
+  EXPECT_EQ(1, answer.reloadDialogs) << "one question for one change";
+  KxQMapData* data = window->mapData();
+  ASSERT_NE(nullptr, data);
+  // The retired toolkit goes with its producer; the window's map data keeps
+  // the producer of the window's own toolkit, and a save works.
+  ASSERT_TRUE(waitFor([&] { return firstProducer.isNull(); }, 10000));
+  KxQRobotToolkit* local = KxQRobotToolkit::getIt(window->localRobotId());
+  ASSERT_NE(nullptr, local);
+  EXPECT_NE(nullptr, data->mapProducer());
+  EXPECT_EQ(static_cast<QObject*>(local->getMapProducer()), data->mapProducer());
+  window->undoStack()->push(new FWECmdMapSetDefaultRotation(map, 90.0));
+  kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
+  auto* fileActions = qobject_cast<FWEActionsFile*>(reloadMain()->actionSet(0));
+  ASSERT_TRUE(fileActions->saveEditWindow(window));
+  ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }));
+  EXPECT_FALSE(window->isModified());
+  EXPECT_EQ(data, window->mapData());
+}
+
 TEST_F(FWERobotMapReloadTest, ShowRobotAsksForAnotherMapAndTheEscFilterFollowsTheShownRobot)
 {
   dir.write("robot/other.map", reloadMapText("O1"));
@@ -339,6 +401,7 @@ TEST_F(FWERobotMapReloadTest, ShowRobotAsksForAnotherMapAndTheEscFilterFollowsTh
   }
   EXPECT_FALSE(other->isPaneVisible(FWEEditMapWindow::ROBOT_PANE));
   EXPECT_EQ(0, other->robotIdOfMiniVigilux());
+  EXPECT_EQ(-1, other->remoteTargetType()) << "not the robot's current map";
   EXPECT_FALSE(esc->isInstalled());
 
   FWEEditMapWindow* plant = openPlant();
@@ -360,6 +423,44 @@ TEST_F(FWERobotMapReloadTest, ShowRobotAsksForAnotherMapAndTheEscFilterFollowsTh
   EXPECT_FALSE(esc->isInstalled());
 }
 
+TEST_F(FWERobotMapReloadTest, AShownRobotGoesWhenItsConfigurationDropsTheMapOrItsLinkIsLost)
+{
+  FWEEditMapWindow* plant = openPlant();
+  ASSERT_NE(nullptr, plant);
+  closeOthers(plant);
+  EXPECT_EQ(FWEFileFormats::MAP_TARGET, plant->remoteTargetType());
+  auto* route = qobject_cast<FWEActionsRoute*>(reloadMain()->actionSet(5));
+  ASSERT_NE(nullptr, route);
+  route->handleShowMiniVigilux(true);
+  ASSERT_EQ(robotId, plant->robotIdOfMiniVigilux());
+  {
+    // The robot's configuration now names another map: the user is told
+    // and the robot is no longer shown here.
+    kxqtest::BoxAnswerer ok(QStringLiteral("OK"));
+    config.setConfig(reloadFilesConfig("other.map"));
+    config.announce();
+    ASSERT_TRUE(waitFor([&] { return plant->robotIdOfMiniVigilux() == 0; }, 10000));
+    ASSERT_EQ(1, ok.texts.size());
+    EXPECT_TRUE(ok.texts.first().contains(
+      QStringLiteral("It is no longer using this map (%1)")
+        .arg(KxQ::pathFileName(plant->remoteFilePathName()))))
+      << ok.texts.first().toStdString();
+    EXPECT_TRUE(ok.texts.first().contains(robotName.toHtmlEscaped()));
+  }
+  EXPECT_FALSE(plant->isPaneVisible(FWEEditMapWindow::ROBOT_PANE));
+
+  // Back on this map and shown again; then the robot's link goes.
+  config.setConfig(reloadFilesConfig("plant.map"));
+  config.announce();
+  ASSERT_TRUE(waitFor([&] { return plant->isRobotsCurrentMap(); }, 10000));
+  route->handleShowMiniVigilux(true);
+  ASSERT_EQ(robotId, plant->robotIdOfMiniVigilux());
+  server.stop();
+  ASSERT_TRUE(waitFor([&] { return plant->robotIdOfMiniVigilux() == 0; }, 10000));
+  EXPECT_FALSE(plant->isPaneVisible(FWEEditMapWindow::ROBOT_PANE));
+  EXPECT_NE(robotId, KxQEnv::getIt()->currentRobotId());
+}
+
 TEST_F(FWERobotMapReloadTest, ScreenshotRequestsWriteAJpegIntoTheScreenshotFolderOnly)
 {
   // A robot map of 0..1000 x 0..500 mm.
@@ -367,9 +468,13 @@ TEST_F(FWERobotMapReloadTest, ScreenshotRequestsWriteAJpegIntoTheScreenshotFolde
                       "PointsAreSorted: false\nResolution: 100\n";
   fwtest::appendMapPoints(&small, "", {{0, 0}, {1000, 500}});
   dir.write("robot/small.map", small);
+  // The robot's current map: only that window is the robot's map target.
+  config.setConfig(reloadFilesConfig("small.map"));
+  config.announce();
   FWEEditMapWindow* map = openPlant(QStringLiteral("small.map"));
   ASSERT_NE(nullptr, map);
   closeOthers(map);
+  ASSERT_TRUE(waitFor([&] { return map->isRobotsCurrentMap(); }, 10000));
   ASSERT_EQ(robotId, reloadMain()->currentRobotId());
   KxQImageUserPrefs* prefs = reloadMain()->imageUserPrefs();
   prefs->setJpegResolution(50);
@@ -472,6 +577,100 @@ TEST_F(FWERobotMapReloadTest, RobotMenuOffersTheCommandsOfTheActiveWindowsRobot)
   flushEvents();
   EXPECT_FALSE(menu->isEnabled());
   EXPECT_EQ(0, menu->robotId());
+}
+
+/// A robot that offers its state commands, scans, a message of the day and
+/// one custom command.
+class FWERobotMenuToolsTest : public FWERobotMapReloadTest
+{
+protected:
+  FWERobotMenuToolsTest()
+  {
+    robot.offer({"resetToHome", "reloadConfig", "setSafeDrive", "getSafeDrive", "setAutoDock",
+                 "getAutoDock", "shutdownRobot", "mappingStart", "mappingEnd", "mappingStatus",
+                 "setMOTD", "listCommands"});
+    robot.change([](fwtest::SimulatedRobot::State& s) { s.commands = {{"beep", "Beeps"}}; });
+  }
+
+  static QStringList menuEntries(QMenu* menu)
+  {
+    QStringList entries;
+    if (menu == nullptr)
+      return entries;
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions())
+      entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return entries;
+  }
+
+  static QMenu* submenu(QMenu* menu, const QString& title)
+  {
+    for (QAction* action : menu->actions())
+      if (action->text() == title)
+        return action->menu();
+    return nullptr;
+  }
+};
+
+TEST_F(FWERobotMenuToolsTest, RobotMenuOffersTheRobotsToolsScansMessagesAndCustomCommands)
+{
+  auto* menu = reloadMain()->findChild<FWEMenuRobot*>(QStringLiteral("robotMenu"));
+  ASSERT_NE(nullptr, menu);
+  FWEEditMapWindow* plant = openPlant();
+  ASSERT_NE(nullptr, plant);
+  closeOthers(plant);
+  FWEActionsRobotTools* tools = plant->robotToolsActions();
+  ASSERT_NE(nullptr, tools);
+  tools->setRobotId(robotId);
+  ASSERT_TRUE(waitFor([&] { return tools->canSendCustomCommands() && tools->canResetToHome(); }));
+  reloadMain()->notifyActiveWindowObservers();
+  ASSERT_EQ(robotId, menu->robotId());
+  const QStringList entries = menuEntries(menu);
+  const QString joined = entries.join(QLatin1Char('|'));
+  const int custom = entries.indexOf(QStringLiteral("C&ustom Commands"));
+  ASSERT_NE(-1, custom) << joined.toStdString();
+  EXPECT_EQ(QStringLiteral("-"), entries.value(custom - 1)) << joined.toStdString();
+  EXPECT_EQ(QStringLiteral("&Map Creation"), entries.value(custom + 1)) << joined.toStdString();
+  EXPECT_EQ(QStringLiteral("Messa&ges"), entries.value(custom + 2)) << joined.toStdString();
+  EXPECT_EQ(QStringLiteral("&Robot Tools"), entries.value(custom + 3)) << joined.toStdString();
+  EXPECT_EQ(QStringList({"Start &Scan", "Sto&p Scan"}),
+            menuEntries(submenu(menu, QStringLiteral("&Map Creation"))));
+  EXPECT_EQ(QStringList({"Robot Message of the Day"}),
+            menuEntries(submenu(menu, QStringLiteral("Messa&ges"))))
+    << "no central server: only the robot's message";
+  QMenu* robotTools = submenu(menu, QStringLiteral("&Robot Tools"));
+  EXPECT_EQ(QStringList({"Reset to &Home", "&Reload Configuration", "Sa&fe Drive", "Auto &Dock",
+                         "-", "&Shutdown Robot"}),
+            menuEntries(robotTools))
+    << "no central server: neither shutdown all nor stop all";
+
+  // The entries act: a confirmed reset reaches the robot, custom commands
+  // open their window.
+  robot.clearCommands();
+  int asked = 0;
+  {
+    QTimer yes;
+    QObject::connect(&yes, &QTimer::timeout, [&asked] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr)
+        return;
+      for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+        if (button->text().remove(QLatin1Char('&')) == QLatin1String("Yes"))
+        {
+          ++asked;
+          button->click();
+          return;
+        }
+    });
+    yes.start(5);
+    tools->resetToHomeAction()->activate(QAction::Trigger);
+  }
+  EXPECT_EQ(1, asked);
+  EXPECT_TRUE(waitFor([&] { return !robot.commandBodies("resetToHome").empty(); }));
+  tools->customCommandsAction()->activate(QAction::Trigger);
+  ASSERT_NE(nullptr, tools->customCommandsDialog());
+  EXPECT_TRUE(tools->customCommandsDialog()->isVisible());
+  tools->customCommandsDialog()->close();
 }
 
 TEST(FWEMapReloadDialogTest, ChoicesFollowTheWindowsChangesAndTextsTheCause)

@@ -130,17 +130,64 @@ void FWEMenuRobot::rebuild()
   addMonitorAndDebugMenus(toolActions);
   addSeparator();
 
-  // Robot tools: localize for a map window's robot, stop all behind a
-  // central server.
+  if (toolActions->canSendCustomCommands())
+    toolActions->customCommandsAction()->addTo(this);
+  const bool canStartScan = toolActions->canStartMapping();
+  const bool canStopScan = toolActions->canStopMapping();
+  if (canStartScan || canStopScan)
+  {
+    KxQPopupMenu* scans = addRobotSubmenu(this, tr("&Map Creation"), "mapCreationMenu");
+    if (canStartScan)
+      toolActions->startMappingAction()->addTo(scans);
+    if (canStopScan)
+      toolActions->stopMappingAction()->addTo(scans);
+  }
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myRobotId);
+  // The central server's message needs the toolkit to find the server.
+  const bool canServerMessage = toolkit != nullptr && toolActions->canEditServerMessageOfTheDay();
+  const bool canRobotMessage = toolActions->canEditMessageOfTheDay();
+  if (canServerMessage || canRobotMessage)
+  {
+    KxQPopupMenu* messages = addRobotSubmenu(this, tr("Messa&ges"), "messagesMenu");
+    if (canServerMessage)
+      toolActions->editServerMessageOfTheDayAction()->addTo(messages);
+    if (canRobotMessage)
+      toolActions->editMessageOfTheDayAction()->addTo(messages);
+  }
+
+  // Robot tools: the robot's state commands, localize for a map window's
+  // robot, stop all behind a central server.
   const bool isCentral =
     toolkit != nullptr && (toolkit->isCentralServer() || toolkit->isSubRobot());
   const bool isLocalize = mapTools != nullptr && mapTools->isLocalizeAvailable();
-  if (isLocalize || isCentral)
+  const bool canReset = toolActions->canResetToHome();
+  const bool canReload = toolActions->canReloadConfig();
+  const bool canSafeDrive = toolActions->canSetSafeDrive();
+  const bool canAutoDock = toolActions->canSetAutoDock();
+  const bool canShutdown = toolActions->canShutdownRobot();
+  const bool canShutdownAll = toolActions->canShutdownAllRobots();
+  if (isLocalize || isCentral || canReset || canReload || canSafeDrive || canAutoDock ||
+      canShutdown || canShutdownAll || toolActions->canSendCustomCommands())
   {
     KxQPopupMenu* tools = addRobotSubmenu(this, tr("&Robot Tools"), "robotToolsMenu");
+    if (canReset)
+      toolActions->resetToHomeAction()->addTo(tools);
     if (isLocalize)
       tools->addAction(mapTools->localizeAction());
+    if (canReload)
+      toolActions->reloadConfigAction()->addTo(tools);
+    if (canSafeDrive)
+      toolActions->safeDriveAction()->addTo(tools);
+    if (canAutoDock)
+      toolActions->autoDockAction()->addTo(tools);
+    if (canShutdown || canShutdownAll)
+    {
+      tools->addSeparator();
+      if (canShutdown)
+        toolActions->shutdownRobotAction()->addTo(tools);
+      if (canShutdownAll)
+        toolActions->shutdownAllRobotsAction()->addTo(tools);
+    }
     if (isCentral && robotActions->isStopAllAvailable())
     {
       tools->addSeparator();

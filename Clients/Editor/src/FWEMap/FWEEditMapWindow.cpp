@@ -62,11 +62,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUndoGroup>
 #include <QVBoxLayout>
 
@@ -80,6 +82,114 @@ const char* UNIT = "..\\src\\FWEMap\\FWEEditMapWindow";
 QByteArray windowText(const QString& text)
 {
   return text.toUtf8();
+}
+
+/// Marks the window busy with its map data (making it, binding it, taking
+/// its read) while the work may turn the event loop: a reload check met
+/// then waits for the next change instead of retiring the map data under
+/// the work (FWEEditMapWindowRobot reads the same property).
+class MapDataBusy
+{
+public:
+  explicit MapDataBusy(QObject* window) : myWindow(window)
+  {
+    myWindow->setProperty(NAME, myWindow->property(NAME).toInt() + 1);
+  }
+  ~MapDataBusy()
+  {
+    if (!myWindow.isNull())
+      myWindow->setProperty(NAME, myWindow->property(NAME).toInt() - 1);
+  }
+  MapDataBusy(const MapDataBusy&) = delete;
+  MapDataBusy& operator=(const MapDataBusy&) = delete;
+
+  static constexpr const char* NAME = "fweMapDataBusy";
+
+private:
+  QPointer<QObject> myWindow;
+};
+
+/// The object the shown robot's connection and configuration are followed
+/// through: a child of the window, gone with the shown robot.
+const char* const SHOWN_ROBOT_FOLLOWER = "fweShownRobotFollower";
+
+/// The shown robot's configuration names another map: the robot may be
+/// shown only in its current map, so it is no longer shown here.
+void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
+{
+  if (window->isCloseRequested() || window->isClosing())
+    return;
+  qDebug("FWEEditMapWindow::handleConfigMapNameChanged() %s mapName = %s",
+         windowText(window->editWindowName()).constData(), windowText(mapName).constData());
+  if (!window->isPaneVisible(FWEEditMapWindow::ROBOT_PANE))
+  {
+    emit window->updateShowRobotEnabled(false);
+    return;
+  }
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  auto* serverActions =
+    mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
+                          : nullptr;
+  if (!KXQ_ASSERT_TEXT(serverActions != NULL, "serverActions != NULL", UNIT))
+    return;
+  const int robotId = window->robotIdOfMiniVigilux();
+  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  if (toolkit == nullptr)
+    return;
+  FWEConfigChecker* checker = serverActions->getConfigChecker(toolkit->robotName());
+  if (!KXQ_ASSERT_TEXT(checker != NULL, "configChecker != NULL", UNIT))
+    return;
+  const QString remotePath = window->remoteFilePathName();
+  if (checker->isConfigMap(remotePath))
+  {
+    emit window->updateShowRobotEnabled(true);
+    emit window->canSaveChanged(window->canSave());
+    return;
+  }
+  // Names from the robot and its files read literally in the rich text.
+  const QString robot = toolkit->robotDisplayName(true).toHtmlEscaped();
+  const bool isActive = mainWindow->activeEditWindow() == window;
+  QString message;
+  if (KxQ::pathFileName(remotePath).isEmpty())
+    message = isActive ? FWEEditMapWindow::tr("<p><nobr>The configuration of %1 has been "
+                                              "modified.</nobr>  It is now using a map "
+                                              "file.</p><p>The robot is no longer shown.</p>")
+                           .arg(robot)
+                       : FWEEditMapWindow::tr("<p><nobr>The configuration of %1 has been "
+                                              "modified.</nobr>  It is now using a map "
+                                              "file.</p><p>The robot is no longer shown in the "
+                                              "\"No Map\" window.</p>")
+                           .arg(robot);
+  else if (isActive)
+    message = FWEEditMapWindow::tr("<p><nobr>The configuration of %1 has been modified.</nobr>  "
+                                   "It is no longer using this map (%2).</p><p>The robot is no "
+                                   "longer shown in the map.</p>")
+                .arg(robot, KxQ::pathFileName(remotePath).toHtmlEscaped());
+  else
+    message = FWEEditMapWindow::tr("<p><nobr>The configuration of %1 has been modified.</nobr>  "
+                                   "It is no longer using the map %2.</p><p>The robot is no "
+                                   "longer shown in the map window.</p>")
+                .arg(robot, remotePath.toHtmlEscaped());
+  const bool hadCursor = QApplication::overrideCursor() != nullptr;
+  QCursor cursor = hadCursor ? *QApplication::overrideCursor() : QCursor();
+  if (hadCursor)
+    QApplication::restoreOverrideCursor();
+  QPointer<FWEEditMapWindow> self(window);
+  {
+    QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
+                    QMessageBox::NoButton, mainWindow);
+    box.setObjectName(QStringLiteral("ConfigMapChangedBox"));
+    box.setTextFormat(Qt::RichText);
+    box.addButton(FWEEditMapWindow::tr("OK"), QMessageBox::AcceptRole);
+    box.exec();
+  }
+  if (hadCursor)
+    QApplication::setOverrideCursor(cursor);
+  if (self.isNull())
+    return;
+  window->showRobot(0);
+  emit window->updateShowRobotEnabled(false);
+  emit window->canSaveChanged(window->canSave());
 }
 } // namespace
 
@@ -506,6 +616,10 @@ QString FWEEditMapWindow::fileFormat()
 
 int FWEEditMapWindow::remoteTargetType()
 {
+  // A robot's copy of another map than its current one is no map target. A
+  // new map made for the robot stays its map window until saved.
+  if (isRemoteFile() && !isNew() && !myIsRobotsCurrentMap && !isRobotsCurrentMap())
+    return -1;
   return FWEFileFormats::MAP_TARGET;
 }
 
@@ -652,6 +766,56 @@ void FWEEditMapWindow::setRobotIdOfMiniVigilux(int robotId)
     return;
   const int previous = myRobotIdOfMiniVigilux;
   myRobotIdOfMiniVigilux = robotId;
+  // The shown robot's connection and configuration are followed while it
+  // is shown.
+  // The old follower may be delivering its signal now: it goes later and
+  // its handlers look for their robot first.
+  if (QObject* old = findChild<QObject*>(QLatin1String(SHOWN_ROBOT_FOLLOWER),
+                                         Qt::FindDirectChildrenOnly))
+  {
+    old->setObjectName(QString());
+    old->deleteLater();
+  }
+  if (robotId != 0)
+  {
+    auto* follower = new QObject(this);
+    follower->setObjectName(QLatin1String(SHOWN_ROBOT_FOLLOWER));
+    if (KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId))
+      connect(toolkit, qOverload<int, bool>(&KxQRobotToolkit::connectionChanged), follower,
+              [this, robotId](int lostId, bool isConnected) {
+                if (isConnected || myRobotIdOfMiniVigilux != robotId)
+                  return;
+                // Handled a turn later, once the connection's sender returned.
+                QTimer::singleShot(0, this, [this, lostId] {
+                  KxQRobotToolkit* lost = KxQRobotToolkit::getIt(lostId);
+                  if (lost != nullptr && lost->isConnected())
+                    return;
+                  qDebug("FWEEditMapWindow::customEvent() lost connection to robot %i", lostId);
+                  if (lostId == myRobotIdOfMiniVigilux)
+                    showRobot(0);
+                  if (lostId == findRemoteRobotId(true))
+                    setRemoteRobotId(0);
+                  KxQEnv* env = KxQEnv::getIt();
+                  if (env->currentRobotId() == lostId)
+                    env->setCurrentRobotId(0, false);
+                });
+              });
+    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+    auto* serverActions =
+      mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
+                            : nullptr;
+    const QString name = KxQEnv::getIt()->robotName(robotId);
+    FWEConfigChecker* checker =
+      serverActions != nullptr && !name.isEmpty() && KxQEnv::getIt()->findRobotId(name) != 0
+        ? serverActions->getConfigChecker(name)
+        : nullptr;
+    if (checker != nullptr)
+      connect(checker, &FWEConfigChecker::configMapNameChanged, follower,
+              [this, robotId](const QString& mapName) {
+                if (myRobotIdOfMiniVigilux == robotId)
+                  handleShownRobotConfigMap(this, mapName);
+              });
+  }
   if (myRobotLostStatusDialog != nullptr)
   {
     myRobotLostStatusDialog->hide();
@@ -873,19 +1037,27 @@ void FWEEditMapWindow::polish()
 
 KxQMapData* FWEEditMapWindow::createMapData()
 {
+  MapDataBusy busy(this);
   overrideAppCursor(QCursor(Qt::WaitCursor));
   KxQEnv* env = KxQEnv::getIt();
   if (myLocalRobotId != 0)
   {
+    const int oldId = myLocalRobotId;
     KxQMap* map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
     KxQMapData* old = map != nullptr ? map->mapData() : nullptr;
     if (old != nullptr)
       map->setMapData(nullptr, KxQMap::CREATE_ALL);
+    // A map data made but not bound yet goes the same way.
+    if (old == nullptr)
+      old = env->mapDataOfRobot(oldId);
+    QPointer<KxQMapData> oldPtr = old;
     const QString oldName = old != nullptr ? old->mapId() : QString();
-    const int oldId = myLocalRobotId;
+    // Its read and save reports are no longer this window's.
+    if (old != nullptr)
+      disconnect(old, nullptr, this, nullptr);
     env->clearRobotMap(oldId);
     myLocalRobotId = 0;
-    if (old != nullptr && old->robotIdCount() < 1)
+    if (!oldPtr.isNull() && oldPtr->robotIdCount() < 1)
       env->deleteMapData(oldName);
     // The previous toolkit served only that map: it goes with it.
     if (KxQRobotToolkit* oldToolkit = KxQRobotToolkit::getIt(oldId))
@@ -893,6 +1065,12 @@ KxQMapData* FWEEditMapWindow::createMapData()
   }
   myLocalRobotId = env->nextRobotId();
   const QString path = filePathNameToOpen();
+  // A map data left under the file by no robot is a retired producer's:
+  // the new producer makes its own rather than share one that loses its
+  // producer with the retired toolkit.
+  if (KxQMapData* stale = env->findMapData(path))
+    if (stale->robotIdCount() < 1)
+      env->deleteMapData(path);
   FWELocalRobotToolkit* toolkit = FWELocalRobotToolkit::getOrCreate(
     myLocalRobotId, path, titleRobotName(), titleFileName(), isNew());
   if (toolkit == nullptr)
@@ -913,6 +1091,8 @@ void FWEEditMapWindow::handleMapDataLoaded(const QString& mapIdText, bool isRelo
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myLocalRobotId);
   if (toolkit == nullptr || isReload)
     return;
+  MapDataBusy busy(this);
+  const int localRobotId = myLocalRobotId;
   KxQMapProducer* producer = toolkit->getMapProducer();
   KxQMapData* data = producer != nullptr ? producer->mapData() : nullptr;
   if (!KXQ_ASSERT_TEXT(data != NULL, "mapData != NULL", UNIT))
@@ -940,6 +1120,9 @@ void FWEEditMapWindow::handleMapDataLoaded(const QString& mapIdText, bool isRelo
     map->setMapData(data, KxQMap::CREATE_ALL);
   if (self.isNull())
     return;
+  // A reload meanwhile retired this map data: the newer one is bound.
+  if (myLocalRobotId != localRobotId)
+    return;
   if (myWallSnapper.isNull())
     myWallSnapper = new FWEMapWallSnapper(this);
   else
@@ -956,6 +1139,7 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
 {
   qDebug() << "FWEEditMapWindow::handleMapDataReadComplete() "
            << "filePathNameOpened =" << myFilePathNameOpened << "isSuccess =" << isSuccess;
+  MapDataBusy busy(this);
   restoreAppCursor();
   setEnabled(true);
   KxQMapData* data = mapData();

@@ -12,10 +12,13 @@
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,6 +27,28 @@ namespace
 const char* ROBOT_MAP_UNIT = "FWEMap/FWEEditMapWindowRobot";
 /// Set while a reload check waits for its turn.
 const char* const RELOAD_CHECK_QUEUED = "fweReloadCheckQueued";
+/// Set while the window makes, binds or reads its map data.
+const char* const MAP_DATA_BUSY = "fweMapDataBusy";
+
+/// Counts the window busy with its map data for a scope.
+class ReloadBusyMark
+{
+public:
+  explicit ReloadBusyMark(QObject* window) : myWindow(window)
+  {
+    myWindow->setProperty(MAP_DATA_BUSY, myWindow->property(MAP_DATA_BUSY).toInt() + 1);
+  }
+  ~ReloadBusyMark()
+  {
+    if (!myWindow.isNull())
+      myWindow->setProperty(MAP_DATA_BUSY, myWindow->property(MAP_DATA_BUSY).toInt() - 1);
+  }
+  ReloadBusyMark(const ReloadBusyMark&) = delete;
+  ReloadBusyMark& operator=(const ReloadBusyMark&) = delete;
+
+private:
+  QPointer<QObject> myWindow;
+};
 } // namespace
 
 void FWEEditMapWindow::setRemoteRobotId(int robotId)
@@ -107,9 +132,13 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
   const QString remotePath = remoteFilePathName();
   if (KxQ::pathFileName(remotePath).isEmpty())
     return;
-  // A window still reading the robot's map reads the latest one already.
+  // A window still making, binding, reading or drawing the robot's map
+  // reads the latest one already; a reload then would retire the map data
+  // under that work, which turns the event loop.
+  KxQMap* map = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->map();
   if (mapData() == nullptr || mapData()->readState() == KxQMapData::READ_PENDING ||
-      isSaveInProgress())
+      isSaveInProgress() || property(MAP_DATA_BUSY).toInt() > 0 ||
+      (map != nullptr && !map->areMapItemsCreated()))
   {
     qDebug("FWEEditMapWindow::checkForMapReloadRequired() map being read or saved, returning...");
     return;
@@ -205,6 +234,9 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
   }
   myReloadDialog->deleteLater();
   myReloadDialog = nullptr;
+  // From here to the reload the download turns the event loop: a further
+  // notice then asks nothing, the download takes the latest map.
+  ReloadBusyMark busy(this);
   setEditable(false);
   if (toolkit.isNull())
   {
