@@ -206,6 +206,21 @@ protected:
     return window;
   }
 
+  /// Puts robots on maps (made when missing). A robot that manages its own
+  /// map may take itself off while its toolkit still starts: calling this
+  /// again puts it back.
+  static void placeRobots(const std::vector<std::pair<int, QString>>& places)
+  {
+    KxQEnv* env = KxQEnv::getIt();
+    for (const auto& place : places)
+    {
+      if (env->findMapData(place.second) == nullptr)
+        env->createMapData(place.second, nullptr);
+      if (env->robotMapName(place.first) != place.second)
+        env->setRobotMap(place.first, place.second);
+    }
+  }
+
   FWEPaneJobsWidget* jobsOf(FWEEditFleetWindow* window)
   {
     return window->jobsPane() != nullptr ? window->jobsPane()->jobsWidget() : nullptr;
@@ -582,16 +597,15 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
     return true;
   }));
   // Two maps: R1 and R2 on the hall, R3 on the yard.
-  env->createMapData("hall.map", nullptr);
-  env->createMapData("yard.map", nullptr);
-  env->setRobotMap(r1, "hall.map");
-  env->setRobotMap(r2, "hall.map");
-  env->setRobotMap(r3, "yard.map");
+  const std::vector<std::pair<int, QString>> places = {
+    {r1, "hall.map"}, {r2, "hall.map"}, {r3, "yard.map"}};
+  placeRobots(places);
   FWEEditFleetWindow* window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneFleet* fleetPane = window->fleetPane();
   // The pane follows the robots' maps as the environment reports them.
   ASSERT_TRUE(waitFor([&] {
+    placeRobots(places);
     return fleetPane->mapNames().size() == 2 && fleetPane->robotMapMgr("hall.map", r1) &&
            fleetPane->robotMapMgr("hall.map", r2) && fleetPane->robotMapMgr("yard.map", r3);
   })) << fleetPane->mapNames().join(',').toStdString();
@@ -653,14 +667,14 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
         return false;
     return true;
   }));
-  env->createMapData("dock.map", nullptr);
-  env->setRobotMap(r1, "dock.map");
-  env->setRobotMap(r2, "dock.map");
+  const std::vector<std::pair<int, QString>> places = {{r1, "dock.map"}, {r2, "dock.map"}};
+  placeRobots(places);
   FWEEditFleetWindow* window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEMainWindow::getIt()->activateEditWindow(window);
   FWEPaneFleet* pane = window->fleetPane();
   ASSERT_TRUE(waitFor([&] {
+    placeRobots(places);
     return pane->robotMapMgr("dock.map", r1) != nullptr &&
            pane->robotMapMgr("dock.map", r2) != nullptr;
   }));
@@ -676,11 +690,13 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   // Selecting R1 shows its status boxes and data store table under the map,
   // the robot actions, and gives the drive tool bar the robot.
   pane->setSelectedRobot("R1");
-  flushEvents();
+  KxQRobotToolkit* robot1 = KxQRobotToolkit::getIt(r1);
+  ASSERT_TRUE(waitFor([&] {
+    placeRobots(places);
+    return pane->robotBox(0) != nullptr && pane->robotBox(0)->robotData() == robot1->getRobotData();
+  }));
   ASSERT_NE(nullptr, pane->statusContainer());
   EXPECT_TRUE(pane->statusContainer()->isVisibleTo(pane));
-  KxQRobotToolkit* robot1 = KxQRobotToolkit::getIt(r1);
-  EXPECT_EQ(robot1->getRobotData(), pane->robotBox(0)->robotData());
   EXPECT_EQ(robot1->getRobotData(), pane->robotBox(1)->robotData());
   ASSERT_NE(nullptr, pane->dataStoreTable());
   EXPECT_EQ(3, pane->bottomSplitter()->count());
@@ -708,6 +724,16 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   drive->click();
   flushEvents();
   EXPECT_TRUE(pane->driveToolBar()->isVisible());
+  // A picture of the main window with the pane's details, when asked for.
+  const QString shot = qEnvironmentVariable("FW_FLEET_PANE_SHOT");
+  if (!shot.isEmpty())
+  {
+    KxQEnv::getIt()->setIconPath(QStringLiteral(FW_EDITOR_SOURCE_DIR "/../../resources/icons/"));
+    window->parentWidget()->resize(1100, 800);
+    flushEvents();
+    window->grab().save(shot);
+    pane->driveToolBar()->grab().save(shot + ".drive.png");
+  }
   pane->driveToolBar()->close();
   flushEvents();
   EXPECT_FALSE(drive->isChecked());
@@ -750,9 +776,11 @@ TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons
   EXPECT_FALSE(pane->toolBar()->isRobotActionsVisible());
   // Selecting R2 shows its details in the same widgets.
   pane->setSelectedRobot("R2");
-  flushEvents();
+  EXPECT_TRUE(waitFor([&] {
+    placeRobots(places);
+    return pane->robotBox(0)->robotData() == KxQRobotToolkit::getIt(r2)->getRobotData();
+  }));
   EXPECT_TRUE(pane->statusContainer()->isVisibleTo(pane));
-  EXPECT_EQ(KxQRobotToolkit::getIt(r2)->getRobotData(), pane->robotBox(0)->robotData());
   env->deleteMapData("dock.map");
   flushEvents();
 }
