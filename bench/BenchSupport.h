@@ -149,6 +149,13 @@ public:
     return line;
   }
 
+  /// Writes one line (a newline is added) into the program.
+  bool writeLine(const std::string& line)
+  {
+    const std::string text = line + "\n";
+    return myInput >= 0 && write(myInput, text.data(), text.size()) == ssize_t(text.size());
+  }
+
   /// Says "STOP"; the lines the program answers with, up to "END".
   std::vector<std::string> stop()
   {

@@ -114,6 +114,22 @@ TEST(FWEFleetPrefs, JobFiltersKeepTheirColumnsThroughTheSettingsIndex)
   EXPECT_EQ(1, changes);
 }
 
+TEST(FWEFleetPrefs, BothPreferenceKindsAnswerTheFilterInterfaceThroughQtsCast)
+{
+  FleetSettingsScope scope;
+  FWEPaneJobsUserPrefs jobs(false);
+  FWEPaneFleetUserPrefs fleet(false);
+  for (KxQUserPrefs* prefs : {static_cast<KxQUserPrefs*>(&jobs), static_cast<KxQUserPrefs*>(&fleet)})
+  {
+    QObject* object = prefs;
+    EXPECT_TRUE(object->inherits("KxQHasSortFilterUserPrefs")) << prefs->metaObject()->className();
+    KxQHasSortFilterUserPrefs* part = qobject_cast<KxQHasSortFilterUserPrefs*>(object);
+    EXPECT_EQ(dynamic_cast<KxQHasSortFilterUserPrefs*>(prefs), part);
+  }
+  QObject plain;
+  EXPECT_EQ(nullptr, qobject_cast<KxQHasSortFilterUserPrefs*>(&plain));
+}
+
 TEST(FWEFleetPrefs, SplitterSizesRestoreOnlyWhenEveryPaneHasOne)
 {
   FleetSettingsScope scope;

@@ -25,6 +25,10 @@
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQEscStopRobotFilter.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
+#include "KxQGui/KxQRobotBox.h"
+#include "KxQGui/KxQToolBarMapPan.h"
+#include "KxQGui/KxQToolBarRobotDrive.h"
+#include "KxQGui/KxQToolButton.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -43,6 +47,7 @@
 #include "fwtesting/SimulatedFleet.h"
 #include "fwe_open_windows.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
@@ -53,7 +58,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -123,7 +130,8 @@ protected:
       {{completed, "Counts"}, {clock, "Clock"}}));
     for (const char* name : {"R1", "R2", "R3"})
     {
-      SimulatedFleet::Entry entry = fleet->startRobot(name, {"identSetConnectionID", "stop"});
+      SimulatedFleet::Entry entry =
+        fleet->startRobot(name, {"identSetConnectionID", "stop", "ratioDrive"});
       fleet->list(entry);
     }
   }
@@ -185,6 +193,21 @@ protected:
       flushEvents();
     }
     return window;
+  }
+
+  /// Puts robots on maps (made when missing). A robot that manages its own
+  /// map may take itself off while its toolkit still starts: calling this
+  /// again puts it back.
+  static void placeRobots(const std::vector<std::pair<int, QString>>& places)
+  {
+    KxQEnv* env = KxQEnv::getIt();
+    for (const auto& place : places)
+    {
+      if (env->findMapData(place.second) == nullptr)
+        env->createMapData(place.second, nullptr);
+      if (env->robotMapName(place.first) != place.second)
+        env->setRobotMap(place.first, place.second);
+    }
   }
 
   FWEPaneJobsWidget* jobsOf(FWEEditFleetWindow* window)
@@ -563,19 +586,18 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
     return true;
   }));
   // Two maps: R1 and R2 on the hall, R3 on the yard.
-  env->createMapData("hall.map", nullptr);
-  env->createMapData("yard.map", nullptr);
-  env->setRobotMap(r1, "hall.map");
-  env->setRobotMap(r2, "hall.map");
-  env->setRobotMap(r3, "yard.map");
+  const std::vector<std::pair<int, QString>> places = {
+    {r1, "hall.map"}, {r2, "hall.map"}, {r3, "yard.map"}};
+  placeRobots(places);
   FWEEditFleetWindow* window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneFleet* fleetPane = window->fleetPane();
   // The pane follows the robots' maps as the environment reports them.
   ASSERT_TRUE(waitFor([&] {
+    placeRobots(places);
     return fleetPane->mapNames().size() == 2 && fleetPane->robotMapMgr("hall.map", r1) &&
            fleetPane->robotMapMgr("hall.map", r2) && fleetPane->robotMapMgr("yard.map", r3);
-  }));
+  })) << fleetPane->mapNames().join(',').toStdString();
   EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r1));
   EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r2));
   EXPECT_EQ(nullptr, fleetPane->robotMapMgr("hall.map", r3));
@@ -617,4 +639,173 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   EXPECT_EQ("yard.map", fleetPane->currentMapName());
   fleetPane->mapViewWidget()->repaint();
   flushEvents();
+}
+
+TEST_F(FWEFleetWindowTest, TheSelectedRobotsDetailsAndPalettesFollowTheirButtons)
+{
+  // Robots that report their state: the status boxes take input once it is in.
+  for (const char* name : {"R1", "R2"})
+    fleet->robot(name).offer({"update"});
+  ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1)}));
+  KxQEnv* env = KxQEnv::getIt();
+  const int r1 = env->subRobotId("R1", centralId);
+  const int r2 = env->subRobotId("R2", centralId);
+  ASSERT_TRUE(waitFor([&] {
+    for (int id : {r1, r2})
+      if (KxQRobotToolkit::getIt(id) == nullptr || !KxQRobotToolkit::getIt(id)->isInit())
+        return false;
+    return true;
+  }));
+  const std::vector<std::pair<int, QString>> places = {{r1, "dock.map"}, {r2, "dock.map"}};
+  placeRobots(places);
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEMainWindow::getIt()->activateEditWindow(window);
+  FWEPaneFleet* pane = window->fleetPane();
+  ASSERT_TRUE(waitFor([&] {
+    placeRobots(places);
+    return pane->robotMapMgr("dock.map", r1) != nullptr &&
+           pane->robotMapMgr("dock.map", r2) != nullptr;
+  }));
+  // The palettes float, hidden.
+  ASSERT_NE(nullptr, pane->driveToolBar());
+  ASSERT_NE(nullptr, pane->panPalette());
+  EXPECT_TRUE(pane->driveToolBar()->isFloating());
+  EXPECT_FALSE(pane->driveToolBar()->isVisible());
+  EXPECT_FALSE(pane->panPalette()->isVisible());
+  EXPECT_EQ(pane->mapView(), pane->panPalette()->mapView());
+  EXPECT_NE(nullptr, pane->showInitialHandler()) << "the first fit is redone when shown";
+
+  // Selecting R1 shows its status boxes and data store table under the map,
+  // the robot actions, and gives the drive tool bar the robot.
+  pane->setSelectedRobot("R1");
+  KxQRobotToolkit* robot1 = KxQRobotToolkit::getIt(r1);
+  ASSERT_TRUE(waitFor([&] {
+    placeRobots(places);
+    return pane->robotBox(0) != nullptr && pane->robotBox(0)->robotData() == robot1->getRobotData();
+  }));
+  ASSERT_NE(nullptr, pane->statusContainer());
+  EXPECT_TRUE(pane->statusContainer()->isVisibleTo(pane));
+  EXPECT_EQ(robot1->getRobotData(), pane->robotBox(1)->robotData());
+  ASSERT_NE(nullptr, pane->dataStoreTable());
+  EXPECT_EQ(3, pane->bottomSplitter()->count());
+  EXPECT_EQ(pane->mapViewWidget(), pane->bottomSplitter()->widget(0));
+  EXPECT_TRUE(pane->toolBar()->isRobotActionsVisible());
+  EXPECT_EQ(r1, pane->driveToolBar()->robotId());
+
+  // The tool bar's pan button shows and hides the palette; closing the
+  // palette releases the button.
+  QAction* pan = pane->toolBar()->panPaletteAction();
+  ASSERT_NE(nullptr, pan);
+  auto* panButton = qobject_cast<QAbstractButton*>(pane->toolBar()->widgetForAction(pan));
+  ASSERT_NE(nullptr, panButton);
+  panButton->click();
+  flushEvents();
+  EXPECT_TRUE(pane->panPalette()->isVisible());
+  pane->panPalette()->close();
+  flushEvents();
+  EXPECT_FALSE(pan->isChecked());
+
+  // The Drive button opens the drive tool bar while the window is active;
+  // closing the tool bar releases the button.
+  QToolButton* drive = pane->toolBar()->driveButton();
+  ASSERT_NE(nullptr, drive);
+  drive->click();
+  flushEvents();
+  EXPECT_TRUE(pane->driveToolBar()->isVisible());
+  // A picture of the main window with the pane's details, when asked for.
+  const QString shot = qEnvironmentVariable("FW_FLEET_PANE_SHOT");
+  if (!shot.isEmpty())
+  {
+    KxQEnv::getIt()->setIconPath(QStringLiteral(FW_EDITOR_SOURCE_DIR "/../../resources/icons/"));
+    window->parentWidget()->resize(1100, 800);
+    flushEvents();
+    window->grab().save(shot);
+    pane->driveToolBar()->grab().save(shot + ".drive.png");
+  }
+  pane->driveToolBar()->close();
+  flushEvents();
+  EXPECT_FALSE(drive->isChecked());
+
+  // The extended status button: on, off (the default sizes, fixed height),
+  // on again restores the sizes the extended status had; the setting
+  // follows.
+  KxQToolButton* extended = pane->robotBox(0)->extendedStatusButton();
+  ASSERT_NE(nullptr, extended);
+  ASSERT_TRUE(waitFor([&] { return extended->isEnabled(); }));
+  const bool wasExtended = extended->isChecked();
+  if (wasExtended)
+  {
+    extended->click();
+    flushEvents();
+  }
+  extended->click();
+  flushEvents();
+  EXPECT_TRUE(window->userPrefs()->isShowExtendedStatus());
+  const QList<int> extendedSizes = pane->bottomSplitter()->sizes();
+  extended->click();
+  flushEvents();
+  EXPECT_FALSE(window->userPrefs()->isShowExtendedStatus());
+  EXPECT_EQ(QSizePolicy::Fixed, pane->robotBox(0)->sizePolicy().verticalPolicy());
+  extended->click();
+  flushEvents();
+  EXPECT_TRUE(window->userPrefs()->isShowExtendedStatus());
+  EXPECT_EQ(QSizePolicy::MinimumExpanding, pane->robotBox(0)->sizePolicy().verticalPolicy());
+  EXPECT_EQ(extendedSizes, pane->bottomSplitter()->sizes());
+  if (!wasExtended)
+    extended->click();
+
+  // Hiding the robot's details takes the boxes' data, the palettes and the
+  // robot actions away.
+  pane->setRobotItemsVisible(r1, false);
+  flushEvents();
+  EXPECT_FALSE(pane->statusContainer()->isVisibleTo(pane));
+  EXPECT_EQ(nullptr, pane->robotBox(0)->robotData());
+  EXPECT_FALSE(pane->driveToolBar()->isVisible());
+  EXPECT_FALSE(pane->toolBar()->isRobotActionsVisible());
+  // Selecting R2 shows its details in the same widgets.
+  pane->setSelectedRobot("R2");
+  EXPECT_TRUE(waitFor([&] {
+    placeRobots(places);
+    return pane->robotBox(0)->robotData() == KxQRobotToolkit::getIt(r2)->getRobotData();
+  }));
+  EXPECT_TRUE(pane->statusContainer()->isVisibleTo(pane));
+  env->deleteMapData("dock.map");
+  flushEvents();
+}
+
+TEST_F(FWEFleetWindowTest, AFilterKeepsTheExpandedJobsThatStayShown)
+{
+  ASSERT_TRUE(connectFleet({fleetSegment("S1", "J1", "Dock7", "R1", 1, 1),
+                            fleetSegment("S2", "J1", "Line3", "R1", 1, 2, "S1"),
+                            fleetSegment("S3", "J2", "Dock7", "R2", 2, 1),
+                            fleetSegment("S4", "J2", "Line3", "R2", 2, 2, "S3"),
+                            fleetSegment("S5", "J3", "Dock7", "R3", 1, 1),
+                            fleetSegment("S6", "J3", "Line3", "R3", 1, 2, "S5")}));
+  FWEEditFleetWindow* window = openWindow();
+  ASSERT_NE(nullptr, window);
+  FWEPaneJobsWidget* jobs = jobsOf(window);
+  ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 3; }));
+  QTreeView* tree = jobs->treeView();
+  auto jobRow = [&](const QString& segmentId) {
+    const QModelIndex segment = tableIndexOf(jobs, segmentId);
+    return segment.parent().isValid() ? segment.parent() : segment;
+  };
+  tree->expand(jobRow("S1"));
+  tree->expand(jobRow("S3"));
+  // Only pending jobs: J2 goes, J1 stays expanded, J3 stays collapsed.
+  jobs->proxyModel()->setRegExpFilter(
+    KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
+    QRegExp(QStringLiteral("Pending"), Qt::CaseInsensitive, QRegExp::RegExp));
+  flushEvents();
+  EXPECT_EQ(2, jobs->proxyModel()->rowCount());
+  EXPECT_TRUE(tree->isExpanded(jobRow("S1")));
+  EXPECT_FALSE(tree->isExpanded(jobRow("S5")));
+  // Back without the filter: J2 returns collapsed, J1 is still expanded.
+  jobs->resetFiltering();
+  flushEvents();
+  EXPECT_EQ(3, jobs->proxyModel()->rowCount());
+  EXPECT_TRUE(tree->isExpanded(jobRow("S1")));
+  EXPECT_FALSE(tree->isExpanded(jobRow("S3")));
+  EXPECT_FALSE(tree->isExpanded(jobRow("S5")));
 }

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QObject>
 #include <QRegExp>
 
 /// Where a sort and filter proxy keeps its per-column filter settings. A
@@ -31,5 +32,8 @@ public:
   virtual void getIncludeEmptyTimePerColumn(QHash<int, bool>& table) = 0;
   virtual void getIgnoreFilterForRowLevelPerColumn(QHash<int, QHash<int, bool>>& table) = 0;
 };
+
+// A preference object answers qobject_cast and inherits() with this part.
+Q_DECLARE_INTERFACE(KxQHasSortFilterUserPrefs, "KxQHasSortFilterUserPrefs")
 
 #endif // KXQHASSORTFILTERUSERPREFS_H

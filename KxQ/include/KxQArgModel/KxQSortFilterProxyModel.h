@@ -64,6 +64,9 @@ public:
   virtual void saveUserPrefs();
 
 signals:
+  /// Before the rows are filtered anew (a view may drop state it would
+  /// otherwise carry through every removed row).
+  void filterAboutToChange();
   void filterChanged();
 
 public slots:

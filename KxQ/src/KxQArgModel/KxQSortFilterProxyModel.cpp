@@ -268,6 +268,7 @@ void KxQSortFilterProxyModel::clearAllFilters()
   QAbstractItemModel* source = sourceModel();
   if (!KXQ_ASSERT_TEXT(source != nullptr, SORT_SOURCE_CHECK, UNIT))
     return;
+  emit filterAboutToChange();
   for (int c = 0; c < source->columnCount(QModelIndex()); ++c)
     myFilterTypePerColumn[c] = AcceptAll;
   invalidateFilter();
@@ -284,6 +285,7 @@ int KxQSortFilterProxyModel::filterType(int column) const
 
 void KxQSortFilterProxyModel::setFilterKind(int column, int kind)
 {
+  emit filterAboutToChange();
   myFilterTypePerColumn[column] = kind;
   invalidateFilter();
   emit filterChanged();

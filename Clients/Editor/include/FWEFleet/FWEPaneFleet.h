@@ -14,14 +14,20 @@ class FWEEditFleetWindow;
 class FWEMapViewFleetModeManager;
 class FWEPaneFleetRobotGrid;
 class FWEPaneFleetUserPrefs;
+class FWERobotDataStoreMultiTable;
 class FWERobotsDashboardWidget;
 class FWEToolBarFleet;
+class KxQAction;
 class KxQActionsMap;
 class KxQMap;
 class KxQMapItem;
+class KxQMapViewShowInitialHandler;
 class KxQMapViewWidget;
 class KxQQueueData;
+class KxQRobotBox;
 class KxQRobotMapMgr;
+class KxQToolBarMapPan;
+class KxQToolBarRobotDrive;
 class QSplitter;
 
 /// The fleet window's map pane: the robots dashboard and grid above, the
@@ -66,6 +72,14 @@ public:
   FWEPaneFleetRobotGrid* robotGrid() const { return myRobotGrid; }
   FWERobotsDashboardWidget* robotsDashboard() const { return myRobotsDashboard; }
   QSplitter* topSplitter() const { return myTopSplitter; }
+  QSplitter* bottomSplitter() const { return myBottomSplitter; }
+  KxQToolBarRobotDrive* driveToolBar() const;
+  KxQToolBarMapPan* panPalette() const;
+  /// The selected robot's status boxes (0 and 1), null until first shown.
+  KxQRobotBox* robotBox(int i) const { return i == 0 ? myRobotBox : mySecondRobotBox; }
+  QWidget* statusContainer() const { return myStatusContainer; }
+  FWERobotDataStoreMultiTable* dataStoreTable() const { return myDataStoreTable; }
+  KxQMapViewShowInitialHandler* showInitialHandler() const;
   QString currentMapName() const { return myCurrentMapName; }
   QStringList mapNames() const { return myMapInfos.keys(); }
   /// The manager of a robot on a map, or null.
@@ -80,6 +94,7 @@ public slots:
   virtual void setRobotId(int robotId);
   virtual void setSelectedRobot(const QString& robotName);
   virtual void setCenterOnRobot(const QString& robotName);
+  virtual void setRobotItemsVisible(int robotId, bool isVisible);
   virtual void onSelectedJobSegmentChanged(const QModelIndex& index);
   virtual void onViewOnGoal(const QString& goalName);
   virtual void onViewOnRobot(const QString& robotName);
@@ -90,7 +105,13 @@ public slots:
   virtual void handleAboutToDeleteMapData(const QString& mapId);
   virtual void handleRobotToolkitShutdown(int robotId, const QString& robotName);
   virtual void handleRobotToolkitInitialized(int robotId, const QString& robotName);
+  virtual void handleMapViewCreated();
+  virtual void handleDriveToggled(bool isOn);
+  virtual void handlePanPaletteButtonToggled(bool isOn);
+  virtual void handleAboutToToggleShowExtendedStatus(bool isOn);
+  virtual void handleShowExtendedStatusToggled(bool isOn);
   virtual void handleTopSplitterMoved(int pos, int index);
+  virtual void handleBottomSplitterMoved(int pos, int index);
   void replaceRobotId(int oldRobotId, int newRobotId) override;
   void setInitialFocus() override;
   void releaseFocus() override;
@@ -109,6 +130,14 @@ protected:
   virtual bool removeRobotIdFromMapInfo(int robotId, MapInfo* info);
   virtual void restoreTopSplitter();
   virtual void saveTopSplitter();
+  virtual void setDataStoreRobotId(int robotId);
+  virtual void setDefaultBottomSplitterSizes();
+  virtual void adjustBottomSplitter(int robotId);
+  /// The status boxes and the data store table under the map.
+  virtual void createRobotDetailsWidgets();
+  /// Fits the view to a newly shown map, and once more when the view is
+  /// first shown at its real size.
+  void fitShownMap(MapInfo* info);
   /// Connects the map signals of the fleet's robot toolkits and takes in
   /// the maps they already use.
   void bindFleetToolkits();
@@ -127,6 +156,18 @@ private:
   KxQMapViewWidget* myMapView;
   QPointer<FWEMapViewFleetModeManager> myModeManager;
   KxQActionsMap* myMapActions;
+  QPointer<KxQToolBarRobotDrive> myDriveToolBar;
+  QPointer<KxQToolBarMapPan> myPanPalette;
+  QPointer<KxQAction> myDriveAction;
+  QPointer<KxQMapViewShowInitialHandler> myShowInitialHandler;
+  bool myIsRobotDetailsCreated;
+  QWidget* myStatusContainer;
+  KxQRobotBox* myRobotBox;
+  KxQRobotBox* mySecondRobotBox;
+  FWERobotDataStoreMultiTable* myDataStoreTable;
+  QList<int> myEstablishedBottomSizes;
+  QList<int> myNormalBottomSizes;
+  QList<int> myExtendedBottomSizes;
   QPointer<KxQQueueData> myQueueDataPtr;
   int myPaneRobotId;
   QString mySelectedRobotName;

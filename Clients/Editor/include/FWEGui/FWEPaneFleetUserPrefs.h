@@ -15,6 +15,7 @@ class QSplitter;
 class FWEPaneFleetUserPrefs : public KxQUserPrefs, public FWESortFilterTables
 {
   Q_OBJECT
+  Q_INTERFACES(KxQHasSortFilterUserPrefs)
 
 public:
   FWEPaneFleetUserPrefs(bool isRead, QObject* parent = nullptr, const char* name = nullptr);

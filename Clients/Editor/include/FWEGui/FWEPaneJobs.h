@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class FWEFilterEditorBase;
@@ -115,6 +116,8 @@ protected:
   virtual void updateFilterLabel();
   virtual void showAddDialog();
   void modifySelected(int column);
+  /// Sets the expanded jobs aside before the rows are filtered anew.
+  void onFilterAboutToChange();
 
 private:
   QPointer<FWEPaneJobsUserPrefs> myUserPrefsPtr;
@@ -150,6 +153,9 @@ private:
   QString mySelectedGoalName;
   QPersistentModelIndex mySelectedJobSegmentIndex;
   QPointer<FWEPaneJobsAddDialog> myAddDialog;
+  /// Jobs expanded before a filter change, expanded again after it.
+  QSet<QString> myParkedExpandedJobIds;
+  bool myIsExpansionParked = false;
 };
 
 /// The fleet window's jobs page: the jobs dashboard over the jobs table.

@@ -13,6 +13,7 @@ class QTreeView;
 class FWEPaneJobsUserPrefs : public KxQUserPrefs, public FWESortFilterTables
 {
   Q_OBJECT
+  Q_INTERFACES(KxQHasSortFilterUserPrefs)
 
 public:
   FWEPaneJobsUserPrefs(bool isRead, QObject* parent = nullptr, const char* name = nullptr);

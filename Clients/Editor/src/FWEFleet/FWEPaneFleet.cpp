@@ -5,6 +5,8 @@
 #include "KxQMap/KxQMapRobotPrototypeMgr.h"
 #include "FWEGui/FWEDashboards.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEGui/FWERobotDataStoreMultiTable.h"
 #include "FWEGui/FWEPaneFleetRobotGrid.h"
 #include "FWEGui/FWEPaneFleetUserPrefs.h"
 #include "FWEGui/FWEToolBarFleet.h"
@@ -13,10 +15,16 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionsMap.h"
 #include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQArrowKeys.h"
+#include "KxQGui/KxQRobotBox.h"
+#include "KxQGui/KxQToolBarMapPan.h"
+#include "KxQGui/KxQToolBarRobotDrive.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapRobot.h"
+#include "KxQMap/KxQMapViewShowInitialHandler.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQMap/KxQRobotMapMgr.h"
 #include "KxQRobot/KxQQueueData.h"
@@ -24,7 +32,10 @@
 #include "KxQRobot/KxQSubRobotListData.h"
 
 #include <QDebug>
+#include <QHBoxLayout>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace
@@ -52,7 +63,8 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
                         name != nullptr ? name : "Map Pane"),
     myTopSplitter(nullptr), myBottomSplitter(nullptr), myRobotsDashboard(nullptr),
     myRobotGrid(nullptr), myToolBar(nullptr), myMapView(nullptr), myMapActions(nullptr),
-    myPaneRobotId(0), mySelectedRobotId(0), myIsLoading(false)
+    myIsRobotDetailsCreated(false), myStatusContainer(nullptr), myRobotBox(nullptr),
+    mySecondRobotBox(nullptr), myDataStoreTable(nullptr), myPaneRobotId(0), mySelectedRobotId(0), myIsLoading(false)
 {
   if (FWEMainWindow* main = FWEMainWindow::existingIt())
     myUserPrefsPtr = qobject_cast<FWEPaneFleetUserPrefs*>(main->userPrefsOfType(14));
@@ -88,6 +100,8 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   myTopSplitter->addWidget(bottom);
   myTopSplitter->setStretchFactor(1, 3);
   connect(myTopSplitter, &QSplitter::splitterMoved, this, &FWEPaneFleet::handleTopSplitterMoved);
+  connect(myBottomSplitter, &QSplitter::splitterMoved, this,
+          &FWEPaneFleet::handleBottomSplitterMoved);
 
   myMapView = new KxQMapViewWidget(static_cast<KxQMap*>(nullptr), window->userPrefs(), this, nullptr, true, 1);
   myMapView->setRobotId(myPaneRobotId);
@@ -104,12 +118,67 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   myMapView->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
   myBottomSplitter->addWidget(myMapView);
   myBottomSplitter->setStretchFactor(0, 3);
+  KxQArrowKeys* arrowKeys = KxQArrowKeys::getIt();
+  if (arrowKeys != nullptr && arrowKeys->arrowKeyWidget(KxQArrowKeys::MAP_MODE) == nullptr)
+    arrowKeys->addArrowKeyWidget(KxQArrowKeys::MAP_MODE, myMapView);
 
   myToolBar = new FWEToolBarFleet(myMapActions, window->robotActions(), window->robotToolsActions(),
                                   window->robotMapToolsActions(), QStringLiteral("/FleetMapToolBar"),
                                   this, FWEMainWindow::existingIt(), bottom);
   bottomLayout->addWidget(myToolBar);
   bottomLayout->addWidget(myBottomSplitter, 1);
+
+  // The floating drive tool bar and pan palette, hidden until asked for.
+  FWEMainWindow* main = FWEMainWindow::existingIt();
+  QWidget* paletteParent = main != nullptr ? static_cast<QWidget*>(main) : this;
+  KxQActionsRobot* robotActions = window->robotActions();
+  myDriveToolBar = new KxQToolBarRobotDrive(0, robotActions, QStringLiteral("ToolBar/RobotDrive"),
+                                            main, paletteParent);
+  if (robotActions != nullptr)
+  {
+    // The tool bar's Drive button is the set's second drive action.
+    myDriveAction = robotActions->driveAction(false);
+    connect(robotActions, &KxQActionsRobot::driveToggled, this, &FWEPaneFleet::handleDriveToggled);
+  }
+  if (arrowKeys != nullptr && arrowKeys->arrowKeyWidget(KxQArrowKeys::ROBOT_DRIVE_MODE) == nullptr)
+    arrowKeys->addArrowKeyWidget(KxQArrowKeys::ROBOT_DRIVE_MODE, myDriveToolBar.data());
+  if (!myDriveAction.isNull())
+  {
+    connect(myDriveToolBar.data(), &QDockWidget::visibilityChanged, this, [this](bool isVisible) {
+      // Closing the tool bar itself releases the Drive button.
+      if (!myDriveAction.isNull() && !myDriveToolBar.isNull() &&
+          isVisible == myDriveToolBar->isVisible())
+        myDriveAction->setChecked(isVisible);
+    });
+    if (QToolButton* button = myToolBar->driveButton())
+      myDriveToolBar->move(button->mapToGlobal(QPoint(0, 0)) + QPoint(50, 50));
+  }
+  myDriveToolBar->hide();
+  myDriveToolBar->setFloating(true);
+
+  myPanPalette = new KxQToolBarMapPan(myMapActions, QStringLiteral("/ToolBar/PanPalette"), main,
+                                      paletteParent);
+  myPanPalette->setMapView(myMapView);
+  if (QAction* pan = myToolBar->panPaletteAction())
+  {
+    connect(pan, &QAction::toggled, this, &FWEPaneFleet::handlePanPaletteButtonToggled);
+    connect(myPanPalette.data(), &QDockWidget::visibilityChanged, this, [this, pan](bool isVisible) {
+      if (!myPanPalette.isNull() && isVisible == myPanPalette->isVisible())
+        pan->setChecked(isVisible);
+    });
+  }
+  myPanPalette->hide();
+  myPanPalette->setFloating(true);
+
+  if (main != nullptr)
+  {
+    KxQMainWindowUserPrefs* mainPrefs = main->hasUserPrefs() ? main->userPrefs() : nullptr;
+    myToolBar->setToolButtonStyle(mainPrefs != nullptr && !mainPrefs->isShowToolBarLabels()
+                                    ? Qt::ToolButtonIconOnly
+                                    : Qt::ToolButtonTextUnderIcon);
+    connect(main, &QMainWindow::toolButtonStyleChanged, myToolBar,
+            &QToolBar::setToolButtonStyle);
+  }
 
   KxQEnv* env = KxQEnv::getIt();
   connect(env, &KxQEnv::aboutToDeleteMapData, this, &FWEPaneFleet::handleAboutToDeleteMapData);
@@ -120,6 +189,10 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
 
 FWEPaneFleet::~FWEPaneFleet()
 {
+  // The palettes live in the main window.
+  delete myDriveToolBar.data();
+  delete myPanPalette.data();
+  delete myShowInitialHandler.data();
   if (myMapView != nullptr)
     myMapView->setMap(nullptr);
   delete myModeManager.data();
@@ -290,6 +363,8 @@ void FWEPaneFleet::setInitialFocus()
     return;
   myMapView->setFocusPolicy(Qt::StrongFocus);
   myMapView->setFocus(Qt::OtherFocusReason);
+  if (!myDriveAction.isNull())
+    handleDriveToggled(myDriveAction->isChecked());
 }
 
 void FWEPaneFleet::releaseFocus()
@@ -298,6 +373,227 @@ void FWEPaneFleet::releaseFocus()
     return;
   myMapView->clearFocus();
   myMapView->setFocusPolicy(Qt::NoFocus);
+  if (!myDriveToolBar.isNull())
+    myDriveToolBar->hide();
+}
+
+KxQToolBarRobotDrive* FWEPaneFleet::driveToolBar() const
+{
+  return myDriveToolBar.data();
+}
+
+KxQToolBarMapPan* FWEPaneFleet::panPalette() const
+{
+  return myPanPalette.data();
+}
+
+KxQMapViewShowInitialHandler* FWEPaneFleet::showInitialHandler() const
+{
+  return myShowInitialHandler.data();
+}
+
+void FWEPaneFleet::handleMapViewCreated()
+{
+  if (!myPanPalette.isNull())
+    myPanPalette->setMapView(myMapView);
+}
+
+void FWEPaneFleet::handleDriveToggled(bool isOn)
+{
+  if (myDriveToolBar.isNull())
+    return;
+  FWEMainWindow* main = FWEMainWindow::existingIt();
+  const bool isActive = main != nullptr && fleetWindow() != nullptr &&
+                        main->activeEditWindow() == static_cast<QWidget*>(fleetWindow());
+  if (!isActive || !isOn)
+  {
+    myDriveToolBar->hide();
+    return;
+  }
+  if (QToolButton* button = myToolBar != nullptr ? myToolBar->driveButton() : nullptr)
+  {
+    QWidget* parent = myDriveToolBar->parentWidget();
+    QPoint at = button->mapToGlobal(QPoint(0, 0));
+    if (parent != nullptr && !myDriveToolBar->isWindow())
+      at = parent->mapFromGlobal(at);
+    myDriveToolBar->move(at + QPoint(50, 50));
+  }
+  myDriveToolBar->adjustSize();
+  myDriveToolBar->show();
+  myDriveToolBar->activateWindow();
+  myDriveToolBar->setFocus(Qt::OtherFocusReason);
+}
+
+void FWEPaneFleet::handlePanPaletteButtonToggled(bool isOn)
+{
+  if (!myPanPalette.isNull())
+    myPanPalette->setVisible(isOn);
+}
+
+// ---------------------------------------------------------- robot details
+
+void FWEPaneFleet::createRobotDetailsWidgets()
+{
+  if (!KXQ_ASSERT_TEXT(myBottomSplitter != nullptr, "myBottomSplitter != NULL", UNIT))
+    return;
+  myIsRobotDetailsCreated = true;
+  FWEEditFleetWindow* window = fleetWindow();
+  myStatusContainer = new QWidget(myBottomSplitter);
+  myStatusContainer->setObjectName(QStringLiteral("FWEPaneFleetStatus"));
+  myStatusContainer->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+  auto* layout = new QHBoxLayout(myStatusContainer);
+  layout->setContentsMargins(2, 2, 2, 2);
+  int options = 6;
+  if (window != nullptr && window->userPrefs() != nullptr &&
+      window->userPrefs()->isShowExtendedStatus())
+    options |= 8;
+  myRobotBox = new KxQRobotBox(nullptr, myStatusContainer, nullptr, Qt::WindowFlags(), 1, options,
+                               QString(), 0);
+  myRobotBox->setSizePolicy(myRobotBox->sizePolicy().horizontalPolicy(),
+                            QSizePolicy::MinimumExpanding);
+  connect(myRobotBox, &KxQRobotBox::aboutToToggleShowExtendedStatus, this,
+          &FWEPaneFleet::handleAboutToToggleShowExtendedStatus);
+  connect(myRobotBox, &KxQRobotBox::showExtendedStatusToggled, this,
+          &FWEPaneFleet::handleShowExtendedStatusToggled);
+  layout->addWidget(myRobotBox);
+  mySecondRobotBox = new KxQRobotBox(nullptr, myStatusContainer, nullptr, Qt::WindowFlags(), 2, 1,
+                                     QString(), 0);
+  layout->addWidget(mySecondRobotBox, 0, Qt::AlignTop);
+  myBottomSplitter->addWidget(myStatusContainer);
+  myDataStoreTable = new FWERobotDataStoreMultiTable(
+    nullptr, myToolBar != nullptr ? myToolBar->monitorText() : QString());
+  myDataStoreTable->setObjectName(QStringLiteral("FWEPaneFleetDataStoreTable"));
+  myBottomSplitter->addWidget(myDataStoreTable);
+  myBottomSplitter->setStretchFactor(myBottomSplitter->indexOf(myDataStoreTable), 2);
+}
+
+void FWEPaneFleet::setRobotItemsVisible(int robotId, bool isVisible)
+{
+  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  bool isShown = isVisible && robotId != 0;
+  if (isShown && !KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
+    isShown = false;
+  if (isShown)
+  {
+    if (!myIsRobotDetailsCreated)
+      createRobotDetailsWidgets();
+    if (myRobotBox != nullptr)
+      myRobotBox->setRobotData(toolkit->getRobotData());
+    if (mySecondRobotBox != nullptr)
+      mySecondRobotBox->setRobotData(toolkit->getRobotData());
+    setDataStoreRobotId(robotId);
+    if (myStatusContainer != nullptr)
+      myStatusContainer->show();
+    adjustBottomSplitter(robotId);
+  }
+  else
+  {
+    if (myDataStoreTable != nullptr && myDataStoreTable->isVisible() &&
+        myBottomSplitter != nullptr)
+      myEstablishedBottomSizes = myBottomSplitter->sizes();
+    if (myStatusContainer != nullptr)
+      myStatusContainer->hide();
+    if (myRobotBox != nullptr)
+      myRobotBox->setRobotData(nullptr);
+    if (mySecondRobotBox != nullptr)
+      mySecondRobotBox->setRobotData(nullptr);
+    if (!myDriveToolBar.isNull())
+      myDriveToolBar->hide();
+    if (!myPanPalette.isNull())
+      myPanPalette->hide();
+    setDataStoreRobotId(0);
+  }
+  if (myToolBar != nullptr)
+    myToolBar->setRobotActionsVisible(isShown);
+}
+
+void FWEPaneFleet::setDataStoreRobotId(int robotId)
+{
+  if (myDataStoreTable == nullptr)
+    return;
+  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  myDataStoreTable->setRobotId(toolkit != nullptr && toolkit->getDataStoreData() != nullptr
+                                 ? robotId
+                                 : 0);
+}
+
+void FWEPaneFleet::adjustBottomSplitter(int robotId)
+{
+  if (!KXQ_ASSERT_TEXT(myBottomSplitter != nullptr, "myBottomSplitter != NULL", UNIT))
+    return;
+  if (!myEstablishedBottomSizes.isEmpty())
+    return;
+  KxQRobotToolkit* toolkit = robotId != 0 ? KxQRobotToolkit::getIt(robotId) : nullptr;
+  const bool hasDataStore = toolkit != nullptr && toolkit->getDataStoreData() != nullptr;
+  const int h = myRobotBox != nullptr ? myRobotBox->height() : -1;
+  const int v = myMapView != nullptr ? myMapView->height() : 0;
+  int t = 40;
+  if (hasDataStore && myDataStoreTable != nullptr)
+    for (QScrollBar* bar : myDataStoreTable->findChildren<QScrollBar*>())
+      if (bar->orientation() == Qt::Horizontal && bar->isVisible())
+      {
+        t += bar->height();
+        break;
+      }
+  myEstablishedBottomSizes = {std::max(v - t - h, 100), h, hasDataStore ? t : 0};
+  myBottomSplitter->setSizes(myEstablishedBottomSizes);
+}
+
+void FWEPaneFleet::setDefaultBottomSplitterSizes()
+{
+  if (!KXQ_ASSERT_TEXT(myBottomSplitter != nullptr, "myBottomSplitter != NULL", UNIT))
+    return;
+  int s = 0;
+  if (myStatusContainer != nullptr)
+  {
+    myStatusContainer->adjustSize();
+    s = myStatusContainer->height();
+  }
+  const int d =
+    myDataStoreTable != nullptr && myDataStoreTable->isVisible() ? myDataStoreTable->height() : 0;
+  myBottomSplitter->setSizes({myBottomSplitter->height() - d - s, s, d});
+}
+
+void FWEPaneFleet::handleAboutToToggleShowExtendedStatus(bool isOn)
+{
+  if (myBottomSplitter == nullptr)
+    return;
+  QSizePolicy::Policy policy = QSizePolicy::MinimumExpanding;
+  if (isOn)
+  {
+    if (!myExtendedBottomSizes.isEmpty())
+      myNormalBottomSizes = myBottomSplitter->sizes();
+  }
+  else
+  {
+    myExtendedBottomSizes = myBottomSplitter->sizes();
+    policy = QSizePolicy::Fixed;
+  }
+  for (QWidget* widget : {static_cast<QWidget*>(myRobotBox), myStatusContainer})
+    if (widget != nullptr)
+      widget->setSizePolicy(widget->sizePolicy().horizontalPolicy(), policy);
+}
+
+void FWEPaneFleet::handleShowExtendedStatusToggled(bool isOn)
+{
+  if (myBottomSplitter == nullptr)
+    return;
+  if (isOn)
+  {
+    if (!myExtendedBottomSizes.isEmpty())
+      myBottomSplitter->setSizes(myExtendedBottomSizes);
+  }
+  else if (!myNormalBottomSizes.isEmpty())
+    myBottomSplitter->setSizes(myNormalBottomSizes);
+  else
+    setDefaultBottomSplitterSizes();
+  FWEEditFleetWindow* window = fleetWindow();
+  if (window != nullptr && window->userPrefs() != nullptr)
+    window->userPrefs()->setShowExtendedStatus(isOn);
+}
+
+void FWEPaneFleet::handleBottomSplitterMoved(int, int)
+{
 }
 
 void FWEPaneFleet::handleRobotToolkitInitialized(int robotId, const QString&)
@@ -536,8 +832,24 @@ void FWEPaneFleet::showMap(KxQMap* map)
   if (!info->isFirstShow && info->savedZoom > 0)
     myMapView->setZoomAndCenter(info->savedCenter, info->savedZoom);
   else
-    fitView(info);
+    fitShownMap(info);
   info->isFirstShow = false;
+}
+
+void FWEPaneFleet::fitShownMap(MapInfo* info)
+{
+  fitView(info);
+  if (myMapView == nullptr || !myShowInitialHandler.isNull() || info == nullptr ||
+      info->map.isNull() || info->map->mapData() == nullptr)
+    return;
+  // A view not yet shown has no real size: it fits once more when shown.
+  myShowInitialHandler =
+    new KxQMapViewShowInitialHandler(myMapView, info->map->mapData()->boundingRect(), FIT_RATIO);
+  myShowInitialHandler->setParent(this);
+  connect(myMapView, &KxQMapViewWidget::shown, myShowInitialHandler.data(),
+          static_cast<void (KxQMapViewShowInitialHandler::*)()>(
+            &KxQMapViewShowInitialHandler::handleShown),
+          Qt::UniqueConnection);
 }
 
 void FWEPaneFleet::updateRobotMapMgrs(const QString& mapId, bool isVisible)
@@ -546,6 +858,7 @@ void FWEPaneFleet::updateRobotMapMgrs(const QString& mapId, bool isVisible)
   if (info == nullptr || myMapView == nullptr)
     return;
   KxQEnv* env = KxQEnv::getIt();
+  bool isAnySelected = false;
   for (auto it = info->managers.constBegin(); it != info->managers.constEnd(); ++it)
   {
     KxQRobotMapMgr* manager = it.value();
@@ -554,9 +867,21 @@ void FWEPaneFleet::updateRobotMapMgrs(const QString& mapId, bool isVisible)
     KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(it.key());
     if (manager == nullptr || toolkit == nullptr)
       continue;
+    if (isSelected)
+    {
+      isAnySelected = true;
+      setRobotItemsVisible(it.key(), true);
+    }
     manager->setHighlighted(isSelected);
     manager->applyAuxItemsVisibility(myMapView, isSelected, toolkit->getPrototypeMgr(), false);
     manager->setRobotVisibleInView(myMapView, visible, false);
+  }
+  if (!isAnySelected)
+  {
+    for (KxQRobotBox* box : {myRobotBox, mySecondRobotBox})
+      if (box != nullptr)
+        box->setRobotData(nullptr);
+    setDataStoreRobotId(0);
   }
 }
 
@@ -580,6 +905,8 @@ void FWEPaneFleet::setSelectedRobot(const QString& robotName)
     showMap(info->map.data());
   else
     updateRobotMapMgrs(myCurrentMapName, true);
+  if (!myDriveToolBar.isNull())
+    myDriveToolBar->setRobotId(mySelectedRobotId);
   if (myToolBar != nullptr)
     myToolBar->setRobotId(mySelectedRobotId);
   if (!myModeManager.isNull())

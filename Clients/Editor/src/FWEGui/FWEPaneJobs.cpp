@@ -255,6 +255,9 @@ void FWEPaneJobsWidget::createJobTree()
     myTreeView->setColumnWidth(width[0], width[1]);
   myTreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
   myTreeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  // One line per row: the view need not ask every row of a changed range
+  // for its height.
+  myTreeView->setUniformRowHeights(true);
   myTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
   myHeaderView->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(myTreeView, &QWidget::customContextMenuRequested, this,
@@ -263,6 +266,8 @@ void FWEPaneJobsWidget::createJobTree()
           &FWEPaneJobsWidget::onHeaderCustomContextMenuRequested);
   connect(myTreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &FWEPaneJobsWidget::onSelectionChanged);
+  connect(myProxyModel, &KxQSortFilterProxyModel::filterAboutToChange, this,
+          &FWEPaneJobsWidget::onFilterAboutToChange);
   connect(myProxyModel, &KxQSortFilterProxyModel::filterChanged, this,
           &FWEPaneJobsWidget::onFilterChanged);
   onFilterChanged();
@@ -722,7 +727,42 @@ void FWEPaneJobsWidget::updateFilterLabel()
   myFilterContainer->setVisible(myProxyModel->isFilterActive());
 }
 
-void FWEPaneJobsWidget::onFilterChanged() { updateFilterLabel(); }
+void FWEPaneJobsWidget::onFilterAboutToChange()
+{
+  // Every expanded row is a persistent index that each removed row of the
+  // new filter walks through: with thousands of jobs expanded a filter
+  // took seconds. The expanded jobs are set aside and come back after.
+  if (myProxyModel == nullptr || myTreeView == nullptr)
+    return;
+  myParkedExpandedJobIds.clear();
+  const int rows = myProxyModel->rowCount();
+  for (int row = 0; row < rows; ++row)
+  {
+    const QModelIndex index = myProxyModel->index(row, 0);
+    if (myTreeView->isExpanded(index))
+      myParkedExpandedJobIds.insert(index.data(KxQQueueData::JobIdRole).toString());
+  }
+  myIsExpansionParked = !myParkedExpandedJobIds.isEmpty();
+  if (myIsExpansionParked)
+    myTreeView->collapseAll();
+}
+
+void FWEPaneJobsWidget::onFilterChanged()
+{
+  if (myIsExpansionParked && myProxyModel != nullptr && myTreeView != nullptr)
+  {
+    myIsExpansionParked = false;
+    const int rows = myProxyModel->rowCount();
+    for (int row = 0; row < rows; ++row)
+    {
+      const QModelIndex index = myProxyModel->index(row, 0);
+      if (myParkedExpandedJobIds.contains(index.data(KxQQueueData::JobIdRole).toString()))
+        myTreeView->setExpanded(index, true);
+    }
+    myParkedExpandedJobIds.clear();
+  }
+  updateFilterLabel();
+}
 
 void FWEPaneJobsWidget::resetFiltering()
 {

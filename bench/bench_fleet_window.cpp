@@ -1,0 +1,367 @@
+// The fleet window over a large queue: a fleet server with 50 robots and
+// 10,000 jobs of 2 segments each in a fixture process of its own. Recorded:
+// the time from opening the window until its jobs table shows every job
+// (and until every job is expanded), the time to sort by Goal and by Queued
+// through a click on the header, to apply a state and a robot-name filter,
+// and the longest GUI-thread stall (lateness of a 10 ms timer) over each of
+// these and over 60 s of 200 queue updates a second (FW_FLEET_SECONDS
+// overrides the length) with the table sorted and filtered.
+
+#include "BenchSupport.h"
+
+#include "FWEClient/FWEToolkitInitializer.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEPaneJobs.h"
+#include "KxQCore/KxQDataProducer.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQPseudoTabWidget.h"
+#include "KxQRobot/KxQQueueData.h"
+#include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+#include "KxQRobot/KxQUserInfo.h"
+#include "KxQTree/KxQJobTreeProxyModel.h"
+
+#include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+const int ROBOTS = 50;
+const int JOBS = 10000;
+const int SEGMENTS = 2;
+const int UPDATES_PER_SECOND = 200;
+
+fwtest::TempDir* ourBenchDir = nullptr;
+
+/// Pumps events until done() or the time limit; whether done() came.
+bool pumpUntil(const std::function<bool()>& done, int limitMs)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (!done())
+  {
+    if (clock.elapsed() > limitMs)
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+/// Pumps what is pending now and paints the window (as the screen would).
+void settle(QWidget* window)
+{
+  for (int i = 0; i < 3; ++i)
+    QCoreApplication::processEvents();
+  window->repaint();
+}
+
+/// A click of the header on a column, through the header's own events.
+void clickHeader(QTreeView* tree, int column)
+{
+  QHeaderView* header = tree->header();
+  const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                  header->height() / 2);
+  const QPoint global = header->viewport()->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(header->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(header->viewport(), &release);
+}
+
+/// The stall figures of one phase.
+struct Phase
+{
+  const char* name;
+  double ms;
+  double stallMs;
+};
+
+class Recorder
+{
+public:
+  /// Times work (and the paint after it) with the stall monitor running.
+  double run(const char* name, QWidget* window, const std::function<void()>& work)
+  {
+    kxqtest::StallMonitor monitor;
+    monitor.start();
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    settle(window);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    monitor.stop();
+    add(name, ms, monitor.longestGapMs());
+    return ms;
+  }
+
+  void add(const char* name, double ms, double gapMs)
+  {
+    // Lateness of the 10 ms tick: the gap beyond its period.
+    const double late = std::max(0.0, gapMs - kxqtest::StallMonitor::TICK_MSEC);
+    myPhases.push_back({name, ms, late});
+    myLongest = std::max(myLongest, late);
+    std::printf("  %-28s %9.1f ms   longest stall %7.1f ms\n", name, ms, late);
+    std::fflush(stdout);
+  }
+
+  double longest() const { return myLongest; }
+  const std::vector<Phase>& phases() const { return myPhases; }
+
+private:
+  std::vector<Phase> myPhases;
+  double myLongest = 0;
+};
+
+int queueJobs(int centralId)
+{
+  KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(centralId);
+  KxQQueueData* queue = toolkit != nullptr ? toolkit->getQueueData() : nullptr;
+  return queue != nullptr ? queue->rowCount() : 0;
+}
+
+int initialisedRobots(int centralId)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  int count = 0;
+  for (int i = 1; i <= ROBOTS; ++i)
+  {
+    const int id = env->subRobotId(QString("R%1").arg(i), centralId);
+    KxQRobotToolkit* toolkit = id != 0 ? env->getRobotToolkit(id) : nullptr;
+    count += toolkit != nullptr && toolkit->isInit() ? 1 : 0;
+  }
+  return count;
+}
+
+void BM_FleetWindow(benchmark::State& state)
+{
+  const char* secondsText = std::getenv("FW_FLEET_SECONDS");
+  const int seconds = secondsText != nullptr ? std::max(1, std::atoi(secondsText)) : 60;
+  for (auto _ : state)
+  {
+    fwbench::FixtureProcess fixture;
+    if (!fixture.start("fw_fleet_queue_fixture",
+                       {std::to_string(ROBOTS), std::to_string(JOBS), std::to_string(SEGMENTS)}))
+    {
+      state.SkipWithError("the fleet fixture did not start");
+      return;
+    }
+    const std::vector<int> ports = fwbench::readPorts(fixture);
+    if (ports.size() != 1)
+    {
+      state.SkipWithError("the fleet fixture gave no port");
+      return;
+    }
+    FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+    mainWindow->resize(1400, 1000);
+    mainWindow->show();
+    std::printf("\n%d robots, %d jobs of %d segments\n", ROBOTS, JOBS, SEGMENTS);
+    Recorder recorder;
+
+    // Connecting: the queue and every robot arrive.
+    kxqtest::StallMonitor connectMonitor;
+    connectMonitor.start();
+    QElapsedTimer clock;
+    clock.start();
+    const int centralId = FWEToolkitInitializer::getIt()->connectToServer(
+      KxQUserInfo("operator", "secret"), KxQRobotServerInfo("127.0.0.1", ports[0], "Central"));
+    // The queue comes twice: once while the toolkit starts, then again when
+    // its start-up completes (production paused, then resumed). It is in
+    // when it holds every job and no row has come or gone for two seconds.
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    QObject queueWatch;
+    bool isWatching = false;
+    auto watchQueue = [&] {
+      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(centralId);
+      KxQQueueData* data = toolkit != nullptr ? toolkit->getQueueData() : nullptr;
+      if (isWatching || data == nullptr)
+        return;
+      isWatching = true;
+      for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        QObject::connect(data, signal, &queueWatch, [&] { sinceChange.restart(); });
+    };
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    const bool isConnected =
+      centralId != 0 && pumpUntil(
+                          [&] {
+                            watchQueue();
+                            const int jobsHere = queueJobs(centralId);
+                            const int robotsHere = initialisedRobots(centralId);
+                            if (sinceReport.elapsed() > 10000)
+                            {
+                              std::printf("  connecting: %d jobs, %d robots\n", jobsHere,
+                                          robotsHere);
+                              std::fflush(stdout);
+                              sinceReport.restart();
+                            }
+                            return jobsHere == JOBS && robotsHere == ROBOTS &&
+                                   KxQRobotToolkit::getIt(centralId)->getQueueData()
+                                     ->isInitialized() &&
+                                   sinceChange.elapsed() > 2000;
+                          },
+                          300000);
+    connectMonitor.stop();
+    recorder.add("connect, queue and robots", double(clock.elapsed() - 2000),
+                 connectMonitor.longestGapMs());
+    if (!isConnected)
+    {
+      state.SkipWithError("the queue or the robots did not arrive");
+      return;
+    }
+
+    // The window opens on its jobs table. A queue nobody watched has paused
+    // (production on demand): the window's table asks for it again, and
+    // the table is whole once that download is in.
+    KxQQueueData* queue = KxQRobotToolkit::getIt(centralId)->getQueueData();
+    auto* producer = qobject_cast<KxQDataProducer*>(queue->producer());
+    const bool isRefetched = producer != nullptr && producer->isPaused();
+    bool isCleared = false;
+    const QMetaObject::Connection clearWatch = QObject::connect(
+      queue, &QAbstractItemModel::rowsRemoved, mainWindow,
+                     [&](const QModelIndex& parent, int, int) {
+                       if (!parent.isValid() && queue->rowCount() == 0)
+                         isCleared = true;
+                     });
+    FWEEditFleetWindow* window = nullptr;
+    FWEPaneJobsWidget* jobs = nullptr;
+    const double showMs = recorder.run("show jobs table", mainWindow, [&] {
+      window = qobject_cast<FWEEditFleetWindow*>(mainWindow->addRemoteEditSpecialWindow(
+        QStringLiteral("Central"), FWEFileFormats::FLEET_FORMAT));
+      if (window == nullptr)
+        return;
+      window->show();
+      if (window->tabWidget() != nullptr)
+        window->tabWidget()->setCurrentIndex(0);
+      pumpUntil(
+        [&] {
+          jobs = window->jobsPane() != nullptr ? window->jobsPane()->jobsWidget() : nullptr;
+          return jobs != nullptr && jobs->proxyModel() != nullptr &&
+                 (isCleared || !isRefetched) && queue->isInitialized() &&
+                 jobs->proxyModel()->rowCount() == JOBS;
+        },
+        120000);
+    });
+    QObject::disconnect(clearWatch);
+    if (jobs == nullptr || jobs->proxyModel()->rowCount() != JOBS)
+    {
+      std::printf("  no jobs table: window %s, %d rows shown, %d in the queue\n",
+                  window != nullptr ? "open" : "not open",
+                  jobs != nullptr ? jobs->proxyModel()->rowCount() : -1, queueJobs(centralId));
+      state.SkipWithError("the jobs table did not show every job");
+      return;
+    }
+    QTreeView* tree = jobs->treeView();
+    KxQJobTreeProxyModel* proxy = jobs->proxyModel();
+    const double expandMs = recorder.run("expand every job", mainWindow, [&] {
+      QMetaObject::invokeMethod(jobs, "onExpandClicked");
+    });
+    const double goalMs = recorder.run("sort by Goal", mainWindow, [&] {
+      clickHeader(tree, KxQQueueData::GOAL_NAME_COLUMN);
+    });
+    const double queuedMs = recorder.run("sort by Queued", mainWindow, [&] {
+      clickHeader(tree, KxQQueueData::TIME_QUEUED_COLUMN);
+    });
+    int shownByState = 0;
+    const double stateMs = recorder.run("state filter", mainWindow, [&] {
+      proxy->setRegExpFilter(KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
+                             QRegExp(QStringLiteral("Pending|In Progress"), Qt::CaseInsensitive,
+                                     QRegExp::RegExp));
+      shownByState = proxy->rowCount();
+    });
+    int shownByRobot = 0;
+    const double robotMs = recorder.run("robot-name filter", mainWindow, [&] {
+      proxy->setRegExpFilter(KxQQueueData::ROBOT_NAME_COLUMN,
+                             QRegExp(QStringLiteral("R7"), Qt::CaseInsensitive,
+                                     QRegExp::Wildcard));
+      shownByRobot = proxy->rowCount();
+    });
+    const double clearMs = recorder.run("clear filters", mainWindow, [&] {
+      proxy->clearAllFilters();
+    });
+
+    // Queue updates with the table sorted by Queued and filtered by state.
+    proxy->setRegExpFilter(KxQQueueData::JOB_SEGMENT_STATE_COLUMN,
+                           QRegExp(QStringLiteral("Pending|In Progress"), Qt::CaseInsensitive,
+                                   QRegExp::RegExp));
+    settle(mainWindow);
+    std::atomic<bool> isDone{false};
+    std::atomic<long> changed{0};
+    fixture.writeLine("UPDATES " + std::to_string(UPDATES_PER_SECOND) + " " +
+                      std::to_string(seconds));
+    std::thread reader([&] {
+      const std::string line = fixture.readLine();
+      if (line.compare(0, 5, "DONE ") == 0)
+        changed = std::atol(line.c_str() + 5);
+      isDone = true;
+    });
+    kxqtest::StallMonitor updateMonitor;
+    updateMonitor.start();
+    clock.restart();
+    pumpUntil([&] { return isDone.load(); }, (seconds + 60) * 1000);
+    // What is still on its way arrives.
+    pumpUntil([&] { return false; }, 500);
+    updateMonitor.stop();
+    reader.join();
+    char updatesName[64];
+    std::snprintf(updatesName, sizeof(updatesName), "%d s of %d updates/s", seconds,
+                  UPDATES_PER_SECOND);
+    recorder.add(updatesName, double(clock.elapsed()), updateMonitor.longestGapMs());
+
+    std::printf("  the window %s the queue again\n", isRefetched ? "downloaded" : "kept");
+    std::printf("  shown: %d jobs, %d by state, %d by robot; %ld segment changes sent; %d "
+                "stalls over 50 ms in the updates\n",
+                JOBS, shownByState, shownByRobot, long(changed), updateMonitor.stallCount());
+    state.counters["show_jobs_table_ms"] = showMs;
+    state.counters["expand_all_ms"] = expandMs;
+    state.counters["sort_goal_ms"] = goalMs;
+    state.counters["sort_queued_ms"] = queuedMs;
+    state.counters["state_filter_ms"] = stateMs;
+    state.counters["robot_filter_ms"] = robotMs;
+    state.counters["clear_filters_ms"] = clearMs;
+    state.counters["updates_stall_ms"] = recorder.phases().back().stallMs;
+    state.counters["stalls_over_50ms_in_updates"] = updateMonitor.stallCount();
+    state.counters["longest_stall_ms"] = recorder.longest();
+    state.counters["segment_changes"] = double(long(changed));
+
+    window->close();
+    QCoreApplication::processEvents();
+    kxqtest::clearToolkits();
+    QCoreApplication::processEvents();
+    fixture.stop();
+  }
+}
+BENCHMARK(BM_FleetWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+  return fwbench::runWidgetBenchmarks(argc, argv, [] {
+    ourBenchDir = new fwtest::TempDir("bench_fleet_window");
+    const std::string home = ourBenchDir->path().string();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  });
+}
