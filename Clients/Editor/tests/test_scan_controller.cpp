@@ -3,20 +3,28 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "KxQCore/KxQEnv.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include "../../../scanengine/tests/ScanLogGen.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -166,6 +174,24 @@ TEST_F(ScanControllerTest, MakeMapSignalsInOrderThenCleansAndSaves)
   EXPECT_EQ(args.at(0).toInt(), 5);
   EXPECT_TRUE(args.at(1).toBool());
   EXPECT_GT(QFileInfo(target).size(), 0);
+
+  // The saved map names its scan: the display name (a bare window has the
+  // file's), its size, the processing time in whole seconds and the mode.
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QRegularExpressionMatch record =
+    QRegularExpression(QStringLiteral("Scan \"File=([^\"]*)\" \"LastModified=[^\"]*\" "
+                                      "\"Size=(\\d+)\" \"Processed=[^\"]*\" "
+                                      "\"Duration=([^\"]*)\" \"Mode=([^\"]*)\""))
+      .match(QString::fromUtf8(saved.readAll()));
+  ASSERT_TRUE(record.hasMatch());
+  EXPECT_EQ(record.captured(1), QDir::toNativeSeparators(log));
+  EXPECT_EQ(record.captured(2).toLongLong(), QFileInfo(log).size());
+  bool isWhole = false;
+  const int seconds = record.captured(3).toInt(&isWhole);
+  EXPECT_TRUE(isWhole) << record.captured(3).toStdString();
+  EXPECT_GE(seconds, 0);
+  EXPECT_EQ(record.captured(4), QStringLiteral("Normal"));
 }
 
 TEST_F(ScanControllerTest, UnreadableLogEndsMakeMapWithItsName)
@@ -224,5 +250,109 @@ TEST_F(ScanControllerTest, PauseHoldsTheWorkerStepLetsOneScanThroughPlayGoesOnLi
   EXPECT_EQ(args.at(0).toInt(), 1);
   EXPECT_TRUE(args.at(1).toBool()) << "play goes on live to the end";
   EXPECT_EQ(scanner->highestDrawnIndex(), 149);
+}
+} // namespace
+
+namespace
+{
+/// A controller that attaches its window and map but never gets a worker.
+class WorkerlessScanner : public FWEMapScanner
+{
+public:
+  WorkerlessScanner() = default;
+
+protected:
+  void createScanWrapper() override {}
+};
+
+TEST_F(ScanControllerTest, AMapWithoutAWorkerIsAnInternalErrorForEveryRequest)
+{
+  // Post-processing skips the map check: without a worker it is refused as
+  // an internal error before anything else is looked at.
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  QWidget bare;
+  scanner->doPostProcessing(&bare);
+  ASSERT_EQ(done.count(), 1);
+  EXPECT_EQ(done.last().at(0).toInt(), 4);
+  EXPECT_EQ(done.last().at(2).toString(), QStringLiteral("The map scanner has an internal error."));
+
+  WorkerlessScanner lone;
+  Window w;
+  ASSERT_TRUE(lone.initScan(log, w.widget.get()));
+  ASSERT_FALSE(lone.hasScanWrapper());
+  QSignalSpy refused(&lone, &FWEMapScanner::requestComplete);
+  lone.userPrefs()->setCleanGridSize(0);
+  const struct
+  {
+    int request;
+    std::function<void()> ask;
+  } rows[] = {{1, [&] { lone.makeMap(); }},
+              {2, [&] { lone.clean(); }},
+              {3, [&] { lone.unClean(); }},
+              {4, [&] { lone.doPostProcessing(); }},
+              {5, [&] { lone.saveAs(QStringLiteral("x.map"), 2); }},
+              {5, [&] { lone.saveAs(QString(), 7); }}};
+  for (const auto& row : rows)
+  {
+    const int before = refused.count();
+    row.ask();
+    ASSERT_EQ(refused.count(), before + 1) << row.request;
+    EXPECT_EQ(refused.last().at(0).toInt(), row.request);
+    EXPECT_FALSE(refused.last().at(1).toBool());
+    EXPECT_EQ(refused.last().at(2).toString(),
+              QStringLiteral("The map scanner has an internal error."))
+      << "the worker is checked before busy, the name and the format";
+  }
+  EXPECT_FALSE(lone.isRequestInProgress());
+  lone.closeScan();
+  kxqtest::flushEvents();
+}
+
+/// The main window's settings with the scan features given, for as long as
+/// it lives.
+struct ScanFeatures
+{
+  explicit ScanFeatures(const QString& features)
+  {
+    main = FWEMainWindow::getIt();
+    saved.setPrefs(main->userPrefs());
+    std::unique_ptr<QSettings> settings(KxQEnv::getIt()->createSettings());
+    settings->setValue(QStringLiteral("/MainWindow/Advanced/supportedScanFeatures"), features);
+    settings->sync();
+    FWEMainWindowUserPrefs read(true);
+    main->userPrefs()->setPrefs(&read);
+  }
+  ~ScanFeatures() { main->userPrefs()->setPrefs(&saved); }
+  FWEMainWindow* main = nullptr;
+  FWEMainWindowUserPrefs saved{false};
+};
+
+TEST_F(ScanControllerTest, GuidanceLinesReachTheWorkerOnlyWhenTheFeatureIsListed)
+{
+  const struct
+  {
+    const char* features;
+    bool isUse;
+    bool expected;
+  } rows[] = {{"MultipleLasers|GuidanceLines", true, true},
+              {"GuidanceLines", false, false},
+              {"MultipleLasers|Reflectors", true, false},
+              {"guidancelines", true, false},
+              {"", true, false}};
+  for (const auto& row : rows)
+  {
+    SCOPED_TRACE(row.features);
+    ScanFeatures features(QString::fromLatin1(row.features));
+    ASSERT_EQ(features.main->userPrefs()->isScanFeatureSupported(QStringLiteral("GuidanceLines")),
+              QString::fromLatin1(row.features).split('|').contains("GuidanceLines"));
+    scanner->userPrefs()->setUseGuidanceLines(row.isUse);
+    Window w;
+    fwtest::LogCapture capture(KxLog::Normal);
+    ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
+    EXPECT_TRUE(capture.contains(row.expected ? "useGuidanceLines = 1" : "useGuidanceLines = 0"));
+    scanner->closeScan();
+    kxqtest::flushEvents();
+  }
+  scanner->userPrefs()->setUseGuidanceLines(true);
 }
 } // namespace

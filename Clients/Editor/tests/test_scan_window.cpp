@@ -12,15 +12,23 @@
 #include "FWEMap/FWERobotWithTrailData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQmPruvRobotReadingsData.h"
+#include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQPopupMenu.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
+#include "KxQRobot/KxQConfigData.h"
+#include "KxVideoEx/KxC2dLightProcessor3d.h"
+#include "KxVideoEx/KxCameraCalibration.h"
+#include "KxVideoEx/KxCameraPosition.h"
+#include "base/KxFunctor.h"
+#include "config/KxConfig.h"
 #include "map/KxMapSimple.h"
 #include "zip/KxZ2dFile.h"
 
+#include "fwtesting/CeilingLightScene.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
@@ -43,7 +51,13 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <sstream>
+#include <thread>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -317,6 +331,41 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   QDir().rmdir(w->inMapFileName());
 }
 
+TEST_F(ScanWindowTest, ScanBoxesNameTheFileLiterally)
+{
+  // The boxes are rich text: a file name holding markup is shown as typed.
+  const struct
+  {
+    const char* content;
+    const char* words;
+  } cases[] = {{"not a scan log\n", "is not a valid scan file."},
+               {"LaserOdometryLog\nlocationTypes: robotGPS\nrobot: 0 0 0\n",
+                "The scan file "}};
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.content);
+    const QString path = QString::fromStdString(dir.write("<b>odd.2d", c.content));
+    FWEEditScanWindow* w = open(path, 0);
+    ASSERT_NE(w, nullptr);
+    w->openTimer()->stop();
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    kxqtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      format = box->textFormat();
+      box->reject();
+    });
+    EXPECT_FALSE(scanner->initScan(path, w));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.words))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("&lt;b&gt;odd.2d"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("<b>odd")));
+    EXPECT_EQ(format, Qt::RichText);
+    EXPECT_FALSE(scanner->isScanning());
+    w->close();
+    flushEvents();
+  }
+}
+
 TEST_F(ScanWindowTest, TrailPopupOffersRewindOrFastForwardNearTheTrailOnly)
 {
   FWEEditScanWindow* w = open(writeLog(QStringLiteral("popup.2d"), 20), 0);
@@ -466,3 +515,213 @@ TEST_F(ScanWindowTest, ReplayRewindsToADrawnScanWithTheRobotThereThenPlaysBackTo
   EXPECT_EQ(scanner->highestDrawnIndex(), 149);
 }
 } // namespace
+
+namespace fwe_scan_light_test
+{
+/// Six ceiling lights over a 6 m x 3 m loop.
+fwtesting::CeilingLightScene loopLights()
+{
+  fwtesting::CeilingLightScene scene;
+  scene.lights = {{1000, 600, 2900},  {3000, 500, 3100},  {5000, 600, 3000},
+                  {5000, 2400, 2800}, {3000, 2500, 3200}, {1000, 2400, 3000}};
+  return scene;
+}
+
+/// The log of a robot driving once round that loop (in a room with a
+/// block in its middle and pillars along the walls), with a header naming
+/// ceiling lights and, after every robot line, the readings of the lights
+/// in view from the robot's true pose.
+std::string lightLogText(const fwtesting::CeilingLightScene& scene)
+{
+  std::vector<scantest::Wall> walls;
+  scantest::addBox(walls, -1500, -1500, 7500, 4500);
+  scantest::addBox(walls, 1200, 1200, 4800, 1800);
+  const double pillars[][2] = {{2000, -1300}, {5200, -1300}, {7300, 1500},
+                               {4000, 4300},  {800, 4300},   {-1300, 2200}};
+  for (const auto& p : pillars)
+    scantest::addBox(walls, p[0] - 200, p[1] - 200, p[0] + 200, p[1] + 200);
+  const scantest::GenLog gen = scantest::makeLog(
+    walls,
+    scantest::pathThrough({{300, 0}, {6000, 0}, {6000, 3000}, {0, 3000}, {0, 0}, {300, 0}}, 300));
+  std::istringstream in(gen.text);
+  std::string out;
+  std::string line;
+  size_t pose = 0;
+  char number[64];
+  while (std::getline(in, line))
+  {
+    out += line + "\n";
+    if (line == "LaserOdometryLog")
+      out += "locationTypes: robotLight\n";
+    if (line.rfind("robot:", 0) != 0 || pose >= gen.truth.size())
+      continue;
+    const Pose& truth = gen.truth[pose++];
+    const fwtesting::ScenePose at{truth.x, truth.y, truth.th * 180 / M_PI};
+    const std::vector<fwtesting::ProjectedLight> seen = scene.visibleLights(at);
+    out += "lights1: " + std::to_string(seen.size());
+    for (const fwtesting::ProjectedLight& light : seen)
+    {
+      std::snprintf(number, sizeof(number), " %.3f %.3f", light.th, light.phi);
+      out += number;
+      for (int k = 0; k < 4; ++k)
+      {
+        std::snprintf(number, sizeof(number), " %.3f %.3f", light.boundTh[k], light.boundPhi[k]);
+        out += number;
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+/// A robot configuration holding the scene camera's calibration and
+/// mounting, as the scan configuration dialog would give it.
+struct LightCameraConfig
+{
+  explicit LightCameraConfig(const fwtesting::SceneCamera& camera)
+  {
+    calibration.reset(
+      new KxCameraCalibration("Skylume", "Skylume Camera Calibration", "", &source));
+    position.reset(new KxCameraPosition("Skylume", "Skylume Camera Position", "", &source));
+    calibration->setCenter(camera.centerX, camera.centerY);
+    calibration->setPolynomial(camera.order, camera.poly);
+    calibration->setAffine(camera.affineC, camera.affineD, camera.affineE);
+    position->setPosition(camera.offsetX, camera.offsetY, camera.offsetZ, camera.headingOffset,
+                          camera.tiltMagnitude, camera.tiltDirection);
+    data.reset(new KxQConfigData(0));
+    isReady = data->copyFromConfig(&source, true);
+  }
+  ~LightCameraConfig()
+  {
+    data.reset();
+    position.reset();
+    calibration.reset();
+  }
+  KxConfig source;
+  std::unique_ptr<KxCameraCalibration> calibration;
+  std::unique_ptr<KxCameraPosition> position;
+  std::unique_ptr<KxQConfigData> data;
+  bool isReady = false;
+};
+
+/// Occupies a task's thread until released.
+struct ThreadBlocker
+{
+  std::atomic<bool> isReleased{false};
+  void hold()
+  {
+    while (!isReleased)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  KxFunctorC<ThreadBlocker> functor{this, &ThreadBlocker::hold};
+};
+} // namespace fwe_scan_light_test
+
+class ScanLightWindowTest : public ScanWindowTest
+{
+protected:
+  void SetUp() override
+  {
+    ScanWindowTest::SetUp();
+    for (const char* key : {"/extraProcessingInProgressMsg", "/showPostProcessingComplete"})
+      KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
+    scene = fwe_scan_light_test::loopLights();
+    config.reset(new fwe_scan_light_test::LightCameraConfig(scene.camera));
+    ASSERT_TRUE(config->isReady);
+  }
+  void TearDown() override
+  {
+    blocker.isReleased = true;
+    ScanWindowTest::TearDown();
+    config.reset();
+  }
+  /// A scan window over a generated light scan, with its robot
+  /// configuration chosen, not started yet.
+  FWEEditScanWindow* openLightScan(const QString& name)
+  {
+    const QString log = QString::fromStdString(
+      dir.write(name.toStdString(), fwe_scan_light_test::lightLogText(scene)));
+    EXPECT_EQ(scanner->determineScanProcessingType(log), int(FWEMapScanner::LIGHT_PROCESSING));
+    FWEEditScanWindow* w = open(log, 0);
+    if (w == nullptr)
+      return nullptr;
+    w->openTimer()->stop();
+    w->setPostProcessingType(FWEMapScanner::LIGHT_PROCESSING);
+    w->setConfigData(config->data.get());
+    return w;
+  }
+  /// The Start button of the scan tools.
+  void start(FWEEditScanWindow* w)
+  {
+    auto* actions = qobject_cast<FWEActionsMapScan*>(main->actionSet(4));
+    ASSERT_NE(actions, nullptr);
+    main->activateEditWindow(w);
+    actions->handleEditWindowActivated(w);
+    actions->startAction()->trigger();
+  }
+  fwtesting::CeilingLightScene scene;
+  std::unique_ptr<fwe_scan_light_test::LightCameraConfig> config;
+  /// Outlives the windows, whose light processor may run on it.
+  fwe_scan_light_test::ThreadBlocker blocker;
+};
+
+TEST_F(ScanLightWindowTest, ALightScanIsPostProcessedIntoAPreviewWithItsLights)
+{
+  FWEEditScanWindow* w = openLightScan(QStringLiteral("lights.2d"));
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->extraProcessor(), nullptr) << "the configuration makes the light processor";
+  QSignalSpy processed(w, &FWEEditScanWindow::postProcessingComplete);
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  start(w);
+  ASSERT_TRUE(waitFor([&] { return processed.count() > 0; }, 240000));
+  EXPECT_EQ(processed.last().at(0).toInt(), int(FWEEditScanWindow::POST_PROCESSING_SUCCEEDED));
+  EXPECT_EQ(w->displayMode(), int(FWEEditScanWindow::PREVIEWING_MAP));
+  ASSERT_TRUE(waitFor([&] { return w->mapData() != nullptr && w->mapData()->isInitialized(); },
+                      30000));
+  QList<KxQCoordDataSubject*> lights;
+  w->mapData()->objects(QStringLiteral("Light"), &lights);
+  EXPECT_EQ(lights.size(), int(scene.lights.size())) << "one light object per ceiling light";
+  EXPECT_GT(w->mapData()->pointCount(""), 1000) << "with the registered map";
+  ASSERT_TRUE(waitFor([&] { return !scanner->isRequestInProgress(); }, 30000));
+  bool extraOk = false;
+  for (const QList<QVariant>& args : done)
+    if (args.at(0).toInt() == FWEMapScanner::POST_PROCESSING_REQUEST)
+      extraOk = args.at(1).toBool();
+  EXPECT_TRUE(extraOk);
+  w->grab().save(QDir::temp().filePath(QStringLiteral("fw_scan_window_lights.png")));
+}
+
+TEST_F(ScanLightWindowTest, ALightProcessorThatCannotStartEndsTheExtraStepAsFailed)
+{
+  FWEEditScanWindow* w = openLightScan(QStringLiteral("stuck.2d"));
+  ASSERT_NE(w, nullptr);
+  KxC2dLightProcessor3d* processor = w->extraProcessor();
+  ASSERT_NE(processor, nullptr);
+  // An earlier thread still holds the task: its own start cannot happen.
+  ASSERT_EQ(processor->KxThread::create(&blocker.functor, true, false), 0);
+  kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
+  QSignalSpy processed(w, &FWEEditScanWindow::postProcessingComplete);
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  start(w);
+  const bool ended = waitFor([&] { return processed.count() > 0; }, 240000);
+  blocker.isReleased = true;
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(processed.last().at(0).toInt(), int(FWEEditScanWindow::POST_PROCESSING_FAILED));
+  EXPECT_EQ(w->postProcessingStatus(), int(FWEEditScanWindow::POST_PROCESSING_FAILED));
+  ASSERT_TRUE(waitFor(
+    [&] {
+      for (const QList<QVariant>& args : done)
+        if (args.at(0).toInt() == FWEMapScanner::POST_PROCESSING_REQUEST)
+          return true;
+      return false;
+    },
+    30000));
+  for (const QList<QVariant>& args : done)
+  {
+    if (args.at(0).toInt() == FWEMapScanner::POST_PROCESSING_REQUEST)
+      EXPECT_FALSE(args.at(1).toBool());
+  }
+  EXPECT_FALSE(scanner->isRequestInProgress()) << "not left running for good";
+  ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }, 10000));
+  EXPECT_TRUE(answer.texts.join('\n').contains(QStringLiteral("unexpected error")));
+}

@@ -1033,13 +1033,19 @@ bool FWEEditScanWindow::updateKestrixConfig()
     return false;
   // The robot's values of the processor's parameters (same sections, same
   // names) go into the processor's own configuration through a file.
+  // Written here and now: the configuration data's own file writer runs on
+  // a thread of its own and may not have written the file when it is read.
   std::unique_ptr<QTemporaryFile> file(createTempFile(QStringLiteral("Robot_XXXXXX.txt")));
   if (!file)
     return false;
   file->close();
-  if (!myConfigDataPtr->saveToFile(file->fileName()))
-    return false;
   const QByteArray name = file->fileName().toUtf8();
+  {
+    KxConfig values(nullptr, false, false, false, true);
+    myConfigDataPtr->copyToConfig(&values, false);
+    if (!values.writeFile(name.constData()))
+      return false;
+  }
   myKestrixConfig->parseFile(name.constData(), true);
   myIsConfigChanged = false;
   return true;
@@ -1192,8 +1198,9 @@ void FWEEditScanWindow::startExtraProcessor()
     scanner->showStatusMessage(tr("Processing the extra information...."));
     scanner->setRequestInProgress(FWEMapScanner::POST_PROCESSING_REQUEST, true);
     myPostProcessingStatus = POST_PROCESSING_RUNNING;
-    myExtraProcessor->runAsync();
-    if (myExtraProcessor->getRunning() || myExtraProcessor->isThreadStarted())
+    // What runAsync does, with its outcome: a thread that did not start
+    // (an earlier one still holds the task) leaves nothing running.
+    if (myExtraProcessor->create(true, true) == 0)
       scanner->showStatusMessage(tr("Processing the extra information...."));
     else
     {
