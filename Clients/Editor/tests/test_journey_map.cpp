@@ -1,0 +1,361 @@
+// A user's day with a map file, end to end in the application's main
+// window: a generated map opened through File > Open shows fitted; the
+// wheel zooms, the middle button pans, the Map menu turns it; a goal is
+// selected and dragged, a forbidden line drawn with the Draw tool, Edit >
+// Undo and Redo; File > Save writes the map and its checksum file, which the
+// core reader and an MD5 of the bytes confirm. Then a scan package opens,
+// its map is saved and opened, and exported as a PNG picture and an SVG
+// drawing through File > Save As. The GUI thread's longest stall is
+// printed; a Qt warning or an assertion fails the journey.
+//
+// The map has 200,000 points; FW_JOURNEY_MAP_POINTS sets another count
+// (1000000 for the full size, slow in the sanitizer build).
+#include "journey_app_support.h"
+
+#include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEActionsDraw.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEEditScanWindow.h"
+#include "FWEMap/FWEEditZ2dWindow.h"
+#include "FWEMap/FWEMapScanner.h"
+#include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "KxQCore/KxQDoubleRect.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "map/KxMapObject.h"
+#include "map/KxMapSimple.h"
+#include "zip/KxZipFile.h"
+
+#include "fwtesting/MapData.h"
+#include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include "../../../scanengine/tests/ScanLogGen.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSettings>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace journeymap
+{
+/// The first "<key> x y" of a map's header.
+QPointF headerPoint(const std::string& text, const std::string& key)
+{
+  const size_t at = text.find("\n" + key + " ");
+  if (at == std::string::npos)
+    return QPointF();
+  std::istringstream in(text.substr(at + key.size() + 2, 64));
+  double x = 0;
+  double y = 0;
+  in >> x >> y;
+  return QPointF(x, y);
+}
+
+QString filterOf(const QString& format)
+{
+  return FWEFileFormats::getIt()->appendFilter(format, QString());
+}
+
+/// The stored goal of the core reader's map, or null.
+KxMapObject* storedObject(KxMapSimple* map, const char* name, const char* type)
+{
+  return map->findMapObject(name, type);
+}
+
+int storedCount(KxMapSimple* map, const char* type)
+{
+  return int(map->findMapObjectsOfType(type).size());
+}
+
+/// The file's checksum file holds the MD5 of its bytes, as a checksum tool
+/// prints it.
+bool checksumFileMatches(const QString& path)
+{
+  QByteArray stored = journeyapp::fileBytes(path + QStringLiteral(".md5"));
+  while (!stored.isEmpty() && (stored.endsWith('\0') || stored.endsWith('\n')))
+    stored.chop(1);
+  const QByteArray digest =
+    QCryptographicHash::hash(journeyapp::fileBytes(path), QCryptographicHash::Md5).toHex();
+  return !stored.isEmpty() && stored == digest;
+}
+
+int svgElements(const QString& path)
+{
+  QFile svg(path);
+  if (!svg.open(QIODevice::ReadOnly))
+    return -1;
+  QXmlStreamReader xml(&svg);
+  int count = 0;
+  while (!xml.atEnd())
+    if (xml.readNext() == QXmlStreamReader::StartElement)
+      ++count;
+  return xml.hasError() ? -1 : count;
+}
+} // namespace journeymap
+
+using namespace journeymap;
+
+TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsExported)
+{
+  journeyapp::WarningTrap trap;
+  kxqtest::resetEnv(QStringLiteral("JourneyMap"));
+  kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
+                                     QStringLiteral("Map Package|Scan Package"));
+  FWEEditMapWindow::registerKinds();
+  FWEEditScanWindow::registerKind();
+  FWEEditZ2dWindow::registerKind();
+  FWEMainWindow* main = FWEMainWindow::getIt();
+  main->userPrefs()->readState();
+  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  for (const char* key : {"/scanStartOther", "/scanBusy"})
+    KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
+  scanner->userPrefs()->setAutoStart(false);
+  scanner->userPrefs()->setAutoSave(false);
+  scanner->userPrefs()->setShowRegistrationComplete(false);
+  scanner->userPrefs()->setShowFileRename(false);
+  main->resize(1280, 900);
+  main->show();
+  flushEvents();
+
+  fwtest::TempDir dir("journey_map");
+  fwtest::MapRecipe recipe;
+  recipe.points = journeyapp::envNumber("FW_JOURNEY_MAP_POINTS", 200000);
+  recipe.lines = 2000;
+  recipe.objects = 60;
+  recipe.clientForm = true;
+  const std::string text = fwtest::generateMap(recipe);
+  const QString plant = QString::fromStdString(dir.write("plant.map", text));
+  const QPointF minPos = headerPoint(text, "MinPos:");
+  const QPointF maxPos = headerPoint(text, "MaxPos:");
+  ASSERT_LT(minPos.x(), maxPos.x());
+
+  kxqtest::StallMonitor stall;
+  stall.start();
+  QElapsedTimer clock;
+  clock.start();
+
+  // File > Open, the file typed into the dialog.
+  journeyapp::answerFileDialog(plant);
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
+  FWEEditMapWindow* window = nullptr;
+  ASSERT_TRUE(waitFor(
+    [&] {
+      window = journeyapp::windowOf<FWEEditMapWindow>(plant);
+      return journeyapp::isMapShown(window);
+    },
+    600000));
+  const qint64 openMs = clock.elapsed();
+  ASSERT_EQ(KxQMapData::READ_SUCCEEDED, window->mapData()->readState());
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    sub->showMaximized();
+  main->activateEditWindow(window);
+  flushEvents();
+  KxQMapViewWidget* view = window->mapViewWidget();
+  ASSERT_NE(nullptr, view);
+  ASSERT_GT(view->width(), 300);
+  EXPECT_EQ(recipe.points, window->mapData()->pointCount(""));
+
+  // Fitted: the whole map in view.
+  auto isFitted = [&] {
+    const KxQDoubleRect shown = view->visibleMapRect();
+    return shown.minX <= minPos.x() && shown.minY <= minPos.y() && shown.maxX >= maxPos.x() &&
+           shown.maxY >= maxPos.y();
+  };
+  ASSERT_TRUE(waitFor(isFitted, 30000));
+  journeyapp::keepShot(QStringLiteral("journey_map_opened"));
+
+  // The wheel zooms in where it points, the middle button drags the map,
+  // the Map menu turns it and turns it back.
+  const QPoint middle(view->width() / 2, view->height() / 2);
+  const double fittedZoom = view->zoom();
+  journeyapp::wheel(view, middle, 2);
+  EXPECT_GT(view->zoom(), fittedZoom * 1.1);
+  const QPointF before = view->screenPointToMap(QPointF(middle));
+  journeyapp::drag(view, middle, middle + QPoint(120, 0), Qt::MiddleButton);
+  const QPointF after = view->screenPointToMap(QPointF(middle));
+  EXPECT_NEAR(before.x() - after.x(), 120 / view->zoom(), 12 / view->zoom()) << "panned";
+  EXPECT_NEAR(before.y(), after.y(), 12 / view->zoom());
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Rotate Right")));
+  flushEvents();
+  EXPECT_NEAR(90, std::fabs(view->userRotation()), 0.01);
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Rotate Left")));
+  flushEvents();
+  EXPECT_NEAR(0, view->userRotation(), 0.01);
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Fit in Window")));
+  ASSERT_TRUE(waitFor(isFitted, 10000));
+
+  // A goal, zoomed to with the wheel, selected and dragged.
+  KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
+  ASSERT_NE(nullptr, goal);
+  const QPointF goalAt(goal->x(), goal->y());
+  for (int i = 0; i < 60 && view->zoom() < 0.08; ++i)
+    journeyapp::wheel(view, journeyapp::pixelOf(view, goalAt.x(), goalAt.y()), 1);
+  ASSERT_GE(view->zoom(), 0.04) << "the wheel zooms in far enough to pick a goal";
+  QPoint goalPixel = journeyapp::pixelOf(view, goalAt.x(), goalAt.y());
+  ASSERT_TRUE(view->rect().contains(goalPixel));
+  KxQMap* scene = view->map();
+  journeyapp::click(view, goalPixel);
+  ASSERT_EQ(1, scene->selectedSubjects().size());
+  EXPECT_EQ(QStringLiteral("Goal0"), scene->selectedSubjects().first()->tag());
+  FWEUndoStack* stack = window->undoStack();
+  const int stepsBeforeMove = stack->count();
+  journeyapp::drag(view, goalPixel, goalPixel + QPoint(80, 0));
+  EXPECT_EQ(stepsBeforeMove + 1, stack->count()) << "the drag is one step";
+  const QPointF movedTo(goal->x(), goal->y());
+  EXPECT_NEAR(goalAt.x() + 80 / view->zoom(), movedTo.x(), 4 / view->zoom());
+  EXPECT_NEAR(goalAt.y(), movedTo.y(), 4 / view->zoom());
+  EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')));
+
+  // A forbidden line drawn with the Draw tab's tool, beside the goal.
+  const QString lineType = QStringLiteral("ForbiddenLine");
+  const int lines = window->mapData()->objects(lineType, 0).size();
+  KxQAction* drawLine = window->drawActions()->drawAction(lineType);
+  ASSERT_NE(nullptr, drawLine);
+  drawLine->trigger();
+  const QPoint lineFrom = journeyapp::pixelOf(view, movedTo.x(), movedTo.y()) + QPoint(0, 60);
+  journeyapp::drag(view, lineFrom, lineFrom + QPoint(150, 20));
+  window->drawActions()->selectAction()->trigger();
+  flushEvents();
+  ASSERT_EQ(lines + 1, window->mapData()->objects(lineType, 0).size());
+  journeyapp::keepShot(QStringLiteral("journey_map_edited"));
+
+  // Edit > Undo takes the line away, Redo brings it back; the goal stays.
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  flushEvents();
+  EXPECT_EQ(lines, window->mapData()->objects(lineType, 0).size());
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Redo")));
+  flushEvents();
+  ASSERT_EQ(lines + 1, window->mapData()->objects(lineType, 0).size());
+  goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
+  ASSERT_NE(nullptr, goal);
+  EXPECT_NEAR(movedTo.x(), goal->x(), 1);
+
+  // File > Save: the map and its checksum file.
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")));
+  ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 600000));
+  flushEvents();
+  EXPECT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
+  stall.stop();
+  const qint64 editMs = clock.elapsed();
+  {
+    KxMapSimple stored;
+    ASSERT_TRUE(stored.readFile(plant.toUtf8().constData()));
+    EXPECT_EQ(recipe.points, stored.getNumPoints(""));
+    KxMapObject* storedGoal = storedObject(&stored, "Goal0", "Goal");
+    ASSERT_NE(nullptr, storedGoal);
+    EXPECT_NEAR(movedTo.x(), storedGoal->getPose().getX(), 1.0);
+    EXPECT_NEAR(movedTo.y(), storedGoal->getPose().getY(), 1.0);
+    EXPECT_EQ(lines + 1, storedCount(&stored, "ForbiddenLine"));
+    unsigned char digest[16] = {};
+    ASSERT_TRUE(stored.calculateChecksum(digest, sizeof(digest)));
+    EXPECT_EQ(fwtest::md5OfBytes(journeyapp::fileBytes(plant).toStdString()),
+              fwtest::hexDigest(digest));
+  }
+  EXPECT_TRUE(checksumFileMatches(plant));
+  std::printf("journey 1 (%d points): opened in %lld ms, edited and saved after %lld ms; "
+              "longest GUI stall %.1f ms, %d stalls over %d ms\n",
+              recipe.points, static_cast<long long>(openMs), static_cast<long long>(editMs),
+              stall.longestGapMs(), stall.stallCount(), int(kxqtest::StallMonitor::STALL_MSEC));
+  std::fflush(stdout);
+
+  // A scan package: it opens showing its map, File > Save As keeps the map,
+  // which opens in a map window and exports as a picture and a drawing.
+  fwtest::MapRecipe small;
+  small.points = 3000;
+  small.lines = 40;
+  small.objects = 8;
+  const std::string scanText = scantest::corridorLoop(20).text;
+  dir.write("CorrectedScan.c2d", scanText);
+  dir.write("OriginalMap.map", fwtest::generateMap(small));
+  const QString package = QString::fromStdString(dir.file("survey.z2d"));
+  {
+    KxZipFile zip(package.toUtf8().constData());
+    ASSERT_TRUE(zip.open(0));
+    for (const char* member : {"CorrectedScan.c2d", "OriginalMap.map"})
+      ASSERT_TRUE(zip.addFile(member, false, dir.file(member).c_str(), nullptr, 0));
+    zip.close();
+  }
+  journeyapp::answerFileDialog(package);
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
+  FWEEditZ2dWindow* survey = nullptr;
+  ASSERT_TRUE(waitFor(
+    [&] {
+      survey = journeyapp::windowOf<FWEEditZ2dWindow>(package);
+      return survey != nullptr && survey->mapView() != nullptr &&
+             survey->mapView()->map() != nullptr &&
+             survey->mapView()->map()->mapData() != nullptr &&
+             survey->mapView()->map()->mapData()->numPoints() > 0;
+    },
+    60000));
+  main->activateEditWindow(survey);
+  flushEvents();
+  journeyapp::keepShot(QStringLiteral("journey_map_scan_package"));
+  const QString surveyMap = QString::fromStdString(dir.file("survey.map"));
+  journeyapp::answerFileDialog(surveyMap, filterOf(FWEFileFormats::MAP_FORMAT));
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
+  ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(surveyMap); }, 60000));
+  {
+    KxMapSimple copy;
+    ASSERT_TRUE(copy.readFile(surveyMap.toUtf8().constData()));
+    EXPECT_EQ(small.points, copy.getNumPoints(""));
+  }
+  journeyapp::answerFileDialog(surveyMap);
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
+  FWEEditMapWindow* surveyWindow = nullptr;
+  ASSERT_TRUE(waitFor(
+    [&] {
+      surveyWindow = journeyapp::windowOf<FWEEditMapWindow>(surveyMap);
+      return journeyapp::isMapShown(surveyWindow);
+    },
+    60000));
+  main->activateEditWindow(surveyWindow);
+  flushEvents();
+  const QString picture = QString::fromStdString(dir.file("survey.png"));
+  journeyapp::answerFileDialog(picture, filterOf(FWEFileFormats::PNG_FORMAT));
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
+  ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(picture); }, 60000));
+  const QImage image = QImageReader(picture).read();
+  EXPECT_FALSE(image.isNull());
+  EXPECT_GT(image.width(), 10);
+  const QString drawing = QString::fromStdString(dir.file("survey.svg"));
+  journeyapp::answerFileDialog(drawing, filterOf(FWEFileFormats::SVG_FORMAT));
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
+  ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(drawing); }, 60000));
+  EXPECT_GT(svgElements(drawing), 10);
+  EXPECT_EQ(surveyMap, surveyWindow->filePathName()) << "an export leaves the window's file";
+  journeyapp::keepShot(QStringLiteral("journey_map"));
+
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  scanner->closeScan();
+  for (FWEEditWindow* open : journeyapp::openEditWindows())
+  {
+    if (auto* z = qobject_cast<FWEEditZ2dWindow*>(open))
+      z->setPackageModified(false);
+    open->undoStack()->setClean();
+    open->close();
+  }
+  waitFor([] { return journeyapp::openEditWindows().isEmpty(); });
+  flushEvents();
+}
