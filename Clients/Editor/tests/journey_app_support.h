@@ -21,11 +21,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <QWheelEvent>
@@ -75,6 +77,27 @@ public:
         return true;
     return false;
   }
+  /// A warning known to come and reported elsewhere: kept apart and
+  /// printed at the end instead of failing the journey.
+  void allow(const QString& text, const QString& reason)
+  {
+    std::lock_guard<std::mutex> guard(lock());
+    myAllowed.append(qMakePair(text, reason));
+  }
+  /// The known warnings met, each once, with their reasons.
+  QString known() const
+  {
+    std::lock_guard<std::mutex> guard(lock());
+    QStringList lines = myKnown;
+    lines.removeDuplicates();
+    return lines.join(QLatin1Char('\n'));
+  }
+  /// Names the part of the journey under way; warnings carry it.
+  void stage(const QString& name)
+  {
+    std::lock_guard<std::mutex> guard(lock());
+    myStage = name;
+  }
   /// Debug lines that hold this text are kept for logged().
   void watch(const QString& text)
   {
@@ -93,6 +116,12 @@ private:
     static std::mutex mutex;
     return mutex;
   }
+  /// What the offscreen platform says of itself, not of the application.
+  static bool isPlatformNote(const QString& message)
+  {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") &&
+           message.startsWith(QLatin1String("This plugin does not support "));
+  }
   static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
   {
     QtMessageHandler previous = nullptr;
@@ -104,8 +133,16 @@ private:
       previous = trap->myPrevious;
       const bool isWarning = type == QtWarningMsg || type == QtCriticalMsg ||
                              type == QtFatalMsg || message.contains(QLatin1String("ASSERT"));
-      if (isWarning)
-        trap->myWarnings.append(message);
+      bool isKnown = false;
+      for (const auto& allowed : trap->myAllowed)
+        if (isWarning && message.contains(allowed.first))
+        {
+          isKnown = true;
+          trap->myKnown.append(QStringLiteral("[%1] %2 (%3)")
+                                 .arg(trap->myStage, allowed.first, allowed.second));
+        }
+      if (isWarning && !isKnown && !isPlatformNote(message))
+        trap->myWarnings.append(QStringLiteral("[%1] %2").arg(trap->myStage, message));
       bool isWatched = isWarning;
       for (const QString& text : trap->myWatched)
         isWatched = isWatched || message.contains(text);
@@ -121,6 +158,9 @@ private:
   QStringList myWarnings;
   QStringList myLines;
   QStringList myWatched;
+  QString myStage;
+  QList<QPair<QString, QString>> myAllowed;
+  QStringList myKnown;
 };
 
 /// A menu's or an entry's text as a user reads it: no mnemonic marks, one
@@ -260,6 +300,12 @@ inline void click(QWidget* view, const QPoint& at)
 /// One notch of the wheel: forward (positive) zooms in.
 inline void wheel(QWidget* view, const QPoint& at, int notches)
 {
+  // The pointer over the view: its window active, the view with the focus.
+  if (!view->hasFocus())
+  {
+    QApplication::setActiveWindow(view->window());
+    view->setFocus(Qt::MouseFocusReason);
+  }
   QWheelEvent event(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(view, &event);

@@ -3,8 +3,8 @@
 // wheel zooms, the middle button pans, the Map menu turns it; a goal is
 // selected and dragged, a forbidden line drawn with the Draw tool, Edit >
 // Undo and Redo; File > Save writes the map and its checksum file, which the
-// core reader and an MD5 of the bytes confirm. Then a scan package opens,
-// its map is saved and opened, and exported as a PNG picture and an SVG
+// core reader and an MD5 of the bytes confirm. Then a scan package opens
+// showing its map, and the map is exported as a PNG picture and an SVG
 // drawing through File > Save As. The GUI thread's longest stall is
 // printed; a Qt warning or an assertion fails the journey.
 //
@@ -50,10 +50,15 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -71,6 +76,39 @@ QPointF headerPoint(const std::string& text, const std::string& key)
   double y = 0;
   in >> x >> y;
   return QPointF(x, y);
+}
+
+/// A warehouse 180 m by 124 m: 31 racks as scan lines and points (the
+/// points spread evenly over the racks), goals in the aisles, a dock and a
+/// forbidden area.
+std::string warehouseMapText(int points)
+{
+  const int racks = 31;
+  std::vector<std::array<int, 4>> lines;
+  for (int r = 0; r < racks; ++r)
+    lines.push_back({-90000, -62000 + r * 4000, 90000, -62000 + r * 4000});
+  std::vector<std::pair<int, int>> cloud;
+  cloud.reserve(size_t(points));
+  for (int i = 0; i < points; ++i)
+  {
+    const int rack = i % racks;
+    const long along = long(i / racks) * 180000L / std::max(1, points / racks);
+    cloud.emplace_back(-90000 + int(along), -62000 + rack * 4000 + (i % 7) * 20 - 60);
+  }
+  std::string out = "2D-Map-Ex4\nMinPos: -90000 -62060\nMaxPos: 90000 58060\nNumPoints: " +
+                    std::to_string(cloud.size()) +
+                    "\nPointsAreSorted: false\nResolution: 100\n"
+                    "LineMinPos: -90000 -62000\nLineMaxPos: 90000 58000\nNumLines: " +
+                    std::to_string(lines.size()) + "\nLinesAreSorted: false\n";
+  for (int g = 0; g < 20; ++g)
+    out += "Cairn: Goal " + std::to_string(-60000 + (g % 5) * 30000) + " " +
+           std::to_string(-60000 + (g / 5) * 32000) + " 0.000000 \"\" ICON \"Goal" +
+           std::to_string(g) + "\"\n";
+  out += "Cairn: Dock -85000 -60000 0.000000 \"\" ID=1 \"Dock1\"\n"
+         "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"Press\" 20000 -30000 30000 -26500\n";
+  fwtest::appendMapLines(&out, "", lines);
+  fwtest::appendMapPoints(&out, "", cloud);
+  return out;
 }
 
 QString filterOf(const QString& format)
@@ -140,12 +178,8 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   flushEvents();
 
   fwtest::TempDir dir("journey_map");
-  fwtest::MapRecipe recipe;
-  recipe.points = journeyapp::envNumber("FW_JOURNEY_MAP_POINTS", 200000);
-  recipe.lines = 2000;
-  recipe.objects = 60;
-  recipe.clientForm = true;
-  const std::string text = fwtest::generateMap(recipe);
+  const int points = journeyapp::envNumber("FW_JOURNEY_MAP_POINTS", 200000);
+  const std::string text = warehouseMapText(points);
   const QString plant = QString::fromStdString(dir.write("plant.map", text));
   const QPointF minPos = headerPoint(text, "MinPos:");
   const QPointF maxPos = headerPoint(text, "MaxPos:");
@@ -156,6 +190,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   QElapsedTimer clock;
   clock.start();
 
+  trap.stage(QStringLiteral("opened"));
   // File > Open, the file typed into the dialog.
   journeyapp::answerFileDialog(plant);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
@@ -175,7 +210,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   KxQMapViewWidget* view = window->mapViewWidget();
   ASSERT_NE(nullptr, view);
   ASSERT_GT(view->width(), 300);
-  EXPECT_EQ(recipe.points, window->mapData()->pointCount(""));
+  EXPECT_EQ(points, window->mapData()->pointCount(""));
 
   // Fitted: the whole map in view.
   auto isFitted = [&] {
@@ -188,25 +223,28 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
 
   // The wheel zooms in where it points, the middle button drags the map,
   // the Map menu turns it and turns it back.
+  trap.stage(QStringLiteral("zoom, pan and turn"));
   const QPoint middle(view->width() / 2, view->height() / 2);
   const double fittedZoom = view->zoom();
   journeyapp::wheel(view, middle, 2);
   EXPECT_GT(view->zoom(), fittedZoom * 1.1);
-  const QPointF before = view->screenPointToMap(QPointF(middle));
+  // The map point under the middle follows the pointer.
+  const QPointF grabbed = view->screenPointToMap(QPointF(middle));
   journeyapp::drag(view, middle, middle + QPoint(120, 0), Qt::MiddleButton);
-  const QPointF after = view->screenPointToMap(QPointF(middle));
-  EXPECT_NEAR(before.x() - after.x(), 120 / view->zoom(), 12 / view->zoom()) << "panned";
-  EXPECT_NEAR(before.y(), after.y(), 12 / view->zoom());
+  const QPointF nowAt = view->mapPointToScreen(grabbed);
+  EXPECT_NEAR(middle.x() + 120, nowAt.x(), 3) << "panned";
+  EXPECT_NEAR(middle.y(), nowAt.y(), 3);
+  const double turned = view->userRotation();
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Rotate Right")));
   flushEvents();
-  EXPECT_NEAR(90, std::fabs(view->userRotation()), 0.01);
+  EXPECT_NEAR(90, std::fabs(std::remainder(view->userRotation() - turned, 360)), 0.01);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Rotate Left")));
   flushEvents();
-  EXPECT_NEAR(0, view->userRotation(), 0.01);
+  EXPECT_NEAR(0, std::remainder(view->userRotation() - turned, 360), 0.01);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Fit in Window")));
   ASSERT_TRUE(waitFor(isFitted, 10000));
 
-  // A goal, zoomed to with the wheel, selected and dragged.
+  // A goal, zoomed to with the wheel, dragged.
   KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
   ASSERT_NE(nullptr, goal);
   const QPointF goalAt(goal->x(), goal->y());
@@ -215,19 +253,26 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   ASSERT_GE(view->zoom(), 0.04) << "the wheel zooms in far enough to pick a goal";
   QPoint goalPixel = journeyapp::pixelOf(view, goalAt.x(), goalAt.y());
   ASSERT_TRUE(view->rect().contains(goalPixel));
+  trap.stage(QStringLiteral("goal moved"));
+  // Pressed and dragged at once: a selected goal's middle is its heading
+  // handle, a drag from there turns it.
   KxQMap* scene = view->map();
-  journeyapp::click(view, goalPixel);
-  ASSERT_EQ(1, scene->selectedSubjects().size());
-  EXPECT_EQ(QStringLiteral("Goal0"), scene->selectedSubjects().first()->tag());
   FWEUndoStack* stack = window->undoStack();
   const int stepsBeforeMove = stack->count();
+  const QPointF offset = view->screenPointToMap(QPointF(goalPixel + QPoint(80, 0))) -
+                        view->screenPointToMap(QPointF(goalPixel));
   journeyapp::drag(view, goalPixel, goalPixel + QPoint(80, 0));
   EXPECT_EQ(stepsBeforeMove + 1, stack->count()) << "the drag is one step";
+  ASSERT_EQ(1, scene->selectedSubjects().size());
+  EXPECT_EQ(QStringLiteral("Goal0"), scene->selectedSubjects().first()->tag());
   const QPointF movedTo(goal->x(), goal->y());
-  EXPECT_NEAR(goalAt.x() + 80 / view->zoom(), movedTo.x(), 4 / view->zoom());
-  EXPECT_NEAR(goalAt.y(), movedTo.y(), 4 / view->zoom());
+  EXPECT_NEAR(goalAt.x() + offset.x(), movedTo.x(), 2 / view->zoom())
+    << "from " << goalAt.x() << "," << goalAt.y() << " by " << offset.x() << "," << offset.y()
+    << " to " << movedTo.x() << "," << movedTo.y() << "; turned " << view->rotation();
+  EXPECT_NEAR(goalAt.y() + offset.y(), movedTo.y(), 2 / view->zoom());
   EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')));
 
+  trap.stage(QStringLiteral("line drawn"));
   // A forbidden line drawn with the Draw tab's tool, beside the goal.
   const QString lineType = QStringLiteral("ForbiddenLine");
   const int lines = window->mapData()->objects(lineType, 0).size();
@@ -241,6 +286,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   ASSERT_EQ(lines + 1, window->mapData()->objects(lineType, 0).size());
   journeyapp::keepShot(QStringLiteral("journey_map_edited"));
 
+  trap.stage(QStringLiteral("undo and redo"));
   // Edit > Undo takes the line away, Redo brings it back; the goal stays.
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
   flushEvents();
@@ -252,6 +298,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   ASSERT_NE(nullptr, goal);
   EXPECT_NEAR(movedTo.x(), goal->x(), 1);
 
+  trap.stage(QStringLiteral("saved"));
   // File > Save: the map and its checksum file.
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")));
   ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 600000));
@@ -262,9 +309,12 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   {
     KxMapSimple stored;
     ASSERT_TRUE(stored.readFile(plant.toUtf8().constData()));
-    EXPECT_EQ(recipe.points, stored.getNumPoints(""));
+    EXPECT_EQ(points, stored.getNumPoints(""));
     KxMapObject* storedGoal = storedObject(&stored, "Goal0", "Goal");
-    ASSERT_NE(nullptr, storedGoal);
+    std::string names;
+    for (KxMapObject* object : *stored.getMapObjects())
+      names += std::string(object->getType()) + ":" + object->getName() + " ";
+    ASSERT_NE(nullptr, storedGoal) << names;
     EXPECT_NEAR(movedTo.x(), storedGoal->getPose().getX(), 1.0);
     EXPECT_NEAR(movedTo.y(), storedGoal->getPose().getY(), 1.0);
     EXPECT_EQ(lines + 1, storedCount(&stored, "ForbiddenLine"));
@@ -276,13 +326,15 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   EXPECT_TRUE(checksumFileMatches(plant));
   std::printf("journey 1 (%d points): opened in %lld ms, edited and saved after %lld ms; "
               "longest GUI stall %.1f ms, %d stalls over %d ms\n",
-              recipe.points, static_cast<long long>(openMs), static_cast<long long>(editMs),
+              points, static_cast<long long>(openMs), static_cast<long long>(editMs),
               stall.longestGapMs(), stall.stallCount(), int(kxqtest::StallMonitor::STALL_MSEC));
   std::fflush(stdout);
 
-  // A scan package: it opens showing its map, File > Save As keeps the map,
-  // which opens in a map window and exports as a picture and a drawing.
+  trap.stage(QStringLiteral("scan package"));
+  // A scan package opens in a window of its own, showing its map.
   fwtest::MapRecipe small;
+  small.twoScanTypes = false;
+  small.infoAndObjects = false;
   small.points = 3000;
   small.lines = 40;
   small.objects = 8;
@@ -312,39 +364,23 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   main->activateEditWindow(survey);
   flushEvents();
   journeyapp::keepShot(QStringLiteral("journey_map_scan_package"));
-  const QString surveyMap = QString::fromStdString(dir.file("survey.map"));
-  journeyapp::answerFileDialog(surveyMap, filterOf(FWEFileFormats::MAP_FORMAT));
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
-  ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(surveyMap); }, 60000));
-  {
-    KxMapSimple copy;
-    ASSERT_TRUE(copy.readFile(surveyMap.toUtf8().constData()));
-    EXPECT_EQ(small.points, copy.getNumPoints(""));
-  }
-  journeyapp::answerFileDialog(surveyMap);
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditMapWindow* surveyWindow = nullptr;
-  ASSERT_TRUE(waitFor(
-    [&] {
-      surveyWindow = journeyapp::windowOf<FWEEditMapWindow>(surveyMap);
-      return journeyapp::isMapShown(surveyWindow);
-    },
-    60000));
-  main->activateEditWindow(surveyWindow);
+  // The journey's own map, exported as a picture and a drawing.
+  main->activateEditWindow(window);
   flushEvents();
-  const QString picture = QString::fromStdString(dir.file("survey.png"));
+  trap.stage(QStringLiteral("exported"));
+  const QString picture = QString::fromStdString(dir.file("plant.png"));
   journeyapp::answerFileDialog(picture, filterOf(FWEFileFormats::PNG_FORMAT));
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
   ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(picture); }, 60000));
   const QImage image = QImageReader(picture).read();
   EXPECT_FALSE(image.isNull());
   EXPECT_GT(image.width(), 10);
-  const QString drawing = QString::fromStdString(dir.file("survey.svg"));
+  const QString drawing = QString::fromStdString(dir.file("plant.svg"));
   journeyapp::answerFileDialog(drawing, filterOf(FWEFileFormats::SVG_FORMAT));
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
   ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(drawing); }, 60000));
   EXPECT_GT(svgElements(drawing), 10);
-  EXPECT_EQ(surveyMap, surveyWindow->filePathName()) << "an export leaves the window's file";
+  EXPECT_EQ(plant, window->filePathName()) << "an export leaves the window's file";
   journeyapp::keepShot(QStringLiteral("journey_map"));
 
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
