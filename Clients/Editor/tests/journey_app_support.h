@@ -149,8 +149,9 @@ private:
       if (isWatched)
         trap->myLines.append(message);
     }
-    // Warnings still reach the test's output.
-    if (previous != nullptr && type != QtDebugMsg && type != QtInfoMsg)
+    // Warnings still reach the test's output (FW_JOURNEY_DEBUG: all).
+    static const bool isAll = qEnvironmentVariableIsSet("FW_JOURNEY_DEBUG");
+    if (previous != nullptr && (isAll || (type != QtDebugMsg && type != QtInfoMsg)))
       previous(type, context, message);
   }
 

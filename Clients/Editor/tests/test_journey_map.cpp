@@ -30,6 +30,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "map/KxMapObject.h"
 #include "map/KxMapSimple.h"
 #include "zip/KxZipFile.h"
@@ -46,6 +47,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -76,39 +78,6 @@ QPointF headerPoint(const std::string& text, const std::string& key)
   double y = 0;
   in >> x >> y;
   return QPointF(x, y);
-}
-
-/// A warehouse 180 m by 124 m: 31 racks as scan lines and points (the
-/// points spread evenly over the racks), goals in the aisles, a dock and a
-/// forbidden area.
-std::string warehouseMapText(int points)
-{
-  const int racks = 31;
-  std::vector<std::array<int, 4>> lines;
-  for (int r = 0; r < racks; ++r)
-    lines.push_back({-90000, -62000 + r * 4000, 90000, -62000 + r * 4000});
-  std::vector<std::pair<int, int>> cloud;
-  cloud.reserve(size_t(points));
-  for (int i = 0; i < points; ++i)
-  {
-    const int rack = i % racks;
-    const long along = long(i / racks) * 180000L / std::max(1, points / racks);
-    cloud.emplace_back(-90000 + int(along), -62000 + rack * 4000 + (i % 7) * 20 - 60);
-  }
-  std::string out = "2D-Map-Ex4\nMinPos: -90000 -62060\nMaxPos: 90000 58060\nNumPoints: " +
-                    std::to_string(cloud.size()) +
-                    "\nPointsAreSorted: false\nResolution: 100\n"
-                    "LineMinPos: -90000 -62000\nLineMaxPos: 90000 58000\nNumLines: " +
-                    std::to_string(lines.size()) + "\nLinesAreSorted: false\n";
-  for (int g = 0; g < 20; ++g)
-    out += "Cairn: Goal " + std::to_string(-60000 + (g % 5) * 30000) + " " +
-           std::to_string(-60000 + (g / 5) * 32000) + " 0.000000 \"\" ICON \"Goal" +
-           std::to_string(g) + "\"\n";
-  out += "Cairn: Dock -85000 -60000 0.000000 \"\" ID=1 \"Dock1\"\n"
-         "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"Press\" 20000 -30000 30000 -26500\n";
-  fwtest::appendMapLines(&out, "", lines);
-  fwtest::appendMapPoints(&out, "", cloud);
-  return out;
 }
 
 QString filterOf(const QString& format)
@@ -158,6 +127,11 @@ using namespace journeymap;
 TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsExported)
 {
   journeyapp::WarningTrap trap;
+  // The generated map's scan record carries no times; the reader says so.
+  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams() scan file last modified not found"),
+             QStringLiteral("the generated map's scan record has no file time"));
+  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams() process timestamp not found"),
+             QStringLiteral("the generated map's scan record has no processing time"));
   kxqtest::resetEnv(QStringLiteral("JourneyMap"));
   kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
                                      QStringLiteral("Map Package|Scan Package"));
@@ -179,7 +153,14 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
 
   fwtest::TempDir dir("journey_map");
   const int points = journeyapp::envNumber("FW_JOURNEY_MAP_POINTS", 200000);
-  const std::string text = warehouseMapText(points);
+  fwtest::MapRecipe recipe;
+  recipe.points = points;
+  recipe.twoScanTypes = false;
+  recipe.lines = 300;
+  recipe.objects = 60;
+  recipe.clientForm = true;
+  recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
+  const std::string text = fwtest::generateMap(recipe);
   const QString plant = QString::fromStdString(dir.write("plant.map", text));
   const QPointF minPos = headerPoint(text, "MinPos:");
   const QPointF maxPos = headerPoint(text, "MaxPos:");
@@ -278,12 +259,30 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   const int lines = window->mapData()->objects(lineType, 0).size();
   KxQAction* drawLine = window->drawActions()->drawAction(lineType);
   ASSERT_NE(nullptr, drawLine);
+  // Space lets the goal go, as a user does before drawing beside it.
+  {
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(view, &space);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(view, &up);
+    flushEvents();
+  }
+  EXPECT_EQ(0, scene->selectedSubjects().size());
+  ASSERT_TRUE(drawLine->isEnabled());
   drawLine->trigger();
-  const QPoint lineFrom = journeyapp::pixelOf(view, movedTo.x(), movedTo.y()) + QPoint(0, 60);
+  ASSERT_TRUE(drawLine->isChecked());
+  // Snapping off (the Draw tab's snap button): the racks' scan lines lie
+  // near every point of the aisle.
+  KxQAction* snap = window->drawActions()->snapAction();
+  if (snap != nullptr && snap->isChecked() && !qEnvironmentVariableIsSet("FW_JOURNEY_SNAP"))
+    snap->trigger();
+  const QPoint lineFrom = journeyapp::pixelOf(view, movedTo.x(), movedTo.y()) + QPoint(40, 100);
   journeyapp::drag(view, lineFrom, lineFrom + QPoint(150, 20));
   window->drawActions()->selectAction()->trigger();
   flushEvents();
-  ASSERT_EQ(lines + 1, window->mapData()->objects(lineType, 0).size());
+  ASSERT_EQ(lines + 1, window->mapData()->objects(lineType, 0).size())
+    << "steps " << stack->count() << " after " << stepsBeforeMove + 1 << "; "
+    << trap.warnings().toStdString();
   journeyapp::keepShot(QStringLiteral("journey_map_edited"));
 
   trap.stage(QStringLiteral("undo and redo"));
@@ -384,6 +383,8 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   journeyapp::keepShot(QStringLiteral("journey_map"));
 
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  if (!trap.known().isEmpty())
+    std::printf("journey 1, known warnings:\n%s\n", qPrintable(trap.known()));
   scanner->closeScan();
   for (FWEEditWindow* open : journeyapp::openEditWindows())
   {
