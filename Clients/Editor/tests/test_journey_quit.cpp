@@ -248,6 +248,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   if (auto* sub = qobject_cast<QMdiSubWindow*>(robotMaps[0]->parentWidget()))
     sub->showMaximized();
   flushEvents();
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Fit in Window")));
   journeyapp::keepShot(QStringLiteral("journey_quit_robots"));
 
   // Three more robots connected without a window.
