@@ -8,8 +8,7 @@
 // drawing through File > Save As. The GUI thread's longest stall is
 // printed; a Qt warning or an assertion fails the journey.
 //
-// The map has 200,000 points; FW_JOURNEY_MAP_POINTS sets another count
-// (1000000 for the full size, slow in the sanitizer build).
+// The map has 1,000,000 points; FW_JOURNEY_MAP_POINTS sets another count.
 #include "journey_app_support.h"
 
 #include "FWECommand/FWEUndoStack.h"
@@ -152,7 +151,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   flushEvents();
 
   fwtest::TempDir dir("journey_map");
-  const int points = journeyapp::envNumber("FW_JOURNEY_MAP_POINTS", 200000);
+  const int points = journeyapp::envNumber("FW_JOURNEY_MAP_POINTS", 1000000);
   fwtest::MapRecipe recipe;
   recipe.points = points;
   recipe.twoScanTypes = false;
