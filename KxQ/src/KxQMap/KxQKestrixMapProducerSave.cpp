@@ -322,7 +322,8 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   std::list<std::string> typeList;
   for (const QString& type : newTypes)
   {
-    if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "!KxQ::isStringEmpty(newType)", UNIT))
+    // The default scan type has no name; it is no type of its own.
+    if (type.isEmpty())
       continue;
     if (!changed && core != coreTypes.end())
     {

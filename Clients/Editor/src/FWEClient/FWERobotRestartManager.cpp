@@ -209,7 +209,8 @@ bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString& serv
 
 bool FWERobotRestartManager::isRobotRestarting(int robotId)
 {
-  if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
+  // No robot (a window or dialog without one) is never restarting.
+  if (robotId == KxQ::NULL_ROBOT_ID)
     return false;
   QMutexLocker locker(&myMutex);
   if (myRestartingRobotIdToDataMap.count(robotId) != 0)
