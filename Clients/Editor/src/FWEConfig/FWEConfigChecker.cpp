@@ -496,7 +496,7 @@ void FWEConfigChecker::handleAboutToShutdown(int robotId)
 {
   if (!KXQ_ASSERT_TEXT(myRobotId == robotId, "myRobotId == robotId", UNIT))
     return;
-  qWarning("FWEConfigChecker::handleAboutToShutdown() robot %i", robotId);
+  qDebug("FWEConfigChecker::handleAboutToShutdown() robot %i", robotId);
   handleConnectionChanged(false);
 }
 
