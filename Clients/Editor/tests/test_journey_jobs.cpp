@@ -20,6 +20,7 @@
 #include "map/KxMapSimple.h"
 #include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJob.h"
 #include "KxQRobot/KxQQueueDataJobSegment.h"
@@ -179,8 +180,10 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
   ASSERT_NE(0, port);
   const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
 
-  // Connect with the queue window (the Fleet button) chosen.
+  // Connect with the queue window (the Fleet button) chosen; the notice
+  // about what the window offers for one robot was turned off before.
   journey::chooseWindows(true, false, false);
+  KxQOptionalMessageBox::setShowMessage(QStringLiteral("/fleetWindowNoQM"), false);
   const int robotId =
     journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
@@ -198,25 +201,28 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
 
   // Two jobs through the add-job dialog: a goal each, an id each.
   ASSERT_TRUE(waitFor([&] { return jobs->addButton()->isEnabled(); }));
+  // The dialog is modal: the user works in it while it is up.
+  bool isQueued = false;
+  kxqtest::whenModal<FWEPaneJobsAddDialog>([&](FWEPaneJobsAddDialog* add) {
+    add->doNotCloseCheckBox()->setChecked(true);
+    auto queueJob = [&](const QString& goal, const QString& id) {
+      QComboBox combo;
+      combo.addItem(goal);
+      // As the goal cell's editor commits the goal chosen.
+      add->goalDelegate()->setModelData(&combo, add->jobModel(),
+                                        add->jobModel()->index(0, KxQQueueData::GOAL_NAME_COLUMN));
+      add->jobIdEdit()->setText(id);
+      if (add->submitButton()->isEnabled())
+        add->submitButton()->click();
+    };
+    queueJob(QStringLiteral("Shelf"), QStringLiteral("J1"));
+    queueJob(QStringLiteral("Packing"), QStringLiteral("J2"));
+    isQueued = waitFor([&] { return heldQueue(fixture).size() == 2; }, 30000);
+    add->reject();
+  });
   jobs->addButton()->click();
-  FWEPaneJobsAddDialog* add = jobs->addDialog();
-  ASSERT_NE(nullptr, add);
-  ASSERT_TRUE(waitFor([&] { return add->isVisible(); }));
-  add->doNotCloseCheckBox()->setChecked(true);
-  auto queueJob = [&](const QString& goal, const QString& id) {
-    QComboBox combo;
-    combo.addItem(goal);
-    // As the goal cell's editor commits the goal chosen.
-    add->goalDelegate()->setModelData(&combo, add->jobModel(),
-                                      add->jobModel()->index(0, KxQQueueData::GOAL_NAME_COLUMN));
-    add->jobIdEdit()->setText(id);
-    ASSERT_TRUE(add->submitButton()->isEnabled());
-    add->submitButton()->click();
-  };
-  queueJob(QStringLiteral("Shelf"), QStringLiteral("J1"));
-  queueJob(QStringLiteral("Packing"), QStringLiteral("J2"));
-  ASSERT_TRUE(waitFor([&] { return heldQueue(fixture).size() == 2; }, 30000));
-  add->close();
+  ASSERT_TRUE(isQueued);
+  ASSERT_EQ(2u, heldQueue(fixture).size());
   const std::string s1 = segmentOf(fixture, "J1");
   const std::string s2 = segmentOf(fixture, "J2");
   ASSERT_FALSE(s1.empty());
