@@ -165,7 +165,7 @@ int runRobot(const std::string& root, const std::string& user, const std::string
   server.login().user = user;
   server.login().password = password;
   fwtest::SimulatedRobot robot(server);
-  robot.offer(reportsAnd({"stop", "dock", "gotoGoal"}));
+  robot.offer(reportsAnd({"stop", "dock", "gotoGoal", "reloadConfig"}));
   robot.setPath(square(1000, 1000));
   // Every periodic update moves the robot on and changes its battery.
   robot.setVarying(true);

@@ -141,7 +141,7 @@ void clickRow(QAbstractItemView* view, const QModelIndex& row)
   view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
 }
 
-/// The route lines of a map file, from the line naming the route on.
+/// The goal steps of a route in a map file.
 QStringList routeLines(const QString& path, const QString& route)
 {
   QFile file(path);
@@ -156,7 +156,7 @@ QStringList routeLines(const QString& path, const QString& route)
       isIn = line == QStringLiteral("RouteInfo: Route \"%1\"").arg(route);
     else if (!line.startsWith(QStringLiteral("RouteInfo: ")))
       isIn = false;
-    else if (isIn)
+    else if (isIn && line.startsWith(QStringLiteral("RouteInfo: GoalTask ")))
       lines << line;
   }
   return lines;

@@ -273,10 +273,9 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   bool changed = size_t(newTypes.size()) != coreTypes.size();
   auto core = coreTypes.begin();
   std::list<std::string> typeList;
+  // The plain points ("DATA") are the scan type "".
   for (const QString& type : newTypes)
   {
-    if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "!KxQ::isStringEmpty(newType)", UNIT))
-      continue;
     if (!changed && core != coreTypes.end())
     {
       if (type.compare(QString::fromStdString(*core), Qt::CaseInsensitive) != 0)
