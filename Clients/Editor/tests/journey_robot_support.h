@@ -246,10 +246,11 @@ private:
   }
   static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
   {
-    // The offscreen platform's own notice about every top-level window it
-    // shows is no fault of the application's.
+    // The offscreen platform's own notices about the top-level windows it
+    // shows are no fault of the application's.
     if (type == QtDebugMsg || type == QtInfoMsg ||
-        message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        message == QLatin1String("This plugin does not support raise()"))
       return;
     std::fprintf(stderr, "journey: Qt message: %s\n", qPrintable(message));
     std::lock_guard<std::mutex> lock(mutex());
