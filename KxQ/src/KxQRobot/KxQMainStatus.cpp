@@ -285,7 +285,8 @@ bool KxQMainStatus::isToolkitNotReady()
 
 void KxQMainStatus::handleRobotStateChanged()
 {
-  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
+  // A fleet server reports no robot status of its own.
+  if (myRobotStatusDataPtr.isNull())
     return;
   KxQRobotStatusData* statusData = myRobotStatusDataPtr.data();
   const int robotState = statusData->robotState();
@@ -395,7 +396,8 @@ bool KxQMainStatus::checkEStop()
 
 bool KxQMainStatus::isRobotBusy()
 {
-  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
+  // A fleet server reports no robot status of its own.
+  if (myRobotStatusDataPtr.isNull())
     return false;
   const int state = myRobotStatusDataPtr->robotState();
   return myRobotStatusDataPtr->isStatusAvailable(KxQRobotStatusData::QM_STATE) &&
@@ -404,7 +406,8 @@ bool KxQMainStatus::isRobotBusy()
 
 bool KxQMainStatus::isRobotNeedingAssistance()
 {
-  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
+  // A fleet server reports no robot status of its own.
+  if (myRobotStatusDataPtr.isNull())
     return false;
   return myRobotStatusDataPtr->isStatusAvailable(KxQRobotStatusData::QM_STATE) &&
          myRobotStatusDataPtr->robotState() == OxnQMStates::RS_UnAvailableNeedsAssistance;
@@ -412,7 +415,8 @@ bool KxQMainStatus::isRobotNeedingAssistance()
 
 bool KxQMainStatus::isRobotAvailable()
 {
-  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
+  // A fleet server reports no robot status of its own.
+  if (myRobotStatusDataPtr.isNull())
     return false;
   return myRobotStatusDataPtr->isStatusAvailable(KxQRobotStatusData::QM_STATE) &&
          myRobotStatusDataPtr->robotState() == OxnQMStates::RS_Available;
@@ -476,7 +480,8 @@ void KxQMainStatus::handleBlockDrivingDataChanged()
 
 void KxQMainStatus::handleIdleProcessingPendingChanged()
 {
-  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
+  // A fleet server reports no robot status of its own.
+  if (myRobotStatusDataPtr.isNull())
     return;
   const bool isPending = myRobotStatusDataPtr->isIdleProcessingPending();
   log("handleIdleProcessingPendingChanged()",

@@ -335,18 +335,17 @@ bool FWEEditFleetWindow::event(QEvent* event)
 
 void FWEEditFleetWindow::handleFindText(const QString&, int) {}
 
+// Asked for while the window builds its panes too: none yet is no fault.
 KxQMapView* FWEEditFleetWindow::mapView()
 {
   FWEPaneFleet* fleet = fleetPane();
-  return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT) ? fleet->mapView() : nullptr;
+  return fleet != nullptr ? fleet->mapView() : nullptr;
 }
 
 QObject* FWEEditFleetWindow::editableModeManager()
 {
   FWEPaneFleet* fleet = fleetPane();
-  return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT)
-           ? fleet->editableModeManager()
-           : nullptr;
+  return fleet != nullptr ? fleet->editableModeManager() : nullptr;
 }
 
 QWidget* FWEEditFleetWindow::mapViewQWidget()

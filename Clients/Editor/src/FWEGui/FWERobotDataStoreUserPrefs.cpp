@@ -5,11 +5,6 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-namespace
-{
-const char* const UNIT = "FWEGui/FWERobotDataStoreUserPrefs";
-}
-
 FWERobotDataStoreUserPrefs::FWERobotDataStoreUserPrefs(const QString& subGroup, bool isRead,
                                                        QObject* parent, const char* name)
   : KxQUserPrefs(parent, name), mySubGroup(subGroup), myIsExpandList(false)
@@ -117,7 +112,7 @@ void FWERobotDataStoreUserPrefs::doSaveState(QSettings* settings)
 void FWERobotDataStoreUserPrefs::doReadState(QSettings* settings)
 {
   const bool wasBlocked = blockSignals(true);
-  KXQ_ASSERT_TEXT(settings->contains("detailNames"), "ok", UNIT);
+  // A first start has no saved names yet.
   const QStringList names = settings->value("detailNames", QStringList()).toStringList();
   for (const QString& name : names)
     setShowDataItem(name, true);

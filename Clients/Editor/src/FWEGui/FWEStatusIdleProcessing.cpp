@@ -82,8 +82,12 @@ void FWEStatusIdleProcessing::setRobotId(int robotId)
     if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
       return;
     myRobotStatusData = toolkit->getRobotStatusData();
-    if (!KXQ_ASSERT_TEXT(!myRobotStatusData.isNull(), "myRobotStatusData", UNIT))
+    // A fleet server reports no status of its own: nothing is pending.
+    if (myRobotStatusData.isNull())
+    {
+      handleIdleProcessingPendingChanged(false);
       return;
+    }
     connect(myRobotStatusData.data(), &QObject::destroyed, this,
             &FWEStatusIdleProcessing::handleRobotStatusDataDestroyed);
     if (myRobotStatusData->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING))

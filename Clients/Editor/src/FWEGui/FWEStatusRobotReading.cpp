@@ -92,8 +92,13 @@ void FWEStatusRobotReading::setRobotId(int robotId)
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", myUnit))
     return;
   myRobotDataPtr = toolkit->getRobotData();
-  if (!KXQ_ASSERT_TEXT(!myRobotDataPtr.isNull(), "myRobotDataPtr", myUnit))
+  // A fleet server has no readings of its own.
+  if (myRobotDataPtr.isNull())
+  {
+    setIcon(idleIconName());
+    setDetailsText(QString());
     return;
+  }
   if (myRobotDataPtr->connectInitialized(this, "1handleInitialized()", nullptr))
     handleInitialized();
 }

@@ -6,11 +6,6 @@
 
 #include <QStackedWidget>
 
-namespace
-{
-const char* UNIT = "src/FWEMap/FWEPaneRobot";
-}
-
 FWEPaneRobot::FWEPaneRobot(int robotId, QWidget* mapWindow, KxQMapData* mapData,
                            FWEMainWindowUserPrefs* mainPrefs, QWidget* parent, const char* name)
   : FWEMainSplitterPane(mapWindow, parent, name != nullptr ? name : "Map Pane"),
@@ -35,9 +30,8 @@ void FWEPaneRobot::setRobotId(int robotId)
 {
   if (robotId == myRobotId)
     return;
-  // The robot widgets would be pages of the stack; without it the id stays.
-  if (!KXQ_ASSERT_TEXT(myWidgetStack != NULL, "myWidgetStack != NULL", UNIT))
-    return;
+  // The robot widgets would be pages of the stack; the pane has none yet,
+  // and keeps the robot it shows.
   myRobotId = robotId;
 }
 

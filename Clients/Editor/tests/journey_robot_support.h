@@ -1,0 +1,364 @@
+#ifndef JOURNEY_ROBOT_SUPPORT_H
+#define JOURNEY_ROBOT_SUPPORT_H
+
+// What the journeys with robots share: the robots as a program of their own
+// (testing/tools/fw_journey_fixture) spoken to through pipes, a guard that
+// fails the journey on a Qt warning or an assertion line, and the place the
+// screenshots are kept.
+
+#include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWERobotLoginDialog.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
+#include "KxQGui/KxQCheckToolButton.h"
+#include "KxQGui/KxQComboBox.h"
+#include "KxQGui/KxQLineEdit.h"
+#include "KxQGui/KxQToolButton.h"
+#include "KxQGui/KxQLoginInfoBox.h"
+#include "KxQGui/KxQPushButton.h"
+#include "fwtesting/MapData.h"
+#include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQTestUtil.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace journey
+{
+/// The fixture program as a child process (no shell): lines out of it,
+/// commands into it, each answer up to its "END".
+class Fixture
+{
+public:
+  Fixture() = default;
+  Fixture(const Fixture&) = delete;
+  Fixture& operator=(const Fixture&) = delete;
+  ~Fixture() { stop(); }
+
+  /// Starts the program with the arguments; its port once it listens (0
+  /// when it did not start).
+  int start(const std::vector<std::string>& arguments)
+  {
+    int toChild[2];
+    int fromChild[2];
+    if (pipe2(toChild, O_CLOEXEC) != 0)
+      return 0;
+    if (pipe2(fromChild, O_CLOEXEC) != 0)
+    {
+      close(toChild[0]);
+      close(toChild[1]);
+      return 0;
+    }
+    const std::string path = FW_JOURNEY_FIXTURE;
+    std::vector<std::string> words = arguments;
+    std::vector<char*> args = {const_cast<char*>(path.c_str())};
+    for (std::string& word : words)
+      args.push_back(const_cast<char*>(word.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    const int failed = posix_spawn(&myPid, path.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    myInput = toChild[1];
+    myOutput = fromChild[0];
+    if (failed != 0)
+    {
+      myPid = -1;
+      return 0;
+    }
+    const std::string first = readLine(60000);
+    if (first.compare(0, 5, "PORT ") != 0)
+      return 0;
+    myPort = std::atoi(first.c_str() + 5);
+    return myPort;
+  }
+
+  int port() const { return myPort; }
+
+  /// Sends a command; the lines of its answer (without the "END").
+  std::vector<std::string> ask(const std::string& command)
+  {
+    std::vector<std::string> lines;
+    const std::string line = command + "\n";
+    if (myInput < 0 || write(myInput, line.data(), line.size()) != ssize_t(line.size()))
+      return lines;
+    for (std::string answer = readLine(30000); answer != "END"; answer = readLine(30000))
+    {
+      if (answer.empty() && myOutput < 0)
+        break;
+      lines.push_back(answer);
+    }
+    return lines;
+  }
+
+  /// The names of the commands the robot received, in order.
+  std::vector<std::string> commandNames(const std::string& robot = std::string())
+  {
+    std::vector<std::string> names;
+    for (const std::string& line : ask(robot.empty() ? "COMMANDS" : "COMMANDS " + robot))
+      if (line.compare(0, 8, "COMMAND ") == 0)
+        names.push_back(line.substr(8, line.find(' ', 8) - 8));
+    return names;
+  }
+
+  /// The bodies (hex) of one command the robot received, in order.
+  std::vector<std::string> commandBodies(const std::string& name)
+  {
+    std::vector<std::string> bodies;
+    const std::string prefix = "COMMAND " + name + " ";
+    for (const std::string& line : ask("COMMANDS"))
+      if (line.compare(0, prefix.size(), prefix) == 0)
+        bodies.push_back(line.substr(prefix.size()));
+    return bodies;
+  }
+
+  /// Stops the program and waits for it.
+  void stop()
+  {
+    if (myPid > 0 && myInput >= 0)
+      ask("STOP");
+    if (myInput >= 0)
+      close(myInput);
+    myInput = -1;
+    if (myPid > 0)
+    {
+      int status = 0;
+      // It ends once its input is closed; it is not killed.
+      waitpid(myPid, &status, 0);
+      myPid = -1;
+    }
+    if (myOutput >= 0)
+      close(myOutput);
+    myOutput = -1;
+  }
+
+private:
+  /// A line without its end; empty at the end of the output or after the
+  /// time-out.
+  std::string readLine(int timeoutMs)
+  {
+    for (;;)
+    {
+      const size_t newline = myBuffer.find('\n');
+      if (newline != std::string::npos)
+      {
+        std::string line = myBuffer.substr(0, newline);
+        myBuffer.erase(0, newline + 1);
+        return line;
+      }
+      if (myOutput < 0)
+        return std::string();
+      pollfd p{myOutput, POLLIN, 0};
+      if (poll(&p, 1, timeoutMs) <= 0)
+        return std::string();
+      char chunk[4096];
+      const ssize_t got = read(myOutput, chunk, sizeof(chunk));
+      if (got <= 0)
+      {
+        close(myOutput);
+        myOutput = -1;
+        continue;
+      }
+      myBuffer.append(chunk, size_t(got));
+    }
+  }
+
+  pid_t myPid = -1;
+  int myInput = -1;
+  int myOutput = -1;
+  int myPort = 0;
+  std::string myBuffer;
+};
+
+/// Fails the journey on every Qt warning and on every assertion line of the
+/// core log, while it lives.
+class QuietGuard
+{
+public:
+  QuietGuard() : myLog(KxLog::Terse)
+  {
+    {
+      std::lock_guard<std::mutex> lock(mutex());
+      messages().clear();
+    }
+    myPrevious = qInstallMessageHandler(&QuietGuard::handle);
+  }
+  ~QuietGuard() { qInstallMessageHandler(myPrevious); }
+  QuietGuard(const QuietGuard&) = delete;
+  QuietGuard& operator=(const QuietGuard&) = delete;
+
+  /// Adds a failure per warning or assertion line so far.
+  void check()
+  {
+    std::vector<std::string> seen;
+    {
+      std::lock_guard<std::mutex> lock(mutex());
+      seen.swap(messages());
+    }
+    for (const std::string& message : seen)
+      ADD_FAILURE() << "Qt warning: " << message;
+    for (const std::string& line : myLog.take())
+      if (line.find("ASSERT") != std::string::npos)
+        ADD_FAILURE() << "log: " << line;
+  }
+
+private:
+  static std::mutex& mutex()
+  {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<std::string>& messages()
+  {
+    static std::vector<std::string> list;
+    return list;
+  }
+  static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+  {
+    // The offscreen platform's own notices about the top-level windows it
+    // shows are no fault of the application's.
+    if (type == QtDebugMsg || type == QtInfoMsg ||
+        message == QLatin1String("This plugin does not support propagateSizeHints()") ||
+        message == QLatin1String("This plugin does not support raise()"))
+      return;
+    std::fprintf(stderr, "journey: Qt message: %s\n", qPrintable(message));
+    std::lock_guard<std::mutex> lock(mutex());
+    messages().push_back(message.toStdString());
+  }
+
+  fwtest::LogCapture myLog;
+  QtMessageHandler myPrevious = nullptr;
+};
+
+/// Keeps a picture of the main window in the build folder's journeys/.
+inline QString keepShot(const QString& name)
+{
+  const QString dir = QStringLiteral(FW_JOURNEY_SHOTS);
+  QDir().mkpath(dir);
+  const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
+  FWEMainWindow::getIt()->grab().save(path);
+  return path;
+}
+
+/// The open edit windows of the main window, oldest first.
+inline QList<FWEEditWindow*> openWindows()
+{
+  QList<FWEEditWindow*> windows;
+  for (QMdiSubWindow* sub :
+       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+  {
+    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
+    if (window != nullptr && !window->isClosing())
+      windows.append(window);
+  }
+  return windows;
+}
+
+/// The text of a visible message box, or empty.
+inline QString visibleBoxText()
+{
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget))
+      if (box->isVisible())
+        return box->text();
+  return QString();
+}
+
+/// Runs a step on the GUI thread every 10 ms while it lives, also inside a
+/// modal box or a connect that waits.
+class Poll : public QObject
+{
+public:
+  explicit Poll(std::function<void()> step) : myStep(std::move(step))
+  {
+    connect(&myTimer, &QTimer::timeout, this, [this] { myStep(); });
+    myTimer.start(10);
+  }
+
+private:
+  std::function<void()> myStep;
+  QTimer myTimer;
+};
+
+inline FWEToolBarRobotServer* connectBar()
+{
+  return qobject_cast<FWEToolBarRobotServer*>(FWEMainWindow::getIt()->toolBar(0));
+}
+
+/// Ticks the connect tool bar's window check boxes: fleet, config, map.
+inline void chooseWindows(bool fleet, bool config, bool map)
+{
+  const bool states[FWEFileFormats::TARGET_COUNT] = {fleet, config, map, false, false, false};
+  for (int target = 0; target < FWEFileFormats::TARGET_COUNT; ++target)
+    if (KxQCheckToolButton* button = connectBar()->targetButton(target))
+      button->setOn(states[target]);
+}
+
+/// Types the server into the connect tool bar and clicks Connect; the login
+/// dialog that asks is answered with the user and password. The robot id,
+/// 0 when the connect failed.
+inline int connectAs(const QString& server, const QString& user, const QString& password)
+{
+  FWEToolBarRobotServer* bar = connectBar();
+  bool isAnswered = false;
+  Poll login([&] {
+    FWERobotLoginDialog* dialog = bar->loginDialog();
+    if (isAnswered || dialog == nullptr || !dialog->isVisible() || !dialog->loginBox()->isEnabled())
+      return;
+    isAnswered = true;
+    KxQLoginInfoBox* box = dialog->loginBox();
+    box->userNameCombo()->setEditText(user);
+    box->passwordField()->clear();
+    QTest::keyClicks(box->passwordField(), password);
+    dialog->connectButton()->click();
+  });
+  bar->serverComboBox()->setEditText(server);
+  bar->connectButton()->click();
+  kxqtest::waitFor([&] { return bar->currentRobotId() != 0; }, 60000);
+  return bar->currentRobotId();
+}
+
+/// A plant of 8 by 6 m with its corners and two goals.
+inline std::string plantMap()
+{
+  std::string out = "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: 4\n"
+                    "PointsAreSorted: false\nResolution: 100\n"
+                    "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
+                    "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
+  fwtest::appendMapPoints(&out, "", {{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
+  return out;
+}
+} // namespace journey
+
+#endif // JOURNEY_ROBOT_SUPPORT_H

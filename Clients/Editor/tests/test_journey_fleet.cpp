@@ -1,0 +1,175 @@
+// A user's journey with a fleet, in the real main window, the fleet server
+// and its 20 robots a program of their own: connect to the fleet server,
+// the fleet window lists the robots live, pick one and follow it on the
+// map, disconnect and connect again.
+#include "journey_robot_support.h"
+
+#include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEFleet/FWEPaneFleet.h"
+#include "FWEGui/FWEPaneFleetRobotGrid.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "KxQArgModel/KxQSortFilterProxyModel.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQActionsMap.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapCoordItem.h"
+#include "KxQMap/KxQMapRobot.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "KxQRobot/KxQSubRobotListData.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
+
+#include <QListView>
+#include <QTest>
+
+#include <cstdio>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace journey_fleet
+{
+const int ROBOTS = 20;
+
+FWEEditFleetWindow* fleetWindowOf(int centralId)
+{
+  for (FWEEditWindow* window : journey::openWindows())
+    if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(window))
+      if (fleet->isForRobot(centralId))
+        return fleet;
+  return nullptr;
+}
+
+/// Every robot behind the server has its toolkit up.
+bool fleetReady(int centralId, int count)
+{
+  KxQRobotToolkit* central = KxQRobotToolkit::getIt(centralId);
+  if (central == nullptr || !central->isInit() || central->getSubRobotListData() == nullptr ||
+      central->getSubRobotListData()->rowCount() != count)
+    return false;
+  for (int i = 1; i <= count; ++i)
+  {
+    const int id = KxQEnv::getIt()->subRobotId(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')),
+                                               centralId);
+    KxQRobotToolkit* robot = KxQRobotToolkit::getIt(id);
+    if (robot == nullptr || !robot->isInit())
+      return false;
+  }
+  return true;
+}
+
+QPoint robotPosition(int robotId)
+{
+  int x = 0;
+  int y = 0;
+  double th = 0;
+  KxQRobotToolkit::getIt(robotId)->getRobotData()->getPosition(&x, &y, &th);
+  return QPoint(x, y);
+}
+
+/// The map point at the middle of a view.
+QPointF viewCentre(KxQMapViewWidget* view)
+{
+  return view->screenPointToMap(QPointF(view->width() / 2.0, view->height() / 2.0));
+}
+} // namespace journey_fleet
+
+using namespace journey_fleet;
+
+TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
+{
+  FWEEditMapWindow::registerKinds();
+  FWEMainWindow* main = FWEMainWindow::getIt();
+  main->resize(1200, 900);
+  main->show();
+  flushEvents();
+  journey::QuietGuard quiet;
+  fwtest::TempDir root("fwe_journey_fleet");
+  const std::string mapFile = root.write("plant.map", journey::plantMap());
+  journey::Fixture fixture;
+  const int port = fixture.start({"fleet", std::to_string(ROBOTS), mapFile});
+  ASSERT_NE(0, port);
+  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  kxqtest::StallMonitor stalls;
+  stalls.start();
+
+  // Connect with the Fleet window chosen.
+  journey::chooseWindows(true, false, false);
+  const int centralId =
+    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, centralId);
+  ASSERT_TRUE(waitFor([&] { return fleetReady(centralId, ROBOTS); }, 120000));
+  FWEEditFleetWindow* window = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (window = fleetWindowOf(centralId)) != nullptr; }, 30000));
+  FWEPaneFleet* pane = window->fleetPane();
+  ASSERT_NE(nullptr, pane);
+  FWEPaneFleetRobotGrid* grid = pane->robotGrid();
+  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == ROBOTS; }, 30000)) << grid->tileCount();
+  EXPECT_EQ(QStringLiteral("R01"), grid->tileAt(0)->robotName());
+  EXPECT_EQ(QStringLiteral("R20"), grid->tileAt(ROBOTS - 1)->robotName());
+
+  // Live: a robot that leaves the fleet leaves the grid.
+  fixture.ask("REMOVE R20");
+  ASSERT_TRUE(waitFor([&] { return grid->tileCount() == ROBOTS - 1; }, 30000));
+
+  // Pick R07: a click on its tile, then a double click follows it on the map.
+  const QModelIndex tile = grid->proxyModel()->index(6, 0);
+  ASSERT_TRUE(tile.isValid());
+  const QRect rect = grid->listView()->visualRect(tile);
+  QTest::mouseClick(grid->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  ASSERT_TRUE(waitFor([&] { return pane->selectedRobotName() == QStringLiteral("R07"); }));
+  const int r07 = KxQEnv::getIt()->subRobotId(QStringLiteral("R07"), centralId);
+  ASSERT_NE(0, r07);
+  EXPECT_EQ(r07, pane->selectedRobotId());
+  KxQMapViewWidget* view = pane->mapViewWidget();
+  ASSERT_TRUE(waitFor([&] { return view->map() != nullptr && view->map()->findRobotItem(r07) != nullptr; }, 60000));
+  QTest::mouseDClick(grid->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+  ASSERT_TRUE(waitFor([&] {
+    return view->trackingRobot() != nullptr &&
+           view->trackingRobot()->realMapItem() == view->map()->findRobotItem(r07);
+  }));
+  EXPECT_TRUE(pane->mapActions()->centerRobotAction()->isChecked());
+  // The view keeps the robot in its middle as it moves.
+  const QPoint from = robotPosition(r07);
+  ASSERT_TRUE(waitFor([&] { return robotPosition(r07) != from; }));
+  ASSERT_TRUE(waitFor([&] {
+    const QPoint at = robotPosition(r07);
+    const QPointF middle = viewCentre(view);
+    return qAbs(middle.x() - at.x()) < 400 && qAbs(middle.y() - at.y()) < 400;
+  }));
+  journey::keepShot(QStringLiteral("journey_fleet"));
+
+  // Disconnect: the fleet window closes and the server sees the client go.
+  journey::connectBar()->serverComboBox()->setEditText(serverText);
+  ASSERT_TRUE(waitFor([&] { return journey::connectBar()->currentRobotId() == centralId; }));
+  journey::connectBar()->connectButton()->click();
+  ASSERT_TRUE(waitFor([&] { return journey::openWindows().isEmpty(); }, 30000));
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<std::string> logins = fixture.ask("LOGINS");
+    return !logins.empty() && logins[0] == "LOGINS 0";
+  }, 30000));
+
+  // And again: the window lists the fleet as the server has it now.
+  const int againId =
+    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, againId);
+  ASSERT_TRUE(waitFor([&] { return fleetReady(againId, ROBOTS - 1); }, 120000));
+  FWEEditFleetWindow* again = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (again = fleetWindowOf(againId)) != nullptr; }, 30000));
+  ASSERT_TRUE(waitFor([&] { return again->fleetPane()->robotGrid()->tileCount() == ROBOTS - 1; }, 30000));
+  EXPECT_EQ(std::vector<std::string>({"LOGINS 1"}), fixture.ask("LOGINS"));
+  journey::keepShot(QStringLiteral("journey_fleet_again"));
+
+  // Done: disconnect.
+  journey::connectBar()->serverComboBox()->setEditText(serverText);
+  ASSERT_TRUE(waitFor([&] { return journey::connectBar()->currentRobotId() == againId; }));
+  journey::connectBar()->connectButton()->click();
+  ASSERT_TRUE(waitFor([&] { return journey::openWindows().isEmpty(); }, 30000));
+  stalls.stop();
+  stalls.print("journey 5 (fleet)");
+  fixture.stop();
+  flushEvents();
+  quiet.check();
+}

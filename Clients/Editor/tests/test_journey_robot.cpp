@@ -1,0 +1,319 @@
+// A user's journey with one robot, in the real main window, the robot a
+// program of its own: connect with a password (a wrong one first), see the
+// robot move on its map, send it to a goal by double-clicking the goal,
+// stop it with Esc, dock it from the Robot menu, watch the status bar, and
+// change one value of its configuration and send it.
+#include "journey_robot_support.h"
+
+#include "FWEConfig/FWEEditConfigWindow.h"
+#include "FWECore/FWEFileFormats.h"
+#include "FWEGui/FWEActionsFile.h"
+#include "FWEGui/FWEButtonShowRobot.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEMenuRobot.h"
+#include "FWEGui/FWERobotLoginDialog.h"
+#include "FWEGui/FWEStatusRobotVoltage.h"
+#include "FWEGui/FWEToolBarEditableMap.h"
+#include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWEGui/FWEWidgetActionShowRobot.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEPaneMap.h"
+#include "KxQArgModel/KxQArgModel.h"
+#include "KxQArgView/KxQArgTreeView.h"
+#include "KxQArgView/KxQConfigBox2.h"
+#include "KxQArgView/KxQConfigTabBox.h"
+#include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQCheckToolButton.h"
+#include "KxQGui/KxQLabel.h"
+#include "KxQGui/KxQLoginInfoBox.h"
+#include "KxQGui/KxQPushButton.h"
+#include "KxQGui/KxQToolButton.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapRobot.h"
+#include "KxQCore/KxQGoalData.h"
+#include "KxQRobot/KxQRobotData.h"
+#include "KxQRobot/KxQRobotToolkit.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace journey_robot
+{
+FWEMainWindow* mainWin()
+{
+  return FWEMainWindow::getIt();
+}
+
+bool has(const std::vector<std::string>& names, const std::string& name)
+{
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+/// The row of a name in a model, searched depth first.
+QModelIndex rowNamed(const QAbstractItemModel* model, const QString& name,
+                     const QModelIndex& parent = QModelIndex())
+{
+  for (int row = 0; row < model->rowCount(parent); ++row)
+  {
+    const QModelIndex index = model->index(row, 0, parent);
+    if (index.data().toString() == name)
+      return index;
+    const QModelIndex inner = rowNamed(model, name, index);
+    if (inner.isValid())
+      return inner;
+  }
+  return QModelIndex();
+}
+
+/// The parameters the robot holds, "section/name=value".
+std::vector<std::string> heldParams(journey::Fixture& fixture)
+{
+  std::vector<std::string> params;
+  for (const std::string& line : fixture.ask("CONFIG"))
+    if (line.compare(0, 6, "PARAM ") == 0)
+      params.push_back(line.substr(6));
+  return params;
+}
+} // namespace journey_robot
+
+using namespace journey_robot;
+
+TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
+{
+  FWEEditMapWindow::registerKinds();
+  mainWin()->resize(1200, 900);
+  mainWin()->show();
+  flushEvents();
+  journey::QuietGuard quiet;
+  fwtest::TempDir root("fwe_journey_robot");
+  root.write("plant.map", journey::plantMap());
+  const std::string password = "Jy7.wrkpass";
+  journey::Fixture fixture;
+  const int port = fixture.start({"robot", root.dir(), "operator", password});
+  ASSERT_NE(0, port);
+  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  kxqtest::StallMonitor stalls;
+  stalls.start();
+
+  // Connect with the Map window chosen; the server asks for a login: a
+  // wrong password first, then the right one.
+  FWEToolBarRobotServer* bar = journey::connectBar();
+  ASSERT_NE(nullptr, bar);
+  journey::chooseWindows(false, false, true);
+  int attempts = 0;
+  QStringList shown;
+  {
+    journey::Poll login([&] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget))
+          if (box->isVisible())
+          {
+            shown << box->text();
+            box->done(QMessageBox::Ok);
+            return;
+          }
+      FWERobotLoginDialog* dialog = bar->loginDialog();
+      // A login under way keeps the dialog's fields off.
+      if (dialog == nullptr || !dialog->isVisible() || !dialog->loginBox()->isEnabled())
+        return;
+      const QString status = dialog->statusLabel() != nullptr ? dialog->statusLabel()->text() : QString();
+      if (!status.isEmpty() && !shown.contains(status))
+        shown << status;
+      // The second try waits until the user has been told about the first.
+      const QString told = shown.join(QLatin1Char('\n'));
+      const bool isToldWrong = told.contains(QStringLiteral("password"), Qt::CaseInsensitive) ||
+                               told.contains(QStringLiteral("nvalid"));
+      if (attempts >= 2 || (attempts == 1 && !isToldWrong))
+        return;
+      KxQLoginInfoBox* box = dialog->loginBox();
+      box->userNameCombo()->setEditText(QStringLiteral("operator"));
+      box->passwordField()->clear();
+      QTest::keyClicks(box->passwordField(),
+                       attempts == 0 ? QStringLiteral("not-the-password") : QString::fromStdString(password));
+      ++attempts;
+      dialog->connectButton()->click();
+    });
+    bar->serverComboBox()->setEditText(serverText);
+    bar->connectButton()->click();
+    ASSERT_TRUE(waitFor([&] { return bar->currentRobotId() != 0 && attempts == 2; }, 60000))
+      << attempts << " " << shown.join(QLatin1Char('|')).toStdString();
+  }
+  const int robotId = bar->currentRobotId();
+  // What the user was told about the wrong password.
+  std::printf("journey 2: the wrong password showed: %s\n",
+              qPrintable(shown.join(QStringLiteral(" | "))));
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_TRUE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("Invalid user/password")))
+    << shown.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(QStringLiteral("Dis&connect"), bar->connectButton()->text());
+
+  // The robot's map opens and shows the robot, which moves.
+  FWEEditMapWindow* map = nullptr;
+  ASSERT_TRUE(waitFor(
+    [&] {
+      map = qobject_cast<FWEEditMapWindow*>(
+        mainWin()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+      return map != nullptr && map->mapData() != nullptr &&
+             map->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
+    },
+    60000));
+  auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+  ASSERT_NE(nullptr, pane);
+  FWEToolBarEditableMap* mapTools = pane->mapToolBar();
+  ASSERT_NE(nullptr, mapTools);
+  if (map->robotIdOfMiniVigilux() != robotId)
+  {
+    // The Show Robot button of the map's tool bar.
+    FWEButtonShowRobot* show = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (FWEButtonShowRobot* button : mapTools->findChildren<FWEButtonShowRobot*>())
+        if (button->isVisible() && button->isEnabled())
+          show = button;
+      return show != nullptr;
+    }));
+    show->click();
+    ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == robotId; }));
+  }
+  KxQMapViewWidget* view = map->mapViewWidget();
+  ASSERT_TRUE(waitFor([&] { return view->map() != nullptr && view->map()->findRobotItem(robotId) != nullptr; }));
+  KxQRobotData* robotData = KxQRobotToolkit::getIt(robotId)->getRobotData();
+  ASSERT_TRUE(waitFor([&] { return robotData->isInitialized(); }));
+  auto position = [&] {
+    int x = 0;
+    int y = 0;
+    double th = 0;
+    robotData->getPosition(&x, &y, &th);
+    return QPoint(x, y);
+  };
+  const QPoint start = position();
+  ASSERT_TRUE(waitFor([&] { return position() != start; }));
+
+  // The status bar reads the robot's battery, and the reading changes.
+  FWEStatusRobotVoltage* volts = mainWin()->statusWidgets().voltage;
+  ASSERT_NE(nullptr, volts);
+  ASSERT_TRUE(waitFor([&] { return volts->isVisible() && volts->displayedVoltage() > 0; }));
+  const double firstVolts = volts->displayedVoltage();
+  ASSERT_TRUE(waitFor([&] { return volts->displayedVoltage() != firstVolts; }));
+
+  // Send to goal: the tool bar's toggle, then a double click on the goal.
+  QAction* sendToGoal = mapTools->sendToGoalAction();
+  ASSERT_TRUE(waitFor([&] { return sendToGoal->isVisible() && sendToGoal->isEnabled(); }));
+  sendToGoal->trigger();
+  KxQGoalData* shelf = map->mapData()->findGoal(QStringLiteral("Shelf"));
+  ASSERT_NE(nullptr, shelf);
+  const QPointF at = view->mapPointToScreen(QPointF(shelf->x(), shelf->y()));
+  const QPoint pixel(qRound(at.x()), qRound(at.y()));
+  QMouseEvent move(QEvent::MouseMove, QPointF(pixel), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, pixel);
+  ASSERT_TRUE(waitFor([&] { return has(fixture.commandNames(), "gotoGoal"); }));
+  const std::vector<std::string> gotoBodies = fixture.commandBodies("gotoGoal");
+  ASSERT_EQ(1u, gotoBodies.size());
+  // "Shelf" as the robot receives it.
+  EXPECT_NE(std::string::npos, gotoBodies[0].find("5368656c66")) << gotoBodies[0];
+
+  // Esc stops the robot shown in the active window.
+  mainWin()->activateEditWindow(map);
+  flushEvents();
+  QTest::keyClick(view, Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return has(fixture.commandNames(), "stop"); }));
+
+  // Dock from the Robot menu.
+  auto* robotMenu = mainWin()->findChild<FWEMenuRobot*>(QStringLiteral("robotMenu"));
+  ASSERT_NE(nullptr, robotMenu);
+  ASSERT_TRUE(waitFor([&] { return map->robotActions()->isDockAvailable(); }));
+  mainWin()->notifyActiveWindowObservers();
+  ASSERT_TRUE(robotMenu->isEnabled());
+  emit robotMenu->aboutToShow();
+  QAction* dock = nullptr;
+  for (QAction* action : robotMenu->actions())
+    if (action->text() == map->robotActions()->dockAction()->text())
+      dock = action;
+  ASSERT_NE(nullptr, dock);
+  {
+    kxqtest::BoxAnswerer yes(QStringLiteral("Yes"));
+    dock->trigger();
+    ASSERT_TRUE(waitFor([&] { return has(fixture.commandNames(), "dock"); }));
+  }
+  std::vector<std::string> sent = fixture.commandNames();
+  sent.erase(std::remove_if(sent.begin(), sent.end(),
+                            [](const std::string& n) { return n != "gotoGoal" && n != "stop" && n != "dock"; }),
+             sent.end());
+  EXPECT_EQ(std::vector<std::string>({"gotoGoal", "stop", "dock"}), sent);
+  journey::keepShot(QStringLiteral("journey_robot_map"));
+
+  // The configuration: the Config button of the connect tool bar.
+  std::vector<std::string> before = heldParams(fixture);
+  ASSERT_FALSE(before.empty());
+  KxQCheckToolButton* configButton = bar->targetButton(FWEFileFormats::CONFIG_TARGET);
+  ASSERT_TRUE(waitFor([&] { return configButton->isToolButtonEnabled(); }));
+  configButton->toolButton()->click();
+  FWEEditConfigWindow* config = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    config = qobject_cast<FWEEditConfigWindow*>(
+      mainWin()->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+    return config != nullptr && config->tabBox() != nullptr &&
+           config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr;
+  }, 30000));
+  config->tabBox()->selectTabOfCategory(QStringLiteral("Robot Operation"));
+  KxQConfigBox2* box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
+  box->selectSection(QStringLiteral("Motion"));
+  flushEvents();
+  QAbstractItemModel* model = box->treeView()->model();
+  const QModelIndex row = rowNamed(model, QStringLiteral("MaxSpeed"));
+  ASSERT_TRUE(row.isValid());
+  const QModelIndex cell = row.sibling(row.row(), KxQArgModel::VALUE_COLUMN);
+  // As the value's editor commits it.
+  ASSERT_TRUE(model->setData(cell, 750, Qt::EditRole));
+  ASSERT_TRUE(config->isModified());
+  mainWin()->activateEditWindow(config);
+  flushEvents();
+  auto* fileActions = qobject_cast<FWEActionsFile*>(mainWin()->actionSet(0));
+  ASSERT_NE(nullptr, fileActions);
+  ASSERT_TRUE(fileActions->saveAction()->isEnabled());
+  fileActions->saveAction()->trigger();
+  ASSERT_TRUE(waitFor([&] { return !config->isModified(); }, 30000));
+  EXPECT_TRUE(config->lastSaveSucceeded());
+  std::vector<std::string> after = heldParams(fixture);
+  // Exactly that value changed on the robot.
+  std::vector<std::string> changed;
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
+                      std::back_inserter(changed));
+  EXPECT_EQ(std::vector<std::string>({"Motion/MaxSpeed=750"}), changed);
+  EXPECT_EQ(before.size(), after.size());
+  journey::keepShot(QStringLiteral("journey_robot_config"));
+
+  // Disconnect: the robot's windows close and the robot sees the client go.
+  bar->serverComboBox()->setEditText(serverText);
+  ASSERT_TRUE(waitFor([&] { return bar->currentRobotId() == robotId; }));
+  bar->connectButton()->click();
+  ASSERT_TRUE(waitFor([&] { return journey::openWindows().isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<std::string> logins = fixture.ask("LOGINS");
+    return !logins.empty() && logins[0] == "LOGINS 0";
+  }));
+  stalls.stop();
+  stalls.print("journey 2 (robot)");
+  std::printf("journey 2: longest GUI stall %.1f ms\n", stalls.longestGapMs());
+  fixture.stop();
+  flushEvents();
+  quiet.check();
+}
