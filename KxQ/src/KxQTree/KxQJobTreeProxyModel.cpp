@@ -8,6 +8,8 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <memory>
+
 namespace
 {
 const char* UNIT = "KxQTree/KxQJobTreeProxyModel";
@@ -31,14 +33,19 @@ void KxQJobTreeProxyModel::setSourceModel(QAbstractItemModel* model)
 bool KxQJobTreeProxyModel::isNaturalLess(const QString& a, const QString& b) const
 {
   // The C locale has no numeric collation, and the application runs in it:
-  // identifiers are then compared as English text.
+  // identifiers are then compared as English text. A collator costs far more
+  // to make than a comparison: one is kept per thread while the locale stays.
   QLocale locale;
   if (locale.language() == QLocale::C)
     locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  QCollator collator(locale);
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  return collator.compare(a, b) < 0;
+  thread_local std::unique_ptr<QCollator> collator;
+  if (collator == nullptr || collator->locale() != locale)
+  {
+    collator.reset(new QCollator(locale));
+    collator->setNumericMode(true);
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+  }
+  return collator->compare(a, b) < 0;
 }
 
 bool KxQJobTreeProxyModel::checkPair(const QModelIndex& left, const QModelIndex& right) const
