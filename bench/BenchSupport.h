@@ -6,13 +6,13 @@
 // process, the process's CPU time, percentiles and the application object.
 
 #include "base/KxLog.h"
+#include "fwtesting/ChildProcess.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +24,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace fwbench
 {
@@ -115,27 +113,14 @@ public:
   /// program: a file name in FW_TESTING_TOOLS_DIR.
   bool start(const std::string& program, const std::vector<std::string>& arguments)
   {
-    int toChild[2];
-    int fromChild[2];
-    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
+    int output = -1;
+    if (!fwtest::spawnPiped(std::string(FW_TESTING_TOOLS_DIR) + "/" + program, arguments, &myPid,
+                            &myInput, &output))
       return false;
-    const std::string path = std::string(FW_TESTING_TOOLS_DIR) + "/" + program;
-    std::vector<std::string> words = arguments;
-    std::vector<char*> args = {const_cast<char*>(path.c_str())};
-    for (std::string& word : words)
-      args.push_back(const_cast<char*>(word.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-    const int failed = posix_spawn(&myPid, path.c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(toChild[0]);
-    close(fromChild[1]);
-    myInput = toChild[1];
-    myOutput = fdopen(fromChild[0], "r");
-    return failed == 0 && myOutput != nullptr;
+    myOutput = fdopen(output, "r");
+    if (myOutput == nullptr)
+      close(output);
+    return myOutput != nullptr;
   }
 
   std::string readLine()

@@ -13,6 +13,7 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "fwe_open_windows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -239,19 +240,7 @@ inline void answerFileDialog(const QString& path, const QString& filter = QStrin
   });
 }
 
-/// The document windows open in the main window, oldest first.
-inline QList<FWEEditWindow*> openEditWindows()
-{
-  QList<FWEEditWindow*> windows;
-  for (QMdiSubWindow* sub :
-       FWEMainWindow::getIt()->mdiArea()->subWindowList(QMdiArea::CreationOrder))
-  {
-    auto* window = qobject_cast<FWEEditWindow*>(sub->widget());
-    if (window != nullptr && !window->isClosing())
-      windows.append(window);
-  }
-  return windows;
-}
+using fwetest::openEditWindows;
 
 /// The open window of a file, once it is there.
 template <class W> W* windowOf(const QString& path)

@@ -86,11 +86,7 @@ using namespace journey_files;
 
 TEST(JourneyFiles, DownloadUploadDeleteAndAnInterruptedDownload)
 {
-  FWEEditMapWindow::registerKinds();
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  main->resize(1200, 900);
-  main->show();
-  flushEvents();
+  FWEMainWindow* main = journey::showMainWindow();
   journey::QuietGuard quiet;
   fwtest::TempDir dir("fwe_journey_files");
   const QString robotRoot = QString::fromStdString(dir.dir()) + QStringLiteral("/robot");

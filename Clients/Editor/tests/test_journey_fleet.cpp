@@ -35,7 +35,7 @@ const int ROBOTS = 20;
 
 FWEEditFleetWindow* fleetWindowOf(int centralId)
 {
-  for (FWEEditWindow* window : journey::openWindows())
+  for (FWEEditWindow* window : journey::openEditWindows())
     if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(window))
       if (fleet->isForRobot(centralId))
         return fleet;
@@ -80,11 +80,7 @@ using namespace journey_fleet;
 
 TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
 {
-  FWEEditMapWindow::registerKinds();
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  main->resize(1200, 900);
-  main->show();
-  flushEvents();
+  journey::showMainWindow();
   journey::QuietGuard quiet;
   fwtest::TempDir root("fwe_journey_fleet");
   const std::string mapFile = root.write("plant.map", journey::plantMap());
@@ -142,10 +138,7 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   journey::keepShot(QStringLiteral("journey_fleet"));
 
   // Disconnect: the fleet window closes and the server sees the client go.
-  journey::connectBar()->serverComboBox()->setEditText(serverText);
-  ASSERT_TRUE(waitFor([&] { return journey::connectBar()->currentRobotId() == centralId; }));
-  journey::connectBar()->connectButton()->click();
-  ASSERT_TRUE(waitFor([&] { return journey::openWindows().isEmpty(); }, 30000));
+  ASSERT_TRUE(journey::disconnectRobot(serverText, centralId));
   ASSERT_TRUE(waitFor([&] {
     const std::vector<std::string> logins = fixture.ask("LOGINS");
     return !logins.empty() && logins[0] == "LOGINS 0";
@@ -163,10 +156,7 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   journey::keepShot(QStringLiteral("journey_fleet_again"));
 
   // Done: disconnect.
-  journey::connectBar()->serverComboBox()->setEditText(serverText);
-  ASSERT_TRUE(waitFor([&] { return journey::connectBar()->currentRobotId() == againId; }));
-  journey::connectBar()->connectButton()->click();
-  ASSERT_TRUE(waitFor([&] { return journey::openWindows().isEmpty(); }, 30000));
+  ASSERT_TRUE(journey::disconnectRobot(serverText, againId));
   stalls.stop();
   stalls.print("journey 5 (fleet)");
   fixture.stop();

@@ -167,11 +167,7 @@ using namespace journey_jobs;
 
 TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
 {
-  FWEEditMapWindow::registerKinds();
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  main->resize(1200, 900);
-  main->show();
-  flushEvents();
+  journey::showMainWindow();
   journey::QuietGuard quiet;
   fwtest::TempDir root("fwe_journey_jobs");
   root.write("plant.map", journey::plantMap());
@@ -189,7 +185,7 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
   ASSERT_NE(0, robotId);
   FWEEditFleetWindow* window = nullptr;
   ASSERT_TRUE(waitFor([&] {
-    for (FWEEditWindow* open : journey::openWindows())
+    for (FWEEditWindow* open : journey::openEditWindows())
       if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(open))
         if (fleet->isForRobot(robotId))
           window = fleet;
@@ -260,10 +256,7 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
   EXPECT_EQ(4, heldState(fixture, "J1")) << "the other job stays as it was";
   journey::keepShot(QStringLiteral("journey_jobs"));
 
-  journey::connectBar()->serverComboBox()->setEditText(serverText);
-  ASSERT_TRUE(waitFor([&] { return journey::connectBar()->currentRobotId() == robotId; }));
-  journey::connectBar()->connectButton()->click();
-  ASSERT_TRUE(waitFor([&] { return journey::openWindows().isEmpty(); }, 30000));
+  ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
   fixture.stop();
   flushEvents();
   quiet.check();
@@ -271,11 +264,7 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
 
 TEST(JourneyJobs, EditARouteInTheTaskPaneAndSaveItToTheRobot)
 {
-  FWEEditMapWindow::registerKinds();
-  FWEMainWindow* main = FWEMainWindow::getIt();
-  main->resize(1200, 900);
-  main->show();
-  flushEvents();
+  FWEMainWindow* main = journey::showMainWindow();
   journey::QuietGuard quiet;
   fwtest::TempDir root("fwe_journey_route");
   const std::string robotMap = root.write("plant.map", routeMap());
@@ -355,10 +344,7 @@ TEST(JourneyJobs, EditARouteInTheTaskPaneAndSaveItToTheRobot)
             routeLines(QString::fromStdString(robotMap), QStringLiteral("Round")));
   journey::keepShot(QStringLiteral("journey_route"));
 
-  journey::connectBar()->serverComboBox()->setEditText(serverText);
-  ASSERT_TRUE(waitFor([&] { return journey::connectBar()->currentRobotId() == robotId; }));
-  journey::connectBar()->connectButton()->click();
-  ASSERT_TRUE(waitFor([&] { return journey::openWindows().isEmpty(); }, 30000));
+  ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
   fixture.stop();
   flushEvents();
   quiet.check();

@@ -187,7 +187,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   trap.allow(QStringLiteral("\"clickedIndex.isValid() == true\" in KxQArgView/KxQConfigBox2"),
              QStringLiteral("a robot's configuration window selects no section at first"));
   trap.allow(QStringLiteral("\"ok\" in FWEGui/FWERobotDataStoreUserPrefs"),
-             QStringLiteral("the data store tables of a robot's map window find no settings"));
+             QStringLiteral("a data store table's first start, as its settings class is meant to say"));
   trap.allow(QStringLiteral("\"myWidgetStack != NULL\" in src/FWEMap/FWEPaneRobot"),
              QStringLiteral("the robot pane is told of its robot before it is built"));
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));

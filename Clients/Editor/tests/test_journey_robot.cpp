@@ -302,10 +302,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   journey::keepShot(QStringLiteral("journey_robot_config"));
 
   // Disconnect: the robot's windows close and the robot sees the client go.
-  bar->serverComboBox()->setEditText(serverText);
-  ASSERT_TRUE(waitFor([&] { return bar->currentRobotId() == robotId; }));
-  bar->connectButton()->click();
-  ASSERT_TRUE(waitFor([&] { return journey::openWindows().isEmpty(); }));
+  ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
   ASSERT_TRUE(waitFor([&] {
     const std::vector<std::string> logins = fixture.ask("LOGINS");
     return !logins.empty() && logins[0] == "LOGINS 0";

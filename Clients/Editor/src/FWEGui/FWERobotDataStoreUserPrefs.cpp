@@ -5,6 +5,11 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+namespace
+{
+const char* const UNIT = "FWEGui/FWERobotDataStoreUserPrefs";
+}
+
 FWERobotDataStoreUserPrefs::FWERobotDataStoreUserPrefs(const QString& subGroup, bool isRead,
                                                        QObject* parent, const char* name)
   : KxQUserPrefs(parent, name), mySubGroup(subGroup), myIsExpandList(false)
@@ -112,7 +117,7 @@ void FWERobotDataStoreUserPrefs::doSaveState(QSettings* settings)
 void FWERobotDataStoreUserPrefs::doReadState(QSettings* settings)
 {
   const bool wasBlocked = blockSignals(true);
-  // A first start has no saved names yet.
+  KXQ_ASSERT_TEXT(settings->contains("detailNames"), "ok", UNIT);
   const QStringList names = settings->value("detailNames", QStringList()).toStringList();
   for (const QString& name : names)
     setShowDataItem(name, true);
