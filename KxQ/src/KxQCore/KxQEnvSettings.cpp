@@ -109,16 +109,17 @@ KxQMainWindowUserPrefs* KxQEnv::mainWindowUserPrefs()
   return myMainWindowUserPrefs;
 }
 
+// The coordinate display settings are read without the environment's lock:
+// a map's parsers ask for them under the map's lock, and the environment
+// takes a map's lock while it holds its own.
 void KxQEnv::setCoordDisplayPrefs(KxQUserPrefs* prefs)
 {
-  std::lock_guard<std::recursive_mutex> locker(myMutex);
-  myCoordDisplayPrefs = prefs;
+  __atomic_store_n(&myCoordDisplayPrefs, prefs, __ATOMIC_RELEASE);
 }
 
 KxQUserPrefs* KxQEnv::coordDisplayPrefs()
 {
-  std::lock_guard<std::recursive_mutex> locker(myMutex);
-  return myCoordDisplayPrefs;
+  return __atomic_load_n(&myCoordDisplayPrefs, __ATOMIC_ACQUIRE);
 }
 
 KxQLogUserPrefs* KxQEnv::logUserPrefs(bool initLogWhenCreated, bool readSettings)
