@@ -33,7 +33,7 @@ public:
   virtual void getIgnoreFilterForRowLevelPerColumn(QHash<int, QHash<int, bool>>& table) = 0;
 };
 
-// A preference object answers qobject_cast and inherits() with this part.
+// A preference object answers qobject_cast and inherits() with this interface.
 Q_DECLARE_INTERFACE(KxQHasSortFilterUserPrefs, "KxQHasSortFilterUserPrefs")
 
 #endif // KXQHASSORTFILTERUSERPREFS_H
