@@ -677,6 +677,33 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
   }
 }
 
+TEST_F(FWEMapWindowTest, APackageSavedAsAMapWritesItsMapAlone)
+{
+  setZmpPrefs(0, 0);
+  const QString source = path(QStringLiteral("packed"));
+  ASSERT_TRUE(QDir().mkpath(source));
+  ASSERT_TRUE(writeFile(source + QStringLiteral("/Map.map"), boxMapText(1000, 1000)));
+  const QString file = path(QStringLiteral("packed.zmp"));
+  {
+    KxZipFile zip(file.toUtf8().constData());
+    ASSERT_TRUE(zip.open(0));
+    ASSERT_TRUE(zip.addAllFiles(source.toUtf8().constData(), true, false, nullptr, "", 0));
+    zip.close();
+  }
+  FWEEditMapWindow* window = open(file);
+  ASSERT_NE(nullptr, window);
+  ASSERT_NE(nullptr, window->mapData());
+  const QString plain = path(QStringLiteral("plain.map"));
+  ASSERT_EQ(FWEEditMapWindow::SAVE_DONE,
+            window->saveAs(plain, QString(), QString(),
+                           FWEFileFormats::getIt()->filter(FWEFileFormats::MAP_FORMAT), false));
+  ASSERT_TRUE(waitSaved(window));
+  ASSERT_TRUE(QFileInfo::exists(plain));
+  KxMapSimple saved("", nullptr, nullptr);
+  EXPECT_TRUE(saved.readFile(plain.toUtf8().constData()));
+  EXPECT_FALSE(readFile(plain).isEmpty());
+}
+
 TEST_F(FWEMapWindowTest, ThePackageIsZippedWhileTheGuiThreadTurns)
 {
   setZmpPrefs(0, 0);
