@@ -14,6 +14,7 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 #include "fwe_open_windows.h"
+#include "journey_expected.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -142,7 +143,8 @@ private:
           trap->myKnown.append(QStringLiteral("[%1] %2 (%3)")
                                  .arg(trap->myStage, allowed.first, allowed.second));
         }
-      if (isWarning && !isKnown && !isPlatformNote(message))
+      if (isWarning && !isKnown && !isPlatformNote(message) &&
+          !journeyexpected::isMeantAssertion(message))
         trap->myWarnings.append(QStringLiteral("[%1] %2").arg(trap->myStage, message));
       bool isWatched = isWarning;
       for (const QString& text : trap->myWatched)

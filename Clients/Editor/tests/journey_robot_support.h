@@ -21,6 +21,7 @@
 #include "fwtesting/qt/KxQTestUtil.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "fwe_open_windows.h"
+#include "journey_expected.h"
 #include "fwtesting/ChildProcess.h"
 
 #include <QApplication>
@@ -223,9 +224,7 @@ private:
         message == QLatin1String("This plugin does not support propagateSizeHints()") ||
         message == QLatin1String("This plugin does not support raise()"))
       return;
-    // A data store table's first start has no saved names: its settings
-    // class says so with this assertion, as it is meant to.
-    if (message.startsWith(QLatin1String("ASSERT: \"ok\" in FWEGui/FWERobotDataStoreUserPrefs")))
+    if (journeyexpected::isMeantAssertion(message))
       return;
     std::fprintf(stderr, "journey: Qt message: %s\n", qPrintable(message));
     std::lock_guard<std::mutex> lock(mutex());

@@ -186,8 +186,6 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   // their owners; any other warning fails it.
   trap.allow(QStringLiteral("\"clickedIndex.isValid() == true\" in KxQArgView/KxQConfigBox2"),
              QStringLiteral("a robot's configuration window selects no section at first"));
-  trap.allow(QStringLiteral("\"ok\" in FWEGui/FWERobotDataStoreUserPrefs"),
-             QStringLiteral("a data store table's first start, as its settings class is meant to say"));
   trap.allow(QStringLiteral("\"myWidgetStack != NULL\" in src/FWEMap/FWEPaneRobot"),
              QStringLiteral("the robot pane is told of its robot before it is built"));
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));

@@ -320,10 +320,10 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   bool changed = size_t(newTypes.size()) != coreTypes.size();
   auto core = coreTypes.begin();
   std::list<std::string> typeList;
-  // The plain points ("DATA") are the scan type "", the only type of a map
-  // that has no others: compared and kept like any.
   for (const QString& type : newTypes)
   {
+    if (!KXQ_ASSERT_TEXT(!type.isEmpty(), "!KxQ::isStringEmpty(newType)", UNIT))
+      continue;
     if (!changed && core != coreTypes.end())
     {
       if (type.compare(QString::fromStdString(*core), Qt::CaseInsensitive) != 0)

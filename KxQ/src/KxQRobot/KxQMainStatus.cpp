@@ -285,8 +285,7 @@ bool KxQMainStatus::isToolkitNotReady()
 
 void KxQMainStatus::handleRobotStateChanged()
 {
-  // A fleet server reports no robot status of its own.
-  if (myRobotStatusDataPtr.isNull())
+  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
     return;
   KxQRobotStatusData* statusData = myRobotStatusDataPtr.data();
   const int robotState = statusData->robotState();
@@ -396,8 +395,7 @@ bool KxQMainStatus::checkEStop()
 
 bool KxQMainStatus::isRobotBusy()
 {
-  // A fleet server reports no robot status of its own.
-  if (myRobotStatusDataPtr.isNull())
+  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
     return false;
   const int state = myRobotStatusDataPtr->robotState();
   return myRobotStatusDataPtr->isStatusAvailable(KxQRobotStatusData::QM_STATE) &&
@@ -406,8 +404,7 @@ bool KxQMainStatus::isRobotBusy()
 
 bool KxQMainStatus::isRobotNeedingAssistance()
 {
-  // A fleet server reports no robot status of its own.
-  if (myRobotStatusDataPtr.isNull())
+  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
     return false;
   return myRobotStatusDataPtr->isStatusAvailable(KxQRobotStatusData::QM_STATE) &&
          myRobotStatusDataPtr->robotState() == OxnQMStates::RS_UnAvailableNeedsAssistance;
@@ -415,8 +412,7 @@ bool KxQMainStatus::isRobotNeedingAssistance()
 
 bool KxQMainStatus::isRobotAvailable()
 {
-  // A fleet server reports no robot status of its own.
-  if (myRobotStatusDataPtr.isNull())
+  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
     return false;
   return myRobotStatusDataPtr->isStatusAvailable(KxQRobotStatusData::QM_STATE) &&
          myRobotStatusDataPtr->robotState() == OxnQMStates::RS_Available;
@@ -480,8 +476,7 @@ void KxQMainStatus::handleBlockDrivingDataChanged()
 
 void KxQMainStatus::handleIdleProcessingPendingChanged()
 {
-  // A fleet server reports no robot status of its own.
-  if (myRobotStatusDataPtr.isNull())
+  if (!KXQ_ASSERT_TEXT(!myRobotStatusDataPtr.isNull(), "myRobotStatusDataPtr", UNIT))
     return;
   const bool isPending = myRobotStatusDataPtr->isIdleProcessingPending();
   log("handleIdleProcessingPendingChanged()",

@@ -219,7 +219,7 @@ KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) con
 
 QAbstractItemModel* KxQTaskGraftedTreeProxyModel::rowSourceModel(const QModelIndex& proxyIndex) const
 {
-  if (mySourceModelPtr == nullptr)
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
     return nullptr;
   if (!KXQ_ASSERT_TEXT(!proxyIndex.isValid() || proxyIndex.model() == this,
                        "proxyIndex.model() == this", UNIT))
@@ -292,7 +292,7 @@ void KxQTaskGraftedTreeProxyModel::resync()
 
 QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QModelIndex& parent) const
 {
-  if (mySourceModelPtr == nullptr)
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
     return QModelIndex();
   if (row < 0 || column < 0 || column >= columnCount(parent))
     return QModelIndex();
@@ -344,7 +344,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
 
 QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
 {
-  if (mySourceModelPtr == nullptr ||
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) ||
       !KXQ_ASSERT_TEXT(child.isValid(), "child.isValid()", UNIT))
     return QModelIndex();
   const auto it = myParentMap.constFind(keyOf(child));
@@ -365,7 +365,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
 
 int KxQTaskGraftedTreeProxyModel::rowCount(const QModelIndex& parent) const
 {
-  if (mySourceModelPtr == nullptr)
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
     return 0;
   if (!parent.isValid())
     return mySourceModelPtr->rowCount();
@@ -382,7 +382,7 @@ int KxQTaskGraftedTreeProxyModel::rowCount(const QModelIndex& parent) const
 
 int KxQTaskGraftedTreeProxyModel::columnCount(const QModelIndex&) const
 {
-  if (mySourceModelPtr == nullptr)
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT))
     return 0;
   return mySourceModelPtr->columnCount();
 }
@@ -399,7 +399,7 @@ bool KxQTaskGraftedTreeProxyModel::hasChildren(const QModelIndex& parent) const
 
 QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIndex) const
 {
-  if (mySourceModelPtr == nullptr || !proxyIndex.isValid())
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) || !proxyIndex.isValid())
     return QModelIndex();
   if (!KXQ_ASSERT_TEXT(proxyIndex.model() == this, "proxyIndex.model() == this", UNIT))
     qDebug("KxQTaskGraftedTreeProxyModel::mapToSource() unexpected index model");
@@ -438,7 +438,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIn
 
 QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourceIndex) const
 {
-  if (mySourceModelPtr == nullptr || !sourceIndex.isValid())
+  if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) || !sourceIndex.isValid())
     return QModelIndex();
   const QModelIndex result =
     createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
@@ -805,8 +805,7 @@ void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
 
 void KxQTaskGraftedTreeProxyModel::handleSourceModelDestroyed(QObject* object)
 {
-  // The guarded pointer is already cleared when the source goes. Without a
-  // source the model is empty: its views ask again after the reset.
+  // The guarded pointer is already cleared when the source goes.
   if (object != nullptr && (mySourceModelPtr.isNull() || object == mySourceModelPtr.data()))
     setSourceModel(nullptr);
 }
