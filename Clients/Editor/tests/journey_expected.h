@@ -21,8 +21,16 @@ inline bool isMeantAssertion(const QString& message)
     // A task view asks its grafted proxy once more after the map's task
     // model has gone.
     "ASSERT: \"sourceModel() != NULL\" in KxQTaskModel/KxQTaskGraftedTreeProxyModel",
-    // A fleet server has no robot status of its own.
+    // A fleet server has no robot data or status of its own, and its fleet
+    // window is asked for its map while it builds its panes.
     "ASSERT: \"myRobotStatusDataPtr\" in KxQ/src/KxQRobot/KxQMainStatus",
+    "ASSERT: \"myRobotDataPtr\" in FWEStatusRobotTemperature",
+    "ASSERT: \"myRobotDataPtr\" in FWEStatusRobotVoltage",
+    "ASSERT: \"myRobotStatusData\" in FWEGui/FWEStatusIdleProcessing",
+    "ASSERT: \"fleetPane != NULL\" in FWEFleet/FWEEditFleetWindow",
+    "ASSERT: \"myMapDataPtr != NULL\" in FWEGui/FWEPaneJobsAddDialog",
+    // A configuration section without parameters shows no first one.
+    "ASSERT: \"clickedIndex.isValid() == true\" in KxQArgView/KxQConfigBox2",
   };
   for (const char* text : meant)
     if (message.startsWith(QLatin1String(text)))

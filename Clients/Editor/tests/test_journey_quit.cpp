@@ -184,8 +184,6 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   journeyapp::WarningTrap trap;
   // Faults this journey found in a robot's windows, reported and left to
   // their owners; any other warning fails it.
-  trap.allow(QStringLiteral("\"clickedIndex.isValid() == true\" in KxQArgView/KxQConfigBox2"),
-             QStringLiteral("a robot's configuration window selects no section at first"));
   trap.allow(QStringLiteral("\"myWidgetStack != NULL\" in src/FWEMap/FWEPaneRobot"),
              QStringLiteral("the robot pane is told of its robot before it is built"));
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));

@@ -527,13 +527,6 @@ void KxQConfigBox2::showSelectedOrFirstParam(const QModelIndex& sectionIndex)
     target = selected.first().sibling(selected.first().row(), 0);
   else
     target = myTreeView->model()->index(0, 0, sectionIndex);
-  // A section without parameters shows none.
-  if (!target.isValid())
-  {
-    myNameLabel->setText(QString());
-    myDescLabel->setText(QString());
-    return;
-  }
   onClicked(target);
 }
 

@@ -335,17 +335,18 @@ bool FWEEditFleetWindow::event(QEvent* event)
 
 void FWEEditFleetWindow::handleFindText(const QString&, int) {}
 
-// Asked for while the window builds its panes too: none yet is no fault.
 KxQMapView* FWEEditFleetWindow::mapView()
 {
   FWEPaneFleet* fleet = fleetPane();
-  return fleet != nullptr ? fleet->mapView() : nullptr;
+  return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT) ? fleet->mapView() : nullptr;
 }
 
 QObject* FWEEditFleetWindow::editableModeManager()
 {
   FWEPaneFleet* fleet = fleetPane();
-  return fleet != nullptr ? fleet->editableModeManager() : nullptr;
+  return KXQ_ASSERT_TEXT(fleet != nullptr, "fleetPane != NULL", UNIT)
+           ? fleet->editableModeManager()
+           : nullptr;
 }
 
 QWidget* FWEEditFleetWindow::mapViewQWidget()

@@ -306,8 +306,8 @@ void FWEPaneJobsAddDialog::onHistoryActivated()
 
 void FWEPaneJobsAddDialog::loadJobFromHistory()
 {
-  // A server without a map of its own has no goals to check the job against.
-  if (!KXQ_ASSERT_TEXT(myQueueDataForJob != nullptr, "myQueueDataForJob != NULL", UNIT))
+  if (!KXQ_ASSERT_TEXT(myQueueDataForJob != nullptr, "myQueueDataForJob != NULL", UNIT) ||
+      !KXQ_ASSERT_TEXT(!myMapDataPtr.isNull(), "myMapDataPtr != NULL", UNIT))
     return;
   const QString text = myHistoryComboBox->currentText();
   if (text == myNewEntryText || text.isEmpty())

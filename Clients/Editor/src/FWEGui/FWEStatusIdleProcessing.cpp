@@ -82,12 +82,8 @@ void FWEStatusIdleProcessing::setRobotId(int robotId)
     if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", UNIT))
       return;
     myRobotStatusData = toolkit->getRobotStatusData();
-    // A fleet server reports no status of its own: nothing is pending.
-    if (myRobotStatusData.isNull())
-    {
-      handleIdleProcessingPendingChanged(false);
+    if (!KXQ_ASSERT_TEXT(!myRobotStatusData.isNull(), "myRobotStatusData", UNIT))
       return;
-    }
     connect(myRobotStatusData.data(), &QObject::destroyed, this,
             &FWEStatusIdleProcessing::handleRobotStatusDataDestroyed);
     if (myRobotStatusData->isStatusAvailable(KxQRobotStatusData::IDLE_PROCESSING_PENDING))

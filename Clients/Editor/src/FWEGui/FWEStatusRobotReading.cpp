@@ -92,13 +92,8 @@ void FWEStatusRobotReading::setRobotId(int robotId)
   if (!KXQ_ASSERT_TEXT(toolkit != nullptr, "toolkit != NULL", myUnit))
     return;
   myRobotDataPtr = toolkit->getRobotData();
-  // A fleet server has no readings of its own.
-  if (myRobotDataPtr.isNull())
-  {
-    setIcon(idleIconName());
-    setDetailsText(QString());
+  if (!KXQ_ASSERT_TEXT(!myRobotDataPtr.isNull(), "myRobotDataPtr", myUnit))
     return;
-  }
   if (myRobotDataPtr->connectInitialized(this, "1handleInitialized()", nullptr))
     handleInitialized();
 }
