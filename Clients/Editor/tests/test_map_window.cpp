@@ -308,6 +308,17 @@ protected:
     return gone;
   }
 
+  /// Zips the folder's files into a package at the path; whether it did.
+  static bool zipFolder(const QString& folder, const QString& package)
+  {
+    KxZipFile zip(package.toUtf8().constData());
+    if (!zip.open(0))
+      return false;
+    const bool added = zip.addAllFiles(folder.toUtf8().constData(), true, false, nullptr, "", 0);
+    zip.close();
+    return added;
+  }
+
   bool waitSaved(FWEEditMapWindow* window)
   {
     const bool done = waitFor([window] { return !window->isSaveInProgress(); }, 60000);
@@ -586,10 +597,7 @@ TEST_F(FWEMapWindowTest, PackagesSaveInStagesAndKeepWhatTheyHeld)
     ASSERT_TRUE(QDir().mkpath(source));
     ASSERT_TRUE(writeFile(source + QStringLiteral("/Map.map"), mapText));
     ASSERT_TRUE(writeFile(source + QStringLiteral("/ScanPackage.z2d"), scanPackage));
-    KxZipFile zip(path(QStringLiteral("plant.zmp")).toUtf8().constData());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addAllFiles(source.toUtf8().constData(), true, false, nullptr, "", 0));
-    zip.close();
+    ASSERT_TRUE(zipFolder(source, path(QStringLiteral("plant.zmp"))));
   }
   FWEEditMapWindow* window = open(path(QStringLiteral("plant.zmp")));
   ASSERT_NE(nullptr, window);
@@ -684,12 +692,7 @@ TEST_F(FWEMapWindowTest, APackageSavedAsAMapWritesItsMapAlone)
   ASSERT_TRUE(QDir().mkpath(source));
   ASSERT_TRUE(writeFile(source + QStringLiteral("/Map.map"), boxMapText(1000, 1000)));
   const QString file = path(QStringLiteral("packed.zmp"));
-  {
-    KxZipFile zip(file.toUtf8().constData());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addAllFiles(source.toUtf8().constData(), true, false, nullptr, "", 0));
-    zip.close();
-  }
+  ASSERT_TRUE(zipFolder(source, file));
   FWEEditMapWindow* window = open(file);
   ASSERT_NE(nullptr, window);
   ASSERT_NE(nullptr, window->mapData());
@@ -720,12 +723,7 @@ TEST_F(FWEMapWindowTest, ThePackageIsZippedWhileTheGuiThreadTurns)
   ASSERT_TRUE(writeFile(source + QStringLiteral("/Map.map"), boxMapText(1000, 1000)));
   ASSERT_TRUE(writeFile(source + QStringLiteral("/ScanPackage.z2d"), scanPackage));
   const QString file = path(QStringLiteral("big.zmp"));
-  {
-    KxZipFile zip(file.toUtf8().constData());
-    ASSERT_TRUE(zip.open(0));
-    ASSERT_TRUE(zip.addAllFiles(source.toUtf8().constData(), true, false, nullptr, "", 0));
-    zip.close();
-  }
+  ASSERT_TRUE(zipFolder(source, file));
   FWEEditMapWindow* window = open(file);
   ASSERT_NE(nullptr, window);
   window->mapData()->setEdited(true);
