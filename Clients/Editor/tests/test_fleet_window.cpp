@@ -408,7 +408,8 @@ TEST_F(FWEFleetWindowTest, PriorityChangesAreAskedSentAndRefusalsExplained)
   ASSERT_TRUE(waitFor([&] {
     return jobs->queueData()->findJobSegment("S1")->priority() == 15;
   }));
-  EXPECT_EQ(15, queue->segments()[0].priority);
+  // The server keeps the change on its own thread: waited for, not raced.
+  EXPECT_TRUE(waitFor([&] { return queue->segments()[0].priority == 15; }));
 
   // A goal that differs only in letter case asks nothing.
   const QModelIndex goal = tableIndexOf(jobs, "S1", KxQQueueData::GOAL_NAME_COLUMN);
