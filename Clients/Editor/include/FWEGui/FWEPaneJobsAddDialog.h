@@ -130,6 +130,8 @@ protected:
   virtual void saveUserPrefs(bool isSubmitted);
   /// The one selected row, -1 when not exactly one.
   int selectedRow();
+  /// Moves the selected segment step rows, when it stays in the table.
+  void moveSelectedSegment(int step);
   void selectRow(int row);
 
 private:

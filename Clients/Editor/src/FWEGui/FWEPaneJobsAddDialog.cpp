@@ -395,24 +395,15 @@ void FWEPaneJobsAddDialog::selectRow(int row)
 
 void FWEPaneJobsAddDialog::moveSegmentUp()
 {
-  if (!KXQ_ASSERT_TEXT(myQueueDataForJob != nullptr, "myQueueDataForJob != NULL", UNIT))
-    return;
-  const int row = selectedRow();
-  if (!KXQ_ASSERT_TEXT(row >= 0, "selectedIndexes.count() == 1", UNIT))
-    return;
-  KxQQueueDataJobSegment* segment =
-    myQueueDataForJob->jobSegmentForIndex(myQueueDataForJob->index(row, 0));
-  if (segment != nullptr && row > 0)
-  {
-    myQueueDataForJob->moveJobSegment(segment->id(), row - 1);
-    selectRow(row - 1);
-  }
-  updateButtons();
-  updateCurrentJob();
-  updateHistorySelection();
+  moveSelectedSegment(-1);
 }
 
 void FWEPaneJobsAddDialog::moveSegmentDown()
+{
+  moveSelectedSegment(1);
+}
+
+void FWEPaneJobsAddDialog::moveSelectedSegment(int step)
 {
   if (!KXQ_ASSERT_TEXT(myQueueDataForJob != nullptr, "myQueueDataForJob != NULL", UNIT))
     return;
@@ -421,10 +412,11 @@ void FWEPaneJobsAddDialog::moveSegmentDown()
     return;
   KxQQueueDataJobSegment* segment =
     myQueueDataForJob->jobSegmentForIndex(myQueueDataForJob->index(row, 0));
-  if (segment != nullptr && row + 1 < myQueueDataForJob->rowCount())
+  const int target = row + step;
+  if (segment != nullptr && target >= 0 && target < myQueueDataForJob->rowCount())
   {
-    myQueueDataForJob->moveJobSegment(segment->id(), row + 1);
-    selectRow(row + 1);
+    myQueueDataForJob->moveJobSegment(segment->id(), target);
+    selectRow(target);
   }
   updateButtons();
   updateCurrentJob();
