@@ -19,7 +19,7 @@
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQRobot/KxQSubRobotListData.h"
-#include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQStallSteps.h"
 
 #include <QListView>
 #include <QTest>
@@ -88,8 +88,15 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   const int port = fixture.start({"fleet", std::to_string(ROBOTS), mapFile});
   ASSERT_NE(0, port);
   const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
-  kxqtest::StallMonitor stalls;
-  stalls.start();
+  kxqtest::StallSteps stalls;
+  // The test's pictures are its own work, not the user's.
+  auto keepShot = [&](const QString& name) {
+    flushEvents();
+    stalls.pause();
+    journey::keepShot(name);
+    stalls.resume(stalls.currentStep());
+  };
+  stalls.start(QStringLiteral("connect"));
 
   // Connect with the Fleet window chosen.
   journey::chooseWindows(true, false, false);
@@ -97,6 +104,7 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
     journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, centralId);
   ASSERT_TRUE(waitFor([&] { return fleetReady(centralId, ROBOTS); }, 120000));
+  stalls.step(QStringLiteral("fleet window lists"));
   FWEEditFleetWindow* window = nullptr;
   ASSERT_TRUE(waitFor([&] { return (window = fleetWindowOf(centralId)) != nullptr; }, 30000));
   FWEPaneFleet* pane = window->fleetPane();
@@ -107,10 +115,12 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   EXPECT_EQ(QStringLiteral("R20"), grid->tileAt(ROBOTS - 1)->robotName());
 
   // Live: a robot that leaves the fleet leaves the grid.
+  stalls.step(QStringLiteral("a robot leaves"));
   fixture.ask("REMOVE R20");
   ASSERT_TRUE(waitFor([&] { return grid->tileCount() == ROBOTS - 1; }, 30000));
 
   // Pick R07: a click on its tile, then a double click follows it on the map.
+  stalls.step(QStringLiteral("pick R07"));
   const QModelIndex tile = grid->proxyModel()->index(6, 0);
   ASSERT_TRUE(tile.isValid());
   const QRect rect = grid->listView()->visualRect(tile);
@@ -121,6 +131,7 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   EXPECT_EQ(r07, pane->selectedRobotId());
   KxQMapViewWidget* view = pane->mapViewWidget();
   ASSERT_TRUE(waitFor([&] { return view->map() != nullptr && view->map()->findRobotItem(r07) != nullptr; }, 60000));
+  stalls.step(QStringLiteral("follow R07"));
   QTest::mouseDClick(grid->listView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
   ASSERT_TRUE(waitFor([&] {
     return view->trackingRobot() != nullptr &&
@@ -135,9 +146,10 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
     const QPointF middle = viewCentre(view);
     return qAbs(middle.x() - at.x()) < 400 && qAbs(middle.y() - at.y()) < 400;
   }));
-  journey::keepShot(QStringLiteral("journey_fleet"));
+  keepShot(QStringLiteral("journey_fleet"));
 
   // Disconnect: the fleet window closes and the server sees the client go.
+  stalls.step(QStringLiteral("disconnect"));
   ASSERT_TRUE(journey::disconnectRobot(serverText, centralId));
   ASSERT_TRUE(waitFor([&] {
     const std::vector<std::string> logins = fixture.ask("LOGINS");
@@ -145,6 +157,7 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   }, 30000));
 
   // And again: the window lists the fleet as the server has it now.
+  stalls.step(QStringLiteral("reconnect"));
   const int againId =
     journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, againId);
@@ -153,9 +166,10 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   ASSERT_TRUE(waitFor([&] { return (again = fleetWindowOf(againId)) != nullptr; }, 30000));
   ASSERT_TRUE(waitFor([&] { return again->fleetPane()->robotGrid()->tileCount() == ROBOTS - 1; }, 30000));
   EXPECT_EQ(std::vector<std::string>({"LOGINS 1"}), fixture.ask("LOGINS"));
-  journey::keepShot(QStringLiteral("journey_fleet_again"));
+  keepShot(QStringLiteral("journey_fleet_again"));
 
   // Done: disconnect.
+  stalls.step(QStringLiteral("disconnect again"));
   ASSERT_TRUE(journey::disconnectRobot(serverText, againId));
   stalls.stop();
   stalls.print("journey 5 (fleet)");

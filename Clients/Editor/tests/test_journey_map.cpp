@@ -36,7 +36,7 @@
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
-#include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQStallSteps.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "../../../scanengine/tests/ScanLogGen.h"
@@ -165,12 +165,24 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   const QPointF maxPos = headerPoint(text, "MaxPos:");
   ASSERT_LT(minPos.x(), maxPos.x());
 
-  kxqtest::StallMonitor stall;
-  stall.start();
+  // Each step names the stalls that fall in it.
+  kxqtest::StallSteps stall;
+  auto step = [&](const QString& name) {
+    trap.stage(name);
+    stall.step(name);
+  };
+  // The test's pictures are its own work, not the user's.
+  auto keepShot = [&](const QString& name) {
+    flushEvents();
+    stall.pause();
+    journeyapp::keepShot(name);
+    stall.resume(stall.currentStep());
+  };
+  stall.start(QStringLiteral("open"));
   QElapsedTimer clock;
   clock.start();
 
-  trap.stage(QStringLiteral("opened"));
+  step(QStringLiteral("open"));
   // File > Open, the file typed into the dialog.
   journeyapp::answerFileDialog(plant);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
@@ -198,22 +210,25 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
     return shown.minX <= minPos.x() && shown.minY <= minPos.y() && shown.maxX >= maxPos.x() &&
            shown.maxY >= maxPos.y();
   };
+  step(QStringLiteral("fit"));
   ASSERT_TRUE(waitFor(isFitted, 30000));
-  journeyapp::keepShot(QStringLiteral("journey_map_opened"));
+  keepShot(QStringLiteral("journey_map_opened"));
 
   // The wheel zooms in where it points, the middle button drags the map,
   // the Map menu turns it and turns it back.
-  trap.stage(QStringLiteral("zoom, pan and turn"));
+  step(QStringLiteral("zoom"));
   const QPoint middle(view->width() / 2, view->height() / 2);
   const double fittedZoom = view->zoom();
   journeyapp::wheel(view, middle, 2);
   EXPECT_GT(view->zoom(), fittedZoom * 1.1);
   // The map point under the middle follows the pointer.
+  step(QStringLiteral("pan"));
   const QPointF grabbed = view->screenPointToMap(QPointF(middle));
   journeyapp::drag(view, middle, middle + QPoint(120, 0), Qt::MiddleButton);
   const QPointF nowAt = view->mapPointToScreen(grabbed);
   EXPECT_NEAR(middle.x() + 120, nowAt.x(), 3) << "panned";
   EXPECT_NEAR(middle.y(), nowAt.y(), 3);
+  step(QStringLiteral("rotate"));
   const double turned = view->userRotation();
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Rotate Right")));
   flushEvents();
@@ -221,6 +236,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Rotate Left")));
   flushEvents();
   EXPECT_NEAR(0, std::remainder(view->userRotation() - turned, 360), 0.01);
+  step(QStringLiteral("fit again"));
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Map"), QStringLiteral("Fit in Window")));
   ASSERT_TRUE(waitFor(isFitted, 10000));
 
@@ -228,12 +244,13 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Goal0"));
   ASSERT_NE(nullptr, goal);
   const QPointF goalAt(goal->x(), goal->y());
+  step(QStringLiteral("zoom to the goal"));
   for (int i = 0; i < 60 && view->zoom() < 0.08; ++i)
     journeyapp::wheel(view, journeyapp::pixelOf(view, goalAt.x(), goalAt.y()), 1);
   ASSERT_GE(view->zoom(), 0.04) << "the wheel zooms in far enough to pick a goal";
   QPoint goalPixel = journeyapp::pixelOf(view, goalAt.x(), goalAt.y());
   ASSERT_TRUE(view->rect().contains(goalPixel));
-  trap.stage(QStringLiteral("goal moved"));
+  step(QStringLiteral("drag the goal"));
   // Pressed and dragged at once: a selected goal's middle is its heading
   // handle, a drag from there turns it.
   KxQMap* scene = view->map();
@@ -252,7 +269,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   EXPECT_NEAR(goalAt.y() + offset.y(), movedTo.y(), 2 / view->zoom());
   EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')));
 
-  trap.stage(QStringLiteral("line drawn"));
+  step(QStringLiteral("draw a line"));
   // A forbidden line drawn with the Draw tab's tool, beside the goal.
   const QString lineType = QStringLiteral("ForbiddenLine");
   const int lines = window->mapData()->objects(lineType, 0).size();
@@ -282,13 +299,14 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   ASSERT_EQ(lines + 1, window->mapData()->objects(lineType, 0).size())
     << "steps " << stack->count() << " after " << stepsBeforeMove + 1 << "; "
     << trap.warnings().toStdString();
-  journeyapp::keepShot(QStringLiteral("journey_map_edited"));
+  keepShot(QStringLiteral("journey_map_edited"));
 
-  trap.stage(QStringLiteral("undo and redo"));
+  step(QStringLiteral("undo"));
   // Edit > Undo takes the line away, Redo brings it back; the goal stays.
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
   flushEvents();
   EXPECT_EQ(lines, window->mapData()->objects(lineType, 0).size());
+  step(QStringLiteral("redo"));
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Redo")));
   flushEvents();
   ASSERT_EQ(lines + 1, window->mapData()->objects(lineType, 0).size());
@@ -296,14 +314,15 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   ASSERT_NE(nullptr, goal);
   EXPECT_NEAR(movedTo.x(), goal->x(), 1);
 
-  trap.stage(QStringLiteral("saved"));
+  step(QStringLiteral("save"));
   // File > Save: the map and its checksum file.
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save")));
   ASSERT_TRUE(waitFor([&] { return !window->isSaveInProgress(); }, 600000));
   flushEvents();
   EXPECT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
-  stall.stop();
   const qint64 editMs = clock.elapsed();
+  // The test's own reading back is no step of the user's.
+  stall.pause();
   {
     KxMapSimple stored;
     ASSERT_TRUE(stored.readFile(plant.toUtf8().constData()));
@@ -322,13 +341,11 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
               fwtest::hexDigest(digest));
   }
   EXPECT_TRUE(checksumFileMatches(plant));
-  std::printf("journey 1 (%d points): opened in %lld ms, edited and saved after %lld ms; "
-              "longest GUI stall %.1f ms, %d stalls over %d ms\n",
-              points, static_cast<long long>(openMs), static_cast<long long>(editMs),
-              stall.longestGapMs(), stall.stallCount(), int(kxqtest::StallMonitor::STALL_MSEC));
+  std::printf("journey 1 (%d points): opened in %lld ms, edited and saved after %lld ms\n",
+              points, static_cast<long long>(openMs), static_cast<long long>(editMs));
   std::fflush(stdout);
 
-  trap.stage(QStringLiteral("scan package"));
+
   // A scan package opens in a window of its own, showing its map.
   fwtest::MapRecipe small;
   small.twoScanTypes = false;
@@ -347,6 +364,8 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
       ASSERT_TRUE(zip.addFile(member, false, dir.file(member).c_str(), nullptr, 0));
     zip.close();
   }
+  stall.resume(QStringLiteral("open the scan package"));
+  step(QStringLiteral("open the scan package"));
   journeyapp::answerFileDialog(package);
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
   FWEEditZ2dWindow* survey = nullptr;
@@ -361,25 +380,33 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
     60000));
   main->activateEditWindow(survey);
   flushEvents();
-  journeyapp::keepShot(QStringLiteral("journey_map_scan_package"));
+  keepShot(QStringLiteral("journey_map_scan_package"));
   // The journey's own map, exported as a picture and a drawing.
   main->activateEditWindow(window);
   flushEvents();
-  trap.stage(QStringLiteral("exported"));
+  step(QStringLiteral("export PNG"));
   const QString picture = QString::fromStdString(dir.file("plant.png"));
   journeyapp::answerFileDialog(picture, filterOf(FWEFileFormats::PNG_FORMAT));
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
   ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(picture); }, 60000));
+  // The test's own reading of the files is left out of the stalls.
+  stall.pause();
   const QImage image = QImageReader(picture).read();
   EXPECT_FALSE(image.isNull());
   EXPECT_GT(image.width(), 10);
+  stall.resume(QStringLiteral("export PNG"));
+  step(QStringLiteral("export SVG"));
   const QString drawing = QString::fromStdString(dir.file("plant.svg"));
   journeyapp::answerFileDialog(drawing, filterOf(FWEFileFormats::SVG_FORMAT));
   ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Save As...")));
   ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(drawing); }, 60000));
+  stall.pause();
   EXPECT_GT(svgElements(drawing), 10);
+  stall.resume(QStringLiteral("export SVG"));
   EXPECT_EQ(plant, window->filePathName()) << "an export leaves the window's file";
-  journeyapp::keepShot(QStringLiteral("journey_map"));
+  keepShot(QStringLiteral("journey_map"));
+  stall.stop();
+  stall.print("journey 1");
 
   EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
   if (!trap.known().isEmpty())

@@ -37,7 +37,7 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
-#include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQStallSteps.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,8 +108,15 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   const int port = fixture.start({"robot", root.dir(), "operator", password});
   ASSERT_NE(0, port);
   const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
-  kxqtest::StallMonitor stalls;
-  stalls.start();
+  kxqtest::StallSteps stalls;
+  // The test's pictures are its own work, not the user's.
+  auto keepShot = [&](const QString& name) {
+    flushEvents();
+    stalls.pause();
+    journey::keepShot(name);
+    stalls.resume(stalls.currentStep());
+  };
+  stalls.start(QStringLiteral("login"));
 
   // Connect with the Map window chosen; the server asks for a login: a
   // wrong password first, then the right one.
@@ -164,6 +171,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   EXPECT_EQ(QStringLiteral("Dis&connect"), bar->connectButton()->text());
 
   // The robot's map opens and shows the robot, which moves.
+  stalls.step(QStringLiteral("map opens"));
   FWEEditMapWindow* map = nullptr;
   ASSERT_TRUE(waitFor(
     [&] {
@@ -190,6 +198,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
     show->click();
     ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == robotId; }));
   }
+  stalls.step(QStringLiteral("robot moves"));
   KxQMapViewWidget* view = map->mapViewWidget();
   ASSERT_TRUE(waitFor([&] { return view->map() != nullptr && view->map()->findRobotItem(robotId) != nullptr; }));
   KxQRobotData* robotData = KxQRobotToolkit::getIt(robotId)->getRobotData();
@@ -205,6 +214,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   ASSERT_TRUE(waitFor([&] { return position() != start; }));
 
   // The status bar reads the robot's battery, and the reading changes.
+  stalls.step(QStringLiteral("status bar"));
   FWEStatusRobotVoltage* volts = mainWin()->statusWidgets().voltage;
   ASSERT_NE(nullptr, volts);
   ASSERT_TRUE(waitFor([&] { return volts->isVisible() && volts->displayedVoltage() > 0; }));
@@ -212,6 +222,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   ASSERT_TRUE(waitFor([&] { return volts->displayedVoltage() != firstVolts; }));
 
   // Send to goal: the tool bar's toggle, then a double click on the goal.
+  stalls.step(QStringLiteral("send to goal"));
   QAction* sendToGoal = mapTools->sendToGoalAction();
   ASSERT_TRUE(waitFor([&] { return sendToGoal->isVisible() && sendToGoal->isEnabled(); }));
   sendToGoal->trigger();
@@ -229,12 +240,14 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   EXPECT_NE(std::string::npos, gotoBodies[0].find("5368656c66")) << gotoBodies[0];
 
   // Esc stops the robot shown in the active window.
+  stalls.step(QStringLiteral("stop"));
   mainWin()->activateEditWindow(map);
   flushEvents();
   QTest::keyClick(view, Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return has(fixture.commandNames(), "stop"); }));
 
   // Dock from the Robot menu.
+  stalls.step(QStringLiteral("dock"));
   auto* robotMenu = mainWin()->findChild<FWEMenuRobot*>(QStringLiteral("robotMenu"));
   ASSERT_NE(nullptr, robotMenu);
   ASSERT_TRUE(waitFor([&] { return map->robotActions()->isDockAvailable(); }));
@@ -256,9 +269,10 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
                             [](const std::string& n) { return n != "gotoGoal" && n != "stop" && n != "dock"; }),
              sent.end());
   EXPECT_EQ(std::vector<std::string>({"gotoGoal", "stop", "dock"}), sent);
-  journey::keepShot(QStringLiteral("journey_robot_map"));
+  keepShot(QStringLiteral("journey_robot_map"));
 
   // The configuration: the Config button of the connect tool bar.
+  stalls.step(QStringLiteral("open the configuration"));
   std::vector<std::string> before = heldParams(fixture);
   ASSERT_FALSE(before.empty());
   KxQCheckToolButton* configButton = bar->targetButton(FWEFileFormats::CONFIG_TARGET);
@@ -271,6 +285,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
     return config != nullptr && config->tabBox() != nullptr &&
            config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr;
   }, 30000));
+  stalls.step(QStringLiteral("change a value"));
   config->tabBox()->selectTabOfCategory(QStringLiteral("Robot Operation"));
   KxQConfigBox2* box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
   box->selectSection(QStringLiteral("Motion"));
@@ -284,6 +299,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   ASSERT_TRUE(config->isModified());
   mainWin()->activateEditWindow(config);
   flushEvents();
+  stalls.step(QStringLiteral("send the configuration"));
   auto* fileActions = qobject_cast<FWEActionsFile*>(mainWin()->actionSet(0));
   ASSERT_NE(nullptr, fileActions);
   ASSERT_TRUE(fileActions->saveAction()->isEnabled());
@@ -299,9 +315,10 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
                       std::back_inserter(changed));
   EXPECT_EQ(std::vector<std::string>({"Motion/MaxSpeed=750"}), changed);
   EXPECT_EQ(before.size(), after.size());
-  journey::keepShot(QStringLiteral("journey_robot_config"));
+  keepShot(QStringLiteral("journey_robot_config"));
 
   // Disconnect: the robot's windows close and the robot sees the client go.
+  stalls.step(QStringLiteral("disconnect"));
   ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
   ASSERT_TRUE(waitFor([&] {
     const std::vector<std::string> logins = fixture.ask("LOGINS");
@@ -309,7 +326,6 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   }));
   stalls.stop();
   stalls.print("journey 2 (robot)");
-  std::printf("journey 2: longest GUI stall %.1f ms\n", stalls.longestGapMs());
   fixture.stop();
   flushEvents();
   quiet.check();

@@ -4,6 +4,8 @@
 #include "KxQMap/KxQMapCoordItem.h"
 
 #include <QFont>
+#include <QRect>
+#include <QString>
 
 class KxQPoseData;
 class QTextLayout;
@@ -111,6 +113,11 @@ protected:
   QFont myLabelFont;
   bool myIsScalable;
   QTextLayout* myTextLayout;
+  // The label's measure, kept while its text and font stay.
+  QString myMeasuredLabel;
+  QFont myMeasuredLabelFont;
+  QRect myMeasuredLabelBounds;
+  int myMeasuredLabelLeading = 0;
 };
 
 #endif // KXQMAPPOSE_H

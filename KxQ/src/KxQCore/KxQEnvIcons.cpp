@@ -1,5 +1,10 @@
 #include "KxQEnvPrivate.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
+
 // ---------------------------------------------------------------------------
 // Icons
 // ---------------------------------------------------------------------------
@@ -91,6 +96,23 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
                    QObject* receiver, const char* slot)
 {
   const QString dir = iconPath() + subDir;
+  if (receiver != nullptr && slot != nullptr)
+    connect(this, SIGNAL(iconPathChanged()), receiver, slot);
+  // Every window asks for the same icons: each is read from its files once
+  // (again when its file changes). Pixmaps live on the GUI thread only.
+  const bool isGuiThread =
+    QCoreApplication::instance() != nullptr && QThread::currentThread() == qApp->thread();
+  static auto* made = new QHash<QString, QIcon>();
+  const QString path = dir + fileName;
+  QString key;
+  if (isGuiThread)
+  {
+    key = path + QLatin1Char('\n') + (hasOnState ? QLatin1Char('1') : QLatin1Char('0')) +
+          QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+    const auto it = made->constFind(key);
+    if (it != made->constEnd())
+      return it.value();
+  }
   QIcon result(QPixmap(dir + fileName));
   result.addFile(dir + QStringLiteral("active/active_") + fileName, QSize(), QIcon::Active,
                  QIcon::Off);
@@ -98,8 +120,8 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
                  QIcon::Off);
   if (hasOnState)
     result.addFile(dir + QStringLiteral("on/on_") + fileName, QSize(), QIcon::Normal, QIcon::On);
-  if (receiver != nullptr && slot != nullptr)
-    connect(this, SIGNAL(iconPathChanged()), receiver, slot);
+  if (isGuiThread)
+    made->insert(key, result);
   return result;
 }
 

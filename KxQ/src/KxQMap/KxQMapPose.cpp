@@ -153,11 +153,19 @@ void KxQMapPose::computeBoundingRect()
     myLabelRect = KxQDoubleRect();
     return;
   }
-  const QFontMetrics metrics(myLabelFont);
-  const QRect bounds = metrics.boundingRect(myLabel);
+  // A moving item keeps its label: the text is measured once.
+  if (myMeasuredLabel.isNull() || myMeasuredLabel != myLabel || myMeasuredLabelFont != myLabelFont)
+  {
+    const QFontMetrics metrics(myLabelFont);
+    myMeasuredLabelBounds = metrics.boundingRect(myLabel);
+    myMeasuredLabelLeading = metrics.leading();
+    myMeasuredLabel = myLabel;
+    myMeasuredLabelFont = myLabelFont;
+  }
+  const QRect bounds = myMeasuredLabelBounds;
   int w = bounds.width();
   const int h = bounds.height();
-  const int lead = metrics.leading();
+  const int lead = myMeasuredLabelLeading;
   if (w > 1000000)
     qDebug("KxQMapPose::computeBoundingRect() ridiculous width %i for %s", w,
            qPrintable(myLabel));
