@@ -13,7 +13,9 @@
 #include "KxQGui/KxQRadioButton.h"
 #include "KxQGui/KxQToolButton.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -261,4 +263,30 @@ TEST_F(PictureTest, ListBoxChangeInsertsAboveTheOldItem)
   list.changePixmapItem("b.png", SUB_DIR, 7);
   EXPECT_TRUE(capture.contains("ASSERT: \"pixmapItem != NULL\" in KxQGui/KxQListBox"));
   EXPECT_EQ(2, list.count());
+}
+
+// An icon asked for again is the same picture, read once; a file replaced on
+// disk (a newer time) is read again, and the folder still counts.
+TEST_F(PictureTest, AnIconIsReadOnceUntilItsFileChanges)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  const QIcon first = env->icon("a.png", SUB_DIR);
+  const QIcon again = env->icon("a.png", SUB_DIR);
+  EXPECT_EQ(RED, colorOf(again));
+  EXPECT_EQ(first.cacheKey(), again.cacheKey());
+  EXPECT_EQ(RED, colorOf(env->icon("a.png", SUB_DIR, true)));
+
+  const QString path = myRedFolder.path() + "/" + SUB_DIR + "a.png";
+  QImage image(16, 16, QImage::Format_RGB32);
+  image.fill(GREEN);
+  ASSERT_TRUE(image.save(path));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                               QFileDevice::FileModificationTime));
+  file.close();
+  EXPECT_EQ(GREEN, colorOf(env->icon("a.png", SUB_DIR)));
+
+  switchToBlue();
+  EXPECT_EQ(BLUE, colorOf(env->icon("a.png", SUB_DIR)));
 }
