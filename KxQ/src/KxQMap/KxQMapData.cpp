@@ -1,5 +1,7 @@
 #include "KxQMapDataImpl.h"
 
+#include "KxQChildList.h"
+
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
@@ -227,6 +229,11 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
       object->QObject::parent() == nullptr)
     object->moveToThread(thread());
   object->setParent(this);
+  {
+    const auto placed = myImpl->myFiled.find(object);
+    if (placed != myImpl->myFiled.end())
+      placed->childSlot = KxQChildList::appendedSlot(this);
+  }
 
   if (!tag.isEmpty())
     addObjectName(tag, type);
@@ -279,8 +286,10 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   // Only this object's own entry: another object may hold the same tag.
   if (!tag.isEmpty() && myImpl->myTagIndex.value(tag, nullptr) == object)
     myImpl->myTagIndex.remove(tag);
+  int childSlot = -1;
   if (filed != myImpl->myFiled.end())
   {
+    childSlot = filed->childSlot;
     myImpl->removeName(filed->tag, object);
     myImpl->myFiled.erase(filed);
   }
@@ -289,7 +298,11 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   if (!isDataLineType(type) && object->taskListCount() <= 0)
     makeDueObjectTask(object);
   object->setMapData(nullptr, true);
-  object->setParent(nullptr);
+  KxQChildList::detach(this, object, childSlot, [this](QObject* other, int slot) {
+    const auto moved = myImpl->myFiled.find(other);
+    if (moved != myImpl->myFiled.end())
+      moved->childSlot = slot;
+  });
   if (isDataLineType(type))
     adjustDataLineCount(type, -1);
   else
@@ -396,6 +409,9 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
     myImpl->myFiled.insert(line, filed);
     line->setMapData(this, true);
     line->setParent(this);
+    const auto placed = myImpl->myFiled.find(line);
+    if (placed != myImpl->myFiled.end())
+      placed->childSlot = KxQChildList::appendedSlot(this);
   }
 }
 
