@@ -6,6 +6,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPostBatch.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMapDefaultPrototypesMap.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
@@ -193,6 +194,42 @@ int KxQMapData::readState()
 // ---------------------------------------------------------------------------
 // Objects
 
+namespace
+{
+/// Batches the posts of the calling thread while it works on a map of
+/// another thread, unless it batches them already.
+class PostScope
+{
+public:
+  explicit PostScope(const KxQMapData* map)
+  {
+    if (ourMap != nullptr || KxQPostBatch::isOpen() || QThread::currentThread() == map->thread())
+      return;
+    ourMap = map;
+    // Flushed before the map is unlocked: nobody else reaches a new
+    // object's events first.
+    KxQPostBatch::begin(true);
+    myIsOwn = true;
+  }
+  ~PostScope()
+  {
+    if (!myIsOwn)
+      return;
+    KxQPostBatch::end();
+    ourMap = nullptr;
+  }
+  PostScope(const PostScope&) = delete;
+  PostScope& operator=(const PostScope&) = delete;
+
+  static bool isBatching(const KxQMapData* map) { return ourMap == map; }
+
+private:
+  static thread_local const KxQMapData* ourMap;
+  bool myIsOwn = false;
+};
+thread_local const KxQMapData* PostScope::ourMap = nullptr;
+} // namespace
+
 bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, bool flag, int set)
 {
   if (!KXQ_ASSERT((object != NULL) && (!KxQ::isStringEmpty(type)), UNIT))
@@ -200,6 +237,9 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
   if (!KXQ_ASSERT((set >= 0) && (set < OBJECT_SET_COUNT), UNIT))
     return false;
   Guard guard(*this);
+  // From another thread, what the call posts reaches the map's thread as
+  // one batch, in order, before the map is unlocked.
+  const PostScope posts(this);
   // Filed twice, it would stay in a list after it is taken and deleted.
   if (!KXQ_ASSERT_TEXT(!myImpl->myFiled.contains(object), "!isFiled(object)", UNIT))
     return false;
@@ -807,9 +847,12 @@ void KxQMapData::postReadComplete(bool isSuccess, const QString& errorMsg)
 
 void KxQMapData::postSignal(int code, const QVariant& first, const QVariant& second)
 {
-  QCoreApplication::postEvent(
-    this, new KxQEmitSignalEvent(code, first.isValid() ? new QVariant(first) : nullptr,
-                                 second.isValid() ? new QVariant(second) : nullptr));
+  QEvent* event = new KxQEmitSignalEvent(code, first.isValid() ? new QVariant(first) : nullptr,
+                                         second.isValid() ? new QVariant(second) : nullptr);
+  if (PostScope::isBatching(this))
+    KxQPostBatch::post(this, event);
+  else
+    QCoreApplication::postEvent(this, event);
 }
 
 void KxQMapData::postObjectSignal(int code, const QString& type, int objectId)
