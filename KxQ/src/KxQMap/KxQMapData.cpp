@@ -221,7 +221,9 @@ public:
   PostScope(const PostScope&) = delete;
   PostScope& operator=(const PostScope&) = delete;
 
-  static bool isBatching(const KxQMapData* map) { return ourMap == map; }
+  /// Whether the calling thread batches its posts for a map: then any
+  /// map's posts join the batch, to keep their order.
+  static bool isBatching() { return ourMap != nullptr; }
 
 private:
   static thread_local const KxQMapData* ourMap;
@@ -849,7 +851,7 @@ void KxQMapData::postSignal(int code, const QVariant& first, const QVariant& sec
 {
   QEvent* event = new KxQEmitSignalEvent(code, first.isValid() ? new QVariant(first) : nullptr,
                                          second.isValid() ? new QVariant(second) : nullptr);
-  if (PostScope::isBatching(this))
+  if (PostScope::isBatching())
     KxQPostBatch::post(this, event);
   else
     QCoreApplication::postEvent(this, event);
