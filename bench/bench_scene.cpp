@@ -201,9 +201,11 @@ void BM_RemoveLineItems(benchmark::State& state)
 BENCHMARK(BM_RemoveLineItems)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 /// The same removal through the map data: 10,000 of 100,000 data lines
-/// leave the map and the scene drops their items on the signals.
+/// leave the map and the scene drops their items on the signals. Closing
+/// the scene and the map afterwards is the counter close_ms.
 void BM_RemoveDataLinesFromMap(benchmark::State& state)
 {
+  double closeMs = 0;
   for (auto _ : state)
   {
     state.PauseTiming();
@@ -222,7 +224,7 @@ void BM_RemoveDataLinesFromMap(benchmark::State& state)
     map->setMinPos(QPoint(-100000, -100000), "");
     map->setMaxPos(QPoint(100500, 100300), "");
     map->setInitialized(true);
-    KxQMap scene(map.get());
+    auto scene = std::make_unique<KxQMap>(map.get());
     QCoreApplication::processEvents();
     int removed = 0;
     QObject::connect(map.get(), &KxQMapData::objectRemoved, [&](const QString&, int) { ++removed; });
@@ -235,8 +237,14 @@ void BM_RemoveDataLinesFromMap(benchmark::State& state)
     for (int i = 0; i < 10000; ++i)
       delete lines[size_t(i) * 10];
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto start = std::chrono::steady_clock::now();
+    scene.reset();
+    map.reset();
+    closeMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                 .count();
     state.ResumeTiming();
   }
+  state.counters["close_ms"] = closeMs / double(state.iterations());
 }
 BENCHMARK(BM_RemoveDataLinesFromMap)->Unit(benchmark::kMillisecond)->Iterations(1);
 /// Deleting 10,000 of 100,000 subjects whose events are still queued (each

@@ -18,8 +18,11 @@ class QObject;
 class KxQPostBatch
 {
 public:
-  /// Opens a batch for the calling thread.
-  static void begin();
+  /// Opens a batch for the calling thread. With isTakingHandedOver, the
+  /// events handed over by postHandedOver on this thread join it too (they
+  /// then wait for its flush: for a batch flushed before anyone else can
+  /// reach the receiver).
+  static void begin(bool isTakingHandedOver = false);
   /// Hands the calling thread's batch to the GUI thread.
   static void flush();
   /// Flushes and closes the calling thread's batch.
@@ -40,7 +43,8 @@ public:
   /// event loop, handed on as it moves to another thread. They reach the
   /// GUI thread together, in order: sent there when the receiver lives
   /// there by then, else posted to its thread in the same order; dropped
-  /// if it has gone. The events are owned from here on.
+  /// if it has gone. The events are owned from here on. A batch opened
+  /// to take them takes them instead.
   static void postHandedOver(QObject* receiver, std::vector<QEvent*>&& events);
 };
 

@@ -147,9 +147,13 @@ protected:
   bool myIsVisible;
 
 private:
+  friend class KxQMap;
   friend class KxQMapBoundsIndex;
   /// The index that holds the item by its bounds, if any.
   KxQMapBoundsIndex* myBoundsIndex = nullptr;
+  /// Where the scene last knew the item among its children (or a place
+  /// after it): the scene lets it go without a search.
+  int mySceneChildSlot = -1;
 };
 
 #endif // KXQMAPITEM_H

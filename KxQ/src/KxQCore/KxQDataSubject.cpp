@@ -323,7 +323,7 @@ void KxQDataSubject::postOwn(QEvent* event, bool isGuarded)
   if (isGuarded)
     KxQPostBatch::postGuarded(this, event);
   else
-    QCoreApplication::postEvent(this, event);
+    KxQPostBatch::post(this, event);
 }
 
 bool KxQDataSubject::holdEvent(QEvent* event)

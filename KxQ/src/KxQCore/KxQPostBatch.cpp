@@ -14,6 +14,7 @@ namespace
 typedef std::vector<std::pair<QPointer<QObject>, QEvent*>> Posts;
 
 thread_local Posts* ourBatch = nullptr;
+thread_local bool ourIsTakingHandedOver = false;
 
 /// Carries a batch to the GUI thread.
 class BatchEvent : public QEvent
@@ -81,10 +82,13 @@ QObject* batchReceiver()
 }
 } // namespace
 
-void KxQPostBatch::begin()
+void KxQPostBatch::begin(bool isTakingHandedOver)
 {
   if (ourBatch == nullptr)
+  {
     ourBatch = new Posts();
+    ourIsTakingHandedOver = isTakingHandedOver;
+  }
 }
 
 void KxQPostBatch::flush()
@@ -108,6 +112,7 @@ void KxQPostBatch::end()
   flush();
   delete ourBatch;
   ourBatch = nullptr;
+  ourIsTakingHandedOver = false;
 }
 
 bool KxQPostBatch::isOpen()
@@ -152,9 +157,16 @@ void KxQPostBatch::postHandedOver(QObject* receiver, std::vector<QEvent*>&& even
       delete event;
     return;
   }
+  const QPointer<QObject> guard(receiver);
+  // A batch opened for them takes them in its order.
+  if (ourBatch != nullptr && ourIsTakingHandedOver)
+  {
+    for (QEvent* event : taken)
+      ourBatch->emplace_back(guard, event);
+    return;
+  }
   Posts posts;
   posts.reserve(taken.size());
-  const QPointer<QObject> guard(receiver);
   for (QEvent* event : taken)
     posts.emplace_back(guard, event);
   QCoreApplication::postEvent(batchReceiver(), new BatchEvent(std::move(posts), true));

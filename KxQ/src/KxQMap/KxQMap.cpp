@@ -1,5 +1,6 @@
 #include "KxQMap/KxQMap.h"
 
+#include "KxQChildList.h"
 #include "KxQMapBoundsIndex.h"
 
 #include "KxQMap/KxQMapRobot.h"
@@ -86,18 +87,21 @@ public:
   /// The item's first place in list (the layer's list), -1 when absent.
   int indexOf(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
   {
-    std::vector<quint64>& numbers = myNumbers[layerId];
-    if (numbers.size() != size_t(list.size()))
+    Numbers& numbers = myNumbers[layerId];
+    if (numbers.listed != list.size())
       renumber(&numbers, list);
     for (int attempt = 0; attempt < 2; ++attempt)
     {
       auto found = myItemNumbers.constFind(item);
       if (found == myItemNumbers.constEnd())
         break;
-      const auto at = std::lower_bound(numbers.begin(), numbers.end(), found.value());
-      const int index = int(at - numbers.begin());
-      if (at != numbers.end() && *at == found.value() && list.at(index) == item)
-        return index;
+      const int at = numbers.find(found.value());
+      if (at >= 0)
+      {
+        const int index = numbers.countBefore(at);
+        if (index < list.size() && list.at(index) == item)
+          return index;
+      }
       // A stale number (another layer, or a dead item's address reused).
       renumber(&numbers, list);
     }
@@ -107,28 +111,29 @@ public:
   void appended(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
   {
     myBounds.appended(layerId, list, item);
-    std::vector<quint64>& numbers = myNumbers[layerId];
-    if (numbers.size() + 1 != size_t(list.size()))
+    Numbers& numbers = myNumbers[layerId];
+    if (numbers.listed + 1 != list.size() || myItemNumbers.contains(item))
     {
+      // Out of step, or listed before (or a stale entry): the next lookup
+      // renumbers.
       numbers.clear();
       return;
     }
-    if (myItemNumbers.contains(item))
-    {
-      // Listed before (or a stale entry): the next lookup renumbers.
-      numbers.clear();
-      return;
-    }
-    numbers.push_back(myNext);
+    numbers.append(myNext);
     myItemNumbers.insert(item, myNext++);
   }
   /// The entry at index (found by indexOf) left the list.
   void removed(int layerId, int index, KxQMapItem* item)
   {
+    Q_UNUSED(index);
     myBounds.removed(layerId, item);
-    std::vector<quint64>& numbers = myNumbers[layerId];
-    if (index < int(numbers.size()))
-      numbers.erase(numbers.begin() + index);
+    Numbers& numbers = myNumbers[layerId];
+    auto found = myItemNumbers.constFind(item);
+    const int at = found == myItemNumbers.constEnd() ? -1 : numbers.find(found.value());
+    if (at >= 0)
+      numbers.remove(at);
+    else
+      numbers.clear();
     myItemNumbers.remove(item);
   }
   /// The layer's list was changed or dropped some other way; items: those
@@ -142,20 +147,95 @@ public:
   }
 
 private:
-  void renumber(std::vector<quint64>* numbers, const QList<KxQMapItem*>& list)
+  /// The numbers of a layer's entries in list order. A removed entry keeps
+  /// its number, marked gone, until they are many; a Fenwick tree counts
+  /// the entries still listed before a place, which is the entry's index.
+  struct Numbers
   {
-    numbers->resize(size_t(list.size()));
+    std::vector<quint64> numbers;
+    std::vector<char> isListed;
+    std::vector<int> tree;
+    int listed = 0;
+
+    void clear()
+    {
+      numbers.clear();
+      isListed.clear();
+      tree.clear();
+      listed = 0;
+    }
+    /// The place of a listed number, -1 when not listed.
+    int find(quint64 number) const
+    {
+      const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
+      if (at == numbers.end() || *at != number || !isListed[size_t(at - numbers.begin())])
+        return -1;
+      return int(at - numbers.begin());
+    }
+    /// Listed entries before place at.
+    int countBefore(int at) const
+    {
+      int count = 0;
+      for (int i = at; i > 0; i -= i & -i)
+        count += tree[size_t(i - 1)];
+      return count;
+    }
+    void append(quint64 number)
+    {
+      const int i = int(numbers.size()) + 1;
+      numbers.push_back(number);
+      isListed.push_back(1);
+      tree.push_back(1 + countBefore(i - 1) - countBefore(i - (i & -i)));
+      ++listed;
+    }
+    void remove(int at)
+    {
+      isListed[size_t(at)] = 0;
+      --listed;
+      for (int i = at + 1; i <= int(tree.size()); i += i & -i)
+        tree[size_t(i - 1)] -= 1;
+      if (numbers.size() > 64 && size_t(listed) * 2 < numbers.size())
+        compact();
+    }
+    void compact()
+    {
+      size_t kept = 0;
+      for (size_t i = 0; i < numbers.size(); ++i)
+        if (isListed[i])
+          numbers[kept++] = numbers[i];
+      numbers.resize(kept);
+      rebuild();
+    }
+    /// Every number listed.
+    void rebuild()
+    {
+      isListed.assign(numbers.size(), 1);
+      tree.assign(numbers.size(), 1);
+      listed = int(numbers.size());
+      for (size_t i = 1; i <= tree.size(); ++i)
+      {
+        const size_t up = i + (i & (~i + 1));
+        if (up <= tree.size())
+          tree[up - 1] += tree[i - 1];
+      }
+    }
+  };
+
+  void renumber(Numbers* numbers, const QList<KxQMapItem*>& list)
+  {
+    numbers->numbers.resize(size_t(list.size()));
     const quint64 base = myNext;
     myNext += quint64(list.size());
     // Backwards, so that an item listed twice keeps its first place.
     for (int i = list.size() - 1; i >= 0; --i)
     {
-      (*numbers)[size_t(i)] = base + quint64(i);
+      numbers->numbers[size_t(i)] = base + quint64(i);
       myItemNumbers.insert(list.at(i), base + quint64(i));
     }
+    numbers->rebuild();
   }
 
-  QHash<int, std::vector<quint64>> myNumbers;
+  QHash<int, Numbers> myNumbers;
   QHash<KxQMapItem*, quint64> myItemNumbers;
   quint64 myNext = 0;
   KxQMapBoundsIndex myBounds;
@@ -667,6 +747,7 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
   item->setMap(this);
   item->setLayerId(layerId);
   item->setParent(this);
+  item->mySceneChildSlot = KxQChildList::appendedSlot(this);
   if (layerId <= LAST_BACKGROUND_LAYER)
     myIsBackgroundDirty = true;
   const KxQDoubleRect bounds = item->boundingRect();
@@ -726,7 +807,10 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
     if (myMarkedItems.removeAll(item) > 0)
       item->setMarked(false, false);
     untrackObjectItem(item);
-    item->setParent(nullptr);
+    KxQChildList::detach(this, item, item->mySceneChildSlot, [](QObject* other, int slot) {
+      if (auto* otherItem = qobject_cast<KxQMapItem*>(other))
+        otherItem->mySceneChildSlot = slot;
+    });
   }
   if (deleteItem)
     item->deleteLater();

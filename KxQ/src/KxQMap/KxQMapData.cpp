@@ -1,9 +1,12 @@
 #include "KxQMapDataImpl.h"
 
+#include "KxQChildList.h"
+
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPostBatch.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMapDefaultPrototypesMap.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
@@ -191,6 +194,44 @@ int KxQMapData::readState()
 // ---------------------------------------------------------------------------
 // Objects
 
+namespace
+{
+/// Batches the posts of the calling thread while it works on a map of
+/// another thread, unless it batches them already.
+class PostScope
+{
+public:
+  explicit PostScope(const KxQMapData* map)
+  {
+    if (ourMap != nullptr || KxQPostBatch::isOpen() || QThread::currentThread() == map->thread())
+      return;
+    ourMap = map;
+    // Flushed before the map is unlocked: nobody else reaches a new
+    // object's events first.
+    KxQPostBatch::begin(true);
+    myIsOwn = true;
+  }
+  ~PostScope()
+  {
+    if (!myIsOwn)
+      return;
+    KxQPostBatch::end();
+    ourMap = nullptr;
+  }
+  PostScope(const PostScope&) = delete;
+  PostScope& operator=(const PostScope&) = delete;
+
+  /// Whether the calling thread batches its posts for a map: then any
+  /// map's posts join the batch, to keep their order.
+  static bool isBatching() { return ourMap != nullptr; }
+
+private:
+  static thread_local const KxQMapData* ourMap;
+  bool myIsOwn = false;
+};
+thread_local const KxQMapData* PostScope::ourMap = nullptr;
+} // namespace
+
 bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, bool flag, int set)
 {
   if (!KXQ_ASSERT((object != NULL) && (!KxQ::isStringEmpty(type)), UNIT))
@@ -198,6 +239,9 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
   if (!KXQ_ASSERT((set >= 0) && (set < OBJECT_SET_COUNT), UNIT))
     return false;
   Guard guard(*this);
+  // From another thread, what the call posts reaches the map's thread as
+  // one batch, in order, before the map is unlocked.
+  const PostScope posts(this);
   // Filed twice, it would stay in a list after it is taken and deleted.
   if (!KXQ_ASSERT_TEXT(!myImpl->myFiled.contains(object), "!isFiled(object)", UNIT))
     return false;
@@ -227,6 +271,11 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
       object->QObject::parent() == nullptr)
     object->moveToThread(thread());
   object->setParent(this);
+  {
+    const auto placed = myImpl->myFiled.find(object);
+    if (placed != myImpl->myFiled.end())
+      placed->childSlot = KxQChildList::appendedSlot(this);
+  }
 
   if (!tag.isEmpty())
     addObjectName(tag, type);
@@ -279,8 +328,10 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   // Only this object's own entry: another object may hold the same tag.
   if (!tag.isEmpty() && myImpl->myTagIndex.value(tag, nullptr) == object)
     myImpl->myTagIndex.remove(tag);
+  int childSlot = -1;
   if (filed != myImpl->myFiled.end())
   {
+    childSlot = filed->childSlot;
     myImpl->removeName(filed->tag, object);
     myImpl->myFiled.erase(filed);
   }
@@ -289,7 +340,11 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   if (!isDataLineType(type) && object->taskListCount() <= 0)
     makeDueObjectTask(object);
   object->setMapData(nullptr, true);
-  object->setParent(nullptr);
+  KxQChildList::detach(this, object, childSlot, [this](QObject* other, int slot) {
+    const auto moved = myImpl->myFiled.find(other);
+    if (moved != myImpl->myFiled.end())
+      moved->childSlot = slot;
+  });
   if (isDataLineType(type))
     adjustDataLineCount(type, -1);
   else
@@ -396,6 +451,9 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
     myImpl->myFiled.insert(line, filed);
     line->setMapData(this, true);
     line->setParent(this);
+    const auto placed = myImpl->myFiled.find(line);
+    if (placed != myImpl->myFiled.end())
+      placed->childSlot = KxQChildList::appendedSlot(this);
   }
 }
 
@@ -791,9 +849,12 @@ void KxQMapData::postReadComplete(bool isSuccess, const QString& errorMsg)
 
 void KxQMapData::postSignal(int code, const QVariant& first, const QVariant& second)
 {
-  QCoreApplication::postEvent(
-    this, new KxQEmitSignalEvent(code, first.isValid() ? new QVariant(first) : nullptr,
-                                 second.isValid() ? new QVariant(second) : nullptr));
+  QEvent* event = new KxQEmitSignalEvent(code, first.isValid() ? new QVariant(first) : nullptr,
+                                         second.isValid() ? new QVariant(second) : nullptr);
+  if (PostScope::isBatching())
+    KxQPostBatch::post(this, event);
+  else
+    QCoreApplication::postEvent(this, event);
 }
 
 void KxQMapData::postObjectSignal(int code, const QString& type, int objectId)

@@ -157,6 +157,9 @@ struct KxQMapDataImpl
     int set = KxQMapData::ACTIVE_OBJECTS;
     std::string typeKey;
     int objectId = 0;
+    /// Where the map last knew the object among its children, or a place
+    /// after it (-1: not known).
+    int childSlot = -1;
   };
   /// Every filed object, by its QObject (as a child event names it).
   QHash<const QObject*, Filed> myFiled;
