@@ -45,6 +45,10 @@ public:
   /// The same for a range of columns (columns 4 to 7 go together); leaves
   /// the updates as it found them.
   void resizeColumnsToContents(int firstColumn, int lastColumn);
+  /// Sizing spread over several calls: begin expands every row once, the
+  /// ranges sized until end measure without expanding again, end collapses.
+  void beginColumnSizing();
+  void endColumnSizing();
   /// Where the left button was last pressed; resets it to (0, 0).
   QPoint takeLastPressPos();
   bool isListenerTracking() const { return myIsListenerTracking; }
@@ -94,6 +98,7 @@ private:
   int myCurrentSortOrder;
   int mySortColumn;
   QList<int> mySortableColumns;
+  bool myIsSizingExpanded = false;
 };
 
 #endif // KXQARGTREEVIEW_H

@@ -194,6 +194,8 @@ private:
   /// Requests taken by the owning thread, applied from the front.
   std::deque<QEvent*> myTakenRequests;
   bool myIsApplying;
+  /// Requests applied this turn, freed when the turn ends.
+  std::vector<QEvent*> mySpentRequests;
 };
 
 #endif // KXQABSTRACTCONFIGARGDATA_H

@@ -357,7 +357,8 @@ void KxQArgTreeView::resizeColumnsToContents(int firstColumn, int lastColumn)
 {
   const bool wasEnabled = updatesEnabled();
   setUpdatesEnabled(false);
-  expandAll();
+  if (!myIsSizingExpanded)
+    expandAll();
   // Columns 5 to 7 take their widths from column 4's, measured once: a
   // measure walks every expanded row.
   int valueWidth = -1;
@@ -377,7 +378,34 @@ void KxQArgTreeView::resizeColumnsToContents(int firstColumn, int lastColumn)
       resizeColumnToContents(column);
     }
   }
+  if (!myIsSizingExpanded)
+    collapseAll();
+  setUpdatesEnabled(wasEnabled);
+}
+
+void KxQArgTreeView::beginColumnSizing()
+{
+  const bool wasEnabled = updatesEnabled();
+  setUpdatesEnabled(false);
+  // Expanded for measuring only: nobody follows these rows, and end
+  // collapses them all again.
+  const bool wasBlocked = blockSignals(true);
+  expandAll();
+  blockSignals(wasBlocked);
+  myIsSizingExpanded = true;
+  setUpdatesEnabled(wasEnabled);
+}
+
+void KxQArgTreeView::endColumnSizing()
+{
+  if (!myIsSizingExpanded)
+    return;
+  myIsSizingExpanded = false;
+  const bool wasEnabled = updatesEnabled();
+  setUpdatesEnabled(false);
+  const bool wasBlocked = blockSignals(true);
   collapseAll();
+  blockSignals(wasBlocked);
   setUpdatesEnabled(wasEnabled);
 }
 

@@ -258,6 +258,8 @@ void KxQConfigBox2::attachView()
   KxQConfigData* data = myConfigDataPtr;
   if (myTreeView->model() != nullptr)
     myTreeView->setModel(nullptr);
+  // A sizing left unfinished by an earlier attachment ends here.
+  myTreeView->endColumnSizing();
   connect(data, &KxQConfigData::saveFailure, this, &KxQConfigBox2::handleSaveFailure,
           Qt::UniqueConnection);
   if (data->robotId() != 0)
@@ -287,21 +289,27 @@ void KxQConfigBox2::attachView()
     return;
   }
   // Sizing measures every row, column by column: a large configuration's
-  // box sizes its columns over three loop turns, unseen until it is done.
+  // box expands its rows once and sizes a column a loop turn (columns 4
+  // to 7 together), unseen until it is done.
   myTreeView->setUpdatesEnabled(false);
-  myTreeView->resizeColumnsToContents(0, 3);
-  KxQWidgetTurns::add(this, [this, attachment] {
-    if (attachment == myAttachCount && myTreeView != nullptr)
-      myTreeView->resizeColumnsToContents(4, 7);
-  });
+  myTreeView->beginColumnSizing();
+  myTreeView->resizeColumnsToContents(0, 0);
+  static const int ranges[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 7}, {8, 8}, {9, 9}};
+  for (const auto& range : ranges)
+  {
+    const int first = range[0];
+    const int last = range[1];
+    KxQWidgetTurns::add(this, [this, attachment, first, last] {
+      if (attachment == myAttachCount && myTreeView != nullptr)
+        myTreeView->resizeColumnsToContents(first, last);
+    });
+  }
   KxQWidgetTurns::add(this, [this, attachment] {
     if (attachment != myAttachCount || myTreeView == nullptr)
       return;
+    myTreeView->endColumnSizing();
     if (myConfigDataPtr != nullptr)
-    {
-      myTreeView->resizeColumnsToContents(8, 9);
       finishAttachView();
-    }
     myTreeView->setUpdatesEnabled(true);
   });
 }

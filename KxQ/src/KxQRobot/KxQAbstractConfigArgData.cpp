@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMimeData>
+#include <QRunnable>
+#include <QThreadPool>
 #include <QtDebug>
 
 #include <cctype>
@@ -58,6 +60,63 @@ KxQConfigArgEvent* addRequestOf(QEvent* event)
                                                                                       : nullptr;
 }
 
+/// Applied requests handed to a worker to free, at least: below this
+/// they are freed where they were applied.
+const size_t SPENT_HANDOFF = 64;
+
+/// True when the parameter and its children carry only plain values (no
+/// user data, which may share links with the model's parameters).
+bool isPlainArg(const KxConfigArg& arg)
+{
+  if (arg.getUserData() != nullptr)
+    return false;
+  const size_t count = arg.getArgCount();
+  for (size_t i = 0; i < count; ++i)
+  {
+    const KxConfigArg* child = arg.getArg(i);
+    if (child != nullptr && !isPlainArg(*child))
+      return false;
+  }
+  return true;
+}
+
+/// Frees the applied requests. The parameters in them were made by the
+/// thread that posted them; freeing many of those here would wait on that
+/// thread's allocations while it still posts, so a worker frees the plain
+/// ones of a large turn.
+void releaseSpentRequests(std::vector<QEvent*>& spent)
+{
+  if (spent.empty())
+    return;
+  std::vector<QEvent*> handed;
+  if (spent.size() >= SPENT_HANDOFF && QCoreApplication::instance() != nullptr)
+  {
+    handed.reserve(spent.size());
+    for (QEvent*& request : spent)
+    {
+      const KxQConfigArgEvent* argRequest =
+        request->type() == QEvent::Type(KxQConfigArgEvent::EVENT_TYPE)
+          ? dynamic_cast<const KxQConfigArgEvent*>(request)
+          : nullptr;
+      if (argRequest != nullptr && isPlainArg(argRequest->myArg))
+      {
+        handed.push_back(request);
+        request = nullptr;
+      }
+    }
+  }
+  for (QEvent* request : spent)
+    delete request;
+  spent.clear();
+  if (handed.empty())
+    return;
+  auto freed = std::make_shared<std::vector<QEvent*>>(std::move(handed));
+  QThreadPool::globalInstance()->start(QRunnable::create([freed] {
+    for (QEvent* request : *freed)
+      delete request;
+  }));
+}
+
 /// A name as the parameter lists compare them: without regard to case.
 std::string lowerRequestName(const char* name)
 {
@@ -82,6 +141,8 @@ KxQAbstractConfigArgData::KxQAbstractConfigArgData(int robotId, QObject* produce
 
 KxQAbstractConfigArgData::~KxQAbstractConfigArgData()
 {
+  for (QEvent* request : mySpentRequests)
+    delete request;
   for (QEvent* request : myTakenRequests)
     delete request;
   std::lock_guard<std::mutex> locker(myRequestMutex);
@@ -349,6 +410,7 @@ void KxQAbstractConfigArgData::applyRequests(bool isAll)
     applied += applyFrontRequests();
   }
   myIsApplying = false;
+  releaseSpentRequests(mySpentRequests);
   if (isRest)
     postApply();
 }
@@ -360,7 +422,7 @@ size_t KxQAbstractConfigArgData::applyFrontRequests()
   if (firstAdd == nullptr)
   {
     myTakenRequests.pop_front();
-    std::unique_ptr<QEvent> owned(front);
+    mySpentRequests.push_back(front);
     QCoreApplication::sendEvent(this, front);
     return 1;
   }
@@ -376,15 +438,16 @@ size_t KxQAbstractConfigArgData::applyFrontRequests()
   if (count == 1)
   {
     myTakenRequests.pop_front();
-    std::unique_ptr<QEvent> owned(front);
+    mySpentRequests.push_back(front);
     QCoreApplication::sendEvent(this, front);
     return 1;
   }
-  std::vector<std::unique_ptr<QEvent>> owned;
+  std::vector<QEvent*> owned;
   owned.reserve(count);
   for (size_t i = 0; i < count; ++i)
   {
-    owned.emplace_back(myTakenRequests.front());
+    owned.push_back(myTakenRequests.front());
+    mySpentRequests.push_back(myTakenRequests.front());
     myTakenRequests.pop_front();
   }
   const QString sectionName = firstAdd->myPath;
@@ -398,9 +461,9 @@ size_t KxQAbstractConfigArgData::applyFrontRequests()
     run.clear();
     runNames.clear();
   };
-  for (const std::unique_ptr<QEvent>& request : owned)
+  for (QEvent* request : owned)
   {
-    const KxConfigArg& arg = static_cast<KxQConfigArgEvent*>(request.get())->myArg;
+    const KxConfigArg& arg = static_cast<KxQConfigArgEvent*>(request)->myArg;
     // A subclass's own handling of a parameter sees the ones before it.
     if (!runNames.insert(lowerRequestName(arg.getName())).second)
       addRun();
