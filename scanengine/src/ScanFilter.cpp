@@ -116,8 +116,7 @@ struct Segment
   double x; // mean position
   double y;
   double bearing; // of the mean, from the viewpoint
-  double distance;
-  double toNext; // segDist to the next segment (the last's: to the first)
+  double distance; // from the viewpoint; below 0 until first asked (distanceOf)
   int mark;
   int first; // points
   int last;
@@ -185,86 +184,110 @@ double byLowBearing(const std::vector<Span> &spans, std::vector<int> &order)
   return widest;
 }
 
-double segDist(const Segment &a, const Segment &b) { return hypot(a.x - b.x, a.y - b.y); }
-
-// Runs of points within 200 mm of the run's first point, seen from (vx, vy).
-bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
+// The segment's distance from the viewpoint, worked out when first asked.
+inline double distanceOf(Segment &seg, double vx, double vy)
 {
-  const ScanPoint *p = ScanPoints(scan);
-  segs.clear();
-  segs.reserve(static_cast<size_t>(scan->count));
-  int first = 0;
-  double sx = 0, sy = 0;
-  for (int i = 0; i <= scan->count; ++i)
+  if (!(seg.distance >= 0))
+    seg.distance = hypot(seg.x - vx, seg.y - vy);
+  return seg.distance;
+}
+
+// The run's distance to the next (the last's: to the first).
+double toNextOf(sg::FilterShape &shape, int i)
+{
+  sg::FilterShape::Run &r = shape.runs[i];
+  if (!(r.toNext >= 0))
   {
-    if (i < scan->count && i > first)
+    const sg::FilterShape::Run &n = shape.runs[(i + 1) % shape.runs.size()];
+    r.toNext = hypot(n.x - r.x, n.y - r.y);
+  }
+  return r.toNext;
+}
+
+// Whether the run's distance to the next is above `limit`, as toNextOf
+// compares: decided from the squared distance when that is far enough
+// from the limit's square for rounding not to matter.
+bool nextFartherThan(sg::FilterShape &shape, int i, double limit)
+{
+  const double q = shape.runs[i].toNext2, l2 = limit * limit;
+  if (q > l2 * (1 + 1e-9))
+    return true;
+  if (q < l2 * (1 - 1e-9))
+    return false;
+  return toNextOf(shape, i) > limit;
+}
+
+// The segments seen from (vx, vy): the shape's runs with their bearings.
+void viewSegments(const sg::FilterShape &shape, double vx, double vy, Segments &segs)
+{
+  const size_t s = shape.runs.size();
+  segs.resize(s);
+  for (size_t i = 0; i < s; ++i)
+  {
+    const sg::FilterShape::Run &r = shape.runs[i];
+    Segment &seg = segs[i];
+    seg.x = r.x;
+    seg.y = r.y;
+    seg.bearing = atan2(r.y - vy, r.x - vx);
+    seg.distance = -1;
+    seg.mark = Visible;
+    seg.first = r.first;
+    seg.last = r.last;
+    seg.objFirst = seg.objLast = 0;
+  }
+}
+
+// For each run, the neighbours that decide whether it is seen from behind:
+// the next and the previous run at least 100 mm away, both within 500 mm
+// (-1 when there are not both).
+void behindNeighbours(sg::FilterShape &shape)
+{
+  if (shape.behindReady)
+    return;
+  const int s = static_cast<int>(shape.runs.size());
+  shape.behind.assign(static_cast<size_t>(s), std::make_pair(-1, -1));
+  const std::vector<sg::FilterShape::Run> &runs = shape.runs;
+  auto dist = [&runs](int a, int b) { return hypot(runs[a].x - runs[b].x, runs[a].y - runs[b].y); };
+  for (int i = 0; s >= 2 && i < s; ++i)
+  {
+    int a = -1, e = -1;
+    double da = 0, de = 0;
+    for (int j = 1; j < s && a < 0; ++j)
     {
-      double dx = p[i].x - p[first].x, dy = p[i].y - p[first].y;
-      if (dx * dx + dy * dy < 40000)
+      double d = j == 1 ? toNextOf(shape, i) : dist((i + j) % s, i);
+      if (d >= 100)
       {
-        sx += p[i].x;
-        sy += p[i].y;
-        continue;
+        a = (i + j) % s;
+        da = d;
       }
     }
-    if (i > first)
+    for (int j = 1; j < s && e < 0; ++j)
     {
-      Segment s;
-      s.x = sx / (i - first);
-      s.y = sy / (i - first);
-      s.bearing = atan2(s.y - vy, s.x - vx);
-      s.distance = hypot(s.x - vx, s.y - vy);
-      s.toNext = 0;
-      s.mark = Visible;
-      s.first = first;
-      s.last = i - 1;
-      s.objFirst = s.objLast = 0;
-      segs.push_back(s);
+      double d = j == 1 ? toNextOf(shape, (i - 1 + s) % s) : dist((i - j + s) % s, i);
+      if (d >= 100)
+      {
+        e = (i - j + s) % s;
+        de = d;
+      }
     }
-    if (i < scan->count)
-    {
-      first = i;
-      sx = p[i].x;
-      sy = p[i].y;
-    }
+    if (a >= 0 && e >= 0 && da <= 500 && de <= 500)
+      shape.behind[static_cast<size_t>(i)] = std::make_pair(a, e);
   }
-  int s = static_cast<int>(segs.size());
-  for (int i = 0; i < s; ++i)
-    segs[i].toNext = segDist(segs[(i + 1) % s], segs[i]);
-  return true;
+  shape.behindReady = true;
 }
 
 // Marks the segments seen from behind: the neighbours at least 100 mm away
 // on either side lie within 500 mm and turn the wrong way. Then smooths.
-int markFromBehind(Segments &segs)
+int markFromBehind(Segments &segs, sg::FilterShape &shape)
 {
   int s = static_cast<int>(segs.size());
   if (s >= 2)
   {
+    behindNeighbours(shape);
     for (int i = 0; i < s; ++i)
     {
-      // The nearest neighbours' distances are kept from buildSegments.
-      int a = -1, e = -1;
-      double da = 0, de = 0;
-      for (int j = 1; j < s && a < 0; ++j)
-      {
-        double d = j == 1 ? segs[i].toNext : segDist(segs[(i + j) % s], segs[i]);
-        if (d >= 100)
-        {
-          a = (i + j) % s;
-          da = d;
-        }
-      }
-      for (int j = 1; j < s && e < 0; ++j)
-      {
-        double d = j == 1 ? segs[(i - 1 + s) % s].toNext : segDist(segs[(i - j + s) % s], segs[i]);
-        if (d >= 100)
-        {
-          e = (i - j + s) % s;
-          de = d;
-        }
-      }
-      if (a >= 0 && e >= 0 && da <= 500 && de <= 500 && normAngle(segs[a].bearing - segs[e].bearing) < 0)
+      const std::pair<int, int> &n = shape.behind[static_cast<size_t>(i)];
+      if (n.first >= 0 && normAngle(segs[n.first].bearing - segs[n.second].bearing) < 0)
         segs[i].mark = FromBehind;
     }
   }
@@ -283,7 +306,7 @@ int markFromBehind(Segments &segs)
 
 // Groups consecutive segments into objects; entry k holds object k's first
 // and last segment. Returns the number of objects.
-int formObjects(Segments &segs)
+int formObjects(Segments &segs, sg::FilterShape &shape)
 {
   int s = static_cast<int>(segs.size());
   if (s == 0)
@@ -298,7 +321,7 @@ int formObjects(Segments &segs)
   for (int i = 1; i < s; ++i)
   {
     const Segment &head = segs[start];
-    if (segs[i].mark != head.mark || segs[i - 1].toNext > 500)
+    if (segs[i].mark != head.mark || nextFartherThan(shape, i - 1, 500))
     {
       add(start, i - 1);
       start = i;
@@ -314,7 +337,7 @@ int formObjects(Segments &segs)
     }
   }
   // The last object wraps round to segment 0 when it continues it.
-  bool wraps = start > 0 && segs[start].mark == segs[0].mark && segs[s - 1].toNext <= 500;
+  bool wraps = start > 0 && segs[start].mark == segs[0].mark && !nextFartherThan(shape, s - 1, 500);
   add(start, wraps ? 0 : s - 1);
   return objects;
 }
@@ -337,9 +360,10 @@ struct FrameSpan
 };
 
 // Marks the unmarked segments of the scan's objects that no frame object
-// sees; returns how many.
+// sees; returns how many. Stops after the object that takes the count,
+// with `already` marked before, above `budget`.
 int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObjects,
-                     std::vector<FrameSpan> &spans)
+                     std::vector<FrameSpan> &spans, int already, double budget)
 {
   int s = static_cast<int>(segs.size());
   int marked = 0;
@@ -382,12 +406,16 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
       if (k == ol)
         break;
     }
+    if (already + marked > budget)
+      break;
   }
   return marked;
 }
 
 struct FilterWork
 {
+  sg::FilterShape shape;
+  sg::FilterShape frameShape;
   Segments segs;
   Segments frameSegs;
   std::vector<Span> spans;
@@ -410,7 +438,7 @@ __attribute__((noinline)) FilterWork &filterWork()
 // segment of object j (of `other`, which may be the scan itself) by more than
 // `margin`; returns how many. The caller has checked that the spans overlap.
 int markHidden(Segments &segs, int i, const Span &spanI, Segments &other, int j, const Span &spanJ,
-               double margin)
+               double margin, double vx, double vy)
 {
   int s = static_cast<int>(segs.size()), so = static_cast<int>(other.size());
   int of = segs[i].objFirst, ol = segs[i].objLast;
@@ -432,7 +460,7 @@ int markHidden(Segments &segs, int i, const Span &spanI, Segments &other, int j,
           break;
         at = step;
       }
-      if (segs[k].distance > other[at].distance + margin)
+      if (distanceOf(segs[k], vx, vy) > distanceOf(other[at], vx, vy) + margin)
       {
         segs[k].mark = Hidden;
         ++marked;
@@ -477,8 +505,52 @@ void keepVisible(Scan *scan, Segments &segs)
 
 } // namespace
 
-double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Scan *frame,
-                                double maxRatio, Scan *out, bool *applied)
+bool sg::filterShapeOf(const Scan *scan, FilterShape &shape)
+{
+  shape.runs.clear();
+  shape.behind.clear();
+  shape.behindReady = false;
+  if (scan == nullptr)
+    return true;
+  const ScanPoint *p = ScanPoints(scan);
+  shape.runs.reserve(static_cast<size_t>(scan->count));
+  int first = 0;
+  double sx = 0, sy = 0;
+  for (int i = 0; i <= scan->count; ++i)
+  {
+    if (i < scan->count && i > first)
+    {
+      double dx = p[i].x - p[first].x, dy = p[i].y - p[first].y;
+      if (dx * dx + dy * dy < 40000)
+      {
+        sx += p[i].x;
+        sy += p[i].y;
+        continue;
+      }
+    }
+    if (i > first)
+      shape.runs.push_back(FilterShape::Run{sx / (i - first), sy / (i - first), 0, -1, first, i - 1});
+    if (i < scan->count)
+    {
+      first = i;
+      sx = p[i].x;
+      sy = p[i].y;
+    }
+  }
+  const size_t s = shape.runs.size();
+  for (size_t i = 0; i < s; ++i)
+  {
+    FilterShape::Run &r = shape.runs[i];
+    const FilterShape::Run &n = shape.runs[(i + 1) % s];
+    const double dx = n.x - r.x, dy = n.y - r.y;
+    r.toNext2 = dx * dx + dy * dy;
+  }
+  return true;
+}
+
+double sg::projectionFilterShaped(const Scan *scan, FilterShape &shape, double vx, double vy,
+                                  const Scan *frame, FilterShape *frameShape, double maxRatio, Scan *out,
+                                  bool *applied, bool stopOver)
 {
   if (applied != nullptr)
     *applied = false;
@@ -488,34 +560,29 @@ double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Sc
   // of scans tried.
   FilterWork &work = filterWork();
   Segments &segs = work.segs;
-  if (!buildSegments(scan, vx, vy, segs))
-  {
-    printf("WARNING: ScanProjectionFilter out of memory, scan not filtered!\n");
-    return 0;
-  }
+  viewSegments(shape, vx, vy, segs);
   int s = static_cast<int>(segs.size());
-  int m = markFromBehind(segs);
+  int m = markFromBehind(segs, shape);
   if (m > s * maxRatio)
     return static_cast<double>(m) / s;
+  // Past this many marks the scan is not filtered: with stopOver the
+  // marking ends there (the ratio is then above maxRatio, not the whole).
+  const double budget = stopOver ? s * maxRatio : INFINITY;
 
   Segments &frameSegs = work.frameSegs;
   frameSegs.clear();
-  bool haveFrame = frame != nullptr && frame->count > 0;
-  if (haveFrame && !buildSegments(frame, vx, vy, frameSegs))
-  {
-    printf("WARNING: ScanProjectionFilter out of memory, frame scan ignored!\n");
-    haveFrame = false;
-  }
+  bool haveFrame = frame != nullptr && frame->count > 0 && frameShape != nullptr;
+  if (haveFrame)
+    viewSegments(*frameShape, vx, vy, frameSegs);
 
-  int objects = formObjects(segs);
-  int frameObjects = haveFrame ? formObjects(frameSegs) : 0;
+  int objects = formObjects(segs, shape);
+  int frameObjects = haveFrame ? formObjects(frameSegs, *frameShape) : 0;
   if (haveFrame)
   {
-    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView);
+    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView, m, budget);
     if (m > s * maxRatio)
       return static_cast<double>(m) / s;
   }
-
   // Only objects whose spans overlap can hide one another: each object
   // finds those from the spans sorted by their low end. They are then tried
   // in index order, as a marked segment changes where later ones look.
@@ -553,10 +620,12 @@ double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Sc
     const Span &si = spans[i];
     overlapping(si, spans, order, widest, i);
     for (int j : hits)
-      m += markHidden(segs, i, si, segs, j, spans[j], 0);
+      m += markHidden(segs, i, si, segs, j, spans[j], 0, vx, vy);
     overlapping(si, frameSpans, frameOrder, frameWidest, -1);
     for (int f : hits)
-      m += markHidden(segs, i, si, frameSegs, f, frameSpans[f], 1000);
+      m += markHidden(segs, i, si, frameSegs, f, frameSpans[f], 1000, vx, vy);
+    if (m > budget)
+      break;
   }
 
   if (m <= s * maxRatio && out != nullptr)
@@ -567,6 +636,29 @@ double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Sc
       *applied = true;
   }
   return static_cast<double>(m) / s;
+}
+
+double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Scan *frame,
+                                double maxRatio, Scan *out, bool *applied)
+{
+  if (applied != nullptr)
+    *applied = false;
+  if (scan == nullptr || scan->count <= 0)
+    return 0;
+  FilterWork &work = filterWork();
+  if (!filterShapeOf(scan, work.shape))
+  {
+    printf("WARNING: ScanProjectionFilter out of memory, scan not filtered!\n");
+    return 0;
+  }
+  bool haveFrame = frame != nullptr && frame->count > 0;
+  if (haveFrame && !filterShapeOf(frame, work.frameShape))
+  {
+    printf("WARNING: ScanProjectionFilter out of memory, frame scan ignored!\n");
+    haveFrame = false;
+  }
+  return projectionFilterShaped(scan, work.shape, vx, vy, haveFrame ? frame : nullptr,
+                                haveFrame ? &work.frameShape : nullptr, maxRatio, out, applied, false);
 }
 
 double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame, double maxRatio)
