@@ -117,6 +117,7 @@ struct Segment
   double y;
   double bearing; // of the mean, from the viewpoint
   double distance; // from the viewpoint; below 0 until first asked (distanceOf)
+  double roughDistance; // the same from the squared distance; below 0 until asked
   int mark;
   int first; // points
   int last;
@@ -192,6 +193,32 @@ inline double distanceOf(Segment &seg, double vx, double vy)
   return seg.distance;
 }
 
+// The distance as the square root of the squared distance: within a few
+// units in the last place of distanceOf, and far cheaper.
+inline double roughDistanceOf(Segment &seg, double vx, double vy)
+{
+  if (!(seg.roughDistance >= 0))
+  {
+    const double dx = seg.x - vx, dy = seg.y - vy;
+    seg.roughDistance = sqrt(dx * dx + dy * dy);
+  }
+  return seg.roughDistance;
+}
+
+// Whether `far` lies more than `margin` farther from the viewpoint than
+// `near`, as distanceOf compares them: decided from the rough distances
+// unless they come too close for their rounding to be ruled out.
+inline bool fartherBy(Segment &far, Segment &near, double margin, double vx, double vy)
+{
+  const double a = roughDistanceOf(far, vx, vy), b = roughDistanceOf(near, vx, vy) + margin;
+  const double tolerance = 1e-9 * (fabs(a) + fabs(b)) + 1e-9;
+  if (a > b + tolerance)
+    return true;
+  if (a < b - tolerance)
+    return false;
+  return distanceOf(far, vx, vy) > distanceOf(near, vx, vy) + margin;
+}
+
 // The run's distance to the next (the last's: to the first).
 double toNextOf(sg::FilterShape &shape, int i)
 {
@@ -230,6 +257,7 @@ void viewSegments(const sg::FilterShape &shape, double vx, double vy, Segments &
     seg.y = r.y;
     seg.bearing = atan2(r.y - vy, r.x - vx);
     seg.distance = -1;
+    seg.roughDistance = -1;
     seg.mark = Visible;
     seg.first = r.first;
     seg.last = r.last;
@@ -293,9 +321,13 @@ int markFromBehind(Segments &segs, sg::FilterShape &shape)
   }
   for (int j = 1; j <= s; ++j)
   {
-    Segment &seg = segs[j % s];
-    int unmarked = (segs[(j - 1) % s].mark == Visible) + (seg.mark == Visible) +
-                   (segs[(j + 1) % s].mark == Visible);
+    // Segments j - 1, j and j + 1, cyclically (j - 1 < s always).
+    const int here = j == s ? 0 : j;
+    int next = j + 1;
+    while (next >= s)
+      next -= s;
+    Segment &seg = segs[here];
+    int unmarked = (segs[j - 1].mark == Visible) + (seg.mark == Visible) + (segs[next].mark == Visible);
     seg.mark = unmarked <= 1 ? FromBehind : Visible;
   }
   int m = 0;
@@ -359,11 +391,94 @@ struct FrameSpan
   bool valid;
 };
 
+// The valid frame spans by the bearing of their low end, so that a test
+// for "some frame span ..." looks only at the spans that can pass it: each
+// span under its low end one turn down, as it is and one turn up, in order.
+// The tests themselves are the exact ones; the order only passes over
+// spans that cannot pass them (with a margin far above any rounding).
+class FrameIndex
+{
+public:
+  // False when some bearing is not finite: the caller then tries every span.
+  bool build(const std::vector<FrameSpan> &spans)
+  {
+    myKeys.clear();
+    myTiny.clear();
+    myWidest = 0;
+    for (int f = 0; f < static_cast<int>(spans.size()); ++f)
+    {
+      const FrameSpan &fs = spans[f];
+      if (!std::isfinite(fs.lo) || !std::isfinite(fs.hi))
+        return false;
+      if (!fs.valid)
+        continue;
+      // A span of almost no width is always tried: whether a bearing lies
+      // in it turns on rounding.
+      const double w = normAngle(fs.hi - fs.lo);
+      if (!(w >= 1e-6))
+      {
+        myTiny.push_back(f);
+        continue;
+      }
+      myWidest = std::max(myWidest, w);
+      for (double turn : {-2 * M_PI, 0.0, 2 * M_PI})
+        myKeys.push_back(Key{fs.lo + turn, f});
+    }
+    std::sort(myKeys.begin(), myKeys.end(), [](const Key &a, const Key &b) { return a.lo < b.lo; });
+    return true;
+  }
+
+  // Calls visit(f) for the spans whose low end may lie from `from` to
+  // `from + length` (bearings within a turn of the spans') until one
+  // returns true; whether one did. Spans of almost no width are not asked.
+  template <class Visit> bool anyLowIn(double from, double length, Visit visit) const
+  {
+    const double lo = from - MARGIN, hi = from + length + MARGIN;
+    auto it = std::lower_bound(myKeys.begin(), myKeys.end(), lo,
+                               [](const Key &k, double v) { return k.lo < v; });
+    for (; it != myKeys.end() && it->lo <= hi; ++it)
+      if (visit(it->f))
+        return true;
+    return false;
+  }
+
+  // Calls visit(f) for the spans whose arc may hold bearing a until one
+  // returns true; whether one did.
+  template <class Visit> bool anyArcAt(double a, Visit visit) const
+  {
+    for (int f : myTiny)
+      if (visit(f))
+        return true;
+    return anyLowIn(a - myWidest, myWidest, visit);
+  }
+
+  // Calls visit(f) for every span of almost no width until one returns
+  // true; whether one did.
+  template <class Visit> bool anyTiny(Visit visit) const
+  {
+    for (int f : myTiny)
+      if (visit(f))
+        return true;
+    return false;
+  }
+
+private:
+  static constexpr double MARGIN = 1e-6;
+  struct Key
+  {
+    double lo;
+    int f;
+  };
+  std::vector<Key> myKeys;
+  std::vector<int> myTiny;
+  double myWidest = 0;
+};
+
 // Marks the unmarked segments of the scan's objects that no frame object
 // sees; returns how many. Stops after the object that takes the count,
 // with `already` marked before, above `budget`.
 int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObjects,
-                     std::vector<FrameSpan> &spans, int already, double budget)
+                     std::vector<FrameSpan> &spans, FrameIndex &index, int already, double budget)
 {
   int s = static_cast<int>(segs.size());
   int marked = 0;
@@ -375,33 +490,75 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
     fs.hi = frame[frame[f].objLast].bearing + FILTER_DEG10;
     fs.valid = normAngle(fs.hi - fs.lo) > 0;
   }
+  // Whether a frame span covers the object, and whether one overlaps it
+  // (asked only when none covers); whether a frame span sees a segment.
+  // Each holds when some span passes its test, whatever the order they
+  // are tried in: with the index only the spans that can pass are tried.
+  const bool indexed = index.build(spans);
+  auto covers = [&spans](int f, double b1, double b2) {
+    const FrameSpan &fs = spans[f];
+    double m1 = normAngle(b1 - fs.lo), m2 = normAngle(fs.hi - b2);
+    return fs.valid && m1 >= 0 && m1 <= M_PI / 2 && m2 >= 0 && m2 <= M_PI / 2;
+  };
+  auto holds = [&spans](int f, double b) { return spans[f].valid && inSpan(b, spans[f].lo, spans[f].hi); };
+  auto overlapsSpan = [&spans, &holds](int f, double b1, double b2) {
+    return holds(f, b1) || holds(f, b2) || (spans[f].valid && inSpan(spans[f].lo, b1, b2));
+  };
+  auto anySpan = [frameObjects](auto test) {
+    for (int f = 0; f < frameObjects; ++f)
+      if (test(f))
+        return true;
+    return false;
+  };
   for (int i = 0; i < objects; ++i)
   {
     int of = segs[i].objFirst, ol = segs[i].objLast;
     if (segs[of].mark == FromBehind)
       continue;
     double b1 = segs[of].bearing, b2 = segs[ol].bearing;
-    bool covered = false, overlaps = false;
-    for (int f = 0; f < frameObjects && !covered; ++f)
+    bool covered, overlaps;
+    if (indexed && std::isfinite(b1) && std::isfinite(b2))
     {
-      const FrameSpan &fs = spans[f];
-      if (!fs.valid)
-        continue;
-      double m1 = normAngle(b1 - fs.lo), m2 = normAngle(fs.hi - b2);
-      covered = m1 >= 0 && m1 <= M_PI / 2 && m2 >= 0 && m2 <= M_PI / 2;
-      overlaps = overlaps || inSpan(b1, fs.lo, fs.hi) || inSpan(b2, fs.lo, fs.hi) || inSpan(fs.lo, b1, b2);
+      // A covering span's low end lies within 90 degrees below b1.
+      auto coverTest = [&](int f) { return covers(f, b1, b2); };
+      covered = index.anyLowIn(b1 - M_PI / 2, M_PI / 2, coverTest) || index.anyTiny(coverTest);
+      overlaps = false;
+      if (!covered)
+      {
+        // Else the low end lies t after b1, with t from 0 to 180 degrees
+        // and b2 at most 180 degrees after the low end.
+        double from = 0, length = M_PI;
+        double L = fmod(b2 - b1, 2 * M_PI);
+        if (L < 0)
+          L += 2 * M_PI;
+        if (L > 1e-6 && L < 2 * M_PI - 1e-6)
+        {
+          from = std::max(0.0, L - M_PI);
+          length = std::min(M_PI, L) - from;
+        }
+        auto test = [&](int f) { return overlapsSpan(f, b1, b2); };
+        overlaps = index.anyArcAt(b1, test) || index.anyArcAt(b2, test) || index.anyLowIn(b1 + from, length, test);
+      }
+    }
+    else
+    {
+      covered = anySpan([&](int f) { return covers(f, b1, b2); });
+      overlaps = !covered && anySpan([&](int f) { return overlapsSpan(f, b1, b2); });
     }
     if (covered)
       continue;
     for (int k = of;; k = nextIn(k, s))
     {
-      bool seen = false;
-      for (int f = 0; f < frameObjects && overlaps && !seen; ++f)
-        seen = spans[f].valid && inSpan(segs[k].bearing, spans[f].lo, spans[f].hi);
-      if (segs[k].mark == Visible && !seen)
+      if (segs[k].mark == Visible)
       {
-        segs[k].mark = OutsideFrame;
-        ++marked;
+        const double b = segs[k].bearing;
+        auto test = [&](int f) { return holds(f, b); };
+        bool seen = overlaps && (indexed && std::isfinite(b) ? index.anyArcAt(b, test) : anySpan(test));
+        if (!seen)
+        {
+          segs[k].mark = OutsideFrame;
+          ++marked;
+        }
       }
       if (k == ol)
         break;
@@ -424,6 +581,7 @@ struct FilterWork
   std::vector<int> frameOrder;
   std::vector<int> hits;
   std::vector<FrameSpan> frameView;
+  FrameIndex frameIndex;
 };
 
 // This thread's working arrays (out of line: the thread-local address is
@@ -460,7 +618,7 @@ int markHidden(Segments &segs, int i, const Span &spanI, Segments &other, int j,
           break;
         at = step;
       }
-      if (distanceOf(segs[k], vx, vy) > distanceOf(other[at], vx, vy) + margin)
+      if (fartherBy(segs[k], other[at], margin, vx, vy))
       {
         segs[k].mark = Hidden;
         ++marked;
@@ -579,7 +737,7 @@ double sg::projectionFilterShaped(const Scan *scan, FilterShape &shape, double v
   int frameObjects = haveFrame ? formObjects(frameSegs, *frameShape) : 0;
   if (haveFrame)
   {
-    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView, m, budget);
+    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView, work.frameIndex, m, budget);
     if (m > s * maxRatio)
       return static_cast<double>(m) / s;
   }
