@@ -548,10 +548,9 @@ void BM_MappingScale(benchmark::State &state)
 // Second arg 1: the pairs a scan tries are bounded (MapperSetMatchBounds).
 BENCHMARK(BM_MappingScale)->Args({1000, 0})->Args({5000, 0})->Args({1000, 1})->Args({5000, 1})
   ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-// Minutes: filter it out with --benchmark_filter=-Large. Every pair matched
-// takes far longer: bounded only.
-BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Args({20000, 1})->Iterations(1)
-  ->Unit(benchmark::kSecond)->UseRealTime();
+// About a minute each: filter them out with --benchmark_filter=-Large.
+BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Args({20000, 0})->Args({20000, 1})
+  ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Line making alone on the repeated log, the scans at their logged poses
 // (no registration): the merge, the main direction and the corners of as

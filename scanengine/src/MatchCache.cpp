@@ -72,6 +72,17 @@ int matchFiltered(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGa
   return 0;
 }
 
+// ---- the entries: made a block at a time, zeroed, freed together ----
+
+const int ENTRY_BLOCK = 1024;
+
+struct EntryBlock
+{
+  EntryBlock *next;
+  int used;
+  MatchCacheEntry entries[ENTRY_BLOCK];
+};
+
 // ---- the entries by pair: open addressing, at most half full ----
 
 uint64_t pairKey(int32_t lo, int32_t hi)
@@ -390,13 +401,11 @@ void MatchCacheClear(MatchCache *cache)
   if (cache == nullptr)
     return;
   for (MatchCacheEntry *&head : cache->buckets)
+    head = nullptr;
+  while (EntryBlock *block = static_cast<EntryBlock *>(cache->entryBlocks))
   {
-    while (head != nullptr)
-    {
-      MatchCacheEntry *next = head->next;
-      Sgfree(head);
-      head = next;
-    }
+    cache->entryBlocks = block->next;
+    Sgfree(block);
   }
   if (cache->byPair != nullptr)
     memset(cache->byPair, 0, static_cast<size_t>(cache->byPairSize) * sizeof(MatchCachePairSlot));
@@ -436,12 +445,19 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
     perror("Sgcalloc match cache slots");
     return nullptr;
   }
-  MatchCacheEntry *e = static_cast<MatchCacheEntry *>(Sgcalloc(1, sizeof(MatchCacheEntry)));
-  if (e == nullptr)
+  EntryBlock *block = static_cast<EntryBlock *>(cache->entryBlocks);
+  if (block == nullptr || block->used == ENTRY_BLOCK)
   {
-    perror("Sgcalloc match cache entry");
-    return nullptr;
+    block = static_cast<EntryBlock *>(Sgcalloc(1, sizeof(EntryBlock)));
+    if (block == nullptr)
+    {
+      perror("Sgcalloc match cache entry");
+      return nullptr;
+    }
+    block->next = static_cast<EntryBlock *>(cache->entryBlocks);
+    cache->entryBlocks = block;
   }
+  MatchCacheEntry *e = &block->entries[block->used++];
   e->lo = a < b ? a : b;
   e->hi = a < b ? b : a;
   MatchCacheEntry **head = &cache->buckets[MatchCacheBucket(e->lo, e->hi)];

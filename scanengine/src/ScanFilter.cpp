@@ -244,6 +244,17 @@ bool nextFartherThan(sg::FilterShape &shape, int i, double limit)
   return toNextOf(shape, i) > limit;
 }
 
+// Whether the run's distance to the next is at most `limit`, the same way.
+bool nextWithin(sg::FilterShape &shape, int i, double limit)
+{
+  const double q = shape.runs[i].toNext2, l2 = limit * limit;
+  if (q > l2 * (1 + 1e-9))
+    return false;
+  if (q < l2 * (1 - 1e-9))
+    return true;
+  return toNextOf(shape, i) <= limit;
+}
+
 // The segments seen from (vx, vy): the shape's runs with their bearings.
 void viewSegments(const sg::FilterShape &shape, double vx, double vy, Segments &segs)
 {
@@ -275,15 +286,44 @@ void behindNeighbours(sg::FilterShape &shape)
   const int s = static_cast<int>(shape.runs.size());
   shape.behind.assign(static_cast<size_t>(s), std::make_pair(-1, -1));
   const std::vector<sg::FilterShape::Run> &runs = shape.runs;
-  auto dist = [&runs](int a, int b) { return hypot(runs[a].x - runs[b].x, runs[a].y - runs[b].y); };
+  // The distance between runs a and b, as its square and exactly: the
+  // exact one only where the square leaves a comparison in doubt.
+  struct Gap
+  {
+    double q;
+    int a, b; // b < 0: the distance from a to the next run
+  };
+  auto gap = [&runs](int a, int b) {
+    const double dx = runs[a].x - runs[b].x, dy = runs[a].y - runs[b].y;
+    return Gap{dx * dx + dy * dy, a, b};
+  };
+  auto exact = [&shape, &runs](const Gap &g) {
+    return g.b < 0 ? toNextOf(shape, g.a) : hypot(runs[g.a].x - runs[g.b].x, runs[g.a].y - runs[g.b].y);
+  };
+  auto atLeast = [&exact](const Gap &g, double limit) {
+    const double l2 = limit * limit;
+    if (g.q > l2 * (1 + 1e-9))
+      return true;
+    if (g.q < l2 * (1 - 1e-9))
+      return false;
+    return exact(g) >= limit;
+  };
+  auto atMost = [&exact](const Gap &g, double limit) {
+    const double l2 = limit * limit;
+    if (g.q > l2 * (1 + 1e-9))
+      return false;
+    if (g.q < l2 * (1 - 1e-9))
+      return true;
+    return exact(g) <= limit;
+  };
   for (int i = 0; s >= 2 && i < s; ++i)
   {
     int a = -1, e = -1;
-    double da = 0, de = 0;
+    Gap da = {0, 0, 0}, de = {0, 0, 0};
     for (int j = 1; j < s && a < 0; ++j)
     {
-      double d = j == 1 ? toNextOf(shape, i) : dist((i + j) % s, i);
-      if (d >= 100)
+      Gap d = j == 1 ? Gap{runs[i].toNext2, i, -1} : gap((i + j) % s, i);
+      if (atLeast(d, 100))
       {
         a = (i + j) % s;
         da = d;
@@ -291,14 +331,15 @@ void behindNeighbours(sg::FilterShape &shape)
     }
     for (int j = 1; j < s && e < 0; ++j)
     {
-      double d = j == 1 ? toNextOf(shape, (i - 1 + s) % s) : dist((i - j + s) % s, i);
-      if (d >= 100)
+      const int p = (i - 1 + s) % s;
+      Gap d = j == 1 ? Gap{runs[p].toNext2, p, -1} : gap((i - j + s) % s, i);
+      if (atLeast(d, 100))
       {
         e = (i - j + s) % s;
         de = d;
       }
     }
-    if (a >= 0 && e >= 0 && da <= 500 && de <= 500)
+    if (a >= 0 && e >= 0 && atMost(da, 500) && atMost(de, 500))
       shape.behind[static_cast<size_t>(i)] = std::make_pair(a, e);
   }
   shape.behindReady = true;
@@ -369,7 +410,7 @@ int formObjects(Segments &segs, sg::FilterShape &shape)
     }
   }
   // The last object wraps round to segment 0 when it continues it.
-  bool wraps = start > 0 && segs[start].mark == segs[0].mark && !nextFartherThan(shape, s - 1, 500);
+  bool wraps = start > 0 && segs[start].mark == segs[0].mark && nextWithin(shape, s - 1, 500);
   add(start, wraps ? 0 : s - 1);
   return objects;
 }

@@ -78,6 +78,7 @@ struct MatchCache
   int64_t byPairSize;       // a power of two, or 0
   int64_t byPairCount;      // entries in it
   void *placed;          // what matches keep: scans placed at the origin, working copies
+  void *entryBlocks;     // the entries, made many at a time (engine memory); null when none
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
 };
 
