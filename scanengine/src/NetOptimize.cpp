@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -160,56 +159,6 @@ double *buildRhs(const LinkTable *lin, int N)
   return B;
 }
 
-// The symbolic step of the last factorisation (the fill-reducing order and
-// the elimination tree), with the pattern it was made for: the iterations
-// of a round solve systems of one pattern, and the step depends on the
-// pattern alone.
-struct Symbolic
-{
-  std::vector<int> p;
-  std::vector<int> i;
-  cs_dis *S = nullptr;
-  ~Symbolic() { cs_di_sfree(S); }
-  bool fits(const cs_di *A) const
-  {
-    const int n = A->n, nz = A->p[n];
-    return S != nullptr && static_cast<int>(p.size()) == n + 1 && static_cast<int>(i.size()) == nz &&
-           std::equal(p.begin(), p.end(), A->p) && std::equal(i.begin(), i.end(), A->i);
-  }
-};
-
-// As cs_di_cholsol (order AMD_ORDER): x = A \ b for a symmetric positive
-// definite A, b overwritten; the symbolic step kept from the last call
-// when A's pattern is the same.
-bool choleskySolve(const cs_di *A, double *b)
-{
-  static thread_local Symbolic last;
-  if (A == nullptr || b == nullptr || !CS_CSC(A))
-    return false;
-  const int n = A->n;
-  if (!last.fits(A))
-  {
-    cs_di_sfree(last.S);
-    last.S = cs_di_schol(AMD_ORDER, A);
-    last.p.assign(A->p, A->p + n + 1);
-    last.i.assign(A->i, A->i + A->p[n]);
-  }
-  cs_dis *S = last.S;
-  cs_din *N = S != nullptr ? cs_di_chol(A, S) : nullptr;
-  double *x = static_cast<double *>(cs_di_malloc(n, sizeof(double)));
-  const bool ok = S != nullptr && N != nullptr && x != nullptr;
-  if (ok)
-  {
-    cs_di_ipvec(S->pinv, b, x, n);
-    cs_di_lsolve(N->L, x);
-    cs_di_ltsolve(N->L, x);
-    cs_di_pvec(S->pinv, x, b, n);
-  }
-  cs_di_free(x);
-  cs_di_nfree(N);
-  return ok;
-}
-
 bool updatePoses(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const double *X)
 {
   double maxMove = 0, maxTurn = 0;
@@ -330,7 +279,7 @@ bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex
       *changed = false;
     return false;
   }
-  if (!choleskySolve(G, X))
+  if (cs_di_cholsol(AMD_ORDER, G, X) == 0)
     fprintf(stderr, "Sparse Cholesky solver failed!\n");
   else
     moved = updatePoses(nodePoses, first, end, mapIndex, X);
