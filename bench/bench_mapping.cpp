@@ -17,12 +17,11 @@
 //                                     the benchmarks: the run on the office
 //                                     log, and on 1,000, 5,000 and (its own
 //                                     case, BM_MappingScaleLarge) 20,000
-//                                     scans of it repeated, each copy's
-//                                     logged poses shifted 100 m (a jump
-//                                     in the odometry, which the run turns
-//                                     with its heading: corrected copies
-//                                     can lie over one another, and then
-//                                     more pairs are matched); BM_MapLines makes
+//                                     scans of it repeated, copies lying
+//                                     100 m apart as the wings of one
+//                                     larger building (the step between
+//                                     copies taken from intel.truth, which
+//                                     also gives their accuracy); BM_MapLines makes
 //                                     the map lines alone of those scans at
 //                                     their logged poses
 // The office log is looked for in FW_SCANLOG, else in
@@ -345,16 +344,76 @@ struct WorkDir
   std::string file(const char *name) const { return (path / name).string(); }
 };
 
-// The first n scans of the log repeated: copy c has its robot poses 100 m
-// further along x and its times 10,000 s later; one header.
-std::string repeatedLog(const std::string &text, int n)
+// The copy pitch of a repeated log: copies lie this far apart along x.
+const double COPY_PITCH = 100000; // mm
+
+// p then q (q in p's frame); th in radians.
+Pose composed(const Pose &p, const Pose &q)
+{
+  const double c = cos(p.th), s = sin(p.th);
+  return Pose{p.x + c * q.x - s * q.y, p.y + s * q.x + c * q.y, p.th + q.th};
+}
+
+// q in p's frame.
+Pose relative(const Pose &p, const Pose &q)
+{
+  const double c = cos(p.th), s = sin(p.th), dx = q.x - p.x, dy = q.y - p.y;
+  return Pose{c * dx + s * dy, -s * dx + c * dy, q.th - p.th};
+}
+
+// The robot poses of a log's scans (th in radians), one per scan.
+std::vector<Pose> scanOdometry(const std::string &text)
+{
+  std::vector<Pose> out;
+  std::istringstream lines(text);
+  std::string line;
+  Pose robot = {0, 0, 0};
+  double x, y, th;
+  while (std::getline(lines, line))
+    if (line.compare(0, 6, "robot:") == 0 && sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
+      robot = Pose{x, y, th * M_PI / 180};
+    else if (line.compare(0, 7, "lidar1:") == 0)
+      out.push_back(robot);
+  return out;
+}
+
+// The first n scans of the log repeated, one header, as one drive through
+// a building made of copies of the logged one lying side by side: copy c
+// stands COPY_PITCH * c further along x and its times are 10,000 s * c
+// later. The robot drives from the last scan of a copy to the first of the
+// next in one step, and its odometry reports that step as it truly is
+// (from the true poses); within a copy the odometry is the log's own, its
+// steps unchanged. (Shifting the logged poses instead puts a jump into the
+// odometry that the run turns by the heading the odometry has drifted by,
+// and the copies then land over one another at a wrong angle.) The true
+// poses of the repeated log go to `repeatedTruth` when given. Without true
+// poses (or fewer than the log has scans) the copies' logged poses are
+// shifted as they are.
+std::string repeatedLog(const std::string &text, int n, const std::vector<Pose> &truth,
+                        std::vector<Pose> *repeatedTruth = nullptr)
 {
   size_t body = text.find("\ntime:");
   body = body == std::string::npos ? 0 : body + 1;
   std::string out = text.substr(0, body);
+  const std::vector<Pose> odometry = scanOdometry(text.substr(body));
+  const bool placed = !odometry.empty() && truth.size() >= odometry.size();
+  // Copy c's odometry is the log's carried by `frame` (identity for copy 0).
+  Pose frame = {0, 0, 0};
+  if (repeatedTruth != nullptr)
+    repeatedTruth->clear();
   int scans = 0;
   for (int copy = 0; scans < n; ++copy)
   {
+    if (copy > 0 && placed)
+    {
+      // The true step from the last scan of the copy before to this copy's
+      // first, added to the odometry of that last scan.
+      const size_t last = odometry.size() - 1;
+      const Pose lastTrue = {truth[last].x + (copy - 1) * COPY_PITCH, truth[last].y, truth[last].th};
+      const Pose firstTrue = {truth[0].x + copy * COPY_PITCH, truth[0].y, truth[0].th};
+      const Pose firstOdometry = composed(composed(frame, odometry[last]), relative(lastTrue, firstTrue));
+      frame = composed(firstOdometry, relative(odometry[0], Pose{0, 0, 0}));
+    }
     std::istringstream lines(text.substr(body));
     std::string line;
     int before = scans;
@@ -364,7 +423,11 @@ std::string repeatedLog(const std::string &text, int n)
       double x, y, th, t;
       if (line.compare(0, 6, "robot:") == 0 && sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
       {
-        snprintf(buffer, sizeof(buffer), "robot: %.1f %.1f %.4f", x + copy * 100000.0, y, th);
+        Pose p = {x + copy * COPY_PITCH, y, th * M_PI / 180};
+        if (placed)
+          p = composed(frame, Pose{x, y, th * M_PI / 180});
+        snprintf(buffer, sizeof(buffer), "robot: %.1f %.1f %.4f", p.x, p.y,
+                 placed ? NormAngle(p.th) * 180 / M_PI : th);
         line = buffer;
       }
       else if (line.compare(0, 5, "time:") == 0 && sscanf(line.c_str() + 5, "%lf", &t) == 1)
@@ -373,7 +436,14 @@ std::string repeatedLog(const std::string &text, int n)
         line = buffer;
       }
       else if (line.compare(0, 7, "lidar1:") == 0)
+      {
+        if (repeatedTruth != nullptr && static_cast<size_t>(scans - before) < truth.size())
+        {
+          const Pose &p = truth[static_cast<size_t>(scans - before)];
+          repeatedTruth->push_back(Pose{p.x + copy * COPY_PITCH, p.y, p.th});
+        }
         ++scans;
+      }
       out += line;
       out += '\n';
     }
@@ -425,7 +495,8 @@ void BM_MappingIntel(benchmark::State &state)
 // Arg 1: the pairs a scan tries are bounded (MapperSetMatchBounds).
 BENCHMARK(BM_MappingIntel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// The intel log repeated state.range(0) scans long, written in dir; empty
+// The intel log repeated state.range(0) scans long, written in dir with
+// its true poses beside it (repeated.log.truth, from intel.truth); empty
 // (and the benchmark skipped) when it cannot be.
 std::string writeRepeatedLog(benchmark::State &state, WorkDir &dir)
 {
@@ -435,8 +506,24 @@ std::string writeRepeatedLog(benchmark::State &state, WorkDir &dir)
     state.SkipWithError("intel.log not found (set FW_SCANLOG)");
     return std::string();
   }
+  const std::vector<Pose> truth = truthOf(log);
+  if (truth.empty())
+  {
+    state.SkipWithError("no true poses beside the log (intel.truth): the copies cannot be placed");
+    return std::string();
+  }
   std::string path = dir.file("repeated.log");
-  if (!saveText(path, repeatedLog(readFile(log), static_cast<int>(state.range(0)))))
+  std::vector<Pose> repeatedTruth;
+  std::string truthText;
+  char line[128];
+  const std::string text = repeatedLog(readFile(log), static_cast<int>(state.range(0)), truth, &repeatedTruth);
+  for (size_t i = 0; i < repeatedTruth.size(); ++i)
+  {
+    snprintf(line, sizeof(line), "%zu %f %f %f %f\n", i, i * 0.5, repeatedTruth[i].x / 1000,
+             repeatedTruth[i].y / 1000, repeatedTruth[i].th);
+    truthText += line;
+  }
+  if (!saveText(path, text) || !saveText(path + ".truth", truthText))
   {
     state.SkipWithError("cannot write the repeated log");
     return std::string();
@@ -461,10 +548,9 @@ void BM_MappingScale(benchmark::State &state)
 // Second arg 1: the pairs a scan tries are bounded (MapperSetMatchBounds).
 BENCHMARK(BM_MappingScale)->Args({1000, 0})->Args({5000, 0})->Args({1000, 1})->Args({5000, 1})
   ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-// Minutes: filter it out with --benchmark_filter=-Large. Every pair matched
-// takes far longer: bounded only.
-BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Args({20000, 1})->Iterations(1)
-  ->Unit(benchmark::kSecond)->UseRealTime();
+// About a minute each: filter them out with --benchmark_filter=-Large.
+BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Args({20000, 0})->Args({20000, 1})
+  ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Line making alone on the repeated log, the scans at their logged poses
 // (no registration): the merge, the main direction and the corners of as

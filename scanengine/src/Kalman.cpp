@@ -165,23 +165,30 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
     t.code = MatchCached(cache, scans, o, i, mode, &t.m, nullptr);
     return t.code == 0;
   };
+  const bool bounded = mapper->matchHits > 0 || mapper->matchMisses > 0;
   for (size_t n = 0; n < others.size(); ++n)
   {
     int o = others[n];
-    if (o == i - 1 || o == i + 1)
-      tryMatch(o);
+    if (o == i - 1 || o == i + 1 || (!bounded && o != i))
+      tryMatch(o); // without bounds every pair is matched: the order does not matter
     else if (o != i)
       order.emplace_back(ScanScannerDistance(scans[i], scans[o]), o);
   }
-  std::sort(order.begin(), order.end());
   const int hits = mapper->matchHits > 0 ? mapper->matchHits : INT32_MAX;
   const int misses = mapper->matchMisses > 0 ? mapper->matchMisses : INT32_MAX;
   int matched = 0, failed = 0;
   for (const Tried &t : tried)
     matched += t.code == 0;
-  for (size_t n = 0; n < order.size() && matched < hits && failed < misses; ++n)
+  // Nearest first, taken from a heap: a walk that ends early sorts no more
+  // than it takes.
+  auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b) { return b < a; };
+  std::make_heap(order.begin(), order.end(), nearer);
+  while (!order.empty() && matched < hits && failed < misses)
   {
-    if (tryMatch(order[n].second))
+    std::pop_heap(order.begin(), order.end(), nearer);
+    const int o = order.back().second;
+    order.pop_back();
+    if (tryMatch(o))
     {
       ++matched;
       failed = 0;

@@ -257,7 +257,12 @@ int CoxStep(CoxContext *c, int iteration, double *dx, double *dy, double *dth)
   int n = CoxCorrespondences(c, work);
   if (2 * n < work->count)
     return ScanMatchTooFewPoints;
-  qsort(c->pairs, static_cast<size_t>(n), sizeof(CoxPair), comparePairs);
+  // As the C library's merge sort orders them (equal distances keep their
+  // order); distances that are not numbers leave it to that sort.
+  if (std::any_of(c->pairs, c->pairs + n, [](const CoxPair &p) { return std::isnan(p.dist); }))
+    qsort(c->pairs, static_cast<size_t>(n), sizeof(CoxPair), comparePairs);
+  else
+    std::stable_sort(c->pairs, c->pairs + n, [](const CoxPair &a, const CoxPair &b) { return a.dist < b.dist; });
   double limit = (500 >> std::min(iteration, 30)) + 100;
   int keep = static_cast<int>(floor(0.66 * n));
   while (keep < n && c->pairs[keep].dist <= limit)

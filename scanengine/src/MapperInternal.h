@@ -181,14 +181,22 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
       else
         order.emplace_back(distances[l], near[l]);
     }
-    std::sort(order.begin(), order.end());
+    // Nearest first, taken from a heap: a walk that ends early sorts no
+    // more than it takes.
+    auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b) { return b < a; };
+    std::make_heap(order.begin(), order.end(), nearer);
     int failed = 0;
-    for (size_t l = 0; l < order.size() && successes[j] < hits && failed < misses; ++l)
-      if (successes[order[l].second] < hits)
+    while (!order.empty() && successes[j] < hits && failed < misses)
+    {
+      std::pop_heap(order.begin(), order.end(), nearer);
+      const int32_t k = order.back().second;
+      order.pop_back();
+      if (successes[k] < hits)
       {
-        int r = tryPair(order[l].second);
+        int r = tryPair(k);
         failed = r == 1 ? 0 : failed + (r == 0);
       }
+    }
     std::sort(tried.begin() + static_cast<std::ptrdiff_t>(from), tried.end(),
               [](const Pair &a, const Pair &b) { return a.k < b.k; });
   }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -71,6 +72,17 @@ int matchFiltered(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGa
   return 0;
 }
 
+// ---- the entries: made a block at a time, zeroed, freed together ----
+
+const int ENTRY_BLOCK = 1024;
+
+struct EntryBlock
+{
+  EntryBlock *next;
+  int used;
+  MatchCacheEntry entries[ENTRY_BLOCK];
+};
+
 // ---- the entries by pair: open addressing, at most half full ----
 
 uint64_t pairKey(int32_t lo, int32_t hi)
@@ -123,12 +135,31 @@ bool growSlots(MatchCache *cache)
 
 // Scan a at the origin (its points placed for PoseGaussZero), as every
 // match of a pair places its first scan: the same for every partner, so the
-// last few are kept. An entry serves a scan while everything but its pose
-// and point positions is as it was.
+// last few are kept, each with its filter shape. An entry serves a scan
+// while everything but its pose and point positions is as it was.
 struct PlacedEntry
 {
-  const Scan *source;
-  Scan *placed;
+  const Scan *source = nullptr;
+  Scan *placed = nullptr;
+  sg::FilterShape shape;
+};
+
+// What a context keeps for its matches: the placed scans, and the working
+// copies of a pair (with room for the largest scan so far).
+struct PlacedStore
+{
+  PlacedEntry entries[MATCH_PLACED_SCANS];
+  Scan *ca = nullptr;
+  Scan *cb = nullptr;
+  sg::FilterShape cbShape;
+  int next = 0; // the entry replaced next
+  ~PlacedStore()
+  {
+    for (PlacedEntry &e : entries)
+      ScanFree(e.placed);
+    ScanFree(ca);
+    ScanFree(cb);
+  }
 };
 
 bool placesAlike(const Scan *source, const Scan *placed)
@@ -161,57 +192,83 @@ Scan *placeAtOrigin(const Scan *source)
   return placed;
 }
 
-// The scan placed at the origin, from the context's entries when one
-// serves (else made and kept there); null when out of memory. With no
-// context the caller owns (and frees) the result.
-Scan *placedAtOrigin(MatchCache *cache, const Scan *source, bool *owned)
+PlacedStore *storeOf(MatchCache *cache)
 {
-  *owned = cache == nullptr;
   if (cache == nullptr)
-    return placeAtOrigin(source);
-  PlacedEntry *entries = static_cast<PlacedEntry *>(cache->placed);
-  if (entries == nullptr)
+    return nullptr;
+  if (cache->placed == nullptr)
+    cache->placed = new (std::nothrow) PlacedStore;
+  return static_cast<PlacedStore *>(cache->placed);
+}
+
+// The scan placed at the origin and its filter shape, from the context's
+// entries when one serves (else made and kept there); null when out of
+// memory. Without a store the caller owns (and frees) the result, and its
+// shape goes to `own`.
+Scan *placedAtOrigin(PlacedStore *store, const Scan *source, bool *owned, sg::FilterShape &own,
+                     sg::FilterShape **shape)
+{
+  *owned = store == nullptr;
+  if (store == nullptr)
   {
-    entries = static_cast<PlacedEntry *>(Sgcalloc(MATCH_PLACED_SCANS, sizeof(PlacedEntry)));
-    if (entries == nullptr)
+    Scan *placed = placeAtOrigin(source);
+    if (placed != nullptr && !sg::filterShapeOf(placed, own))
     {
-      *owned = true;
-      return placeAtOrigin(source);
+      ScanFree(placed);
+      return nullptr;
     }
-    cache->placed = entries;
+    *shape = &own;
+    return placed;
   }
-  for (int k = 0; k < MATCH_PLACED_SCANS; ++k)
-    if (entries[k].source == source && entries[k].placed != nullptr && placesAlike(source, entries[k].placed))
-      return entries[k].placed;
+  for (PlacedEntry &e : store->entries)
+    if (e.source == source && e.placed != nullptr && placesAlike(source, e.placed))
+    {
+      *shape = &e.shape;
+      return e.placed;
+    }
   Scan *placed = placeAtOrigin(source);
   if (placed == nullptr)
     return nullptr;
-  PlacedEntry &slot = entries[cache->placedNext];
-  cache->placedNext = (cache->placedNext + 1) % MATCH_PLACED_SCANS;
+  PlacedEntry &slot = store->entries[store->next];
+  store->next = (store->next + 1) % MATCH_PLACED_SCANS;
   ScanFree(slot.placed);
   slot.source = source;
   slot.placed = placed;
+  if (!sg::filterShapeOf(placed, slot.shape))
+  {
+    slot.source = nullptr;
+    return nullptr; // slot.placed goes with the store
+  }
+  *shape = &slot.shape;
   return placed;
 }
 
 void freePlaced(MatchCache *cache)
 {
-  PlacedEntry *entries = static_cast<PlacedEntry *>(cache->placed);
-  if (entries == nullptr)
-    return;
-  for (int k = 0; k < MATCH_PLACED_SCANS; ++k)
-    ScanFree(entries[k].placed);
-  Sgfree(entries);
+  delete static_cast<PlacedStore *>(cache->placed);
   cache->placed = nullptr;
-  cache->placedNext = 0;
+}
+
+// A working copy with room for n points: the store's, grown when needed;
+// null when out of memory.
+Scan *workCopy(Scan *&kept, int n)
+{
+  if (kept == nullptr || kept->room < n)
+  {
+    ScanFree(kept);
+    kept = ScanNew(n);
+  }
+  return kept;
 }
 
 // One match as ScanPairMatchOnce makes it, of a0 (scan a placed at the
-// origin, left as it is) and b: cb receives b placed at the guess and ca a
-// copy of a0, each filtered as ScanPairMatchOnce filters them. Scan a is
-// copied only when its filter lets the pair through.
-int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, Scan *ca, const Scan *b, Scan *cb,
-                  double minCoverage, const Pose *guess, PoseGauss *out, double *score)
+// origin, left as it is; its filter shape `shapeA`) and b: cb receives b
+// placed at the guess and ca a copy of a0, each filtered as
+// ScanPairMatchOnce filters them. Scan a is copied only when its filter
+// lets the pair through. The filters stop as soon as a scan is too hidden.
+int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, sg::FilterShape &shapeA, Scan *ca, const Scan *b,
+                  Scan *cb, sg::FilterShape &shapeB, double minCoverage, const Pose *guess, PoseGauss *out,
+                  double *score)
 {
   ScanCopy(b, cb);
   PoseGauss at = PoseGaussZero;
@@ -219,15 +276,19 @@ int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, Scan *ca, const Scan *b, Sca
   ScanSetPose(cb, &at);
   Pose view;
   ScanScannerPose(cb, &view);
+  if (!sg::filterShapeOf(cb, shapeB))
+    return 1;
   bool applied = false;
-  double hiddenA = sg::projectionFilterInto(a0, view.x, view.y, cb, HIDDEN_LIMIT, ca, &applied);
+  double hiddenA = sg::projectionFilterShaped(a0, shapeA, view.x, view.y, cb, &shapeB, HIDDEN_LIMIT, ca,
+                                              &applied, true);
   double hiddenB = 0;
   if (hiddenA <= HIDDEN_LIMIT)
   {
     if (!applied)
       ScanCopy(a0, ca);
     ScanScannerPose(ca, &view);
-    hiddenB = ScanProjectionFilter(cb, view.x, view.y, a0, HIDDEN_LIMIT);
+    hiddenB = sg::projectionFilterShaped(cb, shapeB, view.x, view.y, a0, &shapeA, HIDDEN_LIMIT, cb, nullptr,
+                                         true);
   }
   if (hiddenA >= HIDDEN_LIMIT || hiddenB >= HIDDEN_LIMIT)
     return MatchNoCoverage;
@@ -235,7 +296,7 @@ int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, Scan *ca, const Scan *b, Sca
 }
 
 // The iterated match of ScanPairMatch; the context (may be null) keeps a's
-// placement for the next pair.
+// placement for the next pair, and the working copies.
 int pairMatch(MatchCache *cache, ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
               PoseGauss *out, double *score)
 {
@@ -245,20 +306,37 @@ int pairMatch(MatchCache *cache, ScanMatchFunc fn, Scan *a, Scan *b, double minC
     return NO_FUNCTION;
   Pose guess;
   PoseDiff(&a->pose.pose, &b->pose.pose, &guess);
+  PlacedStore *store = storeOf(cache);
   bool owned = false;
-  Scan *a0 = placedAtOrigin(cache, a, &owned);
-  Scan *ca = a0 != nullptr ? ScanNew(a0->room) : nullptr;
-  Scan *cb = ScanNew(std::max(b->room, b->count));
-  if (a0 == nullptr || ca == nullptr || cb == nullptr)
+  sg::FilterShape ownShape, looseShapeB;
+  sg::FilterShape *shapeA = nullptr;
+  Scan *a0 = placedAtOrigin(store, a, &owned, ownShape, &shapeA);
+  Scan *looseA = nullptr, *looseB = nullptr;
+  Scan *ca = nullptr, *cb = nullptr;
+  if (a0 != nullptr && store != nullptr)
   {
+    ca = workCopy(store->ca, a0->room);
+    cb = workCopy(store->cb, std::max(b->room, b->count));
+  }
+  else if (a0 != nullptr)
+  {
+    ca = looseA = ScanNew(a0->room);
+    cb = looseB = ScanNew(std::max(b->room, b->count));
+  }
+  sg::FilterShape &shapeB = store != nullptr ? store->cbShape : looseShapeB;
+  auto release = [&]() {
     if (owned)
       ScanFree(a0);
-    ScanFree(ca);
-    ScanFree(cb);
+    ScanFree(looseA);
+    ScanFree(looseB);
+  };
+  if (a0 == nullptr || ca == nullptr || cb == nullptr)
+  {
+    release();
     return 1;
   }
   PoseGauss result;
-  int r = pairMatchOnce(fn, a0, ca, b, cb, minCoverage, &guess, &result, score);
+  int r = pairMatchOnce(fn, a0, *shapeA, ca, b, cb, shapeB, minCoverage, &guess, &result, score);
   for (int done = 1; r == 0; ++done)
   {
     if (out != nullptr)
@@ -268,12 +346,9 @@ int pairMatch(MatchCache *cache, ScanMatchFunc fn, Scan *a, Scan *b, double minC
     guess = result.pose;
     if (done == CACHE_MAX_ITERATIONS || (moved < 25 && turned < DEG1))
       break;
-    r = pairMatchOnce(fn, a0, ca, b, cb, minCoverage, &guess, &result, score);
+    r = pairMatchOnce(fn, a0, *shapeA, ca, b, cb, shapeB, minCoverage, &guess, &result, score);
   }
-  if (owned)
-    ScanFree(a0);
-  ScanFree(ca);
-  ScanFree(cb);
+  release();
   return r;
 }
 
@@ -326,13 +401,11 @@ void MatchCacheClear(MatchCache *cache)
   if (cache == nullptr)
     return;
   for (MatchCacheEntry *&head : cache->buckets)
+    head = nullptr;
+  while (EntryBlock *block = static_cast<EntryBlock *>(cache->entryBlocks))
   {
-    while (head != nullptr)
-    {
-      MatchCacheEntry *next = head->next;
-      Sgfree(head);
-      head = next;
-    }
+    cache->entryBlocks = block->next;
+    Sgfree(block);
   }
   if (cache->byPair != nullptr)
     memset(cache->byPair, 0, static_cast<size_t>(cache->byPairSize) * sizeof(MatchCachePairSlot));
@@ -372,12 +445,19 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
     perror("Sgcalloc match cache slots");
     return nullptr;
   }
-  MatchCacheEntry *e = static_cast<MatchCacheEntry *>(Sgcalloc(1, sizeof(MatchCacheEntry)));
-  if (e == nullptr)
+  EntryBlock *block = static_cast<EntryBlock *>(cache->entryBlocks);
+  if (block == nullptr || block->used == ENTRY_BLOCK)
   {
-    perror("Sgcalloc match cache entry");
-    return nullptr;
+    block = static_cast<EntryBlock *>(Sgcalloc(1, sizeof(EntryBlock)));
+    if (block == nullptr)
+    {
+      perror("Sgcalloc match cache entry");
+      return nullptr;
+    }
+    block->next = static_cast<EntryBlock *>(cache->entryBlocks);
+    cache->entryBlocks = block;
   }
+  MatchCacheEntry *e = &block->entries[block->used++];
   e->lo = a < b ? a : b;
   e->hi = a < b ? b : a;
   MatchCacheEntry **head = &cache->buckets[MatchCacheBucket(e->lo, e->hi)];

@@ -11,6 +11,25 @@
 namespace
 {
 
+// The pairs by ascending squared distance, in the order the C library's
+// sort gives (a merge sort: pairs at equal distance keep their order);
+// with a distance that is not a number there is no ordering, and the
+// library's sort decides as before.
+void sortByDistance(PointPair *pairs, int n)
+{
+  auto d2 = [](const PointPair &p) {
+    return (p.x1 - p.x2) * (p.x1 - p.x2) + (p.y1 - p.y2) * (p.y1 - p.y2);
+  };
+  for (int i = 0; i < n; ++i)
+    if (std::isnan(d2(pairs[i])))
+    {
+      qsort(pairs, static_cast<size_t>(n), sizeof(PointPair), PointPairCompareDistance);
+      return;
+    }
+  std::stable_sort(pairs, pairs + n, [&d2](const PointPair &a, const PointPair &b) { return d2(a) < d2(b); });
+}
+
+
 const double WINDOW_START = 0.3490658503988659; // 20 degrees
 const double WINDOW_MARGIN = 0.03490658503988659; // 2 degrees
 const double POINT_STOP_TURN = 0.0008726646259971648; // 0.05 degree
@@ -279,8 +298,8 @@ int PointMatchStep(Scan *model, Scan *work, PointPair *closePairs, PointPair *ra
     return ScanMatchTooFewPoints;
   if (!PairsWellConditioned(closePairs, nc))
     return ScanMatchDegenerate;
-  qsort(closePairs, static_cast<size_t>(nc), sizeof(PointPair), PointPairCompareDistance);
-  qsort(rangePairs, static_cast<size_t>(nr), sizeof(PointPair), PointPairCompareDistance);
+  sortByDistance(closePairs, nc);
+  sortByDistance(rangePairs, nr);
   nc = keepNearest(closePairs, nc, 0.75, maxDist, pairDistance);
   nr = keepNearest(rangePairs, nr, 0.75, maxDist, pairDistance);
   if (closeCount != nullptr)

@@ -137,9 +137,20 @@ Scan *ScanDup(const Scan *scan)
 {
   if (scan == nullptr)
     return nullptr;
-  Scan *dup = ScanNew(std::max(scan->room, scan->count));
-  if (dup != nullptr)
-    ScanCopy(scan, dup);
+  // As ScanNew and ScanCopy make it, without zeroing what the copy fills.
+  const int room = std::max(std::max(scan->room, scan->count), 0);
+  const size_t points = static_cast<size_t>(room);
+  Scan *dup = static_cast<Scan *>(Sgmalloc(sizeof(Scan) + points * sizeof(ScanPoint)));
+  if (dup == nullptr)
+  {
+    perror("Out of memory!\n");
+    return nullptr;
+  }
+  const size_t filled = static_cast<size_t>(std::max(scan->count, 0));
+  memcpy(dup, scan, sizeof(Scan));
+  dup->room = room;
+  memcpy(ScanPoints(dup), ScanPoints(scan), filled * sizeof(ScanPoint));
+  memset(ScanPoints(dup) + filled, 0, (points - filled) * sizeof(ScanPoint));
   return dup;
 }
 

@@ -116,8 +116,8 @@ struct Segment
   double x; // mean position
   double y;
   double bearing; // of the mean, from the viewpoint
-  double distance;
-  double toNext; // segDist to the next segment (the last's: to the first)
+  double distance; // from the viewpoint; below 0 until first asked (distanceOf)
+  double roughDistance; // the same from the squared distance; below 0 until asked
   int mark;
   int first; // points
   int last;
@@ -185,94 +185,190 @@ double byLowBearing(const std::vector<Span> &spans, std::vector<int> &order)
   return widest;
 }
 
-double segDist(const Segment &a, const Segment &b) { return hypot(a.x - b.x, a.y - b.y); }
-
-// Runs of points within 200 mm of the run's first point, seen from (vx, vy).
-bool buildSegments(const Scan *scan, double vx, double vy, Segments &segs)
+// The segment's distance from the viewpoint, worked out when first asked.
+inline double distanceOf(Segment &seg, double vx, double vy)
 {
-  const ScanPoint *p = ScanPoints(scan);
-  segs.clear();
-  segs.reserve(static_cast<size_t>(scan->count));
-  int first = 0;
-  double sx = 0, sy = 0;
-  for (int i = 0; i <= scan->count; ++i)
+  if (!(seg.distance >= 0))
+    seg.distance = hypot(seg.x - vx, seg.y - vy);
+  return seg.distance;
+}
+
+// The distance as the square root of the squared distance: within a few
+// units in the last place of distanceOf, and far cheaper.
+inline double roughDistanceOf(Segment &seg, double vx, double vy)
+{
+  if (!(seg.roughDistance >= 0))
   {
-    if (i < scan->count && i > first)
+    const double dx = seg.x - vx, dy = seg.y - vy;
+    seg.roughDistance = sqrt(dx * dx + dy * dy);
+  }
+  return seg.roughDistance;
+}
+
+// Whether `far` lies more than `margin` farther from the viewpoint than
+// `near`, as distanceOf compares them: decided from the rough distances
+// unless they come too close for their rounding to be ruled out.
+inline bool fartherBy(Segment &far, Segment &near, double margin, double vx, double vy)
+{
+  const double a = roughDistanceOf(far, vx, vy), b = roughDistanceOf(near, vx, vy) + margin;
+  const double tolerance = 1e-9 * (fabs(a) + fabs(b)) + 1e-9;
+  if (a > b + tolerance)
+    return true;
+  if (a < b - tolerance)
+    return false;
+  return distanceOf(far, vx, vy) > distanceOf(near, vx, vy) + margin;
+}
+
+// The run's distance to the next (the last's: to the first).
+double toNextOf(sg::FilterShape &shape, int i)
+{
+  sg::FilterShape::Run &r = shape.runs[i];
+  if (!(r.toNext >= 0))
+  {
+    const sg::FilterShape::Run &n = shape.runs[(i + 1) % shape.runs.size()];
+    r.toNext = hypot(n.x - r.x, n.y - r.y);
+  }
+  return r.toNext;
+}
+
+// Whether the run's distance to the next is above `limit`, as toNextOf
+// compares: decided from the squared distance when that is far enough
+// from the limit's square for rounding not to matter.
+bool nextFartherThan(sg::FilterShape &shape, int i, double limit)
+{
+  const double q = shape.runs[i].toNext2, l2 = limit * limit;
+  if (q > l2 * (1 + 1e-9))
+    return true;
+  if (q < l2 * (1 - 1e-9))
+    return false;
+  return toNextOf(shape, i) > limit;
+}
+
+// Whether the run's distance to the next is at most `limit`, the same way.
+bool nextWithin(sg::FilterShape &shape, int i, double limit)
+{
+  const double q = shape.runs[i].toNext2, l2 = limit * limit;
+  if (q > l2 * (1 + 1e-9))
+    return false;
+  if (q < l2 * (1 - 1e-9))
+    return true;
+  return toNextOf(shape, i) <= limit;
+}
+
+// The segments seen from (vx, vy): the shape's runs with their bearings.
+void viewSegments(const sg::FilterShape &shape, double vx, double vy, Segments &segs)
+{
+  const size_t s = shape.runs.size();
+  segs.resize(s);
+  for (size_t i = 0; i < s; ++i)
+  {
+    const sg::FilterShape::Run &r = shape.runs[i];
+    Segment &seg = segs[i];
+    seg.x = r.x;
+    seg.y = r.y;
+    seg.bearing = atan2(r.y - vy, r.x - vx);
+    seg.distance = -1;
+    seg.roughDistance = -1;
+    seg.mark = Visible;
+    seg.first = r.first;
+    seg.last = r.last;
+    seg.objFirst = seg.objLast = 0;
+  }
+}
+
+// For each run, the neighbours that decide whether it is seen from behind:
+// the next and the previous run at least 100 mm away, both within 500 mm
+// (-1 when there are not both).
+void behindNeighbours(sg::FilterShape &shape)
+{
+  if (shape.behindReady)
+    return;
+  const int s = static_cast<int>(shape.runs.size());
+  shape.behind.assign(static_cast<size_t>(s), std::make_pair(-1, -1));
+  const std::vector<sg::FilterShape::Run> &runs = shape.runs;
+  // The distance between runs a and b, as its square and exactly: the
+  // exact one only where the square leaves a comparison in doubt.
+  struct Gap
+  {
+    double q;
+    int a, b; // b < 0: the distance from a to the next run
+  };
+  auto gap = [&runs](int a, int b) {
+    const double dx = runs[a].x - runs[b].x, dy = runs[a].y - runs[b].y;
+    return Gap{dx * dx + dy * dy, a, b};
+  };
+  auto exact = [&shape, &runs](const Gap &g) {
+    return g.b < 0 ? toNextOf(shape, g.a) : hypot(runs[g.a].x - runs[g.b].x, runs[g.a].y - runs[g.b].y);
+  };
+  auto atLeast = [&exact](const Gap &g, double limit) {
+    const double l2 = limit * limit;
+    if (g.q > l2 * (1 + 1e-9))
+      return true;
+    if (g.q < l2 * (1 - 1e-9))
+      return false;
+    return exact(g) >= limit;
+  };
+  auto atMost = [&exact](const Gap &g, double limit) {
+    const double l2 = limit * limit;
+    if (g.q > l2 * (1 + 1e-9))
+      return false;
+    if (g.q < l2 * (1 - 1e-9))
+      return true;
+    return exact(g) <= limit;
+  };
+  for (int i = 0; s >= 2 && i < s; ++i)
+  {
+    int a = -1, e = -1;
+    Gap da = {0, 0, 0}, de = {0, 0, 0};
+    for (int j = 1; j < s && a < 0; ++j)
     {
-      double dx = p[i].x - p[first].x, dy = p[i].y - p[first].y;
-      if (dx * dx + dy * dy < 40000)
+      Gap d = j == 1 ? Gap{runs[i].toNext2, i, -1} : gap((i + j) % s, i);
+      if (atLeast(d, 100))
       {
-        sx += p[i].x;
-        sy += p[i].y;
-        continue;
+        a = (i + j) % s;
+        da = d;
       }
     }
-    if (i > first)
+    for (int j = 1; j < s && e < 0; ++j)
     {
-      Segment s;
-      s.x = sx / (i - first);
-      s.y = sy / (i - first);
-      s.bearing = atan2(s.y - vy, s.x - vx);
-      s.distance = hypot(s.x - vx, s.y - vy);
-      s.toNext = 0;
-      s.mark = Visible;
-      s.first = first;
-      s.last = i - 1;
-      s.objFirst = s.objLast = 0;
-      segs.push_back(s);
+      const int p = (i - 1 + s) % s;
+      Gap d = j == 1 ? Gap{runs[p].toNext2, p, -1} : gap((i - j + s) % s, i);
+      if (atLeast(d, 100))
+      {
+        e = (i - j + s) % s;
+        de = d;
+      }
     }
-    if (i < scan->count)
-    {
-      first = i;
-      sx = p[i].x;
-      sy = p[i].y;
-    }
+    if (a >= 0 && e >= 0 && atMost(da, 500) && atMost(de, 500))
+      shape.behind[static_cast<size_t>(i)] = std::make_pair(a, e);
   }
-  int s = static_cast<int>(segs.size());
-  for (int i = 0; i < s; ++i)
-    segs[i].toNext = segDist(segs[(i + 1) % s], segs[i]);
-  return true;
+  shape.behindReady = true;
 }
 
 // Marks the segments seen from behind: the neighbours at least 100 mm away
 // on either side lie within 500 mm and turn the wrong way. Then smooths.
-int markFromBehind(Segments &segs)
+int markFromBehind(Segments &segs, sg::FilterShape &shape)
 {
   int s = static_cast<int>(segs.size());
   if (s >= 2)
   {
+    behindNeighbours(shape);
     for (int i = 0; i < s; ++i)
     {
-      // The nearest neighbours' distances are kept from buildSegments.
-      int a = -1, e = -1;
-      double da = 0, de = 0;
-      for (int j = 1; j < s && a < 0; ++j)
-      {
-        double d = j == 1 ? segs[i].toNext : segDist(segs[(i + j) % s], segs[i]);
-        if (d >= 100)
-        {
-          a = (i + j) % s;
-          da = d;
-        }
-      }
-      for (int j = 1; j < s && e < 0; ++j)
-      {
-        double d = j == 1 ? segs[(i - 1 + s) % s].toNext : segDist(segs[(i - j + s) % s], segs[i]);
-        if (d >= 100)
-        {
-          e = (i - j + s) % s;
-          de = d;
-        }
-      }
-      if (a >= 0 && e >= 0 && da <= 500 && de <= 500 && normAngle(segs[a].bearing - segs[e].bearing) < 0)
+      const std::pair<int, int> &n = shape.behind[static_cast<size_t>(i)];
+      if (n.first >= 0 && normAngle(segs[n.first].bearing - segs[n.second].bearing) < 0)
         segs[i].mark = FromBehind;
     }
   }
   for (int j = 1; j <= s; ++j)
   {
-    Segment &seg = segs[j % s];
-    int unmarked = (segs[(j - 1) % s].mark == Visible) + (seg.mark == Visible) +
-                   (segs[(j + 1) % s].mark == Visible);
+    // Segments j - 1, j and j + 1, cyclically (j - 1 < s always).
+    const int here = j == s ? 0 : j;
+    int next = j + 1;
+    while (next >= s)
+      next -= s;
+    Segment &seg = segs[here];
+    int unmarked = (segs[j - 1].mark == Visible) + (seg.mark == Visible) + (segs[next].mark == Visible);
     seg.mark = unmarked <= 1 ? FromBehind : Visible;
   }
   int m = 0;
@@ -283,7 +379,7 @@ int markFromBehind(Segments &segs)
 
 // Groups consecutive segments into objects; entry k holds object k's first
 // and last segment. Returns the number of objects.
-int formObjects(Segments &segs)
+int formObjects(Segments &segs, sg::FilterShape &shape)
 {
   int s = static_cast<int>(segs.size());
   if (s == 0)
@@ -298,7 +394,7 @@ int formObjects(Segments &segs)
   for (int i = 1; i < s; ++i)
   {
     const Segment &head = segs[start];
-    if (segs[i].mark != head.mark || segs[i - 1].toNext > 500)
+    if (segs[i].mark != head.mark || nextFartherThan(shape, i - 1, 500))
     {
       add(start, i - 1);
       start = i;
@@ -314,7 +410,7 @@ int formObjects(Segments &segs)
     }
   }
   // The last object wraps round to segment 0 when it continues it.
-  bool wraps = start > 0 && segs[start].mark == segs[0].mark && segs[s - 1].toNext <= 500;
+  bool wraps = start > 0 && segs[start].mark == segs[0].mark && nextWithin(shape, s - 1, 500);
   add(start, wraps ? 0 : s - 1);
   return objects;
 }
@@ -336,10 +432,94 @@ struct FrameSpan
   bool valid;
 };
 
+// The valid frame spans by the bearing of their low end, so that a test
+// for "some frame span ..." looks only at the spans that can pass it: each
+// span under its low end one turn down, as it is and one turn up, in order.
+// The tests themselves are the exact ones; the order only passes over
+// spans that cannot pass them (with a margin far above any rounding).
+class FrameIndex
+{
+public:
+  // False when some bearing is not finite: the caller then tries every span.
+  bool build(const std::vector<FrameSpan> &spans)
+  {
+    myKeys.clear();
+    myTiny.clear();
+    myWidest = 0;
+    for (int f = 0; f < static_cast<int>(spans.size()); ++f)
+    {
+      const FrameSpan &fs = spans[f];
+      if (!std::isfinite(fs.lo) || !std::isfinite(fs.hi))
+        return false;
+      if (!fs.valid)
+        continue;
+      // A span of almost no width is always tried: whether a bearing lies
+      // in it turns on rounding.
+      const double w = normAngle(fs.hi - fs.lo);
+      if (!(w >= 1e-6))
+      {
+        myTiny.push_back(f);
+        continue;
+      }
+      myWidest = std::max(myWidest, w);
+      for (double turn : {-2 * M_PI, 0.0, 2 * M_PI})
+        myKeys.push_back(Key{fs.lo + turn, f});
+    }
+    std::sort(myKeys.begin(), myKeys.end(), [](const Key &a, const Key &b) { return a.lo < b.lo; });
+    return true;
+  }
+
+  // Calls visit(f) for the spans whose low end may lie from `from` to
+  // `from + length` (bearings within a turn of the spans') until one
+  // returns true; whether one did. Spans of almost no width are not asked.
+  template <class Visit> bool anyLowIn(double from, double length, Visit visit) const
+  {
+    const double lo = from - MARGIN, hi = from + length + MARGIN;
+    auto it = std::lower_bound(myKeys.begin(), myKeys.end(), lo,
+                               [](const Key &k, double v) { return k.lo < v; });
+    for (; it != myKeys.end() && it->lo <= hi; ++it)
+      if (visit(it->f))
+        return true;
+    return false;
+  }
+
+  // Calls visit(f) for the spans whose arc may hold bearing a until one
+  // returns true; whether one did.
+  template <class Visit> bool anyArcAt(double a, Visit visit) const
+  {
+    for (int f : myTiny)
+      if (visit(f))
+        return true;
+    return anyLowIn(a - myWidest, myWidest, visit);
+  }
+
+  // Calls visit(f) for every span of almost no width until one returns
+  // true; whether one did.
+  template <class Visit> bool anyTiny(Visit visit) const
+  {
+    for (int f : myTiny)
+      if (visit(f))
+        return true;
+    return false;
+  }
+
+private:
+  static constexpr double MARGIN = 1e-6;
+  struct Key
+  {
+    double lo;
+    int f;
+  };
+  std::vector<Key> myKeys;
+  std::vector<int> myTiny;
+  double myWidest = 0;
+};
+
 // Marks the unmarked segments of the scan's objects that no frame object
-// sees; returns how many.
+// sees; returns how many. Stops after the object that takes the count,
+// with `already` marked before, above `budget`.
 int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObjects,
-                     std::vector<FrameSpan> &spans)
+                     std::vector<FrameSpan> &spans, FrameIndex &index, int already, double budget)
 {
   int s = static_cast<int>(segs.size());
   int marked = 0;
@@ -351,43 +531,89 @@ int markOutsideFrame(Segments &segs, int objects, Segments &frame, int frameObje
     fs.hi = frame[frame[f].objLast].bearing + FILTER_DEG10;
     fs.valid = normAngle(fs.hi - fs.lo) > 0;
   }
+  // Whether a frame span covers the object, and whether one overlaps it
+  // (asked only when none covers); whether a frame span sees a segment.
+  // Each holds when some span passes its test, whatever the order they
+  // are tried in: with the index only the spans that can pass are tried.
+  const bool indexed = index.build(spans);
+  auto covers = [&spans](int f, double b1, double b2) {
+    const FrameSpan &fs = spans[f];
+    double m1 = normAngle(b1 - fs.lo), m2 = normAngle(fs.hi - b2);
+    return fs.valid && m1 >= 0 && m1 <= M_PI / 2 && m2 >= 0 && m2 <= M_PI / 2;
+  };
+  auto holds = [&spans](int f, double b) { return spans[f].valid && inSpan(b, spans[f].lo, spans[f].hi); };
+  auto overlapsSpan = [&spans, &holds](int f, double b1, double b2) {
+    return holds(f, b1) || holds(f, b2) || (spans[f].valid && inSpan(spans[f].lo, b1, b2));
+  };
+  auto anySpan = [frameObjects](auto test) {
+    for (int f = 0; f < frameObjects; ++f)
+      if (test(f))
+        return true;
+    return false;
+  };
   for (int i = 0; i < objects; ++i)
   {
     int of = segs[i].objFirst, ol = segs[i].objLast;
     if (segs[of].mark == FromBehind)
       continue;
     double b1 = segs[of].bearing, b2 = segs[ol].bearing;
-    bool covered = false, overlaps = false;
-    for (int f = 0; f < frameObjects && !covered; ++f)
+    bool covered, overlaps;
+    if (indexed && std::isfinite(b1) && std::isfinite(b2))
     {
-      const FrameSpan &fs = spans[f];
-      if (!fs.valid)
-        continue;
-      double m1 = normAngle(b1 - fs.lo), m2 = normAngle(fs.hi - b2);
-      covered = m1 >= 0 && m1 <= M_PI / 2 && m2 >= 0 && m2 <= M_PI / 2;
-      overlaps = overlaps || inSpan(b1, fs.lo, fs.hi) || inSpan(b2, fs.lo, fs.hi) || inSpan(fs.lo, b1, b2);
+      // A covering span's low end lies within 90 degrees below b1.
+      auto coverTest = [&](int f) { return covers(f, b1, b2); };
+      covered = index.anyLowIn(b1 - M_PI / 2, M_PI / 2, coverTest) || index.anyTiny(coverTest);
+      overlaps = false;
+      if (!covered)
+      {
+        // Else the low end lies t after b1, with t from 0 to 180 degrees
+        // and b2 at most 180 degrees after the low end.
+        double from = 0, length = M_PI;
+        double L = fmod(b2 - b1, 2 * M_PI);
+        if (L < 0)
+          L += 2 * M_PI;
+        if (L > 1e-6 && L < 2 * M_PI - 1e-6)
+        {
+          from = std::max(0.0, L - M_PI);
+          length = std::min(M_PI, L) - from;
+        }
+        auto test = [&](int f) { return overlapsSpan(f, b1, b2); };
+        overlaps = index.anyArcAt(b1, test) || index.anyArcAt(b2, test) || index.anyLowIn(b1 + from, length, test);
+      }
+    }
+    else
+    {
+      covered = anySpan([&](int f) { return covers(f, b1, b2); });
+      overlaps = !covered && anySpan([&](int f) { return overlapsSpan(f, b1, b2); });
     }
     if (covered)
       continue;
     for (int k = of;; k = nextIn(k, s))
     {
-      bool seen = false;
-      for (int f = 0; f < frameObjects && overlaps && !seen; ++f)
-        seen = spans[f].valid && inSpan(segs[k].bearing, spans[f].lo, spans[f].hi);
-      if (segs[k].mark == Visible && !seen)
+      if (segs[k].mark == Visible)
       {
-        segs[k].mark = OutsideFrame;
-        ++marked;
+        const double b = segs[k].bearing;
+        auto test = [&](int f) { return holds(f, b); };
+        bool seen = overlaps && (indexed && std::isfinite(b) ? index.anyArcAt(b, test) : anySpan(test));
+        if (!seen)
+        {
+          segs[k].mark = OutsideFrame;
+          ++marked;
+        }
       }
       if (k == ol)
         break;
     }
+    if (already + marked > budget)
+      break;
   }
   return marked;
 }
 
 struct FilterWork
 {
+  sg::FilterShape shape;
+  sg::FilterShape frameShape;
   Segments segs;
   Segments frameSegs;
   std::vector<Span> spans;
@@ -396,6 +622,7 @@ struct FilterWork
   std::vector<int> frameOrder;
   std::vector<int> hits;
   std::vector<FrameSpan> frameView;
+  FrameIndex frameIndex;
 };
 
 // This thread's working arrays (out of line: the thread-local address is
@@ -410,7 +637,7 @@ __attribute__((noinline)) FilterWork &filterWork()
 // segment of object j (of `other`, which may be the scan itself) by more than
 // `margin`; returns how many. The caller has checked that the spans overlap.
 int markHidden(Segments &segs, int i, const Span &spanI, Segments &other, int j, const Span &spanJ,
-               double margin)
+               double margin, double vx, double vy)
 {
   int s = static_cast<int>(segs.size()), so = static_cast<int>(other.size());
   int of = segs[i].objFirst, ol = segs[i].objLast;
@@ -432,7 +659,7 @@ int markHidden(Segments &segs, int i, const Span &spanI, Segments &other, int j,
           break;
         at = step;
       }
-      if (segs[k].distance > other[at].distance + margin)
+      if (fartherBy(segs[k], other[at], margin, vx, vy))
       {
         segs[k].mark = Hidden;
         ++marked;
@@ -477,8 +704,52 @@ void keepVisible(Scan *scan, Segments &segs)
 
 } // namespace
 
-double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Scan *frame,
-                                double maxRatio, Scan *out, bool *applied)
+bool sg::filterShapeOf(const Scan *scan, FilterShape &shape)
+{
+  shape.runs.clear();
+  shape.behind.clear();
+  shape.behindReady = false;
+  if (scan == nullptr)
+    return true;
+  const ScanPoint *p = ScanPoints(scan);
+  shape.runs.reserve(static_cast<size_t>(scan->count));
+  int first = 0;
+  double sx = 0, sy = 0;
+  for (int i = 0; i <= scan->count; ++i)
+  {
+    if (i < scan->count && i > first)
+    {
+      double dx = p[i].x - p[first].x, dy = p[i].y - p[first].y;
+      if (dx * dx + dy * dy < 40000)
+      {
+        sx += p[i].x;
+        sy += p[i].y;
+        continue;
+      }
+    }
+    if (i > first)
+      shape.runs.push_back(FilterShape::Run{sx / (i - first), sy / (i - first), 0, -1, first, i - 1});
+    if (i < scan->count)
+    {
+      first = i;
+      sx = p[i].x;
+      sy = p[i].y;
+    }
+  }
+  const size_t s = shape.runs.size();
+  for (size_t i = 0; i < s; ++i)
+  {
+    FilterShape::Run &r = shape.runs[i];
+    const FilterShape::Run &n = shape.runs[(i + 1) % s];
+    const double dx = n.x - r.x, dy = n.y - r.y;
+    r.toNext2 = dx * dx + dy * dy;
+  }
+  return true;
+}
+
+double sg::projectionFilterShaped(const Scan *scan, FilterShape &shape, double vx, double vy,
+                                  const Scan *frame, FilterShape *frameShape, double maxRatio, Scan *out,
+                                  bool *applied, bool stopOver)
 {
   if (applied != nullptr)
     *applied = false;
@@ -488,34 +759,29 @@ double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Sc
   // of scans tried.
   FilterWork &work = filterWork();
   Segments &segs = work.segs;
-  if (!buildSegments(scan, vx, vy, segs))
-  {
-    printf("WARNING: ScanProjectionFilter out of memory, scan not filtered!\n");
-    return 0;
-  }
+  viewSegments(shape, vx, vy, segs);
   int s = static_cast<int>(segs.size());
-  int m = markFromBehind(segs);
+  int m = markFromBehind(segs, shape);
   if (m > s * maxRatio)
     return static_cast<double>(m) / s;
+  // Past this many marks the scan is not filtered: with stopOver the
+  // marking ends there (the ratio is then above maxRatio, not the whole).
+  const double budget = stopOver ? s * maxRatio : INFINITY;
 
   Segments &frameSegs = work.frameSegs;
   frameSegs.clear();
-  bool haveFrame = frame != nullptr && frame->count > 0;
-  if (haveFrame && !buildSegments(frame, vx, vy, frameSegs))
-  {
-    printf("WARNING: ScanProjectionFilter out of memory, frame scan ignored!\n");
-    haveFrame = false;
-  }
+  bool haveFrame = frame != nullptr && frame->count > 0 && frameShape != nullptr;
+  if (haveFrame)
+    viewSegments(*frameShape, vx, vy, frameSegs);
 
-  int objects = formObjects(segs);
-  int frameObjects = haveFrame ? formObjects(frameSegs) : 0;
+  int objects = formObjects(segs, shape);
+  int frameObjects = haveFrame ? formObjects(frameSegs, *frameShape) : 0;
   if (haveFrame)
   {
-    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView);
+    m += markOutsideFrame(segs, objects, frameSegs, frameObjects, work.frameView, work.frameIndex, m, budget);
     if (m > s * maxRatio)
       return static_cast<double>(m) / s;
   }
-
   // Only objects whose spans overlap can hide one another: each object
   // finds those from the spans sorted by their low end. They are then tried
   // in index order, as a marked segment changes where later ones look.
@@ -553,10 +819,12 @@ double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Sc
     const Span &si = spans[i];
     overlapping(si, spans, order, widest, i);
     for (int j : hits)
-      m += markHidden(segs, i, si, segs, j, spans[j], 0);
+      m += markHidden(segs, i, si, segs, j, spans[j], 0, vx, vy);
     overlapping(si, frameSpans, frameOrder, frameWidest, -1);
     for (int f : hits)
-      m += markHidden(segs, i, si, frameSegs, f, frameSpans[f], 1000);
+      m += markHidden(segs, i, si, frameSegs, f, frameSpans[f], 1000, vx, vy);
+    if (m > budget)
+      break;
   }
 
   if (m <= s * maxRatio && out != nullptr)
@@ -567,6 +835,29 @@ double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Sc
       *applied = true;
   }
   return static_cast<double>(m) / s;
+}
+
+double sg::projectionFilterInto(const Scan *scan, double vx, double vy, const Scan *frame,
+                                double maxRatio, Scan *out, bool *applied)
+{
+  if (applied != nullptr)
+    *applied = false;
+  if (scan == nullptr || scan->count <= 0)
+    return 0;
+  FilterWork &work = filterWork();
+  if (!filterShapeOf(scan, work.shape))
+  {
+    printf("WARNING: ScanProjectionFilter out of memory, scan not filtered!\n");
+    return 0;
+  }
+  bool haveFrame = frame != nullptr && frame->count > 0;
+  if (haveFrame && !filterShapeOf(frame, work.frameShape))
+  {
+    printf("WARNING: ScanProjectionFilter out of memory, frame scan ignored!\n");
+    haveFrame = false;
+  }
+  return projectionFilterShaped(scan, work.shape, vx, vy, haveFrame ? frame : nullptr,
+                                haveFrame ? &work.frameShape : nullptr, maxRatio, out, applied, false);
 }
 
 double ScanProjectionFilter(Scan *scan, double vx, double vy, const Scan *frame, double maxRatio)

@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/KxAtomicFile.h"
 
@@ -150,6 +152,36 @@ public:
 private:
   bool myBefore;
 };
+
+/// The segments of a scan as the projection filter groups its points (runs
+/// within 200 mm of their first point): what does not depend on where the
+/// scan is seen from, made once for every viewpoint.
+struct FilterShape
+{
+  struct Run
+  {
+    double x; // mean position
+    double y;
+    double toNext2; // squared distance to the next run (the last's: to the first)
+    double toNext;  // the distance itself; below 0 until worked out
+    int first;      // points
+    int last;
+  };
+  std::vector<Run> runs;
+  // The neighbours of each run that decide whether it is seen from behind
+  // (-1, -1 for none), made when first needed.
+  std::vector<std::pair<int, int>> behind;
+  bool behindReady = false;
+};
+/// The shape of the scan's points as they lie now; false when out of memory.
+bool filterShapeOf(const Scan *scan, FilterShape &shape);
+/// The projection filter of `scan` (left as it is) with the shapes of it and
+/// of `frame` (may be null); as projectionFilterInto, but with `stopOver`
+/// the marking stops once the scan cannot be filtered, and the fraction
+/// returned is then only known to be above maxRatio.
+double projectionFilterShaped(const Scan *scan, FilterShape &shape, double vx, double vy,
+                              const Scan *frame, FilterShape *frameShape, double maxRatio, Scan *out,
+                              bool *applied, bool stopOver);
 
 /// The projection filter of `scan` (left as it is): the marked fraction, and
 /// when the filter removes what it marked, `out` (room enough; may be `scan`

@@ -479,4 +479,36 @@ TEST(ProjectionFilter, SameBitsAsThePlainFormOnClutter)
   }
 }
 
+TEST(ProjectionFilter, SameBitsAsThePlainFormAtDistancesOnTheLimits)
+{
+  // Segments exactly 100, 200 and 500 mm apart, and segments exactly as far
+  // from the viewpoint as a frame segment in front of them plus the 1000 mm
+  // margin (3-4-5 triangles): each limit compared at equality, where a
+  // distance worked out another way than the plain form's would tell.
+  for (double scale : {1.0, 2.0, 0.5})
+    for (int turn = 0; turn < 8; ++turn)
+    {
+      const double c = cos(turn * M_PI / 4), s = sin(turn * M_PI / 4);
+      auto at = [&](double x, double y) { return std::make_pair(scale * (c * x - s * y), scale * (c * y + s * x)); };
+      std::vector<std::pair<double, double>> far, near;
+      for (int k = -6; k <= 6; ++k)
+      {
+        far.push_back(at(3000 + 500 * k * 0.6, 4000 - 500 * k * 0.8)); // 500 mm apart along a wall
+        near.push_back(at(2400 + 500 * k * 0.6, 3200 - 500 * k * 0.8));
+      }
+      // Runs whose means lie 100 mm apart: {200, 50} after {0}.
+      for (double x : {0.0, 200.0, 50.0, 400.0, 250.0})
+        far.push_back(at(-2000 + x, -1500));
+      ScanPtr a(scanOf(far, Pose{0, 0, 0}));
+      ScanPtr b(scanOf(near, Pose{0, 0, 0}));
+      std::string what = "scale " + std::to_string(scale) + " turn " + std::to_string(turn);
+      checkPair(a.get(), b.get(), 2.0 / 3, what);
+      checkPair(a.get(), b.get(), 1.0, what + " max 1");
+      checkPair(b.get(), a.get(), 1.0, what + " swapped");
+      checkPair(a.get(), nullptr, 1.0, what + " alone");
+      if (HasFailure())
+        return;
+    }
+}
+
 } // namespace

@@ -77,8 +77,8 @@ struct MatchCache
   MatchCachePairSlot *byPair; // every entry by its pair (open addressing); null when none
   int64_t byPairSize;       // a power of two, or 0
   int64_t byPairCount;      // entries in it
-  void *placed;          // the scans kept placed at the origin (engine memory)
-  int32_t placedNext;    // the entry replaced next
+  void *placed;          // what matches keep: scans placed at the origin, working copies
+  void *entryBlocks;     // the entries, made many at a time (engine memory); null when none
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
 };
 
