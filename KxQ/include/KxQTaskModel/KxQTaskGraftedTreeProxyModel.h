@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPersistentModelIndex>
 #include <QPointer>
 
@@ -73,6 +74,10 @@ protected slots:
   void handleModelAboutToBeReset();
   void handleModelReset();
 
+private slots:
+  /// Announces the changed cells gathered this turn.
+  void flushDataChanged();
+
 private:
   KxQTaskModel* sourceTaskModel() const;
   void connectModel(QAbstractItemModel* model);
@@ -99,6 +104,9 @@ private:
   bool forwardingTarget(const QModelIndex& parent, KxQTaskModel** model, QModelIndex* sourceParent) const;
   void beginReset();
   void endReset();
+  /// Notes a changed range; the turn's changes go out together, before any
+  /// change of rows or layout.
+  void noteDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
   QPointer<QAbstractItemModel> mySourceModelPtr;
   mutable QHash<Key, QPointer<QAbstractItemModel>> myRowModelMap;
@@ -107,6 +115,10 @@ private:
   mutable QHash<Key, QPersistentModelIndex> mySourceIndexMap;
   /// How many announcements each begun insertion or removal made.
   QList<int> myPendingAnnouncements;
+  /// The rows changed this turn, by key and row, with the last column
+  /// changed.
+  QHash<QPair<Key, int>, int> myChangedRows;
+  bool myIsFlushPosted = false;
   int myResetDepth;
   bool myIsSourceTree;
   bool myIsDisplayViewItemEditable;
