@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 
 class KxQTaskModel;
 
@@ -101,6 +102,10 @@ private:
   QList<QModelIndex> announcedParents(QAbstractItemModel* model, const QModelIndex& sourceParent) const;
   /// Drops the entries whose source rows are gone, with their descendants.
   void resync();
+  /// The same for the entries of keys only.
+  void resync(const QSet<Key>& candidates);
+  /// Drops the entries of keys, with their descendants.
+  void drop(QSet<Key> dropped);
   bool forwardingTarget(const QModelIndex& parent, KxQTaskModel** model, QModelIndex* sourceParent) const;
   void beginReset();
   void endReset();
@@ -111,10 +116,14 @@ private:
   QPointer<QAbstractItemModel> mySourceModelPtr;
   mutable QHash<Key, QPointer<QAbstractItemModel>> myRowModelMap;
   mutable QHash<Key, Key> myParentMap;
+  /// The other way round: the recorded rows under each row.
+  mutable QHash<Key, QSet<Key>> myChildrenMap;
   mutable QHash<Key, QPointer<KxQTaskModel>> myGraftMap;
   mutable QHash<Key, QPersistentModelIndex> mySourceIndexMap;
   /// How many announcements each begun insertion or removal made.
   QList<int> myPendingAnnouncements;
+  /// For each begun removal, the keys of the rows it removes.
+  QList<QSet<Key>> myRemovedKeys;
   /// The rows changed this turn, by key and row, with the last column
   /// changed.
   QHash<QPair<Key, int>, int> myChangedRows;

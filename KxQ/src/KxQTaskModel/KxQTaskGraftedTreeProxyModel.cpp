@@ -94,6 +94,8 @@ void KxQTaskGraftedTreeProxyModel::clearMaps()
   myGraftMap.clear();
   mySourceIndexMap.clear();
   myPendingAnnouncements.clear();
+  myRemovedKeys.clear();
+  myChildrenMap.clear();
   myChangedRows.clear();
 }
 
@@ -176,7 +178,14 @@ void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
       recordedParent != myParentMap.constEnd() && recordedParent.value() == parent)
     return;
   myRowModelMap.insert(child, QPointer<QAbstractItemModel>(model));
+  if (recordedParent != myParentMap.constEnd() && recordedParent.value() != parent)
+  {
+    const auto siblings = myChildrenMap.find(recordedParent.value());
+    if (siblings != myChildrenMap.end())
+      siblings->remove(child);
+  }
   myParentMap.insert(child, parent);
+  myChildrenMap[parent].insert(child);
 }
 
 bool KxQTaskGraftedTreeProxyModel::isGraftTask(KxQTaskData* task)
@@ -259,17 +268,37 @@ void KxQTaskGraftedTreeProxyModel::resync()
   for (auto it = mySourceIndexMap.constBegin(); it != mySourceIndexMap.constEnd(); ++it)
     if (!it.value().isValid())
       dropped.insert(it.key());
+  drop(dropped);
+}
+
+void KxQTaskGraftedTreeProxyModel::resync(const QSet<Key>& candidates)
+{
+  QSet<Key> dropped;
+  for (Key key : candidates)
+  {
+    const auto it = mySourceIndexMap.constFind(key);
+    if (it != mySourceIndexMap.constEnd() && !it.value().isValid())
+      dropped.insert(key);
+  }
+  drop(dropped);
+}
+
+void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
+{
   if (dropped.isEmpty())
     return;
   // Rows under a dropped row go with it.
-  for (bool isDropped = true; isDropped;)
+  QList<Key> open = dropped.values();
+  while (!open.isEmpty())
   {
-    isDropped = false;
-    for (auto it = myParentMap.constBegin(); it != myParentMap.constEnd(); ++it)
-      if (!dropped.contains(it.key()) && dropped.contains(it.value()))
+    const auto children = myChildrenMap.constFind(open.takeLast());
+    if (children == myChildrenMap.constEnd())
+      continue;
+    for (Key child : children.value())
+      if (!dropped.contains(child))
       {
-        dropped.insert(it.key());
-        isDropped = true;
+        dropped.insert(child);
+        open.append(child);
       }
   }
   QSet<KxQTaskModel*> droppedGrafts;
@@ -277,7 +306,15 @@ void KxQTaskGraftedTreeProxyModel::resync()
   {
     mySourceIndexMap.remove(key);
     myRowModelMap.remove(key);
-    myParentMap.remove(key);
+    const auto parent = myParentMap.find(key);
+    if (parent != myParentMap.end())
+    {
+      const auto siblings = myChildrenMap.find(parent.value());
+      if (siblings != myChildrenMap.end())
+        siblings->remove(key);
+      myParentMap.erase(parent);
+    }
+    myChildrenMap.remove(key);
     const auto graft = myGraftMap.find(key);
     if (graft != myGraftMap.end())
     {
@@ -732,6 +769,13 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex&
     ++announced;
   }
   myPendingAnnouncements.append(announced);
+  // Only the removed rows, and the rows under them, can lose their places.
+  QSet<Key> removed;
+  if (auto* model = qobject_cast<QAbstractItemModel*>(sender()))
+    for (int row = first; row <= last; ++row)
+      if (void* key = model->index(row, 0, parent).internalPointer())
+        removed.insert(key);
+  myRemovedKeys.append(removed);
 }
 
 void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent, int, int)
@@ -757,7 +801,10 @@ void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex&, int, in
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
   const int announced = myPendingAnnouncements.takeLast();
-  resync();
+  if (!myRemovedKeys.isEmpty())
+    resync(myRemovedKeys.takeLast());
+  else
+    resync();
   for (int i = 0; i < announced; ++i)
     endRemoveRows();
 }
