@@ -175,3 +175,51 @@ TEST_F(GoalsStatusTest, RemovedJobsAndTheQueueAlreadyFilled)
   EXPECT_EQ(nullptr, status->queueData());
   EXPECT_EQ(0, status->robotId());
 }
+
+namespace
+{
+/// Segments on three goals whose states change several times, the last
+/// change of each deciding its goal's state.
+QVector<KxQQueueJobSegmentRecord> goalsStatusStream()
+{
+  QVector<KxQQueueJobSegmentRecord> records;
+  const char* goals[] = {"A", "B", "G1"};
+  const int states[] = {1, 7, 3, 4, 2, 10, 6};
+  for (int round = 0; round < 3; ++round)
+    for (int s = 0; s < 12; ++s)
+      records.append(goalSegment(QStringLiteral("S%1").arg(s), QStringLiteral("J%1").arg(s),
+                                 goals[s % 3], states[(s + round * 5) % 7]));
+  return records;
+}
+
+QStringList goalsStatusRows(KxQQueueGoalsStatus* status)
+{
+  QStringList rows;
+  for (const char* goal : {"A", "B", "G1"})
+    rows.append(QStringLiteral("%1 %2 %3")
+                  .arg(goal)
+                  .arg(status->goalState(goal))
+                  .arg(status->segmentIdsForGoal(goal).join(',')));
+  return rows;
+}
+} // namespace
+
+TEST_F(GoalsStatusTest, ABatchEndsAsTheSameGoalStatesOneAtATime)
+{
+  makeStatus();
+  for (const KxQQueueJobSegmentRecord& record : goalsStatusStream())
+    update(record);
+  const QStringList oneAtATime = goalsStatusRows(status.get());
+
+  KxQQueueData batchQueue(1, nullptr);
+  batchQueue.setTreeMode(true);
+  KxQQueueGoalsStatus batchStatus(&batchQueue, nullptr);
+  QAbstractItemModelTester batchTester(&batchStatus,
+                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
+  batchQueue.postJobUpdates(goalsStatusStream(), true);
+  ASSERT_TRUE(waitFor([&] { return batchQueue.isInitialized(); }));
+  flushEvents();
+  EXPECT_EQ(oneAtATime, goalsStatusRows(&batchStatus));
+  // A's last states are 4, 6, 3 and 10: the most urgent of them shows.
+  EXPECT_EQ(QStringLiteral("A 3 S0,S3,S6,S9"), oneAtATime.at(0));
+}

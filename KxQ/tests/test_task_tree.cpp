@@ -17,6 +17,7 @@
 #include <QSortFilterProxyModel>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using kxqtest::MessageCapture;
@@ -612,4 +613,81 @@ TEST(TaskGraftedTreeProxy, EditsInOneTurnEndAsEditsOneTurnEach)
   EXPECT_FALSE(after.filter("|Extra|").isEmpty()) << after.join('\n').toStdString();
   EXPECT_FALSE(after.filter("|Described again").isEmpty());
   EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+namespace
+{
+/// The rows of a sorted view over a grafted tree after renaming macros, all
+/// in one turn or each in a turn of its own, with the grafted proxy's
+/// dataChanged signals counted.
+struct RenamedTree
+{
+  explicit RenamedTree(bool isOneTurn)
+  {
+    TaskTreeMap::Size size;
+    size.macros = 12;
+    size.goals = 10;
+    TaskTreeMap f(size);
+    MessageCapture capture(true);
+    KxQTaskGraftedTreeProxyModel proxy;
+    proxy.setSourceModel(f.model);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSortFilterProxyModel sorter;
+    sorter.setSourceModel(&proxy);
+    sorter.setDynamicSortFilter(true);
+    sorter.sort(1, Qt::AscendingOrder);
+    QAbstractItemModelTester sortTester(&sorter,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+    const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
+    QList<QPersistentModelIndex> rows;
+    for (int r = 0; r < proxy.rowCount(macros); ++r)
+      rows.append(proxy.index(r, 1, macros));
+    QSignalSpy changed(&proxy, &QAbstractItemModel::dataChanged);
+    // Renamed twice, backwards, so that the order changes each time.
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < rows.size(); ++i)
+      {
+        EXPECT_TRUE(proxy.setData(rows.at(i), QStringLiteral("M%1_%2").arg(round).arg(99 - i),
+                                  Qt::EditRole));
+        if (!isOneTurn)
+          kxqtest::flushEvents();
+      }
+    // A removal in the same turn as renames: the renames are told first.
+    EXPECT_TRUE(proxy.removeTask(0, macros));
+    kxqtest::flushEvents();
+    signalCount = changed.count();
+    const QModelIndex sortedMacros =
+      sorter.mapFromSource(proxy.indexForListType(KxQMapData::MACRO_TASK_LIST));
+    for (int r = 0; r < sorter.rowCount(sortedMacros); ++r)
+      names.append(sorter.index(r, 1, sortedMacros).data().toString());
+    for (int r = 0; r < sorter.rowCount(); ++r)
+      lines += walk(&sorter, sorter.index(r, 0), 2);
+    failures = treeFailures(capture);
+  }
+  QStringList names;
+  QStringList lines;
+  int signalCount = 0;
+  int failures = 0;
+};
+} // namespace
+
+TEST(TaskGraftedTreeProxy, RenamesOfOneTurnEndAsRenamesOneTurnEach)
+{
+  const RenamedTree oneAtATime(false);
+  const RenamedTree batched(true);
+  EXPECT_EQ(0, oneAtATime.failures);
+  EXPECT_EQ(0, batched.failures);
+  // Sorted by the last names, the first row gone.
+  ASSERT_GE(batched.names.size(), 10);
+  EXPECT_FALSE(batched.names.contains(QStringLiteral("M1_99"))) << batched.names.join(' ').toStdString();
+  EXPECT_TRUE(batched.names.contains(QStringLiteral("M1_98")));
+  QStringList sorted = batched.names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, batched.names);
+  EXPECT_EQ(oneAtATime.names, batched.names);
+  EXPECT_EQ(oneAtATime.lines, batched.lines);
+  // Each rename is told on its own, or the turn's renames as one range.
+  EXPECT_GE(oneAtATime.signalCount, 24);
+  EXPECT_LT(batched.signalCount, oneAtATime.signalCount);
+  EXPECT_GE(batched.signalCount, 1);
 }

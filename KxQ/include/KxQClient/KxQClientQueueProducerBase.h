@@ -66,7 +66,7 @@ private:
 
   /// One job-segment record; false (record dropped) when the packet ends
   /// inside it.
-  /// Times already converted in this packet are taken from times.
+  /// Times already converted are taken from times.
   bool readRecord(KxNetPacket* packet, bool isJobList, KxQQueueJobSegmentRecord* record,
                   QHash<quint32, QDateTime>* times);
   /// Empties the model; the job lists asked for before it are dropped.
@@ -92,6 +92,10 @@ private:
   /// Answers still to come to requests sent before the model was last
   /// cleared: they hold rows from before the clear and are dropped.
   int myStaleJobLists;
+  /// Local times of the seconds met in packets (producer lock held): both
+  /// job lists and the updates carry the same times, and each conversion
+  /// asks the system for its time zone.
+  QHash<quint32, QDateTime> myTimes;
 };
 
 #endif // KXQCLIENTQUEUEPRODUCERBASE_H

@@ -54,6 +54,12 @@ protected:
     QString goalName;
     int state = -1;
     QMap<QString, int> segmentStates;
+    /// How many of the segments are in each state 1 to 10.
+    int stateCounts[11] = {};
+    /// Sets or changes a segment's state, keeping the counts.
+    void setSegmentState(const QString& segmentId, int newState);
+    /// Forgets a segment; false when it was not there.
+    bool removeSegment(const QString& segmentId);
   };
 
   QString segmentIdForQueueDataRow(int row, const QModelIndex& parent) const;

@@ -6,8 +6,10 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QSet>
 
 class KxQTaskModel;
 
@@ -73,6 +75,10 @@ protected slots:
   void handleModelAboutToBeReset();
   void handleModelReset();
 
+private slots:
+  /// Announces the changed cells gathered this turn.
+  void flushDataChanged();
+
 private:
   KxQTaskModel* sourceTaskModel() const;
   void connectModel(QAbstractItemModel* model);
@@ -96,17 +102,32 @@ private:
   QList<QModelIndex> announcedParents(QAbstractItemModel* model, const QModelIndex& sourceParent) const;
   /// Drops the entries whose source rows are gone, with their descendants.
   void resync();
+  /// The same for the entries of keys only.
+  void resync(const QSet<Key>& candidates);
+  /// Drops the entries of keys, with their descendants.
+  void drop(QSet<Key> dropped);
   bool forwardingTarget(const QModelIndex& parent, KxQTaskModel** model, QModelIndex* sourceParent) const;
   void beginReset();
   void endReset();
+  /// Notes a changed range; the turn's changes go out together, before any
+  /// change of rows or layout.
+  void noteDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
   QPointer<QAbstractItemModel> mySourceModelPtr;
   mutable QHash<Key, QPointer<QAbstractItemModel>> myRowModelMap;
   mutable QHash<Key, Key> myParentMap;
+  /// The other way round: the recorded rows under each row.
+  mutable QHash<Key, QSet<Key>> myChildrenMap;
   mutable QHash<Key, QPointer<KxQTaskModel>> myGraftMap;
   mutable QHash<Key, QPersistentModelIndex> mySourceIndexMap;
   /// How many announcements each begun insertion or removal made.
   QList<int> myPendingAnnouncements;
+  /// For each begun removal, the keys of the rows it removes.
+  QList<QSet<Key>> myRemovedKeys;
+  /// The rows changed this turn, by key and row, with the last column
+  /// changed.
+  QHash<QPair<Key, int>, int> myChangedRows;
+  bool myIsFlushPosted = false;
   int myResetDepth;
   bool myIsSourceTree;
   bool myIsDisplayViewItemEditable;

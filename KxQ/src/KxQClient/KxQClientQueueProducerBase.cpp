@@ -33,9 +33,12 @@ QString readText(KxNetPacket* packet, KxQPacketText* buffer, bool isStripQuotes 
   return text;
 }
 
-/// Local times of the seconds met in one packet: the segments of a job
-/// share theirs, and each conversion asks the system for its time zone.
+/// Local times of the seconds met: the segments of a job share theirs, the
+/// job lists and updates repeat them, and each conversion asks the system
+/// for its time zone.
 typedef QHash<quint32, QDateTime> TimeCache;
+/// Beyond this many the times met are forgotten.
+const int MAX_CACHED_TIMES = 100000;
 
 QDateTime timeOf(quint64 seconds, TimeCache* cache)
 {
@@ -47,6 +50,8 @@ QDateTime timeOf(quint64 seconds, TimeCache* cache)
   if (found != cache->constEnd())
     return *found;
   const QDateTime time = QDateTime::fromSecsSinceEpoch(qint64(low));
+  if (cache->size() >= MAX_CACHED_TIMES)
+    cache->clear();
   cache->insert(low, time);
   return time;
 }
@@ -415,10 +420,9 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
     // Each record takes at least a byte: the count cannot promise more.
     records.reserve(qMax(0, qMin(count, int(packet->getDataLength()))));
     KxQQueueJobSegmentRecord record;
-    TimeCache times;
     for (int i = 0; i < count; ++i)
     {
-      if (!readRecord(packet, true, &record, &times))
+      if (!readRecord(packet, true, &record, &myTimes))
       {
         // The count promised more than the packet holds.
         qWarning() << prefix().constData() << "handleQueueCreatePacket"
@@ -449,8 +453,7 @@ void KxQClientQueueProducerBase::handleQueueUpdateLocalPacket(KxNetPacket* packe
   if (!isInitialized() || myQueueData == nullptr)
     return;
   KxQQueueJobSegmentRecord record;
-  TimeCache times;
-  if (!readRecord(packet, false, &record, &times))
+  if (!readRecord(packet, false, &record, &myTimes))
   {
     qWarning() << prefix().constData() << "handleQueueUpdateLocalPacket()"
                << "short record dropped";
@@ -523,8 +526,7 @@ void KxQClientQueueProducerBase::handleQueueCleansePacket(KxNetPacket* packet)
     return;
   KxQPacketText text;
   KxQQueueJobSegmentRecord record;
-  TimeCache times;
-  readSegmentHead(packet, &text, &record, &times);
+  readSegmentHead(packet, &text, &record, &myTimes);
   record.failCount = int(packet->bufToUByte4());
   record.subState = packet->bufToUByte();
   if (!packet->isValid())

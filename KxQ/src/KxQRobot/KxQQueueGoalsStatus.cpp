@@ -179,17 +179,40 @@ bool KxQQueueGoalsStatus::readSegmentRow(int row, const QModelIndex& parent, QSt
 // Goal records
 // ---------------------------------------------------------------------------
 
+void KxQQueueGoalsStatus::GoalStatus::setSegmentState(const QString& segmentId, int newState)
+{
+  auto it = segmentStates.find(segmentId);
+  if (it != segmentStates.end())
+  {
+    if (it.value() >= 1 && it.value() <= 10)
+      --stateCounts[it.value()];
+    it.value() = newState;
+  }
+  else
+    segmentStates.insert(segmentId, newState);
+  if (newState >= 1 && newState <= 10)
+    ++stateCounts[newState];
+}
+
+bool KxQQueueGoalsStatus::GoalStatus::removeSegment(const QString& segmentId)
+{
+  auto it = segmentStates.find(segmentId);
+  if (it == segmentStates.end())
+    return false;
+  if (it.value() >= 1 && it.value() <= 10)
+    --stateCounts[it.value()];
+  segmentStates.erase(it);
+  return true;
+}
+
 bool KxQQueueGoalsStatus::updateGoalState(GoalStatus* status)
 {
   if (!KXQ_ASSERT_TEXT(status != nullptr, "status != NULL", UNIT))
     return false;
-  bool present[11] = {};
-  for (int state : status->segmentStates)
-    if (state >= 1 && state <= 10)
-      present[state] = true;
+  // The counts of the states stand for a walk over the segments.
   int aggregate = -1;
   for (int state : STATE_ORDER)
-    if (present[state])
+    if (status->stateCounts[state] > 0)
     {
       aggregate = state;
       break;
@@ -244,7 +267,7 @@ void KxQQueueGoalsStatus::setJobSegmentForGoal(const QString& goalName, const QS
     const int row = rowOf(goalName);
     if (!KXQ_ASSERT_TEXT(row >= 0, "row >= 0", UNIT))
       return;
-    it->segmentStates.insert(segmentId, state);
+    it->setSegmentState(segmentId, state);
     updateGoalState(&*it);
     emitRowChanged(row);
   }
@@ -256,7 +279,7 @@ void KxQQueueGoalsStatus::setJobSegmentForGoal(const QString& goalName, const QS
     GoalStatus status;
     status.goalName = goalName;
     status.state = state;
-    status.segmentStates.insert(segmentId, state);
+    status.setSegmentState(segmentId, state);
     myGoals.insert(goalName, status);
     endInsertRows();
   }
@@ -272,13 +295,14 @@ void KxQQueueGoalsStatus::updateJobSegmentForGoal(const QString& goalName,
     return;
   }
   recordSegment(goalName, segmentId);
-  const int row = rowOf(goalName);
-  if (!KXQ_ASSERT_TEXT(row >= 0, "row >= 0", UNIT))
-    return;
   GoalStatus& status = myGoals[goalName];
-  status.segmentStates.insert(segmentId, state);
+  status.setSegmentState(segmentId, state);
   if (updateGoalState(&status))
   {
+    // The row is looked for only when it is told about.
+    const int row = rowOf(goalName);
+    if (!KXQ_ASSERT_TEXT(row >= 0, "row >= 0", UNIT))
+      return;
     emitRowChanged(row);
     notifyGoal(goalName);
   }
@@ -298,11 +322,9 @@ void KxQQueueGoalsStatus::removeJobSegmentForGoal(const QString& goalName,
   const int row = rowOf(goalName);
   if (!KXQ_ASSERT_TEXT(row >= 0, "row >= 0", UNIT))
     return;
-  if (!it->segmentStates.contains(segmentId))
+  if (!it->removeSegment(segmentId))
     qDebug() << "KxQQueueGoalsStatus::removeJobSegmentForGoal()" << "failed to find segment ID ="
              << segmentId << "for goal name =" << goalName;
-  else
-    it->segmentStates.remove(segmentId);
   if (updateGoalState(&*it))
   {
     emitRowChanged(row);

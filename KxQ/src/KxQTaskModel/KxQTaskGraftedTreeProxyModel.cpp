@@ -7,9 +7,12 @@
 #include "KxQTaskModel/KxQTaskModel.h"
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 
+#include <QMap>
 #include <QMetaEnum>
 #include <QSet>
 #include <QtDebug>
+
+#include <iterator>
 
 namespace
 {
@@ -91,6 +94,9 @@ void KxQTaskGraftedTreeProxyModel::clearMaps()
   myGraftMap.clear();
   mySourceIndexMap.clear();
   myPendingAnnouncements.clear();
+  myRemovedKeys.clear();
+  myChildrenMap.clear();
+  myChangedRows.clear();
 }
 
 void KxQTaskGraftedTreeProxyModel::setSourceModel(QAbstractItemModel* model)
@@ -126,6 +132,7 @@ void KxQTaskGraftedTreeProxyModel::endReset()
 
 void KxQTaskGraftedTreeProxyModel::handleModelAboutToBeReset()
 {
+  flushDataChanged();
   beginReset();
 }
 
@@ -171,7 +178,14 @@ void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
       recordedParent != myParentMap.constEnd() && recordedParent.value() == parent)
     return;
   myRowModelMap.insert(child, QPointer<QAbstractItemModel>(model));
+  if (recordedParent != myParentMap.constEnd() && recordedParent.value() != parent)
+  {
+    const auto siblings = myChildrenMap.find(recordedParent.value());
+    if (siblings != myChildrenMap.end())
+      siblings->remove(child);
+  }
   myParentMap.insert(child, parent);
+  myChildrenMap[parent].insert(child);
 }
 
 bool KxQTaskGraftedTreeProxyModel::isGraftTask(KxQTaskData* task)
@@ -254,17 +268,37 @@ void KxQTaskGraftedTreeProxyModel::resync()
   for (auto it = mySourceIndexMap.constBegin(); it != mySourceIndexMap.constEnd(); ++it)
     if (!it.value().isValid())
       dropped.insert(it.key());
+  drop(dropped);
+}
+
+void KxQTaskGraftedTreeProxyModel::resync(const QSet<Key>& candidates)
+{
+  QSet<Key> dropped;
+  for (Key key : candidates)
+  {
+    const auto it = mySourceIndexMap.constFind(key);
+    if (it != mySourceIndexMap.constEnd() && !it.value().isValid())
+      dropped.insert(key);
+  }
+  drop(dropped);
+}
+
+void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
+{
   if (dropped.isEmpty())
     return;
   // Rows under a dropped row go with it.
-  for (bool isDropped = true; isDropped;)
+  QList<Key> open = dropped.values();
+  while (!open.isEmpty())
   {
-    isDropped = false;
-    for (auto it = myParentMap.constBegin(); it != myParentMap.constEnd(); ++it)
-      if (!dropped.contains(it.key()) && dropped.contains(it.value()))
+    const auto children = myChildrenMap.constFind(open.takeLast());
+    if (children == myChildrenMap.constEnd())
+      continue;
+    for (Key child : children.value())
+      if (!dropped.contains(child))
       {
-        dropped.insert(it.key());
-        isDropped = true;
+        dropped.insert(child);
+        open.append(child);
       }
   }
   QSet<KxQTaskModel*> droppedGrafts;
@@ -272,7 +306,15 @@ void KxQTaskGraftedTreeProxyModel::resync()
   {
     mySourceIndexMap.remove(key);
     myRowModelMap.remove(key);
-    myParentMap.remove(key);
+    const auto parent = myParentMap.find(key);
+    if (parent != myParentMap.end())
+    {
+      const auto siblings = myChildrenMap.find(parent.value());
+      if (siblings != myChildrenMap.end())
+        siblings->remove(key);
+      myParentMap.erase(parent);
+    }
+    myChildrenMap.remove(key);
     const auto graft = myGraftMap.find(key);
     if (graft != myGraftMap.end())
     {
@@ -699,6 +741,7 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex& parent, int first,
                                                                int last)
 {
+  flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
   const QList<QModelIndex> parents =
@@ -711,6 +754,7 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex& parent, int first,
                                                               int last)
 {
+  flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
   const QList<QModelIndex> parents =
@@ -725,6 +769,13 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex&
     ++announced;
   }
   myPendingAnnouncements.append(announced);
+  // Only the removed rows, and the rows under them, can lose their places.
+  QSet<Key> removed;
+  if (auto* model = qobject_cast<QAbstractItemModel*>(sender()))
+    for (int row = first; row <= last; ++row)
+      if (void* key = model->index(row, 0, parent).internalPointer())
+        removed.insert(key);
+  myRemovedKeys.append(removed);
 }
 
 void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent, int, int)
@@ -739,8 +790,9 @@ void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent,
   if (announced == 0 && parent.isValid() && parent.parent().isValid() &&
       parent.parent().data(IS_TASK_GOAL_ROLE).toBool())
   {
-    const QModelIndex goal = mapFromSource(parent.parent());
-    emit dataChanged(goal, goal);
+    const QModelIndex goal = parent.parent();
+    mapFromSource(goal);
+    noteDataChanged(goal, goal);
   }
 }
 
@@ -749,7 +801,10 @@ void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex&, int, in
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
   const int announced = myPendingAnnouncements.takeLast();
-  resync();
+  if (!myRemovedKeys.isEmpty())
+    resync(myRemovedKeys.takeLast());
+  else
+    resync();
   for (int i = 0; i < announced; ++i)
     endRemoveRows();
 }
@@ -760,19 +815,81 @@ void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
   if (mySourceModelPtr == nullptr || !topLeft.isValid() || !bottomRight.isValid())
     return;
   auto* model = qobject_cast<QAbstractItemModel*>(sender());
-  const QModelIndex first = createIndex(topLeft.row(), 0, topLeft.internalPointer());
   const auto it = mySourceIndexMap.constFind(topLeft.internalPointer());
   if (it == mySourceIndexMap.constEnd() || (model != nullptr && it.value().model() != model))
     return;
   if (bottomRight.row() != topLeft.row() &&
       !mySourceIndexMap.contains(bottomRight.internalPointer()))
     return;
-  emit dataChanged(first, createIndex(bottomRight.row(), bottomRight.column(),
-                                      bottomRight.internalPointer()));
+  noteDataChanged(topLeft, bottomRight);
+}
+
+void KxQTaskGraftedTreeProxyModel::noteDataChanged(const QModelIndex& topLeft,
+                                                   const QModelIndex& bottomRight)
+{
+  // Many single changes in one turn (renames, say) reach the views above as
+  // one change per run of rows: a sorting proxy then sorts once, not once
+  // for each.
+  const QModelIndex parentIndex = topLeft.parent();
+  for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+  {
+    const QModelIndex source =
+      row == topLeft.row() ? topLeft : topLeft.model()->index(row, 0, parentIndex);
+    if (!source.isValid() || !mySourceIndexMap.contains(source.internalPointer()))
+      continue;
+    int& lastColumn = myChangedRows[qMakePair(source.internalPointer(), row)];
+    lastColumn = qMax(lastColumn, bottomRight.column());
+  }
+  if (myChangedRows.isEmpty() || myIsFlushPosted)
+    return;
+  myIsFlushPosted = true;
+  QMetaObject::invokeMethod(this, "flushDataChanged", Qt::QueuedConnection);
+}
+
+void KxQTaskGraftedTreeProxyModel::flushDataChanged()
+{
+  myIsFlushPosted = false;
+  if (myChangedRows.isEmpty())
+    return;
+  if (myResetDepth > 0)
+  {
+    myChangedRows.clear();
+    return;
+  }
+  // Rows by parent, in order; each run of neighbours is one change.
+  QHash<Key, QMap<int, QPair<Key, int>>> byParent;
+  for (auto it = myChangedRows.constBegin(); it != myChangedRows.constEnd(); ++it)
+  {
+    const Key key = it.key().first;
+    const auto source = mySourceIndexMap.constFind(key);
+    if (source == mySourceIndexMap.constEnd() || !source.value().isValid())
+      continue;
+    byParent[myParentMap.value(key, nullptr)].insert(it.key().second, qMakePair(key, it.value()));
+  }
+  myChangedRows.clear();
+  for (const auto& rows : qAsConst(byParent))
+  {
+    auto run = rows.constBegin();
+    while (run != rows.constEnd())
+    {
+      auto last = run;
+      int lastColumn = run.value().second;
+      for (auto next = std::next(run); next != rows.constEnd() && next.key() == last.key() + 1;
+           ++next)
+      {
+        last = next;
+        lastColumn = qMax(lastColumn, next.value().second);
+      }
+      emit dataChanged(createIndex(run.key(), 0, run.value().first),
+                       createIndex(last.key(), lastColumn, last.value().first));
+      run = std::next(last);
+    }
+  }
 }
 
 void KxQTaskGraftedTreeProxyModel::handleLayoutAboutToBeChanged()
 {
+  flushDataChanged();
   if (myResetDepth > 0)
     return;
   emit layoutAboutToBeChanged();
