@@ -1,8 +1,56 @@
 #include "KxQEnvPrivate.h"
 
+#include <QHash>
+
 // ---------------------------------------------------------------------------
 // Icons
 // ---------------------------------------------------------------------------
+
+namespace
+{
+/// Icons made so far, by their files: every window's actions ask for the
+/// same icons as the windows before it.
+struct KxQEnvIconCache
+{
+  std::mutex mutex;
+  QHash<QString, QIcon> icons;
+
+  static KxQEnvIconCache& instance()
+  {
+    static KxQEnvIconCache cache;
+    return cache;
+  }
+
+  static void clearAtExit()
+  {
+    KxQEnvIconCache& cache = instance();
+    cache.clear();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.isPostRoutineAdded = false;
+  }
+
+  void clear()
+  {
+    QHash<QString, QIcon> gone;
+    std::lock_guard<std::mutex> lock(mutex);
+    gone.swap(icons);
+  }
+
+  void insert(const QString& key, const QIcon& icon)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    // The pixmaps go while the application that made them still exists.
+    if (!isPostRoutineAdded)
+    {
+      isPostRoutineAdded = true;
+      qAddPostRoutine(clearAtExit);
+    }
+    icons.insert(key, icon);
+  }
+
+  bool isPostRoutineAdded = false;
+};
+} // namespace
 
 QString KxQEnv::iconPath()
 {
@@ -74,8 +122,11 @@ void KxQEnv::setDefaultIconPath(const QString& path)
   if (!stored.isEmpty() && !stored.endsWith(QLatin1Char('/')) &&
       !stored.endsWith(QLatin1Char('\\')))
     stored += QLatin1Char('/');
-  std::lock_guard<std::recursive_mutex> locker(myMutex);
-  myDefaultIconPath = stored.toStdString();
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myDefaultIconPath = stored.toStdString();
+  }
+  KxQEnvIconCache::instance().clear();
 }
 
 void KxQEnv::setIconPath(const QString& path)
@@ -84,6 +135,7 @@ void KxQEnv::setIconPath(const QString& path)
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     myIconPath = path.toStdString();
   }
+  KxQEnvIconCache::instance().clear();
   emit iconPathChanged();
 }
 
@@ -91,15 +143,29 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
                    QObject* receiver, const char* slot)
 {
   const QString dir = iconPath() + subDir;
-  QIcon result(QPixmap(dir + fileName));
-  result.addFile(dir + QStringLiteral("active/active_") + fileName, QSize(), QIcon::Active,
-                 QIcon::Off);
-  result.addFile(dir + QStringLiteral("disabled/disabled_") + fileName, QSize(), QIcon::Disabled,
-                 QIcon::Off);
-  if (hasOnState)
-    result.addFile(dir + QStringLiteral("on/on_") + fileName, QSize(), QIcon::Normal, QIcon::On);
   if (receiver != nullptr && slot != nullptr)
     connect(this, SIGNAL(iconPathChanged()), receiver, slot);
+  // The cached icon is shared: a caller that adds to its copy detaches it.
+  KxQEnvIconCache& cache = KxQEnvIconCache::instance();
+  const QString key = dir + fileName + (hasOnState ? QStringLiteral("\n1") : QStringLiteral("\n0"));
+  {
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    auto it = cache.icons.constFind(key);
+    if (it != cache.icons.constEnd())
+      return it.value();
+  }
+  QIcon result(QPixmap(dir + fileName));
+  // A file that is not there adds nothing; asked for, it costs a probe of
+  // every image format's suffix.
+  auto addPresent = [&result](const QString& path, QIcon::Mode mode, QIcon::State state) {
+    if (QFileInfo::exists(path))
+      result.addFile(path, QSize(), mode, state);
+  };
+  addPresent(dir + QStringLiteral("active/active_") + fileName, QIcon::Active, QIcon::Off);
+  addPresent(dir + QStringLiteral("disabled/disabled_") + fileName, QIcon::Disabled, QIcon::Off);
+  if (hasOnState)
+    addPresent(dir + QStringLiteral("on/on_") + fileName, QIcon::Normal, QIcon::On);
+  cache.insert(key, result);
   return result;
 }
 
