@@ -157,14 +157,26 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
   QIcon result(QPixmap(dir + fileName));
   // A file that is not there adds nothing; asked for, it costs a probe of
   // every image format's suffix.
+  const QString active = dir + QStringLiteral("active/active_") + fileName;
   auto addPresent = [&result](const QString& path, QIcon::Mode mode, QIcon::State state) {
     if (QFileInfo::exists(path))
       result.addFile(path, QSize(), mode, state);
   };
-  addPresent(dir + QStringLiteral("active/active_") + fileName, QIcon::Active, QIcon::Off);
+  addPresent(active, QIcon::Active, QIcon::Off);
   addPresent(dir + QStringLiteral("disabled/disabled_") + fileName, QIcon::Disabled, QIcon::Off);
   if (hasOnState)
     addPresent(dir + QStringLiteral("on/on_") + fileName, QIcon::Normal, QIcon::On);
+  // Without any file the icon is still one that asked for a file: such an
+  // icon has its engine (and isNull() is false), unlike a default icon.
+  if (result.cacheKey() == 0)
+  {
+    static const QIcon engineOnly = [&active] {
+      QIcon icon;
+      icon.addFile(active, QSize(), QIcon::Active, QIcon::Off);
+      return icon;
+    }();
+    result = engineOnly;
+  }
   cache.insert(key, result);
   return result;
 }
