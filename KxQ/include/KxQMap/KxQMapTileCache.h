@@ -57,6 +57,8 @@ public:
   static int jobsInFlight();
 
   struct Shared;
+  /// Pictures asked for in the current pass, handed to the workers at its end.
+  struct Requests;
 
 protected:
   void customEvent(QEvent* event) override;
@@ -87,7 +89,9 @@ private:
     {
       PENDING,
       READY,
-      UNCACHEABLE
+      UNCACHEABLE,
+      /// No picture and none being made: the one made was out of date.
+      IDLE
     };
     State state = PENDING;
     quint64 serial = 0;
@@ -136,6 +140,10 @@ private:
   qint64 myPixels = 0;
   int myBlitCount = 0;
   std::shared_ptr<Shared> myShared;
+  std::unique_ptr<Requests> myRequests;
+  /// The pen and brush of the key, as the pictures are drawn with them.
+  QPen myKeyPen;
+  QBrush myKeyBrush;
 };
 
 #endif // KXQMAPTILECACHE_H

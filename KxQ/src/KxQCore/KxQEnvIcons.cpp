@@ -2,12 +2,57 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QIcon>
-#include <QPixmap>
+#include <QThread>
 
 // ---------------------------------------------------------------------------
 // Icons
 // ---------------------------------------------------------------------------
+
+namespace
+{
+/// Icons made so far, by their files: every window's actions ask for the
+/// same icons as the windows before it.
+struct KxQEnvIconCache
+{
+  std::mutex mutex;
+  QHash<QString, QIcon> icons;
+
+  static KxQEnvIconCache& instance()
+  {
+    static KxQEnvIconCache cache;
+    return cache;
+  }
+
+  static void clearAtExit()
+  {
+    KxQEnvIconCache& cache = instance();
+    cache.clear();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.isPostRoutineAdded = false;
+  }
+
+  void clear()
+  {
+    QHash<QString, QIcon> gone;
+    std::lock_guard<std::mutex> lock(mutex);
+    gone.swap(icons);
+  }
+
+  void insert(const QString& key, const QIcon& icon)
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    // The pixmaps go while the application that made them still exists.
+    if (!isPostRoutineAdded)
+    {
+      isPostRoutineAdded = true;
+      qAddPostRoutine(clearAtExit);
+    }
+    icons.insert(key, icon);
+  }
+
+  bool isPostRoutineAdded = false;
+};
+} // namespace
 
 QString KxQEnv::iconPath()
 {
@@ -79,8 +124,11 @@ void KxQEnv::setDefaultIconPath(const QString& path)
   if (!stored.isEmpty() && !stored.endsWith(QLatin1Char('/')) &&
       !stored.endsWith(QLatin1Char('\\')))
     stored += QLatin1Char('/');
-  std::lock_guard<std::recursive_mutex> locker(myMutex);
-  myDefaultIconPath = stored.toStdString();
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    myDefaultIconPath = stored.toStdString();
+  }
+  KxQEnvIconCache::instance().clear();
 }
 
 void KxQEnv::setIconPath(const QString& path)
@@ -89,6 +137,7 @@ void KxQEnv::setIconPath(const QString& path)
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     myIconPath = path.toStdString();
   }
+  KxQEnvIconCache::instance().clear();
   emit iconPathChanged();
 }
 
@@ -98,30 +147,47 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
   const QString dir = iconPath() + subDir;
   if (receiver != nullptr && slot != nullptr)
     connect(this, SIGNAL(iconPathChanged()), receiver, slot);
-  // Every window asks for the same icons: each is read from its files once
-  // (again when its file changes). Pixmaps live on the GUI thread only.
-  const bool isGuiThread =
+  // The cached icon is shared: a caller that adds to its copy detaches it.
+  // Pixmaps belong to the GUI thread: only its icons are kept; a file
+  // replaced on disk is read again.
+  KxQEnvIconCache& cache = KxQEnvIconCache::instance();
+  const bool isCached =
     QCoreApplication::instance() != nullptr && QThread::currentThread() == qApp->thread();
-  static auto* made = new QHash<QString, QIcon>();
-  const QString path = dir + fileName;
   QString key;
-  if (isGuiThread)
+  if (isCached)
   {
-    key = path + QLatin1Char('\n') + (hasOnState ? QLatin1Char('1') : QLatin1Char('0')) +
-          QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
-    const auto it = made->constFind(key);
-    if (it != made->constEnd())
+    key = dir + fileName + (hasOnState ? QStringLiteral("\n1\n") : QStringLiteral("\n0\n")) +
+          QString::number(QFileInfo(dir + fileName).lastModified().toMSecsSinceEpoch());
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    auto it = cache.icons.constFind(key);
+    if (it != cache.icons.constEnd())
       return it.value();
   }
   QIcon result(QPixmap(dir + fileName));
-  result.addFile(dir + QStringLiteral("active/active_") + fileName, QSize(), QIcon::Active,
-                 QIcon::Off);
-  result.addFile(dir + QStringLiteral("disabled/disabled_") + fileName, QSize(), QIcon::Disabled,
-                 QIcon::Off);
+  // A file that is not there adds nothing; asked for, it costs a probe of
+  // every image format's suffix.
+  const QString active = dir + QStringLiteral("active/active_") + fileName;
+  auto addPresent = [&result](const QString& path, QIcon::Mode mode, QIcon::State state) {
+    if (QFileInfo::exists(path))
+      result.addFile(path, QSize(), mode, state);
+  };
+  addPresent(active, QIcon::Active, QIcon::Off);
+  addPresent(dir + QStringLiteral("disabled/disabled_") + fileName, QIcon::Disabled, QIcon::Off);
   if (hasOnState)
-    result.addFile(dir + QStringLiteral("on/on_") + fileName, QSize(), QIcon::Normal, QIcon::On);
-  if (isGuiThread)
-    made->insert(key, result);
+    addPresent(dir + QStringLiteral("on/on_") + fileName, QIcon::Normal, QIcon::On);
+  // Without any file the icon is still one that asked for a file: such an
+  // icon has its engine (and isNull() is false), unlike a default icon.
+  if (result.cacheKey() == 0)
+  {
+    static const QIcon engineOnly = [&active] {
+      QIcon icon;
+      icon.addFile(active, QSize(), QIcon::Active, QIcon::Off);
+      return icon;
+    }();
+    result = engineOnly;
+  }
+  if (isCached)
+    cache.insert(key, result);
   return result;
 }
 

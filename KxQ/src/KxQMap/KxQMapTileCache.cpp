@@ -178,14 +178,21 @@ public:
     return workers;
   }
 
-  void post(std::unique_ptr<TilePictureJob> job)
+  /// Takes the jobs; one lock and one wake-up for all of them.
+  void post(std::vector<std::unique_ptr<TilePictureJob>>& jobs)
   {
-    std::lock_guard<std::mutex> lock(myMutex);
-    if (myThreads.empty())
-      for (int i = 0; i < THREAD_COUNT; ++i)
-        myThreads.emplace_back([this] { loop(); });
-    myJobs.push_back(std::move(job));
-    myWake.notify_one();
+    if (jobs.empty())
+      return;
+    {
+      std::lock_guard<std::mutex> lock(myMutex);
+      if (myThreads.empty())
+        for (int i = 0; i < THREAD_COUNT; ++i)
+          myThreads.emplace_back([this] { loop(); });
+      for (std::unique_ptr<TilePictureJob>& job : jobs)
+        myJobs.push_back(std::move(job));
+    }
+    jobs.clear();
+    myWake.notify_all();
   }
 
   ~TilePictureWorkers()
@@ -228,14 +235,20 @@ private:
 };
 } // namespace
 
+struct KxQMapTileCache::Requests
+{
+  std::vector<std::unique_ptr<TilePictureJob>> jobs;
+};
+
 KxQMapTileCache::KxQMapTileCache(QObject* parent)
-  : QObject(parent), myShared(std::make_shared<Shared>())
+  : QObject(parent), myShared(std::make_shared<Shared>()), myRequests(new Requests)
 {
   myShared->owner = this;
 }
 
 KxQMapTileCache::~KxQMapTileCache()
 {
+  ourJobsInFlight -= int(myRequests->jobs.size());
   std::lock_guard<std::mutex> lock(myShared->mutex);
   myShared->owner = nullptr;
   ++myShared->generation;
@@ -268,6 +281,7 @@ void KxQMapTileCache::endPass()
 {
   myIsActive = false;
   myLast = LastState();
+  TilePictureWorkers::instance().post(myRequests->jobs);
   if (!myIsFullPass)
     return;
   myIsFullPass = false;
@@ -320,6 +334,8 @@ void KxQMapTileCache::reset()
     std::lock_guard<std::mutex> lock(myShared->mutex);
     myShared->results.clear();
   }
+  ourJobsInFlight -= int(myRequests->jobs.size());
+  myRequests->jobs.clear();
   myEntries.clear();
   myIndex.clear();
   myCursor = 0;
@@ -410,6 +426,13 @@ bool KxQMapTileCache::takeState(QPainter* painter, KxQMapView* view, int level)
   {
     reset();
     myKey = key;
+    myKeyPen = QPen(QBrush(QColor::fromRgba(key.penColor)), key.penWidth,
+                    Qt::PenStyle(key.penStyle), Qt::PenCapStyle(key.penCap),
+                    Qt::PenJoinStyle(key.penJoin));
+    myKeyPen.setCosmetic(key.penCosmetic);
+    myKeyBrush = key.brushStyle == Qt::NoBrush
+                   ? QBrush()
+                   : QBrush(QColor::fromRgba(key.brushColor), Qt::BrushStyle(key.brushStyle));
   }
   myLast = l;
   return l.isUsable;
@@ -434,11 +457,17 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
     e.pass = myPass;
     ++myPassDrawn;
   }
-  if (e.revision != revision)
+  if (e.revision != revision || e.state == Entry::IDLE)
   {
     myPixels -= qint64(e.image.width()) * e.image.height();
     e.image = QImage();
-    request(e, tile, revision);
+    // One picture at a time per tile: while one of an older revision is
+    // being made, a tile that keeps changing is drawn directly and asked
+    // for anew once that picture is back.
+    if (e.state == Entry::PENDING)
+      e.revision = revision;
+    else
+      request(e, tile, revision);
     return false;
   }
   if (e.state != Entry::READY)
@@ -497,16 +526,11 @@ void KxQMapTileCache::request(Entry& e, KxQMapTile* tile, quint64 revision)
   job->transform = QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
   job->zoom = myKey.zoom;
   job->level = myKey.level;
-  QPen pen(QBrush(QColor::fromRgba(myKey.penColor)), myKey.penWidth, Qt::PenStyle(myKey.penStyle),
-           Qt::PenCapStyle(myKey.penCap), Qt::PenJoinStyle(myKey.penJoin));
-  pen.setCosmetic(myKey.penCosmetic);
-  job->pen = pen;
-  job->brush = myKey.brushStyle == Qt::NoBrush
-                 ? QBrush()
-                 : QBrush(QColor::fromRgba(myKey.brushColor), Qt::BrushStyle(myKey.brushStyle));
+  job->pen = myKeyPen;
+  job->brush = myKeyBrush;
   job->hints = QPainter::RenderHints(myKey.hints);
   ++ourJobsInFlight;
-  TilePictureWorkers::instance().post(std::move(job));
+  myRequests->jobs.push_back(std::move(job));
 }
 
 void KxQMapTileCache::customEvent(QEvent* event)
@@ -530,8 +554,13 @@ void KxQMapTileCache::customEvent(QEvent* event)
     if (found == myIndex.constEnd())
       continue;
     Entry* it = &myEntries[size_t(found.value())];
-    if (it->revision != r.revision || it->state != Entry::PENDING)
+    if (it->state != Entry::PENDING)
       continue;
+    if (it->revision != r.revision)
+    {
+      it->state = Entry::IDLE;
+      continue;
+    }
     const qint64 pixels = qint64(r.image.width()) * r.image.height();
     if (!r.isCacheable || myPixels + pixels > MAX_CACHE_PIXELS)
     {

@@ -9,9 +9,12 @@
 #include "KxQMap/KxQMapPrototypeMgr.h"
 #include "KxQMap/KxQMapRobot.h"
 #include "KxQMap/KxQMapTile.h"
+#include "KxQMap/KxQMapTileCache.h"
 #include "KxQMap/KxQMapView.h"
+#include "KxQMap/KxQMapViewWidget.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -417,6 +420,19 @@ void FWEMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
 {
   QElapsedTimer clock;
   clock.start();
+  // The view paints itself directly: the many tiles a new scan leaves as
+  // they were come from the pictures its tile cache makes on workers, and
+  // only the changed ones are drawn point by point.
+  KxQMapTileCache* cache = nullptr;
+  auto* widget = dynamic_cast<KxQMapViewWidget*>(view);
+  if (widget != nullptr && painter != nullptr && painter->device() == widget &&
+      view->activeTileCache() == nullptr)
+  {
+    cache = view->tileCache();
+    cache->beginPass(false);
+  }
   KxQMap::draw(view, rect, painter, level, layerInfo, includeHidden);
+  if (cache != nullptr)
+    cache->endPass();
   myDrawTime += int(clock.elapsed());
 }

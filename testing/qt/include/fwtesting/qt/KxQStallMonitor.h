@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace kxqtest
 {
@@ -23,6 +25,15 @@ public:
     TICK_MSEC = 10,
     /// A gap longer than this counts as a stall.
     STALL_MSEC = 50
+  };
+
+  /// One stall: when it ended (milliseconds since start()) and how long.
+  struct Stall
+  {
+    double endMs;
+    double gapMs;
+    /// The GUI thread's own processor time in the gap.
+    double cpuMs;
   };
 
   explicit StallMonitor(int tickMsec = TICK_MSEC)
@@ -39,6 +50,10 @@ public:
     myLongestNsec = 0;
     myStallCount = 0;
     myTickCount = 0;
+    myStalls.clear();
+    myIsPaused = false;
+    myCpuAtTick = threadCpuNsec();
+    mySinceStart.start();
     mySinceTick.start();
     myTimer.start();
   }
@@ -48,8 +63,29 @@ public:
   {
     if (!myTimer.isActive())
       return;
-    record();
+    if (!myIsPaused)
+      record();
+    myIsPaused = false;
     myTimer.stop();
+  }
+
+  /// Leaves out what the caller does until resume() (a test's own
+  /// screenshot, say); the gap until now counts.
+  void pause()
+  {
+    if (!myTimer.isActive() || myIsPaused)
+      return;
+    record();
+    myIsPaused = true;
+  }
+
+  void resume()
+  {
+    if (!myIsPaused)
+      return;
+    myIsPaused = false;
+    mySinceTick.restart();
+    myCpuAtTick = threadCpuNsec();
   }
 
   bool isRunning() const { return myTimer.isActive(); }
@@ -58,6 +94,18 @@ public:
   /// Gaps over STALL_MSEC so far.
   int stallCount() const { return myStallCount; }
   long tickCount() const { return myTickCount; }
+  /// Every gap over STALL_MSEC, in the order they happened.
+  const std::vector<Stall>& stalls() const { return myStalls; }
+  /// The longest stalls, longest first, at most count of them.
+  std::vector<Stall> longestStalls(size_t count) const
+  {
+    std::vector<Stall> sorted = myStalls;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Stall& a, const Stall& b) { return a.gapMs > b.gapMs; });
+    if (sorted.size() > count)
+      sorted.resize(count);
+    return sorted;
+  }
 
   /// One line for a benchmark's output: what, then the figures.
   void print(const char* what) const
@@ -70,6 +118,8 @@ public:
 private:
   void tick()
   {
+    if (myIsPaused)
+      return;
     record();
     ++myTickCount;
   }
@@ -78,13 +128,31 @@ private:
   {
     const qint64 gap = mySinceTick.nsecsElapsed();
     mySinceTick.restart();
+    const qint64 cpu = threadCpuNsec();
+    const qint64 cpuGap = cpu - myCpuAtTick;
+    myCpuAtTick = cpu;
     myLongestNsec = std::max(myLongestNsec, gap);
     if (gap > qint64(STALL_MSEC) * 1000000)
+    {
       ++myStallCount;
+      myStalls.push_back(
+        Stall{double(mySinceStart.nsecsElapsed()) / 1e6, double(gap) / 1e6, double(cpuGap) / 1e6});
+    }
+  }
+
+  static qint64 threadCpuNsec()
+  {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
   }
 
   QTimer myTimer;
   QElapsedTimer mySinceTick;
+  QElapsedTimer mySinceStart;
+  std::vector<Stall> myStalls;
+  qint64 myCpuAtTick = 0;
+  bool myIsPaused = false;
   qint64 myLongestNsec = 0;
   int myStallCount = 0;
   long myTickCount = 0;
