@@ -23,6 +23,13 @@ const char* const UNIT = "KxQArgView/KxQArgTreeView";
 const char* const ARG_TREE_STYLE_SHEET = ":/stylesheets/qss/KxQTreeView.qss";
 } // namespace
 
+static void initArgTreeResources()
+{
+  // The style sheet lives in the static library's resources, which a
+  // static link drops unless they are asked for.
+  Q_INIT_RESOURCE(KxQTreeView);
+}
+
 KxQArgTreeView::KxQArgTreeView(QWidget* parent)
   : KxQTreeView(parent), myIsListenerTracking(false), myArgDescProxyDelegate(nullptr),
     myEditorEventFilter(nullptr), myArgModel(nullptr), myInitialSortOrder(Qt::AscendingOrder),
@@ -45,6 +52,7 @@ KxQArgTreeView::KxQArgTreeView(QWidget* parent)
   connect(this, &QTreeView::expanded, this, &KxQArgTreeView::onExpanded);
   connect(this, &QTreeView::collapsed, this, &KxQArgTreeView::onCollapsed);
 
+  initArgTreeResources();
   QFile styleFile(QString::fromLatin1(ARG_TREE_STYLE_SHEET));
   if (KXQ_ASSERT(styleFile.exists(), UNIT) && styleFile.open(QIODevice::ReadOnly))
   {
