@@ -57,6 +57,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegExp>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
@@ -566,6 +567,25 @@ TEST_F(FWEFleetWindowTest, GridSelectionReachesMapJobsAndTheCurrentRobot)
   EXPECT_EQ(3, grid->tileCount());
   EXPECT_EQ("R2", grid->selectedRobotName());
   EXPECT_EQ(1, grid->listView()->currentIndex().row());
+
+  // A robot that goes and comes back: the tiles of the others stay (R3's
+  // moves up a row and back), each row shows its own robot.
+  FWEPaneFleetRobotWidget* r1Tile = grid->tileAt(0);
+  FWEPaneFleetRobotWidget* r3Tile = grid->tileAt(2);
+  grid->proxyModel()->setRegExpFilter(1, QRegExp("R[13]"));
+  flushEvents();
+  ASSERT_EQ(2, grid->tileCount());
+  EXPECT_EQ(r1Tile, grid->tileAt(0));
+  EXPECT_EQ(r3Tile, grid->tileAt(1));
+  EXPECT_EQ("R3", grid->tileAt(1)->robotName());
+  grid->resetFiltering();
+  flushEvents();
+  ASSERT_EQ(3, grid->tileCount());
+  EXPECT_EQ(r1Tile, grid->tileAt(0));
+  ASSERT_NE(nullptr, grid->tileAt(1));
+  EXPECT_EQ("R2", grid->tileAt(1)->robotName());
+  EXPECT_EQ(r3Tile, grid->tileAt(2));
+  EXPECT_EQ("R2", grid->selectedRobotName());
 }
 
 TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlong)

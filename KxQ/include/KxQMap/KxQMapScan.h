@@ -7,8 +7,8 @@
 
 /// The points of one scan type of a map, with its bounds, resolution and
 /// counts. The first myPointIndex entries of myPoints are the stored
-/// points; while a map loads, myPoints is sized to the declared count
-/// (myNumPoints) and filled in order.
+/// points; while a map loads, myPoints has room for the declared count
+/// (myNumPoints) and is filled in order.
 struct KxQMapScan
 {
   QPoint myMinPos;

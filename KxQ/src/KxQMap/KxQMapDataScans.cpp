@@ -37,6 +37,20 @@ void trimToStored(KxQMapScan* scan)
     scan->myPoints.resize(size_t(scan->myPointIndex));
 }
 
+/// Stores points after the stored ones: over entries already there, the
+/// rest appended.
+void storeNext(KxQMapScan* scan, const QPoint* points, int count)
+{
+  std::vector<QPoint>& stored = scan->myPoints;
+  const size_t at = size_t(scan->myPointIndex);
+  if (stored.size() < at)
+    stored.resize(at, QPoint(0, 0));
+  const size_t over = std::min(stored.size() - at, size_t(count));
+  std::copy(points, points + over, stored.begin() + std::ptrdiff_t(at));
+  stored.insert(stored.end(), points + over, points + count);
+  scan->myPointIndex += count;
+}
+
 /// After an edit the record holds exactly its stored points.
 void setStored(KxQMapScan* scan, std::vector<QPoint>&& points)
 {
@@ -430,8 +444,10 @@ void KxQMapData::setNumPoints(int count, const char* scanType)
   if (KxQMapScan* scan = getMapScan(scanType))
   {
     scan->myNumPoints = count;
-    if (count > 0 && int(scan->myPoints.size()) < count)
-      scan->myPoints.resize(size_t(count), QPoint(0, 0));
+    // Room only: the load fills the points in order, so nothing is zeroed
+    // first.
+    if (count > 0 && scan->myPoints.capacity() < size_t(count))
+      scan->myPoints.reserve(size_t(count));
   }
   updateSummaryScan();
 }
@@ -458,9 +474,7 @@ bool KxQMapData::addNextPoint(const QPoint& point, const char* scanType)
   if (!KXQ_ASSERT_TEXT(scan->myPointIndex < scan->myNumPoints,
                        "scan->myPointIndex < scan->myNumPoints", UNIT))
     return false;
-  if (int(scan->myPoints.size()) <= scan->myPointIndex)
-    scan->myPoints.resize(size_t(scan->myNumPoints), QPoint(0, 0));
-  scan->myPoints[size_t(scan->myPointIndex++)] = point;
+  storeNext(scan, &point, 1);
   return true;
 }
 
@@ -475,10 +489,7 @@ bool KxQMapData::addNextPoints(const QPoint* points, int count, const char* scan
   if (!KXQ_ASSERT_TEXT(points != nullptr && count <= scan->myNumPoints - scan->myPointIndex,
                        "scan->myPointIndex < scan->myNumPoints", UNIT))
     return false;
-  if (int(scan->myPoints.size()) < scan->myNumPoints)
-    scan->myPoints.resize(size_t(scan->myNumPoints), QPoint(0, 0));
-  std::copy(points, points + count, scan->myPoints.begin() + scan->myPointIndex);
-  scan->myPointIndex += count;
+  storeNext(scan, points, count);
   return true;
 }
 

@@ -46,6 +46,8 @@ public:
   QLabel* modeLabel() const { return myModeLabel; }
   QWidget* nameContainer() const { return myNameContainer; }
   int subRobotId() const { return mySubRobotId; }
+  /// The robot's row in the sub-robot list, following it as rows come and go.
+  QModelIndex sourceIndex() const { return myIndex; }
 
 protected slots:
   void onDataChanged();

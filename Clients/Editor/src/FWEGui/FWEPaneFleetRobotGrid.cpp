@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace
 {
 const char* const UNIT = "FWEGui/FWEPaneFleetRobotGrid";
@@ -614,13 +616,29 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
   const bool selectionBlocked = myListView->selectionModel()->blockSignals(true);
   if (myIsRobotChanged || myProxyModel->rowCount() != myTileCount)
   {
+    // A tile already showing the robot of its row under the same central
+    // server stays: a new one would be the same. Only the others are
+    // remade.
+    const bool keepTiles = !myIsRobotChanged;
     myIsRobotChanged = false;
+    std::vector<bool> kept(size_t(myProxyModel->rowCount()), false);
     for (int row = 0; row < myProxyModel->rowCount(); ++row)
-      if (QWidget* old = myListView->indexWidget(myProxyModel->index(row, 0)))
+    {
+      const QModelIndex index = myProxyModel->index(row, 0);
+      QWidget* old = myListView->indexWidget(index);
+      if (old == nullptr)
+        continue;
+      auto* tile = qobject_cast<FWEPaneFleetRobotWidget*>(old);
+      if (keepTiles && tile != nullptr && index.isValid() &&
+          tile->sourceIndex() == myProxyModel->mapToSource(index) &&
+          tile->sourceIndex().isValid())
       {
-        myListView->setIndexWidget(myProxyModel->index(row, 0), nullptr);
-        old->deleteLater();
+        kept[size_t(row)] = true;
+        continue;
       }
+      myListView->setIndexWidget(index, nullptr);
+      old->deleteLater();
+    }
     myTileCount = 0;
     for (int row = 0; row < myProxyModel->rowCount(); ++row)
     {
@@ -629,9 +647,12 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
       if (!KXQ_ASSERT_TEXT(index.isValid(), "index.isValid() == true", UNIT) ||
           !KXQ_ASSERT_TEXT(source.isValid(), "modelIndex.isValid() == true", UNIT))
         continue;
-      auto* tile = new FWEPaneFleetRobotWidget(myRobotListDataPtr.data(), myRobotId,
-                                               myShowDetailsBitFields, source, myListView);
-      myListView->setIndexWidget(index, tile);
+      if (!kept[size_t(row)])
+      {
+        auto* tile = new FWEPaneFleetRobotWidget(myRobotListDataPtr.data(), myRobotId,
+                                                 myShowDetailsBitFields, source, myListView);
+        myListView->setIndexWidget(index, tile);
+      }
       ++myTileCount;
     }
   }
