@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSet>
 
@@ -91,6 +90,9 @@ private:
   Key keyOf(const QModelIndex& proxyIndex) const;
   /// The column-0 proxy index of a recorded row where its row is now.
   QModelIndex indexOfKey(Key key) const;
+  /// The column-0 source index of a recorded row where its row is now,
+  /// asked of the model that holds it; invalid once the row is gone.
+  QModelIndex sourceIndexOf(Key key) const;
   void recordSourceIndex(Key key, const QModelIndex& sourceIndex) const;
   void recordChild(Key child, Key parent, QAbstractItemModel* model) const;
   KxQTaskModel* graft(const QModelIndex& parent) const;
@@ -119,7 +121,10 @@ private:
   /// The other way round: the recorded rows under each row.
   mutable QHash<Key, QSet<Key>> myChildrenMap;
   mutable QHash<Key, QPointer<KxQTaskModel>> myGraftMap;
-  mutable QHash<Key, QPersistentModelIndex> mySourceIndexMap;
+  /// The model holding each recorded row. A row's place is asked of that
+  /// model when needed: saved (persistent) indexes would cost the models a
+  /// check of every recorded row on every change of rows.
+  mutable QHash<Key, QPointer<KxQTaskModel>> mySourceModelMap;
   /// How many announcements each begun insertion or removal made.
   QList<int> myPendingAnnouncements;
   /// For each begun removal, the keys of the rows it removes.

@@ -112,6 +112,9 @@ public:
   /// An index of this model with the internal pointer of one of its own
   /// indexes, for models that mirror this one.
   QModelIndex mirrorIndex(int row, int column, void* internalPointer) const;
+  /// The column-0 index where the row of one of this model's internal
+  /// pointers stands now; invalid once that row or one above it is gone.
+  QModelIndex currentIndex(void* internalPointer) const;
 
   /// The task behind an index of a task model; null for other models.
   static KxQTaskData* taskFromIndex(const QModelIndex& index);

@@ -92,7 +92,7 @@ void KxQTaskGraftedTreeProxyModel::clearMaps()
   myRowModelMap.clear();
   myParentMap.clear();
   myGraftMap.clear();
-  mySourceIndexMap.clear();
+  mySourceModelMap.clear();
   myPendingAnnouncements.clear();
   myRemovedKeys.clear();
   myChildrenMap.clear();
@@ -152,18 +152,29 @@ KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyOf(
 
 QModelIndex KxQTaskGraftedTreeProxyModel::indexOfKey(Key key) const
 {
-  const auto it = mySourceIndexMap.constFind(key);
-  if (it == mySourceIndexMap.constEnd() || !it.value().isValid())
+  const QModelIndex source = sourceIndexOf(key);
+  if (!source.isValid())
     return QModelIndex();
-  return createIndex(it.value().row(), 0, key);
+  return createIndex(source.row(), 0, key);
+}
+
+QModelIndex KxQTaskGraftedTreeProxyModel::sourceIndexOf(Key key) const
+{
+  const auto it = mySourceModelMap.constFind(key);
+  if (it == mySourceModelMap.constEnd())
+    return QModelIndex();
+  KxQTaskModel* model = it.value().data();
+  return model != nullptr ? model->currentIndex(key) : QModelIndex();
 }
 
 void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex& sourceIndex) const
 {
-  const auto it = mySourceIndexMap.constFind(key);
-  if (it != mySourceIndexMap.constEnd() && it.value() == sourceIndex)
+  // Only rows of task models have a place that can be asked for.
+  auto* model = qobject_cast<KxQTaskModel*>(const_cast<QAbstractItemModel*>(sourceIndex.model()));
+  const auto it = mySourceModelMap.constFind(key);
+  if (it != mySourceModelMap.constEnd() && it.value().data() == model)
     return;
-  mySourceIndexMap.insert(key, QPersistentModelIndex(sourceIndex));
+  mySourceModelMap.insert(key, QPointer<KxQTaskModel>(model));
 }
 
 void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
@@ -218,7 +229,7 @@ KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) con
     const_cast<KxQTaskGraftedTreeProxyModel*>(this)->connectModel(graftModel);
     // The model holding the graft point announces the grafted rows' changes
     // once it has been asked for them.
-    const QModelIndex source = mySourceIndexMap.value(key);
+    const QModelIndex source = sourceIndexOf(key);
     if (source.isValid())
       source.model()->rowCount(source);
   }
@@ -265,8 +276,8 @@ QAbstractItemModel* KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelI
 void KxQTaskGraftedTreeProxyModel::resync()
 {
   QSet<Key> dropped;
-  for (auto it = mySourceIndexMap.constBegin(); it != mySourceIndexMap.constEnd(); ++it)
-    if (!it.value().isValid())
+  for (auto it = mySourceModelMap.constBegin(); it != mySourceModelMap.constEnd(); ++it)
+    if (!sourceIndexOf(it.key()).isValid())
       dropped.insert(it.key());
   drop(dropped);
 }
@@ -276,8 +287,7 @@ void KxQTaskGraftedTreeProxyModel::resync(const QSet<Key>& candidates)
   QSet<Key> dropped;
   for (Key key : candidates)
   {
-    const auto it = mySourceIndexMap.constFind(key);
-    if (it != mySourceIndexMap.constEnd() && !it.value().isValid())
+    if (mySourceModelMap.contains(key) && !sourceIndexOf(key).isValid())
       dropped.insert(key);
   }
   drop(dropped);
@@ -304,7 +314,7 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
   QSet<KxQTaskModel*> droppedGrafts;
   for (Key key : dropped)
   {
-    mySourceIndexMap.remove(key);
+    mySourceModelMap.remove(key);
     myRowModelMap.remove(key);
     const auto parent = myParentMap.find(key);
     if (parent != myParentMap.end())
@@ -347,7 +357,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   else
   {
     const Key parentKey = keyOf(parent);
-    if (!mySourceIndexMap.contains(parentKey))
+    if (!mySourceModelMap.contains(parentKey))
     {
       KXQ_ASSERT_TEXT(false, "false", UNIT);
       QAbstractItemModel* source = mySourceModelPtr.data();
@@ -356,7 +366,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     }
     else
     {
-      sourceParent = mySourceIndexMap.value(parentKey);
+      sourceParent = sourceIndexOf(parentKey);
     }
     const auto graftIt = myGraftMap.constFind(parentKey);
     if (graftIt != myGraftMap.constEnd())
@@ -448,10 +458,9 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIn
   const Key key = keyOf(proxyIndex);
   QModelIndex source;
   bool isLoop = false;
-  const auto it = mySourceIndexMap.constFind(key);
-  if (it != mySourceIndexMap.constEnd())
+  if (mySourceModelMap.contains(key))
   {
-    source = it.value();
+    source = sourceIndexOf(key);
     // A task listed twice under one parent has one row pointer: the proxy
     // row says which of its rows is meant.
     if (!source.isValid())
@@ -485,7 +494,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourc
   const QModelIndex result =
     createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
   const Key key = keyOf(result);
-  if (mySourceIndexMap.contains(key))
+  if (mySourceModelMap.contains(key))
     return result;
   recordSourceIndex(key, sourceIndex.sibling(sourceIndex.row(), 0));
   // The row's place in the tree is recorded too, so that its parent is
@@ -732,8 +741,10 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
     return result;
   }
   // A parent the proxy never gave out has no rows a view knows of.
-  const auto it = mySourceIndexMap.constFind(sourceParent.internalPointer());
-  if (it != mySourceIndexMap.constEnd() && it.value().model() == model)
+  const Key parentKey = sourceParent.internalPointer();
+  const auto it = mySourceModelMap.constFind(parentKey);
+  if (it != mySourceModelMap.constEnd() && it.value().data() == model && model != nullptr &&
+      sourceIndexOf(parentKey).isValid())
     result.append(createIndex(sourceParent.row(), 0, sourceParent.internalPointer()));
   return result;
 }
@@ -815,11 +826,12 @@ void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
   if (mySourceModelPtr == nullptr || !topLeft.isValid() || !bottomRight.isValid())
     return;
   auto* model = qobject_cast<QAbstractItemModel*>(sender());
-  const auto it = mySourceIndexMap.constFind(topLeft.internalPointer());
-  if (it == mySourceIndexMap.constEnd() || (model != nullptr && it.value().model() != model))
+  const auto it = mySourceModelMap.constFind(topLeft.internalPointer());
+  if (it == mySourceModelMap.constEnd() ||
+      (model != nullptr && (it.value().data() != model || !sourceIndexOf(it.key()).isValid())))
     return;
   if (bottomRight.row() != topLeft.row() &&
-      !mySourceIndexMap.contains(bottomRight.internalPointer()))
+      !mySourceModelMap.contains(bottomRight.internalPointer()))
     return;
   noteDataChanged(topLeft, bottomRight);
 }
@@ -835,7 +847,7 @@ void KxQTaskGraftedTreeProxyModel::noteDataChanged(const QModelIndex& topLeft,
   {
     const QModelIndex source =
       row == topLeft.row() ? topLeft : topLeft.model()->index(row, 0, parentIndex);
-    if (!source.isValid() || !mySourceIndexMap.contains(source.internalPointer()))
+    if (!source.isValid() || !mySourceModelMap.contains(source.internalPointer()))
       continue;
     int& lastColumn = myChangedRows[qMakePair(source.internalPointer(), row)];
     lastColumn = qMax(lastColumn, bottomRight.column());
@@ -861,8 +873,7 @@ void KxQTaskGraftedTreeProxyModel::flushDataChanged()
   for (auto it = myChangedRows.constBegin(); it != myChangedRows.constEnd(); ++it)
   {
     const Key key = it.key().first;
-    const auto source = mySourceIndexMap.constFind(key);
-    if (source == mySourceIndexMap.constEnd() || !source.value().isValid())
+    if (!sourceIndexOf(key).isValid())
       continue;
     byParent[myParentMap.value(key, nullptr)].insert(it.key().second, qMakePair(key, it.value()));
   }
@@ -904,11 +915,12 @@ void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
   QModelIndexList to;
   for (const QModelIndex& index : persistentIndexList())
   {
-    const auto it = mySourceIndexMap.constFind(keyOf(index));
-    if (it == mySourceIndexMap.constEnd())
+    const Key key = keyOf(index);
+    if (!mySourceModelMap.contains(key))
       continue;
-    const QModelIndex moved = it.value().isValid()
-                                ? createIndex(it.value().row(), index.column(), index.internalPointer())
+    const QModelIndex source = sourceIndexOf(key);
+    const QModelIndex moved = source.isValid()
+                                ? createIndex(source.row(), index.column(), index.internalPointer())
                                 : QModelIndex();
     if (moved == index)
       continue;

@@ -203,6 +203,15 @@ int KxQTaskModel::rowOf(Node* node) const
     return -1;
   if (parentTask->childTask(node->row) == task)
     return node->row;
+  // Where the child rows are one list's entries, one search of that list
+  // (a single lock) in place of a lock per row.
+  if (KxQTaskListData* list = childSourceList(parentTask))
+  {
+    const int row = list->indexOf(task);
+    if (row >= 0)
+      node->row = row;
+    return row;
+  }
   const int count = parentTask->childTaskCount();
   for (int i = 0; i < count; ++i)
   {
@@ -313,6 +322,14 @@ int KxQTaskModel::columnCount(const QModelIndex&) const
 QModelIndex KxQTaskModel::mirrorIndex(int row, int column, void* internalPointer) const
 {
   return createIndex(row, column, internalPointer);
+}
+
+QModelIndex KxQTaskModel::currentIndex(void* internalPointer) const
+{
+  Node* node = static_cast<Node*>(internalPointer);
+  if (node == nullptr || !isLive(node))
+    return QModelIndex();
+  return createIndex(node->row, 0, node);
 }
 
 KxQTaskData* KxQTaskModel::taskForIndex(const QModelIndex& index) const
