@@ -7,6 +7,7 @@
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "FWEMap/ScanforgeWrapper.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -24,8 +25,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -354,5 +357,97 @@ TEST_F(ScanControllerTest, GuidanceLinesReachTheWorkerOnlyWhenTheFeatureIsListed
     kxqtest::flushEvents();
   }
   scanner->userPrefs()->setUseGuidanceLines(true);
+}
+
+/// A redraw callback that holds the worker inside it until the controller
+/// has warned that the worker did not stop in time.
+class ScanHeldRedraw : public KxFunctor1<ScanforgeRedrawObject*>
+{
+public:
+  void invoke() override {}
+  void invoke(ScanforgeRedrawObject*) override
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    isEntered = true;
+    cv.notify_all();
+    cv.wait(lock, [this] { return isReleased; });
+    isReturned = true;
+  }
+  void release()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    isReleased = true;
+    cv.notify_all();
+  }
+  bool entered()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    return isEntered;
+  }
+  bool returned()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    return isReturned;
+  }
+
+  static ScanHeldRedraw* ourHeld;
+  static QtMessageHandler ourPrevious;
+  static int ourWarnings;
+  /// Lets the worker go once the warning is given.
+  static void handleMessage(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message)
+  {
+    if (message.contains(QLatin1String("wrapper has not finished")) && ourHeld != nullptr)
+    {
+      ++ourWarnings;
+      ourHeld->release();
+    }
+    if (ourPrevious != nullptr)
+      ourPrevious(type, context, message);
+  }
+
+private:
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool isEntered = false;
+  bool isReleased = false;
+  bool isReturned = false;
+};
+ScanHeldRedraw* ScanHeldRedraw::ourHeld = nullptr;
+QtMessageHandler ScanHeldRedraw::ourPrevious = nullptr;
+int ScanHeldRedraw::ourWarnings = 0;
+
+TEST_F(ScanControllerTest, AWorkerRunningPastTwoSecondsIsDeletedOnlyAfterItsThreadHasEnded)
+{
+  log = QString::fromStdString(dir.write("held.2d", scantest::corridorLoop(150).text));
+  Window w;
+  ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
+  ScanHeldRedraw held;
+  ScanHeldRedraw::ourHeld = &held;
+  ScanHeldRedraw::ourWarnings = 0;
+  // The worker's first redraw stops inside the held callback.
+  ScanforgeWrapper::setRedrawCallback(&held);
+  scanner->makeMap();
+  ASSERT_TRUE(kxqtest::waitFor([&] { return held.entered(); }, 60000));
+  ScanHeldRedraw::ourPrevious = qInstallMessageHandler(&ScanHeldRedraw::handleMessage);
+  // Two seconds of asking the worker to stop, the warning, then a wait
+  // for the worker's thread before the worker goes.
+  EXPECT_TRUE(scanner->closeScan());
+  qInstallMessageHandler(ScanHeldRedraw::ourPrevious);
+  ScanHeldRedraw::ourPrevious = nullptr;
+  ScanHeldRedraw::ourHeld = nullptr;
+  ScanforgeWrapper::setRedrawCallback(nullptr);
+  EXPECT_EQ(ScanHeldRedraw::ourWarnings, 1);
+  EXPECT_TRUE(held.returned()) << "the worker was deleted while its thread still ran";
+  EXPECT_FALSE(scanner->isScanning());
+  kxqtest::flushEvents();
+
+  // The engine is free again: the next scan runs to its end.
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
+  scanner->makeMap();
+  auto args = waitComplete(done);
+  EXPECT_EQ(args.at(0).toInt(), 1);
+  EXPECT_TRUE(args.at(1).toBool());
 }
 } // namespace
