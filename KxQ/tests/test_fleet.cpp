@@ -19,6 +19,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -312,6 +313,38 @@ TEST_F(FleetTest, UnreachableRobotsShareAFewConnectionThreads)
     EXPECT_LE(KxQClientConnectThread::poolThreadCount(), pool);
     TearDown();
   }
+}
+
+TEST_F(FleetTest, ARobotLogsInWhileTheRobotsBeforeItHang)
+{
+  // Robots listed first that take the connection and never answer: one
+  // after the other, their attempts would hold the live robot back for
+  // three time-outs.
+  const int timeoutSec = 3;
+  KxQClientRobotUserPrefs::getIt()->setConnectTimeout(timeoutSec);
+  std::vector<std::unique_ptr<DeadPort>> ports;
+  for (int i = 0; i < 3; ++i)
+  {
+    ports.emplace_back(new DeadPort(true));
+    SimulatedFleet::Entry entry;
+    entry.port = ports.back()->port();
+    entry.robotName = "H" + std::to_string(i);
+    fleet->list(entry);
+  }
+  fleet->list(fleet->startRobot("Live", ROBOT_NAMES));
+  ASSERT_TRUE(fleet->startCentral());
+  ASSERT_NE(nullptr, connectCentral());
+  QElapsedTimer sinceConnect;
+  sinceConnect.start();
+  EXPECT_TRUE(waitFor(
+    [&] {
+      KxQClientRobotToolkit* live = toolkitOf("Live");
+      return live != nullptr && live->isInit();
+    },
+    2 * timeoutSec * 1000));
+  EXPECT_LT(sinceConnect.elapsed(), 2 * timeoutSec * 1000);
+  EXPECT_GE(KxQClientConnectThread::poolThreadCount(), 2);
+  EXPECT_LE(KxQClientConnectThread::poolThreadCount(), KxQClientConnectThread::POOL_THREADS);
 }
 
 TEST_F(FleetTest, RobotsFollowTheirParentsShutdown)

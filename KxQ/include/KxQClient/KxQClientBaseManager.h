@@ -88,6 +88,8 @@ private:
   };
 
   void runPass();
+  /// A connection's turn in a pass (lock held).
+  void serveInPass(Record* record, bool isWatched);
   void findCurrentRecord();
   void checkSlowConnections();
   void waitBetweenPasses();
@@ -113,6 +115,9 @@ private:
   int myPassCounter;
   std::atomic<int> mySlowCheckCount;
   std::atomic<long> myPassTotal;
+  /// The connection whose turn comes next in the pass under way (end
+  /// between passes; under myClientMutex).
+  std::list<std::unique_ptr<Record>>::iterator myPassNext;
   /// Every registered connection's sockets, kept between passes: a wait
   /// costs what is ready, not what is registered.
   int myWatchFd;

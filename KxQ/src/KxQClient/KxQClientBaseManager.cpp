@@ -78,7 +78,8 @@ void KxQClientBaseManager::joinIt()
 
 KxQClientBaseManager::KxQClientBaseManager()
   : myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0), myPassCounter(0),
-    mySlowCheckCount(0), myPassTotal(0), myWatchFd(::epoll_create1(EPOLL_CLOEXEC))
+    mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),
+    myWatchFd(::epoll_create1(EPOLL_CLOEXEC))
 {
   myClientMutex.setLogName("KxQClientBaseManager::myClientMutex");
   setThreadName("KxQClientBaseManager");
@@ -127,6 +128,9 @@ bool KxQClientBaseManager::remClientBase(KxClientBase* client)
         continue;
       if (myCurrentRecord == it->get())
         myCurrentRecord = nullptr;
+      // A pass under way goes on with the next one.
+      if (myPassNext == it)
+        ++myPassNext;
       watch(it->get(), KxClientBase::WaitSet());
       myReadyRecords.erase(std::remove(myReadyRecords.begin(), myReadyRecords.end(), it->get()),
                            myReadyRecords.end());
@@ -184,46 +188,32 @@ void KxQClientBaseManager::findCurrentRecord()
 
 void KxQClientBaseManager::runPass()
 {
-  std::lock_guard<KxMutex> locker(myClientMutex);
   // Every connection has its turn; only sockets with something are read.
-  const int count = waitReady(0);
-  const bool isWatched = count >= 0;
-  noteReady(std::max(0, count));
-  for (Record* record : myReadyRecords)
-    record->myIsListed = false;
-  myReadyRecords.clear();
-  findCurrentRecord();
-  KxTime sinceFlush;
-  for (const std::unique_ptr<Record>& record : myRecords)
+  bool isWatched = false;
   {
-    KxClientBase* client = record->myClient;
-    if (client == nullptr || client->isStopRequested())
+    std::lock_guard<KxMutex> locker(myClientMutex);
+    const int count = waitReady(0);
+    isWatched = count >= 0;
+    noteReady(std::max(0, count));
+    for (Record* record : myReadyRecords)
+      record->myIsListed = false;
+    myReadyRecords.clear();
+    findCurrentRecord();
+    myPassNext = myRecords.begin();
+  }
+  KxTime sinceFlush;
+  for (;;)
+  {
     {
-      watch(record.get(), KxClientBase::WaitSet());
-      continue;
+      // The lock is held for one connection's turn, not for the pass:
+      // registering or removing a connection waits for a turn at most.
+      std::lock_guard<KxMutex> locker(myClientMutex);
+      if (myPassNext == myRecords.end())
+        break;
+      Record* record = myPassNext->get();
+      ++myPassNext;
+      serveInPass(record, isWatched);
     }
-    KxTime started;
-    const int ready = record->myReady;
-    record->myReady = 0;
-    client->loopOnceOnReady(isWatched ? ready : int(KxClientBase::READY_ALL));
-    if (myCurrentRecord != nullptr)
-    {
-      if (record.get() == myCurrentRecord)
-        myExtraTurnCounter = 0;
-      else if (++myExtraTurnCounter > EXTRA_TURN_AFTER)
-      {
-        KxClientBase* current = myCurrentRecord->myClient;
-        if (current != nullptr && !current->isStopRequested())
-        {
-          current->loopOnceOnReady(KxClientBase::READY_ALL);
-          watch(myCurrentRecord, current->getWaitSet());
-        }
-        myExtraTurnCounter = 0;
-      }
-    }
-    record->myLoopTime.add(started.elapsedMsec());
-    // The turn may have closed or opened sockets.
-    watch(record.get(), client->getWaitSet());
     // A long pass hands over what it has so far.
     if (sinceFlush.elapsedMsec() >= SERVE_GATHER_MSEC)
     {
@@ -232,6 +222,7 @@ void KxQClientBaseManager::runPass()
     }
   }
   KxQPostBatch::flush();
+  std::lock_guard<KxMutex> locker(myClientMutex);
   ++myPassTotal;
   if (myRecordCount <= 1)
     myPassCounter = 0;
@@ -242,6 +233,38 @@ void KxQClientBaseManager::runPass()
     checkSlowConnections();
     myPassCounter = 0;
   }
+}
+
+void KxQClientBaseManager::serveInPass(Record* record, bool isWatched)
+{
+  KxClientBase* client = record->myClient;
+  if (client == nullptr || client->isStopRequested())
+  {
+    watch(record, KxClientBase::WaitSet());
+    return;
+  }
+  KxTime started;
+  const int ready = record->myReady;
+  record->myReady = 0;
+  client->loopOnceOnReady(isWatched ? ready : int(KxClientBase::READY_ALL));
+  if (myCurrentRecord != nullptr)
+  {
+    if (record == myCurrentRecord)
+      myExtraTurnCounter = 0;
+    else if (++myExtraTurnCounter > EXTRA_TURN_AFTER)
+    {
+      KxClientBase* current = myCurrentRecord->myClient;
+      if (current != nullptr && !current->isStopRequested())
+      {
+        current->loopOnceOnReady(KxClientBase::READY_ALL);
+        watch(myCurrentRecord, current->getWaitSet());
+      }
+      myExtraTurnCounter = 0;
+    }
+  }
+  record->myLoopTime.add(started.elapsedMsec());
+  // The turn may have closed or opened sockets.
+  watch(record, client->getWaitSet());
 }
 
 void KxQClientBaseManager::waitBetweenPasses()

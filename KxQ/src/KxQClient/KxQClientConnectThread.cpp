@@ -54,8 +54,11 @@ public:
       job->myPoolState = KxQClientConnectThread::POOL_QUEUED;
       job->myDue = Clock::now() + std::chrono::milliseconds(std::max(0, delayMsec));
       myQueue.push_back(job);
-      // A thread more only while every one is busy, up to the bound.
-      if (myIdleCount == 0 && int(myThreads.size()) < KxQClientConnectThread::POOL_THREADS)
+      // A thread more while the queue holds more jobs than there are idle
+      // threads, up to the bound: a fleet's logins run side by side, not
+      // one after the other on the one thread that was idle.
+      if (int(myQueue.size()) > myIdleCount &&
+          int(myThreads.size()) < KxQClientConnectThread::POOL_THREADS)
         myThreads.emplace_back([this] { work(); });
     }
     myWake.notify_all();
