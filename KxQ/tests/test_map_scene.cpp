@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using kxqtest::ImageMapView;
 
@@ -267,6 +268,48 @@ TEST(KxQMap, LayerListsStayRightThroughAddTakeMoveAndReplace)
       if (items.at(i) && items.at(i)->map() == nullptr && place(i) == KxQ::NULL_LAYER_ID)
         delete items.at(i).data();
   }
+}
+
+TEST(KxQMap, TakesAndAddsBetweenReadsKeepTheOrderOfTheRest)
+{
+  // No read between the steps: the scene closes the gaps of taken items
+  // only when a list is read.
+  KxQMap map;
+  std::vector<SquareItem*> items;
+  QList<KxQMapItem*> model;
+  for (int i = 0; i < 40; ++i)
+  {
+    items.push_back(new SquareItem(KxQDoubleRect(i * 20, 0, i * 20 + 10, 10), Qt::red));
+    ASSERT_TRUE(map.addItem(items.back(), 3));
+    model.append(items.back());
+  }
+  auto take = [&](int i) {
+    EXPECT_TRUE(map.takeItem(items[size_t(i)])) << i;
+    model.removeOne(items[size_t(i)]);
+  };
+  auto add = [&](int i, int layer) {
+    EXPECT_TRUE(map.addItem(items[size_t(i)], layer)) << i;
+    if (layer == 3)
+      model.append(items[size_t(i)]);
+  };
+  for (int i = 0; i < 40; i += 3)
+    take(i);
+  add(0, 3);
+  take(1);
+  take(0);
+  add(3, 3);
+  add(6, 5);
+  take(38);
+  add(0, 3);
+  EXPECT_EQ(model, map.layerItems(3));
+  EXPECT_EQ(QList<KxQMapItem*>{items[6]}, map.layerItems(5));
+  take(4);
+  take(3);
+  add(9, 3);
+  EXPECT_EQ(model, map.layerItems(3));
+  for (SquareItem* item : items)
+    if (item->map() == nullptr)
+      delete item;
 }
 
 TEST(KxQMap, FindsMeetWhatAScanOfTheLayersMeetsThroughEveryChange)

@@ -76,9 +76,11 @@ struct KxQMapObjectItem
 
 /// Finds an item's place in its layer's list without a scan: each entry of
 /// a layer has a number that grows along the list, kept beside it. addItem
-/// and removeItem keep the numbers; any other change to a list drops them
-/// and the next lookup renumbers the list. The same calls keep the index of
-/// the items' bounds.
+/// and removeItem keep the numbers; a removal leaves a gap
+/// (KxQMapBoundsIndex::gap) in the list, closed with the numbers' own by
+/// closeGaps before anyone else reads the list. Any other change to a list
+/// drops the numbers and the next lookup renumbers the list. The same calls
+/// keep the index of the items' bounds.
 class KxQMapLayerIndex
 {
 public:
@@ -88,18 +90,18 @@ public:
   int indexOf(int layerId, const QList<KxQMapItem*>& list, KxQMapItem* item)
   {
     Numbers& numbers = myNumbers[layerId];
-    if (numbers.listed != list.size())
+    if (numbers.size() != size_t(list.size()))
       renumber(&numbers, list);
     for (int attempt = 0; attempt < 2; ++attempt)
     {
       auto found = myItemNumbers.constFind(item);
       if (found == myItemNumbers.constEnd())
         break;
-      const int at = numbers.find(found.value());
-      if (at >= 0)
+      const auto at = std::lower_bound(numbers.begin(), numbers.end(), found.value());
+      if (at != numbers.end() && *at == found.value())
       {
-        const int index = numbers.countBefore(at);
-        if (index < list.size() && list.at(index) == item)
+        const int index = int(at - numbers.begin());
+        if (list.at(index) == item)
           return index;
       }
       // A stale number (another layer, or a dead item's address reused).
@@ -112,29 +114,50 @@ public:
   {
     myBounds.appended(layerId, list, item);
     Numbers& numbers = myNumbers[layerId];
-    if (numbers.listed + 1 != list.size() || myItemNumbers.contains(item))
+    if (numbers.size() + 1 != size_t(list.size()) || myItemNumbers.contains(item))
     {
       // Out of step, or listed before (or a stale entry): the next lookup
       // renumbers.
       numbers.clear();
       return;
     }
-    numbers.append(myNext);
+    numbers.push_back(myNext);
     myItemNumbers.insert(item, myNext++);
   }
-  /// The entry at index (found by indexOf) left the list.
+  /// The entry at index (found by indexOf) became a gap.
   void removed(int layerId, int index, KxQMapItem* item)
   {
     Q_UNUSED(index);
     myBounds.removed(layerId, item);
-    Numbers& numbers = myNumbers[layerId];
-    auto found = myItemNumbers.constFind(item);
-    const int at = found == myItemNumbers.constEnd() ? -1 : numbers.find(found.value());
-    if (at >= 0)
-      numbers.remove(at);
-    else
-      numbers.clear();
     myItemNumbers.remove(item);
+  }
+  /// Drops the gaps of list (the layer's list), keeping the order of the
+  /// rest.
+  void closeGaps(int layerId, QList<KxQMapItem*>* list)
+  {
+    KxQMapItem* const gap = KxQMapBoundsIndex::gap();
+    auto found = myNumbers.find(layerId);
+    Numbers* numbers = found == myNumbers.end() || found->size() != size_t(list->size())
+                         ? nullptr
+                         : &found.value();
+    if (found != myNumbers.end() && numbers == nullptr)
+      found->clear();
+    QList<KxQMapItem*> kept;
+    kept.reserve(list->size());
+    size_t keptNumbers = 0;
+    for (int i = 0; i < list->size(); ++i)
+    {
+      KxQMapItem* item = list->at(i);
+      if (item == gap)
+        continue;
+      kept.append(item);
+      if (numbers)
+        (*numbers)[keptNumbers++] = (*numbers)[size_t(i)];
+    }
+    if (numbers)
+      numbers->resize(keptNumbers);
+    myItemNumbers.remove(gap);
+    *list = kept;
   }
   /// The layer's list was changed or dropped some other way; items: those
   /// it held before.
@@ -147,92 +170,20 @@ public:
   }
 
 private:
-  /// The numbers of a layer's entries in list order. A removed entry keeps
-  /// its number, marked gone, until they are many; a Fenwick tree counts
-  /// the entries still listed before a place, which is the entry's index.
-  struct Numbers
-  {
-    std::vector<quint64> numbers;
-    std::vector<char> isListed;
-    std::vector<int> tree;
-    int listed = 0;
-
-    void clear()
-    {
-      numbers.clear();
-      isListed.clear();
-      tree.clear();
-      listed = 0;
-    }
-    /// The place of a listed number, -1 when not listed.
-    int find(quint64 number) const
-    {
-      const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
-      if (at == numbers.end() || *at != number || !isListed[size_t(at - numbers.begin())])
-        return -1;
-      return int(at - numbers.begin());
-    }
-    /// Listed entries before place at.
-    int countBefore(int at) const
-    {
-      int count = 0;
-      for (int i = at; i > 0; i -= i & -i)
-        count += tree[size_t(i - 1)];
-      return count;
-    }
-    void append(quint64 number)
-    {
-      const int i = int(numbers.size()) + 1;
-      numbers.push_back(number);
-      isListed.push_back(1);
-      tree.push_back(1 + countBefore(i - 1) - countBefore(i - (i & -i)));
-      ++listed;
-    }
-    void remove(int at)
-    {
-      isListed[size_t(at)] = 0;
-      --listed;
-      for (int i = at + 1; i <= int(tree.size()); i += i & -i)
-        tree[size_t(i - 1)] -= 1;
-      if (numbers.size() > 64 && size_t(listed) * 2 < numbers.size())
-        compact();
-    }
-    void compact()
-    {
-      size_t kept = 0;
-      for (size_t i = 0; i < numbers.size(); ++i)
-        if (isListed[i])
-          numbers[kept++] = numbers[i];
-      numbers.resize(kept);
-      rebuild();
-    }
-    /// Every number listed.
-    void rebuild()
-    {
-      isListed.assign(numbers.size(), 1);
-      tree.assign(numbers.size(), 1);
-      listed = int(numbers.size());
-      for (size_t i = 1; i <= tree.size(); ++i)
-      {
-        const size_t up = i + (i & (~i + 1));
-        if (up <= tree.size())
-          tree[up - 1] += tree[i - 1];
-      }
-    }
-  };
+  /// The numbers of a layer's entries (gaps too) in list order.
+  using Numbers = std::vector<quint64>;
 
   void renumber(Numbers* numbers, const QList<KxQMapItem*>& list)
   {
-    numbers->numbers.resize(size_t(list.size()));
+    numbers->resize(size_t(list.size()));
     const quint64 base = myNext;
     myNext += quint64(list.size());
     // Backwards, so that an item listed twice keeps its first place.
     for (int i = list.size() - 1; i >= 0; --i)
     {
-      numbers->numbers[size_t(i)] = base + quint64(i);
+      (*numbers)[size_t(i)] = base + quint64(i);
       myItemNumbers.insert(list.at(i), base + quint64(i));
     }
-    numbers->rebuild();
   }
 
   QHash<int, Numbers> myNumbers;
@@ -243,7 +194,29 @@ private:
 
 struct KxQMapPrivate
 {
-  QMap<int, QList<KxQMapItem*>> layers;
+  /// The layers' lists, their gaps closed.
+  QMap<int, QList<KxQMapItem*>>& layers()
+  {
+    if (!gappedLayers.isEmpty())
+      closeGaps();
+    return layerLists;
+  }
+  void closeGaps()
+  {
+    const QSet<int> gapped = std::move(gappedLayers);
+    gappedLayers.clear();
+    for (int layerId : gapped)
+    {
+      auto it = layerLists.find(layerId);
+      if (it != layerLists.end())
+        layerIndex.closeGaps(layerId, &it.value());
+    }
+  }
+
+  /// Read through layers() but by addItem and removeItem: a removal leaves
+  /// a gap in its list.
+  QMap<int, QList<KxQMapItem*>> layerLists;
+  QSet<int> gappedLayers;
   KxQMapLayerIndex layerIndex;
   QMap<QString, KxQMapItemUserPrefs*> itemPrefsByType;
   QList<KxQMapCoordItemUpdater*> updaters;
@@ -315,8 +288,8 @@ KxQMap::~KxQMap()
       prefs->disconnect();
     }
     // Item destructors ask nothing of the scene.
-    const auto layers = myPrivate->layers;
-    myPrivate->layers.clear();
+    const auto layers = myPrivate->layers();
+    myPrivate->layers().clear();
     myPrivate->layerIndex.bounds().clear();
     mySelectedItems.clear();
     mySelectedSubjects.clear();
@@ -429,12 +402,12 @@ void KxQMap::unlock()
 
 void KxQMap::visitItems(KxQMapItemVisitor* visitor, int layerId)
 {
-  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd(); ++it)
+  for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd(); ++it)
   {
     if (layerId != KxQ::NULL_LAYER_ID && it.key() != layerId)
       continue;
     for (KxQMapItem* item : it.value())
-      if (KXQ_ASSERT(item != NULL, UNIT))
+      if (item != KxQMapBoundsIndex::gap() && KXQ_ASSERT(item != NULL, UNIT))
         item->accept(visitor);
   }
 }
@@ -463,7 +436,7 @@ void KxQMap::forgetItemPrefs()
   }
   // Items that outlive a rebinding (robot items) must not keep a copy
   // that goes now.
-  for (const QList<KxQMapItem*>& list : qAsConst(myPrivate->layers))
+  for (const QList<KxQMapItem*>& list : qAsConst(myPrivate->layers()))
     for (KxQMapItem* item : list)
       if (auto* coordItem = qobject_cast<KxQMapCoordItem*>(item))
         if (copies.contains(coordItem->prefs()))
@@ -493,7 +466,7 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
   }
   // An item listed twice, or in two layers, is deleted once.
   QSet<KxQMapItem*> deleted;
-  for (auto it = myPrivate->layers.begin(); it != myPrivate->layers.end(); ++it)
+  for (auto it = myPrivate->layers().begin(); it != myPrivate->layers().end(); ++it)
   {
     if (!isMapDataLayer(it.key()))
     {
@@ -736,10 +709,10 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
                        "(item != NULL) && (item->map() == NULL) && (layer > KxQ::NULL_LAYER_ID)",
                        UNIT))
     return false;
-  auto it = myPrivate->layers.find(layerId);
-  if (it == myPrivate->layers.end())
+  auto it = myPrivate->layerLists.find(layerId);
+  if (it == myPrivate->layerLists.end())
   {
-    it = myPrivate->layers.insert(layerId, QList<KxQMapItem*>());
+    it = myPrivate->layerLists.insert(layerId, QList<KxQMapItem*>());
     emit layerAdded(layerId);
   }
   it->append(item);
@@ -782,9 +755,9 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
                        UNIT))
     return false;
   const int layerId = item->layerId();
-  auto it = myPrivate->layers.find(layerId);
+  auto it = myPrivate->layerLists.find(layerId);
   const int index =
-    it == myPrivate->layers.end() ? -1 : myPrivate->layerIndex.indexOf(layerId, *it, item);
+    it == myPrivate->layerLists.end() ? -1 : myPrivate->layerIndex.indexOf(layerId, *it, item);
   if (index >= 0)
   {
     KxQDoubleRect noted;
@@ -801,7 +774,9 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
       myPrivate->tagIndex.remove(coordItem->subject()->tag());
     if (myIsUpdatesEnabled)
       updateViews(noted);
-    it->removeAt(index);
+    // The list closes its gaps on its next read: many removals move it once.
+    (*it)[index] = KxQMapBoundsIndex::gap();
+    myPrivate->gappedLayers.insert(layerId);
     myPrivate->layerIndex.removed(layerId, index, item);
     // A removed item must not stay marked (it may be deleted).
     if (myMarkedItems.removeAll(item) > 0)
@@ -829,11 +804,11 @@ bool KxQMap::takeItem(KxQMapItem* item)
 
 void KxQMap::setLayerItems(int layerId, QList<KxQMapItem*>* items)
 {
-  myPrivate->layerIndex.invalidate(layerId, myPrivate->layers.value(layerId));
+  myPrivate->layerIndex.invalidate(layerId, myPrivate->layers().value(layerId));
   if (items)
-    myPrivate->layers[layerId] = *items;
+    myPrivate->layers()[layerId] = *items;
   else
-    myPrivate->layers.remove(layerId);
+    myPrivate->layers().remove(layerId);
 }
 
 bool KxQMap::addUpdater(KxQMapCoordItemUpdater* updater)
@@ -975,7 +950,7 @@ bool KxQMap::removeRobotItems(int robotId)
   if (!KXQ_ASSERT_TEXT(robotId != KxQ::NULL_ROBOT_ID, "robotId != KxQ::NULL_ROBOT_ID", UNIT))
     return false;
   bool found = false;
-  for (auto it = myPrivate->layers.end(); it != myPrivate->layers.begin();)
+  for (auto it = myPrivate->layers().end(); it != myPrivate->layers().begin();)
   {
     --it;
     if (isMapDataLayer(it.key()))
@@ -1009,7 +984,7 @@ KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView* view)
   const double epsilon = 1e-8;
   KxQDoubleRect united;
   bool first = true;
-  for (auto it = myPrivate->layers.lowerBound(fromLayerId); it != myPrivate->layers.end(); ++it)
+  for (auto it = myPrivate->layers().lowerBound(fromLayerId); it != myPrivate->layers().end(); ++it)
   {
     if (it.key() == KxQ::UI_LAYER)
       continue;
@@ -1085,12 +1060,12 @@ bool KxQMap::isShownInAnyView()
 
 QList<int> KxQMap::layerIds()
 {
-  return myPrivate->layers.keys();
+  return myPrivate->layers().keys();
 }
 
 QList<KxQMapItem*> KxQMap::layerItems(int layerId) const
 {
-  return myPrivate->layers.value(layerId);
+  return myPrivate->layers().value(layerId);
 }
 
 bool KxQMap::hasPoints()
@@ -1512,8 +1487,8 @@ void KxQMap::polishTiles(KxQMapTile*** grid, int rowCount, int colCount, int, in
 
 void KxQMap::deleteTileLayers(int fromLayer, int toLayer)
 {
-  for (auto it = myPrivate->layers.lowerBound(fromLayer);
-       it != myPrivate->layers.end() && it.key() <= toLayer;)
+  for (auto it = myPrivate->layers().lowerBound(fromLayer);
+       it != myPrivate->layers().end() && it.key() <= toLayer;)
   {
     myPrivate->layerIndex.invalidate(it.key(), it.value());
     for (KxQMapItem* tile : qAsConst(it.value()))
@@ -1521,7 +1496,7 @@ void KxQMap::deleteTileLayers(int fromLayer, int toLayer)
       myMarkedItems.removeAll(tile);
       delete tile;
     }
-    it = myPrivate->layers.erase(it);
+    it = myPrivate->layers().erase(it);
   }
 }
 
@@ -1562,7 +1537,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
         QList<KxQMapTile*>* list = lists->value(scanType, nullptr);
         if (KXQ_ASSERT_TEXT(list != nullptr, "tileList != NULL", UNIT))
         {
-          QList<KxQMapItem*>& layer = myPrivate->layers[layerId];
+          QList<KxQMapItem*>& layer = myPrivate->layers()[layerId];
           myPrivate->layerIndex.invalidate(layerId, layer);
           for (KxQMapTile* tile : qAsConst(*list))
             layer.append(tile);
@@ -1625,7 +1600,7 @@ void KxQMap::processChanges()
   if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     return;
   bool isRemoved = false;
-  for (auto it = myPrivate->layers.begin(); it != myPrivate->layers.end(); ++it)
+  for (auto it = myPrivate->layers().begin(); it != myPrivate->layers().end(); ++it)
   {
     if (!isTileLayer(it.key()))
       continue;
@@ -1667,7 +1642,7 @@ QList<KxQMapTile*> KxQMap::tilesInRect(const KxQDoubleRect& rect, void* exclude)
   QList<KxQMapTile*> found;
   if (exclude != nullptr)
     return found;
-  for (auto it = myPrivate->layers.end(); it != myPrivate->layers.begin();)
+  for (auto it = myPrivate->layers().end(); it != myPrivate->layers().begin();)
   {
     --it;
     if (!isTileLayer(it.key()))
@@ -1806,7 +1781,7 @@ int KxQMap::selectItemsInRect(KxQMapView* view, const KxQDoubleRect& rect, bool 
   KxQMapPrototypeMgr* mgr = myMapDataPtr ? myMapDataPtr->prototypeMgr() : nullptr;
   KxQMapCoordItem* anchor = nullptr;
   int count = 0;
-  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd(); ++it)
+  for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd(); ++it)
   {
     const int layer = it.key();
     if (!view->isLayerVisible(layer) || !view->isLayerPickable(layer) ||
@@ -1888,7 +1863,7 @@ template <class Layers, class Visit> void walkDown(Layers& layers, Visit visit)
     --it;
     const auto& list = it.value();
     for (int i = list.size() - 1; i >= 0; --i)
-      if (!visit(it.key(), list.at(i)))
+      if (list.at(i) != KxQMapBoundsIndex::gap() && !visit(it.key(), list.at(i)))
         return;
   }
 }
@@ -1917,7 +1892,7 @@ void walkDownNear(KxQMapPrivate* d, const KxQDoubleRect& rect, LayerOk layerOk,
   Borrowed<std::vector<std::pair<int, KxQMapItem*>>> orderedItems(&d->orderedItems);
   std::vector<KxQMapItem*>& near = nearItems.value;
   std::vector<std::pair<int, KxQMapItem*>>& ordered = orderedItems.value;
-  for (auto it = d->layers.constEnd(); it != d->layers.constBegin();)
+  for (auto it = d->layers().constEnd(); it != d->layers().constBegin();)
   {
     --it;
     const int layer = it.key();
@@ -1946,7 +1921,7 @@ void walkDownNear(KxQMapPrivate* d, const KxQDoubleRect& rect, LayerOk layerOk,
     if (!isIndexed)
     {
       for (int i = limit - 1; i >= 0; --i)
-        if (list.at(i) != nullptr && !visit(list.at(i)))
+        if (list.at(i) != nullptr && list.at(i) != KxQMapBoundsIndex::gap() && !visit(list.at(i)))
           return;
       continue;
     }
@@ -1984,8 +1959,8 @@ KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool r
       return view->isLayerVisible(layer) && view->isLayerPickable(layer) &&
              (includeTileLayers || !isTileLayer(layer));
     };
-    auto ui = myPrivate->layers.constFind(KxQ::UI_LAYER);
-    if (ui != myPrivate->layers.constEnd() && view->isLayerVisible(KxQ::UI_LAYER) &&
+    auto ui = myPrivate->layers().constFind(KxQ::UI_LAYER);
+    if (ui != myPrivate->layers().constEnd() && view->isLayerVisible(KxQ::UI_LAYER) &&
         view->isLayerPickable(KxQ::UI_LAYER))
       for (int i = ui->size() - 1; i >= 0; --i)
         if (ui->at(i) && hit(ui->at(i)))
@@ -2035,8 +2010,8 @@ QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
   auto layerOk = [&](int layer) {
     return view->isLayerVisible(layer) && view->isLayerPickable(layer) && !isTileLayer(layer);
   };
-  auto ui = myPrivate->layers.constFind(KxQ::UI_LAYER);
-  if (ui != myPrivate->layers.constEnd() && layerOk(KxQ::UI_LAYER))
+  auto ui = myPrivate->layers().constFind(KxQ::UI_LAYER);
+  if (ui != myPrivate->layers().constEnd() && layerOk(KxQ::UI_LAYER))
     for (int i = ui->size() - 1; i >= 0 && !full(); --i)
       if (ui->at(i))
         take(ui->at(i));
@@ -2064,7 +2039,7 @@ KxQMapCoordItem* KxQMap::findItemById(int objectId)
 {
   KxQMapCoordItem* result = nullptr;
   int skipLayer = INT_MIN;
-  walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
+  walkDown(myPrivate->layers(), [&](int layer, KxQMapItem* item) {
     if (isTileLayer(layer) || layer == skipLayer)
       return true;
     if (item == nullptr)
@@ -2090,7 +2065,7 @@ KxQMapCoordItem* KxQMap::findItemByTag(const QString& tag, const QString&, int r
     return indexed;
   KxQMapCoordItem* result = nullptr;
   int skipLayer = INT_MIN;
-  walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
+  walkDown(myPrivate->layers(), [&](int layer, KxQMapItem* item) {
     if (isTileLayer(layer) || layer == skipLayer ||
         (layerId != KxQ::NULL_LAYER_ID && layer != layerId))
       return true;
@@ -2114,7 +2089,7 @@ KxQMapCoordItem* KxQMap::findItemByTag(const QString& tag, const QString&, int r
 KxQMapRobot* KxQMap::findRobotItem(int robotId)
 {
   KxQMapRobot* result = nullptr;
-  walkDown(myPrivate->layers, [&](int layer, KxQMapItem* item) {
+  walkDown(myPrivate->layers(), [&](int layer, KxQMapItem* item) {
     if (isTileLayer(layer) || item == nullptr)
       return true;
     auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
@@ -2139,7 +2114,7 @@ QList<KxQMapCoordItem*> KxQMap::itemsOfType(const QString& type)
   KxQMapItem* protoItem = myMapDataPtr->prototypeMgr()->itemPrototype(type);
   if (!KXQ_ASSERT(protoItem != NULL, UNIT))
     return found;
-  const QList<KxQMapItem*> list = myPrivate->layers.value(protoItem->layerId());
+  const QList<KxQMapItem*> list = myPrivate->layers().value(protoItem->layerId());
   for (int i = list.size() - 1; i >= 0; --i)
   {
     if (list.at(i) == nullptr)
@@ -2190,7 +2165,7 @@ void KxQMap::paintTileLayer(const QList<KxQMapItem*>& list, KxQMapView* view,
 void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter, int level,
                   KxQHasMapLayerInfo* layerInfo, bool includeHidden)
 {
-  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd() && it.key() < -70; ++it)
+  for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd() && it.key() < -70; ++it)
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
@@ -2201,7 +2176,7 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
   }
   QList<KxQMapItem*> raised;
   bool raisedDrawn = false;
-  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd(); ++it)
+  for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd(); ++it)
   {
     const int layer = it.key();
     if (!layerInfo->isLayerVisible(layer))
@@ -2264,7 +2239,7 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
     item->setSelected(selected, false);
     item->setHighlighted(highlighted, false);
   };
-  for (auto it = myPrivate->layers.constBegin(); it != myPrivate->layers.constEnd() && it.key() < -70; ++it)
+  for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd() && it.key() < -70; ++it)
   {
     if (!layerInfo->isLayerVisible(it.key()))
       continue;
@@ -2273,8 +2248,8 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
         paintStateFree(item);
   }
   const KxQDoubleRect extra = useExtraRect ? extraRect : KxQDoubleRect();
-  for (auto it = myPrivate->layers.constBegin();
-       it != myPrivate->layers.constEnd() && it.key() <= LAST_BACKGROUND_LAYER; ++it)
+  for (auto it = myPrivate->layers().constBegin();
+       it != myPrivate->layers().constEnd() && it.key() <= LAST_BACKGROUND_LAYER; ++it)
   {
     const int layer = it.key();
     if (!layerInfo->isLayerVisible(layer))
@@ -2305,7 +2280,7 @@ void KxQMap::drawForeground(KxQMapView* view, const KxQDoubleRect& rect, QPainte
   QList<KxQMapItem*> raised;
   bool raisedDrawn = false;
   KxQMapItem* held = nullptr;
-  for (auto it = myPrivate->layers.lowerBound(-50); it != myPrivate->layers.end(); ++it)
+  for (auto it = myPrivate->layers().lowerBound(-50); it != myPrivate->layers().end(); ++it)
   {
     const int layer = it.key();
     if (held && layer > 50)
@@ -2354,8 +2329,8 @@ void KxQMap::drawForeground(KxQMapView* view, const KxQDoubleRect& rect, QPainte
 void KxQMap::drawLayer(int layerId, KxQMapView* view, const KxQDoubleRect& rect,
                        QPainter* painter, int level, KxQHasMapLayerInfo* layerInfo)
 {
-  auto it = myPrivate->layers.constFind(layerId);
-  if (it == myPrivate->layers.constEnd() || !layerInfo->isLayerVisible(layerId))
+  auto it = myPrivate->layers().constFind(layerId);
+  if (it == myPrivate->layers().constEnd() || !layerInfo->isLayerVisible(layerId))
     return;
   for (KxQMapItem* item : it.value())
     if (KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) && takesPart(item, view, rect, false))

@@ -47,6 +47,12 @@ bool KxQMapBoundsIndex::isQueryable(const KxQDoubleRect& rect)
          std::isfinite(rect.maxY) && rect.minX <= rect.maxX && rect.minY <= rect.maxY;
 }
 
+KxQMapItem* KxQMapBoundsIndex::gap()
+{
+  static char mark;
+  return reinterpret_cast<KxQMapItem*>(&mark);
+}
+
 bool KxQMapBoundsIndex::isIndexed(int layerId, const QList<KxQMapItem*>& list)
 {
   if (myWalkedLayers.contains(layerId))
@@ -58,7 +64,7 @@ bool KxQMapBoundsIndex::isIndexed(int layerId, const QList<KxQMapItem*>& list)
   myLayers.insert(layerId, layer);
   for (KxQMapItem* item : list)
   {
-    if (item == nullptr)
+    if (item == nullptr || item == gap())
       continue;
     if (myEntries.contains(item))
     {

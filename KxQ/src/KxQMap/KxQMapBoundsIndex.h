@@ -55,6 +55,9 @@ public:
 
   /// Whether a query by rect can use the index (finite, not reversed).
   static bool isQueryable(const KxQDoubleRect& rect);
+  /// Stands in a layer's list for an item that left it, until the scene
+  /// closes the list's gaps; never an item.
+  static KxQMapItem* gap();
 
 private:
   enum
