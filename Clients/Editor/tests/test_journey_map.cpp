@@ -174,9 +174,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   // The test's pictures are its own work, not the user's.
   auto keepShot = [&](const QString& name) {
     flushEvents();
-    stall.pause();
-    journeyapp::keepShot(name);
-    stall.resume(stall.currentStep());
+    stall.outside([&] { journeyapp::keepShot(name); });
   };
   stall.start(QStringLiteral("open"));
   QElapsedTimer clock;

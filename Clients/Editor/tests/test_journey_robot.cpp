@@ -112,9 +112,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   // The test's pictures are its own work, not the user's.
   auto keepShot = [&](const QString& name) {
     flushEvents();
-    stalls.pause();
-    journey::keepShot(name);
-    stalls.resume(stalls.currentStep());
+    stalls.outside([&] { journey::keepShot(name); });
   };
   stalls.start(QStringLiteral("login"));
 

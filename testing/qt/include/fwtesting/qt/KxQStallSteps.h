@@ -364,6 +364,17 @@ public:
       mySampler->setPaused(false);
   }
 
+  /// Runs the test's own work (pictures, files read back) outside the
+  /// measure, then goes on in the same step.
+  template <class Work>
+  void outside(Work&& work)
+  {
+    const QString step = myStep;
+    pause();
+    work();
+    resume(step);
+  }
+
   QString currentStep() const { return myStep; }
   Stall longest() const { return myLongest; }
   /// Every gap over STALL_MSEC, in order.
