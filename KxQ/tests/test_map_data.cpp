@@ -890,6 +890,50 @@ TEST(KxQMapData, ObjectsDeletedByAnyPathLeaveEveryIndex)
             f.map->dataLineSegments(QStringLiteral("DataLine")));
 }
 
+TEST(KxQMapData, LinesMadeIntoObjectsHearTheirNoticesOnTheGuiThreadInOrder)
+{
+  // The lines of a load become objects when first read, on the map's thread
+  // or on a worker: each line's notices (made initialised, given its type)
+  // reach it on the GUI thread, line after line in the order of the list.
+  for (const bool onWorker : {false, true})
+  {
+    SCOPED_TRACE(onWorker ? "read on a worker" : "read on the GUI thread");
+    MapDataFixture f;
+    QVector<QLine> segments;
+    for (int i = 0; i < 50; ++i)
+      segments.append(QLine(i, 0, i, 10));
+    f.map->addDataLines(QStringLiteral("DataLine"), segments);
+    QList<KxQCoordDataSubject*> lines;
+    if (onWorker)
+    {
+      std::thread worker([&] { lines = f.map->objects(QStringLiteral("DataLine"), 0); });
+      worker.join();
+    }
+    else
+      lines = f.map->objects(QStringLiteral("DataLine"), 0);
+    ASSERT_EQ(50, lines.size());
+    QList<int> heard;
+    int wrongThread = 0;
+    for (int i = 0; i < lines.size(); ++i)
+    {
+      EXPECT_EQ(qApp->thread(), lines.at(i)->thread());
+      EXPECT_EQ(QStringLiteral("DataLine"), lines.at(i)->type());
+      QObject::connect(lines.at(i), &KxQDataSubject::subjectChanged, [&heard, &wrongThread, i] {
+        heard.append(i);
+        if (QThread::currentThread() != qApp->thread())
+          ++wrongThread;
+      });
+    }
+    ASSERT_TRUE(waitFor([&] { return heard.size() >= 100; }));
+    flushEvents();
+    QList<int> expected;
+    for (int i = 0; i < 50; ++i)
+      expected << i << i;
+    EXPECT_EQ(expected, heard);
+    EXPECT_EQ(0, wrongThread);
+  }
+}
+
 TEST(KxQMapData, TakenObjectsLeaveTheirListsWhateverFollows)
 {
   // Each script runs against a map and a plain list of the active goals;

@@ -55,6 +55,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -1054,12 +1056,20 @@ bool KxQKestrixMapProducer::createRouteInfo(KxQMapData* mapData)
       if (!inSet.isEmpty() && inSet.first() != nullptr && inSet.first()->taskListCount() > 0)
         objects += inSet;
     }
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](KxQCoordDataSubject* a, KxQCoordDataSubject* b) {
-                       if (a == nullptr || b == nullptr)
-                         return a == nullptr && b != nullptr;
-                       return a->tag().compare(b->tag(), Qt::CaseSensitive) < 0;
+    // By tag, each read once (the map is locked, no tag changes meanwhile).
+    std::vector<std::pair<QString, KxQCoordDataSubject*>> byTag;
+    byTag.reserve(size_t(objects.size()));
+    for (KxQCoordDataSubject* object : qAsConst(objects))
+      byTag.emplace_back(object != nullptr ? object->tag() : QString(), object);
+    std::stable_sort(byTag.begin(), byTag.end(),
+                     [](const std::pair<QString, KxQCoordDataSubject*>& a,
+                        const std::pair<QString, KxQCoordDataSubject*>& b) {
+                       if (a.second == nullptr || b.second == nullptr)
+                         return a.second == nullptr && b.second != nullptr;
+                       return a.first.compare(b.first, Qt::CaseSensitive) < 0;
                      });
+    for (int i = 0; i < objects.size(); ++i)
+      objects[i] = byTag[size_t(i)].second;
     for (KxQCoordDataSubject* object : objects)
     {
       if (!KXQ_ASSERT_TEXT(object != nullptr, "coordData != NULL", UNIT))

@@ -681,10 +681,12 @@ void KxQMap::untrackObjectItem(KxQMapItem* item)
   auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
   if (coordItem == nullptr)
     return;
-  auto it = myPrivate->objectItems.constFind(coordItem->subject());
-  if (coordItem->subject() && it != myPrivate->objectItems.constEnd() && it->item == coordItem)
+  KxQCoordDataSubject* subject = coordItem->subject();
+  auto it = myPrivate->objectItems.find(subject);
+  if (subject && it != myPrivate->objectItems.end() && it->item == coordItem)
   {
-    untrackSubject(coordItem->subject());
+    myPrivate->objectsById.remove(it->objectId, subject);
+    myPrivate->objectItems.erase(it);
     return;
   }
   // The subject died first: find the entry by its item.
@@ -898,11 +900,12 @@ void KxQMap::handleDataObjectRemoved(const QString& type, int id)
     return subject == nullptr || (subject == key && hasLeft(subject));
   };
   QList<KxQMapCoordItem*> gone;
-  for (KxQCoordDataSubject* key : myPrivate->objectsById.values(id))
+  const auto& byId = myPrivate->objectsById;
+  for (auto key = byId.constFind(id); key != byId.constEnd() && key.key() == id; ++key)
   {
-    const KxQMapObjectItem entry = myPrivate->objectItems.value(key);
-    if (isGone(key, entry))
-      gone.append(entry.item.data());
+    const auto entry = myPrivate->objectItems.constFind(key.value());
+    if (entry != myPrivate->objectItems.constEnd() && isGone(key.value(), entry.value()))
+      gone.append(entry->item.data());
   }
   if (gone.isEmpty())
     for (auto it = myPrivate->objectItems.constBegin(); it != myPrivate->objectItems.constEnd();

@@ -230,6 +230,28 @@ private:
   bool myIsOwn = false;
 };
 thread_local const KxQMapData* PostScope::ourMap = nullptr;
+
+/// Batches the calling thread's posts for the objects made from a load's
+/// lines, unless it batches them already.
+class LineBatch
+{
+public:
+  LineBatch() : myIsOwn(!KxQPostBatch::isOpen())
+  {
+    if (myIsOwn)
+      KxQPostBatch::begin(true);
+  }
+  ~LineBatch()
+  {
+    if (myIsOwn)
+      KxQPostBatch::end();
+  }
+  LineBatch(const LineBatch&) = delete;
+  LineBatch& operator=(const LineBatch&) = delete;
+
+private:
+  const bool myIsOwn;
+};
 } // namespace
 
 bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, bool flag, int set)
@@ -433,6 +455,9 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
   const QVector<QLine> lines = std::move(pending->second);
   myImpl->myPendingLines.erase(pending);
   const QString type = QString::fromUtf8(listKey.c_str());
+  // The new lines' own notices reach their thread as one batch, in order,
+  // before the map is unlocked: nobody else knows the lines before that.
+  const LineBatch posts;
   QList<KxQCoordDataSubject*>& list = myImpl->myObjects[ACTIVE_OBJECTS][listKey];
   list.reserve(list.size() + lines.size());
   // Asked for on another thread, the objects still live in the map's.

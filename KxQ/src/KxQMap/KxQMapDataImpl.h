@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace KxQMapDataDetail
@@ -114,7 +115,7 @@ public:
   }
 
 private:
-  std::map<qint64, int> myCounts;
+  std::unordered_map<qint64, int> myCounts;
   /// First number of a run -> its last.
   std::map<qint64, qint64> myRuns;
 };
@@ -146,7 +147,7 @@ struct KxQMapDataImpl
   /// type; they come before any object filed under the type.
   std::map<std::string, QVector<QLine>> myPendingLines;
   /// Every named object but type prototypes, by exact tag.
-  QMap<QString, KxQCoordDataSubject*> myTagIndex;
+  QHash<QString, KxQCoordDataSubject*> myTagIndex;
   /// Where a filed object is held, so that it can be taken out of every
   /// index without asking the object (which may be half destroyed).
   struct Filed
