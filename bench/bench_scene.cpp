@@ -141,6 +141,9 @@ struct LineScene
       item->setVisible(true);
       items.push_back(item);
     }
+    // A shown view has made its prefs (read from the settings) by its
+    // first paint: not part of a search.
+    view.userPrefs(true);
     QCoreApplication::processEvents();
   }
   // The view goes first: the scene must not reach it afterwards.
