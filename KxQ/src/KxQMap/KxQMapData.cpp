@@ -232,11 +232,14 @@ private:
 thread_local const KxQMapData* PostScope::ourMap = nullptr;
 
 /// Batches the calling thread's posts for the objects made from a load's
-/// lines, unless it batches them already.
+/// lines, unless it batches them already. Batches go through the GUI
+/// thread: a map of another thread keeps its objects' posts as they were.
 class LineBatch
 {
 public:
-  LineBatch() : myIsOwn(!KxQPostBatch::isOpen())
+  explicit LineBatch(const KxQMapData* map)
+    : myIsOwn(!KxQPostBatch::isOpen() && QCoreApplication::instance() != nullptr &&
+              map->thread() == QCoreApplication::instance()->thread())
   {
     if (myIsOwn)
       KxQPostBatch::begin(true);
@@ -457,7 +460,7 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
   const QString type = QString::fromUtf8(listKey.c_str());
   // The new lines' own notices reach their thread as one batch, in order,
   // before the map is unlocked: nobody else knows the lines before that.
-  const LineBatch posts;
+  const LineBatch posts(this);
   QList<KxQCoordDataSubject*>& list = myImpl->myObjects[ACTIVE_OBJECTS][listKey];
   list.reserve(list.size() + lines.size());
   // Asked for on another thread, the objects still live in the map's.
