@@ -121,6 +121,8 @@ public:
   /// The column-0 index where the row of an internal pointer stands now
   /// under its parent; its ancestors are taken to be in place.
   QModelIndex rowIndex(void* internalPointer) const;
+  /// Whether the row of an internal pointer is at row under its parent.
+  bool isAtRow(void* internalPointer, int row) const;
 
   /// The task behind an index of a task model; null for other models.
   static KxQTaskData* taskFromIndex(const QModelIndex& index);

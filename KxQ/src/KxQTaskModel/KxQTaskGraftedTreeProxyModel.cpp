@@ -356,9 +356,14 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   bool isCached = !parent.isValid() || (parent.model() == this && parent.column() == 0);
   if (isCached)
   {
+    // A row given out before, if its task is still at that row: lists can
+    // change without a word to the models.
     const auto keys = myChildKeys.constFind(keyOf(parent));
-    if (keys != myChildKeys.constEnd() && row < keys->size() && keys->at(row) != nullptr)
-      return createIndex(row, column, keys->at(row));
+    const Key known = keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
+    const auto model = known != nullptr ? mySourceModelMap.constFind(known) : mySourceModelMap.constEnd();
+    if (model != mySourceModelMap.constEnd() && model.value() != nullptr &&
+        model.value()->isAtRow(known, row))
+      return createIndex(row, column, known);
   }
   QAbstractItemModel* model = nullptr;
   QModelIndex sourceParent;

@@ -347,6 +347,18 @@ QModelIndex KxQTaskModel::rowIndex(void* internalPointer) const
   return row >= 0 ? createIndex(row, 0, node) : QModelIndex();
 }
 
+bool KxQTaskModel::isAtRow(void* internalPointer, int row) const
+{
+  Node* node = static_cast<Node*>(internalPointer);
+  KxQTaskData* task = node != nullptr ? node->task.data() : nullptr;
+  if (task == nullptr || row < 0)
+    return false;
+  if (node->parent == nullptr)
+    return myTaskList != nullptr && myTaskList->taskAt(row) == task;
+  KxQTaskData* parentTask = node->parent->task.data();
+  return parentTask != nullptr && parentTask->childTask(row) == task;
+}
+
 KxQTaskData* KxQTaskModel::taskForIndex(const QModelIndex& index) const
 {
   if (!index.isValid())
