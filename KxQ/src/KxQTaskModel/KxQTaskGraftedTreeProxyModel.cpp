@@ -360,9 +360,11 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     // change without a word to the models.
     const auto keys = myChildKeys.constFind(keyOf(parent));
     const Key known = keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
-    const auto model = known != nullptr ? mySourceModelMap.constFind(known) : mySourceModelMap.constEnd();
-    if (model != mySourceModelMap.constEnd() && model.value() != nullptr &&
-        model.value()->isAtRow(known, row))
+    const auto holder = known != nullptr ? mySourceModelMap.constFind(known) : mySourceModelMap.constEnd();
+    // A grafted model's rows under two graft points have one key: its
+    // parent is the one asked last.
+    if (holder != mySourceModelMap.constEnd() && holder.value() != nullptr &&
+        myParentMap.value(known, nullptr) == keyOf(parent) && holder.value()->isAtRow(known, row))
       return createIndex(row, column, known);
   }
   QAbstractItemModel* model = nullptr;
