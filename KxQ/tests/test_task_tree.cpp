@@ -691,3 +691,71 @@ TEST(TaskGraftedTreeProxy, RenamesOfOneTurnEndAsRenamesOneTurnEach)
   EXPECT_LT(batched.signalCount, oneAtATime.signalCount);
   EXPECT_GE(batched.signalCount, 1);
 }
+
+TEST(TaskGraftedTreeProxy, RowsAskedForBeforeEachChangeMatchANewProxyAfterIt)
+{
+  TaskTreeMap::Size size;
+  size.goals = 6;
+  size.macros = 4;
+  size.macroSteps = 3;
+  TaskTreeMap f(size);
+  MessageCapture capture(true);
+  TaskChain chain(f.model);
+  KxQTaskGraftedTreeProxyModel& proxy = chain.grafted;
+  chain.filter.setData(QModelIndex(), 0x0A, V::TASK_VISIBILITY_FLAGS_ROLE);
+  auto matchesNewProxy = [&](const char* step) {
+    kxqtest::flushEvents();
+    KxQTaskGraftedTreeProxyModel fresh;
+    fresh.setSourceModel(f.model);
+    const QStringList expected = contents(&fresh);
+    EXPECT_EQ(contents(&proxy).join('\n').toStdString(), expected.join('\n').toStdString()) << step;
+    // Asked again at once: the answers kept from the first asking.
+    EXPECT_EQ(contents(&proxy).join('\n').toStdString(), expected.join('\n').toStdString()) << step;
+  };
+  matchesNewProxy("start");
+  const QModelIndex special = proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST);
+  const QModelIndex macros = proxy.indexForListType(KxQMapData::MACRO_TASK_LIST);
+  const QModelIndex dockList = proxy.index(0, 0, treeChildNamed(&proxy, special, "Dock0"));
+  ASSERT_EQ(proxy.rowCount(dockList), 2);
+
+  // Rows come and go ahead of rows already given out, in the map's own
+  // lists and in a grafted object's list.
+  ASSERT_TRUE(proxy.insertTask(waitTask("First", 1), 0, macros));
+  matchesNewProxy("macro inserted first");
+  ASSERT_TRUE(proxy.insertTask(waitTask("DockFirst", 1), 0, dockList));
+  matchesNewProxy("graft row inserted first");
+  ASSERT_TRUE(proxy.removeTask(0, dockList));
+  matchesNewProxy("graft row removed");
+  const QModelIndex m1 = proxy.index(1, 0, macros);
+  ASSERT_TRUE(proxy.insertTask(waitTask("StepFirst", 1), 0, m1));
+  ASSERT_TRUE(proxy.removeTask(2, m1));
+  matchesNewProxy("macro steps changed");
+  ASSERT_TRUE(proxy.removeTask(0, macros));
+  ASSERT_TRUE(proxy.removeTask(0, macros));
+  matchesNewProxy("macros removed");
+
+  // A task taken out and put back: the same rows under it.
+  KxQTaskListData* macroList = f.map->taskList(KxQMapData::MACRO_TASK_LIST);
+  KxQTaskData* last = macroList->taskAt(macroList->taskCount() - 1);
+  ASSERT_TRUE(macroList->remove(last, true));
+  matchesNewProxy("macro taken");
+  macroList->insert(0, last, true);
+  matchesNewProxy("macro put back first");
+
+  // Map objects, with their grafted lists, come and go.
+  auto* dock = new KxQPoseData(0, 1, true);
+  dock->setTag("DockX");
+  dock->setInitialized(true);
+  f.map->addObject("Dock", dock, false, KxQMapData::ACTIVE_OBJECTS);
+  dock->taskList(0)->append(waitTask("DockXWait", 1), true);
+  matchesNewProxy("object added");
+  KxQPoseData* dock0 = f.docks.takeFirst();
+  ASSERT_TRUE(f.map->takeObject(dock0, false, KxQMapData::ACTIVE_OBJECTS));
+  delete dock0;
+  matchesNewProxy("object taken");
+  f.goals.at(2)->setTag("G2renamed");
+  matchesNewProxy("goal renamed");
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
+  ASSERT_TRUE(f.map->takeObject(dock, false, KxQMapData::ACTIVE_OBJECTS));
+  delete dock;
+}

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QSet>
+#include <QVector>
 
 class KxQTaskModel;
 
@@ -88,11 +89,13 @@ private:
   /// other rows come and go (a row number would not).
   typedef void* Key;
   Key keyOf(const QModelIndex& proxyIndex) const;
-  /// The column-0 proxy index of a recorded row where its row is now.
-  QModelIndex indexOfKey(Key key) const;
   /// The column-0 source index of a recorded row where its row is now,
   /// asked of the model that holds it; invalid once the row is gone.
   QModelIndex sourceIndexOf(Key key) const;
+  /// The source index of a proxy row at the proxy's row and column: a
+  /// valid proxy index given to the proxy stands where it says, and so do
+  /// the rows above it. Invalid when the row's task is gone.
+  QModelIndex sourceOfRow(Key key, int row, int column) const;
   void recordSourceIndex(Key key, const QModelIndex& sourceIndex) const;
   void recordChild(Key child, Key parent, QAbstractItemModel* model) const;
   KxQTaskModel* graft(const QModelIndex& parent) const;
@@ -106,6 +109,8 @@ private:
   void resync();
   /// The same for the entries of keys only.
   void resync(const QSet<Key>& candidates);
+  /// Forgets the rows given out under sourceParent of model.
+  void forgetChildKeys(QAbstractItemModel* model, const QModelIndex& sourceParent);
   /// Drops the entries of keys, with their descendants.
   void drop(QSet<Key> dropped);
   bool forwardingTarget(const QModelIndex& parent, KxQTaskModel** model, QModelIndex* sourceParent) const;
@@ -125,6 +130,9 @@ private:
   /// model when needed: saved (persistent) indexes would cost the models a
   /// check of every recorded row on every change of rows.
   mutable QHash<Key, QPointer<KxQTaskModel>> mySourceModelMap;
+  /// The keys of the rows given out under each row (null: the top level),
+  /// by row; a parent's entry goes when rows under it come or go.
+  mutable QHash<Key, QVector<Key>> myChildKeys;
   /// How many announcements each begun insertion or removal made.
   QList<int> myPendingAnnouncements;
   /// For each begun removal, the keys of the rows it removes.

@@ -115,6 +115,14 @@ public:
   /// The column-0 index where the row of one of this model's internal
   /// pointers stands now; invalid once that row or one above it is gone.
   QModelIndex currentIndex(void* internalPointer) const;
+  /// The index of one of this model's internal pointers at a row a mirror
+  /// knows to be current; invalid once the row's task is gone.
+  QModelIndex liveIndex(int row, int column, void* internalPointer) const;
+  /// The column-0 index where the row of an internal pointer stands now
+  /// under its parent; its ancestors are taken to be in place.
+  QModelIndex rowIndex(void* internalPointer) const;
+  /// Whether the row of an internal pointer is at row under its parent.
+  bool isAtRow(void* internalPointer, int row) const;
 
   /// The task behind an index of a task model; null for other models.
   static KxQTaskData* taskFromIndex(const QModelIndex& index);

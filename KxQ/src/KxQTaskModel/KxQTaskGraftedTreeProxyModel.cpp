@@ -97,6 +97,7 @@ void KxQTaskGraftedTreeProxyModel::clearMaps()
   myRemovedKeys.clear();
   myChildrenMap.clear();
   myChangedRows.clear();
+  myChildKeys.clear();
 }
 
 void KxQTaskGraftedTreeProxyModel::setSourceModel(QAbstractItemModel* model)
@@ -150,14 +151,6 @@ KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyOf(
   return proxyIndex.isValid() ? proxyIndex.internalPointer() : nullptr;
 }
 
-QModelIndex KxQTaskGraftedTreeProxyModel::indexOfKey(Key key) const
-{
-  const QModelIndex source = sourceIndexOf(key);
-  if (!source.isValid())
-    return QModelIndex();
-  return createIndex(source.row(), 0, key);
-}
-
 QModelIndex KxQTaskGraftedTreeProxyModel::sourceIndexOf(Key key) const
 {
   const auto it = mySourceModelMap.constFind(key);
@@ -165,6 +158,15 @@ QModelIndex KxQTaskGraftedTreeProxyModel::sourceIndexOf(Key key) const
     return QModelIndex();
   KxQTaskModel* model = it.value().data();
   return model != nullptr ? model->currentIndex(key) : QModelIndex();
+}
+
+QModelIndex KxQTaskGraftedTreeProxyModel::sourceOfRow(Key key, int row, int column) const
+{
+  const auto it = mySourceModelMap.constFind(key);
+  if (it == mySourceModelMap.constEnd())
+    return QModelIndex();
+  KxQTaskModel* model = it.value().data();
+  return model != nullptr ? model->liveIndex(row, column, key) : QModelIndex();
 }
 
 void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex& sourceIndex) const
@@ -316,9 +318,11 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
   {
     mySourceModelMap.remove(key);
     myRowModelMap.remove(key);
+    myChildKeys.remove(key);
     const auto parent = myParentMap.find(key);
     if (parent != myParentMap.end())
     {
+      myChildKeys.remove(parent.value());
       const auto siblings = myChildrenMap.find(parent.value());
       if (siblings != myChildrenMap.end())
         siblings->remove(key);
@@ -348,6 +352,21 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     return QModelIndex();
   if (row < 0 || column < 0 || column >= columnCount(parent))
     return QModelIndex();
+  // Children hang under the first column only.
+  bool isCached = !parent.isValid() || (parent.model() == this && parent.column() == 0);
+  if (isCached)
+  {
+    // A row given out before, if its task is still at that row: lists can
+    // change without a word to the models.
+    const auto keys = myChildKeys.constFind(keyOf(parent));
+    const Key known = keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
+    const auto holder = known != nullptr ? mySourceModelMap.constFind(known) : mySourceModelMap.constEnd();
+    // A grafted model's rows under two graft points have one key: its
+    // parent is the one asked last.
+    if (holder != mySourceModelMap.constEnd() && holder.value() != nullptr &&
+        myParentMap.value(known, nullptr) == keyOf(parent) && holder.value()->isAtRow(known, row))
+      return createIndex(row, column, known);
+  }
   QAbstractItemModel* model = nullptr;
   QModelIndex sourceParent;
   if (!parent.isValid())
@@ -360,13 +379,14 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     if (!mySourceModelMap.contains(parentKey))
     {
       KXQ_ASSERT_TEXT(false, "false", UNIT);
+      isCached = false;
       QAbstractItemModel* source = mySourceModelPtr.data();
       sourceParent = source->index(parent.row(), 0);
       recordSourceIndex(sourceParent.internalPointer(), sourceParent);
     }
     else
     {
-      sourceParent = sourceIndexOf(parentKey);
+      sourceParent = sourceOfRow(parentKey, parent.row(), 0);
     }
     const auto graftIt = myGraftMap.constFind(parentKey);
     if (graftIt != myGraftMap.constEnd())
@@ -391,6 +411,13 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   recordSourceIndex(key, source);
   if (parent.isValid())
     recordChild(key, keyOf(parent), model);
+  if (isCached)
+  {
+    QVector<Key>& keys = myChildKeys[keyOf(parent)];
+    if (keys.size() <= row)
+      keys.resize(row + 1);
+    keys[row] = key;
+  }
   return result;
 }
 
@@ -402,9 +429,14 @@ QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
   const auto it = myParentMap.constFind(keyOf(child));
   if (it != myParentMap.constEnd())
   {
-    const QModelIndex recorded = indexOfKey(it.value());
+    // The child stands where it says, and so do the rows above it: only
+    // the parent's own row is looked up.
+    const auto parentModel = mySourceModelMap.constFind(it.value());
+    KxQTaskModel* model =
+      parentModel != mySourceModelMap.constEnd() ? parentModel.value().data() : nullptr;
+    const QModelIndex recorded = model != nullptr ? model->rowIndex(it.value()) : QModelIndex();
     if (recorded.isValid())
-      return recorded;
+      return createIndex(recorded.row(), 0, it.value());
   }
   const QModelIndex source = mapToSource(child);
   if (source.isValid() && source.parent().isValid())
@@ -460,13 +492,11 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIn
   bool isLoop = false;
   if (mySourceModelMap.contains(key))
   {
-    source = sourceIndexOf(key);
     // A task listed twice under one parent has one row pointer: the proxy
     // row says which of its rows is meant.
+    source = sourceOfRow(key, proxyIndex.row(), proxyIndex.column());
     if (!source.isValid())
       qDebug("KxQTaskGraftedTreeProxyModel::mapToSource() invalid sourceIndex");
-    else if (proxyIndex.column() != 0 || proxyIndex.row() != source.row())
-      source = source.sibling(proxyIndex.row(), proxyIndex.column());
   }
   else
   {
@@ -749,9 +779,22 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
   return result;
 }
 
+void KxQTaskGraftedTreeProxyModel::forgetChildKeys(QAbstractItemModel* model,
+                                                   const QModelIndex& sourceParent)
+{
+  if (sourceParent.isValid())
+    myChildKeys.remove(sourceParent.internalPointer());
+  else if (model == mySourceModelPtr.data())
+    myChildKeys.remove(nullptr);
+  else
+    // A grafted model's top level hangs under each of its graft points.
+    myChildKeys.clear();
+}
+
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex& parent, int first,
                                                                int last)
 {
+  forgetChildKeys(qobject_cast<QAbstractItemModel*>(sender()), parent);
   flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
@@ -765,6 +808,7 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeInserted(const QModelIndex
 void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex& parent, int first,
                                                               int last)
 {
+  forgetChildKeys(qobject_cast<QAbstractItemModel*>(sender()), parent);
   flushDataChanged();
   if (mySourceModelPtr == nullptr || myResetDepth > 0)
     return;
@@ -791,6 +835,7 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex&
 
 void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent, int, int)
 {
+  forgetChildKeys(qobject_cast<QAbstractItemModel*>(sender()), parent);
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
   // Rows keep their keys when others arrive: nothing to bring up to date.
@@ -807,8 +852,9 @@ void KxQTaskGraftedTreeProxyModel::handleRowsInserted(const QModelIndex& parent,
   }
 }
 
-void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex&, int, int)
+void KxQTaskGraftedTreeProxyModel::handleRowsRemoved(const QModelIndex& parent, int, int)
 {
+  forgetChildKeys(qobject_cast<QAbstractItemModel*>(sender()), parent);
   if (mySourceModelPtr == nullptr || myResetDepth > 0 || myPendingAnnouncements.isEmpty())
     return;
   const int announced = myPendingAnnouncements.takeLast();
@@ -900,6 +946,7 @@ void KxQTaskGraftedTreeProxyModel::flushDataChanged()
 
 void KxQTaskGraftedTreeProxyModel::handleLayoutAboutToBeChanged()
 {
+  myChildKeys.clear();
   flushDataChanged();
   if (myResetDepth > 0)
     return;
@@ -908,6 +955,7 @@ void KxQTaskGraftedTreeProxyModel::handleLayoutAboutToBeChanged()
 
 void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
 {
+  myChildKeys.clear();
   if (myResetDepth > 0)
     return;
   // The rows keep standing for the same tasks, wherever their rows went.

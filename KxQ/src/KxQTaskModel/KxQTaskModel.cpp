@@ -332,6 +332,33 @@ QModelIndex KxQTaskModel::currentIndex(void* internalPointer) const
   return createIndex(node->row, 0, node);
 }
 
+QModelIndex KxQTaskModel::liveIndex(int row, int column, void* internalPointer) const
+{
+  Node* node = static_cast<Node*>(internalPointer);
+  if (node == nullptr || node->task.isNull())
+    return QModelIndex();
+  return createIndex(row, column, node);
+}
+
+QModelIndex KxQTaskModel::rowIndex(void* internalPointer) const
+{
+  Node* node = static_cast<Node*>(internalPointer);
+  const int row = rowOf(node);
+  return row >= 0 ? createIndex(row, 0, node) : QModelIndex();
+}
+
+bool KxQTaskModel::isAtRow(void* internalPointer, int row) const
+{
+  Node* node = static_cast<Node*>(internalPointer);
+  KxQTaskData* task = node != nullptr ? node->task.data() : nullptr;
+  if (task == nullptr || row < 0)
+    return false;
+  if (node->parent == nullptr)
+    return myTaskList != nullptr && myTaskList->taskAt(row) == task;
+  KxQTaskData* parentTask = node->parent->task.data();
+  return parentTask != nullptr && parentTask->childTask(row) == task;
+}
+
 KxQTaskData* KxQTaskModel::taskForIndex(const QModelIndex& index) const
 {
   if (!index.isValid())
