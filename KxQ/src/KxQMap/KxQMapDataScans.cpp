@@ -910,10 +910,17 @@ bool KxQMapData::callProducer(const char* method, QGenericArgument a0, QGenericA
                               QGenericArgument a2, QGenericArgument a3, QGenericArgument a4,
                               QGenericArgument a5)
 {
-  QObject* producer = myImpl->myProducerPtr.data();
-  if (producer == nullptr)
+  // The producer is called without the map's lock: a save takes the core
+  // map first and then this map, as a load and the writer thread do.
+  QPointer<QObject> producer;
+  {
+    Guard guard(*this);
+    producer = myImpl->myProducerPtr.data();
+  }
+  if (producer.isNull())
     return false;
-  return QMetaObject::invokeMethod(producer, method, Qt::DirectConnection, a0, a1, a2, a3, a4, a5);
+  return QMetaObject::invokeMethod(producer.data(), method, Qt::DirectConnection, a0, a1, a2, a3,
+                                   a4, a5);
 }
 
 void KxQMapData::setChecksumFileName(const QString& fileName)
@@ -931,7 +938,6 @@ QString KxQMapData::checksumFileName()
 
 void KxQMapData::save()
 {
-  Guard guard(*this);
   if (!callProducer("saveData"))
     refuseSave();
 }
@@ -939,7 +945,6 @@ void KxQMapData::save()
 void KxQMapData::saveAs(const QString& fileName, const QString& sourceName,
                         const QString& sourceFileName, bool flag)
 {
-  Guard guard(*this);
   if (!callProducer("saveAs", Q_ARG(QString, fileName), Q_ARG(QString, sourceName),
                     Q_ARG(QString, sourceFileName), Q_ARG(bool, flag)))
     refuseSave();
@@ -965,9 +970,11 @@ void KxQMapData::saveExtractAs(const QStringList& scanTypes, const QStringList& 
                                const QString& fileName, const QString& sourceName,
                                const QString& sourceFileName, bool flag)
 {
-  Guard guard(*this);
-  if (myImpl->myProducerPtr.isNull())
-    return;
+  {
+    Guard guard(*this);
+    if (myImpl->myProducerPtr.isNull())
+      return;
+  }
   setEdited(true);
   callProducer("saveExtractAs", Q_ARG(QStringList, scanTypes), Q_ARG(QStringList, objectTypes),
                Q_ARG(QString, fileName), Q_ARG(QString, sourceName),
