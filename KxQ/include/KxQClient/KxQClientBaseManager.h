@@ -104,7 +104,7 @@ private:
   /// Watches the sockets the connection has now (none when it stops).
   void watch(Record* record, const KxClientBase::WaitSet& now);
   /// False when the socket cannot be watched (it is read every turn).
-  bool watchFd(Record* record, int fd, bool isSending);
+  bool watchFd(Record* record, int fd, bool isSending, bool isWatched = false);
   void unwatchFd(Record* record, int fd);
 
   KxMutex myClientMutex;

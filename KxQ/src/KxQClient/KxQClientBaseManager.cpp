@@ -379,7 +379,9 @@ void KxQClientBaseManager::watch(Record* record, const KxClientBase::WaitSet& no
   {
     if (now.tcpFd != old.tcpFd)
       unwatchFd(record, old.tcpFd);
-    if (!watchFd(record, now.tcpFd, now.isSending))
+    // Only whether it is sending changed: the socket is watched already.
+    const bool isWatched = !isRenewed && now.tcpFd == old.tcpFd && old.tcpFd >= 0;
+    if (!watchFd(record, now.tcpFd, now.isSending, isWatched))
       watched.tcpFd = -1;
   }
   if (isRenewed || now.udpFd != old.udpFd)
@@ -392,15 +394,19 @@ void KxQClientBaseManager::watch(Record* record, const KxClientBase::WaitSet& no
   old = watched;
 }
 
-bool KxQClientBaseManager::watchFd(Record* record, int fd, bool isSending)
+bool KxQClientBaseManager::watchFd(Record* record, int fd, bool isSending, bool isWatched)
 {
   if (fd < 0)
     return true;
   epoll_event event{};
   event.events = EPOLLIN | (isSending ? EPOLLOUT : 0u);
   event.data.fd = fd;
-  if (::epoll_ctl(myWatchFd, EPOLL_CTL_ADD, fd, &event) != 0 &&
-      (errno != EEXIST || ::epoll_ctl(myWatchFd, EPOLL_CTL_MOD, fd, &event) != 0))
+  // One call in the usual case: a change to a watched socket, or a new one.
+  bool isDone = isWatched && ::epoll_ctl(myWatchFd, EPOLL_CTL_MOD, fd, &event) == 0;
+  if (!isDone)
+    isDone = ::epoll_ctl(myWatchFd, EPOLL_CTL_ADD, fd, &event) == 0 ||
+             (errno == EEXIST && ::epoll_ctl(myWatchFd, EPOLL_CTL_MOD, fd, &event) == 0);
+  if (!isDone)
   {
     KxLog::log(KxLog::Verbose, "KxQClientBaseManager: cannot watch socket %d (error %d)", fd,
                errno);

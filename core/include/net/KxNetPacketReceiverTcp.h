@@ -1,8 +1,9 @@
 #ifndef KXNETPACKETRECEIVERTCP_H
 #define KXNETPACKETRECEIVERTCP_H
 
+#include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "base/KxFunctor.h"
 #include "net/KxNetPacket.h"
@@ -72,18 +73,28 @@ private:
   int take(void *dest, int max);
   bool readPackets(int maxPackets, int maxMsec);
 
+  /// Makes the buffers (zeroed) on the first read, on the thread that
+  /// reads: a new connection costs its maker no zeroed pages.
+  void makeBuffers();
+
+  struct FreeBuffer
+  {
+    void operator()(char *buffer) const { std::free(buffer); }
+  };
+  using Buffer = std::unique_ptr<char[], FreeBuffer>;
+
   int myState;
   KxFunctor1<KxNetPacket *> *myProcessPacketCB;
   bool myQuiet;
   KxSocket *mySocket;
   KxNetPacket myPacket;
-  char myReadBuff[READ_BUFFER_SIZE];
+  Buffer myReadBuff;
   int myReadCount;
   int myLength;
   unsigned char mySync1;
   unsigned char mySync2;
   std::string myLoggingPrefix;
-  std::vector<char> myInput;
+  Buffer myInput;
   int myInputStart;
   int myInputEnd;
   int myInputFd;

@@ -3,6 +3,9 @@
 
 #include <netinet/in.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "base/KxFunctor.h"
 #include "net/KxNetPacket.h"
 
@@ -36,10 +39,17 @@ public:
   bool receivePacket(int maxPackets = 0, int maxMsec = 0);
 
 private:
+  struct FreeBuffer
+  {
+    void operator()(char *buffer) const { std::free(buffer); }
+  };
+
   KxFunctor2<KxNetPacket *, sockaddr_in *> *myProcessPacketCB;
   KxSocket *mySocket;
   KxNetPacket myPacket;
-  char myBuff[BUFFER_SIZE];
+  /// The datagram buffer (zeroed) and the packet over it, from the first
+  /// read on.
+  std::unique_ptr<char[], FreeBuffer> myBuff;
 };
 
 #endif

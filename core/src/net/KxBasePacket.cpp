@@ -1,8 +1,23 @@
 #include "net/KxBasePacket.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/KxLog.h"
+
+namespace
+{
+// Fresh memory from calloc is zero already: a packet made and never filled
+// touches none of its pages.
+char *allocateZeroed(uint16_t size)
+{
+  char *buffer = static_cast<char *>(std::calloc(size > 0 ? size : 1, 1));
+  if (buffer == nullptr)
+    throw std::bad_alloc();
+  return buffer;
+}
+} // namespace
 
 KxBasePacket::KxBasePacket(uint16_t bufferSize, uint16_t headerLength,
                            char *buffer, uint16_t footerLength)
@@ -12,8 +27,7 @@ KxBasePacket::KxBasePacket(uint16_t bufferSize, uint16_t headerLength,
 {
   if (buffer == nullptr && bufferSize > 0)
   {
-    myBuf = new char[bufferSize];
-    std::memset(myBuf, 0, bufferSize);
+    myBuf = allocateZeroed(bufferSize);
     myOwnMyBuf = true;
   }
 }
@@ -21,7 +35,7 @@ KxBasePacket::KxBasePacket(uint16_t bufferSize, uint16_t headerLength,
 KxBasePacket::~KxBasePacket()
 {
   if (myOwnMyBuf)
-    delete[] myBuf;
+    std::free(myBuf);
 }
 
 void KxBasePacket::empty()
@@ -264,7 +278,7 @@ uint16_t KxBasePacket::getDataLength() const
 void KxBasePacket::setBuf(char *buffer, uint16_t size)
 {
   if (myOwnMyBuf)
-    delete[] myBuf;
+    std::free(myBuf);
   myOwnMyBuf = false;
   myBuf = buffer;
   myMaxLength = size;
@@ -275,9 +289,8 @@ void KxBasePacket::setMaxLength(uint16_t size)
   if (myMaxLength >= size && myBuf != nullptr)
     return;
   if (myOwnMyBuf)
-    delete[] myBuf;
-  myBuf = new char[size];
-  std::memset(myBuf, 0, size);
+    std::free(myBuf);
+  myBuf = allocateZeroed(size);
   myOwnMyBuf = true;
   myMaxLength = size;
 }

@@ -24,6 +24,8 @@ using KxNetSupport::writeLocked;
 
 namespace
 {
+// A packet with no data: header and checksum.
+const uint16_t EMPTY_PACKET_SIZE = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
 enum Command
 {
   CMD_SHUTDOWN = 1,
@@ -1514,7 +1516,9 @@ bool KxClientBase::requestOnceByCommand(unsigned int command, KxNetPacket *packe
     packet->setCommand(static_cast<uint16_t>(command));
     return sendPacketTcp(packet);
   }
-  KxNetPacket empty;
+  // Room for header and checksum only: a request of every few turns costs
+  // no packet-sized buffer.
+  KxNetPacket empty(EMPTY_PACKET_SIZE);
   empty.setCommand(static_cast<uint16_t>(command));
   return sendPacketTcp(&empty);
 }
@@ -1532,7 +1536,7 @@ bool KxClientBase::requestOnceUdp(const char *name, KxNetPacket *packet, bool qu
 
 bool KxClientBase::requestOnceUdpByCommand(unsigned int command, KxNetPacket *packet)
 {
-  KxNetPacket empty;
+  KxNetPacket empty(EMPTY_PACKET_SIZE);
   if (packet == nullptr)
     packet = &empty;
   packet->setCommand(static_cast<uint16_t>(command));

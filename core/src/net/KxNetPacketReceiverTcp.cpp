@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "base/KxLog.h"
 #include "base/KxTime.h"
@@ -9,12 +10,19 @@
 
 KxNetPacketReceiverTcp::KxNetPacketReceiverTcp()
     : myState(STATE_SYNC1), myProcessPacketCB(nullptr), myQuiet(false),
-      mySocket(nullptr), myPacket(KxNetPacket::DEFAULT_BUFFER_SIZE),
-      myReadCount(0), myLength(0), mySync1(KxNetPacket::SYNC1),
-      mySync2(KxNetPacket::SYNC2), myInput(INPUT_BUFFER_SIZE), myInputStart(0),
+      mySocket(nullptr), myPacket(0), myReadCount(0), myLength(0),
+      mySync1(KxNetPacket::SYNC1), mySync2(KxNetPacket::SYNC2), myInputStart(0),
       myInputEnd(0), myInputFd(-1), myIsStoppingOnShortRead(false), myIsDrained(false)
 {
-  std::memset(myReadBuff, 0, sizeof(myReadBuff));
+}
+
+void KxNetPacketReceiverTcp::makeBuffers()
+{
+  myPacket.setMaxLength(KxNetPacket::DEFAULT_BUFFER_SIZE);
+  myReadBuff.reset(static_cast<char *>(std::calloc(READ_BUFFER_SIZE, 1)));
+  myInput.reset(static_cast<char *>(std::calloc(INPUT_BUFFER_SIZE, 1)));
+  if (!myReadBuff || !myInput)
+    throw std::bad_alloc();
 }
 
 KxNetPacketReceiverTcp::~KxNetPacketReceiverTcp() = default;
@@ -31,15 +39,15 @@ int KxNetPacketReceiverTcp::take(void *dest, int max)
     // A short read emptied the socket: another one would only fail.
     if (myIsDrained)
       return -1;
-    int n = mySocket->read(myInput.data(), static_cast<int>(myInput.size()), 0);
+    int n = mySocket->read(myInput.get(), INPUT_BUFFER_SIZE, 0);
     if (n <= 0)
       return n;
     myInputStart = 0;
     myInputEnd = n;
-    myIsDrained = myIsStoppingOnShortRead && n < static_cast<int>(myInput.size());
+    myIsDrained = myIsStoppingOnShortRead && n < INPUT_BUFFER_SIZE;
   }
   int count = std::min(max, myInputEnd - myInputStart);
-  std::memcpy(dest, myInput.data() + myInputStart, static_cast<size_t>(count));
+  std::memcpy(dest, myInput.get() + myInputStart, static_cast<size_t>(count));
   myInputStart += count;
   return count;
 }
@@ -48,6 +56,8 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
 {
   if (mySocket == nullptr)
     return RET_FAILED_READ;
+  if (!myInput)
+    makeBuffers();
   if (mySocket->getFD() != myInputFd)
   {
     // A new connection: nothing of the old one's stream carries over.
@@ -124,7 +134,7 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
       const int want = myLength - 4;
       if (myReadCount < want)
       {
-        int n = take(myReadBuff + myReadCount, want - myReadCount);
+        int n = take(myReadBuff.get() + myReadCount, want - myReadCount);
         if (n == 0)
           return RET_CONN_CLOSED;
         if (n < 0)
@@ -133,7 +143,7 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
       }
       if (myReadCount >= want)
       {
-        myPacket.dataToBuf(myReadBuff, want);
+        myPacket.dataToBuf(myReadBuff.get(), want);
         bool good = myPacket.verifyCheckSum();
         myPacket.resetRead();
         myState = STATE_SYNC1;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "base/KxLog.h"
 #include "base/KxTime.h"
@@ -11,8 +12,6 @@
 KxNetPacketReceiverUdp::KxNetPacketReceiverUdp()
     : myProcessPacketCB(nullptr), mySocket(nullptr), myPacket(0)
 {
-  std::memset(myBuff, 0, sizeof(myBuff));
-  myPacket.setBuf(myBuff, BUFFER_SIZE);
 }
 
 KxNetPacketReceiverUdp::~KxNetPacketReceiverUdp() = default;
@@ -26,6 +25,15 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
     KxLog::log(KxLog::Verbose, "NULL Udp Socket");
     return false;
   }
+  // The buffer is made by the first read, on the thread that reads: a new
+  // connection costs its maker no zeroed pages.
+  if (!myBuff)
+  {
+    myBuff.reset(static_cast<char *>(std::calloc(BUFFER_SIZE, 1)));
+    if (!myBuff)
+      throw std::bad_alloc();
+    myPacket.setBuf(myBuff.get(), BUFFER_SIZE);
+  }
   sockaddr_in from;
   int n;
   const int minLength = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
@@ -34,7 +42,7 @@ bool KxNetPacketReceiverUdp::receivePacket(int maxPackets, int maxMsec)
     return (maxPackets > 0 && ++handed >= maxPackets) ||
            (maxMsec > 0 && started.elapsedMsec() >= maxMsec);
   };
-  while ((n = mySocket->recvFrom(myBuff, BUFFER_SIZE, &from)) > 0)
+  while ((n = mySocket->recvFrom(myBuff.get(), BUFFER_SIZE, &from)) > 0)
   {
     int length = -1;
     if (n >= 4)
