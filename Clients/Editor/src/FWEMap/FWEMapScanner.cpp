@@ -33,6 +33,7 @@
 #include "base/KxFunctor.h"
 #include "scanengine/Scan.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -1370,10 +1371,12 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
       myRedrawCounter = 0;
       if (map != nullptr)
         map->repaintTileBounds();
-      // The window system is asked to show the repaint without waiting
-      // for the next idle turn.
+      // The window system gets what is queued for it; the repaint itself
+      // comes on the next loop turn, where the repaints of redraws that
+      // arrived meanwhile join it.
       if (myIsFlushX)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+          dispatcher->flush();
     }
   }
   else
