@@ -17,6 +17,8 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 class KxQGoalListContainer;
 class KxQQueueDataItemBase;
@@ -368,6 +370,9 @@ private:
   QList<ChangedRange> myFlushRanges;
   bool myIsContinuePosted;
   bool myIsApplyingPending;
+  /// Lists of applied answers, emptied, for the posting thread to free.
+  std::mutex mySpentMutex;
+  std::vector<QVector<KxQQueueJobSegmentRecord>> mySpentRecords;
 };
 
 #endif // KXQQUEUEDATA_H

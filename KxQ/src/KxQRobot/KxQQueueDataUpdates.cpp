@@ -55,6 +55,10 @@ bool isFinalState(int state)
 {
   return state == OxnQMStates::QMC_JSS_Completed || state == OxnQMStates::QMC_JSS_Cancelled;
 }
+
+/// From this many records on, an answer's emptied list goes back to the
+/// thread that posts answers, to be freed there.
+const int SPENT_HANDOFF = 64;
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -69,6 +73,14 @@ void KxQQueueData::postJobUpdate(const KxQQueueJobSegmentRecord& record)
 void KxQQueueData::postJobUpdates(QVector<KxQQueueJobSegmentRecord> records,
                                   bool isInitializedAfter)
 {
+  // The lists of answers already applied are freed here, on the thread
+  // that made them.
+  std::vector<QVector<KxQQueueJobSegmentRecord>> spent;
+  {
+    std::lock_guard<std::mutex> locker(mySpentMutex);
+    spent.swap(mySpentRecords);
+  }
+  spent.clear();
   KxQPostBatch::post(this, new KxQQueueJobUpdatesEvent(std::move(records), isInitializedAfter));
 }
 
@@ -214,6 +226,15 @@ void KxQQueueData::customEvent(QEvent* event)
       update.type = KxQQueueJobUpdateEvent::EVENT_TYPE;
       update.record = std::move(record);
       myPendingChanges.push_back(std::move(update));
+    }
+    if (updates->myRecords.size() >= SPENT_HANDOFF)
+    {
+      // Freed here, the list would wait on the allocations of the thread
+      // that made it while that thread reads the next answer (stalls of
+      // 50-250 ms on a loaded machine): that thread frees it on its next
+      // post.
+      std::lock_guard<std::mutex> locker(mySpentMutex);
+      mySpentRecords.push_back(std::move(updates->myRecords));
     }
     if (updates->myIsInitializedAfter)
     {
