@@ -302,6 +302,8 @@ private:
   /// waits for a later turn.
   void applyPending(const QElapsedTimer& clock);
   void postContinue();
+  /// Frees, on the posting thread, the emptied lists of applied answers.
+  void freeSpentRecords();
   /// Emits the cell-change signals that wait, for a slice of time.
   void emitFlushRanges(const QElapsedTimer& clock);
   /// Turns noted ranges, up to a count, into signals to emit: one range

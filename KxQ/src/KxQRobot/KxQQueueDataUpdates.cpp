@@ -62,25 +62,32 @@ const int SPENT_HANDOFF = 64;
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Posts (any thread: they touch no member)
+// Posts (any thread: they touch no member but the spent lists, under their lock)
 // ---------------------------------------------------------------------------
 
 void KxQQueueData::postJobUpdate(const KxQQueueJobSegmentRecord& record)
 {
+  freeSpentRecords();
   KxQPostBatch::post(this, new KxQQueueJobUpdateEvent(record));
 }
 
-void KxQQueueData::postJobUpdates(QVector<KxQQueueJobSegmentRecord> records,
-                                  bool isInitializedAfter)
+void KxQQueueData::freeSpentRecords()
 {
   // The lists of answers already applied are freed here, on the thread
   // that made them.
   std::vector<QVector<KxQQueueJobSegmentRecord>> spent;
   {
     std::lock_guard<std::mutex> locker(mySpentMutex);
+    if (mySpentRecords.empty())
+      return;
     spent.swap(mySpentRecords);
   }
-  spent.clear();
+}
+
+void KxQQueueData::postJobUpdates(QVector<KxQQueueJobSegmentRecord> records,
+                                  bool isInitializedAfter)
+{
+  freeSpentRecords();
   KxQPostBatch::post(this, new KxQQueueJobUpdatesEvent(std::move(records), isInitializedAfter));
 }
 
