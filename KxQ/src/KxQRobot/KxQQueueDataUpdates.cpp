@@ -224,9 +224,9 @@ void KxQQueueData::customEvent(QEvent* event)
       logError("Error in setting the job");
       return;
     }
-    // Answers that come while others still wait queue up behind them: the
-    // turn's time goes to one slice, not to one slice for each answer.
-    const bool isWaiting = !myPendingChanges.empty();
+    // An answer waits for the next turn's slice, behind any that still wait:
+    // the answers that reach one turn together (a long list comes as many)
+    // share one slice, not one slice each.
     for (KxQQueueJobSegmentRecord& record : updates->myRecords)
     {
       PendingChange update;
@@ -250,14 +250,7 @@ void KxQQueueData::customEvent(QEvent* event)
       initialized.first = 1;
       myPendingChanges.push_back(std::move(initialized));
     }
-    if (isWaiting)
-    {
-      postContinue();
-      return;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    applyPending(clock);
+    postContinue();
     return;
   }
   case KxQQueueJobUpdateEvent::EVENT_TYPE:
