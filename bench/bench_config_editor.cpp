@@ -35,6 +35,7 @@
 #include "KxQGui/KxQTabWidget.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQStallSteps.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 #include "config/KxConfigArg.h"
 
@@ -42,6 +43,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -319,6 +321,20 @@ void BM_ConfigWindow(benchmark::State& state)
       QCoreApplication::processEvents();
       editRows(box->treeView()->rootIndex());
     }
+    // FW_STALL_STACKS=<ms>: what the GUI thread did in each saving stall
+    // from that length on.
+    std::unique_ptr<kxqtest::StallStackSampler> sampler;
+    QTimer samplerTick;
+    if (qEnvironmentVariableIsSet("FW_STALL_STACKS"))
+    {
+      const int from = std::max(20, qEnvironmentVariableIntValue("FW_STALL_STACKS"));
+      sampler.reset(new kxqtest::StallStackSampler(from / 2.0, double(from)));
+      sampler->setStep("saving");
+      samplerTick.setTimerType(Qt::PreciseTimer);
+      QObject::connect(&samplerTick, &QTimer::timeout, [&] { sampler->tick(); });
+      samplerTick.start(kxqtest::StallMonitor::TICK_MSEC);
+      sampler->start();
+    }
     stalls.start();
     clock.restart();
     const bool isSaved = window->blockingSave();
@@ -327,6 +343,22 @@ void BM_ConfigWindow(benchmark::State& state)
     std::printf("search %.0f ms, save of %d edits %.0f ms (%s)\n", searchMs, edits, saveMs,
                 isSaved ? "saved" : "failed");
     stalls.print("  while saving");
+    for (const kxqtest::StallMonitor::Stall& stall : stalls.stalls())
+      std::printf("  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
+                  stall.cpuMs, stall.endMs);
+    if (sampler)
+    {
+      samplerTick.stop();
+      sampler->stop();
+      for (const kxqtest::StallStackSampler::Report& report : sampler->reports())
+      {
+        std::printf("  sampled stall %.0f ms at %.0f ms, %d samples:\n", report.lengthMs,
+                    report.startMs, report.samples);
+        for (const auto& stack : report.stacks)
+          std::printf("    %d x %s\n", stack.first, stack.second.c_str());
+      }
+    }
+    state.counters["save_stall_max_ms"] = stalls.longestGapMs();
 
     state.counters["window_ready_ms"] = readyMs;
     state.counters["search_ms"] = searchMs;

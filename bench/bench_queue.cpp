@@ -19,6 +19,7 @@
 #include "fwtesting/RobotQueueService.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQStallSteps.h"
 #include "net/KxClientBase.h"
 
 #include "base/KxLog.h"
@@ -304,6 +305,20 @@ void BM_QueueFromServer(benchmark::State& state)
                      });
     long stallMs = 0;
     kxqtest::StallMonitor monitor;
+    // FW_STALL_STACKS=<ms>: what the GUI thread did in each loading stall
+    // from that length on.
+    std::unique_ptr<kxqtest::StallStackSampler> sampler;
+    QTimer samplerTick;
+    if (qEnvironmentVariableIsSet("FW_STALL_STACKS"))
+    {
+      const int from = std::max(20, qEnvironmentVariableIntValue("FW_STALL_STACKS"));
+      sampler.reset(new kxqtest::StallStackSampler(from / 2.0, double(from)));
+      sampler->setStep("loading");
+      samplerTick.setTimerType(Qt::PreciseTimer);
+      QObject::connect(&samplerTick, &QTimer::timeout, [&] { sampler->tick(); });
+      samplerTick.start(kxqtest::StallMonitor::TICK_MSEC);
+      sampler->start();
+    }
     monitor.start();
     QElapsedTimer download;
     download.start();
@@ -316,6 +331,21 @@ void BM_QueueFromServer(benchmark::State& state)
     monitor.stop();
     std::printf("\n%d rows from the server: all shown after %.0f ms\n", 2 * JOBS, allRowsMs);
     monitor.print("  while loading");
+    for (const kxqtest::StallMonitor::Stall& stall : monitor.stalls())
+      std::printf("  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
+                  stall.cpuMs, stall.endMs);
+    if (sampler)
+    {
+      samplerTick.stop();
+      sampler->stop();
+      for (const kxqtest::StallStackSampler::Report& report : sampler->reports())
+      {
+        std::printf("  sampled stall %.0f ms at %.0f ms, %d samples:\n", report.lengthMs,
+                    report.startMs, report.samples);
+        for (const auto& stack : report.stacks)
+          std::printf("    %d x %s\n", stack.first, stack.second.c_str());
+      }
+    }
     const double loadMonitorMs = monitor.longestGapMs();
     const int loadMonitorStalls = monitor.stallCount();
 

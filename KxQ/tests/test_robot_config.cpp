@@ -274,6 +274,52 @@ TEST_F(RobotConfigTest, SaveBySectionsAndWhole)
   }
 }
 
+TEST_F(RobotConfigTest, ASaveHandedToTheSaveThreadSendsWhatTheModelsCopySends)
+{
+  // The save thread walks a copy of the parameters alone (the defaults and
+  // other data the views keep are left out); the packets must be those of
+  // a walk over a whole copy of the model, made at once on this thread.
+  struct Case
+  {
+    const char* name;
+    std::vector<std::string> offered;
+    std::string request;
+  };
+  const Case cases[] = {
+    {"by parameter", V7, "setConfigByParamsV2"},
+    {"by section", {"getConfigBySectionsV6", "setConfigBySectionsV2"}, "setConfigBySectionsV2"},
+    {"whole", {"getConfig", "setConfig"}, "setConfig"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::vector<fwtest::Bytes> sent[2];
+    for (int way = 0; way < 2; ++way)
+    {
+      start(c.offered);
+      ASSERT_TRUE(data->setData(data->findArgIndex("MaxSpeed", QString()), 900));
+      ASSERT_TRUE(data->setData(data->findArgIndex("X", QString()), "changed"));
+      if (way == 0)
+        ASSERT_TRUE(data->clientHandler()->saveConfigToServer());
+      else
+      {
+        QSignalSpy succeeded(data.get(), SIGNAL(saveSuccess()));
+        ASSERT_TRUE(saveAndWait(&succeeded));
+      }
+      // Each way ends with an empty packet, or is one packet.
+      ASSERT_TRUE(waitFor([&] {
+        const std::vector<fwtest::Bytes> bodies = bodiesOf(c.request);
+        return !bodies.empty() && (c.request == "setConfig" || bodies.back().empty());
+      }));
+      sent[way] = bodiesOf(c.request);
+      TearDown();
+      SetUp();
+    }
+    EXPECT_GT(sent[0].size(), 0u);
+    EXPECT_EQ(sent[1], sent[0]);
+  }
+}
+
 TEST_F(RobotConfigTest, RefusalTextsSplitIntoParameterAndExplanation)
 {
   start(V7);

@@ -197,6 +197,9 @@ public:
   virtual KxConfigArg* findArg(const QStringList& names);
   /// A new model (no Qt parent) with copies of the rows; owned by the caller.
   virtual KxQArgModel* clone();
+  /// Copies of the rows without their user data (what a save sends): a
+  /// list another thread may walk and free.
+  std::list<KxConfigArg> copyArgValues() const;
   virtual void setArgTaskModelInitialized(bool isInitialized);
   virtual void copyFrom(const KxQArgModel& other);
   virtual void clear();

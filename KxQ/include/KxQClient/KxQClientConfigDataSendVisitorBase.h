@@ -25,6 +25,8 @@ public:
 
   bool isModelChanged() override;
   bool visitArgData(const QModelIndex& index) override;
+  /// The same for a parameter walked without a model.
+  bool visitArg(KxConfigArg* arg);
 
   /// Sends what closes the save.
   virtual void finalize();

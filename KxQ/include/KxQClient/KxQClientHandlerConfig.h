@@ -4,6 +4,7 @@
 #include "net/KxClientHandlerConfig.h"
 
 #include <functional>
+#include <list>
 #include <memory>
 
 class KxQArgModel;
@@ -30,8 +31,9 @@ public:
   /// Builds and sends every packet of a save; false when something could
   /// not be sent (the save then has no end and no reply).
   virtual bool saveConfigToServer();
-  /// The same off the calling thread: copies the parameter model and hands
-  /// the copy to this client's save thread, which builds and sends the
+  /// The same off the calling thread: copies the parameters (without the
+  /// views' data kept with them) and hands the copy to this client's save
+  /// thread, which walks it as the model's visit would, builds and sends the
   /// packets, saves in the order asked for, then calls done with whether
   /// everything was sent (on that thread). False, and done is not called,
   /// when nothing could be handed over.
@@ -56,6 +58,7 @@ private:
   std::unique_ptr<KxQArgModel> copyForSave(bool* isByParam);
   /// Walks the copy with the visitor of the request and sends the packets.
   static bool send(KxClientBase* client, KxQArgModel* copy, bool isByParam);
+  static bool send(KxClientBase* client, std::list<KxConfigArg>* copy, bool isByParam);
 
   std::unique_ptr<SaveThread> mySaveThread;
   KxQConfigData* myDefaultHolder;

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <list>
 #include <mutex>
 #include <vector>
 
@@ -101,6 +102,8 @@ public:
   virtual bool updateExisting(const KxConfigArg& arg);
   /// A copy of the inner model, owned by the caller.
   virtual KxQArgModel* cloneArgModel();
+  /// Copies of the inner model's rows without their user data.
+  std::list<KxConfigArg> copyArgValues() const;
   virtual void log(const QString& name);
   /// The first parameter, depth first, named exactly name (and of the type
   /// unless it is -1).

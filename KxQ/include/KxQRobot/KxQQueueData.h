@@ -17,6 +17,8 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 class KxQGoalListContainer;
 class KxQQueueDataItemBase;
@@ -300,6 +302,8 @@ private:
   /// waits for a later turn.
   void applyPending(const QElapsedTimer& clock);
   void postContinue();
+  /// Frees, on the posting thread, the emptied lists of applied answers.
+  void freeSpentRecords();
   /// Emits the cell-change signals that wait, for a slice of time.
   void emitFlushRanges(const QElapsedTimer& clock);
   /// Turns noted ranges, up to a count, into signals to emit: one range
@@ -368,6 +372,9 @@ private:
   QList<ChangedRange> myFlushRanges;
   bool myIsContinuePosted;
   bool myIsApplyingPending;
+  /// Lists of applied answers, emptied, for the posting thread to free.
+  std::mutex mySpentMutex;
+  std::vector<QVector<KxQQueueJobSegmentRecord>> mySpentRecords;
 };
 
 #endif // KXQQUEUEDATA_H

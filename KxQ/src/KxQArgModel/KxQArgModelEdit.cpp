@@ -458,6 +458,17 @@ KxQArgModel* KxQArgModel::clone()
   return copy;
 }
 
+std::list<KxConfigArg> KxQArgModel::copyArgValues() const
+{
+  std::list<KxConfigArg> copy;
+  for (const KxConfigArg& arg : myArgs)
+  {
+    copy.emplace_back();
+    copy.back().copyValuesAndDetach(arg);
+  }
+  return copy;
+}
+
 KxConfigArg* KxQArgModel::findArg(const QStringList& names)
 {
   if (names.isEmpty() || myArgs.empty() || names.first().isEmpty())

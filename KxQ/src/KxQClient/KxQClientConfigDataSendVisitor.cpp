@@ -62,7 +62,11 @@ int KxQClientConfigDataSendVisitorBase::depthOf(const KxConfigArg* arg)
 
 bool KxQClientConfigDataSendVisitorBase::visitArgData(const QModelIndex& index)
 {
-  KxConfigArg* arg = static_cast<KxConfigArg*>(index.internalPointer());
+  return visitArg(static_cast<KxConfigArg*>(index.internalPointer()));
+}
+
+bool KxQClientConfigDataSendVisitorBase::visitArg(KxConfigArg* arg)
+{
   if (!KXQ_ASSERT_TEXT(arg != nullptr, "arg != NULL", UNIT))
   {
     myIsSuccess = false;

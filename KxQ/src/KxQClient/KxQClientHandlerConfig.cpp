@@ -292,20 +292,56 @@ bool KxQClientHandlerConfig::saveConfigToServer()
 
 bool KxQClientHandlerConfig::saveConfigToServerLater(std::function<void(bool isSent)> done)
 {
-  bool isByParam = false;
-  std::unique_ptr<KxQArgModel> clone = copyForSave(&isByParam);
-  if (clone == nullptr)
+  KxQConfigData* data = configData();
+  if (!KXQ_ASSERT_TEXT(data != nullptr, "theData", UNIT))
+  {
+    qDebug() << "KxQClientHandlerConfig::saveConfigToServer()"
+             << "no configData!";
     return false;
-  // The copy is the save thread's alone from here on.
-  clone->moveToThread(nullptr);
+  }
+  // Only the parameters are copied here, not the views' data kept with
+  // them (about a third of a whole copy): the save sends nothing of it.
+  // The save thread walks the copy as the model's visit would.
+  auto copy = std::make_shared<std::list<KxConfigArg>>(data->copyArgValues());
+  const bool isByParam = myClient->dataExists("setConfigByParamsV2");
   if (mySaveThread == nullptr)
     mySaveThread.reset(new SaveThread());
   KxClientBase* client = myClient;
-  std::shared_ptr<KxQArgModel> copy(clone.release());
   mySaveThread->add([client, copy, isByParam, done] {
     const bool isSent = send(client, copy.get(), isByParam);
     if (done)
       done(isSent);
   });
   return true;
+}
+
+namespace
+{
+/// Visits the parameters depth first, each before its children, as
+/// `KxQArgModel::visit` walks the rows; false when the visitor stopped.
+bool visitArgs(std::list<KxConfigArg>* args, KxQClientConfigDataSendVisitorBase* visitor)
+{
+  for (KxConfigArg& arg : *args)
+  {
+    if (!visitor->visitArg(&arg))
+      return false;
+    if (arg.getArgCount() > 0 && arg.getArgList() != nullptr &&
+        !visitArgs(arg.getArgList(), visitor))
+      return false;
+  }
+  return true;
+}
+} // namespace
+
+bool KxQClientHandlerConfig::send(KxClientBase* client, std::list<KxConfigArg>* copy,
+                                  bool isByParam)
+{
+  std::unique_ptr<KxQClientConfigDataSendVisitorBase> visitor;
+  if (isByParam)
+    visitor.reset(new KxQClientConfigDataSendVisitorV2(client));
+  else
+    visitor.reset(new KxQClientConfigDataSendVisitorV1(client));
+  visitArgs(copy, visitor.get());
+  visitor->finalize();
+  return visitor->isSuccess();
 }

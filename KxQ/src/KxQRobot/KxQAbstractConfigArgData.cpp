@@ -703,6 +703,11 @@ KxQArgModel* KxQAbstractConfigArgData::cloneArgModel()
   return cloned;
 }
 
+std::list<KxConfigArg> KxQAbstractConfigArgData::copyArgValues() const
+{
+  return myArgModel->copyArgValues();
+}
+
 void KxQAbstractConfigArgData::log(const QString& name)
 {
   myArgModel->log(name);

@@ -55,20 +55,39 @@ bool isFinalState(int state)
 {
   return state == OxnQMStates::QMC_JSS_Completed || state == OxnQMStates::QMC_JSS_Cancelled;
 }
+
+/// From this many records on, an answer's emptied list goes back to the
+/// thread that posts answers, to be freed there.
+const int SPENT_HANDOFF = 64;
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Posts (any thread: they touch no member)
+// Posts (any thread: they touch no member but the spent lists, under their lock)
 // ---------------------------------------------------------------------------
 
 void KxQQueueData::postJobUpdate(const KxQQueueJobSegmentRecord& record)
 {
+  freeSpentRecords();
   KxQPostBatch::post(this, new KxQQueueJobUpdateEvent(record));
+}
+
+void KxQQueueData::freeSpentRecords()
+{
+  // The lists of answers already applied are freed here, on the thread
+  // that made them.
+  std::vector<QVector<KxQQueueJobSegmentRecord>> spent;
+  {
+    std::lock_guard<std::mutex> locker(mySpentMutex);
+    if (mySpentRecords.empty())
+      return;
+    spent.swap(mySpentRecords);
+  }
 }
 
 void KxQQueueData::postJobUpdates(QVector<KxQQueueJobSegmentRecord> records,
                                   bool isInitializedAfter)
 {
+  freeSpentRecords();
   KxQPostBatch::post(this, new KxQQueueJobUpdatesEvent(std::move(records), isInitializedAfter));
 }
 
@@ -205,15 +224,24 @@ void KxQQueueData::customEvent(QEvent* event)
       logError("Error in setting the job");
       return;
     }
-    // Answers that come while others still wait queue up behind them: the
-    // turn's time goes to one slice, not to one slice for each answer.
-    const bool isWaiting = !myPendingChanges.empty();
+    // An answer waits for the next turn's slice, behind any that still wait:
+    // the answers that reach one turn together (a long list comes as many)
+    // share one slice, not one slice each.
     for (KxQQueueJobSegmentRecord& record : updates->myRecords)
     {
       PendingChange update;
       update.type = KxQQueueJobUpdateEvent::EVENT_TYPE;
       update.record = std::move(record);
       myPendingChanges.push_back(std::move(update));
+    }
+    if (updates->myRecords.size() >= SPENT_HANDOFF)
+    {
+      // Freed here, the list would wait on the allocations of the thread
+      // that made it while that thread reads the next answer (stalls of
+      // 50-250 ms on a loaded machine): that thread frees it on its next
+      // post.
+      std::lock_guard<std::mutex> locker(mySpentMutex);
+      mySpentRecords.push_back(std::move(updates->myRecords));
     }
     if (updates->myIsInitializedAfter)
     {
@@ -222,14 +250,7 @@ void KxQQueueData::customEvent(QEvent* event)
       initialized.first = 1;
       myPendingChanges.push_back(std::move(initialized));
     }
-    if (isWaiting)
-    {
-      postContinue();
-      return;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    applyPending(clock);
+    postContinue();
     return;
   }
   case KxQQueueJobUpdateEvent::EVENT_TYPE:

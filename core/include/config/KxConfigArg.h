@@ -121,6 +121,9 @@ public:
   static KxConfigArg initForType(Type type, const char *name, const char *description);
   /// Copies like operator= but always owns its value storage.
   void copyAndDetach(const KxConfigArg &other);
+  /// The same without the user data, here and in the children: the
+  /// parameters alone, as they are sent or written.
+  void copyValuesAndDetach(const KxConfigArg &other);
 
   // value getters (ok: whether the parameter has the type asked for)
   int getInt(bool *ok = nullptr) const;
@@ -258,7 +261,7 @@ public:
 protected:
   void reset(Type type);
   void clear();
-  void copy(const KxConfigArg &other, bool detach);
+  void copy(const KxConfigArg &other, bool detach, bool isUserDataCopied = true);
   bool writeArgumentsInternal(FILE *file, int commentColumn, bool writeExtras,
                               const char *logPrefix, int depth) const;
   std::string valueLine(const std::string &name, int depth) const;

@@ -44,6 +44,12 @@ void KxConfigArg::copyAndDetach(const KxConfigArg &other)
     copy(other, true);
 }
 
+void KxConfigArg::copyValuesAndDetach(const KxConfigArg &other)
+{
+  if (this != &other)
+    copy(other, true, false);
+}
+
 KxConfigArg::KxConfigArg(const char *name, const char *str, const char *description)
 {
   reset(STRING);
@@ -312,7 +318,7 @@ void KxConfigArg::reset(Type type)
   myModified = false;
 }
 
-void KxConfigArg::copy(const KxConfigArg &other, bool detach)
+void KxConfigArg::copy(const KxConfigArg &other, bool detach, bool isUserDataCopied)
 {
   // other may live inside this parameter's own tree: copy it out first
   for (const KxConfigArg *p = other.myParent; p != nullptr; p = p->myParent)
@@ -320,7 +326,7 @@ void KxConfigArg::copy(const KxConfigArg &other, bool detach)
     if (p == this)
     {
       KxConfigArg tmp(other);
-      copy(tmp, detach);
+      copy(tmp, detach, isUserDataCopied);
       return;
     }
   }
@@ -413,7 +419,13 @@ void KxConfigArg::copy(const KxConfigArg &other, bool detach)
       myArgList = new std::list<KxConfigArg>;
       for (const KxConfigArg &child : *other.myArgList)
       {
-        myArgList->emplace_back(child);
+        if (isUserDataCopied)
+          myArgList->emplace_back(child);
+        else
+        {
+          myArgList->emplace_back();
+          myArgList->back().copy(child, false, false);
+        }
         myArgList->back().myParent = this;
       }
     }
@@ -421,7 +433,7 @@ void KxConfigArg::copy(const KxConfigArg &other, bool detach)
   default:
     break;
   }
-  if (other.myUserData != nullptr)
+  if (other.myUserData != nullptr && isUserDataCopied)
     myUserData = other.myUserData->clone();
 }
 
