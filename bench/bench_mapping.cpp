@@ -26,6 +26,8 @@
 //                                     their logged poses
 // The office log is looked for in FW_SCANLOG, else in
 // shared/data/scanlogs/intel.log beside any folder above the program.
+// FW_BENCH_KEEP=1 keeps the benchmarks' work folders (their paths printed);
+// FW_MATCH_THREADS=N matches pairs on N threads (default: the machine's).
 // Anything else, a count out of range, a missing log or an output in a
 // missing folder ends the program with a message and exit code 2.
 #include <sys/resource.h>
@@ -240,6 +242,8 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   }
   if (bounded)
     MapperSetMatchBounds(mapping.mapper, MAPPER_MATCH_HITS, MAPPER_MATCH_MISSES);
+  if (const char *threads = getenv("FW_MATCH_THREADS"))
+    MapperSetMatchThreads(mapping.mapper, atoi(threads));
   Clock::time_point t1 = Clock::now();
   printf("# Initialization took %ldms\n",
          static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count()));
@@ -335,10 +339,14 @@ struct WorkDir
     if (mkdtemp(name.data()) != nullptr)
       path = name.data();
   }
+  // FW_BENCH_KEEP=1 keeps the folder (its path printed) so that runs can be compared.
   ~WorkDir()
   {
     std::error_code ec;
-    if (!path.empty())
+    const char *keep = getenv("FW_BENCH_KEEP");
+    if (!path.empty() && keep != nullptr && strcmp(keep, "1") == 0)
+      fprintf(stderr, "kept %s\n", path.c_str());
+    else if (!path.empty())
       fs::remove_all(path, ec);
   }
   std::string file(const char *name) const { return (path / name).string(); }

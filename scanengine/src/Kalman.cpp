@@ -158,14 +158,25 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
   std::vector<Tried> tried;
   std::vector<std::pair<double, int32_t>> order;
   tried.reserve(others.size());
+  auto modeOf = [&](int o) { return (o == i - 1 || o == i + 1) ? MatchConsecutive : MatchOrdinary; };
+  MatchAhead ahead(cache, scans);
   auto tryMatch = [&](int o) {
-    int mode = (o == i - 1 || o == i + 1) ? MatchConsecutive : MatchOrdinary;
     tried.push_back(Tried{o, 0, PoseGaussZero});
     Tried &t = tried.back();
-    t.code = MatchCached(cache, scans, o, i, mode, &t.m, nullptr);
+    t.code = ahead.answer(o, i, modeOf(o), &t.m);
     return t.code == 0;
   };
   const bool bounded = mapper->matchHits > 0 || mapper->matchMisses > 0;
+  if (!bounded)
+  {
+    // Every pair is matched: computed ahead together.
+    std::vector<MatchQuery> queries;
+    queries.reserve(others.size());
+    for (size_t n = 0; n < others.size(); ++n)
+      if (others[n] != i)
+        queries.push_back(MatchQuery{others[n], i, modeOf(others[n])});
+    ahead.prepare(queries.data(), queries.size());
+  }
   for (size_t n = 0; n < others.size(); ++n)
   {
     int o = others[n];
