@@ -167,8 +167,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
   auto modeOf = [&](int j, int k) {
     return cachedOnly ? MatchCachedOnly : (k == j + 1 ? MatchConsecutive : MatchOrdinary);
   };
-  MatchAhead unprepared(mapper->matchCache, scans);
-  MatchAhead *ahead = &unprepared;
+  MatchAhead walk(mapper->matchCache, scans); // the bounded walk's, a scan at a time
+  MatchAhead *ahead = &walk;
   auto match = [&](int j, int k, Tried &t) {
     t.code = -1;
     if (mapIndex[j] == 0 && mapIndex[k] == 0)
@@ -211,7 +211,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       match(pairs[n].first, pairs[n].second, t);
       ok = addLink(pairs[n].first, pairs[n].second, t);
     }
-    ahead = &unprepared;
+    ahead = &walk;
     pairs.clear();
     return ok;
   };
@@ -231,7 +231,15 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     if (mapper->matchHits > 0 || mapper->matchMisses > 0)
       return sg::matchNearestFirst<Tried>(mapper, index, active, mapper->matchHits, mapper->matchMisses,
                                    [&](int j, int k, Tried &t) { match(j, k, t); },
-                                   [&](int j, int k, const Tried &t) { return addLink(j, k, t); });
+                                   [&](int j, int k, const Tried &t) { return addLink(j, k, t); },
+                                   [&](int j, const int32_t *ks, size_t n) {
+                                     queries.clear();
+                                     for (size_t l = 0; l < n; ++l)
+                                       if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
+                                         queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
+                                     walk.clear();
+                                     walk.prepare(queries.data(), queries.size());
+                                   });
     for (size_t n = 0; n < active.size(); ++n)
     {
       int j = active[n];

@@ -634,7 +634,13 @@ MatchAhead::MatchAhead(MatchCache *cache, Scan *const *scans)
 {
 }
 
-MatchAhead::~MatchAhead() { delete static_cast<ReadyMatches *>(myReady); }
+MatchAhead::~MatchAhead() { clear(); }
+
+void MatchAhead::clear()
+{
+  delete static_cast<ReadyMatches *>(myReady);
+  myReady = nullptr;
+}
 
 void MatchAhead::prepare(const MatchQuery *queries, size_t count)
 {
@@ -676,12 +682,24 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
   if (workers == nullptr)
     return;
   ReadyMatch *todo = ready.matches.data() + from;
-  std::function<void(size_t, int)> task = [&](size_t t, int p) {
-    ReadyMatch &r = todo[t];
-    sg::MatchMessages keep(r.messages);
-    compute(cache, &workers->stores[static_cast<size_t>(p)], myScans[r.lo], myScans[r.hi], r.mode, &r.entry);
+  // A task is a run of pairs with the same first scan (a few at most): the
+  // thread that takes it places that scan once for all of them.
+  const size_t RUN = 8;
+  std::vector<size_t> starts;
+  for (size_t t = 0; t < n; ++t)
+    if (t == 0 || todo[t].lo != todo[t - 1].lo || t - starts.back() == RUN)
+      starts.push_back(t);
+  starts.push_back(n);
+  std::function<void(size_t, int)> task = [&](size_t k, int p) {
+    for (size_t t = starts[k]; t < starts[k + 1]; ++t)
+    {
+      ReadyMatch &r = todo[t];
+      sg::MatchMessages keep(r.messages);
+      compute(cache, &workers->stores[static_cast<size_t>(p)], myScans[r.lo], myScans[r.hi], r.mode,
+              &r.entry);
+    }
   };
-  workers->pool.run(n, task);
+  workers->pool.run(starts.size() - 1, task, 1);
 }
 
 int MatchAhead::answer(int a, int b, int mode, PoseGauss *out, double *score)

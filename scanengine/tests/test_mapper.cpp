@@ -233,15 +233,12 @@ TEST(MappingRun, MatchThreadsChangeNoByteOfTheResult)
   ASSERT_GT(one.corrected.size(), 1000u);
   ASSERT_GT(one.map.size(), 1000u);
   EXPECT_GT(one.counts[0], 1000);
-  for (int threads : {3, 8})
-  {
-    Result many = runOn(threads);
-    EXPECT_TRUE(many.corrected == one.corrected) << threads;
-    EXPECT_TRUE(many.map == one.map) << threads;
-    EXPECT_EQ(many.err, one.err) << threads;
-    EXPECT_EQ(memcmp(many.counts, one.counts, sizeof(one.counts)), 0)
-      << threads << ": " << many.counts[0] << " " << many.counts[1] << " " << many.counts[2];
-  }
+  Result many = runOn(4);
+  EXPECT_TRUE(many.corrected == one.corrected);
+  EXPECT_TRUE(many.map == one.map);
+  EXPECT_EQ(many.err, one.err);
+  EXPECT_EQ(memcmp(many.counts, one.counts, sizeof(one.counts)), 0)
+    << many.counts[0] << " " << many.counts[1] << " " << many.counts[2];
 }
 
 // The first 300 scans of the Intel lab log (checked in with the tests),

@@ -144,6 +144,8 @@ public:
   /// MatchCached(cache, scans, a, b, mode, out, score), a match prepared
   /// for the pair taken instead of computing it.
   int answer(int a, int b, int mode, PoseGauss *out, double *score = nullptr);
+  /// Drops the prepared matches.
+  void clear();
 
 private:
   MatchCache *myCache;
