@@ -699,9 +699,9 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
               &r.entry);
     }
   };
-  // A thread is woken for every eight pairs or so: fewer are not worth its waking.
+  // A thread is woken for every 32 pairs or so: fewer are not worth its waking.
   const size_t tasks = starts.size() - 1;
-  workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 8 / n));
+  workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 32 / n));
 }
 
 int MatchAhead::answer(int a, int b, int mode, PoseGauss *out, double *score)
