@@ -27,7 +27,7 @@
 // The office log is looked for in FW_SCANLOG, else in
 // shared/data/scanlogs/intel.log beside any folder above the program.
 // FW_BENCH_KEEP=1 keeps the benchmarks' work folders (their paths printed);
-// FW_MATCH_THREADS=N matches pairs on N threads (default: the machine's).
+// FW_MATCH_THREADS=N matches pairs on N threads (default: the machine's cores less one).
 // Anything else, a count out of range, a missing log or an output in a
 // missing folder ends the program with a message and exit code 2.
 #include <sys/resource.h>

@@ -9,8 +9,9 @@ namespace sg
 
 int defaultWorkerCount()
 {
+  // One core is left to the rest of the program (the window showing the run).
   const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(std::min(n, 64u));
+  return n <= 2 ? 1 : static_cast<int>(std::min(n - 1, 64u));
 }
 
 WorkerPool::WorkerPool(int participants)

@@ -168,7 +168,7 @@ void MapperSetMatchCovarianceScale(MapperHandle *handle, double scale);
 /// either way.
 void MapperSetMatchBounds(MapperHandle *handle, int hits, int misses);
 /// Threads the pair matches of a window are computed on, the caller
-/// included; 0 (the default) takes the machine's count. The results do not
+/// included; 0 (the default) takes the machine's cores less one. The results do not
 /// depend on it.
 void MapperSetMatchThreads(MapperHandle *handle, int threads);
 void MapperSetLocalWindow(MapperHandle *handle, int16_t count);

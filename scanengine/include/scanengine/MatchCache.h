@@ -81,7 +81,7 @@ struct MatchCache
   void *placed;          // what matches keep: scans placed at the origin, working copies
   void *entryBlocks;     // the entries, made many at a time (engine memory); null when none
   void *workers;         // the threads that compute matches ahead, with their working copies; null when none
-  int32_t threads;       // threads for matches computed ahead, the caller included; 0 the machine's
+  int32_t threads;       // threads for matches computed ahead, the caller included; 0 the machine's cores less one
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
 };
 
@@ -109,9 +109,9 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b);
 int MatchCached(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out,
                 double *score);
 /// Threads that compute matches ahead (MatchAhead), the caller included;
-/// 0 (the default) takes the machine's count, 1 computes on the caller alone.
+/// 0 (the default) takes the machine's cores less one, 1 computes on the caller alone.
 void MatchCacheSetThreads(MatchCache *cache, int threads);
-/// The threads matches ahead are computed on (the machine's when 0 was set).
+/// The threads matches ahead are computed on (the machine's cores less one when 0 was set).
 int MatchCacheThreads(const MatchCache *cache);
 
 /// A pair a caller is about to ask MatchCached for.
