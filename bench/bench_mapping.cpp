@@ -26,6 +26,8 @@
 //                                     their logged poses
 // The office log is looked for in FW_SCANLOG, else in
 // shared/data/scanlogs/intel.log beside any folder above the program.
+// FW_BENCH_KEEP=1 keeps the benchmarks' work folders (their paths printed);
+// FW_MATCH_THREADS=N matches pairs on N threads (default: the machine's cores less one).
 // Anything else, a count out of range, a missing log or an output in a
 // missing folder ends the program with a message and exit code 2.
 #include <sys/resource.h>
@@ -240,6 +242,8 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   }
   if (bounded)
     MapperSetMatchBounds(mapping.mapper, MAPPER_MATCH_HITS, MAPPER_MATCH_MISSES);
+  if (const char *threads = getenv("FW_MATCH_THREADS"))
+    MapperSetMatchThreads(mapping.mapper, atoi(threads));
   Clock::time_point t1 = Clock::now();
   printf("# Initialization took %ldms\n",
          static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count()));
@@ -335,10 +339,14 @@ struct WorkDir
     if (mkdtemp(name.data()) != nullptr)
       path = name.data();
   }
+  // FW_BENCH_KEEP=1 keeps the folder (its path printed) so that runs can be compared.
   ~WorkDir()
   {
     std::error_code ec;
-    if (!path.empty())
+    const char *keep = getenv("FW_BENCH_KEEP");
+    if (!path.empty() && keep != nullptr && strcmp(keep, "1") == 0)
+      fprintf(stderr, "kept %s\n", path.c_str());
+    else if (!path.empty())
       fs::remove_all(path, ec);
   }
   std::string file(const char *name) const { return (path / name).string(); }
@@ -346,6 +354,19 @@ struct WorkDir
 
 // The copy pitch of a repeated log: copies lie this far apart along x.
 const double COPY_PITCH = 100000; // mm
+// Copies per row: a row of ten spans about 1 km, within what a map may span.
+const int COPIES_PER_ROW = 10;
+
+// Where copy c lies: rows of COPIES_PER_ROW copies along x, rows along y.
+double copyX(int copy)
+{
+  return (copy % COPIES_PER_ROW) * COPY_PITCH;
+}
+
+double copyY(int copy)
+{
+  return (copy / COPIES_PER_ROW) * COPY_PITCH;
+}
 
 // p then q (q in p's frame); th in radians.
 Pose composed(const Pose &p, const Pose &q)
@@ -377,18 +398,15 @@ std::vector<Pose> scanOdometry(const std::string &text)
   return out;
 }
 
-// The first n scans of the log repeated, one header, as one drive through
-// a building made of copies of the logged one lying side by side: copy c
-// stands COPY_PITCH * c further along x and its times are 10,000 s * c
-// later. The robot drives from the last scan of a copy to the first of the
-// next in one step, and its odometry reports that step as it truly is
-// (from the true poses); within a copy the odometry is the log's own, its
-// steps unchanged. (Shifting the logged poses instead puts a jump into the
-// odometry that the run turns by the heading the odometry has drifted by,
-// and the copies then land over one another at a wrong angle.) The true
-// poses of the repeated log go to `repeatedTruth` when given. Without true
-// poses (or fewer than the log has scans) the copies' logged poses are
-// shifted as they are.
+// The first n scans of the log repeated, one header, as one drive through a building made of copies
+// of the logged one lying side by side: copy c stands at (copyX(c), copyY(c)) and its times are
+// 10,000 s * c later. The robot drives from the last scan of a copy to the first of the next in one
+// step, and its odometry reports that step as it truly is (from the true poses); within a copy the
+// odometry is the log's own, its steps unchanged. (Shifting the logged poses instead puts a jump
+// into the odometry that the run turns by the heading the odometry has drifted by, and the copies
+// then land over one another at a wrong angle.) The true poses of the repeated log go to
+// `repeatedTruth` when given. Without true poses (or fewer than the log has scans) the copies'
+// logged poses are shifted as they are.
 std::string repeatedLog(const std::string &text, int n, const std::vector<Pose> &truth,
                         std::vector<Pose> *repeatedTruth = nullptr)
 {
@@ -409,8 +427,9 @@ std::string repeatedLog(const std::string &text, int n, const std::vector<Pose> 
       // The true step from the last scan of the copy before to this copy's
       // first, added to the odometry of that last scan.
       const size_t last = odometry.size() - 1;
-      const Pose lastTrue = {truth[last].x + (copy - 1) * COPY_PITCH, truth[last].y, truth[last].th};
-      const Pose firstTrue = {truth[0].x + copy * COPY_PITCH, truth[0].y, truth[0].th};
+      const Pose lastTrue = {truth[last].x + copyX(copy - 1), truth[last].y + copyY(copy - 1),
+                             truth[last].th};
+      const Pose firstTrue = {truth[0].x + copyX(copy), truth[0].y + copyY(copy), truth[0].th};
       const Pose firstOdometry = composed(composed(frame, odometry[last]), relative(lastTrue, firstTrue));
       frame = composed(firstOdometry, relative(odometry[0], Pose{0, 0, 0}));
     }
@@ -423,7 +442,7 @@ std::string repeatedLog(const std::string &text, int n, const std::vector<Pose> 
       double x, y, th, t;
       if (line.compare(0, 6, "robot:") == 0 && sscanf(line.c_str() + 6, "%lf %lf %lf", &x, &y, &th) == 3)
       {
-        Pose p = {x + copy * COPY_PITCH, y, th * M_PI / 180};
+        Pose p = {x + copyX(copy), y + copyY(copy), th * M_PI / 180};
         if (placed)
           p = composed(frame, Pose{x, y, th * M_PI / 180});
         snprintf(buffer, sizeof(buffer), "robot: %.1f %.1f %.4f", p.x, p.y,
@@ -440,7 +459,7 @@ std::string repeatedLog(const std::string &text, int n, const std::vector<Pose> 
         if (repeatedTruth != nullptr && static_cast<size_t>(scans - before) < truth.size())
         {
           const Pose &p = truth[static_cast<size_t>(scans - before)];
-          repeatedTruth->push_back(Pose{p.x + copy * COPY_PITCH, p.y, p.th});
+          repeatedTruth->push_back(Pose{p.x + copyX(copy), p.y + copyY(copy), p.th});
         }
         ++scans;
       }

@@ -158,14 +158,25 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
   std::vector<Tried> tried;
   std::vector<std::pair<double, int32_t>> order;
   tried.reserve(others.size());
+  auto modeOf = [&](int o) { return (o == i - 1 || o == i + 1) ? MatchConsecutive : MatchOrdinary; };
+  MatchAhead ahead(cache, scans);
   auto tryMatch = [&](int o) {
-    int mode = (o == i - 1 || o == i + 1) ? MatchConsecutive : MatchOrdinary;
     tried.push_back(Tried{o, 0, PoseGaussZero});
     Tried &t = tried.back();
-    t.code = MatchCached(cache, scans, o, i, mode, &t.m, nullptr);
+    t.code = ahead.answer(o, i, modeOf(o), &t.m);
     return t.code == 0;
   };
   const bool bounded = mapper->matchHits > 0 || mapper->matchMisses > 0;
+  if (!bounded)
+  {
+    // Every pair is matched: computed ahead together.
+    std::vector<MatchQuery> queries;
+    queries.reserve(others.size());
+    for (size_t n = 0; n < others.size(); ++n)
+      if (others[n] != i)
+        queries.push_back(MatchQuery{others[n], i, modeOf(others[n])});
+    ahead.prepare(queries.data(), queries.size());
+  }
   for (size_t n = 0; n < others.size(); ++n)
   {
     int o = others[n];
@@ -183,11 +194,30 @@ bool relaxScan(MapperHandle *mapper, int i, MovingIndex *index)
   // than it takes.
   auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b) { return b < a; };
   std::make_heap(order.begin(), order.end(), nearer);
-  while (!order.empty() && matched < hits && failed < misses)
+  // The walk cannot end within fewer tries than it lacks of either bound:
+  // that many are popped and their matches computed ahead together.
+  std::vector<int32_t> upcoming;
+  std::vector<MatchQuery> queries;
+  size_t next = 0;
+  while ((next < upcoming.size() || !order.empty()) && matched < hits && failed < misses)
   {
-    std::pop_heap(order.begin(), order.end(), nearer);
-    const int o = order.back().second;
-    order.pop_back();
+    if (next == upcoming.size())
+    {
+      const size_t sure = static_cast<size_t>(std::max(1, std::min(hits - matched, misses - failed)));
+      upcoming.clear();
+      queries.clear();
+      next = 0;
+      while (!order.empty() && upcoming.size() < std::min<size_t>(sure, 256))
+      {
+        std::pop_heap(order.begin(), order.end(), nearer);
+        upcoming.push_back(order.back().second);
+        order.pop_back();
+        queries.push_back(MatchQuery{upcoming.back(), i, modeOf(upcoming.back())});
+      }
+      ahead.clear();
+      ahead.prepare(queries.data(), queries.size());
+    }
+    const int o = upcoming[next++];
     if (tryMatch(o))
     {
       ++matched;

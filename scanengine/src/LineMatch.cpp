@@ -197,7 +197,7 @@ bool CoxSolveTranslation(double a, double b, double c, double r0, double r1, dou
     if (lambda[i] < 0)
     {
       if (lambda[i] < -1e-8)
-        fprintf(stderr, "cox-svd: lambda[%d] = %f\n", i, lambda[i]);
+        sg::matchMessage("cox-svd: lambda[%d] = %f\n", i, lambda[i]);
       lambda[i] = 0;
     }
   // Eigenvector of the larger eigenvalue from the row of (M - l I) with the
@@ -324,7 +324,7 @@ int CoxCovariance(CoxContext *c, Matrix3 *cov)
   Matrix3Symmetrize(&info);
   if (!Matrix3Inverse(&info))
   {
-    fprintf(stderr, "Cox: error inverse\n");
+    sg::matchMessage("Cox: error inverse\n");
     return ScanMatchNoInverse;
   }
   Matrix3Symmetrize(&info);

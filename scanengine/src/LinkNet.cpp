@@ -164,12 +164,16 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     int code;
     PoseGauss m;
   };
+  auto modeOf = [&](int j, int k) {
+    return cachedOnly ? MatchCachedOnly : (k == j + 1 ? MatchConsecutive : MatchOrdinary);
+  };
+  MatchAhead walk(mapper->matchCache, scans); // the bounded walk's, a scan at a time
+  MatchAhead *ahead = &walk;
   auto match = [&](int j, int k, Tried &t) {
     t.code = -1;
     if (mapIndex[j] == 0 && mapIndex[k] == 0)
       return;
-    int mode = cachedOnly ? MatchCachedOnly : (k == j + 1 ? MatchConsecutive : MatchOrdinary);
-    t.code = MatchCached(mapper->matchCache, scans, j, k, mode, &t.m, nullptr);
+    t.code = ahead->answer(j, k, modeOf(j, k), &t.m);
   };
   auto addLink = [&](int j, int k, const Tried &t) {
     if (t.code != 0)
@@ -187,10 +191,33 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     PoseGauss via = viaScan(scans, first, j, m);
     return LinkAdd(table, 0, w, &via);
   };
+  // Pairs are gathered a batch at a time; their matches are computed ahead
+  // together, then taken and linked in the order the pairs came.
+  const size_t BATCH = 4096;
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  std::vector<MatchQuery> queries;
+  auto flush = [&]() {
+    queries.clear();
+    for (const auto &p : pairs)
+      if (mapIndex[p.first] != 0 || mapIndex[p.second] != 0)
+        queries.push_back(MatchQuery{p.first, p.second, modeOf(p.first, p.second)});
+    MatchAhead prepared(mapper->matchCache, scans);
+    prepared.prepare(queries.data(), queries.size());
+    ahead = &prepared;
+    bool ok = true;
+    for (size_t n = 0; ok && n < pairs.size(); ++n)
+    {
+      Tried t;
+      match(pairs[n].first, pairs[n].second, t);
+      ok = addLink(pairs[n].first, pairs[n].second, t);
+    }
+    ahead = &walk;
+    pairs.clear();
+    return ok;
+  };
   auto matchPair = [&](int j, int k) {
-    Tried t;
-    match(j, k, t);
-    return addLink(j, k, t);
+    pairs.emplace_back(j, k);
+    return pairs.size() < BATCH || flush();
   };
 
   if (mapper->matchCache != nullptr && mapper->matchCache->registration)
@@ -204,7 +231,15 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     if (mapper->matchHits > 0 || mapper->matchMisses > 0)
       return sg::matchNearestFirst<Tried>(mapper, index, active, mapper->matchHits, mapper->matchMisses,
                                    [&](int j, int k, Tried &t) { match(j, k, t); },
-                                   [&](int j, int k, const Tried &t) { return addLink(j, k, t); });
+                                   [&](int j, int k, const Tried &t) { return addLink(j, k, t); },
+                                   [&](int j, const int32_t *ks, size_t n) {
+                                     queries.clear();
+                                     for (size_t l = 0; l < n; ++l)
+                                       if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
+                                         queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
+                                     walk.clear();
+                                     walk.prepare(queries.data(), queries.size());
+                                   });
     for (size_t n = 0; n < active.size(); ++n)
     {
       int j = active[n];
@@ -214,13 +249,13 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
         if (!matchPair(j, near[l]))
           return false;
     }
-    return true;
+    return flush();
   }
   for (size_t n = 0; n < active.size(); ++n)
     for (size_t l = n + 1; l < active.size(); ++l)
       if (!matchPair(active[n], active[l]))
         return false;
-  return true;
+  return flush();
 }
 
 bool NetAddReflectorLinks(MapperHandle *mapper, LinkTable *table, int32_t *mapIndex, bool refresh)

@@ -150,6 +150,12 @@ void MapperSetMatchBounds(MapperHandle *m, int hits, int misses)
   m->matchMisses = std::max(misses, 0);
 }
 
+void MapperSetMatchThreads(MapperHandle *m, int threads)
+{
+  if (m != nullptr)
+    MatchCacheSetThreads(m->matchCache, threads);
+}
+
 void MapperSetLocalWindow(MapperHandle *m, int16_t count)
 {
   if (m != nullptr)

@@ -135,10 +135,17 @@ private:
 /// window where no bound is reached gets what matching every pair gives.
 /// `match`(j, k, tried) fills a Tried whose `code` is 0 on success and -1
 /// for a pair that is not to be matched (neither a match nor a failure);
-/// `add`(j, k, tried) returns false on failure.
-template <class Tried, class Match, class Add>
+/// `add`(j, k, tried) returns false on failure. `prepare`(j, ks, n) is
+/// told of the pairs (j, ks[i]) that will be matched next, in their order,
+/// before any of them is: a walk cannot end within fewer tries than it
+/// lacks of either bound, so these are tried whatever their results.
+struct NoPrepare
+{
+  void operator()(int, const int32_t *, size_t) const {}
+};
+template <class Tried, class Match, class Add, class Prepare = NoPrepare>
 bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int32_t> &active, int hits,
-                       int misses, Match match, Add add)
+                       int misses, Match match, Add add, Prepare prepare = Prepare())
 {
   struct Pair
   {
@@ -154,6 +161,7 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
   std::vector<Pair> tried;
   std::vector<int32_t> successes(static_cast<size_t>(std::max(m->capacity, 0)), 0);
   std::vector<std::pair<double, int32_t>> order;
+  std::vector<int32_t> upcoming; // popped from the walk, tried next
   Buffer<int32_t> near;
   Buffer<double> distances;
   for (size_t n = 0; n < active.size(); ++n)
@@ -186,16 +194,31 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
     auto nearer = [](const std::pair<double, int32_t> &a, const std::pair<double, int32_t> &b) { return b < a; };
     std::make_heap(order.begin(), order.end(), nearer);
     int failed = 0;
-    while (!order.empty() && successes[j] < hits && failed < misses)
+    upcoming.clear();
+    size_t next = 0;
+    // A partner's successes change only through its pair with j, so the
+    // partners passed over are known when they are popped.
+    while ((next < upcoming.size() || !order.empty()) && successes[j] < hits && failed < misses)
     {
-      std::pop_heap(order.begin(), order.end(), nearer);
-      const int32_t k = order.back().second;
-      order.pop_back();
-      if (successes[k] < hits)
+      if (next == upcoming.size())
       {
-        int r = tryPair(k);
-        failed = r == 1 ? 0 : failed + (r == 0);
+        const size_t sure = static_cast<size_t>(std::max(1, std::min(hits - successes[j], misses - failed)));
+        upcoming.clear();
+        next = 0;
+        while (!order.empty() && upcoming.size() < std::min<size_t>(sure, 256))
+        {
+          std::pop_heap(order.begin(), order.end(), nearer);
+          const int32_t k = order.back().second;
+          order.pop_back();
+          if (successes[k] < hits)
+            upcoming.push_back(k);
+        }
+        if (upcoming.empty())
+          break;
+        prepare(j, upcoming.data(), upcoming.size());
       }
+      int r = tryPair(upcoming[next++]);
+      failed = r == 1 ? 0 : failed + (r == 0);
     }
     std::sort(tried.begin() + static_cast<std::ptrdiff_t>(from), tried.end(),
               [](const Pair &a, const Pair &b) { return a.k < b.k; });

@@ -4,13 +4,17 @@
 #include "scanengine/SgRuntime.h"
 
 #include "SgInternal.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <unordered_map>
 
 namespace
 {
@@ -295,9 +299,9 @@ int pairMatchOnce(ScanMatchFunc fn, const Scan *a0, sg::FilterShape &shapeA, Sca
   return matchFiltered(fn, ca, cb, minCoverage, out, score);
 }
 
-// The iterated match of ScanPairMatch; the context (may be null) keeps a's
+// The iterated match of ScanPairMatch; the store (may be null) keeps a's
 // placement for the next pair, and the working copies.
-int pairMatch(MatchCache *cache, ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
+int pairMatch(PlacedStore *store, ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage,
               PoseGauss *out, double *score)
 {
   if (a == nullptr || b == nullptr)
@@ -306,7 +310,6 @@ int pairMatch(MatchCache *cache, ScanMatchFunc fn, Scan *a, Scan *b, double minC
     return NO_FUNCTION;
   Pose guess;
   PoseDiff(&a->pose.pose, &b->pose.pose, &guess);
-  PlacedStore *store = storeOf(cache);
   bool owned = false;
   sg::FilterShape ownShape, looseShapeB;
   sg::FilterShape *shapeA = nullptr;
@@ -352,15 +355,16 @@ int pairMatch(MatchCache *cache, ScanMatchFunc fn, Scan *a, Scan *b, double minC
   return r;
 }
 
-void compute(const MatchCache *cache, const Scan *lo, const Scan *hi, int mode, MatchCacheEntry *e)
+void compute(const MatchCache *cache, PlacedStore *store, const Scan *lo, const Scan *hi, int mode,
+             MatchCacheEntry *e)
 {
   PoseDiff(&lo->pose.pose, &hi->pose.pose, &e->reference);
   double limit = cache->minCoverage;
   if (mode == MatchConsecutive && limit < 2 * M_PI)
     limit /= 5;
   e->score = 0;
-  e->result = pairMatch(const_cast<MatchCache *>(cache), cache->match, const_cast<Scan *>(lo),
-                        const_cast<Scan *>(hi), limit, &e->match, &e->score);
+  e->result = pairMatch(store, cache->match, const_cast<Scan *>(lo), const_cast<Scan *>(hi), limit,
+                        &e->match, &e->score);
   if (e->result == 0)
   {
     e->reference = e->match.pose;
@@ -370,7 +374,145 @@ void compute(const MatchCache *cache, const Scan *lo, const Scan *hi, int mode, 
   e->forced = 0;
 }
 
+// The threads of a context and a store of working copies for each.
+struct MatchWorkers
+{
+  explicit MatchWorkers(int threads) : pool(threads), stores(static_cast<size_t>(pool.participants())) {}
+  sg::WorkerPool pool;
+  std::vector<PlacedStore> stores;
+};
+
+void freeWorkers(MatchCache *cache)
+{
+  delete static_cast<MatchWorkers *>(cache->workers);
+  cache->workers = nullptr;
+}
+
+// The context's workers, made (or made again) for its thread count; null
+// when out of memory.
+MatchWorkers *workersOf(MatchCache *cache)
+{
+  const int wanted = MatchCacheThreads(cache);
+  MatchWorkers *w = static_cast<MatchWorkers *>(cache->workers);
+  if (w != nullptr && static_cast<int>(w->stores.size()) == wanted)
+    return w;
+  freeWorkers(cache);
+  w = new (std::nothrow) MatchWorkers(wanted);
+  cache->workers = w;
+  return w;
+}
+
+// The store of the calling thread's matcher warnings, when kept.
+thread_local std::string *theMatchMessages = nullptr;
+
+// A match computed ahead for a pair.
+struct ReadyMatch
+{
+  int32_t lo, hi, mode;
+  Pose loPose, hiPose; // where the scans were
+  MatchCacheEntry entry;
+  std::string messages;
+};
+
+struct ReadyMatches
+{
+  std::vector<ReadyMatch> matches;
+  std::unordered_map<uint64_t, size_t> byPair;
+};
+
+// An entry's results as compute() leaves them, taken from one computed ahead.
+void takeResult(MatchCacheEntry *e, const MatchCacheEntry &from)
+{
+  e->result = from.result;
+  e->reference = from.reference;
+  e->match = from.match;
+  e->score = from.score;
+  e->forced = from.forced;
+}
+
+bool samePose(const Pose &a, const Pose &b) { return a.x == b.x && a.y == b.y && a.th == b.th; }
+
+// MatchCached; a match the lookup gives (may be empty) is taken instead of
+// computing it.
+template <class Lookup>
+int cachedMatch(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out, double *score,
+                Lookup lookup)
+{
+  if (cache == nullptr || scans == nullptr || a < 0 || b < 0 || scans[a] == nullptr ||
+      scans[b] == nullptr)
+    return 2;
+  const Scan *A = scans[a], *B = scans[b];
+  if (!sensorsCompatible(cache, A, B))
+    return MatchIncompatible;
+  if (cache->registration && !ScanSensorsOverlap(A, B))
+    return MatchTooFar;
+  const Scan *lo = a < b ? A : B, *hi = a < b ? B : A;
+  auto computeEntry = [&](MatchCacheEntry *e) {
+    if (const ReadyMatch *r = lookup(std::min(a, b), std::max(a, b), mode, lo, hi))
+    {
+      takeResult(e, r->entry);
+      if (!r->messages.empty())
+        fputs(r->messages.c_str(), stderr);
+    }
+    else
+      compute(cache, storeOf(cache), lo, hi, mode, e);
+  };
+  MatchCacheEntry *e = MatchCacheFind(cache, a, b);
+  if (e != nullptr)
+  {
+    if (mode != MatchCachedOnly && stale(cache, e, lo, hi))
+    {
+      computeEntry(e);
+      ++cache->Redone;
+    }
+    else
+      ++cache->Cached;
+  }
+  else
+  {
+    if (mode == MatchCachedOnly)
+      return MatchNotCached;
+    if (!cache->registration && !ScanSensorsOverlap(A, B))
+      return MatchTooFar;
+    e = MatchCacheInsert(cache, a, b);
+    if (e == nullptr)
+      return 1;
+    computeEntry(e);
+    ++cache->New;
+  }
+  if (score != nullptr)
+    *score = e->score;
+  if (e->result != 0)
+    return e->result;
+  if (out != nullptr)
+  {
+    *out = e->match;
+    if (b < a)
+      PoseGaussInverse(out);
+  }
+  return 0;
+}
+
 } // namespace
+
+void sg::matchMessage(const char *format, ...)
+{
+  va_list args;
+  va_start(args, format);
+  if (theMatchMessages == nullptr)
+    vfprintf(stderr, format, args);
+  else
+  {
+    char text[256];
+    vsnprintf(text, sizeof(text), format, args);
+    *theMatchMessages += text;
+  }
+  va_end(args);
+}
+
+sg::MatchMessages::MatchMessages(std::string &into) : myBefore(theMatchMessages) { theMatchMessages = &into; }
+
+sg::MatchMessages::~MatchMessages() { theMatchMessages = myBefore; }
 
 MatchCache *MatchCacheNew()
 {
@@ -392,6 +534,7 @@ void MatchCacheFree(MatchCache *cache)
     return;
   MatchCacheClear(cache);
   freePlaced(cache);
+  freeWorkers(cache);
   Sgfree(cache->byPair);
   Sgfree(cache);
 }
@@ -471,49 +614,112 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b)
 int MatchCached(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out,
                 double *score)
 {
-  if (cache == nullptr || scans == nullptr || a < 0 || b < 0 || scans[a] == nullptr ||
-      scans[b] == nullptr)
-    return 2;
-  const Scan *A = scans[a], *B = scans[b];
-  if (!sensorsCompatible(cache, A, B))
-    return MatchIncompatible;
-  if (cache->registration && !ScanSensorsOverlap(A, B))
-    return MatchTooFar;
-  const Scan *lo = a < b ? A : B, *hi = a < b ? B : A;
-  MatchCacheEntry *e = MatchCacheFind(cache, a, b);
-  if (e != nullptr)
+  return cachedMatch(cache, scans, a, b, mode, out, score,
+                     [](int, int, int, const Scan *, const Scan *) -> const ReadyMatch * { return nullptr; });
+}
+
+void MatchCacheSetThreads(MatchCache *cache, int threads)
+{
+  if (cache != nullptr)
+    cache->threads = std::max(threads, 0);
+}
+
+int MatchCacheThreads(const MatchCache *cache)
+{
+  return cache != nullptr && cache->threads > 0 ? cache->threads : sg::defaultWorkerCount();
+}
+
+MatchAhead::MatchAhead(MatchCache *cache, Scan *const *scans)
+  : myCache(cache), myScans(scans), myReady(nullptr)
+{
+}
+
+MatchAhead::~MatchAhead() { clear(); }
+
+void MatchAhead::clear()
+{
+  delete static_cast<ReadyMatches *>(myReady);
+  myReady = nullptr;
+}
+
+void MatchAhead::prepare(const MatchQuery *queries, size_t count)
+{
+  MatchCache *cache = myCache;
+  if (cache == nullptr || myScans == nullptr || queries == nullptr || cache->match == nullptr)
+    return;
+  if (myReady == nullptr && (myReady = new (std::nothrow) ReadyMatches) == nullptr)
+    return;
+  ReadyMatches &ready = *static_cast<ReadyMatches *>(myReady);
+  const size_t from = ready.matches.size();
+  // The pairs MatchCached would compute, each once.
+  for (size_t q = 0; q < count; ++q)
   {
-    if (mode != MatchCachedOnly && stale(cache, e, lo, hi))
+    const int a = queries[q].a, b = queries[q].b, mode = queries[q].mode;
+    if (a < 0 || b < 0 || a == b || mode == MatchCachedOnly || myScans[a] == nullptr ||
+        myScans[b] == nullptr)
+      continue;
+    const Scan *A = myScans[a], *B = myScans[b];
+    if (!sensorsCompatible(cache, A, B))
+      continue;
+    const bool overlap = ScanSensorsOverlap(A, B);
+    if (cache->registration && !overlap)
+      continue;
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    const uint64_t key = pairKey(lo, hi);
+    if (ready.byPair.count(key) != 0)
+      continue;
+    const MatchCacheEntry *e = MatchCacheFind(cache, a, b);
+    if (e != nullptr ? !stale(cache, e, myScans[lo], myScans[hi]) : !overlap)
+      continue;
+    ready.byPair.emplace(key, ready.matches.size());
+    ready.matches.push_back(ReadyMatch{lo, hi, mode, myScans[lo]->pose.pose, myScans[hi]->pose.pose,
+                                       MatchCacheEntry(), std::string()});
+  }
+  const size_t n = ready.matches.size() - from;
+  if (n == 0)
+    return;
+  MatchWorkers *workers = workersOf(cache);
+  if (workers == nullptr)
+    return;
+  ReadyMatch *todo = ready.matches.data() + from;
+  // A task is a run of pairs with the same first scan (a few at most): the
+  // thread that takes it places that scan once for all of them.
+  const size_t RUN = 8;
+  std::vector<size_t> starts;
+  for (size_t t = 0; t < n; ++t)
+    if (t == 0 || todo[t].lo != todo[t - 1].lo || t - starts.back() == RUN)
+      starts.push_back(t);
+  starts.push_back(n);
+  std::function<void(size_t, int)> task = [&](size_t k, int p) {
+    for (size_t t = starts[k]; t < starts[k + 1]; ++t)
     {
-      compute(cache, lo, hi, mode, e);
-      ++cache->Redone;
+      ReadyMatch &r = todo[t];
+      sg::MatchMessages keep(r.messages);
+      compute(cache, &workers->stores[static_cast<size_t>(p)], myScans[r.lo], myScans[r.hi], r.mode,
+              &r.entry);
     }
-    else
-      ++cache->Cached;
-  }
-  else
-  {
-    if (mode == MatchCachedOnly)
-      return MatchNotCached;
-    if (!cache->registration && !ScanSensorsOverlap(A, B))
-      return MatchTooFar;
-    e = MatchCacheInsert(cache, a, b);
-    if (e == nullptr)
-      return 1;
-    compute(cache, lo, hi, mode, e);
-    ++cache->New;
-  }
-  if (score != nullptr)
-    *score = e->score;
-  if (e->result != 0)
-    return e->result;
-  if (out != nullptr)
-  {
-    *out = e->match;
-    if (b < a)
-      PoseGaussInverse(out);
-  }
-  return 0;
+  };
+  // A thread is woken for every 32 pairs or so: fewer are not worth its waking.
+  const size_t tasks = starts.size() - 1;
+  workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 32 / n));
+}
+
+int MatchAhead::answer(int a, int b, int mode, PoseGauss *out, double *score)
+{
+  const ReadyMatches *ready = static_cast<const ReadyMatches *>(myReady);
+  return cachedMatch(myCache, myScans, a, b, mode, out, score,
+                     [ready](int lo, int hi, int m, const Scan *loScan, const Scan *hiScan) -> const ReadyMatch * {
+                       if (ready == nullptr)
+                         return nullptr;
+                       auto it = ready->byPair.find(pairKey(lo, hi));
+                       if (it == ready->byPair.end())
+                         return nullptr;
+                       const ReadyMatch &r = ready->matches[it->second];
+                       if (r.mode != m || !samePose(r.loPose, loScan->pose.pose) ||
+                           !samePose(r.hiPose, hiScan->pose.pose))
+                         return nullptr;
+                       return &r;
+                     });
 }
 
 int ScanPairMatch(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGauss *out,

@@ -189,6 +189,24 @@ double projectionFilterShaped(const Scan *scan, FilterShape &shape, double vx, d
 double projectionFilterInto(const Scan *scan, double vx, double vy, const Scan *frame,
                             double maxRatio, Scan *out, bool *applied);
 
+/// A matcher's warning: on stderr, or kept by the MatchMessages of the
+/// calling thread while one lives (matches computed ahead write theirs when
+/// they are used, in the order a match after another would).
+void matchMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Keeps the calling thread's matcher warnings in `into` while it lives.
+class MatchMessages
+{
+public:
+  explicit MatchMessages(std::string &into);
+  ~MatchMessages();
+  MatchMessages(const MatchMessages &) = delete;
+  MatchMessages &operator=(const MatchMessages &) = delete;
+
+private:
+  std::string *myBefore;
+};
+
 } // namespace sg
 
 #endif

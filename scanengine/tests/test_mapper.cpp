@@ -188,6 +188,59 @@ TEST(MappingRun, SyntheticLoopClosesAndTheLogIsCorrected)
   EXPECT_TRUE(after_lines == before_lines);
 }
 
+// The synthetic loop run with its pair matches on one thread and on
+// several: the corrected log, the map and the cache's counters are the same
+// to the byte, whatever the threads and their timing.
+TEST(MappingRun, MatchThreadsChangeNoByteOfTheResult)
+{
+  GenOptions o;
+  o.turnBias = 0.002;
+  GenLog g = corridorLoop(300, o);
+  fwtest::TempDir dir;
+  std::string in = dir.write("loop.log", g.text);
+  struct Result
+  {
+    std::string corrected, map, err;
+    long counts[3];
+  };
+  auto runOn = [&](int threads) {
+    Result r;
+    MappingRun run;
+    EXPECT_TRUE(run.ready());
+    MapperSetMatchThreads(run.mapper, threads);
+    const std::string name = "t" + std::to_string(threads);
+    std::string c2d = dir.file(name + ".c2d"), map = dir.file(name + ".map");
+    r.err = capture([&] {
+              EXPECT_TRUE(run.addLog(in));
+              EXPECT_TRUE(run.registerScans());
+              const int n = static_cast<int>(run.scans.size());
+              Scan *composite = nullptr;
+              LinesPtr lines(LineScanComposite(run.scans.data(), n, 4, &composite));
+              ScanPtr ownedComposite(composite);
+              EXPECT_TRUE(DataLogSave(run.log, run.scans.data(), n, c2d.c_str()));
+              EXPECT_TRUE(DataLogSaveMap(run.log, run.scans.data(), n, map.c_str(), lines.get(), nullptr,
+                                         MapperGetGuidance(run.mapper), run.mapper));
+            }).err;
+    r.corrected = fwtest::readAll(c2d);
+    r.map = fwtest::readAll(map);
+    const MatchCache *cache = run.mapper->matchCache;
+    r.counts[0] = cache->New;
+    r.counts[1] = cache->Redone;
+    r.counts[2] = cache->Cached;
+    return r;
+  };
+  Result one = runOn(1);
+  ASSERT_GT(one.corrected.size(), 1000u);
+  ASSERT_GT(one.map.size(), 1000u);
+  EXPECT_GT(one.counts[0], 1000);
+  Result many = runOn(4);
+  EXPECT_TRUE(many.corrected == one.corrected);
+  EXPECT_TRUE(many.map == one.map);
+  EXPECT_EQ(many.err, one.err);
+  EXPECT_EQ(memcmp(many.counts, one.counts, sizeof(one.counts)), 0)
+    << many.counts[0] << " " << many.counts[1] << " " << many.counts[2];
+}
+
 // The first 300 scans of the Intel lab log (checked in with the tests),
 // with their true poses: the corrected log must lie far closer to the truth
 // than the odometry, so that a broken matcher or optimiser fails here. The

@@ -359,3 +359,85 @@ TEST(MatchCachePlacement, PairsSharingAScanGiveThePlainMatchToTheBit)
   EXPECT_GT(matched, 20);
   EXPECT_GT(refused, 5);
 }
+
+TEST(MatchAhead, AnswersAreThoseOfMatchCachedOneAfterAnother)
+{
+  // Office pairs asked of one cache one after another, and of another whose
+  // matches were prepared first on four threads, with pairs that are never
+  // asked for among them: the same codes, matches to the bit, counters,
+  // warnings and entries, and nothing of the pairs not asked for. A scan
+  // moved after preparing is matched anew.
+  ReadLog log = readLog(dataFile("intel.log"));
+  ASSERT_GE(log.scans.size(), 140u);
+  std::vector<Scan *> scans;
+  for (const ScanPtr &s : log.scans)
+    scans.push_back(s.get());
+  MatchCache *plain = MatchCacheNew(), *ready = MatchCacheNew();
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(ready, nullptr);
+  plain->match = ready->match = ScanMatchAuto;
+  MatchCacheSetThreads(ready, 4);
+  EXPECT_EQ(MatchCacheThreads(ready), 4);
+
+  std::vector<MatchQuery> asked;
+  for (int a = 0; a < 100; a += 4)
+    for (int step : {1, 2, 6, 30})
+      asked.push_back(MatchQuery{a + step, a, step == 1 ? MatchConsecutive : MatchOrdinary});
+  asked.push_back(asked[3]);                                  // the same pair again
+  asked.push_back(MatchQuery{asked[5].b, asked[5].a, asked[5].mode}); // reversed
+  asked.push_back(MatchQuery{3, 90, MatchCachedOnly});
+  const size_t half = asked.size() / 2;
+  const int moved = asked[half].b; // asked for again in the second half
+  asked.push_back(MatchQuery{moved, moved + 3, MatchOrdinary});
+  std::vector<MatchQuery> prepared = asked;
+  for (int a = 110; a < 130; ++a)
+    prepared.push_back(MatchQuery{a, a + 1, MatchConsecutive});
+
+  MatchAhead ahead(ready, scans.data());
+  Printed preparing = capture([&] { ahead.prepare(prepared.data(), prepared.size()); });
+  EXPECT_EQ(ready->New + ready->Redone + ready->Cached, 0);
+  EXPECT_EQ(ready->byPairCount, 0);
+  EXPECT_EQ(preparing.err, "");
+
+  int matched = 0;
+  auto answerBoth = [&](size_t from, size_t to) {
+    std::vector<int> plainCodes, readyCodes;
+    std::vector<PoseGauss> plainPoses, readyPoses;
+    Printed p = capture([&] {
+      for (size_t q = from; q < to; ++q)
+      {
+        PoseGauss m = PoseGaussZero;
+        plainCodes.push_back(MatchCached(plain, scans.data(), asked[q].a, asked[q].b, asked[q].mode, &m, nullptr));
+        plainPoses.push_back(m);
+      }
+    });
+    Printed r = capture([&] {
+      for (size_t q = from; q < to; ++q)
+      {
+        PoseGauss m = PoseGaussZero;
+        readyCodes.push_back(ahead.answer(asked[q].a, asked[q].b, asked[q].mode, &m));
+        readyPoses.push_back(m);
+      }
+    });
+    EXPECT_EQ(r.err, p.err);
+    for (size_t q = 0; q < plainCodes.size(); ++q)
+    {
+      EXPECT_EQ(readyCodes[q], plainCodes[q]) << q + from;
+      EXPECT_EQ(memcmp(&readyPoses[q], &plainPoses[q], sizeof(PoseGauss)), 0) << q + from;
+      matched += plainCodes[q] == 0;
+    }
+    EXPECT_EQ(ready->New, plain->New);
+    EXPECT_EQ(ready->Redone, plain->Redone);
+    EXPECT_EQ(ready->Cached, plain->Cached);
+    EXPECT_EQ(ready->byPairCount, plain->byPairCount);
+  };
+  answerBoth(0, half);
+  ScanShift(scans[static_cast<size_t>(moved)], 300, 0);
+  answerBoth(half, asked.size());
+  EXPECT_GT(matched, 30);
+  EXPECT_GT(plain->Cached, 0);
+  for (size_t q = asked.size(); q < prepared.size(); ++q)
+    EXPECT_EQ(MatchCacheFind(ready, prepared[q].a, prepared[q].b), nullptr) << prepared[q].a;
+  MatchCacheFree(plain);
+  MatchCacheFree(ready);
+}

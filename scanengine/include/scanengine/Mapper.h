@@ -167,6 +167,10 @@ void MapperSetMatchCovarianceScale(MapperHandle *handle, double scale);
 /// is matched. A window where no scan reaches a bound gets the same result
 /// either way.
 void MapperSetMatchBounds(MapperHandle *handle, int hits, int misses);
+/// Threads the pair matches of a window are computed on, the caller
+/// included; 0 (the default) takes the machine's cores less one. The results do not
+/// depend on it.
+void MapperSetMatchThreads(MapperHandle *handle, int threads);
 void MapperSetLocalWindow(MapperHandle *handle, int16_t count);
 void MapperSetMainDirMod(MapperHandle *handle, double mod);
 bool MapperUseGuidanceLines(MapperHandle *handle, bool on);

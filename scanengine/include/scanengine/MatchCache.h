@@ -7,6 +7,7 @@
 // Pairs are named by their positions in the mapper's scan array: log ids
 // may repeat or come out of order, positions do not.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "scanengine/Pose.h"
@@ -79,6 +80,8 @@ struct MatchCache
   int64_t byPairCount;      // entries in it
   void *placed;          // what matches keep: scans placed at the origin, working copies
   void *entryBlocks;     // the entries, made many at a time (engine memory); null when none
+  void *workers;         // the threads that compute matches ahead, with their working copies; null when none
+  int32_t threads;       // threads for matches computed ahead, the caller included; 0 the machine's cores less one
   MatchCacheEntry *buckets[MATCH_CACHE_BUCKETS];
 };
 
@@ -105,6 +108,51 @@ MatchCacheEntry *MatchCacheInsert(MatchCache *cache, int32_t a, int32_t b);
 /// whenever an entry was found or made.
 int MatchCached(MatchCache *cache, Scan *const *scans, int a, int b, int mode, PoseGauss *out,
                 double *score);
+/// Threads that compute matches ahead (MatchAhead), the caller included;
+/// 0 (the default) takes the machine's cores less one, 1 computes on the caller alone.
+void MatchCacheSetThreads(MatchCache *cache, int threads);
+/// The threads matches ahead are computed on (the machine's cores less one when 0 was set).
+int MatchCacheThreads(const MatchCache *cache);
+
+/// A pair a caller is about to ask MatchCached for.
+struct MatchQuery
+{
+  int32_t a;
+  int32_t b;
+  int32_t mode;
+};
+
+/// Matches computed ahead, all at once on the context's threads, for pairs
+/// that MatchCached is about to be asked for. answer() gives what
+/// MatchCached gives, one call after another in the caller's order, and
+/// leaves the same entries, counters and matcher warnings: a pair's match
+/// depends on its two scans and the mode only, and the scans must not
+/// change between prepare() and answer() (a pair whose scans moved is
+/// matched again when answered). A pair prepared and never answered leaves
+/// nothing behind, so a caller may prepare more than it then asks for.
+class MatchAhead
+{
+public:
+  MatchAhead(MatchCache *cache, Scan *const *scans);
+  ~MatchAhead();
+  MatchAhead(const MatchAhead &) = delete;
+  MatchAhead &operator=(const MatchAhead &) = delete;
+
+  /// Computes the matches that answering these pairs in this order would
+  /// compute, and keeps them.
+  void prepare(const MatchQuery *queries, size_t count);
+  /// MatchCached(cache, scans, a, b, mode, out, score), a match prepared
+  /// for the pair taken instead of computing it.
+  int answer(int a, int b, int mode, PoseGauss *out, double *score = nullptr);
+  /// Drops the prepared matches.
+  void clear();
+
+private:
+  MatchCache *myCache;
+  Scan *const *myScans;
+  void *myReady; // the prepared matches and their index
+};
+
 /// Iterated match of a pair from its placed poses: the pose of b in a's frame.
 int ScanPairMatch(ScanMatchFunc fn, Scan *a, Scan *b, double minCoverage, PoseGauss *out,
                   double *score);

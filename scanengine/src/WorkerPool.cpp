@@ -1,0 +1,101 @@
+#include "WorkerPool.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+namespace sg
+{
+
+int defaultWorkerCount()
+{
+  // One core is left to the rest of the program (the window showing the run).
+  const unsigned n = std::thread::hardware_concurrency();
+  return n <= 2 ? 1 : static_cast<int>(std::min(n - 1, 64u));
+}
+
+WorkerPool::WorkerPool(int participants)
+{
+  for (int p = 1; p < participants; ++p)
+  {
+    try
+    {
+      myThreads.emplace_back([this, p] { serve(p); });
+    }
+    catch (const std::system_error &e)
+    {
+      fprintf(stderr, "WorkerPool: no thread %d (%s), going on with %d\n", p, e.what(), p);
+      break;
+    }
+  }
+}
+
+WorkerPool::~WorkerPool()
+{
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    myStopping = true;
+  }
+  myWake.notify_all();
+  for (std::thread &t : myThreads)
+    t.join();
+}
+
+void WorkerPool::work(int participant)
+{
+  for (size_t t = myNext.fetch_add(1); t < myCount; t = myNext.fetch_add(1))
+    (*myTask)(t, participant);
+}
+
+void WorkerPool::serve(int participant)
+{
+  uint64_t seen = 0;
+  std::unique_lock<std::mutex> lock(myMutex);
+  for (;;)
+  {
+    myWake.wait(lock, [&] { return myStopping || (myJob != seen && participant <= myHelpers); });
+    if (myStopping)
+      return;
+    seen = myJob;
+    // A thread woken late, when the caller has run the job out, leaves it.
+    if (!myOpen)
+      continue;
+    ++myBusy;
+    lock.unlock();
+    work(participant);
+    lock.lock();
+    if (--myBusy == 0)
+      myDone.notify_one();
+  }
+}
+
+void WorkerPool::run(size_t count, const std::function<void(size_t, int)> &task, size_t perThread)
+{
+  const size_t wanted = std::max<size_t>(perThread, 1);
+  const int helpers = static_cast<int>(std::min(myThreads.size(), (count > 0 ? count - 1 : 0) / wanted));
+  if (helpers == 0)
+  {
+    for (size_t t = 0; t < count; ++t)
+      task(t, 0);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    myTask = &task;
+    myCount = count;
+    myNext = 0;
+    myHelpers = helpers;
+    myOpen = true;
+    ++myJob;
+  }
+  myWake.notify_all();
+  work(0);
+  // Every task is taken: wait for those still running, not for threads
+  // that have not woken yet.
+  std::unique_lock<std::mutex> lock(myMutex);
+  myOpen = false;
+  myDone.wait(lock, [&] { return myBusy == 0; });
+  myTask = nullptr;
+}
+
+} // namespace sg
