@@ -26,8 +26,8 @@ class KxQMapView;
 /// never shown: once a pass has drawn a number of points directly, it
 /// leaves those tiles to their pictures, which announce themselves with
 /// picturesArrived, so that a window with a large map appears at once. A
-/// picture is drawn at whole-pixel shifts of where it was made,
-/// so panning keeps it. Lives on the GUI thread.
+/// picture is drawn at whole-pixel shifts of where it was made, so panning
+/// keeps it. Lives on the GUI thread.
 class KxQMapTileCache : public QObject
 {
   Q_OBJECT
@@ -69,7 +69,6 @@ signals:
   void picturesArrived();
 
 public:
-
   struct Shared;
   /// Pictures asked for in the current pass, handed to the workers at its end.
   struct Requests;

@@ -448,12 +448,11 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
     drawBackgroundLines(&painter);
     // A view without buffers paints only directly: its tiles come from
     // their pictures where the cache has them. (A buffered view's pictures
-    // are those of its buffer passes.) A paint of the whole view keeps only
-    // the pictures of the tiles in sight.
+    // are those of its buffer passes.)
     KxQMapTileCache* cache =
       !myIsDoubleBuffered && activeTileCache() == nullptr ? tileCache() : nullptr;
     if (cache != nullptr)
-      cache->beginPass(updateRect.contains(rect()));
+      cache->beginPass(false);
     myMap->draw(this, updateMapRect, &painter, level, this, false);
     if (cache != nullptr)
       cache->endPass();
