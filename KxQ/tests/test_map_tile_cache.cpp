@@ -12,6 +12,7 @@
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,15 +43,18 @@ std::unique_ptr<KxQMapData> pointMap(int count)
 /// A double-buffered view of a point map with composite tiles.
 struct CacheFixture
 {
-  explicit CacheFixture(int points = 30000, QSize size = QSize(300, 200))
+  /// Not on screen, the view paints only the test's frames.
+  explicit CacheFixture(int points = 30000, QSize size = QSize(300, 200), bool isOnScreen = true,
+                        bool isDoubleBuffered = true)
     : data(pointMap(points)), image(size, QImage::Format_ARGB32_Premultiplied)
   {
     scene = std::make_unique<KxQMap>();
     EXPECT_TRUE(scene->setTileParameters(20, 20, 40, 3, 3, 20));
     scene->setMapData(data.get(), KxQMap::CREATE_POINT_TILES);
     EXPECT_TRUE(waitFor([&] { return scene->areMapItemsCreated(); }));
-    widget = std::make_unique<KxQMapViewWidget>(scene.get(), nullptr, "cache", true, 0);
+    widget = std::make_unique<KxQMapViewWidget>(scene.get(), nullptr, "cache", isDoubleBuffered, 0);
     widget->resize(size);
+    widget->setAttribute(Qt::WA_DontShowOnScreen, !isOnScreen);
     widget->show();
     kxqtest::flushEvents();
   }
@@ -262,4 +266,59 @@ TEST(KxQMapTileCache, TranslucentInkIsDrawnDirectly)
   EXPECT_EQ(blits, f.cache()->blitCount());
   EXPECT_EQ(0, f.cache()->pendingCount() + f.cache()->readyCount());
   KxQMapTile::setDefaultColor(kept);
+}
+
+TEST(KxQMapTileCache, ALargeSceneFirstShowsWhatItCanAndIsCompleteWhenItsPicturesCome)
+{
+  // Half again as many points as the first showing draws directly.
+  const int points = KxQMapTileCache::firstShowingDirectPoints() * 3 / 2;
+  CacheFixture f(points, QSize(640, 400), false);
+  QSignalSpy arrived(f.cache(), &KxQMapTileCache::picturesArrived);
+  f.widget->moveAround(KxQDoubleRect(0, 0, MAX_X, MAX_Y), 1.0);
+  int painted = KxQMapTile::paintCount();
+  const QImage direct = f.directFrame();
+  const int allPainted = KxQMapTile::paintCount() - painted;
+  ASSERT_GT(allPainted, 10);
+
+  // The first frame draws some tiles directly and leaves the others to
+  // their pictures; the view is told when they come.
+  painted = KxQMapTile::paintCount();
+  const QImage first = f.frame();
+  EXPECT_GT(KxQMapTile::paintCount(), painted);
+  EXPECT_LT(KxQMapTile::paintCount() - painted, allPainted);
+  EXPECT_GT(inkedPixels(first), 0);
+  EXPECT_LT(inkedPixels(first), inkedPixels(direct));
+  ASSERT_TRUE(waitFor([&] { return !arrived.isEmpty() && f.cache()->pendingCount() == 0; }));
+
+  // Then the frames are whole: from the pictures as drawn directly.
+  const int blits = f.cache()->blitCount();
+  const QImage whole = f.frame();
+  EXPECT_GT(f.cache()->blitCount(), blits);
+  EXPECT_EQ(0, differingPixels(direct, whole));
+
+  // Once shown, a new zoom is drawn whole at once, the pictures following.
+  ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(20000, 12500), 0.02));
+  const int before = arrived.size();
+  const QImage zoomed = f.frame();
+  EXPECT_EQ(0, differingPixels(f.directFrame(), zoomed));
+  QImage cached;
+  ASSERT_TRUE(f.cachedFrame(&cached));
+  EXPECT_EQ(0, differingPixels(zoomed, cached));
+  EXPECT_EQ(before, arrived.size());
+}
+
+TEST(KxQMapTileCache, AViewWithoutBuffersDrawsItsTilesFromPicturesToo)
+{
+  CacheFixture f(30000, QSize(300, 200), true, false);
+  for (double rotation : {0.0, 30.0})
+  {
+    SCOPED_TRACE(rotation);
+    f.widget->setUserRotation(rotation);
+    ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(12345.6, 7890.1), 0.1));
+    const QImage direct = f.directFrame();
+    ASSERT_GT(inkedPixels(direct), 10);
+    QImage cached;
+    ASSERT_TRUE(f.cachedFrame(&cached));
+    EXPECT_EQ(0, differingPixels(direct, cached));
+  }
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPoint>
+#include <QSet>
 #include <QTransform>
 
 #include <memory>
@@ -21,8 +22,12 @@ class KxQMapView;
 /// current zoom, rotation, sub-pixel offset, level and pen. Pictures are
 /// made on worker threads from a sketch of the tile; a tile without a
 /// current picture is drawn directly meanwhile, so a frame never misses
-/// anything. A picture is drawn at whole-pixel shifts of where it was
-/// made, so panning keeps it. Lives on the GUI thread.
+/// anything. The exception is a large scene's tiles that the view has
+/// never shown: once a pass has drawn a number of points directly, it
+/// leaves those tiles to their pictures, which announce themselves with
+/// picturesArrived, so that a window with a large map appears at once. A
+/// picture is drawn at whole-pixel shifts of where it was made, so panning
+/// keeps it. Lives on the GUI thread.
 class KxQMapTileCache : public QObject
 {
   Q_OBJECT
@@ -55,7 +60,15 @@ public:
 
   /// Pictures being made by all caches, including deleted ones.
   static int jobsInFlight();
+  /// Points a pass draws directly before it leaves tiles never shown to
+  /// their pictures.
+  static int firstShowingDirectPoints();
 
+signals:
+  /// Pictures came for tiles a pass left out: the view draws again.
+  void picturesArrived();
+
+public:
   struct Shared;
   /// Pictures asked for in the current pass, handed to the workers at its end.
   struct Requests;
@@ -100,6 +113,8 @@ private:
     QPoint origin;
     /// The last pass that drew the tile.
     quint64 pass = 0;
+    /// Recorded among the shown tiles.
+    bool isShown = false;
   };
   /// The painter state the key was last made from.
   struct LastState
@@ -124,6 +139,10 @@ private:
   /// same order, so the next entry is tried first.
   Entry& entryOf(quint64 serial, bool* isNew);
   void request(Entry& entry, KxQMapTile* tile, quint64 revision);
+  /// For a tile without a picture to draw: true when the pass leaves it to
+  /// its picture, false when the tile is to be drawn directly.
+  bool leaveOut(Entry& entry, KxQMapTile* tile);
+  void markShown(quint64 serial);
   qint64 heldPixels() const;
 
   bool myIsEnabled = true;
@@ -139,6 +158,12 @@ private:
   size_t myCursor = 0;
   qint64 myPixels = 0;
   int myBlitCount = 0;
+  /// The tiles this cache has drawn, by serial: kept when the pictures go.
+  QSet<quint64> myShownSerials;
+  /// Points drawn directly in the current pass.
+  qint64 myPassDirectPoints = 0;
+  /// A pass left tiles out whose pictures are still to come.
+  bool myIsWaitingForLeftOut = false;
   std::shared_ptr<Shared> myShared;
   std::unique_ptr<Requests> myRequests;
   /// The pen and brush of the key, as the pictures are drawn with them.

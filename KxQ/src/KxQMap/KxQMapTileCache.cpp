@@ -26,6 +26,11 @@ const qint64 MAX_CACHE_PIXELS = 16 * 1024 * 1024;
 const qreal OFFSET_TOLERANCE = 1e-6;
 /// Pixels around a tile's drawn bounds (cosmetic pens, rounding).
 const int PICTURE_MARGIN = 1;
+/// Points a pass draws directly before it leaves tiles never shown to
+/// their pictures (some milliseconds).
+const int FIRST_SHOWING_DIRECT_POINTS = 100000;
+/// Serials of shown tiles kept at most; past it the record starts again.
+const int MAX_SHOWN_SERIALS = 1 << 18;
 
 std::atomic<int> ourJobsInFlight{0};
 
@@ -260,6 +265,11 @@ int KxQMapTileCache::jobsInFlight()
   return ourJobsInFlight.load();
 }
 
+int KxQMapTileCache::firstShowingDirectPoints()
+{
+  return FIRST_SHOWING_DIRECT_POINTS;
+}
+
 void KxQMapTileCache::setEnabled(bool isEnabled)
 {
   if (isEnabled == myIsEnabled)
@@ -274,6 +284,7 @@ void KxQMapTileCache::beginPass(bool isFull)
   myIsFullPass = isFull;
   ++myPass;
   myPassDrawn = 0;
+  myPassDirectPoints = 0;
   myLast = LastState();
 }
 
@@ -328,6 +339,13 @@ void KxQMapTileCache::clear()
 
 void KxQMapTileCache::reset()
 {
+  // Tiles left out wait for pictures that will not come now: the view
+  // draws again.
+  if (myIsWaitingForLeftOut)
+  {
+    myIsWaitingForLeftOut = false;
+    QMetaObject::invokeMethod(this, &KxQMapTileCache::picturesArrived, Qt::QueuedConnection);
+  }
   ++myGeneration;
   myShared->generation.store(myGeneration);
   {
@@ -450,7 +468,7 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
   if (isNew)
   {
     request(e, tile, revision);
-    return false;
+    return leaveOut(e, tile);
   }
   if (e.pass != myPass)
   {
@@ -468,11 +486,16 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
       e.revision = revision;
     else
       request(e, tile, revision);
-    return false;
+    return leaveOut(e, tile);
   }
   if (e.state != Entry::READY)
-    return false;
+    return leaveOut(e, tile);
   ++myBlitCount;
+  if (!e.isShown)
+  {
+    e.isShown = true;
+    markShown(e.serial);
+  }
   if (e.image.isNull())
     return true;
   const QTransform& t = painter->worldTransform();
@@ -482,6 +505,30 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
   painter->drawImage(e.origin + shift, e.image);
   painter->setWorldTransform(kept);
   return true;
+}
+
+bool KxQMapTileCache::leaveOut(Entry& e, KxQMapTile* tile)
+{
+  if (e.state == Entry::PENDING && myPassDirectPoints >= FIRST_SHOWING_DIRECT_POINTS &&
+      !myShownSerials.contains(e.serial))
+  {
+    myIsWaitingForLeftOut = true;
+    return true;
+  }
+  myPassDirectPoints += tile->pointCount();
+  if (!e.isShown)
+  {
+    e.isShown = true;
+    markShown(e.serial);
+  }
+  return false;
+}
+
+void KxQMapTileCache::markShown(quint64 serial)
+{
+  if (myShownSerials.size() >= MAX_SHOWN_SERIALS)
+    myShownSerials.clear();
+  myShownSerials.insert(serial);
 }
 
 KxQMapTileCache::Entry& KxQMapTileCache::entryOf(quint64 serial, bool* isNew)
@@ -571,6 +618,11 @@ void KxQMapTileCache::customEvent(QEvent* event)
     it->image = std::move(r.image);
     it->origin = r.origin;
     myPixels += pixels;
+  }
+  if (myIsWaitingForLeftOut)
+  {
+    myIsWaitingForLeftOut = false;
+    emit picturesArrived();
   }
 }
 

@@ -92,7 +92,14 @@ KxQMapView::~KxQMapView()
 KxQMapTileCache* KxQMapView::tileCache()
 {
   if (myTileCache == nullptr)
+  {
     myTileCache = new KxQMapTileCache();
+    // Tiles a pass left to their pictures: the whole background again.
+    QObject::connect(myTileCache, &KxQMapTileCache::picturesArrived, myTileCache, [this] {
+      setDirty(true);
+      update();
+    });
+  }
   return myTileCache;
 }
 

@@ -446,7 +446,16 @@ void KxQMapViewWidget::paintEvent(QPaintEvent* event)
     painter.fillRect(updateRect, background);
     painter.setWorldTransform(myMapToPixel);
     drawBackgroundLines(&painter);
+    // A view without buffers paints only directly: its tiles come from
+    // their pictures where the cache has them. (A buffered view's pictures
+    // are those of its buffer passes.)
+    KxQMapTileCache* cache =
+      !myIsDoubleBuffered && activeTileCache() == nullptr ? tileCache() : nullptr;
+    if (cache != nullptr)
+      cache->beginPass(false);
     myMap->draw(this, updateMapRect, &painter, level, this, false);
+    if (cache != nullptr)
+      cache->endPass();
   }
   else
   {
