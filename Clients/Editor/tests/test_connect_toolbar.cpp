@@ -199,6 +199,12 @@ public:
     if (isStart)
       server.start();
   }
+  // The toolkits end while the server still answers: a connection the
+  // server drops is taken for a robot restarting, and reconnected.
+  ~Robot() { kxqtest::clearToolkits(); }
+  Robot(const Robot&) = delete;
+  Robot& operator=(const Robot&) = delete;
+
   QString text() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
 
   fwtest::TempDir dir{"fwe_connect_bar"};
