@@ -343,20 +343,12 @@ void BM_ConfigWindow(benchmark::State& state)
     std::printf("search %.0f ms, save of %d edits %.0f ms (%s)\n", searchMs, edits, saveMs,
                 isSaved ? "saved" : "failed");
     stalls.print("  while saving");
-    for (const kxqtest::StallMonitor::Stall& stall : stalls.stalls())
-      std::printf("  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
-                  stall.cpuMs, stall.endMs);
+    stalls.printStalls();
     if (sampler)
     {
       samplerTick.stop();
       sampler->stop();
-      for (const kxqtest::StallStackSampler::Report& report : sampler->reports())
-      {
-        std::printf("  sampled stall %.0f ms at %.0f ms, %d samples:\n", report.lengthMs,
-                    report.startMs, report.samples);
-        for (const auto& stack : report.stacks)
-          std::printf("    %d x %s\n", stack.first, stack.second.c_str());
-      }
+      sampler->printReports();
     }
     state.counters["save_stall_max_ms"] = stalls.longestGapMs();
 

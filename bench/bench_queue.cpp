@@ -331,20 +331,12 @@ void BM_QueueFromServer(benchmark::State& state)
     monitor.stop();
     std::printf("\n%d rows from the server: all shown after %.0f ms\n", 2 * JOBS, allRowsMs);
     monitor.print("  while loading");
-    for (const kxqtest::StallMonitor::Stall& stall : monitor.stalls())
-      std::printf("  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
-                  stall.cpuMs, stall.endMs);
+    monitor.printStalls();
     if (sampler)
     {
       samplerTick.stop();
       sampler->stop();
-      for (const kxqtest::StallStackSampler::Report& report : sampler->reports())
-      {
-        std::printf("  sampled stall %.0f ms at %.0f ms, %d samples:\n", report.lengthMs,
-                    report.startMs, report.samples);
-        for (const auto& stack : report.stacks)
-          std::printf("    %d x %s\n", stack.first, stack.second.c_str());
-      }
+      sampler->printReports();
     }
     const double loadMonitorMs = monitor.longestGapMs();
     const int loadMonitorStalls = monitor.stallCount();

@@ -29,6 +29,29 @@ public:
   static void end();
   /// Whether the calling thread has a batch open.
   static bool isOpen();
+
+  /// Opens a batch for its life when asked and the calling thread has none
+  /// open; a batch already open is left to its owner.
+  class Scope
+  {
+  public:
+    explicit Scope(bool isWanted = true, bool isTakingHandedOver = false)
+      : myIsOwn(isWanted && !isOpen())
+    {
+      if (myIsOwn)
+        begin(isTakingHandedOver);
+    }
+    ~Scope()
+    {
+      if (myIsOwn)
+        end();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    const bool myIsOwn;
+  };
   /// Takes the event into the calling thread's batch, or posts it when the
   /// thread has none. The event is owned from here on.
   static void post(QObject* receiver, QEvent* event);

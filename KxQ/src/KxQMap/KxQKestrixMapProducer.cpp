@@ -413,32 +413,6 @@ bool KxQKestrixMapProducer::processInfoLines(const QString& infoType,
   return ok;
 }
 
-namespace
-{
-/// Gathers the notifications of every object a load makes into one event:
-/// posted one by one, each would wake the event loop. They reach their
-/// receivers in the same order, before anything the load posts after it.
-class LoadPostBatch
-{
-public:
-  LoadPostBatch() : myIsOwn(!KxQPostBatch::isOpen())
-  {
-    if (myIsOwn)
-      KxQPostBatch::begin();
-  }
-  ~LoadPostBatch()
-  {
-    if (myIsOwn)
-      KxQPostBatch::end();
-  }
-  LoadPostBatch(const LoadPostBatch&) = delete;
-  LoadPostBatch& operator=(const LoadPostBatch&) = delete;
-
-private:
-  bool myIsOwn;
-};
-} // namespace
-
 void KxQKestrixMapProducer::computeLoadChecksum()
 {
   unsigned char digest[16];
@@ -460,7 +434,10 @@ void KxQKestrixMapProducer::prepareLoadChecksum()
 
 bool KxQKestrixMapProducer::processMap(QString& errorText)
 {
-  LoadPostBatch batch;
+  // The notifications of every object the load makes go as one event:
+  // posted one by one, each would wake the event loop. They reach their
+  // receivers in the same order, before anything the load posts after it.
+  const KxQPostBatch::Scope batch;
   KxQMapData* map = mapData();
   if (!KXQ_ASSERT_TEXT((map != nullptr) && (myKestrixMap != nullptr),
                        "(myMapDataPtr) && (myKestrixMap != NULL)", UNIT))

@@ -231,30 +231,14 @@ private:
 };
 thread_local const KxQMapData* PostScope::ourMap = nullptr;
 
-/// Batches the calling thread's posts for the objects made from a load's
-/// lines, unless it batches them already. Batches go through the GUI
-/// thread: a map of another thread keeps its objects' posts as they were.
-class LineBatch
+/// Whether the posts for the objects made from a load's lines are batched:
+/// batches go through the GUI thread, so a map of another thread keeps its
+/// objects' posts as they were.
+bool isLineBatchWanted(const KxQMapData* map)
 {
-public:
-  explicit LineBatch(const KxQMapData* map)
-    : myIsOwn(!KxQPostBatch::isOpen() && QCoreApplication::instance() != nullptr &&
-              map->thread() == QCoreApplication::instance()->thread())
-  {
-    if (myIsOwn)
-      KxQPostBatch::begin(true);
-  }
-  ~LineBatch()
-  {
-    if (myIsOwn)
-      KxQPostBatch::end();
-  }
-  LineBatch(const LineBatch&) = delete;
-  LineBatch& operator=(const LineBatch&) = delete;
-
-private:
-  const bool myIsOwn;
-};
+  return QCoreApplication::instance() != nullptr &&
+         map->thread() == QCoreApplication::instance()->thread();
+}
 } // namespace
 
 bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, bool flag, int set)
@@ -460,7 +444,7 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
   const QString type = QString::fromUtf8(listKey.c_str());
   // The new lines' own notices reach their thread as one batch, in order,
   // before the map is unlocked: nobody else knows the lines before that.
-  const LineBatch posts(this);
+  const KxQPostBatch::Scope posts(isLineBatchWanted(this), true);
   QList<KxQCoordDataSubject*>& list = myImpl->myObjects[ACTIVE_OBJECTS][listKey];
   list.reserve(list.size() + lines.size());
   // Asked for on another thread, the objects still live in the map's.

@@ -115,6 +115,16 @@ public:
     std::fflush(stdout);
   }
 
+  /// A line for each stall: its length, the GUI thread's busy time in it,
+  /// and when it ended.
+  void printStalls() const
+  {
+    for (const Stall& stall : myStalls)
+      std::printf("  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
+                  stall.cpuMs, stall.endMs);
+    std::fflush(stdout);
+  }
+
 private:
   void tick()
   {

@@ -111,6 +111,19 @@ public:
     return myReports;
   }
 
+  /// Each sampled stall with its step, when it has one, and its stacks.
+  void printReports() const
+  {
+    for (const Report& report : reports())
+    {
+      std::printf("  stall %.0f ms at %.0f ms%s%s%s, %d samples:\n", report.lengthMs,
+                  report.startMs, report.step.empty() ? "" : " in \"", report.step.c_str(),
+                  report.step.empty() ? "" : "\"", report.samples);
+      for (const auto& stack : report.stacks)
+        std::printf("    %d x %s\n", stack.first, stack.second.c_str());
+    }
+  }
+
   static qint64 nowNs()
   {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -397,13 +410,7 @@ public:
       if (stall.ms > myLimitMs)
         std::printf("  %.1f ms in \"%s\"\n", stall.ms, qPrintable(stall.step));
     if (mySampler)
-      for (const StallStackSampler::Report& report : mySampler->reports())
-      {
-        std::printf("  stall %.0f ms at %.0f ms in \"%s\", %d samples:\n", report.lengthMs,
-                    report.startMs, report.step.c_str(), report.samples);
-        for (const auto& stack : report.stacks)
-          std::printf("    %d x %s\n", stack.first, stack.second.c_str());
-      }
+      mySampler->printReports();
     std::fflush(stdout);
   }
 
