@@ -323,18 +323,8 @@ void BM_ConfigWindow(benchmark::State& state)
     }
     // FW_STALL_STACKS=<ms>: what the GUI thread did in each saving stall
     // from that length on.
-    std::unique_ptr<kxqtest::StallStackSampler> sampler;
-    QTimer samplerTick;
-    if (qEnvironmentVariableIsSet("FW_STALL_STACKS"))
-    {
-      const int from = std::max(20, qEnvironmentVariableIntValue("FW_STALL_STACKS"));
-      sampler.reset(new kxqtest::StallStackSampler(from / 2.0, double(from)));
-      sampler->setStep("saving");
-      samplerTick.setTimerType(Qt::PreciseTimer);
-      QObject::connect(&samplerTick, &QTimer::timeout, [&] { sampler->tick(); });
-      samplerTick.start(kxqtest::StallMonitor::TICK_MSEC);
-      sampler->start();
-    }
+    kxqtest::EnvStallSampler sampler("saving");
+    sampler.start();
     stalls.start();
     clock.restart();
     const bool isSaved = window->blockingSave();
@@ -344,12 +334,7 @@ void BM_ConfigWindow(benchmark::State& state)
                 isSaved ? "saved" : "failed");
     stalls.print("  while saving");
     stalls.printStalls();
-    if (sampler)
-    {
-      samplerTick.stop();
-      sampler->stop();
-      sampler->printReports();
-    }
+    sampler.stopAndPrint();
     state.counters["save_stall_max_ms"] = stalls.longestGapMs();
 
     state.counters["window_ready_ms"] = readyMs;

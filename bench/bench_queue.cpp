@@ -307,18 +307,8 @@ void BM_QueueFromServer(benchmark::State& state)
     kxqtest::StallMonitor monitor;
     // FW_STALL_STACKS=<ms>: what the GUI thread did in each loading stall
     // from that length on.
-    std::unique_ptr<kxqtest::StallStackSampler> sampler;
-    QTimer samplerTick;
-    if (qEnvironmentVariableIsSet("FW_STALL_STACKS"))
-    {
-      const int from = std::max(20, qEnvironmentVariableIntValue("FW_STALL_STACKS"));
-      sampler.reset(new kxqtest::StallStackSampler(from / 2.0, double(from)));
-      sampler->setStep("loading");
-      samplerTick.setTimerType(Qt::PreciseTimer);
-      QObject::connect(&samplerTick, &QTimer::timeout, [&] { sampler->tick(); });
-      samplerTick.start(kxqtest::StallMonitor::TICK_MSEC);
-      sampler->start();
-    }
+    kxqtest::EnvStallSampler sampler("loading");
+    sampler.start();
     monitor.start();
     QElapsedTimer download;
     download.start();
@@ -332,12 +322,7 @@ void BM_QueueFromServer(benchmark::State& state)
     std::printf("\n%d rows from the server: all shown after %.0f ms\n", 2 * JOBS, allRowsMs);
     monitor.print("  while loading");
     monitor.printStalls();
-    if (sampler)
-    {
-      samplerTick.stop();
-      sampler->stop();
-      sampler->printReports();
-    }
+    sampler.stopAndPrint();
     const double loadMonitorMs = monitor.longestGapMs();
     const int loadMonitorStalls = monitor.stallCount();
 

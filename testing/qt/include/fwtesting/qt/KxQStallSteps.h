@@ -285,6 +285,47 @@ private:
   std::vector<Report> myReports;
 };
 
+/// For a benchmark beside its StallMonitor: with FW_STALL_STACKS=<ms> set,
+/// samples the GUI thread's stack in each stall from that length on (20 ms
+/// at least), ticked by its own timer; does nothing otherwise.
+class EnvStallSampler
+{
+public:
+  explicit EnvStallSampler(const std::string& step)
+  {
+    if (!qEnvironmentVariableIsSet("FW_STALL_STACKS"))
+      return;
+    const int from = std::max(20, qEnvironmentVariableIntValue("FW_STALL_STACKS"));
+    mySampler.reset(new StallStackSampler(from / 2.0, double(from)));
+    mySampler->setStep(step);
+    myTick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&myTick, &QTimer::timeout, [this] { mySampler->tick(); });
+  }
+
+  /// Call on the GUI thread.
+  void start()
+  {
+    if (!mySampler)
+      return;
+    myTick.start(10);
+    mySampler->start();
+  }
+
+  /// Stops sampling and prints what was sampled.
+  void stopAndPrint()
+  {
+    if (!mySampler)
+      return;
+    myTick.stop();
+    mySampler->stop();
+    mySampler->printReports();
+  }
+
+private:
+  std::unique_ptr<StallStackSampler> mySampler;
+  QTimer myTick;
+};
+
 /// The longest stall of each step of a journey.
 class StallSteps
 {
