@@ -363,3 +363,26 @@ TEST(KxFunctorListTest, RemovedOnAnotherThreadIsNotCalledOnceRemoveReturns)
   list.invoke(2);
   EXPECT_EQ(order, (std::vector<std::string>{"slow1", "victim1", "slow2"}));
 }
+
+TEST(KxFunctorListTest, AddOnAnotherThreadDoesNotWaitForTheRound)
+{
+  // A thread holding a lock that a callback takes may still add: its add
+  // must not wait for the round, or the two would wait on each other.
+  std::vector<std::string> order;
+  Tagged slow(&order, "slow"), late(&order, "late");
+  KxFunctorList<KxFunctor1<int>> list;
+  list.add(&slow);
+  std::atomic<bool> added{false};
+  std::thread adder;
+  slow.myAction = [&] {
+    adder = std::thread([&] {
+      list.add(&late);
+      added = true;
+    });
+    EXPECT_TRUE(fwtest::waitFor([&] { return added.load(); }, 5000));
+  };
+  list.invoke(1);
+  adder.join();
+  list.invoke(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"slow1", "slow2", "late2"}));
+}

@@ -18,10 +18,12 @@
 ///   adds nothing and logs the owner's refusal text at level Terse; so does
 ///   a null functor (which is never added).
 /// - remove takes out every entry of a functor, removeOne the first only.
-/// - invoke and forEach walk a copy of the list taken under the list's lock
-///   and hold that (recursive) lock until the round ends: a callback may
-///   add or remove entries, which the next round sees; and once remove has
-///   returned on another thread, the removed functor is not called again.
+/// - invoke and forEach walk a copy of the list and hold the (recursive)
+///   round lock until the round ends: a callback may add or remove entries,
+///   which the next round sees; and once remove or clear has returned on
+///   another thread, the removed functor is not called again.
+/// - add never waits for a round: it takes only the list's own short lock,
+///   so a thread may add while holding a lock that a callback takes.
 ///
 /// The refusal texts are given by the owner and logged as they stand: "%i"
 /// in the position text becomes the refused position, and the log prefix
@@ -49,8 +51,12 @@ public:
   KxFunctorList(const KxFunctorList &) = delete;
   KxFunctorList &operator=(const KxFunctorList &) = delete;
 
-  /// Name of the list's lock in lock messages.
-  void setLogName(const std::string &name) { myMutex.setLogName(name); }
+  /// Name of the list's locks in lock messages.
+  void setLogName(const std::string &name)
+  {
+    myMutex.setLogName(name);
+    myRoundMutex.setLogName(name + " round");
+  }
   /// Text put in front of every refusal.
   void setLogPrefix(const std::string &prefix)
   {
@@ -80,6 +86,7 @@ public:
       refuse(myNullRemoveText, 0);
       return;
     }
+    std::lock_guard<KxMutex> round(myRoundMutex);
     std::lock_guard<KxMutex> guard(myMutex);
     myFunctors.remove(functor);
   }
@@ -88,6 +95,7 @@ public:
   {
     if (functor == nullptr)
       return refuse(myNullRemoveText, 0);
+    std::lock_guard<KxMutex> round(myRoundMutex);
     std::lock_guard<KxMutex> guard(myMutex);
     for (auto it = myFunctors.begin(); it != myFunctors.end(); ++it)
       if (*it == functor)
@@ -99,6 +107,7 @@ public:
   }
   void clear()
   {
+    std::lock_guard<KxMutex> round(myRoundMutex);
     std::lock_guard<KxMutex> guard(myMutex);
     myFunctors.clear();
   }
@@ -119,8 +128,8 @@ public:
   template <class Fn>
   void forEach(Fn fn)
   {
-    std::lock_guard<KxMutex> guard(myMutex);
-    std::list<F *> round = myFunctors;
+    std::lock_guard<KxMutex> roundGuard(myRoundMutex);
+    const std::list<F *> round = getList();
     for (F *functor : round)
       fn(functor);
   }
@@ -153,7 +162,8 @@ private:
   const char *myNullAddText;
   const char *myNullRemoveText;
   std::string myLogPrefix;
-  KxMutex myMutex;
+  KxMutex myRoundMutex; // held through a round, and by remove and clear
+  KxMutex myMutex;      // the list itself; always taken last
   std::list<F *> myFunctors;
 };
 
