@@ -622,7 +622,8 @@ bool RobotConfigService::save(const RobotServer::Request &r, Bytes &reply)
   return false;
 }
 
-bool RobotConfigService::finishSaveLocked(int connection, uint16_t command)
+bool RobotConfigService::finishSaveLocked(int connection, uint16_t command,
+                                          std::vector<Bytes> *deferred)
 {
   bool isChanged = false;
   myRecordLog.push_back("E");
@@ -637,10 +638,16 @@ bool RobotConfigService::finishSaveLocked(int connection, uint16_t command)
   }
   myPending.clear();
   myIsSaveStarted = false;
+  std::vector<Bytes> frames;
   for (const std::string &s : sections)
-    myServer.sendFrame(connection, command, BodyWriter().str(s).str(""));
+    frames.push_back(BodyWriter().str(s).str(""));
   // The reply goes before the announcement of the new configuration.
-  myServer.sendFrame(connection, command, BodyWriter().str("").str(mySaveError));
+  frames.push_back(BodyWriter().str("").str(mySaveError));
+  if (deferred != nullptr)
+    *deferred = std::move(frames);
+  else
+    for (const Bytes &f : frames)
+      myServer.sendFrame(connection, command, f);
   return isChanged;
 }
 
@@ -659,14 +666,23 @@ bool RobotConfigService::isSaveHeld()
 void RobotConfigService::releaseSave()
 {
   bool isChanged = false;
+  std::vector<Bytes> frames;
+  int connection = 0;
+  uint16_t command = 0;
   {
     std::lock_guard<std::mutex> l(myMutex);
     myIsHoldSave = false;
     if (!myHasHeldSave)
       return;
     myHasHeldSave = false;
-    isChanged = finishSaveLocked(myHeldConnection, myHeldCommand);
+    connection = myHeldConnection;
+    command = myHeldCommand;
+    isChanged = finishSaveLocked(connection, command, &frames);
   }
+  // Sent outside this service's lock: the server's thread takes the
+  // server's lock first and then this one.
+  for (const Bytes &f : frames)
+    myServer.sendFrame(connection, command, f);
   if (isChanged)
     pushToSubscribers("configUpdated");
 }

@@ -113,8 +113,10 @@ public:
 private:
   void registerNames(const std::vector<std::string> &offered);
   bool save(const RobotServer::Request &r, Bytes &reply);
-  /// Applies or refuses the received save and replies; true when changed.
-  bool finishSaveLocked(int connection, uint16_t command);
+  /// Applies or refuses the received save and replies (or, with deferred,
+  /// leaves the replies there for the caller to send); true when changed.
+  bool finishSaveLocked(int connection, uint16_t command,
+                        std::vector<Bytes> *deferred = nullptr);
   bool saveAsText(const RobotServer::Request &r, Bytes &reply, bool bySection, bool v2);
   bool serveBySections(const RobotServer::Request &r, Bytes &reply, int version);
   void applyPending();
