@@ -5,6 +5,7 @@
 #include "MapperInternal.h"
 
 #include "scanengine/Guidance.h"
+#include "scanengine/MatchCache.h"
 #include "scanengine/Reflector.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -502,19 +504,29 @@ bool MapperExtendLinks(MapperHandle *m, int index, int below, int *nearest)
     if (m->reached.items[k] < below)
       near.push(m->reached.items[k]);
   std::sort(near.data(), near.data() + near.size());
-  bool any = false, result = false;
-  double bestDist = INF;
-  int best = *nearest;
+  // Every near scan within reach is matched whatever the results: their
+  // matches are computed ahead together, then taken in this order.
+  std::vector<std::pair<int32_t, double>> tried;
+  std::vector<MatchQuery> queries;
   for (size_t k = 0; k < near.size(); ++k)
   {
     int i = near[k];
     double d = ScanScannerDistance(m->scans[i], m->scans[index]);
     if (!(m->freeLengths[i] < 4000) || !(d < 4000))
       continue;
-    any = true;
+    tried.emplace_back(i, d);
+    queries.push_back(MatchQuery{index, i, MatchOrdinary});
+  }
+  MatchAhead ahead(m->matchCache, m->scans);
+  ahead.prepare(queries.data(), queries.size());
+  bool result = false;
+  double bestDist = INF;
+  int best = *nearest;
+  for (const auto &[i, d] : tried)
+  {
     sg::activeAdd(m, i);
     PoseGauss match;
-    if (MatchCached(m->matchCache, m->scans, index, i, MatchOrdinary, &match, nullptr) == 0)
+    if (ahead.answer(index, i, MatchOrdinary, &match, nullptr) == 0)
     {
       bool strong = sg::isStrong(match.cov);
       NetSetLink(m, index, i, strong ? NetStrong : NetWeak);
@@ -526,6 +538,7 @@ bool MapperExtendLinks(MapperHandle *m, int index, int below, int *nearest)
       best = i;
     }
   }
+  const bool any = !tried.empty();
   *nearest = best;
   return any && result;
 }

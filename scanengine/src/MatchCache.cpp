@@ -651,6 +651,14 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
     return;
   ReadyMatches &ready = *static_cast<ReadyMatches *>(myReady);
   const size_t from = ready.matches.size();
+  // Room for every query at once (and at least twice the room so far): the
+  // pairs are not moved while gathered.
+  if (ready.matches.capacity() < from + count)
+  {
+    const size_t room = std::max(from + count, 2 * ready.matches.capacity());
+    ready.matches.reserve(room);
+    ready.byPair.reserve(room);
+  }
   // The pairs MatchCached would compute, each once.
   for (size_t q = 0; q < count; ++q)
   {

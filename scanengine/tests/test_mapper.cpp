@@ -188,6 +188,33 @@ TEST(MappingRun, SyntheticLoopClosesAndTheLogIsCorrected)
   EXPECT_TRUE(after_lines == before_lines);
 }
 
+namespace
+{
+
+using RoomPath = std::vector<std::pair<double, double>>;
+
+// A drive once around a furnished room (by default), with odometry that
+// turns, and the log's loop marks around it: "loop: start <start>" after
+// scan `after` (the first by default) and "loop: stop <stop>" at the end.
+GenLog roomLoopLog(const std::string &start, const std::string &stop, int after = 1,
+                   const RoomPath &path = {{2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}})
+{
+  std::vector<Wall> walls = room();
+  addBox(walls, 4500, 2700, 5500, 3300);
+  walls.push_back({600, 5000, 1500, 5600});
+  GenOptions o;
+  o.turnBias = 0.01;
+  GenLog g = makeLog(walls, pathThrough(path, 400), o);
+  size_t at = 0;
+  for (int i = 0; i < after; ++i)
+    at = g.text.find('\n', g.text.find("lidar1:", at)) + 1;
+  g.text.insert(at, "loop: start " + start + "\n");
+  g.text += "loop: stop " + stop + "\n";
+  return g;
+}
+
+} // namespace
+
 // The synthetic loop run with its pair matches on one thread and on
 // several: the corrected log, the map and the cache's counters are the same
 // to the byte, whatever the threads and their timing.
@@ -195,50 +222,67 @@ TEST(MappingRun, MatchThreadsChangeNoByteOfTheResult)
 {
   GenOptions o;
   o.turnBias = 0.002;
-  GenLog g = corridorLoop(300, o);
-  fwtest::TempDir dir;
-  std::string in = dir.write("loop.log", g.text);
-  struct Result
+  // The corridor loop matches many pairs per window. The room's loop marks
+  // close its loop, and the drive starts on the loop's last side: the
+  // closing matches the last scans with the many before the start mark.
+  const RoomPath path = {{2000, 4500}, {2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}};
+  const struct
   {
-    std::string corrected, map, err;
-    long counts[3];
-  };
-  auto runOn = [&](int threads) {
-    Result r;
-    MappingRun run;
-    EXPECT_TRUE(run.ready());
-    MapperSetMatchThreads(run.mapper, threads);
-    const std::string name = "t" + std::to_string(threads);
-    std::string c2d = dir.file(name + ".c2d"), map = dir.file(name + ".map");
-    r.err = capture([&] {
-              EXPECT_TRUE(run.addLog(in));
-              EXPECT_TRUE(run.registerScans());
-              const int n = static_cast<int>(run.scans.size());
-              Scan *composite = nullptr;
-              LinesPtr lines(LineScanComposite(run.scans.data(), n, 4, &composite));
-              ScanPtr ownedComposite(composite);
-              EXPECT_TRUE(DataLogSave(run.log, run.scans.data(), n, c2d.c_str()));
-              EXPECT_TRUE(DataLogSaveMap(run.log, run.scans.data(), n, map.c_str(), lines.get(), nullptr,
-                                         MapperGetGuidance(run.mapper), run.mapper));
-            }).err;
-    r.corrected = fwtest::readAll(c2d);
-    r.map = fwtest::readAll(map);
-    const MatchCache *cache = run.mapper->matchCache;
-    r.counts[0] = cache->New;
-    r.counts[1] = cache->Redone;
-    r.counts[2] = cache->Cached;
-    return r;
-  };
-  Result one = runOn(1);
-  ASSERT_GT(one.corrected.size(), 1000u);
-  ASSERT_GT(one.map.size(), 1000u);
-  EXPECT_GT(one.counts[0], 1000);
-  Result many = runOn(4);
-  EXPECT_TRUE(many.corrected == one.corrected);
-  EXPECT_TRUE(many.map == one.map);
-  EXPECT_EQ(many.err, one.err);
-  EXPECT_EQ(memcmp(many.counts, one.counts, sizeof(one.counts)), 0)
-    << many.counts[0] << " " << many.counts[1] << " " << many.counts[2];
+    const char *name;
+    GenLog log;
+    bool closes;
+  } cases[] = {{"corridor", corridorLoop(300, o), false}, {"room", roomLoopLog("hall", "hall", 8, path), true}};
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    fwtest::TempDir dir;
+    std::string in = dir.write("loop.log", c.log.text);
+    struct Result
+    {
+      std::string corrected, map, err, out;
+      long counts[3];
+    };
+    auto runOn = [&](int threads) {
+      Result r;
+      MappingRun run;
+      EXPECT_TRUE(run.ready());
+      MapperSetMatchThreads(run.mapper, threads);
+      const std::string name = "t" + std::to_string(threads);
+      std::string c2d = dir.file(name + ".c2d"), map = dir.file(name + ".map");
+      Printed printed = capture([&] {
+        EXPECT_TRUE(run.addLog(in));
+        EXPECT_TRUE(run.registerScans());
+        const int n = static_cast<int>(run.scans.size());
+        Scan *composite = nullptr;
+        LinesPtr lines(LineScanComposite(run.scans.data(), n, 4, &composite));
+        ScanPtr ownedComposite(composite);
+        EXPECT_TRUE(DataLogSave(run.log, run.scans.data(), n, c2d.c_str()));
+        EXPECT_TRUE(DataLogSaveMap(run.log, run.scans.data(), n, map.c_str(), lines.get(), nullptr,
+                                   MapperGetGuidance(run.mapper), run.mapper));
+      });
+      r.err = printed.err;
+      r.out = printed.out;
+      r.corrected = fwtest::readAll(c2d);
+      r.map = fwtest::readAll(map);
+      const MatchCache *cache = run.mapper->matchCache;
+      r.counts[0] = cache->New;
+      r.counts[1] = cache->Redone;
+      r.counts[2] = cache->Cached;
+      return r;
+    };
+    Result one = runOn(1);
+    ASSERT_GT(one.corrected.size(), 1000u);
+    ASSERT_GT(one.map.size(), 1000u);
+    EXPECT_GT(one.counts[0], 1000);
+    EXPECT_EQ(countOf(one.out, "Closed loop\n") > 0, c.closes);
+    Result many = runOn(4);
+    EXPECT_TRUE(many.corrected == one.corrected);
+    EXPECT_TRUE(many.map == one.map);
+    EXPECT_EQ(many.err, one.err);
+    EXPECT_EQ(countOf(many.out, "Closed loop\n"), countOf(one.out, "Closed loop\n"));
+    EXPECT_EQ(memcmp(many.counts, one.counts, sizeof(one.counts)), 0)
+      << many.counts[0] << " " << many.counts[1] << " " << many.counts[2];
+  }
 }
 
 // The first 300 scans of the Intel lab log (checked in with the tests),
@@ -302,25 +346,6 @@ TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
 
 namespace
 {
-
-// A drive once around a furnished room, with odometry that turns, and the
-// log's loop marks around it: "loop: start <start>" after scan `after` (the
-// first by default) and "loop: stop <stop>" at the end.
-GenLog roomLoopLog(const std::string &start, const std::string &stop, int after = 1)
-{
-  std::vector<Wall> walls = room();
-  addBox(walls, 4500, 2700, 5500, 3300);
-  walls.push_back({600, 5000, 1500, 5600});
-  GenOptions o;
-  o.turnBias = 0.01;
-  GenLog g = makeLog(walls, pathThrough({{2000, 1500}, {8000, 1500}, {8000, 4500}, {2000, 4500}, {2000, 1500}}, 400), o);
-  size_t at = 0;
-  for (int i = 0; i < after; ++i)
-    at = g.text.find('\n', g.text.find("lidar1:", at)) + 1;
-  g.text.insert(at, "loop: start " + start + "\n");
-  g.text += "loop: stop " + stop + "\n";
-  return g;
-}
 
 // The poses of the scans a run holds, without the two loop marks.
 std::vector<Pose> withoutMarks(const MappingRun &run)
