@@ -480,6 +480,62 @@ TEST(KxQMapFileProducer, ASaveWritesTheScanLinesOnce)
             linesInText(fwtest::readAll(dir.file("d.map")), scanTypes.last()).value(0));
 }
 
+namespace
+{
+QStringList groupMemberLines(const std::string& text)
+{
+  QStringList result;
+  for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n')))
+    if (line.startsWith(QLatin1String("CairnInfo: GroupMember")))
+      result.append(line);
+  return result;
+}
+} // namespace
+
+// A data line with a parent object is written as a group member alike
+// whether the save read its parent with the lines or asked it apart.
+TEST(KxQMapFileProducer, DataLineParentsReadWithTheLinesSaveAsAskedApart)
+{
+  fwtest::TempDir dir;
+  auto* producer = new LineCountingProducer(dir.write("a.map", smallMapText()));
+  OpenMap open(producer);
+  ASSERT_TRUE(open.waitRead());
+  ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+  KxQMapData* map = open.map;
+  const QString lineType = map->getDataLineType(map->scanTypeList().first().toUtf8().constData());
+  const QList<KxQCoordDataSubject*> lines = map->objects(lineType, KxQMapData::ACTIVE_OBJECTS);
+  const QList<KxQCoordDataSubject*> goals = map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS);
+  ASSERT_GT(lines.size(), 3);
+  ASSERT_FALSE(goals.isEmpty());
+  KxQCoordDataSubject* parent = goals.first();
+  ASSERT_TRUE(parent->addChildObject(QStringLiteral("Slot"), lines.at(3)));
+
+  // Lines rewritten: their parents come from the lines' own pass.
+  map->setEdited(true);
+  ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+  ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+  EXPECT_EQ(1, producer->calls);
+  // Only the cairn info: every object is asked.
+  map->setEdited(KxQMapData::CAIRN_INFO_DATA, true);
+  ASSERT_TRUE(open.saveAs(dir.file("c.map")));
+  ASSERT_TRUE(open.lastSaveOk());
+  EXPECT_EQ(1, producer->calls);
+  const std::string withLines = fwtest::readAll(dir.file("b.map"));
+  const std::string apart = fwtest::readAll(dir.file("c.map"));
+  expectSameSaves(apart, withLines);
+  const QString member = QStringLiteral("CairnInfo: GroupMember \"\" \"%1\" \"%2\" \"%3\"")
+                           .arg(lineType, parent->tag(), lines.at(3)->parentParamName());
+  EXPECT_EQ(1, groupMemberLines(withLines).count(member)) << groupMemberLines(withLines).join(QLatin1Char('\n')).toStdString();
+
+  // Its parent gone, the line is no member in the next save.
+  ASSERT_TRUE(parent->removeChildObject(lines.at(3)));
+  map->setEdited(true);
+  ASSERT_TRUE(open.saveAs(dir.file("d.map")));
+  ASSERT_TRUE(open.lastSaveOk());
+  EXPECT_EQ(2, producer->calls);
+  EXPECT_EQ(0, groupMemberLines(fwtest::readAll(dir.file("d.map"))).count(member));
+}
+
 TEST(KxQMapFileProducer, DataLinesAskedOnAnotherThreadLiveInTheMapThread)
 {
   fwtest::TempDir dir;

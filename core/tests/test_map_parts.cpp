@@ -19,6 +19,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <list>
 #include <thread>
 
 using maptest::LogCapture;
@@ -238,6 +240,55 @@ TEST(KxMapObjectsTest, EditsRecordTheRightLineGroups)
   delete again.front();
   objects.setMapObjects(objects.getMapObjects());
   EXPECT_STREQ("z", objects.getMapObjects()->front()->getName());
+}
+
+// Objects handed over themselves end as copies handed over would: the same
+// order (ties kept as given), text and recorded changes; nulls are dropped
+// and the given list is left empty.
+TEST(KxMapObjectsTest, AdoptedObjectsEqualCopiedOnes)
+{
+  auto make = [](const char *name, double x, const char *type = "Goal") {
+    return new KxMapObject(type, KxPose(x, 0, 0), "", "ICON", name, false, KxPose(), KxPose());
+  };
+  auto text = [](KxMapObjects &objects) {
+    MapPartsLines out;
+    objects.writeObjectListToFunctor(&out, "\n");
+    return out.text;
+  };
+  KxMapObjects copied("Cairn:");
+  KxMapObjects adopted("Cairn:");
+  std::vector<std::function<std::list<KxMapObject *>()>> steps = {
+    [&] { return std::list<KxMapObject *>{make("b", 2), make("a", 1), nullptr, make("c", 3)}; },
+    [&] { return std::list<KxMapObject *>{make("a", 1), make("d", 4), make("c", 30)}; },
+    // Two objects alike but for being two: the order given holds.
+    [&] { return std::list<KxMapObject *>{make("t", 5), make("t", 5), make("s", 0, "Dock")}; },
+    [&] { return std::list<KxMapObject *>{}; }};
+  for (size_t i = 0; i < steps.size(); ++i)
+  {
+    std::list<KxMapObject *> forCopy = steps[i]();
+    std::list<KxMapObject *> forAdopt = steps[i]();
+    KxMapChangeDetails copyDetails;
+    KxMapChangeDetails adoptDetails;
+    copied.setMapObjects(&forCopy, false, &copyDetails);
+    const KxMapObject *firstTwin = forAdopt.empty() ? nullptr : forAdopt.front();
+    adopted.adoptMapObjects(&forAdopt, &adoptDetails);
+    EXPECT_TRUE(forAdopt.empty()) << i;
+    EXPECT_EQ(text(copied), text(adopted)) << i;
+    EXPECT_TRUE(adopted.isSorted()) << i;
+    EXPECT_EQ(parentTexts(copyDetails.getChangedObjectLines(0)),
+              parentTexts(adoptDetails.getChangedObjectLines(0))) << i;
+    EXPECT_EQ(parentTexts(copyDetails.getChangedObjectLines(1)),
+              parentTexts(adoptDetails.getChangedObjectLines(1))) << i;
+    if (i == 2)
+      EXPECT_EQ(firstTwin, *std::next(adopted.getMapObjects()->begin())) << "ties keep their order";
+    for (KxMapObject *o : forCopy)
+      delete o;
+  }
+  // Its own list handed back keeps the objects.
+  std::list<KxMapObject *> one = {make("z", 9)};
+  adopted.adoptMapObjects(&one);
+  adopted.adoptMapObjects(adopted.getMapObjects());
+  EXPECT_STREQ("z", adopted.getMapObjects()->front()->getName());
 }
 
 TEST(KxMapScanTest, SummaryLinesAndDataReaders)

@@ -132,6 +132,9 @@ public:
   QString parentParamName();
   void setParentObjectTags(const QString& parentTag, const QString& paramName);
   bool setParentObject(KxQCoordDataSubject* parent);
+  /// Counts the changes of every subject's parent object, so that parents
+  /// read earlier are known to hold still.
+  static quint64 parentChangeCount();
   bool replaceMapItemRefs(const QStringList& oldNames, const QStringList& newNames);
 
   // KxQHasParams
@@ -239,6 +242,7 @@ private:
 
   static std::atomic<int> ourSerialCounter;
   static std::atomic<int> ourObjectCount;
+  static std::atomic<quint64> ourParentChangeCount;
 };
 
 #endif // KXQCOORDDATASUBJECT_H

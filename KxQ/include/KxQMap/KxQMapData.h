@@ -203,6 +203,12 @@ public:
   /// The active lines of a data-line type, as segments of whole points,
   /// without making objects of lines not yet made.
   QVector<QLine> dataLineSegments(const QString& lineType);
+  /// As above; of lines made into objects, also every object read
+  /// (*objectsRead, the type's list itself) and those of them that have a
+  /// parent object (*withParent), in one pass.
+  QVector<QLine> dataLineSegments(const QString& lineType,
+                                  QList<KxQCoordDataSubject*>* objectsRead,
+                                  QList<KxQCoordDataSubject*>* withParent);
   /// Whether lines filed by addDataLines still wait to be made into objects
   /// of the type (such lines have no parameters, parent or task lists).
   bool hasUnmadeDataLines(const QString& lineType);

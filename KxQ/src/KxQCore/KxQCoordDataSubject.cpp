@@ -25,6 +25,35 @@ namespace
 {
 const char* UNIT = "KxQCore/KxQCoordDataSubject";
 typedef std::lock_guard<KxQDataSubject> Guard;
+/// The subject's lock, unless the calling thread holds it already (as a
+/// map's lock holds every map object's): a getter walked over many objects
+/// then takes no lock per object.
+class CoordHeldGuard
+{
+public:
+  explicit CoordHeldGuard(KxQDataSubject& subject)
+    : mySubject(isHeld(subject) ? nullptr : &subject)
+  {
+    if (mySubject != nullptr)
+      mySubject->lock();
+  }
+  ~CoordHeldGuard()
+  {
+    if (mySubject != nullptr)
+      mySubject->unlock();
+  }
+  CoordHeldGuard(const CoordHeldGuard&) = delete;
+  CoordHeldGuard& operator=(const CoordHeldGuard&) = delete;
+
+private:
+  /// Known of the lock the subjects share (the base class's).
+  static bool isHeld(KxQDataSubject& subject)
+  {
+    return KxQDataSubject::isSharedLockHeld() && subject.mutex() == subject.KxQDataSubject::mutex();
+  }
+
+  KxQDataSubject* mySubject;
+};
 typedef std::unique_lock<KxQDataSubject> Lock;
 
 /// The list as its entries read back from UTF-8 (no null entry), without a
@@ -270,6 +299,7 @@ KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
 
 std::atomic<int> KxQCoordDataSubject::ourSerialCounter(0);
 std::atomic<int> KxQCoordDataSubject::ourObjectCount(0);
+std::atomic<quint64> KxQCoordDataSubject::ourParentChangeCount(0);
 
 KxQCoordDataSubject::KxQCoordDataSubject(int pointCount, int robotId, bool tagRequired,
                                          QObject* parent, const char* objectName,
@@ -402,7 +432,7 @@ void KxQCoordDataSubject::points(QPolygon* out)
 {
   if (out == nullptr)
     return;
-  Guard guard(*this);
+  CoordHeldGuard guard(*this);
   out->clear();
   out->reserve(int(myPoints.size()));
   for (const QPointF& p : myPoints)
@@ -803,6 +833,7 @@ void KxQCoordDataSubject::unlinkChild(KxQCoordDataSubject* child)
   disconnect(this, nullptr, child, SLOT(handleParentObjectTagChanged(QString, QString)));
   disconnect(child, nullptr, this, nullptr);
   info->myParent = nullptr;
+  ++ourParentChangeCount;
 }
 
 void KxQCoordDataSubject::clearParamInfo(bool deleteChildren)
@@ -990,7 +1021,7 @@ QList<KxQCoordDataSubject*> KxQCoordDataSubject::childObjects()
 
 KxQCoordDataSubject* KxQCoordDataSubject::parentObject()
 {
-  Guard guard(*this);
+  CoordHeldGuard guard(*this);
   return myParentInfo != nullptr ? myParentInfo->myParent : nullptr;
 }
 
@@ -1072,6 +1103,11 @@ KxQCoordDataSubject* KxQCoordDataSubject::findChildObject(const QString& paramNa
   return findChildObjectByTag(childObjTag);
 }
 
+quint64 KxQCoordDataSubject::parentChangeCount()
+{
+  return ourParentChangeCount.load();
+}
+
 QString KxQCoordDataSubject::parentObjectTag()
 {
   Guard guard(*this);
@@ -1122,6 +1158,7 @@ bool KxQCoordDataSubject::setParentObject(KxQCoordDataSubject* parent)
     myParentInfo = new ParentInfo();
   }
   myParentInfo->myParent = parent;
+  ++ourParentChangeCount;
   if (parent != nullptr)
   {
     const QString parentTag = parent->tag();

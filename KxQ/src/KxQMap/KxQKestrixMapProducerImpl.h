@@ -3,8 +3,10 @@
 
 #include "base/KxMD5Calculator.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <list>
 #include <map>
@@ -12,6 +14,7 @@
 #include <string>
 
 class KxQArgInfo;
+class KxQCoordDataSubject;
 class KxQKestrixMapFileWriterThread;
 
 struct KxQKestrixMapProducerImpl
@@ -33,6 +36,17 @@ struct KxQKestrixMapProducerImpl
   bool myHasLoadChecksum = false;
   bool myIsLoadChecksumOk = false;
   char myLoadChecksum[KxMD5Calculator::DISPLAY_LENGTH] = "";
+  /// What a save read of a data-line type's objects with their lines:
+  /// the type's list, those with a parent and the parents' change count
+  /// then. The cairn step takes them while the list and every parent are
+  /// as they were.
+  struct ReadLines
+  {
+    QList<KxQCoordDataSubject*> objects;
+    QList<KxQCoordDataSubject*> withParent;
+    quint64 parentChangeCount = 0;
+  };
+  std::map<QString, ReadLines> myReadLines;
 };
 
 #endif // KXQKESTRIXMAPPRODUCERIMPL_H

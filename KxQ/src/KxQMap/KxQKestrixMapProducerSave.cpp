@@ -284,6 +284,13 @@ bool KxQKestrixMapProducer::updateKestrixMap()
                        "(myImpl->myIsMapEditable) && (myKestrixMap != NULL) && (myMapDataPtr)",
                        UNIT))
     return false;
+  // Lines read by this save only serve this save.
+  struct ReadLinesDropper
+  {
+    ~ReadLinesDropper() { readLines->clear(); }
+    std::map<QString, KxQKestrixMapProducerImpl::ReadLines>* readLines;
+  } dropReadLines{&myImpl->myReadLines};
+  myImpl->myReadLines.clear();
   // The core map first, then the map data, as a load takes them.
   myKestrixMap->lock();
   map->lock();
@@ -409,13 +416,13 @@ bool KxQKestrixMapProducer::createMapObjects(KxQMapData* mapData, int objectSet)
     ok = writeObjectsOfType(mapData, type, objectSet, &objects) && ok;
   }
   std::stable_sort(objects.begin(), objects.end(), objectLess);
-  const std::list<KxMapObject*> list(objects.begin(), objects.end());
-  if (objectSet == KxQMapData::ACTIVE_OBJECTS)
-    myKestrixMap->setMapObjects(&list, false, changeDetails());
-  else if (KxMapObjects* part = objectSet == KxQMapData::INACTIVE_OBJECTS
-                                  ? myKestrixMap->getInactiveObjects()
-                                  : myKestrixMap->getChildObjects())
-    part->setMapObjects(&list, false, changeDetails());
+  std::list<KxMapObject*> list(objects.begin(), objects.end());
+  // The core map keeps these objects themselves (no copies).
+  KxMapObjects* part = objectSet == KxQMapData::ACTIVE_OBJECTS     ? myKestrixMap->getMainObjects()
+                       : objectSet == KxQMapData::INACTIVE_OBJECTS ? myKestrixMap->getInactiveObjects()
+                                                                   : myKestrixMap->getChildObjects();
+  if (part != nullptr)
+    part->adoptMapObjects(&list, changeDetails());
   for (KxMapObject* object : list)
     delete object;
   if (!ok)
@@ -612,7 +619,10 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
     if (isScanTypeIncluded(type))
     {
       const QString lineType = mapData->getDataLineType(typeText.constData());
-      lines = mapData->dataLineSegments(lineType);
+      KxQKestrixMapProducerImpl::ReadLines read;
+      read.parentChangeCount = KxQCoordDataSubject::parentChangeCount();
+      lines = mapData->dataLineSegments(lineType, &read.objects, &read.withParent);
+      myImpl->myReadLines[lineType] = std::move(read);
       // Whole coordinates: the segments' order is that of x1, y1, x2, y2.
       if (!std::is_sorted(lines.cbegin(), lines.cend(), saveLineLess))
         std::sort(lines.begin(), lines.end(), saveLineLess);
@@ -754,9 +764,26 @@ bool KxQKestrixMapProducer::createCairnInfo(KxQMapData* mapData)
       all += mapData->objects(type, set);
     if (proto->hasParams())
       subjects[0] += all;
-    for (KxQCoordDataSubject* object : all)
+    // Data lines whose parents this save read with their points, while
+    // neither the list nor any parent changed since, are not asked again.
+    int askFrom = 0;
+    const auto read = myImpl->myReadLines.find(type);
+    if (read != myImpl->myReadLines.end() &&
+        read->second.parentChangeCount == KxQCoordDataSubject::parentChangeCount())
+    {
+      const QList<KxQCoordDataSubject*> active = mapData->objects(type, KxQMapData::ACTIVE_OBJECTS);
+      if (active.isSharedWith(read->second.objects))
+      {
+        subjects[8] += read->second.withParent;
+        askFrom = active.size();
+      }
+    }
+    for (int i = askFrom; i < all.size(); ++i)
+    {
+      KxQCoordDataSubject* object = all.at(i);
       if (object != nullptr && object->parentObject() != nullptr)
         subjects[8].append(object);
+    }
     int kind = -1;
     if (qobject_cast<KxQmPruvIntersectionSetData*>(proto) != nullptr)
       kind = 7;

@@ -471,7 +471,18 @@ void KxQMapData::makeDataLineObjects(const std::string& typeKey)
 
 QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType)
 {
+  return dataLineSegments(lineType, nullptr, nullptr);
+}
+
+QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType,
+                                            QList<KxQCoordDataSubject*>* objectsRead,
+                                            QList<KxQCoordDataSubject*>* withParent)
+{
   Guard guard(*this);
+  if (objectsRead != nullptr)
+    objectsRead->clear();
+  if (withParent != nullptr)
+    withParent->clear();
   const std::string typeKey = key(lineType);
   const auto pending = myImpl->myPendingLines.find(typeKey);
   if (pending != myImpl->myPendingLines.end())
@@ -481,16 +492,30 @@ QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType)
   const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
   if (filed == myImpl->myObjects[ACTIVE_OBJECTS].end())
     return result;
-  result.reserve(filed->second.size());
+  // Walked as const: a copy handed out must not make the list detach.
+  const QList<KxQCoordDataSubject*>& list = filed->second;
+  if (objectsRead != nullptr)
+    *objectsRead = list;
+  result.reserve(list.size());
+  // The lines' lock is the one the subjects share (it ranks below the
+  // map's): held for the walk, the getters below do not take it per line.
+  std::unique_lock<KxQDataSubject> lines;
+  if (!list.isEmpty() && list.first() != nullptr)
+    lines = std::unique_lock<KxQDataSubject>(*list.first());
   // One buffer for every line's points.
   QPolygon points;
-  for (KxQCoordDataSubject* subject : filed->second)
+  for (KxQCoordDataSubject* subject : list)
+  {
+    // Asked while the object is at hand, rather than in a second walk.
+    if (withParent != nullptr && subject != nullptr && subject->parentObject() != nullptr)
+      withParent->append(subject);
     if (auto* line = qobject_cast<KxQLineData*>(subject))
     {
       line->points(&points);
       if (points.size() == 2)
         result.append(QLine(points.at(0), points.at(1)));
     }
+  }
   return result;
 }
 

@@ -32,6 +32,10 @@ public:
                      KxMapChangeDetails *changeDetails = nullptr) override;
   void writeObjectListToFunctor(KxFunctor1<const char *> *functor,
                                 const char *endOfLineChars) override;
+  /// As setMapObjects(), but takes the objects themselves instead of
+  /// copies: they are ours afterwards and the list is left empty.
+  void adoptMapObjects(std::list<KxMapObject *> *mapObjects,
+                       KxMapChangeDetails *changeDetails = nullptr);
 
   virtual void clear();
   virtual bool addToFileParser(KxFileParser *fileParser);

@@ -160,6 +160,47 @@ bool KxMapObjects::handleMapObject(KxArgumentBuilder *args)
   return true;
 }
 
+void KxMapObjects::adoptMapObjects(std::list<KxMapObject *> *mapObjects,
+                                   KxMapChangeDetails *changeDetails)
+{
+  if (mapObjects == &myMapObjects)
+  {
+    setMapObjects(mapObjects, false, changeDetails);
+    return;
+  }
+  touch();
+  getMapObjects();
+  std::list<KxMapObject *> given;
+  if (mapObjects != nullptr)
+  {
+    given.swap(*mapObjects);
+    given.remove(nullptr);
+    sortList(&given);
+  }
+  KxMapFileLineSet oldLines, newLines;
+  if (changeDetails != nullptr)
+  {
+    KxMapFileLineSetWriter writer(&oldLines);
+    writeObjectListToFunctor(&writer, "\n");
+  }
+  std::list<KxMapObject *> holding;
+  holding.swap(myMapObjects);
+  myMapObjects.swap(given);
+  if (changeDetails != nullptr)
+  {
+    KxMapFileLineSetWriter writer(&newLines);
+    writeObjectListToFunctor(&writer, "\n");
+    if (!KxMapFileLineSet::calculateChanges(oldLines, newLines,
+                                            changeDetails->getChangedObjectLines(0),
+                                            changeDetails->getChangedObjectLines(1),
+                                            false))
+      KxLog::log(KxLog::Normal, "KxMapObjects::setMapObjects() error calculating changes");
+  }
+  for (KxMapObject *object : holding)
+    delete object;
+  myIsSorted = true;
+}
+
 void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
                                  bool isSortedObjects,
                                  KxMapChangeDetails *changeDetails)
