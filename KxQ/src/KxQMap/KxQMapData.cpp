@@ -254,20 +254,21 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
   // Filed twice, it would stay in a list after it is taken and deleted.
   if (!KXQ_ASSERT_TEXT(!myImpl->myFiled.contains(object), "!isFiled(object)", UNIT))
     return false;
+  const std::string typeKey = key(type);
   if (set == ACTIVE_OBJECTS)
-    makeDataLineObjects(key(type));
+    makeDataLineObjects(typeKey);
   if (object->type() != type)
   {
     object->setType(type);
     updateObjectTaskLists(object, flag, true);
   }
-  myImpl->myObjects[set][key(type)].append(object);
+  myImpl->myObjects[set][typeKey].append(object);
   const QString tag = object->tag();
   KxQMapDataImpl::Filed filed;
   filed.object = object;
   filed.tag = tag;
   filed.set = set;
-  filed.typeKey = key(type);
+  filed.typeKey = typeKey;
   filed.objectId = object->objectId();
   myImpl->myFiled.insert(object, filed);
   if (!tag.isEmpty())
@@ -886,9 +887,10 @@ void KxQMapData::customEvent(QEvent* event)
   KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
   const QVariant first = signalEvent->myArg1 != nullptr ? *signalEvent->myArg1 : QVariant();
   const QVariant second = signalEvent->myArg2 != nullptr ? *signalEvent->myArg2 : QVariant();
-  const QString firstText = first.isValid() ? first.toString() : QString(QLatin1String(""));
-  const QString secondText = second.isValid() ? second.toString() : QString(QLatin1String(""));
-  const int objectId = second.isValid() ? second.toInt() : -1;
+  // Made only for the signals that carry them: an object's id is no text.
+  auto textOf = [](const QVariant& value) {
+    return value.isValid() ? value.toString() : QString(QLatin1String(""));
+  };
   switch (signalEvent->mySignalCode)
   {
   case SIGNAL_ROBOT_ADDED:
@@ -899,24 +901,24 @@ void KxQMapData::customEvent(QEvent* event)
       emit robotRemoved(mapId(), first.isValid() ? first.toInt() : 0);
     return;
   case SIGNAL_OBJECT_ADDED:
-    emit objectAdded(firstText, objectId);
+    emit objectAdded(textOf(first), second.isValid() ? second.toInt() : -1);
     return;
   case SIGNAL_OBJECT_REMOVED:
-    emit objectRemoved(firstText, objectId);
+    emit objectRemoved(textOf(first), second.isValid() ? second.toInt() : -1);
     return;
   case SIGNAL_OBJECT_RENAMED:
-    emit objectRenamed(firstText, objectId);
+    emit objectRenamed(textOf(first), second.isValid() ? second.toInt() : -1);
     return;
   case SIGNAL_POINTS_CHANGED:
     emit pointsChanged(first.isValid() ? first.toInt() : -1);
     return;
   case SIGNAL_MAP_ID_CHANGED:
-    emit mapIdChanged(firstText, secondText);
+    emit mapIdChanged(textOf(first), textOf(second));
     return;
   case SIGNAL_SAVE_COMPLETE:
     if (first.toBool())
       resetEdited();
-    emit saveComplete(first.toBool(), secondText);
+    emit saveComplete(first.toBool(), textOf(second));
     return;
   case SIGNAL_READ_COMPLETE:
   {
@@ -926,7 +928,7 @@ void KxQMapData::customEvent(QEvent* event)
       if (first.toBool())
         resetEdited();
     }
-    emit readComplete(first.toBool(), secondText);
+    emit readComplete(first.toBool(), textOf(second));
     return;
   }
   case SIGNAL_REGISTER_DEFAULTS:
