@@ -682,7 +682,9 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
   const int at = name.indexOf(prefix, 0, Qt::CaseInsensitive);
   if (at < 0)
     return;
-  QString digits;
+  // The digits within the name, or within the expression's capture.
+  QStringRef digits;
+  QString captured;
   bool isAscii = true;
   for (const QChar c : prefix)
     isAscii = isAscii && c.unicode() < 0x80;
@@ -698,7 +700,7 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
       while (end < name.size() && name.at(end) >= QLatin1Char('0') &&
              name.at(end) <= QLatin1Char('9'))
         ++end;
-      digits = name.mid(first, end - first);
+      digits = name.midRef(first, end - first);
     }
   }
   else
@@ -712,7 +714,10 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
                                                          QRegularExpression::CaseInsensitiveOption));
     const QRegularExpressionMatch match = found.value().match(name, at);
     if (match.hasMatch())
-      digits = match.captured(1);
+    {
+      captured = match.captured(1);
+      digits = QStringRef(&captured);
+    }
   }
   if (digits.isEmpty())
     return;
@@ -721,7 +726,7 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
   if (!ok)
   {
     qDebug("KxQMapData::addObjectName() %s for type %s, error converting %s to index",
-           qPrintable(name), qPrintable(type), qPrintable(digits));
+           qPrintable(name), qPrintable(type), qPrintable(digits.toString()));
     return;
   }
   int& counter = myImpl->myNameCounters.emplace(key(prefix), number).first->second;
