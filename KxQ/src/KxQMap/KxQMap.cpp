@@ -901,8 +901,14 @@ void KxQMap::handleDataObjectRemoved(const QString& type, int id)
   };
   QList<KxQMapCoordItem*> gone;
   const auto& byId = myPrivate->objectsById;
-  for (auto key = byId.constFind(id); key != byId.constEnd() && key.key() == id; ++key)
+  // The id's entries lie together: counted first, so that the walk stops at
+  // the last of them instead of searching on for the next entry.
+  const int idCount = byId.count(id);
+  auto key = byId.constFind(id);
+  for (int i = 0; i < idCount; ++i)
   {
+    if (i > 0)
+      ++key;
     const auto entry = myPrivate->objectItems.constFind(key.value());
     if (entry != myPrivate->objectItems.constEnd() && isGone(key.value(), entry.value()))
       gone.append(entry->item.data());
