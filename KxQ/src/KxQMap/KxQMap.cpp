@@ -673,7 +673,8 @@ void KxQMap::untrackSubject(KxQCoordDataSubject* subject)
   if (it == myPrivate->objectItems.end())
     return;
   myPrivate->objectsById.remove(it->objectId, subject);
-  myPrivate->objectItems.erase(it);
+  // By key: erasing by position would look for the next entry first.
+  myPrivate->objectItems.remove(subject);
 }
 
 void KxQMap::untrackObjectItem(KxQMapItem* item)
@@ -686,7 +687,7 @@ void KxQMap::untrackObjectItem(KxQMapItem* item)
   if (subject && it != myPrivate->objectItems.end() && it->item == coordItem)
   {
     myPrivate->objectsById.remove(it->objectId, subject);
-    myPrivate->objectItems.erase(it);
+    myPrivate->objectItems.remove(subject);
     return;
   }
   // The subject died first: find the entry by its item.

@@ -343,7 +343,8 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   {
     childSlot = filed->childSlot;
     myImpl->removeName(filed->tag, object);
-    myImpl->myFiled.erase(filed);
+    // By key: erasing by position would look for the next entry first.
+    myImpl->myFiled.remove(object);
   }
 
   // A goal that keeps no lists keeps its task in the goal list: made now.
