@@ -69,3 +69,54 @@ TEST(PostBatch, FlushDeliversOnceInOneTurn)
   EXPECT_EQ(50, int(std::count(order.begin(), order.end(), QString("wireless"))));
   EXPECT_EQ(50, data.wirelessLinkQuality());
 }
+
+namespace
+{
+/// Records the numbers of the batch test events it receives.
+class PostBatchNumberSink : public QObject
+{
+public:
+  enum { EVENT_TYPE = QEvent::User + 817 };
+  class NumberEvent : public QEvent
+  {
+  public:
+    explicit NumberEvent(int number) : QEvent(QEvent::Type(EVENT_TYPE)), myNumber(number) {}
+    const int myNumber;
+  };
+  std::vector<int> numbers;
+
+protected:
+  void customEvent(QEvent* event) override
+  {
+    if (event->type() == QEvent::Type(EVENT_TYPE))
+      numbers.push_back(static_cast<NumberEvent*>(event)->myNumber);
+  }
+};
+} // namespace
+
+// A thread that opens and closes batches again and again (of one post, of
+// many, flushed on the way) has every post delivered once, in order.
+TEST(PostBatch, BatchesOpenedOneAfterAnotherKeepEveryPostInOrder)
+{
+  PostBatchNumberSink sink;
+  int posted = 0;
+  std::thread worker([&] {
+    for (int size : {1, 3, 300, 2, 1000, 1, 17})
+    {
+      KxQPostBatch::begin(true);
+      for (int i = 0; i < size; ++i)
+      {
+        KxQPostBatch::post(&sink, new PostBatchNumberSink::NumberEvent(posted++));
+        if (i == size / 2)
+          KxQPostBatch::flush();
+      }
+      KxQPostBatch::end();
+    }
+  });
+  worker.join();
+  EXPECT_FALSE(KxQPostBatch::isOpen());
+  ASSERT_TRUE(kxqtest::waitFor([&] { return int(sink.numbers.size()) >= posted; }));
+  ASSERT_EQ(size_t(posted), sink.numbers.size());
+  for (int i = 0; i < posted; ++i)
+    ASSERT_EQ(i, sink.numbers[size_t(i)]);
+}

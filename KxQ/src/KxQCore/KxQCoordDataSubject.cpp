@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QSet>
 #include <QThread>
+#include <QVarLengthArray>
 #include <QtDebug>
 
 #include <algorithm>
@@ -487,7 +488,12 @@ void KxQCoordDataSubject::setTag(const QString& tag)
   const QString oldTag = myTag;
   myTag = tag;
   myToolTipText.clear();
-  for (KxQTaskListData* list : resolvedTaskLists())
+  // The lists as resolvedTaskLists gives them, without a list made per call.
+  QVarLengthArray<KxQTaskListData*, 4> lists;
+  if (myTaskInfo != nullptr)
+    for (int i = 0; i < myTaskInfo->myTaskListCount && i < int(myTaskInfo->myTaskLists.size()); ++i)
+      lists.append(myTaskInfo->myTaskLists[size_t(i)].data());
+  for (KxQTaskListData* list : lists)
     if (list != nullptr)
       list->setTaskListName(tag);
   if (myTaskInfo != nullptr && myTaskInfo->myIsModelDue && myTaskInfo->myIsBound)

@@ -347,6 +347,8 @@ bool KxQDataSubject::holdEvent(QEvent* event)
       return false;
     }
     myHeldEvents = new std::vector<QEvent*>();
+    // A subject made on a worker holds a few notices before it moves.
+    myHeldEvents->reserve(4);
   }
   myHeldEvents->push_back(event);
   myIsHolding.store(true, std::memory_order_release);

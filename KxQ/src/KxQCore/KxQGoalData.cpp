@@ -15,13 +15,18 @@ const char* const TASK_LIST_NAMES[] = {QT_TRANSLATE_NOOP("KxQGoalData", "before 
 KxQGoalData::KxQGoalData(int headingMode) : KxQPoseData(0, headingMode, true)
 {
   setObjectName(QStringLiteral("Goal Data"));
-  QStringList ids;
+  // The ids never change: made once and shared by every goal. The names
+  // follow the translation of the moment.
+  static const QStringList ids = [] {
+    QStringList made;
+    for (int i = 0; i < TASK_LIST_COUNT; ++i)
+      made.append(taskListId(i));
+    return made;
+  }();
   QStringList names;
+  names.reserve(TASK_LIST_COUNT);
   for (int i = 0; i < TASK_LIST_COUNT; ++i)
-  {
-    ids.append(taskListId(i));
     names.append(taskListDisplayName(i));
-  }
   setTaskListInfo(TASK_LIST_COUNT, ids, names, QStringList());
 }
 

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -15,6 +17,11 @@ typedef std::vector<std::pair<QPointer<QObject>, QEvent*>> Posts;
 
 thread_local Posts* ourBatch = nullptr;
 thread_local bool ourIsTakingHandedOver = false;
+/// A closed batch's list, kept with its room for the thread's next batch:
+/// a thread that opens one per call then allocates once per flush.
+thread_local std::unique_ptr<Posts> ourSpareBatch;
+/// Room kept beyond this is given back.
+constexpr size_t KEPT_BATCH_ROOM = 256;
 
 /// Carries a batch to the GUI thread.
 class BatchEvent : public QEvent
@@ -86,7 +93,7 @@ void KxQPostBatch::begin(bool isTakingHandedOver)
 {
   if (ourBatch == nullptr)
   {
-    ourBatch = new Posts();
+    ourBatch = ourSpareBatch != nullptr ? ourSpareBatch.release() : new Posts();
     ourIsTakingHandedOver = isTakingHandedOver;
   }
 }
@@ -95,8 +102,11 @@ void KxQPostBatch::flush()
 {
   if (ourBatch == nullptr || ourBatch->empty())
     return;
-  Posts posts;
-  posts.swap(*ourBatch);
+  // Handed on in a list of its own size; the batch keeps its room.
+  Posts posts(std::make_move_iterator(ourBatch->begin()), std::make_move_iterator(ourBatch->end()));
+  ourBatch->clear();
+  if (ourBatch->capacity() > KEPT_BATCH_ROOM)
+    Posts().swap(*ourBatch);
   // Without an application nothing would deliver it.
   if (QCoreApplication::instance() == nullptr)
   {
@@ -110,7 +120,8 @@ void KxQPostBatch::flush()
 void KxQPostBatch::end()
 {
   flush();
-  delete ourBatch;
+  if (ourBatch != nullptr)
+    ourSpareBatch.reset(ourBatch);
   ourBatch = nullptr;
   ourIsTakingHandedOver = false;
 }

@@ -673,7 +673,8 @@ void KxQMap::untrackSubject(KxQCoordDataSubject* subject)
   if (it == myPrivate->objectItems.end())
     return;
   myPrivate->objectsById.remove(it->objectId, subject);
-  myPrivate->objectItems.erase(it);
+  // By key: erasing by position would look for the next entry first.
+  myPrivate->objectItems.remove(subject);
 }
 
 void KxQMap::untrackObjectItem(KxQMapItem* item)
@@ -686,7 +687,7 @@ void KxQMap::untrackObjectItem(KxQMapItem* item)
   if (subject && it != myPrivate->objectItems.end() && it->item == coordItem)
   {
     myPrivate->objectsById.remove(it->objectId, subject);
-    myPrivate->objectItems.erase(it);
+    myPrivate->objectItems.remove(subject);
     return;
   }
   // The subject died first: find the entry by its item.
@@ -901,8 +902,14 @@ void KxQMap::handleDataObjectRemoved(const QString& type, int id)
   };
   QList<KxQMapCoordItem*> gone;
   const auto& byId = myPrivate->objectsById;
-  for (auto key = byId.constFind(id); key != byId.constEnd() && key.key() == id; ++key)
+  // The id's entries lie together: counted first, so that the walk stops at
+  // the last of them instead of searching on for the next entry.
+  const int idCount = byId.count(id);
+  auto key = byId.constFind(id);
+  for (int i = 0; i < idCount; ++i)
   {
+    if (i > 0)
+      ++key;
     const auto entry = myPrivate->objectItems.constFind(key.value());
     if (entry != myPrivate->objectItems.constEnd() && isGone(key.value(), entry.value()))
       gone.append(entry->item.data());

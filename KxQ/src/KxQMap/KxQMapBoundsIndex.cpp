@@ -166,7 +166,8 @@ void KxQMapBoundsIndex::removed(int layerId, KxQMapItem* item)
     return;
   }
   const Entry entry = *it;
-  myEntries.erase(it);
+  // By key: erasing by position would look for the next entry first.
+  myEntries.remove(item);
   unplace(layer, item, entry);
   unlink(item, entry);
 }

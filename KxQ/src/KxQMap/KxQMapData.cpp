@@ -254,20 +254,21 @@ bool KxQMapData::addObject(const QString& type, KxQCoordDataSubject* object, boo
   // Filed twice, it would stay in a list after it is taken and deleted.
   if (!KXQ_ASSERT_TEXT(!myImpl->myFiled.contains(object), "!isFiled(object)", UNIT))
     return false;
+  const std::string typeKey = key(type);
   if (set == ACTIVE_OBJECTS)
-    makeDataLineObjects(key(type));
+    makeDataLineObjects(typeKey);
   if (object->type() != type)
   {
     object->setType(type);
     updateObjectTaskLists(object, flag, true);
   }
-  myImpl->myObjects[set][key(type)].append(object);
+  myImpl->myObjects[set][typeKey].append(object);
   const QString tag = object->tag();
   KxQMapDataImpl::Filed filed;
   filed.object = object;
   filed.tag = tag;
   filed.set = set;
-  filed.typeKey = key(type);
+  filed.typeKey = typeKey;
   filed.objectId = object->objectId();
   myImpl->myFiled.insert(object, filed);
   if (!tag.isEmpty())
@@ -342,7 +343,8 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   {
     childSlot = filed->childSlot;
     myImpl->removeName(filed->tag, object);
-    myImpl->myFiled.erase(filed);
+    // By key: erasing by position would look for the next entry first.
+    myImpl->myFiled.remove(object);
   }
 
   // A goal that keeps no lists keeps its task in the goal list: made now.
@@ -706,7 +708,9 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
   const int at = name.indexOf(prefix, 0, Qt::CaseInsensitive);
   if (at < 0)
     return;
-  QString digits;
+  // The digits within the name, or within the expression's capture.
+  QStringRef digits;
+  QString captured;
   bool isAscii = true;
   for (const QChar c : prefix)
     isAscii = isAscii && c.unicode() < 0x80;
@@ -722,7 +726,7 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
       while (end < name.size() && name.at(end) >= QLatin1Char('0') &&
              name.at(end) <= QLatin1Char('9'))
         ++end;
-      digits = name.mid(first, end - first);
+      digits = name.midRef(first, end - first);
     }
   }
   else
@@ -736,7 +740,10 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
                                                          QRegularExpression::CaseInsensitiveOption));
     const QRegularExpressionMatch match = found.value().match(name, at);
     if (match.hasMatch())
-      digits = match.captured(1);
+    {
+      captured = match.captured(1);
+      digits = QStringRef(&captured);
+    }
   }
   if (digits.isEmpty())
     return;
@@ -745,7 +752,7 @@ void KxQMapData::addObjectName(const QString& name, const QString& type)
   if (!ok)
   {
     qDebug("KxQMapData::addObjectName() %s for type %s, error converting %s to index",
-           qPrintable(name), qPrintable(type), qPrintable(digits));
+           qPrintable(name), qPrintable(type), qPrintable(digits.toString()));
     return;
   }
   int& counter = myImpl->myNameCounters.emplace(key(prefix), number).first->second;
@@ -911,9 +918,10 @@ void KxQMapData::customEvent(QEvent* event)
   KxQEmitSignalEvent* signalEvent = static_cast<KxQEmitSignalEvent*>(event);
   const QVariant first = signalEvent->myArg1 != nullptr ? *signalEvent->myArg1 : QVariant();
   const QVariant second = signalEvent->myArg2 != nullptr ? *signalEvent->myArg2 : QVariant();
-  const QString firstText = first.isValid() ? first.toString() : QString(QLatin1String(""));
-  const QString secondText = second.isValid() ? second.toString() : QString(QLatin1String(""));
-  const int objectId = second.isValid() ? second.toInt() : -1;
+  // Made only for the signals that carry them: an object's id is no text.
+  auto textOf = [](const QVariant& value) {
+    return value.isValid() ? value.toString() : QString(QLatin1String(""));
+  };
   switch (signalEvent->mySignalCode)
   {
   case SIGNAL_ROBOT_ADDED:
@@ -924,24 +932,24 @@ void KxQMapData::customEvent(QEvent* event)
       emit robotRemoved(mapId(), first.isValid() ? first.toInt() : 0);
     return;
   case SIGNAL_OBJECT_ADDED:
-    emit objectAdded(firstText, objectId);
+    emit objectAdded(textOf(first), second.isValid() ? second.toInt() : -1);
     return;
   case SIGNAL_OBJECT_REMOVED:
-    emit objectRemoved(firstText, objectId);
+    emit objectRemoved(textOf(first), second.isValid() ? second.toInt() : -1);
     return;
   case SIGNAL_OBJECT_RENAMED:
-    emit objectRenamed(firstText, objectId);
+    emit objectRenamed(textOf(first), second.isValid() ? second.toInt() : -1);
     return;
   case SIGNAL_POINTS_CHANGED:
     emit pointsChanged(first.isValid() ? first.toInt() : -1);
     return;
   case SIGNAL_MAP_ID_CHANGED:
-    emit mapIdChanged(firstText, secondText);
+    emit mapIdChanged(textOf(first), textOf(second));
     return;
   case SIGNAL_SAVE_COMPLETE:
     if (first.toBool())
       resetEdited();
-    emit saveComplete(first.toBool(), secondText);
+    emit saveComplete(first.toBool(), textOf(second));
     return;
   case SIGNAL_READ_COMPLETE:
   {
@@ -951,7 +959,7 @@ void KxQMapData::customEvent(QEvent* event)
       if (first.toBool())
         resetEdited();
     }
-    emit readComplete(first.toBool(), secondText);
+    emit readComplete(first.toBool(), textOf(second));
     return;
   }
   case SIGNAL_REGISTER_DEFAULTS:
