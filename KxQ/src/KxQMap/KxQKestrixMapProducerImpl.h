@@ -3,6 +3,7 @@
 
 #include "base/KxMD5Calculator.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KxQArgInfo;
 class KxQKestrixMapFileWriterThread;
@@ -33,6 +35,10 @@ struct KxQKestrixMapProducerImpl
   bool myHasLoadChecksum = false;
   bool myIsLoadChecksumOk = false;
   char myLoadChecksum[KxMD5Calculator::DISPLAY_LENGTH] = "";
+  /// The core map's points by scan type, made by the same thread for the
+  /// next load to take whole; same guard, dropped alike.
+  bool myHasLoadPoints = false;
+  std::map<std::string, std::vector<QPoint>> myLoadPoints;
 };
 
 #endif // KXQKESTRIXMAPPRODUCERIMPL_H
