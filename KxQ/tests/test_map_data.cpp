@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
@@ -1242,6 +1243,47 @@ TEST(KxQMapData, ScanTypesAndTheirDataLineTypes)
   EXPECT_TRUE(warnings.contains("unexpected empty scan type"));
   EXPECT_TRUE(f.map->scanTypeList().isEmpty());
   EXPECT_FALSE(f.map->setScanTypes({}));
+}
+
+TEST(KxQMapData, PointsHandedOverWholeStoreAsOneByOne)
+{
+  const std::vector<QPoint> given{QPoint(1, 2), QPoint(3, 4), QPoint(5, 6)};
+  struct Case
+  {
+    const char* name;
+    int declared;
+    /// Points stored one by one first.
+    int before;
+    bool ok;
+  };
+  const Case cases[] = {
+    {"fresh", 3, 0, true},
+    {"after stored points", 5, 2, true},
+    {"beyond the declared count", 4, 2, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MapDataFixture whole;
+    MapDataFixture single;
+    for (MapDataFixture* f : {&whole, &single})
+    {
+      f->map->setNumPoints(c.declared, "");
+      for (int i = 0; i < c.before; ++i)
+        ASSERT_TRUE(f->map->addNextPoint(QPoint(-i, -i), ""));
+    }
+    kxqtest::MessageCapture warnings(true);
+    EXPECT_EQ(c.ok, whole.map->addNextPoints(std::vector<QPoint>(given), ""));
+    EXPECT_EQ(!c.ok, warnings.contains("scan->myPointIndex < scan->myNumPoints"));
+    if (c.ok)
+      for (const QPoint& p : given)
+        ASSERT_TRUE(single.map->addNextPoint(p, ""));
+    EXPECT_EQ(single.map->points(""), whole.map->points(""));
+    EXPECT_EQ(single.map->pointCount(""), whole.map->pointCount(""));
+  }
+  MapDataFixture f;
+  f.map->setNumPoints(0, "");
+  EXPECT_TRUE(f.map->addNextPoints(std::vector<QPoint>(), ""));
 }
 
 TEST(KxQMapData, PointsKeepOneCountThroughReduceAndRemove)

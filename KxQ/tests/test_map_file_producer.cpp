@@ -160,6 +160,20 @@ TEST(KxQMapFileProducer, RoundTripUnchangedAndOneGoalMoved)
     char expected[KxMD5Calculator::DISPLAY_LENGTH];
     KxMD5Calculator::toDisplay(digest, sizeof(digest), expected, sizeof(expected));
     EXPECT_STREQ(expected, open.map->checksum());
+    // The points the reader thread made ready are the core map's, in order.
+    for (const std::string& type : core.getScanTypes())
+    {
+      QPolygon points;
+      KxMapScan* scan = core.getScan(type.c_str());
+      if (const auto* whole = scan != nullptr ? scan->getWholePoints() : nullptr)
+        for (const KxMapScan::WholePoint& p : *whole)
+          points.append(QPoint(p.x, p.y));
+      else if (std::vector<KxPose>* poses = core.getPoints(type.c_str()))
+        for (const KxPose& p : *poses)
+          points.append(QPoint(int(p.getX()), int(p.getY())));
+      EXPECT_FALSE(points.isEmpty());
+      EXPECT_EQ(points, open.map->points(type.c_str())) << type;
+    }
   }
 
   // Saved without an edit: the same bytes, and the checksum file beside it.

@@ -72,6 +72,9 @@ public:
   /// need not; for the thread that has just filled the core map. Takes the
   /// core map's lock.
   void prepareLoadChecksum();
+  /// Likewise makes the map data's points of each scan type ready for the
+  /// next processMap, which then only takes them.
+  void prepareLoadPoints();
   virtual bool processMapScanData(const char* scanType);
   virtual bool processMapObject(KxMapObject* object, bool& isGroup, bool& isUnknownShape);
   virtual bool processPoseObject(KxMapObject* object);
@@ -148,6 +151,8 @@ protected:
 private:
   /// The core map's checksum into the load fields; core map locked.
   void computeLoadChecksum();
+  /// Forgets points made ready for a load; core map locked.
+  void dropLoadPoints();
   bool writeObjectsOfType(KxQMapData* mapData, const QString& type, int objectSet,
                           std::vector<KxMapObject*>* objects);
   /// Unlocks the map data, processes events other than user input, locks

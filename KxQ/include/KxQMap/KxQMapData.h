@@ -20,6 +20,7 @@
 #include <atomic>
 #include <list>
 #include <string>
+#include <vector>
 
 class KxQCoordDataSubject;
 class KxQMapPrototypeMgr;
@@ -172,6 +173,9 @@ public:
   /// Stores the next points of a load at once; false when they exceed the
   /// declared count (then none is stored).
   bool addNextPoints(const QPoint* points, int count, const char* scanType = "");
+  /// The same for points made ready elsewhere: when none is stored yet the
+  /// array itself becomes the stored points, without a copy.
+  bool addNextPoints(std::vector<QPoint>&& points, const char* scanType = "");
   virtual void addPoint(const QPoint& point, const char* scanType = "");
   virtual bool addPoints(const QPolygon& points, const char* scanType = "");
   virtual bool removePoints(QVector<QPoint> removed, const char* scanType = "");

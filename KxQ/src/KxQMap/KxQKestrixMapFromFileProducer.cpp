@@ -120,6 +120,7 @@ void KxQKestrixMapFromFileProducer::readData()
            myFileName.c_str());
     // Here, not on the GUI thread: the load then only takes it.
     prepareLoadChecksum();
+    prepareLoadPoints();
     // A map read with a warning (what its header announces is missing)
     // carries the text along.
     QCoreApplication::postEvent(

@@ -222,6 +222,7 @@ void KxQKestrixMapProducer::createKestrixMap()
   qDebug("%sKxQKestrixMapProducer::createKestrixMap() creating new Kestrix map",
          myLogPrefix.c_str());
   myImpl->myHasLoadChecksum = false;
+  dropLoadPoints();
   myKestrixMap = new KxMapSimple("", nullptr, nullptr);
   myKestrixMap->setSourceFileName(mySourceName.c_str(), mySourceFileName.c_str(), false);
   myKestrixMap->setQuiet(true);
@@ -432,6 +433,37 @@ void KxQKestrixMapProducer::prepareLoadChecksum()
   computeLoadChecksum();
 }
 
+void KxQKestrixMapProducer::prepareLoadPoints()
+{
+  if (!KXQ_ASSERT_TEXT(myKestrixMap != nullptr, "myKestrixMap != NULL", UNIT))
+    return;
+  CoreGuard coreGuard(*myKestrixMap);
+  dropLoadPoints();
+  auto convert = [](const auto& list) {
+    std::vector<QPoint> points;
+    points.reserve(list.size());
+    for (const auto& p : list)
+      points.push_back(kestrixScanPoint(p));
+    return points;
+  };
+  for (const std::string& type : myKestrixMap->getScanTypes())
+  {
+    KxMapScan* scan = myKestrixMap->getScan(type.c_str());
+    if (const std::vector<KxMapScan::WholePoint>* whole =
+          scan != nullptr ? scan->getWholePoints() : nullptr)
+      myImpl->myLoadPoints[type] = convert(*whole);
+    else if (std::vector<KxPose>* list = myKestrixMap->getPoints(type.c_str()))
+      myImpl->myLoadPoints[type] = convert(*list);
+  }
+  myImpl->myHasLoadPoints = true;
+}
+
+void KxQKestrixMapProducer::dropLoadPoints()
+{
+  myImpl->myHasLoadPoints = false;
+  myImpl->myLoadPoints.clear();
+}
+
 bool KxQKestrixMapProducer::processMap(QString& errorText)
 {
   // The notifications of every object the load makes go as one event:
@@ -463,6 +495,7 @@ bool KxQKestrixMapProducer::processMap(QString& errorText)
   map->setScanTypes(scanTypes);
   for (const std::string& type : scanTypes)
     ok = processMapScanData(type.c_str()) && ok;
+  dropLoadPoints();
 
   KxQRouteInfo::resetParseState();
   clearInfoParsers(QString());
@@ -692,6 +725,18 @@ bool KxQKestrixMapProducer::processMapScanData(const char* scanType)
   // In blocks: one call of the map per block, not per point.
   auto addPoints = [&](const auto& list) {
     map->setNumPoints(int(list.size()), scanType);
+    // Made ready by the thread that read the core map: taken whole.
+    const auto ready =
+      myImpl->myHasLoadPoints ? myImpl->myLoadPoints.find(scanType) : myImpl->myLoadPoints.end();
+    if (ready != myImpl->myLoadPoints.end() && ready->second.size() == list.size())
+    {
+      std::vector<QPoint> points = std::move(ready->second);
+      myImpl->myLoadPoints.erase(ready);
+      if (!map->addNextPoints(std::move(points), scanType))
+        qDebug("%sKxQKestrixMapProducer::processMapScanData(%s) error adding point",
+               myLogPrefix.c_str(), utf8(map->mapId()).constData());
+      return;
+    }
     const size_t BLOCK = 4096;
     QPoint block[BLOCK];
     for (size_t start = 0; start < list.size(); start += BLOCK)

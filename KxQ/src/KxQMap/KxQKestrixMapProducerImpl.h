@@ -4,6 +4,7 @@
 #include "base/KxMD5Calculator.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KxQArgInfo;
 class KxQCoordDataSubject;
@@ -47,6 +49,10 @@ struct KxQKestrixMapProducerImpl
     quint64 parentChangeCount = 0;
   };
   std::map<QString, ReadLines> myReadLines;
+  /// The core map's points by scan type, made by the same thread for the
+  /// next load to take whole; same guard, dropped alike.
+  bool myHasLoadPoints = false;
+  std::map<std::string, std::vector<QPoint>> myLoadPoints;
 };
 
 #endif // KXQKESTRIXMAPPRODUCERIMPL_H

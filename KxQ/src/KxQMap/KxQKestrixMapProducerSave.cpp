@@ -296,6 +296,7 @@ bool KxQKestrixMapProducer::updateKestrixMap()
   map->lock();
   // The core map changes now: a checksum taken before is stale.
   myImpl->myHasLoadChecksum = false;
+  dropLoadPoints();
   qDebug("%sKxQKestrixMapProducer::updateKestrixMap() about to save map. Edited:\n"
          "    POINT_DATA = %i,\n    LINE_DATA = %i,\n    MAP_OBJECT_DATA = %i,\n"
          "    CAIRN_INFO_DATA = %i,\n    CHILD_OBJECT_DATA = %i,\n    META_INFO_DATA = %i\n"

@@ -493,6 +493,27 @@ bool KxQMapData::addNextPoints(const QPoint* points, int count, const char* scan
   return true;
 }
 
+bool KxQMapData::addNextPoints(std::vector<QPoint>&& points, const char* scanType)
+{
+  if (points.empty())
+    return true;
+  Guard guard(*this);
+  KxQMapScan* scan = getMapScan(scanType);
+  if (!KXQ_ASSERT_TEXT(scan != nullptr, "scan != NULL", UNIT))
+    return false;
+  if (!KXQ_ASSERT_TEXT(qint64(points.size()) <= qint64(scan->myNumPoints) - scan->myPointIndex,
+                       "scan->myPointIndex < scan->myNumPoints", UNIT))
+    return false;
+  if (scan->myPointIndex != 0 || !scan->myPoints.empty())
+  {
+    storeNext(scan, points.data(), int(points.size()));
+    return true;
+  }
+  scan->myPointIndex = int(points.size());
+  scan->myPoints = std::move(points);
+  return true;
+}
+
 void KxQMapData::addPoint(const QPoint& point, const char* scanType)
 {
   Guard guard(*this);
