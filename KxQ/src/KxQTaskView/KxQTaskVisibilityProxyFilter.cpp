@@ -142,6 +142,8 @@ void KxQTaskVisibilityProxyFilter::refilter()
 {
   if (myIsFilterSuspended)
     return;
+  // A re-filter scheduled before this one has nothing left to do.
+  myIsRefilterPending = false;
   myParentFacts = ParentFacts();
   myIsRefiltering = true;
   invalidateFilter();
@@ -161,6 +163,8 @@ void KxQTaskVisibilityProxyFilter::scheduleRefilter()
 
 void KxQTaskVisibilityProxyFilter::runScheduledRefilter()
 {
+  if (!myIsRefilterPending)
+    return;
   myIsRefilterPending = false;
   refilter();
 }
