@@ -1,7 +1,6 @@
 #ifndef KXQTASKVISIBILITYPROXYFILTER_H
 #define KXQTASKVISIBILITYPROXYFILTER_H
 
-#include <QHash>
 #include <QMap>
 #include <QSortFilterProxyModel>
 
@@ -99,7 +98,31 @@ private:
   /// The parent of the rows under each of this model's rows, by the rows'
   /// internal pointer, found while rows are about to come or go: a view's
   /// saved rows are checked up to the top at every one of them.
-  mutable QHash<void*, QModelIndex> myParents;
+  struct KeptParent
+  {
+    const void* pointer = nullptr;
+    QModelIndex parent;
+  };
+  enum
+  {
+    KEPT_PARENTS = 64
+  };
+  mutable KeptParent myParents[KEPT_PARENTS];
+  /// The texts a sorting view over this model compares while a re-filter
+  /// adds rows, kept until this model's rows change again.
+  struct KeptText
+  {
+    const void* pointer = nullptr;
+    int row = -1;
+    int column = -1;
+    QVariant text;
+  };
+  enum
+  {
+    KEPT_TEXTS = 16
+  };
+  mutable KeptText myTexts[KEPT_TEXTS];
+  mutable bool myHasKeptTexts = false;
   bool myIsKeepingParents = false;
 };
 

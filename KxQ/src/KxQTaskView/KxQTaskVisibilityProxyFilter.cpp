@@ -115,27 +115,39 @@ void KxQTaskVisibilityProxyFilter::resetInternalData()
 
 void KxQTaskVisibilityProxyFilter::keepParents()
 {
-  myParents.clear();
+  forgetParents();
   myIsKeepingParents = true;
 }
 
 void KxQTaskVisibilityProxyFilter::forgetParents()
 {
-  myParents.clear();
+  if (myHasKeptTexts)
+  {
+    myHasKeptTexts = false;
+    for (KeptText& kept : myTexts)
+      kept = KeptText();
+  }
+  if (!myIsKeepingParents)
+    return;
   myIsKeepingParents = false;
+  for (KeptParent& kept : myParents)
+    kept = KeptParent();
 }
 
 QModelIndex KxQTaskVisibilityProxyFilter::parent(const QModelIndex& child) const
 {
   // The rows under one parent share its internal pointer.
-  if (!myIsKeepingParents || !child.isValid() || child.model() != this)
+  if (!myIsKeepingParents || child.model() != this || child.internalPointer() == nullptr)
     return QSortFilterProxyModel::parent(child);
-  const auto it = myParents.constFind(child.internalPointer());
-  if (it != myParents.constEnd())
-    return it.value();
-  const QModelIndex result = QSortFilterProxyModel::parent(child);
-  myParents.insert(child.internalPointer(), result);
-  return result;
+  // A few parents serve most rows: a small table, a slot per pointer.
+  const void* pointer = child.internalPointer();
+  KeptParent& kept = myParents[(reinterpret_cast<quintptr>(pointer) >> 4) % KEPT_PARENTS];
+  if (kept.pointer != pointer)
+  {
+    kept.parent = QSortFilterProxyModel::parent(child);
+    kept.pointer = pointer;
+  }
+  return kept.parent;
 }
 
 void KxQTaskVisibilityProxyFilter::refilter()
@@ -149,6 +161,7 @@ void KxQTaskVisibilityProxyFilter::refilter()
   invalidateFilter();
   myIsRefiltering = false;
   myParentFacts = ParentFacts();
+  forgetParents();
 }
 
 void KxQTaskVisibilityProxyFilter::scheduleRefilter()
@@ -273,6 +286,25 @@ bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow, const QModelI
 
 QVariant KxQTaskVisibilityProxyFilter::data(const QModelIndex& index, int role) const
 {
+  if (role == Qt::DisplayRole && myIsRefiltering && index.model() == this &&
+      index.internalPointer() != nullptr)
+  {
+    // While a re-filter runs no text changes; a sorting view compares each
+    // added row's text a few times.
+    const void* pointer = index.internalPointer();
+    const quintptr slot = (reinterpret_cast<quintptr>(pointer) >> 4) + quintptr(index.row()) * 2 +
+                          quintptr(index.column());
+    KeptText& kept = myTexts[slot % KEPT_TEXTS];
+    if (kept.pointer != pointer || kept.row != index.row() || kept.column != index.column())
+    {
+      kept.text = QSortFilterProxyModel::data(index, role);
+      kept.pointer = pointer;
+      kept.row = index.row();
+      kept.column = index.column();
+      myHasKeptTexts = true;
+    }
+    return kept.text;
+  }
   if (role != TASK_VISIBILITY_FLAGS_ROLE)
     return QSortFilterProxyModel::data(index, role);
   KxQTaskData* task = index.isValid() ? taskOfIndex(index) : nullptr;
