@@ -759,3 +759,98 @@ TEST(TaskGraftedTreeProxy, RowsAskedForBeforeEachChangeMatchANewProxyAfterIt)
   ASSERT_TRUE(f.map->takeObject(dock, false, KxQMapData::ACTIVE_OBJECTS));
   delete dock;
 }
+
+namespace
+{
+/// A row's text with those of the rows above it, top first.
+QString rowPath(const QModelIndex& index)
+{
+  QStringList texts;
+  for (QModelIndex i = index; i.isValid(); i = i.parent())
+    texts.prepend(i.data().toString());
+  return texts.join('/');
+}
+
+/// The rows of a model below parent, depth first, five levels down.
+void allRows(const QAbstractItemModel* model, const QModelIndex& parent, QList<QModelIndex>* rows,
+             int depth = 0)
+{
+  for (int r = 0; r < model->rowCount(parent); ++r)
+  {
+    const QModelIndex child = model->index(r, 0, parent);
+    rows->append(child);
+    if (depth < 5)
+      allRows(model, child, rows, depth + 1);
+  }
+}
+} // namespace
+
+TEST(TaskVisibilityProxyFilter, FlagChangesShowWhatANewFilterShowsAndKeepSavedRows)
+{
+  TaskTreeMap::Size size;
+  size.goals = 8;
+  size.macros = 3;
+  size.macroSteps = 2;
+  TaskTreeMap f(size);
+  MessageCapture capture(true);
+  // Tasks in some goals' own lists and before every goal, so that the
+  // rules differ per goto row.
+  f.goals.at(0)->taskList(1)->append(waitTask("After0", 1), true);
+  f.goals.at(3)->taskList(0)->append(waitTask("Before3", 1), true);
+  kxqtest::flushEvents();
+  TaskChain chain(f.model);
+  const QModelIndex special = chain.grafted.indexForListType(KxQMapData::SPECIAL_TASK_LIST);
+  KxQTaskData* everyBefore = chain.grafted.taskForIndex(chain.grafted.index(0, 0, special));
+  ASSERT_NE(everyBefore, nullptr);
+  everyBefore->taskList(0)->append(waitTask("Before all", 1), true);
+  kxqtest::flushEvents();
+
+  // A view's saved rows: every row shown at the start, with its path.
+  chain.filter.setData(QModelIndex(), 0x0Au, V::TASK_VISIBILITY_FLAGS_ROLE);
+  QList<QModelIndex> shown;
+  allRows(&chain.sorter, QModelIndex(), &shown);
+  QList<QPersistentModelIndex> saved;
+  QStringList savedPaths;
+  for (const QModelIndex& row : shown)
+  {
+    saved.append(row);
+    savedPaths.append(rowPath(row));
+  }
+  ASSERT_GT(saved.size(), 40);
+
+  const QModelIndex goals = chain.sorter.mapFromSource(
+    chain.filter.mapFromSource(chain.grafted.indexForListType(KxQMapData::GOAL_LIST)));
+  ASSERT_EQ(chain.sorter.rowCount(goals), 8);
+  const unsigned int steps[] = {0xA0, 0x15, 0x0A, 0x02, 0x21, 0x10, 0x0A, 0xA0, 0x08};
+  for (unsigned int flags : steps)
+  {
+    // A turn with a goto row of its own flags, then back to the default.
+    const QModelIndex g1 = chain.filter.mapToSource(chain.sorter.mapToSource(chain.sorter.index(1, 0, goals)));
+    ASSERT_TRUE(g1.isValid());
+    chain.filter.setData(chain.filter.mapFromSource(g1), 0x02u, V::TASK_VISIBILITY_FLAGS_ROLE);
+    chain.filter.setData(QModelIndex(), flags, V::TASK_VISIBILITY_FLAGS_ROLE);
+    kxqtest::flushEvents();
+    chain.filter.setData(chain.filter.mapFromSource(g1), flags, V::TASK_VISIBILITY_FLAGS_ROLE);
+    kxqtest::flushEvents();
+
+    TaskChain fresh(f.model);
+    fresh.filter.setData(QModelIndex(), flags, V::TASK_VISIBILITY_FLAGS_ROLE);
+    EXPECT_EQ(contents(&chain.sorter).join('\n').toStdString(),
+              contents(&fresh.sorter).join('\n').toStdString())
+      << flags;
+    // A saved row is gone with its row, or still stands where its path says.
+    for (int i = 0; i < saved.size(); ++i)
+    {
+      if (saved.at(i).isValid())
+      {
+        EXPECT_EQ(rowPath(saved.at(i)), savedPaths.at(i)) << flags;
+      }
+    }
+  }
+  // Rows outside the goto rows never go.
+  int kept = 0;
+  for (int i = 0; i < saved.size(); ++i)
+    kept += saved.at(i).isValid() ? 1 : 0;
+  EXPECT_GT(kept, 8);
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
+}

@@ -36,6 +36,8 @@ public:
   ~KxQTaskVisibilityProxyFilter() override;
 
   void setSourceModel(QAbstractItemModel* model) override;
+  using QSortFilterProxyModel::parent;
+  QModelIndex parent(const QModelIndex& child) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -49,21 +51,79 @@ protected slots:
 
 private slots:
   void runScheduledRefilter();
+  /// Rows of this model are about to come or go: until they have, each
+  /// parent found is kept.
+  void keepParents();
+  void forgetParents();
 
 protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+  /// What the rows under one parent are filtered by, found once per parent
+  /// while a re-filter runs.
+  struct ParentFacts
+  {
+    const QAbstractItemModel* model = nullptr;
+    void* pointer = nullptr;
+    int row = -1;
+    int column = -1;
+    KxQTaskData* task = nullptr;
+    bool isGoal = false;
+    int flags = 0;
+    /// The goto task's five rows, as asked for, and whether each has
+    /// tasks (-1: not asked).
+    KxQTaskData* children[5] = {};
+    bool isChildKnown[5] = {};
+    int hasTasks[5] = {-1, -1, -1, -1, -1};
+  };
+
   void refilter();
   void scheduleRefilter();
   int flagsOf(KxQTaskData* task) const;
+  const ParentFacts& parentFacts(const QModelIndex& sourceParent) const;
+  static KxQTaskData* childAt(ParentFacts& facts, int position);
+  static bool childHasTasks(ParentFacts& facts, int position);
 
   int myDefaultFlags;
   int myMacroFlags;
   QMap<KxQTaskData*, int> myFlagsPerTask;
   bool myIsFilterSuspended;
   bool myIsRefilterPending;
+  /// Set while this filter re-filters its rows: no row changes under it
+  /// then, so a parent's facts hold for all its rows.
+  bool myIsRefiltering = false;
+  mutable ParentFacts myParentFacts;
+  /// The parent of the rows under each of this model's rows, by the rows'
+  /// internal pointer, found while rows are about to come or go: a view's
+  /// saved rows are checked up to the top at every one of them.
+  struct KeptParent
+  {
+    const void* pointer = nullptr;
+    QModelIndex parent;
+  };
+  enum
+  {
+    KEPT_PARENTS = 64
+  };
+  mutable KeptParent myParents[KEPT_PARENTS];
+  /// The texts a sorting view over this model compares while a re-filter
+  /// adds rows, kept until this model's rows change again.
+  struct KeptText
+  {
+    const void* pointer = nullptr;
+    int row = -1;
+    int column = -1;
+    QVariant text;
+  };
+  enum
+  {
+    KEPT_TEXTS = 16
+  };
+  mutable KeptText myTexts[KEPT_TEXTS];
+  mutable bool myHasKeptTexts = false;
+  bool myIsKeepingParents = false;
 };
 
 #endif // KXQTASKVISIBILITYPROXYFILTER_H

@@ -49,6 +49,23 @@ KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject* parent, int 
     everyBeforeText() = KxQMapData::everyTaskListShortText(0);
     everyAfterText() = KxQMapData::everyTaskListShortText(1);
   }
+  // Connected before any view so that the kept parents go first and come
+  // back while the views look at the rows.
+  typedef KxQTaskVisibilityProxyFilter Self;
+  connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &Self::keepParents);
+  connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, &Self::keepParents);
+  connect(this, &QAbstractItemModel::rowsRemoved, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::rowsInserted, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::rowsMoved, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::columnsAboutToBeRemoved, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::columnsAboutToBeInserted, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::columnsRemoved, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::columnsInserted, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::layoutAboutToBeChanged, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::layoutChanged, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::modelAboutToBeReset, this, &Self::forgetParents);
+  connect(this, &QAbstractItemModel::modelReset, this, &Self::forgetParents);
 }
 
 KxQTaskVisibilityProxyFilter::~KxQTaskVisibilityProxyFilter() = default;
@@ -57,6 +74,7 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
 {
   if (QAbstractItemModel* old = sourceModel())
   {
+    disconnect(old, nullptr, this, SLOT(forgetParents()));
     disconnect(old, &QAbstractItemModel::rowsInserted, this,
                &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
     disconnect(old, &QAbstractItemModel::rowsRemoved, this,
@@ -64,9 +82,22 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
     disconnect(old, &QAbstractItemModel::dataChanged, this,
                &KxQTaskVisibilityProxyFilter::handleDataChanged);
   }
+  forgetParents();
   QSortFilterProxyModel::setSourceModel(model);
   if (model == nullptr)
     return;
+  // Any change of the source's rows may move this model's bookkeeping.
+  typedef KxQTaskVisibilityProxyFilter Self;
+  connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::rowsInserted, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::rowsMoved, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::layoutChanged, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &Self::forgetParents);
+  connect(model, &QAbstractItemModel::modelReset, this, &Self::forgetParents);
   connect(model, &QAbstractItemModel::rowsInserted, this,
           &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
   connect(model, &QAbstractItemModel::rowsRemoved, this,
@@ -79,12 +110,58 @@ void KxQTaskVisibilityProxyFilter::resetInternalData()
 {
   QSortFilterProxyModel::resetInternalData();
   myFlagsPerTask.clear();
+  forgetParents();
+}
+
+void KxQTaskVisibilityProxyFilter::keepParents()
+{
+  forgetParents();
+  myIsKeepingParents = true;
+}
+
+void KxQTaskVisibilityProxyFilter::forgetParents()
+{
+  if (myHasKeptTexts)
+  {
+    myHasKeptTexts = false;
+    for (KeptText& kept : myTexts)
+      kept = KeptText();
+  }
+  if (!myIsKeepingParents)
+    return;
+  myIsKeepingParents = false;
+  for (KeptParent& kept : myParents)
+    kept = KeptParent();
+}
+
+QModelIndex KxQTaskVisibilityProxyFilter::parent(const QModelIndex& child) const
+{
+  // The rows under one parent share its internal pointer.
+  if (!myIsKeepingParents || child.model() != this || child.internalPointer() == nullptr)
+    return QSortFilterProxyModel::parent(child);
+  // A few parents serve most rows: a small table, a slot per pointer.
+  const void* pointer = child.internalPointer();
+  KeptParent& kept = myParents[(reinterpret_cast<quintptr>(pointer) >> 4) % KEPT_PARENTS];
+  if (kept.pointer != pointer)
+  {
+    kept.parent = QSortFilterProxyModel::parent(child);
+    kept.pointer = pointer;
+  }
+  return kept.parent;
 }
 
 void KxQTaskVisibilityProxyFilter::refilter()
 {
-  if (!myIsFilterSuspended)
-    invalidateFilter();
+  if (myIsFilterSuspended)
+    return;
+  // A re-filter scheduled before this one has nothing left to do.
+  myIsRefilterPending = false;
+  myParentFacts = ParentFacts();
+  myIsRefiltering = true;
+  invalidateFilter();
+  myIsRefiltering = false;
+  myParentFacts = ParentFacts();
+  forgetParents();
 }
 
 void KxQTaskVisibilityProxyFilter::scheduleRefilter()
@@ -99,6 +176,8 @@ void KxQTaskVisibilityProxyFilter::scheduleRefilter()
 
 void KxQTaskVisibilityProxyFilter::runScheduledRefilter()
 {
+  if (!myIsRefilterPending)
+    return;
   myIsRefilterPending = false;
   refilter();
 }
@@ -122,38 +201,82 @@ int KxQTaskVisibilityProxyFilter::flagsOf(KxQTaskData* task) const
   return parent != nullptr && parent->executesMacro() ? myMacroFlags : myDefaultFlags;
 }
 
+const KxQTaskVisibilityProxyFilter::ParentFacts& KxQTaskVisibilityProxyFilter::parentFacts(
+  const QModelIndex& sourceParent) const
+{
+  ParentFacts& facts = myParentFacts;
+  if (myIsRefiltering && facts.model == sourceParent.model() &&
+      facts.pointer == sourceParent.internalPointer() && facts.row == sourceParent.row() &&
+      facts.column == sourceParent.column())
+    return facts;
+  facts = ParentFacts();
+  facts.model = sourceParent.model();
+  facts.pointer = sourceParent.internalPointer();
+  facts.row = sourceParent.row();
+  facts.column = sourceParent.column();
+  facts.task = taskOfIndex(sourceParent);
+  if (facts.task != nullptr && facts.task->isGoalTask())
+  {
+    facts.isGoal = true;
+    facts.flags = flagsOf(facts.task);
+  }
+  return facts;
+}
+
+KxQTaskData* KxQTaskVisibilityProxyFilter::childAt(ParentFacts& facts, int position)
+{
+  if (!facts.isChildKnown[position])
+  {
+    facts.children[position] = facts.task->childTask(position);
+    facts.isChildKnown[position] = true;
+  }
+  return facts.children[position];
+}
+
+bool KxQTaskVisibilityProxyFilter::childHasTasks(ParentFacts& facts, int position)
+{
+  if (facts.hasTasks[position] < 0)
+    facts.hasTasks[position] = hasTasks(childAt(facts, position)) ? 1 : 0;
+  return facts.hasTasks[position] != 0;
+}
+
 bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
   if (!sourceParent.isValid())
     return true;
-  KxQTaskData* task = taskOfIndex(sourceParent);
+  // Outside a re-filter the facts are found afresh for each row.
+  ParentFacts& facts = const_cast<ParentFacts&>(parentFacts(sourceParent));
+  KxQTaskData* task = facts.task;
   if (task == nullptr)
     return false;
-  KxQTaskData* child = task->childTask(sourceRow);
+  if (!facts.isGoal)
+  {
+    KxQTaskData* child = task->childTask(sourceRow);
+    return child != nullptr && child->isVisible();
+  }
+  KxQTaskData* child = sourceRow >= 0 && sourceRow < 5 ? childAt(facts, sourceRow) : nullptr;
   if (child == nullptr || !child->isVisible())
     return false;
-  if (!task->isGoalTask())
-    return true;
-  const int flags = flagsOf(task);
+  const int flags = facts.flags;
   switch (sourceRow)
   {
   case 0:
   case 4:
     if (flags & SHOW_EVERY_LISTS)
       return true;
-    return (flags & SHOW_EVERY_LISTS_WITH_TASKS) && hasTasks(child);
+    return (flags & SHOW_EVERY_LISTS_WITH_TASKS) && childHasTasks(facts, sourceRow);
   case 1:
   case 3:
     if (flags & SHOW_OWN_LISTS)
       return true;
     if (flags & SHOW_OWN_LISTS_WHEN_ONE_HAS_TASKS)
-      return hasTasks(task->childTask(1)) || hasTasks(task->childTask(3));
-    return (flags & SHOW_OWN_LISTS_WITH_TASKS) && hasTasks(child);
+      return childHasTasks(facts, 1) || childHasTasks(facts, 3);
+    return (flags & SHOW_OWN_LISTS_WITH_TASKS) && childHasTasks(facts, sourceRow);
   case 2:
     if (!(flags & SHOW_DRIVE_WHEN_TASKS) || qobject_cast<KxQMapData*>(task->owner()) == nullptr)
       return false;
     for (int position : {0, 4, 1, 3})
-      if (hasTasks(task->childTask(position)))
+      if (childHasTasks(facts, position))
         return true;
     return false;
   default:
@@ -163,6 +286,25 @@ bool KxQTaskVisibilityProxyFilter::filterAcceptsRow(int sourceRow, const QModelI
 
 QVariant KxQTaskVisibilityProxyFilter::data(const QModelIndex& index, int role) const
 {
+  if (role == Qt::DisplayRole && myIsRefiltering && index.model() == this &&
+      index.internalPointer() != nullptr)
+  {
+    // While a re-filter runs no text changes; a sorting view compares each
+    // added row's text a few times.
+    const void* pointer = index.internalPointer();
+    const quintptr slot = (reinterpret_cast<quintptr>(pointer) >> 4) + quintptr(index.row()) * 2 +
+                          quintptr(index.column());
+    KeptText& kept = myTexts[slot % KEPT_TEXTS];
+    if (kept.pointer != pointer || kept.row != index.row() || kept.column != index.column())
+    {
+      kept.text = QSortFilterProxyModel::data(index, role);
+      kept.pointer = pointer;
+      kept.row = index.row();
+      kept.column = index.column();
+      myHasKeptTexts = true;
+    }
+    return kept.text;
+  }
   if (role != TASK_VISIBILITY_FLAGS_ROLE)
     return QSortFilterProxyModel::data(index, role);
   KxQTaskData* task = index.isValid() ? taskOfIndex(index) : nullptr;
@@ -181,7 +323,7 @@ bool KxQTaskVisibilityProxyFilter::setData(const QModelIndex& index, const QVari
     else if (myIsFilterSuspended)
     {
       myIsFilterSuspended = false;
-      invalidateFilter();
+      refilter();
     }
     return false;
   }
