@@ -116,6 +116,79 @@ TEST_F(ScanMapTest, RandomPointsGrowTheGridOnAllSidesEachInItsTile)
   EXPECT_EQ(map->tileCount(), int(map->layerItems(FWEMap::SCAN_TILE_LAYER).size()));
 }
 
+TEST_F(ScanMapTest, ScansAddedWholeLandAsTheirPointsOneByOne)
+{
+  // Two scenes fed the same scans, one point at a time and one scan at a
+  // time, with growth on every side and a clearing (a full redraw) half-way.
+  std::unique_ptr<FWEMap> single(new FWEMap());
+  std::mt19937 rng(777);
+  std::uniform_int_distribution<int> step(-2000, 2000);
+  std::uniform_int_distribution<int> spread(-900, 900);
+  QList<QPolygon> scans;
+  int x = 0, y = 0;
+  for (int i = 0; i < 60; ++i)
+  {
+    x += step(rng);
+    y += step(rng);
+    QPolygon scan;
+    for (int k = 0; k < 180; ++k)
+      scan << QPoint(x + spread(rng), y + spread(rng));
+    scans << scan;
+  }
+  const auto feed = [&](int from, int to) {
+    for (int i = from; i < to; ++i)
+    {
+      bool inside = true;
+      for (const QPoint& p : scans.at(i))
+        inside = single->addPoint(p) && inside;
+      ASSERT_EQ(map->addPoints(scans.at(i)), inside) << "scan " << i;
+    }
+  };
+  const QRect first = scans.first().boundingRect();
+  for (FWEMap* m : {map.get(), single.get()})
+    ASSERT_TRUE(m->setTileGridBounds(first.left(), first.top(), first.right(), first.bottom()));
+  feed(0, 40);
+  // A copy of a tile's points taken before the clearing keeps them, while
+  // the tile takes new ones.
+  const QPoint again = scans.at(20).first();
+  KxQMapTile* held = nullptr;
+  for (KxQMapItem* item : map->layerItems(FWEMap::SCAN_TILE_LAYER))
+    if (static_cast<KxQMapTile*>(item)->cellRect().contains(QPointF(again)))
+      held = static_cast<KxQMapTile*>(item);
+  ASSERT_NE(held, nullptr);
+  const QPolygon before = held->points();
+  QPolygon beforeCopy = before;
+  beforeCopy.detach();
+  single->clearTilePoints();
+  map->clearTilePoints();
+  feed(20, 60);
+  EXPECT_EQ(before, beforeCopy);
+  EXPECT_TRUE(held->points().contains(again));
+
+  EXPECT_EQ(map->dataBounds(), single->dataBounds());
+  EXPECT_EQ(map->gridBounds(), single->gridBounds());
+  ASSERT_EQ(map->tileRowCount(), single->tileRowCount());
+  ASSERT_EQ(map->tileColCount(), single->tileColCount());
+  EXPECT_EQ(map->tileCount(), single->tileCount());
+  int stored = 0;
+  for (int r = 0; r < map->tileRowCount(); ++r)
+    for (int c = 0; c < map->tileColCount(); ++c)
+    {
+      KxQMapTile* a = map->tileAt(r, c);
+      KxQMapTile* b = single->tileAt(r, c);
+      ASSERT_EQ(a == nullptr, b == nullptr) << r << "," << c;
+      if (a == nullptr)
+        continue;
+      EXPECT_EQ(a->points(), b->points()) << r << "," << c;
+      EXPECT_EQ(a->boundingRect(), b->boundingRect()) << r << "," << c;
+      EXPECT_EQ(a->sketch().isCleared, b->sketch().isCleared) << r << "," << c;
+      if (!a->sketch().isCleared)
+        stored += a->points().size();
+    }
+  EXPECT_EQ(stored, 40 * 180) << "the scans after the clearing, every point once";
+  expectTilesInCells();
+}
+
 TEST_F(ScanMapTest, GrowthByLessThanOneTileStillKeepsTheLattice)
 {
   ASSERT_TRUE(map->setTileGridBounds(1000, 2000, 1299, 2499)); // one tile

@@ -16,6 +16,7 @@
 
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQStallMonitor.h"
+#include "fwtesting/qt/KxQStallSteps.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "../../../bench/ScanLogPath.h"
@@ -102,7 +103,10 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   QSignalSpy registered(scanner, &FWEMapScanner::registerScansComplete);
 
   kxqtest::StallMonitor stall;
+  // FW_STALL_STACKS=<ms>: what the GUI thread was doing in the long gaps.
+  kxqtest::EnvStallSampler stacks("office log");
   stall.start();
+  stacks.start();
   QElapsedTimer clock;
   clock.start();
   const double cpuAtStart = scanRealLogThreadCpuMs();
@@ -133,6 +137,7 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   const qint64 registerMs = clock.elapsed();
   ASSERT_TRUE(scanRealLogWait([&] { return processed.count() > 0; }, 300000));
   stall.stop();
+  stacks.stopAndPrint();
   const double guiCpuMs = scanRealLogThreadCpuMs() - cpuAtStart;
   const qint64 previewMs = clock.elapsed();
   EXPECT_EQ(processed.last().at(0).toInt(), int(FWEEditScanWindow::POST_PROCESSING_SUCCEEDED));

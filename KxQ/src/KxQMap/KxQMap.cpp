@@ -1597,7 +1597,16 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   connect(data, SIGNAL(pointsChanged(int)), this, SLOT(handleDataPointsChanged(int)));
   if (myIsFreePointsAfterTiles)
     data->freePoints();
-  setUpdatesEnabled(true, true);
+  // The views paint the new items on the next loop turn, not inside this
+  // one that built them.
+  const KxQDoubleRect dirty = myDirtyRect;
+  setUpdatesEnabled(true, false);
+  myDirtyRect = KxQDoubleRect();
+  if (!KxQ::isZeroBounds(dirty))
+  {
+    updateViews(dirty);
+    myDirtyRect = KxQDoubleRect();
+  }
   restoreWaitCursor();
   updateViews(data->boundingRect(nullptr));
   dataLock.unlock();

@@ -189,10 +189,19 @@ bool KxQMapTile::addPoint(const QPoint& point, bool updateBounds)
   if (myIsCleared)
   {
     myIsCleared = false;
-    myPoints = QPolygon() << point;
+    // The old points go, their room stays: a cleared tile is mostly filled
+    // again with as many, and growing it from one point copies it at every
+    // doubling.
+    if (myPoints.isDetached())
+      myPoints.clear();
+    else
+    {
+      const int room = myPoints.capacity();
+      myPoints = QPolygon();
+      myPoints.reserve(room);
+    }
   }
-  else
-    myPoints.append(point);
+  myPoints.append(point);
   if (updateBounds)
     growBounds(point);
   return true;

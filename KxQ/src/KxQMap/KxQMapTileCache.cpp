@@ -88,6 +88,10 @@ struct KxQMapTileCache::Shared
   std::atomic<quint64> generation{0};
   std::vector<Result> results;
   bool isPosted = false;
+  /// Workers posting to the owner outside the lock; the owner's
+  /// destructor waits for them, and ~QObject then drops what they posted.
+  int postingCount = 0;
+  std::condition_variable postingDone;
 };
 
 namespace
@@ -161,15 +165,29 @@ private:
         }
       }
     }
-    std::lock_guard<std::mutex> lock(shared->mutex);
-    if (shared->owner == nullptr || shared->generation.load() != generation)
-      return;
-    shared->results.push_back(std::move(result));
-    if (!shared->isPosted)
+    QObject* target = nullptr;
     {
-      shared->isPosted = true;
-      QCoreApplication::postEvent(shared->owner, new QEvent(TILE_PICTURES_READY));
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      if (shared->owner == nullptr || shared->generation.load() != generation)
+        return;
+      shared->results.push_back(std::move(result));
+      if (!shared->isPosted)
+      {
+        shared->isPosted = true;
+        target = shared->owner;
+        ++shared->postingCount;
+      }
     }
+    if (target == nullptr)
+      return;
+    // Posted outside the lock: the GUI thread takes the results under it,
+    // and a worker that loses its processor while posting would hold it up.
+    QCoreApplication::postEvent(target, new QEvent(TILE_PICTURES_READY));
+    {
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      --shared->postingCount;
+    }
+    shared->postingDone.notify_all();
   }
 };
 /// The threads that make the pictures, for the whole process; jobs still
@@ -254,10 +272,12 @@ KxQMapTileCache::KxQMapTileCache(QObject* parent)
 KxQMapTileCache::~KxQMapTileCache()
 {
   ourJobsInFlight -= int(myRequests->jobs.size());
-  std::lock_guard<std::mutex> lock(myShared->mutex);
+  std::unique_lock<std::mutex> lock(myShared->mutex);
   myShared->owner = nullptr;
   ++myShared->generation;
   myShared->results.clear();
+  // A post under way finishes before ~QObject drops this object's events.
+  myShared->postingDone.wait(lock, [this] { return myShared->postingCount == 0; });
 }
 
 int KxQMapTileCache::jobsInFlight()

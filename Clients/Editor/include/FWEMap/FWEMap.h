@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QPoint>
+#include <QPolygon>
 #include <QString>
 
 class KxQMapCoordItem;
@@ -51,6 +52,8 @@ public:
   bool setTileGridBounds(int minX, int minY, int maxX, int maxY);
   /// True when the point lay inside the bounds already.
   bool addPoint(const QPoint& point, const QString& scanTypeName = QString());
+  /// addPoint for each point in order; true when all lay inside already.
+  bool addPoints(const QPolygon& points, const QString& scanTypeName = QString());
   /// Repaints the area touched since the last call.
   void repaintTileBounds();
   /// Drops every tile's points; the tile bounds become the data bounds.

@@ -254,6 +254,55 @@ bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
   return isInside;
 }
 
+bool FWEMap::addPoints(const QPolygon& points, const QString& scanTypeName)
+{
+  // The common case, a point inside the data bounds and an existing tile,
+  // goes straight to the tile; the tile bounds take the tile's rectangle
+  // once per run of points in one tile (it only grows within a run).
+  bool isAllInside = true;
+  KxQMapTile* runTile = nullptr;
+  const auto endRun = [&] {
+    if (runTile != nullptr)
+      absorbTileBounds(runTile->boundingRect());
+    runTile = nullptr;
+  };
+  for (const QPoint& point : points)
+  {
+    const int x = point.x();
+    const int y = point.y();
+    KxQMapTile* tile = nullptr;
+    if (myTiles != nullptr && x >= myDataMinX && x <= myDataMaxX && y >= myDataMinY &&
+        y <= myDataMaxY)
+    {
+      const qint64 dx = qint64(x) - myGridMinX;
+      const qint64 dy = qint64(y) - myGridMinY;
+      if (dx < 0 || dy < 0)
+        continue;
+      const qint64 row = dx / myTileWidth;
+      const qint64 col = dy / myTileHeight;
+      if (row >= myTileRowCount || col >= myTileColCount)
+        continue;
+      if (myTiles[row] != nullptr)
+        tile = myTiles[row][col];
+    }
+    if (tile == nullptr)
+    {
+      endRun();
+      if (!addPoint(point, scanTypeName))
+        isAllInside = false;
+      continue;
+    }
+    if (tile != runTile)
+    {
+      endRun();
+      runTile = tile;
+    }
+    tile->addPoint(point, true);
+  }
+  endRun();
+  return isAllInside;
+}
+
 void FWEMap::repaintTileBounds()
 {
   if (!KxQ::isZeroBounds(myTileBounds))

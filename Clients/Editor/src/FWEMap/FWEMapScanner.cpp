@@ -1324,10 +1324,8 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
       if (!myRobotDataPtr)
         handleMapItemsCreated();
     }
-    if (map != nullptr)
-      for (const QPoint& point : info.myPoints)
-        if (!map->addPoint(point))
-          myIsBoundsChanged = true;
+    if (map != nullptr && !map->addPoints(info.myPoints))
+      myIsBoundsChanged = true;
     myHighestDrawnIndex = qMax(myHighestDrawnIndex, info.myIndex);
     myIndexToScanId[info.myIndex] = info.myScanId;
     myIndexToPoints[info.myIndex] = info.myPoints;
