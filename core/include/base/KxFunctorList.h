@@ -1,11 +1,13 @@
 #ifndef KXFUNCTORLIST_H
 #define KXFUNCTORLIST_H
 
+#include <algorithm>
 #include <cstddef>
 #include <list>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/KxLog.h"
 #include "base/KxMutex.h"
@@ -67,7 +69,7 @@ public:
       return refuse(myBadPositionText, position);
     std::lock_guard<KxMutex> guard(myMutex);
     if (position == FIRST)
-      myFunctors.push_front(functor);
+      myFunctors.insert(myFunctors.begin(), functor);
     else
       myFunctors.push_back(functor);
     return true;
@@ -81,7 +83,7 @@ public:
       return;
     }
     std::lock_guard<KxMutex> guard(myMutex);
-    myFunctors.remove(functor);
+    myFunctors.erase(std::remove(myFunctors.begin(), myFunctors.end(), functor), myFunctors.end());
   }
   /// Removes the first entry of the functor; false when there was none.
   bool removeOne(F *functor)
@@ -112,7 +114,7 @@ public:
   std::list<F *> getList()
   {
     std::lock_guard<KxMutex> guard(myMutex);
-    return myFunctors;
+    return std::list<F *>(myFunctors.begin(), myFunctors.end());
   }
 
   /// Calls fn(functor) for every functor, in order (see the class text).
@@ -120,7 +122,17 @@ public:
   void forEach(Fn fn)
   {
     std::lock_guard<KxMutex> guard(myMutex);
-    std::list<F *> round = myFunctors;
+    const size_t count = myFunctors.size();
+    // The usual short list is copied to the stack: a round allocates nothing.
+    if (count <= SHORT_ROUND)
+    {
+      F *round[SHORT_ROUND];
+      std::copy(myFunctors.begin(), myFunctors.end(), round);
+      for (size_t i = 0; i < count; ++i)
+        fn(round[i]);
+      return;
+    }
+    const std::vector<F *> round = myFunctors;
     for (F *functor : round)
       fn(functor);
   }
@@ -132,6 +144,11 @@ public:
   }
 
 private:
+  enum
+  {
+    SHORT_ROUND = 8
+  };
+
   bool refuse(const char *text, int position)
   {
     if (text == nullptr)
@@ -154,7 +171,7 @@ private:
   const char *myNullRemoveText;
   std::string myLogPrefix;
   KxMutex myMutex;
-  std::list<F *> myFunctors;
+  std::vector<F *> myFunctors;
 };
 
 #endif // KXFUNCTORLIST_H
