@@ -372,3 +372,73 @@ TEST_F(NetworkThreadTest, QuietSocketsAreNotRead)
     EXPECT_EQ(after[size_t(i)], quiet[size_t(i)]) << "robot " << i + 1;
   EXPECT_EQ(after.back(), quiet.back() + 1);
 }
+
+TEST_F(NetworkThreadTest, RequestsAskedInTurnsCostNoReads)
+{
+  // Robots whose turns ask for something unanswered (as the communication
+  // monitor asks on its clock): the requests reach the robot, and writing
+  // them wakes no read of a socket that holds nothing.
+  const int robots = 4;
+  const int asks = 3;
+  fwtest::RobotServer server;
+  const uint16_t mark = server.addData("mark");
+  ASSERT_TRUE(server.start());
+  struct Asker
+  {
+    KxClientBase* client = nullptr;
+    std::atomic<bool>* isAsking = nullptr;
+    int asked = 0;
+    void hit()
+    {
+      if (*isAsking && asked < asks)
+      {
+        ++asked;
+        client->requestOnce("mark");
+      }
+    }
+  };
+  std::atomic<bool> isAsking{false};
+  std::vector<std::unique_ptr<KxClientBase>> clients;
+  std::vector<std::unique_ptr<Asker>> askers;
+  std::vector<std::unique_ptr<KxFunctorC<Asker>>> functors;
+  for (int i = 0; i < robots; ++i)
+  {
+    clients.emplace_back(new KxClientBase());
+    ASSERT_TRUE(
+      clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+    ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
+    askers.emplace_back(new Asker());
+    askers.back()->client = clients.back().get();
+    askers.back()->isAsking = &isAsking;
+    functors.emplace_back(new KxFunctorC<Asker>(askers.back().get(), &Asker::hit));
+    clients.back()->addCycleCallback(functors.back().get());
+  }
+  const std::vector<int> connections = server.loggedInConnections();
+  ASSERT_EQ(connections.size(), size_t(robots));
+
+  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
+  for (int i = 0; i < robots; ++i)
+    own->addClientBase(2001 + i, clients[size_t(i)].get());
+  own->runAsync();
+  auto waitPasses = [&](long passes) {
+    const long until = own->passCount() + passes;
+    return fwtest::waitFor([&] { return own->passCount() >= until; });
+  };
+  auto readCalls = [&] {
+    std::vector<int> calls;
+    for (const auto& client : clients)
+      calls.push_back(client->getSocketReadCalls());
+    return calls;
+  };
+  ASSERT_TRUE(waitPasses(3));
+  const std::vector<int> quiet = readCalls();
+  isAsking = true;
+  for (int connection : connections)
+    EXPECT_TRUE(server.waitForReceived(connection, mark, size_t(asks)));
+  ASSERT_TRUE(waitPasses(3));
+  const std::vector<int> after = readCalls();
+  own.reset();
+  for (int i = 0; i < robots; ++i)
+    clients[size_t(i)]->remCycleCallback(functors[size_t(i)].get());
+  EXPECT_EQ(after, quiet);
+}

@@ -456,6 +456,30 @@ TEST_F(KxClientBaseTest, IntervalRequestDeliversRepeatedlyUntilStopped)
   EXPECT_TRUE(server.waitFor([&] { return server.subscriptionCount(conn) == 0; }));
 }
 
+TEST_F(KxClientBaseTest, RequestOfACycleCallbackIsWrittenInThatCycle)
+{
+  // A callback of the cycle asks once; that one cycle writes the request,
+  // so a caller waiting on the sockets need not run another for it.
+  KxClientBase client;
+  ASSERT_TRUE(connect(client));
+  struct Asker
+  {
+    KxClientBase *client;
+    int asked = 0;
+    void hit()
+    {
+      if (asked++ == 0)
+        client->requestOnce("gotoPose");
+    }
+  } asker{&client};
+  KxFunctorC<Asker> functor(&asker, &Asker::hit);
+  client.addCycleCallback(&functor);
+  client.loopOnce();
+  EXPECT_EQ(client.getTcpQueuedCount(), 0);
+  EXPECT_TRUE(server.waitForReceived(onlyConnection(), gotoCommand));
+  client.remCycleCallback(&functor);
+}
+
 TEST_F(KxClientBaseTest, UdpRequestsAndUdpData)
 {
   ClientRecorder recorder;

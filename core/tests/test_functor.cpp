@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -334,6 +335,30 @@ TEST(KxFunctorListTest, CallbacksMayChangeTheListDuringARound)
   order.clear();
   list.invoke(2);
   EXPECT_EQ(order, (std::vector<std::string>{"b2", "c2"}));
+}
+
+TEST(KxFunctorListTest, LongListRoundAlsoWalksACopy)
+{
+  // More functors than a round copies on the stack: the first one removes
+  // all the others, who are still called in this round and gone in the next.
+  std::vector<std::string> order;
+  std::vector<std::unique_ptr<Tagged>> tagged;
+  KxFunctorList<KxFunctor1<int>> list;
+  for (int i = 0; i < 12; ++i)
+  {
+    tagged.emplace_back(new Tagged(&order, std::string(1, char('a' + i))));
+    list.add(tagged.back().get());
+  }
+  tagged.front()->myAction = [&] {
+    for (size_t i = 1; i < tagged.size(); ++i)
+      list.remove(tagged[i].get());
+  };
+  list.invoke(1);
+  EXPECT_EQ(order.size(), 12u);
+  EXPECT_EQ(order.back(), "l1");
+  order.clear();
+  list.invoke(2);
+  EXPECT_EQ(order, (std::vector<std::string>{"a2"}));
 }
 
 TEST(KxFunctorListTest, RemovedOnAnotherThreadIsNotCalledOnceRemoveReturns)

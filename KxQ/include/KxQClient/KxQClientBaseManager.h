@@ -37,8 +37,9 @@ public:
     LOOP_TIME_WINDOW = 100,
     /// After serving connections whose sockets woke it, the thread waits
     /// this long before it waits on the sockets again, so that what a busy
-    /// fleet sends meanwhile is read together.
-    SERVE_GATHER_MSEC = 10,
+    /// fleet sends meanwhile is read together: every read of a connection
+    /// costs about as much as the few packets it brings.
+    SERVE_GATHER_MSEC = 20,
     /// Sockets one wait reports at most; the rest are the next wait's.
     MAX_EVENTS = 1024
   };

@@ -338,8 +338,11 @@ void KxQClientBaseManager::noteReady(int count)
       record->myIsListed = true;
       myReadyRecords.push_back(record);
     }
-    record->myReady |= fd == record->myWatched.tcpFd ? int(KxClientBase::READY_TCP)
-                                                      : int(KxClientBase::READY_UDP);
+    // Room to write alone is no reason to read: the turn only sends.
+    if (fd != record->myWatched.tcpFd)
+      record->myReady |= KxClientBase::READY_UDP;
+    else if ((myEvents[size_t(i)].events & ~uint32_t(EPOLLOUT)) != 0)
+      record->myReady |= KxClientBase::READY_TCP;
   }
 }
 

@@ -1,11 +1,13 @@
 #ifndef KXFUNCTORLIST_H
 #define KXFUNCTORLIST_H
 
+#include <algorithm>
 #include <cstddef>
 #include <list>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/KxLog.h"
 #include "base/KxMutex.h"
@@ -73,7 +75,7 @@ public:
       return refuse(myBadPositionText, position);
     std::lock_guard<KxMutex> guard(myMutex);
     if (position == FIRST)
-      myFunctors.push_front(functor);
+      myFunctors.insert(myFunctors.begin(), functor);
     else
       myFunctors.push_back(functor);
     return true;
@@ -88,7 +90,7 @@ public:
     }
     std::lock_guard<KxMutex> round(myRoundMutex);
     std::lock_guard<KxMutex> guard(myMutex);
-    myFunctors.remove(functor);
+    myFunctors.erase(std::remove(myFunctors.begin(), myFunctors.end(), functor), myFunctors.end());
   }
   /// Removes the first entry of the functor; false when there was none.
   bool removeOne(F *functor)
@@ -121,7 +123,7 @@ public:
   std::list<F *> getList()
   {
     std::lock_guard<KxMutex> guard(myMutex);
-    return myFunctors;
+    return std::list<F *>(myFunctors.begin(), myFunctors.end());
   }
 
   /// Calls fn(functor) for every functor, in order (see the class text).
@@ -129,7 +131,24 @@ public:
   void forEach(Fn fn)
   {
     std::lock_guard<KxMutex> roundGuard(myRoundMutex);
-    const std::list<F *> round = getList();
+    // The usual short list is copied to the stack: a round allocates nothing.
+    F *shortRound[SHORT_ROUND];
+    std::vector<F *> round;
+    size_t count = 0;
+    {
+      std::lock_guard<KxMutex> guard(myMutex);
+      count = myFunctors.size();
+      if (count <= SHORT_ROUND)
+        std::copy(myFunctors.begin(), myFunctors.end(), shortRound);
+      else
+        round = myFunctors;
+    }
+    if (count <= SHORT_ROUND)
+    {
+      for (size_t i = 0; i < count; ++i)
+        fn(shortRound[i]);
+      return;
+    }
     for (F *functor : round)
       fn(functor);
   }
@@ -141,6 +160,11 @@ public:
   }
 
 private:
+  enum
+  {
+    SHORT_ROUND = 8
+  };
+
   bool refuse(const char *text, int position)
   {
     if (text == nullptr)
@@ -164,7 +188,7 @@ private:
   std::string myLogPrefix;
   KxMutex myRoundMutex; // held through a round, and by remove and clear
   KxMutex myMutex;      // the list itself; always taken last
-  std::list<F *> myFunctors;
+  std::vector<F *> myFunctors;
 };
 
 #endif // KXFUNCTORLIST_H

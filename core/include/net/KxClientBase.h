@@ -224,6 +224,8 @@ protected:
   void connectionLost(bool logSteps);
   /// The cycle, reading the sockets named ready (Ready bits).
   void cycle(int ready);
+  /// Writes the queued TCP packets; a failed write ends the connection.
+  void sendQueued();
   bool openUdpSocket(const char *openOnIP);
   bool isQuietLog() const { return myQuiet && !myDebugLogging; }
 
@@ -269,6 +271,9 @@ protected:
   // Data list
   std::map<std::string, unsigned int> myNameIntMap;
   std::map<unsigned int, std::unique_ptr<KxClientData>> myIntDataMap;
+  /// The entries of myIntDataMap by command number (null for none): a
+  /// packet's entry is found with one look, not a walk down the tree.
+  std::vector<KxClientData *> myDataByCommand;
   bool myReceivedDataList = false;
   bool myReceivedArgRetList = false;
   bool myReceivedGroupAndFlagsList = false;

@@ -65,7 +65,9 @@ private:
   enum
   {
     READ_BUFFER_SIZE = 32008,
-    INPUT_BUFFER_SIZE = 65536
+    INPUT_BUFFER_SIZE = 65536,
+    /// Packets between two looks at the clock for the time budget.
+    TIME_CHECK_PACKETS = 4
   };
 
   /// Copies up to max waiting bytes, reading the socket when the input

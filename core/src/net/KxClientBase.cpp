@@ -246,6 +246,7 @@ void KxClientBase::clearDataList(bool lock)
   for (auto &entry : myIntDataMap)
     if (lock)
       entry.second->clearFunctors();
+  myDataByCommand.clear();
   myIntDataMap.clear();
   myNameIntMap.clear();
   myReceivedDataList = false;
@@ -813,19 +814,29 @@ void KxClientBase::cycle(int ready)
     }
 
     // A connection lost or shut down above has already run its callbacks.
-    if (isActiveState(myState) && !myTcpSender.sendData())
-    {
-      // What the server sent before the connection broke is read first: a
-      // shutdown notice among it ends the connection as a shutdown.
-      myTcpReceiver.readData();
-      if (isActiveState(myState))
-      {
-        KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).", prefix);
-        connectionLost(true);
-      }
-    }
+    if (isActiveState(myState))
+      sendQueued();
   }
   myCycleCallbacks.invoke();
+  // What the callbacks asked for goes out now, not a cycle later: a thread
+  // waiting on the sockets is not woken again just to write it.
+  if (isActiveState(myState) && !myDisconnectSoon && myTcpSender.getQueuedCount() > 0)
+    sendQueued();
+}
+
+void KxClientBase::sendQueued()
+{
+  if (myTcpSender.sendData())
+    return;
+  // What the server sent before the connection broke is read first: a
+  // shutdown notice among it ends the connection as a shutdown.
+  myTcpReceiver.readData();
+  if (isActiveState(myState))
+  {
+    KxLog::log(KxLog::Normal, "%sLost connection to server (couldn't send).",
+               myLogPrefix.c_str());
+    connectionLost(true);
+  }
 }
 
 void KxClientBase::processPacket(KxNetPacket *packet, bool tcp)
@@ -1310,8 +1321,11 @@ void KxClientBase::buildList(KxNetPacket *packet)
       KxLog::log(detail, "%sNew entry number %d for data %s with description %s", prefix,
                  dataCommand, name.c_str(), description.c_str());
       myNameIntMap[name] = dataCommand;
-      myIntDataMap[dataCommand].reset(
-          new KxClientData(name.c_str(), description.c_str(), dataCommand));
+      std::unique_ptr<KxClientData> &entry = myIntDataMap[dataCommand];
+      entry.reset(new KxClientData(name.c_str(), description.c_str(), dataCommand));
+      if (myDataByCommand.size() <= dataCommand)
+        myDataByCommand.resize(dataCommand + 1, nullptr);
+      myDataByCommand[dataCommand] = entry.get();
     }
   }
   else if (command == CMD_LISTARGRET || command == CMD_LISTARGRETSINGLE ||
@@ -1383,8 +1397,8 @@ void KxClientBase::dispatch(KxNetPacket *packet)
   KxClientData *data = nullptr;
   {
     std::lock_guard<KxMutex> guard(myMapsMutex);
-    auto it = myIntDataMap.find(command);
-    data = it != myIntDataMap.end() ? it->second.get() : nullptr;
+    if (command < myDataByCommand.size())
+      data = myDataByCommand[command];
   }
   if (data == nullptr)
   {

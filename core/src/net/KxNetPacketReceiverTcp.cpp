@@ -67,8 +67,9 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
     myState = STATE_SYNC1;
   }
   const char *prefix = myLoggingPrefix.c_str();
-  KxTime deadline;
-  deadline.addMSec(msWait);
+  // The clock is read where the wait can end, at a packet boundary, not
+  // for every packet.
+  int64_t deadlineMs = -1;
   const int minLength = KxNetPacket::HEADER_LENGTH + KxNetPacket::FOOTER_LENGTH;
   for (;;)
   {
@@ -156,8 +157,14 @@ int KxNetPacketReceiverTcp::readPacket(int msWait)
         return RET_BAD_PACKET;
       }
     }
-    if (deadline.elapsedMsec() > 0 && myState == STATE_SYNC1)
-      return RET_TIMED_OUT;
+    if (myState == STATE_SYNC1)
+    {
+      const int64_t now = KxTime::clockNow();
+      if (deadlineMs < 0)
+        deadlineMs = now + msWait;
+      else if (now > deadlineMs)
+        return RET_TIMED_OUT;
+    }
   }
 }
 
@@ -190,9 +197,11 @@ bool KxNetPacketReceiverTcp::readPackets(int maxPackets, int maxMsec)
         if (myProcessPacketCB != nullptr)
           myProcessPacketCB->invoke(&myPacket);
       }
-      // A stream of broken frames uses up the budget as good ones do.
-      if ((maxPackets > 0 && ++handed >= maxPackets) ||
-          (maxMsec > 0 && started.elapsedMsec() >= maxMsec))
+      // A stream of broken frames uses up the budget as good ones do. The
+      // clock is read every few packets: a packet costs no clock read.
+      ++handed;
+      if ((maxPackets > 0 && handed >= maxPackets) ||
+          (maxMsec > 0 && handed % TIME_CHECK_PACKETS == 0 && started.elapsedMsec() >= maxMsec))
         return true;
     }
     else if (ret == RET_CONN_CLOSED)

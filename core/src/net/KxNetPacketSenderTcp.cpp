@@ -80,6 +80,9 @@ void KxNetPacketSenderTcp::sendPacket(const KxNetPacket *packet,
   else
     copy->setLogLabel("");
   myDataMutex.lock();
+  // A backlog is timed from when the queue stopped being empty.
+  if (myPacketList.empty() && myPacket == nullptr)
+    myLastGoodWrite.setToNow();
   myPacketList.push_back(copy);
   myDataMutex.unlock();
 }
@@ -110,8 +113,6 @@ bool KxNetPacketSenderTcp::sendData()
 {
   myDataMutex.lock();
   const char *prefix = myLoggingPrefix.c_str();
-  if (myPacketList.empty() && myPacket == nullptr)
-    myLastGoodWrite.setToNow();
   for (;;)
   {
     if (myPacketList.empty() && myPacket == nullptr)
