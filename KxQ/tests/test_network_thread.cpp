@@ -241,6 +241,33 @@ struct TurnCounter
   std::atomic<long> count{0};
   KxFunctorC<TurnCounter> functor;
 };
+
+/// A network thread of its own serving the clients under ids from first on,
+/// with its passes and the clients' socket reads counted.
+struct CountedThread
+{
+  CountedThread(const std::vector<std::unique_ptr<KxClientBase>>& served, int first)
+    : clients(served), manager(new KxQClientBaseManager())
+  {
+    for (size_t i = 0; i < clients.size(); ++i)
+      manager->addClientBase(first + int(i), clients[i].get());
+    manager->runAsync();
+  }
+  bool waitPasses(long passes)
+  {
+    const long until = manager->passCount() + passes;
+    return fwtest::waitFor([&] { return manager->passCount() >= until; });
+  }
+  std::vector<int> readCalls() const
+  {
+    std::vector<int> calls;
+    for (const auto& client : clients)
+      calls.push_back(client->getSocketReadCalls());
+    return calls;
+  }
+  const std::vector<std::unique_ptr<KxClientBase>>& clients;
+  std::unique_ptr<KxQClientBaseManager> manager;
+};
 } // namespace
 
 TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
@@ -342,30 +369,17 @@ TEST_F(NetworkThreadTest, QuietSocketsAreNotRead)
   clients.back()->addHandler("ping", &pingFunctor);
 
   // Ids of no current robot: the current one's extra turns read at once.
-  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
-  for (int i = 0; i < robots; ++i)
-    own->addClientBase(1001 + i, clients[size_t(i)].get());
-  own->runAsync();
-  auto waitPasses = [&](long passes) {
-    const long until = own->passCount() + passes;
-    return fwtest::waitFor([&] { return own->passCount() >= until; });
-  };
-  auto readCalls = [&] {
-    std::vector<int> calls;
-    for (const auto& client : clients)
-      calls.push_back(client->getSocketReadCalls());
-    return calls;
-  };
+  std::unique_ptr<CountedThread> own(new CountedThread(clients, 1001));
   // A new connection's first turn reads what it may hold.
-  ASSERT_TRUE(waitPasses(3));
-  const std::vector<int> quiet = readCalls();
-  ASSERT_TRUE(waitPasses(10));
-  EXPECT_EQ(readCalls(), quiet);
+  ASSERT_TRUE(own->waitPasses(3));
+  const std::vector<int> quiet = own->readCalls();
+  ASSERT_TRUE(own->waitPasses(10));
+  EXPECT_EQ(own->readCalls(), quiet);
 
   ASSERT_TRUE(server.push(server.loggedInConnections().back(), "ping", fwtest::Bytes()));
   ASSERT_TRUE(fwtest::waitFor([&] { return pings.load() == 1; }));
-  ASSERT_TRUE(waitPasses(3));
-  const std::vector<int> after = readCalls();
+  ASSERT_TRUE(own->waitPasses(3));
+  const std::vector<int> after = own->readCalls();
   own.reset();
   clients.back()->remHandler("ping", &pingFunctor);
   for (int i = 0; i + 1 < robots; ++i)
@@ -416,27 +430,14 @@ TEST_F(NetworkThreadTest, RequestsAskedInTurnsCostNoReads)
   const std::vector<int> connections = server.loggedInConnections();
   ASSERT_EQ(connections.size(), size_t(robots));
 
-  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
-  for (int i = 0; i < robots; ++i)
-    own->addClientBase(2001 + i, clients[size_t(i)].get());
-  own->runAsync();
-  auto waitPasses = [&](long passes) {
-    const long until = own->passCount() + passes;
-    return fwtest::waitFor([&] { return own->passCount() >= until; });
-  };
-  auto readCalls = [&] {
-    std::vector<int> calls;
-    for (const auto& client : clients)
-      calls.push_back(client->getSocketReadCalls());
-    return calls;
-  };
-  ASSERT_TRUE(waitPasses(3));
-  const std::vector<int> quiet = readCalls();
+  std::unique_ptr<CountedThread> own(new CountedThread(clients, 2001));
+  ASSERT_TRUE(own->waitPasses(3));
+  const std::vector<int> quiet = own->readCalls();
   isAsking = true;
   for (int connection : connections)
     EXPECT_TRUE(server.waitForReceived(connection, mark, size_t(asks)));
-  ASSERT_TRUE(waitPasses(3));
-  const std::vector<int> after = readCalls();
+  ASSERT_TRUE(own->waitPasses(3));
+  const std::vector<int> after = own->readCalls();
   own.reset();
   for (int i = 0; i < robots; ++i)
     clients[size_t(i)]->remCycleCallback(functors[size_t(i)].get());

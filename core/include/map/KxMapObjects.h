@@ -50,6 +50,9 @@ public:
 
 protected:
   void sortList(std::list<KxMapObject *> *list);
+  /// Makes the objects ours in place of the old ones (which are deleted),
+  /// recording the changed lines when asked; the list is left empty.
+  void replaceMapObjects(std::list<KxMapObject *> *objects, KxMapChangeDetails *changeDetails);
   bool matches(const KxMapObject *object, const char *name, const char *type,
                bool isIncludeWithHeading) const;
   void touch();

@@ -177,28 +177,7 @@ void KxMapObjects::adoptMapObjects(std::list<KxMapObject *> *mapObjects,
     given.remove(nullptr);
     sortList(&given);
   }
-  KxMapFileLineSet oldLines, newLines;
-  if (changeDetails != nullptr)
-  {
-    KxMapFileLineSetWriter writer(&oldLines);
-    writeObjectListToFunctor(&writer, "\n");
-  }
-  std::list<KxMapObject *> holding;
-  holding.swap(myMapObjects);
-  myMapObjects.swap(given);
-  if (changeDetails != nullptr)
-  {
-    KxMapFileLineSetWriter writer(&newLines);
-    writeObjectListToFunctor(&writer, "\n");
-    if (!KxMapFileLineSet::calculateChanges(oldLines, newLines,
-                                            changeDetails->getChangedObjectLines(0),
-                                            changeDetails->getChangedObjectLines(1),
-                                            false))
-      KxLog::log(KxLog::Normal, "KxMapObjects::setMapObjects() error calculating changes");
-  }
-  for (KxMapObject *object : holding)
-    delete object;
-  myIsSorted = true;
+  replaceMapObjects(&given, changeDetails);
 }
 
 void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
@@ -215,6 +194,17 @@ void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
     sortList(&sortedCopy);
     given = &sortedCopy;
   }
+  std::list<KxMapObject *> copies;
+  if (given != nullptr)
+    for (KxMapObject *object : *given)
+      if (object != nullptr)
+        copies.push_back(new KxMapObject(*object));
+  replaceMapObjects(&copies, changeDetails);
+}
+
+void KxMapObjects::replaceMapObjects(std::list<KxMapObject *> *objects,
+                                     KxMapChangeDetails *changeDetails)
+{
   KxMapFileLineSet oldLines, newLines;
   if (changeDetails != nullptr)
   {
@@ -223,15 +213,7 @@ void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
   }
   std::list<KxMapObject *> holding;
   holding.swap(myMapObjects);
-  if (given != nullptr)
-  {
-    for (KxMapObject *object : *given)
-    {
-      if (object == nullptr)
-        continue;
-      myMapObjects.push_back(new KxMapObject(*object));
-    }
-  }
+  myMapObjects.swap(*objects);
   if (changeDetails != nullptr)
   {
     KxMapFileLineSetWriter writer(&newLines);
@@ -242,8 +224,8 @@ void KxMapObjects::setMapObjects(const std::list<KxMapObject *> *mapObjects,
                                             false))
       KxLog::log(KxLog::Normal, "KxMapObjects::setMapObjects() error calculating changes");
   }
-  // Every old object is ours, also one the caller listed again (it was
-  // copied above), so all of them go.
+  // Every old object is ours, also one the caller listed again (the new
+  // list holds copies or adopted objects), so all of them go.
   for (KxMapObject *object : holding)
     delete object;
   myIsSorted = true;
