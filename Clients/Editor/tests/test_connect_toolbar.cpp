@@ -6,6 +6,7 @@
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWEClient/FWEClientSubRobotToolkit.h"
 #include "FWEClient/FWEToolkitInitStatusMonitor.h"
+#include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsFile.h"
@@ -516,6 +517,8 @@ TEST_F(FWEConnectToolBarTest, NoCheckedWindowGivesTheHintAndRobotNamesReadLitera
   box->button(QMessageBox::Cancel)->click();
   EXPECT_EQ(QStringLiteral("Cancelling <b>R</b>"), mainWindow()->statusBar()->currentMessage());
   EXPECT_TRUE(toolkit->isShuttingDown());
+  // Cancelled, the robot is not connected again behind the user.
+  EXPECT_FALSE(FWERobotRestartManager::getIt()->isServerRestarting(QStringLiteral("<b>R</b>")));
   EXPECT_TRUE(waitFor([&] { return bar()->messageBox(QStringLiteral("<b>R</b>")) == nullptr; }));
 
   // The fleet view of a robot without the queuing manager opens after a box

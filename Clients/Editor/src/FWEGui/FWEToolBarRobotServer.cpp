@@ -931,6 +931,11 @@ void FWEToolBarRobotServer::handleConnectMessageBoxButtonClicked(QAbstractButton
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
   if (toolkit != nullptr)
   {
+    // A cancelled attempt is not reconnected behind the user either.
+    FWERobotRestartManager* restarts = FWERobotRestartManager::getIt();
+    if (!name.isEmpty())
+      restarts->removeRestartingRobot(name);
+    restarts->removeReconnectingRobot(robotId);
     showStatus(tr("Cancelling %1").arg(toolkit->robotName()));
     if (toolkit->isShuttingDown())
       QApplication::restoreOverrideCursor();
