@@ -234,6 +234,8 @@ private:
   KxQTaskListData* resolveTaskList(int index);
   /// The resolved lists, in index order (nulls where not resolved).
   QList<KxQTaskListData*> resolvedTaskLists();
+  /// The same lists appended to any list (under the lock).
+  template <class Lists> void appendResolvedTaskLists(Lists* lists);
   /// Adds the containers of indexes first..last to the task model.
   void appendContainers(KxQTaskModel* model, int first, int last);
   void copyTaskListsTo(KxQCoordDataSubject* target);

@@ -61,6 +61,9 @@ protected:
   bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+  /// The kept parents go on every change of the model's structure (and,
+  /// when asked, also as its rows are about to come or go).
+  void forgetParentsOnChangesOf(QAbstractItemModel* model, bool isRowsAboutToChange);
   /// What the rows under one parent are filtered by, found once per parent
   /// while a re-filter runs.
   struct ParentFacts

@@ -480,6 +480,13 @@ void KxQCoordDataSubject::setType(const QString& text)
   postSubjectChanged();
 }
 
+template <class Lists> void KxQCoordDataSubject::appendResolvedTaskLists(Lists* lists)
+{
+  if (myTaskInfo != nullptr)
+    for (int i = 0; i < myTaskInfo->myTaskListCount && i < int(myTaskInfo->myTaskLists.size()); ++i)
+      lists->append(myTaskInfo->myTaskLists[size_t(i)].data());
+}
+
 void KxQCoordDataSubject::setTag(const QString& tag)
 {
   Lock lock(*this);
@@ -488,11 +495,9 @@ void KxQCoordDataSubject::setTag(const QString& tag)
   const QString oldTag = myTag;
   myTag = tag;
   myToolTipText.clear();
-  // The lists as resolvedTaskLists gives them, without a list made per call.
+  // No list made per call.
   QVarLengthArray<KxQTaskListData*, 4> lists;
-  if (myTaskInfo != nullptr)
-    for (int i = 0; i < myTaskInfo->myTaskListCount && i < int(myTaskInfo->myTaskLists.size()); ++i)
-      lists.append(myTaskInfo->myTaskLists[size_t(i)].data());
+  appendResolvedTaskLists(&lists);
   for (KxQTaskListData* list : lists)
     if (list != nullptr)
       list->setTaskListName(tag);
@@ -1507,9 +1512,7 @@ QList<KxQTaskListData*> KxQCoordDataSubject::resolvedTaskLists()
 {
   Guard guard(*this);
   QList<KxQTaskListData*> result;
-  if (myTaskInfo != nullptr)
-    for (int i = 0; i < myTaskInfo->myTaskListCount && i < int(myTaskInfo->myTaskLists.size()); ++i)
-      result.append(myTaskInfo->myTaskLists[size_t(i)].data());
+  appendResolvedTaskLists(&result);
   return result;
 }
 

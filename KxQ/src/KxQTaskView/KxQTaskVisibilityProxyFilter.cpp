@@ -54,18 +54,7 @@ KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject* parent, int 
   typedef KxQTaskVisibilityProxyFilter Self;
   connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, &Self::keepParents);
   connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, &Self::keepParents);
-  connect(this, &QAbstractItemModel::rowsRemoved, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::rowsInserted, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::rowsMoved, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::columnsAboutToBeRemoved, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::columnsAboutToBeInserted, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::columnsRemoved, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::columnsInserted, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::layoutAboutToBeChanged, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::layoutChanged, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::modelAboutToBeReset, this, &Self::forgetParents);
-  connect(this, &QAbstractItemModel::modelReset, this, &Self::forgetParents);
+  forgetParentsOnChangesOf(this, false);
 }
 
 KxQTaskVisibilityProxyFilter::~KxQTaskVisibilityProxyFilter() = default;
@@ -87,23 +76,37 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
   if (model == nullptr)
     return;
   // Any change of the source's rows may move this model's bookkeeping.
-  typedef KxQTaskVisibilityProxyFilter Self;
-  connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::rowsInserted, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::rowsRemoved, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::rowsMoved, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::layoutChanged, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &Self::forgetParents);
-  connect(model, &QAbstractItemModel::modelReset, this, &Self::forgetParents);
+  forgetParentsOnChangesOf(model, true);
   connect(model, &QAbstractItemModel::rowsInserted, this,
           &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
   connect(model, &QAbstractItemModel::rowsRemoved, this,
           &KxQTaskVisibilityProxyFilter::doInvalidateFilter);
   connect(model, &QAbstractItemModel::dataChanged, this,
           &KxQTaskVisibilityProxyFilter::handleDataChanged);
+}
+
+void KxQTaskVisibilityProxyFilter::forgetParentsOnChangesOf(QAbstractItemModel* model,
+                                                            bool isRowsAboutToChange)
+{
+  typedef KxQTaskVisibilityProxyFilter Self;
+  typedef QAbstractItemModel Model;
+  if (isRowsAboutToChange)
+  {
+    connect(model, &Model::rowsAboutToBeInserted, this, &Self::forgetParents);
+    connect(model, &Model::rowsAboutToBeRemoved, this, &Self::forgetParents);
+  }
+  connect(model, &Model::rowsInserted, this, &Self::forgetParents);
+  connect(model, &Model::rowsRemoved, this, &Self::forgetParents);
+  connect(model, &Model::rowsAboutToBeMoved, this, &Self::forgetParents);
+  connect(model, &Model::rowsMoved, this, &Self::forgetParents);
+  connect(model, &Model::columnsAboutToBeRemoved, this, &Self::forgetParents);
+  connect(model, &Model::columnsAboutToBeInserted, this, &Self::forgetParents);
+  connect(model, &Model::columnsRemoved, this, &Self::forgetParents);
+  connect(model, &Model::columnsInserted, this, &Self::forgetParents);
+  connect(model, &Model::layoutAboutToBeChanged, this, &Self::forgetParents);
+  connect(model, &Model::layoutChanged, this, &Self::forgetParents);
+  connect(model, &Model::modelAboutToBeReset, this, &Self::forgetParents);
+  connect(model, &Model::modelReset, this, &Self::forgetParents);
 }
 
 void KxQTaskVisibilityProxyFilter::resetInternalData()
