@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -170,6 +171,31 @@ TEST_F(NetworkThreadTest, OneRobotMakesNoChecks)
   EXPECT_EQ(0, manager->slowCheckCount());
 }
 
+TEST_F(NetworkThreadTest, RegisteringAndRemovingWaitForOneTurnNotTheRestOfThePass)
+{
+  // Twenty slow connections: a pass holds the lock turn after turn.
+  std::vector<int> slow;
+  for (int id = 1; id <= 20; ++id)
+    slow.push_back(id);
+  // Outlives the thread.
+  KxClientBase late;
+  Fleet fleet(20, slow);
+  fleet.manager->runAsync();
+  ASSERT_TRUE(fwtest::waitFor([&] { return fleet.recorder.turns().size() >= 5; }));
+  size_t mostTurns = 0;
+  for (int i = 0; i < 6; ++i)
+  {
+    // Mid-pass: the turn under way ends, then the caller has the lock.
+    const size_t before = fleet.recorder.turns().size();
+    const bool isAdded = i % 2 == 0 ? fleet.manager->addClientBase(99, &late)
+                                    : fleet.manager->remClientBase(&late);
+    EXPECT_TRUE(isAdded);
+    mostTurns = std::max(mostTurns, fleet.recorder.turns().size() - before);
+    ASSERT_TRUE(fwtest::waitFor([&] { return fleet.recorder.turns().size() >= before + 7; }));
+  }
+  EXPECT_LE(mostTurns, 2u);
+}
+
 namespace
 {
 /// Counts the packets a handler is given.
@@ -269,6 +295,67 @@ struct CountedThread
   std::unique_ptr<KxQClientBaseManager> manager;
 };
 } // namespace
+
+TEST_F(NetworkThreadTest, RegisteringWaitsForOneTurnWhileEveryConnectionIsBusy)
+{
+  // Every connection has far more waiting than one turn reads, so each
+  // wait finds them all ready and serves them in one round.
+  const int robots = 8;
+  fwtest::RobotServer server;
+  server.addData("flood");
+  ASSERT_TRUE(server.start());
+  std::vector<std::unique_ptr<KxClientBase>> clients;
+  std::vector<std::unique_ptr<TurnCounter>> turns;
+  struct SlowHandler
+  {
+    void hit(KxNetPacket*) { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+  } slow;
+  KxFunctor1C<SlowHandler, KxNetPacket*> floodFunctor(&slow, &SlowHandler::hit);
+  for (int i = 0; i < robots; ++i)
+  {
+    clients.emplace_back(new KxClientBase());
+    ASSERT_TRUE(
+      clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
+    ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
+    turns.emplace_back(new TurnCounter());
+    clients.back()->addCycleCallback(&turns.back()->functor);
+    clients.back()->addHandler("flood", &floodFunctor);
+  }
+  auto allTurns = [&] {
+    long total = 0;
+    for (const auto& counter : turns)
+      total += counter->count;
+    return total;
+  };
+  KxClientBase late;
+  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
+  for (int i = 0; i < robots; ++i)
+    own->addClientBase(i + 1, clients[size_t(i)].get());
+  own->runAsync();
+  fwtest::Bytes batch;
+  const fwtest::Bytes frame = fwtest::encodeFrame(server.commandOf("flood"), fwtest::Bytes());
+  for (int i = 0; i < 3000; ++i)
+    batch.insert(batch.end(), frame.begin(), frame.end());
+  for (int connection : server.loggedInConnections())
+    ASSERT_TRUE(server.sendRaw(connection, batch));
+  ASSERT_TRUE(fwtest::waitFor([&] { return allTurns() >= 2 * robots; }));
+
+  long mostTurns = 0;
+  for (int i = 0; i < 6; ++i)
+  {
+    const long before = allTurns();
+    EXPECT_TRUE(i % 2 == 0 ? own->addClientBase(99, &late) : own->remClientBase(&late));
+    mostTurns = std::max(mostTurns, allTurns() - before);
+    ASSERT_TRUE(fwtest::waitFor([&] { return allTurns() >= before + robots; }));
+  }
+  own.reset();
+  for (int i = 0; i < robots; ++i)
+  {
+    clients[size_t(i)]->remCycleCallback(&turns[size_t(i)]->functor);
+    clients[size_t(i)]->remHandler("flood", &floodFunctor);
+  }
+  EXPECT_LE(mostTurns, 2);
+}
 
 TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
 {

@@ -25,6 +25,7 @@
 #include "KxQRobot/KxQRobotServerUserPrefs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using kxqtest::BoxAnswerer;
 using kxqtest::flushEvents;
@@ -162,6 +165,36 @@ TEST_F(PrefsTest, ImagePrefsWriteExactlyFourKeysAndSignalEveryCopy)
   same.setJpegQuality(75);
   EXPECT_EQ(1, changed.count());
   EXPECT_TRUE(same.isLandscape());
+}
+
+TEST_F(PrefsTest, StatesSavedInOneLoopTurnAreWrittenOnceWhenItEnds)
+{
+  const QString path = kxqtest::settingsStore()->fileName();
+  {
+    KxQImageUserPrefs first(true);
+    first.saveState();
+  }
+  flushEvents();
+  // The file is replaced on every write: a write gives it a new inode.
+  auto inode = [&] {
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+  };
+  const ino_t written = inode();
+  ASSERT_NE(ino_t(0), written);
+
+  KxQImageUserPrefs image(true);
+  image.setJpegQuality(61);
+  KxQMainWindowUserPrefs window(true);
+  window.setShowLargeIcons(true);
+  image.saveState();
+  window.saveState();
+  EXPECT_EQ(written, inode()) << "written before the turn ended";
+  flushEvents();
+  EXPECT_NE(written, inode());
+  std::unique_ptr<QSettings> settings = kxqtest::settingsStore();
+  EXPECT_EQ(61, settings->value("Images/jpegQuality").toInt());
+  EXPECT_TRUE(settings->value("MainWindow/LookAndFeel/isShowLargeIcons").toBool());
 }
 
 TEST_F(PrefsTest, TabbedDialogSavesOnlyWhenEveryPageIsValid)

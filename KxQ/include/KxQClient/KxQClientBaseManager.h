@@ -12,6 +12,7 @@
 #include <atomic>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +90,11 @@ private:
   };
 
   void runPass();
+  /// Takes the lock for a thread other than a pass: the pass lets it in
+  /// before its next turn instead of retaking the lock at once.
+  std::unique_lock<KxMutex> lockAsWaiter();
+  /// Between two turns (lock free): lets the queued waiters take the lock.
+  void yieldToWaiters();
   /// A connection's turn in a pass (lock held).
   void serveInPass(Record* record, bool isWatched);
   void findCurrentRecord();
@@ -109,6 +115,8 @@ private:
   void unwatchFd(Record* record, int fd);
 
   KxMutex myClientMutex;
+  /// Threads queued on myClientMutex through lockAsWaiter.
+  std::atomic<int> myLockWaiters;
   std::list<std::unique_ptr<Record>> myRecords;
   int myRecordCount;
   Record* myCurrentRecord;

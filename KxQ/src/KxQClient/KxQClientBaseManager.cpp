@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -77,7 +78,7 @@ void KxQClientBaseManager::joinIt()
 }
 
 KxQClientBaseManager::KxQClientBaseManager()
-  : myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0), myPassCounter(0),
+  : myLockWaiters(0), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0), myPassCounter(0),
     mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),
     myWatchFd(::epoll_create1(EPOLL_CLOEXEC))
 {
@@ -95,9 +96,25 @@ KxQClientBaseManager::~KxQClientBaseManager()
     ::close(myWatchFd);
 }
 
+std::unique_lock<KxMutex> KxQClientBaseManager::lockAsWaiter()
+{
+  ++myLockWaiters;
+  std::unique_lock<KxMutex> locker(myClientMutex);
+  --myLockWaiters;
+  return locker;
+}
+
+void KxQClientBaseManager::yieldToWaiters()
+{
+  // A waiter is woken by the unlock but would lose the lock to the next
+  // turn, every turn of the pass; it counts itself out once it holds it.
+  while (myLockWaiters.load() > 0)
+    std::this_thread::yield();
+}
+
 bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase* client)
 {
-  std::lock_guard<KxMutex> locker(myClientMutex);
+  std::unique_lock<KxMutex> locker = lockAsWaiter();
   bool isNew = true;
   for (const std::unique_ptr<Record>& record : myRecords)
   {
@@ -120,7 +137,7 @@ bool KxQClientBaseManager::remClientBase(KxClientBase* client)
   qDebug("KxQClientBaseManager::remClientBase() %s", name);
   bool isFound = false;
   {
-    std::lock_guard<KxMutex> locker(myClientMutex);
+    std::unique_lock<KxMutex> locker = lockAsWaiter();
     qDebug("KxQClientBaseManager::remClientBase() %s locked", name);
     for (auto it = myRecords.begin(); it != myRecords.end(); ++it)
     {
@@ -201,6 +218,7 @@ void KxQClientBaseManager::runPass()
     findCurrentRecord();
     myPassNext = myRecords.begin();
   }
+  yieldToWaiters();
   KxTime sinceFlush;
   for (;;)
   {
@@ -214,6 +232,7 @@ void KxQClientBaseManager::runPass()
       ++myPassNext;
       serveInPass(record, isWatched);
     }
+    yieldToWaiters();
     // A long pass hands over what it has so far.
     if (sinceFlush.elapsedMsec() >= SERVE_GATHER_MSEC)
     {
@@ -303,6 +322,7 @@ void KxQClientBaseManager::waitBetweenPasses()
       noteReady(count);
       serveReady();
     }
+    yieldToWaiters();
     // A busy fleet is served a group of connections at a time, not one
     // wake for every packet.
     KxUtil::sleepMilliseconds(std::min<int>(SERVE_GATHER_MSEC, std::max(1, left)));
@@ -348,8 +368,14 @@ void KxQClientBaseManager::noteReady(int count)
 
 void KxQClientBaseManager::serveReady()
 {
-  for (Record* record : myReadyRecords)
+  size_t served = 0;
+  for (; served < myReadyRecords.size(); ++served)
   {
+    // A queued waiter goes first; the rest stay listed (their sockets
+    // still wake the next wait) and keep what was found ready.
+    if (served > 0 && myLockWaiters.load() > 0)
+      break;
+    Record* record = myReadyRecords[served];
     record->myIsListed = false;
     KxClientBase* client = record->myClient;
     if (client == nullptr || client->isStopRequested())
@@ -365,7 +391,7 @@ void KxQClientBaseManager::serveReady()
     record->myLoopTime.add(started.elapsedMsec());
     watch(record, client->getWaitSet());
   }
-  myReadyRecords.clear();
+  myReadyRecords.erase(myReadyRecords.begin(), myReadyRecords.begin() + std::ptrdiff_t(served));
   // One hand-over for the round, not one for every robot.
   KxQPostBatch::flush();
 }

@@ -5,6 +5,9 @@
 #include "KxQCore/KxQGlobal.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
 #include <QHeaderView>
 #include <QSettings>
 #include <QSplitter>
@@ -16,6 +19,12 @@ namespace
 const char* UNIT = "KxQCore/KxQUserPrefs";
 QString ourImportOrganization;
 bool ourIsImporting = false;
+/// The GUI thread's settings object for the states saved in this loop
+/// turn (it is deleted, and the file written, when the turn ends).
+QPointer<QSettings> ourTurnWriter;
+QString ourTurnWriterKey;
+/// A state being saved into it: a nested save takes an object of its own.
+bool ourIsTurnWriterBusy = false;
 } // namespace
 
 KxQUserPrefs::KxQUserPrefs(QObject* parent, const char* name) : QObject(parent)
@@ -28,13 +37,37 @@ KxQUserPrefs::~KxQUserPrefs() = default;
 
 void KxQUserPrefs::saveState()
 {
-  QSettings* settings = KxQEnv::getIt()->createSettings();
-  if (!KXQ_ASSERT(settings != NULL, UNIT))
-    return;
+  // On the GUI thread the states saved in one loop turn (a window closing
+  // saves several) share one settings object: each new object would first
+  // write what the one before left, so the file was written once per
+  // state instead of once.
+  QCoreApplication* app = QCoreApplication::instance();
+  KxQEnv* env = KxQEnv::getIt();
+  const QString key = QStringLiteral("%1/%2/%3/%4")
+                        .arg(env->settingsFormat())
+                        .arg(env->settingsScope())
+                        .arg(env->organization(), env->appName());
+  const bool isShared = app != nullptr && QThread::currentThread() == app->thread() &&
+                        !ourIsTurnWriterBusy;
+  QSettings* settings = isShared && ourTurnWriterKey == key ? ourTurnWriter.data() : nullptr;
+  if (settings == nullptr)
+  {
+    settings = env->createSettings();
+    if (!KXQ_ASSERT(settings != NULL, UNIT))
+      return;
+    settings->deleteLater();
+    if (isShared)
+    {
+      ourTurnWriter = settings;
+      ourTurnWriterKey = key;
+    }
+  }
+  ourIsTurnWriterBusy = ourIsTurnWriterBusy || isShared;
   settings->beginGroup(settingsGroup());
   doSaveState(settings);
   settings->endGroup();
-  settings->deleteLater();
+  if (isShared)
+    ourIsTurnWriterBusy = false;
 }
 
 void KxQUserPrefs::readState()
