@@ -298,63 +298,66 @@ struct CountedThread
 
 TEST_F(NetworkThreadTest, RegisteringWaitsForOneTurnWhileEveryConnectionIsBusy)
 {
-  // Every connection has far more waiting than one turn reads, so each
-  // wait finds them all ready and serves them in one round.
+  // Every connection always has something waiting, so each wait between
+  // passes finds them all ready and serves them in one round; each turn
+  // takes a few milliseconds.
   const int robots = 8;
   fwtest::RobotServer server;
   server.addData("flood");
   ASSERT_TRUE(server.start());
   std::vector<std::unique_ptr<KxClientBase>> clients;
-  std::vector<std::unique_ptr<TurnCounter>> turns;
-  struct SlowHandler
-  {
-    void hit(KxNetPacket*) { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
-  } slow;
-  KxFunctor1C<SlowHandler, KxNetPacket*> floodFunctor(&slow, &SlowHandler::hit);
+  std::vector<std::unique_ptr<TurnRecorder::Turn>> slowTurns;
+  TurnRecorder recorder;
   for (int i = 0; i < robots; ++i)
   {
     clients.emplace_back(new KxClientBase());
     ASSERT_TRUE(
       clients.back()->blockingConnect("127.0.0.1", server.port(), true, "operator", "secret"));
     ASSERT_TRUE(server.waitForLogins(size_t(i) + 1));
-    turns.emplace_back(new TurnCounter());
-    clients.back()->addCycleCallback(&turns.back()->functor);
-    clients.back()->addHandler("flood", &floodFunctor);
+    slowTurns.emplace_back(new TurnRecorder::Turn(&recorder, i + 1, 3));
+    clients.back()->addCycleCallback(&slowTurns.back()->functor);
   }
-  auto allTurns = [&] {
-    long total = 0;
-    for (const auto& counter : turns)
-      total += counter->count;
-    return total;
-  };
+  const fwtest::Bytes frame = fwtest::encodeFrame(server.commandOf("flood"), fwtest::Bytes());
+  const std::vector<int> connections = server.loggedInConnections();
+  std::atomic<bool> isFlooding{true};
+  std::thread flooder([&] {
+    for (int round = 0; isFlooding && round < 20000; ++round)
+    {
+      for (int connection : connections)
+        server.sendRaw(connection, frame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  struct FloodStop
+  {
+    std::atomic<bool>& isOn;
+    std::thread& thread;
+    ~FloodStop()
+    {
+      isOn = false;
+      if (thread.joinable())
+        thread.join();
+    }
+  } floodStop{isFlooding, flooder};
   KxClientBase late;
   std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
   for (int i = 0; i < robots; ++i)
     own->addClientBase(i + 1, clients[size_t(i)].get());
   own->runAsync();
-  fwtest::Bytes batch;
-  const fwtest::Bytes frame = fwtest::encodeFrame(server.commandOf("flood"), fwtest::Bytes());
-  for (int i = 0; i < 3000; ++i)
-    batch.insert(batch.end(), frame.begin(), frame.end());
-  for (int connection : server.loggedInConnections())
-    ASSERT_TRUE(server.sendRaw(connection, batch));
-  ASSERT_TRUE(fwtest::waitFor([&] { return allTurns() >= 2 * robots; }));
+  ASSERT_TRUE(fwtest::waitFor([&] { return recorder.turns().size() >= size_t(2 * robots); }));
 
-  long mostTurns = 0;
-  for (int i = 0; i < 6; ++i)
+  size_t mostTurns = 0;
+  for (int i = 0; i < 10; ++i)
   {
-    const long before = allTurns();
+    const size_t before = recorder.turns().size();
     EXPECT_TRUE(i % 2 == 0 ? own->addClientBase(99, &late) : own->remClientBase(&late));
-    mostTurns = std::max(mostTurns, allTurns() - before);
-    ASSERT_TRUE(fwtest::waitFor([&] { return allTurns() >= before + robots; }));
+    mostTurns = std::max(mostTurns, recorder.turns().size() - before);
+    ASSERT_TRUE(fwtest::waitFor([&] { return recorder.turns().size() >= before + size_t(robots) + 3; }));
   }
   own.reset();
   for (int i = 0; i < robots; ++i)
-  {
-    clients[size_t(i)]->remCycleCallback(&turns[size_t(i)]->functor);
-    clients[size_t(i)]->remHandler("flood", &floodFunctor);
-  }
-  EXPECT_LE(mostTurns, 2);
+    clients[size_t(i)]->remCycleCallback(&slowTurns[size_t(i)]->functor);
+  EXPECT_LE(mostTurns, 2u);
 }
 
 TEST_F(NetworkThreadTest, PacketIsHandledWithoutWaitingForAPass)
