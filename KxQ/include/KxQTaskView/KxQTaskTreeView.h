@@ -23,11 +23,7 @@ class KxQTaskTreeView : public KxQTreeView
   Q_OBJECT
 
 public:
-  /// Takes the task trees' style sheet, unless an ancestor already
-  /// carries it for several trees (see styleSheetText).
   KxQTaskTreeView(bool isSourceTree, QWidget* parent = nullptr);
-  /// The task trees' style sheet, read once from the library's resources.
-  static QString styleSheetText();
   ~KxQTaskTreeView() override;
 
   void setModel(QAbstractItemModel* model) override;

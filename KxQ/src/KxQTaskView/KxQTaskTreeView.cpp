@@ -54,25 +54,6 @@ KxQTaskTreeView::KxQTaskTreeView(bool isSourceTree, QWidget* parent)
   connect(this, &QTreeView::expanded, this, &KxQTaskTreeView::onExpanded);
   connect(this, &QTreeView::collapsed, this, &KxQTaskTreeView::onCollapsed);
 
-  const QString sheet = styleSheetText();
-  // Trees that share a holder with the sheet inherit it: each sheet of its
-  // own is parsed and polished apart.
-  bool isInherited = false;
-  for (QWidget* holder = parent; holder != nullptr && !isInherited;
-       holder = holder->parentWidget())
-    isInherited = !sheet.isEmpty() && holder->styleSheet() == sheet;
-  if (!isInherited && !sheet.isEmpty())
-    setStyleSheet(sheet);
-}
-
-QString KxQTaskTreeView::styleSheetText()
-{
-  initTaskTreeResources();
-  // Kept once read (GUI thread only); a missing resource is looked for,
-  // and reported, every time.
-  static QString sheet;
-  if (!sheet.isEmpty())
-    return sheet;
   QFile styleFile(QString::fromLatin1(STYLE_SHEET));
   if (KXQ_ASSERT_TEXT(styleFile.exists(), "styleFile.exists()", UNIT) &&
       styleFile.open(QIODevice::ReadOnly))
@@ -81,9 +62,8 @@ QString KxQTaskTreeView::styleSheetText()
     const int end = bytes.indexOf('\0');
     if (end >= 0)
       bytes.truncate(end);
-    sheet = QString::fromUtf8(bytes);
+    setStyleSheet(QString::fromUtf8(bytes));
   }
-  return sheet;
 }
 
 KxQTaskTreeView::~KxQTaskTreeView() = default;

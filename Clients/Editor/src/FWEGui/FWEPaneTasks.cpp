@@ -21,7 +21,6 @@
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
 #include "KxQTaskModel/KxQTaskTreeViewIsAddableVisitor.h"
-#include "KxQTaskView/KxQTaskTreeView.h"
 #include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 
 #include <QGridLayout>
@@ -95,8 +94,6 @@ FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
     return;
   KxQMapViewWidget* view = mapWindow->mapViewWidget();
   myMapDataPtr = view->mapData();
-  // The seven task trees inherit one sheet: it is parsed once, not per tree.
-  setStyleSheet(KxQTaskTreeView::styleSheetText());
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(5, 5, 5, 5);
