@@ -216,6 +216,25 @@ TEST(KxQMapData, GeneratedNamesSkipEveryNameInUse)
             f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal2")));
 }
 
+TEST(KxQMapData, NameNumberIsFreeOnlyOnceEveryHolderGoes)
+{
+  MapDataFixture f;
+  f.addGoal(QStringLiteral("Goal1"));
+  KxQGoalData* first = f.addGoal(QStringLiteral("Goal2"));
+  KxQGoalData* second = f.addGoal(QStringLiteral("goal2"));
+  KxQGoalData* third = f.addGoal(QStringLiteral("Goal2"));
+  const QString hint = QStringLiteral("Goal1");
+  for (KxQGoalData* goal : {second, first})
+  {
+    ASSERT_TRUE(f.map->takeObject(goal, false, KxQMapData::ACTIVE_OBJECTS));
+    delete goal;
+    EXPECT_EQ(QStringLiteral("Goal3"), f.map->autoGenerateObjectName(QStringLiteral("Goal"), hint));
+  }
+  ASSERT_TRUE(f.map->takeObject(third, false, KxQMapData::ACTIVE_OBJECTS));
+  delete third;
+  EXPECT_EQ(QStringLiteral("Goal2"), f.map->autoGenerateObjectName(QStringLiteral("Goal"), hint));
+}
+
 TEST(KxQMapData, NamesNumberTheirTypeFromTheFirstPrefixWithDigits)
 {
   // The number a name gives its type: the digits after the first place of

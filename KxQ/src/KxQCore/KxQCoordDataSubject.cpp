@@ -57,6 +57,31 @@ private:
 };
 typedef std::unique_lock<KxQDataSubject> Lock;
 
+/// The tag-changed event with both tags held in it: one allocation a
+/// rename instead of three.
+class TagChangedEvent : public KxQEmitSignalEvent
+{
+public:
+  TagChangedEvent(int code, const QString& oldTag, const QString& newTag)
+    : KxQEmitSignalEvent(code), myOldTag(oldTag), myNewTag(newTag)
+  {
+    myArg1 = &myOldTag;
+    myArg2 = &myNewTag;
+  }
+  ~TagChangedEvent() override
+  {
+    // Not the base's to delete.
+    myArg1 = nullptr;
+    myArg2 = nullptr;
+  }
+  TagChangedEvent(const TagChangedEvent&) = delete;
+  TagChangedEvent& operator=(const TagChangedEvent&) = delete;
+
+private:
+  QVariant myOldTag;
+  QVariant myNewTag;
+};
+
 /// The list as its entries read back from UTF-8 (no null entry), without a
 /// copy when they already do: the task list names and ids are shared by
 /// every object of a type.
@@ -119,6 +144,7 @@ struct KxQCoordDataSubject::TaskInfo
   QStringList myIds;
   QStringList myNames;
   QStringList myAllowedTaskClasses;
+  /// Grown as the lists resolve: may be shorter than the count.
   std::vector<QPointer<KxQTaskListData>> myTaskLists;
   std::list<KxQTaskData*> myReferencingTasks;
 
@@ -482,9 +508,12 @@ void KxQCoordDataSubject::setType(const QString& text)
 
 template <class Lists> void KxQCoordDataSubject::appendResolvedTaskLists(Lists* lists)
 {
+  // Room for the lists is made as they resolve: null until then.
   if (myTaskInfo != nullptr)
-    for (int i = 0; i < myTaskInfo->myTaskListCount && i < int(myTaskInfo->myTaskLists.size()); ++i)
-      lists->append(myTaskInfo->myTaskLists[size_t(i)].data());
+    for (int i = 0; i < myTaskInfo->myTaskListCount; ++i)
+      lists->append(i < int(myTaskInfo->myTaskLists.size())
+                      ? myTaskInfo->myTaskLists[size_t(i)].data()
+                      : nullptr);
 }
 
 void KxQCoordDataSubject::setTag(const QString& tag)
@@ -503,7 +532,7 @@ void KxQCoordDataSubject::setTag(const QString& tag)
       list->setTaskListName(tag);
   if (myTaskInfo != nullptr && myTaskInfo->myIsModelDue && myTaskInfo->myIsBound)
     myTaskInfo->myIsRenamed = true;
-  postEvent(new KxQEmitSignalEvent(SIGNAL_TAG_CHANGED, new QVariant(oldTag), new QVariant(tag)));
+  postEvent(new TagChangedEvent(SIGNAL_TAG_CHANGED, oldTag, tag));
   KxQMapData* map = myMapData;
   lock.unlock();
   // The map's lock comes before any subject's: re-keyed after ours is free.
@@ -1421,8 +1450,6 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
         info.myIds = keptList(ids);
         info.myNames = keptList(names);
         info.myAllowedTaskClasses = keptList(allowedTaskClasses);
-        if (int(info.myTaskLists.size()) < count)
-          info.myTaskLists.resize(size_t(count));
         isNoted = true;
       }
       else

@@ -239,13 +239,17 @@ void KxQMapBoundsIndex::place(Layer* layer, int layerId, KxQMapItem* item)
           boundsgrid::cellKey(boundsgrid::cellOf(r.minX, size), boundsgrid::cellOf(r.minY, size));
         std::vector<Placed>& cell = layer->cells[level][entry.cell];
         entry.slot = int(cell.size());
-        cell.push_back(Placed{item, r});
+        cell.push_back(Placed{item, r, nullptr});
       }
     }
   }
   if (entry.level < 0)
     layer->aside.insert(item);
-  myEntries.insert(item, entry);
+  // A hash node keeps its place while its key is in: the cell's list
+  // points at the entry.
+  Entry* placed = &myEntries.insert(item, entry).value();
+  if (entry.level >= 0)
+    layer->cells[entry.level][entry.cell].back().entry = placed;
 }
 
 void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& entry)
@@ -274,9 +278,7 @@ void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& ent
   if (size_t(slot) + 1 != placed.size())
   {
     placed[size_t(slot)] = placed.back();
-    auto last = myEntries.find(placed[size_t(slot)].item);
-    if (last != myEntries.end())
-      last->slot = slot;
+    placed[size_t(slot)].entry->slot = slot;
   }
   placed.pop_back();
   if (placed.empty())

@@ -79,6 +79,8 @@ private:
   {
     KxQMapItem* item;
     KxQDoubleRect bounds;
+    /// The item's entry in myEntries.
+    Entry* entry;
   };
   struct Layer
   {

@@ -39,8 +39,20 @@ struct NoCaseLess
 
 inline std::string key(const QString& text)
 {
-  return text.toUtf8().toStdString();
+  // Type names are plain ASCII: made without the UTF-8 buffer.
+  const QChar* chars = text.constData();
+  const int size = text.size();
+  std::string result(size_t(size), '\0');
+  for (int i = 0; i < size; ++i)
+  {
+    const ushort c = chars[i].unicode();
+    if (c >= 0x80)
+      return text.toUtf8().toStdString();
+    result[size_t(i)] = char(c);
+  }
+  return result;
 }
+
 /// The numbers in use after one stem of numbered names ("goal12": stem
 /// "goal", 12), kept as runs of consecutive numbers so that the next free
 /// number after any start is found at once.
@@ -63,12 +75,16 @@ public:
     return true;
   }
 
-  bool isEmpty() const { return myCounts.empty(); }
+  bool isEmpty() const { return myRuns.empty(); }
 
   void add(qint64 number)
   {
-    if (myCounts[number]++ > 0)
+    // A number in use already only counts once more.
+    if (isInRun(number))
+    {
+      ++myRepeats[number];
       return;
+    }
     qint64 first = number;
     qint64 last = number;
     auto next = myRuns.find(number + 1);
@@ -85,10 +101,13 @@ public:
 
   void remove(qint64 number)
   {
-    auto count = myCounts.find(number);
-    if (count == myCounts.end() || --count->second > 0)
+    auto repeat = myRepeats.find(number);
+    if (repeat != myRepeats.end())
+    {
+      if (--repeat->second <= 0)
+        myRepeats.erase(repeat);
       return;
-    myCounts.erase(count);
+    }
     auto run = myRuns.upper_bound(number);
     if (run == myRuns.begin())
       return;
@@ -115,7 +134,14 @@ public:
   }
 
 private:
-  std::unordered_map<qint64, int> myCounts;
+  bool isInRun(qint64 number) const
+  {
+    auto run = myRuns.upper_bound(number);
+    return run != myRuns.begin() && (--run)->second >= number;
+  }
+
+  /// How many more names than one use a number (most use it once).
+  std::unordered_map<qint64, int> myRepeats;
   /// First number of a run -> its last.
   std::map<qint64, qint64> myRuns;
 };
