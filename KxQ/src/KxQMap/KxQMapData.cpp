@@ -632,7 +632,7 @@ bool KxQMapData::isNameExists(const QString& name, QString* conflict,
   // Every filed object of that name counts, in whatever set: an object may
   // share a name only with itself.
   bool isOwn = false;
-  const auto range = myImpl->myNames.equal_range(name.toLower());
+  const auto range = myImpl->myNames.equal_range(NameKey::of(name));
   for (auto it = range.first; it != range.second; ++it)
   {
     if (it.value() == excludedObject)

@@ -53,6 +53,60 @@ inline std::string key(const QString& text)
   return result;
 }
 
+inline ushort asciiLower(ushort c)
+{
+  return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
+}
+
+/// A name that compares as its lower case. A plain ASCII name is kept as
+/// given (most tags: no lower-case copy per object), any other in lower
+/// case; both compare and hash by ASCII letters folded, which for such
+/// keys is the same as comparing the lower-case texts.
+struct NameKey
+{
+  QString text;
+
+  static NameKey of(const QString& name)
+  {
+    for (const QChar c : name)
+      if (c.unicode() >= 0x80)
+        return NameKey{name.toLower()};
+    return NameKey{name};
+  }
+  /// The text's ASCII letters in lower case, in place.
+  static void lowerAscii(QString* text)
+  {
+    for (int i = 0; i < text->size(); ++i)
+    {
+      const ushort c = text->at(i).unicode();
+      if (c >= 'A' && c <= 'Z')
+        (*text)[i] = QChar(asciiLower(c));
+    }
+  }
+};
+
+inline bool operator==(const NameKey& a, const NameKey& b)
+{
+  const int size = a.text.size();
+  if (size != b.text.size())
+    return false;
+  const QChar* x = a.text.constData();
+  const QChar* y = b.text.constData();
+  for (int i = 0; i < size; ++i)
+    if (asciiLower(x[i].unicode()) != asciiLower(y[i].unicode()))
+      return false;
+  return true;
+}
+
+inline uint qHash(const NameKey& key, uint seed = 0)
+{
+  uint h = seed;
+  const QChar* chars = key.text.constData();
+  for (int i = 0; i < key.text.size(); ++i)
+    h = 31 * h + asciiLower(chars[i].unicode());
+  return h;
+}
+
 /// The numbers in use after one stem of numbered names ("goal12": stem
 /// "goal", 12), kept as runs of consecutive numbers so that the next free
 /// number after any start is found at once.
@@ -225,29 +279,38 @@ struct KxQMapDataImpl
       if (!myTaken[set].empty())
         settleTaken(set);
   }
-  /// Filed objects by lower-case tag (several may share one).
-  QMultiHash<QString, KxQCoordDataSubject*> myNames;
+  /// Filed objects by tag, letter case ignored (several may share one).
+  QMultiHash<KxQMapDataDetail::NameKey, KxQCoordDataSubject*> myNames;
   /// The numbered names of myNames by lower-case stem.
   QHash<QString, KxQMapDataDetail::NumberedNames> myNumberedNames;
+
+  /// The lower-case stem and number of a numbered name.
+  static bool splitName(const KxQMapDataDetail::NameKey& name, QString* stem, qint64* number)
+  {
+    if (!KxQMapDataDetail::NumberedNames::split(name.text, stem, number))
+      return false;
+    KxQMapDataDetail::NameKey::lowerAscii(stem);
+    return true;
+  }
 
   /// Files a tag in myNames and the numbered names.
   void addName(const QString& tag, KxQCoordDataSubject* object)
   {
-    const QString lower = tag.toLower();
-    myNames.insert(lower, object);
+    const KxQMapDataDetail::NameKey name = KxQMapDataDetail::NameKey::of(tag);
+    myNames.insert(name, object);
     QString stem;
     qint64 number = 0;
-    if (KxQMapDataDetail::NumberedNames::split(lower, &stem, &number))
+    if (splitName(name, &stem, &number))
       myNumberedNames[stem].add(number);
   }
 
   void removeName(const QString& tag, KxQCoordDataSubject* object)
   {
-    const QString lower = tag.toLower();
-    int removed = myNames.remove(lower, object);
+    const KxQMapDataDetail::NameKey name = KxQMapDataDetail::NameKey::of(tag);
+    int removed = myNames.remove(name, object);
     QString stem;
     qint64 number = 0;
-    if (removed < 1 || !KxQMapDataDetail::NumberedNames::split(lower, &stem, &number))
+    if (removed < 1 || !splitName(name, &stem, &number))
       return;
     auto numbers = myNumberedNames.find(stem);
     if (numbers == myNumberedNames.end())
