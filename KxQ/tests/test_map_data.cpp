@@ -216,6 +216,47 @@ TEST(KxQMapData, GeneratedNamesSkipEveryNameInUse)
             f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal2")));
 }
 
+TEST(KxQMapData, NamesInUseMatchAsTheirLowerCase)
+{
+  MapDataFixture f;
+  for (const char* tag : {"Dock7", "\xC3\x84rea2", "\xE2\x84\xAA" "3", "plain"})
+    f.addGoal(QString::fromUtf8(tag));
+  const struct
+  {
+    const char* name;
+    bool isUsed;
+  } cases[] = {{"dock7", true},  {"DOCK7", true},          {"Dock70", false},
+               {"\xC3\xA4REA2", true}, {"Area2", false},      {"k3", true},
+               {"K3", true},     {"PLAIN", true},          {"plai", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.isUsed, f.map->isNameExists(QString::fromUtf8(c.name), nullptr, nullptr, nullptr))
+      << c.name;
+  // A name of the same lower case numbers the same stem.
+  f.map->prototypeMgr()->registerType(QStringLiteral("Dock"), nullptr, new KxQGoalData(1),
+                                      QStringLiteral("DOCK"));
+  EXPECT_EQ(QStringLiteral("DOCK8"),
+            f.map->autoGenerateObjectName(QStringLiteral("Dock"), QStringLiteral("DOCK6")));
+}
+
+TEST(KxQMapData, NameNumberIsFreeOnlyOnceEveryHolderGoes)
+{
+  MapDataFixture f;
+  f.addGoal(QStringLiteral("Goal1"));
+  KxQGoalData* first = f.addGoal(QStringLiteral("Goal2"));
+  KxQGoalData* second = f.addGoal(QStringLiteral("goal2"));
+  KxQGoalData* third = f.addGoal(QStringLiteral("Goal2"));
+  const QString hint = QStringLiteral("Goal1");
+  for (KxQGoalData* goal : {second, first})
+  {
+    ASSERT_TRUE(f.map->takeObject(goal, false, KxQMapData::ACTIVE_OBJECTS));
+    delete goal;
+    EXPECT_EQ(QStringLiteral("Goal3"), f.map->autoGenerateObjectName(QStringLiteral("Goal"), hint));
+  }
+  ASSERT_TRUE(f.map->takeObject(third, false, KxQMapData::ACTIVE_OBJECTS));
+  delete third;
+  EXPECT_EQ(QStringLiteral("Goal2"), f.map->autoGenerateObjectName(QStringLiteral("Goal"), hint));
+}
+
 TEST(KxQMapData, NamesNumberTheirTypeFromTheFirstPrefixWithDigits)
 {
   // The number a name gives its type: the digits after the first place of

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <list>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -56,6 +57,31 @@ private:
   KxQDataSubject* mySubject;
 };
 typedef std::unique_lock<KxQDataSubject> Lock;
+
+/// The tag-changed event with both tags held in it: one allocation a
+/// rename instead of three.
+class TagChangedEvent : public KxQEmitSignalEvent
+{
+public:
+  TagChangedEvent(int code, const QString& oldTag, const QString& newTag)
+    : KxQEmitSignalEvent(code), myOldTag(oldTag), myNewTag(newTag)
+  {
+    myArg1 = &myOldTag;
+    myArg2 = &myNewTag;
+  }
+  ~TagChangedEvent() override
+  {
+    // Not the base's to delete.
+    myArg1 = nullptr;
+    myArg2 = nullptr;
+  }
+  TagChangedEvent(const TagChangedEvent&) = delete;
+  TagChangedEvent& operator=(const TagChangedEvent&) = delete;
+
+private:
+  QVariant myOldTag;
+  QVariant myNewTag;
+};
 
 /// The list as its entries read back from UTF-8 (no null entry), without a
 /// copy when they already do: the task list names and ids are shared by
@@ -114,29 +140,31 @@ struct KxQCoordDataSubject::ParentInfo
 /// large map are never asked for their tasks.
 struct KxQCoordDataSubject::TaskInfo
 {
+  // Small fields together: one record per object of a large map.
   int myTaskListCount = 0;
-  /// As keptList() gives them: copies share the lists.
-  QStringList myIds;
-  QStringList myNames;
-  QStringList myAllowedTaskClasses;
-  std::vector<QPointer<KxQTaskListData>> myTaskLists;
-  std::list<KxQTaskData*> myReferencingTasks;
-
+  /// When the lists were defined: the map's toolkit.
+  int myContainerToolkitId = 0;
+  /// The last initialised state given (-1: none).
+  int myInitialized = -1;
   /// A model is due (it would exist by now) but not made yet.
   bool myIsModelDue = false;
-  /// When the lists were defined: the object's tag (the containers'
-  /// description), its map and the map's toolkit.
-  QString myContainerText;
-  QPointer<QObject> myContainerMap;
-  int myContainerToolkitId = 0;
   /// The containers' class names were set to the list names.
   bool myIsRetitled = false;
   /// A new map was set since: the lists were resolved and given the map.
   bool myIsBound = false;
   /// The tag changed after the lists were bound.
   bool myIsRenamed = false;
-  /// The last initialised state given (-1: none).
-  int myInitialized = -1;
+  /// As keptList() gives them: copies share the lists.
+  QStringList myIds;
+  QStringList myNames;
+  QStringList myAllowedTaskClasses;
+  /// Grown as the lists resolve: may be shorter than the count.
+  std::vector<QPointer<KxQTaskListData>> myTaskLists;
+  QList<KxQTaskData*> myReferencingTasks;
+  /// When the lists were defined: the object's tag (the containers'
+  /// description) and its map.
+  QString myContainerText;
+  QPointer<QObject> myContainerMap;
 
   /// What the clone of an empty list copied from another object is made
   /// of, read when it was copied; the clone goes into its container when
@@ -152,8 +180,8 @@ struct KxQCoordDataSubject::TaskInfo
     QString typeName;
     int robotId = 0;
   };
-  /// By list index; empty when nothing was copied.
-  std::vector<ListCopy> myCopiedLists;
+  /// By list index; null when nothing was copied.
+  std::unique_ptr<std::vector<ListCopy>> myCopiedLists;
 
   /// Makes the due model of subject; call under its lock.
   static KxQTaskModel* make(KxQCoordDataSubject* subject);
@@ -177,7 +205,7 @@ bool KxQCoordDataSubject::TaskInfo::noteListCopies(KxQCoordDataSubject* target,
   TaskInfo* info = target->myTaskInfo;
   if (target->myTaskModel != nullptr || info == nullptr || !info->myIsModelDue ||
       info->myIsBound || info->myIsRenamed || info->myInitialized >= 0 ||
-      !info->myCopiedLists.empty() || info->myTaskListCount != count ||
+      info->myCopiedLists != nullptr || info->myTaskListCount != count ||
       target->myIsObjectTaskDue.load())
     return false;
   std::vector<ListCopy> copies(size_t(count > 0 ? count : 0));
@@ -205,7 +233,7 @@ bool KxQCoordDataSubject::TaskInfo::noteListCopies(KxQCoordDataSubject* target,
   for (QPointer<KxQTaskListData>& entry : info->myTaskLists)
     entry.clear();
   if (isAny)
-    info->myCopiedLists = std::move(copies);
+    info->myCopiedLists.reset(new std::vector<ListCopy>(std::move(copies)));
   return true;
 }
 
@@ -248,15 +276,18 @@ KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
       if (KxQTaskData* container = model->rootList()->taskAt(i))
         container->setClassName(names.value(i));
   // Clones copied in before anything but a retitling reached the model.
-  for (int i = 0; i < info->myTaskListCount && i < int(info->myCopiedLists.size()); ++i)
+  const std::vector<ListCopy> noCopies;
+  const std::vector<ListCopy>& copied =
+    info->myCopiedLists != nullptr ? *info->myCopiedLists : noCopies;
+  for (int i = 0; i < info->myTaskListCount && i < int(copied.size()); ++i)
   {
-    if (!info->myCopiedLists[size_t(i)].isSet)
+    if (!copied[size_t(i)].isSet)
       continue;
     auto* container = qobject_cast<KxQTaskContainerData*>(model->rootList()->taskAt(i));
     if (KXQ_ASSERT_TEXT(container != nullptr, "container != NULL", UNIT))
-      container->setTaskList(makeList(info->myCopiedLists[size_t(i)]));
+      container->setTaskList(makeList(copied[size_t(i)]));
   }
-  info->myCopiedLists.clear();
+  info->myCopiedLists.reset();
   if (info->myIsBound)
   {
     KxQMapData* map = subject->myMapData;
@@ -482,9 +513,12 @@ void KxQCoordDataSubject::setType(const QString& text)
 
 template <class Lists> void KxQCoordDataSubject::appendResolvedTaskLists(Lists* lists)
 {
+  // Room for the lists is made as they resolve: null until then.
   if (myTaskInfo != nullptr)
-    for (int i = 0; i < myTaskInfo->myTaskListCount && i < int(myTaskInfo->myTaskLists.size()); ++i)
-      lists->append(myTaskInfo->myTaskLists[size_t(i)].data());
+    for (int i = 0; i < myTaskInfo->myTaskListCount; ++i)
+      lists->append(i < int(myTaskInfo->myTaskLists.size())
+                      ? myTaskInfo->myTaskLists[size_t(i)].data()
+                      : nullptr);
 }
 
 void KxQCoordDataSubject::setTag(const QString& tag)
@@ -503,7 +537,7 @@ void KxQCoordDataSubject::setTag(const QString& tag)
       list->setTaskListName(tag);
   if (myTaskInfo != nullptr && myTaskInfo->myIsModelDue && myTaskInfo->myIsBound)
     myTaskInfo->myIsRenamed = true;
-  postEvent(new KxQEmitSignalEvent(SIGNAL_TAG_CHANGED, new QVariant(oldTag), new QVariant(tag)));
+  postEvent(new TagChangedEvent(SIGNAL_TAG_CHANGED, oldTag, tag));
   KxQMapData* map = myMapData;
   lock.unlock();
   // The map's lock comes before any subject's: re-keyed after ours is free.
@@ -1421,8 +1455,6 @@ bool KxQCoordDataSubject::setTaskListInfo(int count, const QStringList& ids,
         info.myIds = keptList(ids);
         info.myNames = keptList(names);
         info.myAllowedTaskClasses = keptList(allowedTaskClasses);
-        if (int(info.myTaskLists.size()) < count)
-          info.myTaskLists.resize(size_t(count));
         isNoted = true;
       }
       else

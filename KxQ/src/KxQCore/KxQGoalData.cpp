@@ -23,10 +23,23 @@ KxQGoalData::KxQGoalData(int headingMode) : KxQPoseData(0, headingMode, true)
       made.append(taskListId(i));
     return made;
   }();
-  QStringList names;
-  names.reserve(TASK_LIST_COUNT);
+  // Goals made under the same translation share one list of names.
+  thread_local QStringList names;
+  bool isSame = names.size() == TASK_LIST_COUNT;
+  QString made[TASK_LIST_COUNT];
   for (int i = 0; i < TASK_LIST_COUNT; ++i)
-    names.append(taskListDisplayName(i));
+  {
+    made[i] = taskListDisplayName(i);
+    isSame = isSame && names.at(i) == made[i];
+  }
+  if (!isSame)
+  {
+    QStringList fresh;
+    fresh.reserve(TASK_LIST_COUNT);
+    for (const QString& name : made)
+      fresh.append(name);
+    names = fresh;
+  }
   setTaskListInfo(TASK_LIST_COUNT, ids, names, QStringList());
 }
 

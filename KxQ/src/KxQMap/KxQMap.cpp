@@ -97,8 +97,16 @@ public:
       auto found = myItemNumbers.constFind(item);
       if (found == myItemNumbers.constEnd())
         break;
-      const auto at = std::lower_bound(numbers.begin(), numbers.end(), found.value());
-      if (at != numbers.end() && *at == found.value())
+      // Numbers run without holes until items of other layers come between:
+      // the place they give is tried before a search.
+      const quint64 number = found.value();
+      const bool isAfterFirst = !numbers.empty() && number >= numbers.front();
+      const quint64 guess = isAfterFirst ? number - numbers.front() : 0;
+      const auto at = isAfterFirst && guess < quint64(numbers.size()) &&
+                          numbers[size_t(guess)] == number
+                        ? numbers.begin() + qptrdiff(guess)
+                        : std::lower_bound(numbers.begin(), numbers.end(), number);
+      if (at != numbers.end() && *at == number)
       {
         const int index = int(at - numbers.begin());
         if (list.at(index) == item)

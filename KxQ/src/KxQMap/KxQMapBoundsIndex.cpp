@@ -214,7 +214,7 @@ void KxQMapBoundsIndex::forget(KxQMapItem* item)
 
 void KxQMapBoundsIndex::place(Layer* layer, int layerId, KxQMapItem* item)
 {
-  Entry entry{layerId, -1, 0, false, -1};
+  Entry entry{layerId, -1, 0, false, -1, nullptr};
   // An item that another scene's index follows (still listed there) stays
   // aside here.
   if (item->isHitWithinBounds() &&
@@ -239,13 +239,18 @@ void KxQMapBoundsIndex::place(Layer* layer, int layerId, KxQMapItem* item)
           boundsgrid::cellKey(boundsgrid::cellOf(r.minX, size), boundsgrid::cellOf(r.minY, size));
         std::vector<Placed>& cell = layer->cells[level][entry.cell];
         entry.slot = int(cell.size());
-        cell.push_back(Placed{item, r});
+        entry.list = &cell;
+        cell.push_back(Placed{item, r, nullptr});
       }
     }
   }
   if (entry.level < 0)
     layer->aside.insert(item);
-  myEntries.insert(item, entry);
+  // A hash node keeps its place while its key is in: the cell's list
+  // points at the entry.
+  Entry* placed = &myEntries.insert(item, entry).value();
+  if (entry.list != nullptr)
+    entry.list->back().entry = placed;
 }
 
 void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& entry)
@@ -255,11 +260,10 @@ void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& ent
     layer->aside.remove(item);
     return;
   }
-  auto& cells = layer->cells[entry.level];
-  const auto cell = cells.find(entry.cell);
-  if (cell == cells.end())
+  // Straight to the cell's list: no walk of the cells' table.
+  if (entry.list == nullptr)
     return;
-  std::vector<Placed>& placed = cell->second;
+  std::vector<Placed>& placed = *entry.list;
   int slot = entry.slot;
   if (slot < 0 || slot >= int(placed.size()) || placed[size_t(slot)].item != item)
   {
@@ -274,13 +278,11 @@ void KxQMapBoundsIndex::unplace(Layer* layer, KxQMapItem* item, const Entry& ent
   if (size_t(slot) + 1 != placed.size())
   {
     placed[size_t(slot)] = placed.back();
-    auto last = myEntries.find(placed[size_t(slot)].item);
-    if (last != myEntries.end())
-      last->slot = slot;
+    placed[size_t(slot)].entry->slot = slot;
   }
   placed.pop_back();
   if (placed.empty())
-    cells.erase(cell);
+    layer->cells[entry.level].erase(entry.cell);
 }
 
 void KxQMapBoundsIndex::unlink(KxQMapItem* item, const Entry& entry)

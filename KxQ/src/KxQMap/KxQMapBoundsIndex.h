@@ -64,6 +64,7 @@ private:
   {
     LEVELS = 16
   };
+  struct Placed;
   struct Entry
   {
     int layerId;
@@ -74,11 +75,15 @@ private:
     bool isLinked;
     /// Its place in the cell's list, for a removal without a search.
     int slot;
+    /// The cell's list (a map node keeps its place), null when aside.
+    std::vector<Placed>* list;
   };
   struct Placed
   {
     KxQMapItem* item;
     KxQDoubleRect bounds;
+    /// The item's entry in myEntries.
+    Entry* entry;
   };
   struct Layer
   {

@@ -231,6 +231,31 @@ private:
 };
 thread_local const KxQMapData* PostScope::ourMap = nullptr;
 
+/// A signal event that holds its arguments itself: one allocation a post
+/// instead of three.
+class MapSignalEvent : public KxQEmitSignalEvent
+{
+public:
+  MapSignalEvent(int code, const QVariant& first, const QVariant& second)
+    : KxQEmitSignalEvent(code), myFirst(first), mySecond(second)
+  {
+    myArg1 = first.isValid() ? &myFirst : nullptr;
+    myArg2 = second.isValid() ? &mySecond : nullptr;
+  }
+  ~MapSignalEvent() override
+  {
+    // Not the base's to delete.
+    myArg1 = nullptr;
+    myArg2 = nullptr;
+  }
+  MapSignalEvent(const MapSignalEvent&) = delete;
+  MapSignalEvent& operator=(const MapSignalEvent&) = delete;
+
+private:
+  QVariant myFirst;
+  QVariant mySecond;
+};
+
 /// Whether the posts for the objects made from a load's lines are batched:
 /// batches go through the GUI thread, so a map of another thread keeps its
 /// objects' posts as they were.
@@ -607,7 +632,7 @@ bool KxQMapData::isNameExists(const QString& name, QString* conflict,
   // Every filed object of that name counts, in whatever set: an object may
   // share a name only with itself.
   bool isOwn = false;
-  const auto range = myImpl->myNames.equal_range(name.toLower());
+  const auto range = myImpl->myNames.equal_range(NameKey::of(name));
   for (auto it = range.first; it != range.second; ++it)
   {
     if (it.value() == excludedObject)
@@ -893,8 +918,7 @@ void KxQMapData::postReadComplete(bool isSuccess, const QString& errorMsg)
 
 void KxQMapData::postSignal(int code, const QVariant& first, const QVariant& second)
 {
-  QEvent* event = new KxQEmitSignalEvent(code, first.isValid() ? new QVariant(first) : nullptr,
-                                         second.isValid() ? new QVariant(second) : nullptr);
+  QEvent* event = new MapSignalEvent(code, first, second);
   if (PostScope::isBatching())
     KxQPostBatch::post(this, event);
   else

@@ -39,8 +39,74 @@ struct NoCaseLess
 
 inline std::string key(const QString& text)
 {
-  return text.toUtf8().toStdString();
+  // Type names are plain ASCII: made without the UTF-8 buffer.
+  const QChar* chars = text.constData();
+  const int size = text.size();
+  std::string result(size_t(size), '\0');
+  for (int i = 0; i < size; ++i)
+  {
+    const ushort c = chars[i].unicode();
+    if (c >= 0x80)
+      return text.toUtf8().toStdString();
+    result[size_t(i)] = char(c);
+  }
+  return result;
 }
+
+inline ushort asciiLower(ushort c)
+{
+  return c >= 'A' && c <= 'Z' ? ushort(c + ('a' - 'A')) : c;
+}
+
+/// A name that compares as its lower case. A plain ASCII name is kept as
+/// given (most tags: no lower-case copy per object), any other in lower
+/// case; both compare and hash by ASCII letters folded, which for such
+/// keys is the same as comparing the lower-case texts.
+struct NameKey
+{
+  QString text;
+
+  static NameKey of(const QString& name)
+  {
+    for (const QChar c : name)
+      if (c.unicode() >= 0x80)
+        return NameKey{name.toLower()};
+    return NameKey{name};
+  }
+  /// The text's ASCII letters in lower case, in place.
+  static void lowerAscii(QString* text)
+  {
+    for (int i = 0; i < text->size(); ++i)
+    {
+      const ushort c = text->at(i).unicode();
+      if (c >= 'A' && c <= 'Z')
+        (*text)[i] = QChar(asciiLower(c));
+    }
+  }
+};
+
+inline bool operator==(const NameKey& a, const NameKey& b)
+{
+  const int size = a.text.size();
+  if (size != b.text.size())
+    return false;
+  const QChar* x = a.text.constData();
+  const QChar* y = b.text.constData();
+  for (int i = 0; i < size; ++i)
+    if (asciiLower(x[i].unicode()) != asciiLower(y[i].unicode()))
+      return false;
+  return true;
+}
+
+inline uint qHash(const NameKey& key, uint seed = 0)
+{
+  uint h = seed;
+  const QChar* chars = key.text.constData();
+  for (int i = 0; i < key.text.size(); ++i)
+    h = 31 * h + asciiLower(chars[i].unicode());
+  return h;
+}
+
 /// The numbers in use after one stem of numbered names ("goal12": stem
 /// "goal", 12), kept as runs of consecutive numbers so that the next free
 /// number after any start is found at once.
@@ -63,12 +129,16 @@ public:
     return true;
   }
 
-  bool isEmpty() const { return myCounts.empty(); }
+  bool isEmpty() const { return myRuns.empty(); }
 
   void add(qint64 number)
   {
-    if (myCounts[number]++ > 0)
+    // A number in use already only counts once more.
+    if (isInRun(number))
+    {
+      ++myRepeats[number];
       return;
+    }
     qint64 first = number;
     qint64 last = number;
     auto next = myRuns.find(number + 1);
@@ -85,10 +155,13 @@ public:
 
   void remove(qint64 number)
   {
-    auto count = myCounts.find(number);
-    if (count == myCounts.end() || --count->second > 0)
+    auto repeat = myRepeats.find(number);
+    if (repeat != myRepeats.end())
+    {
+      if (--repeat->second <= 0)
+        myRepeats.erase(repeat);
       return;
-    myCounts.erase(count);
+    }
     auto run = myRuns.upper_bound(number);
     if (run == myRuns.begin())
       return;
@@ -115,7 +188,14 @@ public:
   }
 
 private:
-  std::unordered_map<qint64, int> myCounts;
+  bool isInRun(qint64 number) const
+  {
+    auto run = myRuns.upper_bound(number);
+    return run != myRuns.begin() && (--run)->second >= number;
+  }
+
+  /// How many more names than one use a number (most use it once).
+  std::unordered_map<qint64, int> myRepeats;
   /// First number of a run -> its last.
   std::map<qint64, qint64> myRuns;
 };
@@ -199,29 +279,38 @@ struct KxQMapDataImpl
       if (!myTaken[set].empty())
         settleTaken(set);
   }
-  /// Filed objects by lower-case tag (several may share one).
-  QMultiHash<QString, KxQCoordDataSubject*> myNames;
+  /// Filed objects by tag, letter case ignored (several may share one).
+  QMultiHash<KxQMapDataDetail::NameKey, KxQCoordDataSubject*> myNames;
   /// The numbered names of myNames by lower-case stem.
   QHash<QString, KxQMapDataDetail::NumberedNames> myNumberedNames;
+
+  /// The lower-case stem and number of a numbered name.
+  static bool splitName(const KxQMapDataDetail::NameKey& name, QString* stem, qint64* number)
+  {
+    if (!KxQMapDataDetail::NumberedNames::split(name.text, stem, number))
+      return false;
+    KxQMapDataDetail::NameKey::lowerAscii(stem);
+    return true;
+  }
 
   /// Files a tag in myNames and the numbered names.
   void addName(const QString& tag, KxQCoordDataSubject* object)
   {
-    const QString lower = tag.toLower();
-    myNames.insert(lower, object);
+    const KxQMapDataDetail::NameKey name = KxQMapDataDetail::NameKey::of(tag);
+    myNames.insert(name, object);
     QString stem;
     qint64 number = 0;
-    if (KxQMapDataDetail::NumberedNames::split(lower, &stem, &number))
+    if (splitName(name, &stem, &number))
       myNumberedNames[stem].add(number);
   }
 
   void removeName(const QString& tag, KxQCoordDataSubject* object)
   {
-    const QString lower = tag.toLower();
-    int removed = myNames.remove(lower, object);
+    const KxQMapDataDetail::NameKey name = KxQMapDataDetail::NameKey::of(tag);
+    int removed = myNames.remove(name, object);
     QString stem;
     qint64 number = 0;
-    if (removed < 1 || !KxQMapDataDetail::NumberedNames::split(lower, &stem, &number))
+    if (removed < 1 || !splitName(name, &stem, &number))
       return;
     auto numbers = myNumberedNames.find(stem);
     if (numbers == myNumberedNames.end())
