@@ -205,6 +205,13 @@ public:
     myClient.remHandler("probe", &myFunctor);
   }
 
+  /// Whether everything sent has reached the GUI thread.
+  bool isSettled()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    return myShown.size() >= mySent.size();
+  }
+
   std::vector<double> handled()
   {
     std::lock_guard<std::mutex> lock(myMutex);
@@ -457,6 +464,12 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     state.counters["cpu_share_pct"] =
       100.0 * (fwbench::cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
     probe.stopSending();
+    // The probe's last packets reach the GUI thread while its loop still
+    // turns, not after the robots have been stopped.
+    QElapsedTimer settle;
+    settle.start();
+    while (!probe.isSettled() && settle.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
   {
     std::lock_guard<std::mutex> lock(passClock.mutex);
