@@ -172,6 +172,7 @@ public:
       myHandled.clear();
       myShown.clear();
       myArrived = 0;
+      myIsSenderDone = false;
     }
     myIsSending = true;
     mySender = std::thread([this] {
@@ -187,8 +188,13 @@ public:
         next += std::chrono::milliseconds(PERIOD_MS);
         std::this_thread::sleep_until(next);
       }
+      std::lock_guard<std::mutex> lock(myMutex);
+      myIsSenderDone = true;
     });
   }
+
+  /// Sends nothing more; stopSending waits for the sender.
+  void askToStop() { myIsSending = false; }
 
   void stopSending()
   {
@@ -203,6 +209,14 @@ public:
     if (myManager != nullptr)
       myManager->remClientBase(&myClient);
     myClient.remHandler("probe", &myFunctor);
+  }
+
+  /// Whether the sender has ended and everything it sent has reached the
+  /// GUI thread.
+  bool isSettled()
+  {
+    std::lock_guard<std::mutex> lock(myMutex);
+    return myIsSenderDone && myShown.size() >= mySent.size();
   }
 
   std::vector<double> handled()
@@ -249,6 +263,7 @@ private:
   std::vector<double> myHandled;
   std::vector<double> myShown;
   std::atomic<bool> myIsSending{false};
+  bool myIsSenderDone = false;
   std::thread mySender;
 };
 
@@ -456,6 +471,14 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     monitor.stop();
     state.counters["cpu_share_pct"] =
       100.0 * (fwbench::cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+    // The probe's last packets reach the GUI thread while its loop still
+    // turns, not after the robots have been stopped (nor while it waits
+    // for the probe's sender to end).
+    probe.askToStop();
+    QElapsedTimer settle;
+    settle.start();
+    while (!probe.isSettled() && settle.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     probe.stopSending();
   }
   {

@@ -120,3 +120,58 @@ TEST(PostBatch, BatchesOpenedOneAfterAnotherKeepEveryPostInOrder)
   for (int i = 0; i < posted; ++i)
     ASSERT_EQ(i, sink.numbers[size_t(i)]);
 }
+
+// Threads whose batches are delivered between one flush and the next go on
+// in delivered batches' lists: each post still arrives once, in its
+// thread's order, none from another thread's batch.
+TEST(PostBatch, BatchesDeliveredBetweenFlushesLoseAndRepeatNothing)
+{
+  const int threads = 3;
+  const int rounds = 6;
+  const int perRound = 150;
+  PostBatchNumberSink sinks[threads];
+  std::mutex mutex;
+  std::condition_variable cond;
+  int allowed = 0;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      KxQPostBatch::begin();
+      for (int round = 0; round < rounds; ++round)
+      {
+        {
+          // Each round waits until the previous rounds were delivered.
+          std::unique_lock<std::mutex> lock(mutex);
+          cond.wait(lock, [&] { return allowed > round; });
+        }
+        for (int i = 0; i < perRound; ++i)
+          KxQPostBatch::post(&sinks[t], new PostBatchNumberSink::NumberEvent(round * perRound + i));
+        KxQPostBatch::flush();
+      }
+      KxQPostBatch::end();
+    });
+  for (int round = 0; round < rounds; ++round)
+  {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      allowed = round + 1;
+      cond.notify_all();
+    }
+    const size_t expected = size_t((round + 1) * perRound);
+    ASSERT_TRUE(kxqtest::waitFor([&] {
+      for (const PostBatchNumberSink& sink : sinks)
+        if (sink.numbers.size() < expected)
+          return false;
+      return true;
+    })) << "round " << round;
+  }
+  for (std::thread& worker : workers)
+    worker.join();
+  flushEvents();
+  for (int t = 0; t < threads; ++t)
+  {
+    ASSERT_EQ(size_t(rounds * perRound), sinks[t].numbers.size()) << "thread " << t;
+    for (int i = 0; i < rounds * perRound; ++i)
+      ASSERT_EQ(i, sinks[t].numbers[size_t(i)]) << "thread " << t;
+  }
+}

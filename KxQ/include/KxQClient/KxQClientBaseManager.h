@@ -36,11 +36,15 @@ public:
     SLOW_WARNING_COUNT = 3,
     SLOW_COUNT_LIMIT = 10000,
     LOOP_TIME_WINDOW = 100,
-    /// After serving connections whose sockets woke it, the thread waits
-    /// this long before it waits on the sockets again, so that what a busy
-    /// fleet sends meanwhile is read together: every read of a connection
-    /// costs about as much as the few packets it brings.
+    /// Serving the connections whose sockets woke it (or a pass) starts a
+    /// round; the thread waits on the sockets again when the round is
+    /// SERVE_GATHER_MSEC old and a little more for every connection, up to
+    /// SERVE_ROUND_MAX_MSEC: what a fleet sends meanwhile is read
+    /// together, as every read of a connection costs about as much as the
+    /// few packets it brings. A packet waits half a round on average.
     SERVE_GATHER_MSEC = 20,
+    SERVE_ROUND_USEC_PER_CONNECTION = 100,
+    SERVE_ROUND_MAX_MSEC = 40,
     /// Sockets one wait reports at most; the rest are the next wait's.
     MAX_EVENTS = 1024
   };
@@ -99,7 +103,10 @@ private:
   void serveInPass(Record* record, bool isWatched);
   void findCurrentRecord();
   void checkSlowConnections();
-  void waitBetweenPasses();
+  /// Serves ready connections in rounds until the next pass is due.
+  void waitBetweenPasses(int64_t passStarted);
+  /// How long a round lasts for a fleet of so many connections.
+  static int roundMsec(int connections);
   /// Waits up to msec for watched sockets to be ready (without the
   /// lock); how many are, -1 on an error of the wait.
   int waitReady(int msec);

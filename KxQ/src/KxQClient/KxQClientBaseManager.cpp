@@ -174,8 +174,9 @@ void* KxQClientBaseManager::runThread(void*)
   KxQPostBatch::begin();
   while (getRunning())
   {
+    const int64_t passStarted = KxTime::clockNow();
     runPass();
-    waitBetweenPasses();
+    waitBetweenPasses(passStarted);
   }
   KxQPostBatch::end();
   threadFinished();
@@ -286,17 +287,22 @@ void KxQClientBaseManager::serveInPass(Record* record, bool isWatched)
   watch(record, client->getWaitSet());
 }
 
-void KxQClientBaseManager::waitBetweenPasses()
+void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
 {
   // A pass comes as often as one with a millisecond's pause after every
   // connection would; meanwhile a connection is served as soon as its
   // sockets have something, instead of waiting for its turn in the pass.
   KxTime started;
   int pauseMsec = 0;
+  int roundMsec = SERVE_GATHER_MSEC;
   {
     std::lock_guard<KxMutex> locker(myClientMutex);
     pauseMsec = myRecordCount + 1;
+    roundMsec = this->roundMsec(myRecordCount);
   }
+  // The pass read every connection: it starts a round as well.
+  int64_t roundStarted = passStarted;
+  bool isAfterRound = true;
   while (getRunning())
   {
     const int left = pauseMsec - int(started.elapsedMsec());
@@ -306,6 +312,16 @@ void KxQClientBaseManager::waitBetweenPasses()
     {
       KxUtil::sleepMilliseconds(left);
       break;
+    }
+    // A busy fleet is served a group of connections at a time, not one
+    // wake for every packet. The time the round took counts, so that a
+    // slow round (a loaded machine) does not also delay the next.
+    const int gather = roundMsec - int(KxTime::clockNow() - roundStarted);
+    if (gather > 0 || isAfterRound)
+    {
+      KxUtil::sleepMilliseconds(std::min(std::max(1, gather), left));
+      isAfterRound = false;
+      continue;
     }
     // Without the lock, so that registering and removing never wait for
     // the pause.
@@ -317,16 +333,22 @@ void KxQClientBaseManager::waitBetweenPasses()
     }
     if (count == 0)
       continue;
+    roundStarted = KxTime::clockNow();
+    isAfterRound = true;
     {
       std::lock_guard<KxMutex> locker(myClientMutex);
       noteReady(count);
       serveReady();
+      roundMsec = this->roundMsec(myRecordCount);
     }
     yieldToWaiters();
-    // A busy fleet is served a group of connections at a time, not one
-    // wake for every packet.
-    KxUtil::sleepMilliseconds(std::min<int>(SERVE_GATHER_MSEC, std::max(1, left)));
   }
+}
+
+int KxQClientBaseManager::roundMsec(int connections)
+{
+  return std::min<int>(SERVE_ROUND_MAX_MSEC,
+                       SERVE_GATHER_MSEC + connections * SERVE_ROUND_USEC_PER_CONNECTION / 1000);
 }
 
 int KxQClientBaseManager::waitReady(int msec)
@@ -369,6 +391,7 @@ void KxQClientBaseManager::noteReady(int count)
 void KxQClientBaseManager::serveReady()
 {
   size_t served = 0;
+  int64_t started = KxTime::clockNow();
   for (; served < myReadyRecords.size(); ++served)
   {
     // A queued waiter goes first; the rest stay listed (their sockets
@@ -384,11 +407,13 @@ void KxQClientBaseManager::serveReady()
       watch(record, KxClientBase::WaitSet());
       continue;
     }
-    KxTime started;
     const int ready = record->myReady;
     record->myReady = 0;
     client->loopOnceOnReady(ready);
-    record->myLoopTime.add(started.elapsedMsec());
+    // One clock read a turn: the end of one turn starts the next.
+    const int64_t ended = KxTime::clockNow();
+    record->myLoopTime.add(double(ended - started));
+    started = ended;
     watch(record, client->getWaitSet());
   }
   myReadyRecords.erase(myReadyRecords.begin(), myReadyRecords.begin() + std::ptrdiff_t(served));

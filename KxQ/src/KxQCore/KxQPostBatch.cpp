@@ -20,8 +20,48 @@ thread_local bool ourIsTakingHandedOver = false;
 /// A closed batch's list, kept with its room for the thread's next batch:
 /// a thread that opens one per call then allocates once per flush.
 thread_local std::unique_ptr<Posts> ourSpareBatch;
-/// Room kept beyond this is given back.
-constexpr size_t KEPT_BATCH_ROOM = 256;
+/// Delivered batches' lists with at least this much room, up to the most,
+/// go back to the posting threads: a busy thread's batch of a thousand
+/// posts then costs no large allocation on every flush.
+constexpr size_t RECYCLED_ROOM_MIN = 64;
+constexpr size_t RECYCLED_ROOM_MAX = 8192;
+constexpr size_t RECYCLED_LISTS_MAX = 4;
+
+// Never destroyed: a batch may be deleted as the program ends.
+std::mutex& recycledMutex()
+{
+  static std::mutex* mutex = new std::mutex();
+  return *mutex;
+}
+
+std::vector<Posts>& recycledLists()
+{
+  static std::vector<Posts>* lists = new std::vector<Posts>();
+  return *lists;
+}
+
+/// Keeps an emptied list's room for a later flush, or frees it.
+void recycle(Posts&& posts)
+{
+  if (posts.capacity() < RECYCLED_ROOM_MIN || posts.capacity() > RECYCLED_ROOM_MAX)
+    return;
+  posts.clear();
+  std::lock_guard<std::mutex> locker(recycledMutex());
+  if (recycledLists().size() < RECYCLED_LISTS_MAX)
+    recycledLists().push_back(std::move(posts));
+}
+
+/// A kept list (empty), or none.
+Posts recycled()
+{
+  std::lock_guard<std::mutex> locker(recycledMutex());
+  std::vector<Posts>& lists = recycledLists();
+  if (lists.empty())
+    return Posts();
+  Posts posts(std::move(lists.back()));
+  lists.pop_back();
+  return posts;
+}
 
 /// Carries a batch to the GUI thread.
 class BatchEvent : public QEvent
@@ -37,6 +77,7 @@ public:
   {
     for (auto& post : myPosts)
       delete post.second;
+    recycle(std::move(myPosts));
   }
 
   Posts myPosts;
@@ -102,11 +143,10 @@ void KxQPostBatch::flush()
 {
   if (ourBatch == nullptr || ourBatch->empty())
     return;
-  // Handed on in a list of its own size; the batch keeps its room.
-  Posts posts(std::make_move_iterator(ourBatch->begin()), std::make_move_iterator(ourBatch->end()));
-  ourBatch->clear();
-  if (ourBatch->capacity() > KEPT_BATCH_ROOM)
-    Posts().swap(*ourBatch);
+  // The list itself is handed on; the batch goes on in a delivered one's
+  // room when there is one.
+  Posts posts(std::move(*ourBatch));
+  *ourBatch = recycled();
   // Without an application nothing would deliver it.
   if (QCoreApplication::instance() == nullptr)
   {
