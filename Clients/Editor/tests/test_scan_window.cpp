@@ -719,7 +719,9 @@ TEST_F(ScanLightWindowTest, ALightProcessorThatCannotStartEndsTheExtraStepAsFail
   for (const QList<QVariant>& args : done)
   {
     if (args.at(0).toInt() == FWEMapScanner::POST_PROCESSING_REQUEST)
+    {
       EXPECT_FALSE(args.at(1).toBool());
+    }
   }
   EXPECT_FALSE(scanner->isRequestInProgress()) << "not left running for good";
   ASSERT_TRUE(waitFor([&] { return !answer.texts.isEmpty(); }, 10000));
