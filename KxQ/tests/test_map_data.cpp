@@ -257,6 +257,37 @@ TEST(KxQMapData, NameNumberIsFreeOnlyOnceEveryHolderGoes)
   EXPECT_EQ(QStringLiteral("Goal2"), f.map->autoGenerateObjectName(QStringLiteral("Goal"), hint));
 }
 
+TEST(KxQMapData, NameNumbersJoinWhateverOrderTheyComeIn)
+{
+  MapDataFixture f;
+  // As a map file lists them: in text order, runs joined from either side.
+  QList<KxQGoalData*> goals;
+  for (const char* tag : {"Goal3", "Goal1", "Goal2", "Goal6", "Goal5", "Goal10", "Goal8"})
+    goals.append(f.addGoal(QString::fromLatin1(tag)));
+  const struct
+  {
+    const char* hint;
+    const char* expected;
+  } cases[] = {{"Goal1", "Goal4"}, {"Goal4", "Goal7"}, {"Goal6", "Goal7"},
+               {"Goal7", "Goal9"}, {"Goal9", "Goal11"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(QString::fromLatin1(c.expected),
+              f.map->autoGenerateObjectName(QStringLiteral("Goal"), QString::fromLatin1(c.hint)))
+      << c.hint;
+  // Names filed after a name was generated join the runs as they come.
+  f.addGoal(QStringLiteral("Goal7"));
+  f.addGoal(QStringLiteral("goal4"));
+  EXPECT_EQ(QStringLiteral("Goal9"),
+            f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal1")));
+  // Goal2 leaves the middle of the run 1-8.
+  ASSERT_TRUE(f.map->takeObject(goals.at(2), false, KxQMapData::ACTIVE_OBJECTS));
+  delete goals.at(2);
+  EXPECT_EQ(QStringLiteral("Goal2"),
+            f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal1")));
+  EXPECT_EQ(QStringLiteral("Goal9"),
+            f.map->autoGenerateObjectName(QStringLiteral("Goal"), QStringLiteral("Goal2")));
+}
+
 TEST(KxQMapData, NamesNumberTheirTypeFromTheFirstPrefixWithDigits)
 {
   // The number a name gives its type: the digits after the first place of

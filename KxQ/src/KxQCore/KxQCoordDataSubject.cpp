@@ -537,7 +537,10 @@ void KxQCoordDataSubject::setTag(const QString& tag)
       list->setTaskListName(tag);
   if (myTaskInfo != nullptr && myTaskInfo->myIsModelDue && myTaskInfo->myIsBound)
     myTaskInfo->myIsRenamed = true;
-  postEvent(new TagChangedEvent(SIGNAL_TAG_CHANGED, oldTag, tag));
+  // postEvent() would drop it: not made at all (a prototype's copy is
+  // named with its signals blocked).
+  if (!signalsBlocked())
+    postEvent(new TagChangedEvent(SIGNAL_TAG_CHANGED, oldTag, tag));
   KxQMapData* map = myMapData;
   lock.unlock();
   // The map's lock comes before any subject's: re-keyed after ours is free.

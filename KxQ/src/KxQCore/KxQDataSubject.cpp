@@ -232,11 +232,9 @@ void KxQDataSubject::postSubjectChanged()
     (myFlags & (FLAG_WAIT_FOR_INITIALIZED | FLAG_INITIALIZED)) == FLAG_WAIT_FOR_INITIALIZED;
   if ((myFlags & FLAG_CHANGE_PENDING) == 0 && !isHeld)
   {
-    KxQEmitSignalEvent* event = new KxQEmitSignalEvent(SIGNAL_SUBJECT_CHANGED);
-    if (signalsBlocked() || (myFlags & FLAG_DELETE_PENDING) != 0)
-      delete event;
-    else
-      postOwn(event, true);
+    // Made only to be posted: a copy filled with signals blocked makes none.
+    if (!signalsBlocked() && (myFlags & FLAG_DELETE_PENDING) == 0)
+      postOwn(new KxQEmitSignalEvent(SIGNAL_SUBJECT_CHANGED), true);
     myFlags |= FLAG_CHANGE_PENDING;
   }
   unlock();

@@ -700,11 +700,11 @@ QString KxQMapData::autoGenerateObjectName(const QString& type, const QString& c
   // checked against every kind of name as before. A prefix that ends in a
   // digit splits its names elsewhere: tried one by one.
   const bool isIndexed = prefix.isEmpty() || !prefix.back().isDigit();
-  const auto numbers = isIndexed ? myImpl->myNumberedNames.constFind(prefix.toLower())
-                                 : myImpl->myNumberedNames.constEnd();
+  const auto& numbered = myImpl->numberedNames();
+  const auto numbers = isIndexed ? numbered.constFind(prefix.toLower()) : numbered.constEnd();
   for (qint64 refused = 0;; ++refused)
   {
-    if (numbers != myImpl->myNumberedNames.constEnd())
+    if (numbers != numbered.constEnd())
     {
       refused = numbers->firstFree(start + refused) - start;
       if (refused > start + 100001)
@@ -791,11 +791,15 @@ void KxQMapData::renameObject(const QString& oldTag, const QString& newTag,
   if (!KXQ_ASSERT(object != NULL, UNIT))
     return;
   Guard guard(*this);
+  // The name index follows every filed object, whatever the tag index says.
+  auto filed = myImpl->myFiled.find(object);
+  // Nothing to do for an object neither filed nor indexed (a prototype's
+  // fresh copy being named).
+  if (filed == myImpl->myFiled.end() && oldTag.isEmpty())
+    return;
   const QString type = object->type();
   if (object == prototypeMgr()->subjectPrototype(type))
     return;
-  // The name index follows every filed object, whatever the tag index says.
-  auto filed = myImpl->myFiled.find(object);
   if (filed != myImpl->myFiled.end())
   {
     myImpl->removeName(filed->tag, object);

@@ -133,24 +133,35 @@ public:
 
   void add(qint64 number)
   {
+    // One walk of the tree: the run after the number and the one before
+    // it say all (a map's names come in text order, not in runs).
+    const auto after = myRuns.upper_bound(number);
+    auto before = after;
+    const bool hasBefore = after != myRuns.begin();
+    if (hasBefore)
+      --before;
     // A number in use already only counts once more.
-    if (isInRun(number))
+    if (hasBefore && before->second >= number)
     {
       ++myRepeats[number];
       return;
     }
-    qint64 first = number;
-    qint64 last = number;
-    auto next = myRuns.find(number + 1);
-    if (next != myRuns.end())
+    const bool joinsBefore = hasBefore && before->second == number - 1;
+    const bool joinsAfter = after != myRuns.end() && after->first == number + 1;
+    if (joinsBefore && joinsAfter)
     {
-      last = next->second;
-      myRuns.erase(next);
+      before->second = after->second;
+      myRuns.erase(after);
     }
-    auto before = myRuns.lower_bound(number);
-    if (before != myRuns.begin() && (--before)->second == number - 1)
-      first = before->first;
-    myRuns[first] = last;
+    else if (joinsBefore)
+      before->second = number;
+    else if (joinsAfter)
+    {
+      const qint64 last = after->second;
+      myRuns.emplace_hint(myRuns.erase(after), number, last);
+    }
+    else
+      myRuns.emplace_hint(after, number, number);
   }
 
   void remove(qint64 number)
@@ -188,12 +199,6 @@ public:
   }
 
 private:
-  bool isInRun(qint64 number) const
-  {
-    auto run = myRuns.upper_bound(number);
-    return run != myRuns.begin() && (--run)->second >= number;
-  }
-
   /// How many more names than one use a number (most use it once).
   std::unordered_map<qint64, int> myRepeats;
   /// First number of a run -> its last.
@@ -281,8 +286,30 @@ struct KxQMapDataImpl
   }
   /// Filed objects by tag, letter case ignored (several may share one).
   QMultiHash<KxQMapDataDetail::NameKey, KxQCoordDataSubject*> myNames;
-  /// The numbered names of myNames by lower-case stem.
+  /// The numbered names of myNames by lower-case stem: made from myNames
+  /// when a name is first generated (a load files thousands of names and
+  /// generates none), then kept with it.
   QHash<QString, KxQMapDataDetail::NumberedNames> myNumberedNames;
+  bool myIsNumberedNamesKept = false;
+
+  const QHash<QString, KxQMapDataDetail::NumberedNames>& numberedNames()
+  {
+    if (myIsNumberedNamesKept)
+      return myNumberedNames;
+    std::vector<std::pair<QString, qint64>> numbered;
+    numbered.reserve(size_t(myNames.size()));
+    QString stem;
+    qint64 number = 0;
+    for (auto it = myNames.cbegin(); it != myNames.cend(); ++it)
+      if (splitName(it.key(), &stem, &number))
+        numbered.emplace_back(stem, number);
+    // In order, each run grows at the end of its tree.
+    std::sort(numbered.begin(), numbered.end());
+    for (const auto& entry : numbered)
+      myNumberedNames[entry.first].add(entry.second);
+    myIsNumberedNamesKept = true;
+    return myNumberedNames;
+  }
 
   /// The lower-case stem and number of a numbered name.
   static bool splitName(const KxQMapDataDetail::NameKey& name, QString* stem, qint64* number)
@@ -300,7 +327,7 @@ struct KxQMapDataImpl
     myNames.insert(name, object);
     QString stem;
     qint64 number = 0;
-    if (splitName(name, &stem, &number))
+    if (myIsNumberedNamesKept && splitName(name, &stem, &number))
       myNumberedNames[stem].add(number);
   }
 
@@ -310,7 +337,7 @@ struct KxQMapDataImpl
     int removed = myNames.remove(name, object);
     QString stem;
     qint64 number = 0;
-    if (removed < 1 || !splitName(name, &stem, &number))
+    if (removed < 1 || !myIsNumberedNamesKept || !splitName(name, &stem, &number))
       return;
     auto numbers = myNumberedNames.find(stem);
     if (numbers == myNumberedNames.end())
