@@ -28,4 +28,29 @@ public:
   QList<QVariant>* myArgs;
 };
 
+/// A signal event that holds its two arguments itself: one allocation
+/// instead of three. An invalid argument is passed as none.
+class KxQHeldArgsSignalEvent : public KxQEmitSignalEvent
+{
+public:
+  KxQHeldArgsSignalEvent(int signalCode, const QVariant& first, const QVariant& second)
+    : KxQEmitSignalEvent(signalCode), myFirst(first), mySecond(second)
+  {
+    myArg1 = first.isValid() ? &myFirst : nullptr;
+    myArg2 = second.isValid() ? &mySecond : nullptr;
+  }
+  ~KxQHeldArgsSignalEvent() override
+  {
+    // Not the base's to delete.
+    myArg1 = nullptr;
+    myArg2 = nullptr;
+  }
+  KxQHeldArgsSignalEvent(const KxQHeldArgsSignalEvent&) = delete;
+  KxQHeldArgsSignalEvent& operator=(const KxQHeldArgsSignalEvent&) = delete;
+
+private:
+  QVariant myFirst;
+  QVariant mySecond;
+};
+
 #endif // KXQEMITSIGNALEVENT_H

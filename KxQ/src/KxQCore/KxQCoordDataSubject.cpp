@@ -58,31 +58,6 @@ private:
 };
 typedef std::unique_lock<KxQDataSubject> Lock;
 
-/// The tag-changed event with both tags held in it: one allocation a
-/// rename instead of three.
-class TagChangedEvent : public KxQEmitSignalEvent
-{
-public:
-  TagChangedEvent(int code, const QString& oldTag, const QString& newTag)
-    : KxQEmitSignalEvent(code), myOldTag(oldTag), myNewTag(newTag)
-  {
-    myArg1 = &myOldTag;
-    myArg2 = &myNewTag;
-  }
-  ~TagChangedEvent() override
-  {
-    // Not the base's to delete.
-    myArg1 = nullptr;
-    myArg2 = nullptr;
-  }
-  TagChangedEvent(const TagChangedEvent&) = delete;
-  TagChangedEvent& operator=(const TagChangedEvent&) = delete;
-
-private:
-  QVariant myOldTag;
-  QVariant myNewTag;
-};
-
 /// The list as its entries read back from UTF-8 (no null entry), without a
 /// copy when they already do: the task list names and ids are shared by
 /// every object of a type.
@@ -540,7 +515,7 @@ void KxQCoordDataSubject::setTag(const QString& tag)
   // postEvent() would drop it: not made at all (a prototype's copy is
   // named with its signals blocked).
   if (!signalsBlocked())
-    postEvent(new TagChangedEvent(SIGNAL_TAG_CHANGED, oldTag, tag));
+    postEvent(new KxQHeldArgsSignalEvent(SIGNAL_TAG_CHANGED, oldTag, tag));
   KxQMapData* map = myMapData;
   lock.unlock();
   // The map's lock comes before any subject's: re-keyed after ours is free.

@@ -231,31 +231,6 @@ private:
 };
 thread_local const KxQMapData* PostScope::ourMap = nullptr;
 
-/// A signal event that holds its arguments itself: one allocation a post
-/// instead of three.
-class MapSignalEvent : public KxQEmitSignalEvent
-{
-public:
-  MapSignalEvent(int code, const QVariant& first, const QVariant& second)
-    : KxQEmitSignalEvent(code), myFirst(first), mySecond(second)
-  {
-    myArg1 = first.isValid() ? &myFirst : nullptr;
-    myArg2 = second.isValid() ? &mySecond : nullptr;
-  }
-  ~MapSignalEvent() override
-  {
-    // Not the base's to delete.
-    myArg1 = nullptr;
-    myArg2 = nullptr;
-  }
-  MapSignalEvent(const MapSignalEvent&) = delete;
-  MapSignalEvent& operator=(const MapSignalEvent&) = delete;
-
-private:
-  QVariant myFirst;
-  QVariant mySecond;
-};
-
 /// Whether the posts for the objects made from a load's lines are batched:
 /// batches go through the GUI thread, so a map of another thread keeps its
 /// objects' posts as they were.
@@ -922,7 +897,7 @@ void KxQMapData::postReadComplete(bool isSuccess, const QString& errorMsg)
 
 void KxQMapData::postSignal(int code, const QVariant& first, const QVariant& second)
 {
-  QEvent* event = new MapSignalEvent(code, first, second);
+  QEvent* event = new KxQHeldArgsSignalEvent(code, first, second);
   if (PostScope::isBatching())
     KxQPostBatch::post(this, event);
   else
