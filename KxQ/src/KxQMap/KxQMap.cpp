@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <algorithm>
@@ -63,6 +64,21 @@ bool containsRect(const KxQDoubleRect& outer, const KxQDoubleRect& inner)
 QString mapIdText(KxQMapData* data)
 {
   return data ? data->mapId() : QStringLiteral("NULL");
+}
+
+/// Drops subject's entry under id. A lone entry goes by key: the removal by
+/// key and value erases by position, which first looks for the next entry
+/// (another bucket's, a cache miss on a large table).
+void dropSubjectById(QMultiHash<int, KxQCoordDataSubject*>* byId, int id,
+                     KxQCoordDataSubject* subject)
+{
+  const auto it = byId->constFind(id);
+  if (it == byId->constEnd())
+    return;
+  if (byId->count(id) > 1)
+    byId->remove(id, subject);
+  else if (it.value() == subject)
+    byId->remove(id);
 }
 } // namespace
 
@@ -680,7 +696,7 @@ void KxQMap::untrackSubject(KxQCoordDataSubject* subject)
   auto it = myPrivate->objectItems.find(subject);
   if (it == myPrivate->objectItems.end())
     return;
-  myPrivate->objectsById.remove(it->objectId, subject);
+  dropSubjectById(&myPrivate->objectsById, it->objectId, subject);
   // By key: erasing by position would look for the next entry first.
   myPrivate->objectItems.remove(subject);
 }
@@ -694,7 +710,7 @@ void KxQMap::untrackObjectItem(KxQMapItem* item)
   auto it = myPrivate->objectItems.find(subject);
   if (subject && it != myPrivate->objectItems.end() && it->item == coordItem)
   {
-    myPrivate->objectsById.remove(it->objectId, subject);
+    dropSubjectById(&myPrivate->objectsById, it->objectId, subject);
     myPrivate->objectItems.remove(subject);
     return;
   }
@@ -908,7 +924,8 @@ void KxQMap::handleDataObjectRemoved(const QString& type, int id)
     KxQCoordDataSubject* subject = item->subject();
     return subject == nullptr || (subject == key && hasLeft(subject));
   };
-  QList<KxQMapCoordItem*> gone;
+  // Mostly one item: kept on the stack.
+  QVarLengthArray<KxQMapCoordItem*, 4> gone;
   const auto& byId = myPrivate->objectsById;
   // The id's entries lie together: counted first, so that the walk stops at
   // the last of them instead of searching on for the next entry.

@@ -333,6 +333,9 @@ struct KxQMapDataImpl
 
   void removeName(const QString& tag, KxQCoordDataSubject* object)
   {
+    // Untagged objects are not filed by name.
+    if (tag.isEmpty())
+      return;
     const KxQMapDataDetail::NameKey name = KxQMapDataDetail::NameKey::of(tag);
     int removed = myNames.remove(name, object);
     QString stem;

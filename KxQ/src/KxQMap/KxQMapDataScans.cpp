@@ -252,8 +252,16 @@ bool KxQMapData::adjustDataLineCount(const QString& dataLineType, int delta)
   if (isDataLineType(dataLineType))
   {
     Guard guard(*this);
-    const QByteArray scanType = scanTypeOfDataLineType(dataLineType).toUtf8();
-    scan = getMapScan(scanType.constData());
+    // Looked up as getMapScan does, without its copies of the name; a miss
+    // goes through it for its message.
+    const QString scanType = scanTypeOfDataLineType(dataLineType);
+    if (!scanType.isEmpty() || !myImpl->myScanTypes.isEmpty())
+    {
+      const auto it =
+        myImpl->myScans.find(key(scanType.isEmpty() ? myImpl->myScanTypes.first() : scanType));
+      scan = it != myImpl->myScans.end() ? it->second
+                                         : getMapScan(scanType.toUtf8().constData());
+    }
     if (scan != nullptr)
       scan->myLineCount += delta;
   }
