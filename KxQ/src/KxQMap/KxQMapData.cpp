@@ -325,7 +325,7 @@ bool KxQMapData::takeObject(KxQCoordDataSubject* object, bool flag, int set)
   {
     // A filed object is listed once, where its record says: its entry
     // leaves the list at the list's next read.
-    ++myImpl->myTaken[set][typeKey][object];
+    myImpl->myTaken[set][typeKey].push_back(object);
   }
   else
   {

@@ -250,10 +250,13 @@ struct KxQMapDataImpl
   /// Every filed object, by its QObject (as a child event names it).
   QHash<const QObject*, Filed> myFiled;
   /// Entries of objects taken out since their list was last read, by set
-  /// and type key (a count per object): they leave their lists in one pass
-  /// at the next read, so that taking many objects walks each list once. A
-  /// taken entry lies before any later entry of the same address.
-  std::map<std::string, QHash<const KxQCoordDataSubject*, int>> myTaken[KxQMapData::OBJECT_SET_COUNT];
+  /// and type key (once per take): they leave their lists in one pass at
+  /// the next read, so that taking many objects walks each list once. A
+  /// taken entry lies before any later entry of the same address. Noted in
+  /// order and counted at the read, in a table made at its full size: a
+  /// take then neither allocates a node nor regrows a table.
+  std::map<std::string, std::vector<const KxQCoordDataSubject*>>
+    myTaken[KxQMapData::OBJECT_SET_COUNT];
 
   /// Takes the entries of taken objects out of a set's lists.
   void settleTaken(int set)
@@ -263,7 +266,10 @@ struct KxQMapDataImpl
       const auto list = myObjects[set].find(pending.first);
       if (list == myObjects[set].end())
         continue;
-      QHash<const KxQCoordDataSubject*, int>& taken = pending.second;
+      QHash<const KxQCoordDataSubject*, int> taken;
+      taken.reserve(int(pending.second.size()));
+      for (const KxQCoordDataSubject* object : pending.second)
+        ++taken[object];
       auto& entries = list->second;
       const auto kept = std::remove_if(entries.begin(), entries.end(),
                                        [&taken](KxQCoordDataSubject* object)
