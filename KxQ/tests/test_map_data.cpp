@@ -1466,6 +1466,36 @@ TEST(KxQMapData, TaskListsGoalTasksAndObjectTasks)
   EXPECT_EQ(nullptr, f.map->findInvalidTask());
 }
 
+// A goal's lists made after its route task was made still report to it.
+TEST(KxQMapData, AGoalTaskFollowsGoalListsMadeAfterIt)
+{
+  MapDataFixture f;
+  KxQTaskListData* robotTasks = f.map->taskList(KxQMapData::ROBOT_TASK_LIST);
+  f.map->setInitialized(true);
+  robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(),
+                                         f.map.get()),
+                     true);
+  f.map->updateMasterGoalTask();
+  auto* goal = new KxQGoalData(1);
+  goal->setTag(QStringLiteral("Goal1"));
+  goal->setTaskListInfo(2, {QStringLiteral("Before"), QStringLiteral("After")},
+                        {QStringLiteral("Before tasks"), QStringLiteral("After tasks")}, {});
+  ASSERT_TRUE(f.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS));
+  auto* task = qobject_cast<KxQGoalTaskData*>(goal->objectTask());
+  ASSERT_NE(nullptr, task);
+  ASSERT_EQ(4, task->taskListCount());
+  QSignalSpy added(task, SIGNAL(taskAdded(QString, int, QString, int)));
+  KxQTaskListData* after = goal->taskList(1);
+  ASSERT_NE(nullptr, after);
+  EXPECT_FALSE(goal->isTaskModelDue());
+  EXPECT_EQ(after, task->taskList(2));
+  ASSERT_TRUE(after->append(new KxQTaskData(QStringLiteral("wait"), QString(), QString(),
+                                            f.map.get(), nullptr, nullptr, true),
+                            true));
+  ASSERT_EQ(1, added.count());
+  EXPECT_EQ(2, added.at(0).at(1).toInt());
+}
+
 TEST(KxQMapDefaultPrototypes, DefaultTypes)
 {
   KxQMapPrototypeMgr mgr(nullptr);
