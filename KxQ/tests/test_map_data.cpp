@@ -1466,6 +1466,111 @@ TEST(KxQMapData, TaskListsGoalTasksAndObjectTasks)
   EXPECT_EQ(nullptr, f.map->findInvalidTask());
 }
 
+// A goal's lists made after its route task was made still report to it.
+TEST(KxQMapData, AGoalTaskFollowsGoalListsMadeAfterIt)
+{
+  MapDataFixture f;
+  KxQTaskListData* robotTasks = f.map->taskList(KxQMapData::ROBOT_TASK_LIST);
+  f.map->setInitialized(true);
+  robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(),
+                                         f.map.get()),
+                     true);
+  f.map->updateMasterGoalTask();
+  auto* goal = new KxQGoalData(1);
+  goal->setTag(QStringLiteral("Goal1"));
+  goal->setTaskListInfo(2, {QStringLiteral("Before"), QStringLiteral("After")},
+                        {QStringLiteral("Before tasks"), QStringLiteral("After tasks")}, {});
+  ASSERT_TRUE(f.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS));
+  auto* task = qobject_cast<KxQGoalTaskData*>(goal->objectTask());
+  ASSERT_NE(nullptr, task);
+  ASSERT_EQ(4, task->taskListCount());
+  QSignalSpy added(task, SIGNAL(taskAdded(QString, int, QString, int)));
+  KxQTaskListData* after = goal->taskList(1);
+  ASSERT_NE(nullptr, after);
+  EXPECT_FALSE(goal->isTaskModelDue());
+  EXPECT_EQ(after, task->taskList(2));
+  ASSERT_TRUE(after->append(new KxQTaskData(QStringLiteral("wait"), QString(), QString(),
+                                            f.map.get(), nullptr, nullptr, true),
+                            true));
+  ASSERT_EQ(1, added.count());
+  EXPECT_EQ(2, added.at(0).at(1).toInt());
+}
+
+// The route task is bound while the goal's lists are still unmade; whichever
+// thread first asks for a list makes them, and the tasks then added to them
+// reach the route task in the order they were added, once each.
+TEST(KxQMapData, AGoalTaskBoundBeforeItsListsAreMadeReportsTheirTasks)
+{
+  for (const bool onWorker : {false, true})
+  {
+    SCOPED_TRACE(onWorker ? "lists made by a worker" : "lists made by the GUI thread");
+    MapDataFixture f;
+    KxQTaskListData* robotTasks = f.map->taskList(KxQMapData::ROBOT_TASK_LIST);
+    f.map->setInitialized(true);
+    robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(),
+                                           f.map.get()),
+                       true);
+    f.map->updateMasterGoalTask();
+    // A goal's own two lists, as a map's reader makes them: noted, not made.
+    auto* goal = new KxQGoalData(1);
+    goal->setTag(QStringLiteral("Goal1"));
+    ASSERT_EQ(2, goal->taskListCount());
+    ASSERT_TRUE(f.map->addObject(QStringLiteral("Goal"), goal, false, KxQMapData::ACTIVE_OBJECTS));
+    auto* task = qobject_cast<KxQGoalTaskData*>(goal->objectTask());
+    ASSERT_NE(nullptr, task);
+    ASSERT_EQ(goal, task->goal());
+    // Bound, and the lists still wait: nothing read them.
+    ASSERT_TRUE(goal->isTaskModelDue());
+    EXPECT_TRUE(task->isTaskListDue(1));
+    EXPECT_TRUE(task->isTaskListEmpty(1));
+    ASSERT_TRUE(goal->isTaskModelDue());
+
+    QSignalSpy added(task, SIGNAL(taskAdded(QString, int, QString, int)));
+    KxQTaskListData* before = nullptr;
+    KxQTaskListData* after = nullptr;
+    if (onWorker)
+    {
+      std::thread worker([&] {
+        before = goal->taskList(0);
+        after = goal->taskList(1);
+      });
+      worker.join();
+      // The lists live with the goal, whichever thread made them.
+      flushEvents();
+    }
+    else
+    {
+      before = goal->taskList(0);
+      after = goal->taskList(1);
+    }
+    ASSERT_NE(nullptr, before);
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(goal->thread(), after->thread());
+    EXPECT_FALSE(goal->isTaskModelDue());
+    EXPECT_FALSE(task->isTaskListDue(1));
+    EXPECT_EQ(before, task->taskList(1));
+    EXPECT_EQ(after, task->taskList(2));
+
+    const auto addTask = [&](KxQTaskListData* list, const char* name) {
+      return list->append(new KxQTaskData(QString::fromLatin1(name), QString(), QString(),
+                                          f.map.get(), nullptr, nullptr, true),
+                          true);
+    };
+    ASSERT_TRUE(addTask(after, "wait"));
+    ASSERT_TRUE(addTask(before, "say"));
+    ASSERT_TRUE(addTask(after, "dock"));
+    flushEvents();
+    ASSERT_EQ(3, added.count());
+    const QList<std::pair<int, int>> expected = {{2, 0}, {1, 0}, {2, 1}};
+    for (int i = 0; i < added.count(); ++i)
+    {
+      EXPECT_EQ(expected.at(i).first, added.at(i).at(1).toInt()) << i;
+      EXPECT_EQ(expected.at(i).second, added.at(i).at(3).toInt()) << i;
+    }
+    EXPECT_FALSE(task->isTaskListEmpty(2));
+  }
+}
+
 TEST(KxQMapDefaultPrototypes, DefaultTypes)
 {
   KxQMapPrototypeMgr mgr(nullptr);

@@ -176,6 +176,10 @@ public:
   KxQTaskData* findInvalidTask() override;
   KxQTaskModel* taskModel() override;
   QList<KxQTaskData*> referencingTasks() override;
+  /// The task model (and so every list) is not made yet: the lists are
+  /// empty, and the tasks that reference this object are given them when
+  /// they are made.
+  bool isTaskModelDue();
 
 signals:
   void rotationChanged(double r);

@@ -48,6 +48,9 @@ public:
   /// The position of list among the object's lists; -1 when it is none.
   virtual int taskListIndex(KxQTaskListData* list);
   void setCoordData(KxQCoordDataSubject* object);
+  bool isTaskListDue(int index) override;
+  /// Follows the tasks added to and removed from the object's lists.
+  void connectTaskLists(const QList<KxQTaskListData*>& lists);
 
 signals:
   void coordDataDestroyed();

@@ -46,6 +46,7 @@ public:
   int taskListCount() override;
   KxQTaskListData* taskList(int index) override;
   bool isTaskListEmpty(int index) override;
+  bool isTaskListDue(int index) override;
 
   virtual KxQGoalData* goal();
   virtual void setGoal(KxQGoalData* goal);

@@ -135,6 +135,9 @@ public:
   int taskListCount() override;
   KxQTaskListData* taskList(int index) override;
   bool isTaskListEmpty(int index) override;
+  /// The list is not made yet (it holds nothing): readers that only want
+  /// its tasks skip it rather than have it made.
+  virtual bool isTaskListDue(int index);
   bool canContain(KxQTaskData* task) override;
   QStringList allowedTaskClasses() override;
   KxQTaskData* findInvalidTask() override;

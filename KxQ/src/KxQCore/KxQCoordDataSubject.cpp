@@ -7,6 +7,7 @@
 #include "KxQCore/KxQWMatrix.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
+#include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQTaskContainerData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
@@ -278,6 +279,13 @@ KxQTaskModel* KxQCoordDataSubject::TaskInfo::make(KxQCoordDataSubject* subject)
   }
   if (info->myInitialized >= 0)
     model->setInitialized(info->myInitialized != 0);
+  // The tasks bound to this object skipped the lists while they were due.
+  QList<KxQTaskListData*> lists;
+  for (int i = 0; i < info->myTaskListCount; ++i)
+    lists.append(subject->resolveTaskList(i));
+  for (KxQTaskData* task : info->myReferencingTasks)
+    if (auto* coordTask = qobject_cast<KxQCoordTaskData*>(task))
+      coordTask->connectTaskLists(lists);
   if (!isOwnThread)
   {
     model->moveToThread(subject->thread());
@@ -1624,6 +1632,12 @@ KxQTaskModel* KxQCoordDataSubject::taskModel()
   makeDueObjectTask();
   Guard guard(*this);
   return TaskInfo::make(this);
+}
+
+bool KxQCoordDataSubject::isTaskModelDue()
+{
+  Guard guard(*this);
+  return myTaskModel == nullptr && myTaskInfo != nullptr && myTaskInfo->myIsModelDue;
 }
 
 void KxQCoordDataSubject::setObjectTaskDue(bool due)

@@ -112,9 +112,20 @@ void KxQCoordTaskData::handleCoordDataTaskListsReset()
   KxQCoordDataSubject* object = coordData();
   if (!KXQ_ASSERT_TEXT(object != nullptr, "myCoordData != NULL", UNIT))
     return;
+  // Lists not made yet hold nothing: the object hands them over when it
+  // makes them.
+  if (object->isTaskModelDue())
+    return;
+  QList<KxQTaskListData*> lists;
   for (int i = 0; i < object->taskListCount(); ++i)
+    lists.append(object->taskList(i));
+  connectTaskLists(lists);
+}
+
+void KxQCoordTaskData::connectTaskLists(const QList<KxQTaskListData*>& lists)
+{
+  for (KxQTaskListData* list : lists)
   {
-    KxQTaskListData* list = object->taskList(i);
     if (list == nullptr)
       continue;
     connect(list, &KxQTaskListData::taskAdded, this, &KxQCoordTaskData::handleSubTaskAdded,
@@ -122,6 +133,12 @@ void KxQCoordTaskData::handleCoordDataTaskListsReset()
     connect(list, &KxQTaskListData::aboutToRemoveTask, this,
             &KxQCoordTaskData::handleSubTaskRemoved, Qt::UniqueConnection);
   }
+}
+
+bool KxQCoordTaskData::isTaskListDue(int)
+{
+  KxQCoordDataSubject* object = coordData();
+  return object != nullptr && object->isTaskModelDue();
 }
 
 void KxQCoordTaskData::handleCoordSubjectChanged()

@@ -364,6 +364,13 @@ bool KxQGoalTaskData::isTaskListEmpty(int index)
   }
 }
 
+bool KxQGoalTaskData::isTaskListDue(int index)
+{
+  // The every lists are the map's macros'; the goal's own may wait.
+  KxQGoalData* bound = index == 1 || index == 2 ? goal() : nullptr;
+  return bound != nullptr && bound->isTaskModelDue();
+}
+
 bool KxQGoalTaskData::isTaskListEnabled(int listIndex)
 {
   Guard guard(*this);

@@ -770,6 +770,8 @@ QList<KxQTaskData*> KxQTaskData::listTasks()
   QList<KxQTaskData*> result;
   for (int i = 0; i < taskListCount(); ++i)
   {
+    if (isTaskListDue(i))
+      continue;
     KxQTaskListData* list = taskList(i);
     if (!KXQ_ASSERT_TEXT(list != nullptr, "subList != NULL", UNIT))
       continue;
@@ -851,6 +853,11 @@ KxQTaskListData* KxQTaskData::taskList(int)
 bool KxQTaskData::isTaskListEmpty(int)
 {
   return true;
+}
+
+bool KxQTaskData::isTaskListDue(int)
+{
+  return false;
 }
 
 bool KxQTaskData::canContain(KxQTaskData*)
