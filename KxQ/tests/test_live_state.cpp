@@ -236,6 +236,32 @@ TEST_F(LiveStateTest, SafetyPacketsAreCheckedAndStopRemovesTheHandlers)
   link->client.remHandler("safetyStatusEStop", &arrivals.functor);
 }
 
+TEST(SafetyRobotInfo, RepeatedTextsAreRecognisedWithoutSettingThem)
+{
+  KxQSafetyStatusData safety(1, nullptr);
+  safety.setRobotInfo(QString("HX"), QString::fromUtf8("SN-\xc3\xa4" "9"), QString(), QString("x"));
+  struct Row
+  {
+    const char* model;
+    const char* serial;
+    const char* mac;
+    const char* extra;
+    bool isSame;
+  };
+  const Row rows[] = {
+    {"HX", "SN-\xc3\xa4" "9", "", "x", true},   // UTF-8 text compared as such
+    {"HX", "SN-\xc3\xa4" "9", nullptr, "x", true}, // null counts as empty
+    {"hx", "SN-\xc3\xa4" "9", "", "x", false},  // case matters
+    {"HX", "SN-\xc3\xb6" "9", "", "x", false},  // another non-ASCII letter
+    {"HX", "SN-a9", "", "x", false},           // ASCII against the stored non-ASCII
+    {"HX", "SN-\xc3\xa4" "9", "", "", false},
+    {"HX", "SN-\xc3\xa4" "9", "m", "x", false}};
+  for (const Row& row : rows)
+    EXPECT_EQ(row.isSame, safety.isRobotInfo(row.model, row.serial, row.mac, row.extra))
+      << row.model << " " << row.serial << " " << (row.mac ? row.mac : "(null)") << " "
+      << row.extra;
+}
+
 TEST_F(LiveStateTest, DockingReports)
 {
   connect({"dockInfo"});

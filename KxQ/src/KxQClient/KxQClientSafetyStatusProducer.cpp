@@ -168,8 +168,11 @@ void KxQClientSafetyStatusProducer::handleSystemPacket(KxNetPacket* packet, int 
                KxQ::robotName(myRobotId), qPrintable(Safety::safetySystemText(system)));
     return;
   }
-  if (!KxUtil::isStrEmpty(myModel.text()) || !KxUtil::isStrEmpty(mySerialNumber.text()) ||
-      !KxUtil::isStrEmpty(myMacAddress.text()) || !KxUtil::isStrEmpty(myExtraInfo.text()))
+  // Every report repeats the robot's information: only a change is set.
+  if ((!KxUtil::isStrEmpty(myModel.text()) || !KxUtil::isStrEmpty(mySerialNumber.text()) ||
+       !KxUtil::isStrEmpty(myMacAddress.text()) || !KxUtil::isStrEmpty(myExtraInfo.text())) &&
+      !myStatusData->isRobotInfo(myModel.text(), mySerialNumber.text(), myMacAddress.text(),
+                                 myExtraInfo.text()))
     myStatusData->setRobotInfo(
       QString::fromUtf8(myModel.text()), QString::fromUtf8(mySerialNumber.text()),
       QString::fromUtf8(myMacAddress.text()), QString::fromUtf8(myExtraInfo.text()));

@@ -69,8 +69,16 @@ void KxQClientDistanceRemainingData::setDistance(const QString& goalText, int di
   {
     std::lock_guard<QMutex> locker(myMutex);
     myRobotNames.clear();
-    myGoalTexts = QStringList{goalText};
-    myDistances = QList<int>{distance};
+    // A robot's own report comes ten times a second: the one-entry lists
+    // are filled in place, not made anew.
+    if (myGoalTexts.size() == 1)
+      myGoalTexts[0] = goalText;
+    else
+      myGoalTexts = QStringList{goalText};
+    if (myDistances.size() == 1)
+      myDistances[0] = distance;
+    else
+      myDistances = QList<int>{distance};
   }
   markAndPost();
 }

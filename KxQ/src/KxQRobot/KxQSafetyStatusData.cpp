@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QtDebug>
 
+#include <cstring>
 #include <mutex>
 
 namespace
@@ -23,6 +24,19 @@ int robotTypeOfModel(const QString& model)
 const char* onOff(bool value)
 {
   return value ? "true" : "false";
+}
+
+/// Compares without making a string where the text is plain ASCII.
+bool isSameText(const QString& value, const char* utf8)
+{
+  const char* text = utf8 != nullptr ? utf8 : "";
+  const int length = int(std::strlen(text));
+  for (int i = 0; i < length; ++i)
+  {
+    if (static_cast<unsigned char>(text[i]) >= 0x80)
+      return value == QString::fromUtf8(text, length);
+  }
+  return value == QLatin1String(text, length);
 }
 } // namespace
 
@@ -237,6 +251,14 @@ void KxQSafetyStatusData::clearSpeedZones()
   }
   if (wasSet)
     postSubjectChanged();
+}
+
+bool KxQSafetyStatusData::isRobotInfo(const char* model, const char* serialNumber,
+                                      const char* macAddress, const char* extraInfo)
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  return isSameText(myModel, model) && isSameText(mySerialNumber, serialNumber) &&
+         isSameText(myMacAddress, macAddress) && isSameText(myExtraRobotInfo, extraInfo);
 }
 
 void KxQSafetyStatusData::setRobotInfo(const QString& model, const QString& serialNumber,
