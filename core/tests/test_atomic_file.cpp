@@ -281,7 +281,9 @@ TEST(KxAtomicFileTest, KeptReplacedFileIsTheOldOneAndOnlyThat)
     }
     ::close(dirFd);
     if (c.commits)
+    {
       EXPECT_EQ(NEW_TEXT, readAll(dir.file("a.txt")));
+    }
     if (c.held == nullptr)
     {
       EXPECT_EQ(-1, held);
