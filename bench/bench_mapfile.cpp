@@ -22,10 +22,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <malloc.h>
@@ -110,14 +112,21 @@ struct Opened
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+  /// Waits in an event loop, as a window's GUI thread does: a loop of
+  /// processEvents() calls would spin and take a core from the save.
   void save(const std::string& path)
   {
     bool done = false;
-    auto c = QObject::connect(map, &KxQMapData::saveComplete,
-                              [&done](bool, QString) { done = true; });
+    QEventLoop loop;
+    auto c = QObject::connect(map, &KxQMapData::saveComplete, &loop,
+                              [&done, &loop](bool, QString)
+                              {
+                                done = true;
+                                loop.quit();
+                              });
     map->saveAs(QString::fromStdString(path), QString(), QString(), true);
-    while (!done)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!done)
+      loop.exec();
     QObject::disconnect(c);
   }
   std::unique_ptr<KxQKestrixMapFromFileProducer> producer;
@@ -251,18 +260,27 @@ void BM_SaveMapFile(benchmark::State& state)
     for (const QString& scanType : opened.map->scanTypeList())
       opened.map->objects(opened.map->getDataLineType(scanType.toUtf8().constData()),
                           KxQMapData::ACTIVE_OBJECTS);
+  long faults = 0;
   fwbench::runAgainstFloor(
     state,
     [&]
     {
       if (edited)
         opened.map->setEdited(true);
+      rusage before{};
+      getrusage(RUSAGE_SELF, &before);
       QElapsedTimer timer;
       timer.start();
       opened.save(out);
-      return timer.nsecsElapsed() / 1e9;
+      const double seconds = timer.nsecsElapsed() / 1e9;
+      rusage after{};
+      getrusage(RUSAGE_SELF, &after);
+      faults += after.ru_minflt - before.ru_minflt;
+      return seconds;
     },
     [&] { return md5sumSeconds(map.path); }, "md5sum");
+  // First-touched pages cost this machine tens of microseconds each.
+  state.counters["page_faults"] = double(faults) / double(state.iterations());
 }
 BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

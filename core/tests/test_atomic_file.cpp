@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -230,6 +231,73 @@ TEST(KxAtomicFileTest, ReplaceLinkReplacesTheLinkNotItsTarget)
   EXPECT_FALSE(isLink(dir.file("link.txt")));
   EXPECT_EQ(NEW_TEXT, readAll(dir.file("link.txt")));
   EXPECT_EQ("keep\n", readAll(dir.file("outside.txt")));
+}
+
+// setKeepReplaced: only a regular file that the commit replaced is held,
+// still readable as it was; nothing is held otherwise.
+TEST(KxAtomicFileTest, KeptReplacedFileIsTheOldOneAndOnlyThat)
+{
+  struct Case
+  {
+    const char *name;
+    bool keep;
+    std::function<void(TempDir &)> setUp; // makes dir/a.txt, or not
+    KxAtomicFile::LinkRule rule;
+    bool commits;
+    const char *held; // what the held file reads, or null for none
+  };
+  const Case cases[] = {
+    {"regular", true, [](TempDir &d) { d.write("a.txt", "old\n"); }, KxAtomicFile::WRITE_LINK_TARGET,
+     true, "old\n"},
+    {"notAsked", false, [](TempDir &d) { d.write("a.txt", "old\n"); },
+     KxAtomicFile::WRITE_LINK_TARGET, true, nullptr},
+    {"noTarget", true, [](TempDir &) {}, KxAtomicFile::WRITE_LINK_TARGET, true, nullptr},
+    {"linkReplaced", true,
+     [](TempDir &d)
+     {
+       d.write("outside.txt", "keep\n");
+       fs::create_symlink(d.file("outside.txt"), d.file("a.txt"));
+     },
+     KxAtomicFile::REPLACE_LINK, true, nullptr},
+    {"renameFails", true, [](TempDir &d) { fs::create_directories(d.file("a.txt") + "/inner"); },
+     KxAtomicFile::WRITE_LINK_TARGET, false, nullptr},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.setUp(dir);
+    int dirFd = ::open(dir.dir().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dirFd, 0);
+    int held = -1;
+    {
+      KxAtomicFile file(dirFd, "a.txt", c.rule);
+      file.setKeepReplaced(c.keep);
+      ASSERT_TRUE(file.open());
+      file.write(std::string(NEW_TEXT));
+      EXPECT_EQ(c.commits, file.commit());
+      held = file.takeReplaced();
+      EXPECT_EQ(-1, file.takeReplaced());
+    }
+    ::close(dirFd);
+    if (c.commits)
+    {
+      EXPECT_EQ(NEW_TEXT, readAll(dir.file("a.txt")));
+    }
+    if (c.held == nullptr)
+    {
+      EXPECT_EQ(-1, held);
+      continue;
+    }
+    ASSERT_GE(held, 0);
+    char bytes[64] = {0};
+    EXPECT_EQ(ssize_t(std::strlen(c.held)), ::pread(held, bytes, sizeof(bytes), 0));
+    EXPECT_STREQ(c.held, bytes);
+    struct stat st;
+    ASSERT_EQ(0, ::fstat(held, &st));
+    EXPECT_EQ(0u, st.st_nlink); // no longer in the directory
+    ::close(held);
+  }
 }
 
 TEST(KxAtomicFileTest, ModificationTimeIsSetAtCommit)

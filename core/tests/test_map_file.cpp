@@ -692,6 +692,46 @@ TEST(KxMapSimpleTest, WriteReplacesTheTargetAtomically)
   map.remPostWriteFileCB(&post);
 }
 
+namespace
+{
+int openDescriptorCount()
+{
+  int count = 0;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd"))
+  {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+} // namespace
+
+// Each save lets go of the file it replaced once it is done: saves one
+// after another over one file leave no descriptor open.
+TEST(KxMapSimpleTest, SavesOverOneFileLeaveNoDescriptorOpen)
+{
+  TempDir dir;
+  const std::string target = dir.file("m.map");
+  writeBytes(target, "old contents\n");
+  const int before = openDescriptorCount();
+  std::string last;
+  {
+    KxMapSimple map;
+    for (int i = 1; i <= 3; ++i)
+    {
+      std::vector<KxPose> points;
+      for (int j = 0; j < i * 100; ++j)
+        points.push_back(KxPose(j, i, 0));
+      map.setPoints(&points, "");
+      ASSERT_TRUE(map.writeFile(target.c_str()));
+      last = readBytes(target);
+      EXPECT_NE(std::string::npos, last.find("NumPoints: " + std::to_string(i * 100)));
+    }
+  }
+  EXPECT_EQ(before, openDescriptorCount());
+  EXPECT_EQ(last, readBytes(target));
+}
+
 TEST(KxMapSimpleTest, FailedWriteKeepsTheOldFile)
 {
   TempDir dir;

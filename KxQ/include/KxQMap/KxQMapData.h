@@ -213,6 +213,10 @@ public:
   QVector<QLine> dataLineSegments(const QString& lineType,
                                   QList<KxQCoordDataSubject*>* objectsRead,
                                   QList<KxQCoordDataSubject*>* withParent);
+  /// As above, into *lines (its storage kept for a caller that asks again).
+  void dataLineSegments(const QString& lineType, QVector<QLine>* lines,
+                        QList<KxQCoordDataSubject*>* objectsRead,
+                        QList<KxQCoordDataSubject*>* withParent);
   /// Whether lines filed by addDataLines still wait to be made into objects
   /// of the type (such lines have no parameters, parent or task lists).
   bool hasUnmadeDataLines(const QString& lineType);

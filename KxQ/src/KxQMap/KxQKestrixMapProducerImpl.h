@@ -3,10 +3,12 @@
 
 #include "base/KxMD5Calculator.h"
 
+#include <QLine>
 #include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QtGlobal>
 
 #include <list>
@@ -49,6 +51,9 @@ struct KxQKestrixMapProducerImpl
     quint64 parentChangeCount = 0;
   };
   std::map<QString, ReadLines> myReadLines;
+  /// A save's data lines of one scan type; kept between saves so that its
+  /// storage is not allocated (and first touched) again every time.
+  QVector<QLine> mySaveLines;
   /// The core map's points by scan type, made by the same thread for the
   /// next load to take whole; same guard, dropped alike.
   bool myHasLoadPoints = false;

@@ -616,13 +616,16 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
   for (const QString& type : mapData->scanTypeList())
   {
     const QByteArray typeText = utf8(type);
-    QVector<QLine> lines;
+    QVector<QLine>& lines = myImpl->mySaveLines;
+    if (!lines.isDetached())
+      lines = QVector<QLine>();
+    lines.clear();
     if (isScanTypeIncluded(type))
     {
       const QString lineType = mapData->getDataLineType(typeText.constData());
       KxQKestrixMapProducerImpl::ReadLines read;
       read.parentChangeCount = KxQCoordDataSubject::parentChangeCount();
-      lines = mapData->dataLineSegments(lineType, &read.objects, &read.withParent);
+      mapData->dataLineSegments(lineType, &lines, &read.objects, &read.withParent);
       myImpl->myReadLines[lineType] = std::move(read);
       // Whole coordinates: the segments' order is that of x1, y1, x2, y2.
       if (!std::is_sorted(lines.cbegin(), lines.cend(), saveLineLess))

@@ -480,7 +480,22 @@ QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType,
                                             QList<KxQCoordDataSubject*>* objectsRead,
                                             QList<KxQCoordDataSubject*>* withParent)
 {
+  QVector<QLine> result;
+  dataLineSegments(lineType, &result, objectsRead, withParent);
+  return result;
+}
+
+void KxQMapData::dataLineSegments(const QString& lineType, QVector<QLine>* lines,
+                                  QList<KxQCoordDataSubject*>* objectsRead,
+                                  QList<KxQCoordDataSubject*>* withParent)
+{
   Guard guard(*this);
+  // An unshared vector is emptied in place and keeps its storage; a shared
+  // one is let go (clearing it would copy it first).
+  if (lines->isDetached())
+    lines->clear();
+  else
+    *lines = QVector<QLine>();
   if (objectsRead != nullptr)
     objectsRead->clear();
   if (withParent != nullptr)
@@ -488,22 +503,24 @@ QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType,
   const std::string typeKey = key(lineType);
   const auto pending = myImpl->myPendingLines.find(typeKey);
   if (pending != myImpl->myPendingLines.end())
-    return pending->second;
-  QVector<QLine> result;
+  {
+    *lines = pending->second;
+    return;
+  }
   myImpl->settleTaken(ACTIVE_OBJECTS);
   const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
   if (filed == myImpl->myObjects[ACTIVE_OBJECTS].end())
-    return result;
+    return;
   // Walked as const: a copy handed out must not make the list detach.
   const QList<KxQCoordDataSubject*>& list = filed->second;
   if (objectsRead != nullptr)
     *objectsRead = list;
-  result.reserve(list.size());
+  lines->reserve(list.size());
   // The lines' lock is the one the subjects share (it ranks below the
   // map's): held for the walk, the getters below do not take it per line.
-  std::unique_lock<KxQDataSubject> lines;
+  std::unique_lock<KxQDataSubject> linesLock;
   if (!list.isEmpty() && list.first() != nullptr)
-    lines = std::unique_lock<KxQDataSubject>(*list.first());
+    linesLock = std::unique_lock<KxQDataSubject>(*list.first());
   // One buffer for every line's points.
   QPolygon points;
   for (KxQCoordDataSubject* subject : list)
@@ -515,10 +532,9 @@ QVector<QLine> KxQMapData::dataLineSegments(const QString& lineType,
     {
       line->points(&points);
       if (points.size() == 2)
-        result.append(QLine(points.at(0), points.at(1)));
+        lines->append(QLine(points.at(0), points.at(1)));
     }
   }
-  return result;
 }
 
 bool KxQMapData::hasUnmadeDataLines(const QString& lineType)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class KxArgumentBuilder;
@@ -210,6 +211,9 @@ protected:
   bool isDataIntroLine(const char *line, size_t length);
   /// Writes the map text to realName in one step; false (logged) on failure.
   bool saveFile(const char *fileName, const std::string &realName);
+  /// Closes the file a save replaced on a thread of its own (freeing its
+  /// blocks can take tens of ms), after the one before has finished.
+  void closeReplacedLater(int fd);
   /// Calls the first-line callbacks, each with its own copy of the line.
   void invokeFirstLineCallbacks(const char *line);
   void clearCachesAndRemainder();
@@ -297,6 +301,9 @@ protected:
   size_t myReserveLimitPoints = DEFAULT_RESERVE_LIMIT;
   size_t myReserveLimitLines = DEFAULT_RESERVE_LIMIT;
   std::condition_variable myReadingDone;
+  // Closes the file the last save replaced; joined by the next save and
+  // by the destructor.
+  std::thread myReplacedCloser;
 };
 
 #endif

@@ -66,6 +66,14 @@ public:
   bool write(const void *data, size_t length);
   bool write(const std::string &text) { return write(text.data(), text.size()); }
 
+  /// With keep set before commit(), the regular file the commit replaces
+  /// stays open (read-only) after the rename, so that its blocks are freed
+  /// only when it is closed: on some file systems freeing a large file's
+  /// blocks takes as long as writing it.
+  void setKeepReplaced(bool keep) { myKeepReplaced = keep; }
+  /// The descriptor of the file replaced (see setKeepReplaced), now the
+  /// caller's to close; -1 when none is held.
+  int takeReplaced();
   /// Checks, flushes, syncs, closes and renames; false when any step failed
   /// (the temporary file is then gone and the target untouched).
   bool commit();
@@ -106,6 +114,8 @@ private:
   bool myDone = false;
   bool myCommitted = false;
   bool myHasMtime = false;
+  bool myKeepReplaced = false;
+  int myReplacedFd = -1;
   time_t myMtime = 0;
   const char *myFailedStep = nullptr;
   int myErrno = 0;

@@ -128,6 +128,8 @@ KxMapSimple::~KxMapSimple()
   }
   for (KxArgumentBuilder *line : myRemainderList)
     delete line;
+  if (myReplacedCloser.joinable())
+    myReplacedCloser.join();
 }
 
 void KxMapSimple::markReadingDone()

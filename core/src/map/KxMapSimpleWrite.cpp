@@ -13,9 +13,13 @@
 #include "KxMapBlockWriter.h"
 #include "KxMapText.h"
 
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <strings.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace
 {
@@ -200,11 +204,35 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   KxMapScan *defaultScan = getScan("");
   KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() took %i msecs to write map of %i points",
              started.elapsedMsec(), defaultScan ? defaultScan->getNumPoints() : 0);
+  // The file replaced is let go after the save is done.
+  file.setKeepReplaced(true);
   if (!file.commit())
   {
     KxLog::log(KxLog::Terse, "Error saving map file %s.  Temp file cannot be moved. (%s)", fileName,
                file.getErrorText().c_str());
     return false;
   }
+  closeReplacedLater(file.takeReplaced());
   return true;
+}
+
+void KxMapSimple::closeReplacedLater(int fd)
+{
+  if (myReplacedCloser.joinable())
+    myReplacedCloser.join();
+  if (fd < 0)
+    return;
+  // Signals are for the program's own threads.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  try
+  {
+    myReplacedCloser = std::thread([fd] { ::close(fd); });
+  }
+  catch (const std::system_error &)
+  {
+    ::close(fd);
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }

@@ -87,6 +87,15 @@ KxAtomicFile::~KxAtomicFile()
   if (!myDone)
     abort();
   closeDirectory();
+  if (myReplacedFd >= 0)
+    ::close(myReplacedFd);
+}
+
+int KxAtomicFile::takeReplaced()
+{
+  const int fd = myReplacedFd;
+  myReplacedFd = -1;
+  return fd;
 }
 
 void KxAtomicFile::setModificationTime(time_t mtime)
@@ -322,9 +331,24 @@ bool KxAtomicFile::commit()
   myFile = nullptr;
   if (closed != 0)
     fail("close", closeError);
+  if (myFailedStep == nullptr && !myDirect && myKeepReplaced && myReplacedFd < 0)
+  {
+    const int replaced = ::openat(myDirFd, myName.c_str(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info;
+    if (replaced >= 0 && ::fstat(replaced, &info) == 0 && S_ISREG(info.st_mode))
+      myReplacedFd = replaced;
+    else if (replaced >= 0)
+      ::close(replaced);
+  }
   if (myFailedStep == nullptr && !myDirect &&
       ::renameat(myDirFd, myTempName.c_str(), myDirFd, myName.c_str()) != 0)
     fail("rename", errno);
+  if (myFailedStep != nullptr && myReplacedFd >= 0)
+  {
+    ::close(myReplacedFd);
+    myReplacedFd = -1;
+  }
   if (myFailedStep != nullptr)
   {
     abort();
