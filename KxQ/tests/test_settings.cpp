@@ -13,10 +13,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopWidget>
 #include <QDir>
 #include <QSet>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -451,6 +455,46 @@ TEST_F(KxQUserPrefsTest, IconPathFallsBackWhenStoredFolderIsGone)
     KxQEnv::getIt()->setDefaultIconPath(d.first);
     EXPECT_EQ(QString(d.second), KxQEnv::getIt()->iconPath());
   }
+}
+
+TEST_F(KxQUserPrefsTest, IconsShowTheirFilesPicturesAndFollowAReplacedFile)
+{
+  QTemporaryDir icons;
+  ASSERT_TRUE(icons.isValid());
+  const QString dir = icons.path() + "/";
+  auto write = [&](const QString& name, QColor color, const char* format) {
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(color);
+    image.setPixelColor(4, 2, QColor(10, 20, 30, 128));
+    return image.save(dir + name, format);
+  };
+  // A picture under another type's suffix is still read by its contents.
+  ASSERT_TRUE(write("plain.png", Qt::red, "PNG"));
+  ASSERT_TRUE(write("named.bmp", Qt::green, "PNG"));
+  ASSERT_TRUE(QDir(dir).mkpath("active"));
+  ASSERT_TRUE(write("active/active_plain.png", Qt::blue, "PNG"));
+  KxQEnv* env = KxQEnv::getIt();
+  env->setIconPath(dir);
+  for (const char* name : {"plain.png", "named.bmp"})
+  {
+    const QIcon icon = env->icon(name, QString());
+    ASSERT_EQ(QList<QSize>({QSize(5, 3)}), icon.availableSizes()) << name;
+    EXPECT_EQ(QPixmap(dir + name).toImage(), icon.pixmap(QSize(5, 3)).toImage()) << name;
+  }
+  EXPECT_EQ(QColor(Qt::blue),
+            env->icon("plain.png", QString()).pixmap(QSize(5, 3), QIcon::Active).toImage().pixelColor(0, 0));
+  const QIcon missing = env->icon("none.png", QString());
+  EXPECT_FALSE(missing.isNull());
+  EXPECT_TRUE(missing.availableSizes().isEmpty());
+
+  ASSERT_TRUE(write("plain.png", Qt::yellow, "PNG"));
+  QFile replaced(dir + "plain.png");
+  ASSERT_TRUE(replaced.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(replaced.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                   QFileDevice::FileModificationTime));
+  replaced.close();
+  EXPECT_EQ(QColor(Qt::yellow),
+            env->icon("plain.png", QString()).pixmap(QSize(5, 3)).toImage().pixelColor(0, 0));
 }
 
 TEST_F(KxQUserPrefsTest, LegacyGroupIsReadOnlyWhenOwnGroupIsEmpty)

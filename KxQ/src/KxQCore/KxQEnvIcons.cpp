@@ -1,6 +1,7 @@
 #include "KxQEnvPrivate.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QThread>
 
@@ -52,6 +53,19 @@ struct KxQEnvIconCache
 
   bool isPostRoutineAdded = false;
 };
+
+/// An icon file's picture, read in one go and decoded from memory: the
+/// same decoder as for a file name, without the file's 16 KB read buffer
+/// for every icon a window makes.
+QPixmap readIconPixmap(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    return QPixmap();
+  QPixmap pixmap;
+  pixmap.loadFromData(file.readAll());
+  return pixmap;
+}
 } // namespace
 
 QString KxQEnv::iconPath()
@@ -163,7 +177,7 @@ QIcon KxQEnv::icon(const QString& fileName, const QString& subDir, bool hasOnSta
     if (it != cache.icons.constEnd())
       return it.value();
   }
-  QIcon result(QPixmap(dir + fileName));
+  QIcon result(readIconPixmap(dir + fileName));
   // A file that is not there adds nothing; asked for, it costs a probe of
   // every image format's suffix.
   const QString active = dir + QStringLiteral("active/active_") + fileName;

@@ -25,6 +25,40 @@ QPixmap toolBarIconPixmap(const QIcon& icon)
   const QSize size = sizes.isEmpty() ? QSize(22, 22) : sizes.first();
   return icon.pixmap(size, QIcon::Normal, QIcon::Off);
 }
+
+/// The application icon at 16 by 16, drawn once while the application's
+/// icon stays the same: every tool bar takes it as its window icon.
+struct KxQToolBarWindowIcon
+{
+  qint64 key = 0;
+  QIcon icon;
+
+  static KxQToolBarWindowIcon& instance()
+  {
+    static KxQToolBarWindowIcon small;
+    return small;
+  }
+
+  static void clearAtExit()
+  {
+    // The pixmap goes while the application that made it still exists.
+    instance().icon = QIcon();
+    instance().key = 0;
+  }
+
+  static QIcon of(const QIcon& appIcon)
+  {
+    KxQToolBarWindowIcon& small = instance();
+    if (small.icon.isNull() || small.key != appIcon.cacheKey())
+    {
+      if (small.key == 0)
+        qAddPostRoutine(clearAtExit);
+      small.icon = QIcon(appIcon.pixmap(16, 16));
+      small.key = appIcon.cacheKey();
+    }
+    return small.icon;
+  }
+};
 } // namespace
 
 KxQToolBar::KxQToolBar(const QString& settingsGroup, QMainWindow* mainWindow, QWidget* parent)
@@ -53,7 +87,7 @@ void KxQToolBar::init()
   myUserPrefs = new KxQToolBarUserPrefs(mySettingsGroup, this);
   const QIcon appIcon = QApplication::windowIcon();
   if (!appIcon.isNull())
-    setWindowIcon(QIcon(appIcon.pixmap(16, 16)));
+    setWindowIcon(KxQToolBarWindowIcon::of(appIcon));
 }
 
 bool KxQToolBar::isValidIndex(int index)
