@@ -452,8 +452,10 @@ TEST(KxQCoordDataSubject, ClonedTaskListsAreTheSameWheneverFirstAskedFor)
       prototype->taskList(0)->setDisplayNames(QStringLiteral("First"), QStringLiteral("Kind"));
       prototype->taskList(0)->setRobotId(7);
       if (withTask)
+      {
         ASSERT_TRUE(prototype->taskList(1)->append(
           new KxQTaskData(QStringLiteral("wait"), QString(), QString(), f.map.get()), false));
+      }
       QPointer<KxQCoordDataSubject> goal(prototype->clone("C1"));
       ASSERT_NE(nullptr, goal);
       QStringList seen;
@@ -466,7 +468,9 @@ TEST(KxQCoordDataSubject, ClonedTaskListsAreTheSameWheneverFirstAskedFor)
       if (asked == 2)
         seen = describeClonedTaskLists(goal);
       if (asked == 3)
+      {
         EXPECT_EQ(withTask, goal->findChild<KxQTaskModel*>() != nullptr);
+      }
       const QStringList last = describeClonedTaskLists(goal);
       EXPECT_EQ(6, last.size());
       EXPECT_TRUE(last.at(0).contains(QStringLiteral("|First|Kind|"))) << last.at(0).toStdString();
@@ -1348,8 +1352,10 @@ TEST(KxQMapData, PointsHandedOverWholeStoreAsOneByOne)
     EXPECT_EQ(c.ok, whole.map->addNextPoints(std::vector<QPoint>(given), ""));
     EXPECT_EQ(!c.ok, warnings.contains("scan->myPointIndex < scan->myNumPoints"));
     if (c.ok)
+    {
       for (const QPoint& p : given)
         ASSERT_TRUE(single.map->addNextPoint(p, ""));
+    }
     EXPECT_EQ(single.map->points(""), whole.map->points(""));
     EXPECT_EQ(single.map->pointCount(""), whole.map->pointCount(""));
   }

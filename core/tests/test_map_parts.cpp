@@ -280,7 +280,9 @@ TEST(KxMapObjectsTest, AdoptedObjectsEqualCopiedOnes)
     EXPECT_EQ(parentTexts(copyDetails.getChangedObjectLines(1)),
               parentTexts(adoptDetails.getChangedObjectLines(1))) << i;
     if (i == 2)
+    {
       EXPECT_EQ(firstTwin, *std::next(adopted.getMapObjects()->begin())) << "ties keep their order";
+    }
     for (KxMapObject *o : forCopy)
       delete o;
   }
