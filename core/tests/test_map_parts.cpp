@@ -777,6 +777,74 @@ TEST(KxMapInfoTest, SetInfoGroupsChildren)
   release(second);
 }
 
+// Lines handed over themselves end as copies handed over would: the same
+// lines and recorded changes, the given list left empty and its lines kept
+// (not copied); an unknown kind or the kind's own list leaves them with the
+// caller.
+TEST(KxMapInfoTest, AdoptedLinesEqualCopiedOnes)
+{
+  auto lines = [](std::initializer_list<const char *> texts) {
+    std::list<KxArgumentBuilder *> list;
+    for (const char *t : texts)
+    {
+      KxArgumentBuilder *b = new KxArgumentBuilder(512, '\0', false, true);
+      b->addPlain(t);
+      list.push_back(b);
+    }
+    return list;
+  };
+  auto text = [](KxMapSimple &map) {
+    MapPartsLines out;
+    map.writeInfoToFunctor(&out, "\n");
+    return out.text;
+  };
+  KxMapSimple copied;
+  KxMapSimple adopted;
+  const std::vector<std::vector<const char *>> steps = {
+    {"Macro m1", "ArgDesc a", "ArgDesc b", "Macro m2"},
+    {"Macro m1", "ArgDesc a", "ArgDesc B", "Macro m3", "ArgDesc c"},
+    {}};
+  for (size_t i = 0; i < steps.size(); ++i)
+  {
+    std::list<KxArgumentBuilder *> forCopy;
+    std::list<KxArgumentBuilder *> forAdopt;
+    for (const char *t : steps[i])
+    {
+      forCopy.splice(forCopy.end(), lines({t}));
+      forAdopt.splice(forAdopt.end(), lines({t}));
+    }
+    forAdopt.push_back(nullptr);
+    const std::vector<KxArgumentBuilder *> given(forAdopt.begin(), std::prev(forAdopt.end()));
+    KxMapChangeDetails copyDetails;
+    KxMapChangeDetails adoptDetails;
+    ASSERT_TRUE(copied.setInfo("MacroInfo:", &forCopy, &copyDetails)) << i;
+    ASSERT_TRUE(adopted.adoptInfo("MacroInfo:", &forAdopt, &adoptDetails)) << i;
+    EXPECT_TRUE(forAdopt.empty()) << i;
+    const std::list<KxArgumentBuilder *> *held = adopted.getInfo("MacroInfo:");
+    EXPECT_EQ(given, std::vector<KxArgumentBuilder *>(held->begin(), held->end())) << i;
+    EXPECT_EQ(text(copied), text(adopted)) << i;
+    for (int side = 0; side < 2; ++side)
+    {
+      EXPECT_EQ(parentTexts(copyDetails.getChangedInfoLines("MacroInfo:", side)),
+                parentTexts(adoptDetails.getChangedInfoLines("MacroInfo:", side)))
+          << i << " " << side;
+    }
+    for (KxArgumentBuilder *b : forCopy)
+      delete b;
+  }
+  std::list<KxArgumentBuilder *> kept = lines({"Macro x"});
+  EXPECT_FALSE(adopted.adoptInfo("NoSuchInfo:", &kept));
+  EXPECT_EQ(1u, kept.size());
+  delete kept.front();
+  MapPartsLines before;
+  adopted.writeInfoToFunctor(&before, "\n");
+  LogCapture log;
+  auto *own = const_cast<std::list<KxArgumentBuilder *> *>(adopted.getInfo("MacroInfo:"));
+  EXPECT_FALSE(adopted.adoptInfo("MacroInfo:", own));
+  EXPECT_TRUE(log.contains("cannot set to original list"));
+  EXPECT_EQ(before.text, text(adopted));
+}
+
 TEST(KxMapSimpleTest, CallbacksPositionsAndOrder)
 {
   KxMapSimple map;

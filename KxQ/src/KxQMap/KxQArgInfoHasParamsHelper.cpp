@@ -10,6 +10,8 @@
 
 #include <QtDebug>
 
+#include <cstdio>
+
 namespace
 {
 const char* UNIT = "KxQMap/KxQArgInfo";
@@ -103,8 +105,13 @@ bool KxQArgInfoHasParamsHelper::addArgToBuilder(KxConfigArg* param, KxArgumentBu
   switch (param->getType())
   {
   case KxConfigArg::INT:
-    text = QString::number(param->getInt());
-    break;
+  {
+    // Plain texts go in as they are, without a QString and back.
+    char number[16];
+    std::snprintf(number, sizeof(number), "%d", param->getInt());
+    args->addPlain(number);
+    return true;
+  }
   case KxConfigArg::DOUBLE:
     text = KxQ::toDoubleString(param->getDouble(), 'g', 6);
     break;
@@ -112,8 +119,8 @@ bool KxQArgInfoHasParamsHelper::addArgToBuilder(KxConfigArg* param, KxArgumentBu
     text = QStringLiteral("\"%1\"").arg(QString::fromUtf8(param->getString()));
     break;
   case KxConfigArg::BOOL:
-    text = QLatin1String(param->getBool() ? "true" : "false");
-    break;
+    args->addPlain(param->getBool() ? "true" : "false");
+    return true;
   default:
     qWarning("Unexpected parameter type: %i", int(param->getType()));
     return false;

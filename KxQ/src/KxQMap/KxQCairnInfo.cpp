@@ -105,7 +105,12 @@ KxArgumentBuilder* KxQCairnInfo::startLine(KxQCoordDataSubject* mapObject)
 {
   KxArgumentBuilder* builder = createArgumentBuilder();
   addKeyword(builder);
-  builder->addPlain(QStringLiteral("\"%1\"").arg(mapObject->tag()).toUtf8().constData());
+  // The tag in double quotes, made without a format pass.
+  const QByteArray tag = mapObject->tag().toUtf8();
+  QByteArray quoted;
+  quoted.reserve(tag.size() + 2);
+  quoted.append('"').append(tag).append('"');
+  builder->addPlain(quoted.constData());
   return builder;
 }
 

@@ -51,6 +51,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -463,14 +464,25 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
     else if (qobject_cast<KxQGroupData*>(proto) != nullptr)
       shape = GROUP;
   }
-  for (KxQCoordDataSubject* subject : mapData->objects(type, objectSet))
+  // The type's texts once, not per object.
+  const QByteArray typeText = utf8(fileType);
+  const QByteArray typeWithHeading = typeText + "WithHeading";
+  const QList<KxQCoordDataSubject*> subjects = mapData->objects(type, objectSet);
+  objects->reserve(objects->size() + size_t(subjects.size()));
+  char fileName[32];
+  for (KxQCoordDataSubject* subject : subjects)
   {
     if (subject == nullptr)
       continue;
     const QByteArray description = utf8(subject->description());
-    const QByteArray fileName = utf8(mapObjectFileName(subject));
+    // mapObjectFileName's text, made without a QString.
+    const int objectId = subject->objectId();
+    if (objectId <= 0)
+      std::strcpy(fileName, "ICON");
+    else
+      std::snprintf(fileName, sizeof(fileName), "ID=%d", objectId);
     const QByteArray name = utf8(subject->tag());
-    QByteArray typeText = utf8(fileType);
+    const QByteArray* objectType = &typeText;
     KxPose pose;
     KxPose from;
     KxPose to;
@@ -483,7 +495,7 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
       if (!KXQ_ASSERT_TEXT(p != nullptr, "poseData != NULL", UNIT))
         continue;
       if (p->headingMode() == 1 && p->hasHeading())
-        typeText += "WithHeading";
+        objectType = &typeWithHeading;
       pose = KxPose(p->x(), p->y(), KxMath::wrapDegrees(p->heading()));
       from = to = pose;
       break;
@@ -533,9 +545,8 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
       break;
     }
     }
-    objects->push_back(new KxMapObject(typeText.constData(), pose, description.constData(),
-                                       fileName.constData(), name.constData(), hasFromTo, from,
-                                       to));
+    objects->push_back(new KxMapObject(objectType->constData(), pose, description.constData(),
+                                       fileName, name.constData(), hasFromTo, from, to));
   }
   return true;
 }
@@ -669,10 +680,11 @@ bool KxQKestrixMapProducer::createScanLines(KxQMapData* mapData)
 
 void KxQKestrixMapProducer::setInfoLines(const char* keyword, Lines* lines)
 {
-  if (std::string(keyword) == "MapInfo:")
-    myKestrixMap->setMapInfo(lines, changeDetails());
+  // The core map keeps these lines themselves (no copies).
+  if (std::strcmp(keyword, "MapInfo:") == 0)
+    myKestrixMap->adoptInfo(KxMapInfoInterface::MAP_INFO_NAME, lines, changeDetails());
   else
-    myKestrixMap->setInfo(keyword, lines, changeDetails());
+    myKestrixMap->adoptInfo(keyword, lines, changeDetails());
 }
 
 bool KxQKestrixMapProducer::createMapInfo(KxQMapData* mapData)

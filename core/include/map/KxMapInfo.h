@@ -57,6 +57,10 @@ public:
                KxMapChangeDetails *changeDetails = nullptr) override;
   bool setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
                   KxMapChangeDetails *changeDetails = nullptr) override;
+  /// As setInfo, but keeps the given lines themselves rather than copies;
+  /// the list is left empty when they were taken.
+  bool adoptInfo(const char *infoName, std::list<KxArgumentBuilder *> *infoList,
+                 KxMapChangeDetails *changeDetails = nullptr);
   void writeInfoToFunctor(KxFunctor1<const char *> *functor,
                           const char *endOfLineChars) override;
   const char *getInfoName(int infoType) override;
@@ -80,6 +84,10 @@ public:
   uint64_t getChangeCount() const { return myChangeCount; }
 
 protected:
+  /// Puts the given lines (taken, the list left empty) in place of a kind's.
+  void replaceInfo(KxMapInfoData *data, const char *infoName,
+                   std::list<KxArgumentBuilder *> *lines, KxMapChangeDetails *changeDetails);
+
   KxTime myTimeChanged;
   int myNumInfos;
   std::string myPrefix;

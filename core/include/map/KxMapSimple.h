@@ -129,6 +129,9 @@ public:
                KxMapChangeDetails *changeDetails = nullptr) override;
   bool setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
                   KxMapChangeDetails *changeDetails = nullptr) override;
+  /// As setInfo, keeping the given lines themselves (see KxMapInfo).
+  bool adoptInfo(const char *infoName, std::list<KxArgumentBuilder *> *infoList,
+                 KxMapChangeDetails *changeDetails = nullptr);
   void writeInfoToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars) override;
   const char *getInfoName(int infoType) override;
 

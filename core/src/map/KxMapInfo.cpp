@@ -186,6 +186,41 @@ bool KxMapInfo::setInfo(const char *infoName,
     KxLog::log(KxLog::Terse, "KxMapInfo::setInfo() cannot set to original list");
     return false;
   }
+  std::list<KxArgumentBuilder *> copies;
+  if (infoList != nullptr)
+    for (const KxArgumentBuilder *line : *infoList)
+      if (line != nullptr)
+        copies.push_back(new KxArgumentBuilder(*line));
+  replaceInfo(data, infoName, &copies, changeDetails);
+  return true;
+}
+
+bool KxMapInfo::adoptInfo(const char *infoName, std::list<KxArgumentBuilder *> *infoList,
+                          KxMapChangeDetails *changeDetails)
+{
+  KxLog::log(KxLog::Normal, "KxMapInfo::setInfo() %s", infoName ? infoName : "");
+  KxMapInfoData *data = findInfo(infoName);
+  if (data == nullptr)
+    return false;
+  if (infoList == &data->myLines)
+  {
+    KxLog::log(KxLog::Terse, "KxMapInfo::setInfo() cannot set to original list");
+    return false;
+  }
+  std::list<KxArgumentBuilder *> given;
+  if (infoList != nullptr)
+  {
+    given.swap(*infoList);
+    given.remove(nullptr);
+  }
+  replaceInfo(data, infoName, &given, changeDetails);
+  return true;
+}
+
+void KxMapInfo::replaceInfo(KxMapInfoData *data, const char *infoName,
+                            std::list<KxArgumentBuilder *> *lines,
+                            KxMapChangeDetails *changeDetails)
+{
   KxMapFileLineSet oldLines, newLines;
   if (changeDetails != nullptr)
     writeInfoToLineSet(infoName, &oldLines, changeDetails);
@@ -193,10 +228,7 @@ bool KxMapInfo::setInfo(const char *infoName,
     delete line;
   data->myLines.clear();
   touch();
-  if (infoList != nullptr)
-    for (const KxArgumentBuilder *line : *infoList)
-      if (line != nullptr)
-        data->myLines.push_back(new KxArgumentBuilder(*line));
+  data->myLines.swap(*lines);
   if (changeDetails != nullptr)
   {
     writeInfoToLineSet(infoName, &newLines, changeDetails);
@@ -205,7 +237,6 @@ bool KxMapInfo::setInfo(const char *infoName,
             changeDetails->getChangedInfoLines(infoName, 1), true))
       KxLog::log(KxLog::Normal, "KxMapInfo::setInfo() error calculating changes");
   }
-  return true;
 }
 
 void KxMapInfo::writeInfoToFunctor(KxFunctor1<const char *> *functor,

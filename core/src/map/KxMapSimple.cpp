@@ -594,6 +594,11 @@ bool KxMapSimple::setMapInfo(const std::list<KxArgumentBuilder *> *mapInfoList,
 {
   return myMapInfo->setMapInfo(mapInfoList, changeDetails);
 }
+bool KxMapSimple::adoptInfo(const char *infoName, std::list<KxArgumentBuilder *> *infoList,
+                            KxMapChangeDetails *changeDetails)
+{
+  return myMapInfo->adoptInfo(infoName, infoList, changeDetails);
+}
 void KxMapSimple::writeInfoToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   myMapInfo->writeInfoToFunctor(functor, endOfLineChars);
