@@ -22,6 +22,10 @@
 #include "KxQRobot/KxQRobotCommands.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QPixmap>
 
 namespace
@@ -168,14 +172,37 @@ int FWEMapViewModeManager::robotModeCommands(int mode, int* firstCommand, int* s
 QCursor* FWEMapViewModeManager::loadCursor(const QString& imageName, const QString& maskName,
                                            int hotX, int hotY)
 {
+  // Every map window has the same cursors: each is read from its files once
+  // per process and shared (a copy of a cursor shares its pixmap).
+  static QHash<QString, QCursor>* loaded = nullptr;
+  if (loaded == nullptr)
+  {
+    loaded = new QHash<QString, QCursor>();
+    // Emptied while the application still exists: pixmaps go with it.
+    qAddPostRoutine([] {
+      delete loaded;
+      loaded = nullptr;
+    });
+  }
   const QString dir = KxQEnv::getIt()->iconPath() + QStringLiteral("cursors/");
+  // A file replaced on disk is read again.
+  auto stamp = [](const QString& path) {
+    return QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+  };
+  const QString key = dir + imageName + QLatin1Char('\n') + stamp(dir + imageName) +
+                      QLatin1Char('\n') + maskName + QLatin1Char('\n') + stamp(dir + maskName) +
+                      QLatin1Char('\n') + QString::number(hotX) + QLatin1Char(',') +
+                      QString::number(hotY);
+  auto it = loaded->constFind(key);
+  if (it != loaded->constEnd())
+    return new QCursor(it.value());
   QPixmap image(dir + imageName);
   if (image.isNull())
     return nullptr;
   QBitmap mask(dir + maskName);
   if (!mask.isNull() && mask.size() == image.size())
     image.setMask(mask);
-  return new QCursor(image, hotX, hotY);
+  return new QCursor(*loaded->insert(key, QCursor(image, hotX, hotY)));
 }
 
 KxQMapViewWidget* FWEMapViewModeManager::mapView()
