@@ -23,10 +23,11 @@
 
 #include <QBitmap>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QPixmap>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -187,7 +188,11 @@ QCursor* FWEMapViewModeManager::loadCursor(const QString& imageName, const QStri
   const QString dir = KxQEnv::getIt()->iconPath() + QStringLiteral("cursors/");
   // A file replaced on disk is read again.
   auto stamp = [](const QString& path) {
-    return QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch());
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+      return QString();
+    return QString::number(qint64(info.st_mtim.tv_sec)) + QLatin1Char('.') +
+           QString::number(qint64(info.st_mtim.tv_nsec));
   };
   const QString key = dir + imageName + QLatin1Char('\n') + stamp(dir + imageName) +
                       QLatin1Char('\n') + maskName + QLatin1Char('\n') + stamp(dir + maskName) +
