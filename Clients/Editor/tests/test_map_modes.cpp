@@ -42,6 +42,9 @@
 #include "fwe_open_windows.h"
 
 #include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -49,6 +52,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <QSettings>
 #include <QSignalSpy>
@@ -940,5 +944,64 @@ TEST_F(FWEMapModesTest, AddItemCursorsNeverLeaveTheCursorFolder)
     ASSERT_NE(nullptr, cursor) << c.type;
     EXPECT_EQ(c.hotSpot, cursor->hotSpot()) << c.type;
   }
+  KxQEnv::getIt()->setIconPath(oldIcons);
+}
+
+TEST(FWEMapViewModeManagerCursorTest, CursorsAreTheirFilesReadOncePerProcessAndOnChange)
+{
+  const QString oldIcons = KxQEnv::getIt()->iconPath();
+  QTemporaryDir icons;
+  ASSERT_TRUE(icons.isValid());
+  ASSERT_TRUE(QDir(icons.path()).mkpath(QStringLiteral("cursors")));
+  const QString image = icons.filePath(QStringLiteral("cursors/c.bmp"));
+  const QString mask = icons.filePath(QStringLiteral("cursors/c_mask.bmp"));
+  auto writeFiles = [&](QRgb colour) {
+    QImage picture(24, 24, QImage::Format_RGB32);
+    picture.fill(colour);
+    picture.setPixel(3, 5, qRgb(0, 0, 255));
+    QImage bits(24, 24, QImage::Format_Mono);
+    bits.fill(1);
+    for (int i = 0; i < 24; ++i)
+      bits.setPixel(i, i, 0);
+    return picture.save(image, "BMP") && bits.save(mask, "BMP");
+  };
+  // The cursor a map window showed when it read the files itself.
+  auto fromFiles = [&](int hotX, int hotY) {
+    QPixmap pixmap(image);
+    pixmap.setMask(QBitmap(mask));
+    return QCursor(pixmap, hotX, hotY);
+  };
+  auto expectSame = [](const QCursor& expected, const QCursor* got, const char* what) {
+    ASSERT_NE(nullptr, got) << what;
+    EXPECT_EQ(expected.hotSpot(), got->hotSpot()) << what;
+    EXPECT_EQ(expected.pixmap().toImage(), got->pixmap().toImage()) << what;
+    EXPECT_EQ(expected.pixmap().mask().toImage(), got->pixmap().mask().toImage()) << what;
+  };
+  ASSERT_TRUE(writeFiles(qRgb(255, 0, 0)));
+  KxQEnv::getIt()->setIconPath(icons.path() + QLatin1Char('/'));
+  const QString fileName = QStringLiteral("c.bmp"), maskName = QStringLiteral("c_mask.bmp");
+
+  std::unique_ptr<QCursor> first(Modes::loadCursor(fileName, maskName, 11, 21));
+  std::unique_ptr<QCursor> second(Modes::loadCursor(fileName, maskName, 11, 21));
+  expectSame(fromFiles(11, 21), first.get(), "first");
+  expectSame(fromFiles(11, 21), second.get(), "second");
+  EXPECT_EQ(first->pixmap().cacheKey(), second->pixmap().cacheKey());
+  std::unique_ptr<QCursor> otherHotSpot(Modes::loadCursor(fileName, maskName, 5, 2));
+  expectSame(fromFiles(5, 2), otherHotSpot.get(), "other hot spot");
+
+  // New pictures under the same names are read again.
+  ASSERT_TRUE(writeFiles(qRgb(0, 255, 0)));
+  const QDateTime later = QDateTime::currentDateTime().addSecs(5);
+  for (const QString& path : {image, mask})
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(later, QFileDevice::FileModificationTime));
+  }
+  std::unique_ptr<QCursor> changed(Modes::loadCursor(fileName, maskName, 11, 21));
+  expectSame(fromFiles(11, 21), changed.get(), "changed");
+  EXPECT_NE(first->pixmap().toImage(), changed->pixmap().toImage());
+
+  EXPECT_EQ(nullptr, Modes::loadCursor(QStringLiteral("none.bmp"), maskName, 1, 1));
   KxQEnv::getIt()->setIconPath(oldIcons);
 }

@@ -22,7 +22,12 @@
 #include "KxQRobot/KxQRobotCommands.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QPixmap>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -168,14 +173,41 @@ int FWEMapViewModeManager::robotModeCommands(int mode, int* firstCommand, int* s
 QCursor* FWEMapViewModeManager::loadCursor(const QString& imageName, const QString& maskName,
                                            int hotX, int hotY)
 {
+  // Every map window has the same cursors: each is read from its files once
+  // per process and shared (a copy of a cursor shares its pixmap).
+  static QHash<QString, QCursor>* loaded = nullptr;
+  if (loaded == nullptr)
+  {
+    loaded = new QHash<QString, QCursor>();
+    // Emptied while the application still exists: pixmaps go with it.
+    qAddPostRoutine([] {
+      delete loaded;
+      loaded = nullptr;
+    });
+  }
   const QString dir = KxQEnv::getIt()->iconPath() + QStringLiteral("cursors/");
+  // A file replaced on disk is read again.
+  auto stamp = [](const QString& path) {
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+      return QString();
+    return QString::number(qint64(info.st_mtim.tv_sec)) + QLatin1Char('.') +
+           QString::number(qint64(info.st_mtim.tv_nsec));
+  };
+  const QString key = dir + imageName + QLatin1Char('\n') + stamp(dir + imageName) +
+                      QLatin1Char('\n') + maskName + QLatin1Char('\n') + stamp(dir + maskName) +
+                      QLatin1Char('\n') + QString::number(hotX) + QLatin1Char(',') +
+                      QString::number(hotY);
+  auto it = loaded->constFind(key);
+  if (it != loaded->constEnd())
+    return new QCursor(it.value());
   QPixmap image(dir + imageName);
   if (image.isNull())
     return nullptr;
   QBitmap mask(dir + maskName);
   if (!mask.isNull() && mask.size() == image.size())
     image.setMask(mask);
-  return new QCursor(image, hotX, hotY);
+  return new QCursor(*loaded->insert(key, QCursor(image, hotX, hotY)));
 }
 
 KxQMapViewWidget* FWEMapViewModeManager::mapView()
