@@ -228,8 +228,7 @@ inline void answerFileDialog(const QString& path, const QString& filter = QStrin
   kxqtest::whenModal<QFileDialog>([path, filter](QFileDialog* dialog) {
     if (!filter.isEmpty())
       dialog->selectNameFilter(filter);
-    dialog->setDirectory(QFileInfo(path).absolutePath());
-    dialog->selectFile(QFileInfo(path).fileName());
+    kxqtest::chooseInFileDialog(dialog, path);
     // Its Open or Save button, as a user clicks it.
     if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
       for (QAbstractButton* button : buttons->buttons())

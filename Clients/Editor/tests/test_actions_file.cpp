@@ -150,9 +150,7 @@ private:
         return;
       myAnswers.pop_front();
       myLast = dialog;
-      const QFileInfo info(answer.value);
-      dialog->setDirectory(info.absolutePath());
-      dialog->selectFile(info.fileName());
+      kxqtest::chooseInFileDialog(dialog, answer.value);
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       return;
     }

@@ -903,9 +903,7 @@ private:
       if (dialog->objectName() != myDialogName || isFilePicked)
         return;
       isFilePicked = true;
-      const QFileInfo info(myFile);
-      dialog->setDirectory(info.absolutePath());
-      dialog->selectFile(info.fileName());
+      kxqtest::chooseInFileDialog(dialog, myFile);
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       return;
     }

@@ -28,6 +28,9 @@
 #include <QtGlobal>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -317,6 +320,19 @@ template <class D = QDialog> void whenModal(const std::function<void(D*)>& act)
     act(dialog);
   });
   poll->start(10);
+}
+
+/// Chooses path in a file dialog as a user does: its folder, then its name
+/// in the name box. Once the box has the focus (the window's activation
+/// can come first), selectFile leaves the box as it is: the name is typed.
+inline void chooseInFileDialog(QFileDialog* dialog, const QString& path)
+{
+  const QFileInfo info(path);
+  dialog->setDirectory(info.absolutePath());
+  dialog->selectFile(info.fileName());
+  auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (nameBox != nullptr && nameBox->text() != info.fileName())
+    nameBox->setText(info.fileName());
 }
 
 /// The first row whose first column reads text, or -1.
