@@ -36,6 +36,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -152,7 +153,11 @@ private:
       if (myOutput < 0)
         return std::string();
       pollfd p{myOutput, POLLIN, 0};
-      if (poll(&p, 1, timeoutMs) <= 0)
+      const int ready = poll(&p, 1, timeoutMs);
+      // The stall monitor's stack samples interrupt the wait: not an end.
+      if (ready < 0 && errno == EINTR)
+        continue;
+      if (ready <= 0)
         return std::string();
       char chunk[4096];
       const ssize_t got = read(myOutput, chunk, sizeof(chunk));
