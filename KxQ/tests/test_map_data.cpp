@@ -59,6 +59,18 @@ struct MapDataFixture
     return goal;
   }
 
+  /// An initialised map whose robot tasks hold a goto: its goals get route
+  /// tasks bound to them.
+  void startWithGotoTask()
+  {
+    KxQTaskListData* robotTasks = map->taskList(KxQMapData::ROBOT_TASK_LIST);
+    map->setInitialized(true);
+    robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(),
+                                           map.get()),
+                       true);
+    map->updateMasterGoalTask();
+  }
+
   std::unique_ptr<KxQMapData> map = std::make_unique<KxQMapData>(QStringLiteral("m1"), nullptr);
 };
 } // namespace
@@ -1476,12 +1488,7 @@ TEST(KxQMapData, TaskListsGoalTasksAndObjectTasks)
 TEST(KxQMapData, AGoalTaskFollowsGoalListsMadeAfterIt)
 {
   MapDataFixture f;
-  KxQTaskListData* robotTasks = f.map->taskList(KxQMapData::ROBOT_TASK_LIST);
-  f.map->setInitialized(true);
-  robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(),
-                                         f.map.get()),
-                     true);
-  f.map->updateMasterGoalTask();
+  f.startWithGotoTask();
   auto* goal = new KxQGoalData(1);
   goal->setTag(QStringLiteral("Goal1"));
   goal->setTaskListInfo(2, {QStringLiteral("Before"), QStringLiteral("After")},
@@ -1511,12 +1518,7 @@ TEST(KxQMapData, AGoalTaskBoundBeforeItsListsAreMadeReportsTheirTasks)
   {
     SCOPED_TRACE(onWorker ? "lists made by a worker" : "lists made by the GUI thread");
     MapDataFixture f;
-    KxQTaskListData* robotTasks = f.map->taskList(KxQMapData::ROBOT_TASK_LIST);
-    f.map->setInitialized(true);
-    robotTasks->append(new KxQGoalTaskData(QStringLiteral("goto"), QString(), QString(),
-                                           f.map.get()),
-                       true);
-    f.map->updateMasterGoalTask();
+    f.startWithGotoTask();
     // A goal's own two lists, as a map's reader makes them: noted, not made.
     auto* goal = new KxQGoalData(1);
     goal->setTag(QStringLiteral("Goal1"));

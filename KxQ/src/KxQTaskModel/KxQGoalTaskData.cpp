@@ -366,7 +366,7 @@ bool KxQGoalTaskData::isTaskListEmpty(int index)
 
 bool KxQGoalTaskData::isTaskListDue(int index)
 {
-  // The every lists are the map's macros'; the goal's own may wait.
+  // Lists 0 and 3 are the map's, for every goal; the goal's own two may wait.
   KxQGoalData* bound = index == 1 || index == 2 ? goal() : nullptr;
   return bound != nullptr && bound->isTaskModelDue();
 }
