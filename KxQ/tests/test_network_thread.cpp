@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -145,8 +146,6 @@ TEST_F(NetworkThreadTest, RegistrationIsByConnection)
   EXPECT_TRUE(own.remClientBase(&a));
   EXPECT_FALSE(own.remClientBase(&a));
   EXPECT_EQ(1, own.clientBaseCount());
-  // Stopping a manager that was never made does nothing.
-  KxQClientBaseManager::stopIt();
 }
 
 TEST_F(NetworkThreadTest, SlowConnectionIsReportedOnceAfterThreeChecks)
@@ -532,4 +531,131 @@ TEST_F(NetworkThreadTest, RequestsAskedInTurnsCostNoReads)
   for (int i = 0; i < robots; ++i)
     clients[size_t(i)]->remCycleCallback(functors[size_t(i)].get());
   EXPECT_EQ(after, quiet);
+}
+
+namespace
+{
+/// Holds a connection's first turn until released (or ten seconds pass):
+/// a turn that a loaded machine keeps from ending.
+struct HeldTurn
+{
+  HeldTurn() : functor(this, &HeldTurn::hit) {}
+  void hit()
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (isOver)
+      return;
+    isHeld = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(10), [this] { return isReleased; });
+    isHeld = false;
+    isOver = true;
+  }
+  bool waitHeld()
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(30), [this] { return isHeld; });
+  }
+  bool stillHeld()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    return isHeld;
+  }
+  bool over()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    return isOver;
+  }
+  void release()
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    isReleased = true;
+    changed.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool isHeld = false;
+  bool isReleased = false;
+  bool isOver = false;
+  KxFunctorC<HeldTurn> functor;
+};
+
+/// Unregisters its own connection from the connection's turn, once.
+struct SelfRemover
+{
+  SelfRemover() : functor(this, &SelfRemover::hit) {}
+  void hit()
+  {
+    ++turns;
+    if (!isRemoved.exchange(true))
+      isFound = manager->remClientBase(client);
+  }
+  KxQClientBaseManager* manager = nullptr;
+  KxClientBase* client = nullptr;
+  std::atomic<int> turns{0};
+  std::atomic<bool> isRemoved{false};
+  std::atomic<bool> isFound{false};
+  KxFunctorC<SelfRemover> functor;
+};
+} // namespace
+
+TEST_F(NetworkThreadTest, RegisteringAndRemovingNeverWaitForAnotherConnectionsTurn)
+{
+  HeldTurn held;
+  TurnCounter otherTurns;
+  KxClientBase slow;
+  KxClientBase other;
+  slow.addCycleCallback(&held.functor);
+  other.addCycleCallback(&otherTurns.functor);
+  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
+  own->addClientBase(1, &slow);
+  own->runAsync();
+  ASSERT_TRUE(held.waitHeld());
+
+  // All of it while the slow connection's turn is under way.
+  EXPECT_TRUE(own->addClientBase(2, &other));
+  EXPECT_FALSE(own->addClientBase(3, &other));
+  EXPECT_EQ(2, own->clientBaseCount());
+  EXPECT_TRUE(own->remClientBase(&other));
+  EXPECT_FALSE(own->remClientBase(&other));
+  EXPECT_TRUE(own->addClientBase(2, &other));
+  EXPECT_TRUE(held.stillHeld());
+
+  // Removing the connection whose turn it is waits for that turn.
+  std::atomic<bool> wasOver{false};
+  std::thread remover([&] {
+    EXPECT_TRUE(own->remClientBase(&slow));
+    wasOver = held.over();
+  });
+  EXPECT_TRUE(held.stillHeld());
+  held.release();
+  remover.join();
+  EXPECT_TRUE(wasOver);
+  // The connection added meanwhile has its turns.
+  EXPECT_TRUE(fwtest::waitFor([&] { return otherTurns.count > 3; }));
+  EXPECT_EQ(1, own->clientBaseCount());
+  own.reset();
+}
+
+TEST_F(NetworkThreadTest, ConnectionRemovedFromItsOwnTurnIsNotServedAgain)
+{
+  SelfRemover remover;
+  TurnCounter otherTurns;
+  KxClientBase leaving;
+  KxClientBase staying;
+  leaving.addCycleCallback(&remover.functor);
+  staying.addCycleCallback(&otherTurns.functor);
+  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
+  remover.manager = own.get();
+  remover.client = &leaving;
+  own->addClientBase(1, &leaving);
+  own->addClientBase(2, &staying);
+  own->runAsync();
+  ASSERT_TRUE(fwtest::waitFor([&] { return remover.isRemoved.load(); }));
+  const long from = otherTurns.count;
+  ASSERT_TRUE(fwtest::waitFor([&] { return otherTurns.count > from + 5; }));
+  EXPECT_EQ(1, own->clientBaseCount());
+  own.reset();
+  EXPECT_TRUE(remover.isFound);
+  EXPECT_EQ(1, remover.turns.load());
 }

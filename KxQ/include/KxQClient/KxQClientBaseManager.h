@@ -10,10 +10,12 @@
 #include <sys/epoll.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 /// The network thread: one background task that services the connections
@@ -64,9 +66,12 @@ public:
   void* runThread(void* arg) override;
 
   /// Registers a robot's connection; false (and no change) when it is
-  /// already registered.
+  /// already registered. Never waits for a turn: the thread takes the
+  /// connection on before its next one.
   virtual bool addClientBase(int robotId, KxClientBase* client);
-  /// Unregisters a connection, waiting for the current pass to end with it.
+  /// Unregisters a connection: when it returns the thread no longer uses
+  /// the connection. Waits only while that connection's own turn is under
+  /// way, never for the turns of others.
   virtual bool remClientBase(KxClientBase* client);
 
   int clientBaseCount();
@@ -91,15 +96,23 @@ private:
     int myReady;
     /// In myReadyRecords.
     bool myIsListed;
+    /// Unregistered: its client is not used any more.
+    bool myIsRemoved;
   };
 
   void runPass();
-  /// Takes the lock for a thread other than a pass: the pass lets it in
-  /// before its next turn instead of retaking the lock at once.
-  std::unique_lock<KxMutex> lockAsWaiter();
-  /// Between two turns (lock free): lets the queued waiters take the lock.
-  void yieldToWaiters();
-  /// A connection's turn in a pass (lock held).
+  /// Takes on the registrations and removals asked for since the last
+  /// call (myChangeMutex held): a removed connection's record keeps no
+  /// client and goes at the next pass.
+  void applyChanges();
+  /// Before a connection's turn: false when it is no longer registered.
+  bool beginTurn(Record* record);
+  /// After the turn: false when the connection was removed meanwhile (from
+  /// its own turn), so that it is not used any more.
+  bool endTurn(Record* record);
+  /// Drops the records of removed connections (between passes).
+  void dropRemoved();
+  /// A connection's turn in a pass.
   void serveInPass(Record* record, bool isWatched);
   void findCurrentRecord();
   void checkSlowConnections();
@@ -110,7 +123,7 @@ private:
   /// Waits up to msec for watched sockets to be ready (without the
   /// lock); how many are, -1 on an error of the wait.
   int waitReady(int msec);
-  /// Notes in each connection's myReady what the wait found (lock held).
+  /// Notes in each connection's myReady what the wait found.
   void noteReady(int count);
   void serveReady();
   /// One turn of a connection, reading what its sockets hold.
@@ -121,9 +134,22 @@ private:
   bool watchFd(Record* record, int fd, bool isSending, bool isWatched = false);
   void unwatchFd(Record* record, int fd);
 
-  KxMutex myClientMutex;
-  /// Threads queued on myClientMutex through lockAsWaiter.
-  std::atomic<int> myLockWaiters;
+  /// Guards what other threads ask of the network thread (the members up
+  /// to myServing). It is never held during a turn, so registering or
+  /// removing a connection does not wait for another connection's turn,
+  /// however long a loaded machine keeps the thread from running it.
+  std::mutex myChangeMutex;
+  std::condition_variable myTurnEnded;
+  /// The registered connections, as callers see them.
+  std::unordered_set<KxClientBase*> myRegistered;
+  /// Registered, and not yet taken on by the thread.
+  std::vector<std::pair<int, KxClientBase*>> myAdded;
+  /// Unregistered, and not yet taken off by the thread.
+  std::vector<KxClientBase*> myRemoved;
+  /// The connection whose turn is under way.
+  KxClientBase* myServing;
+
+  /// The thread's own from here on.
   std::list<std::unique_ptr<Record>> myRecords;
   int myRecordCount;
   Record* myCurrentRecord;
@@ -132,12 +158,12 @@ private:
   std::atomic<int> mySlowCheckCount;
   std::atomic<long> myPassTotal;
   /// The connection whose turn comes next in the pass under way (end
-  /// between passes; under myClientMutex).
+  /// between passes).
   std::list<std::unique_ptr<Record>>::iterator myPassNext;
   /// Every registered connection's sockets, kept between passes: a wait
   /// costs what is ready, not what is registered.
   int myWatchFd;
-  /// Which connection each watched socket is of (under myClientMutex).
+  /// Which connection each watched socket is of.
   std::unordered_map<int, Record*> myFdOwners;
   /// Connections found ready by the last wait (the thread's own).
   std::vector<Record*> myReadyRecords;

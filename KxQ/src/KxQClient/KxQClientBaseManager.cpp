@@ -41,7 +41,7 @@ void joinAtExit()
 
 KxQClientBaseManager::Record::Record(int robotId, KxClientBase* client)
   : myRobotId(robotId), myClient(client), myLoopTime(LOOP_TIME_WINDOW), mySlowCount(0),
-    myIsWarned(false), myReady(KxClientBase::READY_ALL), myIsListed(false)
+    myIsWarned(false), myReady(KxClientBase::READY_ALL), myIsListed(false), myIsRemoved(false)
 {
 }
 
@@ -78,11 +78,10 @@ void KxQClientBaseManager::joinIt()
 }
 
 KxQClientBaseManager::KxQClientBaseManager()
-  : myLockWaiters(0), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0), myPassCounter(0),
+  : myServing(nullptr), myRecordCount(0), myCurrentRecord(nullptr), myExtraTurnCounter(0), myPassCounter(0),
     mySlowCheckCount(0), myPassTotal(0), myPassNext(myRecords.end()),
     myWatchFd(::epoll_create1(EPOLL_CLOEXEC))
 {
-  myClientMutex.setLogName("KxQClientBaseManager::myClientMutex");
   setThreadName("KxQClientBaseManager");
   if (myWatchFd < 0)
     KxLog::log(KxLog::Terse, "KxQClientBaseManager: cannot watch sockets (error %d), every "
@@ -96,66 +95,43 @@ KxQClientBaseManager::~KxQClientBaseManager()
     ::close(myWatchFd);
 }
 
-std::unique_lock<KxMutex> KxQClientBaseManager::lockAsWaiter()
-{
-  ++myLockWaiters;
-  std::unique_lock<KxMutex> locker(myClientMutex);
-  --myLockWaiters;
-  return locker;
-}
-
-void KxQClientBaseManager::yieldToWaiters()
-{
-  // A waiter is woken by the unlock but would lose the lock to the next
-  // turn, every turn of the pass; it counts itself out once it holds it.
-  while (myLockWaiters.load() > 0)
-    std::this_thread::yield();
-}
-
 bool KxQClientBaseManager::addClientBase(int robotId, KxClientBase* client)
 {
-  std::unique_lock<KxMutex> locker = lockAsWaiter();
-  bool isNew = true;
-  for (const std::unique_ptr<Record>& record : myRecords)
-  {
-    if (record->myClient == client)
-      isNew = false;
-  }
-  if (isNew)
-  {
-    if (client != nullptr)
-      client->setReceiveBudget(TURN_MAX_PACKETS, TURN_MAX_MSEC);
-    myRecords.push_back(std::make_unique<Record>(robotId, client));
-  }
-  myRecordCount = int(myRecords.size());
-  return isNew;
+  std::lock_guard<std::mutex> locker(myChangeMutex);
+  if (!myRegistered.insert(client).second)
+    return false;
+  // The thread uses the connection only once it has taken it on.
+  if (client != nullptr)
+    client->setReceiveBudget(TURN_MAX_PACKETS, TURN_MAX_MSEC);
+  myAdded.emplace_back(robotId, client);
+  return true;
 }
 
 bool KxQClientBaseManager::remClientBase(KxClientBase* client)
 {
   const char* name = client != nullptr ? client->getRobotName() : "";
   qDebug("KxQClientBaseManager::remClientBase() %s", name);
+  // From its own turn nothing waits.
+  const bool isOwnThread = KxThread::self() == this;
   bool isFound = false;
   {
-    std::unique_lock<KxMutex> locker = lockAsWaiter();
+    std::unique_lock<std::mutex> locker(myChangeMutex);
     qDebug("KxQClientBaseManager::remClientBase() %s locked", name);
-    for (auto it = myRecords.begin(); it != myRecords.end(); ++it)
+    isFound = myRegistered.erase(client) > 0;
+    if (isFound)
     {
-      if ((*it)->myClient != client)
-        continue;
-      if (myCurrentRecord == it->get())
-        myCurrentRecord = nullptr;
-      // A pass under way goes on with the next one.
-      if (myPassNext == it)
-        ++myPassNext;
-      watch(it->get(), KxClientBase::WaitSet());
-      myReadyRecords.erase(std::remove(myReadyRecords.begin(), myReadyRecords.end(), it->get()),
-                           myReadyRecords.end());
-      myRecords.erase(it);
-      isFound = true;
-      break;
+      auto added = std::find_if(myAdded.begin(), myAdded.end(),
+                                [client](const std::pair<int, KxClientBase*>& entry) {
+                                  return entry.second == client;
+                                });
+      if (added != myAdded.end())
+        myAdded.erase(added);
+      else
+        myRemoved.push_back(client);
+      // A turn of it under way ends first.
+      if (!isOwnThread)
+        myTurnEnded.wait(locker, [this, client] { return myServing != client; });
     }
-    myRecordCount = int(myRecords.size());
   }
   qDebug("KxQClientBaseManager::remClientBase() %s returns %i", name, int(isFound));
   return isFound;
@@ -163,8 +139,74 @@ bool KxQClientBaseManager::remClientBase(KxClientBase* client)
 
 int KxQClientBaseManager::clientBaseCount()
 {
-  std::lock_guard<KxMutex> locker(myClientMutex);
-  return myRecordCount;
+  std::lock_guard<std::mutex> locker(myChangeMutex);
+  return int(myRegistered.size());
+}
+
+void KxQClientBaseManager::applyChanges()
+{
+  for (KxClientBase* client : myRemoved)
+  {
+    for (const std::unique_ptr<Record>& record : myRecords)
+    {
+      if (record->myClient != client || record->myIsRemoved)
+        continue;
+      record->myIsRemoved = true;
+      watch(record.get(), KxClientBase::WaitSet());
+      break;
+    }
+  }
+  myRemoved.clear();
+  for (const std::pair<int, KxClientBase*>& added : myAdded)
+    myRecords.push_back(std::make_unique<Record>(added.first, added.second));
+  myAdded.clear();
+  myRecordCount = int(myRegistered.size());
+}
+
+bool KxQClientBaseManager::beginTurn(Record* record)
+{
+  std::lock_guard<std::mutex> locker(myChangeMutex);
+  applyChanges();
+  if (record->myIsRemoved)
+    return false;
+  myServing = record->myClient;
+  return true;
+}
+
+bool KxQClientBaseManager::endTurn(Record* record)
+{
+  {
+    std::lock_guard<std::mutex> locker(myChangeMutex);
+    myServing = nullptr;
+    applyChanges();
+  }
+  myTurnEnded.notify_all();
+  return !record->myIsRemoved;
+}
+
+void KxQClientBaseManager::dropRemoved()
+{
+  {
+    std::lock_guard<std::mutex> locker(myChangeMutex);
+    applyChanges();
+  }
+  for (auto it = myRecords.begin(); it != myRecords.end();)
+  {
+    Record* record = it->get();
+    if (!record->myIsRemoved)
+    {
+      ++it;
+      continue;
+    }
+    if (myCurrentRecord == record)
+      myCurrentRecord = nullptr;
+    if (myPassNext == it)
+      ++myPassNext;
+    watch(record, KxClientBase::WaitSet());
+    myReadyRecords.erase(std::remove(myReadyRecords.begin(), myReadyRecords.end(), record),
+                         myReadyRecords.end());
+    it = myRecords.erase(it);
+  }
 }
 
 void* KxQClientBaseManager::runThread(void*)
@@ -207,33 +249,21 @@ void KxQClientBaseManager::findCurrentRecord()
 void KxQClientBaseManager::runPass()
 {
   // Every connection has its turn; only sockets with something are read.
-  bool isWatched = false;
-  {
-    std::lock_guard<KxMutex> locker(myClientMutex);
-    const int count = waitReady(0);
-    isWatched = count >= 0;
-    noteReady(std::max(0, count));
-    for (Record* record : myReadyRecords)
-      record->myIsListed = false;
-    myReadyRecords.clear();
-    findCurrentRecord();
-    myPassNext = myRecords.begin();
-  }
-  yieldToWaiters();
+  dropRemoved();
+  const int count = waitReady(0);
+  const bool isWatched = count >= 0;
+  noteReady(std::max(0, count));
+  for (Record* record : myReadyRecords)
+    record->myIsListed = false;
+  myReadyRecords.clear();
+  findCurrentRecord();
+  myPassNext = myRecords.begin();
   KxTime sinceFlush;
-  for (;;)
+  while (myPassNext != myRecords.end())
   {
-    {
-      // The lock is held for one connection's turn, not for the pass:
-      // registering or removing a connection waits for a turn at most.
-      std::lock_guard<KxMutex> locker(myClientMutex);
-      if (myPassNext == myRecords.end())
-        break;
-      Record* record = myPassNext->get();
-      ++myPassNext;
-      serveInPass(record, isWatched);
-    }
-    yieldToWaiters();
+    Record* record = myPassNext->get();
+    ++myPassNext;
+    serveInPass(record, isWatched);
     // A long pass hands over what it has so far.
     if (sinceFlush.elapsedMsec() >= SERVE_GATHER_MSEC)
     {
@@ -242,7 +272,6 @@ void KxQClientBaseManager::runPass()
     }
   }
   KxQPostBatch::flush();
-  std::lock_guard<KxMutex> locker(myClientMutex);
   ++myPassTotal;
   if (myRecordCount <= 1)
     myPassCounter = 0;
@@ -257,34 +286,45 @@ void KxQClientBaseManager::runPass()
 
 void KxQClientBaseManager::serveInPass(Record* record, bool isWatched)
 {
+  if (!beginTurn(record))
+    return;
   KxClientBase* client = record->myClient;
   if (client == nullptr || client->isStopRequested())
   {
     watch(record, KxClientBase::WaitSet());
+    endTurn(record);
     return;
   }
   KxTime started;
   const int ready = record->myReady;
   record->myReady = 0;
   client->loopOnceOnReady(isWatched ? ready : int(KxClientBase::READY_ALL));
+  // The turn may have closed or opened sockets.
+  if (!record->myIsRemoved)
+    watch(record, client->getWaitSet());
+  if (!endTurn(record))
+    return;
   if (myCurrentRecord != nullptr)
   {
     if (record == myCurrentRecord)
       myExtraTurnCounter = 0;
     else if (++myExtraTurnCounter > EXTRA_TURN_AFTER)
     {
-      KxClientBase* current = myCurrentRecord->myClient;
-      if (current != nullptr && !current->isStopRequested())
+      if (beginTurn(myCurrentRecord))
       {
-        current->loopOnceOnReady(KxClientBase::READY_ALL);
-        watch(myCurrentRecord, current->getWaitSet());
+        KxClientBase* current = myCurrentRecord->myClient;
+        if (current != nullptr && !current->isStopRequested())
+        {
+          current->loopOnceOnReady(KxClientBase::READY_ALL);
+          if (!myCurrentRecord->myIsRemoved)
+            watch(myCurrentRecord, current->getWaitSet());
+        }
+        endTurn(myCurrentRecord);
       }
       myExtraTurnCounter = 0;
     }
   }
   record->myLoopTime.add(started.elapsedMsec());
-  // The turn may have closed or opened sockets.
-  watch(record, client->getWaitSet());
 }
 
 void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
@@ -293,13 +333,8 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
   // connection would; meanwhile a connection is served as soon as its
   // sockets have something, instead of waiting for its turn in the pass.
   KxTime started;
-  int pauseMsec = 0;
-  int roundMsec = SERVE_GATHER_MSEC;
-  {
-    std::lock_guard<KxMutex> locker(myClientMutex);
-    pauseMsec = myRecordCount + 1;
-    roundMsec = this->roundMsec(myRecordCount);
-  }
+  const int pauseMsec = myRecordCount + 1;
+  int roundMsec = this->roundMsec(myRecordCount);
   // The pass read every connection: it starts a round as well.
   int64_t roundStarted = passStarted;
   bool isAfterRound = true;
@@ -323,8 +358,6 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
       isAfterRound = false;
       continue;
     }
-    // Without the lock, so that registering and removing never wait for
-    // the pause.
     const int count = waitReady(left);
     if (count < 0)
     {
@@ -335,13 +368,9 @@ void KxQClientBaseManager::waitBetweenPasses(int64_t passStarted)
       continue;
     roundStarted = KxTime::clockNow();
     isAfterRound = true;
-    {
-      std::lock_guard<KxMutex> locker(myClientMutex);
-      noteReady(count);
-      serveReady();
-      roundMsec = this->roundMsec(myRecordCount);
-    }
-    yieldToWaiters();
+    noteReady(count);
+    serveReady();
+    roundMsec = this->roundMsec(myRecordCount);
   }
 }
 
@@ -392,19 +421,20 @@ void KxQClientBaseManager::serveReady()
 {
   size_t served = 0;
   int64_t started = KxTime::clockNow();
+  // By index: a removal during a turn only marks its record, the list
+  // stays as it is until the next pass.
   for (; served < myReadyRecords.size(); ++served)
   {
-    // A queued waiter goes first; the rest stay listed (their sockets
-    // still wake the next wait) and keep what was found ready.
-    if (served > 0 && myLockWaiters.load() > 0)
-      break;
     Record* record = myReadyRecords[served];
     record->myIsListed = false;
+    if (!beginTurn(record))
+      continue;
     KxClientBase* client = record->myClient;
     if (client == nullptr || client->isStopRequested())
     {
       record->myReady = 0;
       watch(record, KxClientBase::WaitSet());
+      endTurn(record);
       continue;
     }
     const int ready = record->myReady;
@@ -414,9 +444,11 @@ void KxQClientBaseManager::serveReady()
     const int64_t ended = KxTime::clockNow();
     record->myLoopTime.add(double(ended - started));
     started = ended;
-    watch(record, client->getWaitSet());
+    if (!record->myIsRemoved)
+      watch(record, client->getWaitSet());
+    endTurn(record);
   }
-  myReadyRecords.erase(myReadyRecords.begin(), myReadyRecords.begin() + std::ptrdiff_t(served));
+  myReadyRecords.clear();
   // One hand-over for the round, not one for every robot.
   KxQPostBatch::flush();
 }
@@ -501,6 +533,8 @@ void KxQClientBaseManager::checkSlowConnections()
   double slowestAverage = -std::numeric_limits<double>::infinity();
   for (const std::unique_ptr<Record>& record : myRecords)
   {
+    if (record->myIsRemoved)
+      continue;
     const double average = record->myLoopTime.getAverage();
     if (average > slowestAverage)
     {
@@ -523,11 +557,15 @@ void KxQClientBaseManager::checkSlowConnections()
   if (slowest->mySlowCount == SLOW_WARNING_COUNT && !slowest->myIsWarned)
   {
     slowest->myIsWarned = true;
+    // Its name is read as in a turn of it: it may be being removed.
+    if (!beginTurn(slowest))
+      return;
     KxLog::log(KxLog::Normal,
                "The connection to robot %s appears to be unusually slow (avg loop time = %.1f "
                "msecs)",
                slowest->myClient != nullptr ? slowest->myClient->getRobotName() : "",
                slowestAverage);
+    endTurn(slowest);
   }
   else if (slowest->mySlowCount > SLOW_COUNT_LIMIT)
   {
