@@ -8,9 +8,12 @@
 
 #include "KxQRobot/KxQRobotTraceTasksData.h"
 
+#include "KxQClient/ClientBaseDestroyer.h"
+#include "KxQClient/KxQClientAudioData.h"
 #include "KxQClient/KxQClientRobotCommander.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
+#include "KxQClient/KxQClientVolumeData.h"
 #include "KxQCore/KxQAppLifeCycleController.h"
 #include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
@@ -24,13 +27,18 @@
 #include "KxQRobot/KxQRobotServerUserPrefs.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 
+#include "net/KxClientBase.h"
+
 #include "fwtesting/MapData.h"
 #include "fwtesting/MapDownloadService.h"
+#include "fwtesting/SimulatedRobotExtras.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/WireCodec.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -448,6 +456,85 @@ TEST_F(RobotToolkitTest, CancelDuringAnAttemptOnASilentPortIsClean)
   ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for R"); }));
   EXPECT_FALSE(log.contains("leaving its connection"));
   EXPECT_FALSE(toolkit->isInit());
+}
+
+TEST_F(RobotToolkitTest, ADroppedConnectionIsDeletedOnlyAfterWhatStillUsesIt)
+{
+  // The destroyer itself: its connection outlives every holder, however
+  // many event-loop turns and deferred deletions pass meanwhile.
+  {
+    auto* holder = new QObject();
+    auto* destroyer = new ClientBaseDestroyer(new KxClientBase(), "H");
+    destroyer->waitFor(holder);
+    destroyer->waitFor(nullptr);
+    // A data subject announces destroyed() before it is deleted.
+    emit holder->destroyed(holder);
+    for (int i = 0; i < 5; ++i)
+      flushEvents();
+    EXPECT_FALSE(log.contains("ClientBaseDestroyer end dtor for H"));
+    delete holder;
+    ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for H"); }));
+  }
+
+  // A holder whose deletion is due in an outer event loop, while the
+  // destroyer's turn comes in a nested one (a dialog, a wait): the nested
+  // loop does not delete the holder, so it must not delete the connection.
+  {
+    log.clear();
+    QEventLoop outer;
+    bool isDeletedInNestedLoop = true;
+    QTimer::singleShot(0, &outer, [&] {
+      auto* holder = new QObject();
+      holder->deleteLater();
+      auto* destroyer = new ClientBaseDestroyer(new KxClientBase(), "N");
+      destroyer->waitFor(holder);
+      QEventLoop nested;
+      int turns = 0;
+      QTimer turn;
+      QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (++turns == 20)
+          nested.quit();
+      });
+      turn.start(0);
+      nested.exec();
+      isDeletedInNestedLoop = log.contains("ClientBaseDestroyer end dtor for N");
+      QTimer::singleShot(0, &outer, [&] { outer.quit(); });
+    });
+    outer.exec();
+    EXPECT_FALSE(isDeletedInNestedLoop);
+    ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for N"); }));
+  }
+
+  // A toolkit's audio and volume data go before the connection they hold,
+  // when the connection is cancelled and when the toolkit goes.
+  for (bool isToolkitDeleted : {false, true})
+  {
+    SCOPED_TRACE(isToolkitDeleted ? "toolkit deleted" : "connection cancelled");
+    log.clear();
+    kxqtest::ToolkitLinkOf<> link(LIVE_ROBOT);
+    fwtest::SimulatedRobotExtras extras(link.server);
+    extras.offer({"AudioVol", "setAudioVol"});
+    KxQClientRobotToolkit* toolkit = link.connect();
+    ASSERT_NE(nullptr, toolkit);
+    QPointer<QObject> audio = toolkit->getAudioData();
+    QPointer<QObject> volume = toolkit->getVolumeData();
+    ASSERT_FALSE(audio.isNull());
+    ASSERT_FALSE(volume.isNull());
+    int goneFirst = 0;
+    int goneLate = 0;
+    // Watched through a child, which goes only when the holder is deleted.
+    for (QObject* holder : {audio.data(), volume.data()})
+      QObject::connect(new QObject(holder), &QObject::destroyed, [&] {
+        ++(log.contains("ClientBaseDestroyer end dtor for R") ? goneLate : goneFirst);
+      });
+    if (isToolkitDeleted)
+      link.drop();
+    else
+      toolkit->cancelConnection();
+    ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for R"); }));
+    EXPECT_EQ(2, goneFirst);
+    EXPECT_EQ(0, goneLate);
+  }
 }
 
 TEST_F(RobotToolkitTest, IntervalChangesKeepPausesAndProductionSwitchesEveryProducer)

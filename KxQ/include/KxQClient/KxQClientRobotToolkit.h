@@ -414,6 +414,9 @@ private:
   /// Audio and volume belong to one connection; made on first use.
   QPointer<KxQAudioData> myAudioData;
   QPointer<KxQClientVolumeData> myVolumeData;
+  /// Released audio and volume data not yet deleted: the connection they
+  /// hold is deleted after them.
+  QList<QPointer<QObject>> myConnectionHolders;
   QString myMicrophonePort;
 };
 

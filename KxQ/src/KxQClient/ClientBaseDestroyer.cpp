@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QThread>
 #include <QTimer>
 
 ClientBaseDestroyer::ClientBaseDestroyer(KxClientBase* client, const QString& name,
@@ -28,23 +29,54 @@ ClientBaseDestroyer::~ClientBaseDestroyer()
              static_cast<void*>(myClient));
 }
 
+void ClientBaseDestroyer::waitFor(QObject* holder)
+{
+  if (holder == nullptr)
+    return;
+  if (holder->thread() != QThread::currentThread())
+  {
+    KxLog::log(KxLog::Normal, "ClientBaseDestroyer %s cannot wait for a holder of another thread",
+               objectName().toUtf8().constData());
+    return;
+  }
+  // A child goes at the end of the holder's deletion, after its own
+  // destructors (a data subject announces destroyed() before it is deleted).
+  QObject* guard = new QObject(holder);
+  ++myHolderCount;
+  connect(guard, &QObject::destroyed, this, &ClientBaseDestroyer::handleHolderGone);
+}
+
+void ClientBaseDestroyer::handleHolderGone()
+{
+  --myHolderCount;
+  if (myIsDue && myHolderCount <= 0)
+    deleteLater();
+}
+
+void ClientBaseDestroyer::finish()
+{
+  myIsDue = true;
+  if (myHolderCount <= 0)
+    deleteLater();
+}
+
 void ClientBaseDestroyer::customEvent(QEvent* event)
 {
   if (event == nullptr || event->type() != QEvent::Type(DESTROY_EVENT))
     return;
   if (myConnectThread == nullptr || !myConnectThread->isRunning())
   {
-    deleteLater();
+    finish();
     return;
   }
   // The connect thread may be inside an attempt on the connection: it is
   // told to stop and waited for, at most for the connect time-out.
   myConnectThread->forgetToolkit();
   myConnectThread->handleQuit();
-  connect(myConnectThread, &KxQClientConnectThread::finished, this, &QObject::deleteLater);
+  connect(myConnectThread, &KxQClientConnectThread::finished, this, [this] { finish(); });
   QTimer::singleShot(myWaitMsecs, this, [this] { giveUp(); });
   if (!myConnectThread->isRunning())
-    deleteLater();
+    finish();
 }
 
 void ClientBaseDestroyer::giveUp()

@@ -100,8 +100,8 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
 
 void KxQClientRobotToolkit::releaseConnectionData()
 {
-  // Deleted before the connection they hold: its destroyer deletes it only
-  // after later turns of the event loop.
+  // Deleted before the connection they hold: its destroyer waits for them
+  // (destroyClientBase).
   QPointer<KxQDataSubject> subjects[2];
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
@@ -109,6 +109,11 @@ void KxQClientRobotToolkit::releaseConnectionData()
     subjects[1] = myVolumeData.data();
     myAudioData.clear();
     myVolumeData.clear();
+    for (const QPointer<KxQDataSubject>& subject : subjects)
+    {
+      if (!subject.isNull())
+        myConnectionHolders.append(subject.data());
+    }
   }
   for (const QPointer<KxQDataSubject>& subject : subjects)
   {
@@ -385,7 +390,14 @@ void KxQClientRobotToolkit::destroyClientBase()
     myConnectThread = nullptr;
   }
   const int waitMsecs = client->getConnectTimeoutTime() * 1000 + CONNECT_WAIT_SLACK_MSEC;
-  new ClientBaseDestroyer(client, robotName(), thread, waitMsecs);
+  QList<QPointer<QObject>> holders;
+  {
+    std::lock_guard<std::recursive_mutex> locker(myMutex);
+    holders.swap(myConnectionHolders);
+  }
+  ClientBaseDestroyer* destroyer = new ClientBaseDestroyer(client, robotName(), thread, waitMsecs);
+  for (const QPointer<QObject>& holder : holders)
+    destroyer->waitFor(holder.data());
   if (isInit() && isInitResetOnDisconnect())
   {
     KxLog::log(KxLog::Normal, "%sKxQClientRobotToolkit::destroyClientBase() still isInit()==true",
