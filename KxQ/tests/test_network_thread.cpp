@@ -637,6 +637,39 @@ TEST_F(NetworkThreadTest, RegisteringAndRemovingNeverWaitForAnotherConnectionsTu
   own.reset();
 }
 
+TEST_F(NetworkThreadTest, ARemovedConnectionsSocketsAreLetGoBetweenTurns)
+{
+  HeldTurn held;
+  KxClientBase slow;
+  KxClientBase taken;
+  KxClientBase fresh;
+  KxClientBase never;
+  slow.addCycleCallback(&held.functor);
+  std::unique_ptr<KxQClientBaseManager> own(new KxQClientBaseManager());
+  EXPECT_TRUE(own->isLetGo(&taken));
+  own->addClientBase(1, &slow);
+  own->addClientBase(2, &taken);
+  own->runAsync();
+  ASSERT_TRUE(held.waitHeld());
+
+  // Taken on before the held turn: its removal waits for the turn's end.
+  EXPECT_FALSE(own->isLetGo(&taken));
+  EXPECT_TRUE(own->remClientBase(&taken));
+  EXPECT_FALSE(own->isLetGo(&taken));
+  // Never taken on, or never registered: nothing to let go.
+  EXPECT_TRUE(own->addClientBase(3, &fresh));
+  EXPECT_FALSE(own->isLetGo(&fresh));
+  EXPECT_TRUE(own->remClientBase(&fresh));
+  EXPECT_TRUE(own->isLetGo(&fresh));
+  EXPECT_TRUE(own->isLetGo(&never));
+  EXPECT_TRUE(held.stillHeld());
+
+  held.release();
+  EXPECT_TRUE(fwtest::waitFor([&] { return own->isLetGo(&taken); }));
+  EXPECT_FALSE(own->isLetGo(&slow));
+  own.reset();
+}
+
 TEST_F(NetworkThreadTest, ConnectionRemovedFromItsOwnTurnIsNotServedAgain)
 {
   SelfRemover remover;

@@ -11,13 +11,16 @@ class KxQClientConnectThread;
 /// queued before its own, one deferred deletion later, and only once the
 /// connect thread that worked on it has ended. A thread that does not end
 /// within the wait leaves the connection (and itself) undeleted. Objects
-/// that still use the connection (see waitFor) go before it.
+/// that still use the connection (see waitFor) go before it, and the
+/// network thread lets go of its sockets first.
 class ClientBaseDestroyer : public QObject
 {
 public:
   enum
   {
-    DESTROY_EVENT = 1000
+    DESTROY_EVENT = 1000,
+    /// How often it asks whether the network thread has let go.
+    LET_GO_POLL_MSEC = 5
   };
 
   /// Owns the connection and the thread (either may be null).

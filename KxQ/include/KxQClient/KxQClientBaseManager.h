@@ -74,6 +74,13 @@ public:
   /// way, never for the turns of others.
   virtual bool remClientBase(KxClientBase* client);
 
+  /// Whether the thread has let go of a connection's sockets, so that they
+  /// may be closed: the connection is neither registered nor waiting for
+  /// its removal to be taken on (between turns), or the thread does not run.
+  bool isLetGo(KxClientBase* client);
+  /// The same of the process-wide manager (true when there is none).
+  static bool isLetGoByAll(KxClientBase* client);
+
   int clientBaseCount();
   /// Slow-connection checks made so far (for tests and measurements).
   int slowCheckCount() const { return mySlowCheckCount; }

@@ -1,5 +1,6 @@
 #include "KxQClient/ClientBaseDestroyer.h"
 
+#include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientConnectThread.h"
 
 #include "base/KxLog.h"
@@ -49,15 +50,23 @@ void ClientBaseDestroyer::waitFor(QObject* holder)
 void ClientBaseDestroyer::handleHolderGone()
 {
   --myHolderCount;
-  if (myIsDue && myHolderCount <= 0)
-    deleteLater();
+  if (myIsDue)
+    finish();
 }
 
 void ClientBaseDestroyer::finish()
 {
   myIsDue = true;
-  if (myHolderCount <= 0)
-    deleteLater();
+  if (myHolderCount > 0)
+    return;
+  // The network thread stops watching a removed connection's sockets at its
+  // next turn; closed before, their numbers could already be another's.
+  if (myClient != nullptr && !KxQClientBaseManager::isLetGoByAll(myClient))
+  {
+    QTimer::singleShot(LET_GO_POLL_MSEC, this, [this] { finish(); });
+    return;
+  }
+  deleteLater();
 }
 
 void ClientBaseDestroyer::customEvent(QEvent* event)

@@ -137,6 +137,21 @@ bool KxQClientBaseManager::remClientBase(KxClientBase* client)
   return isFound;
 }
 
+bool KxQClientBaseManager::isLetGo(KxClientBase* client)
+{
+  if (!isThreadStarted() || isThreadFinished())
+    return true;
+  std::lock_guard<std::mutex> locker(myChangeMutex);
+  return myRegistered.count(client) == 0 &&
+         std::find(myRemoved.begin(), myRemoved.end(), client) == myRemoved.end();
+}
+
+bool KxQClientBaseManager::isLetGoByAll(KxClientBase* client)
+{
+  KxQClientBaseManager* manager = ourInstance.load();
+  return manager == nullptr || manager->isLetGo(client);
+}
+
 int KxQClientBaseManager::clientBaseCount()
 {
   std::lock_guard<std::mutex> locker(myChangeMutex);

@@ -213,6 +213,8 @@ void KxQDataSubject::clearProducer()
 
 bool KxQDataSubject::canPauseProduction()
 {
+  // The producer's thread sets the other flags meanwhile.
+  std::lock_guard<KxQDataSubject> locker(*this);
   return (myFlags & FLAG_PRODUCTION_ON_DEMAND) == 0;
 }
 
