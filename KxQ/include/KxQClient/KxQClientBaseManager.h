@@ -43,10 +43,12 @@ public:
     /// SERVE_GATHER_MSEC old and a little more for every connection, up to
     /// SERVE_ROUND_MAX_MSEC: what a fleet sends meanwhile is read
     /// together, as every read of a connection costs about as much as the
-    /// few packets it brings. A packet waits half a round on average.
+    /// few packets it brings. A packet waits half a round on average: 15 ms
+    /// in a fleet of 50, 30 ms in one of 200 or more, whose reads cost
+    /// most of the thread's time.
     SERVE_GATHER_MSEC = 20,
-    SERVE_ROUND_USEC_PER_CONNECTION = 100,
-    SERVE_ROUND_MAX_MSEC = 40,
+    SERVE_ROUND_USEC_PER_CONNECTION = 200,
+    SERVE_ROUND_MAX_MSEC = 60,
     /// Sockets one wait reports at most; the rest are the next wait's.
     MAX_EVENTS = 1024
   };
