@@ -7,10 +7,15 @@
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 #include "KxQTaskView/KxQTaskDisplayProxyDelegate.h"
 #include "KxQTaskView/KxQTaskTreeViewEditorEventFilter.h"
+#include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 
 #include <QAbstractProxyModel>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
+#include <QSignalBlocker>
+
+#include <functional>
 
 namespace
 {
@@ -82,6 +87,10 @@ void KxQTaskTreeView::setModel(QAbstractItemModel* newModel)
 {
   if (QAbstractItemModel* old = model())
     disconnect(old, nullptr, this, nullptr);
+  for (const QPointer<KxQTaskVisibilityProxyFilter>& filter : qAsConst(myVisibilityFilters))
+    if (filter != nullptr)
+      disconnect(filter, nullptr, this, nullptr);
+  myVisibilityFilters.clear();
   myProxyModels.clear();
   myTaskModel = nullptr;
   myTaskModelObject = nullptr;
@@ -98,6 +107,125 @@ void KxQTaskTreeView::setModel(QAbstractItemModel* newModel)
   connect(newModel, &QAbstractItemModel::modelReset, this, &KxQTaskTreeView::onModelReset);
   // Tells the models below whether this tree offers tasks to others.
   newModel->setData(newModel->index(0, 0), myIsSourceTree, KxQTaskModelInterface::IS_SOURCE_TREE_ROLE);
+  connectVisibilityFilters();
+}
+
+void KxQTaskTreeView::connectVisibilityFilters()
+{
+  for (auto* proxy = qobject_cast<QAbstractProxyModel*>(model()); proxy != nullptr;
+       proxy = qobject_cast<QAbstractProxyModel*>(proxy->sourceModel()))
+  {
+    auto* filter = qobject_cast<KxQTaskVisibilityProxyFilter*>(proxy);
+    if (filter == nullptr || myVisibilityFilters.contains(filter))
+      continue;
+    myVisibilityFilters.append(filter);
+    connect(filter, &KxQTaskVisibilityProxyFilter::broadRefilterAboutToStart, this,
+            &KxQTaskTreeView::setOpenRowsAside);
+    connect(filter, &KxQTaskVisibilityProxyFilter::broadRefilterFinished, this,
+            &KxQTaskTreeView::putOpenRowsBack);
+  }
+}
+
+bool KxQTaskTreeView::proxiesAbove(KxQTaskVisibilityProxyFilter* filter,
+                                   QList<QAbstractProxyModel*>* proxies) const
+{
+  proxies->clear();
+  for (auto* proxy = qobject_cast<QAbstractProxyModel*>(model()); proxy != nullptr;
+       proxy = qobject_cast<QAbstractProxyModel*>(proxy->sourceModel()))
+  {
+    if (proxy == filter)
+      return filter->sourceModel() != nullptr;
+    proxies->append(proxy);
+  }
+  return false;
+}
+
+void KxQTaskTreeView::setOpenRowsAside()
+{
+  auto* filter = qobject_cast<KxQTaskVisibilityProxyFilter*>(sender());
+  if (myAsideDepth++ > 0)
+    return;
+  myAsideRows.clear();
+  myAsideFilter = nullptr;
+  QList<QAbstractProxyModel*> above;
+  if (filter == nullptr || !proxiesAbove(filter, &above))
+    return;
+  // The open rows reached through open rows; any others stay as they are.
+  QAbstractItemModel* viewModel = model();
+  QList<QModelIndex> open;
+  QList<QModelIndex> parents{rootIndex()};
+  while (!parents.isEmpty())
+  {
+    const QModelIndex parent = parents.takeLast();
+    const int rows = viewModel->rowCount(parent);
+    for (int r = 0; r < rows; ++r)
+    {
+      const QModelIndex row = viewModel->index(r, 0, parent);
+      if (isExpanded(row))
+      {
+        open.append(row);
+        parents.append(row);
+      }
+    }
+  }
+  if (open.isEmpty())
+    return;
+  myAsideFilter = filter;
+  // While a layout is pending collapse() and expand() only record the row.
+  scheduleDelayedItemsLayout();
+  const QSignalBlocker blocker(this);
+  for (const QModelIndex& row : qAsConst(open))
+  {
+    QModelIndex source = row;
+    for (QAbstractProxyModel* proxy : qAsConst(above))
+      source = proxy->mapToSource(source);
+    source = filter->mapToSource(source);
+    if (!source.isValid())
+      continue;
+    myAsideRows.append(source);
+    collapse(row);
+  }
+}
+
+void KxQTaskTreeView::putOpenRowsBack()
+{
+  if (myAsideDepth == 0 || --myAsideDepth > 0)
+    return;
+  KxQTaskVisibilityProxyFilter* filter = myAsideFilter;
+  const QList<QPersistentModelIndex> rows = myAsideRows;
+  myAsideRows.clear();
+  myAsideFilter = nullptr;
+  QList<QAbstractProxyModel*> above;
+  if (filter == nullptr || rows.isEmpty() || !proxiesAbove(filter, &above))
+    return;
+  // A row maps up only below a shown parent: a proxy would map the row of
+  // a hidden parent as well.
+  QHash<QModelIndex, QModelIndex> shown;
+  std::function<QModelIndex(const QModelIndex&)> viewRow = [&](const QModelIndex& source) {
+    if (!source.isValid())
+      return QModelIndex();
+    const auto it = shown.constFind(source);
+    if (it != shown.constEnd())
+      return it.value();
+    QModelIndex row;
+    const QModelIndex sourceParent = source.parent();
+    if (!sourceParent.isValid() || viewRow(sourceParent).isValid())
+    {
+      row = filter->mapFromSource(source);
+      for (int i = above.size() - 1; i >= 0 && row.isValid(); --i)
+        row = above.at(i)->mapFromSource(row);
+    }
+    shown.insert(source, row);
+    return row;
+  };
+  scheduleDelayedItemsLayout();
+  const QSignalBlocker blocker(this);
+  for (const QPersistentModelIndex& source : rows)
+  {
+    const QModelIndex row = viewRow(source);
+    if (row.isValid())
+      expand(row);
+  }
 }
 
 KxQTaskModelInterface* KxQTaskTreeView::taskModel()
@@ -135,6 +263,7 @@ KxQTaskModelInterface* KxQTaskTreeView::taskModel()
     break;
   }
   myTaskModelObject = taskModelObject;
+  connectVisibilityFilters();
   if (taskModelObject != nullptr && myTaskModel != nullptr)
     connect(taskModelObject, &QObject::destroyed, this, &KxQTaskTreeView::handleTaskModelDestroyed,
             Qt::UniqueConnection);
