@@ -5,6 +5,7 @@
 #include "fwtesting/qt/KxQTaskTreeFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
@@ -953,6 +954,8 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
   // An open row whose list a change hides.
   f.goals.at(0)->taskList(1)->append(new KxQMacroRefTaskData(f.macros.at(0)), true);
   f.goals.at(3)->taskList(0)->append(waitTask("Before3", 1), true);
+  // A dock in a route: its lists show under two rows, one open, one closed.
+  f.routes.at(0)->taskList(0)->append(new KxQCoordTaskData(f.docks.at(0), f.map.get()), true);
   kxqtest::flushEvents();
   KxQTaskTreeView taskView(false);
   QTreeView plainView;
@@ -993,6 +996,7 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
     c->view->expand(c->rowAt(ownList));
     c->view->collapse(c->rowAt(macroList));
     c->view->collapse(c->rowAt(decoy));
+    c->view->collapse(c->rowAt(pathOfList(KxQMapData::ROUTE_LIST) + "/R0/Dock0/before docking"));
     c->view->setCurrentIndex(c->rowAt(rowPath(g0)));
     c->view->selectionModel()->select(c->rowAt(ownList),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -1002,6 +1006,7 @@ TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
   ASSERT_EQ(task.openRows(), plain.openRows());
   ASSERT_TRUE(task.openRows().contains(ownList));
   ASSERT_TRUE(task.selectedRows().contains(ownList + ":0"));
+  ASSERT_TRUE(task.openRows().contains(pathOfList(KxQMapData::SPECIAL_TASK_LIST) + "/Dock0/before docking"));
 
   QSignalSpy expanded(&taskView, &QTreeView::expanded);
   QSignalSpy collapsed(&taskView, &QTreeView::collapsed);

@@ -106,8 +106,16 @@ private:
   QObject* myTaskModelObject;
   KxQTaskDisplayProxyDelegate* myDisplayDelegate;
   QList<QPointer<KxQTaskVisibilityProxyFilter>> myVisibilityFilters;
-  /// The open rows set aside, as rows of the filter's source model.
-  QList<QPersistentModelIndex> myAsideRows;
+  /// An open row set aside, as a row of the filter's source model, with
+  /// the place of its parent row in the list (-1: the root).
+  struct AsideRow
+  {
+    QPersistentModelIndex source;
+    int parentSlot = -1;
+    /// Closed while aside, to be opened again.
+    bool isOpen = false;
+  };
+  QList<AsideRow> myAsideRows;
   QPointer<KxQTaskVisibilityProxyFilter> myAsideFilter;
   int myAsideDepth = 0;
 };

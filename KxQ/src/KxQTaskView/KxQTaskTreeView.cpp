@@ -11,11 +11,8 @@
 
 #include <QAbstractProxyModel>
 #include <QFile>
-#include <QHash>
 #include <QHeaderView>
 #include <QSignalBlocker>
-
-#include <functional>
 
 namespace
 {
@@ -150,22 +147,24 @@ void KxQTaskTreeView::setOpenRowsAside()
   QList<QAbstractProxyModel*> above;
   if (filter == nullptr || !proxiesAbove(filter, &above))
     return;
-  // The open rows reached through open rows; any others stay as they are.
+  // The open rows reached through open rows, parents first; any others
+  // stay as they are.
   QAbstractItemModel* viewModel = model();
   QList<QModelIndex> open;
-  QList<QModelIndex> parents{rootIndex()};
+  QList<int> parentSlots;
+  QList<QPair<QModelIndex, int>> parents{qMakePair(rootIndex(), -1)};
   while (!parents.isEmpty())
   {
-    const QModelIndex parent = parents.takeLast();
-    const int rows = viewModel->rowCount(parent);
+    const QPair<QModelIndex, int> parent = parents.takeLast();
+    const int rows = viewModel->rowCount(parent.first);
     for (int r = 0; r < rows; ++r)
     {
-      const QModelIndex row = viewModel->index(r, 0, parent);
-      if (isExpanded(row))
-      {
-        open.append(row);
-        parents.append(row);
-      }
+      const QModelIndex row = viewModel->index(r, 0, parent.first);
+      if (!isExpanded(row))
+        continue;
+      parents.append(qMakePair(row, open.size()));
+      open.append(row);
+      parentSlots.append(parent.second);
     }
   }
   if (open.isEmpty())
@@ -174,16 +173,21 @@ void KxQTaskTreeView::setOpenRowsAside()
   // While a layout is pending collapse() and expand() only record the row.
   scheduleDelayedItemsLayout();
   const QSignalBlocker blocker(this);
-  for (const QModelIndex& row : qAsConst(open))
+  for (int i = 0; i < open.size(); ++i)
   {
-    QModelIndex source = row;
+    QModelIndex source = open.at(i);
     for (QAbstractProxyModel* proxy : qAsConst(above))
       source = proxy->mapToSource(source);
     source = filter->mapToSource(source);
-    if (!source.isValid())
-      continue;
-    myAsideRows.append(source);
-    collapse(row);
+    // A row whose parent stayed open stays open itself.
+    AsideRow aside;
+    aside.source = source;
+    aside.parentSlot = parentSlots.at(i);
+    aside.isOpen = source.isValid() &&
+                   (aside.parentSlot < 0 || myAsideRows.at(aside.parentSlot).isOpen);
+    myAsideRows.append(aside);
+    if (aside.isOpen)
+      collapse(open.at(i));
   }
 }
 
@@ -192,37 +196,40 @@ void KxQTaskTreeView::putOpenRowsBack()
   if (myAsideDepth == 0 || --myAsideDepth > 0)
     return;
   KxQTaskVisibilityProxyFilter* filter = myAsideFilter;
-  const QList<QPersistentModelIndex> rows = myAsideRows;
+  const QList<AsideRow> rows = myAsideRows;
   myAsideRows.clear();
   myAsideFilter = nullptr;
   QList<QAbstractProxyModel*> above;
   if (filter == nullptr || rows.isEmpty() || !proxiesAbove(filter, &above))
     return;
-  // A row maps up only below a shown parent: a proxy would map the row of
-  // a hidden parent as well.
-  QHash<QModelIndex, QModelIndex> shown;
-  std::function<QModelIndex(const QModelIndex&)> viewRow = [&](const QModelIndex& source) {
-    if (!source.isValid())
-      return QModelIndex();
-    const auto it = shown.constFind(source);
-    if (it != shown.constEnd())
-      return it.value();
-    QModelIndex row;
-    const QModelIndex sourceParent = source.parent();
-    if (!sourceParent.isValid() || viewRow(sourceParent).isValid())
-    {
-      row = filter->mapFromSource(source);
-      for (int i = above.size() - 1; i >= 0 && row.isValid(); --i)
-        row = above.at(i)->mapFromSource(row);
-    }
-    shown.insert(source, row);
-    return row;
-  };
+  QModelIndex root = rootIndex();
+  for (QAbstractProxyModel* proxy : qAsConst(above))
+    root = proxy->mapToSource(root);
+  // Each row is found under its parent's row, parents first: a row of a
+  // hidden parent is gone, and a grafted model's row shown under two parents
+  // maps to either of them.
+  QVector<QModelIndex> filterRows(rows.size());
   scheduleDelayedItemsLayout();
   const QSignalBlocker blocker(this);
-  for (const QPersistentModelIndex& source : rows)
+  for (int i = 0; i < rows.size(); ++i)
   {
-    const QModelIndex row = viewRow(source);
+    const AsideRow& aside = rows.at(i);
+    if (!aside.isOpen || !aside.source.isValid())
+      continue;
+    const QModelIndex parent = aside.parentSlot < 0 ? root : filterRows.at(aside.parentSlot);
+    if (aside.parentSlot >= 0 && !parent.isValid())
+      continue;
+    QModelIndex row = filter->mapFromSource(aside.source);
+    if (!row.isValid() || row.parent() != parent)
+    {
+      row = QModelIndex();
+      for (int r = filter->rowCount(parent) - 1; r >= 0 && !row.isValid(); --r)
+        if (filter->mapToSource(filter->index(r, 0, parent)) == aside.source)
+          row = filter->index(r, 0, parent);
+    }
+    filterRows[i] = row;
+    for (int p = above.size() - 1; p >= 0 && row.isValid(); --p)
+      row = above.at(p)->mapFromSource(row);
     if (row.isValid())
       expand(row);
   }
