@@ -5,19 +5,23 @@
 #include "fwtesting/qt/KxQTaskTreeFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQTaskFindIndexVisitor.h"
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 #include "KxQTaskView/KxQIneditableProxyFilter.h"
+#include "KxQTaskView/KxQTaskTreeView.h"
 #include "KxQTaskView/KxQTaskTreeViewRowVisibilityProxyFilter.h"
 #include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 
 #include <QAbstractItemModelTester>
+#include <QIdentityProxyModel>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using kxqtest::MessageCapture;
@@ -853,4 +857,218 @@ TEST(TaskVisibilityProxyFilter, FlagChangesShowWhatANewFilterShowsAndKeepSavedRo
     kept += saved.at(i).isValid() ? 1 : 0;
   EXPECT_GT(kept, 8);
   EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+namespace
+{
+/// Passes a model through and counts the parents asked of it.
+class ParentCounter : public QIdentityProxyModel
+{
+public:
+  using QIdentityProxyModel::parent;
+  QModelIndex parent(const QModelIndex& child) const override
+  {
+    ++calls;
+    return QIdentityProxyModel::parent(child);
+  }
+  mutable int calls = 0;
+};
+
+/// A task tree over the map for a given view: grafted proxy, visibility
+/// filter, sort proxy and a counting proxy on top.
+struct ChainWithView
+{
+  ChainWithView(KxQTaskModel* model, QTreeView* treeView) : view(treeView)
+  {
+    grafted.setSourceModel(model);
+    filter.setSourceModel(&grafted);
+    filter.setDynamicSortFilter(true);
+    sorter.setSourceModel(&filter);
+    sorter.setDynamicSortFilter(true);
+    counter.setSourceModel(&sorter);
+    view->setModel(&counter);
+    view->setSortingEnabled(true);
+    view->sortByColumn(0, Qt::AscendingOrder);
+    view->resize(400, 600);
+    view->show();
+  }
+  /// Paths of the open rows, under closed rows too, six levels down.
+  QStringList openRows(const QModelIndex& parent = QModelIndex(), int depth = 0) const
+  {
+    QStringList paths;
+    for (int r = 0; r < counter.rowCount(parent); ++r)
+    {
+      const QModelIndex row = counter.index(r, 0, parent);
+      if (view->isExpanded(row))
+        paths.append(rowPath(row));
+      if (depth < 6)
+        paths += openRows(row, depth + 1);
+    }
+    paths.sort();
+    return paths;
+  }
+  QStringList selectedRows() const
+  {
+    QStringList paths;
+    for (const QModelIndex& cell : view->selectionModel()->selectedIndexes())
+      paths.append(QStringLiteral("%1:%2").arg(rowPath(cell.sibling(cell.row(), 0))).arg(cell.column()));
+    paths.sort();
+    return paths;
+  }
+  /// The row at a path, or an invalid index.
+  QModelIndex rowAt(const QString& path) const
+  {
+    QModelIndex row;
+    for (const QString& text : path.split('/'))
+    {
+      QModelIndex next;
+      for (int r = 0; r < counter.rowCount(row) && !next.isValid(); ++r)
+        if (counter.index(r, 0, row).data().toString() == text)
+          next = counter.index(r, 0, row);
+      if (!next.isValid())
+        return QModelIndex();
+      row = next;
+    }
+    return row;
+  }
+
+  QTreeView* view;
+  KxQTaskGraftedTreeProxyModel grafted;
+  KxQTaskVisibilityProxyFilter filter{nullptr, 0xA0};
+  QSortFilterProxyModel sorter;
+  ParentCounter counter;
+  QAbstractItemModelTester filterTester{&filter, QAbstractItemModelTester::FailureReportingMode::Warning};
+};
+} // namespace
+
+TEST(TaskTreeView, FilterChangesLeaveOpenRowsAndSelectionAsInAPlainTreeView)
+{
+  TaskTreeMap::Size size;
+  size.goals = 12;
+  size.macros = 3;
+  size.macroSteps = 2;
+  TaskTreeMap f(size);
+  f.enableMapToolkit();
+  MessageCapture capture(true);
+  f.goals.at(0)->taskList(1)->append(waitTask("After0", 1), true);
+  // An open row whose list a change hides.
+  f.goals.at(0)->taskList(1)->append(new KxQMacroRefTaskData(f.macros.at(0)), true);
+  f.goals.at(3)->taskList(0)->append(waitTask("Before3", 1), true);
+  // A dock in a route: its lists show under two rows, one open, one closed.
+  f.routes.at(0)->taskList(0)->append(new KxQCoordTaskData(f.docks.at(0), f.map.get()), true);
+  kxqtest::flushEvents();
+  KxQTaskTreeView taskView(false);
+  QTreeView plainView;
+  ChainWithView task(f.model, &taskView);
+  ChainWithView plain(f.model, &plainView);
+  task.filter.setData(QModelIndex(), 0x0Au, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+  plain.filter.setData(QModelIndex(), 0x0Au, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+  kxqtest::flushEvents();
+
+  // Everything open (bounded at the macro that runs itself), the same rows
+  // in the plain view; then a goal's own list that a change hides, and a
+  // macro open under its closed list.
+  taskView.expandAll();
+  kxqtest::flushEvents();
+  const QStringList open = task.openRows();
+  for (const QString& path : open)
+    plainView.expand(plain.rowAt(path));
+  auto pathOfList = [&](int type) {
+    return rowPath(task.counter.mapFromSource(task.sorter.mapFromSource(
+      task.filter.mapFromSource(task.grafted.indexForListType(type)))));
+  };
+  const QModelIndex g0 = task.rowAt(pathOfList(KxQMapData::GOAL_LIST) + "/G0");
+  ASSERT_TRUE(g0.isValid());
+  QString ownList;
+  for (int r = 0; r < task.counter.rowCount(g0); ++r)
+    if (task.counter.hasChildren(task.counter.index(r, 0, g0)))
+      ownList = rowPath(task.counter.index(r, 0, g0));
+  ASSERT_FALSE(ownList.isEmpty());
+  const QString macroList = pathOfList(KxQMapData::MACRO_TASK_LIST);
+  // The top-level row with the row number of the open macro in G0's list:
+  // the macro's row must not be taken for it once the list is hidden.
+  const QString decoy =
+    rowPath(task.counter.mapFromSource(task.sorter.mapFromSource(task.filter.index(1, 0))));
+  ASSERT_FALSE(pathOfList(KxQMapData::GOAL_LIST).startsWith(decoy));
+  ASSERT_NE(decoy, macroList);
+  for (ChainWithView* c : {&task, &plain})
+  {
+    c->view->expand(c->rowAt(ownList));
+    c->view->collapse(c->rowAt(macroList));
+    c->view->collapse(c->rowAt(decoy));
+    c->view->collapse(c->rowAt(pathOfList(KxQMapData::ROUTE_LIST) + "/R0/Dock0/before docking"));
+    c->view->setCurrentIndex(c->rowAt(rowPath(g0)));
+    c->view->selectionModel()->select(c->rowAt(ownList),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  kxqtest::flushEvents();
+  ASSERT_GT(open.size(), 10);
+  ASSERT_EQ(task.openRows(), plain.openRows());
+  ASSERT_TRUE(task.openRows().contains(ownList));
+  ASSERT_TRUE(task.selectedRows().contains(ownList + ":0"));
+  ASSERT_TRUE(task.openRows().contains(pathOfList(KxQMapData::SPECIAL_TASK_LIST) + "/Dock0/before docking"));
+
+  QSignalSpy expanded(&taskView, &QTreeView::expanded);
+  QSignalSpy collapsed(&taskView, &QTreeView::collapsed);
+  struct Step
+  {
+    const char* what;
+    std::function<void(ChainWithView&)> change;
+    /// Rows go under many parents.
+    bool isHiding;
+  };
+  auto flags = [](unsigned int value) {
+    return [value](ChainWithView& c) {
+      c.filter.setData(QModelIndex(), value, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+    };
+  };
+  const Step steps[] = {
+    {"every and own lists hidden", flags(0xA0), true},
+    {"shown again", flags(0x0A), false},
+    {"own lists hidden", flags(0x02), true},
+    {"one goal's own flags", [](ChainWithView& c) {
+       const QModelIndex goal = c.filter.mapFromSource(c.grafted.index(
+         3, 0, c.grafted.indexForListType(KxQMapData::GOAL_LIST)));
+       c.filter.setData(goal, 0x08u, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+     },
+     false},
+    {"changed while suspended", [](ChainWithView& c) {
+       c.filter.setData(QModelIndex(), true, KxQTaskVisibilityProxyFilter::SUSPEND_FILTER_ROLE);
+       c.filter.setData(QModelIndex(), 0x15u, KxQTaskVisibilityProxyFilter::TASK_VISIBILITY_FLAGS_ROLE);
+       c.filter.setData(QModelIndex(), false, KxQTaskVisibilityProxyFilter::SUSPEND_FILTER_ROLE);
+     },
+     false},
+    {"macro flags", flags(0x0A), false},
+    {"nothing shown", flags(0x00), true},
+  };
+  for (const Step& step : steps)
+  {
+    plain.counter.calls = 0;
+    task.counter.calls = 0;
+    step.change(plain);
+    step.change(task);
+    // The open rows are not checked at each goal's rows that go.
+    if (step.isHiding)
+    {
+      EXPECT_LT(task.counter.calls * 2, plain.counter.calls) << step.what;
+    }
+    // Before and after the view lays its rows out again.
+    for (int turn = 0; turn < 2; ++turn)
+    {
+      EXPECT_EQ(task.openRows().join('\n').toStdString(), plain.openRows().join('\n').toStdString())
+        << step.what << turn;
+      EXPECT_EQ(task.selectedRows().join('\n').toStdString(),
+                plain.selectedRows().join('\n').toStdString())
+        << step.what << turn;
+      EXPECT_EQ(rowPath(taskView.currentIndex()), rowPath(plainView.currentIndex())) << step.what << turn;
+      kxqtest::flushEvents();
+    }
+    EXPECT_EQ(contents(&task.counter).join('\n').toStdString(),
+              contents(&plain.counter).join('\n').toStdString())
+      << step.what;
+  }
+  EXPECT_FALSE(task.openRows().contains(ownList));
+  EXPECT_EQ(expanded.count(), 0);
+  EXPECT_EQ(collapsed.count(), 0);
+  EXPECT_EQ(capture.count(QStringLiteral("FAIL!")), 0) << capture.messages.join('\n').toStdString();
 }

@@ -5,6 +5,8 @@
 #include "KxQTaskModel/KxQTaskData.h"
 
 #include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
 
 class KxQHasTaskModel;
 class KxQTaskDisplayProxyDelegate;
@@ -12,6 +14,7 @@ class KxQTaskGraftedTreeProxyModel;
 class KxQTaskModelAbstractVisitor;
 class KxQTaskModelInterface;
 class KxQTaskTreeViewEditorEventFilter;
+class KxQTaskVisibilityProxyFilter;
 class QAbstractProxyModel;
 
 /// Shows task models through any chain of proxies with at most one grafted
@@ -64,6 +67,13 @@ public slots:
   virtual void onNewDropIndicatorLine(int x1, int y1, int x2, int y2);
   virtual void handleTaskModelDestroyed(QObject* object);
 
+private slots:
+  /// A visibility filter below is about to hide rows under many parents:
+  /// the open rows are kept by the filter's source rows meanwhile, so that
+  /// the models above need not check them at each parent's rows.
+  void setOpenRowsAside();
+  void putOpenRowsBack();
+
 protected slots:
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   /// Row by row: the rows shown between two changed rows of one parent
@@ -78,6 +88,12 @@ protected:
   void hideEvent(QHideEvent* event) override;
 
 private:
+  /// Follows the visibility filters of the model's proxy chain.
+  void connectVisibilityFilters();
+  /// The proxies between this view and filter, top first; false when the
+  /// chain holds no such filter.
+  bool proxiesAbove(KxQTaskVisibilityProxyFilter* filter, QList<QAbstractProxyModel*>* proxies) const;
+
   bool myIsSourceTree;
   bool myIsRowHidingEnabled;
   KxQTaskTreeViewEditorEventFilter* myEditorEventFilter;
@@ -89,6 +105,19 @@ private:
   /// The task model as an object, to know it when it is destroyed.
   QObject* myTaskModelObject;
   KxQTaskDisplayProxyDelegate* myDisplayDelegate;
+  QList<QPointer<KxQTaskVisibilityProxyFilter>> myVisibilityFilters;
+  /// An open row set aside, as a row of the filter's source model, with
+  /// the place of its parent row in the list (-1: the root).
+  struct AsideRow
+  {
+    QPersistentModelIndex source;
+    int parentSlot = -1;
+    /// Closed while aside, to be opened again.
+    bool isOpen = false;
+  };
+  QList<AsideRow> myAsideRows;
+  QPointer<KxQTaskVisibilityProxyFilter> myAsideFilter;
+  int myAsideDepth = 0;
 };
 
 #endif // KXQTASKTREEVIEW_H

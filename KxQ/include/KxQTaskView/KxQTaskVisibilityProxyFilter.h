@@ -42,6 +42,13 @@ public:
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+signals:
+  /// A re-filter that may hide rows under many parents is about to run:
+  /// a view may set its saved rows aside until it has run, as the rows of
+  /// each parent that go check every saved row of the models above.
+  void broadRefilterAboutToStart();
+  void broadRefilterFinished();
+
 public slots:
   void doInvalidateFilter(const QModelIndex& index, int start, int end);
   void handleDataChanged(const QModelIndex& left, const QModelIndex& right);
@@ -84,12 +91,17 @@ private:
 
   void refilter();
   void scheduleRefilter();
+  /// Whether a row shown under the flags from may be hidden under the
+  /// flags to: each rule shows more rows with more flags.
+  static bool mayHideRows(int from, int to);
   int flagsOf(KxQTaskData* task) const;
   const ParentFacts& parentFacts(const QModelIndex& sourceParent) const;
   static KxQTaskData* childAt(ParentFacts& facts, int position);
   static bool childHasTasks(ParentFacts& facts, int position);
 
   int myDefaultFlags;
+  /// The default flags of the last re-filter.
+  int myRefilteredDefaultFlags;
   int myMacroFlags;
   QMap<KxQTaskData*, int> myFlagsPerTask;
   bool myIsFilterSuspended;

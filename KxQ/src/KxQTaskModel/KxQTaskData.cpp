@@ -131,13 +131,17 @@ int KxQTaskData::childTaskCount()
 
 KxQTaskData* KxQTaskData::childTask(int index)
 {
-  if (index < 0 || index >= childTaskCount())
+  if (index < 0)
     return nullptr;
-  if (taskListCount() == 1)
+  const int lists = taskListCount();
+  if (lists == 1)
   {
+    // One look under the list's lock: a row past the end is no task.
     KxQTaskListData* list = taskList(0);
     return list != nullptr ? list->taskAt(index) : nullptr;
   }
+  if (index >= lists)
+    return nullptr;
   KxQTaskListData* list = taskList(index);
   return list != nullptr ? list->taskAt(0) : nullptr;
 }

@@ -7,10 +7,12 @@
 #include "KxQTaskModel/KxQTaskModelAbstractVisitor.h"
 #include "KxQTaskView/KxQTaskDisplayProxyDelegate.h"
 #include "KxQTaskView/KxQTaskTreeViewEditorEventFilter.h"
+#include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"
 
 #include <QAbstractProxyModel>
 #include <QFile>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 namespace
 {
@@ -82,6 +84,10 @@ void KxQTaskTreeView::setModel(QAbstractItemModel* newModel)
 {
   if (QAbstractItemModel* old = model())
     disconnect(old, nullptr, this, nullptr);
+  for (const QPointer<KxQTaskVisibilityProxyFilter>& filter : qAsConst(myVisibilityFilters))
+    if (filter != nullptr)
+      disconnect(filter, nullptr, this, nullptr);
+  myVisibilityFilters.clear();
   myProxyModels.clear();
   myTaskModel = nullptr;
   myTaskModelObject = nullptr;
@@ -98,6 +104,135 @@ void KxQTaskTreeView::setModel(QAbstractItemModel* newModel)
   connect(newModel, &QAbstractItemModel::modelReset, this, &KxQTaskTreeView::onModelReset);
   // Tells the models below whether this tree offers tasks to others.
   newModel->setData(newModel->index(0, 0), myIsSourceTree, KxQTaskModelInterface::IS_SOURCE_TREE_ROLE);
+  connectVisibilityFilters();
+}
+
+void KxQTaskTreeView::connectVisibilityFilters()
+{
+  for (auto* proxy = qobject_cast<QAbstractProxyModel*>(model()); proxy != nullptr;
+       proxy = qobject_cast<QAbstractProxyModel*>(proxy->sourceModel()))
+  {
+    auto* filter = qobject_cast<KxQTaskVisibilityProxyFilter*>(proxy);
+    if (filter == nullptr || myVisibilityFilters.contains(filter))
+      continue;
+    myVisibilityFilters.append(filter);
+    connect(filter, &KxQTaskVisibilityProxyFilter::broadRefilterAboutToStart, this,
+            &KxQTaskTreeView::setOpenRowsAside);
+    connect(filter, &KxQTaskVisibilityProxyFilter::broadRefilterFinished, this,
+            &KxQTaskTreeView::putOpenRowsBack);
+  }
+}
+
+bool KxQTaskTreeView::proxiesAbove(KxQTaskVisibilityProxyFilter* filter,
+                                   QList<QAbstractProxyModel*>* proxies) const
+{
+  proxies->clear();
+  for (auto* proxy = qobject_cast<QAbstractProxyModel*>(model()); proxy != nullptr;
+       proxy = qobject_cast<QAbstractProxyModel*>(proxy->sourceModel()))
+  {
+    if (proxy == filter)
+      return filter->sourceModel() != nullptr;
+    proxies->append(proxy);
+  }
+  return false;
+}
+
+void KxQTaskTreeView::setOpenRowsAside()
+{
+  auto* filter = qobject_cast<KxQTaskVisibilityProxyFilter*>(sender());
+  if (myAsideDepth++ > 0)
+    return;
+  myAsideRows.clear();
+  myAsideFilter = nullptr;
+  QList<QAbstractProxyModel*> above;
+  if (filter == nullptr || !proxiesAbove(filter, &above))
+    return;
+  // The open rows reached through open rows, parents first; any others
+  // stay as they are.
+  QAbstractItemModel* viewModel = model();
+  QList<QModelIndex> open;
+  QList<int> parentSlots;
+  QList<QPair<QModelIndex, int>> parents{qMakePair(rootIndex(), -1)};
+  while (!parents.isEmpty())
+  {
+    const QPair<QModelIndex, int> parent = parents.takeLast();
+    const int rows = viewModel->rowCount(parent.first);
+    for (int r = 0; r < rows; ++r)
+    {
+      const QModelIndex row = viewModel->index(r, 0, parent.first);
+      if (!isExpanded(row))
+        continue;
+      parents.append(qMakePair(row, open.size()));
+      open.append(row);
+      parentSlots.append(parent.second);
+    }
+  }
+  if (open.isEmpty())
+    return;
+  myAsideFilter = filter;
+  // While a layout is pending collapse() and expand() only record the row.
+  scheduleDelayedItemsLayout();
+  const QSignalBlocker blocker(this);
+  for (int i = 0; i < open.size(); ++i)
+  {
+    QModelIndex source = open.at(i);
+    for (QAbstractProxyModel* proxy : qAsConst(above))
+      source = proxy->mapToSource(source);
+    source = filter->mapToSource(source);
+    // A row whose parent stayed open stays open itself.
+    AsideRow aside;
+    aside.source = source;
+    aside.parentSlot = parentSlots.at(i);
+    aside.isOpen = source.isValid() &&
+                   (aside.parentSlot < 0 || myAsideRows.at(aside.parentSlot).isOpen);
+    myAsideRows.append(aside);
+    if (aside.isOpen)
+      collapse(open.at(i));
+  }
+}
+
+void KxQTaskTreeView::putOpenRowsBack()
+{
+  if (myAsideDepth == 0 || --myAsideDepth > 0)
+    return;
+  KxQTaskVisibilityProxyFilter* filter = myAsideFilter;
+  const QList<AsideRow> rows = myAsideRows;
+  myAsideRows.clear();
+  myAsideFilter = nullptr;
+  QList<QAbstractProxyModel*> above;
+  if (filter == nullptr || rows.isEmpty() || !proxiesAbove(filter, &above))
+    return;
+  QModelIndex root = rootIndex();
+  for (QAbstractProxyModel* proxy : qAsConst(above))
+    root = proxy->mapToSource(root);
+  // Each row is found under its parent's row, parents first: a row of a
+  // hidden parent is gone, and a grafted model's row shown under two parents
+  // maps to either of them.
+  QVector<QModelIndex> filterRows(rows.size());
+  scheduleDelayedItemsLayout();
+  const QSignalBlocker blocker(this);
+  for (int i = 0; i < rows.size(); ++i)
+  {
+    const AsideRow& aside = rows.at(i);
+    if (!aside.isOpen || !aside.source.isValid())
+      continue;
+    const QModelIndex parent = aside.parentSlot < 0 ? root : filterRows.at(aside.parentSlot);
+    if (aside.parentSlot >= 0 && !parent.isValid())
+      continue;
+    QModelIndex row = filter->mapFromSource(aside.source);
+    if (!row.isValid() || row.parent() != parent)
+    {
+      row = QModelIndex();
+      for (int r = filter->rowCount(parent) - 1; r >= 0 && !row.isValid(); --r)
+        if (filter->mapToSource(filter->index(r, 0, parent)) == aside.source)
+          row = filter->index(r, 0, parent);
+    }
+    filterRows[i] = row;
+    for (int p = above.size() - 1; p >= 0 && row.isValid(); --p)
+      row = above.at(p)->mapFromSource(row);
+    if (row.isValid())
+      expand(row);
+  }
 }
 
 KxQTaskModelInterface* KxQTaskTreeView::taskModel()
@@ -135,6 +270,7 @@ KxQTaskModelInterface* KxQTaskTreeView::taskModel()
     break;
   }
   myTaskModelObject = taskModelObject;
+  connectVisibilityFilters();
   if (taskModelObject != nullptr && myTaskModel != nullptr)
     connect(taskModelObject, &QObject::destroyed, this, &KxQTaskTreeView::handleTaskModelDestroyed,
             Qt::UniqueConnection);

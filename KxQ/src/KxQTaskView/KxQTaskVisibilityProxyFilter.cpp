@@ -41,7 +41,8 @@ bool isSecondLevel(const QModelIndex& index)
 } // namespace
 
 KxQTaskVisibilityProxyFilter::KxQTaskVisibilityProxyFilter(QObject* parent, int defaultFlags)
-  : QSortFilterProxyModel(parent), myDefaultFlags(defaultFlags), myMacroFlags(MACRO_FLAGS),
+  : QSortFilterProxyModel(parent), myDefaultFlags(defaultFlags),
+    myRefilteredDefaultFlags(defaultFlags), myMacroFlags(MACRO_FLAGS),
     myIsFilterSuspended(false), myIsRefilterPending(false)
 {
   if (everyBeforeText().isNull())
@@ -159,12 +160,34 @@ void KxQTaskVisibilityProxyFilter::refilter()
     return;
   // A re-filter scheduled before this one has nothing left to do.
   myIsRefilterPending = false;
+  const bool isBroad = mayHideRows(myRefilteredDefaultFlags, myDefaultFlags);
+  myRefilteredDefaultFlags = myDefaultFlags;
+  if (isBroad)
+    emit broadRefilterAboutToStart();
   myParentFacts = ParentFacts();
   myIsRefiltering = true;
   invalidateFilter();
   myIsRefiltering = false;
   myParentFacts = ParentFacts();
   forgetParents();
+  if (isBroad)
+    emit broadRefilterFinished();
+}
+
+bool KxQTaskVisibilityProxyFilter::mayHideRows(int from, int to)
+{
+  // Per rule the rows shown under a higher rank include those of a lower.
+  auto everyRank = [](int flags) {
+    return flags & SHOW_EVERY_LISTS ? 2 : flags & SHOW_EVERY_LISTS_WITH_TASKS ? 1 : 0;
+  };
+  auto ownRank = [](int flags) {
+    return flags & SHOW_OWN_LISTS                      ? 3
+           : flags & SHOW_OWN_LISTS_WHEN_ONE_HAS_TASKS ? 2
+           : flags & SHOW_OWN_LISTS_WITH_TASKS         ? 1
+                                                       : 0;
+  };
+  return everyRank(to) < everyRank(from) || ownRank(to) < ownRank(from) ||
+         ((from & SHOW_DRIVE_WHEN_TASKS) && !(to & SHOW_DRIVE_WHEN_TASKS));
 }
 
 void KxQTaskVisibilityProxyFilter::scheduleRefilter()
