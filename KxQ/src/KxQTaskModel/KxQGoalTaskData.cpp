@@ -208,11 +208,11 @@ int KxQGoalTaskData::childTaskCount()
 KxQTaskData* KxQGoalTaskData::childTask(int index)
 {
   KXQ_ASSERT_TEXT(owner() != nullptr, "mapData() != NULL", UNIT);
-  KxQGoalData* bound = goal();
-  KxQTaskModel* goalModel = bound != nullptr ? bound->taskModel() : nullptr;
   // The goal's rows are its model's root containers, read under the list's
-  // lock: any thread may ask.
-  auto goalRow = [&](int row) -> KxQTaskData* {
+  // lock: any thread may ask. Only those two rows look the model up.
+  auto goalRow = [this](int row) -> KxQTaskData* {
+    KxQGoalData* bound = goal();
+    KxQTaskModel* goalModel = bound != nullptr ? bound->taskModel() : nullptr;
     return goalModel != nullptr ? goalModel->rootList()->taskAt(row) : nullptr;
   };
   switch (index)
