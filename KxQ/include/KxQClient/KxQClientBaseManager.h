@@ -72,8 +72,9 @@ public:
   /// connection on before its next one.
   virtual bool addClientBase(int robotId, KxClientBase* client);
   /// Unregisters a connection: when it returns the thread no longer uses
-  /// the connection. Waits only while that connection's own turn is under
-  /// way, never for the turns of others.
+  /// the connection, though it may watch its sockets until between turns
+  /// (isLetGo). Waits only while that connection's own turn is under way,
+  /// never for the turns of others.
   virtual bool remClientBase(KxClientBase* client);
 
   /// Whether the thread has let go of a connection's sockets, so that they
