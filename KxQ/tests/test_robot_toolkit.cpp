@@ -46,6 +46,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -161,6 +162,16 @@ protected:
     qInstallMessageHandler(nullptr);
     kxqtest::clearToolkits();
     kxqtest::resetEnv();
+  }
+
+  /// The log line that ends a connection's destroyer: a destroyer left by
+  /// the previous test may still end meanwhile.
+  static std::string destroyerEnded(KxClientBase* client)
+  {
+    char line[128];
+    std::snprintf(line, sizeof(line), "ClientBaseDestroyer end dtor for R Client %p",
+                  static_cast<void*>(client));
+    return line;
   }
 
   /// Attempts the server saw: login frames over TCP.
@@ -334,8 +345,9 @@ TEST_F(RobotToolkitTest, UnreachableRobotRetriesWithUpToEightyDots)
   EXPECT_EQ(base + QString(80, QLatin1Char('.')), toolkit->errorMessage());
   EXPECT_EQ(0, toolkit->exitErrorCode());
   EXPECT_FALSE(toolkit->isInit());
+  const std::string ended = destroyerEnded(toolkit->clientBase());
   toolkit->cancelConnection();
-  ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for R"); }));
+  ASSERT_TRUE(waitFor([&] { return log.contains(ended); }));
   // Attempt lines: the first attempt and every 51st after it, counted once
   // the attempts have stopped (the cancelled one may have begun its line).
   const size_t failed = log.count(retry);
@@ -449,11 +461,12 @@ TEST_F(RobotToolkitTest, CancelDuringAnAttemptOnASilentPortIsClean)
   KxQRobotToolkit::setIt(toolkit);
   toolkit->requestRestart();
   ASSERT_TRUE(log.waitFor("blockingConnect (127.0.0.1:"));
+  const std::string ended = destroyerEnded(toolkit->clientBase());
   toolkit->cancelConnection();
   EXPECT_EQ(KxQRobotToolkit::STATE_DISCONNECTED, toolkit->connectionState());
   EXPECT_EQ(nullptr, toolkit->clientBase());
   // The connection goes only after the thread that tried it has ended.
-  ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for R"); }));
+  ASSERT_TRUE(waitFor([&] { return log.contains(ended); }));
   EXPECT_FALSE(log.contains("leaving its connection"));
   EXPECT_FALSE(toolkit->isInit());
 }
@@ -520,18 +533,20 @@ TEST_F(RobotToolkitTest, ADroppedConnectionIsDeletedOnlyAfterWhatStillUsesIt)
     QPointer<QObject> volume = toolkit->getVolumeData();
     ASSERT_FALSE(audio.isNull());
     ASSERT_FALSE(volume.isNull());
+    const std::string ended = destroyerEnded(toolkit->clientBase());
     int goneFirst = 0;
     int goneLate = 0;
+    QObject watching;
     // Watched through a child, which goes only when the holder is deleted.
     for (QObject* holder : {audio.data(), volume.data()})
-      QObject::connect(new QObject(holder), &QObject::destroyed, [&] {
-        ++(log.contains("ClientBaseDestroyer end dtor for R") ? goneLate : goneFirst);
+      QObject::connect(new QObject(holder), &QObject::destroyed, &watching, [&] {
+        ++(log.contains(ended) ? goneLate : goneFirst);
       });
     if (isToolkitDeleted)
       link.drop();
     else
       toolkit->cancelConnection();
-    ASSERT_TRUE(waitFor([&] { return log.contains("ClientBaseDestroyer end dtor for R"); }));
+    ASSERT_TRUE(waitFor([&] { return log.contains(ended); }));
     EXPECT_EQ(2, goneFirst);
     EXPECT_EQ(0, goneLate);
   }
