@@ -81,6 +81,19 @@ void loadLines(KxMapSimple *map, const std::vector<std::string> &lines)
   }
   map->mapChangedLocked();
 }
+
+/// Info lines of these texts, owned by the caller.
+std::list<KxArgumentBuilder *> infoLines(std::initializer_list<const char *> texts)
+{
+  std::list<KxArgumentBuilder *> list;
+  for (const char *t : texts)
+  {
+    KxArgumentBuilder *b = new KxArgumentBuilder(512, '\0', false, true);
+    b->addPlain(t);
+    list.push_back(b);
+  }
+  return list;
+}
 } // namespace
 
 TEST(KxMapObjectTest, LineFieldsAndText)
@@ -727,22 +740,12 @@ TEST(KxMapInfoTest, LinesKindsAndOrigin)
 TEST(KxMapInfoTest, SetInfoGroupsChildren)
 {
   KxMapInfo info(nullptr, 0, nullptr);
-  auto lines = [](std::initializer_list<const char *> texts) {
-    std::list<KxArgumentBuilder *> list;
-    for (const char *t : texts)
-    {
-      KxArgumentBuilder *b = new KxArgumentBuilder(512, '\0', false, true);
-      b->addPlain(t);
-      list.push_back(b);
-    }
-    return list;
-  };
   auto release = [](std::list<KxArgumentBuilder *> &list) {
     for (KxArgumentBuilder *b : list)
       delete b;
   };
   std::list<KxArgumentBuilder *> first =
-      lines({"Macro m1", "ArgDesc a", "ArgDesc b", "Macro m2", "ArgDesc c"});
+      infoLines({"Macro m1", "ArgDesc a", "ArgDesc b", "Macro m2", "ArgDesc c"});
   ASSERT_TRUE(info.setInfo("MacroInfo:", &first));
   KxMapChangeDetails probe;
   KxMapFileLineSet grouped;
@@ -754,7 +757,7 @@ TEST(KxMapInfoTest, SetInfoGroupsChildren)
   EXPECT_EQ(1, grouped[1].myChildLines[0].myLineNum);
 
   std::list<KxArgumentBuilder *> second =
-      lines({"Macro m1", "ArgDesc a", "ArgDesc B", "Macro m2", "ArgDesc c"});
+      infoLines({"Macro m1", "ArgDesc a", "ArgDesc B", "Macro m2", "ArgDesc c"});
   KxMapChangeDetails details;
   ASSERT_TRUE(info.setInfo("MacroInfo:", &second, &details));
   const KxMapFileLineSet *deleted = details.getChangedInfoLines("MacroInfo:", 0);
@@ -783,16 +786,6 @@ TEST(KxMapInfoTest, SetInfoGroupsChildren)
 // caller.
 TEST(KxMapInfoTest, AdoptedLinesEqualCopiedOnes)
 {
-  auto lines = [](std::initializer_list<const char *> texts) {
-    std::list<KxArgumentBuilder *> list;
-    for (const char *t : texts)
-    {
-      KxArgumentBuilder *b = new KxArgumentBuilder(512, '\0', false, true);
-      b->addPlain(t);
-      list.push_back(b);
-    }
-    return list;
-  };
   auto text = [](KxMapSimple &map) {
     MapPartsLines out;
     map.writeInfoToFunctor(&out, "\n");
@@ -810,8 +803,8 @@ TEST(KxMapInfoTest, AdoptedLinesEqualCopiedOnes)
     std::list<KxArgumentBuilder *> forAdopt;
     for (const char *t : steps[i])
     {
-      forCopy.splice(forCopy.end(), lines({t}));
-      forAdopt.splice(forAdopt.end(), lines({t}));
+      forCopy.splice(forCopy.end(), infoLines({t}));
+      forAdopt.splice(forAdopt.end(), infoLines({t}));
     }
     forAdopt.push_back(nullptr);
     const std::vector<KxArgumentBuilder *> given(forAdopt.begin(), std::prev(forAdopt.end()));
@@ -832,7 +825,7 @@ TEST(KxMapInfoTest, AdoptedLinesEqualCopiedOnes)
     for (KxArgumentBuilder *b : forCopy)
       delete b;
   }
-  std::list<KxArgumentBuilder *> kept = lines({"Macro x"});
+  std::list<KxArgumentBuilder *> kept = infoLines({"Macro x"});
   EXPECT_FALSE(adopted.adoptInfo("NoSuchInfo:", &kept));
   EXPECT_EQ(1u, kept.size());
   delete kept.front();

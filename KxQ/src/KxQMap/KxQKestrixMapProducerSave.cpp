@@ -51,7 +51,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -469,18 +468,12 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
   const QByteArray typeWithHeading = typeText + "WithHeading";
   const QList<KxQCoordDataSubject*> subjects = mapData->objects(type, objectSet);
   objects->reserve(objects->size() + size_t(subjects.size()));
-  char fileName[32];
   for (KxQCoordDataSubject* subject : subjects)
   {
     if (subject == nullptr)
       continue;
     const QByteArray description = utf8(subject->description());
-    // mapObjectFileName's text, made without a QString.
-    const int objectId = subject->objectId();
-    if (objectId <= 0)
-      std::strcpy(fileName, "ICON");
-    else
-      std::snprintf(fileName, sizeof(fileName), "ID=%d", objectId);
+    const QByteArray fileName = utf8(mapObjectFileName(subject));
     const QByteArray name = utf8(subject->tag());
     const QByteArray* objectType = &typeText;
     KxPose pose;
@@ -546,7 +539,8 @@ bool KxQKestrixMapProducer::writeObjectsOfType(KxQMapData* mapData, const QStrin
     }
     }
     objects->push_back(new KxMapObject(objectType->constData(), pose, description.constData(),
-                                       fileName, name.constData(), hasFromTo, from, to));
+                                       fileName.constData(), name.constData(), hasFromTo, from,
+                                       to));
   }
   return true;
 }

@@ -84,6 +84,9 @@ public:
   uint64_t getChangeCount() const { return myChangeCount; }
 
 protected:
+  /// The kind's data when it may be replaced by these lines (not its own).
+  KxMapInfoData *infoToReplace(const char *infoName,
+                               const std::list<KxArgumentBuilder *> *infoList);
   /// Puts the given lines (taken, the list left empty) in place of a kind's.
   void replaceInfo(KxMapInfoData *data, const char *infoName,
                    std::list<KxArgumentBuilder *> *lines, KxMapChangeDetails *changeDetails);

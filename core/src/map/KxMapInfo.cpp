@@ -177,15 +177,9 @@ bool KxMapInfo::setInfo(const char *infoName,
                         const std::list<KxArgumentBuilder *> *infoList,
                         KxMapChangeDetails *changeDetails)
 {
-  KxLog::log(KxLog::Normal, "KxMapInfo::setInfo() %s", infoName ? infoName : "");
-  KxMapInfoData *data = findInfo(infoName);
+  KxMapInfoData *data = infoToReplace(infoName, infoList);
   if (data == nullptr)
     return false;
-  if (infoList == &data->myLines)
-  {
-    KxLog::log(KxLog::Terse, "KxMapInfo::setInfo() cannot set to original list");
-    return false;
-  }
   std::list<KxArgumentBuilder *> copies;
   if (infoList != nullptr)
     for (const KxArgumentBuilder *line : *infoList)
@@ -198,15 +192,9 @@ bool KxMapInfo::setInfo(const char *infoName,
 bool KxMapInfo::adoptInfo(const char *infoName, std::list<KxArgumentBuilder *> *infoList,
                           KxMapChangeDetails *changeDetails)
 {
-  KxLog::log(KxLog::Normal, "KxMapInfo::setInfo() %s", infoName ? infoName : "");
-  KxMapInfoData *data = findInfo(infoName);
+  KxMapInfoData *data = infoToReplace(infoName, infoList);
   if (data == nullptr)
     return false;
-  if (infoList == &data->myLines)
-  {
-    KxLog::log(KxLog::Terse, "KxMapInfo::setInfo() cannot set to original list");
-    return false;
-  }
   std::list<KxArgumentBuilder *> given;
   if (infoList != nullptr)
   {
@@ -215,6 +203,21 @@ bool KxMapInfo::adoptInfo(const char *infoName, std::list<KxArgumentBuilder *> *
   }
   replaceInfo(data, infoName, &given, changeDetails);
   return true;
+}
+
+KxMapInfoData *KxMapInfo::infoToReplace(const char *infoName,
+                                        const std::list<KxArgumentBuilder *> *infoList)
+{
+  KxLog::log(KxLog::Normal, "KxMapInfo::setInfo() %s", infoName ? infoName : "");
+  KxMapInfoData *data = findInfo(infoName);
+  if (data == nullptr)
+    return nullptr;
+  if (infoList == &data->myLines)
+  {
+    KxLog::log(KxLog::Terse, "KxMapInfo::setInfo() cannot set to original list");
+    return nullptr;
+  }
+  return data;
 }
 
 void KxMapInfo::replaceInfo(KxMapInfoData *data, const char *infoName,
