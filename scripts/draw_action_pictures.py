@@ -12,13 +12,17 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from draw_pictures import (BLUE, DARK_BLUE, DARK_GREEN, DARK_RED, GREEN, INK,  # noqa: E402
-                           ORANGE, RED, SILVER, WHITE, arc, arrow, curved_arrow, disc, flag,
+                           ORANGE, RED, SILVER, WHITE, arc, arrow, bay, curved_arrow, disc, flag,
                            gear, line, minus, paint_all, poly, rect, ring, robot, sheet, union)
 
 PAPER = (245, 245, 240, 255)
 LIGHT_BLUE = (215, 230, 250, 255)
 FOLDER_DARK = (200, 140, 30, 255)
 PINK = (235, 130, 150, 255)
+
+
+def ellipse_shadow(cx, cy):
+    return lambda x, y: ((x - cx) / 6) ** 2 + ((y - cy) / 1.6) ** 2 <= 1
 
 
 def magnifier(c, cx, cy, r, width=2.0):
@@ -163,6 +167,66 @@ def draw(icons):
         c.fill(line([(4, 20), (20, 20)], 2.4), DARK_BLUE)
         for x, y in ((4, 20), (20, 4), (20, 20)):
             c.fill(disc(x, y, 2.4), ORANGE)
+
+    # The map item types of the draw palette ("draw/" + the type, lower-cased).
+    @icon("draw", "goal.png")
+    def _(c):
+        c.fill(ellipse_shadow(12, 20.5), (0, 0, 0, 70))
+        c.fill(line([(8, 21), (8, 3)], 1.8), INK)
+        c.fill(poly([(8.8, 3), (20, 7.5), (8.8, 12)]), RED)
+
+    @icon("draw", "dock.png")
+    def _(c):
+        bay(c)
+
+    @icon("draw", "forbiddenline.png")
+    def _(c):
+        c.fill(line([(4, 20), (20, 4)], 3.2), RED)
+        for x, y in ((4, 20), (20, 4)):
+            c.fill(disc(x, y, 2.4), DARK_RED)
+
+    @icon("draw", "forbiddenarea.png")
+    def _(c):
+        c.fill(rect(3, 5, 21, 19), (205, 35, 35, 70))
+        for k in range(-2, 5):
+            x = 3 + k * 5
+            c.fill(minus(line([(x, 19), (x + 14, 5)], 1.2), minus(rect(-5, -5, 30, 30),
+                                                                  rect(3, 5, 21, 19))), RED)
+        c.fill(line([(3, 5), (21, 5), (21, 19), (3, 19)], 1.6, closed=True), DARK_RED)
+
+    @icon("draw", "location.png")
+    def _(c):
+        pin = union(disc(12, 9, 7), poly([(6.2, 12.5), (17.8, 12.5), (12, 22)]))
+        c.fill(pin, DARK_BLUE)
+        c.fill(union(disc(12, 9, 5.8), poly([(7.2, 12.5), (16.8, 12.5), (12, 20)])), BLUE)
+        c.fill(disc(12, 9, 2.6), WHITE)
+
+    @icon("draw", "boundary.png")
+    def _(c):
+        outline = [(3, 7), (12, 3), (21, 8), (19, 20), (6, 21)]
+        c.fill(line(outline, 2.0, closed=True), ORANGE)
+        for x, y in outline:
+            c.fill(disc(x, y, 1.8), (170, 95, 15, 255))
+
+    @icon("draw", "sector.png")
+    def _(c):
+        c.fill(rect(3, 4, 21, 20, 1), (40, 160, 60, 80))
+        c.fill(line([(3, 4), (21, 4), (21, 20), (3, 20)], 1.6, closed=True), DARK_GREEN)
+        c.fill(line([(12, 4), (12, 20)], 1.0), DARK_GREEN)
+
+    @icon("draw", "cairngroup.png")
+    def _(c):
+        c.fill(ring(12, 12, 9.5, 1.4), SILVER)
+        for x, y in ((8, 9), (16, 9), (12, 16)):
+            c.fill(disc(x, y, 3), DARK_BLUE)
+            c.fill(disc(x, y, 2), BLUE)
+
+    # The eraser's sizes, 5 mm to 10 m: a round eraser tip growing with the size.
+    for size, radius in ((5, 1.6), (50, 3), (100, 4.5), (500, 6.2), (1000, 8), (10000, 10.5)):
+        def tip(c, r=radius):
+            c.fill(disc(12, 12, r), PINK)
+            c.fill(ring(12, 12, r, 1.2), INK)
+        sets.setdefault("draw", {})["eraser_size_%d.png" % size] = tip
 
     # Editing.
     @icon("edit", "cut.png")
