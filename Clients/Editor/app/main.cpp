@@ -13,6 +13,7 @@
 #include "KxQCore/KxQCrashHandler.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLog.h"
 #include "KxQCore/KxQLogUserPrefs.h"
 #include "KxQGui/KxQApplication.h"
 #include "base/KxLog.h"
@@ -66,18 +67,24 @@ int main(int argc, char** argv)
   // fails and is reported, it does not end the application.
   KxSignalHandler::ignoreWriteSignals();
   {
-    // Before the application object: the usage needs no display.
+    // Before the application object: what only prints needs no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
       arguments << QString::fromLocal8Bit(argv[i]);
-    if (FWEditorMain::parseCommandLine(arguments).isHelp)
+    const FWEditorMain::CommandLine line = FWEditorMain::parseCommandLine(arguments);
+    if (line.isHelp || line.isVersion)
     {
       const QString name =
         FWEditorMain::applicationName(argc > 0 ? arguments.first() : QString());
-      std::fputs(FWEditorMain::usageText(name).toLocal8Bit().constData(), stdout);
+      const QString text =
+        line.isHelp ? FWEditorMain::usageText(name) : FWEditorMain::versionText(name);
+      std::fputs(text.toLocal8Bit().constData(), stdout);
       return 0;
     }
   }
+  // Until the log preferences are read, what the start writes is kept for
+  // the log instead of going to the terminal.
+  KxQLog::holdEarlyLines();
   if (argc > 0)
     QCoreApplication::addLibraryPath(executableDir(argv[0]) + QStringLiteral("/imageformats"));
   // The web configuration window's engine shares the application's GL

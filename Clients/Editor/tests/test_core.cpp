@@ -215,18 +215,21 @@ TEST(FWEditorMainTest, CommandLine)
     const char* file; // null: no file argument
     const char* language; // null: none given
     bool isHelp;
+    bool isVersion;
     QStringList unrecognized;
   } cases[] = {
-    {{"app", "plant.map", "-language", "de"}, "plant.map", "de", false, {}},
-    {{"app", "-language"}, nullptr, nullptr, false, {}},
+    {{"app", "plant.map", "-language", "de"}, "plant.map", "de", false, false, {}},
+    {{"app", "-language"}, nullptr, nullptr, false, false, {}},
     // Only the first argument can be the file.
-    {{"app", "-debugDumpData", "plant.map", "-bogus"}, nullptr, nullptr, false,
+    {{"app", "-debugDumpData", "plant.map", "-bogus"}, nullptr, nullptr, false, false,
      {"plant.map", "-bogus"}},
-    {{"app", "-language", "-language", "ja", "-automatedMode"}, nullptr, "ja", false, {}},
-    {{"app", "--help"}, nullptr, nullptr, true, {}},
-    {{"app", "plant.map", "-x", "--help"}, "plant.map", nullptr, true, {"-x"}},
+    {{"app", "-language", "-language", "ja", "-automatedMode"}, nullptr, "ja", false, false, {}},
+    {{"app", "--help"}, nullptr, nullptr, true, false, {}},
+    {{"app", "-h"}, nullptr, nullptr, true, false, {}},
+    {{"app", "--version"}, nullptr, nullptr, false, true, {}},
+    {{"app", "plant.map", "-x", "--help"}, "plant.map", nullptr, true, false, {"-x"}},
     // What follows "-language" is the language, whatever it is.
-    {{"app", "-language", "--help"}, nullptr, "--help", false, {}},
+    {{"app", "-language", "--help"}, nullptr, "--help", false, false, {}},
   };
   for (const Case& c : cases)
   {
@@ -243,6 +246,7 @@ TEST(FWEditorMainTest, CommandLine)
     else
       EXPECT_EQ(c.language, line.language);
     EXPECT_EQ(c.isHelp, line.isHelp);
+    EXPECT_EQ(c.isVersion, line.isVersion);
     EXPECT_EQ(c.unrecognized, line.unrecognized);
   }
   auto line = FWEditorMain::parseCommandLine({"app", "-debugDumpData", "-automatedMode"});

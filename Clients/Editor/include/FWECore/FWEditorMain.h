@@ -25,8 +25,10 @@ struct CommandLine
   bool isAutomatedMode = false;
   bool isDebugDumpData = false;
   bool isOverrideKxLog = false;
-  /// "--help": print the usage and end.
+  /// "--help" or "-h": print the usage and end.
   bool isHelp = false;
+  /// "--version": print the name and version and end.
+  bool isVersion = false;
   QStringList unrecognized;
 };
 
@@ -41,6 +43,8 @@ void reportCommandLine(const CommandLine& line, const QString& appName, FILE* te
 QString fileToOpen(const CommandLine& line, const QString& appName, FILE* terminal);
 /// What "--help" prints.
 QString usageText(const QString& appName);
+/// What "--version" prints.
+QString versionText(const QString& appName);
 
 bool isSupportedLanguage(const QString& language);
 /// The first two letters of a locale name; null when it is shorter.

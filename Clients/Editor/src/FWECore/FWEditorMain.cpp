@@ -55,8 +55,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     else if (arg == QStringLiteral("-language"))
       isLanguagePending = true;
-    else if (arg == QStringLiteral("--help"))
+    else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h"))
       line.isHelp = true;
+    else if (arg == QStringLiteral("--version"))
+      line.isVersion = true;
     else if (arg == QStringLiteral("-automatedMode"))
       line.isAutomatedMode = true;
     else if (arg == QStringLiteral("-debugDumpData"))
@@ -122,8 +124,14 @@ QString usageText(const QString& appName)
            "  -debugDumpData  crash reports hold more of the process's data\n"
            "  -automatedMode  notes in the log that the run is automated\n"
            "  -overrideKxLog  accepted, no effect\n"
-           "  --help          prints this text and ends\n")
+           "  -h, --help      prints this text and ends\n"
+           "  --version       prints the name and version and ends\n")
     .arg(appName);
+}
+
+QString versionText(const QString& appName)
+{
+  return QStringLiteral("%1 %2\n").arg(appName, QString::fromLatin1(VERSION));
 }
 
 bool isSupportedLanguage(const QString& language)
