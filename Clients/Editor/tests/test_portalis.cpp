@@ -372,3 +372,27 @@ TEST(FWEPortalisFileDownloadDialog, StatusTextsFollowTheCounts)
   EXPECT_TRUE(unknown.fileLabel()->text().startsWith(QChar(0x2026)));
 }
 } // namespace fwe_portalis_test
+
+TEST(FWEEditPortalisWindow, OnlyAClearSwitchCountsAsTheSandboxOff)
+{
+  struct Case
+  {
+    const char* disableSandbox;
+    const char* chromiumFlags;
+    bool isOff;
+  } cases[] = {
+    {"", "", false},
+    {"0", "", false},
+    {"1", "", true},
+    {"yes", "--disable-gpu", true},
+    {"", "--disable-gpu --no-sandbox", true},
+    {"", "  --no-sandbox\t", true},
+    {"", "--no-sandboxes --disable-gpu", false},
+    {"", "--disable-gpu", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.isOff, FWEEditPortalisWindow::isSandboxSwitchedOff(c.disableSandbox,
+                                                                   c.chromiumFlags))
+      << "QTWEBENGINE_DISABLE_SANDBOX=" << c.disableSandbox
+      << " QTWEBENGINE_CHROMIUM_FLAGS=" << c.chromiumFlags;
+}

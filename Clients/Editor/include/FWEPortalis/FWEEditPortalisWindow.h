@@ -32,6 +32,13 @@ public:
 
   /// The server name followed by ":Portalis": the window's file path name.
   static QString makeTitle(const QString& fullServerName);
+  /// Whether the environment switches the browser's sandbox off (the
+  /// values of QTWEBENGINE_DISABLE_SANDBOX and QTWEBENGINE_CHROMIUM_FLAGS).
+  static bool isSandboxSwitchedOff(const QByteArray& disableSandbox,
+                                   const QByteArray& chromiumFlags);
+  /// Why the window cannot open in this process, or empty: the browser ends
+  /// the whole process when it runs as root with its sandbox on.
+  static QString browserRefusal();
 
   QString editWindowName() override;
   QString fileFormat() override;

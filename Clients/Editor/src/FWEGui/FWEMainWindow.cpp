@@ -905,6 +905,16 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
       return window;
     }
   }
+  if (format == FWEFileFormats::PORTALIS_FORMAT)
+  {
+    const QString refusal = FWEEditPortalisWindow::browserRefusal();
+    if (!refusal.isEmpty())
+    {
+      qDebug("FWEMainWindow::addRemoteEditSpecialWindow() %s", refusal.toUtf8().constData());
+      showWarning(refusal);
+      return nullptr;
+    }
+  }
   FWEEditWindow* window = nullptr;
   if (kind != nullptr)
   {
