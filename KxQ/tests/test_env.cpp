@@ -5,6 +5,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
+#include "KxQGui/KxQMainWindowUserPrefs.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQNullRobotToolkit.h"
 
@@ -414,4 +415,30 @@ TEST_F(KxQEnvTest, RenamedMapKeepsItsRobots)
   EXPECT_EQ(1, messages.count(QStringLiteral("map data for taken already exists")));
   EXPECT_EQ(map, env->findMapData(QStringLiteral("new")));
   EXPECT_EQ(taken, env->findMapData(QStringLiteral("taken")));
+}
+
+TEST_F(KxQEnvTest, FreeMemoryFollowsTheMainWindowsOption)
+{
+  KxQEnv* env = KxQEnv::getIt();
+  KxQMainWindowUserPrefs prefs(false);
+  struct Case
+  {
+    const char* what;
+    bool isRegistered;
+    bool isMinimize;
+    bool isFreed;
+  };
+  const Case cases[] = {{"no main window preferences", false, true, false},
+                        {"option off", true, false, false},
+                        {"option on", true, true, true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    prefs.setMinimizeMemory(c.isMinimize);
+    env->setMainWindowUserPrefs(c.isRegistered ? &prefs : nullptr);
+    fwtest::LogCapture log;
+    env->freeMemory();
+    EXPECT_EQ(c.isFreed ? 1u : 0u, log.count("KxQEnv freeing unused memory"));
+  }
+  env->setMainWindowUserPrefs(nullptr);
 }

@@ -1,6 +1,9 @@
 #include "KxQEnvPrivate.h"
 
 #include "KxQClient/KxQClientBaseManager.h"
+#include "KxQGui/KxQMainWindowUserPrefs.h"
+
+#include <malloc.h>
 
 // ---------------------------------------------------------------------------
 // Robots
@@ -585,7 +588,12 @@ void KxQEnv::shutdown()
 
 void KxQEnv::freeMemory()
 {
-  // There is no call to trim a process's working set on this platform.
+  KxQMainWindowUserPrefs* prefs = mainWindowUserPrefs();
+  if (prefs == nullptr || !prefs->isMinimizeMemory())
+    return;
+  KxLog::log(KxLog::Normal, "KxQEnv freeing unused memory");
+  // Hands the heap's free pages back to the system.
+  malloc_trim(0);
 }
 
 void KxQEnv::handleMemoryTimeout()
