@@ -23,6 +23,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -59,13 +63,36 @@ struct stat statOf(const QString& path)
   return st;
 }
 
+/// What a step writes on standard output, caught in a new file of that name.
+std::string printedOnStandardOutput(const QString& fileName, const std::function<void()>& step)
+{
+  std::fflush(stdout);
+  const QByteArray name = QFile::encodeName(fileName);
+  const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (file < 0)
+    return "cannot make " + name.toStdString();
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(file, STDOUT_FILENO);
+  step();
+  std::fflush(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(file);
+  return fwtest::readAll(name.toStdString());
+}
+
 class KxQEnvLogTest : public ::testing::Test
 {
 protected:
   void SetUp() override
   {
-    kxqtest::resetEnv();
     ASSERT_TRUE(myDir.isValid());
+    prepare();
+  }
+  /// A new environment whose log preferences name log.txt of the folder.
+  void prepare()
+  {
+    kxqtest::resetEnv();
     KxQEnv::getIt()->setAppName("LogTest");
     KxQEnv::getIt()->setVersion("4.7.7");
     myPrefs = KxQEnv::getIt()->logUserPrefs(false, false);
@@ -287,7 +314,10 @@ TEST_F(KxQEnvLogTest, RotationWritesIntoTheFolder)
   KxQEnv::getIt()->initLog(false);
   EXPECT_FALSE(KxQEnv::getIt()->hasLogFileError());
   EXPECT_EQ(path("rotating"), KxQEnv::getIt()->logFileName());
-  KxLog::log(KxLog::Normal, "rotating line");
+  // The lines go to the files only, not also to the terminal.
+  const std::string printed =
+    printedOnStandardOutput(path("stdout.txt"), [] { KxLog::log(KxLog::Normal, "rotating line"); });
+  EXPECT_EQ(std::string::npos, printed.find("rotating line")) << printed;
   const QDir folder(path("rotating"));
   ASSERT_TRUE(kxqtest::waitFor([&] {
     for (const QString& name : folder.entryList(QDir::Files))
@@ -300,4 +330,57 @@ TEST_F(KxQEnvLogTest, RotationWritesIntoTheFolder)
   // Back to a plain file: the rotating writer is replaced.
   myPrefs->setAutoRotateLogFiles(false);
   EXPECT_TRUE(QFile::exists(path("rotating.bak")) || QFileInfo(path("rotating")).isFile());
+}
+
+TEST_F(KxQEnvLogTest, LinesWrittenBeforeTheSetUpReachTheLogNotTheTerminal)
+{
+  struct Case
+  {
+    const char* what;
+    bool includeQt;
+    bool isFileWritable;
+  };
+  const Case cases[] = {{"Qt messages included", true, true},
+                        {"Qt messages not included", false, true},
+                        {"the file cannot be made", true, false}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    prepare();
+    const QString logFile = c.isFileWritable ? path(QString("early-%1.txt").arg(c.includeQt))
+                                             : path("blocker/log.txt");
+    if (!c.isFileWritable)
+      writeFile(path("blocker"), "a file, not a folder\n");
+    {
+      const QSignalBlocker blocker(myPrefs);
+      myPrefs->setIncludeGui(c.includeQt);
+      myPrefs->setFileName(logFile);
+    }
+    // Stands for the terminal: Qt's handler before the start holds lines.
+    kxqtest::MessageCapture terminal;
+    KxQLog::holdEarlyLines();
+    const std::string printed =
+      printedOnStandardOutput(path(QString(c.what).replace(' ', '-')), [] {
+        qDebug("early Qt line");
+        KxLog::log(KxLog::Normal, "early core line");
+      });
+    EXPECT_EQ("", printed);
+    EXPECT_EQ(0, terminal.count("early Qt line"));
+
+    KxQEnv::getIt()->initLog(false);
+    if (c.isFileWritable)
+    {
+      const QString log = readAll(logFile);
+      EXPECT_EQ(1, log.count("early core line")) << log.toStdString();
+      EXPECT_EQ(c.includeQt ? 1 : 0, log.count("early Qt line")) << log.toStdString();
+      EXPECT_EQ(c.includeQt ? 0 : 1, terminal.count("early Qt line"));
+    }
+    else
+    {
+      // No log: the core log writes to standard output, as before a set-up.
+      EXPECT_TRUE(KxQEnv::getIt()->hasLogFileError());
+      EXPECT_EQ(KxLog::StdOut, KxLog::getType());
+    }
+    qInstallMessageHandler(nullptr);
+  }
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Starts the application on an X server (run under xvfb-run), waits for its
 main window, photographs it, closes it the way a window manager does
-(WM_DELETE_WINDOW) and checks that the process ends by itself, cleanly.
+(WM_DELETE_WINDOW) and checks that the process ends by itself, cleanly, and
+that its log lines went to the log, none to the terminal.
 Then: SIGTERM and SIGINT quit in the same order; a box about the file given
 on the command line comes over the main window; a map file given on the
 command line opens in a window that shows it, and Alt+F (pressed through
-XTEST) opens the File menu under the menu bar; --help prints the usage.
+XTEST) opens the File menu under the menu bar; --help, -h and --version print
+without a display.
 
 Usage: app_xvfb_check.py <executable> <output folder>
 """
@@ -150,8 +152,8 @@ def save_region_ppm(data, width, height, path):
 def main():
     exe, out_dir = sys.argv[1], sys.argv[2]
     os.makedirs(out_dir, exist_ok=True)
-    for scenario in (check_close, check_sigterm, check_box_over_window, check_map_file,
-                     check_help):
+    for scenario in (check_close, check_quiet_start, check_sigterm, check_box_over_window,
+                     check_map_file, check_help):
         home = tempfile.mkdtemp(prefix="fw-xvfb-home-")
         try:
             scenario(exe, out_dir, home)
@@ -163,7 +165,7 @@ class App:
     """The application started in a home folder of its own, its core log in
     <out_dir>/<name>-core.log and what it prints in <out_dir>/<name>.out."""
 
-    def __init__(self, exe, out_dir, home, name, args=(), display=True):
+    def __init__(self, exe, out_dir, home, name, args=(), display=True, log=True):
         config = os.path.join(home, ".config")
         os.makedirs(os.path.join(config, "Quorvane"))
         # The core log goes to a file of its own and takes Qt's messages too.
@@ -171,15 +173,17 @@ class App:
         if os.path.exists(self.core_log):
             os.remove(self.core_log)
         self.settings = os.path.join(config, "Quorvane", "Floorwright.conf")
-        with open(self.settings, "w") as f:
-            f.write("[Logging]\ntype=File\nlevel=Verbose\nisIncludeGui=true\nfileName=%s\n"
-                    % self.core_log)
+        if log:
+            with open(self.settings, "w") as f:
+                f.write("[Logging]\ntype=File\nlevel=Verbose\nisIncludeGui=true\nfileName=%s\n"
+                        % self.core_log)
         env = dict(os.environ)
         env.update(HOME=home, XDG_CONFIG_HOME=config, QT_QPA_PLATFORM="xcb",
                    ASAN_OPTIONS="detect_leaks=0:" + env.get("ASAN_OPTIONS", ""))
         env.pop("XDG_RUNTIME_DIR", None)
         if not display:
             env.pop("DISPLAY", None)
+            env.pop("QT_QPA_PLATFORM", None)
         self.out_path = os.path.join(out_dir, name + ".out")
         with open(self.out_path, "w") as out:
             self.proc = subprocess.Popen([exe] + list(args), env=env, stdout=out,
@@ -259,6 +263,30 @@ def check_close(exe, out_dir, home):
     send_close(d, win)
     app.wait_for_clean_end("close")
     print("PASS: window %dx%d titled %r, closed, exit code 0" % (WIDTH, HEIGHT, TITLE))
+    # The log gets what the start wrote before the log was set up; the
+    # terminal gets none of it.
+    early = "KxQEnv::ctor() created timer"
+    if early not in app.logged():
+        app.fail("the log lacks %r" % early)
+    if early in app.printed() or "FWEditorMain" in app.printed():
+        app.fail("the start prints log lines on the terminal")
+    print("PASS: the start's log lines are in the log, not on the terminal")
+
+
+def check_quiet_start(exe, out_dir, home):
+    """With the log preferences a first start has, a start and a close print
+    nothing on the terminal."""
+    app = App(exe, out_dir, home, "Floorwright-quiet", log=False)
+    d = display.Display()
+    win = app.main_window(d)
+    send_close(d, win)
+    try:
+        code = app.proc.wait(timeout=EXIT_DEADLINE_S)
+    except subprocess.TimeoutExpired:
+        app.fail("the application did not end after the close")
+    if code != 0 or app.printed():
+        app.fail("exit code %d, and the terminal got %r" % (code, app.printed()[:2000]))
+    print("PASS: a start and a close print nothing on the terminal")
 
 
 def check_sigterm(exe, out_dir, home):
@@ -387,16 +415,20 @@ def check_map_file(exe, out_dir, home):
 
 
 def check_help(exe, out_dir, home):
-    """--help prints the usage and ends, with no display needed."""
-    app = App(exe, out_dir, home, "Floorwright-help", ["--help"], display=False)
-    try:
-        code = app.proc.wait(timeout=START_DEADLINE_S)
-    except subprocess.TimeoutExpired:
-        app.fail("--help did not end")
-    printed = app.printed()
-    if code != 0 or not printed.startswith("Usage: Floorwright [FILE]"):
-        app.fail("--help gives exit code %d and prints %r" % (code, printed[:200]))
-    print("PASS: --help prints the usage")
+    """Each option that only prints ends at once with its text, with neither a
+    display nor a platform named."""
+    usage = "Usage: Floorwright [FILE]"
+    for option, text in (("--help", usage), ("-h", usage), ("--version", "Floorwright 4.7.7\n")):
+        app = App(exe, out_dir, os.path.join(home, option.lstrip("-")), "Floorwright" + option,
+                  [option], display=False)
+        try:
+            code = app.proc.wait(timeout=START_DEADLINE_S)
+        except subprocess.TimeoutExpired:
+            app.fail("%s did not end" % option)
+        printed = app.printed()
+        if code != 0 or not printed.startswith(text):
+            app.fail("%s gives exit code %d and prints %r" % (option, code, printed[:200]))
+        print("PASS: %s prints %r" % (option, text))
 
 
 if __name__ == "__main__":

@@ -169,8 +169,10 @@ void KxQEnv::initLog(bool reinit)
       myImpl->myLogHelper =
         new OxnLogHelper(folderBytes.constData(), false, prefs->getMaxFileSize(),
                          prefs->getTotalMaxSize(), prefs->getMaxFileCount());
+      // As a daemon's: the lines go to the files only, not also to the
+      // terminal.
       KxLog::initInDirectory(folderBytes.constData(), prefs->getLevel(), prefs->getMaxFileSize(),
-                             false, myImpl->myLogHelper->getLineFunctor());
+                             true, myImpl->myLogHelper->getLineFunctor());
       isLogUp = success;
     }
     else
@@ -194,6 +196,9 @@ void KxQEnv::initLog(bool reinit)
       emit logFileError();
     }
   }
+
+  // What the start wrote before this goes where the log now goes.
+  KxQLog::releaseEarlyLines(isLogUp, prefs->isIncludeGui());
 
   if (isLogUp && prefs->isIncludeGui())
   {
