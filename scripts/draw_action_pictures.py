@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the pictures of the main window's actions and palettes that
-draw_pictures.py does not: file, edit, window, draw, map insertion and scan
+draw_pictures.py does not: file, edit and window actions, the Draw palette
+(its tools, the map item types and the eraser sizes), map insertion and scan
 processing actions, the map tool bar's zoom, send and monitor buttons, and
 the Route Builder's buttons. Tool-bar pictures are 24 x 24, those of small
 buttons and menus 16 x 16. Run from the project folder; the files are
