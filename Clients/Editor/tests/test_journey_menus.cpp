@@ -11,26 +11,36 @@
 // assertion fails the journey.
 //
 // FW_JOURNEY_MENUS_DUMP=1 prints what each state's menus and tool bars
-// hold instead.
+// hold instead; FW_JOURNEY_MENUS_ONLY=<state> walks one state.
 #include "journey_app_support.h"
 #include "journey_robot_support.h"
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEFleet/FWEEditFleetWindowUserPrefs.h"
+#include "FWEGui/FWEActionsRobotTools.h"
+#include "FWEGui/FWEButtonShowRobot.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEToolBarEditableMap.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
+#include "FWEMap/FWEHasMapView.h"
+#include "FWEMap/FWEMapViewModeManager.h"
 #include "FWEMap/FWEMapInserter.h"
 #include "FWEMap/FWEMapScanner.h"
+#include "FWEMap/FWEPaneMap.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQLogUserPrefs.h"
 #include "KxQGui/KxQActionsRobot.h"
 #include "KxQGui/KxQCheckToolButton.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapView.h"
+#include "KxQMap/KxQMapViewUserPrefs.h"
+#include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include "fwtesting/MapData.h"
@@ -40,9 +50,13 @@
 #include "../../../scanengine/tests/ScanLogGen.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
@@ -115,7 +129,7 @@ enum class Effect
 struct Row
 {
   unsigned states;
-  /// A menu path ("File", "Robot/Monitor") or a tool bar by object name
+  /// A menu path ("File", "Robot > Monitor") or a tool bar by object name
   /// ("@ConnectTools").
   const char* place;
   /// The entry's text as its Part quotes it (line breaks as "\n").
@@ -177,6 +191,11 @@ Entry toolBarEntry(QAction* action, QToolBar* bar)
     entry.button = qobject_cast<QAbstractButton*>(widget);
     return entry;
   }
+  if (qobject_cast<QComboBox*>(widget) != nullptr)
+  {
+    entry.text = QStringLiteral("[server]");
+    return entry;
+  }
   entry.button = qobject_cast<QAbstractButton*>(widget);
   if (entry.button == nullptr && widget != nullptr)
     entry.button = widget->findChild<QAbstractButton*>();
@@ -187,6 +206,14 @@ Entry toolBarEntry(QAction* action, QToolBar* bar)
                                               ? QString::fromLatin1(widget->metaObject()->className())
                                               : widget->toolTip());
   return entry;
+}
+
+/// A bare widget that only keeps a tool bar's buttons apart.
+bool isSpacer(QAction* action, QToolBar* bar)
+{
+  QWidget* widget = bar->widgetForAction(action);
+  return widget != nullptr && widget->metaObject() == &QWidget::staticMetaObject &&
+         widget->children().isEmpty();
 }
 
 /// The visible tool bars, by object name.
@@ -208,7 +235,7 @@ Entry findEntry(const QString& place, const QString& text)
     QToolBar* bar = visibleToolBars().value(place.mid(1));
     if (bar != nullptr)
       for (QAction* action : bar->actions())
-        if (action->isVisible() && !action->isSeparator())
+        if (action->isVisible() && !action->isSeparator() && !isSpacer(action, bar))
         {
           Entry entry = toolBarEntry(action, bar);
           if (entry.text == text)
@@ -216,7 +243,7 @@ Entry findEntry(const QString& place, const QString& text)
         }
     return Entry();
   }
-  const QStringList path = place.split(QLatin1Char('/'));
+  const QStringList path = place.split(QStringLiteral(" > "));
   QList<QAction*> actions = mainWin()->menuBar()->actions();
   for (const QString& title : path)
   {
@@ -260,7 +287,7 @@ void collectMenu(QMenu* menu, const QString& place, QMap<QString, QStringList>* 
       continue;
     list.append(actionText(action));
     if (action->menu() != nullptr && action->menu() != menu)
-      collectMenu(action->menu(), place + QLatin1Char('/') + journeyapp::plainText(action->text()),
+      collectMenu(action->menu(), place + QStringLiteral(" > ") + journeyapp::plainText(action->text()),
                   entries);
   }
 }
@@ -276,10 +303,16 @@ QMap<QString, QStringList> shownEntries()
   {
     QStringList& list = entries[QLatin1Char('@') + it.key()];
     for (QAction* action : it.value()->actions())
-      if (action->isVisible() && !action->isSeparator())
+      if (action->isVisible() && !action->isSeparator() && !isSpacer(action, it.value()))
         list.append(toolBarEntry(action, it.value()).text);
   }
   return entries;
+}
+
+/// A row's text as the application shows it ("%app": its name).
+QString rowText(const Row& row)
+{
+  return QString::fromUtf8(row.text).replace(QStringLiteral("%app"), KxQEnv::getIt()->appName());
 }
 
 QString quoted(const QString& text)
@@ -308,6 +341,12 @@ public:
 private:
   void closeModal()
   {
+    if (QWidget* popup = QApplication::activePopupWidget())
+    {
+      classes.append(QString::fromLatin1(popup->metaObject()->className()));
+      popup->close();
+      return;
+    }
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || !modal->isVisible())
       return;
@@ -378,9 +417,195 @@ namespace journeymenus
 /// Every entry of the menus and tool bars, in the order of each menu and
 /// tool bar, with the states it is shown in.
 const Row ROWS[] = {
-  {NONE, "File", "&Open...", true, Effect::Opens, "QFileDialog"},
+  // The menu bar: File.
+  {ALL, "File", "&Open...", true, Effect::Opens, "QFileDialog"},
+  {ALL, "File", "Open on &Robot", true, Effect::Submenu, ""},
+  {ALL, "File > Open on Robot", "&Select Robot...", true, Effect::Opens, "FWERobotLoginDialog"},
+  {NONE, "File", "&Close", false, Effect::Off, ""},
+  {DOCS, "File", "&Close", true, Effect::Changes, "windows", "No", true},
+  {ALL, "File", "Import Config...", false, Effect::Off, ""},
+  // Enabled while the map window can draw: a robot's map is not edited.
+  {NONE | INSERT | SCAN | ROBOT | FLEET, "File", "&Insert Map...", false, Effect::Off, ""},
+  {MAP, "File", "&Insert Map...", true, Effect::Opens, "QFileDialog"},
+  {NONE | INSERT | SCAN | FLEET, "File", "&Save", false, Effect::Off, ""},
+  {MAP | ROBOT, "File", "&Save", true, Effect::Changes, "saved"},
+  {NONE | FLEET, "File", "Save &As...", false, Effect::Off, ""},
+  {MAP | INSERT | SCAN | ROBOT, "File", "Save &As...", true, Effect::Opens, "QFileDialog"},
+  {NONE | INSERT | SCAN | FLEET, "File", "Save on Ro&bot", false, Effect::Off, ""},
+  {MAP | ROBOT, "File", "Save on Ro&bot", true, Effect::Submenu, ""},
+  {NONE | INSERT | SCAN | FLEET, "File > Save on Robot", "&Select Robot...", false, Effect::Off, ""},
+  {MAP | ROBOT, "File > Save on Robot", "&Select Robot...", true, Effect::Opens, "FWERobotLoginDialog"},
+  {ALL, "File", "&Download/Upload", true, Effect::Submenu, ""},
+  {ALL, "File > Download/Upload", "&Select Robot...", true, Effect::Opens, "FWERobotLoginDialog"},
+  {ALL, "File", "E&xit", true, Effect::Changes, "closes"},
+  // Edit: nothing to undo in any state, no window offers the search.
+  {ALL, "Edit", "Undo", false, Effect::Off, ""},
+  {ALL, "Edit", "Redo", false, Effect::Off, ""},
+  {ALL, "Edit", "Search", false, Effect::Off, ""},
+  // Robot: the fixture robot's commands and tools.
+  {ROBOT, "Robot", "Stop\n", true, Effect::Wire, "stop"},
+  {ROBOT, "Robot", "Dock\n", true, Effect::Wire, "dock", "Yes"},
+  {ROBOT | FLEET, "Robot", "Mo&nitor", true, Effect::Submenu, ""},
+  {FLEET, "Robot > Monitor", "&Dashboard", true, Effect::Opens, "FWEDashboardDialog"},
+  {ROBOT, "Robot > Monitor", "&Macros", true, Effect::Opens, "FWEMacrosDialog"},
+  {ROBOT, "Robot", "&Debug", true, Effect::Submenu, ""},
+  {ROBOT, "Robot > Debug", "T&ools", true, Effect::Opens, "FWEDebugToolsDialog"},
+  {ROBOT, "Robot", "&Robot Tools", true, Effect::Submenu, ""},
+  // A fleet server without stop offers the submenu with nothing in it.
+  {FLEET, "Robot", "&Robot Tools", true, Effect::Submenu, "empty"},
+  // The robot reloads its configuration and its map window with it: last.
+  {ROBOT, "Robot > Robot Tools", "&Reload Configuration", true, Effect::Wire, "reloadConfig", "Yes", true},
+  {ROBOT, "Robot > Robot Tools", "Auto &Dock", false, Effect::Off, ""},
+  // Map.
+  {DOCS, "Map", "Fit in\n&Window", true, Effect::Changes, "view"},
+  {DOCS, "Map", "&Grid", true, Effect::Changes, "grid"},
+  {DOCS, "Map", "Or&igin", true, Effect::Changes, "origin"},
+  {FLEET, "Map", "Show Robot Data in Fleet", true, Effect::Changes, "fleetData"},
+  {FLEET, "Map", "Show Robot Labels in Fleet", true, Effect::Changes, "fleetLabels"},
+  // The fixture robot reports no data of its own to draw.
+  {DOCS, "Map", "Ro&bot Data", false, Effect::Off, ""},
+  {FLEET, "Map", "Dominor Manager Data", false, Effect::Off, ""},
+  {DOCS, "Map", "Map &Data", true, Effect::Submenu, ""},
+  {MAP | INSERT | ROBOT | FLEET, "Map > Map Data", "&Points", true, Effect::Changes, "points"},
+  {MAP | INSERT | ROBOT, "Map > Map Data", "&Lines", true, Effect::Changes, "lines"},
+  {FLEET, "Map > Map Data", "&Lines", true, Effect::Changes, "lines"},
+  {SCAN, "Map > Map Data", "&Lines", false, Effect::Off, ""},
+  {DOCS, "Map", "&Rotate", true, Effect::Submenu, ""},
+  {DOCS, "Map > Rotate", "Rotate &Right", true, Effect::Changes, "rotation"},
+  {DOCS, "Map > Rotate", "Rotate &Left", true, Effect::Changes, "rotation"},
+  {DOCS, "Map > Rotate", "Rotate &Full 180\u00B0", true, Effect::Changes, "rotation=180"},
+  {DOCS, "Map > Rotate", "Reset to &None", true, Effect::Changes, "rotation=0"},
+  {MAP | INSERT | ROBOT, "Map > Rotate", "Save as Default", true, Effect::Changes, "undo"},
+  {SCAN, "Map > Rotate", "Save as Default", false, Effect::Off, ""},
+  {DOCS, "Map", "Legend...", true, Effect::Opens, "KxQMapLegendDialog"},
+  // View.
+  {ALL, "View", "&Units", true, Effect::Submenu, ""},
+  {ALL, "View > Units", "&Millimeters", true, Effect::Changes, "units=0"},
+  {ALL, "View > Units", "M&eters", true, Effect::Changes, "units=1"},
+  {ALL, "View > Units", "&Feet/Inches", true, Effect::Changes, "units=2"},
+  {ALL, "View > Units", "&Inches", true, Effect::Changes, "units=3"},
+  {ALL, "View", "&Toolbar Labels", true, Effect::Changes, "labels"},
+  // Tools.
+  {MAP | INSERT | ROBOT, "Tools", "Update &Map Features...", true, Effect::Opens, "QMessageBox"},
+  {ALL, "Tools", "&Preferences...", true, Effect::Opens, "KxQUserPrefsDialog"},
+  // Window.
+  {ALL, "Window", "&Cascade", true, Effect::Changes, "arrangement"},
+  {ALL, "Window", "Ta&b", true, Effect::Changes, "arrangement"},
+  {ALL, "Window", "&Tile", true, Effect::Changes, "arrangement"},
+  // Help: the manual is not installed beside the test program.
+  {ALL, "Help", "&Document Library (online)", true, Effect::Url, "https"},
+  {ALL, "Help", "What's This?", true, Effect::Changes, "whatsThis=1"},
+  {ALL, "Help", "&Open Output Log Folder", true, Effect::Url, "file"},
+  {ALL, "Help", "&About %app...", true, Effect::Opens, "FWEHelpAboutDialog"},
+
+  // The connect tool bar.
+  {NONE | MAP | INSERT | SCAN, "@ConnectTools", "&Connect", true, Effect::Opens, "QMessageBox"},
+  {ROBOT | FLEET, "@ConnectTools", "Dis&connect", true, Effect::Changes, "windows", "No", true},
+  {ALL, "@ConnectTools", "[server]", true, Effect::SetUp, ""},
+  {NONE | MAP | INSERT | SCAN, "@ConnectTools", "Fleet", false, Effect::Off, ""},
+  {ROBOT | FLEET, "@ConnectTools", "Fleet", true, Effect::Opens, "FWEEditFleetWindow", "OK"},
+  {NONE | MAP | INSERT | SCAN | FLEET, "@ConnectTools", "Config", false, Effect::Off, ""},
+  {ROBOT, "@ConnectTools", "Config", true, Effect::Opens, "FWEEditConfigWindow"},
+  {NONE | MAP | INSERT | SCAN, "@ConnectTools", "Map", false, Effect::Off, ""},
+  {ROBOT | FLEET, "@ConnectTools", "Map", true, Effect::Opens, "FWEEditMapWindow"},
+  {NONE | MAP | INSERT | SCAN, "@ConnectTools", "Portalis", false, Effect::Off, ""},
+  {ROBOT | FLEET, "@ConnectTools", "Portalis", true, Effect::Opens, "FWEEditPortalisWindow"},
+  {NONE | INSERT | SCAN | FLEET, "@ConnectTools", "&Save", false, Effect::Off, ""},
+  {MAP | ROBOT, "@ConnectTools", "&Save", true, Effect::Changes, "saved"},
+  // The edit tool bar.
+  // After Map > Rotate > Save as Default there is a step to undo, then one
+  // to redo.
+  {NONE | SCAN | FLEET, "@EditTools", "Undo", false, Effect::Off, ""},
+  {MAP | INSERT | ROBOT, "@EditTools", "Undo", true, Effect::Changes, "undo"},
+  {NONE | SCAN | FLEET, "@EditTools", "Redo", false, Effect::Off, ""},
+  {MAP | INSERT | ROBOT, "@EditTools", "Redo", true, Effect::Changes, "undo"},
+  {ALL, "@EditTools", "Search", false, Effect::Off, ""},
+
+  // A map window's tool bar; with the robot shown, its commands.
+  {ROBOT, "@FWEToolBarEditableMap", "Stop\n", true, Effect::Wire, "stop"},
+  {ROBOT, "@FWEToolBarEditableMap", "Send to\nPoint", false, Effect::Off, ""},
+  {ROBOT, "@FWEToolBarEditableMap", "Send to\nGoal", true, Effect::Changes, "goalMode"},
+  {ROBOT, "@FWEToolBarEditableMap", "Doc&k\n", true, Effect::Wire, "dock", "Yes"},
+  {ROBOT, "@FWEToolBarEditableMap", "Drive\n", false, Effect::Off, ""},
+  {ROBOT, "@FWEToolBarEditableMap", "&Localize\nRobot", false, Effect::Off, ""},
+  {ROBOT, "@FWEToolBarEditableMap", "Item at\nRobot", true, Effect::Opens, "QMenu"},
+  {ROBOT, "@FWEToolBarEditableMap", "Center on\n&Robot", true, Effect::Changes, "tracking"},
+  {MAP | INSERT | SCAN | ROBOT, "@FWEToolBarEditableMap", "Fit in\n&Window", true, Effect::Changes, "view"},
+  {MAP | INSERT | SCAN | ROBOT, "@FWEToolBarEditableMap", "Zoom\nOut", true, Effect::Changes, "view"},
+  {MAP | INSERT | SCAN | ROBOT, "@FWEToolBarEditableMap", "Zoom\nIn", true, Effect::Changes, "view"},
+  {MAP | INSERT | SCAN, "@FWEToolBarEditableMap", "Pan\nUp", true, Effect::Changes, "view"},
+  {MAP | INSERT | SCAN, "@FWEToolBarEditableMap", "Pan\nDown", true, Effect::Changes, "view"},
+  {MAP | INSERT | SCAN, "@FWEToolBarEditableMap", "Pan\nLeft", true, Effect::Changes, "view"},
+  {MAP | INSERT | SCAN, "@FWEToolBarEditableMap", "Pan\nRight", true, Effect::Changes, "view"},
+  {ROBOT, "@FWEToolBarEditableMap", "Pan\n", true, Effect::Opens, "KxQToolBarMapPan"},
+  {ROBOT, "@FWEToolBarEditableMap", "Mon&itor", true, Effect::Opens, "QMenu"},
+  {ROBOT, "@FWEToolBarEditableMap", "Show\nRobot", true, Effect::Changes, "shownRobot", nullptr, true},
+  // The fleet window's tool bar.
+  {FLEET, "@FWEToolBarFleet", "Fit in\n&Window", true, Effect::Changes, "view"},
+  {FLEET, "@FWEToolBarFleet", "Zoom\nOut", true, Effect::Changes, "view"},
+  {FLEET, "@FWEToolBarFleet", "Zoom\nIn", true, Effect::Changes, "view"},
+  {FLEET, "@FWEToolBarFleet", "Pan\n", true, Effect::Opens, "KxQToolBarMapPan"},
+  {FLEET, "@FWEToolBarFleet", "Mon&itor", true, Effect::Opens, "QMenu"},
+
+  // The insert palette while the annex is positioned.
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "&Insert", true, Effect::Changes, "inserted", nullptr, true},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "&Cancel", true, Effect::Changes, "insert=0 0 0 0", nullptr, true},
+  // Region locks the insert where it stands; the insert starts again after.
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "Region", true, Effect::Changes, "insert", nullptr, true},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "Reset", false, Effect::Off, ""},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "Loc&k", true, Effect::Changes, "insert"},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "90\u00B0 Left", true, Effect::Changes, "insert"},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "90\u00B0 Right", true, Effect::Changes, "insert"},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "[Number of degrees the insert has been rotated]", true, Effect::Changes, "insert"},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "Up", true, Effect::Changes, "undo"},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "Down", true, Effect::Changes, "undo"},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "Left", true, Effect::Changes, "undo"},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "Right", true, Effect::Changes, "undo"},
+  {INSERT, "@FWEToolBarMapInsert_ToolBar", "&Help", true, Effect::Opens, "QDialog"},
+
+  // The scan palette before the processing starts.
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "&Start", true, Effect::Changes, "scan", nullptr, true},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "&Pause", false, Effect::Off, ""},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "&Rewind", false, Effect::Off, ""},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "St&ep", true, Effect::Changes, "scan", nullptr, true},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "&Finish", true, Effect::Changes, "windows", "Yes", true},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "Save &As", false, Effect::Off, ""},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "&Clean", false, Effect::Off, ""},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "&Reset", false, Effect::Off, ""},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "Settin&gs", true, Effect::Opens, "QDialog"},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "A&uto Fit", true, Effect::Changes, "autoFit"},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "&Track", true, Effect::Changes, "autoTrack"},
+  {SCAN, "@FWEToolBarMapScan_ToolBar", "&Help", true, Effect::Opens, "QDialog"},
 };
 // clang-format on
+
+/// Reads what a pick changes; prepare, when given, first moves it away from
+/// where the pick would leave it (a fitted view zoomed in).
+struct Probe
+{
+  std::function<QString()> read;
+  std::function<void()> prepare;
+};
+
+/// Takes the main window's close requests without closing it, and counts
+/// them.
+class CloseCounter : public QObject
+{
+public:
+  int count = 0;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == mainWin() && event->type() == QEvent::Close)
+    {
+      ++count;
+      event->ignore();
+      return true;
+    }
+    return false;
+  }
+};
 
 /// Brings about each state, picks the table's entries and checks them.
 class MenuWalk
@@ -388,7 +613,7 @@ class MenuWalk
 public:
   MenuWalk(const fwtest::TempDir& dir, journeyapp::WarningTrap* trap) : myDir(dir), myTrap(trap)
   {
-    myPlant = QString::fromStdString(myDir.write("plant.map", journey::plantMap()));
+    myPlant = QString::fromStdString(myDir.write("plant.map", plantWithLines()));
     myExtension = QString::fromStdString(myDir.write("annex.map", annexMap()));
     myLog = QString::fromStdString(myDir.write("office.2d", scantest::corridorLoop(20).text));
     myRobotRoot.write("plant.map", journey::plantMap());
@@ -399,6 +624,19 @@ public:
   {
     for (const char* scheme : {"file", "http", "https"})
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+
+  /// The plant with two walls as lines, so that a map window offers both
+  /// its points and its lines.
+  static std::string plantWithLines()
+  {
+    std::string out = "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: 4\n"
+                      "LineMinPos: 0 0\nLineMaxPos: 8000 6000\nNumLines: 2\n"
+                      "PointsAreSorted: false\nResolution: 100\n"
+                      "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n";
+    fwtest::appendMapLines(&out, "", {{0, 0, 8000, 0}, {0, 6000, 8000, 6000}});
+    fwtest::appendMapPoints(&out, "", {{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
+    return out;
   }
 
   /// A second map for the insert: its name differs from the open one's.
@@ -449,7 +687,13 @@ public:
       const bool isInserting = map->isInsertInProgress();
       if (state == MAP && isInserting)
         map->mapInserter()->cancelInsert();
-      if (state == INSERT && !isInserting && !startInsert(map))
+      // Each visit starts the insert afresh: a row may have moved or locked it.
+      if (state == INSERT && isInserting)
+      {
+        map->mapInserter()->cancelInsert();
+        waitFor([&] { return !map->isInsertInProgress(); });
+      }
+      if (state == INSERT && !startInsert(map))
         return false;
     }
     flushEvents();
@@ -477,29 +721,50 @@ public:
   QString pick(const Row& row)
   {
     activate();
-    const Entry entry = findEntry(QString::fromUtf8(row.place), QString::fromUtf8(row.text));
+    const Entry entry = findEntry(QString::fromUtf8(row.place), rowText(row));
     if (entry.action == nullptr)
       return QStringLiteral("missing");
     const bool isEnabled = isReachable(row, entry);
     if (isEnabled != row.isEnabled)
-      return isEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled");
+    {
+      QString why;
+      for (QWidget* w = entry.widget != nullptr ? entry.widget : entry.button; w != nullptr;
+           w = w->parentWidget())
+        if (!w->isEnabled())
+          why = QStringLiteral(" (%1 off)").arg(QString::fromLatin1(w->metaObject()->className()));
+      return (isEnabled ? QStringLiteral("enabled") : QStringLiteral("disabled")) + why;
+    }
     switch (row.effect)
     {
     case Effect::Off:
     case Effect::SetUp:
       return QString();
     case Effect::Submenu:
-      return entry.action->menu() != nullptr && !entry.action->menu()->actions().isEmpty()
-               ? QString()
-               : QStringLiteral("no submenu");
+    {
+      QMenu* menu = entry.action->menu();
+      if (menu == nullptr)
+        return QStringLiteral("no submenu");
+      emit menu->aboutToShow();
+      bool hasEntry = false;
+      for (QAction* action : menu->actions())
+        hasEntry = hasEntry || !action->isSeparator();
+      const bool isEmptyMeant = QLatin1String(row.check) == QLatin1String("empty");
+      if (hasEntry == isEmptyMeant)
+        return isEmptyMeant ? QStringLiteral("not empty") : QStringLiteral("empty");
+      return QString();
+    }
     default:
       break;
     }
     const QString check = QString::fromUtf8(row.check);
     const QString probeName = check.section(QLatin1Char('='), 0, 0);
-    const std::function<QString()> probe = probes.value(probeName);
+    const Probe found = probes.value(probeName);
+    const std::function<QString()> probe = found.read;
     if (row.effect == Effect::Changes && !probe)
       return QStringLiteral("no probe %1").arg(probeName);
+    if (found.prepare)
+      found.prepare();
+    flushEvents();
     const QString before = probe ? probe() : QString();
     const QList<QWidget*> windowsBefore = shownWindows();
     const QList<FWEEditWindow*> editBefore = journeyapp::openEditWindows();
@@ -511,13 +776,11 @@ public:
       mainWin(), &FWEMainWindow::editWindowActivated, [&](QWidget* w) { activated.append(w); });
 
     QStringList modals;
+    QStringList boxTexts;
     bool isSeen = false;
     {
       ModalCloser closer(QString::fromUtf8(row.answer != nullptr ? row.answer : ""));
-      if (entry.button != nullptr)
-        entry.button->click();
-      else
-        entry.action->trigger();
+      pressEntry(entry);
       auto isEffect = [&] {
         switch (row.effect)
         {
@@ -546,11 +809,30 @@ public:
         }
       };
       isSeen = waitFor(isEffect, row.effect == Effect::Wire ? 15000 : 8000);
+      if (qEnvironmentVariableIsSet("FW_MENUS_TRACE"))
+      {
+        std::printf("TRACE after pick: active %s, state window enabled %d, modals %s\n",
+                    mainWin()->activeEditWindow() ? mainWin()->activeEditWindow()->metaObject()->className() : "none",
+                    myWindow ? int(myWindow->isEnabled()) : -1, qPrintable(closer.classes.join(QLatin1Char(','))));
+        for (FWEEditWindow* w : journeyapp::openEditWindows())
+          std::printf("TRACE   open %s enabled %d\n", w->metaObject()->className(), int(w->isEnabled()));
+      }
       modals = closer.classes;
       modals.removeDuplicates();
+      boxTexts = closer.texts;
     }
     QObject::disconnect(watch);
     QWhatsThis::leaveWhatsThisMode();
+    // A switch goes back as it was, so that the rows after it meet the state.
+    const bool isSwitch = entry.button != nullptr ? entry.button->isCheckable()
+                                                  : entry.action->isCheckable();
+    if (isSeen && isSwitch && !row.isLast && row.effect == Effect::Changes &&
+        !check.contains(QLatin1Char('=')))
+    {
+      ModalCloser closer(QString::fromUtf8(row.answer != nullptr ? row.answer : ""));
+      pressEntry(entry);
+      flushEvents();
+    }
     // What the pick opened goes again, as a user closes it.
     for (QWidget* shown : shownWindows())
       if (!windowsBefore.contains(shown))
@@ -559,12 +841,34 @@ public:
       if (!editBefore.contains(window) && window != myWindow.data())
         closeWindow(window);
     flushEvents();
+    // The state's window, active again, is a window a user can work in.
+    activate();
+    if (!myWindow.isNull() && (!myWindow->isEnabled() || mainWin()->activeEditWindow() != myWindow))
+      return QStringLiteral("leaves %1 %2").arg(QString::fromLatin1(myWindow->metaObject()->className()),
+                                                myWindow->isEnabled() ? QStringLiteral("inactive")
+                                                                      : QStringLiteral("disabled"));
     if (isSeen)
       return QString();
     QString seen = modals.isEmpty() ? QString() : QStringLiteral(" (modal: %1)").arg(modals.first());
+    if (!boxTexts.isEmpty())
+      seen += QStringLiteral(" (box: %1)").arg(boxTexts.join(QStringLiteral(" | ")).simplified());
     if (probe)
       seen += QStringLiteral(" (%1: %2 -> %3)").arg(probeName, before, probe());
     return QStringLiteral("no effect") + seen;
+  }
+
+  /// Presses a button, steps a box up, or triggers an action.
+  static void pressEntry(const Entry& entry)
+  {
+    QAbstractSpinBox* box = qobject_cast<QAbstractSpinBox*>(entry.widget);
+    if (box == nullptr && entry.widget != nullptr && entry.button == nullptr)
+      box = entry.widget->findChild<QAbstractSpinBox*>();
+    if (box != nullptr)
+      box->stepUp();
+    else if (entry.button != nullptr)
+      entry.button->click();
+    else
+      entry.action->trigger();
   }
 
   /// The robot's commands received so far of one name.
@@ -580,7 +884,7 @@ public:
   FWEEditWindow* window() const { return myWindow.data(); }
   State state() const { return myState; }
 
-  QMap<QString, std::function<QString()>> probes;
+  QMap<QString, Probe> probes;
 
 private:
   /// A menu entry is reachable through enabled menus only.
@@ -599,7 +903,7 @@ private:
     if (row.place[0] == '@')
       return true;
     QList<QAction*> actions = mainWin()->menuBar()->actions();
-    for (const QString& title : QString::fromUtf8(row.place).split(QLatin1Char('/')))
+    for (const QString& title : QString::fromUtf8(row.place).split(QStringLiteral(" > ")))
       for (QAction* action : actions)
         if (action->menu() != nullptr && journeyapp::plainText(action->text()) == title)
         {
@@ -686,6 +990,8 @@ private:
       if (myRobotId == 0)
         return nullptr;
     }
+    if (main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET) == nullptr)
+      journey::connectBar()->targetButton(FWEFileFormats::MAP_TARGET)->toolButton()->click();
     FWEEditMapWindow* map = nullptr;
     waitFor([&] {
       map = qobject_cast<FWEEditMapWindow*>(main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET));
@@ -693,6 +999,26 @@ private:
              map->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
              map->robotActions() != nullptr && map->robotActions()->isDockAvailable();
     }, 60000);
+    if (map == nullptr)
+      return nullptr;
+    // The robot shown in its map: the Show Robot button of the map's tool
+    // bar, as a user clicks it.
+    if (map->robotIdOfMiniVigilux() != myRobotId)
+    {
+      auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+      FWEButtonShowRobot* show = nullptr;
+      waitFor([&] {
+        for (FWEButtonShowRobot* button : pane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
+          if (button->isVisible() && button->isEnabled())
+            show = button;
+        return show != nullptr;
+      });
+      if (show == nullptr)
+        return nullptr;
+      show->click();
+      if (!waitFor([&] { return map->robotIdOfMiniVigilux() == myRobotId; }))
+        return nullptr;
+    }
     return map;
   }
 
@@ -714,6 +1040,15 @@ private:
         return nullptr;
     }
     FWEEditWindow* fleet = nullptr;
+    auto findFleet = [&] {
+      for (FWEEditWindow* window : journeyapp::openEditWindows())
+        if (auto* candidate = qobject_cast<FWEEditFleetWindow*>(window))
+          if (candidate->isForRobot(myCentralId))
+            return candidate;
+      return static_cast<FWEEditFleetWindow*>(nullptr);
+    };
+    if (findFleet() == nullptr)
+      journey::connectBar()->targetButton(FWEFileFormats::UNKNOWN_TARGET)->toolButton()->click();
     waitFor([&] {
       for (FWEEditWindow* window : journeyapp::openEditWindows())
         if (auto* candidate = qobject_cast<FWEEditFleetWindow*>(window))
@@ -805,22 +1140,119 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
   flushEvents();
 
   fwtest::TempDir dir("journey_menus");
+  // The log the Help menu's folder entry opens the folder of.
+  KxQEnv::getIt()->logUserPrefs(false, true)->setFileName(QString::fromStdString(dir.file("journey.log")));
   MenuWalk walk(dir, &trap);
+  // What the picks change, read from the windows themselves.
+  CloseCounter closes;
+  main->installEventFilter(&closes);
+  auto view = [&]() -> KxQMapView* {
+    auto* holder = dynamic_cast<FWEHasMapView*>(walk.window());
+    return holder != nullptr ? holder->mapView() : nullptr;
+  };
+  auto mapWindow = [&] { return qobject_cast<FWEEditMapWindow*>(walk.window()); };
+  auto flag = [](bool value) { return QString::number(int(value)); };
+  walk.probes = {
+    {QStringLiteral("windows"), {[] { return QString::number(journeyapp::openEditWindows().size()); }, {}}},
+    {QStringLiteral("closes"), {[&] { return QString::number(closes.count); }, {}}},
+    {QStringLiteral("saved"), {[&] {
+       const QFileInfo file(walk.window() != nullptr ? walk.window()->filePathName() : QString());
+       return QString::number(file.lastModified().toMSecsSinceEpoch());
+     }, {}}},
+    {QStringLiteral("view"), {[&] {
+       KxQMapView* v = view();
+       return v == nullptr ? QString() : QStringLiteral("%1 %2 %3 %4").arg(v->zoom()).arg(v->center().x())
+                                              .arg(v->center().y()).arg(v->rotation());
+     }, [&] {
+       // Zoomed in off the middle, as a user's wheel leaves a view.
+       if (KxQMapView* v = view())
+         v->setZoomAndCenter(v->center() + QPointF(400, 300), v->zoom() * 1.5);
+     }}},
+    {QStringLiteral("grid"), {[&] { return view() != nullptr ? flag(view()->isLineTypeShown(3)) : QString(); }, {}}},
+    {QStringLiteral("origin"), {[&] { return view() != nullptr ? flag(view()->isLineTypeShown(0)) : QString(); }, {}}},
+    {QStringLiteral("points"), {[&] { return view() != nullptr ? flag(view()->userPrefs()->isShowPoints()) : QString(); }, {}}},
+    {QStringLiteral("lines"), {[&] { return view() != nullptr ? flag(view()->userPrefs()->isShowLines()) : QString(); }, {}}},
+    {QStringLiteral("fleetData"), {[&] {
+       auto* prefs = view() != nullptr ? qobject_cast<FWEEditFleetWindowUserPrefs*>(view()->userPrefs(false)) : nullptr;
+       return prefs != nullptr ? flag(prefs->isShowRobotItems()) : QString();
+     }, {}}},
+    {QStringLiteral("fleetLabels"), {[&] {
+       auto* prefs = view() != nullptr ? qobject_cast<FWEEditFleetWindowUserPrefs*>(view()->userPrefs(false)) : nullptr;
+       return prefs != nullptr ? flag(prefs->isShowRobotLabels()) : QString();
+     }, {}}},
+    {QStringLiteral("rotation"), {[&] {
+       return view() != nullptr ? QString::number((qRound(view()->userRotation()) % 360 + 360) % 360) : QString();
+     }, {}}},
+    {QStringLiteral("undo"), {[&] {
+       FWEUndoStack* stack = walk.window() != nullptr ? walk.window()->undoStack() : nullptr;
+       return stack != nullptr ? QStringLiteral("%1 %2 %3").arg(stack->count()).arg(int(stack->canUndo()))
+                                   .arg(int(stack->canRedo()))
+                               : QString();
+     }, {}}},
+    {QStringLiteral("units"), {[] { return QString::number(KxQ::coordDisplay()); }, {}}},
+    {QStringLiteral("labels"), {[&] { return QString::number(int(main->toolButtonStyle())); }, {}}},
+    {QStringLiteral("whatsThis"), {[&] { return flag(QWhatsThis::inWhatsThisMode()); }, {}}},
+    {QStringLiteral("arrangement"), {[&] {
+       QString text = QString::number(int(main->mdiArea()->viewMode()));
+       for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+         text += QStringLiteral(" %1,%2,%3,%4").arg(sub->x()).arg(sub->y()).arg(sub->width()).arg(sub->height());
+       return text;
+     }, {}}},
+    {QStringLiteral("goalMode"), {[&] {
+       FWEEditMapWindow* map = mapWindow();
+       return map != nullptr ? flag(map->modeManager()->isActive(FWEMapViewModeManager::GO_TO_GOAL_MODE)) : QString();
+     }, {}}},
+    {QStringLiteral("tracking"), {[&] { return view() != nullptr ? flag(view()->trackingRobot() != nullptr) : QString(); }, {}}},
+    {QStringLiteral("shownRobot"), {[&] {
+       return mapWindow() != nullptr ? QString::number(mapWindow()->robotIdOfMiniVigilux()) : QString();
+     }, {}}},
+    {QStringLiteral("insert"), {[&] {
+       FWEMapInserter* inserter = mapWindow() != nullptr ? mapWindow()->mapInserter() : nullptr;
+       return inserter == nullptr ? QString()
+                                  : QStringLiteral("%1 %2 %3 %4").arg(inserter->insertState())
+                                      .arg(inserter->mapInsertRotation()).arg(int(inserter->isInsertLocked()))
+                                      .arg(int(inserter->isCreateRegion()));
+     }, {}}},
+    {QStringLiteral("inserted"), {[&] {
+       FWEEditMapWindow* map = mapWindow();
+       return map != nullptr && map->mapData() != nullptr ? QString::number(map->mapData()->pointCount(""))
+                                                          : QString();
+     }, {}}},
+    {QStringLiteral("scan"), {[&] {
+       return QStringLiteral("%1 %2 %3").arg(int(scanner->isScanning())).arg(scanner->highestDrawnIndex())
+         .arg(int(scanner->isPaused()));
+     }, {}}},
+    {QStringLiteral("autoFit"), {[&] { return flag(scanner->userPrefs()->isAutoFit()); }, {}}},
+    {QStringLiteral("autoTrack"), {[&] { return flag(scanner->userPrefs()->isAutoTrack()); }, {}}},
+  };
   const bool isDump = qEnvironmentVariableIsSet("FW_JOURNEY_MENUS_DUMP");
   int failures = 0;
+  const QString only = qEnvironmentVariable("FW_JOURNEY_MENUS_ONLY");
   for (State state : STATES)
   {
+    if (!only.isEmpty() && only != QLatin1String(stateName(state)))
+      continue;
     ASSERT_TRUE(walk.enter(state)) << stateName(state);
     if (isDump)
     {
       dump(stateName(state));
+      if (state == ROBOT)
+      {
+        FWEEditWindow* w = mainWin()->activeEditWindow();
+        std::printf("robot tools: id %d remote %d reload %d dock %d\n", w->robotToolsActions()->robotId(),
+                    w->remoteRobotId(), int(w->robotToolsActions()->canReloadConfig()),
+                    int(w->robotActions()->isDockAvailable()));
+        mainWin()->notifyActiveWindowObservers();
+        flushEvents();
+        dump("robot, the window told again");
+      }
       continue;
     }
     // The entries shown, in order, against the table's.
     QMap<QString, QStringList> expected;
     for (const Row& row : ROWS)
       if ((row.states & state) != 0)
-        expected[QString::fromUtf8(row.place)].append(QString::fromUtf8(row.text));
+        expected[QString::fromUtf8(row.place)].append(rowText(row));
     const QMap<QString, QStringList> shown = shownEntries();
     QStringList places = expected.keys() + shown.keys();
     places.removeDuplicates();
@@ -849,7 +1281,7 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
           continue;
         const QString fault = walk.pick(row);
         std::printf("[%s] %-26s %-36s %-7s %s\n", stateName(state), row.place,
-                    qPrintable(quoted(QString::fromUtf8(row.text))),
+                    qPrintable(quoted(rowText(row))),
                     row.isEnabled ? "on" : "off",
                     fault.isEmpty() ? "ok" : qPrintable(QStringLiteral("FAULT: ") + fault));
         std::fflush(stdout);
@@ -861,6 +1293,7 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
         }
       }
   }
+  main->removeEventFilter(&closes);
   walk.finish();
   flushEvents();
   EXPECT_EQ(0, failures);
