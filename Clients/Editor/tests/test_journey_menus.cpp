@@ -505,17 +505,14 @@ const Row ROWS[] = {
   {ALL, "@ConnectTools", "[server]", true, Effect::SetUp, ""},
   {NONE | MAP | INSERT | SCAN, "@ConnectTools", "Fleet", false, Effect::Off, ""},
   {ROBOT, "@ConnectTools", "Fleet", true, Effect::Opens, "FWEEditFleetWindow", "OK"},
-  // The fleet window is up: the set-up brings it back with this after
-  // File > Close.
-  {FLEET, "@ConnectTools", "Fleet", true, Effect::SetUp, ""},
+  {FLEET, "@ConnectTools", "Fleet", true, Effect::Opens, "FWEEditFleetWindow"},
   {NONE | MAP | INSERT | SCAN | FLEET, "@ConnectTools", "Config", false, Effect::Off, ""},
   {ROBOT, "@ConnectTools", "Config", true, Effect::Opens, "FWEEditConfigWindow"},
   {NONE | MAP | INSERT | SCAN, "@ConnectTools", "Map", false, Effect::Off, ""},
-  // The robot's map is up: the set-up brings it back with this after
-  // File > Close. The fleet server's map is opened once its configuration
-  // checker has read the configuration, which the fixture's fleet server
-  // does not offer.
-  {ROBOT, "@ConnectTools", "Map", true, Effect::SetUp, ""},
+  // With another window in front, Map brings the robot's map forward. The
+  // fleet server's map is opened once its configuration checker has read
+  // the configuration, which the fixture's fleet server does not offer.
+  {ROBOT, "@ConnectTools", "Map", true, Effect::Opens, "FWEEditMapWindow"},
   {FLEET, "@ConnectTools", "Map", true, Effect::Waits, ""},
   {NONE | MAP | INSERT | SCAN, "@ConnectTools", "Portalis", false, Effect::Off, ""},
   {ROBOT | FLEET, "@ConnectTools", "Portalis", true, Effect::Opens, "FWEEditPortalisWindow"},
@@ -772,8 +769,11 @@ public:
     const std::function<QString()> probe = found.read;
     if (row.effect == Effect::Changes && !probe)
       return QStringLiteral("no probe %1").arg(probeName);
-    if (found.prepare)
-      found.prepare();
+    const QList<FWEEditWindow*> editAtStart = journeyapp::openEditWindows();
+    const std::function<void()> prepare =
+      row.effect == Effect::Opens ? probes.value(check).prepare : found.prepare;
+    if (prepare)
+      prepare();
     flushEvents();
     const QString before = probe ? probe() : QString();
     const QList<QWidget*> windowsBefore = shownWindows();
@@ -840,8 +840,14 @@ public:
       if (!windowsBefore.contains(shown))
         shown->close();
     for (FWEEditWindow* window : journeyapp::openEditWindows())
-      if (!editBefore.contains(window) && window != myWindow.data())
+      if (!editAtStart.contains(window) && window != myWindow.data())
         closeWindow(window);
+    waitFor([&] {
+      for (FWEEditWindow* window : journeyapp::openEditWindows())
+        if (!editAtStart.contains(window) && window != myWindow.data())
+          return false;
+      return true;
+    });
     flushEvents();
     // The state's window, active again, is a window a user can work in.
     activate();
@@ -882,6 +888,9 @@ public:
     const std::vector<std::string> names = fixture->commandNames();
     return size_t(std::count(names.begin(), names.end(), name.toStdString()));
   }
+
+  /// The local plant in front of the state's window, as a user may have it.
+  void openAside() { mainWin()->activateEditWindow(openFile<FWEEditMapWindow>(myPlant)); }
 
   FWEEditWindow* window() const { return myWindow.data(); }
   State state() const { return myState; }
@@ -985,6 +994,13 @@ private:
       myRobotServer = QStringLiteral("127.0.0.1:%1").arg(port);
     }
     FWEMainWindow* main = mainWin();
+    // The robot's last window closed ends its connection: it goes first.
+    waitFor([&] {
+      const QList<QPointer<FWEEditWindow>> windows = main->findRemoteEditWindows(myRobotId);
+      return KxQRobotToolkit::getIt(myRobotId) == nullptr ||
+             std::any_of(windows.begin(), windows.end(),
+                         [](const QPointer<FWEEditWindow>& w) { return !w.isNull() && !w->isClosing(); });
+    });
     if (myRobotId == 0 || KxQRobotToolkit::getIt(myRobotId) == nullptr)
     {
       journey::chooseWindows(false, false, true);
@@ -992,17 +1008,27 @@ private:
       if (myRobotId == 0)
         return nullptr;
     }
+    // A map window closed a moment ago goes first; then the Map button
+    // brings the robot's map back.
+    waitFor([&] {
+      FWEEditWindow* old = main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET);
+      return old == nullptr || !old->isClosing();
+    });
     if (main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET) == nullptr)
       journey::connectBar()->targetButton(FWEFileFormats::MAP_TARGET)->toolButton()->click();
     FWEEditMapWindow* map = nullptr;
     waitFor([&] {
       map = qobject_cast<FWEEditMapWindow*>(main->findRemoteEditWindow(myRobotId, FWEFileFormats::MAP_TARGET));
-      return map != nullptr && map->mapData() != nullptr &&
+      return map != nullptr && !map->isClosing() && map->mapData() != nullptr &&
              map->mapData()->readState() == KxQMapData::READ_SUCCEEDED &&
              map->robotActions() != nullptr && map->robotActions()->isDockAvailable();
     }, 60000);
     if (map == nullptr)
+    {
+      std::printf("the robot's map window did not come (robot %d, toolkit %d)\n", myRobotId,
+                  int(KxQRobotToolkit::getIt(myRobotId) != nullptr));
       return nullptr;
+    }
     // The robot shown in its map: the Show Robot button of the map's tool
     // bar, as a user clicks it.
     if (map->robotIdOfMiniVigilux() != myRobotId)
@@ -1016,7 +1042,10 @@ private:
         return show != nullptr;
       });
       if (show == nullptr)
+      {
+        std::printf("the robot's map window offers no Show Robot\n");
         return nullptr;
+      }
       show->click();
       if (!waitFor([&] { return map->robotIdOfMiniVigilux() == myRobotId; }))
         return nullptr;
@@ -1034,6 +1063,12 @@ private:
         return nullptr;
       myFleetServer = QStringLiteral("127.0.0.1:%1").arg(port);
     }
+    waitFor([&] {
+      const QList<QPointer<FWEEditWindow>> windows = mainWin()->findRemoteEditWindows(myCentralId);
+      return KxQRobotToolkit::getIt(myCentralId) == nullptr ||
+             std::any_of(windows.begin(), windows.end(),
+                         [](const QPointer<FWEEditWindow>& w) { return !w.isNull() && !w->isClosing(); });
+    });
     if (myCentralId == 0 || KxQRobotToolkit::getIt(myCentralId) == nullptr)
     {
       journey::chooseWindows(true, false, false);
@@ -1049,6 +1084,12 @@ private:
             return candidate;
       return static_cast<FWEEditFleetWindow*>(nullptr);
     };
+    waitFor([&] {
+      for (FWEEditWindow* window : mainWin()->findRemoteEditWindows(myCentralId))
+        if (window != nullptr && window->isClosing())
+          return false;
+      return true;
+    });
     if (findFleet() == nullptr)
       journey::connectBar()->targetButton(FWEFileFormats::UNKNOWN_TARGET)->toolButton()->click();
     waitFor([&] {
@@ -1224,6 +1265,9 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
        return QStringLiteral("%1 %2 %3").arg(int(scanner->isScanning())).arg(scanner->highestDrawnIndex())
          .arg(int(scanner->isPaused()));
      }, {}}},
+    // Another window in front first, for the buttons that bring a window up.
+    {QStringLiteral("FWEEditMapWindow"), {{}, [&] { walk.openAside(); }}},
+    {QStringLiteral("FWEEditFleetWindow"), {{}, [&] { walk.openAside(); }}},
     {QStringLiteral("autoFit"), {[&] { return flag(scanner->userPrefs()->isAutoFit()); }, {}}},
     {QStringLiteral("autoTrack"), {[&] { return flag(scanner->userPrefs()->isAutoTrack()); }, {}}},
   };

@@ -384,6 +384,15 @@ void FWEMenuMap::handleMapDataPopupAboutToShow()
         action->setChecked(isShown);
         action->blockSignals(wasBlocked);
       }
+  // A scan's points and lines are its own, not to be switched here.
+  if (!myEditWindowPtr.isNull())
+  {
+    const QString format = myEditWindowPtr->fileFormat();
+    if (format == FWEFileFormats::SCAN_FORMAT || format == FWEFileFormats::ZIPPED_SCAN_FORMAT)
+      for (KxQAction* action : {pointsAction, linesAction})
+        if (action != nullptr)
+          action->setEnabled(false);
+  }
   // Without map data (a scan not yet processed) only the lines are offered.
   if (data == nullptr)
   {
