@@ -10,8 +10,7 @@
 // and nothing else. Every row's outcome is printed; a Qt warning or an
 // assertion fails the journey.
 //
-// FW_JOURNEY_MENUS_DUMP=1 prints what each state's menus and tool bars
-// hold instead; FW_JOURNEY_MENUS_ONLY=<state> walks one state.
+// FW_JOURNEY_MENUS_ONLY=<state> walks one state ("robot", "scan", ...).
 #include "journey_app_support.h"
 #include "journey_robot_support.h"
 
@@ -19,7 +18,6 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEEditFleetWindowUserPrefs.h"
-#include "FWEGui/FWEActionsRobotTools.h"
 #include "FWEGui/FWEButtonShowRobot.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
@@ -54,6 +52,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -117,14 +116,14 @@ const char* stateName(unsigned state)
 /// What a user sees when an entry is picked.
 enum class Effect
 {
-  Off,     // disabled, as its Part gives for the state; not picked
+  Off,     // disabled where it can do nothing; not picked
   Opens,   // a window or dialog of the class named shows (and is closed again)
   Wire,    // the robot receives the command named
   Changes, // the probe named reads otherwise ("probe") or reads a value ("probe=value")
   Url,     // an address of the scheme named is opened
   Submenu, // it holds a submenu, whose entries are rows of their own
   SetUp,   // the state's own set-up picks it (the server typed, a window reopened)
-  Waits,   // enabled as its Part gives, waiting for what the fixture does not offer
+  Waits,   // enabled, waiting for what the fixture does not offer
 };
 
 struct Row
@@ -133,7 +132,7 @@ struct Row
   /// A menu path ("File", "Robot > Monitor") or a tool bar by object name
   /// ("@ConnectTools").
   const char* place;
-  /// The entry's text as its Part quotes it (line breaks as "\n").
+  /// The entry's text as the application gives it (line breaks as "\n").
   const char* text;
   bool isEnabled;
   Effect effect;
@@ -936,9 +935,12 @@ private:
     W* window = nullptr;
     waitFor([&] {
       window = journeyapp::windowOf<W>(path);
-      return window != nullptr && window->mapView() != nullptr &&
-             window->mapView()->mapData() != nullptr &&
-             window->mapView()->mapData()->readState() != KxQMapData::READ_PENDING;
+      if (window == nullptr || window->mapView() == nullptr)
+        return false;
+      // A scan has map data only once it has been processed.
+      KxQMapData* data = window->mapView()->mapData();
+      return data != nullptr ? data->readState() != KxQMapData::READ_PENDING
+                             : qobject_cast<FWEEditScanWindow*>(window) != nullptr;
     }, 60000);
     return window;
   }
@@ -1141,19 +1143,6 @@ private:
   int myCentralId = 0;
 };
 
-void dump(const char* state)
-{
-  std::printf("state %s\n", state);
-  const QMap<QString, QStringList> entries = shownEntries();
-  for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-    for (const QString& text : it.value())
-    {
-      const Entry entry = findEntry(it.key(), text);
-      std::printf("  %-28s %-40s %s\n", qPrintable(it.key()), qPrintable(quoted(text)),
-                  entry.action != nullptr && entry.action->isEnabled() ? "" : "off");
-    }
-  std::fflush(stdout);
-}
 } // namespace journeymenus
 
 using namespace journeymenus;
@@ -1271,7 +1260,6 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
     {QStringLiteral("autoFit"), {[&] { return flag(scanner->userPrefs()->isAutoFit()); }, {}}},
     {QStringLiteral("autoTrack"), {[&] { return flag(scanner->userPrefs()->isAutoTrack()); }, {}}},
   };
-  const bool isDump = qEnvironmentVariableIsSet("FW_JOURNEY_MENUS_DUMP");
   int failures = 0;
   const QString only = qEnvironmentVariable("FW_JOURNEY_MENUS_ONLY");
   for (State state : STATES)
@@ -1279,21 +1267,6 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
     if (!only.isEmpty() && only != QLatin1String(stateName(state)))
       continue;
     ASSERT_TRUE(walk.enter(state)) << stateName(state);
-    if (isDump)
-    {
-      dump(stateName(state));
-      if (state == ROBOT)
-      {
-        FWEEditWindow* w = mainWin()->activeEditWindow();
-        std::printf("robot tools: id %d remote %d reload %d dock %d\n", w->robotToolsActions()->robotId(),
-                    w->remoteRobotId(), int(w->robotToolsActions()->canReloadConfig()),
-                    int(w->robotActions()->isDockAvailable()));
-        mainWin()->notifyActiveWindowObservers();
-        flushEvents();
-        dump("robot, the window told again");
-      }
-      continue;
-    }
     // The entries shown, in order, against the table's.
     QMap<QString, QStringList> expected;
     for (const Row& row : ROWS)
@@ -1325,8 +1298,11 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
       {
         if ((row.states & state) == 0 || row.isLast != isLastPass)
           continue;
+        QElapsedTimer clock;
+        clock.start();
         const QString fault = walk.pick(row);
-        std::printf("[%s] %-26s %-36s %-7s %s\n", stateName(state), row.place,
+        std::printf("[%s] %5lld ms %-26s %-36s %-7s %s\n", stateName(state),
+                    static_cast<long long>(clock.elapsed()), row.place,
                     qPrintable(quoted(rowText(row))),
                     row.isEnabled ? "on" : "off",
                     !fault.isEmpty()                ? qPrintable(QStringLiteral("FAULT: ") + fault)
@@ -1338,7 +1314,10 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
           ++failures;
         if (row.isLast)
         {
+          clock.restart();
           ASSERT_TRUE(walk.enter(state)) << stateName(state) << " again after " << row.text;
+          std::printf("[%s] %5lld ms (the state again)\n", stateName(state),
+                      static_cast<long long>(clock.elapsed()));
         }
       }
   }
