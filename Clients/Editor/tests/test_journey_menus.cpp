@@ -122,7 +122,6 @@ enum class Effect
   Changes, // the probe named reads otherwise ("probe") or reads a value ("probe=value")
   Url,     // an address of the scheme named is opened
   Submenu, // it holds a submenu, whose entries are rows of their own
-  SetUp,   // the state's own set-up picks it (the server typed, a window reopened)
   Waits,   // enabled, waiting for what the fixture does not offer
 };
 
@@ -501,7 +500,8 @@ const Row ROWS[] = {
   // The connect tool bar.
   {NONE | MAP | INSERT | SCAN, "@ConnectTools", "&Connect", true, Effect::Opens, "QMessageBox"},
   {ROBOT | FLEET, "@ConnectTools", "Dis&connect", true, Effect::Changes, "windows", "No", true},
-  {ALL, "@ConnectTools", "[server]", true, Effect::SetUp, ""},
+  // Typing a server names it on the Connect button.
+  {ALL, "@ConnectTools", "[server]", true, Effect::Changes, "connectTip"},
   {NONE | MAP | INSERT | SCAN, "@ConnectTools", "Fleet", false, Effect::Off, ""},
   {ROBOT, "@ConnectTools", "Fleet", true, Effect::Opens, "FWEEditFleetWindow", "OK"},
   {FLEET, "@ConnectTools", "Fleet", true, Effect::Opens, "FWEEditFleetWindow"},
@@ -742,7 +742,6 @@ public:
     switch (row.effect)
     {
     case Effect::Off:
-    case Effect::SetUp:
     case Effect::Waits:
       return QString();
     case Effect::Submenu:
@@ -784,6 +783,9 @@ public:
     QMetaObject::Connection watch = QObject::connect(
       mainWin(), &FWEMainWindow::editWindowActivated, [&](QWidget* w) { activated.append(w); });
 
+    // A box typed into gets its text back afterwards.
+    auto* combo = qobject_cast<QComboBox*>(entry.widget);
+    const QString comboText = combo != nullptr ? combo->currentText() : QString();
     QStringList modals;
     QStringList boxTexts;
     bool isSeen = false;
@@ -824,6 +826,8 @@ public:
     }
     QObject::disconnect(watch);
     QWhatsThis::leaveWhatsThisMode();
+    if (combo != nullptr)
+      combo->setEditText(comboText);
     // A switch goes back as it was, so that the rows after it meet the state.
     const bool isSwitch = entry.button != nullptr ? entry.button->isCheckable()
                                                   : entry.action->isCheckable();
@@ -867,6 +871,12 @@ public:
   /// Presses a button, steps a box up, or triggers an action.
   static void pressEntry(const Entry& entry)
   {
+    if (auto* combo = qobject_cast<QComboBox*>(entry.widget))
+    {
+      static int typed = 0;
+      combo->setEditText(QStringLiteral("plant-server-%1").arg(++typed));
+      return;
+    }
     QAbstractSpinBox* box = qobject_cast<QAbstractSpinBox*>(entry.widget);
     if (box == nullptr && entry.widget != nullptr && entry.button == nullptr)
       box = entry.widget->findChild<QAbstractSpinBox*>();
@@ -1254,6 +1264,7 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
        return QStringLiteral("%1 %2 %3").arg(int(scanner->isScanning())).arg(scanner->highestDrawnIndex())
          .arg(int(scanner->isPaused()));
      }, {}}},
+    {QStringLiteral("connectTip"), {[] { return journey::connectBar()->connectButton()->toolTip(); }, {}}},
     // Another window in front first, for the buttons that bring a window up.
     {QStringLiteral("FWEEditMapWindow"), {{}, [&] { walk.openAside(); }}},
     {QStringLiteral("FWEEditFleetWindow"), {{}, [&] { walk.openAside(); }}},
@@ -1306,7 +1317,6 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
                     qPrintable(quoted(rowText(row))),
                     row.isEnabled ? "on" : "off",
                     !fault.isEmpty()                ? qPrintable(QStringLiteral("FAULT: ") + fault)
-                    : row.effect == Effect::SetUp ? "ok (the state's set-up picks it)"
                     : row.effect == Effect::Waits ? "ok (enabled; waits for what the fixture lacks)"
                                                   : "ok");
         std::fflush(stdout);
