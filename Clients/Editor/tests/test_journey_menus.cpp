@@ -838,7 +838,8 @@ public:
       pressEntry(entry);
       flushEvents();
     }
-    // What the pick opened goes again, as a user closes it.
+    // What the pick opened goes again, as a user closes it (without saving).
+    ModalCloser discard(QStringLiteral("No"));
     for (QWidget* shown : shownWindows())
       if (!windowsBefore.contains(shown))
         shown->close();
