@@ -254,7 +254,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   emit robotMenu->aboutToShow();
   QAction* dock = nullptr;
   for (QAction* action : robotMenu->actions())
-    if (action->text() == map->robotActions()->dockAction()->text())
+    if (action->text() == map->robotActions()->plainDockAction()->text())
       dock = action;
   ASSERT_NE(nullptr, dock);
   {

@@ -252,7 +252,7 @@ TEST_F(FWEMainMenusTest, FileMenuListsRecentFilesBeforeExitAndEnablesSaveOnRobot
   history->clearHistory();
   const QStringList fixed = {files->openAction()->text(), "Open on &Robot",
                              files->closeAction()->text(), "-",
-                             files->importConfigAction()->text(), "-",
+                             files->importConfigAction()->text(), "&Insert Map...", "-",
                              files->saveAction()->text(), files->saveAsAction()->text(),
                              "Save on Ro&bot", "-", "&Download/Upload", "-"};
   EXPECT_EQ(joined(fixed + QStringList({files->exitAction()->text()})), joined(entryTexts(menu)));
@@ -304,7 +304,7 @@ TEST_F(FWEMainMenusTest, FileMenuWithoutRobotServerHasNoRobotSubmenus)
   FWEMenuFile menu(&bare, "fileMenu");
   auto* files = qobject_cast<FWEActionsFile*>(menuMain()->actionSet(0));
   EXPECT_EQ(joined({files->openAction()->text(), files->closeAction()->text(), "-",
-                    files->importConfigAction()->text(), "-", files->saveAction()->text(),
+                    files->importConfigAction()->text(), "&Insert Map...", "-", files->saveAction()->text(),
                     files->saveAsAction()->text(), "-", files->exitAction()->text()}),
             joined(entryTexts(&menu)));
   EXPECT_EQ(nullptr, menu.saveOnRobotAction());

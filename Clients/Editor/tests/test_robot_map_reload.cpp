@@ -563,7 +563,7 @@ TEST_F(FWERobotMapReloadTest, RobotMenuOffersTheCommandsOfTheActiveWindowsRobot)
   KxQActionsRobot* commands = plant->robotActions();
   // What the robot offers, in the menu's order; nothing it does not offer.
   const int stop = entries.indexOf(commands->stopAction(true)->text());
-  const int dock = entries.indexOf(commands->dockAction()->text());
+  const int dock = entries.indexOf(commands->plainDockAction()->text());
   const int wander = entries.indexOf(commands->wanderAction()->text());
   EXPECT_EQ(0, stop) << entries.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(QStringLiteral("-"), entries.value(1));

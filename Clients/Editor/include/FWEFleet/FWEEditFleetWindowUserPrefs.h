@@ -22,9 +22,10 @@ public:
   void doSaveState(QSettings* settings) override;
   void doReadState(QSettings* settings) override;
   bool isShowMapItem(const QString& type, KxQMapPrototypeMgr* mgr = nullptr) override;
-  bool isShowRobotLabels() override;
+  // Read by name where the fleet's class is not known (the Map menu).
+  Q_INVOKABLE bool isShowRobotLabels() override;
 
-  virtual bool isShowRobotItems();
+  Q_INVOKABLE virtual bool isShowRobotItems();
   /// A robot's own extra item type (layers 22 to 190 but the robot's 50).
   virtual bool isRobotItemType(const QString& itemType, KxQMapPrototypeMgr* prototypeMgr);
 

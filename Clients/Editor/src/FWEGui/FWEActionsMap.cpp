@@ -29,10 +29,15 @@ FWEActionsMap::~FWEActionsMap() = default;
 KxQAction* FWEActionsMap::saveRotationAction()
 {
   if (mySaveRotationAction == nullptr)
+  {
     mySaveRotationAction =
       createAction(QString(), QStringLiteral("map/"), tr("Save as Default"),
                    tr("Saves the current map rotation as the default for display"),
                    SLOT(handleSaveRotation()), QStringLiteral("/saveRotation"), QString());
+    // A view without map data (a scan not yet processed) has no map to keep it.
+    KxQMapView* view = mapView();
+    mySaveRotationAction->setEnabled(view != nullptr && view->mapData() != nullptr);
+  }
   return mySaveRotationAction;
 }
 
@@ -60,6 +65,11 @@ void FWEActionsMap::handleMapDataSet()
     KxQMapData* data = view != nullptr ? view->mapData() : nullptr;
     // A map that was never thinned; one without a scan answers -1.
     mySetResolutionAction->setEnabled(data != nullptr && data->resolution() <= 1);
+  }
+  if (mySaveRotationAction != nullptr)
+  {
+    KxQMapView* view = mapView();
+    mySaveRotationAction->setEnabled(view != nullptr && view->mapData() != nullptr);
   }
   KxQActionsMap::handleMapDataSet();
 }

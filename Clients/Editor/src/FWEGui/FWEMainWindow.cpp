@@ -1266,6 +1266,10 @@ void FWEMainWindow::handleTimerShowEvent()
     if (widget.isNull())
       continue;
     FWEEditWindow* window = qobject_cast<FWEEditWindow*>(widget.data());
+    // One closed before its turn came is on its way out: showing it would
+    // build its views while its deletion waits.
+    if (window != nullptr && window->isClosing())
+      continue;
     if (window != nullptr && isMaximized)
       window->showMaximized();
     else
@@ -1382,6 +1386,16 @@ void FWEMainWindow::customEvent(QEvent* evt)
   }
   if (isRemoteFile(path))
     removeRemoteFile(path);
+  // The area may have made another window current while the closed one
+  // still counted as active (its activation then brings no signal): follow
+  // it, so that it is enabled and the menus are bound to it.
+  FWEEditWindow* active = myActiveEditWindow.data();
+  QMdiSubWindow* currentSub = myMdiArea != nullptr ? myMdiArea->currentSubWindow() : nullptr;
+  QWidget* current = currentSub != nullptr ? currentSub->widget() : nullptr;
+  auto* currentWindow = qobject_cast<FWEEditWindow*>(current);
+  if (!myIsClosing && currentWindow != nullptr && !currentWindow->isClosing() &&
+      currentWindow != active && (active == nullptr || active->isClosing()))
+    handleEditWindowActivated(currentWindow);
   if (myIsClosing)
   {
     qDebug("FWEMainWindow::customEvent() calling main window close...");

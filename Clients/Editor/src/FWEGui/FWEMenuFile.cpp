@@ -15,7 +15,6 @@
 #include "KxQRobot/KxQRobotServerUserPrefs.h"
 
 #include <QMainWindow>
-#include <QMetaObject>
 #include <QStatusBar>
 
 namespace
@@ -60,21 +59,7 @@ FWEMenuFile::FWEMenuFile(QMainWindow* parent, const char* name) : KxQPopupMenu(p
     addSeparator();
     fileActions->importConfigAction()->addTo(this);
     if (insertActions != nullptr)
-    {
-      // The insert set's "/insertMap" action, once the set offers one.
-      KxQAction* insertMap = nullptr;
-      if (insertActions->metaObject()->indexOfMethod("insertMapAction()") >= 0)
-        QMetaObject::invokeMethod(insertActions, "insertMapAction", Qt::DirectConnection,
-                                  Q_RETURN_ARG(KxQAction*, insertMap));
-      for (KxQAction* action : parent->findChildren<KxQAction*>(QString(),
-                                                               Qt::FindDirectChildrenOnly))
-      {
-        if (insertMap == nullptr && action->key() == QLatin1String("/insertMap"))
-          insertMap = action;
-      }
-      if (insertMap != nullptr)
-        insertMap->addTo(this);
-    }
+      insertActions->insertMapAction()->addTo(this);
     addSeparator();
     fileActions->saveAction()->addTo(this);
     fileActions->saveAsAction()->addTo(this);

@@ -51,6 +51,15 @@ bool fleetPrefsValue(QObject* prefs, const char* getter)
   return value;
 }
 
+/// A separator alone is no entry a user can pick.
+bool hasEntry(QMenu* menu)
+{
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator())
+      return true;
+  return false;
+}
+
 bool isFleetPrefs(QObject* prefs)
 {
   return prefs != nullptr && prefs->inherits("FWEEditFleetWindowUserPrefs");
@@ -231,12 +240,12 @@ void FWEMenuMap::updateDataActionsEnabled()
   if (myRobotDataPopupMenu != nullptr && myRobotDataAction != nullptr)
   {
     handleRobotDataPopupAboutToShow();
-    myRobotDataAction->setEnabled(isShown && !myRobotDataPopupMenu->actions().isEmpty());
+    myRobotDataAction->setEnabled(isShown && hasEntry(myRobotDataPopupMenu));
   }
   if (myCentralDataPopupMenu != nullptr && myCentralDataAction != nullptr)
   {
     handleCentralDataPopupAboutToShow();
-    myCentralDataAction->setEnabled(isShown && !myCentralDataPopupMenu->actions().isEmpty());
+    myCentralDataAction->setEnabled(isShown && hasEntry(myCentralDataPopupMenu));
   }
 }
 
@@ -362,8 +371,35 @@ void FWEMenuMap::handleMapDataPopupAboutToShow()
     myMapDataPopupMenu->setTearOffEnabled(true);
   KxQMapView* view = mapView();
   KxQMapData* data = view != nullptr ? view->mapData() : nullptr;
+  KxQAction* pointsAction = actionsMap->showDataAction(0);
+  KxQAction* linesAction = actionsMap->showDataAction(1);
+  // The two switches say what the view shows now, whatever set them last.
+  KxQMapViewUserPrefs* prefs = view != nullptr ? view->userPrefs(false) : nullptr;
+  if (prefs != nullptr)
+    for (KxQAction* action : {pointsAction, linesAction})
+      if (action != nullptr)
+      {
+        const bool isShown = action == pointsAction ? prefs->isShowPoints() : prefs->isShowLines();
+        const bool wasBlocked = action->blockSignals(true);
+        action->setChecked(isShown);
+        action->blockSignals(wasBlocked);
+      }
+  // A scan's points and lines are its own, not to be switched here.
+  if (!myEditWindowPtr.isNull())
+  {
+    const QString format = myEditWindowPtr->fileFormat();
+    if (format == FWEFileFormats::SCAN_FORMAT || format == FWEFileFormats::ZIPPED_SCAN_FORMAT)
+      for (KxQAction* action : {pointsAction, linesAction})
+        if (action != nullptr)
+          action->setEnabled(false);
+  }
+  // Without map data (a scan not yet processed) only the lines are offered.
   if (data == nullptr)
+  {
+    if (linesAction != nullptr)
+      linesAction->addTo(myMapDataPopupMenu);
     return;
+  }
   const QStringList scanTypes = data->scanTypeList();
   if (scanTypes.size() > 1)
   {
@@ -372,8 +408,6 @@ void FWEMenuMap::handleMapDataPopupAboutToShow()
         action->addTo(myMapDataPopupMenu);
     myMapDataPopupMenu->addSeparator();
   }
-  KxQAction* pointsAction = actionsMap->showDataAction(0);
-  KxQAction* linesAction = actionsMap->showDataAction(1);
   const bool hasPoints = data->pointCount("") > 0;
   if (hasPoints && pointsAction != nullptr)
     pointsAction->addTo(myMapDataPopupMenu);

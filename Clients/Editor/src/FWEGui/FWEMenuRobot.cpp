@@ -36,6 +36,13 @@ FWEMenuRobot::FWEMenuRobot(QWidget* parent, const char* name) : KxQPopupMenu(par
             &FWEMenuRobot::handleEditWindowActivated);
     handleEditWindowActivated(mainWindow->activeEditWindow());
   }
+  // What a robot offers can change after its window became active (its
+  // command list arrives, a tool becomes available): opening the menu
+  // shows what it offers now.
+  connect(this, &QMenu::aboutToShow, this, [this] {
+    if (myRobotId != 0)
+      rebuild();
+  });
   setEnabled(false);
 }
 
@@ -118,7 +125,7 @@ void FWEMenuRobot::rebuild()
     isMotion = true;
   };
   addIf(robotActions->isComeHereAvailable(), &KxQActionsRobot::comeHereAction, robotActions);
-  addIf(robotActions->isDockAvailable(), &KxQActionsRobot::dockAction, robotActions);
+  addIf(robotActions->isDockAvailable(), &KxQActionsRobot::plainDockAction, robotActions);
   addIf(robotActions->isUndockAvailable(), &KxQActionsRobot::undockAction, robotActions);
   addIf(robotActions->isHomeAvailable(), &KxQActionsRobot::homeAction, robotActions);
   addIf(robotActions->isFollowAvailable(), &KxQActionsRobot::followAction, robotActions);

@@ -102,8 +102,13 @@ void FWEWidgetActionItemAtRobot::handleChanged()
 
 void FWEWidgetActionItemAtRobot::handleItemAtRobotButtonClicked()
 {
-  if (!myItemAtRobotButton.isNull())
-    myItemAtRobotButton->showMenu();
+  // The button clicked opens its menu: the last one made may be another
+  // tool bar's, or gone.
+  auto* button = qobject_cast<QToolButton*>(sender());
+  if (button == nullptr)
+    button = myItemAtRobotButton.data();
+  if (button != nullptr)
+    button->showMenu();
 }
 
 void FWEWidgetActionItemAtRobot::handlePopupAboutToShow()

@@ -287,7 +287,8 @@ void FWEActionsMapScan::setActionEnabled(int index, bool isEnabled, bool isRemem
     const bool isStepping =
         (isActionEnabled(START_MAP_SCAN) && !myIsStarted) || isActionEnabled(PAUSE_MAP_SCAN);
     setActionEnabled(STEP_MAP_SCAN, isStepping, true);
-    setActionEnabled(REWIND_MAP_SCAN, isStepping, true);
+    // Before the first scan is drawn there is nothing to go back to.
+    setActionEnabled(REWIND_MAP_SCAN, isStepping && myIsStarted, true);
   }
 }
 

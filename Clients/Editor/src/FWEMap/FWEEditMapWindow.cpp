@@ -240,6 +240,9 @@ FWEEditMapWindow::FWEEditMapWindow(const QString& filePathName, QWidget* parent,
 
 FWEEditMapWindow::~FWEEditMapWindow()
 {
+  // An insert still in progress takes its items off the map, which tells
+  // this window: it goes while the window is still whole.
+  delete myMapInserter.data();
   QList<int> sizes;
   QString tabName;
   if (mySplitter != nullptr)
