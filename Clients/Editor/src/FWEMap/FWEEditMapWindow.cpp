@@ -1410,14 +1410,16 @@ void FWEEditMapWindow::handleCut()
     if (subject == nullptr)
       continue;
     // A goal with a goal task goes through the Route Builder's task
-    // actions, which remove the task with it; without them it stays.
-    if (KxQGoalData* goal = data->findGoal(subject->tag()))
+    // actions, which remove the task with it; without them it stays. A goal
+    // without one (its map knows no goto task) is deleted as it is.
+    KxQGoalData* goal = data->findGoal(subject->tag());
+    KxQTaskListData* goals = goal != nullptr ? data->taskList(KxQMapData::GOAL_LIST) : nullptr;
+    KxQTaskData* goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
+    const QModelIndex taskIndex =
+      goalTask != nullptr && taskModel != nullptr ? taskModel->indexForTask(goalTask) : QModelIndex();
+    if (taskIndex.isValid())
     {
-      KxQTaskListData* goals = data->taskList(KxQMapData::GOAL_LIST);
-      KxQTaskData* goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
-      const QModelIndex taskIndex =
-        goalTask != nullptr && taskModel != nullptr ? taskModel->indexForTask(goalTask) : QModelIndex();
-      if (routeBuilder != nullptr && taskIndex.isValid())
+      if (routeBuilder != nullptr)
       {
         const bool isGoalType =
           subject->type() == QLatin1String("Goal") ||

@@ -166,7 +166,10 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
     return false;
   KxQCoordDataSubject* object = coordTask->coordData();
   const QModelIndex modelIndex = KxQTaskModel::toTaskModelIndex(taskIndex);
-  const QModelIndexList refIndexes = model->referencingTaskIndexes(modelIndex);
+  // The object's own task leaves with the object: removing it here would
+  // lose the row by which the caller deletes the object.
+  QModelIndexList refIndexes = model->referencingTaskIndexes(modelIndex);
+  refIndexes.removeAll(modelIndex);
   QList<KxQTaskData*> refTasks;
   for (const QModelIndex& index : refIndexes)
     refTasks.append(model->taskForIndex(index));
