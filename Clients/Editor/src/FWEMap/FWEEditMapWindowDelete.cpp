@@ -207,10 +207,12 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
     undoStack()->push(command);
   if (isConfigRef && proxy != nullptr)
   {
-    KxQArgChangeParamRefValuesVisitor visitor(name, QString(), KxQConfigData::REFERENCE_MAP_ITEM);
-    proxy->visit(&visitor, QModelIndex());
+    // Marked while the configuration still names the object: the walk
+    // below blanks the name, and with it the reference the mark looks for.
     markConfigWindowEdited(name, KxQConfigData::REFERENCE_MAP_ITEM,
                            tr("Delete %1 from map").arg(name));
+    KxQArgChangeParamRefValuesVisitor visitor(name, QString(), KxQConfigData::REFERENCE_MAP_ITEM);
+    proxy->visit(&visitor, QModelIndex());
   }
   return true;
 }
