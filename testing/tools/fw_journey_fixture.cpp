@@ -7,7 +7,9 @@
 // robot: one robot server speaking the client's protocol and checking the
 // login; the robot moves round a square on every periodic update; files
 // below <root> are its files; its configuration names <root>/plant.map as
-// its map, which it serves; with "queue" it has a local queue manager.
+// its map, which it serves, and the goals "Shelf" and "Packing" of that map
+// in reference parameters (which its defaults leave out); with "queue" it
+// has a local queue manager.
 // fleet: a fleet server and <robots> robots ("R01"...) behind it, each
 // moving round a square of its own on the same map; the fleet server has
 // the fleet's queue manager.
@@ -43,6 +45,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -126,7 +129,8 @@ bool answerQueue(fwtest::RobotQueueService& queue, const std::string& command,
   return false;
 }
 
-std::vector<fwtest::ConfigSection> robotConfig()
+/// The configuration; withGoals adds the section whose parameters name goals.
+std::vector<fwtest::ConfigSection> robotConfig(bool withGoals)
 {
   fwtest::ConfigSection motion;
   motion.name = "Motion";
@@ -137,7 +141,20 @@ std::vector<fwtest::ConfigSection> robotConfig()
   files.name = "Files";
   files.category = "Files";
   files.params.push_back(fwtest::ConfigParam::Text("Map", "plant.map"));
-  return {motion, files};
+  if (!withGoals)
+    return {motion, files};
+  // Parameters that name goals of the map, as a robot's home and charger.
+  fwtest::ConfigSection goals;
+  goals.name = "Goals";
+  goals.category = "Robot Operation";
+  for (const auto& named :
+       {std::make_pair("HomeGoal", "Shelf"), std::make_pair("ChargeGoal", "Packing")})
+  {
+    fwtest::ConfigParam goal = fwtest::ConfigParam::Text(named.first, named.second);
+    goal.hint = "MapItem:Goal";
+    goals.params.push_back(goal);
+  }
+  return {motion, files, goals};
 }
 
 std::string valueText(const fwtest::ConfigParam& p)
@@ -170,7 +187,10 @@ int runRobot(const std::string& root, const std::string& user, const std::string
   // Every periodic update moves the robot on and changes its battery.
   robot.setVarying(true);
   fwtest::RobotFileService files(server, root);
-  fwtest::RobotConfigService config(server, robotConfig(), robotConfig(),
+  // The defaults leave the goal references out: a default that reaches the
+  // client while the robot's toolkit is still starting binds its reference
+  // under a map object's lock, and the client warns of the lock order.
+  fwtest::RobotConfigService config(server, robotConfig(true), robotConfig(false),
                                     fwtest::RobotConfigService::allNames());
   fwtest::MapDownloadService maps(server, {"getMapBinary"});
   if (!maps.setMap("plant.map", root + "/plant.map"))

@@ -150,6 +150,43 @@ TEST(FWEUndoProxies, RouteRenameIsOneEntryWithItsConfigurationMarker)
   EXPECT_TRUE(configWindow.undoStack()->command(0)->isObsolete());
 }
 
+TEST(FWEUndoProxies, TwoMarkedChangesUndoAndRedoInStepWithTheConfigurationWindow)
+{
+  MapDoc doc;
+  ASSERT_TRUE(doc.isRead);
+  FWEEditMapWindow configWindow(QStringLiteral("robot.p"), nullptr, "c", true,
+                                QStringLiteral("Config"));
+  MarkingMapWindow window(&configWindow);
+  window.setMapData(doc.map);
+  FWEUndoStack *stack = window.undoStack();
+  FWEUndoStack *configStack = configWindow.undoStack();
+  FWETaskUndoProxyModel proxy(stack, nullptr);
+  proxy.setSourceModel(doc.map->taskModel());
+  KxQTaskModel *model = doc.map->taskModel();
+  const QModelIndex route = model->findTask(QStringLiteral("Round trip"),
+                                            model->indexForListType(KxQMapData::ROUTE_LIST), false);
+  ASSERT_TRUE(route.isValid());
+  const QPersistentModelIndex name =
+      proxy.mapFromSource(model->index(route.row(), 1, route.parent()));
+  ASSERT_TRUE(proxy.setData(name, QStringLiteral("Long trip")));
+  ASSERT_TRUE(proxy.setData(name, QStringLiteral("Short trip")));
+  ASSERT_EQ(2, configStack->count());
+
+  // The later marker, undone, stays above the earlier one: both go back.
+  stack->undo();
+  stack->undo();
+  EXPECT_TRUE(configStack->isClean());
+  EXPECT_EQ(2, configStack->count());
+  stack->redo();
+  stack->redo();
+  EXPECT_EQ(QStringLiteral("Short trip"), name.data().toString());
+  EXPECT_EQ(2, configStack->count()) << "the markers are redone, not made again";
+  EXPECT_EQ(2, configStack->qUndoStack()->index());
+  stack->undo();
+  stack->undo();
+  EXPECT_TRUE(configStack->isClean());
+}
+
 namespace
 {
 class PlainConfigData : public KxQConfigData

@@ -6,7 +6,9 @@
 // core reader and an MD5 of the bytes confirm. Then a scan package opens
 // showing its map, and the map is exported as a PNG picture and an SVG
 // drawing through File > Save As. The GUI thread's longest stall is
-// printed; a Qt warning or an assertion fails the journey.
+// printed; a Qt warning or an assertion fails the journey. A second,
+// small journey opens maps with goals and looks at the Build pane's goal
+// lists, then deletes a goal from the map.
 //
 // The map has 1,000,000 points; FW_JOURNEY_MAP_POINTS sets another count.
 #include "journey_app_support.h"
@@ -16,6 +18,8 @@
 #include "FWEGui/FWEActionsDraw.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEGui/FWEPaneTasks.h"
+#include "FWEGui/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEEditZ2dWindow.h"
@@ -26,6 +30,7 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -48,6 +53,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QSettings>
+#include <QTest>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -419,4 +425,93 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   }
   waitFor([] { return journeyapp::openEditWindows().isEmpty(); });
   flushEvents();
+}
+
+// The Build pane's goal lists hold each goal's copy of its robot's "goto"
+// task: a map whose robot tasks include "goto" lists its goals there; a map
+// whose robot tasks have none lists no goals. Either way a goal selected on
+// the map goes with Delete, and Edit > Undo brings it back.
+TEST(JourneyMap, TheBuildPaneListsGoalsWithTheRobotsGoToTaskAndDeleteTakesAGoal)
+{
+  journeyapp::WarningTrap trap;
+  kxqtest::resetEnv(QStringLiteral("JourneyGoals"));
+  FWEEditMapWindow::registerKinds();
+  FWEMainWindow* main = FWEMainWindow::getIt();
+  main->resize(1200, 900);
+  main->show();
+  flushEvents();
+  fwtest::TempDir dir("journey_goals");
+  const std::string head = "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: 4\n"
+                           "PointsAreSorted: false\nResolution: 100\n"
+                           "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
+                           "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n";
+  const std::string say = "TaskInfo: TaskDesc \"Name=say\" \"Desc=Says a text\" \"Class=Audio\"\n";
+  const std::string goTo =
+    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" \"Class=Movement\"\n"
+    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" \"Priority=Important\" "
+    "\"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
+  struct Case
+  {
+    const char* name;
+    std::string taskInfo;
+    const char* listed;
+    const char* listedAfterDelete;
+  };
+  const Case cases[] = {
+    {"goto.map", say + goTo, "Packing,Shelf", "Packing"},
+    {"say.map", say, "", ""},
+    {"bare.map", "", "", ""},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    trap.stage(QString::fromLatin1(c.name));
+    std::string text = head + c.taskInfo;
+    fwtest::appendMapPoints(&text, "", {{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
+    const QString path = QString::fromStdString(dir.write(c.name, text));
+    journeyapp::answerFileDialog(path);
+    ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
+    FWEEditMapWindow* window = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      window = journeyapp::windowOf<FWEEditMapWindow>(path);
+      return journeyapp::isMapShown(window);
+    }));
+    main->activateEditWindow(window);
+    // The Build tab, as a user picks it.
+    auto* pane = qobject_cast<FWEPaneTasks*>(window->pane(FWEEditMapWindow::ROUTE_PANE));
+    ASSERT_NE(nullptr, pane);
+    window->tabBox()->setCurrentIndex(window->tabBox()->indexOf(pane));
+    flushEvents();
+    auto listed = [&](bool isSource) {
+      QStringList names;
+      if (FWETaskTreeView* goals = pane->findView(isSource, KxQMapData::GOAL_LIST))
+        for (int row = 0; row < goals->model()->rowCount(goals->rootIndex()); ++row)
+          names << goals->model()->index(row, 0, goals->rootIndex()).data().toString();
+      names.sort();
+      return names.join(QLatin1Char(',')).toStdString();
+    };
+    EXPECT_EQ(c.listed, listed(true));
+    EXPECT_EQ(c.listed, listed(false));
+    journeyapp::keepShot(QStringLiteral("journey_goals_%1").arg(QFileInfo(path).baseName()));
+
+    // Shelf selected on the map and deleted; Edit > Undo.
+    KxQMapViewWidget* view = window->mapViewWidget();
+    KxQGoalData* shelf = window->mapData()->findGoal(QStringLiteral("Shelf"));
+    ASSERT_NE(nullptr, shelf);
+    const QPoint at = journeyapp::pixelOf(view, shelf->x(), shelf->y());
+    journeyapp::click(view, at);
+    ASSERT_EQ(1, view->map()->selectedCount());
+    QTest::keyClick(view, Qt::Key_Delete);
+    flushEvents();
+    EXPECT_EQ(nullptr, window->mapData()->findGoal(QStringLiteral("Shelf")));
+    EXPECT_EQ(c.listedAfterDelete, listed(true));
+    ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
+    flushEvents();
+    EXPECT_NE(nullptr, window->mapData()->findGoal(QStringLiteral("Shelf")));
+    EXPECT_EQ(c.listed, listed(true));
+    EXPECT_FALSE(window->isModified());
+    window->close();
+    ASSERT_TRUE(waitFor([] { return journeyapp::openEditWindows().isEmpty(); }));
+  }
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
 }

@@ -2,13 +2,18 @@
 // program of its own: connect with a password (a wrong one first), see the
 // robot move on its map, send it to a goal by double-clicking the goal,
 // stop it with Esc, dock it from the Robot menu, watch the status bar, and
-// change one value of its configuration and send it.
+// change one value of its configuration and send it. Then goals that the
+// robot's configuration names are renamed and deleted on its map.
 #include "journey_robot_support.h"
+#include "journey_app_support.h"
 
+#include "FWECommand/FWEUndoStack.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEButtonShowRobot.h"
+#include "FWEGui/FWEPaneTasks.h"
+#include "FWEGui/FWETaskTreeView.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMenuRobot.h"
 #include "FWEGui/FWERobotLoginDialog.h"
@@ -16,12 +21,16 @@
 #include "FWEGui/FWEToolBarEditableMap.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWEGui/FWEWidgetActionShowRobot.h"
+#include "FWEMap/FWEEditBoxMapItem.h"
+#include "FWEMap/FWEEditDialogMapItem.h"
+#include "FWEMap/FWEEditWidgetMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQArgView/KxQConfigBox2.h"
 #include "KxQArgView/KxQConfigTabBox.h"
+#include "KxQRobot/KxQClientDataTypes.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobot.h"
@@ -34,6 +43,7 @@
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapRobot.h"
+#include "KxQRobot/KxQConfigData.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -45,6 +55,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,6 +90,21 @@ QModelIndex rowNamed(const QAbstractItemModel* model, const QString& name,
       return inner;
   }
   return QModelIndex();
+}
+
+/// The plant with the robot's goal task, so that its goals have goal tasks.
+std::string plantWithGoalTask()
+{
+  std::string out = "2D-Map\nMinPos: 0 0\nMaxPos: 8000 6000\nNumPoints: 4\n"
+                    "PointsAreSorted: false\nResolution: 100\n"
+                    "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
+                    "Cairn: Goal 2000 4500 0.000000 \"\" ICON \"Packing\"\n"
+                    "TaskInfo: GoalTaskDesc \"Name=goto\" \"Desc=Drives to a goal\" "
+                    "\"Class=Movement\"\n"
+                    "TaskInfo: ArgDesc \"Name=goal\" \"Parent=goto\" \"Type=string\" "
+                    "\"Priority=Important\" \"Desc=Goal\" \"Value=\" \"Label=goal\"\n";
+  fwtest::appendMapPoints(&out, "", {{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
+  return out;
 }
 
 /// The parameters the robot holds, "section/name=value".
@@ -324,6 +350,187 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   }));
   stalls.stop();
   stalls.print("journey 2 (robot)");
+  fixture.stop();
+  flushEvents();
+  quiet.check();
+}
+
+// The robot's configuration names the goals Shelf and Packing. Shelf is
+// renamed in the item dialog and Packing deleted from the map: the
+// configuration window shows itself edited, and each change is one step of
+// the map window's Edit > Undo that takes the configuration's mark back too.
+TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
+{
+  FWEMainWindow* main = journey::showMainWindow();
+  journey::QuietGuard quiet;
+  fwtest::TempDir root("fwe_journey_refs");
+  root.write("plant.map", plantWithGoalTask());
+  journey::Fixture fixture;
+  const int port = fixture.start({"robot", root.dir(), "operator", "secret"});
+  ASSERT_NE(0, port);
+  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  // The map first; once it is read, the configuration from the connect
+  // tool bar's Config button.
+  journey::chooseWindows(false, false, true);
+  const int robotId =
+    journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow* map = nullptr;
+  ASSERT_TRUE(waitFor(
+    [&] {
+      map = qobject_cast<FWEEditMapWindow*>(
+        main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+      return map != nullptr && map->mapData() != nullptr &&
+             map->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
+    },
+    60000));
+  KxQCheckToolButton* configButton =
+    journey::connectBar()->targetButton(FWEFileFormats::CONFIG_TARGET);
+  ASSERT_TRUE(waitFor([&] { return configButton->isToolButtonEnabled(); }));
+  configButton->toolButton()->click();
+  FWEEditConfigWindow* config = nullptr;
+  ASSERT_TRUE(waitFor(
+    [&] {
+      config = qobject_cast<FWEEditConfigWindow*>(
+        main->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+      return config != nullptr && config->tabBox() != nullptr &&
+             config->tabBox()->boxOf(QStringLiteral("Robot Operation")) != nullptr;
+    },
+    30000));
+  KxQConfigData* configData = config->configData();
+  ASSERT_NE(nullptr, configData);
+  // The goal parameters bind to the map's goals once the map is read.
+  ASSERT_TRUE(waitFor([&] {
+    return configData->isObjectReferenced(QStringLiteral("Shelf"),
+                                          KxQConfigData::REFERENCE_MAP_ITEM) &&
+           configData->isObjectReferenced(QStringLiteral("Packing"),
+                                          KxQConfigData::REFERENCE_MAP_ITEM);
+  }));
+  config->tabBox()->selectTabOfCategory(QStringLiteral("Robot Operation"));
+  KxQConfigBox2* box = config->tabBox()->boxOf(QStringLiteral("Robot Operation"));
+  box->selectSection(QStringLiteral("Goals"));
+  flushEvents();
+  // A goal parameter's value as the configuration window shows it.
+  auto shownValue = [&](const char* name) {
+    QAbstractItemModel* model = box->treeView()->model();
+    const QModelIndex row = rowNamed(model, QString::fromLatin1(name));
+    return row.sibling(row.row(), KxQArgModel::VALUE_COLUMN).data().toString();
+  };
+  ASSERT_EQ(QStringLiteral("Shelf"), shownValue("HomeGoal"));
+  ASSERT_EQ(QStringLiteral("Packing"), shownValue("ChargeGoal"));
+  auto isConfigMarked = [&] {
+    return config->windowTitle().endsWith(QLatin1Char('*')) && !config->undoStack()->isClean();
+  };
+  // What the configuration window's Edit > Undo would take back.
+  auto configUndoText = [&] {
+    return config->undoStack()->qUndoStack()->undoText().toStdString();
+  };
+  EXPECT_FALSE(isConfigMarked());
+
+  // The map is edited with the robot hidden.
+  main->activateEditWindow(map);
+  flushEvents();
+  if (map->robotIdOfMiniVigilux() != 0)
+  {
+    auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+    ASSERT_NE(nullptr, pane);
+    FWEButtonShowRobot* show = nullptr;
+    for (FWEButtonShowRobot* button : pane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
+      if (button->isVisible() && button->isEnabled())
+        show = button;
+    ASSERT_NE(nullptr, show);
+    show->click();
+  }
+  ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == 0 && map->canDraw(); }));
+  KxQMapViewWidget* view = map->mapViewWidget();
+  auto hasGoal = [&](const char* name) {
+    return map->mapData()->findGoal(QString::fromLatin1(name)) != nullptr;
+  };
+  // A goal's pixel, offset by dy millimetres on the map.
+  auto goalPixel = [&](const QString& name, double dy) {
+    KxQGoalData* goal = map->mapData()->findGoal(name);
+    return goal != nullptr ? journeyapp::pixelOf(view, goal->x(), goal->y() + dy) : QPoint();
+  };
+
+  // Shelf renamed in the item dialog that a double click opens (beside the
+  // goal's centre, where the move handle of the selection sits).
+  const QPoint shelf = goalPixel(QStringLiteral("Shelf"), -200);
+  ASSERT_FALSE(shelf.isNull());
+  bool isRenamed = false;
+  kxqtest::whenModal<FWEEditDialogMapItem>([&](FWEEditDialogMapItem* dialog) {
+    FWEEditBoxMapItem* itemBox = dialog->editWidget()->currentBox();
+    if (itemBox == nullptr || itemBox->nameEdit() == nullptr)
+    {
+      dialog->reject();
+      return;
+    }
+    itemBox->nameEdit()->selectAll();
+    QTest::keyClicks(itemBox->nameEdit(), QStringLiteral("Top Shelf"));
+    dialog->okButton()->click();
+    isRenamed = true;
+  });
+  QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, shelf);
+  ASSERT_TRUE(waitFor([&] { return isRenamed; }));
+  ASSERT_TRUE(waitFor([&] { return hasGoal("Top Shelf"); }));
+  EXPECT_TRUE(waitFor([&] { return shownValue("HomeGoal") == QStringLiteral("Top Shelf"); }))
+    << shownValue("HomeGoal").toStdString();
+  EXPECT_TRUE(waitFor(isConfigMarked)) << config->windowTitle().toStdString();
+  EXPECT_EQ("Rename Shelf", configUndoText());
+
+  // Packing selected and deleted; the question names the configuration.
+  const QPoint packing = goalPixel(QStringLiteral("Packing"), 0);
+  ASSERT_FALSE(packing.isNull());
+  journeyapp::click(view, packing);
+  {
+    kxqtest::BoxAnswerer yes(QStringLiteral("Delete"));
+    QTest::keyClick(view, Qt::Key_Delete);
+    ASSERT_TRUE(waitFor([&] { return !hasGoal("Packing"); }));
+    ASSERT_EQ(1, yes.texts.size());
+    EXPECT_TRUE(yes.texts[0].contains(
+      KxQClientDataTypes::getIt()->displayName(QStringLiteral("configData"))))
+      << yes.texts[0].toStdString();
+  }
+  EXPECT_TRUE(waitFor([&] { return shownValue("ChargeGoal").isEmpty(); }))
+    << shownValue("ChargeGoal").toStdString();
+  EXPECT_EQ("Delete Packing from map", configUndoText());
+  // The Build pane's goal lists follow.
+  auto* routeBuilder = qobject_cast<FWEPaneTasks*>(map->pane(FWEEditMapWindow::ROUTE_PANE));
+  ASSERT_NE(nullptr, routeBuilder);
+  auto goalRows = [&](bool isSource) {
+    QStringList names;
+    if (FWETaskTreeView* goals = routeBuilder->findView(isSource, KxQMapData::GOAL_LIST))
+      for (int row = 0; row < goals->model()->rowCount(goals->rootIndex()); ++row)
+        names << goals->model()->index(row, 0, goals->rootIndex()).data().toString();
+    names.sort();
+    return names.join(QLatin1Char(',')).toStdString();
+  };
+  EXPECT_EQ("Top Shelf", goalRows(true));
+  EXPECT_EQ("Top Shelf", goalRows(false));
+  flushEvents();
+  journey::keepShot(QStringLiteral("journey_robot_config_refs"));
+
+  // Edit > Undo in the map window: the deletion with its part of the
+  // configuration, then the rename with the configuration's mark.
+  main->activateEditWindow(map);
+  flushEvents();
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  ASSERT_TRUE(waitFor([&] { return hasGoal("Packing"); }));
+  EXPECT_TRUE(waitFor([&] { return shownValue("ChargeGoal") == QStringLiteral("Packing"); }));
+  EXPECT_TRUE(hasGoal("Top Shelf"));
+  EXPECT_EQ("Packing,Top Shelf", goalRows(true));
+  EXPECT_EQ("Rename Shelf", configUndoText());
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  ASSERT_TRUE(waitFor([&] { return hasGoal("Shelf"); }));
+  EXPECT_TRUE(waitFor([&] { return shownValue("HomeGoal") == QStringLiteral("Shelf"); }));
+  EXPECT_TRUE(waitFor([&] { return !isConfigMarked(); })) << config->windowTitle().toStdString();
+  // Redo brings the mark back with the rename; undo takes both away again.
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Redo")));
+  EXPECT_TRUE(waitFor(isConfigMarked));
+  EXPECT_TRUE(hasGoal("Top Shelf"));
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("Edit"), QStringLiteral("Undo")));
+  EXPECT_TRUE(waitFor([&] { return !isConfigMarked(); }));
+
+  ASSERT_TRUE(journey::disconnectRobot(serverText, robotId));
   fixture.stop();
   flushEvents();
   quiet.check();

@@ -114,11 +114,14 @@ void FWECmdConfigUpdate::execute()
   FWEUndoStack *stack = windowStack(myConfigWindowPtr);
   if (stack == nullptr)
     return;
+  // Positions against the stack's index, not its end: markers of later map
+  // changes, undone there, may stand above this one.
   const int index = markerIndex();
-  if (index >= 0 && index == stack->count() - 1)
+  const int done = stack->qUndoStack()->index();
+  if (index >= 0 && index <= done)
   {
-    // Undone with this command: it stands above the stack's index.
-    if (stack->qUndoStack()->index() <= index)
+    // Undone with this command: redone with it (done there already: kept).
+    if (index == done)
       stack->redo();
     return;
   }
@@ -133,14 +136,21 @@ void FWECmdConfigUpdate::unexecute()
     return;
   FWEUndoStack *stack = windowStack(myConfigWindowPtr);
   const int index = markerIndex();
-  if (stack != nullptr && index >= 0 && index == stack->count() - 1)
+  if (stack != nullptr && index >= 0)
   {
-    if (stack->qUndoStack()->index() > index)
+    const int done = stack->qUndoStack()->index();
+    // The last change done there: undone with this command.
+    if (index == done - 1)
+    {
       stack->undo();
-    return;
-  }
-  if (index >= 0)
+      return;
+    }
+    // Undone there already: kept for a later redo.
+    if (index >= done)
+      return;
+    // Later changes there stay; the marker goes when the stack next moves.
     const_cast<QUndoCommand *>(stack->command(index))->setObsolete(true);
+  }
   myMarker = nullptr;
 }
 

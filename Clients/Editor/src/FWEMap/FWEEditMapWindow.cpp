@@ -5,6 +5,7 @@
 #include "FWEMap/FWEMapWallSnapper.h"
 #include "FWEMap/FWEMapInserter.h"
 
+#include "FWECommand/FWECmdConfig.h"
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWETaskUndoProxyModel.h"
 #include "FWECommand/FWEUndoProxyModel.h"
@@ -13,6 +14,7 @@
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEConfig/FWEConfigChecker.h"
+#include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEGui/FWEActionsDraw.h"
 #include "FWEGui/FWEActionsRobotMapTools.h"
 #include "FWEGui/FWEActionsRobotServer.h"
@@ -1359,11 +1361,21 @@ void FWEEditMapWindow::markConfigWindowEdited(const QString& refObjectName,
                                               KxQConfigData::ReferenceArgType refArgType,
                                               const QString& description)
 {
-  Q_UNUSED(refArgType);
-  Q_UNUSED(description);
   if (!KXQ_ASSERT_TEXT(!refObjectName.isEmpty(), "!refObjectName.isEmpty()", UNIT))
     return;
-  // The robot's configuration window, once it exists, takes the update here.
+  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  const int robotId = findRemoteRobotId(true);
+  if (mainWindow == nullptr || robotId == 0)
+    return;
+  auto* configWindow = qobject_cast<FWEEditConfigWindow*>(
+    mainWindow->findRemoteEditWindow(robotId, FWEFileFormats::CONFIG_TARGET));
+  KxQConfigData* config = configWindow != nullptr ? configWindow->configData() : nullptr;
+  if (config == nullptr || !config->isObjectReferenced(refObjectName, refArgType))
+    return;
+  // The caller's macro holds it, so one undo takes back the map change and
+  // the configuration window's mark together.
+  if (FWEUndoStack* stack = FWEEditWindow::undoStack())
+    stack->push(new FWECmdConfigUpdate(description, configWindow));
 }
 
 void FWEEditMapWindow::addGoalAtRobotLocation(const QString& goalName)
@@ -1413,14 +1425,16 @@ void FWEEditMapWindow::handleCut()
     if (subject == nullptr)
       continue;
     // A goal with a goal task goes through the Route Builder's task
-    // actions, which remove the task with it; without them it stays.
-    if (KxQGoalData* goal = data->findGoal(subject->tag()))
+    // actions, which remove the task with it; without them it stays. A goal
+    // without one (its map knows no goto task) is deleted as it is.
+    KxQGoalData* goal = data->findGoal(subject->tag());
+    KxQTaskListData* goals = goal != nullptr ? data->taskList(KxQMapData::GOAL_LIST) : nullptr;
+    KxQTaskData* goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
+    const QModelIndex taskIndex =
+      goalTask != nullptr && taskModel != nullptr ? taskModel->indexForTask(goalTask) : QModelIndex();
+    if (taskIndex.isValid())
     {
-      KxQTaskListData* goals = data->taskList(KxQMapData::GOAL_LIST);
-      KxQTaskData* goalTask = goals != nullptr ? goals->findTask(goal->tag(), true) : nullptr;
-      const QModelIndex taskIndex =
-        goalTask != nullptr && taskModel != nullptr ? taskModel->indexForTask(goalTask) : QModelIndex();
-      if (routeBuilder != nullptr && taskIndex.isValid())
+      if (routeBuilder != nullptr)
       {
         const bool isGoalType =
           subject->type() == QLatin1String("Goal") ||

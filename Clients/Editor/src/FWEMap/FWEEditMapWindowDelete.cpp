@@ -166,7 +166,10 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
     return false;
   KxQCoordDataSubject* object = coordTask->coordData();
   const QModelIndex modelIndex = KxQTaskModel::toTaskModelIndex(taskIndex);
-  const QModelIndexList refIndexes = model->referencingTaskIndexes(modelIndex);
+  // The object's own task leaves with the object: removing it here would
+  // lose the row by which the caller deletes the object.
+  QModelIndexList refIndexes = model->referencingTaskIndexes(modelIndex);
+  refIndexes.removeAll(modelIndex);
   QList<KxQTaskData*> refTasks;
   for (const QModelIndex& index : refIndexes)
     refTasks.append(model->taskForIndex(index));
@@ -204,10 +207,12 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
     undoStack()->push(command);
   if (isConfigRef && proxy != nullptr)
   {
-    KxQArgChangeParamRefValuesVisitor visitor(name, QString(), KxQConfigData::REFERENCE_MAP_ITEM);
-    proxy->visit(&visitor, QModelIndex());
+    // Marked while the configuration still names the object: the walk
+    // below blanks the name, and with it the reference the mark looks for.
     markConfigWindowEdited(name, KxQConfigData::REFERENCE_MAP_ITEM,
                            tr("Delete %1 from map").arg(name));
+    KxQArgChangeParamRefValuesVisitor visitor(name, QString(), KxQConfigData::REFERENCE_MAP_ITEM);
+    proxy->visit(&visitor, QModelIndex());
   }
   return true;
 }
