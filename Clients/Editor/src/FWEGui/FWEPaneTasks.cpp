@@ -115,6 +115,13 @@ FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
   for (const PaneTab& tab : PANE_TABS)
     addTaskTab(tab.isSource ? mySourceTab : myTargetTab, tab.listType, tab.isSource, tab.dragDepth,
                tab.visibilityFlags);
+  // Every list's tab reads whole: the pane asks for the room of all tabs
+  // rather than scrolling them out of sight.
+  for (FWETabWidget* tabs : {mySourceTab, myTargetTab})
+  {
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+  }
 
   auto* row = new QWidget(this);
   auto* rowLayout = new QHBoxLayout(row);
