@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -45,7 +46,7 @@ FWEMainWindow* mainWin()
 }
 
 /// Every tab text of a tab bar as it shows: "text", or "text (hidden)"
-/// when the tab is cut short or lies beyond the bar's visible part (the
+/// when the tab's text is cut short or the tab lies beyond the bar's visible part (the
 /// part left of its scroll buttons).
 QStringList tabReadings(QTabBar* bar)
 {
@@ -53,13 +54,15 @@ QStringList tabReadings(QTabBar* bar)
   for (QToolButton* scroll : bar->findChildren<QToolButton*>())
     if (scroll->isVisible())
       right = qMin(right, scroll->x());
+  // A tab is its text and the style's room around it.
+  const int room = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
   QStringList readings;
   for (int i = 0; i < bar->count(); ++i)
   {
     const QString text = journeyapp::plainText(bar->tabText(i));
     const QRect tab = bar->tabRect(i);
     const bool isWhole = tab.left() >= 0 && tab.right() < right &&
-                         tab.width() > bar->fontMetrics().horizontalAdvance(text);
+                         tab.width() >= bar->fontMetrics().horizontalAdvance(text) + room;
     readings << (isWhole ? text : text + QStringLiteral(" (hidden)"));
   }
   return readings;

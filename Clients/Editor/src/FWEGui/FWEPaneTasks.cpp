@@ -116,7 +116,7 @@ FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
     addTaskTab(tab.isSource ? mySourceTab : myTargetTab, tab.listType, tab.isSource, tab.dragDepth,
                tab.visibilityFlags);
   // Every list's tab reads whole: the pane asks for the room of all tabs
-  // rather than scrolling them out of sight.
+  // rather than scrolling them out of sight or cutting their texts short.
   for (FWETabWidget* tabs : {mySourceTab, myTargetTab})
   {
     tabs->setUsesScrollButtons(false);
