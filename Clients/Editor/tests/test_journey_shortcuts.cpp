@@ -1,6 +1,6 @@
 // Every key of the real main window reaches one thing: in each state a user
-// meets (no document, a map window, a robot's map window with the robot
-// shown, a scan window, the fleet window), with each tab of a map window
+// meets (no document, a map window, a scan window, a robot's map window
+// before and after its robot is shown, the fleet window), with each tab of a map window
 // shown and the focus on any widget that can take it, no key is answered by
 // two enabled actions, shortcuts or mnemonics at once. And Alt+S, pressed on
 // a robot's map window, stops the robot.
@@ -180,6 +180,10 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
   }, 60000));
   auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
+  ASSERT_TRUE(waitFor([&] { return map->robotActions()->isStopAvailable(); }));
+  // The robot's map, still to be drawn on, before its robot is shown.
+  if (map->robotIdOfMiniVigilux() != robotId)
+    clashes << clashesOfMapWindow(map, QStringLiteral("a robot's map window, robot not shown"));
   if (map->robotIdOfMiniVigilux() != robotId)
   {
     FWEButtonShowRobot* show = nullptr;
@@ -192,7 +196,6 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
     show->click();
     ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == robotId; }));
   }
-  ASSERT_TRUE(waitFor([&] { return map->robotActions()->isStopAvailable(); }));
   clashes << clashesOfMapWindow(map, QStringLiteral("a robot's map window"));
   mainWin()->activateEditWindow(fleet);
   clashes << clashesIn(QStringLiteral("the fleet window"));

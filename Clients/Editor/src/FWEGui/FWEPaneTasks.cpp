@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -115,13 +117,6 @@ FWEPaneTasks::FWEPaneTasks(FWEEditMapWindow* mapWindow, FWEUndoStack* undoStack,
   for (const PaneTab& tab : PANE_TABS)
     addTaskTab(tab.isSource ? mySourceTab : myTargetTab, tab.listType, tab.isSource, tab.dragDepth,
                tab.visibilityFlags);
-  // Every list's tab reads whole: the pane asks for the room of all tabs
-  // rather than scrolling them out of sight or cutting their texts short.
-  for (FWETabWidget* tabs : {mySourceTab, myTargetTab})
-  {
-    tabs->setUsesScrollButtons(false);
-    tabs->setElideMode(Qt::ElideNone);
-  }
 
   auto* row = new QWidget(this);
   auto* rowLayout = new QHBoxLayout(row);
@@ -707,6 +702,43 @@ void FWEPaneTasks::hideEvent(QHideEvent* event)
   if (myQuickPickButton != nullptr)
     myQuickPickButton->setChecked(false);
   FWEMainSplitterPane::hideEvent(event);
+}
+
+void FWEPaneTasks::showEvent(QShowEvent* event)
+{
+  FWEMainSplitterPane::showEvent(event);
+  if (myIsShownOnce)
+    return;
+  myIsShownOnce = true;
+  // Once the window has laid itself out.
+  QTimer::singleShot(0, this, &FWEPaneTasks::takeRoomFromMap);
+}
+
+void FWEPaneTasks::takeRoomFromMap()
+{
+  // The section made before this pane was fitted to a narrower page: the
+  // list tabs would scroll out of sight.
+  QWidget* section = this;
+  QSplitter* splitter = nullptr;
+  while (section->parentWidget() != nullptr && splitter == nullptr)
+  {
+    splitter = qobject_cast<QSplitter*>(section->parentWidget());
+    if (splitter == nullptr)
+      section = section->parentWidget();
+  }
+  if (splitter == nullptr || splitter->count() < 2)
+    return;
+  const int own = splitter->indexOf(section);
+  const int map = own == 0 ? 1 : 0;
+  QList<int> sizes = splitter->sizes();
+  const int wanted = sizeHint().width() + (section->width() - width());
+  const int spare = sizes.value(map) - splitter->widget(map)->sizeHint().width();
+  const int extra = qMin(wanted - sizes.value(own), spare);
+  if (own < 0 || extra <= 0)
+    return;
+  sizes[own] += extra;
+  sizes[map] -= extra;
+  splitter->setSizes(sizes);
 }
 
 // ---------------------------------------------------------------- switch to
