@@ -85,7 +85,7 @@ protected:
 
 private:
   /// Widens the splitter section that holds the pane to the pane's own
-  /// width, as far as the map beside it keeps the width it asks for.
+  /// width when the map beside it keeps the width it asks for.
   void takeRoomFromMap();
   void addTaskTab(FWETabWidget* tabParent, int listType, bool isSource, int dragDepth,
                   int visibilityFlags);

@@ -8,6 +8,7 @@
 #include "FWEGui/FWETabWidget.h"
 #include "FWEGui/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "KxQCore/KxQEnv.h"
@@ -716,8 +717,13 @@ void FWEPaneTasks::showEvent(QShowEvent* event)
 
 void FWEPaneTasks::takeRoomFromMap()
 {
-  // The section made before this pane was fitted to a narrower page: the
-  // list tabs would scroll out of sight.
+  // The section made before this pane was fitted to a narrower page, and
+  // the list tabs scroll out of sight. When the map beside it can spare
+  // the room for all of them and still keep the width it asks for, the
+  // section takes it; a layout the user left is kept as it is.
+  FWEEditMapWindowUserPrefs* prefs = myMapWindow ? myMapWindow->mapWindowPrefs() : nullptr;
+  if (prefs != nullptr && !prefs->paneSizes().isEmpty())
+    return;
   QWidget* section = this;
   QSplitter* splitter = nullptr;
   while (section->parentWidget() != nullptr && splitter == nullptr)
@@ -731,13 +737,12 @@ void FWEPaneTasks::takeRoomFromMap()
   const int own = splitter->indexOf(section);
   const int map = own == 0 ? 1 : 0;
   QList<int> sizes = splitter->sizes();
-  const int wanted = sizeHint().width() + (section->width() - width());
+  const int needed = sizeHint().width() + (section->width() - width()) - sizes.value(own);
   const int spare = sizes.value(map) - splitter->widget(map)->sizeHint().width();
-  const int extra = qMin(wanted - sizes.value(own), spare);
-  if (own < 0 || extra <= 0)
+  if (own < 0 || needed <= 0 || needed > spare)
     return;
-  sizes[own] += extra;
-  sizes[map] -= extra;
+  sizes[own] += needed;
+  sizes[map] -= needed;
   splitter->setSizes(sizes);
 }
 
