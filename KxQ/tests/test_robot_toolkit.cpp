@@ -292,11 +292,11 @@ TEST_F(RobotToolkitTest, RejectedLoginsExplainWhy)
      "(central.example:7273) instead.",
      3},
     {0, "", "5MTX", "secret",
-     "This version of " + app + " is not compatible with R.(" + app +
+     "This version of " + app + " is not compatible with R.  (" + app +
        " has rejected the server.)" + advice,
      4},
     {4, "old client", "4VYQ", "secret",
-     "This version of " + app + " is not compatible with R.(The server has rejected " + app +
+     "This version of " + app + " is not compatible with R.  (The server has rejected " + app +
        ".)" + advice,
      4},
   };

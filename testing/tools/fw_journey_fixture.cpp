@@ -1,7 +1,7 @@
 // A simulated robot with its services, or a fleet server with robots behind
 // it, in a process of its own, for the application's end-to-end tests.
 //
-//   fw_journey_fixture robot <root> <user> <password> [queue]
+//   fw_journey_fixture robot <root> <user> <password> [queue] [commands]
 //   fw_journey_fixture fleet <robots> <map file>
 //
 // robot: one robot server speaking the client's protocol and checking the
@@ -9,7 +9,8 @@
 // below <root> are its files; its configuration names <root>/plant.map as
 // its map, which it serves, and the goals "Shelf" and "Packing" of that map
 // in reference parameters (which its defaults leave out); with "queue" it
-// has a local queue manager.
+// has a local queue manager; with "commands" it also takes every command of
+// the robot menu and tool bars (home, drive, go, stay, ...).
 // fleet: a fleet server and <robots> robots ("R01"...) behind it, each
 // moving round a square of its own on the same map; the fleet server has
 // the fleet's queue manager.
@@ -25,6 +26,9 @@
 //   STATE <id> <state>    changes a queue segment's state
 //   HOLDGETS <0|1>        file downloads wait (1) or are answered (0)
 //   DROP                  closes every connection of the robot without a word
+//   SHUTDOWN <secs>       the robot cannot reach its dock and shuts down in
+//                         <secs> seconds (0: none pending); the robot stops
+//                         varying its reports so that the value stays
 //   LOGINS                "LOGINS <count>" of connections logged in (fleet:
 //                         at the fleet server)
 //   REMOVE <robot>        the fleet server tells that a robot left (fleet)
@@ -174,15 +178,25 @@ std::string valueText(const fwtest::ConfigParam& p)
   }
 }
 
+/// The commands of the robot's buttons and menus besides those every
+/// journey robot takes.
+const std::vector<std::string> USER_COMMANDS = {
+  "home",      "follow", "wander", "tourGoals",      "undock",          "ratioDrive",
+  "gotoPose",  "stay",   "go",     "waitTaskCancel", "pauseTaskCancel", "identSetHereGoal",
+  "localizeToPose"};
+
 int runRobot(const std::string& root, const std::string& user, const std::string& password,
-             bool hasQueue)
+             bool hasQueue, bool hasUserCommands)
 {
   fwtest::RobotServer server;
   server.login().protocolVersion = "4VYQ";
   server.login().user = user;
   server.login().password = password;
   fwtest::SimulatedRobot robot(server);
-  robot.offer(reportsAnd({"stop", "dock", "gotoGoal", "reloadConfig"}));
+  std::vector<std::string> commands = {"stop", "dock", "gotoGoal", "reloadConfig"};
+  if (hasUserCommands)
+    commands.insert(commands.end(), USER_COMMANDS.begin(), USER_COMMANDS.end());
+  robot.offer(reportsAnd(commands));
   robot.setPath(square(1000, 1000));
   // Every periodic update moves the robot on and changes its battery.
   robot.setVarying(true);
@@ -246,6 +260,17 @@ int runRobot(const std::string& root, const std::string& user, const std::string
     }
     else if (command == "LOGINS")
       say("LOGINS " + std::to_string(server.loggedInConnections().size()));
+    else if (command == "SHUTDOWN")
+    {
+      int secs = 0;
+      words >> secs;
+      robot.setVarying(false);
+      robot.change([secs](fwtest::SimulatedRobot::State& s) {
+        s.dockState = secs > 0 ? 1 : 0;
+        s.hasSecsToShutdown = true;
+        s.secsToShutdown = static_cast<uint16_t>(secs);
+      });
+    }
     end();
   }
   server.stop();
@@ -331,12 +356,22 @@ int main(int argc, char** argv)
   if (out < 0 || dup2(2, 1) < 0 || (answers = fdopen(out, "w")) == nullptr)
     return 1;
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "robot" && (argc == 5 || argc == 6))
-    return runRobot(argv[2], argv[3], argv[4], argc == 6 && std::string(argv[5]) == "queue");
+  if (mode == "robot" && argc >= 5 && argc <= 7)
+  {
+    bool hasQueue = false;
+    bool hasUserCommands = false;
+    for (int i = 5; i < argc; ++i)
+    {
+      const std::string word = argv[i];
+      hasQueue = hasQueue || word == "queue";
+      hasUserCommands = hasUserCommands || word == "commands";
+    }
+    return runRobot(argv[2], argv[3], argv[4], hasQueue, hasUserCommands);
+  }
   if (mode == "fleet" && argc == 4 && std::atoi(argv[2]) > 0)
     return runFleet(std::atoi(argv[2]), argv[3]);
   std::fprintf(stderr,
-               "usage: %s robot <root> <user> <password> [queue]\n"
+               "usage: %s robot <root> <user> <password> [queue] [commands]\n"
                "       %s fleet <robots> <map file>\n",
                argv[0], argv[0]);
   return 2;

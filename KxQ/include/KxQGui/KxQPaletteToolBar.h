@@ -48,6 +48,11 @@ public:
   QMainWindow* mainWindow() const { return myMainWindow.data(); }
   /// The child that holds the keyboard focus for the palette; none here.
   virtual QWidget* keyFocusWidget();
+  /// Shows the palette. The first time, and whenever it lies on no screen,
+  /// it opens beside the window it belongs to: right of the window's top
+  /// right corner, or just inside it where the screen ends, and always
+  /// inside the screen.
+  void openBeside(QWidget* window);
 
 public slots:
   virtual void dock();
@@ -81,6 +86,7 @@ private:
                             const char* member, bool isToggle);
 
   bool myIsAutoRepeat;
+  bool myIsPlaced = false;
   QString myName;
   QList<ButtonEntry> myButtons;
   QPointer<QMainWindow> myMainWindow;

@@ -208,8 +208,13 @@ void KxQConfigTabBox::handleInitialized()
       if (name == QLatin1String(k))
         title = tr(k);
     if (title.isEmpty())
+    {
       qDebug() << "KxQConfigTabBox::handleInitialized()"
                << "unexpected config category =" << name;
+      // A tab without text cannot be told from the others: the robot's own
+      // name of the category.
+      title = name;
+    }
     const int existing = myTabWidget->indexOf(box);
     if (existing >= 0)
       myTabWidget->removeTab(existing);

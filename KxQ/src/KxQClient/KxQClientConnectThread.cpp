@@ -281,11 +281,11 @@ QString KxQClientConnectThread::rejectionMessage(int reason, const QString& robo
       .arg(robotName, myCentralServerName, text);
   case 3:
     *exitCode = 4;
-    return tr("This version of %1 is not compatible with %2.%3%4")
+    return tr("This version of %1 is not compatible with %2.  %3%4")
       .arg(myAppName, robotName, tr("(%1 has rejected the server.)").arg(myAppName), advice);
   case 4:
     *exitCode = 4;
-    return tr("This version of %1 is not compatible with %2.%3%4")
+    return tr("This version of %1 is not compatible with %2.  %3%4")
       .arg(myAppName, robotName, tr("(The server has rejected %1.)").arg(myAppName), advice);
   default:
     *exitCode = 5;

@@ -8,6 +8,26 @@
 namespace
 {
 const char* UNIT = "KxQGui/KxQAction";
+
+/// The text a tool button shows: the menu's mnemonic marks left out (a
+/// literal "&&" stays), or every button of the action would take a
+/// window-wide Alt key of its own.
+QString buttonText(const QString& text)
+{
+  QString out;
+  out.reserve(text.size());
+  for (int i = 0; i < text.size(); ++i)
+  {
+    if (text.at(i) != QLatin1Char('&'))
+      out += text.at(i);
+    else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+    {
+      out += QStringLiteral("&&");
+      ++i;
+    }
+  }
+  return out;
+}
 } // namespace
 
 KxQAction::KxQAction(const QIcon& icon, const QString& text, const QKeySequence& shortcut,
@@ -16,7 +36,7 @@ KxQAction::KxQAction(const QIcon& icon, const QString& text, const QKeySequence&
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
-  setIconText(text);
+  setIconText(buttonText(text));
   setShortcut(shortcut);
 }
 
@@ -26,7 +46,7 @@ KxQAction::KxQAction(const QString& text, const QKeySequence& shortcut, QObject*
 {
   if (name != nullptr)
     setObjectName(QString::fromLatin1(name));
-  setIconText(text);
+  setIconText(buttonText(text));
   setShortcut(shortcut);
 }
 

@@ -47,6 +47,18 @@ void warnWithOk(const QString& text, Qt::TextFormat format)
   box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }
+
+void giveTwinKey(QPointer<KxQAction> (&twins)[2], const QKeySequence& key)
+{
+  // Two actions on one key make the key do nothing where both are shown
+  // (the robot menu and a map tool bar): the key sits on the menu's action
+  // once it is made, on the tool bar's until then.
+  const int holder = twins[0].isNull() ? 1 : 0;
+  if (!twins[holder].isNull())
+    twins[holder]->setShortcut(key);
+  if (!twins[1 - holder].isNull())
+    twins[1 - holder]->setShortcut(QKeySequence());
+}
 } // namespace
 
 class KxQActionsRobotPrivate
@@ -308,10 +320,13 @@ KxQAction* KxQActionsRobot::stopAction(bool isFirst)
 {
   QPointer<KxQAction>& stop = d->stop[isFirst ? 0 : 1];
   if (stop.isNull())
+  {
     stop = makeAction(QStringLiteral("/Stop"), "robot_stop.png", tr("Stop\n"),
                       tr("Stop robot. ('Esc' key also stops the robot.)"),
-                      SLOT(handleStopRobot()), tr("Alt+S"), "StopAction",
+                      SLOT(handleStopRobot()), QString(), "StopAction",
                       robotWhatsThis(tr("Click this button to stop the robot.")));
+    giveTwinKey(d->stop, QKeySequence(tr("Alt+S")));
+  }
   return stop;
 }
 
@@ -355,7 +370,8 @@ KxQAction* KxQActionsRobot::driveAction(bool isFirst)
                        tr("Hide drive robot tools"), tr("Show tools to drive robot"),
                        SLOT(handleDriveToggled(bool)),
                        robotWhatsThis(tr("Turn on this button to show tools to drive the robot.")));
-    drive->setShortcut(QKeySequence(tr("Alt+R")));
+    // Alt+R opens the Robot menu.
+    giveTwinKey(d->drive, QKeySequence(tr("Alt+Shift+R")));
     drive->setObjectName(QStringLiteral("Drive%1Action").arg(isFirst ? 0 : 1));
     if (!drive->isChecked())
       drive->setEnabled(d->isDriveEnabled);

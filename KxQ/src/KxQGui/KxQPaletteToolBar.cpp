@@ -7,14 +7,18 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace
 {
 const char* UNIT = "KxQGui/KxQPaletteToolBar";
+/// Pixels between a palette and the window it opens beside.
+const int PLACE_GAP = 4;
 } // namespace
 
 KxQPaletteToolBar::KxQPaletteToolBar(const QString& name, QMainWindow* mainWindow,
@@ -128,6 +132,29 @@ KxQToolButton* KxQPaletteToolBar::createAutoRepeatButton(const QString& iconFile
 QWidget* KxQPaletteToolBar::keyFocusWidget()
 {
   return nullptr;
+}
+
+void KxQPaletteToolBar::openBeside(QWidget* window)
+{
+  const bool isLost = QGuiApplication::screenAt(frameGeometry().center()) == nullptr;
+  if (window != nullptr && (!myIsPlaced || isLost))
+  {
+    // Left alone, a new floating window opens at the screen's corner, over
+    // the main window's menu bar.
+    adjustSize();
+    const QRect owner(window->mapToGlobal(QPoint(0, 0)), window->size());
+    QScreen* screen = window->screen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : owner;
+    const QSize size = frameGeometry().size();
+    int x = owner.right() + 1 + PLACE_GAP;
+    if (x + size.width() - 1 > area.right())
+      x = owner.right() + 1 - size.width();
+    x = qMax(area.left(), qMin(x, area.right() + 1 - size.width()));
+    const int y = qMax(area.top(), qMin(owner.top(), area.bottom() + 1 - size.height()));
+    move(x, y);
+    myIsPlaced = true;
+  }
+  show();
 }
 
 void KxQPaletteToolBar::dock()

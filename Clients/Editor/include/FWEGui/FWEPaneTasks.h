@@ -81,8 +81,12 @@ signals:
 
 protected:
   void hideEvent(QHideEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
+  /// Widens the splitter section that holds the pane to the pane's own
+  /// width when the map beside it keeps the width it asks for.
+  void takeRoomFromMap();
   void addTaskTab(FWETabWidget* tabParent, int listType, bool isSource, int dragDepth,
                   int visibilityFlags);
   FWETaskTreeView* currentView(FWETabWidget* tabs) const;
@@ -102,6 +106,7 @@ private:
   QToolButton* myQuickPickButton;
   QPointer<FWETaskUndoProxyModel> myUndoProxyModel;
   bool myIsTargetInsertable;
+  bool myIsShownOnce = false;
 };
 
 #endif // FWEPANETASKS_H

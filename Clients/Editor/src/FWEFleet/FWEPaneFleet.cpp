@@ -426,8 +426,12 @@ void FWEPaneFleet::handleDriveToggled(bool isOn)
 
 void FWEPaneFleet::handlePanPaletteButtonToggled(bool isOn)
 {
-  if (!myPanPalette.isNull())
-    myPanPalette->setVisible(isOn);
+  if (myPanPalette.isNull())
+    return;
+  if (isOn)
+    myPanPalette->openBeside(fleetWindow());
+  else
+    myPanPalette->hide();
 }
 
 // ---------------------------------------------------------- robot details

@@ -67,7 +67,8 @@ KxQAction* FWEActionsDraw::selectAction()
   {
     mySelectAction = new KxQAction(
       KxQEnv::getIt()->icon(QStringLiteral("select.png"), QStringLiteral("draw/"), true),
-      tr("&Select"), QKeySequence(tr("Alt+S")), parent());
+      // Alt+S stops the robot: Select has a key of its own.
+      tr("&Select"), QKeySequence(tr("Alt+Shift+S")), parent());
     mySelectAction->setObjectName(QStringLiteral("SelectItemAction"));
     mySelectAction->setToggleAction(true);
     mySelectAction->setToggleToolTips(

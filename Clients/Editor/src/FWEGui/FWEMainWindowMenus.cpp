@@ -461,6 +461,10 @@ void FWEMainWindow::updateDockingStatusDialog()
     return;
   }
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
-  if (toolkit != nullptr && toolkit->getDockingStatusData() != nullptr)
-    new KxQRobotDockingStatusDialog(KxQEnv::getIt()->appName(), robotId, this);
+  if (toolkit == nullptr || toolkit->getDockingStatusData() == nullptr)
+    return;
+  dialog = new KxQRobotDockingStatusDialog(KxQEnv::getIt()->appName(), robotId, this);
+  // The box leaves with the connection: it has nothing left to count down.
+  connect(KxQEnv::getIt(), SIGNAL(robotConnectionChanged(int, bool)), dialog,
+          SLOT(handleConnectionChanged(int, bool)));
 }

@@ -8,6 +8,7 @@
 #include "FWEGui/FWETabWidget.h"
 #include "FWEGui/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "KxQCore/KxQEnv.h"
@@ -30,6 +31,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -700,6 +703,47 @@ void FWEPaneTasks::hideEvent(QHideEvent* event)
   if (myQuickPickButton != nullptr)
     myQuickPickButton->setChecked(false);
   FWEMainSplitterPane::hideEvent(event);
+}
+
+void FWEPaneTasks::showEvent(QShowEvent* event)
+{
+  FWEMainSplitterPane::showEvent(event);
+  if (myIsShownOnce)
+    return;
+  myIsShownOnce = true;
+  // Once the window has laid itself out.
+  QTimer::singleShot(0, this, &FWEPaneTasks::takeRoomFromMap);
+}
+
+void FWEPaneTasks::takeRoomFromMap()
+{
+  // The section made before this pane was fitted to a narrower page, and
+  // the list tabs scroll out of sight. When the map beside it can spare
+  // the room for all of them and still keep the width it asks for, the
+  // section takes it; a layout the user left is kept as it is.
+  FWEEditMapWindowUserPrefs* prefs = myMapWindow ? myMapWindow->mapWindowPrefs() : nullptr;
+  if (prefs != nullptr && !prefs->paneSizes().isEmpty())
+    return;
+  QWidget* section = this;
+  QSplitter* splitter = nullptr;
+  while (section->parentWidget() != nullptr && splitter == nullptr)
+  {
+    splitter = qobject_cast<QSplitter*>(section->parentWidget());
+    if (splitter == nullptr)
+      section = section->parentWidget();
+  }
+  if (splitter == nullptr || splitter->count() < 2)
+    return;
+  const int own = splitter->indexOf(section);
+  const int map = own == 0 ? 1 : 0;
+  QList<int> sizes = splitter->sizes();
+  const int needed = sizeHint().width() + (section->width() - width()) - sizes.value(own);
+  const int spare = sizes.value(map) - splitter->widget(map)->sizeHint().width();
+  if (own < 0 || needed <= 0 || needed > spare)
+    return;
+  sizes[own] += needed;
+  sizes[map] -= needed;
+  splitter->setSizes(sizes);
 }
 
 // ---------------------------------------------------------------- switch to

@@ -1168,7 +1168,7 @@ void FWEToolBarRobotServer::checkShowFleet(int robotId, bool isOnConnect)
     KxQOptionalMessageBox::information(
       QStringLiteral("/fleetWindowNoQM"), myMainWindow.data(), env->appName(),
       tr("<p><nobr>The Fleet window has limited functionality for %1.</nobr></p><p>To access "
-         "all of the Fleet window features, you must connect to an %2 or to a single robot "
+         "all of the Fleet window features, you must connect to a %2 or to a single robot "
          "running the Queuing Manager.  ZORM version 4.7 or later is required.</p>")
         .arg(name.toHtmlEscaped(), env->centralServerName().toHtmlEscaped()),
       tr("OK"));

@@ -16,6 +16,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQPaletteToolBar.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
@@ -28,6 +29,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -408,7 +410,15 @@ void FWEActionsMapScan::showScanToolBar()
   if (!KXQ_ASSERT_TEXT(main != nullptr, "mainWindow != NULL", UNIT))
     return;
   QDockWidget *bar = main->scanToolBar();
-  if (KXQ_ASSERT_TEXT(bar != nullptr, "toolBar != NULL", UNIT))
+  if (!KXQ_ASSERT_TEXT(bar != nullptr, "toolBar != NULL", UNIT))
+    return;
+  // Beside the scan window, or the windows' area without one.
+  QWidget *window = myEditWindowPtr.data();
+  if (window == nullptr)
+    window = main->mdiArea();
+  if (auto *palette = qobject_cast<KxQPaletteToolBar *>(bar))
+    palette->openBeside(window);
+  else
     bar->show();
 }
 

@@ -218,6 +218,12 @@ void FWEEditWidgetMapItem::setSubject(bool isMultiEdit, KxQCoordDataSubject* sub
     previous->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     previous->adjustSize();
   }
+  // The stack's minimum is the largest minimum of all its boxes, whatever
+  // their size policy: a hidden box keeps none, or the shown one gets the
+  // room of the tallest box ever shown.
+  for (FWEEditBoxMapItem* each : myEditBoxes)
+    if (each != nullptr && each != chosen)
+      each->setMinimumSize(0, 0);
   chosen->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
   chosen->adjustSize();
   chosen->updateGeometry();

@@ -17,6 +17,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQArrowKeys.h"
 #include "KxQGui/KxQRobotBox.h"
 #include "KxQGui/KxQToolBarRobotDrive.h"
 #include "KxQGui/KxQToolBarMapPan.h"
@@ -93,6 +94,9 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
           drive->setChecked(false);
       });
   }
+  // Its focus hands the arrow keys to the robot's drive.
+  if (KxQArrowKeys* arrowKeys = KxQArrowKeys::getIt())
+    arrowKeys->addArrowKeyWidget(KxQArrowKeys::ROBOT_DRIVE_MODE, myDrivePalette.data());
   myDrivePalette->hide();
   myDrivePalette->setFloating(true);
 }
@@ -255,8 +259,12 @@ void FWEPaneMap::handlePanPaletteToggled(bool isOn)
         pan->setChecked(false);
     });
   }
-  if (!myPanPalette.isNull())
-    myPanPalette->setVisible(isOn);
+  if (myPanPalette.isNull())
+    return;
+  if (isOn)
+    myPanPalette->openBeside(window);
+  else
+    myPanPalette->hide();
 }
 
 void FWEPaneMap::handleRobotIdOfMiniVigiluxChanged(int, int newRobotId)
@@ -604,7 +612,7 @@ void FWEPaneMap::handleDriveToggled(bool isOn)
     return;
   }
   myDrivePalette->adjustSize();
-  myDrivePalette->show();
+  myDrivePalette->openBeside(myMapWindowPtr.data());
   myDrivePalette->activateWindow();
   myDrivePalette->setFocus(Qt::OtherFocusReason);
 }

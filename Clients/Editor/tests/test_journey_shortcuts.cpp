@@ -1,0 +1,224 @@
+// Every key of the real main window reaches one thing: in each state a user
+// meets (no document, a map window, a scan window, a robot's map window
+// before and after its robot is shown, the fleet window), with each tab of a map window
+// shown and the focus on any widget that can take it, no key is answered by
+// two enabled actions, shortcuts or mnemonics at once. And Alt+S, pressed on
+// a robot's map window, stops the robot.
+#include "journey_app_support.h"
+#include "journey_robot_support.h"
+#include "shortcut_clashes.h"
+
+#include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEGui/FWEActionsDraw.h"
+#include "FWEGui/FWEButtonShowRobot.h"
+#include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEToolBarEditableMap.h"
+#include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEEditScanWindow.h"
+#include "FWEMap/FWEMapScanner.h"
+#include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "FWEMap/FWEPaneMap.h"
+#include "KxQGui/KxQAction.h"
+#include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQMessageBox.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQPseudoTabWidget.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapViewWidget.h"
+
+#include "../../../scanengine/tests/ScanLogGen.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+using kxqtest::flushEvents;
+using kxqtest::waitFor;
+
+namespace journey_shortcuts
+{
+FWEMainWindow* mainWin()
+{
+  return FWEMainWindow::getIt();
+}
+
+/// The clashes of the main window as it stands, each line with the state.
+QStringList clashesIn(const QString& state)
+{
+  flushEvents();
+  QApplication::setActiveWindow(mainWin());
+  QStringList lines;
+  for (const QString& line : fwetest::shortcutClashes(mainWin()))
+    lines << QStringLiteral("[%1] %2").arg(state, line);
+  return lines;
+}
+
+/// The clashes of a map window with each of its tabs shown in turn.
+QStringList clashesOfMapWindow(FWEEditMapWindow* window, const QString& state)
+{
+  mainWin()->activateEditWindow(window);
+  if (window->mapViewWidget() != nullptr)
+    window->mapViewWidget()->setFocus(Qt::OtherFocusReason);
+  QStringList lines;
+  KxQPseudoTabWidget* tabs = window->tabBox();
+  if (tabs == nullptr)
+    return clashesIn(state);
+  const int current = tabs->currentIndex();
+  for (int i = 0; tabs->widget(i) != nullptr; ++i)
+  {
+    if (!tabs->isTabVisible(i))
+      continue;
+    tabs->setCurrentIndex(i);
+    lines << clashesIn(QStringLiteral("%1, tab %2").arg(state, journeyapp::plainText(tabs->tabText(i))));
+  }
+  tabs->setCurrentIndex(current);
+  return lines;
+}
+
+bool has(const std::vector<std::string>& names, const std::string& name)
+{
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+} // namespace journey_shortcuts
+
+using namespace journey_shortcuts;
+
+TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
+{
+  FWEEditScanWindow::registerKind();
+  journey::showMainWindow();
+  journeyapp::WarningTrap trap;
+  trap.allow(QStringLiteral("\"map != NULL\" in KxQMap/KxQMapViewMousePoseMarkHandler"),
+             QStringLiteral("the fleet window's robot gets its send and localize handlers "
+                            "before its map view has a map"));
+  trap.stage(QStringLiteral("no document"));
+  QStringList clashes;
+  clashes << clashesIn(QStringLiteral("no document"));
+
+  // A map file of the user's own.
+  fwtest::TempDir root("fwe_journey_shortcuts");
+  root.write("plant.map", journey::plantMap());
+  const QString local = QString::fromStdString(root.file("plant.map"));
+  journeyapp::answerFileDialog(local);
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
+  FWEEditMapWindow* localMap = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    localMap = journeyapp::windowOf<FWEEditMapWindow>(local);
+    return journeyapp::isMapShown(localMap);
+  }, 60000));
+  trap.stage(QStringLiteral("a map window"));
+  clashes << clashesOfMapWindow(localMap, QStringLiteral("a map window"));
+  // Select's own key, on the map with the Draw tab shown.
+  KxQAction* select = localMap->drawActions()->selectAction();
+  localMap->tabBox()->setCurrentIndex(
+    localMap->tabBox()->indexOf(localMap->pane(FWEEditMapWindow::DRAW_PANE)));
+  localMap->mapViewWidget()->setFocus(Qt::OtherFocusReason);
+  flushEvents();
+  // The eraser takes over; Select's key takes it back.
+  QTest::keyClick(localMap->mapViewWidget(), Qt::Key_E, Qt::ControlModifier);
+  ASSERT_TRUE(localMap->drawActions()->eraserAction()->isChecked());
+  ASSERT_FALSE(select->isChecked());
+  QTest::keyClick(localMap->mapViewWidget(), Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(select->isChecked());
+  EXPECT_FALSE(localMap->drawActions()->eraserAction()->isChecked());
+
+  // A scan log in its window.
+  trap.stage(QStringLiteral("a scan window"));
+  FWEMapScanner* scanner = FWEMapScanner::getIt();
+  scanner->userPrefs()->setAutoStart(false);
+  scanner->userPrefs()->setShowFileRename(false);
+  for (const char* key : {"/scanStartOther", "/scanBusy"})
+    KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
+  const QString log =
+    QString::fromStdString(root.write("corridor.2d", scantest::corridorLoop(20).text));
+  journeyapp::answerFileDialog(log);
+  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
+  FWEEditScanWindow* scan = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    scan = journeyapp::windowOf<FWEEditScanWindow>(log);
+    return scan != nullptr && scan->mapView() != nullptr;
+  }, 60000));
+  mainWin()->activateEditWindow(scan);
+  clashes << clashesIn(QStringLiteral("a scan window"));
+  scan->close();
+  localMap->close();
+  ASSERT_TRUE(waitFor([] { return journey::openEditWindows().isEmpty(); }));
+
+  // The robot, which takes every command of the robot menu and tool bars;
+  trap.stage(QStringLiteral("a robot"));
+  // its map and fleet windows open on connect.
+  journey::Fixture fixture;
+  const int port = fixture.start({"robot", root.dir(), "operator", "secret", "commands"});
+  ASSERT_NE(0, port);
+  const QString server = QStringLiteral("127.0.0.1:%1").arg(port);
+  journey::chooseWindows(true, false, true);
+  // The fleet window's word about a robot without a fleet queue.
+  journey::Poll answer([] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<KxQMessageBox*>(widget))
+        if (box->isVisible())
+          box->done(0);
+  });
+  const int robotId = journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
+  ASSERT_NE(0, robotId);
+  FWEEditMapWindow* map = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    map = qobject_cast<FWEEditMapWindow*>(
+      mainWin()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+    return journeyapp::isMapShown(map);
+  }, 60000));
+  FWEEditFleetWindow* fleet = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    for (FWEEditWindow* window : journey::openEditWindows())
+      if (auto* f = qobject_cast<FWEEditFleetWindow*>(window))
+        fleet = f;
+    return fleet != nullptr;
+  }, 60000));
+  auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+  ASSERT_NE(nullptr, pane);
+  ASSERT_TRUE(waitFor([&] { return map->robotActions()->isStopAvailable(); }));
+  // The robot's map, still to be drawn on, before its robot is shown.
+  if (map->robotIdOfMiniVigilux() != robotId)
+    clashes << clashesOfMapWindow(map, QStringLiteral("a robot's map window, robot not shown"));
+  if (map->robotIdOfMiniVigilux() != robotId)
+  {
+    FWEButtonShowRobot* show = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (FWEButtonShowRobot* button : pane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
+        if (button->isVisible() && button->isEnabled())
+          show = button;
+      return show != nullptr;
+    }));
+    show->click();
+    ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == robotId; }));
+  }
+  clashes << clashesOfMapWindow(map, QStringLiteral("a robot's map window"));
+  mainWin()->activateEditWindow(fleet);
+  clashes << clashesIn(QStringLiteral("the fleet window"));
+
+  for (const QString& line : clashes)
+    std::printf("clash: %s\n", qPrintable(line));
+  EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+
+  // Alt+S on the robot's map window, with its Draw tab shown: the robot
+  // stops.
+  trap.stage(QStringLiteral("Alt+S"));
+  mainWin()->activateEditWindow(map);
+  map->tabBox()->setCurrentIndex(map->tabBox()->indexOf(map->pane(FWEEditMapWindow::DRAW_PANE)));
+  QApplication::setActiveWindow(mainWin());
+  map->mapViewWidget()->setFocus(Qt::OtherFocusReason);
+  flushEvents();
+  ASSERT_FALSE(has(fixture.commandNames(), "stop"));
+  QTest::keyClick(map->mapViewWidget(), Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(waitFor([&] { return has(fixture.commandNames(), "stop"); }));
+
+  ASSERT_TRUE(journey::disconnectRobot(server, robotId));
+  fixture.stop();
+  flushEvents();
+  EXPECT_TRUE(trap.isClean()) << trap.warnings().toStdString();
+  std::printf("%s\n", qPrintable(trap.known()));
+}
