@@ -262,7 +262,7 @@ TEST_F(FWEMapPanesTest, ANewPaletteShowsEightButtonsAndKeepsUserHiddenButtonsHid
   ASSERT_NE(nullptr, window);
   FWEPaneDrawPalette* palette = paletteOf(window);
   ASSERT_NE(nullptr, palette);
-  EXPECT_EQ(QStringLiteral("&Draw"), window->tabBox()->tabText(window->tabBox()->indexOf(palette)));
+  EXPECT_EQ(QStringLiteral("Dr&aw"), window->tabBox()->tabText(window->tabBox()->indexOf(palette)));
   ASSERT_EQ(12, palette->buttonCount());
   QGridLayout* grid = gridOf(palette);
   ASSERT_NE(nullptr, grid);
@@ -676,9 +676,10 @@ TEST_F(FWEMapPanesTest, AMapWindowShowsAMovingRobotWithItsStatusStrip)
   EXPECT_NEAR(2000, centre.y(), 1.0);
   flushEvents();
   // Kept for a look: the window with its tool bar, status strip, map and
-  // the robot, and the Draw tab.
+  // the robot, and the Draw tab, found by the name earlier settings keep.
   window->tabBox()->setCurrentTab(QStringLiteral("&Draw"));
   flushEvents();
+  EXPECT_EQ(window->tabBox()->indexOf(paletteOf(window)), window->tabBox()->currentIndex());
   const QString dir = qEnvironmentVariable("FW_PANES_GRAB_DIR");
   if (!dir.isEmpty())
     window->grab().save(dir + QStringLiteral("/map_window_robot.png"));

@@ -105,9 +105,15 @@ void KxQPseudoTabWidget::setCurrentTab(const QString& tab)
     return;
   if (!KXQ_ASSERT(myWidgetStack != NULL, UNIT))
     return;
+  // Compared without mnemonic marks: a tab name kept in the settings
+  // still finds its tab after the tab's key letter moved.
+  auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
   int index = -1;
   for (int i = 0; i < myWidgetStack->count() && index < 0; ++i)
     if (tabText(i) == tab)
+      index = i;
+  for (int i = 0; i < myWidgetStack->count() && index < 0; ++i)
+    if (plain(tabText(i)) == plain(tab))
       index = i;
   if (!KXQ_ASSERT(index >= 0, UNIT))
     return;

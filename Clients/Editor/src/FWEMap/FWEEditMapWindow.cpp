@@ -409,7 +409,8 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
     {
       auto* palette = new FWEPaneDrawPalette(this, nullptr);
       myPanes[DRAW_PANE] = palette;
-      myTabBox->addTab(palette, tr("&Draw"), tr("Display the tools to draw objects in the map"));
+      // Alt+D docks the robot: the tab takes another key letter.
+      myTabBox->addTab(palette, tr("Dr&aw"), tr("Display the tools to draw objects in the map"));
     }
     else if (paneId == ROBOT_PANE)
     {
