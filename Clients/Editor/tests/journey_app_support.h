@@ -9,6 +9,10 @@
 #include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEEditScanWindow.h"
+#include "FWEMap/FWEMapScanner.h"
+#include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -259,6 +263,35 @@ inline bool isMapShown(FWEEditMapWindow* window)
          window->mapData()->readState() != KxQMapData::READ_PENDING &&
          window->mapViewWidget() != nullptr && window->mapViewWidget()->map() != nullptr &&
          window->mapViewWidget()->map()->areMapItemsCreated();
+}
+
+/// The scanner as the journeys want it: it starts when the user says, with
+/// no box about another or a busy scan, no question about the file's name,
+/// and no save or word of its own at the end.
+inline void quietScanner()
+{
+  for (const char* key : {"/scanStartOther", "/scanBusy"})
+    KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
+  FWEMapScannerUserPrefs* prefs = FWEMapScanner::getIt()->userPrefs();
+  prefs->setAutoStart(false);
+  prefs->setAutoSave(false);
+  prefs->setShowFileRename(false);
+  prefs->setShowRegistrationComplete(false);
+}
+
+/// A scan log opened from File > Open as a user does: its window once its
+/// view is made, else null.
+inline FWEEditScanWindow* openScanLog(const QString& log)
+{
+  answerFileDialog(log);
+  if (!pick(QStringLiteral("File"), QStringLiteral("Open...")))
+    return nullptr;
+  FWEEditScanWindow* window = nullptr;
+  kxqtest::waitFor([&] {
+    window = windowOf<FWEEditScanWindow>(log);
+    return window != nullptr && window->mapView() != nullptr;
+  }, 60000);
+  return window != nullptr && window->mapView() != nullptr ? window : nullptr;
 }
 
 inline void mouse(QWidget* view, QEvent::Type type, const QPoint& at, Qt::MouseButton button,

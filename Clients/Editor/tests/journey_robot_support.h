@@ -19,7 +19,15 @@
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
+#include "FWEFleet/FWEEditFleetWindow.h"
+#include "FWEGui/FWEButtonShowRobot.h"
+#include "FWEGui/FWEToolBarEditableMap.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "FWEMap/FWEPaneMap.h"
+#include "KxQGui/KxQMessageBox.h"
+#include "KxQMap/KxQMap.h"
+#include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapViewWidget.h"
 #include "fwe_open_windows.h"
 #include "journey_expected.h"
 #include "fwtesting/ChildProcess.h"
@@ -48,6 +56,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -314,6 +323,97 @@ inline int connectAs(const QString& server, const QString& user, const QString& 
   bar->connectButton()->click();
   kxqtest::waitFor([&] { return bar->currentRobotId() != 0; }, 60000);
   return bar->currentRobotId();
+}
+
+/// The Show Robot button of a map window's tool bar, once it is shown and
+/// enabled; null when it does not come.
+inline FWEButtonShowRobot* showRobotButton(FWEEditMapWindow* map)
+{
+  auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
+  if (pane == nullptr || pane->mapToolBar() == nullptr)
+    return nullptr;
+  FWEButtonShowRobot* show = nullptr;
+  kxqtest::waitFor([&] {
+    for (FWEButtonShowRobot* button : pane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
+      if (button->isVisible() && button->isEnabled())
+        show = button;
+    return show != nullptr;
+  });
+  return show;
+}
+
+/// Shows the robot in its map window as a user does, with the Show Robot
+/// button; true once it is shown (at once when it is already).
+inline bool showRobot(FWEEditMapWindow* map, int robotId)
+{
+  if (map->robotIdOfMiniVigilux() == robotId)
+    return true;
+  FWEButtonShowRobot* show = showRobotButton(map);
+  if (show == nullptr)
+    return false;
+  show->click();
+  return kxqtest::waitFor([&] { return map->robotIdOfMiniVigilux() == robotId; });
+}
+
+/// A robot's map window once its map is read; null when it does not come.
+inline FWEEditMapWindow* robotMapWindow(int robotId)
+{
+  FWEEditMapWindow* map = nullptr;
+  kxqtest::waitFor([&] {
+    map = qobject_cast<FWEEditMapWindow*>(
+      FWEMainWindow::getIt()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
+    return map != nullptr && map->mapData() != nullptr &&
+           map->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
+  }, 60000);
+  return map != nullptr && map->mapData() != nullptr &&
+             map->mapData()->readState() == KxQMapData::READ_SUCCEEDED
+           ? map
+           : nullptr;
+}
+
+/// A robot connected with its map and fleet windows; while this lives, the
+/// fleet window's word about a robot without a fleet queue is answered.
+struct RobotWindows
+{
+  int robotId = 0;
+  FWEEditMapWindow* map = nullptr;
+  FWEEditFleetWindow* fleet = nullptr;
+  std::unique_ptr<Poll> answer;
+};
+
+/// Connects with the Fleet and Map windows chosen; the robot id is 0 when
+/// the connect failed, the windows null when they did not come.
+inline RobotWindows connectWithMapAndFleet(const QString& server, const QString& user,
+                                           const QString& password)
+{
+  RobotWindows windows;
+  chooseWindows(true, false, true);
+  windows.answer.reset(new Poll([] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<KxQMessageBox*>(widget))
+        if (box->isVisible())
+          box->done(0);
+  }));
+  windows.robotId = connectAs(server, user, password);
+  if (windows.robotId == 0)
+    return windows;
+  kxqtest::waitFor([&] {
+    auto* map = qobject_cast<FWEEditMapWindow*>(FWEMainWindow::getIt()->findRemoteEditWindow(
+      windows.robotId, FWEFileFormats::MAP_TARGET));
+    if (map != nullptr && map->mapData() != nullptr &&
+        map->mapData()->readState() != KxQMapData::READ_PENDING &&
+        map->mapViewWidget() != nullptr && map->mapViewWidget()->map() != nullptr &&
+        map->mapViewWidget()->map()->areMapItemsCreated())
+      windows.map = map;
+    return windows.map != nullptr;
+  }, 60000);
+  kxqtest::waitFor([&] {
+    for (FWEEditWindow* window : openEditWindows())
+      if (auto* fleet = qobject_cast<FWEEditFleetWindow*>(window))
+        windows.fleet = fleet;
+    return windows.fleet != nullptr;
+  }, 60000);
+  return windows;
 }
 
 /// Disconnects a robot through the connect tool bar as a user does (its

@@ -278,12 +278,9 @@ TEST(JourneyJobs, EditARouteInTheTaskPaneAndSaveItToTheRobot)
   const int robotId =
     journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* window = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    window = qobject_cast<FWEEditMapWindow*>(main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-    return window != nullptr && window->mapData() != nullptr &&
-           window->mapData()->readState() == KxQMapData::READ_SUCCEEDED && window->isEditable();
-  }, 60000));
+  FWEEditMapWindow* window = journey::robotMapWindow(robotId);
+  ASSERT_NE(nullptr, window);
+  ASSERT_TRUE(waitFor([&] { return window->isEditable(); }));
   auto* pane = qobject_cast<FWEPaneTasks*>(window->pane(FWEEditMapWindow::ROUTE_PANE));
   ASSERT_NE(nullptr, pane);
   window->tabBox()->setCurrentIndex(window->tabBox()->indexOf(pane));

@@ -145,13 +145,8 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   FWEEditZ2dWindow::registerKind();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->userPrefs()->readState();
+  journeyapp::quietScanner();
   FWEMapScanner* scanner = FWEMapScanner::getIt();
-  for (const char* key : {"/scanStartOther", "/scanBusy"})
-    KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
-  scanner->userPrefs()->setAutoStart(false);
-  scanner->userPrefs()->setAutoSave(false);
-  scanner->userPrefs()->setShowRegistrationComplete(false);
-  scanner->userPrefs()->setShowFileRename(false);
   main->resize(1280, 900);
   main->show();
   flushEvents();

@@ -1044,24 +1044,10 @@ private:
     }
     // The robot shown in its map: the Show Robot button of the map's tool
     // bar, as a user clicks it.
-    if (map->robotIdOfMiniVigilux() != myRobotId)
+    if (!journey::showRobot(map, myRobotId))
     {
-      auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
-      FWEButtonShowRobot* show = nullptr;
-      waitFor([&] {
-        for (FWEButtonShowRobot* button : pane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
-          if (button->isVisible() && button->isEnabled())
-            show = button;
-        return show != nullptr;
-      });
-      if (show == nullptr)
-      {
-        std::printf("the robot's map window offers no Show Robot\n");
-        return nullptr;
-      }
-      show->click();
-      if (!waitFor([&] { return map->robotIdOfMiniVigilux() == myRobotId; }))
-        return nullptr;
+      std::printf("the robot's map window did not show its robot\n");
+      return nullptr;
     }
     return map;
   }
@@ -1173,13 +1159,8 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
   FWEMainWindow* main = mainWin();
   main->resize(1280, 900);
   main->show();
-  for (const char* key : {"/scanStartOther", "/scanBusy"})
-    KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
+  journeyapp::quietScanner();
   FWEMapScanner* scanner = FWEMapScanner::getIt();
-  scanner->userPrefs()->setAutoStart(false);
-  scanner->userPrefs()->setAutoSave(false);
-  scanner->userPrefs()->setShowFileRename(false);
-  scanner->userPrefs()->setShowRegistrationComplete(false);
   flushEvents();
 
   fwtest::TempDir dir("journey_menus");

@@ -136,19 +136,10 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
 
   // A scan log: the scan processing palette.
   trap.stage(QStringLiteral("scan"));
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  scanner->userPrefs()->setAutoStart(false);
-  scanner->userPrefs()->setShowFileRename(false);
-  for (const char* key : {"/scanStartOther", "/scanBusy"})
-    KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
+  journeyapp::quietScanner();
   const QString log = QString::fromStdString(root.write("corridor.2d", scantest::corridorLoop(20).text));
-  journeyapp::answerFileDialog(log);
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditScanWindow* scan = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    scan = journeyapp::windowOf<FWEEditScanWindow>(log);
-    return scan != nullptr && scan->mapView() != nullptr;
-  }, 60000));
+  FWEEditScanWindow* scan = journeyapp::openScanLog(log);
+  ASSERT_NE(nullptr, scan);
   main->activateEditWindow(scan);
   QDockWidget* scanTools = main->scanToolBar();
   ASSERT_NE(nullptr, scanTools);
@@ -166,37 +157,16 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   const int port = fixture.start({"robot", root.dir(), "operator", "secret", "commands"});
   ASSERT_NE(0, port);
   const QString server = QStringLiteral("127.0.0.1:%1").arg(port);
-  journey::chooseWindows(true, false, true);
-  // The fleet window's word about a robot without a fleet queue.
-  journey::Poll answer([] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<KxQMessageBox*>(widget))
-        if (box->isVisible())
-          box->done(0);
-  });
-  const int robotId = journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
+  journey::RobotWindows windows = journey::connectWithMapAndFleet(
+    server, QStringLiteral("operator"), QStringLiteral("secret"));
+  const int robotId = windows.robotId;
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* robotMap = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    robotMap = qobject_cast<FWEEditMapWindow*>(
-      main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-    return journeyapp::isMapShown(robotMap);
-  }, 60000));
+  FWEEditMapWindow* robotMap = windows.map;
+  ASSERT_NE(nullptr, robotMap);
   main->activateEditWindow(robotMap);
   auto* robotPane = qobject_cast<FWEPaneMap*>(robotMap->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, robotPane);
-  if (robotMap->robotIdOfMiniVigilux() != robotId)
-  {
-    FWEButtonShowRobot* show = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-      for (FWEButtonShowRobot* button : robotPane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
-        if (button->isVisible() && button->isEnabled())
-          show = button;
-      return show != nullptr;
-    }));
-    show->click();
-    ASSERT_TRUE(waitFor([&] { return robotMap->robotIdOfMiniVigilux() == robotId; }));
-  }
+  ASSERT_TRUE(journey::showRobot(robotMap, robotId));
   KxQAction* drive = robotMap->robotActions()->driveAction(false);
   ASSERT_TRUE(waitFor([&] { return drive->isEnabled(); }));
   drive->setChecked(true);
@@ -208,12 +178,10 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
 
   // The fleet window's pan and drive palettes.
   trap.stage(QStringLiteral("fleet"));
-  FWEEditFleetWindow* fleet = nullptr;
+  FWEEditFleetWindow* fleet = windows.fleet;
+  ASSERT_NE(nullptr, fleet);
   ASSERT_TRUE(waitFor([&] {
-    for (FWEEditWindow* window : journey::openEditWindows())
-      if (auto* f = qobject_cast<FWEEditFleetWindow*>(window))
-        fleet = f;
-    return fleet != nullptr && fleet->fleetPane() != nullptr && fleet->fleetPane()->toolBar() != nullptr;
+    return fleet->fleetPane() != nullptr && fleet->fleetPane()->toolBar() != nullptr;
   }, 60000));
   main->activateEditWindow(fleet);
   FWEPaneFleet* fleetPane = fleet->fleetPane();

@@ -196,32 +196,14 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
 
   // The robot's map opens and shows the robot, which moves.
   stalls.step(QStringLiteral("map opens"));
-  FWEEditMapWindow* map = nullptr;
-  ASSERT_TRUE(waitFor(
-    [&] {
-      map = qobject_cast<FWEEditMapWindow*>(
-        mainWin()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-      return map != nullptr && map->mapData() != nullptr &&
-             map->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
-    },
-    60000));
+  FWEEditMapWindow* map = journey::robotMapWindow(robotId);
+  ASSERT_NE(nullptr, map);
   auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
   FWEToolBarEditableMap* mapTools = pane->mapToolBar();
   ASSERT_NE(nullptr, mapTools);
-  if (map->robotIdOfMiniVigilux() != robotId)
-  {
-    // The Show Robot button of the map's tool bar.
-    FWEButtonShowRobot* show = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-      for (FWEButtonShowRobot* button : mapTools->findChildren<FWEButtonShowRobot*>())
-        if (button->isVisible() && button->isEnabled())
-          show = button;
-      return show != nullptr;
-    }));
-    show->click();
-    ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == robotId; }));
-  }
+  // The Show Robot button of the map's tool bar.
+  ASSERT_TRUE(journey::showRobot(map, robotId));
   stalls.step(QStringLiteral("robot moves"));
   KxQMapViewWidget* view = map->mapViewWidget();
   ASSERT_TRUE(waitFor([&] { return view->map() != nullptr && view->map()->findRobotItem(robotId) != nullptr; }));
@@ -375,15 +357,8 @@ TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
   const int robotId =
     journey::connectAs(serverText, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* map = nullptr;
-  ASSERT_TRUE(waitFor(
-    [&] {
-      map = qobject_cast<FWEEditMapWindow*>(
-        main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-      return map != nullptr && map->mapData() != nullptr &&
-             map->mapData()->readState() == KxQMapData::READ_SUCCEEDED;
-    },
-    60000));
+  FWEEditMapWindow* map = journey::robotMapWindow(robotId);
+  ASSERT_NE(nullptr, map);
   KxQCheckToolButton* configButton =
     journey::connectBar()->targetButton(FWEFileFormats::CONFIG_TARGET);
   ASSERT_TRUE(waitFor([&] { return configButton->isToolButtonEnabled(); }));
@@ -432,12 +407,7 @@ TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
   flushEvents();
   if (map->robotIdOfMiniVigilux() != 0)
   {
-    auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
-    ASSERT_NE(nullptr, pane);
-    FWEButtonShowRobot* show = nullptr;
-    for (FWEButtonShowRobot* button : pane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
-      if (button->isVisible() && button->isEnabled())
-        show = button;
+    FWEButtonShowRobot* show = journey::showRobotButton(map);
     ASSERT_NE(nullptr, show);
     show->click();
   }

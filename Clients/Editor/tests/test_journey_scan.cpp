@@ -82,15 +82,10 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1280, 900);
   main->show();
-  for (const char* key : {"/scanStartOther", "/scanBusy"})
-    KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
   // The user starts it; no box at the end, no dialog about the name.
-  scanner->userPrefs()->setAutoStart(false);
+  journeyapp::quietScanner();
+  FWEMapScanner* scanner = FWEMapScanner::getIt();
   scanner->userPrefs()->setBatchMode(false);
-  scanner->userPrefs()->setAutoSave(false);
-  scanner->userPrefs()->setShowFileRename(false);
-  scanner->userPrefs()->setShowRegistrationComplete(false);
   flushEvents();
 
   fwtest::TempDir dir("journey_scan");
@@ -102,15 +97,8 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
   QElapsedTimer clock;
   clock.start();
   trap.stage(QStringLiteral("opened"));
-  journeyapp::answerFileDialog(log);
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditScanWindow* window = nullptr;
-  ASSERT_TRUE(waitFor(
-    [&] {
-      window = journeyapp::windowOf<FWEEditScanWindow>(log);
-      return window != nullptr && window->mapView() != nullptr;
-    },
-    60000));
+  FWEEditScanWindow* window = journeyapp::openScanLog(log);
+  ASSERT_NE(nullptr, window);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
     sub->showMaximized();
   main->activateEditWindow(window);

@@ -128,20 +128,11 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
 
   // A scan log in its window.
   trap.stage(QStringLiteral("a scan window"));
-  FWEMapScanner* scanner = FWEMapScanner::getIt();
-  scanner->userPrefs()->setAutoStart(false);
-  scanner->userPrefs()->setShowFileRename(false);
-  for (const char* key : {"/scanStartOther", "/scanBusy"})
-    KxQOptionalMessageBox::setShowMessage(QString::fromLatin1(key), false);
+  journeyapp::quietScanner();
   const QString log =
     QString::fromStdString(root.write("corridor.2d", scantest::corridorLoop(20).text));
-  journeyapp::answerFileDialog(log);
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditScanWindow* scan = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    scan = journeyapp::windowOf<FWEEditScanWindow>(log);
-    return scan != nullptr && scan->mapView() != nullptr;
-  }, 60000));
+  FWEEditScanWindow* scan = journeyapp::openScanLog(log);
+  ASSERT_NE(nullptr, scan);
   mainWin()->activateEditWindow(scan);
   clashes << clashesIn(QStringLiteral("a scan window"));
   scan->close();
@@ -155,47 +146,21 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
   const int port = fixture.start({"robot", root.dir(), "operator", "secret", "commands"});
   ASSERT_NE(0, port);
   const QString server = QStringLiteral("127.0.0.1:%1").arg(port);
-  journey::chooseWindows(true, false, true);
-  // The fleet window's word about a robot without a fleet queue.
-  journey::Poll answer([] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* box = qobject_cast<KxQMessageBox*>(widget))
-        if (box->isVisible())
-          box->done(0);
-  });
-  const int robotId = journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
+  journey::RobotWindows windows = journey::connectWithMapAndFleet(
+    server, QStringLiteral("operator"), QStringLiteral("secret"));
+  const int robotId = windows.robotId;
   ASSERT_NE(0, robotId);
-  FWEEditMapWindow* map = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    map = qobject_cast<FWEEditMapWindow*>(
-      mainWin()->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-    return journeyapp::isMapShown(map);
-  }, 60000));
-  FWEEditFleetWindow* fleet = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    for (FWEEditWindow* window : journey::openEditWindows())
-      if (auto* f = qobject_cast<FWEEditFleetWindow*>(window))
-        fleet = f;
-    return fleet != nullptr;
-  }, 60000));
+  FWEEditMapWindow* map = windows.map;
+  ASSERT_NE(nullptr, map);
+  FWEEditFleetWindow* fleet = windows.fleet;
+  ASSERT_NE(nullptr, fleet);
   auto* pane = qobject_cast<FWEPaneMap*>(map->pane(FWEEditMapWindow::MAP_PANE));
   ASSERT_NE(nullptr, pane);
   ASSERT_TRUE(waitFor([&] { return map->robotActions()->isStopAvailable(); }));
   // The robot's map, still to be drawn on, before its robot is shown.
   if (map->robotIdOfMiniVigilux() != robotId)
     clashes << clashesOfMapWindow(map, QStringLiteral("a robot's map window, robot not shown"));
-  if (map->robotIdOfMiniVigilux() != robotId)
-  {
-    FWEButtonShowRobot* show = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-      for (FWEButtonShowRobot* button : pane->mapToolBar()->findChildren<FWEButtonShowRobot*>())
-        if (button->isVisible() && button->isEnabled())
-          show = button;
-      return show != nullptr;
-    }));
-    show->click();
-    ASSERT_TRUE(waitFor([&] { return map->robotIdOfMiniVigilux() == robotId; }));
-  }
+  ASSERT_TRUE(journey::showRobot(map, robotId));
   clashes << clashesOfMapWindow(map, QStringLiteral("a robot's map window"));
   mainWin()->activateEditWindow(fleet);
   clashes << clashesIn(QStringLiteral("the fleet window"));
