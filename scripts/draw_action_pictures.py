@@ -14,7 +14,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from draw_pictures import (BLUE, DARK_BLUE, DARK_GREEN, DARK_RED, GREEN, INK,  # noqa: E402
                            ORANGE, RED, SILVER, WHITE, arc, arrow, bay, curved_arrow, disc, flag,
-                           gear, line, minus, paint_all, poly, rect, ring, robot, sheet, union)
+                           gear, icon_registry, line, minus, paint_all, poly, rect, ring, robot,
+                           sheet, union)
 
 PAPER = (245, 245, 240, 255)
 LIGHT_BLUE = (215, 230, 250, 255)
@@ -129,13 +130,7 @@ def triangle_left(x0, y0, x1, y1):
 
 
 def draw(icons):
-    sets = {}
-
-    def icon(folder, name):
-        def register(paint):
-            sets.setdefault(folder, {})[name] = paint
-            return paint
-        return register
+    sets, icon = icon_registry()
 
     # Drawing on the map.
     @icon("draw", "select.png")

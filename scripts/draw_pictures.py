@@ -511,8 +511,9 @@ def gear(cx, cy, r, teeth=8):
     return minus(poly(pts), disc(cx, cy, r * 0.35))
 
 
-def draw_tool_icons(icons):
-    """The map view, robot tool, file, parameter and application icons."""
+def icon_registry():
+    """The pictures to paint by folder and name, and the decorator that files
+    a painting function there: @icon("map", "zoom.png")."""
     sets = {}
 
     def icon(folder, name):
@@ -520,6 +521,12 @@ def draw_tool_icons(icons):
             sets.setdefault(folder, {})[name] = paint
             return paint
         return register
+    return sets, icon
+
+
+def draw_tool_icons(icons):
+    """The map view, robot tool, file, parameter and application icons."""
+    sets, icon = icon_registry()
 
     # Map view actions.
     @icon("map", "map_fit_in_window.png")
