@@ -5,12 +5,12 @@
 #include "KxQCore/KxQConfigArgUserData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSize>
-#include <QTextDocument>
 #include <QtDebug>
 
 #include <climits>
@@ -644,9 +644,7 @@ QVariant KxQArgModel::toolTipData(const KxConfigArg* arg, int column) const
     const int restart = arg->getRestartLevel();
     if (restart >= 0 && restart < 5)
     {
-      text = tr(RESTART_TIPS[restart]).arg(displayName);
-      if (Qt::mightBeRichText(text))
-        text = Qt::convertFromPlainText(text);
+      text = KxQ::plainToolTip(tr(RESTART_TIPS[restart]).arg(displayName));
     }
   }
   return text.isEmpty() ? QVariant() : QVariant(text);

@@ -6,6 +6,7 @@
 #include "KxQArgModel/KxQFilterPriorityProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQListBox.h"
@@ -46,7 +47,7 @@ QStringList knownCategories()
 QLabel* boldLabel(const QString& text, QWidget* parent)
 {
   QLabel* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(label);
   QFont font = label->font();
   font.setWeight(75);
   label->setFont(font);

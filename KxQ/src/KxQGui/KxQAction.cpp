@@ -1,6 +1,7 @@
 #include "KxQGui/KxQAction.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQToolButton.h"
 
 #include <QWidget>
@@ -178,7 +179,9 @@ void KxQAction::handleToggleToolTips(bool isOn)
   const QString& tip = isOn ? myOnToolTip : myOffToolTip;
   if (tip.isEmpty())
     return;
-  setToolTip(tip);
+  // Tips name map types, cameras and robots: read as they are. The status
+  // bar shows plain text anyway.
+  setToolTip(KxQ::plainToolTip(tip));
   setStatusTip(tip);
 }
 

@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQCameraJoystick.h"
 #include "KxQGui/KxQJoystick.h"
@@ -95,7 +96,7 @@ KxQAction* KxQActionsJoystick::cameraJoystickAction(const QString& cameraName)
   myGroup->addAction(action);
   action->setWhatsThis(tr("<p>Turn on this button to manipulate %1 with the joystick. </p><p>This "
                           "button is disabled if a joystick is not connected to the PC.  </p>")
-                         .arg(cameraDisplayName(cameraName)));
+                         .arg(cameraDisplayName(cameraName).toHtmlEscaped()));
   if (KxQJoystick* joystick = KxQJoystick::getIt())
   {
     handleJoystickConnectionChanged(joystick->isConnected());

@@ -23,7 +23,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QSignalBlocker>
-#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
@@ -69,14 +68,6 @@ QString showIconFile(const QString& display)
       display.contains(QLatin1String("..")))
     return QString();
   return (QStringLiteral("map_show_") + display + QStringLiteral(".png")).toLower();
-}
-
-/// A tool tip holding text from outside shows that text as it is.
-QString literalTip(const QString& text)
-{
-  if (!Qt::mightBeRichText(text))
-    return text;
-  return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 
 QByteArray scanTypeBytes(const QString& scanType)
@@ -937,8 +928,8 @@ void KxQActionsMap::setItemActionTips(KxQAction* action, const QString& display,
                                       const QString& whatsThis)
 {
   const QString lower = display.toLower();
-  action->setToggleToolTips(literalTip(tr("Hide %1 in map").arg(lower)),
-                            literalTip(tr("Show %1 on map").arg(lower)));
+  action->setToggleToolTips(tr("Hide %1 in map").arg(lower),
+                            tr("Show %1 on map").arg(lower));
   action->setWhatsThis(whatsThis);
 }
 
@@ -996,8 +987,8 @@ KxQAction* KxQActionsMap::scanTypeShowAction(const QString& scanType)
   action = createStringToggleAction(scanType, QString(), QString(), tr("%1 Data").arg(display),
                                     QString(), SLOT(handleShowScanType(bool, const QString&)),
                                     QStringLiteral("/show") + scanType);
-  action->setToggleToolTips(literalTip(tr("Hide %1 data in map").arg(display)),
-                            literalTip(tr("Show %1 data on map").arg(display)));
+  action->setToggleToolTips(tr("Hide %1 data in map").arg(display),
+                            tr("Show %1 data on map").arg(display));
   action->setWhatsThis(tr("<p>Turn on this button to show the %1 data on the map.  </p>")
                          .arg(display.toHtmlEscaped()));
   d->scanTypeActions.insert(scanType, action);
@@ -1037,8 +1028,8 @@ KxQAction* KxQActionsMap::dataItemShowAction(const QString& type)
   action = createStringToggleAction(type, QString(), QString(), tr("%1 Items").arg(display),
                                     QString(), SLOT(handleShowDataItem(bool, const QString&)),
                                     QStringLiteral("/show") + type);
-  action->setToggleToolTips(literalTip(tr("Hide %1 items in map").arg(lower)),
-                            literalTip(tr("Show %1 items on map").arg(lower)));
+  action->setToggleToolTips(tr("Hide %1 items in map").arg(lower),
+                            tr("Show %1 items on map").arg(lower));
   action->setWhatsThis(tr("<p>Turn on this button to show the %1 data on the map.  </p>")
                          .arg(lower.toHtmlEscaped()));
   d->dataItemActions.insert(type, action);

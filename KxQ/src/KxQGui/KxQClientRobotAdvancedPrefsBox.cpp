@@ -4,6 +4,7 @@
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQRobot/KxQCameraCollectionData.h"
 #include "KxQRobot/KxQClientDataTypes.h"
@@ -202,9 +203,13 @@ bool KxQClientRobotAdvancedPrefsBox::verifyInput(bool isShowError)
 
 void KxQClientRobotAdvancedPrefsBox::showInvalidIntervals(const QString& text)
 {
-  QMessageBox::warning(KxQApplication::getMainWidget(),
-                       tr("%1 - Invalid Interval").arg(KxQEnv::getIt()->appName()), text,
-                       tr("OK"));
+  QMessageBox box(QMessageBox::Warning,
+                  tr("%1 - Invalid Interval").arg(KxQEnv::getIt()->appName()), text,
+                  QMessageBox::NoButton, KxQApplication::getMainWidget());
+  // The fields are named after the robot's data.
+  KxQ::showAsPlainText(&box);
+  box.addButton(tr("OK"), QMessageBox::AcceptRole);
+  box.exec();
 }
 
 void KxQClientRobotAdvancedPrefsBox::savePrefs()

@@ -1,6 +1,7 @@
 #include "KxQGui/KxQConfigSectionDialog.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQLabel.h"
@@ -124,7 +125,7 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
   if (!myShownSections.isEmpty())
   {
     KxQLabel* title = new KxQLabel(label, this);
-    title->setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(title);
     grid->addWidget(title, 0, 0, 1, 2);
     QScrollArea* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -196,7 +197,7 @@ KxQConfigSectionDialog::KxQConfigSectionDialog(
 
   // A message instead of the list; the file's name is shown as plain text.
   KxQLabel* text = new KxQLabel(myMessage, this);
-  text->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(text);
   grid->addWidget(text, 0, 0);
   grid->setRowStretch(0, 3);
   if (isUnreadable)

@@ -3,6 +3,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQFileData.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQDirBoxTableEventFilter.h"
@@ -493,7 +494,7 @@ void KxQDirBox::handleCdComplete(bool isSuccess)
                       tr("Error changing to folder %1.  It may be unreadable.").arg(myChangeTarget),
                       QMessageBox::NoButton, KxQApplication::getMainWidget());
       // The folder name comes from the robot.
-      box.setTextFormat(Qt::PlainText);
+      KxQ::showAsPlainText(&box);
       box.addButton(tr("OK"), QMessageBox::AcceptRole);
       box.exec();
     }

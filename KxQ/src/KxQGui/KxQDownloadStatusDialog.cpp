@@ -1,6 +1,7 @@
 #include "KxQGui/KxQDownloadStatusDialog.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
@@ -39,7 +40,7 @@ KxQDownloadStatusDialog::KxQDownloadStatusDialog(int robotId, const QString& cap
   layout->setSpacing(0);
   // The robot's name is part of the message: plain text.
   myStatusLabel = new KxQLabel(this);
-  myStatusLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myStatusLabel);
   layout->addWidget(myStatusLabel);
   layout->addSpacing(10);
   myDoNotShowCheckBox = new KxQCheckBox(tr("Do not show this message again"), this);

@@ -3,6 +3,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQCloseMessageEvent.h"
 #include "KxQGui/KxQMessageBox.h"
@@ -94,9 +95,7 @@ const char* KxQMessageMgr::prefix() const
 
 QString KxQMessageMgr::toRichText(const QString& robotText)
 {
-  QString text = robotText.toHtmlEscaped();
-  text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-  return text;
+  return KxQ::richFromPlain(robotText);
 }
 
 void KxQMessageMgr::lock()

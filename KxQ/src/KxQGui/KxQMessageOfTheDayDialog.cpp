@@ -3,6 +3,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQMessageMgr.h"
@@ -49,7 +50,7 @@ KxQMessageOfTheDayDialog::KxQMessageOfTheDayDialog(int robotId, const QString& c
   layout->setSpacing(10);
   // Robot names and texts come from the robot: never read as markup.
   myTitleLabel = new KxQLabel(this);
-  myTitleLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myTitleLabel);
   QFont font = myTitleLabel->font();
   font.setWeight(75);
   myTitleLabel->setFont(font);
@@ -60,12 +61,12 @@ KxQMessageOfTheDayDialog::KxQMessageOfTheDayDialog(int robotId, const QString& c
   connect(myEditor, SIGNAL(textChanged()), this, SLOT(handleTextChanged()));
   layout->addWidget(myEditor, 3);
   myLastUpdatedLabel = new KxQLabel(QStringLiteral("\n\n"), this);
-  myLastUpdatedLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myLastUpdatedLabel);
   myLastUpdatedLabel->adjustSize();
   myLastUpdatedLabel->setMinimumHeight(myLastUpdatedLabel->height());
   layout->addWidget(myLastUpdatedLabel);
   myStatusLabel = new KxQLabel(this);
-  myStatusLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myStatusLabel);
   layout->addWidget(myStatusLabel);
   KxQPushButtonBar* bar = new KxQPushButtonBar(this, nullptr, true);
   layout->addWidget(bar);
@@ -259,7 +260,7 @@ void KxQMessageOfTheDayDialog::showError(const QString& text)
   // The text names the robot: shown as it is, never as markup.
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   KxQApplication::getMainWidget());
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }
@@ -268,7 +269,7 @@ int KxQMessageOfTheDayDialog::askQuestion(const QString& text, bool isWithCancel
 {
   QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   this);
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
   QPushButton* cancel = isWithCancel ? box.addButton(tr("Cancel"), QMessageBox::RejectRole)

@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQPushButtonBar.h"
@@ -46,7 +47,7 @@ KxQRobotCommandDialog::KxQRobotCommandDialog(int robotId, const QIcon& sendIcon,
   myDescriptionLabel = new QLabel(this);
   myDescriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
   // The description comes from the robot: shown as text, never as markup.
-  myDescriptionLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myDescriptionLabel);
   myDescriptionLabel->setText(QStringLiteral("\n\n"));
   myDescriptionLabel->setMinimumHeight(myDescriptionLabel->sizeHint().height());
   myDescriptionLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);

@@ -1,6 +1,7 @@
 #include "KxQGui/KxQRobotItemTypesDialog.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsMap.h"
 #include "KxQMap/KxQMapRobotPrototypeMgr.h"
@@ -31,7 +32,7 @@ KxQRobotItemTypesDialog::KxQRobotItemTypesDialog(const QString& caption, int rob
 
   // Robot names are shown as they are.
   myTitleLabel = new QLabel(tr("Other Robot Items"), this);
-  myTitleLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myTitleLabel);
   myTitleLabel->setFixedHeight(myTitleLabel->sizeHint().height());
   layout->addWidget(myTitleLabel);
 

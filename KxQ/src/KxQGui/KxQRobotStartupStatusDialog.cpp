@@ -1,6 +1,7 @@
 #include "KxQGui/KxQRobotStartupStatusDialog.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQButtonWithPopup.h"
 #include "KxQGui/KxQDelayedClose.h"
 #include "KxQGui/KxQLabel.h"
@@ -49,7 +50,7 @@ KxQRobotStartupStatusDialog::KxQRobotStartupStatusDialog(const QString& caption,
   grid->addWidget(myIconLabel, 1, 0, Qt::AlignCenter | Qt::AlignTop);
   // Robot names go into the message: plain text.
   myMessageLabel = new KxQLabel(QStringLiteral("\n\n"), this);
-  myMessageLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myMessageLabel);
   myMessageLabel->setWordWrap(true);
   myMessageLabel->setMinimumWidth(400);
   myMessageLabel->adjustSize();

@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQRobotCommandControls.h"
 
@@ -87,5 +88,6 @@ void KxQToolBarRobotCommand::setRobotId(int robotId)
   }
   if (target.isEmpty())
     target = tr("the server");
-  mySendButton->setToolTip(tr("Send command to %1 (%2)").arg(target, myShortcutText));
+  mySendButton->setToolTip(
+    KxQ::plainToolTip(tr("Send command to %1 (%2)").arg(target, myShortcutText)));
 }

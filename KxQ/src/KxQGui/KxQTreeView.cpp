@@ -1,6 +1,7 @@
 #include "KxQGui/KxQTreeView.h"
 
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -30,7 +31,7 @@ void KxQTreeView::keyPressEvent(QKeyEvent* event)
       // The text comes from a robot or a file: shown as it is, no markup, no links.
       QMessageBox box(QMessageBox::Information, KxQEnv::getIt()->appName(), text,
                       QMessageBox::Ok, this);
-      box.setTextFormat(Qt::PlainText);
+      KxQ::showAsPlainText(&box);
       box.exec();
     }
     return;

@@ -3,6 +3,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQKeyboardUserPrefs.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQArrowKeys.h"
 #include "KxQGui/KxQCameraBox.h"
 #include "KxQGui/KxQCameraKeyPanTiltHandler.h"
@@ -117,7 +118,7 @@ void KxQVideoControls::buildVideoPanel(int alertDelay)
 
   myTitleLabel = new QLabel(tr("%1: ").arg(myDisplayName), panel);
   // The display name is the robot's text.
-  myTitleLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myTitleLabel);
   myTitleLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
   myStatusLabel = new KxQVideoStatusLabel(video, alertDelay, panel);
 

@@ -1,5 +1,6 @@
 #include "KxQMap/DerivedTipLabel.h"
 
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/DerivedToolTip.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ DerivedTipLabel::DerivedTipLabel(const QString& text, QWidget* widget)
   setIndent(1);
   // Tips show tags, descriptions and values from map files and robots:
   // never interpret them as markup.
-  setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(this);
   setWordWrap(Qt::mightBeRichText(text));
   qApp->installEventFilter(this);
   setWindowOpacity(style()->styleHint(QStyle::SH_ToolTipLabel_Opacity, nullptr, this) / 255.0);

@@ -6,6 +6,7 @@
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQFileTransferJob.h"
@@ -40,6 +41,8 @@ void checkerWarning(const QString& text)
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindow::existingIt());
   box.setObjectName(QStringLiteral("FWEConfigCheckerWarningMsgBox"));
+  // The warnings name robots and maps.
+  KxQ::showAsPlainText(&box);
   QPushButton* ok = box.addButton(FWEConfigChecker::tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
@@ -241,7 +244,7 @@ bool FWEConfigChecker::checkFilesSectionEditable()
        "either save the file on the %3, or ask your robot administrator to modify the robot's "
        "start-up configuration.")
       .arg(owner, central, central),
-    tr("OK"));
+    tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
   return false;
 }
 
@@ -289,7 +292,7 @@ bool FWEConfigChecker::checkChangeConfig(const QString& fileName, const QString&
       tr("%1 does not end in a valid map file extension (e.g. .map).  It cannot be set as the "
          "current map on %2.")
         .arg(candidate, robotName),
-      tr("OK"));
+      tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
     return false;
   }
   const QString situation = myConfigMapName.isEmpty()
@@ -301,6 +304,7 @@ bool FWEConfigChecker::checkChangeConfig(const QString& fileName, const QString&
                     .arg(leadText, situation, candidate),
                   QMessageBox::NoButton, FWEMainWindow::existingIt());
   box.setObjectName(QStringLiteral("FWEConfigCheckerChangeMsgBox"));
+  KxQ::showAsPlainText(&box);
   QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);

@@ -6,6 +6,7 @@
 #include "KxQArgView/KxQConfigBox2.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQConfigSectionDialog.h"
@@ -174,7 +175,7 @@ void FWEConfigDialog::show()
          "might be more difficult to correct any errors in the configuration.  Please proceed "
          "with caution.")
         .arg(KxQEnv::getIt()->robotName(myConfigDataPtr->robotId())),
-      tr("OK"));
+      tr("OK"), QString(), QString(), 0, -1, Qt::PlainText);
     myIsShowingWaitMessage = false;
   }
   QDialog::show();
@@ -421,6 +422,7 @@ QString FWEConfigDialog::chooseSaveFileName()
     QMessageBox box(QMessageBox::Warning, tr("%1 - File Exists").arg(cfgdlgAppName()),
                     tr("%1 already exists.\n\nOverwrite the file?\n").arg(path),
                     QMessageBox::Yes | QMessageBox::No, KxQApplication::getMainWidget());
+    KxQ::showAsPlainText(&box);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     if (box.exec() == QMessageBox::Yes)
@@ -488,6 +490,8 @@ void FWEConfigDialog::handleSaveToFileComplete(bool isSuccess, const QString& ex
   QMessageBox box(QMessageBox::Warning, cfgdlgAppName(),
                   tr("Error saving file.\n%1\n\nPlease try again.").arg(extraInfo),
                   QMessageBox::Ok, KxQApplication::getMainWidget());
+  // The reason may name the file.
+  KxQ::showAsPlainText(&box);
   box.exec();
 }
 
@@ -507,6 +511,8 @@ void FWEConfigDialog::handleLoadFromFileComplete(bool isSuccess, const QString& 
     QMessageBox box(QMessageBox::Warning, cfgdlgAppName(),
                     tr("Error loading file.\n%1\n\nPlease try again.").arg(extraInfo),
                     QMessageBox::Ok, KxQApplication::getMainWidget());
+    // The reason may quote the file.
+    KxQ::showAsPlainText(&box);
     box.exec();
     return;
   }

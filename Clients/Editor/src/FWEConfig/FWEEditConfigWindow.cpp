@@ -14,6 +14,7 @@
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQDirDialog.h"
 #include "KxQRobot/KxQDirData.h"
@@ -394,6 +395,7 @@ QString FWEEditConfigWindow::getSaveFilePathName()
                         tr("%1 - File Exists").arg(KxQEnv::getIt()->appName()),
                         tr("%1 already exists.\n\nOverwrite the file?\n").arg(path),
                         QMessageBox::Yes | QMessageBox::No, cfgwMainWidget());
+        KxQ::showAsPlainText(&box);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         if (box.exec() != QMessageBox::Yes)
@@ -523,6 +525,8 @@ void FWEEditConfigWindow::handleSaveToFileComplete(bool isSuccess, const QString
                   tr("Error saving file.\n%1\n\nPlease try again.").arg(extraInfo),
                   QMessageBox::Ok, cfgwMainWidget());
   box.setObjectName(QStringLiteral("FWEEditConfigWindowSaveFileErrorMsgBox"));
+  // The reason may name the file.
+  KxQ::showAsPlainText(&box);
   box.exec();
 }
 
@@ -577,6 +581,8 @@ void FWEEditConfigWindow::handleResetToDefaultComplete(bool isSuccess, const QSt
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                   tr("Error resetting parameters.\n%1\n\nPlease try again.").arg(extraInfo),
                   QMessageBox::Ok, cfgwMainWidget());
+  // The reason comes from the robot.
+  KxQ::showAsPlainText(&box);
   box.exec();
 }
 
@@ -626,6 +632,7 @@ void FWEEditConfigWindow::handleConfigChanged()
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
                     QMessageBox::Yes | QMessageBox::No, cfgwMainWidget());
     box.setObjectName(QStringLiteral("FWEEditConfigWindowConfigChangedMsgBox"));
+    KxQ::showAsPlainText(&box);
     box.setInformativeText(info);
     if (!detail.isEmpty())
       box.setDetailedText(detail);

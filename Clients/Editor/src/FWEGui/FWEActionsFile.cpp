@@ -2,6 +2,7 @@
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEConfig/FWEStoreConfigDialog.h"
 #include "FWEGui/FWEDialogUserPrefs.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQDirDialog.h"
 #include "KxQRobot/KxQConfigData.h"
@@ -55,6 +56,8 @@ bool askYesNoFile(QWidget* parent, const QString& title, const QString& text,
 {
   QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
+  // The questions name files.
+  KxQ::showAsPlainText(&box);
   QPushButton* yes = box.addButton(FWEActionsFile::tr("Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(FWEActionsFile::tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
@@ -67,6 +70,8 @@ void warnFile(QWidget* parent, const QString& text, const char* objectName)
 {
   QMessageBox box(QMessageBox::Warning, fileAppName(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
+  // The warnings name files.
+  KxQ::showAsPlainText(&box);
   box.addButton(FWEActionsFile::tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }
@@ -342,6 +347,8 @@ void FWEActionsFile::handleImportConfig()
   {
     QMessageBox box(QMessageBox::Warning, fileAppName(), errorText, QMessageBox::Ok, mainWindow);
     box.setObjectName(QStringLiteral("FWEActionsFileImportErrorMsgBox"));
+    // The reason may quote the file.
+    KxQ::showAsPlainText(&box);
     store->deleteLater();
     box.exec();
     return;
@@ -554,6 +561,7 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
                         fileName,
                       QMessageBox::NoButton, KxQApplication::getMainWidget());
       box.setObjectName(QStringLiteral("FWEActionsFileCleanedNameMsgBox"));
+      KxQ::showAsPlainText(&box);
       QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(ok);

@@ -16,6 +16,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionPlusString.h"
 #include "KxQGui/KxQApplication.h"
@@ -72,6 +73,8 @@ void serverWarning(QWidget* parent, const QString& text, const char* objectName)
 {
   QMessageBox box(QMessageBox::Warning, serverAppName(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
+  // The warnings name robots and their files.
+  KxQ::showAsPlainText(&box);
   QPushButton* ok = box.addButton(FWEActionsRobotServer::tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
@@ -84,6 +87,8 @@ bool serverYesNo(QMessageBox::Icon icon, QWidget* parent, const QString& text, b
 {
   QMessageBox box(icon, serverAppName(), text, QMessageBox::NoButton, parent);
   box.setObjectName(QLatin1String(objectName));
+  // The questions name robots and their files.
+  KxQ::showAsPlainText(&box);
   QPushButton* yes = box.addButton(FWEActionsRobotServer::tr("Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(FWEActionsRobotServer::tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(isYesDefault ? yes : no);
@@ -703,6 +708,7 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
                         path,
                       QMessageBox::NoButton, KxQApplication::getMainWidget());
       box.setObjectName(QStringLiteral("FWEActionsRobotServerCleanedNameMsgBox"));
+      KxQ::showAsPlainText(&box);
       QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(ok);
@@ -930,6 +936,7 @@ bool FWEActionsRobotServer::saveRemoteFile(const QString& robotName,
                     .arg(robotName, KxQ::pathFileName(remoteFilePathName)),
                   QMessageBox::NoButton, mainWindow);
   box.setObjectName(QStringLiteral("FWEActionsRobotServerSaveLocalMsgBox"));
+  KxQ::showAsPlainText(&box);
   QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
@@ -1052,6 +1059,8 @@ void FWEActionsRobotServer::handleRobotDisconnected(int robotId, bool isRobotVis
                         QMessageBox::Ok, mainWindow,
                         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   box->setObjectName(QStringLiteral("FWEActionsRobotServerDisconnectMsgBox"));
+  // The robot's own message and its name.
+  KxQ::showAsPlainText(box.data());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   connect(box.data(), &QDialog::finished, this,

@@ -10,6 +10,7 @@
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -25,7 +26,7 @@ void routeWarning(QWidget* parent, const QString& text, const char* name)
   // Robot and file names: shown as plain text.
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   parent);
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.setObjectName(QLatin1String(name));
   box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
   box.exec();
@@ -178,7 +179,7 @@ bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
                        "before\nthe robot can be shown.\n\nSave map on %3?")
                       .arg(KxQ::pathFileName(remotePath), label, label),
                     QMessageBox::NoButton, mainWindow);
-    box.setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(&box);
     box.setObjectName(QStringLiteral("ShowRobotSaveQuestion"));
     QPushButton* save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
     save->setObjectName(QStringLiteral("Save"));

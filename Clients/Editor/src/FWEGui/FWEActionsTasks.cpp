@@ -7,6 +7,7 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQCoordDataSubject.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskModel.h"
@@ -635,7 +636,7 @@ bool FWEActionsTasks::confirmReferencesRemoval(const QModelIndex& index,
                     .arg(index.parent().data().toString().toLower(), display, listText, display),
                   QMessageBox::NoButton, parentWidget);
   // Task names come from map files.
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   QPushButton* continueButton = box.addButton(tr("Continue"), QMessageBox::AcceptRole);
   QPushButton* cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(cancelButton);
@@ -781,12 +782,16 @@ void FWEActionsTasks::handleProperties()
                      myMapWindowPtr->canDraw());
     return;
   }
-  QMessageBox::information(
-    FWEMainWindow::existingIt(), KxQEnv::getIt()->appName(),
+  QMessageBox box(
+    QMessageBox::Information, KxQEnv::getIt()->appName(),
     tr("%1 is a %2.  These map objects are currently inactive and cannot be edited.  They may "
        "be activated in the future by the robot server depending on its configuration.")
       .arg(object->tag(), object->type()),
-    QMessageBox::Ok);
+    QMessageBox::Ok, FWEMainWindow::existingIt());
+  box.setObjectName(QStringLiteral("FWEActionsTasksInactiveBox"));
+  // The tag and the type come from the map file.
+  KxQ::showAsPlainText(&box);
+  box.exec();
 }
 
 void FWEActionsTasks::handleRename()

@@ -5,23 +5,15 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QTextDocument>
 
 namespace
 {
 const char* UNIT = "src/FWEGui/FWEButtonShowRobot";
-
-/// A tool tip that reads literally even when a robot's name looks like
-/// markup.
-QString literalToolTip(const QString& text)
-{
-  return Qt::mightBeRichText(text) ? QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped())
-                                   : text;
-}
 } // namespace
 
 FWEButtonShowRobot::FWEButtonShowRobot(int robotId, int subRobotId, QObject* mapWindow,
@@ -224,14 +216,14 @@ void FWEButtonShowRobot::updateToolTip()
   if (isChecked())
   {
     if (toolkit != nullptr)
-      setToolTip(literalToolTip(
+      setToolTip(KxQ::plainToolTip(
         tr("Turn off to hide %1 and enable drawing in the map").arg(toolkit->robotName())));
     else
       setToolTip(tr("Turn off to hide the robot and enable drawing in the map"));
   }
   else if (toolkit != nullptr)
     setToolTip(
-      literalToolTip(tr("Show %1 in the map while building tasks").arg(toolkit->robotName())));
+      KxQ::plainToolTip(tr("Show %1 in the map while building tasks").arg(toolkit->robotName())));
   else if (!myPopup.isNull())
     setToolTip(tr("Choose to show a robot that is using this map"));
 }

@@ -1,6 +1,7 @@
 #include "FWEGui/FWEDebugReplayDialog.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQRobot/KxQDownloadStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -165,7 +166,7 @@ void FWEDebugReplayDialog::buildForm()
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setToolTip(tip);
     // File information comes from the recording: never markup.
-    label->setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(label);
     info->addWidget(label);
     return label;
   };

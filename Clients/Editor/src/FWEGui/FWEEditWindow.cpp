@@ -8,6 +8,7 @@
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQActionsRobot.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -620,6 +621,7 @@ bool FWEEditWindow::isCloseable()
                     tr("Save changes to %1?").arg(editWindowName()),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("FWEEditWindowSaveQueryMsgBox"));
+    KxQ::showAsPlainText(&box);
     box.button(QMessageBox::Yes)->setObjectName(
       QStringLiteral("FWEEditWindowSaveQueryMsgBox_YesButton"));
     box.button(QMessageBox::No)->setObjectName(

@@ -9,6 +9,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQFileData.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQDirBox.h"
 #include "KxQGui/KxQLocalDirData.h"
 #include "KxQGui/KxQPushButton.h"
@@ -75,7 +76,7 @@ FWEFileTransferDialog::FWEFileTransferDialog(const QString& title, int robotId, 
             .arg(toolkit->robotDisplayName(true))
         : tr("An unknown error occurred.\n\nPlease select another robot.");
     myMessageLabel = new QLabel(text, this);
-    myMessageLabel->setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(myMessageLabel);
     layout->addWidget(myMessageLabel, 0, Qt::AlignCenter);
     QPushButton* ok = new KxQPushButton(tr("OK"), this);
     ok->setDefault(true);
@@ -238,7 +239,7 @@ QWidget* FWEFileTransferDialog::makeHeader(const QIcon& icon, const QString& tex
     layout->addWidget(*iconLabel);
   }
   QLabel* label = new QLabel(text, header);
-  label->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(label);
   QFont font = label->font();
   font.setUnderline(true);
   label->setFont(font);

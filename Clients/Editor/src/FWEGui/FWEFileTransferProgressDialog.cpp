@@ -5,6 +5,7 @@
 #include "FWEGui/FWEProgressLabel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQPushButton.h"
@@ -52,6 +53,8 @@ FWEFileTransferProgressDialog::FWEFileTransferProgressDialog(
   layout->setSpacing(6);
   layout->addSpacing(5);
   myMessageLabel = new KxQLabel(QStringLiteral("\n"), this, "messageLabel");
+  // The messages name robots and their files.
+  KxQ::showAsPlainText(myMessageLabel);
   layout->addWidget(myMessageLabel, 3);
   if ((features & PENDING_LABEL) != 0)
   {
@@ -71,7 +74,7 @@ FWEFileTransferProgressDialog::FWEFileTransferProgressDialog(
   layout->addWidget(myProgressLabel, 0, Qt::AlignHCenter);
   myDetailsLabel = new QLabel(this);
   myDetailsLabel->setObjectName(QStringLiteral("detailsLabel"));
-  myDetailsLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myDetailsLabel);
   layout->addWidget(myDetailsLabel);
   layout->addSpacing(5);
   if ((features & AUTO_CLOSE_CHECK_BOX) != 0)

@@ -309,7 +309,7 @@ void FWEFilterEditorBase::onAccepted()
     const QString message =
       tr("<nobr>The \"%1\" section of the filter contains no selected values.</nobr>  <p>It will "
          "result in no filtering: all the values of the \"%2\" column will be accepted.")
-        .arg(myLevelLabel->text(), header);
+        .arg(myLevelLabel->text().toHtmlEscaped(), header.toHtmlEscaped());
     qDebug() << "FWEFilterEditorBase::onAccepted() message:" << message;
     KxQOptionalMessageBox::information(QStringLiteral("/filterMsg"), this,
                                        KxQEnv::getIt()->appName(), message, tr("OK"));

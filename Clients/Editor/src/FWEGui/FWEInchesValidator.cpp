@@ -3,6 +3,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -70,6 +71,6 @@ void FWEInchesValidator::showInvalidInputMessage(const QString& message) const
                      "2.5'\n\t11\"\n")
                     .arg(message),
                   QMessageBox::Ok, FWEMainWindow::existingIt());
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.exec();
 }

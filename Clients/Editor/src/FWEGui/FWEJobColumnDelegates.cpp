@@ -4,6 +4,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataItemBase.h"
@@ -29,6 +30,8 @@ void setUpJobQuestionBox(QMessageBox* box)
   if (box == nullptr)
     return;
   box->setIcon(QMessageBox::Question);
+  // The questions quote the robot's job and segment ids.
+  KxQ::showAsPlainText(box);
   box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
   box->setDefaultButton(QMessageBox::Yes);
   box->setEscapeButton(QMessageBox::No);
@@ -63,6 +66,7 @@ void FWEJobColumnDelegateBase::makeMessageBox()
 {
   delete myMessageBox.data();
   myMessageBox = new QMessageBox(FWEMainWindow::existingIt());
+  KxQ::showAsPlainText(myMessageBox.data());
   connect(myMessageBox.data(), &QMessageBox::buttonClicked, this,
           &FWEJobColumnDelegateBase::onButtonClicked, Qt::UniqueConnection);
 }

@@ -7,6 +7,7 @@
 #include "FWEGui/FWEPaneJobsAddDialog.h"
 #include "FWEGui/FWEPaneJobsUserPrefs.h"
 #include "FWEGui/FWEPaneStatistics.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEGui/FWEActionsMapInsert.h"
@@ -714,6 +715,8 @@ void FWEMainWindow::showWarning(const QString& text)
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   this);
   box.setObjectName(QStringLiteral("FWEMainWindowWarningMsgBox"));
+  // File names come from the command line, a dialog or the recent-file list.
+  KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }

@@ -17,6 +17,7 @@
 #include "FWEMap/FWEEditZ2dWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQImageUserPrefs.h"
 #include "KxQGui/KxQRobotDockingStatusDialog.h"
@@ -442,9 +443,10 @@ void FWEMainWindow::handleScreenshotRequested(const QString& fileName, int scree
     return;
   }
   showMessageBox(currentRobotId(), SCREENSHOT_ERROR_MESSAGE,
-                 tr("An error occurred while attempting to take a screenshot.  The file %1 could "
-                    "not be written.")
-                   .arg(KxQ::pathFileName(name).toHtmlEscaped()),
+                 KxQ::richFromPlain(
+                   tr("An error occurred while attempting to take a screenshot.  The file %1 "
+                      "could not be written.")
+                     .arg(KxQ::pathFileName(name))),
                  QMessageBox::Information, QStringLiteral("/screenshotErrorMsg"), false, true,
                  nullptr, QString(), false);
 }

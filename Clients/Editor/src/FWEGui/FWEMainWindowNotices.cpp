@@ -15,6 +15,7 @@
 #include "FWEGui/FWEStatusRobotVoltage.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
@@ -118,6 +119,9 @@ void FWEMainWindow::showMessageBox(int robotId, int type, const QString& text,
       box = new KxQMessageBox(this, "KxQInfoBox");
     box->setModal(false);
     box->setWindowTitle(KxQEnv::getIt()->appName());
+    // Every notice is rich text: the plain ones come through KxQ::richFromPlain,
+    // and robot names, goals and file names are escaped.
+    box->setTextFormat(Qt::RichText);
     box->setText(text);
     box->setIcon(int(icon));
     box->setButtonText(0, buttonText.isEmpty() ? tr("OK") : buttonText);
@@ -375,35 +379,37 @@ void FWEMainWindow::hideMappingMessage(int robotId)
 void FWEMainWindow::showAudioErrorMessage(int robotId)
 {
   showMessageBox(robotId, AUDIO_ERROR_MESSAGE,
-                 tr("Robot %1 has audio capabilities, but\nlocal audio on this computer is not "
-                    "available.\n\nYou will not be able to use audio \"listen\" or \"talk\" with "
-                    "the\nrobot during this session.")
-                   .arg(noticeRobotName(robotId)),
+                 KxQ::richFromPlain(
+                   tr("Robot %1 has audio capabilities, but\nlocal audio on this computer is not "
+                      "available.\n\nYou will not be able to use audio \"listen\" or \"talk\" "
+                      "with the\nrobot during this session.")
+                     .arg(robotName(robotId))),
                  QMessageBox::Warning, QStringLiteral("/audioInitError"), true, false, nullptr,
                  QString(), false);
 }
 
 void FWEMainWindow::showLocationErrorMessage(int, const QString& location)
 {
-  const QString app = KxQEnv::getIt()->appName().toHtmlEscaped();
+  const QString app = KxQEnv::getIt()->appName();
   if (location.isEmpty())
   {
     showMessageBox(0, LOCATION_ERROR_MESSAGE,
-                   tr("In order to request pickups and deliveries, %1 must be configured with "
-                      "the goal name of this installation.\n\nTo set the goal name, use the "
-                      "\"Tools, Set Map Locations\" menu item.\n")
-                     .arg(app),
+                   KxQ::richFromPlain(
+                     tr("In order to request pickups and deliveries, %1 must be configured with "
+                        "the goal name of this installation.\n\nTo set the goal name, use the "
+                        "\"Tools, Set Map Locations\" menu item.\n")
+                       .arg(app)),
                    QMessageBox::Warning, QStringLiteral("/noLocationError"), true, false, nullptr,
                    QString(), false);
     return;
   }
-  const QString goal = location.toHtmlEscaped();
   showMessageBox(0, LOCATION_ERROR_MESSAGE,
-                 tr("This installation of %1 has been configured at goal %2, but the current map "
-                    "does not contain a goal named %3.  Pickups and deliveries have been "
-                    "disabled.  \n\nTo change the goal name, select the \"Tools, Set Map "
-                    "Locations\" menu item.\n")
-                   .arg(app, goal, goal),
+                 KxQ::richFromPlain(
+                   tr("This installation of %1 has been configured at goal %2, but the current "
+                      "map does not contain a goal named %3.  Pickups and deliveries have been "
+                      "disabled.  \n\nTo change the goal name, select the \"Tools, Set Map "
+                      "Locations\" menu item.\n")
+                     .arg(app, location, location)),
                  QMessageBox::Warning, QStringLiteral("/badLocationError"), true, false, nullptr,
                  QString(), false);
 }
@@ -411,32 +417,35 @@ void FWEMainWindow::showLocationErrorMessage(int, const QString& location)
 void FWEMainWindow::showServerOnlyMessage(int robotId)
 {
   showMessageBox(0, SERVER_ONLY_MESSAGE,
-                 tr("There are no robots currently connected to server %1.\n\nAfter a robot "
-                    "connects, please restart %2 in order to\naccess all of the available "
-                    "features.")
-                   .arg(noticeRobotName(robotId), KxQEnv::getIt()->appName().toHtmlEscaped()),
+                 KxQ::richFromPlain(
+                   tr("There are no robots currently connected to server %1.\n\nAfter a robot "
+                      "connects, please restart %2 in order to\naccess all of the available "
+                      "features.")
+                     .arg(robotName(robotId), KxQEnv::getIt()->appName())),
                  QMessageBox::Warning, QStringLiteral("/serverOnly"), true, false, nullptr,
                  QString(), false);
 }
 
 void FWEMainWindow::showNewFeaturesMessage(int robotId)
 {
-  const QString app = KxQEnv::getIt()->appName().toHtmlEscaped();
+  const QString app = KxQEnv::getIt()->appName();
   showMessageBox(robotId, NEW_FEATURES_MESSAGE,
-                 tr("Robot %1 supports features that are not\ncurrently displayed in %2.\n\nTo "
-                    "access these features, please restart %3.")
-                   .arg(noticeRobotName(robotId), app, app),
+                 KxQ::richFromPlain(
+                   tr("Robot %1 supports features that are not\ncurrently displayed in %2.\n\nTo "
+                      "access these features, please restart %3.")
+                     .arg(robotName(robotId), app, app)),
                  QMessageBox::Warning, QStringLiteral("/newRobotFeatures"), true, true, nullptr,
                  QString(), false);
 }
 
 void FWEMainWindow::showInsufficientResourcesMessage()
 {
-  const QString app = KxQEnv::getIt()->appName().toHtmlEscaped();
+  const QString app = KxQEnv::getIt()->appName();
   showMessageBox(0, INSUFFICIENT_RESOURCES_MESSAGE,
-                 tr("%1 cannot run correctly because there are not enough system resources "
-                    "available.\n\nPlease close some applications and then restart %2.")
-                   .arg(app, app),
+                 KxQ::richFromPlain(
+                   tr("%1 cannot run correctly because there are not enough system resources "
+                      "available.\n\nPlease close some applications and then restart %2.")
+                     .arg(app, app)),
                  QMessageBox::Critical, QString(), false, true, SLOT(close()), tr("&Quit"),
                  false);
 }

@@ -10,6 +10,7 @@
 #include "FWEMap/FWEMapScanner.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionPlusString.h"
 #include "KxQRobot/KxQRobotServerUserPrefs.h"
@@ -148,7 +149,7 @@ void FWEMenuFile::handleAboutToShow()
       continue;
     QAction* action = new QAction(tr("&%1: %2").arg(i + 1).arg(path), this);
     action->setData(i + RECENT_FILE_DATA);
-    action->setWhatsThis(tr("Open %1").arg(path));
+    action->setWhatsThis(KxQ::plainToolTip(tr("Open %1").arg(path)));
     myRecentFileActions.append(action);
     addAction(action);
   }

@@ -6,6 +6,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQLogUserPrefs.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ void FWEMenuHelp::warn(const QString& text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::Ok,
                   FWEMainWindow::existingIt());
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.setObjectName(QStringLiteral("HelpOpenErrorBox"));
   box.exec();
 }

@@ -9,6 +9,7 @@
 #include "FWEMap/FWEMapScanner.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQGui/KxQUserPrefsDialog.h"
 #include "KxQMap/KxQMap.h"
@@ -176,7 +177,7 @@ void FWEMenuTools::updateScanSelected()
                      "scan.")
                     .arg(mapWindow->editWindowName()),
                   QMessageBox::Ok, mainWindow);
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.setObjectName(QStringLiteral("NoScanPackageBox"));
   box.exec();
 }

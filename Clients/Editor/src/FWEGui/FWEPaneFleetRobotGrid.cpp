@@ -11,6 +11,7 @@
 #include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAnimator.h"
 #include "KxQRobot/KxQMainStatus.h"
 #include "KxQRobot/KxQRobotData.h"
@@ -100,6 +101,8 @@ FWEPaneFleetRobotWidget::FWEPaneFleetRobotWidget(KxQSubRobotListData* robotList,
   nameLayout->setContentsMargins(0, 0, 0, 0);
   myNameLabel = new QLabel(QStringLiteral("[Name]"), myNameContainer);
   myNameLabel->setObjectName(QStringLiteral("nameLabel"));
+  // Names, statuses and modes are the robots' own texts.
+  KxQ::showAsPlainText(myNameLabel);
   myNameLabel->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
   myNameLabel->setMinimumSize(35, 24);
   QFont font = myNameLabel->font();
@@ -122,8 +125,10 @@ FWEPaneFleetRobotWidget::FWEPaneFleetRobotWidget(KxQSubRobotListData* robotList,
   layout->addWidget(myIconsContainer);
   myStatusLabel = new QLabel(QStringLiteral("[status]"), this);
   myStatusLabel->setObjectName(QStringLiteral("statusLabel"));
+  KxQ::showAsPlainText(myStatusLabel);
   myModeLabel = new QLabel(QStringLiteral("[mode]"), this);
   myModeLabel->setObjectName(QStringLiteral("modeLabel"));
+  KxQ::showAsPlainText(myModeLabel);
   QFont small = myStatusLabel->font();
   small.setPointSize(9);
   myStatusLabel->setFont(small);
@@ -191,7 +196,7 @@ void FWEPaneFleetRobotWidget::updateStatusText()
     return;
   const QString text = myRobotDataPtr->status();
   setElided(myStatusLabel, text);
-  myStatusLabel->setToolTip(myStatusLabel->text() == text ? QString() : text);
+  myStatusLabel->setToolTip(myStatusLabel->text() == text ? QString() : KxQ::plainToolTip(text));
 }
 
 void FWEPaneFleetRobotWidget::resizeEvent(QResizeEvent* event)
@@ -361,7 +366,7 @@ void FWEPaneFleetRobotWidget::updateStatus()
   }
   if (isIdle)
     toolTip += QStringLiteral("\n") + tr("Robot will update when idle");
-  myNameContainer->setToolTip(toolTip);
+  myNameContainer->setToolTip(KxQ::plainToolTip(toolTip));
 }
 
 void FWEPaneFleetRobotWidget::nextAnimationStep()
@@ -435,6 +440,7 @@ FWEPaneFleetRobotGrid::FWEPaneFleetRobotGrid(FWEPaneFleetUserPrefs* prefs, QWidg
   myFilterIconLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   myFilterIconLabel->setMinimumSize(20, 0);
   myFilterLabel = new QLabel(myFilterContainer);
+  KxQ::showAsPlainText(myFilterLabel);
   myFilterLabel->setObjectName(QStringLiteral("filterLabel"));
   myFilterLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   myFilterLabel->setWordWrap(true);

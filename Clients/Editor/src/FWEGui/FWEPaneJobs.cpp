@@ -8,6 +8,7 @@
 #include "FWEGui/FWEPaneJobsUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQDataStoreData.h"
@@ -78,6 +79,8 @@ FWEPaneJobsWidget::FWEPaneJobsWidget(FWEPaneJobsUserPrefs* prefs, QWidget* paren
   myFilterIconLabel->setMinimumSize(15, 0);
   filterLayout->addWidget(myFilterIconLabel);
   myFilterLabel = new QLabel(QStringLiteral("[Filter]"), myFilterContainer);
+  // The filter quotes values of the robot's jobs.
+  KxQ::showAsPlainText(myFilterLabel);
   myFilterLabel->setObjectName(QStringLiteral("filterLabel"));
   myFilterLabel->setWordWrap(true);
   filterLayout->addWidget(myFilterLabel, 1);

@@ -4,6 +4,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQQueueData.h"
 #include "KxQRobot/KxQQueueDataJob.h"
@@ -190,6 +191,8 @@ FWEPaneJobsAddDialog::FWEPaneJobsAddDialog(QObject*, QWidget* parent)
   current->setObjectName(QStringLiteral("formLayout"));
   current->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   myCommandLabel = new QLabel(this);
+  // The command names the robot's goals.
+  KxQ::showAsPlainText(myCommandLabel);
   myCommandLabel->setObjectName(QStringLiteral("TESKCommandLabel"));
   current->addRow(tr("Current Job:"), myCommandLabel);
   layout->addLayout(current);

@@ -13,6 +13,7 @@
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQButtonWithPopup.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -274,7 +275,7 @@ void FWEPaneTasks::onTaskNameError(QString errorMessage)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), errorMessage,
                   QMessageBox::NoButton, FWEMainWindow::existingIt());
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }

@@ -3,6 +3,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQStringHistoryUserPrefs.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionPlusString.h"
@@ -64,7 +65,7 @@ void FWEPopupRobots::handleAboutToShow()
   {
     QAction* action = addAction(tr("&%1: %2").arg(i + 1).arg(myRobotNames.at(i)));
     action->setData(i + ourFirstRobotData);
-    action->setWhatsThis(tr("Robot %1").arg(myRobotNames.at(i)));
+    action->setWhatsThis(KxQ::plainToolTip(tr("Robot %1").arg(myRobotNames.at(i))));
     myActions.append(action);
   }
   if (!myRobotNames.isEmpty())

@@ -9,6 +9,7 @@
 #include "KxQArgView/KxQArgTreeViewRowHiddenVisitor.h"
 #include "KxQCore/KxQArgModelInterface.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQDataStoreData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQTree/KxQFilterUserPrefsProxyModel.h"
@@ -301,7 +302,7 @@ void FWERobotDataStoreMultiTable::updateToolTip(KxQRobotToolkit* toolkit)
   if (myOwnerText.isEmpty() || details.isEmpty())
     setToolTip(QString());
   else
-    setToolTip(tr("See %1 > %2 for more items").arg(myOwnerText, details));
+    setToolTip(KxQ::plainToolTip(tr("See %1 > %2 for more items").arg(myOwnerText, details)));
 }
 
 QMenu* FWERobotDataStoreMultiTable::createContextMenu(KxQArgTreeView* table, const QPoint& pos)

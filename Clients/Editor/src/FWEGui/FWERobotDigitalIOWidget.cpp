@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQDigitalIOData.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotCommands.h"
@@ -48,6 +49,8 @@ FWERobotDigitalIOWidget::FWERobotDigitalIOWidget(KxQDigitalIOData* model, int ro
   myIconLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   layout->addWidget(myIconLabel);
   myNameLabel = new QLabel(tr("This will be the I/O name"), this);
+  // The robot names its inputs and outputs.
+  KxQ::showAsPlainText(myNameLabel);
   myNameLabel->setObjectName("labelName");
   myNameLabel->setMaximumWidth(54);
   myNameLabel->setWordWrap(true);
@@ -111,7 +114,7 @@ void FWERobotDigitalIOWidget::updateDisplay()
   myIconLabel->setPixmap(QPixmap(myShownIconPath));
   myNameLabel->setText(
     myNameLabel->fontMetrics().elidedText(myIoName, Qt::ElideRight, myNameLabel->maximumWidth()));
-  myNameLabel->setToolTip(myIoName);
+  myNameLabel->setToolTip(KxQ::plainToolTip(myIoName));
 }
 
 FWERobotDigitalInputWidget::FWERobotDigitalInputWidget(KxQDigitalIOData* model, int robotId,

@@ -6,6 +6,7 @@
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
 #include "KxQGui/KxQActionPlusString.h"
 #include "KxQGui/KxQLabel.h"
@@ -94,6 +95,8 @@ FWERobotLoginDialog::FWERobotLoginDialog(const QString& title, int requiredFeatu
   secondLayout->setSpacing(0);
   secondLayout->addSpacing(15);
   myStatusLabel = new KxQLabel("\n\n\n", secondRow, "statusLabel");
+  // Connection messages name servers and quote their answers.
+  KxQ::showAsPlainText(myStatusLabel);
   myStatusLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   myStatusLabel->resize(myStatusLabel->sizeHint());
   myStatusLabel->setMinimumHeight(myStatusLabel->height());
@@ -322,6 +325,9 @@ void FWERobotLoginDialog::finishLogin(bool)
   QMessageBox box(QMessageBox::Information, KxQEnv::getIt()->appName(),
                   unsupportedFeatureText(toolkit, myRequiredFeature), QMessageBox::NoButton,
                   FWEMainWindow::existingIt());
+  box.setObjectName(QStringLiteral("unsupportedFeatureBox"));
+  // The text names the robot.
+  KxQ::showAsPlainText(&box);
   QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);

@@ -2,6 +2,7 @@
 
 #include "FWEMap/FWEEditScanWindow.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQmPruvRobotReadingsData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
@@ -37,6 +38,8 @@ FWESnapshotDialog::FWESnapshotDialog(const QString& title, FWEEditScanWindow* sc
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setSpacing(2);
   myLabel = new QLabel(tr("Snapshot"), this);
+  // The map object's tag and the picture's file name.
+  KxQ::showAsPlainText(myLabel);
   myLabel->setObjectName(QStringLiteral("SnapshotCaption"));
   myLabel->setFixedHeight(myLabel->sizeHint().height());
   grid->addWidget(myLabel, 0, 1, 1, 2, Qt::AlignLeft);

@@ -4,6 +4,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQDebugReplayData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTextDocument>
 #include <QStyle>
 
 namespace
@@ -38,7 +38,7 @@ FWEStatusDominorReplay::FWEStatusDominorReplay(QWidget* parent)
   layout->addWidget(myIconLabel);
   myFileNameLabel = new QLabel(this);
   // The file name comes from the robot: never read as markup.
-  myFileNameLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myFileNameLabel);
   layout->addWidget(myFileNameLabel);
   adjustSize();
 
@@ -94,8 +94,7 @@ void FWEStatusDominorReplay::setToolTipText(const QString& text)
 {
   myToolTipText = text;
   // Texts of a recording are shown as they are, never as markup.
-  setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<pre>%1</pre>").arg(text.toHtmlEscaped())
-                                       : text);
+  setToolTip(KxQ::plainToolTip(text));
 }
 
 void FWEStatusDominorReplay::onEditWindowActivated(QWidget* window)

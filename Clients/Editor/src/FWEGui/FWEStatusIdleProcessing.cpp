@@ -3,6 +3,7 @@
 #include "FWEGui/FWEEditWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAnimator.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStatusBar>
-#include <QTextDocument>
 #include <QVector>
 
 namespace
@@ -90,8 +90,7 @@ void FWEStatusIdleProcessing::setRobotId(int robotId)
     {
       // A robot's name is shown as it is, never as markup.
       const QString tip = tr("Robot %1 will update when idle").arg(toolkit->robotName());
-      setToolTip(Qt::mightBeRichText(tip) ? QStringLiteral("<p>%1</p>").arg(tip.toHtmlEscaped())
-                                          : tip);
+      setToolTip(KxQ::plainToolTip(tip));
       connect(myRobotStatusData.data(), &KxQRobotStatusData::idleProcessingPendingChanged, this,
               &FWEStatusIdleProcessing::handleIdleProcessingPendingChanged);
       handleIdleProcessingPendingChanged(myRobotStatusData->isIdleProcessingPending());

@@ -6,6 +6,7 @@
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQUserPrefs.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -237,6 +238,8 @@ void FWEStatusMapItem::setTitle(const QString& text)
   {
     myDefaultTitle = text;
     myTitleLabel = new QLabel(this);
+    // The title names the map object.
+    KxQ::showAsPlainText(myTitleLabel);
     myBoxLayout->addWidget(myTitleLabel);
     myBoxLayout->addSpacing(6);
   }

@@ -3,6 +3,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQMappingStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -29,7 +30,7 @@ FWEStatusMapping::FWEStatusMapping(int robotId, QWidget* parent) : QWidget(paren
   layout->addWidget(myIconLabel);
   myTextLabel = new QLabel(this);
   // Map names come from the robot: never read as markup.
-  myTextLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myTextLabel);
   layout->addWidget(myTextLabel);
   auto* statusBar = qobject_cast<QStatusBar*>(parent);
   if (statusBar != nullptr)
@@ -135,7 +136,7 @@ void FWEStatusMapping::showStartError(const QString& text)
   auto* box = new QMessageBox(QMessageBox::Warning, tr("Start Mapping Error"), text,
                               QMessageBox::NoButton, FWEMainWindow::existingIt());
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(box);
   QPushButton* ok = box->addButton(tr("&Ok"), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setWindowModality(Qt::ApplicationModal);

@@ -2,14 +2,14 @@
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include <QStatusBar>
-#include <QTextDocument>
 
 FWEStatusRobotConnection::FWEStatusRobotConnection(QWidget* parent) : QLabel(parent)
 {
   // Names come from robots: never read as rich text.
-  setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(this);
   KxQEnv* env = KxQEnv::getIt();
   myConnectedPixmap = env->pixmap(QStringLiteral("robot_connected.png"), QStringLiteral("status/"));
   setPixmap(myConnectedPixmap);
@@ -60,8 +60,6 @@ void FWEStatusRobotConnection::updateConnections()
   QString text = tr("Connected to\n");
   for (const QString& name : myRobotNames)
     text += tr("  %1\n").arg(name);
-  // A tool tip that looks like markup is shown as rich text: escape it.
-  setToolTip(Qt::mightBeRichText(text) ? QStringLiteral("<pre>%1</pre>").arg(text.toHtmlEscaped())
-                                       : text);
+  setToolTip(KxQ::plainToolTip(text));
   show();
 }

@@ -4,6 +4,7 @@
 #include "FWEClient/FWEClientSubRobotToolkit.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQListBox.h"
 #include "KxQGui/KxQPushButton.h"
@@ -36,7 +37,7 @@ FWESubRobotListDialog::FWESubRobotListDialog(const QString& preselectName, const
   myMessageLabel = new KxQLabel(this, "messageLabel");
   myMessageLabel->setWordWrap(true);
   // Robot names are shown as they are, never as markup.
-  myMessageLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myMessageLabel);
   grid->addWidget(myMessageLabel, 1, 0);
 
   KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myServerRobotId);
@@ -78,7 +79,7 @@ FWESubRobotListDialog::FWESubRobotListDialog(const QString& preselectName, const
                               .arg(toolkit->robotName(), KxQEnv::getIt()->centralServerName()));
 
   myStatusLabel = new KxQLabel("\n\n", this, "statusLabel");
-  myStatusLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myStatusLabel);
   myStatusLabel->setFixedHeight(myStatusLabel->sizeHint().height());
   grid->addWidget(myStatusLabel, row, 0);
   grid->setRowMinimumHeight(row + 1, 6);

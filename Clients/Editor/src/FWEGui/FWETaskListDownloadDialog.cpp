@@ -9,6 +9,7 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPushButtonBar.h"
@@ -210,6 +211,7 @@ FWETaskListDownloadDialog::FWETaskListDownloadDialog(const QString& title, int r
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(6);
   auto* label = new KxQLabel(this, "mapLabel");
+  KxQ::showAsPlainText(label);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setWordWrap(true);
   label->setText(tr("Map %1 already contains a list of robot tasks.")
@@ -628,6 +630,9 @@ bool FWETaskListDownloadDialog::applyDownload(bool isReplaceAll, bool isAcceptWh
       QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                       tr("%1\n\nContinue to replace all tasks?").arg(detail), QMessageBox::NoButton,
                       FWEMainWindow::existingIt());
+      box.setObjectName(QStringLiteral("replaceAllTasksBox"));
+      // The robot's name and its task names.
+      KxQ::showAsPlainText(&box);
       QPushButton* go = box.addButton(tr("Continue"), QMessageBox::AcceptRole);
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);

@@ -7,6 +7,7 @@
 #include "KxQArgModel/KxQArgTreeProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQScrollLabel.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 #include "KxQTaskModel/KxQTaskData.h"
@@ -44,6 +45,8 @@ bool isTemplateList(KxQTaskListData* list)
 QLabel* FWETaskParamsEditBox::boldLabel(const QString& text, QWidget* parent)
 {
   auto* label = new QLabel(QStringLiteral(" "), parent);
+  // Bold labels show task and parameter names.
+  KxQ::showAsPlainText(label);
   QFont font = label->font();
   font.setWeight(75);
   label->setFont(font);
@@ -90,7 +93,7 @@ FWETaskParamsEditBox::FWETaskParamsEditBox(FWEUndoStack* undoStack, QWidget* par
   classLayout->setSpacing(8);
   classLayout->addWidget(boldLabel(tr("Class:"), myClassRow));
   myClassText = new QLabel(myClassRow);
-  myClassText->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myClassText);
   classLayout->addWidget(myClassText);
   classLayout->addStretch();
   descLayout->addWidget(myClassRow);
@@ -244,7 +247,7 @@ void FWETaskParamsEditBox::onCurrentParamChanged(const QModelIndex& currentIndex
     myHelpTitle->setText(QString());
     return;
   }
-  myHelpText->setText(currentIndex.sibling(currentIndex.row(), 8).data().toString());
+  myHelpText->setPlainText(currentIndex.sibling(currentIndex.row(), 8).data().toString());
   myHelpTitle->setText(currentIndex.sibling(currentIndex.row(), 0).data().toString());
 }
 

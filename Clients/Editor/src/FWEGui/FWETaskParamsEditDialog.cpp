@@ -9,6 +9,7 @@
 #include "KxQArgModel/KxQArgValidateParamsVisitor.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQPushButtonBar.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -165,7 +166,7 @@ void FWETaskParamsEditDialog::accept()
     errorText = tr("Error validating task parameters.");
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), errorText, QMessageBox::Ok,
                   this);
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.setDefaultButton(QMessageBox::Ok);
   box.exec();
 }

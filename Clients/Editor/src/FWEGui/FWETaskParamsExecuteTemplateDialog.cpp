@@ -4,6 +4,7 @@
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQRobot/KxQRobotCommander.h"
 #include "KxQRobot/KxQRobotCommands.h"
@@ -127,7 +128,7 @@ void FWETaskParamsExecuteTemplateDialog::accept()
                        "robot.  Please remove it.")
                       .arg(badValue),
                     QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(&box);
     box.exec();
     return;
   }

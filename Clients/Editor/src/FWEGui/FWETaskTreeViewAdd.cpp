@@ -13,6 +13,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
@@ -307,7 +308,7 @@ void FWETaskTreeView::showLoopMessage(const QModelIndex& target, const QModelInd
           .arg(className, location);
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindow::existingIt());
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }

@@ -8,6 +8,7 @@
 #include "FWEMap/FWEMapScannerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQInputTextDialog.h"
 
@@ -419,7 +420,7 @@ void FWEToolBarMapScan::handleRewindToScanNumber()
     return;
   QMessageBox box(QMessageBox::Warning, app, warning, QMessageBox::NoButton, myMainWindow);
   box.setObjectName(QStringLiteral("FWEToolBarMapScanRewindWarning"));
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }

@@ -11,6 +11,7 @@
 #include "FWEGui/FWERegExpValidator.h"
 #include "FWEGui/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQCore/KxQEnv.h"
@@ -459,14 +460,16 @@ void FWEToolBarRobotServer::setCurrentRobot(int robotId, const QString& serverTe
   {
     myConnectButton->setText(tr("Dis&connect"));
     myConnectButton->setIcon(myDisconnectIcon);
-    myConnectButton->setToolTip(tr("Close %1's windows and disconnect").arg(serverText));
+    myConnectButton->setToolTip(
+      KxQ::plainToolTip(tr("Close %1's windows and disconnect").arg(serverText)));
   }
   else
   {
     myConnectButton->setText(tr("&Connect"));
     myConnectButton->setIcon(myConnectIcon);
     myConnectButton->setToolTip(serverText.isEmpty() ? tr("Connect to the server")
-                                                     : tr("Connect to %1").arg(serverText));
+                                                     : KxQ::plainToolTip(
+                                                         tr("Connect to %1").arg(serverText)));
   }
 }
 
@@ -812,7 +815,7 @@ void FWEToolBarRobotServer::handleErrorMessageChanged(QString message)
                             QMessageBox::Cancel, myMainWindow.data(), flags);
       box->setObjectName(QStringLiteral("connectMessageBox"));
       // Robot texts are shown as they are.
-      box->setTextFormat(Qt::PlainText);
+      KxQ::showAsPlainText(box);
       box->setModal(false);
       box->setEscapeButton(QMessageBox::Cancel);
       connect(box, &QMessageBox::buttonClicked, this,
@@ -832,7 +835,7 @@ void FWEToolBarRobotServer::handleErrorMessageChanged(QString message)
   QMessageBox* box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
                                      QMessageBox::Ok, myMainWindow.data(), flags);
   box->setObjectName(QStringLiteral("versionMessageBox"));
-  box->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(box);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   box->setEscapeButton(QMessageBox::Ok);

@@ -8,6 +8,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPoseData.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQButtonWithPopup.h"
 #include "KxQMap/KxQGroupData.h"
 #include "KxQMap/KxQMap.h"
@@ -128,7 +129,8 @@ void FWEWidgetActionItemAtRobot::handlePopupAboutToShow()
   auto addEntry = [&](const QString& text, const QString& tip, const QString& icon,
                       const QString& type) {
     QAction* entry = new QAction(text, myActionGroup.data());
-    entry->setToolTip(tip);
+    // Type names come from the map file.
+    entry->setToolTip(KxQ::plainToolTip(tip));
     entry->setProperty(ICON_PROPERTY, icon);
     entry->setProperty(TYPE_PROPERTY, type);
     if (type == myDataSubjectType)

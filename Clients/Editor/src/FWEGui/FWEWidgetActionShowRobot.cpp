@@ -11,6 +11,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -273,7 +274,7 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
                          "before\nthe robot can be displayed.\n\nSave map on %3?")
                         .arg(KxQ::pathFileName(window->remoteFilePathName()), display, display),
                       QMessageBox::NoButton, main);
-      box.setTextFormat(Qt::PlainText);
+      KxQ::showAsPlainText(&box);
       box.setObjectName(QStringLiteral("ShowRobotSaveQuestion"));
       QPushButton* save = box.addButton(tr("Save"), QMessageBox::AcceptRole);
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
@@ -296,7 +297,7 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
                      "in the map.")
                     .arg(display),
                   QMessageBox::NoButton, main);
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.setObjectName(QStringLiteral("ShowRobotLostBox"));
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();

@@ -14,6 +14,7 @@
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQGui/KxQPaletteToolBar.h"
@@ -118,7 +119,7 @@ void showScanErrorBox(const QString &text)
                   FWEActionsMapScan::tr("%1 - Scan Error").arg(KxQEnv::getIt()->appName()), text,
                   QMessageBox::NoButton, main);
   box.setObjectName(QStringLiteral("FWEActionsMapScanErrorBox"));
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(FWEActionsMapScan::tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }

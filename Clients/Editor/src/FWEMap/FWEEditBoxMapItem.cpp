@@ -15,6 +15,7 @@
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQApplication.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQComboBox.h"
@@ -366,7 +367,7 @@ void FWEEditBoxMapItem::addParamTree()
   helpLayout->setSpacing(2);
   myHelpTitleLabel = new QLabel(myParamHelpFrame);
   myHelpTitleLabel->setFont(bold);
-  myHelpTitleLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myHelpTitleLabel);
   myHelpText = new KxQScrollLabel(myParamHelpFrame);
   helpLayout->addWidget(myHelpTitleLabel);
   helpLayout->addWidget(myHelpText);
@@ -1012,7 +1013,7 @@ bool FWEEditBoxMapItem::validateParams(bool isShowError)
   {
     QMessageBox box(QMessageBox::Warning, tr("Invalid Parameter"), text, QMessageBox::NoButton,
                     KxQApplication::getMainWidget());
-    box.setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(&box);
     box.addButton(tr("&OK"), QMessageBox::AcceptRole);
     box.exec();
   }
@@ -1024,7 +1025,7 @@ void FWEEditBoxMapItem::showWarning(const QString& text)
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindow::existingIt());
   // Names in the text come from map files.
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }
@@ -1301,7 +1302,7 @@ void FWEEditBoxMapItem::doChangeType(const QString& newType, int index)
   QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
                   tr("%1%2Continue to change the type?").arg(taskText, paramText),
                   QMessageBox::Yes | QMessageBox::No, this);
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   if (box.exec() == QMessageBox::Yes)

@@ -4,6 +4,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapWallSnapper.h"
 #include "FWEMap/FWEMapInserter.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include "FWECommand/FWECmdConfig.h"
 #include "FWECommand/FWECmdMapItem.h"
@@ -1514,7 +1515,7 @@ void FWEEditMapWindow::showWarning(const QString& text, const QString& button)
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindow::existingIt());
   box.setObjectName(QStringLiteral("FWEEditMapWindowWarningMsgBox"));
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(button, QMessageBox::AcceptRole);
   box.exec();
 }

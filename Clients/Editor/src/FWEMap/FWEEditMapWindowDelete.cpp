@@ -13,6 +13,7 @@
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -193,7 +194,7 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
     QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(),
                     questionText(data, object, lines), QMessageBox::NoButton, this);
     // Object names come from map files.
-    box.setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(&box);
     QPushButton* deleteButton = box.addButton(tr("Delete"), QMessageBox::AcceptRole);
     QPushButton* cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancelButton);
@@ -278,7 +279,7 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
   else
   {
     QMessageBox box(QMessageBox::Question, appName, text, QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(&box);
     QPushButton* deleteButton = box.addButton(deleteText, QMessageBox::AcceptRole);
     QPushButton* cancelButton = box.addButton(cancelText, QMessageBox::RejectRole);
     box.setDefaultButton(cancelButton);

@@ -3,6 +3,7 @@
 
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImagePrefsDialog.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -348,6 +350,11 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   QProgressDialog progress(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)), tr("Cancel"),
                            0, size.height() + 1, FWEMainWindow::existingIt());
   progress.setWindowModality(Qt::ApplicationModal);
+  // The label names the file.
+  auto* progressLabel = new QLabel(&progress);
+  KxQ::showAsPlainText(progressLabel);
+  progress.setLabel(progressLabel);
+  progress.setLabelText(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)));
   progress.setMinimumDuration(500);
   progress.setAutoReset(false);
   progress.setAutoClose(false);

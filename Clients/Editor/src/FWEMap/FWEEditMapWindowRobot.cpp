@@ -12,6 +12,7 @@
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
@@ -213,7 +214,7 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
                             .arg(KxQ::pathFileName(remotePath)),
                           QMessageBox::Discard | QMessageBox::Cancel, mainWindow);
       confirm.setObjectName(QStringLiteral("DiscardChangesQuestion"));
-      confirm.setTextFormat(Qt::PlainText);
+      KxQ::showAsPlainText(&confirm);
       confirm.setInformativeText(tr("Are you sure you want to discard your changes?"));
       confirm.setDefaultButton(QMessageBox::Cancel);
       confirm.setEscapeButton(QMessageBox::Cancel);

@@ -18,6 +18,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQPoly3dData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQGui/KxQActionsMap.h"
@@ -876,7 +877,8 @@ void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess,
         bool isShowAgain = true;
         KxQOptionalMessageBox::informationWithFlag(
           &isShowAgain, this, KxQEnv::getIt()->appName(),
-          tr("Saved file %1.").arg(KxQ::pathFileName(name)), tr("OK"));
+          tr("Saved file %1.").arg(KxQ::pathFileName(name)), tr("OK"), QString(), QString(), 0,
+          -1, Qt::PlainText);
         prefs->setShowFileRename(isShowAgain);
       }
     }
@@ -894,7 +896,7 @@ void FWEEditScanWindow::showSaveError(const QString& text)
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindow::existingIt());
   box.setObjectName(QStringLiteral("FWEEditScanWindowSaveErrorBox"));
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }
@@ -1542,7 +1544,7 @@ bool FWEEditScanWindow::verifyClose(const QString& question, bool isClosing)
     QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text,
                     QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("FWEEditScanWindowVerifyCloseBox"));
-    box.setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(&box);
     QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);

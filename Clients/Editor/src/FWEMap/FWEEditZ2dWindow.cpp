@@ -11,6 +11,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapView.h"
@@ -1006,7 +1007,7 @@ void FWEEditZ2dWindow::handleLoadLocalFromFileComplete(bool isSuccess, const QSt
                       .arg(editWindowName()),
                     QMessageBox::NoButton, FWEMainWindow::existingIt());
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowConfigErrorBox"));
-    box.setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.exec();
   }
@@ -1098,7 +1099,7 @@ bool FWEEditZ2dWindow::verifyClose(const QString& question, bool isClosing)
     QMessageBox box(QMessageBox::Question, KxQEnv::getIt()->appName(), text,
                     QMessageBox::NoButton, parentWidget());
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowVerifyCloseBox"));
-    box.setTextFormat(Qt::PlainText);
+    KxQ::showAsPlainText(&box);
     QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);

@@ -15,6 +15,7 @@
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQRectData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -342,9 +343,13 @@ void FWEMapInserter::handleInsertDataReadComplete(bool isSuccess, const QString&
     return;
   }
   restoreCursor();
-  QMessageBox::warning(FWEMainWindow::getIt(), KxQEnv::getIt()->appName(),
-                       tr("An error occurred while loading the map.\n\n%1").arg(errorMsg),
-                       QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
+                  tr("An error occurred while loading the map.\n\n%1").arg(errorMsg),
+                  QMessageBox::Ok, FWEMainWindow::getIt());
+  box.setObjectName(QStringLiteral("FWEMapInserterLoadErrorBox"));
+  // The reader's message may quote the file.
+  KxQ::showAsPlainText(&box);
+  box.exec();
   cancelInsert();
 }
 

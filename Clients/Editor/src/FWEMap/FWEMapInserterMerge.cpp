@@ -14,6 +14,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQRectData.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
@@ -630,9 +631,13 @@ void FWEMapInserter::mergeInsert()
                  "the map.\n\nDelete all invalid tasks?")
                 .arg(invalidTasks.size())
                 .arg(appName);
-        const int answer = QMessageBox::question(myMapViewPtr.data(), appName, text,
-                                                 QMessageBox::Yes | QMessageBox::No,
-                                                 QMessageBox::Yes);
+        QMessageBox box(QMessageBox::Question, appName, text,
+                        QMessageBox::Yes | QMessageBox::No, myMapViewPtr.data());
+        box.setObjectName(QStringLiteral("FWEMapInserterInvalidTasksBox"));
+        box.setDefaultButton(QMessageBox::Yes);
+        // Task names come from the inserted map.
+        KxQ::showAsPlainText(&box);
+        const int answer = box.exec();
         if (answer == QMessageBox::Yes)
           for (KxQTaskData* invalidTask : invalidTasks)
           {

@@ -15,6 +15,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQHasTaskList.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQTaskModel/KxQGoalTaskData.h"
@@ -505,9 +506,14 @@ bool FWEMapInserter::askInsertQuestion(int index, bool ask)
     while (!isSettled)
     {
       restoreCursor();
-      const int answer = QMessageBox::question(
-        myMapViewPtr.data(), appName, text,
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+      QMessageBox box(QMessageBox::Question, appName, text,
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                      myMapViewPtr.data());
+      box.setObjectName(QStringLiteral("FWEMapInserterQuestionBox"));
+      box.setDefaultButton(QMessageBox::Yes);
+      // The map's name comes from its file.
+      KxQ::showAsPlainText(&box);
+      const int answer = box.exec();
       if (answer == QMessageBox::Ok || answer == QMessageBox::Yes)
       {
         myAnswers[index] = true;

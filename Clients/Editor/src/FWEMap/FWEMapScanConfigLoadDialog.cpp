@@ -4,6 +4,7 @@
 #include "FWEMap/FWEMapScanner.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
 #include "KxQClient/KxQClientConfigData.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQDirData.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -36,7 +37,7 @@ void showPlainWarning(QWidget* parent, const QString& text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   parent);
-  box.setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(&box);
   box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
   box.exec();
 }
@@ -99,7 +100,7 @@ FWEMapScanConfigLoadDialog::FWEMapScanConfigLoadDialog(const QString& scanRobotN
         new QLabel(tr("%1's configuration does not contain the required sections.")
                      .arg(robotDisplayName(myScanRobotName)),
                    this);
-      missing->setTextFormat(Qt::PlainText);
+      KxQ::showAsPlainText(missing);
       missing->setWordWrap(true);
       row->addWidget(missing, 2);
       QToolButton* more = new QToolButton(this);

@@ -2,6 +2,7 @@
 
 #include "FWEMap/FWEMapScanner.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQCheckBox.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQRadioButton.h"
@@ -45,7 +46,7 @@ FWEMapScanProcessingPrefsBox::FWEMapScanProcessingPrefsBox(FWEMapScannerUserPref
   grid->addWidget(myBatchModeCheckBox, 6, 1, 1, 2);
   myBatchNameLabel = new KxQLabel(
     tr("In batch mode, save the map file from each <fileName>.2d as..."), frame);
-  myBatchNameLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myBatchNameLabel);
   grid->addWidget(myBatchNameLabel, 7, 0, 1, 3);
   myOverwriteRadioButton =
     new KxQRadioButton(tr("<fileName>.map, overwriting any existing files"), frame);

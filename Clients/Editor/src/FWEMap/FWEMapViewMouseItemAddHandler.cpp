@@ -340,7 +340,7 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
              "could have unexpected effects on\nthe robot's behavior.\n\nContinue to create the "
              "%2?\n")
             .arg(display, display),
-          tr("Yes"), tr("No"), QString(), 1, 1);
+          tr("Yes"), tr("No"), QString(), 1, 1, Qt::PlainText);
         isRefused = answer != 0;
       }
     }

@@ -6,6 +6,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionPlusString.h"
 #include "KxQGui/KxQTool.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QStyle>
-#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,13 +36,6 @@ const char* PALETTE_BAD_INDEX = "(index >= 0) && (index < (int) myButtons.count(
 const QString PALETTE_NULL_CATEGORY = QStringLiteral("___NULL___");
 
 using PaletteMode = FWEMapViewModeManager::ModeType;
-
-/// A tool tip that reads literally even when its text looks like markup.
-QString paletteLiteralTip(const QString& text)
-{
-  return Qt::mightBeRichText(text) ? QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped())
-                                   : text;
-}
 
 QPixmap paletteFirstPixmap(const QIcon& icon)
 {
@@ -680,7 +673,7 @@ void FWEPaneDrawPalette::updateButtonPopups()
         manager->setActiveSubType(type, sub, false);
         current = manager->activeSubType(type);
       }
-      action->setToolTip(paletteLiteralTip(tr("Draw %1").arg(entry.label)));
+      action->setToolTip(KxQ::plainToolTip(tr("Draw %1").arg(entry.label)));
       action->setStatusTip(tr("%1: %2").arg(entry.label, mgr->description(sub)));
     }
   }

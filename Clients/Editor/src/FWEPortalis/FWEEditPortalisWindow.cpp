@@ -12,6 +12,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQRobotData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -452,7 +453,7 @@ void FWEEditPortalisWindow::handleLoadFinished(bool isOk)
     tr("Cannot open Portalis on server %1").arg(myHost), QMessageBox::Ok,
     mainWindow != nullptr ? static_cast<QWidget*>(mainWindow) : static_cast<QWidget*>(this));
   box->setObjectName(QStringLiteral("portalisErrorBox"));
-  box->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(box);
   box->setWindowModality(Qt::NonModal);
   box->setAttribute(Qt::WA_DeleteOnClose);
   // The window closes once the box is gone; the GUI thread never waits on it.

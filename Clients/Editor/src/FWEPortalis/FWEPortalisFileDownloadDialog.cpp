@@ -3,6 +3,7 @@
 #include "FWEGui/FWEGui.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -38,7 +39,7 @@ FWEPortalisFileDownloadDialog::FWEPortalisFileDownloadDialog(const QString& serv
   box->addWidget(myStatusLabel);
   myFileLabel = new QLabel(QStringLiteral("FileNameWithPath"), this);
   myFileLabel->setAlignment(Qt::AlignCenter);
-  myFileLabel->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(myFileLabel);
   myFileLabel->setWordWrap(false);
   myFileLabel->setIndent(5);
   myFileLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

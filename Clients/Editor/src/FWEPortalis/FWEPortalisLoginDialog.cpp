@@ -1,5 +1,6 @@
 #include "FWEPortalis/FWEPortalisLoginDialog.h"
 
+#include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQLoginInfoBox.h"
 
 #include <QDialogButtonBox>
@@ -18,7 +19,7 @@ FWEPortalisLoginDialog::FWEPortalisLoginDialog(const QString& title, const QStri
   QLabel* label =
     new QLabel(tr("Portalis on server %1 requires a username and password to connect.").arg(server),
                this);
-  label->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(label);
   label->setWordWrap(true);
   layout->addWidget(label);
   layout->addSpacing(6);

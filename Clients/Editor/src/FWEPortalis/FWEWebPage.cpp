@@ -2,6 +2,7 @@
 
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQStringHistoryUserPrefs.h"
 
 #include <QCryptographicHash>
@@ -100,7 +101,7 @@ bool FWEWebPage::certificateError(const QWebEngineCertificateError& certificateE
   QMessageBox* box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(), text,
                                      QMessageBox::Yes | QMessageBox::No, parentWidget);
   box->setObjectName(QStringLiteral("portalisCertificateBox"));
-  box->setTextFormat(Qt::PlainText);
+  KxQ::showAsPlainText(box);
   box->setDefaultButton(QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);
   box->setAttribute(Qt::WA_DeleteOnClose);

@@ -4,6 +4,7 @@
 #include "FWESafety/FWESafetyWizard.h"
 #include "FWESafety/FWESafetyWizardUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQPlainText.h"
 #include "KxQRobot/KxQSafetyStatusData.h"
 #include "platform/KxAtomicFile.h"
 
@@ -293,7 +294,12 @@ void FWESafetyWizardFinishPage::handleGenerateCertificateClicked()
   {
     qWarning("FWESafetyWizardFinishPage::handleGenerateCertificateClicked() %s",
              error.toUtf8().constData());
-    QMessageBox::warning(safetyWizard(), KxQEnv::getIt()->appName(), error);
+    QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), error, QMessageBox::Ok,
+                    safetyWizard());
+    box.setObjectName(QStringLiteral("certificateErrorBox"));
+    // The message names the chosen file.
+    KxQ::showAsPlainText(&box);
+    box.exec();
   }
 }
 
