@@ -1,6 +1,7 @@
 #include "KxQGui/KxQDirBox.h"
 
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQFileData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQApplication.h"
@@ -495,7 +496,9 @@ void KxQDirBox::handleCdComplete(bool isSuccess)
       // The folder name comes from the robot.
       box.setTextFormat(Qt::PlainText);
       box.addButton(tr("OK"), QMessageBox::AcceptRole);
-      box.exec();
+      // The box's dialog may go while the box is up.
+      if (!KxQModalGuard::exec(box, this))
+        return;
     }
     if (!myLastPath.isEmpty() && !myDirData.isNull())
     {

@@ -16,6 +16,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQDirDialog.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQRobot/KxQDirData.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
@@ -396,7 +397,10 @@ QString FWEEditConfigWindow::getSaveFilePathName()
                         QMessageBox::Yes | QMessageBox::No, cfgwMainWidget());
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
+        int answer = QMessageBox::No;
+        if (!KxQModalGuard::exec(box, this, &answer))
+          return QString();
+        if (answer != QMessageBox::Yes)
           continue;
       }
     }
@@ -559,7 +563,8 @@ void FWEEditConfigWindow::handleLoadFromFileComplete(bool isSuccess, const QStri
       box.setDetailedText(tr("Additional Information: \"%1\"\n").arg(extraInfo));
     }
     myIsLoadInProgress = false;
-    box.exec();
+    if (!KxQModalGuard::exec(box, this))
+      return;
   }
   myIsLoadInProgress = false;
 }
@@ -989,7 +994,14 @@ void FWEEditConfigWindow::discardChanges()
 
 void FWEEditConfigWindow::closeEvent(QCloseEvent* event)
 {
-  if (isCloseable())
+  KxQModalGuard guard(this);
+  const bool isCloseOk = isCloseable();
+  if (!guard.isAlive())
+  {
+    event->ignore();
+    return;
+  }
+  if (isCloseOk)
     doCloseEvent(event);
   else
     event->ignore();

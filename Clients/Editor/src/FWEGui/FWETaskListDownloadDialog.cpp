@@ -7,6 +7,7 @@
 #include "FWEGui/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQLabel.h"
@@ -203,7 +204,12 @@ FWETaskListDownloadDialog::FWETaskListDownloadDialog(const QString& title, int r
   {
     const int outcome = classifyChanges();
     if (outcome == NO_MAP_TASKS || outcome == CHANGES)
+    {
+      const KxQModalGuard guard(this);
       applyDownload(false, true);
+      if (!guard.isAlive())
+        return;
+    }
     myIsDone = true;
     return;
   }
@@ -632,8 +638,7 @@ bool FWETaskListDownloadDialog::applyDownload(bool isReplaceAll, bool isAcceptWh
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
       box.setEscapeButton(cancel);
-      box.exec();
-      if (box.clickedButton() != go)
+      if (!KxQModalGuard::exec(box, this) || box.clickedButton() != go)
         return false;
     }
   }

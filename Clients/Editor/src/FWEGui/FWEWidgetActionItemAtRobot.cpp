@@ -9,6 +9,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPoseData.h"
 #include "KxQGui/KxQButtonWithPopup.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQGroupData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -266,7 +267,14 @@ void FWEWidgetActionItemAtRobot::createItem()
     return;
   }
   stack->beginMacro(command->text());
+  const KxQModalGuard guard({window, stack});
   const int answer = dialog->editItem(subject, window->mapView()->center(), true);
+  // The map window, and its stack with it, may go while the dialog is up.
+  if (!guard.isAlive())
+  {
+    delete command;
+    return;
+  }
   if (answer != 1)
   {
     stack->cancelMacro();

@@ -13,6 +13,7 @@
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -198,8 +199,7 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
     QPushButton* cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancelButton);
     box.setEscapeButton(cancelButton);
-    box.exec();
-    if (box.clickedButton() != deleteButton)
+    if (!KxQModalGuard::exec(box, this) || box.clickedButton() != deleteButton)
       return false;
   }
   KxQMap* scene = mapViewWidget() != nullptr ? mapViewWidget()->map() : nullptr;
@@ -260,6 +260,8 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
   const QString appName = KxQEnv::getIt()->appName();
   bool isDeleteChosen = false;
   bool isForOthers = false;
+  // The map window, and the items with it, may go while a question is up.
+  KxQModalGuard guard(this);
   if (!others.isEmpty())
   {
     const QString key = QString::fromLatin1(CONFIRM_KEY);
@@ -272,6 +274,8 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
     const int answer = KxQOptionalMessageBox::question(key, this, appName, text, deleteText,
                                                        cancelText, QString(), 1, 1, Qt::PlainText,
                                                        true, checkText);
+    if (!guard.isAlive())
+      return false;
     isDeleteChosen = answer == 0;
     isForOthers = !KxQOptionalMessageBox::isShowMessage(key);
   }
@@ -283,7 +287,8 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
     QPushButton* cancelButton = box.addButton(cancelText, QMessageBox::RejectRole);
     box.setDefaultButton(cancelButton);
     box.setEscapeButton(cancelButton);
-    box.exec();
+    if (!guard.exec(box))
+      return false;
     isDeleteChosen = box.clickedButton() == deleteButton;
   }
 

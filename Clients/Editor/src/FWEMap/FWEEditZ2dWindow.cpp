@@ -12,6 +12,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
@@ -1008,7 +1009,8 @@ void FWEEditZ2dWindow::handleLoadLocalFromFileComplete(bool isSuccess, const QSt
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowConfigErrorBox"));
     box.setTextFormat(Qt::PlainText);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    if (!KxQModalGuard::exec(box, this))
+      return;
   }
   myIsShowLoadErrors = true;
   myIsLoadingPackageConfig = false;
@@ -1103,8 +1105,7 @@ bool FWEEditZ2dWindow::verifyClose(const QString& question, bool isClosing)
     QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
-    box.exec();
-    if (box.clickedButton() != yes)
+    if (!KxQModalGuard::exec(box, this) || box.clickedButton() != yes)
       return false;
     restoreAppCursor();
   }

@@ -11,6 +11,7 @@
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQPushButtonBar.h"
 #include "KxQGui/KxQRadioButton.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -38,7 +39,7 @@ void showPlainWarning(QWidget* parent, const QString& text)
                   parent);
   box.setTextFormat(Qt::PlainText);
   box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
-  box.exec();
+  KxQModalGuard::exec(box, parent);
 }
 } // namespace
 
