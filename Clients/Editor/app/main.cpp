@@ -94,13 +94,8 @@ int main(int argc, char** argv)
   // A logout or a shutdown (SIGTERM) and Ctrl+C (SIGINT) quit as the close
   // button does; one that comes during the start-up waits for the loop.
   FWEQuitSignalNotifier quitSignals;
-  QObject::connect(&quitSignals, &FWEQuitSignalNotifier::quitRequested, [] {
-    FWEMainWindow* window = FWEMainWindow::existingIt();
-    if (window != nullptr)
-      window->close();
-    else
-      QCoreApplication::quit();
-  });
+  QObject::connect(&quitSignals, &FWEQuitSignalNotifier::quitRequested,
+                   &FWEMainWindow::quitRequested);
   std::setlocale(LC_ALL, "C");
 
   const QString appName =

@@ -315,6 +315,31 @@ TEST_F(FWEMainWindowTest, SizeHintIsThreeQuartersOfASmallArea)
   EXPECT_EQ(QSize(640, 480), window->sizeHint());
 }
 
+// A window that goes while its close question is up (the session ends, and
+// the window with it) is left alone once the question's loop returns.
+TEST_F(FWEMainWindowTest, WindowGoneUnderItsCloseQuestionIsLeftAlone)
+{
+  TestDocWindow* doc = static_cast<TestDocWindow*>(
+    mainWindow()->addEditWindow(makeFile("gone.fwtest"), FWEEditWindow::ADD_ACTION_NONE));
+  ASSERT_NE(nullptr, doc);
+  QPointer<TestDocWindow> guard(doc);
+  QSignalSpy cancelling(doc, &FWEEditWindow::cancellingClose);
+  doc->edit();
+  // Its frame in the work area goes, as a closed window's does.
+  QPointer<QWidget> frame = doc->parentWidget();
+  ASSERT_NE(nullptr, qobject_cast<QMdiSubWindow*>(frame.data()));
+  QString text;
+  kxqtest::whenModal<QMessageBox>([&text, frame](QMessageBox* box) {
+    text = box->text();
+    frame->deleteLater();
+  });
+  doc->close();
+  EXPECT_TRUE(guard.isNull());
+  EXPECT_EQ(QStringLiteral("Save changes to gone.fwtest?"), text);
+  EXPECT_EQ(0, cancelling.count()) << "a window that went cancels nothing";
+  kxqtest::flushEvents();
+}
+
 TEST_F(FWEMainWindowTest, CloseQuestionYesNoCancel)
 {
   TestDocWindow* doc = static_cast<TestDocWindow*>(

@@ -1,6 +1,7 @@
 #include "KxQGui/KxQDirBox.h"
 
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQFileData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -496,7 +497,9 @@ void KxQDirBox::handleCdComplete(bool isSuccess)
       // The folder name comes from the robot.
       KxQ::showAsPlainText(&box);
       box.addButton(tr("OK"), QMessageBox::AcceptRole);
-      box.exec();
+      // The box's dialog may go while the box is up.
+      if (!KxQModalGuard::exec(box, this))
+        return;
     }
     if (!myLastPath.isEmpty() && !myDirData.isNull())
     {

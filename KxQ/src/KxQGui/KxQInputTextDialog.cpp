@@ -1,6 +1,7 @@
 #include "KxQGui/KxQInputTextDialog.h"
 
 #include "KxQCore/KxQGlobal.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQPushButton.h"
@@ -70,10 +71,14 @@ QString KxQInputTextDialog::getText(const QString& caption, const QString& label
 {
   KxQInputTextDialog* dialog = new KxQInputTextDialog(
     caption, label, mode, text, isSideBySide, isTextRequired, maxLength, parent, name);
-  const bool isAccepted = dialog->exec() == QDialog::Accepted;
+  int answer = QDialog::Rejected;
+  // A dialog made over a window goes with it, even while it is up.
+  const bool isAlive = KxQModalGuard::exec(dialog, dialog, &answer);
+  const bool isAccepted = isAlive && answer == QDialog::Accepted;
   if (ok != nullptr)
     *ok = isAccepted;
   QString result = isAccepted ? dialog->myLineEdit->text() : QString();
-  dialog->deleteLater();
+  if (isAlive)
+    dialog->deleteLater();
   return result;
 }

@@ -109,6 +109,9 @@ public:
   static FWEMainWindow* getIt();
   /// The main window when it has been built, else null; builds nothing.
   static FWEMainWindow* existingIt();
+  /// A logout, a shutdown or Ctrl+C: the main window closes as its close
+  /// button closes it; before there is one, the event loop ends.
+  static void quitRequested();
 
   virtual FWEEditWindow* activeEditWindow();
   virtual QUndoGroup* undoGroup();

@@ -149,7 +149,8 @@ protected:
   /// Watches the field's loss of focus for interim changes.
   void watchFocusOut(QWidget* field);
   /// A warning box over the main window.
-  void showWarning(const QString& text);
+  /// False when this box went while the warning was up.
+  bool showWarning(const QString& text);
   void setUpdating(bool isUpdating) { myIsUpdating = isUpdating; }
   void setApplying(bool isApplying) { myIsApplying = isApplying; }
   void setWarningShown(bool isShown) { myIsWarningShown = isShown; }

@@ -283,7 +283,8 @@ protected:
   void createSplitter();
 
 private:
-  void showWarning(const QString& text, const QString& button);
+  /// False when the window went while the box was up.
+  bool showWarning(const QString& text, const QString& button);
   void completeSave(bool isSuccess, const QString& errorMsg, bool adoptSavedPath);
   void applyPaneLayout();
   KxQDoubleRect exportBounds(bool swapForRotation);

@@ -17,6 +17,7 @@
 #include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQConfigUserPrefs.h"
 #include "KxQGui/KxQDirDialog.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQRobot/KxQDirData.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQRobotStatusData.h"
@@ -398,7 +399,10 @@ QString FWEEditConfigWindow::getSaveFilePathName()
         KxQ::showAsPlainText(&box);
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
-        if (box.exec() != QMessageBox::Yes)
+        int answer = QMessageBox::No;
+        if (!KxQModalGuard::exec(box, this, &answer))
+          return QString();
+        if (answer != QMessageBox::Yes)
           continue;
       }
     }
@@ -563,7 +567,8 @@ void FWEEditConfigWindow::handleLoadFromFileComplete(bool isSuccess, const QStri
       box.setDetailedText(tr("Additional Information: \"%1\"\n").arg(extraInfo));
     }
     myIsLoadInProgress = false;
-    box.exec();
+    if (!KxQModalGuard::exec(box, this))
+      return;
   }
   myIsLoadInProgress = false;
 }
@@ -996,7 +1001,14 @@ void FWEEditConfigWindow::discardChanges()
 
 void FWEEditConfigWindow::closeEvent(QCloseEvent* event)
 {
-  if (isCloseable())
+  KxQModalGuard guard(this);
+  const bool isCloseOk = isCloseable();
+  if (!guard.isAlive())
+  {
+    event->ignore();
+    return;
+  }
+  if (isCloseOk)
     doCloseEvent(event);
   else
     event->ignore();

@@ -459,7 +459,9 @@ bool FWEActionsFile::saveEditWindow(FWEEditWindow* editWindow)
     return true;
   if (!window->confirmSave(window->findRemoteRobotId(true)))
   {
-    window->setSaveInProgress(false);
+    // Its question may be up when the window goes.
+    if (!window.isNull())
+      window->setSaveInProgress(false);
     // Declined: nothing was written.
     return false;
   }
@@ -550,6 +552,9 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
   for (;;)
   {
     const bool isPreSaveOk = window->doPreSave(fileName, selectedFilter);
+    // Its dialog may be up when the window goes.
+    if (window.isNull())
+      return false;
     bool isRemoved = false;
     fileName = window->saveAsFilePathName(fileName, selectedFilter, true, &isRemoved);
     if (isRemoved)
@@ -583,7 +588,8 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
       else if (askYesNoFile(KxQApplication::getMainWidget(), fileAppName(),
                             tr("File \"%1\" already exists.\nDo you want to replace it?")
                               .arg(fileName),
-                            "FWEActionsFileReplaceOwnMsgBox"))
+                            "FWEActionsFileReplaceOwnMsgBox") &&
+               !window.isNull())
       {
         window->save();
         isSaveRun = true;
@@ -608,7 +614,7 @@ bool FWEActionsFile::handleSaveAs(FWEEditWindow* editWindow, QString* savedFileN
     if (isCheckNeeded && isNameChanged)
     {
       isNameChanged = false;
-      if (!confirmReplaceFile(fileName))
+      if (!confirmReplaceFile(fileName) || window.isNull())
         return false;
     }
     if (!isBlocking)

@@ -714,7 +714,8 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
       box.setDefaultButton(ok);
       box.setEscapeButton(ok);
       box.exec();
-      if (box.clickedButton() == cancel)
+      // The window, and the dialog with it, may go while the box is up.
+      if (box.clickedButton() == cancel || dialog.isNull() || window.isNull())
         return;
     }
     if (!isOwnFile)
@@ -736,6 +737,8 @@ void FWEActionsRobotServer::runSaveLoop(const QString& robotName, int robotId, Q
           tr("The file %1 already exists on %2.\n\nDo you want to replace the existing file?")
             .arg(KxQ::pathFileName(path), robotName),
           false, "FWEActionsRobotServerReplaceMsgBox");
+        if (dialog.isNull() || window.isNull())
+          return;
         KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(robotId);
         const bool isConnected = toolkit != nullptr && toolkit->isConnected();
         if (isYes && !isConnected)

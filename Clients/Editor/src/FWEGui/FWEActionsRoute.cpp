@@ -11,6 +11,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -112,7 +113,10 @@ void FWEActionsRoute::handleShowMiniVigilux(bool isOn)
     return;
   }
   int shownId = 0;
+  KxQModalGuard guard({this, window});
   const bool isShown = showRobotChecks(&shownId);
+  if (!guard.isAlive())
+    return;
   if (isShown && shownId != 0)
     window->showRobot(shownId);
   env->setCurrentRobotId(window->robotIdOfMiniVigilux());
@@ -121,6 +125,8 @@ void FWEActionsRoute::handleShowMiniVigilux(bool isOn)
 bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
 {
   auto* window = static_cast<FWEEditMapWindow*>(myEditWindowPtr.data());
+  // The questions below may be up when the map window goes.
+  KxQModalGuard guard({this, window});
   FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
   auto* serverActions = qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
   KxQEnv* env = KxQEnv::getIt();
@@ -151,7 +157,8 @@ bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
   {
     if (!checker->checkChangeConfig(remotePath,
                                     tr("The robot may be shown only in the robot's current "
-                                       "map.\n")))
+                                       "map.\n")) ||
+        !guard.isAlive())
       return false;
   }
   else if (checker->configMapName().isEmpty())
@@ -186,13 +193,12 @@ bool FWEActionsRoute::showRobotChecks(int* shownRobotId)
     QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() != save)
+    if (!guard.exec(box) || box.clickedButton() != save)
       return false;
     auto* fileActions = qobject_cast<FWEActionsFile*>(mainWindow->actionSet(0));
     if (!KXQ_ASSERT_TEXT(fileActions != NULL, "fileActions != NULL", ROUTE_UNIT))
       return false;
-    if (!fileActions->saveEditWindow(window))
+    if (!fileActions->saveEditWindow(window) || !guard.isAlive())
       return false;
   }
   if (toolkit->isCentralServer())
@@ -216,8 +222,13 @@ int FWEActionsRoute::chooseSubRobot(KxQRobotToolkit* serverToolkit)
   auto* dialog = new FWESubRobotListDialog(
     mySubRobotName, window != nullptr ? window->remoteFilePathName() : QString(),
     serverToolkit->robotId(), KxQEnv::getIt()->appName(), window);
+  // The dialog goes with the map window under it.
+  QPointer<FWESubRobotListDialog> dialogPtr(dialog);
+  int result = QDialog::Rejected;
+  if (!KxQModalGuard::exec(dialog, this, &result))
+    return 0;
   int chosen = 0;
-  if (dialog->exec() == QDialog::Accepted)
+  if (result == QDialog::Accepted && !dialogPtr.isNull())
     chosen = dialog->selectedRobotId();
   mySubRobotName.clear();
   KxQRobotToolkit* chosenToolkit = chosen != 0 ? KxQRobotToolkit::getIt(chosen) : nullptr;
@@ -228,7 +239,8 @@ int FWEActionsRoute::chooseSubRobot(KxQRobotToolkit* serverToolkit)
     connect(chosenToolkit, QOverload<int, bool>::of(&KxQRobotToolkit::connectionChanged), this,
             &FWEActionsRoute::handleConnectionChanged);
   }
-  dialog->deleteLater();
+  if (!dialogPtr.isNull())
+    dialog->deleteLater();
   return chosen;
 }
 

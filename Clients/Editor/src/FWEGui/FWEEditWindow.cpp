@@ -10,6 +10,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQActionsRobot.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQRobot/KxQRobotStatusData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -628,7 +629,10 @@ bool FWEEditWindow::isCloseable()
       QStringLiteral("FWEEditWindowSaveQueryMsgBox_NoButton"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
-    const int result = box.exec();
+    int result = QMessageBox::Cancel;
+    // A window that went while its question was up is not closed again.
+    if (!KxQModalGuard::exec(box, this, &result))
+      return false;
     switch (result)
     {
     case QMessageBox::Yes:
@@ -700,7 +704,14 @@ void FWEEditWindow::customEvent(QEvent* evt)
 void FWEEditWindow::closeEvent(QCloseEvent* event)
 {
   qDebug() << "FWEEditWindow::closeEvent()" << editWindowName();
-  if (isCloseable())
+  KxQModalGuard guard(this);
+  const bool isCloseOk = isCloseable();
+  if (!guard.isAlive())
+  {
+    event->ignore();
+    return;
+  }
+  if (isCloseOk)
     doCloseEvent(event);
   else
     event->ignore();

@@ -7,6 +7,7 @@
 #include "FWEGui/FWEIconLabel.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQFileData.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -317,7 +318,10 @@ QList<KxQFileData*> FWEFileTransferDialog::confirm(const QString& title, KxQDirD
   myConfirmDialog =
     new FWEFileTransferConfirmDialog(title, dirData, fileList, marks, mode, this, nullptr, true);
   QPointer<FWEFileTransferConfirmDialog> dialog(myConfirmDialog);
-  const int result = dialog->exec();
+  int result = QDialog::Rejected;
+  // This dialog, and the question with it, may go while the question is up.
+  if (!KxQModalGuard::exec(dialog.data(), this, &result))
+    return QList<KxQFileData*>();
   QList<KxQFileData*> accepted;
   if (dialog)
   {

@@ -127,6 +127,14 @@ FWEMainWindow* FWEMainWindow::existingIt()
   return ourMainWindow;
 }
 
+void FWEMainWindow::quitRequested()
+{
+  if (ourMainWindow != nullptr)
+    ourMainWindow->close();
+  else
+    QCoreApplication::quit();
+}
+
 void FWEMainWindow::registerEditWindowKind(const QString& format, const QString& extension,
                                            EditWindowCreator creator)
 {

@@ -12,6 +12,7 @@
 #include "KxQCore/KxQPlainText.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQGui/KxQUserPrefsDialog.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 
@@ -135,8 +136,9 @@ void FWEMenuTools::updateMapFeaturesSelected()
   QPushButton* proceed = warning.addButton(tr("Continue"), QMessageBox::AcceptRole);
   proceed->setObjectName(QStringLiteral("Continue"));
   warning.addButton(QMessageBox::Cancel);
-  warning.exec();
-  if (warning.clickedButton() != proceed)
+  // The map window may go while either box is up.
+  const KxQModalGuard guard(mapWindow);
+  if (!guard.exec(warning) || warning.clickedButton() != proceed)
     return;
   const QString text =
     mapWindow->isRemoteFile()
@@ -149,7 +151,8 @@ void FWEMenuTools::updateMapFeaturesSelected()
           .arg(name, env->centralServerName().toHtmlEscaped());
   QMessageBox info(QMessageBox::Information, QString(), text, QMessageBox::Ok, mainWindow);
   info.setObjectName(QStringLiteral("UpdateMapFeaturesInfo"));
-  info.exec();
+  if (!guard.exec(info))
+    return;
   mapWindow->undoStack()->push(new FWECmdMapAddFeature(
     mapWindow->mapView()->map(), QLatin1String(KxQMapData::TEMPLATES_FEATURE)));
 }

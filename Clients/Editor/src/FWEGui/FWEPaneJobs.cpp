@@ -7,6 +7,7 @@
 #include "FWEGui/FWEPaneJobsAddDialog.h"
 #include "FWEGui/FWEPaneJobsUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQAction.h"
@@ -422,7 +423,12 @@ void FWEPaneJobsWidget::cancelSelectedJobs()
   box->setAttribute(Qt::WA_DeleteOnClose, false);
   setUpJobQuestionBox(box.data());
   box->setText(question);
-  box->exec();
+  // The pane may go while its question is up.
+  if (!KxQModalGuard::exec(box.data(), this))
+  {
+    delete box.data();
+    return;
+  }
   const bool isYes = !box.isNull() && isYesRole(box.data(), box->clickedButton());
   delete box.data();
   if (!KXQ_ASSERT_TEXT(!myQueueDataPtr.isNull(), "myQueueDataPtr", UNIT))

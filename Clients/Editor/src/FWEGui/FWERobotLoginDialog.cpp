@@ -4,6 +4,7 @@
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQClient/KxQClientRobotToolkit.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -331,7 +332,8 @@ void FWERobotLoginDialog::finishLogin(bool)
   QPushButton* ok = box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
-  box.exec();
+  if (!KxQModalGuard::exec(box, this))
+    return;
   // The robot stays connected; the user may choose another server.
   myRobotId = 0;
   reset(false);

@@ -7,6 +7,7 @@
 #include "FWEGui/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -204,7 +205,12 @@ FWETaskListDownloadDialog::FWETaskListDownloadDialog(const QString& title, int r
   {
     const int outcome = classifyChanges();
     if (outcome == NO_MAP_TASKS || outcome == CHANGES)
+    {
+      const KxQModalGuard guard(this);
       applyDownload(false, true);
+      if (!guard.isAlive())
+        return;
+    }
     myIsDone = true;
     return;
   }
@@ -637,8 +643,7 @@ bool FWETaskListDownloadDialog::applyDownload(bool isReplaceAll, bool isAcceptWh
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
       box.setEscapeButton(cancel);
-      box.exec();
-      if (box.clickedButton() != go)
+      if (!KxQModalGuard::exec(box, this) || box.clickedButton() != go)
         return false;
     }
   }

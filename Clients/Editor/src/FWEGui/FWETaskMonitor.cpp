@@ -11,6 +11,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
@@ -513,8 +514,15 @@ void FWETaskMonitorBox::handleMakeGoalButtonClicked()
   if (goal != nullptr && newSubject->isTagRequired() && dialog != nullptr && stack != nullptr)
   {
     stack->beginMacro(command->text());
+    const KxQModalGuard guard({this, window, stack});
     const int result =
       dialog->editItem(newSubject, window->mapViewWidget()->center(), true);
+    // The map window, and its stack with it, may go while the dialog is up.
+    if (!guard.isAlive())
+    {
+      delete command;
+      return;
+    }
     if (result != QDialog::Accepted)
     {
       // Nothing was added: whatever the dialog pushed goes, and no redo

@@ -10,6 +10,7 @@
 #include "KxQCore/KxQPoseData.h"
 #include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQButtonWithPopup.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQGroupData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -268,7 +269,14 @@ void FWEWidgetActionItemAtRobot::createItem()
     return;
   }
   stack->beginMacro(command->text());
+  const KxQModalGuard guard({window, stack});
   const int answer = dialog->editItem(subject, window->mapView()->center(), true);
+  // The map window, and its stack with it, may go while the dialog is up.
+  if (!guard.isAlive())
+  {
+    delete command;
+    return;
+  }
   if (answer != 1)
   {
     stack->cancelMacro();

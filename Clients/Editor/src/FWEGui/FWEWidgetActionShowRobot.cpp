@@ -12,6 +12,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -280,13 +281,14 @@ bool FWEWidgetActionShowRobot::showRobotInMap(int robotId)
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
       box.setEscapeButton(cancel);
-      box.exec();
-      if (box.clickedButton() != save)
+      // The map window may go while the question is up.
+      const KxQModalGuard guard(window);
+      if (!guard.exec(box) || box.clickedButton() != save)
         return false;
       auto* fileActions = qobject_cast<FWEActionsFile*>(main->actionSet(0));
       if (!KXQ_ASSERT_TEXT(fileActions != nullptr, "fileActions != NULL", UNIT))
         return false;
-      if (!fileActions->saveEditWindow(window))
+      if (!fileActions->saveEditWindow(window) || !guard.isAlive())
         return false;
     }
     window->showRobot(robotId);

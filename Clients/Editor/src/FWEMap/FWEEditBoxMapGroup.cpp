@@ -5,6 +5,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQGroupData.h"
+#include "KxQGui/KxQModalGuard.h"
 
 #include <QGridLayout>
 #include <QItemSelectionModel>
@@ -282,6 +283,8 @@ bool FWEEditBoxMapGroup::apply()
   if (!KXQ_ASSERT_TEXT(myWidgetStack != NULL, "myWidgetStack != NULL", UNIT))
     return false;
   setApplying(true);
+  // The boxes below may be up when this box's window goes.
+  KxQModalGuard guard(this);
   bool result = true;
   QString errorText;
   if (validate(&errorText))
@@ -296,12 +299,14 @@ bool FWEEditBoxMapGroup::apply()
   else
   {
     result = false;
-    if (!errorText.isEmpty())
+    if (guard.isAlive() && !errorText.isEmpty())
     {
       setWarningShown(true);
       showWarning(errorText);
     }
   }
+  if (!guard.isAlive())
+    return false;
   setApplying(false);
   return result;
 }

@@ -23,6 +23,7 @@
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQLineEdit.h"
 #include "KxQGui/KxQScrollLabel.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQGroupData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -1020,14 +1021,14 @@ bool FWEEditBoxMapItem::validateParams(bool isShowError)
   return false;
 }
 
-void FWEEditBoxMapItem::showWarning(const QString& text)
+bool FWEEditBoxMapItem::showWarning(const QString& text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindow::existingIt());
   // Names in the text come from map files.
   KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
-  box.exec();
+  return KxQModalGuard::exec(box, this);
 }
 
 void FWEEditBoxMapItem::handleInterimChanges()
@@ -1040,7 +1041,13 @@ void FWEEditBoxMapItem::handleInterimChanges(QObject* sender)
   if (myIsApplying)
     return;
   if (sender != nullptr && sender == myTypeCombo)
+  {
+    // Its question may be up when this box's window goes.
+    KxQModalGuard guard(this);
     handleTypeSelected(myTypeCombo->currentIndex());
+    if (!guard.isAlive())
+      return;
+  }
   if (myIsUpdating || !myIsEdited || !myIsValid)
     return;
   if (!KXQ_ASSERT_TEXT(!mySubjectPtr.isNull() && (FWEUndoStack::getIt() != NULL),
@@ -1101,13 +1108,18 @@ bool FWEEditBoxMapItem::apply()
     myIsApplying = false;
     return true;
   }
+  // A box below may be up when this box's window goes.
+  KxQModalGuard guard(this);
   QString errorText;
   if (!validate(&errorText))
   {
+    if (!guard.isAlive())
+      return false;
     if (!errorText.isEmpty())
     {
       myIsWarningShown = true;
-      showWarning(errorText);
+      if (!showWarning(errorText))
+        return false;
     }
     myIsApplying = false;
     return false;
@@ -1123,7 +1135,10 @@ bool FWEEditBoxMapItem::apply()
     box.setDefaultButton(QMessageBox::Yes);
     // Escape declines: closing the box never clears task lists.
     box.setEscapeButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes)
+    int answer = QMessageBox::No;
+    if (!guard.exec(box, &answer))
+      return false;
+    if (answer != QMessageBox::Yes)
     {
       myIsApplying = false;
       return false;
@@ -1305,7 +1320,10 @@ void FWEEditBoxMapItem::doChangeType(const QString& newType, int index)
   KxQ::showAsPlainText(&box);
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
-  if (box.exec() == QMessageBox::Yes)
+  int answer = QMessageBox::No;
+  if (!KxQModalGuard::exec(box, this, &answer))
+    return;
+  if (answer == QMessageBox::Yes)
   {
     if (isTaskDiff)
       myIsTaskDiffConfirmed = true;

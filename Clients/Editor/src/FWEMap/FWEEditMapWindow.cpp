@@ -48,6 +48,7 @@
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQActionsRobot.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapData.h"
@@ -177,18 +178,18 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
   QCursor cursor = hadCursor ? *QApplication::overrideCursor() : QCursor();
   if (hadCursor)
     QApplication::restoreOverrideCursor();
-  QPointer<FWEEditMapWindow> self(window);
+  bool isAlive = false;
   {
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
                     QMessageBox::NoButton, mainWindow);
     box.setObjectName(QStringLiteral("ConfigMapChangedBox"));
     box.setTextFormat(Qt::RichText);
     box.addButton(FWEEditMapWindow::tr("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    isAlive = KxQModalGuard::exec(box, window);
   }
   if (hadCursor)
     QApplication::setOverrideCursor(cursor);
-  if (self.isNull())
+  if (!isAlive)
     return;
   window->showRobot(0);
   emit window->updateShowRobotEnabled(false);
@@ -1222,9 +1223,11 @@ void FWEEditMapWindow::handleMapDataReadComplete(bool isSuccess, const QString& 
     message += QLatin1Char('.');
   const QString hint = tr("You may need to upgrade to a more recent version of %1.")
                          .arg(env->appName());
-  showWarning(tr("An error occurred while opening \"%1\".  %2\n\n(%3)")
-                .arg(editWindowName(), hint, message),
-              tr("OK"));
+  // The session may end while the box is up, and this window with it.
+  if (!showWarning(tr("An error occurred while opening \"%1\".  %2\n\n(%3)")
+                     .arg(editWindowName(), hint, message),
+                   tr("OK")))
+    return;
   if (!isCloseRequested() && !isClosing())
   {
     if (!isRemoteFile())
@@ -1510,12 +1513,12 @@ void FWEEditMapWindow::doCloseEvent(QCloseEvent* event)
   }
 }
 
-void FWEEditMapWindow::showWarning(const QString& text, const QString& button)
+bool FWEEditMapWindow::showWarning(const QString& text, const QString& button)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
                   FWEMainWindow::existingIt());
   box.setObjectName(QStringLiteral("FWEEditMapWindowWarningMsgBox"));
   KxQ::showAsPlainText(&box);
   box.addButton(button, QMessageBox::AcceptRole);
-  box.exec();
+  return KxQModalGuard::exec(box, this);
 }

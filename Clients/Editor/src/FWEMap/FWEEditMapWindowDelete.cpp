@@ -14,6 +14,7 @@
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -199,8 +200,7 @@ bool FWEEditMapWindow::deleteCoordItem(const QModelIndex& taskIndex)
     QPushButton* cancelButton = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancelButton);
     box.setEscapeButton(cancelButton);
-    box.exec();
-    if (box.clickedButton() != deleteButton)
+    if (!KxQModalGuard::exec(box, this) || box.clickedButton() != deleteButton)
       return false;
   }
   KxQMap* scene = mapViewWidget() != nullptr ? mapViewWidget()->map() : nullptr;
@@ -261,6 +261,8 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
   const QString appName = KxQEnv::getIt()->appName();
   bool isDeleteChosen = false;
   bool isForOthers = false;
+  // The map window, and the items with it, may go while a question is up.
+  KxQModalGuard guard(this);
   if (!others.isEmpty())
   {
     const QString key = QString::fromLatin1(CONFIRM_KEY);
@@ -273,6 +275,8 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
     const int answer = KxQOptionalMessageBox::question(key, this, appName, text, deleteText,
                                                        cancelText, QString(), 1, 1, Qt::PlainText,
                                                        true, checkText);
+    if (!guard.isAlive())
+      return false;
     isDeleteChosen = answer == 0;
     isForOthers = !KxQOptionalMessageBox::isShowMessage(key);
   }
@@ -284,7 +288,8 @@ bool FWEEditMapWindow::confirmDeleteReferencedItems(
     QPushButton* cancelButton = box.addButton(cancelText, QMessageBox::RejectRole);
     box.setDefaultButton(cancelButton);
     box.setEscapeButton(cancelButton);
-    box.exec();
+    if (!guard.exec(box))
+      return false;
     isDeleteChosen = box.clickedButton() == deleteButton;
   }
 

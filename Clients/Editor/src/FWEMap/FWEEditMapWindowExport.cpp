@@ -16,6 +16,7 @@
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQMap/KxQMapViewWidget.h"
 #include "platform/KxAtomicFile.h"
+#include "KxQGui/KxQModalGuard.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -232,7 +233,9 @@ bool FWEEditMapWindow::doPreSave(const QString& filePathName, const QString& sel
     return true;
   QPointer<FWEImagePrefsDialog> dialog =
     new FWEImagePrefsDialog(tr("Image Settings"), imageUserPrefs(), this);
-  const int result = dialog->exec();
+  int result = QDialog::Rejected;
+  if (!KxQModalGuard::exec(dialog.data(), this, &result))
+    return false;
   delete dialog.data();
   if (result != QDialog::Accepted)
     return false;
@@ -333,7 +336,8 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
     QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    box.exec();
+    if (!KxQModalGuard::exec(box, this))
+      return SAVE_FAILED;
     if (box.clickedButton() == change)
       return SAVE_CHANGE_SETTINGS;
     if (box.clickedButton() != mono)

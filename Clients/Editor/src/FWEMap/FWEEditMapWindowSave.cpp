@@ -23,6 +23,7 @@
 #include "KxQRobot/KxQRobotToolkit.h"
 #include "KxQTaskModel/KxQTaskData.h"
 #include "platform/KxAtomicFile.h"
+#include "KxQGui/KxQModalGuard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -305,8 +306,9 @@ void FWEEditMapWindow::completeSave(bool isSuccess, const QString& errorMsg, boo
   {
     if (!errorMsg.isEmpty())
       qWarning("FWEEditMapWindow::handleMapDataSaveComplete() %s", saveText(errorMsg).constData());
-    showWarning(tr("An error occurred while attempting to save %1").arg(editWindowName()),
-                tr("&OK"));
+    if (!showWarning(tr("An error occurred while attempting to save %1").arg(editWindowName()),
+                     tr("&OK")))
+      return;
   }
   myIsSaveCopy = false;
   myLastSaveResult = result;
@@ -417,7 +419,8 @@ bool FWEEditMapWindow::confirmSave(int robotId)
                        "map?"),
                     QMessageBox::Yes | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Cancel);
-    if (box.exec() != QMessageBox::Yes)
+    int answer = QMessageBox::Cancel;
+    if (!KxQModalGuard::exec(box, this, &answer) || answer != QMessageBox::Yes)
       return false;
   }
   if (robotId == 0)

@@ -23,6 +23,7 @@
 #include "KxQCore/KxQPolyData.h"
 #include "KxQGui/KxQActionsMap.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapPoly3dCircles.h"
@@ -1341,8 +1342,7 @@ void FWEEditScanWindow::handleConfigChanged()
   QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
-  box.exec();
-  if (box.clickedButton() == yes)
+  if (KxQModalGuard::exec(box, this) && box.clickedButton() == yes)
     restartExtraProcessing();
 }
 
@@ -1415,7 +1415,10 @@ bool FWEEditScanWindow::loadConfigData(const QStringList& requiredSections)
     restoreAppCursor();
     myIsInLoop = true;
     emit canSaveChanged(canSave());
-    accepted = dialog.exec() == QDialog::Accepted;
+    int result = QDialog::Rejected;
+    if (!KxQModalGuard::exec(dialog, this, &result))
+      return false;
+    accepted = result == QDialog::Accepted;
     myIsInLoop = false;
     emit canSaveChanged(canSave());
     if (myIsCloseVerified)
@@ -1549,7 +1552,8 @@ bool FWEEditScanWindow::verifyClose(const QString& question, bool isClosing)
     QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
-    box.exec();
+    if (!KxQModalGuard::exec(box, this))
+      return false;
     myIsInLoop = false;
     emit canSaveChanged(canSave());
     if (box.clickedButton() != yes)

@@ -13,6 +13,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapView.h"
 #include "KxQMap/KxQMapViewUserPrefs.h"
@@ -1009,7 +1010,8 @@ void FWEEditZ2dWindow::handleLoadLocalFromFileComplete(bool isSuccess, const QSt
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowConfigErrorBox"));
     KxQ::showAsPlainText(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    if (!KxQModalGuard::exec(box, this))
+      return;
   }
   myIsShowLoadErrors = true;
   myIsLoadingPackageConfig = false;
@@ -1104,8 +1106,7 @@ bool FWEEditZ2dWindow::verifyClose(const QString& question, bool isClosing)
     QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
-    box.exec();
-    if (box.clickedButton() != yes)
+    if (!KxQModalGuard::exec(box, this) || box.clickedButton() != yes)
       return false;
     restoreAppCursor();
   }

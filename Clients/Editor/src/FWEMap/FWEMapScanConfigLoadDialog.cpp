@@ -12,6 +12,7 @@
 #include "KxQGui/KxQPushButton.h"
 #include "KxQGui/KxQPushButtonBar.h"
 #include "KxQGui/KxQRadioButton.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
@@ -39,7 +40,7 @@ void showPlainWarning(QWidget* parent, const QString& text)
                   parent);
   KxQ::showAsPlainText(&box);
   box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
-  box.exec();
+  KxQModalGuard::exec(box, parent);
 }
 } // namespace
 

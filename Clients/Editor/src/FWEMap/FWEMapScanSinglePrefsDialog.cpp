@@ -6,6 +6,7 @@
 #include "FWEMap/FWEMapScanner.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQPushButton.h"
+#include "KxQGui/KxQModalGuard.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -71,7 +72,8 @@ void FWEMapScanSinglePrefsDialog::accept()
     QPushButton* no = box.addButton(tr("No"), QMessageBox::NoRole);
     box.setDefaultButton(no);
     box.setEscapeButton(no);
-    box.exec();
+    if (!KxQModalGuard::exec(box, this))
+      return;
     isRestart = box.clickedButton() == yes;
   }
   if (myPage != nullptr)

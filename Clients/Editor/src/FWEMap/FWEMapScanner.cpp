@@ -4,6 +4,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQGui/KxQActionSet.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWELocalRobotToolkit.h"
 #include "FWEMap/FWEMap.h"
@@ -214,8 +215,9 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
       box.setEscapeButton(cancel);
-      box.exec();
-      if (box.clickedButton() == cancel || box.clickedButton() == nullptr)
+      // The scan's window may go while the box is up.
+      if (!KxQModalGuard::exec(box, window) || box.clickedButton() == cancel ||
+          box.clickedButton() == nullptr)
         return false;
       guard.relock();
     }
@@ -270,7 +272,8 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
       FWEMainWindow* main = FWEMainWindow::existingIt();
       QObject* actions = main != nullptr ? main->actionSet(4) : nullptr;
       bool closed = true;
-      if (actions != nullptr)
+      // A window that went while its dialog was up is closed already.
+      if (actions != nullptr && !myScanWindowPtr.isNull())
       {
         guard.unlock();
         QMetaObject::invokeMethod(actions, "closeScanWindow", Qt::DirectConnection,

@@ -11,6 +11,7 @@
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQActionSet.h"
 #include "KxQGui/KxQUserPrefsBox.h"
+#include "KxQGui/KxQModalGuard.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,8 +33,7 @@ bool askScanRestartQuestion(QWidget* parent, const QString& text)
   QPushButton* no = box.addButton(QObject::tr("No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
-  box.exec();
-  return box.clickedButton() == yes;
+  return KxQModalGuard::exec(box, parent) && box.clickedButton() == yes;
 }
 
 void dropFocus()
@@ -97,6 +97,8 @@ void FWEMapScannerPrefsDialog::accept()
   const bool isGridChanged = myCleanPage->isRestartRequired();
   const bool isResolutionChanged = myMapPage->isRestartRequired();
   bool isRestart = false;
+  // The scan window, and this dialog with it, may go while a question is up.
+  KxQModalGuard guard({this, scanWindow});
   if (scanner->isScanning())
   {
     if (isScanChanged)
@@ -111,6 +113,8 @@ void FWEMapScannerPrefsDialog::accept()
                        "the\ncurrent scan, it is necessary to restart\nthe scanning "
                        "process.\n\nRestart the scan?"));
   }
+  if (!guard.isAlive())
+    return;
   if (!isRestart && isResolutionChanged && scanWindow != nullptr)
   {
     bool isUpToDate = false;
@@ -123,6 +127,8 @@ void FWEMapScannerPrefsDialog::accept()
         tr("The map resolution has been modified.\n  In order to apply this change to the\n  "
            "current scan, it is necessary to save the\n  original map file again.\n  \n\n  "
            "Save the map file with the new resolution?"));
+      if (!guard.isAlive())
+        return;
       // Saving again belongs to the scan window; the answer is noted.
       qDebug("FWEMapScannerPrefsDialog::accept() save with new resolution: %s",
              isSave ? "yes" : "no");

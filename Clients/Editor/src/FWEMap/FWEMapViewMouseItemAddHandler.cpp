@@ -11,6 +11,7 @@
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapGroup.h"
@@ -334,6 +335,7 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
         QString display = prototypes != nullptr ? prototypes->toDisplay(newData->type()) : QString();
         if (display.isNull())
           display = tr("map object");
+        const KxQModalGuard guard({this, view});
         const int answer = KxQOptionalMessageBox::warning(
           key, view, KxQEnv::getIt()->appName(),
           tr("You have just created an unusually small %1.\n\nIf this is not intentional, it "
@@ -341,6 +343,12 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
              "%2?\n")
             .arg(display, display),
           tr("Yes"), tr("No"), QString(), 1, 1, Qt::PlainText);
+        // The map window, and its view with it, may go while the box is up.
+        if (!guard.isAlive())
+        {
+          delete newData;
+          return false;
+        }
         isRefused = answer != 0;
       }
     }
@@ -359,7 +367,14 @@ bool FWEMapViewMouseItemAddHandler::completeMark(KxQMapItem*)
       if (dialog != nullptr && stack != nullptr)
       {
         stack->beginMacro(command->text());
+        const KxQModalGuard guard({this, stack});
         const int answer = dialog->editItem(newData, myPressPoint, true);
+        // The map window, and its stack with it, may go while the dialog is up.
+        if (!guard.isAlive())
+        {
+          delete command;
+          return false;
+        }
         if (answer == 1)
         {
           stack->push(command);

@@ -9,6 +9,7 @@
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapBeeper.h"
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QSet>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegExp>
 #include <QStatusBar>
@@ -627,15 +629,24 @@ void FWEMapViewMousePopupHandler::handleCreateGroupItem()
   }
   const KxQDoubleRect b = myItemPtr->subject()->boundingRect();
   const QPointF at((b.maxX - b.minX + 1) * 0.5 + b.minX, (b.maxY - b.minY + 1) * 0.5 + b.minY);
-  if (!confirmGroupInfo() || !validateGroupChildren(&children))
+  // The map window, and this handler and its stack with it, may go while
+  // a question or the dialog is up.
+  const KxQModalGuard guard({this, stack});
+  if (!confirmGroupInfo() || !guard.isAlive() || !validateGroupChildren(&children))
     return;
   // The dialog's edits of the new group stay off the window's stack: the
-  // group object lives only for this call.
+  // group object lives only for this call. The dialog goes with the window
+  // it is made over: it is not one of this call's own objects.
   FWEUndoStack groupStack(nullptr, nullptr, "CustomGroupStack");
-  FWEEditDialogMapItem dialog(KxQEnv::getIt()->appName(), myMapWindowPtr.data(), &groupStack,
-                              myMapWindowPtr.data(), "CustomGroupDialog", true, true);
-  dialog.setModal(true);
-  if (dialog.editItem(group.get(), at, true) != 1)
+  QPointer<FWEEditDialogMapItem> dialog =
+    new FWEEditDialogMapItem(KxQEnv::getIt()->appName(), myMapWindowPtr.data(), &groupStack,
+                             myMapWindowPtr.data(), "CustomGroupDialog", true, true);
+  dialog->setModal(true);
+  const int answer = dialog->editItem(group.get(), at, true);
+  if (!guard.isAlive())
+    return;
+  delete dialog.data();
+  if (answer != 1)
     return;
   stack->push(new FWECmdMapGroupCreatePrototype(map, group->tag(), group->description(), children,
                                                 group->x(), group->y()));
@@ -736,8 +747,8 @@ bool FWEMapViewMousePopupHandler::validateGroupChildren(QList<KxQCoordDataSubjec
     no = box.addButton(QMessageBox::No);
     box.setDefaultButton(no);
   }
-  box.exec();
-  if (no == nullptr)
+  // A box that the map window's end closed is no answer.
+  if (!KxQModalGuard::exec(box, this) || no == nullptr)
     return false;
   return box.clickedButton() != static_cast<QAbstractButton*>(no);
 }

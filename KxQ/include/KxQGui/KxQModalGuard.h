@@ -1,0 +1,53 @@
+#ifndef KXQMODALGUARD_H
+#define KXQMODALGUARD_H
+
+#include <QList>
+#include <QPointer>
+
+#include <initializer_list>
+
+class QDialog;
+class QObject;
+
+/// Runs a box or dialog with exec() for a handler and tells whether the
+/// objects the handler uses outlived it. Inside the box's own event loop
+/// anything may happen: the window that asked may close and be deleted, and
+/// a quit (the main window's close, SIGTERM) leaves every loop at once. When
+/// the guard says no, the handler returns at once without touching them:
+///
+///   QMessageBox box(..., this);
+///   ...
+///   if (!KxQModalGuard::exec(box, this))
+///     return;
+///
+/// A box passed by reference lives on the caller's stack: when a widget it
+/// was made over is about to be deleted, the box is closed (rejected) and
+/// taken off it first, so that the deletion cannot delete it. A dialog
+/// passed by pointer lives on the heap and goes with its parent, as Qt
+/// makes it go.
+class KxQModalGuard
+{
+public:
+  /// Watches the objects from here on; null ones are left out.
+  explicit KxQModalGuard(const QObject* owner);
+  KxQModalGuard(std::initializer_list<const QObject*> watched);
+
+  /// Whether every watched object is still there.
+  bool isAlive() const;
+
+  /// Runs the box's exec() (result, when given, gets what it returns);
+  /// true when every watched object outlived it.
+  bool exec(QDialog& box, int* result = nullptr) const;
+  bool exec(QDialog* dialog, int* result = nullptr) const;
+
+  /// The one-owner forms.
+  static bool exec(QDialog& box, const QObject* owner, int* result = nullptr);
+  static bool exec(QDialog* dialog, const QObject* owner, int* result = nullptr);
+
+private:
+  bool run(QDialog* dialog, bool isOnStack, int* result) const;
+
+  QList<QPointer<QObject>> myWatched;
+};
+
+#endif // KXQMODALGUARD_H

@@ -1,0 +1,93 @@
+#include "KxQGui/KxQModalGuard.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
+
+#include <memory>
+
+namespace
+{
+/// While a box of the caller's stack runs: a widget above it that is about
+/// to be deleted (its deferred deletion, which is how windows go) would
+/// delete the box with it. The box is closed and taken off it first.
+class StackBoxRescue : public QObject
+{
+public:
+  explicit StackBoxRescue(QDialog* box) : myBox(box)
+  {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() != QEvent::DeferredDelete || myBox.isNull())
+      return false;
+    for (QObject* above = myBox->parent(); above != nullptr; above = above->parent())
+      if (above == watched)
+      {
+        myBox->reject();
+        myBox->setParent(nullptr, myBox->windowFlags());
+        break;
+      }
+    return false;
+  }
+
+private:
+  QPointer<QDialog> myBox;
+};
+} // namespace
+
+KxQModalGuard::KxQModalGuard(const QObject* owner) : KxQModalGuard({owner})
+{
+}
+
+KxQModalGuard::KxQModalGuard(std::initializer_list<const QObject*> watched)
+{
+  for (const QObject* object : watched)
+    if (object != nullptr)
+      myWatched.append(QPointer<QObject>(const_cast<QObject*>(object)));
+}
+
+bool KxQModalGuard::isAlive() const
+{
+  for (const QPointer<QObject>& object : myWatched)
+    if (object.isNull())
+      return false;
+  return true;
+}
+
+bool KxQModalGuard::exec(QDialog& box, int* result) const
+{
+  return run(&box, true, result);
+}
+
+bool KxQModalGuard::exec(QDialog* dialog, int* result) const
+{
+  return run(dialog, false, result);
+}
+
+bool KxQModalGuard::exec(QDialog& box, const QObject* owner, int* result)
+{
+  return KxQModalGuard(owner).exec(box, result);
+}
+
+bool KxQModalGuard::exec(QDialog* dialog, const QObject* owner, int* result)
+{
+  return KxQModalGuard(owner).exec(dialog, result);
+}
+
+bool KxQModalGuard::run(QDialog* dialog, bool isOnStack, int* result) const
+{
+  int value = QDialog::Rejected;
+  if (dialog != nullptr)
+  {
+    std::unique_ptr<StackBoxRescue> rescue(isOnStack && QCoreApplication::instance() != nullptr
+                                             ? new StackBoxRescue(dialog)
+                                             : nullptr);
+    value = dialog->exec();
+  }
+  if (result != nullptr)
+    *result = value;
+  return isAlive();
+}
