@@ -1,16 +1,15 @@
-// Saves and opens that fail, as a user meets them in the main window: File
-// > Save As of a map to another name and as an SVG drawing, over files that
-// are there, on a disk that fills up; File > Open of a package that cannot
-// be unpacked. The file replaced stays whole, the box names it and says
-// why, and nothing is left behind in the private temporary folder.
+// Saves that fail, as a user meets them in the main window: File > Save As
+// of a map to another name and as an SVG drawing, over files that are
+// there, on a disk that fills up. The file replaced stays whole, the box
+// names it and says why, and no temporary file is left beside it.
 #include "journey_app_support.h"
 
+#include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
-#include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
-#include "KxQCore/KxQEnv.h"
+#include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
@@ -75,15 +74,18 @@ TEST(JourneySaves, AFailedSaveAsKeepsTheFileReplacedAndNamesItWithTheReason)
              QStringLiteral("a failed save is logged with its reason"));
   trap.allow(QStringLiteral("FWEEditMapWindow::saveSvg()"),
              QStringLiteral("a failed export is logged with its reason"));
-  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams()"),
-             QStringLiteral("the generated map's scan record has no times"));
-  FWEMainWindow* main = showMain(QStringLiteral("JourneySaves"));
-  Q_UNUSED(main);
+  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams() scan file last modified not found"),
+             QStringLiteral("the generated map's scan record has no file time"));
+  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams() process timestamp not found"),
+             QStringLiteral("the generated map's scan record has no processing time"));
+  showMain(QStringLiteral("JourneySaves"));
 
   fwtest::TempDir dir("journey_saves");
   fwtest::MapRecipe recipe;
   recipe.points = 20000;
   recipe.twoScanTypes = false;
+  recipe.clientForm = true;
+  recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
   const QString plant = QString::fromStdString(dir.write("big.map", fwtest::generateMap(recipe)));
   trap.stage(QStringLiteral("open"));
   journeyapp::answerFileDialog(plant);
