@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -377,3 +378,91 @@ INSTANTIATE_TEST_SUITE_P(
                             }}),
     [](const ::testing::TestParamInfo<Saver> &info) { return info.param.name; });
 } // namespace
+
+// A save that fails keeps the old file whole and gives the system's reason,
+// the words a user is shown; a copy names a source it cannot read.
+TEST(KxAtomicFileTest, AFailedSaveKeepsTheOldFileAndGivesTheReason)
+{
+  struct Case
+  {
+    const char *name;
+    /// Saves dir/a.txt; gives the reason reported.
+    std::function<bool(TempDir &, std::string *reason)> save;
+    bool fillDisk;
+    int error;
+  };
+  const Case cases[] = {
+    {"copyOnAFullDisk",
+     [](TempDir &d, std::string *reason)
+     {
+       KxAtomicFile file(d.file("a.txt"));
+       const bool ok = file.copyFrom(d.file("big.txt"));
+       *reason = file.getReason();
+       return ok;
+     },
+     true, EFBIG},
+    {"copyOfAMissingSource",
+     [](TempDir &d, std::string *reason)
+     {
+       KxAtomicFile file(d.file("a.txt"));
+       const bool ok = file.copyFrom(d.file("missing.txt"));
+       EXPECT_STREQ("read", file.getFailedStep());
+       EXPECT_NE(std::string::npos, file.getErrorText().find(d.file("missing.txt")));
+       *reason = file.getReason();
+       return ok;
+     },
+     false, ENOENT},
+    {"mapOnAFullDisk",
+     [](TempDir &d, std::string *reason)
+     {
+       KxMapSimple map;
+       std::vector<KxPose> points;
+       for (int i = 0; i < 5000; ++i)
+         points.push_back(KxPose(i, 2 * i, 0));
+       map.setPoints(&points, "");
+       const bool ok = map.writeFile(d.file("a.txt").c_str());
+       *reason = map.getWriteReason();
+       return ok;
+     },
+     true, EFBIG},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("a.txt", "old\n");
+    dir.write("big.txt", std::string(100000, 'x'));
+    std::string reason;
+    bool saved = false;
+    {
+      std::unique_ptr<fwtest::FileSizeLimit> limit;
+      if (c.fillDisk)
+        limit.reset(new fwtest::FileSizeLimit(4096));
+      saved = c.save(dir, &reason);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(std::strerror(c.error), reason);
+    EXPECT_EQ("old\n", readAll(dir.file("a.txt")));
+    for (const auto &entry : fs::directory_iterator(dir.path()))
+      EXPECT_NE('.', entry.path().filename().string()[0]) << entry.path();
+  }
+}
+
+TEST(KxAtomicFileTest, CopyFromWritesTheSourceWholeAndAWriteAfterAFailureHasNoReason)
+{
+  TempDir dir;
+  const std::string bytes = fwtest::randomBytes(200000, 7);
+  KxAtomicFile file(dir.write("a.txt", "old\n"));
+  ASSERT_TRUE(file.copyFrom(dir.write("source.bin", bytes)));
+  EXPECT_EQ(bytes, readAll(dir.file("a.txt")));
+  EXPECT_EQ("", file.getReason());
+
+  // The reason of a failed map write goes with the next write that works.
+  KxMapSimple map;
+  std::vector<KxPose> points = {KxPose(1, 2, 0)};
+  map.setPoints(&points, "");
+  EXPECT_FALSE(map.writeFile(dir.file("none/m.map").c_str()));
+  EXPECT_EQ(std::strerror(ENOENT), map.getWriteReason());
+  EXPECT_TRUE(map.writeFile(dir.file("m.map").c_str()));
+  EXPECT_EQ("", map.getWriteReason());
+}

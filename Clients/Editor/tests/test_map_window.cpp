@@ -6,6 +6,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEBaseMapWindowUserPrefs.h"
@@ -754,10 +755,17 @@ TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
 {
   setZmpPrefs(0, 0);
   const QByteArray mapText = boxMapText(1000, 1000);
+  // The folder the packages are unpacked in: a refused one leaves nothing
+  // there, not even the members in folders of their own unpacked first.
+  const QDir privateFolder(FWEditorMain::makeTempFolder(KxQEnv::getIt()->appName()));
+  ASSERT_TRUE(privateFolder.exists());
+  const QStringList before = privateFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
   for (const QByteArray& member : {QByteArray("../x"), QByteArray("/tmp/fwe_abs_x")})
   {
     const QString file = path(QStringLiteral("hostile.zmp"));
-    ASSERT_TRUE(writeFile(file, storedZip({{"Map.map", mapText}, {member, "planted"}})));
+    ASSERT_TRUE(writeFile(file, storedZip({{"Map.map", mapText},
+                                           {"Snapshots/deep/a.txt", "a"},
+                                           {member, "planted"}})));
     QFile::remove(path(QStringLiteral("x")));
     QFile::remove(QStringLiteral("/tmp/fwe_abs_x"));
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
@@ -767,6 +775,7 @@ TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
     EXPECT_FALSE(answer.texts.isEmpty()) << member.constData();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x"))));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/fwe_abs_x")));
+    EXPECT_EQ(before, privateFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
   }
 }
 

@@ -49,6 +49,9 @@
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -67,6 +70,9 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -496,6 +502,98 @@ TEST_F(TeskConsoleDialogTest, RowsAreCappedAndTheFavouritesShowingIsKept)
   EXPECT_TRUE(store->value(QStringLiteral("Dialog/TeskTelnet/Config/isFavoritesVisible")).toBool());
   prefs->setFavoritesVisible(false);
   prefs->saveState();
+}
+
+// "Save As..." and "Save Favorites" on a full disk: the file chosen keeps
+// its old contents and the user is told, with the system's reason.
+TEST_F(TeskConsoleDialogTest, AFailedSaveKeepsTheOldFileAndTellsTheUser)
+{
+  openConsole();
+  QTest::keyClicks(dialog->lineEdit(), QStringLiteral("status of the whole fleet"));
+  QTest::keyClick(dialog->lineEdit(), Qt::Key_Return);
+  ASSERT_TRUE(waitRows(1));
+  for (const char* button : {"tbSaveAs", "btnSaveFavorites"})
+  {
+    SCOPED_TRACE(button);
+    const QString path = QString::fromStdString(dir.write(std::string(button) + ".txt", "old\n"));
+    kxqtest::whenModal<QFileDialog>([path](QFileDialog* files) {
+      kxqtest::chooseInFileDialog(files, path);
+      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    });
+    // The file dialog's question about replacing the file.
+    kxqtest::BoxAnswerer replace(QStringLiteral("Yes"));
+    QMessageBox* shown = nullptr;
+    {
+      fwtest::FileSizeLimit limit(16);
+      QTest::mouseClick(dialog->findChild<QAbstractButton*>(button), Qt::LeftButton);
+      ASSERT_TRUE(waitFor([&] {
+        shown = dialog->findChild<QMessageBox*>(QStringLiteral("FWETeskTelnetDialogSaveErrorBox"));
+        return shown != nullptr && shown->isVisible();
+      }));
+    }
+    EXPECT_EQ(QByteArray("old\n"), toolsFileBytes(path));
+    EXPECT_EQ(QStringLiteral("An error occurred while attempting to save %1.\n\n%2")
+                .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(EFBIG))),
+              shown->text());
+    EXPECT_EQ(Qt::PlainText, shown->textFormat());
+    shown->buttons().first()->click();
+    EXPECT_TRUE(waitFor([&] {
+      return dialog->findChild<QMessageBox*>(QStringLiteral("FWETeskTelnetDialogSaveErrorBox")) ==
+             nullptr;
+    }));
+    QDir folder(QString::fromStdString(dir.dir()));
+    EXPECT_TRUE(folder.entryList({QStringLiteral(".*.txt.*")}, QDir::Files | QDir::Hidden).isEmpty());
+  }
+}
+
+// A script or favourites file is read no further than its limit: a long
+// file's tail is never read (the process's count of bytes read says so).
+TEST_F(TeskConsoleDialogTest, ScriptsAndFavouritesAreReadNoFurtherThanTheirLimits)
+{
+  auto bytesRead = [] {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+      return qint64(-1);
+    for (const QByteArray& line : io.readAll().split('\n'))
+      if (line.startsWith("rchar:"))
+        return line.mid(6).trimmed().toLongLong();
+    return qint64(-1);
+  };
+  ASSERT_GE(bytesRead(), 0) << "the system counts no bytes read";
+  openConsole();
+  const qint64 tail = 64 << 20;
+  const struct
+  {
+    const char* name;
+    int lines;
+    std::function<void(const QString&)> load;
+    int favourites;
+  } cases[] = {
+    {"script of 11 lines", 11, [&](const QString& path) { dialog->executeScriptFile(path); }, 0},
+    {"favourites", 100, [&](const QString& path) { dialog->loadFavoritesFile(path); }, 100},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const QString path = QString::fromStdString(dir.file(std::string(c.name) + ".txt"));
+    QStringList commands;
+    for (int i = 0; i < c.lines; ++i)
+      commands << QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0'));
+    toolsWriteLines(path, commands);
+    {
+      // A long last line without an end, all zeros (no blocks on the disk).
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.resize(file.size() + tail));
+    }
+    dialog->favorites()->clear();
+    const qint64 before = bytesRead();
+    c.load(path);
+    EXPECT_LT(bytesRead() - before, tail / 8);
+    EXPECT_EQ(c.favourites, dialog->favorites()->count());
+  }
+  flushEvents();
+  EXPECT_EQ(std::string("\r\n"), lines.received()) << "the long script sent nothing";
 }
 
 TEST(TeskConsoleRobots, ARobotsConsoleNeverBecomesACentralServersAndIdZeroKeepsIt)

@@ -40,9 +40,12 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -516,6 +519,9 @@ TEST_F(Z2dWindowTest, ScanSettingsChangedWhileItIsProcessedGoIntoThePackageOnly)
   scanner->closeScan();
 }
 
+// The map window's file is replaced in one step: a copy that fails leaves
+// it whole and tells the user why; a ".bak" beside it is the user's own and
+// stays as it is.
 TEST_F(Z2dWindowTest, NestedPromotionReplacesTheMapWindowsFileKeepingItOnFailure)
 {
   const QString mapPath = QString::fromStdString(dir.write("outer.map", smallMapText(200)));
@@ -524,22 +530,30 @@ TEST_F(Z2dWindowTest, NestedPromotionReplacesTheMapWindowsFileKeepingItOnFailure
   ASSERT_NE(top, nullptr);
   ASSERT_TRUE(waitFor([&] { return !top->filePathNameOpened().isEmpty(); }, 10000));
   const QString target = top->filePathNameOpened();
+  const QString backup = target + QStringLiteral(".bak");
   const QByteArray original = z2dFileBytes(target);
   FWEEditZ2dWindow* w =
     FWEEditZ2dWindow::createNested(package("nested.z2d", completedMembers(true)), top);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->inMapFileName(), target);
   const QString result = QString::fromStdString(dir.write("result.map", smallMapText(400)));
+  const QByteArray promoted = z2dFileBytes(result);
+  auto failed = [&](int error) {
+    return QStringLiteral("An error occurred while attempting to save %1.\n\n%2")
+      .arg(QFileInfo(target).fileName(), QString::fromLocal8Bit(std::strerror(error)));
+  };
 
   const struct
   {
     const char* name;
-    bool targetExists, sourceExists;
+    bool targetExists, sourceExists, fillDisk;
     QByteArray expected;
+    QString message;
   } cases[] = {
-    {"copy fails: the backup comes back", true, false, original},
-    {"promoted: the backup is removed", true, true, z2dFileBytes(result)},
-    {"no target: no backup", false, true, z2dFileBytes(result)},
+    {"the source is missing", true, false, false, original, failed(ENOENT)},
+    {"the disk fills up", true, true, true, original, failed(EFBIG)},
+    {"promoted", true, true, false, promoted, QString()},
+    {"no target yet", false, true, false, promoted, QString()},
   };
   for (const auto& c : cases)
   {
@@ -551,9 +565,27 @@ TEST_F(Z2dWindowTest, NestedPromotionReplacesTheMapWindowsFileKeepingItOnFailure
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(original);
     }
-    w->promoteToMap(c.sourceExists ? result : QString::fromStdString(dir.file("missing.map")));
+    {
+      QFile mine(backup);
+      ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+      mine.write("the user's own\n");
+    }
+    kxqtest::BoxAnswerer told(QStringLiteral("OK"));
+    {
+      std::unique_ptr<fwtest::FileSizeLimit> limit;
+      if (c.fillDisk)
+        limit.reset(new fwtest::FileSizeLimit(unsigned(promoted.size() / 2)));
+      w->promoteToMap(c.sourceExists ? result : QString::fromStdString(dir.file("missing.map")));
+    }
+    if (!c.message.isEmpty())
+      EXPECT_TRUE(waitFor([&] { return !told.texts.isEmpty(); }, 10000));
+    flushEvents();
+    EXPECT_EQ(c.message.isEmpty() ? QStringList() : QStringList{c.message}, told.texts);
     EXPECT_EQ(z2dFileBytes(target), c.expected);
-    EXPECT_FALSE(QFileInfo::exists(target + ".bak"));
+    EXPECT_EQ(QByteArray("the user's own\n"), z2dFileBytes(backup));
+    EXPECT_TRUE(QDir(QFileInfo(target).path())
+                  .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden)
+                  .isEmpty());
   }
   delete w;
 }

@@ -128,6 +128,9 @@ bool KxQKestrixMapProducer::writeFile(const QString& fileName, KxQMapData* mapDa
   char text[KxMD5Calculator::DISPLAY_LENGTH];
   KxMD5Calculator::toDisplay(digest, sizeof(digest), text, sizeof(text));
   qDebug("%sKxQKestrixMapProducer::writeFile() md5 digest = \"%s\"", myLogPrefix.c_str(), text);
+  // The user is told why, where the system gave a reason (a full disk).
+  if (!ok && !myKestrixMap->getWriteReason().empty())
+    *errorText = QString::fromLocal8Bit(myKestrixMap->getWriteReason().c_str());
   if (!ok || hasTypeFilter())
     return ok;
   if (!checksumName.isEmpty() && !writeChecksumFile(checksumName, text, sizeof(text)))

@@ -83,6 +83,10 @@ public:
   bool writeFile(const char *fileName, bool isInternalCall = false,
                  unsigned char *digestBuffer = nullptr, int digestBufferLength = 0,
                  int64_t fileTime = -1) override;
+  /// The system's reason why the last writeFile failed ("No space left on
+  /// device"); empty after a write that succeeded or failed for no such
+  /// reason. Read it under the map's lock, as the write ran.
+  const std::string &getWriteReason() const { return myWriteReason; }
   KxUtil::FileStatus getReadFileStat() override { return myReadFileStat; }
   bool getMapId(KxMapId *mapId, bool isInternalCall = false) override;
   bool calculateChecksum(unsigned char *digestBuffer, size_t digestBufferLength) override;
@@ -307,6 +311,7 @@ protected:
   // Closes the file the last save replaced; joined by the next save and
   // by the destructor.
   std::thread myReplacedCloser;
+  std::string myWriteReason;
 };
 
 #endif

@@ -65,6 +65,10 @@ public:
   /// Writes bytes to the stream; false, and the save fails, on an error.
   bool write(const void *data, size_t length);
   bool write(const std::string &text) { return write(text.data(), text.size()); }
+  /// Writes the whole of the file at source (opening this save first when
+  /// it is not open), then commits. A source that cannot be read fails the
+  /// save at the step "read".
+  bool copyFrom(const std::string &source);
 
   /// With keep set before commit(), the regular file the commit replaces
   /// stays open (read-only) after the rename, so that its blocks are freed
@@ -84,12 +88,16 @@ public:
   const std::string &getTargetPath() const { return myTargetPath; }
   /// The temporary file (empty when none was made, or when written directly).
   const std::string &getTempPath() const { return myTempPath; }
-  /// The step that failed ("open", "write", "flush", "sync", "close",
-  /// "rename") or null, and its system error number.
+  /// The step that failed ("open", "read", "write", "flush", "sync",
+  /// "close", "rename") or null, and its system error number.
   const char *getFailedStep() const { return myFailedStep; }
   int getErrno() const { return myErrno; }
-  /// "<step> of <temp> to <target> failed: <reason>", or empty.
+  /// "<step> of <temp> to <target> failed: <reason>" ("read of <source>
+  /// failed: <reason>"), or empty.
   std::string getErrorText() const;
+  /// The system's reason alone ("No space left on device"), or empty: the
+  /// words a user is shown.
+  std::string getReason() const;
 
 private:
   bool fail(const char *step, int error);
@@ -105,6 +113,7 @@ private:
   std::string myName;
   std::string myTempPath;
   std::string myTempName;
+  std::string mySourcePath;
   LinkRule myLinkRule;
   int myDirFd = -1;
   bool myOwnsDirFd = false;

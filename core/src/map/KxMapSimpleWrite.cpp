@@ -132,6 +132,7 @@ bool KxMapSimple::writeFile(const char *fileName, bool isInternalCall, unsigned 
   std::unique_lock<KxMutex> guard(myMutex, std::defer_lock);
   if (!isInternalCall)
     guard.lock();
+  myWriteReason.clear();
   updateMapCategory(nullptr);
   myPreWriteCBList.invoke();
   std::string realName;
@@ -166,6 +167,7 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   {
     KxLog::log(KxLog::Terse, "KxMap: Cannot open file '%s' for writing (%s)", realName.c_str(),
                file.getErrorText().c_str());
+    myWriteReason = file.getReason();
     return false;
   }
   KxLog::log(KxLog::Normal, "Writing map %s to temp file %s\n", fileName,
@@ -210,6 +212,7 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   {
     KxLog::log(KxLog::Terse, "Error saving map file %s.  Temp file cannot be moved. (%s)", fileName,
                file.getErrorText().c_str());
+    myWriteReason = file.getReason();
     return false;
   }
   closeReplacedLater(file.takeReplaced());

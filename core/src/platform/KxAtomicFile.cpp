@@ -118,12 +118,19 @@ std::string KxAtomicFile::getErrorText() const
 {
   if (myFailedStep == nullptr)
     return std::string();
+  if (std::strcmp(myFailedStep, "read") == 0)
+    return "read of " + mySourcePath + " failed: " + std::strerror(myErrno);
   std::string text = myFailedStep;
   text += " of ";
   if (!myTempPath.empty())
     text += myTempPath + " to ";
   text += myTargetPath + " failed: " + std::strerror(myErrno);
   return text;
+}
+
+std::string KxAtomicFile::getReason() const
+{
+  return myFailedStep == nullptr ? std::string() : std::string(std::strerror(myErrno));
 }
 
 bool KxAtomicFile::openDirectory()
@@ -278,6 +285,39 @@ bool KxAtomicFile::write(const void *data, size_t length)
   if (std::fwrite(data, 1, length, myFile) != length)
     return fail("write", errno);
   return myFailedStep == nullptr;
+}
+
+bool KxAtomicFile::copyFrom(const std::string &source)
+{
+  if (myFile == nullptr && !open())
+    return false;
+  mySourcePath = source;
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (in < 0)
+  {
+    fail("read", errno);
+    abort();
+    return false;
+  }
+  std::vector<char> buffer(65536);
+  bool ok = true;
+  for (;;)
+  {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      ok = fail("read", errno);
+    if (got <= 0 || !write(buffer.data(), static_cast<size_t>(got)))
+      break;
+  }
+  ::close(in);
+  if (!ok)
+  {
+    abort();
+    return false;
+  }
+  return commit();
 }
 
 void KxAtomicFile::closeFile()

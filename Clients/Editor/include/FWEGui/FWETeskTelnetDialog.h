@@ -62,7 +62,10 @@ public:
   void executeScriptFile(const QString& path);
   /// Loads favourites as "Load Favorites" does after its file dialog.
   void loadFavoritesFile(const QString& path);
-  void saveFavoritesFile(const QString& path);
+  /// Saves favourites as "Save Favorites" does; a failure is shown.
+  bool saveFavoritesFile(const QString& path);
+  /// Saves the log as "Save As..." does; a failure is shown.
+  bool saveLogFile(const QString& path);
   void setMaxRows(int maxRows);
   int maxRows() const { return myMaxRows; }
 
@@ -103,6 +106,8 @@ private slots:
 private:
   void buildForm();
   void sendLineEdit();
+  /// Tells the user a save failed, with the system's reason.
+  void showSaveError(const QString& path, const QString& reason);
   void addFavorite(const QString& text);
   void addRows(int type, const QByteArray& bytes, const QDateTime& time);
   void scrollToEnd();

@@ -64,15 +64,20 @@ public:
   bool connectToServer(const QString& host, int port);
   void sendLine(const QString& line);
   void executeScript(const QStringList& lines);
-  bool saveLog(const QString& path);
+  /// Writes the log in one step: a failed save leaves the old file whole
+  /// and gives the system's reason.
+  bool saveLog(const QString& path, QString* reason = nullptr);
 
   void handleDataReceived(const QByteArray& bytes) override;
   void handleConnected() override;
   void handleDisconnected() override;
   void handleSocketError(QAbstractSocket::SocketError error) override;
 
-  static bool readLines(QStringList& lines, const QString& path);
-  static bool writeLines(const QStringList& lines, const QString& path);
+  /// Appends the file's first maxLines lines (all with -1) to lines.
+  static bool readLines(QStringList& lines, const QString& path, int maxLines = -1);
+  /// Writes the lines in one step, as saveLog does.
+  static bool writeLines(const QStringList& lines, const QString& path,
+                         QString* reason = nullptr);
 
   bool isConnected() const { return mySocket.isConnected(); }
   QString host() const { return myHost; }
@@ -82,6 +87,7 @@ public:
   int maxEntries() const { return myMaxEntries; }
 
 private:
+  static bool writeWhole(const QByteArray& bytes, const QString& path, QString* reason);
   /// Appends under the mutex; gives the entry's time.
   QDateTime append(int kind, const QByteArray& text);
 

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -471,24 +472,56 @@ void FWETeskTelnetDialog::addFavorite(const QString& text)
 void FWETeskTelnetDialog::loadFavoritesFile(const QString& path)
 {
   QStringList lines;
-  if (!FWETeskTelnetModel::readLines(lines, path))
+  if (!FWETeskTelnetModel::readLines(lines, path, MAX_LOADED_FAVORITES))
     return;
-  for (int i = 0; i < lines.size() && i < MAX_LOADED_FAVORITES; ++i)
-    addFavorite(lines.at(i));
+  for (const QString& line : lines)
+    addFavorite(line);
 }
 
-void FWETeskTelnetDialog::saveFavoritesFile(const QString& path)
+bool FWETeskTelnetDialog::saveFavoritesFile(const QString& path)
 {
   QStringList lines;
   for (int i = 0; i < myFavorites->count(); ++i)
     lines << myFavorites->item(i)->text();
-  FWETeskTelnetModel::writeLines(lines, path);
+  QString reason;
+  if (FWETeskTelnetModel::writeLines(lines, path, &reason))
+    return true;
+  showSaveError(path, reason);
+  return false;
+}
+
+bool FWETeskTelnetDialog::saveLogFile(const QString& path)
+{
+  if (myModel == nullptr)
+    return false;
+  QString reason;
+  if (myModel->saveLog(path, &reason))
+    return true;
+  showSaveError(path, reason);
+  return false;
+}
+
+void FWETeskTelnetDialog::showSaveError(const QString& path, const QString& reason)
+{
+  // Not waited for: the console may go (its robot disconnected) while the
+  // box is up, and the box with it.
+  auto* box = new QMessageBox(QMessageBox::Warning, KxQEnv::getIt()->appName(),
+                              tr("An error occurred while attempting to save %1.%2")
+                                .arg(KxQ::pathFileName(path), QStringLiteral("\n\n") + reason),
+                              QMessageBox::NoButton, this);
+  box->setObjectName(QStringLiteral("FWETeskTelnetDialogSaveErrorBox"));
+  box->setTextFormat(Qt::PlainText);
+  box->addButton(tr("OK"), QMessageBox::AcceptRole);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void FWETeskTelnetDialog::executeScriptFile(const QString& path)
 {
   QStringList lines;
-  if (!FWETeskTelnetModel::readLines(lines, path) || lines.size() > MAX_SCRIPT_LINES)
+  // One line past the limit tells a script that is too long.
+  if (!FWETeskTelnetModel::readLines(lines, path, MAX_SCRIPT_LINES + 1) ||
+      lines.size() > MAX_SCRIPT_LINES)
     return;
   if (myModel != nullptr)
     myModel->executeScript(lines);
@@ -518,8 +551,8 @@ void FWETeskTelnetDialog::on_tbExecute_clicked()
 void FWETeskTelnetDialog::on_tbSaveAs_clicked()
 {
   const QString path = QFileDialog::getSaveFileName(this, tr("Log File"), QString());
-  if (!path.isEmpty() && myModel != nullptr)
-    myModel->saveLog(path);
+  if (!path.isEmpty())
+    saveLogFile(path);
 }
 
 void FWETeskTelnetDialog::on_clientFavoritesExpander_clicked(bool)

@@ -1,5 +1,7 @@
 #include "FWEGui/FWETeskTelnetModel.h"
 
+#include "platform/KxAtomicFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextCodec>
@@ -70,47 +72,47 @@ void FWETeskTelnetModel::executeScript(const QStringList& lines)
     sendLine(line);
 }
 
-bool FWETeskTelnetModel::saveLog(const QString& path)
+bool FWETeskTelnetModel::saveLog(const QString& path, QString* reason)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return false;
-  QTextStream out(&file);
-  out.setCodec("UTF-8");
-  out.setGenerateByteOrderMark(false);
-  out << "# Tesk Telnet Robot Log\n";
-  out << "# Machine: " << myHost << "\n";
-  out << "# \n";
-  std::lock_guard<QMutex> lock(myMutex);
-  const QList<FWETeskTelnetEntry*> entries = myEntries;
-  out.setFieldAlignment(QTextStream::AlignRight);
-  out.setPadChar(QLatin1Char(' '));
-  for (const FWETeskTelnetEntry* entry : entries)
+  QByteArray bytes;
   {
-    QString source;
-    switch (entry->kind)
+    QTextStream out(&bytes, QIODevice::WriteOnly);
+    out.setCodec("UTF-8");
+    out.setGenerateByteOrderMark(false);
+    out << "# Tesk Telnet Robot Log\n";
+    out << "# Machine: " << myHost << "\n";
+    out << "# \n";
+    std::lock_guard<QMutex> lock(myMutex);
+    const QList<FWETeskTelnetEntry*> entries = myEntries;
+    out.setFieldAlignment(QTextStream::AlignRight);
+    out.setPadChar(QLatin1Char(' '));
+    for (const FWETeskTelnetEntry* entry : entries)
     {
-    case FWETeskTelnetEntry::CLIENT_TEXT: source = QStringLiteral("** Client **"); break;
-    case FWETeskTelnetEntry::CONNECT_TEXT: source = QStringLiteral("* Connect  *"); break;
-    default: source = entry->host; break;
+      QString source;
+      switch (entry->kind)
+      {
+      case FWETeskTelnetEntry::CLIENT_TEXT: source = QStringLiteral("** Client **"); break;
+      case FWETeskTelnetEntry::CONNECT_TEXT: source = QStringLiteral("* Connect  *"); break;
+      default: source = entry->host; break;
+      }
+      const QStringList pieces =
+        QString::fromUtf8(entry->text).split(QStringLiteral("\r\n"), Qt::KeepEmptyParts);
+      for (const QString& piece : pieces)
+      {
+        out.setFieldWidth(20);
+        out << entry->timeText();
+        out.setFieldWidth(15);
+        out << source;
+        out.setFieldWidth(5);
+        out << " ";
+        out << piece.trimmed();
+        out << "\n";
+      }
     }
-    const QStringList pieces =
-      QString::fromUtf8(entry->text).split(QStringLiteral("\r\n"), Qt::KeepEmptyParts);
-    for (const QString& piece : pieces)
-    {
-      out.setFieldWidth(20);
-      out << entry->timeText();
-      out.setFieldWidth(15);
-      out << source;
-      out.setFieldWidth(5);
-      out << " ";
-      out << piece.trimmed();
-      out << "\n";
-    }
+    out.setFieldWidth(0);
+    out.flush();
   }
-  out.setFieldWidth(0);
-  out.flush();
-  return file.error() == QFileDevice::NoError;
+  return writeWhole(bytes, path, reason);
 }
 
 void FWETeskTelnetModel::handleDataReceived(const QByteArray& bytes)
@@ -164,7 +166,7 @@ void FWETeskTelnetModel::setMaxEntries(int maxEntries)
     delete myEntries.takeFirst();
 }
 
-bool FWETeskTelnetModel::readLines(QStringList& lines, const QString& path)
+bool FWETeskTelnetModel::readLines(QStringList& lines, const QString& path, int maxLines)
 {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
@@ -172,7 +174,8 @@ bool FWETeskTelnetModel::readLines(QStringList& lines, const QString& path)
   QTextStream in(&file);
   in.setCodec(QTextCodec::codecForLocale());
   QString line;
-  while (in.readLineInto(&line))
+  // Reading stops at the limit: the rest of a long file is never read.
+  for (int count = 0; (maxLines < 0 || count < maxLines) && in.readLineInto(&line); ++count)
   {
     if (line.endsWith(QLatin1Char('\r')))
       line.chop(1);
@@ -181,15 +184,25 @@ bool FWETeskTelnetModel::readLines(QStringList& lines, const QString& path)
   return true;
 }
 
-bool FWETeskTelnetModel::writeLines(const QStringList& lines, const QString& path)
+bool FWETeskTelnetModel::writeLines(const QStringList& lines, const QString& path, QString* reason)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return false;
-  QTextStream out(&file);
-  out.setCodec(QTextCodec::codecForLocale());
-  for (const QString& line : lines)
-    out << line.trimmed() << "\n";
-  out.flush();
-  return file.error() == QFileDevice::NoError;
+  QByteArray bytes;
+  {
+    QTextStream out(&bytes, QIODevice::WriteOnly);
+    out.setCodec(QTextCodec::codecForLocale());
+    for (const QString& line : lines)
+      out << line.trimmed() << "\n";
+  }
+  return writeWhole(bytes, path, reason);
+}
+
+bool FWETeskTelnetModel::writeWhole(const QByteArray& bytes, const QString& path, QString* reason)
+{
+  KxAtomicFile file(QFile::encodeName(path).toStdString());
+  if (file.open() && file.write(bytes.constData(), size_t(bytes.size())) && file.commit())
+    return true;
+  qWarning("FWETeskTelnetModel: %s", file.getErrorText().c_str());
+  if (reason != nullptr)
+    *reason = QString::fromLocal8Bit(file.getReason().c_str());
+  return false;
 }

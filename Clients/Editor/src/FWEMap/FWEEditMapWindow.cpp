@@ -548,22 +548,38 @@ QString FWEEditMapWindow::createTempDir(const QString& fileName)
   return QString();
 }
 
-void FWEEditMapWindow::destroyTempDir(const QString& path)
+namespace
 {
-  if (path.isEmpty() || !QFileInfo(path).isDir())
-    return;
+/// Empties a folder, the folders in it too; a link is removed, never
+/// followed.
+void emptyTempFolder(const QString& path)
+{
   QDir dir(path);
   for (const QString& name :
        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
   {
     const QString entry = dir.filePath(name);
-    if (!QFileInfo(entry).isDir() || QFileInfo(entry).isSymLink())
+    const QFileInfo info(entry);
+    if (info.isDir() && !info.isSymLink())
     {
-      if (!QFile::remove(entry))
-        qDebug("FWEEditMapWindow::destroyTempDir() error deleting %s",
+      emptyTempFolder(entry);
+      if (!QDir().rmdir(entry))
+        qDebug("FWEEditMapWindow::destroyTempDir() error removing %s",
                windowText(entry).constData());
     }
+    else if (!QFile::remove(entry))
+      qDebug("FWEEditMapWindow::destroyTempDir() error deleting %s",
+             windowText(entry).constData());
   }
+}
+} // namespace
+
+void FWEEditMapWindow::destroyTempDir(const QString& path)
+{
+  if (path.isEmpty() || !QFileInfo(path).isDir())
+    return;
+  // A package's members may lie in folders of their own.
+  emptyTempFolder(path);
   if (QDir().rmdir(path))
     qDebug("FWEEditMapWindow::destroyTempDir() successfully removed %s",
            windowText(path).constData());

@@ -72,6 +72,21 @@ void showSavedMessage(const QString& path)
       5000);
 }
 
+/// Replaces the file at path by bytes in one step; the old file stays
+/// whole when anything fails or the export is abandoned first. Gives the
+/// error text, or empty.
+QString writeWholeFile(const QByteArray& bytes, const QString& path,
+                       const std::atomic<bool>* isAbandoned, bool* isWritten)
+{
+  *isWritten = false;
+  KxAtomicFile file(QFile::encodeName(path).toStdString());
+  if (!file.open() || !file.write(bytes.constData(), size_t(bytes.size())) ||
+      (isAbandoned != nullptr && *isAbandoned) || !file.commit())
+    return QString::fromStdString(file.getErrorText());
+  *isWritten = true;
+  return QString();
+}
+
 /// Encodes the image and saves it whole over the target; the error text, or
 /// empty. An abandoned export leaves the target as it was.
 QString writeImageFile(const QImage& image, const QString& path, const QByteArray& format,
@@ -89,12 +104,7 @@ QString writeImageFile(const QImage& image, const QString& path, const QByteArra
   }
   if (isAbandoned)
     return QString();
-  KxAtomicFile file(QFile::encodeName(path).toStdString());
-  if (!file.open() || !file.write(bytes.constData(), size_t(bytes.size())) || isAbandoned ||
-      !file.commit())
-    return QString::fromStdString(file.getErrorText());
-  *isWritten = true;
-  return QString();
+  return writeWholeFile(bytes, path, &isAbandoned, isWritten);
 }
 
 /// Runs a job on a worker while the loop turns (without user input until
@@ -485,16 +495,11 @@ int FWEEditMapWindow::saveSvg(const QString& filePathName, QStringList* types)
   view->updateScreenRect(size);
   view->moveAround(bounds, 1.0);
   view->zoomAtPoint(QPointF(0, 0), 1.0);
-  // The generator reports no write errors: the target is opened here and
-  // its state checked after the drawing ends.
-  QFile file(filePathName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-  {
-    showWarning(tr("An error occurred while attempting to save %1.%2")
-                  .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
-                tr("&OK"));
-    return SAVE_FAILED;
-  }
+  // Drawn into memory, then written in one step as an image is: the file
+  // replaced stays whole when the drawing or the write fails.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
   const QTransform mapToPixel = view->screenToMapMatrix().inverted();
   QTransform scaleOnly = mapToPixel;
   scaleOnly.setMatrix(mapToPixel.m11(), mapToPixel.m12(), mapToPixel.m13(), mapToPixel.m21(),
@@ -504,7 +509,7 @@ int FWEEditMapWindow::saveSvg(const QString& filePathName, QStringList* types)
   bool isWritten = false;
   {
     QSvgGenerator generator;
-    generator.setOutputDevice(&file);
+    generator.setOutputDevice(&buffer);
     generator.setViewBox(viewBox);
     generator.setSize(viewBox.size().toSize());
     overrideAppCursor(QCursor(Qt::WaitCursor));
@@ -519,12 +524,16 @@ int FWEEditMapWindow::saveSvg(const QString& filePathName, QStringList* types)
     }
     restoreAppCursor();
   }
-  file.flush();
-  isWritten = isWritten && file.error() == QFileDevice::NoError;
-  file.close();
+  buffer.close();
+  if (isWritten)
+  {
+    const QString errorText = writeWholeFile(bytes, filePathName, nullptr, &isWritten);
+    if (!isWritten)
+      qWarning("FWEEditMapWindow::saveSvg() %s: %s", exportText(filePathName).constData(),
+               exportText(errorText).constData());
+  }
   if (!isWritten)
   {
-    file.remove();
     showWarning(tr("An error occurred while attempting to save %1.%2")
                   .arg(KxQ::pathFileName(filePathName), tr("\n\nThe file could not be written.")),
                 tr("&OK"));

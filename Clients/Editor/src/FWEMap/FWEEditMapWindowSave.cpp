@@ -47,27 +47,8 @@ QByteArray saveText(const QString& text)
 /// Copies a file through a temporary file beside the target.
 bool copyWhole(const QString& from, const QString& to)
 {
-  QFile source(from);
-  if (!source.open(QIODevice::ReadOnly))
-    return false;
   KxAtomicFile target(saveText(to).toStdString());
-  if (!target.open())
-    return false;
-  char buffer[1 << 16];
-  for (;;)
-  {
-    const qint64 count = source.read(buffer, sizeof(buffer));
-    if (count < 0)
-    {
-      target.abort();
-      return false;
-    }
-    if (count == 0)
-      break;
-    if (!target.write(buffer, size_t(count)))
-      return false;
-  }
-  return target.commit();
+  return target.copyFrom(saveText(from).toStdString());
 }
 } // namespace
 
@@ -265,8 +246,12 @@ void FWEEditMapWindow::handleSaveFinishWorkDone(bool isWritten, bool adoptSavedP
 void FWEEditMapWindow::completeSave(bool isSuccess, const QString& errorMsg, bool adoptSavedPath)
 {
   bool result = isSuccess;
+  // A failure names the file written to, which a Save As makes another.
+  QString targetName = editWindowName();
   if (myCurrentMapSaver != nullptr)
   {
+    if (!myCurrentMapSaver->displayName().isEmpty())
+      targetName = myCurrentMapSaver->displayName();
     result = myCurrentMapSaver->finishSave(isSuccess);
     const QString savedPath = myCurrentMapSaver->filePathName();
     if (result && !savedPath.isEmpty())
@@ -306,8 +291,13 @@ void FWEEditMapWindow::completeSave(bool isSuccess, const QString& errorMsg, boo
   {
     if (!errorMsg.isEmpty())
       qWarning("FWEEditMapWindow::handleMapDataSaveComplete() %s", saveText(errorMsg).constData());
-    if (!showWarning(tr("An error occurred while attempting to save %1").arg(editWindowName()),
-                     tr("&OK")))
+    const bool isShown =
+      errorMsg.isEmpty()
+        ? showWarning(tr("An error occurred while attempting to save %1").arg(targetName), tr("&OK"))
+        : showWarning(tr("An error occurred while attempting to save %1.%2")
+                        .arg(targetName, QStringLiteral("\n\n") + errorMsg),
+                      tr("&OK"));
+    if (!isShown)
       return;
   }
   myIsSaveCopy = false;

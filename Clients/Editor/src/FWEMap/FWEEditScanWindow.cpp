@@ -81,36 +81,11 @@ bool scanWindowHasData(QFile* file)
 /// old target stays when anything fails.
 bool scanWindowCopyFile(const QString& source, const QString& target, QString* error)
 {
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly))
-  {
-    *error = in.errorString();
-    return false;
-  }
-  KxAtomicFile out(target.toStdString());
-  if (!out.open())
-  {
-    *error = QString::fromStdString(out.getErrorText());
-    return false;
-  }
-  QByteArray block;
-  do
-  {
-    block = in.read(1 << 16);
-    if (!block.isEmpty() && !out.write(block.constData(), size_t(block.size())))
-      break;
-  } while (!block.isEmpty());
-  if (in.error() != QFileDevice::NoError)
-  {
-    *error = in.errorString();
-    return false;
-  }
-  if (!out.commit())
-  {
-    *error = QString::fromStdString(out.getErrorText());
-    return false;
-  }
-  return true;
+  KxAtomicFile out(QFile::encodeName(target).toStdString());
+  if (out.copyFrom(QFile::encodeName(source).toStdString()))
+    return true;
+  *error = QString::fromStdString(out.getErrorText());
+  return false;
 }
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "KxQMap/KxQMapViewUserPrefs.h"
 #include "KxQRobot/KxQConfigData.h"
 #include "KxVideoEx/KxC2dLightProcessor3d.h"
+#include "platform/KxAtomicFile.h"
 #include "zip/KxZ2dFile.h"
 
 #include <QApplication>
@@ -1044,36 +1045,29 @@ void FWEEditZ2dWindow::promoteToMap(const QString& mapFilePathName)
   const QString target = top->filePathNameOpened();
   if (target.isEmpty())
     return;
-  const QString backup = target + QStringLiteral(".bak");
-  bool isBackedUp = false;
-  if (QFileInfo::exists(target))
+  // The target is replaced in one step: a failed copy leaves it whole, so
+  // no backup is made and a ".bak" of the user's own stays as it is.
+  KxAtomicFile file(QFile::encodeName(target).toStdString());
+  if (file.copyFrom(QFile::encodeName(mapFilePathName).toStdString()))
   {
-    QFile::remove(backup);
-    if (QFile::rename(target, backup))
-      isBackedUp = true;
-    else
-      qDebug("FWEEditZ2dWindow::promoteToMap() error renaming %s to %s",
-             z2dText(target).constData(), z2dText(backup).constData());
-  }
-  if (QFile::copy(mapFilePathName, target))
-  {
-    if (isBackedUp)
-      QFile::remove(backup);
     top->reload(false);
     return;
   }
-  qDebug("FWEEditZ2dWindow::promoteToMap() error copying %s to %s",
-         z2dText(mapFilePathName).constData(), z2dText(target).constData());
-  if (!isBackedUp)
-    return;
-  // A partial copy may lie under the target's name.
-  QFile::remove(target);
-  if (QFile::rename(backup, target))
-    qDebug("FWEEditZ2dWindow::promoteToMap() failed, restored %s to %s",
-           z2dText(backup).constData(), z2dText(target).constData());
-  else
-    qDebug("FWEEditZ2dWindow::promoteToMap() failed, error restoring %s to %s",
-           z2dText(backup).constData(), z2dText(target).constData());
+  qDebug("FWEEditZ2dWindow::promoteToMap() error copying %s to %s (%s)",
+         z2dText(mapFilePathName).constData(), z2dText(target).constData(),
+         file.getErrorText().c_str());
+  // Not waited for: the caller goes on with this window.
+  auto* box = new QMessageBox(
+    QMessageBox::Warning, KxQEnv::getIt()->appName(),
+    tr("An error occurred while attempting to save %1.%2")
+      .arg(KxQ::pathFileName(target),
+           QStringLiteral("\n\n") + QString::fromLocal8Bit(file.getReason().c_str())),
+    QMessageBox::NoButton, FWEMainWindow::existingIt());
+  box->setObjectName(QStringLiteral("FWEEditZ2dWindowPromoteErrorBox"));
+  box->setTextFormat(Qt::PlainText);
+  box->addButton(tr("OK"), QMessageBox::AcceptRole);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 bool FWEEditZ2dWindow::verifyClose(const QString& question, bool isClosing)
