@@ -21,6 +21,7 @@
 #include "fwtesting/MapDownloadService.h"
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/TestUtil.h"
+#include "map/KxMapSimple.h"
 #include "net/KxClientBase.h"
 
 #include <QPointer>
@@ -236,13 +237,15 @@ TEST_F(RobotMapProducer, EachFormGivesTheFileModel)
 
 TEST_F(RobotMapProducer, LongLinesArriveWholeInEveryForm)
 {
-  // A goal name longer than any fixed line buffer: the downloaded map is
-  // the file's, checksum and all, whatever the form.
-  const std::string longName(12000, 'g');
+  // A goal on a line as long as a map line may be, longer than the line
+  // buffers of old: the downloaded map is the file's, checksum and all,
+  // whatever the form.
+  const std::string goalStart = "Cairn: Goal 100 200 0.000000 \"\" ICON \"";
+  const std::string longName(KxMapSimple::MAX_LINE_LENGTH - goalStart.size() - 1, 'g');
   std::string text = fixtureMap(200);
   const size_t at = text.find("Cairn: ");
   ASSERT_NE(std::string::npos, at);
-  text.insert(at, "Cairn: Goal 100 200 0.000000 \"\" ICON \"" + longName + "\"\n");
+  text.insert(at, goalStart + longName + "\"\n");
   fwtest::TempDir dir;
   const std::string file = dir.write("long.map", text);
   FileMap direct(file);

@@ -686,6 +686,65 @@ TEST_F(KxClientFileListerTest, FailedMultiPacketListingIsNotFollowedBySuccess)
   client.remHandler("ping", &pings.functor);
 }
 
+// A listing that never ends fails once it passes the bound on its entries
+// or on its name text, and keeps nothing of what it gathered.
+TEST_F(KxClientFileListerTest, EndlessListingFailsPastItsBound)
+{
+  struct Case
+  {
+    const char *what;
+    int perPacket;
+    size_t entries, nameLength;
+  } cases[] = {
+      {"many short names", 1000, 2 * KxClientFileLister::MAX_LISTING_ENTRIES, 0},
+      {"long names", 1, 2 * KxClientFileLister::MAX_LISTING_NAME_BYTES / 30000, 30000},
+  };
+  // The lists being gathered, seen from inside.
+  class Lister : public KxClientFileLister
+  {
+  public:
+    using KxClientFileLister::KxClientFileLister;
+    size_t pending()
+    {
+      std::lock_guard<KxMutex> guard(myDataMutex);
+      return myPendingDirectories.size() + myPendingFiles.size();
+    }
+  };
+  writeAll(dirs.robot / "a.txt", "aa");
+  serve();
+  server.addData("ping");
+  server.onRequest("ping", [](const RobotServer::Request &, Bytes &reply) {
+    reply = BodyWriter().u16(1);
+    return true;
+  });
+  start();
+  Replies pings;
+  ASSERT_TRUE(client.addHandler("ping", &pings.functor));
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    service->setEntriesPerPacket(c.perPacket);
+    service->setEndlessListing(c.entries, c.nameLength);
+    Lister lister(&client);
+    Codes codes;
+    lister.addUpdateCallback(&codes.functor, 2);
+    lister.changeToTopDir();
+    ASSERT_TRUE(codes.waitCount(1));
+    EXPECT_EQ(codes.get(), std::vector<int>{KxClientFileToClient::BAD_REPLY});
+    EXPECT_TRUE(log.contains("entries or 16777216 bytes of names, refused"));
+    // The ping's reply follows every packet of the listing.
+    const int before = pings.count;
+    ASSERT_TRUE(client.requestOnce("ping", nullptr, true));
+    ASSERT_TRUE(fwtest::waitFor([&] { return pings.count > before; }));
+    EXPECT_EQ(lister.pending(), 0u);
+    EXPECT_TRUE(lister.getFiles().empty());
+    EXPECT_EQ(codes.get().size(), 1u);
+    lister.remUpdateCallback(&codes.functor);
+  }
+  client.remHandler("ping", &pings.functor);
+}
+
 // Names and paths longer than any fixed buffer the clients once read them
 // into arrive whole, in both listing layouts; a reply for a longer
 // directory is not taken for the one awaited.

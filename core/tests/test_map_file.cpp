@@ -282,12 +282,19 @@ TEST(KxMapSimpleTest, AwkwardBytesAreReadAsTheyAlwaysWere)
   const std::string zeros =
       replaced(replaced(base, "MetaInfo: Creator", std::string("MetaInfo:\0Creator", 17)),
                "\n-75928 -38694", std::string("\n-75928\0-38694", 14));
-  const std::string longObject =
-      replaced(base, "\"Goal number 0\"", "\"" + std::string(100000, 'n') + "\"");
-  // Longer than a read block.
-  const std::string longInfo =
-      replaced(base, "MapInfo: ArgDesc \"Radius\" int 500\n",
-               "MapInfo: ArgDesc \"Radius\" int 500 " + std::string(600000, 'r') + "\n");
+  // Lines of the longest length a header line may have.
+  auto padLine = [&](const std::string &from, const std::string &pad, char fill)
+  {
+    const size_t at = base.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    const size_t lineStart = base.rfind('\n', at) + 1;
+    const size_t lineLength = base.find('\n', at) - lineStart;
+    return replaced(base, from,
+                    from + pad +
+                        std::string(KxMapSimple::MAX_LINE_LENGTH - lineLength - pad.size(), fill));
+  };
+  const std::string longObject = padLine("\"Goal number 0", "", 'n');
+  const std::string longInfo = padLine("MapInfo: ArgDesc \"Radius\" int 500", " ", 'r');
   // A last line that is the beginning of a data keyword opens that block.
   const std::string keywordStart = base + "sonar_";
   // Data keywords of no scan type ("DATA" here) and refused header lines
@@ -307,8 +314,8 @@ TEST(KxMapSimpleTest, AwkwardBytesAreReadAsTheyAlwaysWere)
       {"CRLF line ends", crlf, true, 200, crlf, base},
       {"no line end after the last line", noLastLineEnd, true, 200, noLastLineEnd, base},
       {"zero bytes", zeros, true, 200, base, base},
-      {"100,000-character object line", longObject, true, 200, longObject, longObject},
-      {"600,000-character info line", longInfo, true, 200, longInfo, longInfo},
+      {"object line of the longest length", longObject, true, 200, longObject, longObject},
+      {"info line of the longest length", longInfo, true, 200, longInfo, longInfo},
       {"last line begins a data keyword", keywordStart, true, 200, keywordStart, base},
       {"data keyword of no scan type", unknownTag, false, 100000, big + "DATA\n", ""},
       {"refused header line", "2D-Map\nMinPos: a b\nDATA\n1 2\n", false, 0,
@@ -594,7 +601,8 @@ TEST(KxMapSimpleTest, RereadingDoesNotDuplicateUnknownLines)
 TEST(KxMapSimpleTest, LongLinesAreKeptWhole)
 {
   TempDir dir;
-  std::string longValue(30000, 'v');
+  // As long as a header line may be.
+  std::string longValue(KxMapSimple::MAX_LINE_LENGTH - 14, 'v');
   std::string text = "2D-Map\nResolution: 0\nMapInfo: Long " + longValue + "\nDATA\n1 2\n";
   writeBytes(dir.file("a.map"), text);
   KxMapSimple map;

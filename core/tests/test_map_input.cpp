@@ -5,6 +5,7 @@
 
 #include "MapTestSupport.h"
 
+#include "map/KxMapObject.h"
 #include "map/KxMapScan.h"
 #include "map/KxMapSimple.h"
 
@@ -200,11 +201,11 @@ TEST(KxMapSimpleInputTest, OnlyRegularFilesAreRead)
 
 TEST(KxMapSimpleInputTest, AFileWithoutLineBreaksIsHeldAboutOnce)
 {
-  // A few megabytes in one line: the reader's block grows in place and the
-  // parser works on it there; at most one more copy is made at a time (the
-  // first line read again for the message about a file that is no map, and
-  // the log line that shows it), never the several copies and spare blocks
-  // of old.
+  // A few megabytes in one line. In the header no more of it is read than
+  // the first block: a header line holds at most MAX_LINE_LENGTH
+  // characters, before the category line as after it. In the data section
+  // the reader's block grows in place, and at most one more copy is made at
+  // a time.
   if (!MAP_INPUT_COUNTS_NEW)
     GTEST_SKIP() << "operator new belongs to the thread sanitizer here";
   const size_t size = 4u << 20;
@@ -212,16 +213,26 @@ TEST(KxMapSimpleInputTest, AFileWithoutLineBreaksIsHeldAboutOnce)
   {
     const char *name;
     std::string text;
+    size_t peakBelow;
+    std::string error; // with the file name between its two parts; "" when read
   };
+  const std::string notAMap = "Map invalid, '|' was not a map file.";
   const std::vector<Case> cases = {
-      {"one word", std::string(size, 'x')},
+      {"zero bytes", std::string(size, '\0'), 1u << 20, notAMap},
+      {"one word", std::string(size, 'x'), 1u << 20, notAMap},
       {"words", [size] {
          std::string text;
          while (text.size() < size)
            text += "word ";
          return text;
-       }()},
-      {"after the header", "2D-Map\nDATA\n" + std::string(size, '7')},
+       }(), 1u << 20, notAMap},
+      {"a category line", "2D-Map " + std::string(size, 'x'), 1u << 20,
+       "Map invalid, '|' is a '2D-Map " + std::string(KxMapSimple::MAX_LINE_LENGTH - 5, 'x')},
+      {"after the category line", "2D-Map\nCairn: Goal 0 0 0 \"\" ICON \"" +
+       std::string(size, 'g'), 1u << 20,
+       "Map invalid: '|' not a valid map (Line 2: longer than the 9999 characters a map line "
+       "holds)"},
+      {"in the data section", "2D-Map\nDATA\n" + std::string(size, '7'), 5 * size / 2, ""},
   };
   for (const Case &c : cases)
   {
@@ -230,7 +241,119 @@ TEST(KxMapSimpleInputTest, AFileWithoutLineBreaksIsHeldAboutOnce)
     const std::string path = dir.write("one-line.map", c.text);
     KxMapSimple map;
     char error[500] = "";
-    const size_t peak = peakDuring([&] { map.readFile(path.c_str(), error, sizeof(error)); });
-    EXPECT_LT(peak, 5 * c.text.size() / 2) << peak / double(c.text.size()) << " times the file";
+    bool read = true;
+    const size_t peak = peakDuring([&] { read = map.readFile(path.c_str(), error, sizeof(error)); });
+    EXPECT_LT(peak, c.peakBelow) << peak / double(c.text.size()) << " times the file";
+    if (c.error.empty())
+      continue;
+    EXPECT_FALSE(read);
+    std::string expected = c.error;
+    expected.replace(expected.find('|'), 1, path);
+    EXPECT_EQ(expected.substr(0, sizeof(error) - 1), std::string(error));
   }
+}
+
+// A name or text on a header line lives on one line of at most
+// MAX_LINE_LENGTH characters: a longer line fails the read and names the
+// line; one of exactly that length loads whole.
+TEST(KxMapSimpleInputTest, HeaderLinesLongerThanTheFormatHoldsAreRefused)
+{
+  const int most = KxMapSimple::MAX_LINE_LENGTH;
+  const std::string goalStart = "Cairn: Goal 100 200 0.000000 \"\" ICON \"";
+  auto goal = [&](int lineLength) {
+    return goalStart + std::string(lineLength - goalStart.size() - 1, 'n') + "\"";
+  };
+  auto info = [&](int lineLength) {
+    return "MapInfo: " + std::string(lineLength - 9, 'i');
+  };
+  struct Case
+  {
+    const char *name;
+    std::string line;
+    int refusedLine; // 0: the map loads
+  };
+  const std::vector<Case> cases = {
+      {"goal name at the bound", goal(most), 0},
+      {"goal name past it", goal(most + 1), 3},
+      {"goal name of 8 MB", goal(8 << 20), 3},
+      {"info text at the bound, with a CR", info(most) + "\r", 0},
+      {"info text past it", info(most + 1), 3},
+      {"unknown line past it", std::string(most + 1, 'u'), 3},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path =
+        dir.write("long.map", "2D-Map\nMinPos: 0 0\n" + c.line + "\nDATA\n1 2\n");
+    LogCapture log(KxLog::Terse);
+    KxMapSimple map;
+    char error[500] = "";
+    const bool read = map.readFile(path.c_str(), error, sizeof(error));
+    if (c.refusedLine == 0)
+    {
+      ASSERT_TRUE(read) << error;
+      EXPECT_STREQ("", error);
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ("Map invalid: '" + path + "' not a valid map (Line " +
+                  std::to_string(c.refusedLine) +
+                  ": longer than the 9999 characters a map line holds)",
+              std::string(error));
+    EXPECT_TRUE(map.getMapObjects()->empty());
+  }
+
+  // A goal at the bound keeps its name whole.
+  {
+    TempDir dir;
+    const std::string path = dir.write("long.map", "2D-Map\n" + goal(most) + "\nDATA\n");
+    KxMapSimple map;
+    ASSERT_TRUE(map.readFile(path.c_str()));
+    ASSERT_EQ(map.getMapObjects()->size(), 1u);
+    EXPECT_EQ(map.getMapObjects()->front()->getName(),
+              std::string(most - goalStart.size() - 1, 'n'));
+  }
+
+  // A map with a longer line is not saved: it could not be read back, and
+  // the file it was to replace stays.
+  {
+    TempDir dir;
+    for (int lineLength : {most, most + 1})
+    {
+      SCOPED_TRACE(lineLength);
+      const std::string path = dir.write("kept.map", "2D-Map\nDATA\n");
+      std::list<KxMapObject *> objects;
+      const std::string name(lineLength - goalStart.size() - 1, 'n');
+      objects.push_back(new KxMapObject("Goal", KxPose(100, 200, 0), name.c_str(), "ICON", "",
+                                        false, KxPose(), KxPose()));
+      KxMapSimple map;
+      map.setMapObjects(&objects);
+      for (KxMapObject *object : objects)
+        delete object;
+      LogCapture log(KxLog::Terse);
+      const bool saved = map.writeFile(path.c_str());
+      EXPECT_EQ(lineLength == most, saved);
+      if (saved)
+        continue;
+      EXPECT_TRUE(log.contains("A line is longer than the 9999 characters a map line holds."));
+      EXPECT_TRUE(fwtest::readAll(path) == "2D-Map\nDATA\n");
+    }
+  }
+
+  // Map text that arrives line by line is bounded alike; data lines are not
+  // header lines.
+  KxMapSimple map;
+  LogCapture log(KxLog::Terse);
+  for (std::string line : {std::string("2D-Map"), goal(most + 1), goal(most),
+                           std::string("DATA"), std::string(most + 1, '1')})
+  {
+    std::vector<char> text(line.begin(), line.end());
+    text.push_back('\0');
+    map.parseLine(text.data());
+  }
+  map.mapChangedLocked();
+  EXPECT_EQ(map.getMapObjects()->size(), 1u);
+  EXPECT_TRUE(log.contains("KxMapSimple::parseLine() line 2 refused: longer than the 9999 "
+                           "characters a map line holds"));
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <map>
 #include <random>
@@ -611,4 +612,130 @@ TEST_F(KxZipFileTest, MutatedArchivesFailCleanly)
     ASSERT_EQ(topEntries(), before) << "round " << round;
     ASSERT_EQ(fs::current_path(), cwd);
   }
+}
+
+// Lengths in an archive's directory that run past the archive are refused
+// before the zip library walks them; a sound archive still opens.
+TEST_F(KxZipFileTest, EntriesThatRunPastTheArchiveAreRefused)
+{
+  fs::path made = myDir / "made.zip";
+  writeRawArchive(made, {{"a.map", "2D-Map\n"}});
+  const std::string good = readAll(made);
+  const size_t entry = good.find(std::string("PK\x01\x02", 4));
+  const size_t end = good.find(std::string("PK\x05\x06", 4));
+  ASSERT_NE(entry, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  auto put16 = [](std::string s, size_t at, uint16_t v) {
+    s[at] = char(v & 0xFF);
+    s[at + 1] = char(v >> 8);
+    return s;
+  };
+  auto put32 = [&](std::string s, size_t at, uint32_t v) {
+    return put16(put16(s, at, uint16_t(v & 0xFFFF)), at + 2, uint16_t(v >> 16));
+  };
+  struct Case
+  {
+    const char *what;
+    std::string bytes;
+    const char *why; // empty: the archive opens
+  } cases[] = {
+      {"sound", good, ""},
+      {"extra field of 65535 bytes", put16(good, entry + 30, 0xFFFF),
+       "entry 1 of its directory runs past the directory"},
+      {"name past the directory", put16(good, entry + 28, 0x1000),
+       "entry 1 of its directory runs past the directory"},
+      {"header offset past the data", put32(good, entry + 42, 0x10000),
+       "member 1 has no header where its entry points"},
+      {"data past the directory", put32(good, entry + 20, 0x10000),
+       "member 1 runs past the archive's data"},
+      {"more members than the directory holds", put16(put16(good, end + 8, 1000), end + 10, 1000),
+       "its directory cannot hold the 1000 members it announces"},
+      {"directory past the file", put32(good, end + 16, 0x100000),
+       "its directory runs past the archive"},
+      {"no end record", good.substr(0, end), "it has no end record"},
+  };
+  fwtest::LogCapture log;
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    fs::path archive = myDir / "hostile.zip";
+    writeAll(archive, c.bytes);
+    KxZipFile zip(archive.c_str());
+    if (c.why[0] == '\0')
+    {
+      ASSERT_TRUE(zip.open(1));
+      EXPECT_EQ(memberNames(zip), std::vector<std::string>{"a.map"});
+      zip.close();
+      continue;
+    }
+    EXPECT_FALSE(zip.open(1));
+    EXPECT_FALSE(zip.isOpen());
+    EXPECT_TRUE(log.contains(std::string("is damaged (") + c.why + "), not opened"));
+  }
+}
+
+// What one archive may unpack is bounded: a small archive that inflates
+// past the bound is refused before anything is written, by either kind of
+// extraction; a large one that unpacks as much in proportion is not.
+TEST_F(KxZipFileTest, DecompressionBombIsRefusedWhole)
+{
+  // 64 MiB of zeros in a member of about 64 KiB, behind a small member.
+  fs::path bomb = myDir / "bomb.zip";
+  {
+    zipFile zf = zipOpen(bomb.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zf, nullptr);
+    zip_fileinfo zi;
+    memset(&zi, 0, sizeof(zi));
+    ASSERT_EQ(zipOpenNewFileInZip(zf, "first.txt", &zi, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, 9),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zf, "small", 5), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    ASSERT_EQ(zipOpenNewFileInZip(zf, "Map.map", &zi, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, 9),
+              ZIP_OK);
+    const std::string zeros(1 << 20, '\0');
+    for (int i = 0; i < 64; ++i)
+      ASSERT_EQ(zipWriteInFileInZip(zf, zeros.data(), unsigned(zeros.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+    ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+  }
+  ASSERT_LT(fs::file_size(bomb), 256u * 1024);
+
+  fwtest::LogCapture log;
+  fs::path target = myDir / "target";
+  fs::create_directories(target);
+  struct Case
+  {
+    const char *what;
+    std::function<bool(KxZipFile &)> extract;
+  } cases[] = {
+      {"all", [&](KxZipFile &zip) { return zip.extractAll(target.c_str(), true, nullptr); }},
+      {"one", [&](KxZipFile &zip)
+       { return zip.extractFile("Map.map", target.c_str(), true, nullptr, nullptr); }},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    KxZipFile zip(bomb.c_str());
+    ASSERT_TRUE(zip.open(1));
+    EXPECT_FALSE(c.extract(zip));
+    zip.close();
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_TRUE(log.contains("the most this archive may unpack (100 times its size, at least "
+                             "32 MiB)"));
+  }
+
+  // Past the floor, in proportion to its size: 33 MiB in about 12 MiB.
+  fs::path large = myDir / "large.zip";
+  writeAll(myDir / "large.txt", pseudoRandom(33u << 20, 3));
+  addOneFile(large, "large.txt", myDir / "large.txt");
+  fs::remove(myDir / "large.txt");
+  KxZipFile zip(large.c_str());
+  ASSERT_TRUE(zip.open(1));
+  EXPECT_TRUE(zip.extractAll(target.c_str(), true, nullptr));
+  zip.close();
+  EXPECT_EQ(fs::file_size(target / "large.txt"), 33u << 20);
 }

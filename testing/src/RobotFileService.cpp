@@ -146,6 +146,13 @@ void RobotFileService::setExtraEntries(const std::vector<std::string> &names)
   myExtraEntries = names;
 }
 
+void RobotFileService::setEndlessListing(size_t entries, size_t nameLength)
+{
+  std::lock_guard<std::mutex> l(myMutex);
+  myEndlessEntries = entries;
+  myEndlessNameLength = nameLength;
+}
+
 void RobotFileService::setHoldGets(bool hold)
 {
   std::lock_guard<std::mutex> l(myMutex);
@@ -224,12 +231,15 @@ bool RobotFileService::listing(const RobotServer::Request &r, Bytes &reply, bool
 {
   int perPacket;
   std::vector<std::string> extra;
+  size_t endless, nameLength;
   {
     std::lock_guard<std::mutex> l(myMutex);
     if (mySilent)
       return false;
     perPacket = myEntriesPerPacket;
     extra = myExtraEntries;
+    endless = myEndlessEntries;
+    nameLength = myEndlessNameLength;
   }
   BodyReader in(r.body);
   std::string dir = in.str();
@@ -270,6 +280,25 @@ bool RobotFileService::listing(const RobotServer::Request &r, Bytes &reply, bool
       w.u8(entries[k].dir ? 1 : 2).str(entries[k].name).u32(entries[k].atime)
           .u32(entries[k].mtime).u32(entries[k].size);
     myServer.sendFrame(r.connection, r.command, w);
+  }
+  if (endless > 0)
+  {
+    // Stops once the client has gone.
+    for (size_t i = 0; i < endless; i += perPacket)
+    {
+      size_t n = std::min(endless - i, static_cast<size_t>(perPacket));
+      BodyWriter w;
+      w.u16(0).str(dir).u16(static_cast<uint16_t>(n));
+      for (size_t k = i; k < i + n; k++)
+      {
+        std::string name = "endless-" + std::to_string(k);
+        name.resize(std::max(name.size(), nameLength), 'n');
+        w.u8(2).str(name).u32(0).u32(0).u32(1);
+      }
+      if (!myServer.sendFrame(r.connection, r.command, w))
+        break;
+    }
+    return false; // no end marker
   }
   if (entries.empty())
     myServer.sendFrame(r.connection, r.command, BodyWriter().u16(0).str(dir).u16(0));

@@ -119,7 +119,9 @@ protected:
 
   KxQCoordDataSubject* mySubject;
   KxQMapItemUserPrefs* myPrefs;
-  bool myIsPrefsConnected;
+  /// Dropped by itself: the prefs are shared by every item of a map, and
+  /// finding one receiver among all their connections costs as many steps.
+  QMetaObject::Connection myPrefsConnection;
   bool myIsLazySubjectUpdate;
   bool myIsToolTipEnabled;
   QPointer<QObject> myGroupItemPtr;

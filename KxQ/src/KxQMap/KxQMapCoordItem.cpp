@@ -21,15 +21,15 @@ std::atomic<int> ourCoordItemCount(0);
 
 KxQMapCoordItem::KxQMapCoordItem(KxQCoordDataSubject* subject, KxQMapItemUserPrefs* prefs,
                                  KxQMap* map, int layerId, bool isLazySubjectUpdate)
-  : KxQMapItem(map, layerId), mySubject(subject), myPrefs(prefs), myIsPrefsConnected(false),
+  : KxQMapItem(map, layerId), mySubject(subject), myPrefs(prefs),
     myIsLazySubjectUpdate(isLazySubjectUpdate), myIsToolTipEnabled(true), myColor(Qt::black),
     mySecondaryColor(Qt::black), myTertiaryColor(Qt::black)
 {
   ++ourCoordItemCount;
   if (myPrefs != nullptr)
   {
-    connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
-    myIsPrefsConnected = true;
+    myPrefsConnection =
+      connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
     handlePrefsChanged();
   }
 }
@@ -147,15 +147,11 @@ void KxQMapCoordItem::setPrefs(KxQMapItemUserPrefs* prefs)
 {
   if (prefs == myPrefs)
     return;
-  if (myPrefs != nullptr && myIsPrefsConnected)
-    disconnect(myPrefs, nullptr, this, nullptr);
+  disconnect(myPrefsConnection);
   myPrefs = prefs;
-  myIsPrefsConnected = false;
   if (myPrefs != nullptr)
-  {
-    connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
-    myIsPrefsConnected = true;
-  }
+    myPrefsConnection =
+      connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
   handlePrefsChanged();
 }
 

@@ -46,6 +46,12 @@ public:
   using KxMapInterface::addMapChangedPathPlanningCB;
   using KxMapInterface::addPreMapChangedCB;
 
+  /// The longest header line, line end not counted: what a line of the
+  /// format holds when written (9,999 characters; readers took 11,999).
+  /// A name or text of an object or info line lives on one such line: a
+  /// longer line fails the read, naming the line, rather than being cut.
+  static const int MAX_LINE_LENGTH = 9999;
+
   const char *getFileName() const override { return myFileName.c_str(); }
   std::string createRealFileName(std::string &realFileName, const char *fileName) override;
   void clear() override;

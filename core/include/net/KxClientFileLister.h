@@ -23,8 +23,14 @@ class KxClientFileLister
 public:
   enum
   {
-    DIR_LENGTH = 2048
+    DIR_LENGTH = 2048,
+    /// The most entries one listing may hold: as many as a one-packet
+    /// reply can count of either kind. A longer listing fails.
+    MAX_LISTING_ENTRIES = 65535
   };
+  /// The most name text one listing may hold (255 bytes a name for the
+  /// most entries). A listing with more fails.
+  static constexpr size_t MAX_LISTING_NAME_BYTES = 16 * 1024 * 1024;
   explicit KxClientFileLister(KxClientBase *client);
   virtual ~KxClientFileLister();
   KxClientFileLister(const KxClientFileLister &) = delete;
@@ -58,7 +64,8 @@ protected:
   /// Reads one packet of a multi-packet listing; the code to report, or
   /// INT_MIN while there is nothing to report. Data lock held.
   int readListingPacket(KxNetPacket *packet);
-  /// Ends a listing that failed part-way; its remaining packets are ignored.
+  /// Ends a listing that failed part-way and drops what it gathered; its
+  /// remaining packets are ignored.
   int failListing();
 
   KxMutex myDataMutex;
@@ -76,6 +83,7 @@ protected:
   // when its last packet arrives, so readers never see half a listing.
   std::list<KxClientFileListerItem> myPendingDirectories;
   std::list<KxClientFileListerItem> myPendingFiles;
+  size_t myPendingNameBytes = 0;
   KxFunctorList<KxFunctor1<int>> myCallbacks;
   bool myUseMultiple = false;
   KxFunctor1C<KxClientFileLister, KxNetPacket *> myGetDirListingCB;

@@ -1,6 +1,7 @@
 #ifndef KXZIPFILE_H
 #define KXZIPFILE_H
 
+#include <cstdint>
 #include <ctime>
 #include <list>
 #include <memory>
@@ -21,6 +22,12 @@ class KxAtomicFile;
 /// member was read whole and its CRC checked. Extraction does not change
 /// the process's current directory.
 ///
+/// An archive is opened for unzipping only when its directory is sound: an
+/// entry or member whose lengths run past the archive is refused before the
+/// zip library reads it. What one opened archive may unpack is bounded (see
+/// UNPACK_FLOOR): an extraction that would pass the bound fails before it
+/// writes anything.
+///
 /// An archive opened for zipping is written as a copy beside it (of the old
 /// archive, when adding to one) that replaces it at close(): a failure, a
 /// full disk say, leaves the old archive as it was. The destructor does not
@@ -28,6 +35,13 @@ class KxAtomicFile;
 class KxZipFile : public KxZippable
 {
 public:
+  /// An archive may unpack UNPACK_RATIO times its own size, and never less
+  /// than UNPACK_FLOOR: twice the largest map package we know (a map of a
+  /// million points is about 16.5 MB), while real packages pack at most
+  /// about 4 to 1.
+  static constexpr uint64_t UNPACK_FLOOR = 32ULL * 1024 * 1024;
+  static constexpr uint64_t UNPACK_RATIO = 100;
+
   explicit KxZipFile(const char *fileName);
   ~KxZipFile() override;
 
@@ -96,12 +110,19 @@ protected:
   bool extractCurrentInto(const std::string &baseDir, bool overwrite, const char *outputFileName,
                           const char *password);
   bool readCurrentName(std::string *name, void *info);
+  /// Whether size more bytes may still be unpacked; logged when not.
+  bool mayUnpack(uint64_t size, const char *what);
 
   std::string myFileName;
   bool myIsOpen;
   void *myUnzipHandle;
   void *myZipHandle;
   int myCompressionLevel;
+  /// Bytes this archive may unpack, the sizes its members declare, and
+  /// what was unpacked since it was opened.
+  uint64_t myUnpackLimit = 0;
+  uint64_t myDeclaredSize = 0;
+  uint64_t myUnpacked = 0;
   /// The archive being written, from open(0) until close().
   std::unique_ptr<KxAtomicFile> mySaving;
 };

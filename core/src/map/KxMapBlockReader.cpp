@@ -47,15 +47,23 @@ KxMapBlockReader::~KxMapBlockReader()
   finish();
 }
 
-bool KxMapBlockReader::next(const char **begin, const char **end)
+bool KxMapBlockReader::next(const char **begin, const char **end, size_t limit)
 {
-  while (!myIsFinished)
+  while (!myIsFinished && !myIsLineTooLong)
   {
     if (myCurrent >= 0 && myPos < mySize)
     {
       const char *data = myPipe.buffer(myCurrent).data();
       const char *start = data + myPos;
-      const char *newline = static_cast<const char *>(memchr(start, '\n', mySize - myPos));
+      const size_t left = mySize - myPos;
+      const size_t searched = limit > 0 ? std::min(left, limit) : left;
+      const char *newline = static_cast<const char *>(memchr(start, '\n', searched));
+      if (newline == nullptr && limit > 0 && left > limit)
+      {
+        // Neither held nor read on: a file without line ends stops here.
+        myIsLineTooLong = true;
+        return false;
+      }
       if (newline != nullptr || myIsEndOfFile)
       {
         *begin = start;
@@ -85,24 +93,6 @@ bool KxMapBlockReader::peek(const char **begin, const char **end)
 void KxMapBlockReader::skipTo(const char *p)
 {
   myPos = static_cast<size_t>(p - myPipe.buffer(myCurrent).data());
-}
-
-char *KxMapBlockReader::takeLine(const char *begin, const char *end)
-{
-  char *data = myPipe.buffer(myCurrent).data();
-  char *line = data + (begin - data);
-  char *stop = data + (end - data);
-  // Hashed before the caller changes it; what the block hands over later
-  // starts after it.
-  if (myCalculator != nullptr && myPos > myHashed)
-    myPipe.runHere(data + myHashed, myPos - myHashed);
-  myHashed = myPos;
-  // A line end gives way to the zero byte; the last line of the file has
-  // none, and the block keeps a spare byte after its data for it.
-  if (stop > line && stop[-1] == '\n')
-    --stop;
-  *stop = '\0';
-  return line;
 }
 
 bool KxMapBlockReader::refill()
@@ -160,7 +150,6 @@ bool KxMapBlockReader::refill()
   myCurrent = fresh;
   mySize = tailLength + got;
   myPos = 0;
-  myHashed = 0;
   return mySize > 0;
 }
 
@@ -170,8 +159,8 @@ void KxMapBlockReader::handCurrent(bool isLast)
     return;
   // The block's lines handed out start at its beginning: the part of a
   // line carried over from the block before was not hashed there.
-  myPipe.hand(myCurrent, myPipe.buffer(myCurrent).data() + myHashed,
-              myCalculator != nullptr ? myPos - myHashed : 0, isLast);
+  myPipe.hand(myCurrent, myPipe.buffer(myCurrent).data(), myCalculator != nullptr ? myPos : 0,
+              isLast);
   myCurrent = -1;
 }
 

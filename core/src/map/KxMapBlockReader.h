@@ -32,7 +32,11 @@ public:
 
   /// The next line, [*begin, *end), valid until the next call; false at the
   /// end of the file, after a read error (see getReadError) or after finish.
-  bool next(const char **begin, const char **end);
+  /// With a limit, a line longer than limit bytes (line end included) is
+  /// not read on once that shows: the result is false and isLineTooLong().
+  bool next(const char **begin, const char **end, size_t limit = 0);
+  /// The last next() stopped at a line longer than its limit; no more lines.
+  bool isLineTooLong() const { return myIsLineTooLong; }
   /// The unread bytes of the current block, [*begin, *end), for a caller
   /// that takes whole lines straight from there (see skipTo); false when
   /// there are none, and next() reads on.
@@ -40,11 +44,6 @@ public:
   /// Counts the bytes up to p, the start of a line returned by peek(), as
   /// handed out.
   void skipTo(const char *p);
-  /// The line [begin, end) that next() returned last, made the caller's to
-  /// change: it is hashed now (with everything handed out before it), its
-  /// line end is dropped and a zero byte ends it. Valid until the next call.
-  /// Spares a long line a copy.
-  char *takeLine(const char *begin, const char *end);
   /// Hashes what was handed out and is not hashed yet and joins the hashing
   /// thread; the calculator is the caller's again. No lines after this.
   void finish();
@@ -62,11 +61,11 @@ private:
   int myCurrent = -1;
   size_t mySize = 0; // bytes in the current block
   size_t myPos = 0;  // where the next line starts in it
-  size_t myHashed = 0; // bytes at its start already hashed (see takeLine)
   size_t myFileLeft = 0; // bytes of the file not read yet, by its size
   bool myIsSizeKnown = false;
   bool myIsEndOfFile = false;
   bool myIsFinished = false;
+  bool myIsLineTooLong = false;
   int myReadError = 0;
 };
 

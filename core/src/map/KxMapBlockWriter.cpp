@@ -1,5 +1,6 @@
 #include "KxMapBlockWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 KxMapBlockWriter::KxMapBlockWriter(std::vector<Output> outputs) : myPipe(std::move(outputs))
@@ -9,8 +10,22 @@ KxMapBlockWriter::KxMapBlockWriter(std::vector<Output> outputs) : myPipe(std::mo
 
 void KxMapBlockWriter::invoke(const char *text)
 {
-  if (text != nullptr)
-    append(text, strlen(text));
+  if (text == nullptr)
+    return;
+  const size_t length = strlen(text);
+  // Header lines come this way; data lines are formatted in place.
+  const char *at = text, *end = text + length;
+  for (;;)
+  {
+    const char *newline = static_cast<const char *>(memchr(at, '\n', end - at));
+    myLineLength += static_cast<size_t>((newline != nullptr ? newline : end) - at);
+    myLongestLine = std::max(myLongestLine, myLineLength);
+    if (newline == nullptr)
+      break;
+    myLineLength = 0;
+    at = newline + 1;
+  }
+  append(text, length);
 }
 
 void KxMapBlockWriter::append(const char *data, size_t length)

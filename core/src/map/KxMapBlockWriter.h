@@ -42,6 +42,8 @@ public:
   void advance(char *end) { myUsed = static_cast<size_t>(end - myBlock); }
   /// Hands what is gathered to the output and waits until all is out.
   void flush();
+  /// The longest line given through invoke(), line end not counted.
+  size_t getLongestLine() const { return myLongestLine; }
 
 private:
   void handBlock(bool isLast);
@@ -50,6 +52,8 @@ private:
   int myCurrent = -1;
   char *myBlock = nullptr;
   size_t myUsed = 0;
+  size_t myLineLength = 0; // of the line invoke() is in
+  size_t myLongestLine = 0;
 };
 
 #endif

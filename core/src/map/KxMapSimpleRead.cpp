@@ -42,36 +42,19 @@ void writeError(char *buffer, size_t length, const char *format, ...)
   buffer[length - 1] = '\0';
 }
 
-/// Header lines longer than this are parsed where the reader holds them.
-const size_t LONG_HEADER_LINE = 64 * 1024;
+/// A header line with its line end ("\r\n") at most.
+const size_t HEADER_LINE_LIMIT = KxMapSimple::MAX_LINE_LENGTH + 2;
 
 /// The file's first line, line end included, with zero bytes read as
-/// blanks (as the block reader reads them); the file position stays.
+/// blanks (as the block reader reads them), and no more of it than a
+/// header line may hold; the file position stays.
 std::string readFirstLine(int fd)
 {
-  char chunk[16 * 1024];
-  // Measured first, so that the text is allocated once.
-  size_t length = 0;
-  for (;;)
-  {
-    const ssize_t n = pread(fd, chunk, sizeof(chunk), static_cast<off_t>(length));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    const char *newline = static_cast<const char *>(memchr(chunk, '\n', static_cast<size_t>(n)));
-    if (newline != nullptr)
-    {
-      length += static_cast<size_t>(newline - chunk) + 1;
-      break;
-    }
-    length += static_cast<size_t>(n);
-  }
-  std::string line(length, '\0');
+  std::string line(HEADER_LINE_LIMIT, '\0');
   size_t got = 0;
-  while (got < length)
+  while (got < line.size())
   {
-    const ssize_t n = pread(fd, &line[got], length - got, static_cast<off_t>(got));
+    const ssize_t n = pread(fd, &line[got], line.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -79,6 +62,9 @@ std::string readFirstLine(int fd)
     got += static_cast<size_t>(n);
   }
   line.resize(got);
+  const size_t newline = line.find('\n');
+  if (newline != std::string::npos)
+    line.resize(newline + 1);
   std::replace(line.begin(), line.end(), '\0', ' ');
   return line;
 }
@@ -335,8 +321,23 @@ bool KxMapSimple::isDataIntroLine(const char *line, size_t length)
 
 bool KxMapSimple::parseLine(char *line)
 {
-  if (myLoadingParser == nullptr)
+  if (myLoadingParser == nullptr || line == nullptr)
     return false;
+  // Data lines are not bounded: they are parsed in place and keep no text.
+  if (!myLoadingDataStarted && !myLoadingLinesAndDataStarted)
+  {
+    size_t length = strnlen(line, MAX_LINE_LENGTH + 3);
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+      --length;
+    if (length > MAX_LINE_LENGTH)
+    {
+      KxLog::log(KxLog::Terse,
+                 "KxMapSimple::parseLine() line %d refused: longer than the %d characters a map "
+                 "line holds",
+                 myLoadingParser->getLineNumber() + 1, static_cast<int>(MAX_LINE_LENGTH));
+      return false;
+    }
+  }
   return myLoadingParser->parseLine(line, nullptr, 0);
 }
 
@@ -478,24 +479,36 @@ void KxMapSimple::readHeader(ReadState &read)
   std::string &scratch = read.scratch;
   bool parsed = true;
   const char *begin = nullptr, *end = nullptr;
-  bool more = read.reader->next(&begin, &end);
+  // A line longer than a header line holds stops the read, before the
+  // category line as after it; the reader stops where it shows, so a file
+  // without line ends is not read whole.
+  bool isTooLong = false;
+  auto nextLine = [&]()
+  {
+    if (!read.reader->next(&begin, &end, HEADER_LINE_LIMIT))
+    {
+      isTooLong = read.reader->isLineTooLong();
+      return false;
+    }
+    const char *stop = end;
+    if (stop > begin && stop[-1] == '\n')
+      --stop;
+    if (stop > begin && stop[-1] == '\r')
+      --stop;
+    isTooLong = stop - begin > MAX_LINE_LENGTH;
+    return !isTooLong;
+  };
+  bool more = nextLine();
   if (!more)
     invokeFirstLineCallbacks("");
-  // The parser changes the line it is given: a header line is a copy, or,
-  // when long, the reader's own (see KxMapBlockReader::takeLine).
+  // The parser changes the line it is given: it gets a copy.
   std::vector<char> line;
   bool isFirst = true;
   while (more && !myIsCancelReading)
   {
-    char *text;
-    if (static_cast<size_t>(end - begin) > LONG_HEADER_LINE)
-      text = read.reader->takeLine(begin, end);
-    else
-    {
-      line.assign(begin, end);
-      line.push_back('\0');
-      text = line.data();
-    }
+    line.assign(begin, end);
+    line.push_back('\0');
+    char *text = line.data();
     if (isFirst)
     {
       isFirst = false;
@@ -512,7 +525,18 @@ void KxMapSimple::readHeader(ReadState &read)
       parsed = false;
       break;
     }
-    more = read.reader->next(&begin, &end);
+    more = nextLine();
+  }
+  // Before the category line the file is no map (see reportNotAMap).
+  if (isTooLong && myLoadingGotMapCategory)
+  {
+    writeError(read.errorBuffer, read.errorBufferLength,
+               "Map invalid: '%s' not a valid map (Line %d: longer than the %d characters a map "
+               "line holds)",
+               read.fileName, myLoadingParser->getLineNumber() + 1,
+               static_cast<int>(MAX_LINE_LENGTH));
+    KxLog::log(KxLog::Terse, "Could not load map file '%s'", read.fileName);
+    return;
   }
 
   if (!parsed && myLoadingDataTag.empty())

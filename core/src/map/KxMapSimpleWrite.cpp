@@ -206,6 +206,15 @@ bool KxMapSimple::saveFile(const char *fileName, const std::string &realName)
   KxMapScan *defaultScan = getScan("");
   KxLog::log(KxLog::Normal, "KxMapSimple::writeFile() took %i msecs to write map of %i points",
              started.elapsedMsec(), defaultScan ? defaultScan->getNumPoints() : 0);
+  // A longer line could not be read back: the old file stays.
+  if (blocks.getLongestLine() > static_cast<size_t>(MAX_LINE_LENGTH))
+  {
+    KxLog::log(KxLog::Terse,
+               "Error saving map file %s.  A line is longer than the %d characters a map line "
+               "holds.",
+               fileName, static_cast<int>(MAX_LINE_LENGTH));
+    return false;
+  }
   // The file replaced is let go after the save is done.
   file.setKeepReplaced(true);
   if (!file.commit())

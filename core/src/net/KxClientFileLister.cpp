@@ -312,6 +312,9 @@ void KxClientFileLister::handleGetDirListingMultiplePackets(KxNetPacket *packet)
 
 int KxClientFileLister::failListing()
 {
+  myPendingDirectories.clear();
+  myPendingFiles.clear();
+  myPendingNameBytes = 0;
   myLastDirMatched = false;
   myNewDirListing = true;
   myListingFailed = true;
@@ -340,6 +343,7 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
     myFiles.swap(myPendingFiles);
     myPendingDirectories.clear();
     myPendingFiles.clear();
+    myPendingNameBytes = 0;
     return 0;
   }
   uint16_t ret = packet->bufToUByte2();
@@ -365,6 +369,7 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
     copyDir(myCurrentDir, dir);
     myPendingDirectories.clear();
     myPendingFiles.clear();
+    myPendingNameBytes = 0;
     myNewDirListing = false;
   }
   int count = packet->bufToUByte2();
@@ -393,14 +398,26 @@ int KxClientFileLister::readListingPacket(KxNetPacket *packet)
                  item.getName());
       continue;
     }
-    if (type == 1)
-      myPendingDirectories.push_back(item);
-    else if (type == 2)
-      myPendingFiles.push_back(item);
-    else
+    if (type != 1 && type != 2)
+    {
       KxLog::log(KxLog::Normal,
                  "KxClientFileLister: Got unknown file type (%d) for file %s (ignoring it)", type,
                  item.getName());
+      continue;
+    }
+    // A listing that does not end would otherwise grow without bound.
+    myPendingNameBytes += strlen(item.getName());
+    if (myPendingDirectories.size() + myPendingFiles.size() >= MAX_LISTING_ENTRIES ||
+        myPendingNameBytes > MAX_LISTING_NAME_BYTES)
+    {
+      KxLog::log(KxLog::Terse,
+                 "KxClientFileLister: Listing of %s holds more than %d entries or %d bytes of "
+                 "names, refused",
+                 dir, static_cast<int>(MAX_LISTING_ENTRIES),
+                 static_cast<int>(MAX_LISTING_NAME_BYTES));
+      return failListing();
+    }
+    (type == 1 ? myPendingDirectories : myPendingFiles).push_back(item);
   }
   return NOTHING_TO_REPORT;
 }

@@ -21,6 +21,7 @@
 #include "base/KxLog.h"
 #include "base/KxUtil.h"
 #include "platform/KxAtomicFile.h"
+#include "KxZipLayout.h"
 
 namespace
 {
@@ -473,6 +474,24 @@ bool KxZipFile::open(int mode)
   }
   if (mode == 1)
   {
+    // The library walks lengths it is given, however far they reach: the
+    // archive's directory is checked first.
+    int fd = ::open(myFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+      return false;
+    KxZipLayout::Summary summary;
+    std::string why;
+    const bool sound = KxZipLayout::check(fd, &summary, &why);
+    ::close(fd);
+    if (!sound)
+    {
+      KxLog::log(KxLog::Normal, "Zip file %s is damaged (%s), not opened", myFileName.c_str(),
+                 why.c_str());
+      return false;
+    }
+    myUnpackLimit = std::max(UNPACK_FLOOR, summary.archiveSize * UNPACK_RATIO);
+    myDeclaredSize = summary.declaredSize;
+    myUnpacked = 0;
     unzFile handle = unzOpen(myFileName.c_str());
     if (handle == nullptr)
       return false;
@@ -731,6 +750,8 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
     return true;
   }
 
+  if (!mayUnpack(info.uncompressed_size, memberName.c_str()))
+    return false;
   MemberReader reader(uz(myUnzipHandle), info);
   int err = reader.open(password);
   if (err != UNZ_OK)
@@ -798,6 +819,13 @@ bool KxZipFile::extractCurrentInto(const std::string &baseDir, bool overwrite,
     }
     if (got == 0)
       break;
+    // The member may hold more than it declares.
+    if (!mayUnpack((uint64_t)got, memberName.c_str()))
+    {
+      complete = false;
+      break;
+    }
+    myUnpacked += (uint64_t)got;
     if (!out.write(buf.get(), (size_t)got))
     {
       KxLog::log(KxLog::Normal, "Error writing extracted file %s", target.c_str());
@@ -882,6 +910,19 @@ int KxZipFile::openMemberFolder(const std::string &baseDir, const std::string &r
   return fd;
 }
 
+bool KxZipFile::mayUnpack(uint64_t size, const char *what)
+{
+  if (size <= myUnpackLimit && myUnpacked <= myUnpackLimit - size)
+    return true;
+  KxLog::log(KxLog::Terse,
+             "Zip file %s refused: %s would unpack to more than %llu bytes, the most this archive "
+             "may unpack (%llu times its size, at least %llu MiB)",
+             myFileName.c_str(), what, static_cast<unsigned long long>(myUnpackLimit),
+             static_cast<unsigned long long>(UNPACK_RATIO),
+             static_cast<unsigned long long>(UNPACK_FLOOR / (1024 * 1024)));
+  return false;
+}
+
 bool KxZipFile::locateLast(const char *memberName)
 {
   if (!myIsOpen || myUnzipHandle == nullptr || KxUtil::isStrEmpty(memberName))
@@ -941,6 +982,9 @@ bool KxZipFile::extractAll(const char *directory, bool overwrite, const char *pa
     return false;
   if (global.number_entry == 0)
     return true;
+  // Refused before the first file is written.
+  if (!mayUnpack(myDeclaredSize, "all members"))
+    return false;
   if (unzGoToFirstFile(uz(myUnzipHandle)) != UNZ_OK)
   {
     KxLog::log(KxLog::Normal, "Error extracting one of all files from zip file %s",

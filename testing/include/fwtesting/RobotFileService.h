@@ -43,6 +43,10 @@ public:
   /// Extra file entries of every listing, names the real tree cannot hold
   /// ("..", "a/b", ...); their size is 1.
   void setExtraEntries(const std::vector<std::string> &names);
+  /// A multi-packet listing that never ends: after the real entries, this
+  /// many generated file entries follow and no end packet (0: off); their
+  /// names are padded to nameLength characters.
+  void setEndlessListing(size_t entries, size_t nameLength = 0);
   /// Gets wait for releaseGet instead of being answered.
   void setHoldGets(bool hold);
   /// Answers the oldest held get; false when none waits.
@@ -92,6 +96,8 @@ private:
   };
   std::vector<Pending> myPendingAcks;
   std::vector<std::string> myExtraEntries;
+  size_t myEndlessEntries = 0;
+  size_t myEndlessNameLength = 0;
   bool myHoldGets = false;
   struct HeldGet
   {
