@@ -223,7 +223,9 @@ TEST(FWEFleetFilterEditors, ListTextAndLevelsStoreTheFilterTheControlsShow)
     editor.onAccepted();
     EXPECT_EQ(row.type, proxy.filterType(0));
     if (!row.pattern.isEmpty())
+    {
       EXPECT_EQ(row.pattern, proxy.regExp(0).pattern());
+    }
   }
   // The stored pattern loads back into the boxes.
   FWEListFilterEditor again(&proxy, 0, "States To Display", values);

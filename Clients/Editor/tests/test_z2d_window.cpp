@@ -578,7 +578,9 @@ TEST_F(Z2dWindowTest, NestedPromotionReplacesTheMapWindowsFileKeepingItOnFailure
       w->promoteToMap(c.sourceExists ? result : QString::fromStdString(dir.file("missing.map")));
     }
     if (!c.message.isEmpty())
+    {
       EXPECT_TRUE(waitFor([&] { return !told.texts.isEmpty(); }, 10000));
+    }
     flushEvents();
     EXPECT_EQ(c.message.isEmpty() ? QStringList() : QStringList{c.message}, told.texts);
     EXPECT_EQ(z2dFileBytes(target), c.expected);
