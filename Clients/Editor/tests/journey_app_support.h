@@ -90,6 +90,14 @@ public:
     std::lock_guard<std::mutex> guard(lock());
     myAllowed.append(qMakePair(text, reason));
   }
+  /// The generated test maps' scan record carries no times; the reader says so.
+  void allowGeneratedScanRecord()
+  {
+    allow(QStringLiteral("KxQMetaInfoScan::processParams() scan file last modified not found"),
+          QStringLiteral("the generated map's scan record has no file time"));
+    allow(QStringLiteral("KxQMetaInfoScan::processParams() process timestamp not found"),
+          QStringLiteral("the generated map's scan record has no processing time"));
+  }
   /// The known warnings met, each once, with their reasons.
   QString known() const
   {

@@ -132,11 +132,7 @@ using namespace journeymap;
 TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsExported)
 {
   journeyapp::WarningTrap trap;
-  // The generated map's scan record carries no times; the reader says so.
-  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams() scan file last modified not found"),
-             QStringLiteral("the generated map's scan record has no file time"));
-  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams() process timestamp not found"),
-             QStringLiteral("the generated map's scan record has no processing time"));
+  trap.allowGeneratedScanRecord();
   kxqtest::resetEnv(QStringLiteral("JourneyMap"));
   kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
                                      QStringLiteral("Map Package|Scan Package"));

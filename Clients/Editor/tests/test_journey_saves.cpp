@@ -74,10 +74,7 @@ TEST(JourneySaves, AFailedSaveAsKeepsTheFileReplacedAndNamesItWithTheReason)
              QStringLiteral("a failed save is logged with its reason"));
   trap.allow(QStringLiteral("FWEEditMapWindow::saveSvg()"),
              QStringLiteral("a failed export is logged with its reason"));
-  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams() scan file last modified not found"),
-             QStringLiteral("the generated map's scan record has no file time"));
-  trap.allow(QStringLiteral("KxQMetaInfoScan::processParams() process timestamp not found"),
-             QStringLiteral("the generated map's scan record has no processing time"));
+  trap.allowGeneratedScanRecord();
   showMain(QStringLiteral("JourneySaves"));
 
   fwtest::TempDir dir("journey_saves");

@@ -176,6 +176,9 @@ protected:
   bool event(QEvent* evt) override;
   void customEvent(QEvent* evt) override;
   void closeEvent(QCloseEvent* event) override;
+  /// Closes when isCloseable() allows, else ignores the event; false when
+  /// the window went while its close question was up.
+  bool closeIfCloseable(QCloseEvent* event);
 
   void setValid(bool isValid);
   void setStoredEditWindowName(const QString& name);

@@ -1001,15 +1001,5 @@ void FWEEditConfigWindow::discardChanges()
 
 void FWEEditConfigWindow::closeEvent(QCloseEvent* event)
 {
-  KxQModalGuard guard(this);
-  const bool isCloseOk = isCloseable();
-  if (!guard.isAlive())
-  {
-    event->ignore();
-    return;
-  }
-  if (isCloseOk)
-    doCloseEvent(event);
-  else
-    event->ignore();
+  closeIfCloseable(event);
 }

@@ -701,20 +701,28 @@ void FWEEditWindow::customEvent(QEvent* evt)
   QWidget::customEvent(evt);
 }
 
-void FWEEditWindow::closeEvent(QCloseEvent* event)
+bool FWEEditWindow::closeIfCloseable(QCloseEvent* event)
 {
-  qDebug() << "FWEEditWindow::closeEvent()" << editWindowName();
+  // The close question may outlive the window.
   KxQModalGuard guard(this);
   const bool isCloseOk = isCloseable();
   if (!guard.isAlive())
   {
     event->ignore();
-    return;
+    return false;
   }
   if (isCloseOk)
     doCloseEvent(event);
   else
     event->ignore();
+  return true;
+}
+
+void FWEEditWindow::closeEvent(QCloseEvent* event)
+{
+  qDebug() << "FWEEditWindow::closeEvent()" << editWindowName();
+  if (!closeIfCloseable(event))
+    return;
   qDebug("FWEEditWindow::closeEvent end %s ", myFileName.toUtf8().constData());
 }
 
