@@ -120,6 +120,7 @@ protected:
   KxQCoordDataSubject* mySubject;
   KxQMapItemUserPrefs* myPrefs;
   bool myIsPrefsConnected;
+  QMetaObject::Connection myPrefsConnection;
   bool myIsLazySubjectUpdate;
   bool myIsToolTipEnabled;
   QPointer<QObject> myGroupItemPtr;

@@ -28,8 +28,8 @@ KxQMapCoordItem::KxQMapCoordItem(KxQCoordDataSubject* subject, KxQMapItemUserPre
   ++ourCoordItemCount;
   if (myPrefs != nullptr)
   {
-    connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
-    myIsPrefsConnected = true;
+    myPrefsConnection = connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
+    myIsPrefsConnected = bool(myPrefsConnection);
     handlePrefsChanged();
   }
 }
@@ -147,14 +147,16 @@ void KxQMapCoordItem::setPrefs(KxQMapItemUserPrefs* prefs)
 {
   if (prefs == myPrefs)
     return;
+  // By its handle: a disconnect by sender and receiver walks every
+  // connection of the shared prefs, one per item of the type.
   if (myPrefs != nullptr && myIsPrefsConnected)
-    disconnect(myPrefs, nullptr, this, nullptr);
+    disconnect(myPrefsConnection);
   myPrefs = prefs;
   myIsPrefsConnected = false;
   if (myPrefs != nullptr)
   {
-    connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
-    myIsPrefsConnected = true;
+    myPrefsConnection = connect(myPrefs, SIGNAL(prefsChanged()), this, SLOT(handlePrefsChanged()));
+    myIsPrefsConnected = bool(myPrefsConnection);
   }
   handlePrefsChanged();
 }
