@@ -99,7 +99,7 @@ void BM_ConnectFleet(benchmark::State& state)
     longestStallMs = std::max(longestStallMs, monitor.longestGapMs());
     stallCount = std::max(stallCount, monitor.stallCount());
     initialised = centralId != 0 ? initialisedRobots(centralId) : 0;
-    std::printf("\n%d of %d robots initialised after %.0f ms\n", initialised, ROBOTS,
+    std::fprintf(stderr, "\n%d of %d robots initialised after %.0f ms\n", initialised, ROBOTS,
                 allInitialisedMs);
     monitor.print("  while connecting");
     shutdownAll();

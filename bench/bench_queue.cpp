@@ -319,7 +319,7 @@ void BM_QueueFromServer(benchmark::State& state)
     const double allRowsMs = double(download.elapsed());
     const long downloadStallMs = stallMs;
     monitor.stop();
-    std::printf("\n%d rows from the server: all shown after %.0f ms\n", 2 * JOBS, allRowsMs);
+    std::fprintf(stderr, "\n%d rows from the server: all shown after %.0f ms\n", 2 * JOBS, allRowsMs);
     monitor.print("  while loading");
     monitor.printStalls();
     sampler.stopAndPrint();

@@ -71,6 +71,18 @@ TEST(KxQMapCoordItem, ClonesFollowTheirSubjectAndPrefs)
   prefs->setColor(KxQMapItemUserPrefs::COLOR, Qt::blue);
   EXPECT_EQ(QColor(Qt::blue), bound->color());
 
+  // Given other prefs, an item follows those alone, and again after a
+  // second change (the old connection is dropped, never doubled).
+  KxQMapItemUserPrefs other(QString(), Qt::yellow, Qt::green, 400, false);
+  for (KxQMapItemUserPrefs* next : {&other, prefs, &other})
+    bound->setPrefs(next);
+  EXPECT_EQ(QColor(Qt::yellow), bound->color());
+  prefs->setColor(KxQMapItemUserPrefs::COLOR, Qt::magenta);
+  EXPECT_EQ(QColor(Qt::yellow), bound->color());
+  other.setColor(KxQMapItemUserPrefs::COLOR, Qt::cyan);
+  EXPECT_EQ(QColor(Qt::cyan), bound->color());
+  bound->setPrefs(prefs);
+
   // A dotted line prefs makes a dashed line.
   KxQMapItemUserPrefs dotted(QString(), Qt::black, 2, false);
   dotted.setPenStyle(Qt::DotLine);

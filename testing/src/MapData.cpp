@@ -172,8 +172,17 @@ std::string generateMap(const MapRecipe &recipe)
                                 : recipe.lines;
     for (int i = 0; i < m; ++i)
     {
-      std::array<int, 4> s = {rnd(180001) - 90000, rnd(120001) - 60000, rnd(180001) - 90000,
-                              rnd(120001) - 60000};
+      std::array<int, 4> s;
+      if (recipe.shortLines)
+      {
+        const int x = rnd(180001) - 90000, y = rnd(120001) - 60000;
+        const int length = 500 + rnd(1501);
+        s = rnd(2) == 0 ? std::array<int, 4>{x, y, x + length, y + rnd(41) - 20}
+                        : std::array<int, 4>{x, y, x + rnd(41) - 20, y + length};
+      }
+      else
+        s = {rnd(180001) - 90000, rnd(120001) - 60000, rnd(180001) - 90000,
+             rnd(120001) - 60000};
       d.lines.push_back(s);
       d.lminX = std::min({d.lminX, s[0], s[2]});
       d.lmaxX = std::max({d.lmaxX, s[0], s[2]});
@@ -278,6 +287,20 @@ std::string generateMap(const MapRecipe &recipe)
       line.object.reset(new KxMapObject(TYPES[kind], KxPose(x, y, th), "", "ICON", name.c_str(),
                                         false, KxPose(), KxPose()));
     objectLines.push_back(std::move(line));
+  }
+  for (int i = 0; recipe.infoAndObjects && !recipe.clientForm && i < recipe.goals; ++i)
+  {
+    snprintf(buf, sizeof(buf), "Cairn: Goal %d %d %d.000000 \"\" ICON \"G%d\"\n",
+             rnd(180001) - 90000, rnd(120001) - 60000, rnd(360) - 179, i);
+    out += buf;
+  }
+  for (int i = 0; recipe.infoAndObjects && !recipe.clientForm && i < recipe.forbiddenAreas; ++i)
+  {
+    const int x = rnd(180001) - 90000, y = rnd(120001) - 60000;
+    snprintf(buf, sizeof(buf),
+             "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"F%d\" %d %d %d %d\n", i, x, y,
+             x + 500 + rnd(2000), y + 500 + rnd(2000));
+    out += buf;
   }
   if (recipe.infoAndObjects && recipe.clientForm)
   {

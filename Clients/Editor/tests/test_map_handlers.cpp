@@ -1097,6 +1097,33 @@ TEST_F(FWEMapWallSnapperTest, WallsSnapOntoNearDataLinesAndJoinAtCorners)
   EXPECT_EQ(QPoint(15000, 16200), w7->startPoint());
 }
 
+TEST_F(FWEMapWallSnapperTest, TheIndexIsFilledWhereASnapNeedsItAndFindsLinesFromFarCells)
+{
+  // A long line that starts four cells away from the wall, and a short one
+  // far from it.
+  openMap(handlersMapText({{0, 12000, 19000, 12000}, {0, 0, 1000, 0}}));
+  FWEMapWallSnapper* snapper = window->wallSnapper();
+  ASSERT_NE(nullptr, snapper);
+  EXPECT_TRUE(snapper->hasIndex());
+  EXPECT_EQ(0, snapper->filledCellCount()) << "nothing filed at load";
+  EXPECT_EQ(0, snapper->indexedLineCount());
+  look(10000, 10000, 0.1);
+
+  KxQLineData* w1 = addWall(QStringLiteral("W1"), {15000, 12020}, {18000, 12020});
+  ASSERT_NE(nullptr, w1);
+  EXPECT_EQ(QPoint(15000, 12000), w1->startPoint());
+  EXPECT_EQ(QPoint(18000, 12000), w1->endPoint());
+  EXPECT_GT(snapper->filledCellCount(), 0);
+  EXPECT_LT(snapper->filledCellCount(), 25);
+  EXPECT_EQ(1, snapper->indexedLineCount()) << "the far short line is not filed";
+
+  // A second wall in cells filled before, and one reaching new cells.
+  KxQLineData* w2 = addWall(QStringLiteral("W2"), {16000, 11980}, {17000, 11980});
+  EXPECT_EQ(12000, w2->startPoint().y());
+  KxQLineData* w3 = addWall(QStringLiteral("W3"), {1000, 11970}, {4000, 11970});
+  EXPECT_EQ(12000, w3->startPoint().y());
+}
+
 TEST_F(FWEMapWallSnapperTest, SlopesMatchWithinAFifthEitherWay)
 {
   struct Case

@@ -97,6 +97,14 @@ public:
     return true;
   }
 
+  /// Files the object in one cell only, as a shared entry (an index that
+  /// fills its cells as they are first asked for); false outside the grid.
+  bool addDataInCell(int row, int col, Data* data)
+  {
+    if (data == nullptr || !isInGrid(row, col))
+      return false;
+    return addEntry(row, col, data, false);
+  }
   /// The objects filed in a cell, in filing order.
   std::list<Data*> dataInCell(int row, int col) const
   {

@@ -38,6 +38,13 @@ struct MapRecipe
   bool taskReferences = false;
   /// Goals and spots of that kind.
   int taskGoals = 4;
+  /// Lines as short walls (0.5 to 2 m long) instead of lines that run
+  /// across the map.
+  bool shortLines = false;
+  /// After the mixed objects (not with clientForm): this many goals, then
+  /// this many forbidden areas.
+  int goals = 0;
+  int forbiddenAreas = 0;
 };
 
 inline void PrintTo(const MapRecipe &recipe, std::ostream *os)

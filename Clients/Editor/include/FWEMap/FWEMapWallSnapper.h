@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
 
@@ -45,6 +46,9 @@ public:
   bool hasIndex() const { return myLineMatrix != nullptr; }
   /// Data lines the index holds (alive or not).
   int indexedLineCount() const { return myIndexedLines.size(); }
+  /// Cells of the index filled so far: a cell is filled when a search
+  /// first needs it.
+  int filledCellCount() const { return myFilledCells.size(); }
 
 public slots:
   void connectToMap();
@@ -65,6 +69,9 @@ private:
   void clearIndex();
   void rebuildIndex();
   void indexLine(KxQLineData* line);
+  /// Files the map's data lines in those of the cells not filled yet.
+  void fillCells(const QList<std::pair<int, int>>& cells);
+  static quint64 cellKey(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
   /// The indexed line, or null when it is gone from the map.
   KxQLineData* liveLine(KxQLineData* line);
 
@@ -83,6 +90,9 @@ private:
   QHash<KxQLineData*, QPointer<KxQLineData>> myIndexedLines;
   /// A data line left the map: the index is rebuilt before its next use.
   bool myIsIndexStale;
+  /// Cells whose lines are filed (cellKey): the index is filled where a
+  /// search needs it, not for the whole map at load.
+  QSet<quint64> myFilledCells;
 };
 
 #endif // FWEMAPWALLSNAPPER_H

@@ -189,6 +189,7 @@ void FWEMapWallSnapper::clearIndex()
   myLineMatrix.reset();
   myCellFinder.reset();
   myIndexedLines.clear();
+  myFilledCells.clear();
   myIsIndexStale = false;
 }
 
@@ -336,22 +337,85 @@ void FWEMapWallSnapper::rebuildIndex()
   myCellFinder.reset(new KxQLineDataUtils::KxQLineDataCellFinder(myCellSize, lower, upper));
   myLineMatrix.reset(new KxQLineDataUtils::KxQLineDataMatrix(
     new KxQLineDataUtils::KxQLineDataCellFinder(*myCellFinder)));
-  for (KxQCoordDataSubject* object :
-       mapData->objects(mapData->getDataLineType(""), KxQMapData::ACTIVE_OBJECTS))
-    if (auto* line = qobject_cast<KxQLineData*>(object))
-      indexLine(line);
+  // The cells are filled when a search first needs them: filing every line
+  // of a big map in every cell it crosses takes seconds.
 }
 
 void FWEMapWallSnapper::indexLine(KxQLineData* line)
 {
-  if (myLineMatrix == nullptr || line == nullptr || myIndexedLines.contains(line))
+  if (myLineMatrix == nullptr || line == nullptr || line->pointCount() < 1 ||
+      myIndexedLines.contains(line))
     return;
-  if (myCellFinder->row(line) < 0 || myCellFinder->col(line) < 0 ||
-      myCellFinder->row(line) >= myLineMatrix->rowCount() ||
-      myCellFinder->col(line) >= myLineMatrix->colCount())
+  const int row = myCellFinder->row(line);
+  const int col = myCellFinder->col(line);
+  if (row < 0 || col < 0 || row >= myLineMatrix->rowCount() || col >= myLineMatrix->colCount())
     return;
-  if (myLineMatrix->addData(line))
+  // A new line joins the cells already filled; the others find it when
+  // they are filled.
+  bool isFiled = false;
+  if (myFilledCells.contains(cellKey(row, col)))
+    isFiled = myLineMatrix->addDataInCell(row, col, line);
+  for (const std::pair<int, int>& c : myCellFinder->cells(line))
+    if (myFilledCells.contains(cellKey(c.first, c.second)))
+      isFiled = myLineMatrix->addDataInCell(c.first, c.second, line) || isFiled;
+  if (isFiled)
     myIndexedLines.insert(line, QPointer<KxQLineData>(line));
+}
+
+void FWEMapWallSnapper::fillCells(const QList<std::pair<int, int>>& cells)
+{
+  KxQMapData* mapData = myMapViewPtr.isNull() ? nullptr : myMapViewPtr->mapData();
+  if (myLineMatrix == nullptr || mapData == nullptr)
+    return;
+  QSet<quint64> wanted;
+  int loRow = INT_MAX, hiRow = INT_MIN, loCol = INT_MAX, hiCol = INT_MIN;
+  for (const std::pair<int, int>& c : cells)
+  {
+    if (c.first < 0 || c.second < 0 || c.first >= myLineMatrix->rowCount() ||
+        c.second >= myLineMatrix->colCount() || myFilledCells.contains(cellKey(c.first, c.second)))
+      continue;
+    wanted.insert(cellKey(c.first, c.second));
+    loRow = std::min(loRow, c.first);
+    hiRow = std::max(hiRow, c.first);
+    loCol = std::min(loCol, c.second);
+    hiCol = std::max(hiCol, c.second);
+  }
+  if (wanted.isEmpty())
+    return;
+  myFilledCells.unite(wanted);
+  const double cell = myCellSize;
+  const double minX = myCellFinder->minPose().getX();
+  const double minY = myCellFinder->minPose().getY();
+  const auto cellOf = [cell](double value, double minimum) {
+    return int(std::trunc((value - minimum) / cell));
+  };
+  // In the order of the map's lines, as a full build files them. A line
+  // only reaches the cells between its two ends' cells.
+  for (KxQCoordDataSubject* object :
+       mapData->objects(mapData->getDataLineType(""), KxQMapData::ACTIVE_OBJECTS))
+  {
+    auto* line = qobject_cast<KxQLineData*>(object);
+    if (line == nullptr || line->pointCount() < 1)
+      continue;
+    const QPoint a = line->point(0);
+    const QPoint b = line->pointCount() > 1 ? line->point(1) : a;
+    const int row = cellOf(a.y(), minY), col = cellOf(a.x(), minX);
+    if (row < 0 || col < 0 || row >= myLineMatrix->rowCount() || col >= myLineMatrix->colCount())
+      continue;
+    const int endRow = cellOf(b.y(), minY), endCol = cellOf(b.x(), minX);
+    if (std::max(row, endRow) < loRow || std::min(row, endRow) > hiRow ||
+        std::max(col, endCol) < loCol || std::min(col, endCol) > hiCol)
+      continue;
+    bool isFiled = false;
+    if (wanted.contains(cellKey(row, col)))
+      isFiled = myLineMatrix->addDataInCell(row, col, line);
+    if (row != endRow || col != endCol)
+      for (const std::pair<int, int>& c : myCellFinder->cells(line))
+        if (wanted.contains(cellKey(c.first, c.second)))
+          isFiled = myLineMatrix->addDataInCell(c.first, c.second, line) || isFiled;
+    if (isFiled && !myIndexedLines.contains(line))
+      myIndexedLines.insert(line, QPointer<KxQLineData>(line));
+  }
 }
 
 KxQLineData* FWEMapWallSnapper::liveLine(KxQLineData* line)
@@ -433,6 +497,7 @@ bool FWEMapWallSnapper::findCloseLines(KxQLineData* wall, QList<KxQLineData*>* c
         if (r >= 0 && r < myLineMatrix->rowCount() && k >= 0 && k < myLineMatrix->colCount() &&
             !cells.contains(SnapCell(r, k)))
           cells << SnapCell(r, k);
+  fillCells(cells);
 
   for (const SnapCell& c : cells)
     for (KxQLineData* entry : myLineMatrix->dataInCell(c))

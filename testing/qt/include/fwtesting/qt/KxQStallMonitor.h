@@ -107,12 +107,13 @@ public:
     return sorted;
   }
 
-  /// One line for a benchmark's output: what, then the figures.
+  /// One line on standard error (a benchmark's JSON on standard output
+  /// stays clean): what, then the figures.
   void print(const char* what) const
   {
-    std::printf("%s: longest GUI stall %.1f ms, %d stalls over %d ms\n", what, longestGapMs(),
+    std::fprintf(stderr, "%s: longest GUI stall %.1f ms, %d stalls over %d ms\n", what, longestGapMs(),
                 myStallCount, int(STALL_MSEC));
-    std::fflush(stdout);
+    std::fflush(stderr);
   }
 
   /// A line for each stall: its length, the GUI thread's busy time in it,
@@ -120,9 +121,9 @@ public:
   void printStalls() const
   {
     for (const Stall& stall : myStalls)
-      std::printf("  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
+      std::fprintf(stderr, "  stall %.0f ms (GUI busy %.0f ms) ending at %.0f ms\n", stall.gapMs,
                   stall.cpuMs, stall.endMs);
-    std::fflush(stdout);
+    std::fflush(stderr);
   }
 
 private:

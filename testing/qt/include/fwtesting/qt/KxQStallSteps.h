@@ -116,11 +116,11 @@ public:
   {
     for (const Report& report : reports())
     {
-      std::printf("  stall %.0f ms at %.0f ms%s%s%s, %d samples:\n", report.lengthMs,
+      std::fprintf(stderr, "  stall %.0f ms at %.0f ms%s%s%s, %d samples:\n", report.lengthMs,
                   report.startMs, report.step.empty() ? "" : " in \"", report.step.c_str(),
                   report.step.empty() ? "" : "\"", report.samples);
       for (const auto& stack : report.stacks)
-        std::printf("    %d x %s\n", stack.first, stack.second.c_str());
+        std::fprintf(stderr, "    %d x %s\n", stack.first, stack.second.c_str());
     }
   }
 
@@ -443,16 +443,16 @@ public:
   /// the sampled stacks when there are).
   void print(const char* what) const
   {
-    std::printf("%s: longest GUI stall %.1f ms in step \"%s\"; %d stalls over %d ms, %d over "
+    std::fprintf(stderr, "%s: longest GUI stall %.1f ms in step \"%s\"; %d stalls over %d ms, %d over "
                 "%.0f ms\n",
                 what, myLongest.ms, qPrintable(myLongest.step), int(myStalls.size()),
                 int(STALL_MSEC), countOver(myLimitMs), myLimitMs);
     for (const Stall& stall : myStalls)
       if (stall.ms > myLimitMs)
-        std::printf("  %.1f ms in \"%s\"\n", stall.ms, qPrintable(stall.step));
+        std::fprintf(stderr, "  %.1f ms in \"%s\"\n", stall.ms, qPrintable(stall.step));
     if (mySampler)
       mySampler->printReports();
-    std::fflush(stdout);
+    std::fflush(stderr);
   }
 
 private:
