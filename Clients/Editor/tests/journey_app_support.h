@@ -287,6 +287,21 @@ inline void quietScanner()
   prefs->setShowRegistrationComplete(false);
 }
 
+/// A map opened from File > Open as a user does: its window once the map is
+/// shown, else null.
+inline FWEEditMapWindow* openMap(const QString& path, int msec = 60000)
+{
+  answerFileDialog(path);
+  if (!pick(QStringLiteral("File"), QStringLiteral("Open...")))
+    return nullptr;
+  FWEEditMapWindow* window = nullptr;
+  kxqtest::waitFor([&] {
+    window = windowOf<FWEEditMapWindow>(path);
+    return isMapShown(window);
+  }, msec);
+  return isMapShown(window) ? window : nullptr;
+}
+
 /// A scan log opened from File > Open as a user does: its window once its
 /// view is made, else null.
 inline FWEEditScanWindow* openScanLog(const QString& log)

@@ -179,15 +179,8 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
 
   step(QStringLiteral("open"));
   // File > Open, the file typed into the dialog.
-  journeyapp::answerFileDialog(plant);
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditMapWindow* window = nullptr;
-  ASSERT_TRUE(waitFor(
-    [&] {
-      window = journeyapp::windowOf<FWEEditMapWindow>(plant);
-      return journeyapp::isMapShown(window);
-    },
-    600000));
+  FWEEditMapWindow* window = journeyapp::openMap(plant, 600000);
+  ASSERT_NE(nullptr, window);
   const qint64 openMs = clock.elapsed();
   ASSERT_EQ(KxQMapData::READ_SUCCEEDED, window->mapData()->readState());
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
@@ -460,13 +453,8 @@ TEST(JourneyMap, TheBuildPaneListsGoalsWithTheRobotsGoToTaskAndDeleteTakesAGoal)
     std::string text = head + c.taskInfo;
     fwtest::appendMapPoints(&text, "", {{0, 0}, {8000, 0}, {8000, 6000}, {0, 6000}});
     const QString path = QString::fromStdString(dir.write(c.name, text));
-    journeyapp::answerFileDialog(path);
-    ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-    FWEEditMapWindow* window = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-      window = journeyapp::windowOf<FWEEditMapWindow>(path);
-      return journeyapp::isMapShown(window);
-    }));
+    FWEEditMapWindow* window = journeyapp::openMap(path);
+    ASSERT_NE(nullptr, window);
     main->activateEditWindow(window);
     // The Build tab, as a user picks it.
     auto* pane = qobject_cast<FWEPaneTasks*>(window->pane(FWEEditMapWindow::ROUTE_PANE));

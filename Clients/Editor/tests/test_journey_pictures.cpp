@@ -66,13 +66,8 @@ TEST(JourneyPictures, EveryButtonOfTheToolBarsDrawPaletteAndRouteBuilderShowsIts
                           "Cairn: Goal 6000 4500 0.000000 \"\" ICON \"Shelf\"\n"
                           "DATA\n0 0\n8000 0\n8000 6000\n0 6000\n";
   const QString plant = QString::fromStdString(dir.write("plant.map", map));
-  journeyapp::answerFileDialog(plant);
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditMapWindow* window = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    window = journeyapp::windowOf<FWEEditMapWindow>(plant);
-    return journeyapp::isMapShown(window);
-  }, 60000));
+  FWEEditMapWindow* window = journeyapp::openMap(plant);
+  ASSERT_NE(nullptr, window);
 
   QStringList faults;
   for (QToolBar* bar : main->findChildren<QToolBar*>())

@@ -272,15 +272,8 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   QPointF keptGoal;
   for (const QString& path : {dropped, kept})
   {
-    journeyapp::answerFileDialog(path);
-    ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-    FWEEditMapWindow* window = nullptr;
-    ASSERT_TRUE(waitFor(
-      [&] {
-        window = journeyapp::windowOf<FWEEditMapWindow>(path);
-        return journeyapp::isMapShown(window);
-      },
-      60000));
+    FWEEditMapWindow* window = journeyapp::openMap(path);
+    ASSERT_NE(nullptr, window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
       sub->showMaximized();
     main->activateEditWindow(window);

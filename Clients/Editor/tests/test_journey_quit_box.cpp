@@ -120,14 +120,8 @@ Seen quitUnderEditItemDialog(Ending ending)
     endSession(ending);
   });
   seen.exitCode = runApplication([plant] {
-    journeyapp::answerFileDialog(plant);
-    if (!journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")))
-      return;
-    FWEEditMapWindow* window = nullptr;
-    if (!kxqtest::waitFor([&] {
-          window = journeyapp::windowOf<FWEEditMapWindow>(plant);
-          return journeyapp::isMapShown(window);
-        }, 60000))
+    FWEEditMapWindow* window = journeyapp::openMap(plant);
+    if (window == nullptr)
       return;
     KxQGoalData* goal = window->mapData()->findGoal(QStringLiteral("Shelf"));
     if (goal == nullptr)

@@ -85,15 +85,8 @@ TEST(JourneySaves, AFailedSaveAsKeepsTheFileReplacedAndNamesItWithTheReason)
   recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
   const QString plant = QString::fromStdString(dir.write("big.map", fwtest::generateMap(recipe)));
   trap.stage(QStringLiteral("open"));
-  journeyapp::answerFileDialog(plant);
-  ASSERT_TRUE(journeyapp::pick(QStringLiteral("File"), QStringLiteral("Open...")));
-  FWEEditMapWindow* window = nullptr;
-  ASSERT_TRUE(waitFor(
-    [&] {
-      window = journeyapp::windowOf<FWEEditMapWindow>(plant);
-      return journeyapp::isMapShown(window);
-    },
-    120000));
+  FWEEditMapWindow* window = journeyapp::openMap(plant, 120000);
+  ASSERT_NE(nullptr, window);
 
   const QString full = QString::fromLocal8Bit(std::strerror(EFBIG));
   const struct
