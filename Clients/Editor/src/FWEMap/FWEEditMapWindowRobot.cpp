@@ -218,7 +218,10 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
       confirm.setInformativeText(tr("Are you sure you want to discard your changes?"));
       confirm.setDefaultButton(QMessageBox::Cancel);
       confirm.setEscapeButton(QMessageBox::Cancel);
-      if (confirm.exec() == QMessageBox::Discard)
+      const int answer = confirm.exec();
+      if (self.isNull() || myReloadDialog.isNull())
+        return;
+      if (answer == QMessageBox::Discard)
         break;
       continue;
     }
