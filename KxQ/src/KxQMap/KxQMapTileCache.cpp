@@ -94,7 +94,8 @@ struct KxQMapTileCache::Shared
   std::condition_variable postingDone;
 };
 
-namespace
+// Named, not anonymous: the cache's requests hold these jobs.
+namespace kxqtilejobs
 {
 /// Makes one tile's picture from its sketch; touches nothing but its own
 /// copies and the shared result list.
@@ -256,7 +257,9 @@ private:
   std::vector<std::thread> myThreads;
   bool myIsStopping = false;
 };
-} // namespace
+} // namespace kxqtilejobs
+
+using namespace kxqtilejobs;
 
 struct KxQMapTileCache::Requests
 {
