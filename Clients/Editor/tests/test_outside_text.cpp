@@ -257,7 +257,11 @@ TEST_P(OutsideTextTest, ANameThatLooksLikeMarkupReadsAsWritten)
        FWEFileTransferProgressDialog progress(QStringLiteral("Progress"), mgr, nullptr);
        self->files->setHoldGets(true);
        mgr->getFile(name + ".bin", QString::fromStdString(self->dir.file("copy.bin")));
-       EXPECT_TRUE(waitFor([&] { return self->files->heldGets() == 1 && progress.isVisible(); }));
+       // The dialog shows when the get is pending; its message once it starts.
+       EXPECT_TRUE(waitFor([&] {
+         return self->files->heldGets() == 1 && progress.isVisible() &&
+                !progress.messageLabel()->text().trimmed().isEmpty();
+       }));
        const QString shown = shownText(progress.messageLabel());
        self->files->setHoldGets(false);
        self->files->releaseGet();
