@@ -87,6 +87,8 @@ public:
   }
 
   int port() const { return myPort; }
+  /// The address the connect tool bar takes for it.
+  QString server() const { return QStringLiteral("127.0.0.1:%1").arg(myPort); }
 
   /// Sends a command; the lines of its answer (without the "END").
   std::vector<std::string> ask(const std::string& command)

@@ -99,7 +99,7 @@ TEST(JourneyFiles, DownloadUploadDeleteAndAnInterruptedDownload)
   journey::Fixture fixture;
   const int port = fixture.start({"robot", robotRoot.toStdString(), "operator", "secret"});
   ASSERT_NE(0, port);
-  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString serverText = fixture.server();
 
   // Connected without windows: the hint to tick one is not wanted here.
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);

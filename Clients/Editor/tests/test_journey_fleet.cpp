@@ -87,7 +87,7 @@ TEST(JourneyFleet, ListFollowAndReconnectAFleetOfTwenty)
   journey::Fixture fixture;
   const int port = fixture.start({"fleet", std::to_string(ROBOTS), mapFile});
   ASSERT_NE(0, port);
-  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString serverText = fixture.server();
   kxqtest::StallSteps stalls;
   // The test's pictures are its own work, not the user's.
   auto keepShot = [&](const QString& name) {

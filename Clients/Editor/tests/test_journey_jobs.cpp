@@ -174,7 +174,7 @@ TEST(JourneyJobs, QueueTwoJobsWatchThemAndCancelOne)
   journey::Fixture fixture;
   const int port = fixture.start({"robot", root.dir(), "operator", "secret", "queue"});
   ASSERT_NE(0, port);
-  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString serverText = fixture.server();
 
   // Connect with the queue window (the Fleet button) chosen; the notice
   // about what the window offers for one robot was turned off before.
@@ -271,7 +271,7 @@ TEST(JourneyJobs, EditARouteInTheTaskPaneAndSaveItToTheRobot)
   journey::Fixture fixture;
   const int port = fixture.start({"robot", root.dir(), "operator", "secret"});
   ASSERT_NE(0, port);
-  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString serverText = fixture.server();
 
   // The robot's map opens on connecting; its task pane shows the routes.
   journey::chooseWindows(false, false, true);

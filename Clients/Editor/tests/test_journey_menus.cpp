@@ -1004,7 +1004,7 @@ private:
       const int port = myRobot->start({"robot", myRobotRoot.dir(), "operator", "secret"});
       if (port == 0)
         return nullptr;
-      myRobotServer = QStringLiteral("127.0.0.1:%1").arg(port);
+      myRobotServer = myRobot->server();
     }
     FWEMainWindow* main = mainWin();
     // The robot's last window closed ends its connection: it goes first.
@@ -1060,7 +1060,7 @@ private:
       const int port = myFleet->start({"fleet", "3", myPlant.toStdString()});
       if (port == 0)
         return nullptr;
-      myFleetServer = QStringLiteral("127.0.0.1:%1").arg(port);
+      myFleetServer = myFleet->server();
     }
     waitFor([&] {
       const QList<QPointer<FWEEditWindow>> windows = mainWin()->findRemoteEditWindows(myCentralId);

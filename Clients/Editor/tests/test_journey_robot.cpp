@@ -133,7 +133,7 @@ TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
   journey::Fixture fixture;
   const int port = fixture.start({"robot", root.dir(), "operator", password});
   ASSERT_NE(0, port);
-  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString serverText = fixture.server();
   kxqtest::StallSteps stalls;
   // The test's pictures are its own work, not the user's.
   auto keepShot = [&](const QString& name) {
@@ -350,7 +350,7 @@ TEST(JourneyRobot, GoalsTheConfigurationNamesMarkItsWindowWhenRenamedOrDeleted)
   journey::Fixture fixture;
   const int port = fixture.start({"robot", root.dir(), "operator", "secret"});
   ASSERT_NE(0, port);
-  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString serverText = fixture.server();
   // The map first; once it is read, the configuration from the connect
   // tool bar's Config button.
   journey::chooseWindows(false, false, true);

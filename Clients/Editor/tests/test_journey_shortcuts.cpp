@@ -145,7 +145,7 @@ TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
   journey::Fixture fixture;
   const int port = fixture.start({"robot", root.dir(), "operator", "secret", "commands"});
   ASSERT_NE(0, port);
-  const QString server = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString server = fixture.server();
   journey::RobotWindows windows = journey::connectWithMapAndFleet(
     server, QStringLiteral("operator"), QStringLiteral("secret"));
   const int robotId = windows.robotId;

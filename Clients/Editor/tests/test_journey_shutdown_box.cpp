@@ -22,7 +22,7 @@ TEST(JourneyShutdownBox, PendingShutdownBoxGoesWithTheConnection)
   journey::Fixture fixture;
   const int port = fixture.start({"robot", root.dir(), "operator", "secret"});
   ASSERT_NE(0, port);
-  const QString server = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString server = fixture.server();
   journey::chooseWindows(false, false, true);
   const int robotId = journey::connectAs(server, QStringLiteral("operator"), QStringLiteral("secret"));
   ASSERT_NE(0, robotId);

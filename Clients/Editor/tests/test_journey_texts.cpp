@@ -83,7 +83,7 @@ TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
   journey::Fixture fixture;
   const int port = fixture.start({"robot", root.dir(), "operator", "secret"});
   ASSERT_NE(0, port);
-  const QString server = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString server = fixture.server();
   journey::chooseWindows(true, true, true);
   QStringList told;
   journey::Poll answer([&] {

@@ -66,7 +66,7 @@ TEST(JourneyWebConfig, AsRootTheWindowIsRefusedWithAMessageAndTheApplicationGoes
   journey::Fixture fixture;
   const int port = fixture.start({"robot", dir.dir(), "operator", "secret"});
   ASSERT_NE(0, port);
-  const QString serverText = QStringLiteral("127.0.0.1:%1").arg(port);
+  const QString serverText = fixture.server();
   KxQOptionalMessageBox::setShowMessage(QStringLiteral("/connectWindowMsg"), false);
   journey::chooseWindows(false, false, false);
   const int robotId =
