@@ -23,7 +23,11 @@
 //                                     copies taken from intel.truth, which
 //                                     also gives their accuracy); BM_MapLines makes
 //                                     the map lines alone of those scans at
-//                                     their logged poses
+//                                     their logged poses; BM_MappingRun
+//                                     runs generated logs of 1,000, 5,000
+//                                     and 20,000 scans of a robot driving
+//                                     laps round a building, every
+//                                     corridor passed several times
 // The office log is looked for in FW_SCANLOG, else in
 // shared/data/scanlogs/intel.log beside any folder above the program.
 // FW_BENCH_KEEP=1 keeps the benchmarks' work folders (their paths printed);
@@ -71,11 +75,24 @@ double seconds(Clock::time_point a, Clock::time_point b)
   return std::chrono::duration<double>(b - a).count();
 }
 
+// The peak resident memory since the last resetPeak (the process's when
+// it cannot be reset).
 long peakMegabytes()
 {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "VmHWM:") == 0)
+      return atol(line.c_str() + 6) / 1024;
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
   return ru.ru_maxrss / 1024;
+}
+
+// Starts peakMegabytes afresh, so that each run of one program reports its own.
+void resetPeak()
+{
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double mean(std::vector<double> v)
@@ -220,9 +237,10 @@ void printAccuracy(const char *label, const Accuracy &a, size_t truthCount)
 struct RunResult
 {
   int status = 0; // the program's exit code
-  double wall = 0, cpu = 0, add = 0, lines = 0;
+  double wall = 0, cpu = 0, add = 0, reg = 0, lines = 0;
   double firstTenth = 0, lastTenth = 0; // mean ms per added scan
   int scans = 0;
+  long peak = 0; // MB
   bool accuracy = false;
   Accuracy corrected, odometry;
 };
@@ -231,6 +249,7 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
                  bool bounded = false)
 {
   RunResult result;
+  resetPeak();
   const double cpu0 = cpuSeconds();
   Clock::time_point t0 = Clock::now();
   MappingRun mapping;
@@ -311,10 +330,12 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   SgMutexDestroy(&SgAllocMutex);
   result.wall = seconds(t0, t5);
   result.add = seconds(t1, t2);
+  result.reg = seconds(t2, t3);
   result.lines = seconds(t3, t4);
   result.firstTenth = mean(first);
   result.lastTenth = mean(last);
   result.scans = count;
+  result.peak = peakMegabytes();
   result.status = mapSaved && logSaved ? 0 : 1;
   return result;
 }
@@ -475,7 +496,9 @@ std::string repeatedLog(const std::string &text, int n, const std::vector<Pose> 
 void report(benchmark::State &state, const RunResult &r)
 {
   state.counters["scans"] = r.scans;
+  state.counters["peak_MB"] = r.peak;
   state.counters["wall_s"] = r.wall;
+  state.counters["register_s"] = r.reg;
   state.counters["cpu_s"] = r.cpu;
   state.counters["add_s"] = r.add;
   state.counters["lines_s"] = r.lines;
@@ -570,6 +593,45 @@ BENCHMARK(BM_MappingScale)->Args({1000, 0})->Args({5000, 0})->Args({1000, 1})->A
 // About a minute each: filter them out with --benchmark_filter=-Large.
 BENCHMARK(BM_MappingScale)->Name("BM_MappingScaleLarge")->Args({20000, 0})->Args({20000, 1})
   ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A generated log of state.range(0) scans of a robot driving several laps
+// round the corridors of a building sized to it (every corridor passed at
+// least three times, so that loop closing meets every place again), with
+// its true poses beside it.
+void BM_MappingRun(benchmark::State &state)
+{
+  WorkDir dir;
+  if (dir.path.empty())
+  {
+    state.SkipWithError("no work folder");
+    return;
+  }
+  const std::string path = dir.file("revisited.log");
+  {
+    scantest::GenLog g = scantest::revisitedBuilding(static_cast<int>(state.range(0)));
+    std::string truth;
+    char line[128];
+    for (size_t i = 0; i < g.truth.size(); ++i)
+    {
+      snprintf(line, sizeof(line), "%zu %f %f %f %f\n", i, i * 0.5, g.truth[i].x / 1000,
+               g.truth[i].y / 1000, g.truth[i].th);
+      truth += line;
+    }
+    if (!saveText(path, g.text) || !saveText(path + ".truth", truth))
+    {
+      state.SkipWithError("cannot write the generated log");
+      return;
+    }
+  }
+  RunResult r;
+  for (auto _ : state)
+    r = runLog(path.c_str(), dir.file("corrected.log").c_str(), dir.file("revisited.map").c_str());
+  if (r.status != 0)
+    state.SkipWithError("the run failed");
+  report(state, r);
+}
+BENCHMARK(BM_MappingRun)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(1)
+  ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Line making alone on the repeated log, the scans at their logged poses
 // (no registration): the merge, the main direction and the corners of as

@@ -335,6 +335,76 @@ inline GenLog building(int n, GenOptions o = GenOptions())
   return makeLog(walls, pathOfCount(points, n), o);
 }
 
+/// A building of k x k blocks (13 m, 3 m corridors between them), sized
+/// to the scan count, that a robot maps as one does a real building: every
+/// corridor passed `passes` times or more, each lap driving the rows of
+/// corridors and then the columns from the corner the last one ended at, so
+/// that the corridors are met again from either end and the loops cross.
+/// n scans of 361 beams about 0.6 m apart.
+inline GenLog revisitedBuilding(int n, int passes = 3, GenOptions o = GenOptions())
+{
+  o.beams = 361;
+  o.turnBias = 0.0001;
+  o.noiseTh = 0.001;
+  const double cell = 13000, corridor = 3000, step = 600;
+  // A lap drives k + 1 rows and k + 1 columns of k cells each.
+  int k = 1;
+  while (passes * 2.0 * (k + 2) * (k + 1) * cell < n * step)
+    ++k;
+  std::vector<Wall> walls;
+  const double size = k * cell + corridor;
+  addBox(walls, 0, 0, size, size);
+  std::mt19937 place(o.seed + 1);
+  std::uniform_real_distribution<double> along(800, cell - corridor - 2300);
+  std::uniform_real_distribution<double> width(500, 1500), depth(250, 700);
+  const double side = cell - corridor;
+  for (int i = 0; i < k; ++i)
+    for (int j = 0; j < k; ++j)
+    {
+      const double x0 = i * cell + corridor, y0 = j * cell + corridor;
+      addBox(walls, x0, y0, x0 + side, y0 + side);
+      for (int f = 0; f < 2; ++f)
+      {
+        double a = along(place), w = width(place), d = depth(place);
+        addBox(walls, x0 + a, y0 - d, x0 + a + w, y0);
+        a = along(place), w = width(place), d = depth(place);
+        addBox(walls, x0 + a, y0 + side, x0 + a + w, y0 + side + d);
+        a = along(place), w = width(place), d = depth(place);
+        addBox(walls, x0 - d, y0 + a, x0, y0 + a + w);
+        a = along(place), w = width(place), d = depth(place);
+        addBox(walls, x0 + side, y0 + a, x0 + side + d, y0 + a + w);
+      }
+    }
+  // Corridor centre lines 0 .. k along x and y; the robot stands at a
+  // crossing (cx, cy) of two of them.
+  const double c = corridor / 2;
+  auto at = [&](int ix, int iy) { return std::make_pair(ix * cell + c, iy * cell + c); };
+  int cx = 0, cy = 0;
+  std::vector<std::pair<double, double>> points = {at(0, 0)};
+  const double lap = 2.0 * (k + 1) * k * cell;
+  const int laps = std::max(1, static_cast<int>(ceil(n * step / lap)));
+  for (int l = 0; l < laps; ++l)
+  {
+    // The rows, from the robot's row to the far side, each driven across.
+    const int dy = cy == 0 ? 1 : -1;
+    for (int r = 0; r <= k; ++r, cy += r <= k ? dy : 0)
+    {
+      points.push_back(at(cx, cy));
+      cx = cx == 0 ? k : 0;
+      points.push_back(at(cx, cy));
+    }
+    // The columns, from the robot's column to the far side.
+    const int dx = cx == 0 ? 1 : -1;
+    for (int r = 0; r <= k; ++r, cx += r <= k ? dx : 0)
+    {
+      points.push_back(at(cx, cy));
+      cy = cy == 0 ? k : 0;
+      points.push_back(at(cx, cy));
+    }
+  }
+  return makeLog(walls, pathOfCount(points, n), o);
+}
+
 } // namespace scantest
 
 #endif
