@@ -238,6 +238,7 @@ struct RunResult
 {
   int status = 0; // the program's exit code
   double wall = 0, cpu = 0, add = 0, reg = 0, lines = 0;
+  double addCpu = 0, regCpu = 0;
   double firstTenth = 0, lastTenth = 0; // mean ms per added scan
   int scans = 0;
   long peak = 0; // MB
@@ -246,7 +247,7 @@ struct RunResult
 };
 
 RunResult runLog(const char *logPath, const char *correctedPath, const char *mapPath,
-                 bool bounded = false)
+                 bool bounded = true)
 {
   RunResult result;
   resetPeak();
@@ -259,11 +260,12 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
     result.status = 2;
     return result;
   }
-  if (bounded)
-    MapperSetMatchBounds(mapping.mapper, MAPPER_MATCH_HITS, MAPPER_MATCH_MISSES);
+  if (!bounded)
+    MapperSetMatchBounds(mapping.mapper, 0, 0);
   if (const char *threads = getenv("FW_MATCH_THREADS"))
     MapperSetMatchThreads(mapping.mapper, atoi(threads));
   Clock::time_point t1 = Clock::now();
+  const double cpu1 = cpuSeconds();
   printf("# Initialization took %ldms\n",
          static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count()));
 
@@ -274,10 +276,12 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
     return result;
   }
   Clock::time_point t2 = Clock::now();
+  const double cpu2 = cpuSeconds();
   printf("# Added all scans, took %.3f seconds\n", seconds(t1, t2));
   long peakAdded = peakMegabytes();
   bool registered = mapping.registerScans();
   Clock::time_point t3 = Clock::now();
+  const double cpu3 = cpuSeconds();
   long peakRegistered = peakMegabytes();
   Scan **scans = mapping.scans.data();
   int count = static_cast<int>(mapping.scans.size());
@@ -289,6 +293,7 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   ScanFree(composite);
   printf("Total length ls: %f\n", LineScanTotalLength(lines));
   Clock::time_point t4 = Clock::now();
+  const double cpu4 = cpuSeconds();
 
   printf("# Saving map '%s'\n", mapPath);
   bool mapSaved = DataLogSaveMap(mapping.log, scans, count, mapPath, lines, nullptr,
@@ -307,7 +312,9 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   printf("wall time: %.2f s (add %.2f, register %.2f, correct %.2f, lines %.2f, save %.2f)\n",
          seconds(t0, t5), seconds(t1, t2), mapping.registerSeconds,
          seconds(t2, t3) - mapping.registerSeconds, seconds(t3, t4), seconds(t4, t5));
-  printf("cpu time: %.2f s; line making: %.1f %% of the wall time\n", result.cpu,
+  printf("cpu time: %.2f s (add %.2f, register and correct %.2f, lines %.2f, save %.2f); line making: "
+         "%.1f %% of the wall time\n",
+         result.cpu, cpu2 - cpu1, cpu3 - cpu2, cpu4 - cpu3, cpu0 + result.cpu - cpu4,
          100 * seconds(t3, t4) / std::max(1e-9, seconds(t0, t5)));
   printf("per added scan: first tenth %.2f ms mean, %.2f ms median; last tenth %.2f ms mean, "
          "%.2f ms median; last / first (mean) %.2f\n",
@@ -331,6 +338,8 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   result.wall = seconds(t0, t5);
   result.add = seconds(t1, t2);
   result.reg = seconds(t2, t3);
+  result.addCpu = cpu2 - cpu1;
+  result.regCpu = cpu3 - cpu2;
   result.lines = seconds(t3, t4);
   result.firstTenth = mean(first);
   result.lastTenth = mean(last);
@@ -499,6 +508,8 @@ void report(benchmark::State &state, const RunResult &r)
   state.counters["peak_MB"] = r.peak;
   state.counters["wall_s"] = r.wall;
   state.counters["register_s"] = r.reg;
+  state.counters["add_cpu_s"] = r.addCpu;
+  state.counters["register_cpu_s"] = r.regCpu;
   state.counters["cpu_s"] = r.cpu;
   state.counters["add_s"] = r.add;
   state.counters["lines_s"] = r.lines;

@@ -229,6 +229,41 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     if (!index.build(scans, active.data(), active.size()))
       return false;
     if (mapper->matchHits > 0 || mapper->matchMisses > 0)
+    {
+      // The walks of a block of scans are guessed and their matches
+      // computed ahead together on the match threads: each scan's successor
+      // and its nearest partners that may still be tried, as many as its
+      // walk can take before it ends. A walk asks for more when it goes on.
+      const size_t BLOCK = 32;
+      const int hits = mapper->matchHits > 0 ? mapper->matchHits : INT32_MAX;
+      const int misses = mapper->matchMisses > 0 ? mapper->matchMisses : INT32_MAX;
+      std::vector<std::pair<double, int32_t>> nearest;
+      sg::Buffer<double> distances;
+      auto guess = [&](size_t n, const std::vector<int32_t> &successes) {
+        if (n % BLOCK != 0)
+          return;
+        walk.clear();
+        queries.clear();
+        for (size_t b = n; b < std::min(n + BLOCK, active.size()); ++b)
+        {
+          const int j = active[b];
+          if (!index.candidates(scans, j, j, near, &distances))
+            return;
+          nearest.clear();
+          for (size_t l = 0; l < near.size(); ++l)
+            if (near[l] != j + 1 && successes[static_cast<size_t>(near[l])] < hits)
+              nearest.emplace_back(distances[l], near[l]);
+            else if (near[l] == j + 1 && (mapIndex[j] != 0 || mapIndex[j + 1] != 0))
+              queries.push_back(MatchQuery{j, j + 1, modeOf(j, j + 1)});
+          const size_t take = std::min(nearest.size(), static_cast<size_t>(std::max(
+                                                         1, std::min(hits - successes[static_cast<size_t>(j)], misses))));
+          std::partial_sort(nearest.begin(), nearest.begin() + static_cast<std::ptrdiff_t>(take), nearest.end());
+          for (size_t l = 0; l < take; ++l)
+            if (mapIndex[j] != 0 || mapIndex[nearest[l].second] != 0)
+              queries.push_back(MatchQuery{j, nearest[l].second, modeOf(j, nearest[l].second)});
+        }
+        walk.prepare(queries.data(), queries.size());
+      };
       return sg::matchNearestFirst<Tried>(mapper, index, active, mapper->matchHits, mapper->matchMisses,
                                    [&](int j, int k, Tried &t) { match(j, k, t); },
                                    [&](int j, int k, const Tried &t) { return addLink(j, k, t); },
@@ -237,9 +272,10 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
                                      for (size_t l = 0; l < n; ++l)
                                        if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
                                          queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
-                                     walk.clear();
                                      walk.prepare(queries.data(), queries.size());
-                                   });
+                                   },
+                                   guess);
+    }
     for (size_t n = 0; n < active.size(); ++n)
     {
       int j = active[n];

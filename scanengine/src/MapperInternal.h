@@ -139,13 +139,20 @@ private:
 /// told of the pairs (j, ks[i]) that will be matched next, in their order,
 /// before any of them is: a walk cannot end within fewer tries than it
 /// lacks of either bound, so these are tried whatever their results.
+/// `ahead`(n, successes) is told, before scan active[n] walks, the
+/// successes of every scan so far, so that it may compute matches of the
+/// walks to come ahead (a guess: the walks take what they need of them).
 struct NoPrepare
 {
   void operator()(int, const int32_t *, size_t) const {}
 };
-template <class Tried, class Match, class Add, class Prepare = NoPrepare>
+struct NoAhead
+{
+  void operator()(size_t, const std::vector<int32_t> &) const {}
+};
+template <class Tried, class Match, class Add, class Prepare = NoPrepare, class Ahead = NoAhead>
 bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int32_t> &active, int hits,
-                       int misses, Match match, Add add, Prepare prepare = Prepare())
+                       int misses, Match match, Add add, Prepare prepare = Prepare(), Ahead ahead = Ahead())
 {
   struct Pair
   {
@@ -167,6 +174,7 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
   for (size_t n = 0; n < active.size(); ++n)
   {
     const int j = active[n];
+    ahead(n, successes);
     if (!index.candidates(scans, j, j, near, &distances))
       return false;
     const size_t from = tried.size();

@@ -49,6 +49,9 @@ MappingRun::MappingRun(const MappingRunSettings &s) : mySettings(s)
   MapperSetReflectorPostLoopClosing(mapper, s.useReflectorPostLoopClosing);
   MapperSetPoseProb(mapper, grid);
   MapperSetMinLoopProb(mapper, s.loopMinProb);
+  // A place passed many times gives each scan hundreds of partners: the
+  // nearest are enough, and the cost and the cache stay linear in the scans.
+  MapperSetMatchBounds(mapper, MAPPER_MATCH_HITS, MAPPER_MATCH_MISSES);
   MapperSetScansCallback(mapper, scansCallback);
   currentRun = this;
 }

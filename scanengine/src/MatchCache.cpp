@@ -707,9 +707,10 @@ void MatchAhead::prepare(const MatchQuery *queries, size_t count)
               &r.entry);
     }
   };
-  // A thread is woken for every 32 pairs or so: fewer are not worth its waking.
+  // A thread is woken for every 4 pairs or so: a pair's match takes far
+  // longer than a waking, and a walk asks for a score of pairs at a time.
   const size_t tasks = starts.size() - 1;
-  workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 32 / n));
+  workers->pool.run(tasks, task, std::max<size_t>(1, tasks * 4 / n));
 }
 
 int MatchAhead::answer(int a, int b, int mode, PoseGauss *out, double *score)

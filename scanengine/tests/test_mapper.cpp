@@ -344,6 +344,40 @@ TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
   EXPECT_EQ(written.substr(0, 32), md5.out.substr(0, 32));
 }
 
+// The whole office log as the scan window runs it: two runs on the same
+// threads give the same corrected log to the byte, and it stays as close
+// to the true poses as it was (scans 10 apart at most 66 mm off, the whole
+// path at most 70 mm after the best alignment).
+TEST(MappingRun, OfficeLogIsRepeatableAndAccurate)
+{
+  std::vector<Pose> truth = readTruth(testData("intel.truth"));
+  ASSERT_EQ(truth.size(), 910u);
+  fwtest::TempDir dir;
+  std::string corrected[2];
+  for (int k = 0; k < 2; ++k)
+  {
+    MappingRun run;
+    MapperSetMatchThreads(run.mapper, 3);
+    const std::string out = dir.file("intel" + std::to_string(k) + ".c2d");
+    capture([&] {
+      ASSERT_TRUE(run.addLog(testData("intel.log")));
+      ASSERT_TRUE(run.registerScans());
+      ASSERT_TRUE(DataLogSave(run.log, run.scans.data(), static_cast<int>(run.scans.size()), out.c_str()));
+    });
+    corrected[k] = fwtest::readAll(out);
+  }
+  ASSERT_GT(corrected[0].size(), 100000u);
+  EXPECT_TRUE(corrected[0] == corrected[1]);
+  std::vector<Pose> poses = loggedPoses(corrected[0]);
+  ASSERT_EQ(poses.size(), truth.size());
+  const RelativeError k10 = relativeError(poses, truth, 10);
+  const double ate = alignedError(poses, truth);
+  RecordProperty("rpe10_mm", std::to_string(k10.mm));
+  RecordProperty("ate_mm", std::to_string(ate));
+  EXPECT_LE(k10.mm, 66);
+  EXPECT_LE(ate, 70);
+}
+
 namespace
 {
 

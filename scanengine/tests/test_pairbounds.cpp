@@ -145,19 +145,18 @@ TEST(MatchBounds, ScansStopAfterTheirMissesOrHits)
 }
 
 // On real scans: bounds that no scan reaches give exactly the poses of the
-// unbounded run (a new mapper's), and MAPPER_MATCH_HITS / MAPPER_MATCH_MISSES
-// match fewer pairs.
+// unbounded run (bounds 0, a new mapper's), and MAPPER_MATCH_HITS /
+// MAPPER_MATCH_MISSES (a run's) match fewer pairs.
 TEST(MatchBounds, IntelExcerptUnreachedBoundsChangeNoPose)
 {
   std::string in = testData("intel300.log");
   std::vector<std::vector<Pose>> poses;
   std::vector<long> matched;
-  for (auto bounds : {std::make_pair(-1, -1), std::make_pair(100000, 100000),
+  for (auto bounds : {std::make_pair(0, 0), std::make_pair(100000, 100000),
                       std::make_pair(MAPPER_MATCH_HITS, MAPPER_MATCH_MISSES)})
   {
     MappingRun run;
-    if (bounds.first >= 0)
-      MapperSetMatchBounds(run.mapper, bounds.first, bounds.second);
+    MapperSetMatchBounds(run.mapper, bounds.first, bounds.second);
     capture([&] {
       ASSERT_TRUE(run.addLog(in));
       ASSERT_TRUE(run.registerScans());

@@ -227,6 +227,9 @@ ScanforgeWrapper::ScanforgeWrapper(
     MapperSetReflectorPostLoopClosing(ourMapper, useReflectorPostLoopClosing);
     MapperSetPoseProb(ourMapper, ourPoseGrid);
     MapperSetMinLoopProb(ourMapper, loopMinProb);
+    // Each scan matches its nearest partners only: a place passed many
+    // times would otherwise give it hundreds.
+    MapperSetMatchBounds(ourMapper, MAPPER_MATCH_HITS, MAPPER_MATCH_MISSES);
     MapperSetScansCallback(ourMapper, mapperCallback);
   }
   else
