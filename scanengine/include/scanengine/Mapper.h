@@ -138,9 +138,11 @@ struct MapperHandle
 };
 
 /// Bounds for MapperSetMatchBounds that keep the intel log as accurate as
-/// every pair does. A new mapper matches every pair (both bounds 0).
-const int MAPPER_MATCH_HITS = 64;
-const int MAPPER_MATCH_MISSES = 20;
+/// every pair does, with links few enough that a building passed many
+/// times is solved in time near linear in its scans. A new mapper matches
+/// every pair (both bounds 0); a mapping run takes these.
+const int MAPPER_MATCH_HITS = 24;
+const int MAPPER_MATCH_MISSES = 12;
 
 /// Default covariance of a reset current pose: 100 mm, 100 mm, 1 degree.
 extern const Matrix3 MapperDefaultCov;
