@@ -169,9 +169,12 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
   };
   MatchAhead walk(mapper->matchCache, scans); // the bounded walk's, a scan at a time
   MatchAhead *ahead = &walk;
+  // Once the caller wants the step given up, no pair is matched any more
+  // and the links are not made.
+  bool stopped = false;
   auto match = [&](int j, int k, Tried &t) {
     t.code = -1;
-    if (mapIndex[j] == 0 && mapIndex[k] == 0)
+    if (stopped || (mapIndex[j] == 0 && mapIndex[k] == 0))
       return;
     t.code = ahead->answer(j, k, modeOf(j, k), &t.m);
   };
@@ -197,6 +200,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
   std::vector<std::pair<int32_t, int32_t>> pairs;
   std::vector<MatchQuery> queries;
   auto flush = [&]() {
+    if (MapperStopWanted(mapper))
+      return false;
     queries.clear();
     for (const auto &p : pairs)
       if (mapIndex[p.first] != 0 || mapIndex[p.second] != 0)
@@ -240,7 +245,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       std::vector<std::pair<double, int32_t>> nearest;
       sg::Buffer<double> distances;
       auto guess = [&](size_t n, const std::vector<int32_t> &successes) {
-        if (n % BLOCK != 0)
+        if (n % BLOCK != 0 || stopped || (stopped = MapperStopWanted(mapper)))
           return;
         walk.clear();
         queries.clear();
@@ -266,10 +271,10 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       };
       return sg::matchNearestFirst<Tried>(mapper, index, active, mapper->matchHits, mapper->matchMisses,
                                    [&](int j, int k, Tried &t) { match(j, k, t); },
-                                   [&](int j, int k, const Tried &t) { return addLink(j, k, t); },
+                                   [&](int j, int k, const Tried &t) { return !stopped && addLink(j, k, t); },
                                    [&](int j, const int32_t *ks, size_t n) {
                                      queries.clear();
-                                     for (size_t l = 0; l < n; ++l)
+                                     for (size_t l = 0; l < n && !stopped; ++l)
                                        if (mapIndex[j] != 0 || mapIndex[ks[l]] != 0)
                                          queries.push_back(MatchQuery{j, ks[l], modeOf(j, ks[l])});
                                      walk.prepare(queries.data(), queries.size());

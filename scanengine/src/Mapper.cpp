@@ -225,6 +225,19 @@ void MapperSetScansCallback(MapperHandle *m, MapperScansCallback cb)
     m->scansCallback = cb;
 }
 
+void MapperSetStopCheck(MapperHandle *m, MapperStopCheck check, void *user)
+{
+  if (m == nullptr)
+    return;
+  m->stopCheck = check;
+  m->stopUser = user;
+}
+
+bool MapperStopWanted(const MapperHandle *m)
+{
+  return m != nullptr && m->stopCheck != nullptr && m->stopCheck(m->stopUser);
+}
+
 GuidanceHandle *MapperGetGuidance(MapperHandle *m) { return m != nullptr ? m->guidance : nullptr; }
 
 ReflectorHandle *MapperGetReflectors(MapperHandle *m)
@@ -277,6 +290,8 @@ bool MapperRegister(MapperHandle *m)
   m->activeEnd = N;
   m->optEnd = N;
   bool result = sg::estimateWindow(m);
+  if (MapperStopWanted(m))
+    return false;
   sg::refreshLandmarks(m);
   sg::placeUpdateRange(m, 0, N);
   m->currentPose = sg::withDefaultCov(m->scans[N - 1]->pose.pose);

@@ -335,6 +335,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
   bool changed = true;
   for (int round = 0; round < rounds && changed; ++round)
   {
+    if (MapperStopWanted(mapper))
+      return false;
     changed = false;
     LinkTable *table = LinkTableNew(N);
     if (table == nullptr)
@@ -351,6 +353,11 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     for (int s = first + 1; s < end; ++s)
       if (w.mapIndex[s] == 0)
         w.mapIndex[s] = -1;
+    if (MapperStopWanted(mapper))
+    {
+      LinkTableFree(table, N);
+      return false;
+    }
     if (ok)
     {
       NetFixStrongLinks(table, first, end, w.mapIndex, w.nodePoses, w.markers);
@@ -371,6 +378,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       bool more = lin != nullptr;
       for (int it = 0; it < iterations && more; ++it)
       {
+        if (it > 0 && MapperStopWanted(mapper))
+          break;
         if (!NetLinearize(w.nodePoses, table, first, end, w.mapIndex, lin))
           break;
         bool moved = false;

@@ -378,6 +378,93 @@ TEST(MappingRun, OfficeLogIsRepeatableAndAccurate)
   EXPECT_LE(ate, 70);
 }
 
+// A registration asks its stop check between pieces of work: a check that
+// never says stop changes nothing; once it says stop, the registration
+// ends, false, matching no further pair and moving no scan; a check that
+// says stop at once leaves the scans where adding them left them.
+TEST(MappingRun, StopCheckEndsTheRegistration)
+{
+  fwtest::TempDir dir;
+  const std::string in = dir.write("building.log", revisitedBuilding(300).text);
+  struct Check
+  {
+    int asks = 0;
+    int stopAt = -1; // the ask that says stop; -1 never
+    long matchedAtStop = -1;
+    MatchCache *cache = nullptr;
+  };
+  auto stopCheck = [](void *user) {
+    Check *c = static_cast<Check *>(user);
+    const int ask = c->asks++;
+    if (c->stopAt < 0 || ask < c->stopAt)
+      return false;
+    if (c->matchedAtStop < 0)
+      c->matchedAtStop = c->cache->New + c->cache->Redone;
+    return true;
+  };
+  struct Result
+  {
+    bool registered;
+    std::vector<Pose> added, registeredPoses;
+    long matchedAfterAdding, matched;
+    Check check;
+  };
+  auto runWith = [&](int stopAt, bool withCheck) {
+    Result r;
+    MappingRun run;
+    r.check.stopAt = stopAt;
+    r.check.cache = run.mapper->matchCache;
+    capture([&] { EXPECT_TRUE(run.addLog(in)); });
+    r.added = run.poses();
+    r.matchedAfterAdding = run.mapper->matchCache->New + run.mapper->matchCache->Redone;
+    if (withCheck)
+      MapperSetStopCheck(run.mapper, stopCheck, &r.check);
+    capture([&] { r.registered = MapperRegister(run.mapper); });
+    r.registeredPoses = run.poses();
+    r.matched = run.mapper->matchCache->New + run.mapper->matchCache->Redone;
+    return r;
+  };
+  const Result plain = runWith(-1, false);
+  ASSERT_TRUE(plain.registered);
+  ASSERT_EQ(plain.added.size(), 300u);
+  ASSERT_GT(plain.matched, plain.matchedAfterAdding);
+  const struct
+  {
+    const char *name;
+    int stopAt;
+  } cases[] = {{"never", -1}, {"at once", 0}, {"midway", 2}};
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const Result r = runWith(c.stopAt, true);
+    EXPECT_GT(r.check.asks, 0);
+    if (c.stopAt < 0)
+    {
+      EXPECT_TRUE(r.registered);
+      EXPECT_EQ(r.matched, plain.matched);
+      ASSERT_EQ(r.registeredPoses.size(), plain.registeredPoses.size());
+      for (size_t i = 0; i < r.registeredPoses.size(); ++i)
+        ASSERT_TRUE(r.registeredPoses[i].x == plain.registeredPoses[i].x &&
+                    r.registeredPoses[i].y == plain.registeredPoses[i].y &&
+                    r.registeredPoses[i].th == plain.registeredPoses[i].th)
+          << i;
+      continue;
+    }
+    EXPECT_FALSE(r.registered);
+    EXPECT_EQ(r.matched, r.check.matchedAtStop);
+    EXPECT_LT(r.matched, plain.matched);
+    if (c.stopAt == 0)
+    {
+      EXPECT_EQ(r.matched, r.matchedAfterAdding);
+      ASSERT_EQ(r.registeredPoses.size(), r.added.size());
+      for (size_t i = 0; i < r.added.size(); ++i)
+        ASSERT_TRUE(r.registeredPoses[i].x == r.added[i].x && r.registeredPoses[i].y == r.added[i].y &&
+                    r.registeredPoses[i].th == r.added[i].th)
+          << i;
+    }
+  }
+}
+
 namespace
 {
 

@@ -86,6 +86,9 @@ struct ScanPlace
 /// every step; flag 1, except after adding a scan, where it says whether the
 /// whole map was turned onto the main direction.
 typedef void (*MapperScansCallback)(Scan **scans, int n, const PoseGauss *current, int flag);
+/// Asked, on the thread that runs the mapper, whether its caller wants the
+/// step under way given up.
+typedef bool (*MapperStopCheck)(void *user);
 
 struct MapperHandle
 {
@@ -135,6 +138,8 @@ struct MapperHandle
   ReflectorCandidate reflectorCandidate;
   int32_t matchHits;            // bounds of the pairs a scan tries in a loop or
   int32_t matchMisses;          // registration window (MapperSetMatchBounds)
+  MapperStopCheck stopCheck;    // null: never asked
+  void *stopUser;
 };
 
 /// Bounds for MapperSetMatchBounds that keep the intel log as accurate as
@@ -187,6 +192,13 @@ ReflectorHandle *MapperGetReflectors(MapperHandle *handle);
 bool MapperAddScan(MapperHandle *handle, const Scan *scan);
 /// Final registration of all scans.
 bool MapperRegister(MapperHandle *handle);
+/// The check a registration asks between its pieces of work (a block of
+/// pair matches, a solve of the pose graph): once it says stop, the
+/// registration ends at once, false, the scans where the last finished
+/// solve left them. Null takes it away.
+void MapperSetStopCheck(MapperHandle *handle, MapperStopCheck check, void *user);
+/// Whether the mapper's stop check says stop (false without one).
+bool MapperStopWanted(const MapperHandle *handle);
 void MapperPrintCacheStats(MapperHandle *handle);
 
 // ---- the scan network ----

@@ -231,6 +231,13 @@ ScanforgeWrapper::ScanforgeWrapper(
     // times would otherwise give it hundreds.
     MapperSetMatchBounds(ourMapper, MAPPER_MATCH_HITS, MAPPER_MATCH_MISSES);
     MapperSetScansCallback(ourMapper, mapperCallback);
+    // A registration of thousands of scans gives up between its pieces of
+    // work once the thread is asked to end: closing the window waits for
+    // no more than one of them.
+    MapperSetStopCheck(
+      ourMapper,
+      [](void* wrapper) { return !static_cast<ScanforgeWrapper*>(wrapper)->getRunning(); },
+      this);
   }
   else
     KxLog::log(KxLog::Terse, "ScanforgeWrapper: the engine's mapper could not be made");
