@@ -256,6 +256,8 @@ ScanforgeWrapper::~ScanforgeWrapper()
   SgMutexLock(&SgAllocMutex);
   SgStopWorker([this] { stopRunning(); },
                [this] { return stopAndJoin("ScanforgeWrapper::~ScanforgeWrapper") == 0; });
+  // The mapper may outlive this worker: its check goes with it.
+  MapperSetStopCheck(ourMapper, nullptr, nullptr);
   SgMutexUnlock(&SgAllocMutex);
   SgMutexDestroy(&SgAllocMutex);
 }
