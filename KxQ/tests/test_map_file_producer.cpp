@@ -26,6 +26,7 @@
 #include "fwtesting/TestUtil.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -242,6 +244,83 @@ TEST(KxQMapFileProducer, LargeMapEditedSavesTheSameBytes)
   const std::string saved = fwtest::readAll(dir.file("b.map"));
   EXPECT_NE(text.size(), saved.size());
   EXPECT_EQ("a2c905af515a41614fdf36e7eaa8db74", fwtest::md5OfBytes(saved));
+}
+
+namespace
+{
+/// A producer that notes the thread its copy into the core map runs on.
+class CopyThreadProducer : public KxQKestrixMapFromFileProducer
+{
+public:
+  explicit CopyThreadProducer(const std::string& path)
+    : KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(), QString(), true)
+  {
+  }
+  ~CopyThreadProducer() override { endWriting(); }
+  bool updateKestrixMap() override
+  {
+    copyThread = QThread::currentThread();
+    return KxQKestrixMapFromFileProducer::updateKestrixMap();
+  }
+  std::atomic<QThread*> copyThread{nullptr};
+};
+} // namespace
+
+// A map this client did not write (no "ChangeProcessing" feature) has every
+// category rebuilt on its first save: on the writer thread, into the bytes
+// the writer wrote when the copy ran on the GUI thread (the digests were
+// taken then; the maps come from the generator's fixed seed). A second save
+// writes them again.
+TEST(KxQMapFileProducer, FirstSaveOfAForeignMapRunsOffTheGuiThread)
+{
+  struct Case
+  {
+    const char* name;
+    bool clientForm;
+    const char* digest;
+  };
+  const Case cases[] = {
+    // Info lines in another form, lines it does not know, points unsorted.
+    {"foreign", false, "8cefee6f387f6c450776a4528e9a476c"},
+    // The client's own form but for the feature.
+    {"client form without the feature", true, "741fe315b0f5c38b516301a91b1e2ff0"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    fwtest::TempDir dir;
+    fwtest::MapRecipe recipe;
+    recipe.points = 30000;
+    recipe.lines = 3000;
+    recipe.objects = 400;
+    recipe.goals = 50;
+    recipe.forbiddenAreas = 20;
+    recipe.clientForm = c.clientForm;
+    recipe.macroParamListName = paramListName();
+    std::string text = fwtest::generateMap(recipe);
+    const std::string feature = "MetaInfo: Feature \"Name=changeprocessing\"\n";
+    const size_t at = text.find(feature);
+    if (at != std::string::npos)
+      text.erase(at, feature.size());
+    auto* producer = new CopyThreadProducer(dir.write("a.map", text));
+    OpenMap open(producer);
+    ASSERT_TRUE(open.waitRead());
+    ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+    ASSERT_FALSE(open.map->isFeatureSupported(QStringLiteral("ChangeProcessing")));
+
+    ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    EXPECT_NE(nullptr, producer->copyThread.load());
+    EXPECT_NE(QCoreApplication::instance()->thread(), producer->copyThread.load());
+    EXPECT_TRUE(open.map->isFeatureSupported(QStringLiteral("ChangeProcessing")));
+    const std::string saved = fwtest::readAll(dir.file("b.map"));
+    EXPECT_NE(text, saved);
+    EXPECT_EQ(c.digest, fwtest::md5OfBytes(saved));
+
+    ASSERT_TRUE(open.saveAs(dir.file("c.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    EXPECT_TRUE(saved == fwtest::readAll(dir.file("c.map")));
+  }
 }
 
 namespace
