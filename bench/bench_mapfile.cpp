@@ -4,8 +4,10 @@
 // same file run right after each open or save, so that a loaded machine
 // slows both alike. Each run reports its time, md5sum's (md5sum_ms) and the
 // median ratio of the two (x_md5sum). A 3,000,000-point map's open reports
-// its peak memory against the file's size, and an edited save of a
-// generated map is checked against the bytes the writer wrote before.
+// its peak memory against the file's size, the first save of a map this
+// client did not write (1,000,000 and 3,000,000 points) stands with the GUI
+// thread's longest stall, and an edited save of a generated map is checked
+// against the bytes the writer wrote before.
 
 #include "BenchSupport.h"
 
@@ -19,6 +21,7 @@
 #include "map/KxMapSimple.h"
 #include "fwtesting/MapData.h"
 #include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,6 +35,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -124,13 +128,19 @@ struct Opened
                                 done = true;
                                 loop.quit();
                               });
+    QElapsedTimer call;
+    call.start();
     map->saveAs(QString::fromStdString(path), QString(), QString(), true);
+    // Until the call returns, the window takes no input.
+    lastCallSeconds = call.nsecsElapsed() / 1e9;
     if (!done)
       loop.exec();
     QObject::disconnect(c);
   }
   std::unique_ptr<KxQKestrixMapFromFileProducer> producer;
   QPointer<KxQMapData> map;
+  /// How long the last save's call held the GUI thread.
+  double lastCallSeconds = 0;
 };
 
 /// A field of /proc/self/status in KiB, or -1.
@@ -283,6 +293,81 @@ void BM_SaveMapFile(benchmark::State& state)
   state.counters["page_faults"] = double(faults) / double(state.iterations());
 }
 BENCHMARK(BM_SaveMapFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+/// A generated map without the "ChangeProcessing" feature, as a client that
+/// does not write it leaves it: its first save here rebuilds every
+/// category. clientForm: otherwise in this client's form; else in another
+/// writer's (points and lines unsorted, info lines it does not know).
+std::string foreignMapText(int points, bool clientForm)
+{
+  fwtest::MapRecipe recipe;
+  recipe.points = points;
+  recipe.lines = points / 10;
+  recipe.objects = 5000;
+  recipe.clientForm = clientForm;
+  recipe.macroParamListName = KxQMacroTemplateTaskData::paramListName().toStdString();
+  std::string text = fwtest::generateMap(recipe);
+  const std::string feature = "MetaInfo: Feature \"Name=changeprocessing\"\n";
+  const size_t at = text.find(feature);
+  if (at != std::string::npos)
+    text.erase(at, feature.size());
+  return text;
+}
+
+/// range 0: the map's points; range 1: 1 in this client's form but for the
+/// feature, 0 in another writer's form. The first save of a map this client did not
+/// write: each run opens it afresh (not timed) and saves it; the GUI
+/// thread's longest stall during the saves (gui_stall_max_ms), the stalls
+/// over 50 ms and the longest time the save's call held the GUI thread
+/// (gui_input_held_ms: events may run meanwhile, user input may not) stand
+/// beside the time. The saved bytes' digest goes to standard error.
+void BM_FirstSaveOfForeignMap(benchmark::State& state)
+{
+  fwtest::TempDir dir{"fw_bench_mapfile_foreign"};
+  const std::string path =
+    dir.write("foreign.map", foreignMapText(int(state.range(0)), state.range(1) == 1));
+  const std::string out = dir.file("saved.map");
+  double longest = 0;
+  double held = 0;
+  int stalls = 0;
+  std::string digest;
+  fwbench::runAgainstFloor(
+    state,
+    [&]
+    {
+      Opened opened(path);
+      kxqtest::StallMonitor monitor;
+      monitor.start();
+      QElapsedTimer timer;
+      timer.start();
+      opened.save(out);
+      const double seconds = timer.nsecsElapsed() / 1e9;
+      monitor.stop();
+      longest = std::max(longest, monitor.longestGapMs());
+      held = std::max(held, opened.lastCallSeconds * 1e3);
+      stalls += monitor.stallCount();
+      if (digest.empty())
+        digest = fwtest::md5OfBytes(fwtest::readAll(out));
+      return seconds;
+    },
+    [&] { return md5sumSeconds(path); }, "md5sum");
+  std::fprintf(stderr,
+               "first save of a foreign map of %d points (%s form): %s, longest GUI stall %.1f "
+               "ms, input held %.1f ms\n",
+               int(state.range(0)), state.range(1) == 1 ? "client" : "other", digest.c_str(),
+               longest, held);
+  state.counters["gui_stall_max_ms"] = longest;
+  state.counters["gui_input_held_ms"] = held;
+  state.counters["gui_stalls_over_50ms"] = stalls;
+}
+BENCHMARK(BM_FirstSaveOfForeignMap)
+  ->Args({1000000, 1})
+  ->Args({3000000, 1})
+  ->Args({1000000, 0})
+  ->Args({3000000, 0})
+  ->Unit(benchmark::kMillisecond)
+  ->UseManualTime()
+  ->Iterations(3);
 
 /// The digest an edited save of a generated map must have: the bytes the
 /// writer wrote for these steps before the lazy line and task work.

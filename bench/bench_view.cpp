@@ -113,6 +113,8 @@ void BM_ViewFrames(benchmark::State& state)
   const int blits = cache->blitCount();
   const bool isPan = state.range(1) == 1;
   int step = 0;
+  QElapsedTimer wall;
+  wall.start();
   for (auto _ : state)
   {
     if (isPan)
@@ -124,7 +126,10 @@ void BM_ViewFrames(benchmark::State& state)
       f.widget->setDirty(true);
     f.render();
   }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  // Frames per wall second, as a user sees them: a rate counter would
+  // divide by the process's processor time, which a loaded machine lowers.
+  const double seconds = double(wall.nsecsElapsed()) / 1e9;
+  state.counters["fps"] = seconds > 0 ? double(state.iterations()) / seconds : 0.0;
   state.counters["blits/frame"] = double(cache->blitCount() - blits) / double(state.iterations());
 }
 BENCHMARK(BM_ViewFrames)
@@ -137,6 +142,7 @@ BENCHMARK(BM_ViewFrames)
   ->Args({1, 1, 1})
   ->Args({1, 1, 0})
   ->Unit(benchmark::kMillisecond)
+  ->UseRealTime()
   ->MinTime(2.0);
 
 void BM_BuildTiles(benchmark::State& state)

@@ -26,6 +26,7 @@
 #include "fwtesting/TestUtil.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -242,6 +244,188 @@ TEST(KxQMapFileProducer, LargeMapEditedSavesTheSameBytes)
   const std::string saved = fwtest::readAll(dir.file("b.map"));
   EXPECT_NE(text.size(), saved.size());
   EXPECT_EQ("a2c905af515a41614fdf36e7eaa8db74", fwtest::md5OfBytes(saved));
+}
+
+namespace
+{
+/// The text with the first from replaced by to.
+std::string replacedOnce(std::string text, const std::string& from, const std::string& to)
+{
+  const size_t at = text.find(from);
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+/// The first line after the line that is keyword.
+std::string lineAfter(const std::string& text, const std::string& keyword)
+{
+  const size_t start = text.find("\n" + keyword + "\n") + keyword.size() + 2;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+/// The calculateChecksum() text of a map file read into a core map.
+std::string writerChecksum(const std::string& path)
+{
+  KxMapSimple core("", nullptr, nullptr);
+  if (!core.readFile(path.c_str()))
+    return "unread";
+  unsigned char digest[16];
+  if (!core.calculateChecksum(digest, sizeof(digest)))
+    return "none";
+  char text[KxMD5Calculator::DISPLAY_LENGTH];
+  KxMD5Calculator::toDisplay(digest, sizeof(digest), text, sizeof(text));
+  return text;
+}
+} // namespace
+
+// A map's checksum is the digest of the text the writer makes of it,
+// whatever the file's form. A file in just that form has it as its own
+// digest: the read's digest is taken then, and only then.
+TEST(KxQMapFileProducer, LoadChecksumIsTheWritersWhateverTheFileForm)
+{
+  fwtest::MapRecipe recipe;
+  recipe.points = 2000;
+  recipe.lines = 200;
+  recipe.objects = 40;
+  recipe.clientForm = true;
+  recipe.macroParamListName = paramListName();
+  const std::string text = fwtest::generateMap(recipe);
+  const std::string point = lineAfter(text, "Sonar_DATA");
+  const std::string segment = lineAfter(text, "Laser_1_LINES");
+  const std::string withZero = point[0] == '-' ? "-0" + point.substr(1) : "0" + point;
+  // Read in blocks of 256 KiB: lines cut at a block's end.
+  recipe.points = 60000;
+  recipe.lines = 6000;
+  const std::string large = fwtest::generateMap(recipe);
+  struct Case
+  {
+    const char* name;
+    std::string text;
+    bool isWriterForm;
+  };
+  const Case cases[] = {
+    {"as written", text, true},
+    {"as written, larger than a read block", large, true},
+    // The writer writes points in the order it holds them.
+    {"a point out of order",
+     replacedOnce(text, "Sonar_DATA\n" + point + "\n", "Sonar_DATA\n") + point + "\n", true},
+    {"a leading zero", replacedOnce(text, "Sonar_DATA\n" + point + "\n", "Sonar_DATA\n" + withZero + "\n"),
+     false},
+    {"a line end with a return",
+     replacedOnce(text, "\n" + segment + "\n", "\n" + segment + "\r\n"), false},
+    {"a keyword in lower case", replacedOnce(text, "\nSonar_DATA\n", "\nsonar_data\n"), false},
+    {"a blank line in the header", replacedOnce(text, "\nSources:", "\n\nSources:"), false},
+    {"no line end at the end", text.substr(0, text.size() - 1), false},
+  };
+  fwtest::TempDir dir;
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.isWriterForm || c.text != text);
+    const std::string path = dir.write("a.map", c.text);
+    const std::string expected = writerChecksum(path);
+    ASSERT_EQ(size_t(KxMD5Calculator::DISPLAY_LENGTH - 1), expected.size()) << expected;
+
+    KxMapSimple core("", nullptr, nullptr);
+    ASSERT_TRUE(core.readFile(path.c_str()));
+    unsigned char digest[16];
+    EXPECT_EQ(c.isWriterForm, core.takeReadChecksumIfWriterForm(digest, sizeof(digest)));
+    // Taken once: what the read kept goes.
+    EXPECT_FALSE(core.takeReadChecksumIfWriterForm(digest, sizeof(digest)));
+    EXPECT_EQ(c.isWriterForm, fwtest::md5OfBytes(c.text) == expected);
+
+    OpenMap open(path);
+    ASSERT_TRUE(open.waitRead());
+    ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+    EXPECT_EQ(expected, std::string(open.map->checksum()));
+  }
+
+  // A map changed after its read is formatted again.
+  const std::string path = dir.write("b.map", text);
+  KxMapSimple core("", nullptr, nullptr);
+  ASSERT_TRUE(core.readFile(path.c_str()));
+  std::vector<KxPose> points{KxPose(1, 2, 0)};
+  core.setPoints(&points, "Sonar", true, nullptr);
+  unsigned char digest[16];
+  EXPECT_FALSE(core.takeReadChecksumIfWriterForm(digest, sizeof(digest)));
+}
+
+namespace
+{
+/// A producer that notes the thread its copy into the core map runs on.
+class CopyThreadProducer : public KxQKestrixMapFromFileProducer
+{
+public:
+  explicit CopyThreadProducer(const std::string& path)
+    : KxQKestrixMapFromFileProducer(1, QString::fromStdString(path), QString(), QString(), true)
+  {
+  }
+  ~CopyThreadProducer() override { endWriting(); }
+  bool updateKestrixMap() override
+  {
+    copyThread = QThread::currentThread();
+    return KxQKestrixMapFromFileProducer::updateKestrixMap();
+  }
+  std::atomic<QThread*> copyThread{nullptr};
+};
+} // namespace
+
+// A map this client did not write (no "ChangeProcessing" feature) has every
+// category rebuilt on its first save: on the writer thread, into the bytes
+// the writer wrote when the copy ran on the GUI thread (the digests were
+// taken then; the maps come from the generator's fixed seed). A second save
+// writes them again.
+TEST(KxQMapFileProducer, FirstSaveOfAForeignMapRunsOffTheGuiThread)
+{
+  struct Case
+  {
+    const char* name;
+    bool clientForm;
+    const char* digest;
+  };
+  const Case cases[] = {
+    // Info lines in another form, lines it does not know, points unsorted.
+    {"foreign", false, "8cefee6f387f6c450776a4528e9a476c"},
+    // The client's own form but for the feature.
+    {"client form without the feature", true, "741fe315b0f5c38b516301a91b1e2ff0"},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    fwtest::TempDir dir;
+    fwtest::MapRecipe recipe;
+    recipe.points = 30000;
+    recipe.lines = 3000;
+    recipe.objects = 400;
+    recipe.goals = 50;
+    recipe.forbiddenAreas = 20;
+    recipe.clientForm = c.clientForm;
+    recipe.macroParamListName = paramListName();
+    std::string text = fwtest::generateMap(recipe);
+    const std::string feature = "MetaInfo: Feature \"Name=changeprocessing\"\n";
+    const size_t at = text.find(feature);
+    if (at != std::string::npos)
+      text.erase(at, feature.size());
+    auto* producer = new CopyThreadProducer(dir.write("a.map", text));
+    OpenMap open(producer);
+    ASSERT_TRUE(open.waitRead());
+    ASSERT_TRUE(open.readOk()) << open.readText().toStdString();
+    ASSERT_FALSE(open.map->isFeatureSupported(QStringLiteral("ChangeProcessing")));
+
+    ASSERT_TRUE(open.saveAs(dir.file("b.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    EXPECT_NE(nullptr, producer->copyThread.load());
+    EXPECT_NE(QCoreApplication::instance()->thread(), producer->copyThread.load());
+    EXPECT_TRUE(open.map->isFeatureSupported(QStringLiteral("ChangeProcessing")));
+    const std::string saved = fwtest::readAll(dir.file("b.map"));
+    EXPECT_NE(text, saved);
+    EXPECT_EQ(c.digest, fwtest::md5OfBytes(saved));
+
+    ASSERT_TRUE(open.saveAs(dir.file("c.map")));
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    EXPECT_TRUE(saved == fwtest::readAll(dir.file("c.map")));
+  }
 }
 
 namespace

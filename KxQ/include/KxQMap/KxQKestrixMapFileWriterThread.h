@@ -20,8 +20,9 @@ public:
   explicit KxQKestrixMapFileWriterThread(KxQKestrixMapProducer* producer);
   ~KxQKestrixMapFileWriterThread() override;
 
-  /// GUI thread, before start: stores the write and copies the map data
-  /// into the core map. False (nothing stored) without map data.
+  /// GUI thread, before start: stores the write; the run copies the map
+  /// data into the core map, then writes. False (nothing stored) without
+  /// map data.
   virtual bool prepareWrite(const QString& fileName, const QString& sourceName,
                             const QString& sourceFileName, KxQMapData* mapData, bool startFlag,
                             bool keepMapId);

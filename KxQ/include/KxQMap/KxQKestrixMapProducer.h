@@ -27,8 +27,9 @@ struct KxQKestrixMapProducerImpl;
 /// load turns the core map's scans, objects and info lines into map data
 /// (through the info-line descriptors it registers per load); a save copies
 /// the edited categories back and writes the file and its checksum file on
-/// a writer thread. Loads and saves run the GUI thread's part on the GUI
-/// thread. Both take the core map's lock before the map data's.
+/// a writer thread. A load runs its GUI thread's part on the GUI thread; a
+/// save copies and writes on the writer thread. Both take the core map's
+/// lock before the map data's.
 class KxQKestrixMapProducer : public KxQMapProducer
 {
   Q_OBJECT
@@ -87,7 +88,7 @@ public:
                                 const std::list<KxArgumentBuilder*>* lines);
   virtual bool checkCustomInfo(const std::list<KxArgumentBuilder*>* lines);
 
-  // Saving: map data to core map (GUI thread)
+  // Saving: map data to core map (writer thread, both locks held)
   virtual bool updateKestrixMap();
   virtual bool createMapObjects(KxQMapData* mapData, int objectSet);
   virtual bool createScanPoints(KxQMapData* mapData);
@@ -155,8 +156,9 @@ private:
   void dropLoadPoints();
   bool writeObjectsOfType(KxQMapData* mapData, const QString& type, int objectSet,
                           std::vector<KxMapObject*>* objects);
-  /// Unlocks the map data, processes events other than user input, locks
-  /// again; false when the map data went meanwhile (left unlocked).
+  /// On the GUI thread: unlocks the map data, processes events other than
+  /// user input, locks again; false when the map data went meanwhile (left
+  /// unlocked). On another thread: nothing, true.
   bool pause();
 };
 

@@ -418,7 +418,11 @@ void KxQKestrixMapProducer::computeLoadChecksum()
 {
   unsigned char digest[16];
   myImpl->myLoadChecksum[0] = '\0';
-  myImpl->myIsLoadChecksumOk = myKestrixMap->calculateChecksum(digest, sizeof(digest));
+  // A file read just as the writer writes this map has its read digest for
+  // checksum; any other is formatted again.
+  myImpl->myIsLoadChecksumOk =
+    myKestrixMap->takeReadChecksumIfWriterForm(digest, sizeof(digest)) ||
+    myKestrixMap->calculateChecksum(digest, sizeof(digest));
   if (myImpl->myIsLoadChecksumOk)
     KxMD5Calculator::toDisplay(digest, sizeof(digest), myImpl->myLoadChecksum,
                                sizeof(myImpl->myLoadChecksum));

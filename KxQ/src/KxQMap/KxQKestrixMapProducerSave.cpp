@@ -45,6 +45,7 @@
 #include "map/KxMapSimple.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
@@ -262,6 +263,10 @@ struct LineList
 
 bool KxQKestrixMapProducer::pause()
 {
+  // On the writer thread both locks stay held (the map data cannot go
+  // meanwhile) and the GUI thread runs anyway.
+  if (QThread::currentThread() != QCoreApplication::instance()->thread())
+    return true;
   KxQMapData* map = mapData();
   if (map != nullptr)
     map->unlock();

@@ -210,7 +210,7 @@ bool KxQKestrixMapFileWriterThread::prepareWrite(const QString& fileName, const 
   }
   myStartFlag = startFlag;
   myKeepMapId = keepMapId;
-  myIsMapUpdated = myProducer->updateKestrixMap();
+  myIsMapUpdated = false;
   return true;
 }
 
@@ -220,6 +220,9 @@ void KxQKestrixMapFileWriterThread::run()
   KxQMapData* map = myMapData;
   if (!KXQ_ASSERT_TEXT(map != nullptr, "myMapData != NULL", UNIT))
     return;
+  // The copy into the core map runs here, not on the GUI thread: a map
+  // saved for the first time rebuilds every category.
+  myIsMapUpdated = myProducer->updateKestrixMap();
   if (myIsMapUpdated)
     myProducer->reportWriteResult(QString::fromStdString(myFileName), map, myKeepMapId);
   else

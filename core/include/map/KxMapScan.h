@@ -97,8 +97,11 @@ public:
   /// whole numbers separated by single blanks and "\n" after the last one
   /// (two for a point, four for a line segment), as parseDataPoint or
   /// parseLineSegment would; returns where the first other line, or the
-  /// first one not whole, starts.
-  const char *loadPlainLines(const char *begin, const char *end, bool isLineData);
+  /// first one not whole, starts. isWriterForm (may be null) is cleared
+  /// when a line loaded is not as the writer writes its values (a leading
+  /// zero, "-0", a value beyond 32 bits).
+  const char *loadPlainLines(const char *begin, const char *end, bool isLineData,
+                             bool *isWriterForm = nullptr);
   void loadDataPoint(double x, double y) override;
   void loadLineSegment(double x1, double y1, double x2, double y2) override;
 

@@ -96,6 +96,12 @@ public:
   KxUtil::FileStatus getReadFileStat() override { return myReadFileStat; }
   bool getMapId(KxMapId *mapId, bool isInternalCall = false) override;
   bool calculateChecksum(unsigned char *digestBuffer, size_t digestBufferLength) override;
+  /// When the file the last read took was laid out exactly as the writer
+  /// lays out this map, and the map is still as read: what
+  /// calculateChecksum() gives, taken from the read's own digest without
+  /// formatting the map again. False otherwise. What the read kept for this
+  /// goes either way.
+  bool takeReadChecksumIfWriterForm(unsigned char *digestBuffer, size_t digestBufferLength);
   const char *getBaseDirectory() override { return myBaseDirectory.c_str(); }
   void setBaseDirectory(const char *baseDirectory) override;
   const char *getTempDirectory() override;
@@ -236,6 +242,27 @@ protected:
 
   // The steps of readFile, in order. The state of one read is its own.
   struct ReadState;
+  /// A data section of a file as read: its scan, whether it holds lines,
+  /// its keyword line as read and how many lines it loaded.
+  struct ReadSection
+  {
+    std::string scanType;
+    bool isLines;
+    std::string keywordLine;
+    size_t count;
+  };
+  /// What a read whose every data line had the writer's form keeps: the
+  /// lines before the data sections, the sections, the file's digest and
+  /// each scan's change count once its data was read.
+  struct ReadForm
+  {
+    std::string head;
+    std::vector<ReadSection> sections;
+    unsigned char digest[16] = {};
+    std::vector<std::pair<std::string, uint64_t>> scanStamps;
+  };
+  /// The lines writeToFunctor writes before the scans' data sections.
+  void writeHeadToFunctor(KxFunctor1<const char *> *functor, const char *eol);
   /// Empties every part of the map and starts a new loading parser (clear
   /// uses it too); logged step by step when log is set.
   void clearParts(bool log);
@@ -318,6 +345,7 @@ protected:
   // by the destructor.
   std::thread myReplacedCloser;
   std::string myWriteReason;
+  std::unique_ptr<ReadForm> myReadForm;
 };
 
 #endif

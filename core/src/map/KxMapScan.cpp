@@ -67,7 +67,10 @@ bool skipSpace(const char *text, size_t len, size_t *pos)
 // 18 digits, separated by single blanks, whatever follows the last one.
 // Returns where the last one ends; null for any other form, which the
 // general reading then takes.
-const char *readPlainInts(const char *p, const char *end, int count, long long *values)
+// With isWriterForm, clears it for a value the writer would write otherwise:
+// with a leading zero, as "-0", or beyond 32 bits.
+const char *readPlainInts(const char *p, const char *end, int count, long long *values,
+                          bool *isWriterForm = nullptr)
 {
   for (int i = 0; i < count; ++i)
   {
@@ -85,6 +88,9 @@ const char *readPlainInts(const char *p, const char *end, int count, long long *
       v = v * 10 + (*p++ - '0');
     if (p == start || (p != end && static_cast<unsigned>(*p - '0') < 10))
       return nullptr;
+    if (isWriterForm != nullptr &&
+        ((p - start > 1 && *start == '0') || (negative && v == 0) || v > 2147483647LL))
+      *isWriterForm = false;
     values[i] = negative ? -v : v;
   }
   return p;
@@ -722,12 +728,14 @@ void growBox(KxPose *minPos, KxPose *maxPos, double x, double y)
 }
 } // namespace
 
-const char *KxMapScan::loadPlainLines(const char *begin, const char *end, bool isLineData)
+const char *KxMapScan::loadPlainLines(const char *begin, const char *end, bool isLineData,
+                                      bool *isWriterForm)
 {
   const int count = isLineData ? 4 : 2;
   long long v[4];
   const char *last;
-  while ((last = readPlainInts(begin, end, count, v)) != nullptr && last != end && *last == '\n')
+  while ((last = readPlainInts(begin, end, count, v, isWriterForm)) != nullptr && last != end &&
+         *last == '\n')
   {
     if (isLineData)
       loadLineSegment(static_cast<double>(v[0]), static_cast<double>(v[1]),

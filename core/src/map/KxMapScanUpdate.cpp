@@ -192,13 +192,15 @@ void KxMapScan::setWholePoints(const WholePoint *points, size_t count,
   // What setPoints does, on whole points: for these, pose order is the
   // order of x, then y, and equal poses are equal points.
   const char *type = myScanType.c_str();
-  if (!myPointsAreSorted)
+  const bool isOwn = count > 0 && points == myWholePoints.data() && count == myWholePoints.size();
+  // The points held are sorted where they stay or are compared; points
+  // that are only replaced are not.
+  if (!myPointsAreSorted && (isOwn || changeDetails != nullptr))
   {
     if (!std::is_sorted(myWholePoints.begin(), myWholePoints.end()))
       std::sort(myWholePoints.begin(), myWholePoints.end());
     myPointsAreSorted = true;
   }
-  const bool isOwn = count > 0 && points == myWholePoints.data() && count == myWholePoints.size();
   if (changeDetails != nullptr)
   {
     std::vector<KxPose> *deleted = changeDetails->getChangedPoints(0, type);
@@ -376,13 +378,14 @@ void KxMapScan::setWholeLines(const WholeLine *lines, size_t count,
   }
   // What setLines does, on whole lines.
   const char *type = myScanType.c_str();
-  if (!myLinesAreSorted)
+  const bool isOwn = count > 0 && lines == myWholeLines.data() && count == myWholeLines.size();
+  // As for whole points: lines only replaced are not sorted first.
+  if (!myLinesAreSorted && (isOwn || changeDetails != nullptr))
   {
     if (!std::is_sorted(myWholeLines.begin(), myWholeLines.end()))
       std::sort(myWholeLines.begin(), myWholeLines.end());
     myLinesAreSorted = true;
   }
-  const bool isOwn = count > 0 && lines == myWholeLines.data() && count == myWholeLines.size();
   if (changeDetails != nullptr)
   {
     std::vector<KxLineSegment> *deleted = changeDetails->getChangedLineSegments(0, type);

@@ -308,6 +308,66 @@ bool KxMapSimple::calculateChecksum(unsigned char *digestBuffer, size_t digestBu
   return true;
 }
 
+bool KxMapSimple::takeReadChecksumIfWriterForm(unsigned char *digestBuffer,
+                                               size_t digestBufferLength)
+{
+  std::lock_guard<KxMutex> guard(myMutex);
+  std::unique_ptr<ReadForm> form = std::move(myReadForm);
+  if (form == nullptr || digestBuffer == nullptr || digestBufferLength < 16)
+    return false;
+  // The scans as read: every one unchanged since...
+  size_t scans = 0;
+  for (auto &entry : myTypeToScanMap)
+    if (entry.second != nullptr)
+    {
+      if (scans >= form->scanStamps.size() || form->scanStamps[scans].first != entry.first ||
+          form->scanStamps[scans].second != entry.second->getChangeCount())
+        return false;
+      ++scans;
+    }
+  if (scans != form->scanStamps.size())
+    return false;
+  // ...with the sections the writer writes, in its order, each whole.
+  std::vector<ReadSection> expected;
+  for (int isLines = 1; isLines >= 0; --isLines)
+    for (const std::string &type : myScanTypeList)
+    {
+      auto it = myTypeToScanMap.find(type);
+      if (it == myTypeToScanMap.end() || it->second == nullptr)
+        continue;
+      KxMapScan *scan = it->second.get();
+      const size_t count = isLines ? scan->getLineCount() : scan->getPointCount();
+      // A scan without lines writes no line section; points always have one.
+      if (isLines && count == 0)
+        continue;
+      expected.push_back(ReadSection{
+          scan->getScanType(), isLines == 1,
+          std::string(isLines ? scan->getLinesKeyword() : scan->getPointsKeyword()) + "\n",
+          count});
+    }
+  if (expected.size() != form->sections.size())
+    return false;
+  for (size_t i = 0; i < expected.size(); ++i)
+  {
+    const ReadSection &a = expected[i];
+    const ReadSection &b = form->sections[i];
+    if (a.scanType != b.scanType || a.isLines != b.isLines || a.keywordLine != b.keywordLine ||
+        a.count != b.count)
+      return false;
+  }
+  // The lines before the sections as the writer gives them.
+  std::string head;
+  head.reserve(form->head.size());
+  KxMapBlockWriter blocks({[&head](const char *data, size_t length) { head.append(data, length); }});
+  writeHeadToFunctor(&blocks, "\n");
+  blocks.flush();
+  if (head != form->head)
+    return false;
+  memset(digestBuffer, 0, digestBufferLength);
+  memcpy(digestBuffer, form->digest, 16);
+  return true;
+}
+
 void KxMapSimple::setBaseDirectory(const char *baseDirectory)
 {
   myBaseDirectory = baseDirectory ? baseDirectory : "";

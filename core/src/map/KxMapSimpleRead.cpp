@@ -45,6 +45,9 @@ void writeError(char *buffer, size_t length, const char *format, ...)
 /// A header line with its line end ("\r\n") at most.
 const size_t HEADER_LINE_LIMIT = KxMapSimple::MAX_LINE_LENGTH + 2;
 
+/// The most header text a read keeps to compare with the writer's.
+const size_t READ_HEAD_LIMIT = size_t(64) << 20;
+
 /// The file's first line, line end included, with zero bytes read as
 /// blanks (as the block reader reads them), and no more of it than a
 /// header line may hold; the file position stays.
@@ -376,6 +379,15 @@ struct KxMapSimple::ReadState
   std::string scratch;
   bool isLineData = false;
   KxTime started;
+  /// Whether every line read so far could be the writer's (see
+  /// takeReadChecksumIfWriterForm), the header as read, the data sections
+  /// so far, the count of the open one's scan when it began, and each
+  /// scan's change count once the data was read.
+  bool isWriterForm = true;
+  std::string head;
+  std::vector<ReadSection> sections;
+  size_t sectionStart = 0;
+  std::vector<std::pair<std::string, uint64_t>> scanStamps;
 };
 
 bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t errorBufferLength,
@@ -390,6 +402,7 @@ bool KxMapSimple::readFile(const char *fileName, char *errorBuffer, size_t error
   std::lock_guard<KxMutex> guard(myMutex);
   myIsReadingFile = true;
   clearParts(true);
+  myReadForm.reset();
   ReadState read(fileName, errorBuffer, errorBufferLength);
   bool result = openForReading(read);
   if (result)
@@ -506,6 +519,16 @@ void KxMapSimple::readHeader(ReadState &read)
   bool isFirst = true;
   while (more && !myIsCancelReading)
   {
+    if (read.isWriterForm)
+    {
+      if (read.head.size() + static_cast<size_t>(end - begin) <= READ_HEAD_LIMIT)
+        read.head.append(begin, end);
+      else
+      {
+        read.isWriterForm = false;
+        std::string().swap(read.head);
+      }
+    }
     line.assign(begin, end);
     line.push_back('\0');
     char *text = line.data();
@@ -586,11 +609,37 @@ bool KxMapSimple::readDataSections(ReadState &read)
   bool canTakeRuns = !canStartTag[static_cast<unsigned char>('-')];
   for (char digit = '0'; digit <= '9'; ++digit)
     canTakeRuns = canTakeRuns && !canStartTag[static_cast<unsigned char>(digit)];
+  // The data intro line that ended the header is the first section's.
+  auto countOf = [](KxMapScan *scan, bool isLines)
+  { return isLines ? scan->getLineCount() : scan->getPointCount(); };
+  auto closeSection = [&](KxMapScan *scan, bool isLines)
+  {
+    if (!read.sections.empty())
+      read.sections.back().count = countOf(scan, isLines) - read.sectionStart;
+  };
+  auto openSection = [&](std::string keywordLine)
+  {
+    read.sections.push_back(
+        ReadSection{myLoadingScan->getScanType(), read.isLineData, std::move(keywordLine), 0});
+    read.sectionStart = countOf(myLoadingScan, read.isLineData);
+  };
+  if (result && read.isWriterForm)
+  {
+    size_t at = 0;
+    if (read.head.size() >= 2)
+    {
+      const size_t lineEnd = read.head.rfind('\n', read.head.size() - 2);
+      at = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+    }
+    openSection(read.head.substr(at));
+    read.head.resize(at);
+  }
   const char *begin = nullptr, *end = nullptr;
   while (myLoadingScan != nullptr && !myIsCancelReading)
   {
     if (canTakeRuns && read.reader->peek(&begin, &end))
-      read.reader->skipTo(myLoadingScan->loadPlainLines(begin, end, read.isLineData));
+      read.reader->skipTo(myLoadingScan->loadPlainLines(
+          begin, end, read.isLineData, read.isWriterForm ? &read.isWriterForm : nullptr));
     if (!read.reader->next(&begin, &end))
     {
       // A map read only in part is no map (the error is logged on finishing).
@@ -607,6 +656,8 @@ bool KxMapSimple::readDataSections(ReadState &read)
     size_t length = static_cast<size_t>(end - begin);
     if (canStartTag[static_cast<unsigned char>(*begin)] && isDataIntroLine(begin, length))
     {
+      if (read.isWriterForm)
+        closeSection(myLoadingScan, read.isLineData);
       KxMapScan *scan = findScanWithDataKeyword(myLoadingDataTag.c_str(), &read.isLineData);
       if (scan == nullptr)
       {
@@ -619,8 +670,17 @@ bool KxMapSimple::readDataSections(ReadState &read)
                  "KxMapSimple::readFile() found scan type %s for data tag %s (is line = %i)",
                  scan->getScanType(), myLoadingDataTag.c_str(), read.isLineData ? 1 : 0);
       myLoadingScan = scan;
+      if (read.isWriterForm)
+        openSection(std::string(begin, end));
       continue;
     }
+    // A line of the usual form that a block's end cut from its run is
+    // loaded as the run's lines are.
+    if (myLoadingScan->loadPlainLines(begin, end, read.isLineData,
+                                      read.isWriterForm ? &read.isWriterForm : nullptr) == end)
+      continue;
+    // A line the general reading takes is not known to be the writer's.
+    read.isWriterForm = false;
     if (read.isLineData)
     {
       if (!myLoadingScan->parseLineSegment(begin, length))
@@ -629,6 +689,14 @@ bool KxMapSimple::readDataSections(ReadState &read)
     }
     else
       myLoadingScan->parseDataPoint(begin, length);
+  }
+  if (read.isWriterForm && myLoadingScan != nullptr)
+  {
+    closeSection(myLoadingScan, read.isLineData);
+    // A scan changed after this (its extent mended, say) is not as read.
+    for (auto &entry : myTypeToScanMap)
+      if (entry.second != nullptr)
+        read.scanStamps.emplace_back(entry.first, entry.second->getChangeCount());
   }
   return result;
 }
@@ -752,6 +820,14 @@ void KxMapSimple::finishReading(ReadState &read, bool result, unsigned char *dig
       KxLog::log(static_cast<KxLog::LogLevel>(level), "KxMapSimple:: Calling mapChanged()");
       mapChanged();
       KxLog::log(static_cast<KxLog::LogLevel>(level), "KxMapSimple:: Finished mapChanged()");
+    }
+    if (result && read.isWriterForm && !read.sections.empty() && myChecksumCalculator != nullptr)
+    {
+      myReadForm.reset(new ReadForm());
+      myReadForm->head.swap(read.head);
+      myReadForm->sections.swap(read.sections);
+      memcpy(myReadForm->digest, myChecksumCalculator->getDigest(), 16);
+      myReadForm->scanStamps.swap(read.scanStamps);
     }
   }
   myLoadingParser->setPreParseFunctor(nullptr);

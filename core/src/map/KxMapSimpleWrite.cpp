@@ -60,6 +60,17 @@ void writeScanSummaries(KxFunctor1<const char *> *functor, const std::list<std::
 void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor, const char *endOfLineChars)
 {
   const char *eol = endOfLineChars ? endOfLineChars : "";
+  writeHeadToFunctor(functor, eol);
+  forEachScan(myScanTypeList, myTypeToScanMap,
+              [&](KxMapScan *scan, const std::string &)
+              { scan->writeLinesToFunctor(functor, eol); });
+  forEachScan(myScanTypeList, myTypeToScanMap,
+              [&](KxMapScan *scan, const std::string &)
+              { scan->writePointsToFunctor(functor, eol); });
+}
+
+void KxMapSimple::writeHeadToFunctor(KxFunctor1<const char *> *functor, const char *eol)
+{
   KxMapText::writeLine(functor, "%s%s", getMapCategory(), eol);
   writeScanSummaries(functor, myScanTypeList, myTypeToScanMap, eol);
   myMapSupplement->writeSupplementToFunctor(functor, eol);
@@ -71,12 +82,6 @@ void KxMapSimple::writeToFunctor(KxFunctor1<const char *> *functor, const char *
   for (const KxArgumentBuilder *line : myRemainderList)
     if (line != nullptr)
       KxMapText::writeLine(functor, "%s%s", line->getFullString(), eol);
-  forEachScan(myScanTypeList, myTypeToScanMap,
-              [&](KxMapScan *scan, const std::string &)
-              { scan->writeLinesToFunctor(functor, eol); });
-  forEachScan(myScanTypeList, myTypeToScanMap,
-              [&](KxMapScan *scan, const std::string &)
-              { scan->writePointsToFunctor(functor, eol); });
 }
 
 void KxMapSimple::writeObjectsToFunctor(KxFunctor1<const char *> *functor,
