@@ -14,7 +14,9 @@
 // - a QThread releases its object as it finishes (a thread-local object
 //   that Qt deletes then), and isRunning, isFinished and wait acquire it
 //   once they report the thread ended; the events of the queued calls of
-//   its finished signal are made while the tool ignores the thread's writes.
+//   its finished signal are made while the tool ignores the thread's writes;
+// - a thread of Qt's own that runs only Qt's code (the file dialog's file
+//   information thread) is ignored by the tool for its whole run.
 // By default a QMutex is told as happens-before edges only; with
 // FW_TSAN_QT_LOCK_ORDER=1 it is told as a mutex, so that the tool also
 // checks the order in which QMutexes and other locks are taken.
@@ -109,6 +111,37 @@ void afterUnlock(void* mutex)
 
 extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
 extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+
+/// Set on a thread of Qt's own (see isQtOwnThread) for its whole run.
+thread_local bool tlsIsQtOwnThread = false;
+
+/// Qt's own worker threads, which run only Qt's code: the file dialog's
+/// file information thread. What they touch is Qt's memory, handed over
+/// under Qt's own mutexes inside Qt functions without symbols, where no
+/// suppression can name a frame; only their calls to the C library (bare
+/// memmove and free calls) would show. The tool ignores their accesses.
+bool isQtOwnThread(const QThread* thread)
+{
+  return std::strcmp(thread->metaObject()->className(), "QFileInfoGatherer") == 0;
+}
+
+void beginQtOwnThread()
+{
+  tlsIsQtOwnThread = true;
+  AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+  AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+}
+
+void endQtOwnThread()
+{
+  if (!tlsIsQtOwnThread)
+    return;
+  tlsIsQtOwnThread = false;
+  AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+  AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+}
 
 /// Set on a thread from its finished signal until its next event or its end
 /// mark: meanwhile Qt posts the queued calls of the signal, whose events Qt
@@ -168,6 +201,7 @@ public:
   ~EndMark()
   {
     endThreadEnd();
+    endQtOwnThread();
     __tsan_release(myThread);
   }
   EndMark(const EndMark&) = delete;
@@ -348,8 +382,14 @@ extern "C"
       self->setProperty(ENDS_TOLD, true);
       // Both emitted on the thread itself: before its run, and after it
       // (this slot before the queued calls of later connections).
+      const bool isQtOwn = isQtOwnThread(self);
       QObject::connect(
-        self, &QThread::started, self, [self] { endMarks().setLocalData(new EndMark(self)); },
+        self, &QThread::started, self,
+        [self, isQtOwn] {
+          endMarks().setLocalData(new EndMark(self));
+          if (isQtOwn)
+            beginQtOwnThread();
+        },
         Qt::DirectConnection);
       QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
     }
