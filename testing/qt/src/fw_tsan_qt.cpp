@@ -10,7 +10,8 @@
 // - an event posted with QCoreApplication::postEvent is released at the post
 //   and acquired just before Qt delivers it; a call queued through
 //   QMetaObject::invokeMethod releases its receiver, which acquires it
-//   before each event Qt delivers to it;
+//   before each event Qt delivers to it, and so does QObject::deleteLater
+//   for the deletion it asks for;
 // - a QThread releases its object as it finishes (a thread-local object
 //   that Qt deletes then), and isRunning, isFinished and wait acquire it
 //   once they report the thread ended; the events of the queued calls of
@@ -240,6 +241,7 @@ typedef bool (*ThreadStateFn)(const QThread*);
 typedef bool (*ThreadWaitMsFn)(QThread*, unsigned long);
 typedef bool (*ThreadWaitDeadlineFn)(QThread*, QDeadlineTimer);
 typedef void (*ThreadDtorFn)(QThread*);
+typedef void (*DeleteLaterFn)(QObject*);
 } // namespace
 
 extern "C"
@@ -348,6 +350,15 @@ extern "C"
     if (event != nullptr)
       __tsan_release(event);
     passOn(real, receiver, event, priority);
+  }
+
+  // void QObject::deleteLater(): the deletion is an event Qt posts inside,
+  // delivered to the object, which acquires it then (as a queued call).
+  void _ZN7QObject11deleteLaterEv(QObject* self)
+  {
+    static const DeleteLaterFn real = realFunction<DeleteLaterFn>("_ZN7QObject11deleteLaterEv");
+    __tsan_release(self);
+    passOn(real, self);
   }
 
   // QMetaObject::invokeMethod with a functor, and with a method name.
