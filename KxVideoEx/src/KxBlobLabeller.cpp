@@ -1,5 +1,7 @@
 #include "KxVideoEx/KxBlobLabeller.h"
 
+#include "KxCvSerial.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -9,6 +11,7 @@ namespace KxBlobLabeller
 
 int label(const cv::Mat &binary, cv::Mat &labels, KxLabelledBlobs &blobs)
 {
+  kxCvSerialUnderTsan();
   blobs.clear();
   if (binary.empty() || binary.type() != CV_8UC1)
   {
@@ -57,6 +60,7 @@ int label(const cv::Mat &binary, cv::Mat &labels, KxLabelledBlobs &blobs)
 
 bool outlinePolygon(const KxLabelledBlob &blob, std::vector<cv::Point> *polygon)
 {
+  kxCvSerialUnderTsan();
   if (polygon == nullptr || blob.labels.empty())
     return false;
   polygon->clear();
@@ -81,6 +85,7 @@ double angle(const KxLabelledBlob &blob) { return 0.5 * std::atan2(2 * blob.u11,
 
 void render(const KxLabelledBlob &blob, cv::Mat &target, const cv::Scalar &colour, int mode)
 {
+  kxCvSerialUnderTsan();
   if (target.empty() || target.type() != CV_8UC3 || blob.labels.empty() || blob.maxX >= target.cols ||
       blob.maxY >= target.rows)
     return;

@@ -1,5 +1,6 @@
 #include "KxVideoEx/KxVideoAnalyzerCv.h"
 
+#include "KxCvSerial.h"
 #include "KxVideoEx/KxGeometry3d.h"
 #include "KxVideoEx/KxImageBlobSphCv.h"
 #include "base/KxLog.h"
@@ -113,6 +114,7 @@ void KxVideoAnalyzerCv::fillDistanceMap(cv::Mat &map, int maxValue, int minValue
 
 void KxVideoAnalyzerCv::makeArray()
 {
+  kxCvSerialUnderTsan();
   std::lock_guard<KxMutex> lock(myThreadMutex);
   KxLog::log(KxLog::Normal, "KxVideoAnalyzerCv::makeArray() called");
   myColorImage.release();
@@ -156,6 +158,7 @@ void KxVideoAnalyzerCv::renderBlobs(const KxLabelledBlobs &blobs, const std::vec
 
 bool KxVideoAnalyzerCv::runFilters(KxImageBlobList *blobs, bool *imageGiven, unsigned char **imageOut)
 {
+  kxCvSerialUnderTsan();
   if (myColorImage.empty() || myBWImage.empty() || myGrayImage.empty() || myResultImage.empty() ||
       myNormalizationMap.empty() || myDistanceMap.empty())
   {

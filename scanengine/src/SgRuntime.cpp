@@ -12,13 +12,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <new>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 struct SgMutexRec
 {
   pthread_mutex_t mutex;
+  /// The thread that holds it through SgMutexLock: another thread's unlock
+  /// is refused before it reaches the mutex.
+  std::atomic<std::thread::id> owner{};
 };
 
 SgMutex SgAllocMutex = nullptr;
@@ -105,8 +110,7 @@ void Sgfree(void *block)
 int SgMutexCreate(SgMutex *handle)
 {
   theThreadSafe = 1;
-  SgMutexRec *rec = handle != nullptr ? static_cast<SgMutexRec *>(malloc(sizeof(SgMutexRec)))
-                                      : nullptr;
+  SgMutexRec *rec = handle != nullptr ? new (std::nothrow) SgMutexRec : nullptr;
   pthread_mutexattr_t attr;
   bool made = false;
   if (rec != nullptr && pthread_mutexattr_init(&attr) == 0)
@@ -117,7 +121,7 @@ int SgMutexCreate(SgMutex *handle)
   }
   if (!made)
   {
-    free(rec);
+    delete rec;
     fprintf(stderr, "SgMutexCreate: Failed to initialize mutex\n");
     return 0;
   }
@@ -134,7 +138,7 @@ int SgMutexDestroy(SgMutex *handle)
     fprintf(stderr, "SgMutexDestroy: Failed to destroy mutex\n");
     return 0;
   }
-  free(*handle);
+  delete *handle;
   *handle = nullptr;
   return 1;
 }
@@ -146,14 +150,23 @@ int SgMutexLock(SgMutex *handle)
     fprintf(stderr, "SgMutexLock: Failed to lock due to unknown error\n");
     return 0;
   }
+  (*handle)->owner.store(std::this_thread::get_id());
   theHeldHere = *handle;
   return 1;
 }
 
 int SgMutexUnlock(SgMutex *handle)
 {
-  if (handle == nullptr || *handle == nullptr || pthread_mutex_unlock(&(*handle)->mutex) != 0)
+  const std::thread::id self = std::this_thread::get_id();
+  if (handle == nullptr || *handle == nullptr || (*handle)->owner.load() != self)
   {
+    fprintf(stderr, "SgMutexUnlock: Failed to unlock for an unknown reason\n");
+    return 0;
+  }
+  (*handle)->owner.store(std::thread::id());
+  if (pthread_mutex_unlock(&(*handle)->mutex) != 0)
+  {
+    (*handle)->owner.store(self);
     fprintf(stderr, "SgMutexUnlock: Failed to unlock for an unknown reason\n");
     return 0;
   }

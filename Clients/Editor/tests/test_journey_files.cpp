@@ -26,6 +26,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 using kxqtest::flushEvents;
 using kxqtest::waitFor;
 
@@ -39,9 +43,31 @@ QByteArray md5Of(const QString& path)
   return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
 }
 
+/// The names in a folder, sorted. Read through a descriptor opened here:
+/// a listing through opendir (as QDir lists) is no new descriptor to the
+/// thread checker, which then takes a number another thread closed just
+/// before for a race, and fails reporting it.
 QStringList namesIn(const QString& path)
 {
-  return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+  QStringList names;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return names;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr)
+  {
+    ::close(fd);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(dir))
+  {
+    const QString name = QFile::decodeName(entry->d_name);
+    if (name != QLatin1String(".") && name != QLatin1String(".."))
+      names.append(name);
+  }
+  ::closedir(dir);
+  names.sort();
+  return names;
 }
 
 /// Clicks the named rows of a file box as a user does (again if a late

@@ -759,7 +759,13 @@ TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
   // there, not even the members in folders of their own unpacked first.
   const QDir privateFolder(FWEditorMain::makeTempFolder(KxQEnv::getIt()->appName()));
   ASSERT_TRUE(privateFolder.exists());
-  const QStringList before = privateFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  // Test programs running beside this one use the folder too: only this
+  // process's folders (named with its id) count.
+  const QString own = QStringLiteral("_%1_").arg(QCoreApplication::applicationPid());
+  auto ownEntries = [&] {
+    return privateFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).filter(own);
+  };
+  const QStringList before = ownEntries();
   for (const QByteArray& member : {QByteArray("../x"), QByteArray("/tmp/fwe_abs_x")})
   {
     const QString file = path(QStringLiteral("hostile.zmp"));
@@ -775,7 +781,7 @@ TEST_F(FWEMapWindowTest, HostilePackagesAreRefused)
     EXPECT_FALSE(answer.texts.isEmpty()) << member.constData();
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x"))));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/fwe_abs_x")));
-    EXPECT_EQ(before, privateFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_EQ(before, ownEntries());
   }
 }
 

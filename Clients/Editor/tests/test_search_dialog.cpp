@@ -268,8 +268,10 @@ TEST_F(FWEEditSearchDialogTest, OneCharacterWaitsThreeTimesTheDelayAndTwoTheDela
     dialog->findEdit()->clear();
     kxqtest::flushEvents();
     results->calls.clear();
-    QTest::keyClicks(dialog->findEdit(), c.keys);
+    // Started before the keys: the delay runs from the last one, however
+    // slowly they arrive.
     results->clock.start();
+    QTest::keyClicks(dialog->findEdit(), c.keys);
     EXPECT_TRUE(dialog->delayTimer()->isActive()) << c.keys.toStdString();
     EXPECT_EQ(c.wait, dialog->delayTimer()->interval()) << c.keys.toStdString();
     EXPECT_TRUE(results->calls.empty()) << "nothing searches while the user types";

@@ -45,7 +45,8 @@ public:
   void destroyLater() override;
 
   virtual void setConfigModified(bool isModified, bool isAlreadyLocked);
-  /// Whether the model is empty; during a download the previous answer.
+  /// Whether the model is empty; during a download the previous answer. On
+  /// the GUI thread, which owns the model.
   virtual bool isEmpty();
   virtual void lockConfig(const char* caller);
   virtual void unlockConfig(const char* caller);

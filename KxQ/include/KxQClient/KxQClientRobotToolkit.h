@@ -294,9 +294,13 @@ protected:
 
   void customEvent(QEvent* event) override;
 
-  /// Ends the connection attempts' use of this toolkit; every subclass's
-  /// destructor calls it first, while the attempts may still call its
-  /// overrides. Calling it again does nothing more.
+  /// Ends the other threads' calls into this toolkit: the connection
+  /// attempts' (stopConnectAttempts) and the connection's callbacks and
+  /// handlers. Every subclass's destructor calls it first, while those
+  /// threads may still call its overrides. Calling it again does nothing more.
+  void stopThreadCalls();
+  /// Ends the connection attempts' use of this toolkit. Calling it again
+  /// does nothing more.
   void stopConnectAttempts();
 
   virtual void initInternal(KxClientBase* client);
@@ -307,6 +311,8 @@ protected:
   /// Hands the connection (and the connect thread that worked on it) to a
   /// ClientBaseDestroyer.
   virtual void destroyClientBase();
+  /// Takes this toolkit's callbacks and handlers off the connection.
+  void removeClientCallbacks(KxClientBase* client);
   /// The connected event: the data requests in the GUI thread.
   virtual void handleConnected();
   /// A lost connection initialises the toolkit (its waiters stop waiting)

@@ -11,16 +11,52 @@
 #include <QThread>
 #include <QTimer>
 
+#include <map>
+
+namespace
+{
+/// The destroyers still waiting, with the connection each owns (GUI thread
+/// only).
+std::map<ClientBaseDestroyer*, KxClientBase*>& waitingDestroyers()
+{
+  static std::map<ClientBaseDestroyer*, KxClientBase*> destroyers;
+  return destroyers;
+}
+
+/// When the application goes, a destroyer still waiting (its events are
+/// never delivered any more) deletes its connection now, which joins the
+/// connection's thread; one the network thread still serves stays.
+void finishWaitingAtExit()
+{
+  std::map<ClientBaseDestroyer*, KxClientBase*> waiting;
+  waiting.swap(waitingDestroyers());
+  for (const auto& entry : waiting)
+  {
+    if (entry.second == nullptr || KxQClientBaseManager::isLetGoByAll(entry.second))
+      delete entry.first;
+    else
+      KxLog::log(KxLog::Normal, "ClientBaseDestroyer %s: its connection is still served at exit",
+                 entry.first->objectName().toUtf8().constData());
+  }
+}
+} // namespace
+
 ClientBaseDestroyer::ClientBaseDestroyer(KxClientBase* client, const QString& name,
                                          KxQClientConnectThread* connectThread, int waitMsecs)
   : QObject(nullptr), myClient(client), myConnectThread(connectThread), myWaitMsecs(waitMsecs)
 {
   setObjectName(name);
+  // Added again each time: one made while the application goes (by another
+  // exit routine) is still seen.
+  qRemovePostRoutine(&finishWaitingAtExit);
+  qAddPostRoutine(&finishWaitingAtExit);
+  waitingDestroyers()[this] = myClient;
   QCoreApplication::postEvent(this, new QEvent(QEvent::Type(DESTROY_EVENT)), Qt::LowEventPriority);
 }
 
 ClientBaseDestroyer::~ClientBaseDestroyer()
 {
+  waitingDestroyers().erase(this);
   const QByteArray name = objectName().toUtf8();
   KxLog::log(KxLog::Normal, "ClientBaseDestroyer begin dtor for %s Client %p", name.constData(),
              static_cast<void*>(myClient));
@@ -97,5 +133,6 @@ void ClientBaseDestroyer::giveUp()
              objectName().toUtf8().constData());
   myConnectThread = nullptr;
   myClient = nullptr;
+  waitingDestroyers()[this] = nullptr;
   deleteLater();
 }

@@ -218,7 +218,8 @@ void KxQClientConfigData::handleConfigDataReceived()
   }
   else
     myIsGotDefaults = true;
-  myIsCachedEmpty = isModelEmpty();
+  // The model is the GUI thread's (it loads the new values there): it is
+  // not read here, on the connection's thread; isEmpty keeps its cache.
   myIsGotConfig = true;
   checkConfigComplete();
   myIsResetToCurrentPending = false;

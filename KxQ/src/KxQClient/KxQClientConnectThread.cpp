@@ -378,16 +378,18 @@ int KxQClientConnectThread::attempt()
                "KxQClientConnectThread::run() cannot connect to robot %s[%i], retrying",
                robotName.toUtf8().constData(), myRobotId);
     pauseMsecs = myRetryPause;
+    // The toolkit gets a copy of its own: the message it posts to the GUI
+    // thread must not share the text this thread appends to on its next try.
     if (myMessage.isEmpty())
     {
       myMessage = tr("Could not connect to robot %1.\nRetrying...").arg(robotName);
-      myToolkit->setErrorMessage(myMessage);
+      myToolkit->setErrorMessage(QString(myMessage.constData(), myMessage.size()));
     }
     else if (myDots < MAX_DOTS)
     {
       myMessage += QLatin1Char('.');
       ++myDots;
-      myToolkit->setErrorMessage(myMessage);
+      myToolkit->setErrorMessage(QString(myMessage.constData(), myMessage.size()));
     }
     else if (isSubRobot)
       pauseMsecs = SUB_ROBOT_PAUSE_FACTOR * myRetryPause;

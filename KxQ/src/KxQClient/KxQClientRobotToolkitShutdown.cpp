@@ -48,6 +48,26 @@ template <class Producers> void retireProducers(const Producers& producers)
 }
 } // namespace
 
+void KxQClientRobotToolkit::removeClientCallbacks(KxClientBase* client)
+{
+  // Each removal waits for a call in progress on the network thread.
+  client->remDisconnectOnErrorCB(&myDisconnectOnErrorCB);
+  client->remServerShutdownCB(&myServerShutdownCB);
+  client->remHandler("listDrawings", &myListDrawingsHandler);
+  client->remHandler("getDrawingList", &myDrawingListHandler);
+  client->remHandler("listCommands", &myListCommandsHandler);
+  client->remHandler("listStringCommands", &myListStringCommandsHandler);
+  client->remHandler("getMapCategoryList", &myMapCategoryListHandler);
+  client->remHandler("identGetConnectionID", &myConnectionIdHandler);
+}
+
+void KxQClientRobotToolkit::stopThreadCalls()
+{
+  stopConnectAttempts();
+  if (KxClientBase* client = clientBase())
+    removeClientCallbacks(client);
+}
+
 void KxQClientRobotToolkit::stopConnectAttempts()
 {
   if (myConnectThread.isNull())
@@ -60,29 +80,24 @@ void KxQClientRobotToolkit::stopConnectAttempts()
 KxQClientRobotToolkit::~KxQClientRobotToolkit()
 {
   KxLog::log(KxLog::Normal, "%s~KxQClientRobotToolkit(%%1) begin", logPrefix().c_str());
+  stopThreadCalls();
   releaseConnectionData();
   KxTime started;
   startShutdownClient();
   KxLog::log(KxLog::Normal, "KxQClientRobotToolkit startShutdownClient PerfMetric took %dms",
              started.elapsedMsec());
-  stopConnectAttempts();
   releaseServices();
   if (!myDirData.isNull())
     myDirData->destroyLater();
   KxLog::log(KxLog::Normal, "%sdtor (%i) calling finishShutdownClient...", logPrefix().c_str(),
              myRobotId);
-  if (finishShutdownClient())
-    destroyClientBase();
-  else
-  {
-    qWarning("%sdtor could not shutdown client base, not deleting it", logPrefix().c_str());
-    KxClientBase* client = clientBase();
-    if (client != nullptr)
-    {
-      client->remDisconnectOnErrorCB(&myDisconnectOnErrorCB);
-      client->remServerShutdownCB(&myServerShutdownCB);
-    }
-  }
+  // A connection whose own thread has not ended yet (it was told to stop)
+  // goes the same way: its destroyer deletes it later, which joins the
+  // thread; left alone, the thread would never be joined.
+  if (!finishShutdownClient())
+    qWarning("%sdtor: the client base's thread has not ended yet; it is deleted later",
+             logPrefix().c_str());
+  destroyClientBase();
   // A thread whose connection went earlier, or that never had one here.
   if (!myConnectThread.isNull())
     new ClientBaseDestroyer(nullptr, robotName(), myConnectThread.data(),
@@ -374,14 +389,7 @@ void KxQClientRobotToolkit::destroyClientBase()
   if (isUsingManager)
     KxQClientBaseManager::getIt()->remClientBase(client);
   // Nothing of the dropped connection reaches this toolkit any more.
-  client->remDisconnectOnErrorCB(&myDisconnectOnErrorCB);
-  client->remServerShutdownCB(&myServerShutdownCB);
-  client->remHandler("listDrawings", &myListDrawingsHandler);
-  client->remHandler("getDrawingList", &myDrawingListHandler);
-  client->remHandler("listCommands", &myListCommandsHandler);
-  client->remHandler("listStringCommands", &myListStringCommandsHandler);
-  client->remHandler("getMapCategoryList", &myMapCategoryListHandler);
-  client->remHandler("identGetConnectionID", &myConnectionIdHandler);
+  removeClientCallbacks(client);
 
   KxQClientConnectThread* thread = nullptr;
   if (!myConnectThread.isNull() && myConnectThread->client() == client)

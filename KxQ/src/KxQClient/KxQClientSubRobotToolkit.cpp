@@ -30,7 +30,7 @@ KxQClientSubRobotToolkit::KxQClientSubRobotToolkit(int robotId, const KxQUserInf
 
 KxQClientSubRobotToolkit::~KxQClientSubRobotToolkit()
 {
-  stopConnectAttempts();
+  stopThreadCalls();
   if (!myParent.isNull())
     disconnect(myParent.data(), nullptr, this, nullptr);
 }

@@ -10,6 +10,25 @@ std::recursive_mutex& envCreateMutex()
   static std::recursive_mutex mutex;
   return mutex;
 }
+
+/// Deletes the toolkits an environment still holds in its delete list:
+/// their shutdown is done and they wait for the list's timer, but nothing
+/// deletes them once the environment goes, nor what they own (a map and
+/// its threads). Called while it is still the environment.
+void deleteRetired(std::recursive_mutex& mutex, QList<QPointer<KxQRobotToolkit>>& list)
+{
+  QList<QPointer<KxQRobotToolkit>> retired;
+  {
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    retired.swap(list);
+  }
+  if (retired.isEmpty())
+    return;
+  for (const QPointer<KxQRobotToolkit>& toolkit : retired)
+    delete toolkit.data();
+  // What they gave up with deleteLater goes too.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 
@@ -40,6 +59,8 @@ KxQEnv* KxQEnv::getIt()
 void KxQEnv::deleteIt()
 {
   std::lock_guard<std::recursive_mutex> locker(envCreateMutex());
+  if (KxQEnv* current = ourEnv.load())
+    deleteRetired(current->myMutex, current->myImpl->myDeleteList);
   KxQEnv* env = ourEnv.exchange(nullptr);
   if (env != nullptr)
     env->deleteLater();
@@ -48,6 +69,8 @@ void KxQEnv::deleteIt()
 void KxQEnv::deleteAtExit()
 {
   std::lock_guard<std::recursive_mutex> locker(envCreateMutex());
+  if (KxQEnv* current = ourEnv.load())
+    deleteRetired(current->myMutex, current->myImpl->myDeleteList);
   KxQEnv* env = ourEnv.exchange(nullptr);
   delete env;
 }

@@ -48,6 +48,15 @@ QRect sketchBounds(const KxQMapTileSketch& s)
     bounds = bounds.united(sketchBounds(sub));
   return bounds;
 }
+/// Gives a sketch points of its own. A worker that dropped points still
+/// shared with its tile would leave the tile's next change to write, in
+/// place, what the worker read, with nothing ordering the two.
+void unshare(KxQMapTileSketch& s)
+{
+  s.points.detach();
+  for (KxQMapTileSketch& sub : s.subTiles)
+    unshare(sub);
+}
 /// The smallest rectangle holding every pixel that is not transparent.
 QRect inkedRect(const QImage& image)
 {
@@ -593,6 +602,7 @@ void KxQMapTileCache::request(Entry& e, KxQMapTile* tile, quint64 revision)
   job->serial = tile->serial();
   job->revision = revision;
   job->sketch = tile->sketch();
+  unshare(job->sketch);
   job->transform = QTransform(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
   job->zoom = myKey.zoom;
   job->level = myKey.level;

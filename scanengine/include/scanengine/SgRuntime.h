@@ -34,7 +34,8 @@ int SgMutexDestroy(SgMutex *handle);
 /// in its next allocation: never wait for such a thread while holding it;
 /// stop it with SgStopWorker.
 int SgMutexLock(SgMutex *handle);
-/// Releases the mutex; 1, or 0 with a message.
+/// Releases the mutex; 1, or 0 with a message (also when this thread does
+/// not hold it through SgMutexLock).
 int SgMutexUnlock(SgMutex *handle);
 
 /// Stops a thread that runs the engine and waits for it to end. `stop` only

@@ -10,11 +10,14 @@
 // - an event posted with QCoreApplication::postEvent is released at the post
 //   and acquired just before Qt delivers it; a call queued through
 //   QMetaObject::invokeMethod releases its receiver, which acquires it
-//   before each event Qt delivers to it;
+//   before each event Qt delivers to it, and so does QObject::deleteLater
+//   for the deletion it asks for;
 // - a QThread releases its object as it finishes (a thread-local object
 //   that Qt deletes then), and isRunning, isFinished and wait acquire it
 //   once they report the thread ended; the events of the queued calls of
-//   its finished signal are made while the tool ignores the thread's writes.
+//   its finished signal are made while the tool ignores the thread's writes;
+// - a thread of Qt's own that runs only Qt's code (the file dialog's file
+//   information thread) is ignored by the tool for its whole run.
 // By default a QMutex is told as happens-before edges only; with
 // FW_TSAN_QT_LOCK_ORDER=1 it is told as a mutex, so that the tool also
 // checks the order in which QMutexes and other locks are taken.
@@ -109,6 +112,37 @@ void afterUnlock(void* mutex)
 
 extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
 extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+
+/// Set on a thread of Qt's own (see isQtOwnThread) for its whole run.
+thread_local bool tlsIsQtOwnThread = false;
+
+/// Qt's own worker threads, which run only Qt's code: the file dialog's
+/// file information thread. What they touch is Qt's memory, handed over
+/// under Qt's own mutexes inside Qt functions without symbols, where no
+/// suppression can name a frame; only their calls to the C library (bare
+/// memmove and free calls) would show. The tool ignores their accesses.
+bool isQtOwnThread(const QThread* thread)
+{
+  return std::strcmp(thread->metaObject()->className(), "QFileInfoGatherer") == 0;
+}
+
+void beginQtOwnThread()
+{
+  tlsIsQtOwnThread = true;
+  AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+  AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+}
+
+void endQtOwnThread()
+{
+  if (!tlsIsQtOwnThread)
+    return;
+  tlsIsQtOwnThread = false;
+  AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+  AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+}
 
 /// Set on a thread from its finished signal until its next event or its end
 /// mark: meanwhile Qt posts the queued calls of the signal, whose events Qt
@@ -168,6 +202,7 @@ public:
   ~EndMark()
   {
     endThreadEnd();
+    endQtOwnThread();
     __tsan_release(myThread);
   }
   EndMark(const EndMark&) = delete;
@@ -206,6 +241,7 @@ typedef bool (*ThreadStateFn)(const QThread*);
 typedef bool (*ThreadWaitMsFn)(QThread*, unsigned long);
 typedef bool (*ThreadWaitDeadlineFn)(QThread*, QDeadlineTimer);
 typedef void (*ThreadDtorFn)(QThread*);
+typedef void (*DeleteLaterFn)(QObject*);
 } // namespace
 
 extern "C"
@@ -316,6 +352,15 @@ extern "C"
     passOn(real, receiver, event, priority);
   }
 
+  // void QObject::deleteLater(): the deletion is an event Qt posts inside,
+  // delivered to the object, which acquires it then (as a queued call).
+  void _ZN7QObject11deleteLaterEv(QObject* self)
+  {
+    static const DeleteLaterFn real = realFunction<DeleteLaterFn>("_ZN7QObject11deleteLaterEv");
+    __tsan_release(self);
+    passOn(real, self);
+  }
+
   // QMetaObject::invokeMethod with a functor, and with a method name.
   bool _ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
     QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, void* ret)
@@ -348,8 +393,14 @@ extern "C"
       self->setProperty(ENDS_TOLD, true);
       // Both emitted on the thread itself: before its run, and after it
       // (this slot before the queued calls of later connections).
+      const bool isQtOwn = isQtOwnThread(self);
       QObject::connect(
-        self, &QThread::started, self, [self] { endMarks().setLocalData(new EndMark(self)); },
+        self, &QThread::started, self,
+        [self, isQtOwn] {
+          endMarks().setLocalData(new EndMark(self));
+          if (isQtOwn)
+            beginQtOwnThread();
+        },
         Qt::DirectConnection);
       QObject::connect(self, &QThread::finished, self, &beginThreadEnd, Qt::DirectConnection);
     }

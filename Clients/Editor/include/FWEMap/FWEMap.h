@@ -10,6 +10,8 @@
 #include <QPolygon>
 #include <QString>
 
+#include <atomic>
+
 class KxQMapCoordItem;
 class KxQMapPoly3dCircles;
 class KxQMapPolyDots;
@@ -111,7 +113,8 @@ private:
   QMap<QString, KxQMapCoordItem*> myItemsByName;
   KxQDoubleRect myTileBounds;
   bool myIsTileBoundsReset;
-  int myDrawTime;
+  /// Drawn on the GUI thread, read by the scan engine's thread for its log.
+  std::atomic<int> myDrawTime;
   int myDisplayMode;
 };
 

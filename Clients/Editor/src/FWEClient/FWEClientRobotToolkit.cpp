@@ -78,7 +78,7 @@ FWEClientRobotToolkit::FWEClientRobotToolkit(int robotId, const KxQUserInfo& use
 
 FWEClientRobotToolkit::~FWEClientRobotToolkit()
 {
-  stopConnectAttempts();
+  stopThreadCalls();
   delete myRobotTaskListModel.data();
   delete myTaskListData.data();
 }

@@ -24,7 +24,11 @@ FWEClientSubRobotToolkit::FWEClientSubRobotToolkit(int robotId, const KxQUserInf
 {
 }
 
-FWEClientSubRobotToolkit::~FWEClientSubRobotToolkit() = default;
+FWEClientSubRobotToolkit::~FWEClientSubRobotToolkit()
+{
+  // First: an attempt may still be calling this toolkit's overrides.
+  stopThreadCalls();
+}
 
 QPointer<KxQRobotToolkit> FWEClientSubRobotToolkit::parentToolkit()
 {
