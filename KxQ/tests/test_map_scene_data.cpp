@@ -514,6 +514,8 @@ TEST(KxQMapScene, EditableDataLinesDrawFromTilesAtCoarseZoomAndFollowEdits)
     return scene.layerItems(-40).size() == 3 && !isShown(objects.at(2)) &&
            scene.drawsDataLinesFromTiles(&coarse, 2);
   }));
+  // (A new line is selected, and drawn as such: here as the others.)
+  scene.clearSelection(false);
   coarse.render();
   EXPECT_FALSE(isDark(70000, 25000));
   EXPECT_TRUE(isDark(40000, 45000));

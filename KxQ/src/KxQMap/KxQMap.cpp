@@ -58,6 +58,8 @@ const int POLISH_YIELD_ROWS = 11;
 const int SLICED_ITEM_COUNT = 5000;
 /// The time one slice of item making takes at most (ms).
 const int ITEM_SLICE_MS = 25;
+/// The time between two updates of the views while slices make items (ms).
+const int SLICE_UPDATE_MS = 250;
 /// Cells along each axis of the grid the editable data lines are cut
 /// along for their pictures.
 const int LINE_TILE_GRID = 16;
@@ -283,6 +285,10 @@ struct KxQMapPrivate
   bool isSliceAdding = false;
   /// Changed by every new build: a slice of an older one stops.
   quint64 buildSerial = 0;
+  /// Since the views were last told of the items made by slices.
+  QElapsedTimer sliceShown;
+  bool isSliceSeen = false;
+  KxQDoubleRect sliceDirty;
 };
 
 KxQMap::KxQMap(KxQMapData* mapData, QObject* parent, const char* name, bool freePointsAfterTiles,
@@ -699,12 +705,15 @@ struct LineCutter
   qint64 cellH = 1;
   std::vector<QPolygon> cells;
 
-  void setBounds(const QVector<QLine>& lines)
+  /// Over the map's bounds (so that a line moved within them keeps the
+  /// grid), widened to the lines' own.
+  void setBounds(const QVector<QLine>& lines, const QPoint& mapLo, const QPoint& mapHi)
   {
-    qint64 loX = std::numeric_limits<qint64>::max();
-    qint64 loY = loX;
-    qint64 hiX = std::numeric_limits<qint64>::min();
-    qint64 hiY = hiX;
+    const bool hasMap = mapLo.x() <= mapHi.x() && mapLo.y() <= mapHi.y();
+    qint64 loX = hasMap ? mapLo.x() : std::numeric_limits<qint64>::max();
+    qint64 loY = hasMap ? mapLo.y() : std::numeric_limits<qint64>::max();
+    qint64 hiX = hasMap ? mapHi.x() : std::numeric_limits<qint64>::min();
+    qint64 hiY = hasMap ? mapHi.y() : std::numeric_limits<qint64>::min();
     for (const QLine& l : lines)
     {
       loX = std::min<qint64>(loX, std::min(l.x1(), l.x2()));
@@ -795,7 +804,7 @@ void KxQMap::rebuildDataLineTiles()
     if (segments.isEmpty())
       continue;
     LineCutter cutter;
-    cutter.setBounds(segments);
+    cutter.setBounds(segments, data->minPos(name.constData()), data->maxPos(name.constData()));
     for (const QLine& line : qAsConst(segments))
       cutter.cut(line);
     const int resolution = data->resolution(name.constData());
@@ -1905,6 +1914,17 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     for (const QString& type : qAsConst(lineTypes))
       itemTypes.removeOne(type);
     myPrivate->sliceTypes = itemTypes + lineTypes;
+    // The lines' layers now: the views draw their tiles there.
+    for (const QString& type : qAsConst(lineTypes))
+    {
+      KxQMapItem* prototype = data->prototypeMgr()->itemPrototype(type);
+      const int layerId = prototype != nullptr ? prototype->layerId() : DATA_LINE_ITEM_BASE;
+      if (!myPrivate->layerLists.contains(layerId))
+      {
+        myPrivate->layerLists.insert(layerId, QList<KxQMapItem*>());
+        emit layerAdded(layerId);
+      }
+    }
     const quint64 serial = myPrivate->buildSerial;
     dataLock.unlock();
     setUpdatesEnabled(true, false);
@@ -2036,13 +2056,25 @@ void KxQMap::makeItemSlice(quint64 serial)
   bool isSeen = madeOthers;
   for (KxQMapView* view : qAsConst(myMapViews))
     isSeen = isSeen || !drawsDataLinesFromTiles(view, 2);
-  const KxQDoubleRect dirty = myDirtyRect;
+  // The views are told a few times a second: a repaint after every slice
+  // would draw the items made so far again and again.
+  d->isSliceSeen = d->isSliceSeen || isSeen;
+  if (!KxQ::isZeroBounds(myDirtyRect))
+    d->sliceDirty =
+      KxQ::isZeroBounds(d->sliceDirty) ? myDirtyRect : d->sliceDirty.united(myDirtyRect);
   setUpdatesEnabled(true, false);
   myDirtyRect = KxQDoubleRect();
-  if (isSeen && !KxQ::isZeroBounds(dirty))
+  if (!d->sliceShown.isValid() || d->sliceShown.elapsed() >= SLICE_UPDATE_MS)
   {
-    updateViews(dirty);
-    myDirtyRect = KxQDoubleRect();
+    const KxQDoubleRect dirty = d->sliceDirty;
+    d->sliceDirty = KxQDoubleRect();
+    if (d->isSliceSeen && !KxQ::isZeroBounds(dirty))
+    {
+      updateViews(dirty);
+      myDirtyRect = KxQDoubleRect();
+    }
+    d->isSliceSeen = false;
+    d->sliceShown.start();
   }
   dataLock.unlock();
   QTimer::singleShot(0, this, [this, serial] { makeItemSlice(serial); });
@@ -2069,6 +2101,10 @@ void KxQMap::finishMapItems(std::unique_lock<KxQMapData>* lock)
   myPrivate->sliceTypes.clear();
   myPrivate->sliceType.clear();
   myPrivate->sliceObjects.clear();
+  if (!KxQ::isZeroBounds(myPrivate->sliceDirty))
+    myDirtyRect = KxQ::isZeroBounds(myDirtyRect) ? myPrivate->sliceDirty
+                                                 : myDirtyRect.united(myPrivate->sliceDirty);
+  myPrivate->sliceDirty = KxQDoubleRect();
   if (myPrivate->isLineTilesDirty)
     rebuildDataLineTiles();
   connectDataChanges(data);
