@@ -58,7 +58,8 @@ const int POLISH_YIELD_ROWS = 11;
 const int SLICED_ITEM_COUNT = 5000;
 /// The time one slice of item making takes at most (ms).
 const int ITEM_SLICE_MS = 25;
-/// The time between two updates of the views while slices make items (ms).
+/// The time between the first two updates of the views while slices make
+/// items (ms); it doubles after each.
 const int SLICE_UPDATE_MS = 250;
 /// Cells along each axis of the grid the editable data lines are cut
 /// along for their pictures.
@@ -288,6 +289,7 @@ struct KxQMapPrivate
   /// Since the views were last told of the items made by slices.
   QElapsedTimer sliceShown;
   bool isSliceSeen = false;
+  qint64 sliceUpdateMs = 0;
   KxQDoubleRect sliceDirty;
 };
 
@@ -1914,6 +1916,7 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     for (const QString& type : qAsConst(lineTypes))
       itemTypes.removeOne(type);
     myPrivate->sliceTypes = itemTypes + lineTypes;
+    myPrivate->sliceShown.invalidate();
     // The lines' layers now: the views draw their tiles there.
     for (const QString& type : qAsConst(lineTypes))
     {
@@ -2064,8 +2067,10 @@ void KxQMap::makeItemSlice(quint64 serial)
       KxQ::isZeroBounds(d->sliceDirty) ? myDirtyRect : d->sliceDirty.united(myDirtyRect);
   setUpdatesEnabled(true, false);
   myDirtyRect = KxQDoubleRect();
-  if (!d->sliceShown.isValid() || d->sliceShown.elapsed() >= SLICE_UPDATE_MS)
+  if (!d->sliceShown.isValid() || d->sliceShown.elapsed() >= d->sliceUpdateMs)
   {
+    // Each repaint draws more items: the next comes later.
+    d->sliceUpdateMs = d->sliceShown.isValid() ? d->sliceUpdateMs * 2 : SLICE_UPDATE_MS;
     const KxQDoubleRect dirty = d->sliceDirty;
     d->sliceDirty = KxQDoubleRect();
     if (d->isSliceSeen && !KxQ::isZeroBounds(dirty))
