@@ -979,6 +979,40 @@ TEST(KxQMapData, ObjectsDeletedByAnyPathLeaveEveryIndex)
             f.map->dataLineSegments(QStringLiteral("DataLine")));
 }
 
+TEST(KxQMapData, LinesOfALoadMadeAPartAtATimeKeepTheirOrder)
+{
+  const QString type = QStringLiteral("DataLine");
+  QVector<QLine> segments;
+  for (int i = 0; i < 7; ++i)
+    segments.append(QLine(i, 0, i, 100));
+  MapDataFixture f;
+  f.map->addDataLines(type, segments);
+  ASSERT_TRUE(f.map->hasUnmadeDataLines(type));
+  struct Step
+  {
+    int count;
+    int waiting;
+  };
+  const Step steps[] = {{3, 4}, {0, 4}, {3, 1}, {5, 0}, {2, 0}};
+  for (const Step& step : steps)
+  {
+    SCOPED_TRACE(step.count);
+    EXPECT_EQ(step.waiting, f.map->makeDataLines(type, step.count));
+    // Made and waiting, the lines read as one list in the order they came.
+    EXPECT_EQ(segments, f.map->dataLineSegments(type));
+    // Partly made, they answer as objects (the saver asks for those).
+    EXPECT_FALSE(f.map->hasUnmadeDataLines(type));
+    EXPECT_EQ(7, f.map->lineCount());
+  }
+  // Lines added behind a partly made list come after it.
+  f.map->addDataLines(type, segments.mid(0, 2));
+  EXPECT_EQ(segments + segments.mid(0, 2), f.map->dataLineSegments(type));
+  const QList<KxQCoordDataSubject*> objects = f.map->objects(type, 0);
+  ASSERT_EQ(9, objects.size());
+  for (int i = 0; i < objects.size(); ++i)
+    EXPECT_EQ(i < 7 ? segments.at(i).p1() : segments.at(i - 7).p1(), objects.at(i)->point(0));
+}
+
 TEST(KxQMapData, LinesMadeIntoObjectsHearTheirNoticesOnTheGuiThreadInOrder)
 {
   // The lines of a load become objects when first read, on the map's thread

@@ -122,6 +122,55 @@ TEST(KxQMapScene, RemovingAnObjectWithoutFileIdRemovesItsOwnItem)
   EXPECT_EQ(1, goalItems(scene).size());
 }
 
+TEST(KxQMapScene, ALargeMapsItemsAreMadeOverLoopTurnsAndFollowChangesMeanwhile)
+{
+  auto data = pointMap(100, 100000, 100000);
+  QList<KxQGoalData*> goals;
+  for (int i = 0; i < 6000; ++i)
+  {
+    goals.append(newGoal(QStringLiteral("G%1").arg(i), (i % 100) * 1000, (i / 100) * 1000));
+    data->addObject(QStringLiteral("Goal"), goals.last(), false, KxQMapData::ACTIVE_OBJECTS);
+  }
+  data->addObject(QStringLiteral("DataLine"), new KxQLineData(QPoint(0, 0), QPoint(90000, 50000)),
+                  false, KxQMapData::ACTIVE_OBJECTS);
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ImageMapView coarse(&scene, 400, 400, 0.004);
+  coarse.setZoomAndCenter(QPointF(50000, 50000), 0.004);
+  // The map shows before its items are made: the line from its tiles.
+  EXPECT_FALSE(scene.areMapItemsCreated());
+  EXPECT_TRUE(goalItems(scene).isEmpty());
+  EXPECT_FALSE(scene.layerItems(-70).isEmpty());
+  EXPECT_TRUE(scene.drawsDataLinesFromTiles(&coarse, 2));
+  coarse.render();
+  const QPoint middle = coarse.mapPointToScreen(QPointF(45000, 25000)).toPoint();
+  int black = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      black += coarse.myImage.pixelColor(middle + QPoint(dx, dy)) == QColor(Qt::black) ? 1 : 0;
+  EXPECT_GT(black, 0);
+
+  // An object taken and one added before their items are made.
+  KxQGoalData* taken = goals.at(10);
+  ASSERT_TRUE(data->takeObject(taken, false, KxQMapData::ACTIVE_OBJECTS));
+  KxQGoalData* added = newGoal(QStringLiteral("New"), 500, 500);
+  data->addObject(QStringLiteral("Goal"), added, false, KxQMapData::ACTIVE_OBJECTS);
+  QSignalSpy made(&scene, SIGNAL(mapItemsCreated()));
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }, 60000));
+  EXPECT_EQ(1, made.count());
+  flushEvents();
+  const QList<KxQMapCoordItem*> items = goalItems(scene);
+  EXPECT_EQ(6000, items.size());
+  QSet<KxQCoordDataSubject*> subjects;
+  for (KxQMapCoordItem* item : items)
+    subjects.insert(item->subject());
+  EXPECT_EQ(6000, subjects.size());
+  EXPECT_FALSE(subjects.contains(taken));
+  EXPECT_TRUE(subjects.contains(added));
+  EXPECT_EQ(1, scene.layerItems(-40).size());
+  delete taken;
+}
+
 TEST(KxQMapScene, RebindingAndADestroyedMapData)
 {
   auto data = newMap();
@@ -389,6 +438,93 @@ TEST(KxQMapScene, DataLinesBecomeTilesAndEditableItems)
     EXPECT_EQ(QString(""), scene.scanTypeOfLayer(-40));
     EXPECT_TRUE(scene.scanTypeOfLayer(0).isNull());
   }
+}
+
+TEST(KxQMapScene, EditableDataLinesDrawFromTilesAtCoarseZoomAndFollowEdits)
+{
+  auto data = pointMap(10, 100000, 100000);
+  // A line across the map, and two short ones.
+  const QList<QLine> lines{QLine(5000, 5000, 95000, 62000), QLine(20000, 80000, 23000, 80000),
+                           QLine(70000, 20000, 70000, 30000)};
+  QList<KxQLineData*> objects;
+  for (const QLine& l : lines)
+  {
+    objects.append(new KxQLineData(l.p1(), l.p2()));
+    data->addObject(QStringLiteral("DataLine"), objects.last(), false, KxQMapData::ACTIVE_OBJECTS);
+  }
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }));
+  ImageMapView coarse(&scene, 500, 500, 0.005);
+  coarse.setZoomAndCenter(QPointF(50000, 50000), 0.005);
+  ImageMapView fine(&scene, 300, 300, 0.5);
+  fine.setZoomAndCenter(QPointF(21500, 80000), 0.5);
+  EXPECT_TRUE(scene.drawsDataLinesFromTiles(&coarse, 2));
+  EXPECT_FALSE(scene.drawsDataLinesFromTiles(&fine, 2));
+  EXPECT_FALSE(scene.drawsDataLinesFromTiles(&coarse, 1)) << "printing draws the items";
+
+  // A dark pixel at the map point or next to it.
+  auto isDark = [&coarse](double x, double y) {
+    const QPoint p = coarse.mapPointToScreen(QPointF(x, y)).toPoint();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+      {
+        const QColor c = coarse.myImage.pixelColor(p.x() + dx, p.y() + dy);
+        if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+          return true;
+      }
+    return false;
+  };
+  // Every line shows from the tiles, the one across the map all along.
+  coarse.render();
+  for (const QLine& l : lines)
+    for (double t : {0.1, 0.35, 0.5, 0.65, 0.9})
+      EXPECT_TRUE(isDark(l.x1() + t * l.dx(), l.y1() + t * l.dy()))
+        << l.x1() << "," << l.y1() << " at " << t;
+  fine.render();
+  EXPECT_EQ(QColor(Qt::black), fine.pixelAt(21500, 80000));
+
+  // A line moved at fine zoom shows where it went at coarse zoom, before
+  // and after its tiles follow; the tiles of the other lines stay.
+  const QList<KxQMapTile*> before = scene.dataLineTiles();
+  objects.at(1)->setPoints(QPoint(20000, 90000), QPoint(23000, 90000));
+  ASSERT_TRUE(waitFor([&] {
+    return scene.dataLineTiles() != before && scene.drawsDataLinesFromTiles(&coarse, 2);
+  }));
+  coarse.render();
+  EXPECT_TRUE(isDark(21500, 90000));
+  EXPECT_FALSE(isDark(21500, 80000));
+  int kept = 0;
+  for (KxQMapTile* tile : scene.dataLineTiles())
+    kept += before.contains(tile) ? 1 : 0;
+  EXPECT_GE(kept, scene.dataLineTiles().size() - 2);
+  EXPECT_LT(kept, scene.dataLineTiles().size());
+
+  // A line taken out and one added.
+  ASSERT_TRUE(data->takeObject(objects.at(2), false, KxQMapData::ACTIVE_OBJECTS));
+  data->addObject(QStringLiteral("DataLine"), new KxQLineData(QPoint(40000, 40000), QPoint(40000, 50000)),
+                  false, KxQMapData::ACTIVE_OBJECTS);
+  auto isShown = [&scene](KxQCoordDataSubject* subject) {
+    for (KxQMapItem* item : scene.layerItems(-40))
+      if (qobject_cast<KxQMapCoordItem*>(item)->subject() == subject)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(waitFor([&] {
+    return scene.layerItems(-40).size() == 3 && !isShown(objects.at(2)) &&
+           scene.drawsDataLinesFromTiles(&coarse, 2);
+  }));
+  // (A new line is selected, and drawn as such: here as the others.)
+  scene.clearSelection(false);
+  coarse.render();
+  EXPECT_FALSE(isDark(70000, 25000));
+  EXPECT_TRUE(isDark(40000, 45000));
+  delete objects.at(2);
+
+  // The items still answer for the lines: a band over the map selects all.
+  scene.clearSelection(false);
+  EXPECT_EQ(3, scene.selectItemsInRect(&coarse, KxQDoubleRect(0, 0, 100000, 100000), false, true));
+  EXPECT_EQ(3, scene.selectedCount());
 }
 
 TEST(KxQMapScene, TileParametersBelowTheirMinimumAreRefused)

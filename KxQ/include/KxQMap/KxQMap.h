@@ -172,6 +172,19 @@ public:
   virtual bool areMapItemsCreated();
   virtual void createMapItems(ObjectCreation createType);
 
+  /// Whether the view draws the editable data lines from pictures of their
+  /// tiles instead of one item each: at coarse zoom, with the tiles current.
+  /// Selected, highlighted and disabled lines are still drawn as items.
+  bool drawsDataLinesFromTiles(KxQMapView* view, int level);
+  /// The editable data lines changed: their tiles follow on a later loop
+  /// turn (meanwhile the items are drawn).
+  void setDataLineTilesDirty();
+  /// The tiles the editable data lines are drawn from at coarse zoom.
+  QList<KxQMapTile*> dataLineTiles() const;
+  /// Millimetres a pixel must span at least for the data lines to be drawn
+  /// from their tiles.
+  static double dataLineTileMinScale();
+
 public slots:
   virtual void createMapItems();
   virtual void setMapTiles(KxQMap::ObjectCreation createType);
@@ -253,6 +266,22 @@ private:
   void untrackSubject(KxQCoordDataSubject* subject);
   bool hasObjectItem(KxQCoordDataSubject* object);
   void deleteTileLayers(int fromLayer, int toLayer);
+  /// Cuts the editable data lines of every scan type along a coarse grid
+  /// into tiles; tiles whose lines did not change are kept (their pictures
+  /// stay valid).
+  void rebuildDataLineTiles();
+  void deleteDataLineTiles();
+  /// Makes a large map's items for a while, then leaves the rest to a
+  /// later loop turn; the last slice finishes the build.
+  void makeItemSlice(quint64 serial);
+  /// Connects the data's changes, shows the items and tells that they are
+  /// made.
+  void finishMapItems(std::unique_lock<KxQMapData>* dataLock);
+  void connectDataChanges(KxQMapData* data);
+  /// The data-line tiles in place of the unselected line items.
+  void paintDataLineTiles(KxQMapView* view, const KxQDoubleRect& rect,
+                          const KxQDoubleRect* extraRect, QPainter* painter, int level,
+                          bool zeroWidth);
 
   KxQMapPrivate* myPrivate;
   QPointer<KxQMapData> myMapDataPtr;

@@ -217,9 +217,13 @@ public:
   void dataLineSegments(const QString& lineType, QVector<QLine>* lines,
                         QList<KxQCoordDataSubject*>* objectsRead,
                         QList<KxQCoordDataSubject*>* withParent);
-  /// Whether lines filed by addDataLines still wait to be made into objects
-  /// of the type (such lines have no parameters, parent or task lists).
+  /// Whether the lines filed by addDataLines all still wait to be made into
+  /// objects of the type (such lines have no parameters, parent or task
+  /// lists); false once some are made.
   bool hasUnmadeDataLines(const QString& lineType);
+  /// Makes at most maxCount of those lines into objects, the first filed
+  /// first; answers how many still wait.
+  int makeDataLines(const QString& lineType, int maxCount);
   virtual QList<KxQCoordDataSubject*> objects(const QString& type, int set);
   virtual int objects(const QString& type, QList<KxQCoordDataSubject*>* out);
   virtual KxQCoordDataSubject* findObject(const QString& name, int set, bool caseSensitive,
@@ -379,7 +383,7 @@ private:
   bool removePointsLocked(KxQMapScan* scan, QVector<QPoint> removed);
   bool addPointsLocked(KxQMapScan* scan, const QPolygon& points, const char* scanType);
   /// Makes the objects of a type's lines filed by addDataLines (locked).
-  void makeDataLineObjects(const std::string& typeKey);
+  void makeDataLineObjects(const std::string& typeKey, int maxCount = -1);
   /// Calls an operation of the live producer; false without one.
   bool callProducer(const char* method, QGenericArgument a0 = QGenericArgument(),
                     QGenericArgument a1 = QGenericArgument(),

@@ -8,10 +8,12 @@
 
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapCoordItemUpdater.h"
 #include "KxQMap/KxQMapData.h"
+#include "KxQMap/KxQMapDataLine.h"
 #include "KxQMap/KxQMapItem.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapItemVisitor.h"
@@ -25,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -34,6 +37,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -50,6 +54,19 @@ const int DATA_LINE_TILE_LAYER = -30;
 const int YIELD_COUNT = 10000;
 /// Grid rows between two yields of the polish.
 const int POLISH_YIELD_ROWS = 11;
+/// Objects from which a map's items are made a slice per loop turn.
+const int SLICED_ITEM_COUNT = 5000;
+/// The time one slice of item making takes at most (ms).
+const int ITEM_SLICE_MS = 25;
+/// The time between the first two updates of the views while slices make
+/// items (ms); it doubles after each.
+const int SLICE_UPDATE_MS = 250;
+/// Cells along each axis of the grid the editable data lines are cut
+/// along for their pictures.
+const int LINE_TILE_GRID = 16;
+/// Millimetres a pixel spans at least when the editable data lines are
+/// drawn from their tiles.
+const double LINE_TILE_MIN_SCALE = 10.0;
 
 bool isUsable(const KxQDoubleRect& rect)
 {
@@ -254,6 +271,26 @@ struct KxQMapPrivate
   /// Kept between hit tests, so that they allocate nothing.
   std::vector<KxQMapItem*> nearItems;
   std::vector<std::pair<int, KxQMapItem*>> orderedItems;
+  /// The editable data lines cut into tiles, drawn in place of their items
+  /// at coarse zoom. Not a layer: nothing picks, erases or visits them.
+  QList<KxQMapTile*> lineTiles;
+  /// The lines changed since the tiles were made (or none were made).
+  bool isLineTilesDirty = true;
+  bool isLineTilesRebuildPosted = false;
+  /// A large map's items are made a slice per loop turn: the types still
+  /// to do, in order, and the place in the current type's objects.
+  QStringList sliceTypes;
+  QString sliceType;
+  QList<KxQCoordDataSubject*> sliceObjects;
+  int sliceNext = 0;
+  bool isSliceAdding = false;
+  /// Changed by every new build: a slice of an older one stops.
+  quint64 buildSerial = 0;
+  /// Since the views were last told of the items made by slices.
+  QElapsedTimer sliceShown;
+  bool isSliceSeen = false;
+  qint64 sliceUpdateMs = 0;
+  KxQDoubleRect sliceDirty;
 };
 
 KxQMap::KxQMap(KxQMapData* mapData, QObject* parent, const char* name, bool freePointsAfterTiles,
@@ -511,6 +548,12 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
   }
   myPrivate->tagIndex.clear();
   forgetItemPrefs();
+  deleteDataLineTiles();
+  // A build of the old data in slices stops.
+  ++myPrivate->buildSerial;
+  myPrivate->sliceTypes.clear();
+  myPrivate->sliceType.clear();
+  myPrivate->sliceObjects.clear();
   myIsMapItemsCreated = false;
   myMapDataPtr = mapData;
   myIsBackgroundDirty = true;
@@ -614,6 +657,230 @@ void KxQMap::createDataLineItems()
       addItem(tile, DATA_LINE_TILE_LAYER);
     if (myMapDataPtr && !myMapDataPtr->isDataLinesReadOnly())
       createMapItemsForType(dataLineType);
+  }
+  rebuildDataLineTiles();
+}
+
+double KxQMap::dataLineTileMinScale()
+{
+  return LINE_TILE_MIN_SCALE;
+}
+
+QList<KxQMapTile*> KxQMap::dataLineTiles() const
+{
+  return myPrivate->lineTiles;
+}
+
+void KxQMap::deleteDataLineTiles()
+{
+  const QList<KxQMapTile*> tiles = std::move(myPrivate->lineTiles);
+  myPrivate->lineTiles.clear();
+  qDeleteAll(tiles);
+  myPrivate->isLineTilesDirty = true;
+}
+
+void KxQMap::setDataLineTilesDirty()
+{
+  if (myPrivate->isSliceAdding)
+    return;
+  myPrivate->isLineTilesDirty = true;
+  if (myPrivate->isLineTilesRebuildPosted || !myIsMapItemsCreated)
+    return;
+  myPrivate->isLineTilesRebuildPosted = true;
+  QTimer::singleShot(0, this, [this] {
+    myPrivate->isLineTilesRebuildPosted = false;
+    if (myPrivate->isLineTilesDirty)
+      rebuildDataLineTiles();
+  });
+}
+
+namespace
+{
+/// One scan type's data lines cut along a grid of LINE_TILE_GRID cells
+/// each way over the lines' bounds: a line crossing cells leaves a piece
+/// in each.
+struct LineCutter
+{
+  qint64 minX = 0;
+  qint64 minY = 0;
+  qint64 cellW = 1;
+  qint64 cellH = 1;
+  std::vector<QPolygon> cells;
+
+  /// Over the map's bounds (so that a line moved within them keeps the
+  /// grid), widened to the lines' own.
+  void setBounds(const QVector<QLine>& lines, const QPoint& mapLo, const QPoint& mapHi)
+  {
+    const bool hasMap = mapLo.x() <= mapHi.x() && mapLo.y() <= mapHi.y();
+    qint64 loX = hasMap ? mapLo.x() : std::numeric_limits<qint64>::max();
+    qint64 loY = hasMap ? mapLo.y() : std::numeric_limits<qint64>::max();
+    qint64 hiX = hasMap ? mapHi.x() : std::numeric_limits<qint64>::min();
+    qint64 hiY = hasMap ? mapHi.y() : std::numeric_limits<qint64>::min();
+    for (const QLine& l : lines)
+    {
+      loX = std::min<qint64>(loX, std::min(l.x1(), l.x2()));
+      hiX = std::max<qint64>(hiX, std::max(l.x1(), l.x2()));
+      loY = std::min<qint64>(loY, std::min(l.y1(), l.y2()));
+      hiY = std::max<qint64>(hiY, std::max(l.y1(), l.y2()));
+    }
+    minX = loX;
+    minY = loY;
+    cellW = std::max<qint64>(1, (hiX - loX + LINE_TILE_GRID) / LINE_TILE_GRID);
+    cellH = std::max<qint64>(1, (hiY - loY + LINE_TILE_GRID) / LINE_TILE_GRID);
+    cells.assign(size_t(LINE_TILE_GRID) * LINE_TILE_GRID, QPolygon());
+  }
+  int column(double x) const
+  {
+    return std::clamp(int((x - minX) / cellW), 0, LINE_TILE_GRID - 1);
+  }
+  int row(double y) const
+  {
+    return std::clamp(int((y - minY) / cellH), 0, LINE_TILE_GRID - 1);
+  }
+  KxQDoubleRect cellRect(int c, int r) const
+  {
+    return KxQDoubleRect(double(minX + c * cellW), double(minY + r * cellH),
+                         double(minX + (c + 1) * cellW), double(minY + (r + 1) * cellH));
+  }
+  void add(int c, int r, const QPoint& a, const QPoint& b)
+  {
+    QPolygon& cell = cells[size_t(r) * LINE_TILE_GRID + c];
+    cell.append(a);
+    cell.append(b);
+  }
+  void cut(const QLine& line)
+  {
+    const int c0 = column(std::min(line.x1(), line.x2()));
+    const int c1 = column(std::max(line.x1(), line.x2()));
+    const int r0 = row(std::min(line.y1(), line.y2()));
+    const int r1 = row(std::max(line.y1(), line.y2()));
+    if (c0 == c1 && r0 == r1)
+    {
+      add(c0, r0, line.p1(), line.p2());
+      return;
+    }
+    // Column strips first, then the cells of the piece in each strip.
+    for (int c = c0; c <= c1; ++c)
+    {
+      QPointF a(line.p1());
+      QPointF b(line.p2());
+      const KxQDoubleRect strip(double(minX + c * cellW), -1e12, double(minX + (c + 1) * cellW),
+                                1e12);
+      if (c0 != c1 && KxQ::clipLineToRect(a, b, strip) == KxQ::CLIP_OUTSIDE)
+        continue;
+      const int pr0 = row(std::min(a.y(), b.y()));
+      const int pr1 = row(std::max(a.y(), b.y()));
+      for (int r = pr0; r <= pr1; ++r)
+      {
+        QPointF p = a;
+        QPointF q = b;
+        if (pr0 != pr1 && KxQ::clipLineToRect(p, q, cellRect(c, r)) == KxQ::CLIP_OUTSIDE)
+          continue;
+        add(c, r, p.toPoint(), q.toPoint());
+      }
+    }
+  }
+};
+} // namespace
+
+void KxQMap::rebuildDataLineTiles()
+{
+  myPrivate->isLineTilesDirty = false;
+  KxQMapData* data = myMapDataPtr.data();
+  if (data == nullptr || data->isDataLinesReadOnly())
+  {
+    deleteDataLineTiles();
+    myPrivate->isLineTilesDirty = false;
+    return;
+  }
+  // The tiles kept by scan type and cell.
+  QHash<QPair<QString, int>, KxQMapTile*> old;
+  for (KxQMapTile* tile : qAsConst(myPrivate->lineTiles))
+    old.insert(qMakePair(tile->name(), tile->property("lineCell").toInt()), tile);
+  QList<KxQMapTile*> made;
+  QVector<QLine> segments;
+  for (const QString& scanType : data->scanTypeList())
+  {
+    const QByteArray name = scanType.toUtf8();
+    data->dataLineSegments(data->getDataLineType(name.constData()), &segments, nullptr, nullptr);
+    if (segments.isEmpty())
+      continue;
+    LineCutter cutter;
+    cutter.setBounds(segments, data->minPos(name.constData()), data->maxPos(name.constData()));
+    for (const QLine& line : qAsConst(segments))
+      cutter.cut(line);
+    const int resolution = data->resolution(name.constData());
+    for (int r = 0; r < LINE_TILE_GRID; ++r)
+      for (int c = 0; c < LINE_TILE_GRID; ++c)
+      {
+        const int index = r * LINE_TILE_GRID + c;
+        const QPolygon& points = cutter.cells[size_t(index)];
+        if (points.isEmpty())
+          continue;
+        KxQMapTile* kept = old.take(qMakePair(scanType, index));
+        if (kept != nullptr && kept->points() == points &&
+            kept->cellRect() == cutter.cellRect(c, r))
+        {
+          made.append(kept);
+          continue;
+        }
+        delete kept;
+        auto* tile =
+          new KxQMapTileDataLines(cutter.cellRect(c, r), resolution, DATA_LINE_TILE_LAYER, scanType);
+        tile->setParent(this);
+        tile->setProperty("lineCell", index);
+        for (int i = 0; i + 1 < points.size(); i += 2)
+          tile->addLine(points.at(i), points.at(i + 1), false);
+        tile->finishPoints();
+        tile->setVisible(true);
+        made.append(tile);
+      }
+  }
+  qDeleteAll(old);
+  myPrivate->lineTiles = made;
+}
+
+bool KxQMap::drawsDataLinesFromTiles(KxQMapView* view, int level)
+{
+  return view != nullptr && level != 1 && !myPrivate->isLineTilesDirty &&
+         view->scaleByInverseZoom(1.0) >= LINE_TILE_MIN_SCALE;
+}
+
+void KxQMap::paintDataLineTiles(KxQMapView* view, const KxQDoubleRect& rect,
+                                const KxQDoubleRect* extraRect, QPainter* painter, int level,
+                                bool zeroWidth)
+{
+  KxQMapData* data = myMapDataPtr.data();
+  if (data == nullptr || myPrivate->lineTiles.isEmpty())
+    return;
+  // In the line items' shared colour, with the pen and brush of the other
+  // tiles: the view's pictures are made for one pen, and a change drops
+  // them all.
+  const QColor color = KxQMapDataLine::dataLineColor();
+  painter->setBrush(QBrush(color, Qt::SolidPattern));
+  QPen pen(color);
+  if (zeroWidth)
+    pen.setWidth(0);
+  pen.setCosmetic(true);
+  painter->setPen(pen);
+  QHash<QString, bool> shown;
+  for (KxQMapTile* tile : qAsConst(myPrivate->lineTiles))
+  {
+    auto type = shown.find(tile->name());
+    if (type == shown.end())
+    {
+      const QByteArray name = tile->name().toUtf8();
+      type = shown.insert(tile->name(),
+                          view->isShowItemType(data->getDataLineType(name.constData())));
+    }
+    if (!type.value())
+      continue;
+    const bool meets =
+      extraRect ? ((isUsable(rect) && tile->intersects(rect, view)) ||
+                   (isUsable(*extraRect) && tile->intersects(*extraRect, view)))
+                : tile->intersects(rect, view);
+    if (meets)
+      tile->paintWithState(view, rect, painter, level);
   }
 }
 
@@ -750,6 +1017,8 @@ bool KxQMap::addItem(KxQMapItem* item, int layerId)
   item->mySceneChildSlot = KxQChildList::appendedSlot(this);
   if (layerId <= LAST_BACKGROUND_LAYER)
     myIsBackgroundDirty = true;
+  if (isDataLineItemLayer(layerId))
+    setDataLineTilesDirty();
   const KxQDoubleRect bounds = item->boundingRect();
   KxQMapData* data = myMapDataPtr.data();
   if (data && !KxQ::isEmptyBounds(bounds) && bounds.isFinite() && bounds.isInIntRange() &&
@@ -795,6 +1064,8 @@ bool KxQMap::removeItem(KxQMapItem* item, bool deleteItem)
       deselectItem(coordItem, true);
     if (item->layerId() <= LAST_BACKGROUND_LAYER)
       myIsBackgroundDirty = true;
+    if (isDataLineItemLayer(layerId))
+      setDataLineTilesDirty();
     item->setMap(nullptr);
     item->setLayerId(KxQ::NULL_LAYER_ID);
     if (item->isTagIndexed() && coordItem && coordItem->subject())
@@ -1396,8 +1667,9 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
   const int resolution = data->resolution(scanType);
   const QPoint lo = data->minPos(scanType);
   const QPoint hi = data->maxPos(scanType);
-  QList<KxQCoordDataSubject*> lines;
-  data->objects(data->getDataLineType(scanType), &lines);
+  // The lines' end points, without making an object of each line.
+  QVector<QLine> lines;
+  data->dataLineSegments(data->getDataLineType(scanType), &lines, nullptr, nullptr);
   GridAxis xAxis;
   GridAxis yAxis;
   if (!xAxis.set(lo.x(), hi.x(), myMainTileRowCount) ||
@@ -1411,14 +1683,12 @@ bool KxQMap::createMapTilesForDataLines(QList<KxQMapTile*>* tileList, const char
   }
   KxQMapTile*** grid = newTileGrid(xAxis.count);
   int count = 0;
-  for (KxQCoordDataSubject* line : qAsConst(lines))
+  for (const QLine& line : qAsConst(lines))
   {
     if (myIsDeleteRequested || myIsDataChangePending || !myMapDataPtr)
       break;
-    if (line == nullptr || line->pointCount() < 2)
-      continue;
-    const QPoint start = line->point(0);
-    const QPoint end = line->point(1);
+    const QPoint start = line.p1();
+    const QPoint end = line.p2();
     const int r = xAxis.index(start.x(), hi.x());
     const int c = yAxis.index(start.y(), hi.y());
     if (r >= 0 && c >= 0)
@@ -1582,6 +1852,89 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
       }
     }
   }
+  ++myPrivate->buildSerial;
+  myPrivate->sliceTypes.clear();
+  myPrivate->sliceObjects.clear();
+  // The types whose items are made, in the order the steps below make them.
+  QStringList itemTypes;
+  int objectCount = 0;
+  if (createType & CREATE_DATA_LINES && !data->isDataLinesReadOnly())
+    for (const QString& scanType : data->scanTypeList())
+    {
+      const QString lineType = data->getDataLineType(scanType.toUtf8().constData());
+      itemTypes.append(lineType);
+      objectCount += data->dataLineSegments(lineType).size();
+    }
+  for (const bool mapDataItems : {true, false})
+  {
+    if (!(createType & (mapDataItems ? CREATE_MAP_DATA_ITEMS : CREATE_OTHER_ITEMS)))
+      continue;
+    KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+    const QStringList types = mgr->registeredTypes();
+    for (int pass = 0; pass < 2; ++pass)
+      for (const QString& type : types)
+      {
+        KxQCoordDataSubject* subjectPrototype = mgr->subjectPrototype(type);
+        if (data->isDataLineType(type) || mgr->isMapDataItem(type) != mapDataItems ||
+            subjectPrototype == nullptr || subjectPrototype->isGroup() != (pass == 1))
+          continue;
+        itemTypes.append(type);
+        objectCount += data->objects(type, nullptr);
+      }
+  }
+  if (objectCount >= SLICED_ITEM_COUNT)
+  {
+    // A large map: its tiles now, so that it shows at once; its items a
+    // slice per loop turn (the data lines' tiles stand in for theirs).
+    if (createType & CREATE_DATA_LINES)
+      for (const QString& scanType : data->scanTypeList())
+      {
+        QList<KxQMapTile*> tiles;
+        createMapTilesForDataLines(&tiles, scanType.toUtf8().constData(), DATA_LINE_TILE_LAYER);
+        for (KxQMapTile* tile : tiles)
+          addItem(tile, DATA_LINE_TILE_LAYER);
+        if (!myMapDataPtr)
+          break;
+      }
+    if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
+    {
+      dataLock.release();
+      setUpdatesEnabled(true, false);
+      restoreWaitCursor();
+      return;
+    }
+    rebuildDataLineTiles();
+    // Objects that come or go meanwhile have their items made or dropped
+    // at once; the slices pass over objects that have items.
+    connectDataChanges(data);
+    // The lines' items last: their tiles show them meanwhile (they have
+    // layers of their own, so no layer's order changes).
+    QStringList lineTypes;
+    for (const QString& type : qAsConst(itemTypes))
+      if (data->isDataLineType(type))
+        lineTypes.append(type);
+    for (const QString& type : qAsConst(lineTypes))
+      itemTypes.removeOne(type);
+    myPrivate->sliceTypes = itemTypes + lineTypes;
+    myPrivate->sliceShown.invalidate();
+    // The lines' layers now: the views draw their tiles there.
+    for (const QString& type : qAsConst(lineTypes))
+    {
+      KxQMapItem* prototype = data->prototypeMgr()->itemPrototype(type);
+      const int layerId = prototype != nullptr ? prototype->layerId() : DATA_LINE_ITEM_BASE;
+      if (!myPrivate->layerLists.contains(layerId))
+      {
+        myPrivate->layerLists.insert(layerId, QList<KxQMapItem*>());
+        emit layerAdded(layerId);
+      }
+    }
+    const quint64 serial = myPrivate->buildSerial;
+    dataLock.unlock();
+    setUpdatesEnabled(true, false);
+    updateViews(data->boundingRect(nullptr));
+    QTimer::singleShot(0, this, [this, serial] { makeItemSlice(serial); });
+    return;
+  }
   const struct
   {
     int bit;
@@ -1610,6 +1963,130 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
     restoreWaitCursor();
     return;
   }
+  finishMapItems(&dataLock);
+}
+
+void KxQMap::makeItemSlice(quint64 serial)
+{
+  if (serial != myPrivate->buildSerial || myIsDataChangePending || myIsDeleteRequested)
+    return;
+  if (!myMapDataPtr)
+  {
+    restoreWaitCursor();
+    return;
+  }
+  KxQMapData* data = myMapDataPtr.data();
+  std::unique_lock<KxQMapData> dataLock(*data);
+  KxQMapPrivate* d = myPrivate;
+  setUpdatesEnabled(false, true);
+  QElapsedTimer clock;
+  clock.start();
+  KxQMapCoordItem* prototype = nullptr;
+  KxQMapItemUserPrefs* prefs = nullptr;
+  bool isDone = false;
+  bool madeOthers = false;
+  while (clock.elapsed() < ITEM_SLICE_MS)
+  {
+    if (d->sliceType.isEmpty())
+    {
+      if (d->sliceTypes.isEmpty())
+      {
+        isDone = true;
+        break;
+      }
+      d->sliceType = d->sliceTypes.takeFirst();
+      d->sliceObjects.clear();
+      d->sliceNext = 0;
+      prototype = nullptr;
+    }
+    // Lines read from the file become objects a part at a time.
+    if (data->isDataLineType(d->sliceType) && data->makeDataLines(d->sliceType, 2000) > 0)
+      continue;
+    // The list as the data holds it now: when it changed since the last
+    // slice, the walk starts again (objects with items are passed over).
+    QList<KxQCoordDataSubject*> objects;
+    data->objects(d->sliceType, &objects);
+    if (objects != d->sliceObjects)
+    {
+      d->sliceObjects = objects;
+      d->sliceNext = 0;
+    }
+    if (prototype == nullptr)
+    {
+      KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+      prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(d->sliceType));
+      prefs = d->itemPrefsByType.value(d->sliceType, nullptr);
+      if (prefs == nullptr && prototype && prototype->prefs())
+      {
+        prefs = qobject_cast<KxQMapItemUserPrefs*>(prototype->prefs()->clone());
+        if (prefs)
+          d->itemPrefsByType.insert(d->sliceType, prefs);
+      }
+    }
+    const int end = std::min<int>(d->sliceNext + 500, d->sliceObjects.size());
+    for (; d->sliceNext < end; ++d->sliceNext)
+    {
+      KxQCoordDataSubject* object = d->sliceObjects.at(d->sliceNext);
+      if (object == nullptr || hasObjectItem(object))
+        continue;
+      KxQMapCoordItem* item = cloneItemFor(object, prototype);
+      if (item == nullptr)
+        continue;
+      item->setPrefs(prefs);
+      // The tiles were cut from the lines these items draw.
+      d->isSliceAdding = true;
+      addItem(item, item->layerId());
+      trackObjectItem(item);
+      if (prototype->isVisible())
+        item->show();
+      d->isSliceAdding = false;
+      if (!isDataLineItemLayer(item->layerId()))
+        madeOthers = true;
+    }
+    if (d->sliceNext >= d->sliceObjects.size())
+    {
+      d->sliceType.clear();
+      d->sliceObjects.clear();
+    }
+  }
+  if (isDone)
+  {
+    finishMapItems(&dataLock);
+    return;
+  }
+  // Line items alone change no picture of a view that draws the lines from
+  // their tiles.
+  bool isSeen = madeOthers;
+  for (KxQMapView* view : qAsConst(myMapViews))
+    isSeen = isSeen || !drawsDataLinesFromTiles(view, 2);
+  // The views are told a few times a second: a repaint after every slice
+  // would draw the items made so far again and again.
+  d->isSliceSeen = d->isSliceSeen || isSeen;
+  if (!KxQ::isZeroBounds(myDirtyRect))
+    d->sliceDirty =
+      KxQ::isZeroBounds(d->sliceDirty) ? myDirtyRect : d->sliceDirty.united(myDirtyRect);
+  setUpdatesEnabled(true, false);
+  myDirtyRect = KxQDoubleRect();
+  if (!d->sliceShown.isValid() || d->sliceShown.elapsed() >= d->sliceUpdateMs)
+  {
+    // Each repaint draws more items: the next comes later.
+    d->sliceUpdateMs = d->sliceShown.isValid() ? d->sliceUpdateMs * 2 : SLICE_UPDATE_MS;
+    const KxQDoubleRect dirty = d->sliceDirty;
+    d->sliceDirty = KxQDoubleRect();
+    if (d->isSliceSeen && !KxQ::isZeroBounds(dirty))
+    {
+      updateViews(dirty);
+      myDirtyRect = KxQDoubleRect();
+    }
+    d->isSliceSeen = false;
+    d->sliceShown.start();
+  }
+  dataLock.unlock();
+  QTimer::singleShot(0, this, [this, serial] { makeItemSlice(serial); });
+}
+
+void KxQMap::connectDataChanges(KxQMapData* data)
+{
   disconnect(data, SIGNAL(objectAdded(QString, int)), this,
              SLOT(handleDataObjectAdded(QString, int)));
   connect(data, SIGNAL(objectAdded(QString, int)), this,
@@ -1620,6 +2097,22 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
           SLOT(handleDataObjectRemoved(QString, int)));
   disconnect(data, SIGNAL(pointsChanged(int)), this, SLOT(handleDataPointsChanged(int)));
   connect(data, SIGNAL(pointsChanged(int)), this, SLOT(handleDataPointsChanged(int)));
+}
+
+void KxQMap::finishMapItems(std::unique_lock<KxQMapData>* lock)
+{
+  KxQMapData* data = myMapDataPtr.data();
+  std::unique_lock<KxQMapData>& dataLock = *lock;
+  myPrivate->sliceTypes.clear();
+  myPrivate->sliceType.clear();
+  myPrivate->sliceObjects.clear();
+  if (!KxQ::isZeroBounds(myPrivate->sliceDirty))
+    myDirtyRect = KxQ::isZeroBounds(myDirtyRect) ? myPrivate->sliceDirty
+                                                 : myDirtyRect.united(myPrivate->sliceDirty);
+  myPrivate->sliceDirty = KxQDoubleRect();
+  if (myPrivate->isLineTilesDirty)
+    rebuildDataLineTiles();
+  connectDataChanges(data);
   if (myIsFreePointsAfterTiles)
     data->freePoints();
   // The views paint the new items on the next loop turn, not inside this
@@ -2220,6 +2713,7 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
   }
   QList<KxQMapItem*> raised;
   bool raisedDrawn = false;
+  bool linesDrawn = false;
   for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd(); ++it)
   {
     const int layer = it.key();
@@ -2236,9 +2730,17 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
       paintTileLayer(it.value(), view, rect, painter, level, true, nullptr);
       continue;
     }
+    const bool fromTiles = isDataLineItemLayer(layer) && drawsDataLinesFromTiles(view, level);
+    if (fromTiles && !linesDrawn)
+    {
+      linesDrawn = true;
+      paintDataLineTiles(view, rect, nullptr, painter, level, true);
+    }
     for (KxQMapItem* item : it.value())
     {
       if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT))
+        continue;
+      if (fromTiles && !item->isSelected() && !item->isHighlighted() && item->isEnabled())
         continue;
       if (!takesPart(item, view, rect, includeHidden))
       {
@@ -2292,6 +2794,7 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
         paintStateFree(item);
   }
   const KxQDoubleRect extra = useExtraRect ? extraRect : KxQDoubleRect();
+  bool linesDrawn = false;
   for (auto it = myPrivate->layers().constBegin();
        it != myPrivate->layers().constEnd() && it.key() <= LAST_BACKGROUND_LAYER; ++it)
   {
@@ -2303,8 +2806,17 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
       paintTileLayer(it.value(), view, rect, painter, level, false, &extra);
       continue;
     }
+    const bool fromTiles = isDataLineItemLayer(layer) && drawsDataLinesFromTiles(view, level);
+    if (fromTiles && !linesDrawn)
+    {
+      linesDrawn = true;
+      paintDataLineTiles(view, rect, &extra, painter, level, false);
+    }
     for (KxQMapItem* item : it.value())
     {
+      // Drawn without its state, the item is what its tile shows.
+      if (fromTiles && item != nullptr && item->isEnabled())
+        continue;
       if (!KXQ_ASSERT_TEXT(item, "item != NULL", UNIT) || !shown(item))
         continue;
       if (layer < -70)

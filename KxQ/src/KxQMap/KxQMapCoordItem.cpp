@@ -198,6 +198,8 @@ void KxQMapCoordItem::handleSubjectChanged()
   }
   if (myMap)
   {
+    if (KxQMap::isDataLineItemLayer(myLayerId))
+      myMap->setDataLineTilesDirty();
     myMap->setBoundsDirty(true);
     if (mySubject && mySubject->robotId() == 0)
       myMap->setBackgroundDirty(true);

@@ -434,15 +434,25 @@ void KxQMapData::addDataLines(const QString& lineType, QVector<QLine> lines)
   adjustDataLineCount(lineType, lines.size());
 }
 
-void KxQMapData::makeDataLineObjects(const std::string& typeKey)
+void KxQMapData::makeDataLineObjects(const std::string& typeKey, int maxCount)
 {
   const auto pending = myImpl->myPendingLines.find(typeKey);
   if (pending == myImpl->myPendingLines.end())
     return;
   // The key may be the entry's own: copied before the entry goes.
   const std::string listKey = typeKey;
-  const QVector<QLine> lines = std::move(pending->second);
-  myImpl->myPendingLines.erase(pending);
+  QVector<QLine> lines;
+  if (maxCount >= 0 && maxCount < pending->second.size())
+  {
+    // The first lines now, the rest stay behind them.
+    lines = pending->second.mid(0, maxCount);
+    pending->second.remove(0, maxCount);
+  }
+  else
+  {
+    lines = std::move(pending->second);
+    myImpl->myPendingLines.erase(pending);
+  }
   const QString type = QString::fromUtf8(listKey.c_str());
   // The new lines' own notices reach their thread as one batch, in order,
   // before the map is unlocked: nobody else knows the lines before that.
@@ -502,15 +512,24 @@ void KxQMapData::dataLineSegments(const QString& lineType, QVector<QLine>* lines
     withParent->clear();
   const std::string typeKey = key(lineType);
   const auto pending = myImpl->myPendingLines.find(typeKey);
-  if (pending != myImpl->myPendingLines.end())
+  myImpl->settleTaken(ACTIVE_OBJECTS);
+  const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
+  const bool hasFiled = filed != myImpl->myObjects[ACTIVE_OBJECTS].end() && !filed->second.isEmpty();
+  if (pending != myImpl->myPendingLines.end() && !hasFiled)
   {
     *lines = pending->second;
     return;
   }
-  myImpl->settleTaken(ACTIVE_OBJECTS);
-  const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
+  // Lines partly made: the objects' lines, then those still waiting.
+  const auto appendPending = [&] {
+    if (pending != myImpl->myPendingLines.end())
+      *lines += pending->second;
+  };
   if (filed == myImpl->myObjects[ACTIVE_OBJECTS].end())
+  {
+    appendPending();
     return;
+  }
   // Walked as const: a copy handed out must not make the list detach.
   const QList<KxQCoordDataSubject*>& list = filed->second;
   if (objectsRead != nullptr)
@@ -535,12 +554,28 @@ void KxQMapData::dataLineSegments(const QString& lineType, QVector<QLine>* lines
         lines->append(QLine(points.at(0), points.at(1)));
     }
   }
+  appendPending();
+}
+
+int KxQMapData::makeDataLines(const QString& lineType, int maxCount)
+{
+  Guard guard(*this);
+  const std::string typeKey = key(lineType);
+  makeDataLineObjects(typeKey, std::max(0, maxCount));
+  const auto pending = myImpl->myPendingLines.find(typeKey);
+  return pending == myImpl->myPendingLines.end() ? 0 : pending->second.size();
 }
 
 bool KxQMapData::hasUnmadeDataLines(const QString& lineType)
 {
   Guard guard(*this);
-  return myImpl->myPendingLines.count(key(lineType)) > 0;
+  const std::string typeKey = key(lineType);
+  if (myImpl->myPendingLines.count(typeKey) == 0)
+    return false;
+  // Partly made, the lines answer as objects (asking for those makes the rest).
+  myImpl->settleTaken(ACTIVE_OBJECTS);
+  const auto filed = myImpl->myObjects[ACTIVE_OBJECTS].find(typeKey);
+  return filed == myImpl->myObjects[ACTIVE_OBJECTS].end() || filed->second.isEmpty();
 }
 
 QList<KxQCoordDataSubject*> KxQMapData::objects(const QString& type, int set)
