@@ -95,6 +95,10 @@ void KxQSubRobotListData::setProducer(QObject* producer)
     postEvent(new KxQEmitSignalEvent(SIGNAL_EMPTY));
   KxLog::log(KxLog::Normal, "%sKxQSubRobotListData::setProducer() emptied model ",
              prefix().toUtf8().constData());
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    myRefusal.clear();
+  }
   KxQDataSubject::setProducer(producer);
 }
 
@@ -337,6 +341,21 @@ void KxQSubRobotListData::remove(const KxQRobotServerInfo& info)
                                          new QVariant(info.displayName())));
 }
 
+void KxQSubRobotListData::setRefusal(const QString& text)
+{
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    myRefusal = text;
+  }
+  postOrHoldEvent(new KxQEmitSignalEvent(SIGNAL_LIST_REFUSED, new QVariant(text)));
+}
+
+QString KxQSubRobotListData::refusal()
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  return myRefusal;
+}
+
 void KxQSubRobotListData::postOrHoldEvent(QEvent* event)
 {
   {
@@ -452,6 +471,9 @@ void KxQSubRobotListData::customEvent(QEvent* event)
   }
   case SIGNAL_EMPTY:
     emptyRows();
+    break;
+  case SIGNAL_LIST_REFUSED:
+    emit listRefused(signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString());
     break;
   default:
     KxQDataSubject::customEvent(event);
