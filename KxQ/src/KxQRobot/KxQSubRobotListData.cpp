@@ -567,15 +567,13 @@ void KxQSubRobotListData::updateMainStatusRow(KxQMainStatus* mainStatus)
 {
   if (mainStatus == nullptr)
     return;
-  KxQEnv* env = KxQEnv::getIt();
-  const int rows = rowCount();
-  for (int row = 0; row < rows; ++row)
-  {
-    const QString name = robotServerInfo(row).displayName();
-    if (env->subRobotId(name, myCentralServerId) == mainStatus->robotId())
-    {
-      emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
-      return;
-    }
-  }
+  // The row of the status's robot, found by the robot's name: asking the
+  // environment for each row's robot walks every toolkit once per row, for
+  // every status change of a thousand robots.
+  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(mainStatus->robotId());
+  if (toolkit == nullptr || toolkit->centralServerId() != myCentralServerId)
+    return;
+  const int row = findIndex(toolkit->robotName());
+  if (row >= 0)
+    emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
 }
