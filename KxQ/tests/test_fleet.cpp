@@ -265,7 +265,8 @@ TEST_F(FleetTest, AListInSeveralPacketsIsTakenOrRefusedWhole)
   };
   const Case cases[] = {
     {"three robots a packet each", 3, 1, false},
-    {"one past the bound in five packets", bound + 1, (bound + 1 + 4) / 5, true},
+    // Small packets: the robots of the first are made before the last comes.
+    {"one past the bound in packets of 100", bound + 1, 100, true},
   };
   for (const Case& c : cases)
   {
