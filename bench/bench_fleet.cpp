@@ -670,6 +670,23 @@ int procCount(const char* folder)
   return count;
 }
 
+/// This process's thread count, from one line of /proc/self/status: a
+/// walk of /proc/self/task costs milliseconds of the GUI thread at each
+/// turn of the loop and showed as stalls of its own.
+int threadCount()
+{
+  int threads = 0;
+  if (FILE* status = std::fopen("/proc/self/status", "r"))
+  {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+      if (std::sscanf(line, "Threads: %d", &threads) == 1)
+        break;
+    std::fclose(status);
+  }
+  return threads;
+}
+
 void BM_FleetServer(benchmark::State& state)
 {
   fwbench::application("fw_bench_fleet");
@@ -717,7 +734,7 @@ void BM_FleetServer(benchmark::State& state)
   for (auto _ : state)
   {
     bool isAllInitialized = false;
-    const int threadsBefore = procCount("task");
+    const int threadsBefore = threadCount();
     const int descriptorsBefore = procCount("fd");
     QElapsedTimer clock;
     monitor.start();
@@ -736,7 +753,7 @@ void BM_FleetServer(benchmark::State& state)
     while (!isAllInitialized && clock.elapsed() < 120000)
     {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-      mostThreads = std::max(mostThreads, procCount("task"));
+      mostThreads = std::max(mostThreads, threadCount());
     }
     const double elapsed = double(clock.elapsed());
     monitor.stop();
@@ -757,12 +774,12 @@ void BM_FleetServer(benchmark::State& state)
     state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
     // What the client added: the central server's fixture is in this
     // process too, from before.
-    state.counters["threads"] = std::max(mostThreads, procCount("task")) - threadsBefore;
+    state.counters["threads"] = std::max(mostThreads, threadCount()) - threadsBefore;
     state.counters["descriptors"] = procCount("fd") - descriptorsBefore;
     std::fprintf(stderr,
                  "\nfleet server with %d robots: %d initialised after %.0f ms; client threads "
                  "+%d at most, descriptors +%d\n",
-                 robots, ready, elapsed, std::max(mostThreads, procCount("task")) - threadsBefore,
+                 robots, ready, elapsed, std::max(mostThreads, threadCount()) - threadsBefore,
                  procCount("fd") - descriptorsBefore);
     monitor.print("  GUI thread");
   }
