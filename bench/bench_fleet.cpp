@@ -5,12 +5,14 @@
 // subjectChanged of one subject in one event-loop turn and their total, the
 // network thread's pass time (p50, p95), the longest GUI-thread stall, and
 // the delay from a robot's send until its handler runs and until the GUI
-// thread hears of it (a probe robot on the same thread, 10 Hz).
+// thread hears of it (a probe robot on the same thread, 10 Hz), and the
+// delay of every packet of every robot from its send (stamped by the
+// fixture) until the producer has put it in the model (mean, p50, p99, max).
 //
-// And a fleet server with 50 simulated robots behind it: the time from
-// asking the toolkit manager for the fleet server until its toolkit reports
-// every robot's toolkit settled (allSubRobotsInitialized), and the longest
-// GUI-thread stall meanwhile.
+// And a fleet server with 50, then 1,000 simulated robots behind it: the
+// time from asking the toolkit manager for the fleet server until its
+// toolkit reports every robot's toolkit settled (allSubRobotsInitialized),
+// the longest GUI-thread stall meanwhile, and the threads the client added.
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -29,6 +31,7 @@
 #include "KxQClient/KxQClientSafetyStatusProducer.h"
 #include "KxQClient/KxQClientToolkitManager.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
+#include "KxQRobot/KxQSubRobotListData.h"
 #include "KxQRobot/KxQUserInfo.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQRobot/KxQClientDistanceRemainingData.h"
@@ -45,9 +48,14 @@
 #include "fwtesting/SimulatedFleet.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
+#include "platform/KxDescriptorLimit.h"
+#include "platform/KxPrivateTempDir.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -80,14 +88,15 @@ const char* LINK_NAMES = "getHeartbeatInterval,heartbeatTcp,heartbeatUdp,ackComm
 class FleetFixture
 {
 public:
-  bool start(int robots)
+  /// sendsFile: where the fixture notes every frame it sent.
+  bool start(int robots, const std::string& sendsFile)
   {
     std::string offered;
     for (const char* kind : KINDS)
       offered += std::string(kind) + ",";
     offered += LINK_NAMES;
     return myProcess.start("fw_fleet_fixture", {std::to_string(robots), std::to_string(PERIOD_MS),
-                                                PUSHED, offered});
+                                                PUSHED, offered, sendsFile});
   }
 
   std::vector<int> ports() { return fwbench::readPorts(myProcess); }
@@ -112,14 +121,53 @@ private:
   fwbench::FixtureProcess myProcess;
 };
 
-/// Counts what reaches the connection of one name.
+/// Counts what reaches the connection of one name (a handler ahead of the
+/// producer's), and notes when the producer has handled each packet (a
+/// handler after it): the packet's number among those of its name, and the
+/// steady clock in nanoseconds.
 struct Arrivals
 {
-  Arrivals() : functor(this, &Arrivals::hit) {}
+  Arrivals() : functor(this, &Arrivals::hit), landedFunctor(this, &Arrivals::landed) {}
   void hit(KxNetPacket*) { ++count; }
+  void landed(KxNetPacket* packet)
+  {
+    if (isRecording == nullptr || !*isRecording)
+      return;
+    command = packet->getCommand();
+    stamps.push_back({count - 1, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count()});
+  }
   std::atomic<long> count{0};
+  const std::atomic<bool>* isRecording = nullptr;
+  uint16_t command = 0;
+  std::vector<std::pair<long, int64_t>> stamps;
   KxFunctor1C<Arrivals, KxNetPacket*> functor;
+  KxFunctor1C<Arrivals, KxNetPacket*> landedFunctor;
 };
+
+/// The fixture's sends file: per robot index and command, the send times in
+/// nanoseconds, in the order sent.
+std::map<uint32_t, std::map<uint16_t, std::vector<int64_t>>> readSends(const std::string& path)
+{
+  std::map<uint32_t, std::map<uint16_t, std::vector<int64_t>>> sends;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr)
+    return sends;
+  unsigned char record[14];
+  while (std::fread(record, 1, sizeof(record), file) == sizeof(record))
+  {
+    auto value = [&](int at, int bytes) {
+      uint64_t v = 0;
+      for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | record[at + i];
+      return v;
+    };
+    sends[uint32_t(value(0, 4))][uint16_t(value(4, 2))].push_back(int64_t(value(6, 8)));
+  }
+  std::fclose(file);
+  return sends;
+}
 
 /// Times between two turns of one connection: one pass of the thread.
 struct PassClock
@@ -302,6 +350,8 @@ struct Robot
 
   void stop()
   {
+    for (int k = 0; k < KIND_COUNT; ++k)
+      client.remHandler(KINDS[k], &arrivals[k].landedFunctor);
     for (KxQDataProducer* producer :
          std::initializer_list<KxQDataProducer*>{robotProducer.get(), statusProducer.get(),
                                                  safetyProducer.get(), dockProducer.get(),
@@ -360,8 +410,10 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     prefs->setRequestInterval(type, PERIOD_MS / 2);
   prefs->setRequestInterval("commMonitorData", 500);
 
+  const std::string sendsFile =
+    KxPrivateTempDir::path() + "fw_bench_fleet_sends_" + std::to_string(getpid());
   FleetFixture fixture;
-  if (!fixture.start(robots))
+  if (!fixture.start(robots, sendsFile))
   {
     state.SkipWithError("the fleet fixture did not start");
     return;
@@ -381,6 +433,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   KxQEnv::getIt()->setCurrentRobotId(1);
 
   KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  std::atomic<bool> isRecordingDelays{false};
   std::vector<std::unique_ptr<Robot>> fleet;
   std::vector<int> changedInTurn;
   long changedTotal = 0;
@@ -406,6 +459,12 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     robot.make<KxQClientDistanceRemainingProducer, KxQClientDistanceRemainingData>(
       robot.distanceProducer);
     robot.make<KxQClientCommMonitorProducer, KxQCommMonitorData>(robot.monitorProducer);
+    // After the producers' handlers: the packet is in the model.
+    for (int k = 0; k < KIND_COUNT; ++k)
+    {
+      robot.arrivals[k].isRecording = &isRecordingDelays;
+      robot.client.addHandler(KINDS[k], &robot.arrivals[k].landedFunctor);
+    }
     for (auto& subject : robot.subjects)
     {
       const size_t index = changedInTurn.size();
@@ -464,13 +523,16 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     wall.start();
     monitor.start();
     probe.startSending();
+    isRecordingDelays = true;
     QCoreApplication::instance()->installEventFilter(&marker);
     while (wall.elapsed() < seconds * 1000LL)
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::instance()->removeEventFilter(&marker);
+    isRecordingDelays = false;
     monitor.stop();
     state.counters["cpu_share_pct"] =
       100.0 * (fwbench::cpuSeconds() - cpuStart) / (wall.elapsed() / 1000.0);
+    state.counters["cpu_pct"] = state.counters["cpu_share_pct"];
     // The probe's last packets reach the GUI thread while its loop still
     // turns, not after the robots have been stopped (nor while it waits
     // for the probe's sender to end).
@@ -509,14 +571,47 @@ void runFleet(benchmark::State& state, int robots, int seconds)
     last = now;
   }
 
-  std::printf("\n%d robots, %d s: delivered / sent per kind\n", robots, seconds);
+  // Every packet of every robot: its send, noted by the fixture, against
+  // the moment its producer was done with it.
+  std::vector<double> delays;
+  {
+    const auto sends = readSends(sendsFile);
+    std::remove(sendsFile.c_str());
+    for (size_t i = 0; i < fleet.size(); ++i)
+    {
+      const auto robotSends = sends.find(uint32_t(i));
+      if (robotSends == sends.end())
+        continue;
+      for (const Arrivals& arrivals : fleet[i]->arrivals)
+      {
+        const auto kindSends = robotSends->second.find(arrivals.command);
+        if (kindSends == robotSends->second.end())
+          continue;
+        for (const auto& stamp : arrivals.stamps)
+          if (stamp.first >= 0 && size_t(stamp.first) < kindSends->second.size())
+            delays.push_back(double(stamp.second - kindSends->second[size_t(stamp.first)]) / 1e6);
+      }
+    }
+  }
+  state.counters["delay_packets"] = double(delays.size());
+  state.counters["delay_mean_ms"] = meanOf(delays);
+  state.counters["delay_p50_ms"] = fwbench::percentile(delays, 0.5);
+  state.counters["delay_p99_ms"] = fwbench::percentile(delays, 0.99);
+  state.counters["delay_max_ms"] = fwbench::percentile(delays, 1.0);
+  state.counters["delay_over_100ms_pct"] =
+    delays.empty() ? 0
+                   : 100.0 * double(std::count_if(delays.begin(), delays.end(),
+                                                  [](double d) { return d >= 100; })) /
+                       double(delays.size());
+
+  std::fprintf(stderr, "\n%d robots, %d s: delivered / sent per kind\n", robots, seconds);
   for (int k = 0; k < KIND_COUNT; ++k)
   {
     long delivered = 0;
     for (auto& robot : fleet)
       delivered += robot->arrivals[k].count;
     const long sentCount = sent[KINDS[k]];
-    std::printf("  %-24s %9ld / %9ld\n", KINDS[k], delivered, sentCount);
+    std::fprintf(stderr, "  %-24s %9ld / %9ld\n", KINDS[k], delivered, sentCount);
     state.counters[std::string("delivered_pct_") + KINDS[k]] =
       sentCount > 0 ? 100.0 * double(delivered) / double(sentCount) : 0;
   }
@@ -526,6 +621,7 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   state.counters["pass_p50_ms"] = fwbench::percentile(passClock.passes, 0.5);
   state.counters["pass_p95_ms"] = fwbench::percentile(passClock.passes, 0.95);
   state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
+  state.counters["longest_stall_ms"] = monitor.longestGapMs();
   state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
   const std::vector<double> handled = probe.handled();
   const std::vector<double> shown = probe.shown();
@@ -533,11 +629,15 @@ void runFleet(benchmark::State& state, int robots, int seconds)
   state.counters["delay_to_handler_max_ms"] = fwbench::percentile(handled, 1.0);
   state.counters["delay_to_gui_mean_ms"] = meanOf(shown);
   state.counters["delay_to_gui_max_ms"] = fwbench::percentile(shown, 1.0);
-  std::printf("  CPU %.1f %% of a core; send to handler mean %.1f / max %.1f ms, to GUI "
+  std::fprintf(stderr, "  CPU %.1f %% of a core; send to handler mean %.1f / max %.1f ms, to GUI "
               "thread mean %.1f / max %.1f ms (%zu probes); pass p50 %.1f ms\n",
               state.counters["cpu_share_pct"].value, meanOf(handled),
               fwbench::percentile(handled, 1.0), meanOf(shown), fwbench::percentile(shown, 1.0),
               shown.size(), fwbench::percentile(passClock.passes, 0.5));
+  std::fprintf(stderr, "  every packet of every robot, send to model: mean %.1f, p50 %.1f, p99 %.1f, "
+              "max %.1f ms (%zu packets)\n",
+              meanOf(delays), fwbench::percentile(delays, 0.5), fwbench::percentile(delays, 0.99),
+              fwbench::percentile(delays, 1.0), delays.size());
   monitor.print("  GUI thread");
   probe.stop();
 
@@ -556,6 +656,37 @@ void BM_Fleet(benchmark::State& state)
   const char* seconds = std::getenv("FW_FLEET_SECONDS");
   runFleet(state, int(state.range(0)), seconds != nullptr ? std::max(1, std::atoi(seconds)) : 60);
 }
+/// Entries of this process's /proc folder: its threads or descriptors.
+int procCount(const char* folder)
+{
+  int count = 0;
+  if (DIR* dir = opendir((std::string("/proc/self/") + folder).c_str()))
+  {
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.')
+        ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+/// This process's thread count, from one line of /proc/self/status: a
+/// walk of /proc/self/task costs milliseconds of the GUI thread at each
+/// turn of the loop and showed as stalls of its own.
+int threadCount()
+{
+  int threads = 0;
+  if (FILE* status = std::fopen("/proc/self/status", "r"))
+  {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+      if (std::sscanf(line, "Threads: %d", &threads) == 1)
+        break;
+    std::fclose(status);
+  }
+  return threads;
+}
+
 void BM_FleetServer(benchmark::State& state)
 {
   fwbench::application("fw_bench_fleet");
@@ -563,23 +694,36 @@ void BM_FleetServer(benchmark::State& state)
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   kxqtest::resetEnv();
   const int robots = int(state.range(0));
-  // Each robot is asked for its state, commands and map categories after
-  // the login, as a robot of a fleet would be.
-  const std::vector<std::string> robotNames = {"update", "identSetConnectionID", "listCommands",
-                                               "getMapCategoryList"};
+  // The robots run in a fixture process of their own (their threads and
+  // sockets are not the client's). Each is asked for its state, commands
+  // and map categories after the login, as a robot of a fleet would be.
+  fwbench::FixtureProcess robotsProcess;
+  if (!robotsProcess.start("fw_fleet_fixture",
+                           {std::to_string(robots), "1000", "",
+                            "update,identSetConnectionID,listCommands,getMapCategoryList", "",
+                            "4VYQ"}))
+  {
+    state.SkipWithError("the fleet fixture did not start");
+    return;
+  }
+  const std::vector<int> ports = fwbench::readPorts(robotsProcess);
+  if (int(ports.size()) != robots)
+  {
+    state.SkipWithError("the fleet fixture gave no ports");
+    return;
+  }
   std::unique_ptr<fwtest::SimulatedFleet> fleet(
     new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
-  for (int i = 1; i <= robots; ++i)
+  for (int i = 0; i < robots; ++i)
   {
-    const fwtest::SimulatedFleet::Entry entry =
-      fleet->startRobot("F" + std::to_string(i), robotNames);
-    if (entry.port == 0)
-    {
-      state.SkipWithError("a robot's server did not start");
-      return;
-    }
+    fwtest::SimulatedFleet::Entry entry;
+    entry.port = uint16_t(ports[size_t(i)]);
+    entry.robotName = "F" + std::to_string(i + 1);
     fleet->list(entry);
   }
+  // A packet holds at most 32,000 bytes, some 900 robots: a fleet server
+  // sends a longer list in several packets.
+  fleet->setListPacketSize(250);
   if (!fleet->startCentral())
   {
     state.SkipWithError("the fleet server did not start");
@@ -590,6 +734,8 @@ void BM_FleetServer(benchmark::State& state)
   for (auto _ : state)
   {
     bool isAllInitialized = false;
+    const int threadsBefore = threadCount();
+    const int descriptorsBefore = procCount("fd");
     QElapsedTimer clock;
     monitor.start();
     clock.start();
@@ -603,8 +749,12 @@ void BM_FleetServer(benchmark::State& state)
     }
     QObject::connect(central, &KxQRobotToolkit::allSubRobotsInitialized,
                      [&](int) { isAllInitialized = true; });
+    int mostThreads = 0;
     while (!isAllInitialized && clock.elapsed() < 120000)
+    {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      mostThreads = std::max(mostThreads, threadCount());
+    }
     const double elapsed = double(clock.elapsed());
     monitor.stop();
     if (!isAllInitialized)
@@ -618,10 +768,83 @@ void BM_FleetServer(benchmark::State& state)
         ++ready;
     state.counters["robots_initialized"] = ready;
     state.counters["connect_to_all_initialized_ms"] = elapsed;
+    state.counters["initialised_ms"] = elapsed;
     state.counters["gui_stall_max_ms"] = monitor.longestGapMs();
+    state.counters["longest_stall_ms"] = monitor.longestGapMs();
     state.counters["gui_stalls_over_50ms"] = monitor.stallCount();
-    std::printf("\nfleet server with %d robots: all initialised after %.0f ms\n", robots,
-                elapsed);
+    // What the client added: the central server's fixture is in this
+    // process too, from before.
+    state.counters["threads"] = std::max(mostThreads, threadCount()) - threadsBefore;
+    state.counters["descriptors"] = procCount("fd") - descriptorsBefore;
+    std::fprintf(stderr,
+                 "\nfleet server with %d robots: %d initialised after %.0f ms; client threads "
+                 "+%d at most, descriptors +%d\n",
+                 robots, ready, elapsed, std::max(mostThreads, threadCount()) - threadsBefore,
+                 procCount("fd") - descriptorsBefore);
+    monitor.print("  GUI thread");
+  }
+  kxqtest::clearToolkits();
+  kxqtest::flushEvents();
+  fleet.reset();
+  robotsProcess.stop();
+  kxqtest::resetEnv();
+}
+/// A fleet server listing more robots than are served, in packets of 900
+/// (robots at a closed port): the time until the client has refused the
+/// list and shows no robot of it, and the longest GUI-thread stall.
+void BM_FleetServerRefused(benchmark::State& state)
+{
+  fwbench::application("fw_bench_fleet");
+  KxLog::init(KxLog::None, KxLog::Terse, "", false, false, false, nullptr);
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  kxqtest::resetEnv();
+  const int robots = int(state.range(0));
+  std::unique_ptr<fwtest::SimulatedFleet> fleet(
+    new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
+  for (int i = 0; i < robots; ++i)
+  {
+    fwtest::SimulatedFleet::Entry entry;
+    entry.port = 1;
+    entry.robotName = "F" + std::to_string(i + 1);
+    fleet->list(entry);
+  }
+  fleet->setListPacketSize(900);
+  if (!fleet->startCentral())
+  {
+    state.SkipWithError("the fleet server did not start");
+    return;
+  }
+  kxqtest::StallMonitor monitor;
+  for (auto _ : state)
+  {
+    QElapsedTimer clock;
+    monitor.start();
+    clock.start();
+    KxQRobotToolkit* central = KxQClientToolkitManager::getIt()->connectToRobot(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Fleet"));
+    auto isRefused = [&] {
+      KxQSubRobotListData* list = central != nullptr ? central->getSubRobotListData() : nullptr;
+      return list != nullptr && !list->refusal().isEmpty() && list->rowCount() == 0;
+    };
+    while (!isRefused() && clock.elapsed() < 60000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double elapsed = double(clock.elapsed());
+    // What the refusal set going settles too.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 2000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    monitor.stop();
+    if (!isRefused())
+    {
+      state.SkipWithError("the list was not refused within 60 s");
+      return;
+    }
+    state.counters["refused_ms"] = elapsed;
+    state.counters["longest_stall_ms"] = monitor.longestGapMs();
+    std::fprintf(stderr, "\nfleet server listing %d robots: refused after %.0f ms\n", robots,
+                 elapsed);
     monitor.print("  GUI thread");
   }
   kxqtest::clearToolkits();
@@ -631,10 +854,13 @@ void BM_FleetServer(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_FleetServer)->Arg(50)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FleetServer)->Arg(50)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FleetServerRefused)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fleet)->Arg(50)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+  // A thousand robots hold sockets of their own, as in the application.
+  KxDescriptorLimit::raiseToHard();
   return fwbench::runBenchmarks(argc, argv);
 }

@@ -252,6 +252,66 @@ TEST_F(FleetTest, RobotToolkitsAreMadeALoopTurnEach)
   EXPECT_EQ(1, all.count());
 }
 
+TEST_F(FleetTest, AListInSeveralPacketsIsTakenOrRefusedWhole)
+{
+  const int bound = KxQClientSubRobotListProducer::maxSubRobots();
+  DeadPort closed(false);
+  struct Case
+  {
+    const char* what;
+    int robots; ///< live robots first, then entries at a closed port
+    int packetSize;
+    bool isRefused;
+  };
+  const Case cases[] = {
+    {"three robots a packet each", 3, 1, false},
+    // Small packets: the robots of the first are made before the last comes.
+    {"one past the bound in packets of 100", bound + 1, 100, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    fleet.reset(new SimulatedFleet(CENTRAL_NAMES));
+    for (int i = 0; i < c.robots; ++i)
+    {
+      if (!c.isRefused)
+        fleet->list(fleet->startRobot("P" + std::to_string(i), ROBOT_NAMES));
+      else
+      {
+        SimulatedFleet::Entry entry;
+        entry.port = closed.port();
+        entry.robotName = "P" + std::to_string(i);
+        fleet->list(entry);
+      }
+    }
+    fleet->setListPacketSize(c.packetSize);
+    ASSERT_TRUE(fleet->startCentral());
+    KxQClientRobotToolkit* central = connectCentral();
+    ASSERT_NE(nullptr, central);
+    ASSERT_TRUE(waitFor([&] {
+      KxQSubRobotListData* list = central->getSubRobotListData();
+      return list != nullptr && list->isInitialized() &&
+             (c.isRefused ? !list->refusal().isEmpty() && list->rowCount() == 0
+                          : list->rowCount() == c.robots);
+    }));
+    KxQSubRobotListData* list = central->getSubRobotListData();
+    if (c.isRefused)
+    {
+      EXPECT_TRUE(list->refusal().contains(QString::number(bound)));
+      kxqtest::flushEvents();
+      EXPECT_EQ(0, list->rowCount());
+    }
+    else
+    {
+      EXPECT_TRUE(list->refusal().isEmpty());
+      for (int i = 0; i < c.robots; ++i)
+        EXPECT_TRUE(waitFor([&] { return toolkitOf(QString("P%1").arg(i)) != nullptr; }));
+    }
+    kxqtest::clearToolkits();
+    kxqtest::flushEvents();
+  }
+}
+
 TEST_F(FleetTest, ARobotListWithoutRobotsSettlesAtOnce)
 {
   ASSERT_TRUE(fleet->startCentral());
@@ -507,23 +567,41 @@ TEST(SubRobotListProducer, RecordsAreReadOnlyAsFarAsThePacketHolds)
   kxqtest::flushEvents();
 }
 
+namespace
+{
+std::unique_ptr<KxNetPacket> listPacketOf(const fwtest::Bytes& body)
+{
+  std::unique_ptr<KxNetPacket> packet(new KxNetPacket);
+  packet->setCommand(300);
+  packet->dataToBuf(reinterpret_cast<const char*>(body.data()), int(body.size()));
+  packet->finalizePacket();
+  packet->resetRead();
+  return packet;
+}
+
+SimulatedFleet::Entry numberedEntry(int i)
+{
+  SimulatedFleet::Entry entry;
+  entry.port = uint16_t(7000 + i);
+  entry.robotName = "R" + std::to_string(i);
+  return entry;
+}
+
+/// A "clientList" packet of the robots first .. end - 1.
+std::unique_ptr<KxNetPacket> listPacket(int first, int end)
+{
+  fwtest::BodyWriter body;
+  body.u16(uint16_t(end - first));
+  for (int i = first; i < end; ++i)
+    body.bytes(SimulatedFleet::encode(numberedEntry(i)));
+  return listPacketOf(body);
+}
+} // namespace
+
 TEST(SubRobotListProducer, AListBeyondTheBoundIsRefusedWhole)
 {
-  const int bound = KxQClientSubRobotListProducer::MAX_SUB_ROBOTS;
-  auto packetOf = [](const fwtest::Bytes& body) {
-    std::unique_ptr<KxNetPacket> packet(new KxNetPacket);
-    packet->setCommand(300);
-    packet->dataToBuf(reinterpret_cast<const char*>(body.data()), int(body.size()));
-    packet->finalizePacket();
-    packet->resetRead();
-    return packet;
-  };
-  auto entryOf = [](int i) {
-    SimulatedFleet::Entry entry;
-    entry.port = uint16_t(7000 + i);
-    entry.robotName = "R" + std::to_string(i);
-    return entry;
-  };
+  const int bound = KxQClientSubRobotListProducer::maxSubRobots();
+  ASSERT_GE(bound, 1);
   for (int count : {bound, bound + 1})
   {
     SCOPED_TRACE(count);
@@ -533,29 +611,88 @@ TEST(SubRobotListProducer, AListBeyondTheBoundIsRefusedWhole)
     KxQClientSubRobotListProducer producer("central.host", &client);
     KxQSubRobotListData list(5, &producer);
     producer.startProduction(&list);
-    fwtest::BodyWriter body;
-    body.u16(uint16_t(count));
-    for (int i = 0; i < count; ++i)
-      body.bytes(SimulatedFleet::encode(entryOf(i)));
-    producer.handleRobotListPacket(packetOf(body).get());
+    producer.handleRobotListPacket(listPacket(0, count).get());
     // Either way the list is settled, so the central server goes on.
     EXPECT_TRUE(list.isInitialized());
     if (count > bound)
     {
       EXPECT_EQ(0, list.robotServerInfoCount());
-      EXPECT_TRUE(log.contains("list of 251 robots refused"));
+      EXPECT_TRUE(log.contains(QString("list of %1 robots refused").arg(count).toStdString()));
+      EXPECT_FALSE(list.refusal().isEmpty());
     }
     else
     {
       EXPECT_EQ(count, list.robotServerInfoCount());
       EXPECT_FALSE(log.contains("refused"));
+      EXPECT_TRUE(list.refusal().isEmpty());
       // A full list takes no robot more.
       fwtest::BodyWriter added;
-      added.bytes(SimulatedFleet::encode(entryOf(count)));
-      producer.handleRobotAddedPacket(packetOf(added).get());
+      added.bytes(SimulatedFleet::encode(numberedEntry(count)));
+      producer.handleRobotAddedPacket(listPacketOf(added).get());
       kxqtest::flushEvents();
-      EXPECT_TRUE(log.contains("robot R250 refused"));
+      EXPECT_TRUE(log.contains(QString("robot R%1 refused").arg(count).toStdString()));
       EXPECT_EQ(count, list.robotServerInfoCount());
+    }
+    producer.stopProduction();
+    kxqtest::flushEvents();
+  }
+}
+
+TEST(SubRobotListProducer, AListSplitAcrossPacketsCountsAsOne)
+{
+  const int bound = KxQClientSubRobotListProducer::maxSubRobots();
+  ASSERT_GE(bound, 5);
+  struct Case
+  {
+    const char* what;
+    /// Each packet's robots: [first, end).
+    std::vector<std::pair<int, int>> packets;
+    int rows; ///< -1: not counted
+    bool isRefused;
+  };
+  const int fifth = (bound + 1 + 4) / 5;
+  std::vector<std::pair<int, int>> pastInFive;
+  for (int first = 0; first <= bound; first += fifth)
+    pastInFive.push_back({first, std::min(bound + 1, first + fifth)});
+  const Case cases[] = {
+    {"the bound in two packets", {{0, bound / 2}, {bound / 2, bound}}, bound, false},
+    {"one past it in five packets", pastInFive, 0, true},
+    {"one past it, the last packet alone", {{0, bound}, {bound, bound + 1}}, 0, true},
+    // (Rows are not counted here: a robot listed again joins the model again.)
+    {"the same robots twice count once", {{0, bound}, {0, bound}}, -1, false},
+    {"a packet after the refusal", {{0, bound + 1}, {0, 1}}, 0, true},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    kxqtest::resetEnv();
+    fwtest::LogCapture log(KxLog::Normal);
+    KxClientBase client;
+    KxQClientSubRobotListProducer producer("central.host", &client);
+    KxQSubRobotListData list(5, &producer);
+    QSignalSpy refused(&list, &KxQSubRobotListData::listRefused);
+    producer.startProduction(&list);
+    for (const auto& packet : c.packets)
+      producer.handleRobotListPacket(listPacket(packet.first, packet.second).get());
+    // Robots after the first packet join on the list's own thread.
+    kxqtest::flushEvents();
+    EXPECT_TRUE(list.isInitialized());
+    if (c.rows >= 0)
+    {
+      EXPECT_EQ(c.rows, list.rowCount());
+    }
+    EXPECT_EQ(c.isRefused, !list.refusal().isEmpty());
+    EXPECT_EQ(c.isRefused ? 1 : 0, refused.count());
+    EXPECT_EQ(c.isRefused, log.contains("refused: at most"));
+    if (c.isRefused)
+    {
+      // Nor does a robot join a refused list.
+      fwtest::BodyWriter added;
+      added.bytes(SimulatedFleet::encode(numberedEntry(bound + 7)));
+      producer.handleRobotAddedPacket(listPacketOf(added).get());
+      kxqtest::flushEvents();
+      EXPECT_EQ(0, list.rowCount());
+      EXPECT_TRUE(log.contains("the list was refused"));
     }
     producer.stopProduction();
     kxqtest::flushEvents();

@@ -535,7 +535,22 @@ bool RobotServer::sendAllLocked(Connection &conn, const Bytes &bytes)
 bool RobotServer::sendFrameLocked(Connection &conn, uint16_t command,
                                   const Bytes &body)
 {
-  return sendAllLocked(conn, encodeFrame(command, body));
+  const bool isSent = sendAllLocked(conn, encodeFrame(command, body));
+  if (isSent && myIsRecordingSends)
+    mySends.push_back({command, std::chrono::steady_clock::now()});
+  return isSent;
+}
+
+void RobotServer::recordSends(bool isOn)
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  myIsRecordingSends = isOn;
+}
+
+std::vector<RobotServer::Sent> RobotServer::sends()
+{
+  std::lock_guard<std::recursive_mutex> lock(myMutex);
+  return mySends;
 }
 
 bool RobotServer::sendUdpLocked(Connection &conn, const Bytes &bytes)

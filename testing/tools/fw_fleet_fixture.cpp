@@ -1,6 +1,7 @@
 // A fleet of simulated robots in a process of its own, for benchmarks.
 //
 //   fw_fleet_fixture <robots> <period ms> <pushed names> <offered names>
+//                    [<sends file> [<protocol version>]]
 //
 // Names are comma-separated. Every robot offers the offered names, varies
 // the value of each name on every periodic serve, and pushes the pushed
@@ -8,11 +9,17 @@
 // Prints "PORTS <port>..." once the servers listen; on a line "STOP" (or
 // the end of its input) it stops the robots and servers and prints
 // "SENT <name> <count>" per name summed over the fleet, then "END".
+// Given a sends file (not empty), it writes there, before "END", every frame each robot
+// sent over TCP: robot index (u32), command (u16) and the steady clock at
+// the send in nanoseconds (i64), little-endian, in the order sent.
 
 #include "fwtesting/RobotServer.h"
 #include "fwtesting/SimulatedRobot.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -37,9 +44,11 @@ std::vector<std::string> split(const std::string& text)
 
 int main(int argc, char** argv)
 {
-  if (argc != 5)
+  if (argc < 5 || argc > 7)
   {
-    std::fprintf(stderr, "usage: %s <robots> <period ms> <pushed names> <offered names>\n",
+    std::fprintf(stderr,
+                 "usage: %s <robots> <period ms> <pushed names> <offered names> [<sends file> "
+                 "[<protocol version>]]\n",
                  argv[0]);
     return 2;
   }
@@ -47,6 +56,8 @@ int main(int argc, char** argv)
   const int period = std::atoi(argv[2]);
   const std::vector<std::string> pushed = split(argv[3]);
   const std::vector<std::string> offered = split(argv[4]);
+  const std::string sendsFile = argc >= 6 ? argv[5] : "";
+  const std::string protocolVersion = argc >= 7 ? argv[6] : "";
   if (robots <= 0 || period <= 0)
     return 2;
 
@@ -64,6 +75,9 @@ int main(int argc, char** argv)
     const int x = (i % 10) * 16000 - 72000;
     const int y = (i / 10) * 16000 - 40000;
     robot.setPath({{x, y, 0}, {x + 1000, y, 90}, {x + 1000, y + 1000, 180}, {x, y + 1000, 270}});
+    servers.back()->recordSends(!sendsFile.empty());
+    if (!protocolVersion.empty())
+      servers.back()->login().protocolVersion = protocolVersion;
     if (!servers.back()->start())
     {
       std::fprintf(stderr, "server %d did not start\n", i);
@@ -89,6 +103,26 @@ int main(int argc, char** argv)
     robot->stopMoving();
     for (const auto& entry : robot->sentCounts())
       sent[entry.first] += entry.second;
+  }
+  if (!sendsFile.empty())
+  {
+    std::ofstream out(sendsFile, std::ios::binary | std::ios::trunc);
+    auto put = [&out](uint64_t value, int bytes) {
+      for (int i = 0; i < bytes; ++i)
+        out.put(char((value >> (8 * i)) & 0xff));
+    };
+    for (size_t i = 0; i < servers.size(); ++i)
+      for (const fwtest::RobotServer::Sent& frame : servers[i]->sends())
+      {
+        put(uint32_t(i), 4);
+        put(frame.command, 2);
+        put(uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        frame.at.time_since_epoch())
+                        .count()),
+            8);
+      }
+    if (!out.good())
+      std::fprintf(stderr, "cannot write %s\n", sendsFile.c_str());
   }
   fleet.clear();
   servers.clear();

@@ -20,6 +20,7 @@
 #include "base/KxSignalHandler.h"
 #include "base/KxThread.h"
 #include "base/KxUtil.h"
+#include "platform/KxDescriptorLimit.h"
 #include "startup/Kestrix.h"
 
 #include <QDebug>
@@ -66,6 +67,8 @@ int main(int argc, char** argv)
   // Before anything writes: a lost peer or a save past the file-size limit
   // fails and is reported, it does not end the application.
   KxSignalHandler::ignoreWriteSignals();
+  // Every robot of a fleet holds sockets of its own.
+  KxDescriptorLimit::raiseToHard();
   {
     // Before the application object: what only prints needs no display.
     QStringList arguments;

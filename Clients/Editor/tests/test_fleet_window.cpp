@@ -19,6 +19,7 @@
 #include "FWEGui/FWEPaneStatistics.h"
 #include "FWEGui/FWEToolBarFleet.h"
 #include "KxQArgModel/KxQArgSearchProxyModel.h"
+#include "KxQClient/KxQClientSubRobotListProducer.h"
 #include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQCore/KxQEnv.h"
@@ -61,6 +62,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableView>
+#include <QTcpServer>
 #include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -225,6 +227,50 @@ protected:
     return proxied.sibling(proxied.row(), column);
   }
 
+  /// Lists robots at a closed port after the three until the list is one
+  /// past the bound, sent in packets of packetSize (0: one packet), then
+  /// connects and opens the window: the list is refused whole and the
+  /// window says so.
+  void checkRefusedList(int packetSize)
+  {
+    const int bound = KxQClientSubRobotListProducer::maxSubRobots();
+    // Bound and closed at once: the port refuses connections.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const uint16_t closedPort = closed.serverPort();
+    closed.close();
+    for (int i = 3; i <= bound; ++i)
+    {
+      SimulatedFleet::Entry entry;
+      entry.port = closedPort;
+      entry.robotName = "X" + std::to_string(i);
+      fleet->list(entry);
+    }
+    fleet->setListPacketSize(packetSize);
+    queue->setSegments({});
+    ASSERT_TRUE(fleet->startCentral());
+    centralId = FWEToolkitInitializer::getIt()->connectToServer(
+      KxQUserInfo("operator", "secret"),
+      KxQRobotServerInfo("127.0.0.1", fleet->central().port(), "Central"));
+    ASSERT_NE(0, centralId);
+    KxQSubRobotListData* list = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(centralId);
+      list = toolkit != nullptr && toolkit->isInit() ? toolkit->getSubRobotListData() : nullptr;
+      return list != nullptr && !list->refusal().isEmpty() && list->rowCount() == 0;
+    }));
+    FWEEditFleetWindow* window = openWindow();
+    ASSERT_NE(nullptr, window);
+    FWEPaneFleet* fleetPane = window->fleetPane();
+    QLabel* message = fleetPane->listRefusedLabel();
+    ASSERT_NE(nullptr, message);
+    EXPECT_TRUE(message->isVisibleTo(window));
+    EXPECT_TRUE(message->text().contains(QString::number(bound + 1))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QString::number(bound)));
+    EXPECT_EQ("0", fleetPane->robotsDashboard()->countLabel("totalRobots")->text());
+    EXPECT_EQ(0, fleetPane->robotGrid()->tileCount());
+  }
+
   std::unique_ptr<SimulatedFleet> fleet;
   std::unique_ptr<RobotQueueService> queue;
   std::unique_ptr<fwtest::RobotDataStoreService> store;
@@ -322,6 +368,16 @@ TEST_F(FWEFleetWindowTest, OneWindowPerServerShowsJobsStatisticsAndTheFleet)
     flushEvents();
     window->grab().save(shot);
   }
+}
+
+TEST_F(FWEFleetWindowTest, AListPastTheBoundInOnePacketIsRefusedAndSaidSo)
+{
+  checkRefusedList(0);
+}
+
+TEST_F(FWEFleetWindowTest, AListPastTheBoundInFivePacketsIsRefusedWholeAndSaidSo)
+{
+  checkRefusedList((KxQClientSubRobotListProducer::maxSubRobots() + 1 + 4) / 5);
 }
 
 TEST_F(FWEFleetWindowTest, CancelAsksOnceForTheJobAndSendsItsReason)

@@ -31,7 +31,9 @@ public:
     /// A row replaced before initialisation: its cells are signalled here.
     SIGNAL_SUB_ROBOT_CHANGED = 80180,
     /// Emptying asked from another thread.
-    SIGNAL_EMPTY = 80181
+    SIGNAL_EMPTY = 80181,
+    /// The producer refused the server's list.
+    SIGNAL_LIST_REFUSED = 80182
   };
 
   enum
@@ -74,10 +76,16 @@ public:
   virtual void releaseHeldEvents();
   /// The rows whose robot's main status is this one.
   virtual int statusCount(int status);
+  /// The producer refused the server's list (any thread): text tells the
+  /// user why; listRefused follows on the list's own thread.
+  virtual void setRefusal(const QString& text);
+  /// Why the server's list was refused, empty when it was not.
+  QString refusal();
 
 signals:
   void subRobotAdded(QString fullServerHostName, QString robotName);
   void aboutToRemoveSubRobot(QString fullServerHostName, QString robotName);
+  void listRefused(QString text);
 
 public slots:
   virtual void onRobotToolkitInitialized(int robotId, QString robotName);
@@ -106,6 +114,7 @@ private:
   bool myIsFirstColumnEmpty;
   bool myIsHoldEvents;
   QList<QEvent*> myHeldEvents;
+  QString myRefusal;
   QHash<QString, QPointer<KxQMainStatus>> myMainStatuses;
 };
 

@@ -106,6 +106,10 @@ void KxQClientRobotToolkit::connectSubRobots()
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     myIsAllSubRobotsInit = false;
   }
+  // Rows that come while the robots are being made are taken by the same
+  // round: a round per row would walk the whole list once per row.
+  if (property(SUB_ROBOTS_CONNECTING).toBool())
+    return;
   // A robot a loop turn: making every robot's toolkit in one go holds the
   // GUI thread for as long as a large fleet takes. Until the last one is
   // made, a robot's initialisation does not count as the fleet's.
@@ -114,7 +118,6 @@ void KxQClientRobotToolkit::connectSubRobots()
     QPointer<KxQClientRobotToolkit> toolkit;
     QPointer<KxQSubRobotListData> list;
     int row;
-    int count;
     bool isAllReady;
 
     void operator()()
@@ -127,7 +130,7 @@ void KxQClientRobotToolkit::connectSubRobots()
         self->setProperty(SUB_ROBOTS_CONNECTING, false);
         return;
       }
-      if (row < count && row < list->robotServerInfoCount())
+      if (row < list->robotServerInfoCount())
       {
         connectOne(self, list->robotServerInfo(row));
         ++row;
@@ -204,7 +207,7 @@ void KxQClientRobotToolkit::connectSubRobots()
     }
   };
   setProperty(SUB_ROBOTS_CONNECTING, true);
-  Step step{this, list, 0, list->robotServerInfoCount(), true};
+  Step step{this, list, 0, true};
   step();
 }
 

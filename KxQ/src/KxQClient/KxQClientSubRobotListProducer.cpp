@@ -8,8 +8,12 @@
 #include "base/KxLog.h"
 #include "net/KxClientBase.h"
 #include "net/KxNetPacket.h"
+#include "platform/KxDescriptorLimit.h"
 
+#include <QSet>
 #include <QtDebug>
+
+#include <algorithm>
 
 #include <mutex>
 #include <vector>
@@ -25,7 +29,7 @@ const char* REMOVED = "clientRemoved";
 KxQClientSubRobotListProducer::KxQClientSubRobotListProducer(const QString& centralHost,
                                                              KxClientBase* client)
   : myCentralHost(centralHost.toUtf8()), myClient(client), mySubRobotListData(nullptr),
-    myIsExpected(false), myIsReceived(false),
+    myIsExpected(false), myIsReceived(false), myIsRefused(false),
     myListHandler(this, &KxQClientSubRobotListProducer::handleRobotListPacket),
     myAddedHandler(this, &KxQClientSubRobotListProducer::handleRobotAddedPacket),
     myRemovedHandler(this, &KxQClientSubRobotListProducer::handleRobotRemovedPacket)
@@ -38,6 +42,15 @@ KxQClientSubRobotListProducer::~KxQClientSubRobotListProducer() = default;
 const char* KxQClientSubRobotListProducer::requestName()
 {
   return LIST;
+}
+
+int KxQClientSubRobotListProducer::maxSubRobots()
+{
+  const long limit = KxDescriptorLimit::current();
+  if (limit <= 0)
+    return MAX_SUB_ROBOTS;
+  const long room = (limit - RESERVED_DESCRIPTORS) / DESCRIPTORS_PER_ROBOT;
+  return int(std::max(0L, std::min(room, long(MAX_SUB_ROBOTS))));
 }
 
 const char* KxQClientSubRobotListProducer::prefix()
@@ -56,6 +69,8 @@ void KxQClientSubRobotListProducer::startProduction(KxQSubRobotListData* data)
       return;
     mySubRobotListData = data;
     myIsExpected = true;
+    myIsRefused = false;
+    myListed.clear();
     markInitialized();
   }
   myClient->addHandler(LIST, &myListHandler);
@@ -81,6 +96,7 @@ void KxQClientSubRobotListProducer::stopProduction()
     mySubRobotListData->clearProducer();
     mySubRobotListData = nullptr;
   }
+  myListed.clear();
   clearInitialized();
 }
 
@@ -150,11 +166,15 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
          prefix());
   const int count = packet->bufToUByte2();
   // Read whole before any of it is taken: a list holding more robots than
-  // are served is refused in no part (its count alone may promise more than
-  // it holds). It still counts as received, so that the central server's
-  // own connection goes on.
+  // are served, counted with those earlier packets brought, is refused in
+  // no part (its count alone may promise more than it holds). It still
+  // counts as received, so that the central server's own connection goes
+  // on.
+  const int bound = maxSubRobots();
   std::vector<KxQRobotServerInfo> robots;
-  for (int i = 0; i < count && int(robots.size()) <= MAX_SUB_ROBOTS; ++i)
+  QSet<QString> fresh;
+  bool isOver = myIsRefused;
+  for (int i = 0; i < count && !isOver; ++i)
   {
     KxQRobotServerInfo info;
     if (!parseRobotInfo(packet, "handleRobotListPacket", &info))
@@ -168,17 +188,20 @@ void KxQClientSubRobotListProducer::handleRobotListPacket(KxNetPacket* packet)
                    prefix(), count, i);
       break;
     }
+    if (!myListed.contains(info.displayName()))
+      fresh.insert(info.displayName());
+    isOver = myListed.size() + fresh.size() > bound;
     robots.push_back(info);
   }
-  if (int(robots.size()) > MAX_SUB_ROBOTS)
-    KxLog::log(KxLog::Normal,
-               "%sKxQClientSubRobotListProducer::handleRobotListPacket() list of %i robots "
-               "refused: at most %i are served",
-               prefix(), count, int(MAX_SUB_ROBOTS));
+  if (isOver)
+    refuseList(myListed.size() + count, bound);
   else
   {
     for (const KxQRobotServerInfo& info : robots)
+    {
+      myListed.insert(info.displayName(), info);
       mySubRobotListData->append(info);
+    }
   }
   qDebug("%sKxQClientSubRobotListProducer::handleRobotListPacket() finished receiving robot "
          "list",
@@ -198,14 +221,22 @@ void KxQClientSubRobotListProducer::handleRobotAddedPacket(KxNetPacket* packet)
   KxQRobotServerInfo info;
   if (parseRobotInfo(packet, "handleRobotAddedPacket", &info))
   {
-    if (mySubRobotListData->robotServerInfoCount() >= MAX_SUB_ROBOTS &&
-        mySubRobotListData->findIndex(info.displayName()) < 0)
+    const int bound = maxSubRobots();
+    if (myIsRefused)
+      KxLog::log(KxLog::Normal,
+                 "%sKxQClientSubRobotListProducer::handleRobotAddedPacket() robot %s refused: "
+                 "the list was refused",
+                 prefix(), info.displayName().toUtf8().constData());
+    else if (myListed.size() >= bound && !myListed.contains(info.displayName()))
       KxLog::log(KxLog::Normal,
                  "%sKxQClientSubRobotListProducer::handleRobotAddedPacket() robot %s refused: "
                  "the list holds %i robots already",
-                 prefix(), info.displayName().toUtf8().constData(), int(MAX_SUB_ROBOTS));
+                 prefix(), info.displayName().toUtf8().constData(), bound);
     else
+    {
+      myListed.insert(info.displayName(), info);
       mySubRobotListData->append(info);
+    }
   }
   else
     qWarning("%sKxQClientSubRobotListProducer::handleRobotAddedPacket() error parsing robot info",
@@ -219,9 +250,32 @@ void KxQClientSubRobotListProducer::handleRobotRemovedPacket(KxNetPacket* packet
     return;
   KxQRobotServerInfo info;
   if (parseRobotInfo(packet, "handleRobotRemovedPacket", &info))
+  {
+    myListed.remove(info.displayName());
     mySubRobotListData->remove(info);
+  }
   else
     qWarning("%sKxQClientSubRobotListProducer::handleRobotRemovedPacket() error parsing robot "
              "info",
              prefix());
+}
+
+void KxQClientSubRobotListProducer::refuseList(int announced, int bound)
+{
+  KxLog::log(KxLog::Normal,
+             "%sKxQClientSubRobotListProducer::handleRobotListPacket() list of %i robots "
+             "refused: at most %i are served",
+             prefix(), announced, bound);
+  if (myIsRefused)
+    return;
+  myIsRefused = true;
+  // What earlier packets of the list brought goes too.
+  for (const KxQRobotServerInfo& info : myListed)
+    mySubRobotListData->remove(info);
+  myListed.clear();
+  mySubRobotListData->setRefusal(
+    tr("The fleet server lists %1 robots, more than the %2 this client serves: its list was "
+       "refused and no robot of it is shown.")
+      .arg(announced)
+      .arg(bound));
 }

@@ -59,6 +59,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <QtDebug>
 
 #include <vector>
@@ -1009,8 +1010,17 @@ void KxQRobotToolkit::setMapDataLoaded(bool isReload)
 
 void KxQRobotToolkit::handleSubRobotListRowsInserted(const QModelIndex&, int, int)
 {
-  if (isInit() && connectionState() == STATE_READY)
-    finishInit();
+  // Once for every burst of rows (a list in several packets brings
+  // hundreds in one loop turn), not once a row.
+  static const char* const PENDING = "kxqSubRobotRowsPending";
+  if (property(PENDING).toBool())
+    return;
+  setProperty(PENDING, true);
+  QTimer::singleShot(0, this, [this] {
+    setProperty(PENDING, false);
+    if (isInit() && connectionState() == STATE_READY)
+      finishInit();
+  });
 }
 
 void KxQRobotToolkit::handleConfigAboutToRestart(int)

@@ -95,6 +95,10 @@ void KxQSubRobotListData::setProducer(QObject* producer)
     postEvent(new KxQEmitSignalEvent(SIGNAL_EMPTY));
   KxLog::log(KxLog::Normal, "%sKxQSubRobotListData::setProducer() emptied model ",
              prefix().toUtf8().constData());
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    myRefusal.clear();
+  }
   KxQDataSubject::setProducer(producer);
 }
 
@@ -337,6 +341,21 @@ void KxQSubRobotListData::remove(const KxQRobotServerInfo& info)
                                          new QVariant(info.displayName())));
 }
 
+void KxQSubRobotListData::setRefusal(const QString& text)
+{
+  {
+    std::lock_guard<QMutex> locker(*mutex());
+    myRefusal = text;
+  }
+  postOrHoldEvent(new KxQEmitSignalEvent(SIGNAL_LIST_REFUSED, new QVariant(text)));
+}
+
+QString KxQSubRobotListData::refusal()
+{
+  std::lock_guard<QMutex> locker(*mutex());
+  return myRefusal;
+}
+
 void KxQSubRobotListData::postOrHoldEvent(QEvent* event)
 {
   {
@@ -453,6 +472,9 @@ void KxQSubRobotListData::customEvent(QEvent* event)
   case SIGNAL_EMPTY:
     emptyRows();
     break;
+  case SIGNAL_LIST_REFUSED:
+    emit listRefused(signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString());
+    break;
   default:
     KxQDataSubject::customEvent(event);
     break;
@@ -545,15 +567,13 @@ void KxQSubRobotListData::updateMainStatusRow(KxQMainStatus* mainStatus)
 {
   if (mainStatus == nullptr)
     return;
-  KxQEnv* env = KxQEnv::getIt();
-  const int rows = rowCount();
-  for (int row = 0; row < rows; ++row)
-  {
-    const QString name = robotServerInfo(row).displayName();
-    if (env->subRobotId(name, myCentralServerId) == mainStatus->robotId())
-    {
-      emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
-      return;
-    }
-  }
+  // The row of the status's robot, found by the robot's name: asking the
+  // environment for each row's robot walks every toolkit once per row, for
+  // every status change of a thousand robots.
+  KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(mainStatus->robotId());
+  if (toolkit == nullptr || toolkit->centralServerId() != myCentralServerId)
+    return;
+  const int row = findIndex(toolkit->robotName());
+  if (row >= 0)
+    emit dataChanged(index(row, 0), index(row, COLUMN_COUNT - 1));
 }

@@ -134,6 +134,17 @@ public:
   /// The digest a client must send for the current login settings.
   Bytes expectedDigest() const;
 
+  /// One frame sent over TCP: its command and when its last byte was
+  /// handed to the socket.
+  struct Sent
+  {
+    uint16_t command = 0;
+    std::chrono::steady_clock::time_point at;
+  };
+  /// Notes every frame sent over TCP from now on (off by default).
+  void recordSends(bool isOn);
+  std::vector<Sent> sends();
+
   /// Waits until pred (run under the fixture's lock) holds; false on time-out.
   bool waitFor(const std::function<bool()> &pred, int timeoutMs = 20000);
   bool waitForLogins(size_t count, int timeoutMs = 20000);
@@ -195,6 +206,8 @@ private:
   std::map<int, std::unique_ptr<Connection>> myConnections;
   int myNextId = 1;
   std::vector<Received> myReceived;
+  bool myIsRecordingSends = false;
+  std::vector<Sent> mySends;
 
   /// The ports a restart listens on again (0: any free one).
   int myRestartTcpPort = 0;

@@ -49,6 +49,9 @@ public:
 
   /// Puts an entry in the list "clientList" answers.
   void list(const Entry &entry);
+  /// "clientList" answers in packets of at most this many robots, each
+  /// with its own count (0, the default: one packet).
+  void setListPacketSize(int robots);
   /// Lists an entry and tells the connections that asked.
   void announceAdded(const Entry &entry);
   /// Takes an entry off the list and tells the connections that asked.
@@ -72,6 +75,7 @@ private:
   std::unique_ptr<SimulatedRobot> myCentralRobot;
   std::mutex myMutex;
   std::vector<Entry> myList;
+  int myListPacketSize = 0;
   std::vector<std::unique_ptr<Member>> myMembers;
 };
 } // namespace fwtest

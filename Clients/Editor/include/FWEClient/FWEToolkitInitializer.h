@@ -14,6 +14,7 @@ class FWEShowsToolkitInitStatus;
 class FWEToolkitInitStatusMonitor;
 class KxQHasRobotServerInfo;
 class KxQRobotToolkit;
+class KxQSubRobotListData;
 
 /// Starts the toolkit of a robot server and waits, with the event loop
 /// running, until it has connected, logged in and received its first data;
@@ -29,7 +30,9 @@ public:
     POLL_MSEC = 50,
     DEFAULT_WAIT_TIMEOUT_MSEC = 10000,
     MAP_DOWNLOAD_WAIT_TIMEOUT_MSEC = 300000,
-    POSTPONE_PAUSE_MSEC = 400
+    POSTPONE_PAUSE_MSEC = 400,
+    /// The longest the GUI thread makes a fleet's robots in one go.
+    MAKE_SLICE_MSEC = 20
   };
 
   /// The one initializer, made on the first call; never deleted.
@@ -82,6 +85,20 @@ protected:
   virtual void connectFailed(KxQRobotToolkit* toolkit);
 
 private:
+  /// A robot that joined a fleet's list and has no toolkit yet.
+  struct JoiningRobot
+  {
+    QPointer<KxQSubRobotListData> list;
+    bool isFromList;
+    QString fullServerHostName;
+    QString robotName;
+  };
+  /// Makes the toolkits of robots that joined, a slice at a time.
+  void connectJoiningRobots();
+  void connectJoiningRobot(KxQSubRobotListData* list, const QString& fullServerHostName,
+                           const QString& robotName);
+  /// Notes a robot as postponed and says so; whether it was said.
+  bool notePostponed(KxQRobotToolkit* toolkit);
   void clearPostponed(KxQRobotToolkit* toolkit);
   void removeStatusConnections(KxQRobotToolkit* toolkit);
   /// One pause of the waits: the event loop runs for msec.
@@ -102,6 +119,8 @@ private:
   QList<QPointer<KxQRobotToolkit>> myPendingToolkits;
   QMap<QString, QPointer<KxQRobotToolkit>> myPostponedToolkits;
   bool myIsAbortRequested;
+  QList<JoiningRobot> myJoiningRobots;
+  bool myIsJoiningScheduled = false;
 };
 
 #endif // FWETOOLKITINITIALIZER_H

@@ -24,10 +24,12 @@ class KxQMapItem;
 class KxQMapViewShowInitialHandler;
 class KxQMapViewWidget;
 class KxQQueueData;
+class KxQSubRobotListData;
 class KxQRobotBox;
 class KxQRobotMapMgr;
 class KxQToolBarMapPan;
 class KxQToolBarRobotDrive;
+class QLabel;
 class QSplitter;
 
 /// The fleet window's map pane: the robots dashboard and grid above, the
@@ -71,6 +73,8 @@ public:
   FWEToolBarFleet* toolBar() const { return myToolBar; }
   FWEPaneFleetRobotGrid* robotGrid() const { return myRobotGrid; }
   FWERobotsDashboardWidget* robotsDashboard() const { return myRobotsDashboard; }
+  /// Says why the fleet server's robot list was refused; hidden otherwise.
+  QLabel* listRefusedLabel() const { return myListRefusedLabel; }
   QSplitter* topSplitter() const { return myTopSplitter; }
   QSplitter* bottomSplitter() const { return myBottomSplitter; }
   KxQToolBarRobotDrive* driveToolBar() const;
@@ -92,6 +96,7 @@ signals:
 
 public slots:
   virtual void setRobotId(int robotId);
+  void showListRefusal(const QString& text);
   virtual void setSelectedRobot(const QString& robotName);
   virtual void setCenterOnRobot(const QString& robotName);
   virtual void setRobotItemsVisible(int robotId, bool isVisible);
@@ -152,6 +157,8 @@ private:
   QSplitter* myBottomSplitter;
   FWERobotsDashboardWidget* myRobotsDashboard;
   FWEPaneFleetRobotGrid* myRobotGrid;
+  QLabel* myListRefusedLabel;
+  QPointer<KxQSubRobotListData> myRobotListPtr;
   FWEToolBarFleet* myToolBar;
   KxQMapViewWidget* myMapView;
   QPointer<FWEMapViewFleetModeManager> myModeManager;

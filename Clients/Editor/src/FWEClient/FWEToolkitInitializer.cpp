@@ -340,12 +340,28 @@ bool FWEToolkitInitializer::connectToRobots(const KxQUserInfo& userInfo,
   if (!KXQ_ASSERT_TEXT(serverInfoList != nullptr, "serverInfoList != NULL", UNIT))
     return true;
   QPointer<QObject> parent = parentToolkit;
+  QPointer<QObject> listObject = dynamic_cast<QObject*>(serverInfoList);
   const bool hasParent = parentToolkit != nullptr;
   QList<int> ids;
   bool isSomeInit = false;
-  const int count = serverInfoList->robotServerInfoCount();
+  int count = serverInfoList->robotServerInfoCount();
+  QElapsedTimer slice;
+  slice.start();
   for (int i = 0; i < count; ++i)
   {
+    if (hasParent && slice.elapsed() >= MAKE_SLICE_MSEC)
+    {
+      // The robots of a fleet are made a slice at a time, the event loop
+      // turning between: a thousand made at once would hold the GUI thread
+      // for seconds. The list may change meanwhile.
+      pause(0);
+      slice.restart();
+      if (parent.isNull() || listObject.isNull() || isCancelled())
+        break;
+      count = serverInfoList->robotServerInfoCount();
+      if (i >= count)
+        break;
+    }
     const KxQRobotServerInfo info = serverInfoList->robotServerInfo(i);
     myWaitTimeoutMs = (hasParent || i < count - 1 || isSomeInit) ? myDefaultWaitTimeoutMs : -1;
     const int id = connectToRobot(userInfo, info, parent.data());
@@ -395,6 +411,7 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int>& robotIds,
     const bool isTimedOut =
       !central.isNull() && myWaitTimeoutMs >= 0 && elapsed.elapsed() > myWaitTimeoutMs;
     bool isWaiting = false;
+    bool isPostponed = false;
     for (const QPointer<KxQRobotToolkit>& toolkit : toolkits)
     {
       if (toolkit.isNull())
@@ -406,8 +423,19 @@ bool FWEToolkitInitializer::waitForSubRobots(const QList<int>& robotIds,
         isWaiting = true;
         if (!isTimedOut)
           break;
-        postponeInitialization(toolkit.data());
+        // Every slow robot is named, but the pause to read it is taken
+        // once: a large fleet would otherwise wait a pause per robot.
+        isPostponed = notePostponed(toolkit.data()) || isPostponed;
       }
+    }
+    if (isPostponed)
+    {
+      locker.unlock();
+      QElapsedTimer shown;
+      shown.start();
+      while (shown.elapsed() < myPostponePauseMs)
+        pause(qMin(myPollMs, myPostponePauseMs));
+      locker.relock();
     }
     if (myIsCancelled || isMainWindowClosing() || !isWaiting || isTimedOut || myIsAbortRequested)
       break;
@@ -482,22 +510,29 @@ bool FWEToolkitInitializer::isCancelled()
 
 void FWEToolkitInitializer::postponeInitialization(KxQRobotToolkit* toolkit)
 {
-  if (toolkit == nullptr || myIsCancelled || myIsAbortRequested)
+  if (!notePostponed(toolkit))
     return;
-  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
-  const QString name = client != nullptr ? client->robotName() : toolkit->robotName();
-  myPostponedToolkits[name] = toolkit;
-  if (myStatusTarget.isNull())
-    return;
-  removeStatusConnections(toolkit);
-  if (myStatusShower == nullptr)
-    return;
-  myStatusShower->handleStatusMessageChanged(tr("Postponing initialization of robot %1.").arg(name));
   // Long enough to be read; the event loop keeps running.
   QElapsedTimer shown;
   shown.start();
   while (shown.elapsed() < myPostponePauseMs)
     pause(qMin(myPollMs, myPostponePauseMs));
+}
+
+bool FWEToolkitInitializer::notePostponed(KxQRobotToolkit* toolkit)
+{
+  if (toolkit == nullptr || myIsCancelled || myIsAbortRequested)
+    return false;
+  auto* client = qobject_cast<KxQClientRobotToolkit*>(toolkit);
+  const QString name = client != nullptr ? client->robotName() : toolkit->robotName();
+  myPostponedToolkits[name] = toolkit;
+  if (myStatusTarget.isNull())
+    return false;
+  removeStatusConnections(toolkit);
+  if (myStatusShower == nullptr)
+    return false;
+  myStatusShower->handleStatusMessageChanged(tr("Postponing initialization of robot %1.").arg(name));
+  return true;
 }
 
 void FWEToolkitInitializer::clearPostponed(KxQRobotToolkit* toolkit)
@@ -536,7 +571,37 @@ void FWEToolkitInitializer::connectFailed(KxQRobotToolkit* toolkit)
 
 void FWEToolkitInitializer::handleSubRobotAdded(QString fullServerHostName, QString robotName)
 {
+  // A list that comes in several packets brings its robots in bursts of
+  // hundreds: their toolkits are made a slice at a time, in order.
   auto* list = qobject_cast<KxQSubRobotListData*>(sender());
+  myJoiningRobots.append({list, list != nullptr, fullServerHostName, robotName});
+  if (myIsJoiningScheduled)
+    return;
+  myIsJoiningScheduled = true;
+  QTimer::singleShot(0, this, &FWEToolkitInitializer::connectJoiningRobots);
+}
+
+void FWEToolkitInitializer::connectJoiningRobots()
+{
+  myIsJoiningScheduled = false;
+  QElapsedTimer slice;
+  slice.start();
+  while (!myJoiningRobots.isEmpty() && slice.elapsed() < MAKE_SLICE_MSEC)
+  {
+    const JoiningRobot robot = myJoiningRobots.takeFirst();
+    if (!robot.isFromList || !robot.list.isNull())
+      connectJoiningRobot(robot.list.data(), robot.fullServerHostName, robot.robotName);
+  }
+  if (myJoiningRobots.isEmpty() || myIsJoiningScheduled)
+    return;
+  myIsJoiningScheduled = true;
+  QTimer::singleShot(0, this, &FWEToolkitInitializer::connectJoiningRobots);
+}
+
+void FWEToolkitInitializer::connectJoiningRobot(KxQSubRobotListData* list,
+                                                const QString& fullServerHostName,
+                                                const QString& robotName)
+{
   auto* parent = list != nullptr ? qobject_cast<KxQClientRobotToolkit*>(
                                      KxQEnv::getIt()->getRobotToolkit(list->robotId()))
                                  : nullptr;
@@ -569,6 +634,10 @@ void FWEToolkitInitializer::handleAboutToRemoveSubRobot(QString fullServerHostNa
 {
   Q_UNUSED(fullServerHostName);
   auto* list = qobject_cast<KxQSubRobotListData*>(sender());
+  // A robot that leaves before its toolkit was made gets none.
+  for (int i = myJoiningRobots.size() - 1; i >= 0; --i)
+    if (myJoiningRobots[i].list.data() == list && myJoiningRobots[i].robotName == robotName)
+      myJoiningRobots.removeAt(i);
   const int id = KxQEnv::getIt()->findRobotId(robotName, false);
   KxQRobotToolkit* toolkit = id != 0 ? KxQEnv::getIt()->getRobotToolkit(id) : nullptr;
   if (toolkit == nullptr || list == nullptr)

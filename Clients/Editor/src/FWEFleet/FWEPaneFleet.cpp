@@ -33,6 +33,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
@@ -62,7 +63,7 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   : FWEMainSplitterPane(fleetWindow, parent != nullptr ? parent : fleetWindow,
                         name != nullptr ? name : "Map Pane"),
     myTopSplitter(nullptr), myBottomSplitter(nullptr), myRobotsDashboard(nullptr),
-    myRobotGrid(nullptr), myToolBar(nullptr), myMapView(nullptr), myMapActions(nullptr),
+    myRobotGrid(nullptr), myListRefusedLabel(nullptr), myToolBar(nullptr), myMapView(nullptr), myMapActions(nullptr),
     myIsRobotDetailsCreated(false), myStatusContainer(nullptr), myRobotBox(nullptr),
     mySecondRobotBox(nullptr), myDataStoreTable(nullptr), myPaneRobotId(0), mySelectedRobotId(0), myIsLoading(false)
 {
@@ -85,6 +86,13 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   topLayout->setContentsMargins(0, 0, 0, 0);
   myRobotsDashboard = new FWERobotsDashboardWidget(myUserPrefsPtr.data(), top);
   myRobotGrid = new FWEPaneFleetRobotGrid(myUserPrefsPtr.data(), top);
+  myListRefusedLabel = new QLabel(top);
+  myListRefusedLabel->setObjectName(QStringLiteral("listRefused"));
+  myListRefusedLabel->setTextFormat(Qt::PlainText);
+  myListRefusedLabel->setWordWrap(true);
+  myListRefusedLabel->setStyleSheet(QStringLiteral("QLabel { color: #b00000; padding: 4px; }"));
+  myListRefusedLabel->hide();
+  topLayout->addWidget(myListRefusedLabel);
   topLayout->addWidget(myRobotsDashboard);
   topLayout->addWidget(myRobotGrid, 1);
   connect(myRobotGrid, &FWEPaneFleetRobotGrid::selectedRobotChanged, this,
@@ -298,11 +306,24 @@ void FWEPaneFleet::bindFleetToolkits()
   }
 }
 
+void FWEPaneFleet::showListRefusal(const QString& text)
+{
+  if (myListRefusedLabel == nullptr)
+    return;
+  myListRefusedLabel->setText(text);
+  myListRefusedLabel->setVisible(!text.isEmpty());
+}
+
 void FWEPaneFleet::setRobotId(int robotId)
 {
   if (!myQueueDataPtr.isNull())
     disconnect(myQueueDataPtr.data(), nullptr, this, nullptr);
   myQueueDataPtr = nullptr;
+  if (!myRobotListPtr.isNull())
+    disconnect(myRobotListPtr.data(), &KxQSubRobotListData::listRefused, this,
+               &FWEPaneFleet::showListRefusal);
+  myRobotListPtr = nullptr;
+  showListRefusal(QString());
   KxQEnv* env = KxQEnv::getIt();
   if (myPaneRobotId != 0)
     for (int id : env->robotIds(false))
@@ -330,13 +351,22 @@ void FWEPaneFleet::setRobotId(int robotId)
     if (toolkit->isCentralServer())
     {
       myRobotsDashboard->setRobotId(robotId);
-      myRobotGrid->setRobotListData(robotId, toolkit->getSubRobotListData());
+      KxQSubRobotListData* list = toolkit->getSubRobotListData();
+      myRobotGrid->setRobotListData(robotId, list);
+      showListRefusal(list != nullptr ? list->refusal() : QString());
+      if (list != nullptr)
+      {
+        myRobotListPtr = list;
+        connect(list, &KxQSubRobotListData::listRefused, this, &FWEPaneFleet::showListRefusal,
+                Qt::UniqueConnection);
+      }
       myRobotsDashboard->show();
       myRobotGrid->show();
     }
     else
     {
       const bool wasVisible = myRobotsDashboard->isVisible();
+      showListRefusal(QString());
       myRobotsDashboard->hide();
       myRobotGrid->hide();
       if (wasVisible)
