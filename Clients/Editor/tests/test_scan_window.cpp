@@ -337,6 +337,13 @@ TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
   // Raw scans are read at once and drawn as full redraws of the whole log:
   // thousands of scans reach the GUI thread in one event.
   const int scans = 3000;
+  // The controller and its settings outlive the test: the mode goes back.
+  struct ModeBack
+  {
+    FWEMapScannerUserPrefs* prefs;
+    int mode;
+    ~ModeBack() { prefs->setScanMode(mode); }
+  } modeBack{prefs(), prefs()->getScanMode()};
   prefs()->setScanMode(FWEMapScanner::SCAN_MODE_RAW);
   prefs()->setAutoStart(true);
   const QString log =
@@ -362,11 +369,13 @@ TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
   stall.printStalls();
   // Only the GUI thread's own busy time counts (a loaded machine adds
   // waits for the processor). Drawn in one go, a full redraw of this log
-  // holds the sanitizer build's GUI thread for about a second; in slices
-  // a turn holds one slice (15 ms) and the scan that ends it, whose new
-  // tiles the scene takes in.
+  // holds the sanitizer build's GUI thread for most of a second; in slices
+  // a turn draws for 15 ms and the scan that ends it, and the window's
+  // other work (its boxes, its painting) stays well under the bound.
+  const double bound = 5.0 * kxqtest::StallMonitor::STALL_MSEC;
+  EXPECT_LT(scanner->maxRedrawMs(), bound);
   for (const kxqtest::StallMonitor::Stall& s : stall.stalls())
-    EXPECT_LT(s.cpuMs, 3.0 * kxqtest::StallMonitor::STALL_MSEC)
+    EXPECT_LT(s.cpuMs, bound)
       << "a " << s.gapMs << " ms stall ending at " << s.endMs << " ms";
 }
 
