@@ -16,6 +16,7 @@
 #include "../../../scanengine/tests/ScanLogGen.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -26,9 +27,11 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -253,6 +256,56 @@ TEST_F(ScanControllerTest, PauseHoldsTheWorkerStepLetsOneScanThroughPlayGoesOnLi
   EXPECT_EQ(args.at(0).toInt(), 1);
   EXPECT_TRUE(args.at(1).toBool()) << "play goes on live to the end";
   EXPECT_EQ(scanner->highestDrawnIndex(), 149);
+}
+
+TEST_F(ScanControllerTest, PauseHoldsTheWorkerSoonAndAPausedRunEndsAsAnUninterruptedOne)
+{
+  // Corridors passed three times: loops close, and a step of the engine
+  // registers many scans at once.
+  log = QString::fromStdString(dir.write("revisited.2d", scantest::revisitedBuilding(240, 3).text));
+  qint64 longestAnswerMs = 0;
+  int pauses = 0;
+  auto run = [&](const std::vector<int>& pauseAt, const QString& name) {
+    Window w;
+    QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+    EXPECT_TRUE(scanner->initScan(log, w.widget.get()));
+    scanner->makeMap();
+    for (int at : pauseAt)
+    {
+      EXPECT_TRUE(kxqtest::waitFor([&] { return scanner->highestDrawnIndex() >= at; }, 120000));
+      if (!scanner->isAddingScans())
+        break;
+      scanner->setPaused(true);
+      QElapsedTimer answer;
+      answer.start();
+      EXPECT_TRUE(kxqtest::waitFor([&] { return scanner->isWorkerHeld(); }, 10000)) << at;
+      longestAnswerMs = qMax(longestAnswerMs, answer.elapsed());
+      ++pauses;
+      EXPECT_TRUE(scanner->isPaused());
+      EXPECT_TRUE(done.isEmpty());
+      scanner->setPaused(false);
+    }
+    QList<QVariant> args = waitComplete(done);
+    EXPECT_EQ(args.value(0).toInt(), int(FWEMapScanner::MAKE_MAP_REQUEST));
+    EXPECT_TRUE(args.value(1).toBool());
+    const QString target = QString::fromStdString(dir.file(name.toStdString()));
+    scanner->saveAs(target, 1);
+    args = waitComplete(done, 2);
+    EXPECT_EQ(args.value(0).toInt(), int(FWEMapScanner::SAVE_REQUEST));
+    QFile saved(target);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    scanner->closeScan();
+    kxqtest::flushEvents();
+    return bytes;
+  };
+  const QByteArray plain = run({}, QStringLiteral("plain.c2d"));
+  ASSERT_FALSE(plain.isEmpty());
+  const QByteArray paused = run({40, 80, 120, 160}, QStringLiteral("paused.c2d"));
+  EXPECT_GE(pauses, 3);
+  EXPECT_TRUE(paused == plain) << "a paused and resumed run ends as an uninterrupted one";
+  std::printf("pause answered in at most %lld ms over %d pauses\n",
+              static_cast<long long>(longestAnswerMs), pauses);
 }
 } // namespace
 

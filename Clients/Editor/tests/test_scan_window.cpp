@@ -30,6 +30,7 @@
 
 #include "fwtesting/CeilingLightScene.h"
 #include "fwtesting/TestUtil.h"
+#include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "../../../scanengine/tests/ScanLogGen.h"
@@ -329,6 +330,53 @@ TEST_F(ScanWindowTest, ScanGrowsInTheViewThenPreviewsAndSavesEveryFormat)
   EXPECT_EQ(fileBytes(kept), QByteArray("old contents\n"));
   EXPECT_EQ(boxText, QStringLiteral("An error occurred while saving %1").arg(kept));
   QDir().rmdir(w->inMapFileName());
+}
+
+TEST_F(ScanWindowTest, ThousandsOfScansRedrawnInFullKeepTheGuiTicking)
+{
+  // Raw scans are read at once and drawn as full redraws of the whole log:
+  // thousands of scans reach the GUI thread in one event.
+  const int scans = 3000;
+  // The controller and its settings outlive the test: the mode goes back.
+  struct ModeBack
+  {
+    FWEMapScannerUserPrefs* prefs;
+    int mode;
+    ~ModeBack() { prefs->setScanMode(mode); }
+  } modeBack{prefs(), prefs()->getScanMode()};
+  prefs()->setScanMode(FWEMapScanner::SCAN_MODE_RAW);
+  prefs()->setAutoStart(true);
+  const QString log =
+    QString::fromStdString(dir.write("building.2d", scantest::building(scans).text));
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  QPointer<FWEEditScanWindow> w = open(log, 0);
+  ASSERT_NE(w, nullptr);
+  // From the window's first show on: its scans are read and drawn.
+  kxqtest::StallMonitor stall;
+  stall.start();
+  ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }, 120000));
+  ASSERT_TRUE(waitFor([&] { return scanner->highestDrawnIndex() == scans - 1; }, 60000));
+  flushEvents();
+  stall.stop();
+  EXPECT_EQ(done.first().at(0).toInt(), int(FWEMapScanner::MAKE_MAP_REQUEST));
+  EXPECT_TRUE(done.first().at(1).toBool());
+  ASSERT_NE(w->scanMap(), nullptr);
+  EXPECT_GT(w->scanMap()->tileCount(), 20) << "every scan went into the tile grid";
+  EXPECT_FALSE(scanner->drawnScanPoints(scans - 1).isEmpty());
+  std::printf("%d raw scans: longest GUI stall %.1f ms, %d over %d ms, longest redraw slice %d ms\n",
+              scans, stall.longestGapMs(), stall.stallCount(),
+              int(kxqtest::StallMonitor::STALL_MSEC), scanner->maxRedrawMs());
+  stall.printStalls();
+  // Only the GUI thread's own busy time counts (a loaded machine adds
+  // waits for the processor). Drawn in one go, a full redraw of this log
+  // holds the sanitizer build's GUI thread for most of a second; in slices
+  // a turn draws for 15 ms and the scan that ends it, and the window's
+  // other work (its boxes, its painting) stays well under the bound.
+  const double bound = 5.0 * kxqtest::StallMonitor::STALL_MSEC;
+  EXPECT_LT(scanner->maxRedrawMs(), bound);
+  for (const kxqtest::StallMonitor::Stall& s : stall.stalls())
+    EXPECT_LT(s.cpuMs, bound)
+      << "a " << s.gapMs << " ms stall ending at " << s.endMs << " ms";
 }
 
 TEST_F(ScanWindowTest, ScanBoxesNameTheFileLiterally)

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -242,5 +246,114 @@ TEST(ScanWorker, StopWhileAddingEndsCleanlyAndNextWorkerStartsFresh)
   ASSERT_TRUE(next->makeMap(small.c_str()));
   ASSERT_TRUE(fwtest::waitFor([&] { return rec.has("registered"); }, 60000));
   EXPECT_EQ(ScanforgeWrapper::getNumScans(), 30);
+}
+// The worker's pause points: counted, and one of them held until the test
+// lets the work go on.
+struct PauseGate
+{
+  std::mutex mutex;
+  std::condition_variable changed;
+  int calls = 0;
+  int callsWhenAdded = -1;
+  int holdAt = -1;
+  bool isHeld = false;
+  bool isReleased = false;
+
+  void point()
+  {
+    std::unique_lock<std::mutex> g(mutex);
+    if (++calls != holdAt)
+      return;
+    isHeld = true;
+    changed.notify_all();
+    changed.wait(g, [this] { return isReleased; });
+    isHeld = false;
+  }
+  int count()
+  {
+    std::lock_guard<std::mutex> g(mutex);
+    return calls;
+  }
+};
+
+std::string readBytes(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// One make-map run through the worker with the gate at its pause points;
+// the corrected log it saves.
+std::string correctedLogOf(const TempDir& dir, const std::string& log, PauseGate& gate,
+                           const std::string& name)
+{
+  Recorder rec;
+  Hooks hooks(rec);
+  KxFunctorC<PauseGate> pausePoint(gate, &PauseGate::point);
+  ScanforgeWrapper::setPausePointCallback(&pausePoint);
+  // The pause points asked until the scans are added.
+  struct Added
+  {
+    Recorder* rec;
+    PauseGate* gate;
+    void call()
+    {
+      {
+        std::lock_guard<std::mutex> g(gate->mutex);
+        gate->callsWhenAdded = gate->calls;
+      }
+      rec->processed();
+    }
+  } added{&rec, &gate};
+  KxFunctorC<Added> addedCall(added, &Added::call);
+  ScanforgeWrapper::setScansProcessedCallback(&addedCall);
+  std::string bytes;
+  {
+    ScanforgeWrapper::resetEngine();
+    auto worker = makeWorker(false);
+    EXPECT_TRUE(worker->makeMap(log.c_str()));
+    if (gate.holdAt > 0)
+    {
+      std::unique_lock<std::mutex> g(gate.mutex);
+      EXPECT_TRUE(gate.changed.wait_for(g, std::chrono::minutes(3), [&] { return gate.isHeld; }));
+      // Held inside the work: its step has not ended.
+      EXPECT_FALSE(rec.has("registered"));
+      gate.isReleased = true;
+      gate.changed.notify_all();
+    }
+    EXPECT_TRUE(fwtest::waitFor([&] { return rec.has("registered"); }, 180000));
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(worker->saveC2d(path.c_str()));
+    EXPECT_TRUE(fwtest::waitFor([&] { return rec.has("saved1") || rec.has("saveFailed1"); }, 60000));
+    bytes = readBytes(path);
+  }
+  ScanforgeWrapper::setPausePointCallback(nullptr);
+  return bytes;
+}
+
+TEST(ScanWorker, APauseHeldBetweenPiecesOfTheWorkLeavesTheCorrectedLogAsAnUnheldRun)
+{
+  TempDir dir;
+  const std::string log =
+    dir.write("revisited.2d", scantest::revisitedBuilding(240, 3).text);
+  PauseGate free;
+  const std::string plain = correctedLogOf(dir, log, free, "plain.c2d");
+  ASSERT_FALSE(plain.empty());
+  ASSERT_GT(free.callsWhenAdded, 0) << "pause points while the scans are added";
+  ASSERT_GT(free.calls, free.callsWhenAdded) << "and while they are registered";
+
+  // Held once while adding and once in the final registration.
+  for (int holdAt : {free.callsWhenAdded / 2, (free.callsWhenAdded + free.calls) / 2 + 1})
+  {
+    SCOPED_TRACE(holdAt);
+    PauseGate gate;
+    gate.holdAt = holdAt;
+    const std::string held = correctedLogOf(dir, log, gate, "held.c2d");
+    EXPECT_GE(gate.count(), holdAt) << "the hold was reached";
+    EXPECT_EQ(gate.count(), free.calls);
+    EXPECT_TRUE(held == plain) << "a held run ends as an unheld one";
+  }
 }
 } // namespace

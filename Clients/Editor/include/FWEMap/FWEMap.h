@@ -52,6 +52,10 @@ public:
 
   /// Allocates the grid over the bounds; false when a grid exists.
   bool setTileGridBounds(int minX, int minY, int maxX, int maxY);
+  /// Grows an existing grid at once to hold the rectangle (points to come),
+  /// instead of step by step as they are added; the data bounds stay.
+  /// False when there is no grid yet.
+  bool reserveTileGrid(int minX, int minY, int maxX, int maxY);
   /// True when the point lay inside the bounds already.
   bool addPoint(const QPoint& point, const QString& scanTypeName = QString());
   /// addPoint for each point in order; true when all lay inside already.

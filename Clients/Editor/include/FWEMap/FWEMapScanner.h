@@ -13,9 +13,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QRecursiveMutex>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <atomic>
 
 class FWEMap;
 class FWEMapRobotWithTrail;
@@ -74,6 +77,12 @@ public:
   /// The scene and its map data when the event was made (replaced: skip).
   const void* myMapStamp = nullptr;
   const void* myMapDataStamp = nullptr;
+  /// The first scan info not drawn yet: a large event is drawn a slice
+  /// per loop turn.
+  int myNextInfo = 0;
+  /// The box around every scan point of the event (null when none).
+  QRect myBounds;
+  bool myIsGridReserved = false;
 };
 
 /// The one controller through which a scan window turns a scan log into a
@@ -100,8 +109,10 @@ public:
   };
   enum
   {
-    /// Plain event: a full redraw starts, the scan tiles are emptied.
-    REDRAW_ALL_START_EVENT = 47332,
+    /// Plain event: the next slice of the queued redraws is drawn.
+    APPLY_REDRAWS_EVENT = 47333,
+    /// The longest the GUI thread draws queued redraws in one loop turn.
+    APPLY_SLICE_MS = 15,
     /// Fast-forward: scans replayed per second is 1000 / this.
     FAST_FORWARD_MS = 100
   };
@@ -168,6 +179,13 @@ public:
   virtual void processRegistered();
   virtual void processCleaned();
   virtual void processRedraw(ScanforgeRedrawObject* redrawObject);
+  /// Asked by the engine between its pieces of work: waits here while
+  /// paused (or until the next step), so that a pause holds a long
+  /// piece of work too and the run resumes where it was.
+  virtual void processPausePoint();
+  /// Whether the worker waits in a pause, at a redraw or between two
+  /// pieces of the engine's work.
+  bool isWorkerHeld();
   virtual void reportSaveComplete(const char* extraInfo);
   virtual bool isPaused();
   /// Highest scan index drawn so far, -1 before any.
@@ -234,7 +252,14 @@ protected:
   virtual void createScanWrapper();
   virtual void killScanWrapper();
   virtual void resetScan();
+  /// Draws the event's scans from its myNextInfo on, until the slice's
+  /// time is up.
   virtual void redrawMap(FWEMapScanRedrawEvent* event);
+  /// Draws a slice of the queued redraws; posts itself again while some
+  /// are left.
+  void applyRedraws();
+  /// Drops the queued redraws, counted as drawn for the worker.
+  void clearRedrawQueue();
   virtual void showScan(int index);
   /// Gives up a pause or step hold of the lock, if one is held.
   void releaseHold();
@@ -323,6 +348,14 @@ private:
     double x, y, th;
   };
   QMap<int, DrawnPose> myScanIdToPose;
+  // Redraws received and not wholly drawn yet, oldest first (GUI thread).
+  QList<FWEMapScanRedrawEvent*> myRedrawQueue;
+  bool myIsApplyPosted = false;
+  bool myIsApplying = false;
+  // Started by each slice of queued redraws.
+  QElapsedTimer mySliceClock;
+  // The worker waits in processPausePoint (worker writes, GUI reads).
+  std::atomic<bool> myIsWorkerHeld{false};
   // The scene's items the controller fills.
   QPointer<FWEMapRobotWithTrail> myRobotItemPtr;
   QPointer<FWERobotWithTrailData> myRobotDataPtr;

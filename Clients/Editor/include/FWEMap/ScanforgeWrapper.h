@@ -94,6 +94,8 @@ public:
   static void setSaveC2dSuccessCallback(KxFunctor2<const char*, int>* f);
   static void setSaveC2dFailureCallback(KxFunctor1<int>* f);
   static void setRedrawCallback(KxFunctor1<ScanforgeRedrawObject*>* f);
+  /// Called between two pieces of the engine's work, on the worker thread.
+  static void setPausePointCallback(KxFunctor* f);
 
 private:
   void internalMakeMap(const std::string& fileName);

@@ -97,6 +97,17 @@ bool FWEMap::setTileGridBounds(int minX, int minY, int maxX, int maxY)
   return true;
 }
 
+bool FWEMap::reserveTileGrid(int minX, int minY, int maxX, int maxY)
+{
+  if (myTiles == nullptr)
+    return false;
+  if (minX < myGridMinX || minY < myGridMinY)
+    growGrid(std::min(minX, myGridMinX), std::min(minY, myGridMinY));
+  if (maxX > myGridMaxX || maxY > myGridMaxY)
+    growGrid(std::max(maxX, myGridMaxX), std::max(maxY, myGridMaxY));
+  return true;
+}
+
 void FWEMap::growGrid(int x, int y)
 {
   const double oldMinX = std::min(myGridMinX, myGridMaxX);

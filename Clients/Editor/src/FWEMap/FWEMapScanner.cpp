@@ -138,6 +138,8 @@ FWEMapScanner::~FWEMapScanner()
   killScanWrapper();
   qDeleteAll(myFunctors);
   myFunctors.clear();
+  qDeleteAll(myRedrawQueue);
+  myRedrawQueue.clear();
   FWEMapScanner* self = this;
   ourMapScanner.compare_exchange_strong(self, nullptr);
 }
@@ -231,7 +233,8 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
   }
   qDebug("FWEMapScanner::initScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
-  QCoreApplication::removePostedEvents(this, REDRAW_ALL_START_EVENT);
+  QCoreApplication::removePostedEvents(this, APPLY_REDRAWS_EVENT);
+  clearRedrawQueue();
   myNumPendingRedrawEvents = 0;
   myNumPendingRedrawAllEvents = 0;
   qDebug("FWEMapScanner::initScan() finished killing redraw events");
@@ -385,13 +388,15 @@ void FWEMapScanner::createScanWrapper()
   auto* cleaned = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processCleaned);
   auto* redraw =
     new KxFunctor1C<FWEMapScanner, ScanforgeRedrawObject*>(this, &FWEMapScanner::processRedraw);
-  myFunctors << openOk << openFail << added << registered << cleaned << redraw;
+  auto* pausePoint = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processPausePoint);
+  myFunctors << openOk << openFail << added << registered << cleaned << redraw << pausePoint;
   ScanforgeWrapper::setOpenSuccessCallback(openOk);
   ScanforgeWrapper::setOpenFailureCallback(openFail);
   ScanforgeWrapper::setScansProcessedCallback(added);
   ScanforgeWrapper::setRegisteredCallback(registered);
   ScanforgeWrapper::setCleanedCallback(cleaned);
   ScanforgeWrapper::setRedrawCallback(redraw);
+  ScanforgeWrapper::setPausePointCallback(pausePoint);
   const int formats[4] = {5, 1, 3, 2};
   for (int format : formats)
   {
@@ -432,11 +437,12 @@ void FWEMapScanner::killScanWrapper()
   myIsStepping = false;
   myScanWrapper->stopRunning();
   int tries = 0;
-  while (!myScanWrapper->isThreadFinished() && tries < 20)
+  while (!myScanWrapper->isThreadFinished() && tries < 400)
   {
-    // The worker may be waiting for this lock in a callback.
+    // The worker may be waiting for this lock in a callback; it gives its
+    // work up between two pieces, so a short poll answers soon.
     guard.unlock();
-    QThread::msleep(100);
+    QThread::msleep(5);
     guard.relock();
     ++tries;
   }
@@ -555,7 +561,7 @@ bool FWEMapScanner::closeScan()
   myScanWindowPtr = nullptr;
   qDebug("FWEMapScanner::closeScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
-  QCoreApplication::removePostedEvents(this, REDRAW_ALL_START_EVENT);
+  QCoreApplication::removePostedEvents(this, APPLY_REDRAWS_EVENT);
   QCoreApplication::removePostedEvents(this, KxQEmitSignalEvent::EVENT_TYPE);
   qDebug("FWEMapScanner::closeScan() finished killing redraw events");
   resetScan();
@@ -602,6 +608,7 @@ void FWEMapScanner::resetScan()
     myHighestDrawnIndex = -1;
     myReplayPosition = -1;
     myLastScanId = -1;
+    clearRedrawQueue();
     myNumPendingRedrawEvents = 0;
     myNumPendingRedrawAllEvents = 0;
     mySkippedCount = 0;
@@ -1189,7 +1196,14 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
   const void* dataStamp = nullptr;
   {
     // Waits here while the GUI thread holds a pause or step hold.
+    if (!myMutex.tryLock())
+    {
+      myIsWorkerHeld = true;
+      myMutex.lock();
+    }
     QMutexLocker guard(&myMutex);
+    myMutex.unlock();
+    myIsWorkerHeld = false;
     myReplayPosition = -1;
     ++myCallbackCount;
     const int elapsed = int(myCallbackClock.restart());
@@ -1225,10 +1239,12 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
       while (myIsStepping && myStepsAllowed <= 0 && myScanWrapper != nullptr &&
              myScanWrapper->getRunning())
       {
+        myIsWorkerHeld = true;
         guard.unlock();
         QThread::msleep(5);
         guard.relock();
       }
+      myIsWorkerHeld = false;
       if (myIsStepping && myStepsAllowed > 0)
         --myStepsAllowed;
     }
@@ -1256,8 +1272,6 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
     QMutexLocker objectGuard(&myRedrawObjectMutex);
     myCurrentRedrawObject = nullptr;
   }
-  if (full)
-    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(REDRAW_ALL_START_EVENT)));
   int n = redrawObject->myNumScans;
   auto* event = new FWEMapScanRedrawEvent(n - start, full);
   event->myMapStamp = mapStamp;
@@ -1279,6 +1293,8 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
       info.myPoints.reserve(count);
       for (int k = 0; k < count; ++k)
         info.myPoints.append(QPoint(int(points[k].x), int(points[k].y)));
+      if (!info.myPoints.isEmpty())
+        event->myBounds |= info.myPoints.boundingRect();
       for (const KxLineSegment& line : redrawObject->myGuidanceLines)
         info.myLinePoints << QPoint(int(line.getX1()), int(line.getY1()))
                           << QPoint(int(line.getX2()), int(line.getY2()));
@@ -1302,22 +1318,30 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
   QMutexLocker guard(&myMutex);
   if (!KXQ_ASSERT_TEXT((event != nullptr) && (myMapPtr), "(evt != NULL) && (myMapPtr)", UNIT))
     return;
+  const int count = event->myScanInfos.size();
   if (event->myMapStamp != myMapPtr.data() || event->myMapDataStamp != myMapPtr->mapData())
   {
     qDebug("FWEMapScanner::redrawMap() map data changed, skipping redraw");
+    event->myNextInfo = count;
     return;
   }
   QElapsedTimer clock;
   clock.start();
   FWEMap* map = scanMap();
-  if (event->myIsRedrawAll)
+  if (event->myIsRedrawAll && event->myNextInfo == 0)
   {
     qDebug("FWEMapScanner::redrawMap() Redrawing all");
+    if (map != nullptr)
+      map->clearTilePoints();
     if (myRobotDataPtr)
       myRobotDataPtr->clearTrailPoses(false);
   }
-  for (const FWEMapScanInfo& info : qAsConst(event->myScanInfos))
+  // The tiles are written here only, on the GUI thread, a slice at a time.
+  while (event->myNextInfo < count)
   {
+    if (event->myNextInfo > 0 && mySliceClock.isValid() && mySliceClock.elapsed() >= APPLY_SLICE_MS)
+      break;
+    const FWEMapScanInfo& info = event->myScanInfos.at(event->myNextInfo++);
     if (myIsFitPending && !info.myPoints.isEmpty())
     {
       myIsFitPending = false;
@@ -1327,6 +1351,12 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
       if (!myRobotDataPtr)
         handleMapItemsCreated();
     }
+    // The grid grows once for the whole event: growing it point by point
+    // copies a large grid again and again.
+    if (!event->myIsGridReserved && map != nullptr && !event->myBounds.isNull())
+      event->myIsGridReserved =
+        map->reserveTileGrid(event->myBounds.left(), event->myBounds.top(),
+                             event->myBounds.right(), event->myBounds.bottom());
     if (map != nullptr && !map->addPoints(info.myPoints))
       myIsBoundsChanged = true;
     myHighestDrawnIndex = qMax(myHighestDrawnIndex, info.myIndex);
@@ -1347,7 +1377,7 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
       }
       // The current scan's items show the event's last scan: the ones
       // before it would be replaced at once.
-      if (&info == &event->myScanInfos.last())
+      if (event->myNextInfo == count)
       {
         if (myPointsDataPtr)
           myPointsDataPtr->setPoints(info.myPoints);
@@ -1362,6 +1392,12 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
       }
     }
     myNextRedrawIndex = info.myIndex + 1;
+  }
+  if (event->myNextInfo < count)
+  {
+    // The rest in the next loop turn.
+    myMaxRedrawMs = qMax(myMaxRedrawMs, int(clock.elapsed()));
+    return;
   }
   if (event->myIsRedrawAll && myRobotDataPtr)
     myRobotDataPtr->announceRefresh();
@@ -1391,6 +1427,90 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
   const int elapsed = int(clock.elapsed());
   myMaxRedrawMs = qMax(myMaxRedrawMs, elapsed);
   myRedrawAvgMs = (elapsed + (myRedrawEventCount - 1) * myRedrawAvgMs) / myRedrawEventCount;
+}
+
+void FWEMapScanner::applyRedraws()
+{
+  if (myIsApplying)
+    return;
+  myIsApplying = true;
+  mySliceClock.start();
+  while (!myRedrawQueue.isEmpty() && mySliceClock.elapsed() < APPLY_SLICE_MS)
+  {
+    FWEMapScanRedrawEvent* batch = myRedrawQueue.first();
+    int scanId = -1;
+    {
+      QMutexLocker guard(&myMutex);
+      if (myMapPtr)
+        redrawMap(batch);
+      else
+        batch->myNextInfo = batch->myScanInfos.size();
+      if (batch->myNextInfo < batch->myScanInfos.size())
+        break;
+      myRedrawQueue.removeFirst();
+      // Drawn: the worker may send the next one.
+      myNumPendingRedrawEvents = qMax(0, myNumPendingRedrawEvents - 1);
+      if (batch->myIsRedrawAll)
+        myNumPendingRedrawAllEvents = qMax(0, myNumPendingRedrawAllEvents - 1);
+      if (myIsAddingScans && !batch->myScanInfos.isEmpty() &&
+          batch->myScanInfos.last().myScanId > myLastScanId)
+      {
+        myLastScanId = batch->myScanInfos.last().myScanId;
+        scanId = myLastScanId;
+      }
+    }
+    delete batch;
+    if (scanId >= 0)
+      emit currentScanChanged(scanId);
+  }
+  mySliceClock.invalidate();
+  myIsApplying = false;
+  if (!myRedrawQueue.isEmpty() && !myIsApplyPosted)
+  {
+    myIsApplyPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(APPLY_REDRAWS_EVENT)));
+  }
+}
+
+void FWEMapScanner::clearRedrawQueue()
+{
+  QMutexLocker guard(&myMutex);
+  for (FWEMapScanRedrawEvent* batch : qAsConst(myRedrawQueue))
+  {
+    myNumPendingRedrawEvents = qMax(0, myNumPendingRedrawEvents - 1);
+    if (batch->myIsRedrawAll)
+      myNumPendingRedrawAllEvents = qMax(0, myNumPendingRedrawAllEvents - 1);
+    delete batch;
+  }
+  myRedrawQueue.clear();
+}
+
+void FWEMapScanner::processPausePoint()
+{
+  // Held by the GUI thread while paused: wait for it here.
+  if (!myMutex.tryLock())
+  {
+    myIsWorkerHeld = true;
+    myMutex.lock();
+  }
+  QMutexLocker guard(&myMutex);
+  myMutex.unlock();
+  // Stepping: a step lets the work go on to the next scan, which its
+  // redraw takes; without one the work waits.
+  while (myIsStepping && myStepsAllowed <= 0 && myScanWrapper != nullptr &&
+         myScanWrapper->getRunning())
+  {
+    myIsWorkerHeld = true;
+    guard.unlock();
+    QThread::msleep(5);
+    guard.relock();
+  }
+  myIsWorkerHeld = false;
+}
+
+bool FWEMapScanner::isWorkerHeld()
+{
+  return myIsWorkerHeld;
 }
 
 void FWEMapScanner::handleRedrawTimeout()
@@ -1798,51 +1918,35 @@ void FWEMapScanner::customEvent(QEvent* event)
     }
     return;
   }
-  if (int(event->type()) == REDRAW_ALL_START_EVENT)
+  if (int(event->type()) == APPLY_REDRAWS_EVENT)
   {
-    if (FWEMap* map = scanMap())
-      map->clearTilePoints();
+    myIsApplyPosted = false;
+    applyRedraws();
     return;
   }
   if (int(event->type()) == FWEMapScanRedrawEvent::EVENT_TYPE)
   {
     auto* e = static_cast<FWEMapScanRedrawEvent*>(event);
-    QMutexLocker guard(&myMutex);
-    if (myNumPendingRedrawEvents <= 0)
     {
-      KXQ_ASSERT_TEXT(false, "myNumPendingRedrawEvents > 0", UNIT);
-      return;
-    }
-    --myNumPendingRedrawEvents;
-    if (e->myIsRedrawAll)
-      --myNumPendingRedrawAllEvents;
-    if (myNumPendingRedrawEvents < 0 || myNumPendingRedrawAllEvents < 0)
-    {
-      KXQ_ASSERT_TEXT(false,
-                      "(myNumPendingRedrawEvents >= 0) && (myNumPendingRedrawAllEvents >= 0)",
-                      UNIT);
-      qDebug("FWEMapScanner::customEvent - pending redraw events less than 0");
-      myNumPendingRedrawEvents = qMax(0, myNumPendingRedrawEvents);
-      myNumPendingRedrawAllEvents = qMax(0, myNumPendingRedrawAllEvents);
-    }
-    if (myMapPtr)
-      redrawMap(e);
-    if (myIsAddingScans && !e->myScanInfos.isEmpty())
-    {
-      int scanId = e->myScanInfos.last().myScanId;
-      if (scanId > myLastScanId)
+      QMutexLocker guard(&myMutex);
+      if (myNumPendingRedrawEvents <= 0)
       {
-        myLastScanId = scanId;
-        emit currentScanChanged(scanId);
+        KXQ_ASSERT_TEXT(false, "myNumPendingRedrawEvents > 0", UNIT);
+        return;
       }
+      // Taken over and drawn in slices: a full redraw of thousands of scans
+      // holds no loop turn longer than a slice.
+      auto* batch = new FWEMapScanRedrawEvent(e->myNumScans, e->myIsRedrawAll);
+      batch->myScanInfos.swap(e->myScanInfos);
+      batch->myMapStamp = e->myMapStamp;
+      batch->myMapDataStamp = e->myMapDataStamp;
+      batch->myBounds = e->myBounds;
+      // A full redraw draws every scan again: the redraws before it go.
+      if (batch->myIsRedrawAll && !myIsApplying)
+        clearRedrawQueue();
+      myRedrawQueue.append(batch);
     }
-    // An incremental redraw lets the GUI take its pending events once,
-    // with the lock given up (a close in them stops the worker).
-    if (!e->myIsRedrawAll)
-    {
-      guard.unlock();
-      QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    }
+    applyRedraws();
     return;
   }
   if (int(event->type()) == FWEMapScanRequestEvent::EVENT_TYPE)

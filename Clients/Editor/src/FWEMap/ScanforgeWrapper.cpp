@@ -41,6 +41,7 @@ KxFunctor* ourCleanedCB = nullptr;
 KxFunctor2<const char*, int>* ourSaveSuccessCB[4] = {nullptr, nullptr, nullptr, nullptr};
 KxFunctor1<int>* ourSaveFailureCB[4] = {nullptr, nullptr, nullptr, nullptr};
 KxFunctor1<ScanforgeRedrawObject*>* ourRedrawCB = nullptr;
+KxFunctor* ourPausePointCB = nullptr;
 
 // Save slots in the order the thread serves them.
 enum SaveSlot
@@ -236,7 +237,11 @@ ScanforgeWrapper::ScanforgeWrapper(
     // no more than one of them.
     MapperSetStopCheck(
       ourMapper,
-      [](void* wrapper) { return !static_cast<ScanforgeWrapper*>(wrapper)->getRunning(); },
+      [](void* wrapper) {
+        // A pause holds the work here, between two of its pieces.
+        call(ourPausePointCB);
+        return !static_cast<ScanforgeWrapper*>(wrapper)->getRunning();
+      },
       this);
   }
   else
@@ -798,3 +803,4 @@ void ScanforgeWrapper::setSaveWorldFailureCallback(KxFunctor1<int>* f) { ourSave
 void ScanforgeWrapper::setSaveC2dSuccessCallback(KxFunctor2<const char*, int>* f) { ourSaveSuccessCB[SAVE_C2D] = f; }
 void ScanforgeWrapper::setSaveC2dFailureCallback(KxFunctor1<int>* f) { ourSaveFailureCB[SAVE_C2D] = f; }
 void ScanforgeWrapper::setRedrawCallback(KxFunctor1<ScanforgeRedrawObject*>* f) { ourRedrawCB = f; }
+void ScanforgeWrapper::setPausePointCallback(KxFunctor* f) { ourPausePointCB = f; }
