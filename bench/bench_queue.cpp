@@ -232,18 +232,23 @@ void BM_QueueUpdates(benchmark::State& state)
 }
 
 /// Runs the event loop until pred holds or limitMs pass; the longest gap
-/// between two turns is kept in stallMs.
+/// between two turns is kept in stallMs. The loop sleeps while it has
+/// nothing to do, as the application's does: a loop that polls takes the
+/// processor from the network thread it waits on (on a loaded machine
+/// that held the rows up by seconds). A 10 ms tick bounds each wait.
 template <class Pred> bool pump(Pred pred, qint64 limitMs, long* stallMs)
 {
   QElapsedTimer limit;
   limit.start();
   QElapsedTimer turn;
   turn.start();
+  QTimer tick;
+  tick.start(10);
   while (!pred())
   {
     if (limit.elapsed() > limitMs)
       return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     *stallMs = std::max(*stallMs, long(turn.restart()));
   }
   return true;

@@ -185,6 +185,46 @@ TEST_F(QueueProducerTest, JobListAndPushedChangesFollowTheServer)
   }
 }
 
+TEST_F(QueueProducerTest, ALongJobListInSeveralAnswersArrivesWhole)
+{
+  // Texts of every length, short ones after long ones, over answers that
+  // each fill a packet: each record's texts are its own.
+  const int count = 200;
+  std::vector<Segment> segments;
+  for (int i = 0; i < count; ++i)
+  {
+    const std::string n = std::to_string(i);
+    Segment s = seg((i % 2 == 0 ? "PICKUP" : "DROPOFF") + n, "J" + std::to_string(i / 2),
+                    "G" + std::string(size_t(i * 13 % 301), 'x') + n, 1,
+                    i % 2 == 0 ? "None" : "PICKUP" + std::to_string(i - 1));
+    s.robot = "R" + std::string(size_t(i % 5 == 0 ? 120 : 0), 'r') + n;
+    segments.push_back(s);
+  }
+  size_t bytes = 0;
+  for (const Segment& s : segments)
+    bytes += s.id.size() + s.jobId.size() + s.goal.size() + s.robot.size() + s.linkedId.size();
+  const size_t packetBody = RobotQueueService::MAX_BODY;
+  ASSERT_GT(bytes, packetBody);
+  for (Mode mode : {Mode::Local, Mode::Central})
+  {
+    SCOPED_TRACE(mode == Mode::Local ? "local" : "central");
+    start(mode, true, segments);
+    // The records are applied in order: the last one comes last.
+    ASSERT_TRUE(waitSegment(QString::fromStdString(segments.back().id)));
+    EXPECT_EQ(count / 2, data->rowCount());
+    for (const Segment& s : segments)
+    {
+      KxQQueueDataJobSegment* found = find(QString::fromStdString(s.id));
+      ASSERT_NE(nullptr, found) << s.id;
+      EXPECT_EQ(QString::fromStdString(s.goal), found->goalName()) << s.id;
+      EXPECT_EQ(QString::fromStdString(s.robot), found->robotName()) << s.id;
+      EXPECT_EQ(QString::fromStdString(s.linkedId), found->linkedSegmentId()) << s.id;
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(QueueProducerTest, RecordsWithoutActiveNameOrTrailingFields)
 {
   // Without the active name: no fields 12 to 17.

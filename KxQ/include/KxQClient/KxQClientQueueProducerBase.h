@@ -12,6 +12,7 @@
 
 class KxClientBase;
 class KxNetPacket;
+class KxQPacketText;
 struct KxQQueueJobSegmentRecord;
 
 /// Keeps a queue model in step with a queue manager: the job list once,
@@ -66,9 +67,10 @@ private:
 
   /// One job-segment record; false (record dropped) when the packet ends
   /// inside it.
-  /// Times already converted are taken from times.
+  /// Times already converted are taken from times. The texts are read
+  /// through text, one buffer for all the records of a packet.
   bool readRecord(KxNetPacket* packet, bool isJobList, KxQQueueJobSegmentRecord* record,
-                  QHash<quint32, QDateTime>* times);
+                  QHash<quint32, QDateTime>* times, KxQPacketText* text);
   /// Empties the model; the job lists asked for before it are dropped.
   void clearModelLocked();
   QByteArray prefix() const;

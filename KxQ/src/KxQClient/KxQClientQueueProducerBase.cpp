@@ -346,12 +346,12 @@ void KxQClientQueueProducerBase::stopCreateQueueDataFromServer(bool removeHandle
 // ---------------------------------------------------------------------------
 
 bool KxQClientQueueProducerBase::readRecord(KxNetPacket* packet, bool isJobList,
-                                            KxQQueueJobSegmentRecord* record, TimeCache* times)
+                                            KxQQueueJobSegmentRecord* record, TimeCache* times,
+                                            KxQPacketText* text)
 {
-  KxQPacketText text;
-  readSegmentHead(packet, &text, record, times);
+  readSegmentHead(packet, text, record, times);
   if (isJobList && myIsLocal)
-    text.read(packet);
+    text->read(packet);
   record->failCount = int(packet->bufToUByte4());
   record->subState = -1;
   record->linkedSegmentId.clear();
@@ -362,11 +362,11 @@ bool KxQClientQueueProducerBase::readRecord(KxNetPacket* packet, bool isJobList,
   if (myClient->dataExists(activeRequestName()))
   {
     record->subState = packet->bufToUByte();
-    record->linkedSegmentId = readText(packet, &text);
+    record->linkedSegmentId = readText(packet, text);
     if (hasMore(packet))
       record->jobType = packet->bufToUByte();
     if (hasMore(packet))
-      record->swappedJobId = readText(packet, &text);
+      record->swappedJobId = readText(packet, text);
     if (hasMore(packet))
       record->jobState = packet->bufToUByte();
     if (hasMore(packet))
@@ -401,11 +401,12 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
   if (!isInitialized() || myQueueData == nullptr)
     return;
   const int status = packet->bufToByte();
+  // One buffer for every text of the answer: sized to the rest of the
+  // packet on its first read, it would cost a long list a fresh allocation
+  // of that size, filled, for each record.
+  KxQPacketText text;
   if (!myIsLocal)
-  {
-    KxQPacketText unused;
-    unused.read(packet);
-  }
+    text.read(packet);
   // The whole answer goes to the model as one event, applied in order.
   QVector<KxQQueueJobSegmentRecord> records;
   if (status < 0)
@@ -422,7 +423,7 @@ void KxQClientQueueProducerBase::handleQueueCreatePacket(KxNetPacket* packet)
     KxQQueueJobSegmentRecord record;
     for (int i = 0; i < count; ++i)
     {
-      if (!readRecord(packet, true, &record, &myTimes))
+      if (!readRecord(packet, true, &record, &myTimes, &text))
       {
         // The count promised more than the packet holds.
         qWarning() << prefix().constData() << "handleQueueCreatePacket"
@@ -453,7 +454,8 @@ void KxQClientQueueProducerBase::handleQueueUpdateLocalPacket(KxNetPacket* packe
   if (!isInitialized() || myQueueData == nullptr)
     return;
   KxQQueueJobSegmentRecord record;
-  if (!readRecord(packet, false, &record, &myTimes))
+  KxQPacketText text;
+  if (!readRecord(packet, false, &record, &myTimes, &text))
   {
     qWarning() << prefix().constData() << "handleQueueUpdateLocalPacket()"
                << "short record dropped";
