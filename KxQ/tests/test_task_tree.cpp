@@ -16,6 +16,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QIdentityProxyModel>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <gtest/gtest.h>
@@ -121,6 +122,88 @@ TEST(TaskGraftedTreeProxy, GraftsObjectTaskListsUnderTheirTasks)
   EXPECT_EQ(proxy.flags(wait.sibling(0, 2)), f.docks.at(0)->taskModel()->flags(taskIndex.sibling(0, 2)));
   EXPECT_FALSE(proxy.data(wait, I::IS_ROW_EDITABLE_ROLE).isValid());
   EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
+TEST(TaskGraftedTreeProxy, ARowUnderTwoGraftPointsHasItsOwnParentInEach)
+{
+  // A dock in a route too: its task lists show under the special list's
+  // dock row and under the route's. Each place is a row of its own, whichever
+  // is asked for first.
+  struct Order
+  {
+    const char* how;
+    int first;
+  };
+  for (const Order& order : {Order{"special list first", 0}, Order{"route first", 1}})
+  {
+    TaskTreeMap f;
+    f.routes.at(0)->taskList(0)->append(new KxQCoordTaskData(f.docks.at(0), f.map.get()), true);
+    kxqtest::flushEvents();
+    MessageCapture capture(true);
+    KxQTaskGraftedTreeProxyModel proxy;
+    proxy.setSourceModel(f.model);
+    QAbstractItemModelTester tester(&proxy, QAbstractItemModelTester::FailureReportingMode::Warning);
+    const std::function<QModelIndex()> dockAt[2] = {
+      [&] { return treeChildNamed(&proxy, proxy.indexForListType(KxQMapData::SPECIAL_TASK_LIST), "Dock0"); },
+      [&] {
+        const QModelIndex routes = proxy.indexForListType(KxQMapData::ROUTE_LIST);
+        return treeChildNamed(&proxy, treeChildNamed(&proxy, routes, "R0"), "Dock0");
+      }};
+    QModelIndex dock[2];
+    QModelIndex before[2];
+    QModelIndex wait[2];
+    for (int i : {order.first, 1 - order.first})
+    {
+      dock[i] = dockAt[i]();
+      ASSERT_TRUE(dock[i].isValid()) << order.how << i;
+      before[i] = proxy.index(0, 0, dock[i]);
+      wait[i] = proxy.index(0, 0, before[i]);
+      ASSERT_TRUE(wait[i].isValid()) << order.how << i;
+    }
+    EXPECT_NE(before[0], before[1]) << order.how;
+    EXPECT_NE(wait[0], wait[1]) << order.how;
+    // The parent of a row is a matter of the row alone, asked in either order.
+    for (int i : {order.first, 1 - order.first, order.first})
+    {
+      EXPECT_EQ(proxy.parent(wait[i]), before[i]) << order.how << i;
+      EXPECT_EQ(proxy.parent(before[i]), dock[i]) << order.how << i;
+      EXPECT_EQ(wait[i].sibling(0, 1).data().toString(), "DockWait0a") << order.how << i;
+      EXPECT_EQ(proxy.taskForIndex(wait[i])->taskName(), "DockWait0a") << order.how << i;
+      EXPECT_EQ(proxy.rowSourceModel(wait[i]), f.docks.at(0)->taskModel()) << order.how << i;
+    }
+    EXPECT_EQ(proxy.mapToSource(wait[0]), proxy.mapToSource(wait[1])) << order.how;
+    EXPECT_EQ(wait[0].data(I::TASK_DEPTH_ROLE).toInt(), 3) << order.how;
+    EXPECT_EQ(wait[1].data(I::TASK_DEPTH_ROLE).toInt(), 4) << order.how;
+    // A source row maps to one of its places, the same each time.
+    const QModelIndex mapped = proxy.mapFromSource(proxy.mapToSource(wait[1]));
+    EXPECT_TRUE(mapped == wait[0] || mapped == wait[1]) << order.how;
+    EXPECT_EQ(proxy.mapFromSource(proxy.mapToSource(wait[0])), mapped) << order.how;
+
+    // An insertion into the dock's list shows in both places.
+    QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(proxy.insertTask(waitTask("DockNew", 5), 1, before[1 - order.first])) << order.how;
+    QSet<QModelIndex> insertedUnder;
+    for (const QList<QVariant>& signal : inserted)
+      insertedUnder.insert(signal.at(0).toModelIndex());
+    EXPECT_EQ(insertedUnder, (QSet<QModelIndex>{before[0], before[1]})) << order.how;
+    for (int i : {0, 1})
+    {
+      ASSERT_EQ(proxy.rowCount(before[i]), 3) << order.how << i;
+      EXPECT_EQ(proxy.index(1, 1, before[i]).data().toString(), "DockNew") << order.how << i;
+      EXPECT_EQ(proxy.parent(proxy.index(2, 0, before[i])), before[i]) << order.how << i;
+    }
+
+    // A change of the dock model's rows shows in both places.
+    QSignalSpy changed(&proxy, &QAbstractItemModel::dataChanged);
+    f.docks.at(0)->taskModel()->notifyAllChanged();
+    kxqtest::flushEvents();
+    QSet<QModelIndex> changedRows;
+    for (const QList<QVariant>& signal : changed)
+      changedRows.insert(signal.at(0).toModelIndex());
+    EXPECT_TRUE(changedRows.contains(before[0])) << order.how;
+    EXPECT_TRUE(changedRows.contains(before[1])) << order.how;
+    EXPECT_EQ(treeFailures(capture), 0) << order.how << capture.messages.join('\n').toStdString();
+  }
 }
 
 TEST(TaskGraftedTreeProxy, FollowsEditsInSourceAndGraftedModels)

@@ -16,8 +16,10 @@ class KxQTaskModel;
 /// A map's task model as one tree in which every coordinate task that is
 /// not a goal task carries the top-level rows of its map object's own task
 /// model as children (a graft). A proxy row stands for one row of whichever
-/// model holds it and has that row's number and internal pointer; the
-/// bookkeeping is made lazily for the rows the views ask for.
+/// model holds it and has that row's number; its internal pointer is a key
+/// of the proxy's own for that place in the tree (a grafted model's row
+/// shows under each of its graft points, once with a key of its own under
+/// each). The bookkeeping is made lazily for the rows the views ask for.
 class KxQTaskGraftedTreeProxyModel : public QAbstractItemModel, public KxQTaskModelInterface
 {
   Q_OBJECT
@@ -85,10 +87,21 @@ private:
   void disconnectModel(QAbstractItemModel* model);
   void disconnectGrafts();
   void clearMaps();
-  /// A row's key in every map: its internal pointer, which stays while
-  /// other rows come and go (a row number would not).
+  /// A row's key in every map: its internal pointer, one for each place
+  /// in the tree (a proxy parent's key and a source row's internal
+  /// pointer), which stays while other rows come and go (a row number
+  /// would not). Keys are numbers the proxy gives out, never reused.
   typedef void* Key;
   Key keyOf(const QModelIndex& proxyIndex) const;
+  /// The key of the source row with internal pointer source under the
+  /// proxy row parent (null: the top level), given out on first ask.
+  Key keyFor(Key parent, void* source) const;
+  /// The internal pointer of the source row a key stands for.
+  void* sourcePointerOf(Key key) const;
+  /// The keys given out for a source row's internal pointer.
+  QList<Key> keysOfSource(void* source) const;
+  /// Whether a key of a source row's internal pointer has a recorded row.
+  bool isRecorded(void* source) const;
   /// The column-0 source index of a recorded row where its row is now,
   /// asked of the model that holds it; invalid once the row is gone.
   QModelIndex sourceIndexOf(Key key) const;
@@ -133,6 +146,17 @@ private:
   /// The keys of the rows given out under each row (null: the top level),
   /// by row; a parent's entry goes when rows under it come or go.
   mutable QHash<Key, QVector<Key>> myChildKeys;
+  /// Where each key stands: its parent's key and its source row's
+  /// internal pointer; and the other way round. Kept until a reset.
+  struct Place
+  {
+    Key parent;
+    void* source;
+  };
+  mutable QHash<Key, Place> myPlaces;
+  mutable QHash<QPair<Key, void*>, Key> myKeys;
+  mutable QMultiHash<void*, Key> myKeysBySource;
+  mutable quintptr myLastKey = 0;
   /// How many announcements each begun insertion or removal made.
   QList<int> myPendingAnnouncements;
   /// For each begun removal, the keys of the rows it removes.

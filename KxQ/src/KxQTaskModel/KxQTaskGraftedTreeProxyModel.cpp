@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QtDebug>
 
+#include <algorithm>
 #include <iterator>
 
 namespace
@@ -98,6 +99,9 @@ void KxQTaskGraftedTreeProxyModel::clearMaps()
   myChildrenMap.clear();
   myChangedRows.clear();
   myChildKeys.clear();
+  myPlaces.clear();
+  myKeys.clear();
+  myKeysBySource.clear();
 }
 
 void KxQTaskGraftedTreeProxyModel::setSourceModel(QAbstractItemModel* model)
@@ -151,13 +155,53 @@ KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyOf(
   return proxyIndex.isValid() ? proxyIndex.internalPointer() : nullptr;
 }
 
+KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyFor(Key parent,
+                                                                        void* source) const
+{
+  const QPair<Key, void*> place(parent, source);
+  const auto it = myKeys.constFind(place);
+  if (it != myKeys.constEnd())
+    return it.value();
+  const Key key = reinterpret_cast<Key>(++myLastKey);
+  myKeys.insert(place, key);
+  myPlaces.insert(key, Place{parent, source});
+  myKeysBySource.insert(source, key);
+  return key;
+}
+
+void* KxQTaskGraftedTreeProxyModel::sourcePointerOf(Key key) const
+{
+  const auto it = myPlaces.constFind(key);
+  return it != myPlaces.constEnd() ? it.value().source : nullptr;
+}
+
+QList<KxQTaskGraftedTreeProxyModel::Key> KxQTaskGraftedTreeProxyModel::keysOfSource(
+  void* source) const
+{
+  QList<Key> keys = myKeysBySource.values(source);
+  // The first given out first.
+  std::sort(keys.begin(), keys.end(), [](Key a, Key b) {
+    return reinterpret_cast<quintptr>(a) < reinterpret_cast<quintptr>(b);
+  });
+  return keys;
+}
+
+bool KxQTaskGraftedTreeProxyModel::isRecorded(void* source) const
+{
+  for (auto it = myKeysBySource.constFind(source);
+       it != myKeysBySource.constEnd() && it.key() == source; ++it)
+    if (mySourceModelMap.contains(it.value()))
+      return true;
+  return false;
+}
+
 QModelIndex KxQTaskGraftedTreeProxyModel::sourceIndexOf(Key key) const
 {
   const auto it = mySourceModelMap.constFind(key);
   if (it == mySourceModelMap.constEnd())
     return QModelIndex();
   KxQTaskModel* model = it.value().data();
-  return model != nullptr ? model->currentIndex(key) : QModelIndex();
+  return model != nullptr ? model->currentIndex(sourcePointerOf(key)) : QModelIndex();
 }
 
 QModelIndex KxQTaskGraftedTreeProxyModel::sourceOfRow(Key key, int row, int column) const
@@ -166,7 +210,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::sourceOfRow(Key key, int row, int colu
   if (it == mySourceModelMap.constEnd())
     return QModelIndex();
   KxQTaskModel* model = it.value().data();
-  return model != nullptr ? model->liveIndex(row, column, key) : QModelIndex();
+  return model != nullptr ? model->liveIndex(row, column, sourcePointerOf(key)) : QModelIndex();
 }
 
 void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex& sourceIndex) const
@@ -213,7 +257,8 @@ KxQTaskData* KxQTaskGraftedTreeProxyModel::taskOf(const QModelIndex& proxyIndex)
   auto* model = qobject_cast<KxQTaskModel*>(rowSourceModel(proxyIndex));
   if (model == nullptr)
     return nullptr;
-  return model->taskForIndex(model->mirrorIndex(proxyIndex.row(), 0, proxyIndex.internalPointer()));
+  return model->taskForIndex(
+    model->mirrorIndex(proxyIndex.row(), 0, sourcePointerOf(keyOf(proxyIndex))));
 }
 
 KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) const
@@ -238,8 +283,9 @@ KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) con
   for (int i = 0; i < graftModel->rowCount(); ++i)
   {
     const QModelIndex graftIndex = graftModel->index(i, 0);
-    recordSourceIndex(graftIndex.internalPointer(), graftIndex);
-    recordChild(graftIndex.internalPointer(), key, graftModel);
+    const Key child = keyFor(key, graftIndex.internalPointer());
+    recordSourceIndex(child, graftIndex);
+    recordChild(child, key, graftModel);
   }
   return graftModel;
 }
@@ -361,10 +407,9 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     const auto keys = myChildKeys.constFind(keyOf(parent));
     const Key known = keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
     const auto holder = known != nullptr ? mySourceModelMap.constFind(known) : mySourceModelMap.constEnd();
-    // A grafted model's rows under two graft points have one key: its
-    // parent is the one asked last.
     if (holder != mySourceModelMap.constEnd() && holder.value() != nullptr &&
-        myParentMap.value(known, nullptr) == keyOf(parent) && holder.value()->isAtRow(known, row))
+        myParentMap.value(known, nullptr) == keyOf(parent) &&
+        holder.value()->isAtRow(sourcePointerOf(known), row))
       return createIndex(row, column, known);
   }
   QAbstractItemModel* model = nullptr;
@@ -382,7 +427,6 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
       isCached = false;
       QAbstractItemModel* source = mySourceModelPtr.data();
       sourceParent = source->index(parent.row(), 0);
-      recordSourceIndex(sourceParent.internalPointer(), sourceParent);
     }
     else
     {
@@ -406,8 +450,8 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   const QModelIndex source = model->index(row, 0, sourceParent);
   if (!source.isValid())
     return QModelIndex();
-  const QModelIndex result = createIndex(row, column, source.internalPointer());
-  const Key key = keyOf(result);
+  const Key key = keyFor(keyOf(parent), source.internalPointer());
+  const QModelIndex result = createIndex(row, column, key);
   recordSourceIndex(key, source);
   if (parent.isValid())
     recordChild(key, keyOf(parent), model);
@@ -426,17 +470,21 @@ QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) ||
       !KXQ_ASSERT_TEXT(child.isValid(), "child.isValid()", UNIT))
     return QModelIndex();
-  const auto it = myParentMap.constFind(keyOf(child));
-  if (it != myParentMap.constEnd())
+  const auto it = myPlaces.constFind(keyOf(child));
+  if (it != myPlaces.constEnd())
   {
-    // The child stands where it says, and so do the rows above it: only
-    // the parent's own row is looked up.
-    const auto parentModel = mySourceModelMap.constFind(it.value());
+    // The key says where the child stands; the rows above it stand where
+    // they say: only the parent's own row is looked up.
+    const Key parentKey = it.value().parent;
+    if (parentKey == nullptr)
+      return QModelIndex();
+    const auto parentModel = mySourceModelMap.constFind(parentKey);
     KxQTaskModel* model =
       parentModel != mySourceModelMap.constEnd() ? parentModel.value().data() : nullptr;
-    const QModelIndex recorded = model != nullptr ? model->rowIndex(it.value()) : QModelIndex();
+    const QModelIndex recorded =
+      model != nullptr ? model->rowIndex(sourcePointerOf(parentKey)) : QModelIndex();
     if (recorded.isValid())
-      return createIndex(recorded.row(), 0, it.value());
+      return createIndex(recorded.row(), 0, parentKey);
   }
   const QModelIndex source = mapToSource(child);
   if (source.isValid() && source.parent().isValid())
@@ -521,16 +569,16 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourc
 {
   if (!KXQ_ASSERT_TEXT(mySourceModelPtr != nullptr, SOURCE_CHECK, UNIT) || !sourceIndex.isValid())
     return QModelIndex();
-  const QModelIndex result =
-    createIndex(sourceIndex.row(), sourceIndex.column(), sourceIndex.internalPointer());
-  const Key key = keyOf(result);
-  if (mySourceModelMap.contains(key))
-    return result;
-  recordSourceIndex(key, sourceIndex.sibling(sourceIndex.row(), 0));
-  // The row's place in the tree is recorded too, so that its parent is
-  // known without a search: its source parent, or the graft point of the
-  // grafted model it is a top-level row of.
   auto* model = const_cast<QAbstractItemModel*>(sourceIndex.model());
+  // A row shown in several places is found at the first given out.
+  for (Key known : keysOfSource(sourceIndex.internalPointer()))
+  {
+    const auto holder = mySourceModelMap.constFind(known);
+    if (holder != mySourceModelMap.constEnd() && holder.value().data() == model)
+      return createIndex(sourceIndex.row(), sourceIndex.column(), known);
+  }
+  // The row's place in the tree: under its source parent, or under the
+  // first graft point of the grafted model it is a top-level row of.
   Key parentKey = nullptr;
   if (sourceIndex.parent().isValid())
   {
@@ -538,14 +586,17 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourc
   }
   else if (model != mySourceModelPtr.data())
   {
-    for (auto it = myGraftMap.constBegin(); it != myGraftMap.constEnd() && parentKey == nullptr;
-         ++it)
-      if (it.value().data() == model)
+    for (auto it = myGraftMap.constBegin(); it != myGraftMap.constEnd(); ++it)
+      if (it.value().data() == model &&
+          (parentKey == nullptr ||
+           reinterpret_cast<quintptr>(it.key()) < reinterpret_cast<quintptr>(parentKey)))
         parentKey = it.key();
   }
+  const Key key = keyFor(parentKey, sourceIndex.internalPointer());
+  recordSourceIndex(key, sourceIndex.sibling(sourceIndex.row(), 0));
   if (parentKey != nullptr)
     recordChild(key, parentKey, model);
-  return result;
+  return createIndex(sourceIndex.row(), sourceIndex.column(), key);
 }
 
 QVariant KxQTaskGraftedTreeProxyModel::modelRoleData(const QModelIndex& index, int role) const
@@ -580,8 +631,8 @@ QVariant KxQTaskGraftedTreeProxyModel::data(const QModelIndex& index, int role) 
     auto* model = qobject_cast<KxQTaskModel*>(rowSourceModel(index));
     if (model == nullptr)
       return QVariant();
-    return model->data(model->mirrorIndex(index.row(), index.column(), index.internalPointer()),
-                       role);
+    return model->data(
+      model->mirrorIndex(index.row(), index.column(), sourcePointerOf(keyOf(index))), role);
   }
   if (QAbstractItemModel* source = mySourceModelPtr.data())
     return source->data(QModelIndex(), role);
@@ -770,12 +821,15 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
       result.append(QModelIndex());
     return result;
   }
-  // A parent the proxy never gave out has no rows a view knows of.
-  const Key parentKey = sourceParent.internalPointer();
-  const auto it = mySourceModelMap.constFind(parentKey);
-  if (it != mySourceModelMap.constEnd() && it.value().data() == model && model != nullptr &&
-      sourceIndexOf(parentKey).isValid())
-    result.append(createIndex(sourceParent.row(), 0, sourceParent.internalPointer()));
+  // A parent the proxy never gave out has no rows a view knows of; one
+  // shown under several graft points is announced under each.
+  for (Key parentKey : keysOfSource(sourceParent.internalPointer()))
+  {
+    const auto it = mySourceModelMap.constFind(parentKey);
+    if (it != mySourceModelMap.constEnd() && it.value().data() == model && model != nullptr &&
+        sourceIndexOf(parentKey).isValid())
+      result.append(createIndex(sourceParent.row(), 0, parentKey));
+  }
   return result;
 }
 
@@ -783,7 +837,10 @@ void KxQTaskGraftedTreeProxyModel::forgetChildKeys(QAbstractItemModel* model,
                                                    const QModelIndex& sourceParent)
 {
   if (sourceParent.isValid())
-    myChildKeys.remove(sourceParent.internalPointer());
+  {
+    for (Key key : keysOfSource(sourceParent.internalPointer()))
+      myChildKeys.remove(key);
+  }
   else if (model == mySourceModelPtr.data())
     myChildKeys.remove(nullptr);
   else
@@ -828,8 +885,9 @@ void KxQTaskGraftedTreeProxyModel::handleRowsAboutToBeRemoved(const QModelIndex&
   QSet<Key> removed;
   if (auto* model = qobject_cast<QAbstractItemModel*>(sender()))
     for (int row = first; row <= last; ++row)
-      if (void* key = model->index(row, 0, parent).internalPointer())
-        removed.insert(key);
+      if (void* source = model->index(row, 0, parent).internalPointer())
+        for (Key key : keysOfSource(source))
+          removed.insert(key);
   myRemovedKeys.append(removed);
 }
 
@@ -872,12 +930,17 @@ void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
   if (mySourceModelPtr == nullptr || !topLeft.isValid() || !bottomRight.isValid())
     return;
   auto* model = qobject_cast<QAbstractItemModel*>(sender());
-  const auto it = mySourceModelMap.constFind(topLeft.internalPointer());
-  if (it == mySourceModelMap.constEnd() ||
-      (model != nullptr && (it.value().data() != model || !sourceIndexOf(it.key()).isValid())))
+  bool isShown = false;
+  for (Key key : keysOfSource(topLeft.internalPointer()))
+  {
+    const auto it = mySourceModelMap.constFind(key);
+    if (it != mySourceModelMap.constEnd() &&
+        (model == nullptr || (it.value().data() == model && sourceIndexOf(key).isValid())))
+      isShown = true;
+  }
+  if (!isShown)
     return;
-  if (bottomRight.row() != topLeft.row() &&
-      !mySourceModelMap.contains(bottomRight.internalPointer()))
+  if (bottomRight.row() != topLeft.row() && !isRecorded(bottomRight.internalPointer()))
     return;
   noteDataChanged(topLeft, bottomRight);
 }
@@ -893,10 +956,16 @@ void KxQTaskGraftedTreeProxyModel::noteDataChanged(const QModelIndex& topLeft,
   {
     const QModelIndex source =
       row == topLeft.row() ? topLeft : topLeft.model()->index(row, 0, parentIndex);
-    if (!source.isValid() || !mySourceModelMap.contains(source.internalPointer()))
+    if (!source.isValid())
       continue;
-    int& lastColumn = myChangedRows[qMakePair(source.internalPointer(), row)];
-    lastColumn = qMax(lastColumn, bottomRight.column());
+    // A row shown in several places changes in each.
+    for (Key key : keysOfSource(source.internalPointer()))
+    {
+      if (!mySourceModelMap.contains(key))
+        continue;
+      int& lastColumn = myChangedRows[qMakePair(key, row)];
+      lastColumn = qMax(lastColumn, bottomRight.column());
+    }
   }
   if (myChangedRows.isEmpty() || myIsFlushPosted)
     return;

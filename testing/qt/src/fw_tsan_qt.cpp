@@ -17,7 +17,8 @@
 //   once they report the thread ended; the events of the queued calls of
 //   its finished signal are made while the tool ignores the thread's writes;
 // - a thread of Qt's own that runs only Qt's code (the file dialog's file
-//   information thread) is ignored by the tool for its whole run.
+//   information thread, and the threads the web engine's browser starts)
+//   is ignored by the tool for its whole run.
 // By default a QMutex is told as happens-before edges only; with
 // FW_TSAN_QT_LOCK_ORDER=1 it is told as a mutex, so that the tool also
 // checks the order in which QMutexes and other locks are taken.
@@ -42,6 +43,7 @@
 #include <sanitizer/tsan_interface.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -447,4 +449,63 @@ extern "C"
     static const ThreadDtorFn real = realFunction<ThreadDtorFn>("_ZN7QThreadD2Ev");
     passOn(real, self);
   }
+}
+
+// The web engine's browser starts threads of its own with pthread_create,
+// not QThread; they run only the browser's code (none of it instrumented)
+// and reach the C library and libstdc++ from there, where no frame of the
+// browser shows to name in a suppression. The project reaches the browser
+// only through Qt's classes on the GUI thread, and registers no handler
+// that the browser calls on these threads. A thread the browser's library
+// starts is ignored by the tool for its whole run, as Qt's own file
+// information thread is.
+extern "C" int __interceptor_pthread_create(pthread_t* thread, const pthread_attr_t* attr,
+                                            void* (*routine)(void*), void* arg);
+
+namespace
+{
+struct BrowserThreadStart
+{
+  void* (*routine)(void*);
+  void* arg;
+};
+
+void* runBrowserThread(void* data)
+{
+  const BrowserThreadStart start = *static_cast<BrowserThreadStart*>(data);
+  delete static_cast<BrowserThreadStart*>(data);
+  beginQtOwnThread();
+  void* result = start.routine(start.arg);
+  endQtOwnThread();
+  return result;
+}
+
+/// Starts a thread for the browser's library; a frame of its own in the
+/// thread's creation stack (named in testing/tsan.supp).
+__attribute__((noinline)) int startBrowserThread(pthread_t* thread, const pthread_attr_t* attr,
+                                                 void* (*routine)(void*), void* arg)
+{
+  auto* start = new BrowserThreadStart{routine, arg};
+  const int result = __interceptor_pthread_create(thread, attr, &runBrowserThread, start);
+  if (result != 0)
+    delete start;
+  return result;
+}
+
+bool isBrowserLibrary(void* address)
+{
+  Dl_info info;
+  return ::dladdr(address, &info) != 0 && info.dli_fname != nullptr &&
+         std::strstr(info.dli_fname, "/libQt5WebEngineCore.so") != nullptr;
+}
+} // namespace
+
+// Stands for the tool's own pthread_create (a weak name in this program),
+// which it calls.
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
+                              void* (*routine)(void*), void* arg)
+{
+  if (isBrowserLibrary(__builtin_return_address(0)))
+    return startBrowserThread(thread, attr, routine, arg);
+  return __interceptor_pthread_create(thread, attr, routine, arg);
 }
