@@ -2123,8 +2123,10 @@ void KxQMap::makeItemSlice(quint64 serial)
           d->itemPrefsByType.insert(d->sliceType, prefs);
       }
     }
+    // The clock read at every item: an item with a label may take a
+    // fraction of a millisecond, and 500 of them far more than a slice.
     const int end = std::min<int>(d->sliceNext + 500, d->sliceObjects.size());
-    for (; d->sliceNext < end; ++d->sliceNext)
+    for (; d->sliceNext < end && clock.elapsed() < ITEM_SLICE_MS; ++d->sliceNext)
     {
       KxQCoordDataSubject* object = d->sliceObjects.at(d->sliceNext);
       if (object == nullptr || hasObjectItem(object))
