@@ -60,11 +60,11 @@ bool KxQMapItemGrayscaleProxy::setRealItem(KxQMapCoordItem* item)
 
 KxQMapCoordItem* KxQMapItemGrayscaleProxy::clone(KxQCoordDataSubject* subject)
 {
-  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* real) {
+  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* temporary) {
     auto* copy = new KxQMapItemGrayscaleProxy(bound, nullptr, nullptr, layerId());
     copyStateTo(copy);
     copy->connectSubject();
-    copy->setRealItem(real);
+    copy->setRealItem(temporary);
     return copy;
   });
 }
