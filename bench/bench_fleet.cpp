@@ -687,6 +687,24 @@ int threadCount()
   return threads;
 }
 
+/// A fleet server listing robots F1..Fn at the given ports, its list sent
+/// in packets of packetSize robots.
+std::unique_ptr<fwtest::SimulatedFleet>
+listingFleet(int robots, const std::function<uint16_t(int)>& portOf, int packetSize)
+{
+  std::unique_ptr<fwtest::SimulatedFleet> fleet(
+    new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
+  for (int i = 0; i < robots; ++i)
+  {
+    fwtest::SimulatedFleet::Entry entry;
+    entry.port = portOf(i);
+    entry.robotName = "F" + std::to_string(i + 1);
+    fleet->list(entry);
+  }
+  fleet->setListPacketSize(packetSize);
+  return fleet;
+}
+
 void BM_FleetServer(benchmark::State& state)
 {
   fwbench::application("fw_bench_fleet");
@@ -712,18 +730,10 @@ void BM_FleetServer(benchmark::State& state)
     state.SkipWithError("the fleet fixture gave no ports");
     return;
   }
-  std::unique_ptr<fwtest::SimulatedFleet> fleet(
-    new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
-  for (int i = 0; i < robots; ++i)
-  {
-    fwtest::SimulatedFleet::Entry entry;
-    entry.port = uint16_t(ports[size_t(i)]);
-    entry.robotName = "F" + std::to_string(i + 1);
-    fleet->list(entry);
-  }
   // A packet holds at most 32,000 bytes, some 900 robots: a fleet server
   // sends a longer list in several packets.
-  fleet->setListPacketSize(250);
+  std::unique_ptr<fwtest::SimulatedFleet> fleet =
+    listingFleet(robots, [&](int i) { return uint16_t(ports[size_t(i)]); }, 250);
   if (!fleet->startCentral())
   {
     state.SkipWithError("the fleet server did not start");
@@ -799,16 +809,8 @@ void BM_FleetServerRefused(benchmark::State& state)
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   kxqtest::resetEnv();
   const int robots = int(state.range(0));
-  std::unique_ptr<fwtest::SimulatedFleet> fleet(
-    new fwtest::SimulatedFleet({"identGetConnectionID", "update"}));
-  for (int i = 0; i < robots; ++i)
-  {
-    fwtest::SimulatedFleet::Entry entry;
-    entry.port = 1;
-    entry.robotName = "F" + std::to_string(i + 1);
-    fleet->list(entry);
-  }
-  fleet->setListPacketSize(900);
+  std::unique_ptr<fwtest::SimulatedFleet> fleet =
+    listingFleet(robots, [](int) { return uint16_t(1); }, 900);
   if (!fleet->startCentral())
   {
     state.SkipWithError("the fleet server did not start");

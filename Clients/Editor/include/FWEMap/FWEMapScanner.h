@@ -183,6 +183,9 @@ public:
   /// paused (or until the next step), so that a pause holds a long
   /// piece of work too and the run resumes where it was.
   virtual void processPausePoint();
+  /// While stepping with no step left, waits (the guard of myMutex held
+  /// between looks) until a step, the end of stepping or of the run.
+  void waitForStep(QMutexLocker& guard);
   /// Whether the worker waits in a pause, at a redraw or between two
   /// pieces of the engine's work.
   bool isWorkerHeld();

@@ -1236,15 +1236,7 @@ void FWEMapScanner::processRedraw(ScanforgeRedrawObject* redrawObject)
     // scan and no step left waits here until the next step or a stop.
     if (myIsStepping && redrawObject->myNumScans > start)
     {
-      while (myIsStepping && myStepsAllowed <= 0 && myScanWrapper != nullptr &&
-             myScanWrapper->getRunning())
-      {
-        myIsWorkerHeld = true;
-        guard.unlock();
-        QThread::msleep(5);
-        guard.relock();
-      }
-      myIsWorkerHeld = false;
+      waitForStep(guard);
       if (myIsStepping && myStepsAllowed > 0)
         --myStepsAllowed;
     }
@@ -1497,6 +1489,11 @@ void FWEMapScanner::processPausePoint()
   myMutex.unlock();
   // Stepping: a step lets the work go on to the next scan, which its
   // redraw takes; without one the work waits.
+  waitForStep(guard);
+}
+
+void FWEMapScanner::waitForStep(QMutexLocker& guard)
+{
   while (myIsStepping && myStepsAllowed <= 0 && myScanWrapper != nullptr &&
          myScanWrapper->getRunning())
   {
