@@ -5,6 +5,8 @@
 
 #include <QMutex>
 
+#include <atomic>
+
 #include <string>
 
 class KxQKestrixMapProducer;
@@ -27,6 +29,12 @@ public:
                             const QString& sourceFileName, KxQMapData* mapData, bool startFlag,
                             bool keepMapId);
 
+  /// Whether the run has told the map data its result: what is left of
+  /// it is only the thread's end.
+  bool hasReported() const { return myHasReported; }
+  /// Writer thread, just before the result is posted.
+  void markReported() { myHasReported = true; }
+
 protected:
   void run() override;
 
@@ -44,6 +52,7 @@ private:
   bool myStartFlag;
   bool myKeepMapId;
   bool myIsMapUpdated;
+  std::atomic<bool> myHasReported{false};
 };
 
 #endif // KXQKESTRIXMAPFILEWRITERTHREAD_H

@@ -73,7 +73,8 @@ bool KxQKestrixMapProducer::startWrite(const QString& fileName, const QString& s
   KxQMapData* map = mapData();
   if (myImpl->myWriterThread == nullptr)
     myImpl->myWriterThread = new KxQKestrixMapFileWriterThread(this);
-  else if (myImpl->myWriterThread->isRunning())
+  else if (myImpl->myWriterThread->isRunning() &&
+           !(myImpl->myWriterThread->hasReported() && myImpl->myWriterThread->wait()))
   {
     qWarning("%sKxQKestrixMapProducer::startWrite() %s is already being saved",
              myLogPrefix.c_str(), utf8(fileName).constData());
@@ -109,6 +110,10 @@ void KxQKestrixMapProducer::reportWriteResult(const QString& fileName, KxQMapDat
 {
   QString errorText;
   const bool ok = writeFile(fileName, mapData, keepMapId, &errorText);
+  // Before the result is posted: a save asked for once the result is seen
+  // finds the writer thread at most ending.
+  if (myImpl->myWriterThread != nullptr)
+    myImpl->myWriterThread->markReported();
   if (mapData != nullptr)
     mapData->postSaveComplete(ok, ok ? QString() : errorText);
 }
@@ -211,6 +216,7 @@ bool KxQKestrixMapFileWriterThread::prepareWrite(const QString& fileName, const 
   myStartFlag = startFlag;
   myKeepMapId = keepMapId;
   myIsMapUpdated = false;
+  myHasReported = false;
   return true;
 }
 
@@ -226,7 +232,10 @@ void KxQKestrixMapFileWriterThread::run()
   if (myIsMapUpdated)
     myProducer->reportWriteResult(QString::fromStdString(myFileName), map, myKeepMapId);
   else
+  {
+    markReported();
     map->postSaveComplete(false, writeErrorText("KxQKestrixMapFileWriterThread"));
+  }
 }
 
 void KxQKestrixMapFileWriterThread::handleMapDataDestroyed()
