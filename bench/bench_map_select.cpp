@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQCoordDataSubject.h"

@@ -8,7 +8,7 @@
 
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"

@@ -8,9 +8,9 @@
 #include "BenchSupport.h"
 
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImageUserPrefs.h"
 #include "KxQCore/KxQEnv.h"

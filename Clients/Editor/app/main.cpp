@@ -1,11 +1,11 @@
 // Entry of the application: builds the process around the event loop in a
 // fixed order and takes it down again in order.
 #include "FWEClient/FWERobotRestartManager.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMenuActionRemovedFilter.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEEditZ2dWindow.h"

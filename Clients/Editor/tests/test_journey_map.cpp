@@ -15,9 +15,9 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsDraw.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEPaneTasks.h"
 #include "FWEGui/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"

@@ -6,8 +6,8 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 

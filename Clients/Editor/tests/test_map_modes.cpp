@@ -4,8 +4,8 @@
 // selection decorators and the resizers and rotators behind their handles.
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECommand/FWECmdMapItem.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapGroupDecorator.h"

@@ -4,10 +4,10 @@
 // window's notices that the indicators call.
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEStatusCursorPosition.h"
 #include "FWEGui/FWEStatusDominorReplay.h"
 #include "FWEGui/FWEStatusIdleProcessing.h"

@@ -3,8 +3,8 @@
 // save stores and keeps, the package's own settings, promotion onto the
 // map of a map package window, and the open timer's answers.
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"

@@ -1,7 +1,7 @@
 #ifndef FWEDASHBOARDS_H
 #define FWEDASHBOARDS_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "KxQGui/KxQDialogWithRobotId.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #ifndef FWEMAINWINDOW_H
 #define FWEMAINWINDOW_H
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 
 #include "KxQGui/KxQMessageBox.h"
 #include "KxQRobot/KxQRobotData.h"

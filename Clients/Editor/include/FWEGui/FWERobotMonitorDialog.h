@@ -1,7 +1,7 @@
 #ifndef FWEROBOTMONITORDIALOG_H
 #define FWEROBOTMONITORDIALOG_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "KxQGui/KxQDialogWithRobotId.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #ifndef FWETASKSDIALOG_H
 #define FWETASKSDIALOG_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "FWEGui/FWETasksGoalsBox.h"
 #include "KxQGui/KxQDialogWithRobotId.h"
 

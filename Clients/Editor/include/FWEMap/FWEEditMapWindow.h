@@ -1,7 +1,7 @@
 #ifndef FWEEDITMAPWINDOW_H
 #define FWEEDITMAPWINDOW_H
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQRobot/KxQConfigData.h"

@@ -1,10 +1,10 @@
 #include "FWEGui/FWEActionsRobotTools.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWECentralDataStoreDialog.h"
 #include "FWEGui/FWEDebugReplayDialog.h"
 #include "FWEGui/FWEDebugToolsDialog.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWERobotDataStoreDialog.h"
 #include "FWEGui/FWERobotDigitalIODialog.h"
 #include "FWEGui/FWETeskTelnetDialog.h"

@@ -1,8 +1,8 @@
 #include "FWEGui/FWERobotMonitorDialog.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsRobotTools.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMiniVigilux.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

@@ -2,8 +2,8 @@
 
 #include "FWECore/FWEFileFormats.h"
 #include "FWEConfig/FWEConfigManager.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEMap/FWEMapScanner.h"
