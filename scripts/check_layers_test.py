@@ -65,6 +65,8 @@ class CheckLayersTest(unittest.TestCase):
             ("testing/qt/src/A.cpp", '#include "KxQCore/KxQEnv.h"\n', False),
             ("testing/qt/src/A.cpp", '#include "fwtesting/RobotServer.h"\n', False),
             ("testing/src/A.cpp", '#include "fwtesting/qt/KxQTestUtil.h"\n', True),
+            ("testing/scan/include/fwtesting/scan/A.h", '#include "scanengine/Scan.h"\n', False),
+            ("testing/scan/include/fwtesting/scan/A.h", '#include "KxQCore/KxQEnv.h"\n', True),
             ("testing/tools/a.cpp", '#include "scanengine/Scan.h"\n', False),
             # The application: base folders under the main window.
             ("Clients/Editor/src/FWEGui/A.cpp", '#include "FWECore/FWEFileFormats.h"\n', False),

@@ -44,7 +44,7 @@
 #include "fwtesting/qt/KxQStallSteps.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -27,7 +27,7 @@
 #include "KxQGui/KxQToolBarMapPan.h"
 #include "KxQGui/KxQToolBarRobotDrive.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QDockWidget>
 #include <QGuiApplication>

@@ -29,7 +29,7 @@
 #include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../bench/ScanLogPath.h"
+#include "fwtesting/scan/ScanLogPath.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,7 +62,7 @@ using namespace journeyscan;
 
 TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
 {
-  std::string source = fwbench::findScanLog();
+  std::string source = fwtest::findScanLog();
   if (source.empty())
     source = std::string(FW_EDITOR_SOURCE_DIR) + "/../../scanengine/tests/data/intel.log";
   ASSERT_TRUE(QFile::exists(QString::fromStdString(source))) << source;

@@ -26,7 +26,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -24,7 +24,7 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QDateTime>
 #include <QDir>

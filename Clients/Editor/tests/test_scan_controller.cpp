@@ -13,7 +13,7 @@
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QDir>
 #include <QElapsedTimer>

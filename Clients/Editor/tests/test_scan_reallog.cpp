@@ -19,7 +19,7 @@
 #include "fwtesting/qt/KxQStallSteps.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../bench/ScanLogPath.h"
+#include "fwtesting/scan/ScanLogPath.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -71,7 +71,7 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "runs on an X server (ctest: FloorwrightXvfbScanLog)";
-  std::string source = fwbench::findScanLog();
+  std::string source = fwtest::findScanLog();
   if (source.empty())
     source = std::string(FW_EDITOR_SOURCE_DIR) + "/../../scanengine/tests/data/intel.log";
   ASSERT_TRUE(QFile::exists(QString::fromStdString(source))) << source;

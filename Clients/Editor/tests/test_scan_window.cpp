@@ -33,7 +33,7 @@
 #include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QApplication>
 #include <QDir>
