@@ -20,6 +20,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEPaneTasks.h"
 #include "FWEGui/FWETaskTreeView.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEEditZ2dWindow.h"
@@ -136,9 +137,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   kxqtest::resetEnv(QStringLiteral("JourneyMap"));
   kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
                                      QStringLiteral("Map Package|Scan Package"));
-  FWEEditMapWindow::registerKinds();
-  FWEEditScanWindow::registerKind();
-  FWEEditZ2dWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->userPrefs()->readState();
   journeyapp::quietScanner();
@@ -419,7 +418,7 @@ TEST(JourneyMap, TheBuildPaneListsGoalsWithTheRobotsGoToTaskAndDeleteTakesAGoal)
 {
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyGoals"));
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

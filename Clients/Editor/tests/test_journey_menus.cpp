@@ -22,6 +22,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEHasMapView.h"
@@ -1154,8 +1155,7 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyMenus"));
-  FWEEditMapWindow::registerKinds();
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = mainWin();
   main->resize(1280, 900);
   main->show();

@@ -21,6 +21,7 @@
 #include "FWEGui/FWEActionsRoute.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQCore/KxQEnv.h"
@@ -189,7 +190,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
   trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv(QStringLiteral("JourneyQuit"));
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1180, 820);
   main->show();

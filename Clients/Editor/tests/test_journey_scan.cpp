@@ -13,6 +13,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEStatusMapScanId.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
@@ -77,8 +78,7 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
              QStringLiteral("a scan window's map asks for the items of a type it has no "
                             "prototype of"));
   kxqtest::resetEnv(QStringLiteral("JourneyScan"));
-  FWEEditMapWindow::registerKinds();
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1280, 900);
   main->show();

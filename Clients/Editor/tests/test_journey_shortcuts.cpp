@@ -13,6 +13,7 @@
 #include "FWEGui/FWEButtonShowRobot.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEMapScanner.h"
@@ -89,7 +90,7 @@ using namespace journey_shortcuts;
 
 TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
 {
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   journey::showMainWindow();
   journeyapp::WarningTrap trap;
   trap.allow(QStringLiteral("\"map != NULL\" in KxQMap/KxQMapViewMousePoseMarkHandler"),

@@ -19,6 +19,7 @@
 #include "FWEGui/FWEMenuMap.h"
 #include "FWEGui/FWEMenuRobot.h"
 #include "FWEGui/FWEMenuTools.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
@@ -162,7 +163,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     FWEMainWindow::registerEditWindowKind(MENU_DOC_FORMAT, MENU_DOC_EXTENSION, makeMenuDocWindow);
     ASSERT_TRUE(myDir.isValid());
   }

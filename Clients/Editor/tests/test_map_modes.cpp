@@ -20,6 +20,7 @@
 #include "FWEMap/FWEMapViewFleetModeManager.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
 #include "FWEFleet/FWEPaneFleet.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
@@ -318,7 +319,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
     setDataItemPrefs(false, false);
     const QString file = myDir.filePath(QStringLiteral("modes.map"));

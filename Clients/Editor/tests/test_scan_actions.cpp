@@ -5,6 +5,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarMapScan.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEMap.h"
@@ -119,7 +120,7 @@ protected:
   void SetUp() override
   {
     kxqtest::resetEnv(QStringLiteral("ScanActions%1").arg(++ourRun));
-    FWEEditScanWindow::registerKind();
+    FWEWindowKinds::registerAll();
     main = FWEMainWindow::getIt();
     main->resize(1000, 750);
     main->show();

@@ -6,6 +6,7 @@
 // gap meanwhile are printed.
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEMap/FWEMapScanner.h"
@@ -85,7 +86,7 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   const QString icons = kxqtest::projectIconFolder();
   if (!icons.isEmpty())
     KxQEnv::getIt()->setIconPath(icons);
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

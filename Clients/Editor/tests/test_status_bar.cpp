@@ -20,6 +20,7 @@
 #include "FWEGui/FWEStatusRobotConnection.h"
 #include "FWEGui/FWEStatusRobotTemperature.h"
 #include "FWEGui/FWEStatusRobotVoltage.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "KxQCore/KxQCoordDataSubject.h"
@@ -149,7 +150,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
     statusMainWindow()->userPrefs()->setCoordDisplay(KxQ::COORD_DISPLAY_MILLIMETERS);
   }

@@ -5,6 +5,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
@@ -183,9 +184,7 @@ protected:
     kxqtest::resetEnv(QStringLiteral("Z2dWindow%1").arg(++ourRun));
     kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
                                        QStringLiteral("Map Package|Scan Package"));
-    FWEEditMapWindow::registerKinds();
-    FWEEditScanWindow::registerKind();
-    FWEEditZ2dWindow::registerKind();
+    FWEWindowKinds::registerAll();
     main = FWEMainWindow::getIt();
     main->userPrefs()->readState();
     main->resize(1000, 750);

@@ -128,9 +128,6 @@ public:
   explicit FWEDashboardDialog(QWidget* parent = nullptr);
   ~FWEDashboardDialog() override;
 
-  /// Puts the dialog into the robot tools' window table.
-  static void installCreator();
-
   void setRobotId(int robotId) override;
   FWEJobsDashboardWidget* jobsDashboard() const { return myJobsDashboard; }
   FWERobotsDashboardWidget* robotsDashboard() const { return myRobotsDashboard; }

@@ -28,19 +28,6 @@ FWEMiniVigilux* monitorPageOf(QStackedWidget* stack, int robotId)
   }
   return nullptr;
 }
-
-QWidget* makeMonitorDialog(int dialogType, QWidget* parent)
-{
-  FWEMainWindow* main = FWEMainWindow::existingIt();
-  if (main == nullptr)
-    return nullptr;
-  // Audio, video and tasks: preference kinds 5 to 7, parts 1, 2 and 4.
-  const int index = dialogType - FWEActionsRobotTools::AUDIO_DIALOG;
-  const int flags = 1 << index;
-  auto* prefs =
-    qobject_cast<FWERobotMonitorDialogUserPrefs*>(main->userPrefsOfType(5 + index));
-  return new FWERobotMonitorDialog(QString(), parent, prefs, flags);
-}
 } // namespace
 
 // ---------------------------------------------------------------- preferences
@@ -137,11 +124,17 @@ FWERobotMonitorDialog::~FWERobotMonitorDialog()
   saveDialogState();
 }
 
-void FWERobotMonitorDialog::installCreators()
+QWidget* FWERobotMonitorDialog::create(int dialogType, QWidget* parent)
 {
-  for (int dt : {int(FWEActionsRobotTools::AUDIO_DIALOG), int(FWEActionsRobotTools::VIDEO_DIALOG),
-                 int(FWEActionsRobotTools::TASKS_DIALOG)})
-    FWEActionsRobotTools::setDialogCreator(dt, makeMonitorDialog);
+  FWEMainWindow* main = FWEMainWindow::existingIt();
+  if (main == nullptr)
+    return nullptr;
+  // Audio, video and tasks: preference kinds 5 to 7, parts 1, 2 and 4.
+  const int index = dialogType - FWEActionsRobotTools::AUDIO_DIALOG;
+  const int flags = 1 << index;
+  auto* prefs =
+    qobject_cast<FWERobotMonitorDialogUserPrefs*>(main->userPrefsOfType(5 + index));
+  return new FWERobotMonitorDialog(QString(), parent, prefs, flags);
 }
 
 void FWERobotMonitorDialog::loadDialogState()

@@ -199,15 +199,6 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
 
 // ---------------------------------------------------------------- kinds
 
-void FWEEditMapWindow::registerKinds()
-{
-  FWEFileFormats* ff = FWEFileFormats::getIt();
-  FWEMainWindow::registerEditWindowKind(FWEFileFormats::MAP_FORMAT,
-                                        ff->extension(FWEFileFormats::MAP_FORMAT), create);
-  FWEMainWindow::registerEditWindowKind(FWEFileFormats::ZIPPED_MAP_FORMAT,
-                                        ff->extension(FWEFileFormats::ZIPPED_MAP_FORMAT), create);
-}
-
 FWEEditWindow* FWEEditMapWindow::create(const QString& filePathName, bool isNew,
                                         const QString& format, FWEEditWindow::EditWindowAddAction)
 {

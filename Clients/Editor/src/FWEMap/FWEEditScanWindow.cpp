@@ -101,13 +101,6 @@ QMap<QString, QPointer<KxQConfigData>> ourBatchConfigDataMap;
 
 // ---------------------------------------------------------------- kind
 
-void FWEEditScanWindow::registerKind()
-{
-  FWEMainWindow::registerEditWindowKind(
-    FWEFileFormats::SCAN_FORMAT, FWEFileFormats::getIt()->extension(FWEFileFormats::SCAN_FORMAT),
-    create);
-}
-
 FWEEditWindow* FWEEditScanWindow::create(const QString& filePathName, bool, const QString&,
                                          FWEEditWindow::EditWindowAddAction addAction)
 {

@@ -65,13 +65,6 @@ bool z2dWriteSettings(FWEMapScannerUserPrefs* prefs, const QString& path)
 
 // ---------------------------------------------------------------- kind
 
-void FWEEditZ2dWindow::registerKind()
-{
-  FWEMainWindow::registerEditWindowKind(
-    FWEFileFormats::ZIPPED_SCAN_FORMAT,
-    FWEFileFormats::getIt()->extension(FWEFileFormats::ZIPPED_SCAN_FORMAT), create);
-}
-
 FWEEditWindow* FWEEditZ2dWindow::create(const QString& filePathName, bool, const QString&,
                                         FWEEditWindow::EditWindowAddAction addAction)
 {
