@@ -10,6 +10,7 @@
 #include "FWECommand/FWEMapInsertData.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInsertRegion.h"
 #include "FWEMap/FWEMapInserter.h"
@@ -91,7 +92,7 @@ void makeMaps()
 
 FWEEditMapWindow* openWindow(const QString& path)
 {
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   auto* window = qobject_cast<FWEEditMapWindow*>(
     FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
   if (window == nullptr)

@@ -6,8 +6,9 @@
 #include "BenchSupport.h"
 
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQMap/KxQMap.h"
@@ -55,7 +56,7 @@ QString writeMap(const char* name, const std::string& objects)
 
 FWEEditMapWindow* openWindow(const QString& path)
 {
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

@@ -8,8 +8,9 @@
 
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "FWEMap/FWEMapWallSnapper.h"
@@ -117,7 +118,7 @@ FWEEditMapWindow* openToolsWindow()
 {
   if (!ourToolsWindow.isNull())
     return ourToolsWindow.data();
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

@@ -8,9 +8,10 @@
 #include "BenchSupport.h"
 
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImageUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
@@ -88,7 +89,7 @@ QString makePackage()
 
 FWEEditMapWindow* openWindow(const QString& path)
 {
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   auto* window = qobject_cast<FWEEditMapWindow*>(
     FWEMainWindow::getIt()->addEditWindow(path, FWEEditWindow::ADD_ACTION_NONE));
   if (window == nullptr)

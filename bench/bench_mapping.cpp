@@ -53,15 +53,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ScanLogPath.h"
+#include "fwtesting/scan/ScanLogPath.h"
 #include "platform/KxAtomicFile.h"
 #include "scanengine/MapFile.h"
 #include "scanengine/Mapper.h"
 #include "scanengine/MappingRun.h"
 #include "scanengine/ScanEngine.h"
 
-#include "../scanengine/tests/ScanAccuracy.h"
-#include "../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanAccuracy.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 namespace fs = std::filesystem;
 
@@ -530,7 +530,7 @@ void report(benchmark::State &state, const RunResult &r)
 
 void BM_MappingIntel(benchmark::State &state)
 {
-  std::string log = fwbench::findScanLog();
+  std::string log = fwtest::findScanLog();
   WorkDir dir;
   if (log.empty() || dir.path.empty())
   {
@@ -553,7 +553,7 @@ BENCHMARK(BM_MappingIntel)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSeco
 // (and the benchmark skipped) when it cannot be.
 std::string writeRepeatedLog(benchmark::State &state, WorkDir &dir)
 {
-  const std::string log = fwbench::findScanLog();
+  const std::string log = fwtest::findScanLog();
   if (log.empty() || dir.path.empty())
   {
     state.SkipWithError("intel.log not found (set FW_SCANLOG)");
@@ -696,7 +696,7 @@ int runBenchmarks(int argc, char **argv)
   benchmark::Initialize(&argc, argv);
   if (argc > 1)
     return usage(program, std::string("unknown argument '") + argv[1] + "'");
-  const char *env = fwbench::scanLogVariable();
+  const char *env = fwtest::scanLogVariable();
   if (env != nullptr)
   {
     std::string problem = inputProblem(env);

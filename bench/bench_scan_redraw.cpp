@@ -19,7 +19,7 @@
 
 #include "zip/KxZipFile.h"
 
-#include "../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QFileInfo>
 

@@ -4,7 +4,7 @@
 // The log is looked for in FW_SCANLOG, else in shared/data/scanlogs/intel.log
 // beside any folder above the program. FW_SCANLOG naming no readable file
 // ends the program with a message.
-#include "ScanLogPath.h"
+#include "fwtesting/scan/ScanLogPath.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@ namespace
 // FW_SCANLOG, when set, names a file the program can read.
 bool checkScanLogVariable(const char *program)
 {
-  const char *env = fwbench::scanLogVariable();
+  const char *env = fwtest::scanLogVariable();
   if (env == nullptr)
     return true;
   std::error_code ec;
@@ -67,7 +67,7 @@ struct Logs
   std::string intel20;
   fs::path dir;
 
-  Logs() : intel(fwbench::findScanLog())
+  Logs() : intel(fwtest::findScanLog())
   {
     if (intel.empty())
       return;

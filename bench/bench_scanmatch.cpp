@@ -5,7 +5,7 @@
 // median over the pairs, next to the odometry's own median error.
 // The log is looked for in FW_SCANLOG (its truth beside it), else in
 // shared/data/scanlogs/ beside any folder above the program.
-#include "ScanLogPath.h"
+#include "fwtesting/scan/ScanLogPath.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -35,7 +35,7 @@ struct Pairs
 
   Pairs()
   {
-    std::string log = fwbench::findScanLog();
+    std::string log = fwtest::findScanLog();
     if (log.empty())
       return;
     // The reader reports the log's few backward time steps; not here.

@@ -6,8 +6,9 @@
 #include "BenchSupport.h"
 
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQImageUserPrefs.h"
@@ -63,7 +64,7 @@ void BM_MapScreenshotOfAMillionPoints(benchmark::State& state)
     QString::fromStdString(ourShotDir->write("million.map", fwtest::generateMap(recipe)));
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->show();
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   auto* window = qobject_cast<FWEEditMapWindow*>(
     main->addEditWindow(mapPath, FWEEditWindow::ADD_ACTION_NONE));
   if (window == nullptr || !waitShot([window] {

@@ -8,6 +8,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWETaskListDownloadDialog.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQGui/KxQOptionalMessageBox.h"
 #include "KxQMap/KxQMap.h"
@@ -115,7 +116,7 @@ struct DownloadSetup
   {
     KxQOptionalMessageBox::setShowMessage(QStringLiteral("/notifyTaskListUpdate"), false);
     FWEMainWindow::getIt()->show();
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     const std::string name = "download" + std::to_string(++ourRun) + ".map";
     const QString path = QString::fromStdString(ourDownloadDir->write(name, downloadMapText()));
     window = qobject_cast<FWEEditMapWindow*>(

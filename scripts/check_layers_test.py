@@ -16,6 +16,11 @@ BASE_FILES = {
     "KxQ/include/KxQCore/KxQEnv.h": "",
     "KxQ/include/KxQRobot/KxQRobotToolkit.h": "",
     "KxQ/include/KxQClient/KxQDataProducer.h": "",
+    "scanengine/include/scanengine/Scan.h": "",
+    "testing/include/fwtesting/RobotServer.h": "",
+    "testing/qt/include/fwtesting/qt/KxQTestUtil.h": "",
+    "Clients/Editor/include/FWECore/FWEFileFormats.h": "",
+    "Clients/Editor/include/FWEGui/FWEMainWindow.h": "",
 }
 
 
@@ -52,6 +57,22 @@ class CheckLayersTest(unittest.TestCase):
             # KxQ headers may name classes of folders above them.
             ("KxQ/include/KxQCore/A.h", "class KxQRobotToolkit;\n", False),
             ("KxQ/src/KxQNew/A.cpp", "", True),
+            # Libraries without folders: their src/ sits in the one folder.
+            ("scanengine/src/A.cpp", '#include "base/KxLog.h"\n', False),
+            ("scanengine/src/A.cpp", '#include "KxQCore/KxQEnv.h"\n', True),
+            # The fixture stands on core alone; its Qt part on KxQ.
+            ("testing/src/A.cpp", '#include "KxQCore/KxQEnv.h"\n', True),
+            ("testing/qt/src/A.cpp", '#include "KxQCore/KxQEnv.h"\n', False),
+            ("testing/qt/src/A.cpp", '#include "fwtesting/RobotServer.h"\n', False),
+            ("testing/src/A.cpp", '#include "fwtesting/qt/KxQTestUtil.h"\n', True),
+            ("testing/scan/include/fwtesting/scan/A.h", '#include "scanengine/Scan.h"\n', False),
+            ("testing/scan/include/fwtesting/scan/A.h", '#include "KxQCore/KxQEnv.h"\n', True),
+            ("testing/tools/a.cpp", '#include "scanengine/Scan.h"\n', False),
+            # The application: base folders under the main window.
+            ("Clients/Editor/src/FWEGui/A.cpp", '#include "FWECore/FWEFileFormats.h"\n', False),
+            ("Clients/Editor/src/FWECore/A.cpp", '#include "FWEGui/FWEMainWindow.h"\n', True),
+            ("Clients/Editor/app/main.cpp", '#include "FWEGui/FWEMainWindow.h"\n', False),
+            ("Clients/Editor/src/FWENew/A.cpp", "", True),
         ]
         for path, text, fails in cases:
             with self.subTest(path=path, text=text):

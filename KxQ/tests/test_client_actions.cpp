@@ -2,6 +2,7 @@
 // names it gives them and where they are saved.
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotProducerFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientClientActionProducer.h"
@@ -36,24 +37,20 @@ protected:
   void soundBeep() override { ++beeps; }
 };
 
-class ClientActionTest : public ::testing::Test
+class ClientActionTest : public kxqtest::RobotProducerFixture
 {
 protected:
-  void SetUp() override
+  void stopProduction() override
   {
-    kxqtest::resetEnv();
-    qInstallMessageHandler(&KxQLog::handleQtMessage);
-  }
-  void TearDown() override
-  {
-    if (link)
-      link->halt();
     if (producer)
       producer->stopProduction();
-    flushEvents();
-    qInstallMessageHandler(nullptr);
-    kxqtest::resetEnv();
   }
+  void dropObjects() override
+  {
+    data.reset();
+    producer.reset();
+  }
+  void dropServices() override { extras.reset(); }
 
   void start(const std::vector<std::string>& names)
   {
@@ -68,7 +65,6 @@ protected:
   }
 
   fwtest::LogCapture log;
-  std::unique_ptr<kxqtest::RobotLink> link;
   std::unique_ptr<fwtest::SimulatedRobotExtras> extras;
   std::unique_ptr<KxQClientClientActionProducer> producer;
   std::unique_ptr<CountingActionData> data;

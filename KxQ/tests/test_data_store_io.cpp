@@ -2,6 +2,7 @@
 // the toolkit that serves them with the configuration.
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotProducerFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
@@ -57,27 +58,22 @@ class Listener : public QObject
 {
 };
 
-class DataStoreTest : public ::testing::Test
+class DataStoreTest : public kxqtest::RobotProducerFixture
 {
 protected:
-  void SetUp() override { kxqtest::resetEnv(); }
-  void TearDown() override
+  DataStoreTest() : RobotProducerFixture(false) {}
+  void stopProduction() override
   {
-    if (link)
-      link->halt();
     if (producer)
       producer->stopProduction();
+  }
+  void dropObjects() override
+  {
     tester.reset();
     data.reset();
     producer.reset();
-    kxqtest::flushEvents();
-    // The server's thread serves from the service until the server stops.
-    if (link)
-      link->server.stop();
-    service.reset();
-    link.reset();
-    kxqtest::resetEnv();
   }
+  void dropServices() override { service.reset(); }
 
   void start(const std::vector<std::string>* offered = nullptr)
   {
@@ -99,7 +95,6 @@ protected:
   QModelIndex item(const QString& name) { return data->findArgIndex(name, QString()); }
 
   fwtest::LogCapture log;
-  std::unique_ptr<RobotLink> link;
   std::unique_ptr<RobotDataStoreService> service;
   std::unique_ptr<KxQClientDataStoreProducer> producer;
   std::unique_ptr<KxQDataStoreData> data;
@@ -189,32 +184,27 @@ TEST_F(DataStoreTest, OnlyListenedItemsArePolled)
 
 namespace
 {
-class DigitalIOTest : public ::testing::Test
+class DigitalIOTest : public kxqtest::RobotProducerFixture
 {
 protected:
-  void SetUp() override { kxqtest::resetEnv(); }
-  void TearDown() override
+  DigitalIOTest() : RobotProducerFixture(false) {}
+  void stopProduction() override
   {
-    if (link)
-      link->halt();
     for (KxQClientDigitalIOProducer* p :
          {static_cast<KxQClientDigitalIOProducer*>(inputProducer.get()),
           static_cast<KxQClientDigitalIOProducer*>(outputProducer.get())})
       if (p != nullptr)
         p->stopProduction();
+  }
+  void dropObjects() override
+  {
     inputTester.reset();
     inputs.reset();
     outputs.reset();
     inputProducer.reset();
     outputProducer.reset();
-    kxqtest::flushEvents();
-    // The server's thread serves from the service until the server stops.
-    if (link)
-      link->server.stop();
-    service.reset();
-    link.reset();
-    kxqtest::resetEnv();
   }
+  void dropServices() override { service.reset(); }
 
   /// isNamesAnswered false: the robot does not answer the names request.
   void start(bool isNamesAnswered = true)
@@ -241,7 +231,6 @@ protected:
   }
 
   fwtest::LogCapture log;
-  std::unique_ptr<RobotLink> link;
   std::unique_ptr<RobotDigitalIOService> service;
   std::unique_ptr<KxQClientDigitalInputProducer> inputProducer;
   std::unique_ptr<KxQClientDigitalOutputProducer> outputProducer;

@@ -2,6 +2,7 @@
 // against a simulated robot on the fixture server.
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotProducerFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientCommMonitorProducer.h"
@@ -44,27 +45,21 @@ struct Arrivals
   KxFunctor1C<Arrivals, KxNetPacket*> functor;
 };
 
-class LiveStateTest : public ::testing::Test
+class LiveStateTest : public kxqtest::RobotProducerFixture
 {
 protected:
   void SetUp() override
   {
-    kxqtest::resetEnv();
-    qInstallMessageHandler(&KxQLog::handleQtMessage);
+    RobotProducerFixture::SetUp();
     KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
     prefs->setRequestInterval("locState", 300);
     prefs->setRequestInterval("dockData", 300);
     prefs->setRequestInterval("commMonitorData", 500);
   }
-  void TearDown() override
+  void dropObjects() override
   {
-    if (link)
-      link->halt();
     producer.reset();
     data.reset();
-    link.reset();
-    qInstallMessageHandler(nullptr);
-    kxqtest::resetEnv();
   }
 
   void connect(const std::vector<std::string>& names, bool isCentral = false)
@@ -93,7 +88,6 @@ protected:
   }
 
   fwtest::LogCapture log;
-  std::unique_ptr<RobotLink> link;
   std::unique_ptr<KxQDataProducer> producer;
   std::unique_ptr<KxQDataSubject> data;
 };

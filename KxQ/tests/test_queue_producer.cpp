@@ -3,6 +3,7 @@
 // fleet server's; and the toolkit that serves the queue.
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotProducerFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientCentralQueueProducer.h"
@@ -47,32 +48,21 @@ Segment seg(const std::string& id, const std::string& jobId, const std::string& 
   return s;
 }
 
-class QueueProducerTest : public ::testing::Test
+class QueueProducerTest : public kxqtest::RobotProducerFixture
 {
 protected:
-  void SetUp() override
+  void stopProduction() override
   {
-    kxqtest::resetEnv();
-    qInstallMessageHandler(&KxQLog::handleQtMessage);
-  }
-  void TearDown() override
-  {
-    if (link)
-      link->halt();
     if (producer)
       producer->stopProduction();
+  }
+  void dropObjects() override
+  {
     tester.reset();
     data.reset();
     producer.reset();
-    kxqtest::flushEvents();
-    // The server's thread serves from the service until the server stops.
-    if (link)
-      link->server.stop();
-    service.reset();
-    link.reset();
-    qInstallMessageHandler(nullptr);
-    kxqtest::resetEnv();
   }
+  void dropServices() override { service.reset(); }
 
   /// Connects a producer of the mode to a queue manager holding segments;
   /// waits for the model's first download unless the job list is held.
@@ -113,7 +103,6 @@ protected:
   }
 
   fwtest::LogCapture log;
-  std::unique_ptr<RobotLink> link;
   std::unique_ptr<RobotQueueService> service;
   std::unique_ptr<KxQClientQueueProducerBase> producer;
   std::unique_ptr<KxQQueueData> data;

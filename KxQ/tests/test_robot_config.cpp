@@ -3,6 +3,7 @@
 // announcements of changes, and the download notices.
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotProducerFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
@@ -115,24 +116,16 @@ void expectModelHolds(KxQConfigData* data, const std::vector<ConfigSection>& sec
   }
 }
 
-class RobotConfigTest : public ::testing::Test
+class RobotConfigTest : public kxqtest::RobotProducerFixture
 {
 protected:
-  void SetUp() override { kxqtest::resetEnv(); }
-  void TearDown() override
+  RobotConfigTest() : RobotProducerFixture(false) {}
+  void dropObjects() override
   {
-    if (link)
-      link->halt();
     tester.reset();
     data.reset();
-    kxqtest::flushEvents();
-    // The server's thread serves from the service until the server stops.
-    if (link)
-      link->server.stop();
-    service.reset();
-    link.reset();
-    kxqtest::resetEnv();
   }
+  void dropServices() override { service.reset(); }
 
   /// A robot offering these configuration names, its connection served by a
   /// network thread, and its configuration data downloading.
@@ -170,7 +163,6 @@ protected:
   }
 
   fwtest::LogCapture log;
-  std::unique_ptr<RobotLink> link;
   std::unique_ptr<RobotConfigService> service;
   std::unique_ptr<KxQClientConfigData> data;
   std::unique_ptr<QAbstractItemModelTester> tester;

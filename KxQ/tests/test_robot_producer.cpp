@@ -2,6 +2,7 @@
 // robot on the fixture server.
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotProducerFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientDockingStatusProducer.h"
@@ -32,28 +33,22 @@ const std::vector<std::string> UPDATE_ONLY = {"update"};
 
 /// Qt's warnings (the assertions among them) go to the core log, where the
 /// test reads them.
-class ProducerTest : public ::testing::Test
+class ProducerTest : public kxqtest::RobotProducerFixture
 {
 protected:
   void SetUp() override
   {
-    kxqtest::resetEnv();
-    qInstallMessageHandler(&KxQLog::handleQtMessage);
+    RobotProducerFixture::SetUp();
     prefs = KxQClientRobotUserPrefs::getIt();
     prefs->setRequestInterval("robotData", 100);
     prefs->setRequestInterval("dockData", 300);
   }
-  void TearDown() override
+  void dropObjects() override
   {
-    if (link)
-      link->halt();
     robotProducer.reset();
     robotData.reset();
     dockProducer.reset();
     dockData.reset();
-    link.reset();
-    qInstallMessageHandler(nullptr);
-    kxqtest::resetEnv();
   }
 
   void connect(const std::vector<std::string>& names)
@@ -82,7 +77,6 @@ protected:
   fwtest::LogCapture log;
   QTemporaryDir myDir;
   KxQClientRobotUserPrefs* prefs = nullptr;
-  std::unique_ptr<RobotLink> link;
   std::unique_ptr<KxQClientRobotProducer> robotProducer;
   std::unique_ptr<KxQRobotData> robotData;
   std::unique_ptr<KxQClientDockingStatusProducer> dockProducer;

@@ -3,6 +3,7 @@
 // its connection's channels.
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotProducerFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQClient/KxQClientRobotStatusProducer.h"
@@ -38,27 +39,16 @@ std::vector<int> intsOf(const QSignalSpy& spy, int argument = 0)
   return values;
 }
 
-class RobotStatusTest : public ::testing::Test
+class RobotStatusTest : public kxqtest::RobotProducerFixture
 {
 protected:
-  void SetUp() override
+  void dropObjects() override
   {
-    kxqtest::resetEnv();
-    qInstallMessageHandler(&KxQLog::handleQtMessage);
-  }
-  void TearDown() override
-  {
-    if (link)
-      link->halt();
     producer.reset();
     status.reset();
-    link.reset();
-    qInstallMessageHandler(nullptr);
-    kxqtest::resetEnv();
   }
 
   fwtest::LogCapture log;
-  std::unique_ptr<kxqtest::RobotLink> link;
   std::unique_ptr<KxQClientRobotStatusProducer> producer;
   std::unique_ptr<KxQRobotStatusData> status;
 };

@@ -5,6 +5,7 @@
 // position with the replay obeying its commands.
 
 #include "fwtesting/qt/KxQRobotLink.h"
+#include "fwtesting/qt/KxQRobotProducerFixture.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
 #include "KxQArgModel/KxQArgModel.h"
@@ -58,18 +59,11 @@ std::vector<Task> someTasks()
   return {gotoTask, plain, withParams};
 }
 
-class RobotTasksTest : public ::testing::Test
+class RobotTasksTest : public kxqtest::RobotProducerFixture
 {
 protected:
-  void SetUp() override
+  void stopProduction() override
   {
-    kxqtest::resetEnv();
-    qInstallMessageHandler(&KxQLog::handleQtMessage);
-  }
-  void TearDown() override
-  {
-    if (link)
-      link->halt();
     if (taskProducer)
       taskProducer->stopProduction();
     if (routeProducer)
@@ -78,7 +72,9 @@ protected:
       traceProducer->stopProduction();
     if (replayProducer)
       replayProducer->stopProduction();
-    flushEvents();
+  }
+  void dropObjects() override
+  {
     tasks.reset();
     list.reset();
     routes.reset();
@@ -88,15 +84,8 @@ protected:
     routeProducer.reset();
     traceProducer.reset();
     replayProducer.reset();
-    flushEvents();
-    // The server's thread serves from the service until the server stops.
-    if (link)
-      link->server.stop();
-    service.reset();
-    link.reset();
-    qInstallMessageHandler(nullptr);
-    kxqtest::resetEnv();
   }
+  void dropServices() override { service.reset(); }
 
   void connect(const std::vector<std::string>& offered)
   {
@@ -116,7 +105,6 @@ protected:
   }
 
   fwtest::LogCapture log;
-  std::unique_ptr<RobotLink> link;
   std::unique_ptr<RobotTaskService> service;
   std::unique_ptr<KxQClientRobotTaskListProducer> taskProducer;
   std::unique_ptr<KxQClientRouteListProducer> routeProducer;

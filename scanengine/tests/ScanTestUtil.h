@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 #include "scanengine/ScanEngine.h"
 
 namespace scantest

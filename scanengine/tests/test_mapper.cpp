@@ -1,4 +1,4 @@
-#include "ScanAccuracy.h"
+#include "fwtesting/scan/ScanAccuracy.h"
 #include "ScanTestUtil.h"
 
 #include "fwtesting/TestUtil.h"

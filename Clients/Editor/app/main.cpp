@@ -1,14 +1,12 @@
 // Entry of the application: builds the process around the event loop in a
 // fixed order and takes it down again in order.
 #include "FWEClient/FWERobotRestartManager.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEMenuActionRemovedFilter.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
-#include "FWEMap/FWEEditMapWindow.h"
-#include "FWEMap/FWEEditScanWindow.h"
-#include "FWEMap/FWEEditZ2dWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
 #include "KxQCore/KxQCrashHandler.h"
 #include "KxQCore/KxQEnv.h"
@@ -162,9 +160,7 @@ int main(int argc, char** argv)
   const QString fileToOpen = FWEditorMain::fileToOpen(commandLine, appName, stdout);
   env->setCurrentRobotId(1, false);
 
-  FWEEditMapWindow::registerKinds();
-  FWEEditScanWindow::registerKind();
-  FWEEditZ2dWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* mainBox = FWEMainWindow::getIt();
   KXQ_ASSERT(mainBox, UNIT);
   // Held modifier keys switch the active map view's zoom and robot modes.

@@ -2,7 +2,7 @@
 
 // The main window's edit windows, as the Editor's tests look at them.
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 
 #include <QList>

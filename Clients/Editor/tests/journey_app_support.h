@@ -6,7 +6,7 @@
 // them, answers to the application's own file dialog, mouse input on a map
 // view, and pictures kept in the build folder.
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"

@@ -22,6 +22,7 @@
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEGui/FWEButtonShowRobot.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQGui/KxQMessageBox.h"
@@ -430,10 +431,10 @@ inline bool disconnectRobot(const QString& server, int robotId)
   return kxqtest::waitFor([] { return openEditWindows().isEmpty(); }, 30000);
 }
 
-/// The main window shown at a journey's size, with the map windows' kinds.
+/// The main window shown at a journey's size, with every window kind.
 inline FWEMainWindow* showMainWindow()
 {
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

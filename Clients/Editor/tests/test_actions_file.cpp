@@ -4,11 +4,11 @@
 // tool bar.
 #include "FWECommand/FWECommand.h"
 #include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsEdit.h"
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEEditSearchDialog.h"
-#include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQGui/KxQAction.h"
 #include "KxQGui/KxQToolBar.h"

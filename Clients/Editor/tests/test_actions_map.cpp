@@ -6,6 +6,7 @@
 #include "FWEGui/FWEActionsDraw.h"
 #include "FWEGui/FWEActionsMap.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "KxQCore/KxQEnv.h"
@@ -69,7 +70,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(dir.isValid());
   }
 

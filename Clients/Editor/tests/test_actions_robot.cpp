@@ -16,6 +16,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEOpenRemoteFileDialog.h"
 #include "FWEGui/FWERobotLoginDialog.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQComboBox.h"
@@ -158,7 +159,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     robotRoot = QString::fromStdString(dir.dir()) + QStringLiteral("/robot");
     ASSERT_TRUE(QDir().mkpath(robotRoot));
     dir.write("robot/plant.map", robPlantMapText());

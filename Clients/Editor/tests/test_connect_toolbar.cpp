@@ -18,6 +18,7 @@
 #include "FWEGui/FWERegExpValidator.h"
 #include "FWEGui/FWERobotLoginDialog.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQUserNameUserPrefs.h"
@@ -237,7 +238,7 @@ class FWEConnectToolBarTest : public ::testing::Test
 protected:
   static void SetUpTestSuite()
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     mainWindow()->resize(1100, 800);
     mainWindow()->show();
     flushEvents();

@@ -3,6 +3,7 @@
 // progress picture, the open-on-robot dialog and the robot menus.
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEEscCancelConnectFilter.h"
 #include "FWEGui/FWEFileTransferConfirmDialog.h"
 #include "FWEGui/FWEFileTransferDialog.h"
@@ -10,7 +11,6 @@
 #include "FWEGui/FWEFileTransferStatusLogDialog.h"
 #include "FWEGui/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEOpenRemoteFileDialog.h"
 #include "FWEGui/FWEOpenRemoteFileUserPrefs.h"
 #include "FWEGui/FWEPopupRobots.h"

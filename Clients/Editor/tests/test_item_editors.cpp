@@ -7,6 +7,7 @@
 #include "FWEGui/FWECoordEdit.h"
 #include "FWEGui/FWEInchesValidator.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditBoxMapGroup.h"
 #include "FWEMap/FWEEditBoxMapGroupParent.h"
 #include "FWEMap/FWEEditBoxMapItem.h"
@@ -228,7 +229,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     KxQ::setCoordDisplay(KxQ::COORD_DISPLAY_MILLIMETERS);
     ASSERT_TRUE(myDir.isValid());
     const QString file = myDir.filePath(QStringLiteral("editors.map"));

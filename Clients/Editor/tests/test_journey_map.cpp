@@ -15,11 +15,12 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsDraw.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEPaneTasks.h"
 #include "FWEGui/FWETaskTreeView.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEEditZ2dWindow.h"
@@ -44,7 +45,7 @@
 #include "fwtesting/qt/KxQStallSteps.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -136,9 +137,7 @@ TEST(JourneyMap, AGeneratedMapIsViewedEditedSavedAndReadBackThenAScanPackageIsEx
   kxqtest::resetEnv(QStringLiteral("JourneyMap"));
   kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
                                      QStringLiteral("Map Package|Scan Package"));
-  FWEEditMapWindow::registerKinds();
-  FWEEditScanWindow::registerKind();
-  FWEEditZ2dWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->userPrefs()->readState();
   journeyapp::quietScanner();
@@ -419,7 +418,7 @@ TEST(JourneyMap, TheBuildPaneListsGoalsWithTheRobotsGoToTaskAndDeleteTakesAGoal)
 {
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyGoals"));
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

@@ -22,6 +22,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEHasMapView.h"
@@ -45,7 +46,7 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -1154,8 +1155,7 @@ TEST(JourneyMenus, EveryEntryAndButtonInEachState)
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   journeyapp::WarningTrap trap;
   kxqtest::resetEnv(QStringLiteral("JourneyMenus"));
-  FWEEditMapWindow::registerKinds();
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = mainWin();
   main->resize(1280, 900);
   main->show();

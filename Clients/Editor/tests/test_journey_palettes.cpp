@@ -13,6 +13,7 @@
 #include "FWEGui/FWEToolBarFleet.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEMapScanner.h"
@@ -27,7 +28,7 @@
 #include "KxQGui/KxQToolBarMapPan.h"
 #include "KxQGui/KxQToolBarRobotDrive.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -91,7 +92,7 @@ TEST(JourneyPalettes, FloatingPalettesOpenBesideTheirWindowInsideTheScreen)
   const QString icons = kxqtest::projectIconFolder();
   if (!icons.isEmpty())
     KxQEnv::getIt()->setIconPath(icons);
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = journey::showMainWindow();
   const QRect screen = main->screen()->availableGeometry();
   main->setGeometry(screen.adjusted(60, 40, -60, -40));

@@ -5,6 +5,7 @@
 #include "journey_app_support.h"
 
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "fwtesting/TestUtil.h"
@@ -54,7 +55,7 @@ TEST(JourneyPictures, EveryButtonOfTheToolBarsDrawPaletteAndRouteBuilderShowsIts
   const QString icons = kxqtest::projectIconFolder();
   ASSERT_FALSE(icons.isEmpty());
   KxQEnv::getIt()->setDefaultIconPath(icons);
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1600, 1000);
   main->show();

@@ -17,10 +17,11 @@
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsRoute.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEPaneMap.h"
 #include "KxQCore/KxQEnv.h"
@@ -189,7 +190,7 @@ TEST(JourneyQuit, UnsavedWindowsAskRobotsEndInTimeAndTheNextStartHasTheLayout)
   trap.watch(QStringLiteral("FWEMainWindow::handleEnvShutdownComplete()"));
   trap.watch(QStringLiteral("FWEMainWindow::handleShutdownTimeout()"));
   kxqtest::resetEnv(QStringLiteral("JourneyQuit"));
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1180, 820);
   main->show();

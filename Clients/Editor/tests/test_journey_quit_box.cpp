@@ -11,6 +11,7 @@
 
 #include "FWECore/FWEQuitSignalNotifier.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQGoalData.h"
@@ -48,7 +49,7 @@ struct Seen
 FWEMainWindow* showMainWindow()
 {
   kxqtest::resetEnv(QStringLiteral("JourneyQuitBox"));
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1100, 800);
   main->show();

@@ -21,6 +21,7 @@
 #include "FWEGui/FWEToolBarEditableMap.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWEGui/FWEWidgetActionShowRobot.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditBoxMapItem.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditWidgetMapItem.h"
@@ -122,7 +123,7 @@ using namespace journey_robot;
 
 TEST(JourneyRobot, ConnectDriveStopDockAndConfigureOneRobot)
 {
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   mainWin()->resize(1200, 900);
   mainWin()->show();
   flushEvents();

@@ -6,8 +6,9 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQTaskModel/KxQMacroTemplateTaskData.h"
 
@@ -44,7 +45,7 @@ QStringList hiddenEntries(const QString& folder)
 FWEMainWindow* showMain(const QString& appName)
 {
   kxqtest::resetEnv(appName);
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->userPrefs()->readState();
   main->resize(1280, 900);

@@ -13,6 +13,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEStatusMapScanId.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
@@ -29,7 +30,7 @@
 #include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../bench/ScanLogPath.h"
+#include "fwtesting/scan/ScanLogPath.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,7 +63,7 @@ using namespace journeyscan;
 
 TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
 {
-  std::string source = fwbench::findScanLog();
+  std::string source = fwtest::findScanLog();
   if (source.empty())
     source = std::string(FW_EDITOR_SOURCE_DIR) + "/../../scanengine/tests/data/intel.log";
   ASSERT_TRUE(QFile::exists(QString::fromStdString(source))) << source;
@@ -77,8 +78,7 @@ TEST(JourneyScan, TheOfficeLogIsProcessedPausedSteppedSavedAndOpenedAsAMap)
              QStringLiteral("a scan window's map asks for the items of a type it has no "
                             "prototype of"));
   kxqtest::resetEnv(QStringLiteral("JourneyScan"));
-  FWEEditMapWindow::registerKinds();
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1280, 900);
   main->show();

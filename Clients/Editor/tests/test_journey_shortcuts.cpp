@@ -13,6 +13,7 @@
 #include "FWEGui/FWEButtonShowRobot.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEMapScanner.h"
@@ -26,7 +27,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -89,7 +90,7 @@ using namespace journey_shortcuts;
 
 TEST(JourneyShortcuts, NoKeyReachesTwoThingsInAnyStateAndAltSStopsTheRobot)
 {
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   journey::showMainWindow();
   journeyapp::WarningTrap trap;
   trap.allow(QStringLiteral("\"map != NULL\" in KxQMap/KxQMapViewMousePoseMarkHandler"),

@@ -8,6 +8,7 @@
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEPaneTasks.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgView/KxQConfigTabBox.h"
@@ -71,7 +72,7 @@ using namespace journey_texts;
 
 TEST(JourneyTexts, FleetWordConfigTabsRouteBuilderTabsAndEditGoalBoxReadWhole)
 {
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = mainWin();
   main->resize(1600, 1000);
   main->show();

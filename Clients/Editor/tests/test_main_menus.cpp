@@ -4,21 +4,22 @@
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWECommand/FWECmdMap.h"
 #include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsEdit.h"
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEActionsWindow.h"
-#include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMenuActionRemovedFilter.h"
 #include "FWEGui/FWEStatusRobotConnection.h"
 #include "FWEGui/FWEMenuFile.h"
 #include "FWEGui/FWEMenuMap.h"
 #include "FWEGui/FWEMenuRobot.h"
 #include "FWEGui/FWEMenuTools.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQAction.h"
@@ -162,7 +163,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     FWEMainWindow::registerEditWindowKind(MENU_DOC_FORMAT, MENU_DOC_EXTENSION, makeMenuDocWindow);
     ASSERT_TRUE(myDir.isValid());
   }

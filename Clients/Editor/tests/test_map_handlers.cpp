@@ -6,8 +6,9 @@
 #include "FWECommand/FWECmdMap.h"
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapBeeper.h"
@@ -218,7 +219,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
     setAdvancedPrefs({});
     KxQOptionalMessageBox::setShowMessage(QStringLiteral("/verySmallObjectMsg"), true);

@@ -10,6 +10,7 @@
 #include "FWEGui/FWEActionsMapInsert.h"
 #include "KxQGui/KxQAction.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInsertBackground.h"
 #include "FWEMap/FWEMapInsertItem.h"
@@ -103,7 +104,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
     fwtest::MapRecipe open;
     open.points = 1200;

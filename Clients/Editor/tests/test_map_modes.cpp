@@ -4,8 +4,8 @@
 // selection decorators and the resizers and rotators behind their handles.
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECommand/FWECmdMapItem.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapGroupDecorator.h"
@@ -20,6 +20,7 @@
 #include "FWEMap/FWEMapViewFleetModeManager.h"
 #include "FWEMap/FWEMapViewModeFilter.h"
 #include "FWEFleet/FWEPaneFleet.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGoalData.h"
 #include "KxQCore/KxQLineData.h"
@@ -318,7 +319,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
     setDataItemPrefs(false, false);
     const QString file = myDir.filePath(QStringLiteral("modes.map"));

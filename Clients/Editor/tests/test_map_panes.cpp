@@ -9,6 +9,7 @@
 #include "FWEGui/FWEMiniVigilux.h"
 #include "FWEGui/FWEPopupSubRobots.h"
 #include "FWEGui/FWERobotMonitorDialog.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
@@ -198,7 +199,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
   }
 

@@ -14,6 +14,7 @@
 #include "FWEGui/FWEToolBarMapScan.h"
 #include "FWEGui/FWEWidgetActionItemAtRobot.h"
 #include "FWEGui/FWEWidgetActionShowRobot.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
@@ -206,7 +207,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
   }
 

@@ -6,9 +6,10 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEBaseMapWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
@@ -256,7 +257,7 @@ protected:
   void SetUp() override
   {
     // Other suites put their own window kinds under these formats.
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
   }
 
@@ -1005,7 +1006,7 @@ TEST_F(FWEMapWindowTest, ConfirmSaveValidatesInvalidTasksAgainAndAsksAboutTheRob
 
 TEST(FWEMapWindowRobot, SavedChangesReachTheRobotOrTheFileIsMarked)
 {
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   fwtest::TempDir dir("fwe_map_robot");
   // In the client's own order (sorted points and objects), as it writes it.
   std::string text = "2D-Map-Ex4\nMinPos: -3000 -2000\nMaxPos: 3000 2000\nNumPoints: 3\n"

@@ -7,6 +7,7 @@
 #include "FWEGui/FWEActionsTasks.h"
 #include "FWEGui/FWEPaneTasks.h"
 #include "FWEGui/FWETaskTreeView.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInserter.h"
 #include "KxQCore/KxQEnv.h"
@@ -173,7 +174,7 @@ public:
   /// A map window on a map file of this text, its items made.
   FWEEditMapWindow* openMap(const QString& name, const QString& text)
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     const QString path = QString::fromStdString(dir.file(name.toStdString()));
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly))

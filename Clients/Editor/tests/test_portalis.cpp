@@ -1,7 +1,7 @@
 // The web configuration window against a real HTTPS server on loopback:
 // certificate decisions, login, time-out recovery, downloads and the view.
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEPortalis/FWEEditPortalisWindow.h"
 #include "FWEPortalis/FWEEditPortalisWindowUserPrefs.h"
 #include "FWEPortalis/FWEPortalisDownloadItem.h"

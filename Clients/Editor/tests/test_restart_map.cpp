@@ -7,8 +7,8 @@
 
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitializer.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQGui/KxQCheckToolButton.h"
 #include "FWEGui/FWEToolBarRobotServer.h"

@@ -18,6 +18,7 @@
 #include "KxQGui/KxQCheckToolButton.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 #include "FWEGui/FWEStatusRobotConnection.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapReloadDialog.h"
 #include "KxQCore/KxQEnv.h"
@@ -155,7 +156,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     robotRoot = QString::fromStdString(dir.dir()) + QStringLiteral("/robot");
     ASSERT_TRUE(QDir().mkpath(robotRoot));
     dir.write("robot/plant.map", reloadMapText("G1"));
@@ -676,7 +677,7 @@ TEST_F(FWERobotMenuToolsTest, RobotMenuOffersTheRobotsToolsScansMessagesAndCusto
 TEST(FWEMapReloadDialogTest, ChoicesFollowTheWindowsChangesAndTextsTheCause)
 {
   FWEMainWindow::getIt();
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   const struct
   {
     bool isModified;

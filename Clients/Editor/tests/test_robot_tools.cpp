@@ -5,19 +5,20 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEClient/FWEClientRobotToolkit.h"
+#include "FWECore/FWEDialogUserPrefs.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsRobotTools.h"
-#include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEDebugToolsDialog.h"
 #include "FWEGui/FWEDebugToolsDialogUserPrefs.h"
 #include "FWEGui/FWEDevTreeViewDialog.h"
-#include "FWEGui/FWEDialogUserPrefs.h"
 #include "FWEGui/FWEHelpAboutDialog.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWERobotStatusComm.h"
 #include "FWEGui/FWETeskTelnetDialog.h"
 #include "FWEGui/FWETeskTelnetDialogUserPrefs.h"
 #include "FWEGui/FWETeskTelnetModel.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImagePrefsBox.h"
 #include "FWEMap/FWEImagePrefsDialog.h"
@@ -989,7 +990,7 @@ TEST(ImageExportBox, AJpegExportAsksForTheSizeOfTheActiveMap)
 {
   FWEMainWindow* mainWindow = FWEMainWindow::getIt();
   mainWindow->show();
-  FWEEditMapWindow::registerKinds();
+  FWEWindowKinds::registerAll();
   fwtest::TempDir folder("fwe_jpeg_box");
   std::string text = "2D-Map-Ex4\nMinPos: 0 0\nMaxPos: 20000 10000\nNumPoints: 2\n"
                      "PointsAreSorted: false\nResolution: 100\n";

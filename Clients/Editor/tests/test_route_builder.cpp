@@ -17,6 +17,7 @@
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "FWEMap/FWEMapViewMouseGoalDragHandler.h"
 #include "FWEClient/FWEClientRobotToolkit.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
@@ -236,7 +237,7 @@ protected:
 
   void openMap(const char* text)
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
     const QString file = myDir.filePath(QStringLiteral("routes%1.map").arg(++myMapCount));
     QFile out(file);

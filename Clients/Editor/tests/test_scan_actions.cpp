@@ -5,6 +5,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarMapScan.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEMap.h"
@@ -24,7 +25,7 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -119,7 +120,7 @@ protected:
   void SetUp() override
   {
     kxqtest::resetEnv(QStringLiteral("ScanActions%1").arg(++ourRun));
-    FWEEditScanWindow::registerKind();
+    FWEWindowKinds::registerAll();
     main = FWEMainWindow::getIt();
     main->resize(1000, 750);
     main->show();

@@ -6,6 +6,7 @@
 // gap meanwhile are printed.
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEMainWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEMap/FWEMapScanner.h"
@@ -19,7 +20,7 @@
 #include "fwtesting/qt/KxQStallSteps.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../bench/ScanLogPath.h"
+#include "fwtesting/scan/ScanLogPath.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -71,7 +72,7 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
 {
   if (QGuiApplication::platformName() != QLatin1String("xcb"))
     GTEST_SKIP() << "runs on an X server (ctest: FloorwrightXvfbScanLog)";
-  std::string source = fwbench::findScanLog();
+  std::string source = fwtest::findScanLog();
   if (source.empty())
     source = std::string(FW_EDITOR_SOURCE_DIR) + "/../../scanengine/tests/data/intel.log";
   ASSERT_TRUE(QFile::exists(QString::fromStdString(source))) << source;
@@ -85,7 +86,7 @@ TEST(ScanRealLogXvfb, OfficeLogOpensRegistersAndSavesAMapWhileTheGuiKeepsTicking
   const QString icons = kxqtest::projectIconFolder();
   if (!icons.isEmpty())
     KxQEnv::getIt()->setIconPath(icons);
-  FWEEditScanWindow::registerKind();
+  FWEWindowKinds::registerAll();
   FWEMainWindow* main = FWEMainWindow::getIt();
   main->resize(1200, 900);
   main->show();

@@ -6,6 +6,7 @@
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditScanWindow.h"
 #include "FWEGui/FWESnapshotDialog.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEMap/FWEMapRobotWithTrail.h"
 #include "FWEMap/FWEMapScanMousePopupHandler.h"
@@ -33,7 +34,7 @@
 #include "fwtesting/qt/KxQStallMonitor.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,7 +85,7 @@ protected:
   void SetUp() override
   {
     kxqtest::resetEnv(QStringLiteral("ScanWindow%1").arg(++ourRun));
-    FWEEditScanWindow::registerKind();
+    FWEWindowKinds::registerAll();
     main = FWEMainWindow::getIt();
     main->resize(1000, 750);
     scanner = FWEMapScanner::getIt();

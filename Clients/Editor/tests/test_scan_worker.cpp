@@ -5,7 +5,7 @@
 #include "base/KxUtil.h"
 #include "fwtesting/TestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <gtest/gtest.h>
 

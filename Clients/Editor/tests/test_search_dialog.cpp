@@ -3,10 +3,10 @@
 // flags it passes and stores, the navigation buttons, and what Escape and
 // Close leave behind.
 #include "FWEGui/FWEEditSearchDialog.h"
-#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
-#include "FWEGui/FWEEditSearchOptionsBase.h"
-#include "FWEGui/FWEEditSearchResultsBase.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditSearchDialogUserPrefs.h"
+#include "FWECore/FWEEditSearchOptionsBase.h"
+#include "FWECore/FWEEditSearchResultsBase.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "fwtesting/qt/KxQTestUtil.h"

@@ -4,10 +4,10 @@
 // window's notices that the indicators call.
 #include "FWEClient/FWEClientRobotToolkit.h"
 #include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEStatusCursorPosition.h"
 #include "FWEGui/FWEStatusDominorReplay.h"
 #include "FWEGui/FWEStatusIdleProcessing.h"
@@ -20,6 +20,7 @@
 #include "FWEGui/FWEStatusRobotConnection.h"
 #include "FWEGui/FWEStatusRobotTemperature.h"
 #include "FWEGui/FWEStatusRobotVoltage.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "KxQCore/KxQCoordDataSubject.h"
@@ -149,7 +150,7 @@ protected:
 
   void SetUp() override
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
     statusMainWindow()->userPrefs()->setCoordDisplay(KxQ::COORD_DISPLAY_MILLIMETERS);
   }

@@ -15,6 +15,7 @@
 #include "FWEGui/FWETasksDialog.h"
 #include "FWEGui/FWETasksGoalsBox.h"
 #include "FWEGui/FWETraceTasksDialog.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgModel/KxQArgModel.h"
@@ -321,7 +322,7 @@ protected:
 
   void openMap(bool hasTasks)
   {
-    FWEEditMapWindow::registerKinds();
+    FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
     const QString file = myDir.filePath(QStringLiteral("tasks%1.map").arg(++myMapCount));
     QFile out(file);

@@ -3,8 +3,9 @@
 // save stores and keeps, the package's own settings, promotion onto the
 // map of a map package window, and the open timer's answers.
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditScanWindow.h"
@@ -24,7 +25,7 @@
 #include "fwtesting/TestUtil.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "../../../scanengine/tests/ScanLogGen.h"
+#include "fwtesting/scan/ScanLogGen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -183,9 +184,7 @@ protected:
     kxqtest::resetEnv(QStringLiteral("Z2dWindow%1").arg(++ourRun));
     kxqtest::settingsStore()->setValue(QStringLiteral("/MainWindow/Advanced/supportedFileFormats"),
                                        QStringLiteral("Map Package|Scan Package"));
-    FWEEditMapWindow::registerKinds();
-    FWEEditScanWindow::registerKind();
-    FWEEditZ2dWindow::registerKind();
+    FWEWindowKinds::registerAll();
     main = FWEMainWindow::getIt();
     main->userPrefs()->readState();
     main->resize(1000, 750);

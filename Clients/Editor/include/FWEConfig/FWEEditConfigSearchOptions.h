@@ -1,7 +1,7 @@
 #ifndef FWEEDITCONFIGSEARCHOPTIONS_H
 #define FWEEDITCONFIGSEARCHOPTIONS_H
 
-#include "FWEGui/FWEEditSearchOptionsBase.h"
+#include "FWECore/FWEEditSearchOptionsBase.h"
 
 class QCheckBox;
 class QRadioButton;

@@ -1,7 +1,7 @@
 #ifndef FWEEDITCONFIGSEARCHRESULTS_H
 #define FWEEDITCONFIGSEARCHRESULTS_H
 
-#include "FWEGui/FWEEditSearchResultsBase.h"
+#include "FWECore/FWEEditSearchResultsBase.h"
 #include "KxQCore/KxQArgModelInterface.h"
 
 #include <QItemSelection>

@@ -1,7 +1,7 @@
 #ifndef FWEEDITCONFIGWINDOW_H
 #define FWEEDITCONFIGWINDOW_H
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "KxQCore/KxQGlobal.h"
 
 #include <QModelIndex>

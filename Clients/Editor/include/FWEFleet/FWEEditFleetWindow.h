@@ -1,7 +1,7 @@
 #ifndef FWEEDITFLEETWINDOW_H
 #define FWEEDITFLEETWINDOW_H
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "KxQGui/KxQPseudoTabWidget.h"
 #include "KxQMap/KxQMapViewKeyHandler.h"

@@ -1,6 +1,7 @@
 #ifndef FWEACTIONSROBOTTOOLS_H
 #define FWEACTIONSROBOTTOOLS_H
 
+#include "FWEGui/FWEWindowKinds.h"
 #include "KxQGui/KxQActionsRobotTools.h"
 
 #include <QMap>
@@ -12,8 +13,8 @@ class QWidget;
 /// The actions of an edit window that open the robot's tool windows: the
 /// safety commissioning wizard and fifteen non-modal windows, one window
 /// per kind and set, each bound to a robot when shown. Each kind of window
-/// is made by the creator its own part installs; until then the kind is not
-/// offered and its action stays disabled.
+/// is made by its creator in the table of window kinds (FWEWindowKinds);
+/// a kind without one is not offered and its action stays disabled.
 class FWEActionsRobotTools : public KxQActionsRobotTools
 {
   Q_OBJECT
@@ -41,10 +42,11 @@ public:
 
   /// Makes the tool window of a kind; the window takes its robot through
   /// KxQHasModifiableRobotId and reports its end through finished(int).
-  using DialogCreator = QWidget* (*)(int dialogType, QWidget* parent);
+  using DialogCreator = FWEWindowKinds::ToolCreator;
   /// Makes the safety commissioning wizard of a robot.
-  using WizardCreator = QWidget* (*)(int robotId, QWidget* parent);
+  using WizardCreator = FWEWindowKinds::WizardCreator;
 
+  /// The creator of a kind in the table of window kinds (null: none).
   static void setDialogCreator(int dialogType, DialogCreator creator);
   static DialogCreator dialogCreator(int dialogType);
   static void setWizardCreator(WizardCreator creator);

@@ -1,7 +1,7 @@
 #ifndef FWEACTIONSROUTE_H
 #define FWEACTIONSROUTE_H
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "KxQGui/KxQActionSet.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #ifndef FWEDASHBOARDS_H
 #define FWEDASHBOARDS_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "KxQGui/KxQDialogWithRobotId.h"
 
 #include <QCoreApplication>
@@ -127,9 +127,6 @@ class FWEDashboardDialog : public KxQDialogWithRobotId
 public:
   explicit FWEDashboardDialog(QWidget* parent = nullptr);
   ~FWEDashboardDialog() override;
-
-  /// Puts the dialog into the robot tools' window table.
-  static void installCreator();
 
   void setRobotId(int robotId) override;
   FWEJobsDashboardWidget* jobsDashboard() const { return myJobsDashboard; }

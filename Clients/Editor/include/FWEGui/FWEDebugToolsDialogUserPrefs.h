@@ -1,7 +1,7 @@
 #ifndef FWEDEBUGTOOLSDIALOGUSERPREFS_H
 #define FWEDEBUGTOOLSDIALOGUSERPREFS_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 
 /// The debug tools window's position and size.
 class FWEDebugToolsDialogUserPrefs : public FWEDialogUserPrefs

@@ -4,9 +4,9 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
-#include "FWEGui/FWEEditSearchOptionsBase.h"
-#include "FWEGui/FWEEditSearchResultsBase.h"
+#include "FWECore/FWEEditSearchDialogUserPrefs.h"
+#include "FWECore/FWEEditSearchOptionsBase.h"
+#include "FWECore/FWEEditSearchResultsBase.h"
 
 class QLabel;
 class QLineEdit;

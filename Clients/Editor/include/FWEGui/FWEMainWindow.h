@@ -1,7 +1,8 @@
 #ifndef FWEMAINWINDOW_H
 #define FWEMAINWINDOW_H
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
+#include "FWEGui/FWEWindowKinds.h"
 
 #include "KxQGui/KxQMessageBox.h"
 #include "KxQRobot/KxQRobotData.h"
@@ -207,11 +208,10 @@ public:
   void setShutdownTimeoutMs(int msecs);
   int shutdownTimeoutMs() const;
 
-  /// Makes the edit window of one kind of document. Kinds register in the
-  /// order their extensions are tested; the first matching suffix wins.
-  using EditWindowCreator = FWEEditWindow* (*)(const QString& filePathName, bool isNew,
-                                               const QString& format,
-                                               FWEEditWindow::EditWindowAddAction addAction);
+  /// Makes the edit window of one kind of document: a kind of the table of
+  /// window kinds (FWEWindowKinds). Kinds register in the order their
+  /// extensions are tested; the first matching suffix wins.
+  using EditWindowCreator = FWEWindowKinds::FileCreator;
   static void registerEditWindowKind(const QString& format, const QString& extension,
                                      EditWindowCreator creator);
   static void unregisterEditWindowKind(const QString& format);

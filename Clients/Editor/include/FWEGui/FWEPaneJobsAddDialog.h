@@ -1,7 +1,7 @@
 #ifndef FWEPANEJOBSADDDIALOG_H
 #define FWEPANEJOBSADDDIALOG_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 
 #include <QDialog>
 #include <QHash>

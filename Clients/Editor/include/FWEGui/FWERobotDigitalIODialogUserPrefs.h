@@ -1,7 +1,7 @@
 #ifndef FWEROBOTDIGITALIODIALOGUSERPREFS_H
 #define FWEROBOTDIGITALIODIALOGUSERPREFS_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 
 #include <QHash>
 

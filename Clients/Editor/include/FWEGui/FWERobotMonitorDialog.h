@@ -1,7 +1,7 @@
 #ifndef FWEROBOTMONITORDIALOG_H
 #define FWEROBOTMONITORDIALOG_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "KxQGui/KxQDialogWithRobotId.h"
 
 #include <QHash>
@@ -48,8 +48,9 @@ public:
                         const char* name = nullptr);
   ~FWERobotMonitorDialog() override;
 
-  /// Installs the audio, video and tasks monitor windows in the robot tools.
-  static void installCreators();
+  /// Makes the audio, video or tasks monitor window of a robot tool dialog
+  /// type; null without a main window.
+  static QWidget* create(int dialogType, QWidget* parent);
 
   QStackedWidget* widgetStack() const { return myWidgetStack; }
   int showFlags() const { return myShowFlags; }

@@ -1,7 +1,7 @@
 #ifndef FWETASKSDIALOG_H
 #define FWETASKSDIALOG_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "FWEGui/FWETasksGoalsBox.h"
 #include "KxQGui/KxQDialogWithRobotId.h"
 
@@ -65,9 +65,8 @@ public:
   QWidget* containerWidget() const { return myContainer; }
   FWETasksDialogUserPrefs* userPrefs() const { return myUserPrefsPtr.data(); }
 
-  /// Installs the main window's creators of the macros, routes and trace
-  /// dialogs and of the task list download dialog.
-  static void installCreators();
+  /// Installs the main window's creator of the task list download dialog.
+  static void installTaskListDialogCreator();
 
 public slots:
   void setRobotId(int robotId) override;

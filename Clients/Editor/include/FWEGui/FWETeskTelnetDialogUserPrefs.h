@@ -1,7 +1,7 @@
 #ifndef FWETESKTELNETDIALOGUSERPREFS_H
 #define FWETESKTELNETDIALOGUSERPREFS_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 
 /// The text console's geometry and whether its favourites are shown.
 class FWETeskTelnetDialogUserPrefs : public FWEDialogUserPrefs

@@ -131,6 +131,10 @@ protected:
   virtual bool isLineEditEmpty(QLineEdit* lineEdit);
   virtual void setCoord(FWECoordEdit* edit, int mm);
   virtual int coord(FWECoordEdit* edit, bool* ok);
+  /// Whether every field is entered (else emptyText) and holds a valid
+  /// coordinate (else the field's entry of badTexts, with its text).
+  bool validateCoords(const QList<FWECoordEdit*>& edits, const QString& emptyText,
+                      const QStringList& badTexts, QString* errorText);
   virtual void setNumber(QLineEdit* lineEdit, double number);
   virtual double number(QLineEdit* lineEdit);
   virtual int findType(const QString& type);

@@ -1,7 +1,7 @@
 #ifndef FWEEDITMAPWINDOW_H
 #define FWEEDITMAPWINDOW_H
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQRobot/KxQConfigData.h"
@@ -66,8 +66,6 @@ public:
                    const QString& format);
   ~FWEEditMapWindow() override;
 
-  /// Registers the "Map" and "Map Package" kinds with the main window.
-  static void registerKinds();
   /// The proxies that turn edits of the window's task and parameter
   /// models into commands on its undo stack.
   FWETaskUndoProxyModel* taskUndoProxyModel() const;

@@ -67,8 +67,7 @@ public:
   FWEEditScanWindow(const QString& filePathName, QWidget* parent, int openKind);
   ~FWEEditScanWindow() override;
 
-  /// Registers the "Scan" kind with the main window.
-  static void registerKind();
+  /// Makes the window of a "Scan" document (FWEWindowKinds).
   static FWEEditWindow* create(const QString& filePathName, bool isNew, const QString& format,
                                FWEEditWindow::EditWindowAddAction addAction);
 

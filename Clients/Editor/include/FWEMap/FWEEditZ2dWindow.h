@@ -23,8 +23,7 @@ public:
   FWEEditZ2dWindow(const QString& filePathName, QWidget* parent, int openKind);
   ~FWEEditZ2dWindow() override;
 
-  /// Registers the "Scan Package" kind with the main window.
-  static void registerKind();
+  /// Makes the window of a "Scan Package" document (FWEWindowKinds).
   static FWEEditWindow* create(const QString& filePathName, bool isNew, const QString& format,
                                FWEEditWindow::EditWindowAddAction addAction);
   /// The window of a package that a map package window holds; that window

@@ -1,11 +1,9 @@
 #ifndef FWEMAPITEMROTATOR_H
 #define FWEMAPITEMROTATOR_H
 
+#include "FWECommand/FWEDragMacro.h"
 #include "KxQMap/KxQMapCoordItemUpdater.h"
 
-#include <QPointer>
-
-class FWEUndoStack;
 class QUndoCommand;
 
 /// Turns a selected object about its centre by its rotation arrow: one
@@ -38,15 +36,10 @@ protected:
   virtual QPointF rotationCentre();
 
 private:
-  void push(QUndoCommand* command);
-  void closeMacro();
-
   QPointF myOffset;
-  bool myIsFirst;
+  FWEDragMacro myMacro;
   QPointF myStartPoint;
   QPointF myCentre;
-  bool myIsMacroOpen;
-  QPointer<FWEUndoStack> myMacroStack;
 };
 
 #endif // FWEMAPITEMROTATOR_H

@@ -1,12 +1,9 @@
 #ifndef FWEMAPLINERESIZER_H
 #define FWEMAPLINERESIZER_H
 
+#include "FWECommand/FWEDragMacro.h"
 #include "KxQMap/KxQMapLineUpdater.h"
 
-#include <QPointer>
-
-class FWEUndoStack;
-class QUndoCommand;
 
 /// Drags one end of a selected line: one undo step per drag, held on the
 /// horizontal, vertical or diagonal through the other end while snapping.
@@ -29,16 +26,11 @@ public:
   QPointF offset() const { return myOffset; }
 
 private:
-  void push(QUndoCommand* command);
-  void closeMacro();
-
   bool myIsEnd;
   QPointF myOffset;
   QPointF myStartPoint;
   QPointF myOtherEnd;
-  bool myIsFirst;
-  bool myIsMacroOpen;
-  QPointer<FWEUndoStack> myMacroStack;
+  FWEDragMacro myMacro;
 };
 
 #endif // FWEMAPLINERESIZER_H

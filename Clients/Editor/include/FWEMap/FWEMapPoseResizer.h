@@ -1,14 +1,11 @@
 #ifndef FWEMAPPOSERESIZER_H
 #define FWEMAPPOSERESIZER_H
 
+#include "FWECommand/FWEDragMacro.h"
 #include "KxQMap/KxQMapCoordItemUpdater.h"
 
-#include <QPointer>
-
-class FWEUndoStack;
 class KxQMapPose;
 class KxQPoseData;
-class QUndoCommand;
 
 /// Turns a selected pose's heading by its handle: one undo step per drag;
 /// back within 7 pixels of the pose an optional heading goes.
@@ -29,14 +26,9 @@ public:
   QPointF offset() const { return myOffset; }
 
 private:
-  void push(QUndoCommand* command);
-  void closeMacro();
-
   QPointF myOffset;
   QPointF myStartPoint;
-  bool myIsFirst;
-  bool myIsMacroOpen;
-  QPointer<FWEUndoStack> myMacroStack;
+  FWEDragMacro myMacro;
 };
 
 #endif // FWEMAPPOSERESIZER_H

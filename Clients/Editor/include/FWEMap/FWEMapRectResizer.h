@@ -1,14 +1,11 @@
 #ifndef FWEMAPRECTRESIZER_H
 #define FWEMAPRECTRESIZER_H
 
+#include "FWECommand/FWEDragMacro.h"
 #include "KxQMap/KxQMapCoordItemUpdater.h"
 
-#include <QPointer>
-
-class FWEUndoStack;
 class KxQMapRect;
 class KxQRectData;
-class QUndoCommand;
 
 /// Drags one corner of a selected rectangle: one undo step per drag.
 class FWEMapRectResizer : public KxQMapCoordItemUpdater
@@ -30,15 +27,10 @@ public:
   QPointF offset() const { return myOffset; }
 
 private:
-  void push(QUndoCommand* command);
-  void closeMacro();
-
   int myCornerIndex;
   QPointF myOffset;
   QPointF myStartPoint;
-  bool myIsFirst;
-  bool myIsMacroOpen;
-  QPointer<FWEUndoStack> myMacroStack;
+  FWEDragMacro myMacro;
 };
 
 #endif // FWEMAPRECTRESIZER_H

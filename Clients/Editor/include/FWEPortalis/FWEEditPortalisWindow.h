@@ -1,7 +1,7 @@
 #ifndef FWEEDITPORTALISWINDOW_H
 #define FWEEDITPORTALISWINDOW_H
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEPortalis/FWEPortalisLoginDialog.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "FWECommand/FWECmdConfig.h"
 
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQConfigData.h"
 

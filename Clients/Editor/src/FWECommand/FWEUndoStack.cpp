@@ -2,7 +2,7 @@
 
 #include "FWECommand/FWECmdMacro.h"
 #include "FWECommand/FWECommand.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQGlobal.h"
 

@@ -1,6 +1,6 @@
 #include "FWEConfig/FWEEditConfigSearchOptions.h"
 
-#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
+#include "FWECore/FWEEditSearchDialogUserPrefs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

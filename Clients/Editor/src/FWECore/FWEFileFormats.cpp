@@ -1,7 +1,7 @@
 #include "FWECore/FWEFileFormats.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 
 #include <QCoreApplication>

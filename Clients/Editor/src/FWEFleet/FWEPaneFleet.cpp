@@ -1,11 +1,11 @@
 #include "FWEFleet/FWEPaneFleet.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEEditFleetWindowUserPrefs.h"
 #include "KxQMap/KxQMapRobotPrototypeMgr.h"
 #include "FWEGui/FWEDashboards.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWERobotDataStoreMultiTable.h"
 #include "FWEGui/FWEPaneFleetRobotGrid.h"
 #include "FWEGui/FWEPaneFleetUserPrefs.h"

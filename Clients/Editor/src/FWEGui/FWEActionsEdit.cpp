@@ -1,7 +1,7 @@
 #include "FWEGui/FWEActionsEdit.h"
 
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEEditSearchDialog.h"
-#include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

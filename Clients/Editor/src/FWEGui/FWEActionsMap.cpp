@@ -2,7 +2,7 @@
 
 #include "FWECommand/FWECmdMap.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

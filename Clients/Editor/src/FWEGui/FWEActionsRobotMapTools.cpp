@@ -1,6 +1,6 @@
 #include "FWEGui/FWEActionsRobotMapTools.h"
 
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEHasMapView.h"

@@ -1,14 +1,8 @@
 #include "FWEGui/FWEActionsRobotTools.h"
 
-#include "FWEGui/FWECentralDataStoreDialog.h"
-#include "FWEGui/FWEDebugReplayDialog.h"
-#include "FWEGui/FWEDebugToolsDialog.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWERobotDataStoreDialog.h"
-#include "FWEGui/FWERobotDigitalIODialog.h"
 #include "FWEGui/FWETeskTelnetDialog.h"
-#include "FWESafety/FWESafetyWizard.h"
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
@@ -26,60 +20,10 @@ namespace
 {
 const char* UNIT = "src/FWEGui/FWEActionsRobotTools";
 
-QWidget* makeDigitalIO(int, QWidget* parent)
-{
-  return FWERobotDigitalIODialog::create(parent);
-}
-
-QWidget* makeDataStore(int, QWidget* parent)
-{
-  return FWERobotDataStoreDialog::create(parent);
-}
-
-QWidget* makeCentralDataStore(int, QWidget* parent)
-{
-  return FWECentralDataStoreDialog::create(parent);
-}
-
-QWidget* makeDebugReplay(int, QWidget* parent)
-{
-  return FWEDebugReplayDialog::create(parent);
-}
-
-QWidget* makeDebugTools(int, QWidget* parent)
-{
-  return FWEDebugToolsDialog::create(parent);
-}
-
-QWidget* makeTesk(int, QWidget* parent)
-{
-  return FWETeskTelnetDialog::create(parent);
-}
-
-QWidget* makeSafetyWizard(int robotId, QWidget* parent)
-{
-  return FWESafetyWizard::create(robotId, parent);
-}
-
-/// One creator per dialog type; the windows built so far are installed here,
-/// the others by their own parts.
-FWEActionsRobotTools::DialogCreator* toolCreators()
-{
-  static FWEActionsRobotTools::DialogCreator creators[FWEActionsRobotTools::DIALOG_TYPE_COUNT] =
-    {makeDigitalIO,   makeDataStore, makeCentralDataStore, nullptr, nullptr,
-     nullptr,         nullptr,       nullptr,              nullptr, nullptr,
-     makeDebugTools,  makeTesk,      makeTesk,             makeDebugReplay, makeDebugReplay};
-  return creators;
-}
-
-FWEActionsRobotTools::WizardCreator& toolWizardCreator()
-{
-  static FWEActionsRobotTools::WizardCreator creator = makeSafetyWizard;
-  return creator;
-}
-
+/// The action of a dialog type.
 struct ToolActionRow
 {
+  FWEActionsRobotTools::DialogType dialogType;
   const char* key;
   const char* text;
   const char* toolTip;
@@ -88,52 +32,75 @@ struct ToolActionRow
   bool isCentral;
 };
 
-const ToolActionRow TOOL_ACTIONS[FWEActionsRobotTools::DIALOG_TYPE_COUNT] = {
-  {"/DigitalIO", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Digital I/O"),
+const ToolActionRow TOOL_ACTIONS[] = {
+  {FWEActionsRobotTools::DIGITAL_IO_DIALOG, "/DigitalIO",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Digital I/O"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the digital I/O of the robot"),
    SLOT(handleShowDigitalIO(bool)), "robot/", false},
-  {"/DataStore", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "De&tails"),
+  {FWEActionsRobotTools::DATA_STORE_DIALOG, "/DataStore",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "De&tails"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the robot's data details"),
    SLOT(handleShowDataStore(bool)), "robot/", false},
-  {"/CentralDataStore", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 D&etails"),
+  {FWEActionsRobotTools::CENTRAL_DATA_STORE_DIALOG, "/CentralDataStore",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 D&etails"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1's data details"),
    SLOT(handleShowCentralDataStore(bool)), "robot/", true},
-  {"/Audio", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Audio"),
+  {FWEActionsRobotTools::AUDIO_DIALOG, "/Audio",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Audio"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the audio of the robot"),
    SLOT(handleShowAudio(bool)), "robot/", false},
-  {"/Video", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Video"),
+  {FWEActionsRobotTools::VIDEO_DIALOG, "/Video",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Video"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the video of the robot"),
    SLOT(handleShowVideo(bool)), "robot/", false},
-  {"/Tasks", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Tasks"),
+  {FWEActionsRobotTools::TASKS_DIALOG, "/Tasks",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Tasks"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the current task of the robot"),
    SLOT(handleShowTasks(bool)), "robot/", false},
-  {"/Dashboard", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Dashboard"),
+  {FWEActionsRobotTools::DASHBOARD_DIALOG, "/Dashboard",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Dashboard"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the dashboard of the robot"),
    SLOT(handleShowDashboard(bool)), "robot/", false},
-  {"/Macros", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Macros"),
+  {FWEActionsRobotTools::MACROS_DIALOG, "/Macros",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Macros"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the macros of the robot"),
    SLOT(handleShowMacros(bool)), "robot/", false},
-  {"/Routes", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Routes"),
+  {FWEActionsRobotTools::ROUTES_DIALOG, "/Routes",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Routes"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the routes of the robot"),
    SLOT(handleShowRoutes(bool)), "robot/", false},
-  {"/TraceTasks", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Trace Tasks"),
+  {FWEActionsRobotTools::TRACE_TASKS_DIALOG, "/TraceTasks",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&Trace Tasks"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the traces of the tasks of the robot"),
    SLOT(handleShowTraceTasks(bool)), "robot/", false},
-  {"/Tools", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "T&ools"),
+  {FWEActionsRobotTools::DEBUG_TOOLS_DIALOG, "/Tools",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "T&ools"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the debug tools of the robot"),
    SLOT(handleShowDebugTools(bool)), "robot/", false},
-  {"/TESKWindow", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&TESK Window"),
+  {FWEActionsRobotTools::TESK_DIALOG, "/TESKWindow",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "&TESK Window"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot TESK Window"),
    SLOT(handleShowTeskWindow(bool)), "robot/", false},
-  {"/CentralTESKWindow", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 TE&SK Window"),
+  {FWEActionsRobotTools::CENTRAL_TESK_DIALOG, "/CentralTESKWindow",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 TE&SK Window"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 TESK Window"),
    SLOT(handleShowCentralTeskWindow(bool)), "/central", true},
-  {"/DebugReplay", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Robot Replay"),
+  {FWEActionsRobotTools::DEBUG_REPLAY_DIALOG, "/DebugReplay",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Robot Replay"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the Robot Replay transport control toolbar"),
    SLOT(handleShowDebugReplayWindow(bool)), "robot/", false},
-  {"/CentralDebugReplay", QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 R&eplay"),
+  {FWEActionsRobotTools::CENTRAL_DEBUG_REPLAY_DIALOG, "/CentralDebugReplay",
+   QT_TRANSLATE_NOOP("FWEActionsRobotTools", "%1 R&eplay"),
    QT_TRANSLATE_NOOP("FWEActionsRobotTools", "Show the %1 Replay transport control toolbar"),
    SLOT(handleShowCentralDebugReplayWindow(bool)), "central/", true}};
+
+const ToolActionRow* toolActionRow(int dialogType)
+{
+  for (const ToolActionRow& row : TOOL_ACTIONS)
+    if (row.dialogType == dialogType)
+      return &row;
+  return nullptr;
+}
 
 /// Which robot a dialog type is shown for.
 enum ToolScope
@@ -166,26 +133,31 @@ KxQHasModifiableRobotId* robotIdHolder(QWidget* w)
 
 void FWEActionsRobotTools::setDialogCreator(int dialogType, DialogCreator creator)
 {
-  if (KXQ_ASSERT_TEXT(dialogType >= 0 && dialogType < DIALOG_TYPE_COUNT,
-                      "dialogType < DIALOG_TYPE_COUNT", UNIT))
-    toolCreators()[dialogType] = creator;
+  if (!KXQ_ASSERT_TEXT(dialogType >= 0 && dialogType < DIALOG_TYPE_COUNT,
+                       "dialogType < DIALOG_TYPE_COUNT", UNIT))
+    return;
+  if (creator != nullptr)
+    FWEWindowKinds::add(FWEWindowKinds::toolKind(dialogType, creator));
+  else
+    FWEWindowKinds::remove(FWEWindowKinds::TOOL_WINDOW, QString(), dialogType);
 }
 
 FWEActionsRobotTools::DialogCreator FWEActionsRobotTools::dialogCreator(int dialogType)
 {
-  if (dialogType < 0 || dialogType >= DIALOG_TYPE_COUNT)
-    return nullptr;
-  return toolCreators()[dialogType];
+  return FWEWindowKinds::toolCreator(dialogType);
 }
 
 void FWEActionsRobotTools::setWizardCreator(WizardCreator creator)
 {
-  toolWizardCreator() = creator;
+  if (creator != nullptr)
+    FWEWindowKinds::add(FWEWindowKinds::wizardKind(creator));
+  else
+    FWEWindowKinds::remove(FWEWindowKinds::WIZARD, QString());
 }
 
 FWEActionsRobotTools::WizardCreator FWEActionsRobotTools::wizardCreator()
 {
-  return toolWizardCreator();
+  return FWEWindowKinds::wizardCreator();
 }
 
 bool FWEActionsRobotTools::isTextServerOpen(int robotId)
@@ -259,11 +231,12 @@ KxQAction* FWEActionsRobotTools::virtualTouchscreenAction()
 
 KxQAction* FWEActionsRobotTools::dialogAction(int dialogType)
 {
-  if (dialogType < 0 || dialogType >= DIALOG_TYPE_COUNT)
+  const ToolActionRow* found = toolActionRow(dialogType);
+  if (found == nullptr)
     return nullptr;
   if (myDialogActions[dialogType] == nullptr)
   {
-    const ToolActionRow& row = TOOL_ACTIONS[dialogType];
+    const ToolActionRow& row = *found;
     QString text = tr(row.text);
     QString tip = tr(row.toolTip);
     if (row.isCentral)

@@ -1,7 +1,7 @@
 #include "FWEGui/FWEActionsWindow.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQGui/KxQAction.h"
 
 #include <QMdiArea>

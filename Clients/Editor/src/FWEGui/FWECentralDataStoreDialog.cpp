@@ -1,6 +1,6 @@
 #include "FWEGui/FWECentralDataStoreDialog.h"
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
 #include "KxQCore/KxQEnv.h"

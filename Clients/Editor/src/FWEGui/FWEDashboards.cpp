@@ -374,13 +374,6 @@ FWEDashboardDialog::~FWEDashboardDialog()
   saveGeometry();
 }
 
-void FWEDashboardDialog::installCreator()
-{
-  FWEActionsRobotTools::setDialogCreator(
-    FWEActionsRobotTools::DASHBOARD_DIALOG,
-    [](int, QWidget* parent) -> QWidget* { return new FWEDashboardDialog(parent); });
-}
-
 void FWEDashboardDialog::setRobotId(int robotId)
 {
   if (robotId == this->robotId())

@@ -16,8 +16,11 @@
 #include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEDialogUserPrefs.h"
+#include "FWECore/FWEEditSearchDialogUserPrefs.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsDebug.h"
 #include "FWEGui/FWEActionsEdit.h"
 #include "FWEGui/FWEActionsFile.h"
@@ -27,8 +30,6 @@
 #include "FWEGui/FWEActionsWindow.h"
 #include "KxQRobot/KxQClientActionData.h"
 #include "FWEGui/FWEDebugToolsDialogUserPrefs.h"
-#include "FWEGui/FWEDialogUserPrefs.h"
-#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
 #include "FWEGui/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWERobotMonitorDialog.h"
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
@@ -39,7 +40,6 @@
 #include "FWEGui/FWETraceTasksDialog.h"
 #include "FWEClient/FWERobotRestartManager.h"
 #include "KxQRobot/KxQRobotStatusData.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWESafety/FWESafetyWizardUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -83,27 +83,11 @@ const char* UNIT = "FWEGui/FWEMainWindow";
 
 FWEMainWindow* ourMainWindow = nullptr;
 
-struct EditWindowKind
-{
-  QString format;
-  QString extension;
-  FWEMainWindow::EditWindowCreator creator;
-};
-
-QList<EditWindowKind>& editWindowKinds()
-{
-  static QList<EditWindowKind> kinds;
-  return kinds;
-}
+using EditWindowKind = FWEWindowKinds::Kind;
 
 const EditWindowKind* findKind(const QString& format)
 {
-  for (const EditWindowKind& kind : editWindowKinds())
-  {
-    if (kind.format == format)
-      return &kind;
-  }
-  return nullptr;
+  return FWEWindowKinds::find(FWEWindowKinds::FILE_WINDOW, format);
 }
 
 QString windowPath(FWEEditWindow* window)
@@ -138,21 +122,12 @@ void FWEMainWindow::quitRequested()
 void FWEMainWindow::registerEditWindowKind(const QString& format, const QString& extension,
                                            EditWindowCreator creator)
 {
-  unregisterEditWindowKind(format);
-  editWindowKinds().append({format, extension, creator});
+  FWEWindowKinds::add(FWEWindowKinds::fileKind(format, extension, creator));
 }
 
 void FWEMainWindow::unregisterEditWindowKind(const QString& format)
 {
-  QList<EditWindowKind>& kinds = editWindowKinds();
-  for (int i = 0; i < kinds.size(); ++i)
-  {
-    if (kinds.at(i).format == format)
-    {
-      kinds.removeAt(i);
-      return;
-    }
-  }
+  FWEWindowKinds::remove(FWEWindowKinds::FILE_WINDOW, format);
 }
 
 FWEMainWindow::FWEMainWindow()
@@ -195,9 +170,7 @@ void FWEMainWindow::init()
   myActionSets[6] = new KxQActionsView(this);
   myActionSets[7] = new FWEActionsWindow(this);
   myActionSets[8] = new FWEActionsDebug(this);
-  FWETasksDialog::installCreators();
-  FWERobotMonitorDialog::installCreators();
-  FWEDashboardDialog::installCreator();
+  FWETasksDialog::installTaskListDialogCreator();
 
   KxQEnv* env = KxQEnv::getIt();
   FWEToolBarRobotServer* connectBar = new FWEToolBarRobotServer(
@@ -735,16 +708,16 @@ FWEEditWindow* FWEMainWindow::createEditWindowOfKind(const QString& fileName,
 {
   *hasKind = false;
   FWEFileFormats* formats = FWEFileFormats::getIt();
-  for (const EditWindowKind& kind : editWindowKinds())
+  for (const EditWindowKind& kind : FWEWindowKinds::all())
   {
-    if (kind.extension.isEmpty() || !fileName.endsWith(kind.extension, Qt::CaseSensitive))
+    if (kind.family != FWEWindowKinds::FILE_WINDOW || kind.extension.isEmpty() || !fileName.endsWith(kind.extension, Qt::CaseSensitive))
       continue;
     if ((kind.format == FWEFileFormats::ZIPPED_MAP_FORMAT ||
          kind.format == FWEFileFormats::ZIPPED_SCAN_FORMAT) &&
         !formats->isFileFormatSupported(kind.format))
       continue;
     *hasKind = true;
-    return kind.creator(fileName, false, kind.format, addAction);
+    return kind.makeFile(fileName, false, kind.format, addAction);
   }
   return nullptr;
 }
@@ -823,7 +796,7 @@ FWEEditWindow* FWEMainWindow::addNewEditWindow(const QString& format)
     FWEFileHistoryUserPrefs::getIt()->remove(name);
     return nullptr;
   }
-  FWEEditWindow* window = kind->creator(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
+  FWEEditWindow* window = kind->makeFile(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
   if (window == nullptr)
     return nullptr;
   finishEditWindow(window, name);
@@ -841,7 +814,7 @@ FWEEditWindow* FWEMainWindow::addNewRemoteEditWindow(const QString& fullServerNa
   if (kind == nullptr)
     return nullptr;
   addRemoteFile(fullServerName, QString(), name);
-  FWEEditWindow* window = kind->creator(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
+  FWEEditWindow* window = kind->makeFile(name, true, format, FWEEditWindow::ADD_ACTION_NONE);
   if (window == nullptr)
   {
     myLocalFilePathToRobotNameMap.remove(name);
@@ -863,33 +836,12 @@ FWEEditWindow* FWEMainWindow::addRemoteEditWindow(const QString& fullServerName,
 namespace
 {
 // Views of a robot that are not files, by format: the window's name and
-// its maker. The fleet and web configuration views add their own rows.
-struct SpecialWindowKind
-{
-  QString format;
-  QString (*name)(const QString& fullServerName);
-  FWEEditWindow* (*create)(const QString& fullServerName, QWidget* parent);
-};
+// its maker, from the table of window kinds.
+using SpecialWindowKind = FWEWindowKinds::Kind;
 
 const SpecialWindowKind* findSpecialWindowKind(const QString& format)
 {
-  static const SpecialWindowKind specialKinds[] = {
-    {FWEFileFormats::CONFIG_FORMAT, &FWEEditConfigWindow::configWindowTitle,
-     [](const QString& server, QWidget* parent) -> FWEEditWindow* {
-       return new FWEEditConfigWindow(server, parent);
-     }},
-    {FWEFileFormats::PORTALIS_FORMAT, &FWEEditPortalisWindow::makeTitle,
-     [](const QString& server, QWidget* parent) -> FWEEditWindow* {
-       return new FWEEditPortalisWindow(server, parent, "portalis", QStringLiteral("status"));
-     }},
-    {FWEFileFormats::FLEET_FORMAT, &FWEEditFleetWindow::windowKey,
-     [](const QString& server, QWidget* parent) -> FWEEditWindow* {
-       return new FWEEditFleetWindow(server, parent);
-     }}};
-  for (const SpecialWindowKind& candidate : specialKinds)
-    if (candidate.format == format)
-      return &candidate;
-  return nullptr;
+  return FWEWindowKinds::find(FWEWindowKinds::ROBOT_WINDOW, format);
 }
 } // namespace
 
@@ -902,7 +854,7 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
                                                          const QString& format)
 {
   const SpecialWindowKind* kind = findSpecialWindowKind(format);
-  const QString name = kind != nullptr ? kind->name(fullServerName) : QString();
+  const QString name = kind != nullptr ? kind->robotWindowName(fullServerName) : QString();
   if (!name.isEmpty())
   {
     auto it = myEditWindowMap.constFind(name);
@@ -930,7 +882,7 @@ FWEEditWindow* FWEMainWindow::addRemoteEditSpecialWindow(const QString& fullServ
   if (kind != nullptr)
   {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    window = kind->create(fullServerName, this);
+    window = kind->makeRobotWindow(fullServerName, this);
     QApplication::restoreOverrideCursor();
   }
   if (window == nullptr)

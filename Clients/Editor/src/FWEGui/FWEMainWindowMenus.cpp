@@ -3,10 +3,10 @@
 #include "FWEGui/FWEMainWindow.h"
 
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsEdit.h"
 #include "FWEGui/FWEActionsRoute.h"
 #include "FWEGui/FWEActionsWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMenuFile.h"
 #include "FWEGui/FWEMenuHelp.h"
 #include "FWEGui/FWEMenuMap.h"

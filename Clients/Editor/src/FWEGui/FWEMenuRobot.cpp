@@ -1,8 +1,8 @@
 #include "FWEGui/FWEMenuRobot.h"
 
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEActionsRobotMapTools.h"
 #include "FWEGui/FWEActionsRobotTools.h"
-#include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEnv.h"

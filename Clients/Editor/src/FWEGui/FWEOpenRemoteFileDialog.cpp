@@ -1,7 +1,7 @@
 #include "FWEGui/FWEOpenRemoteFileDialog.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEOpenRemoteFileUserPrefs.h"
 #include "KxQCore/KxQFileData.h"
 #include "KxQCore/KxQGlobal.h"

@@ -1,6 +1,6 @@
 #include "FWEGui/FWERobotDataStoreDialog.h"
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
 #include "KxQArgModel/KxQArgSearchProxyModel.h"

@@ -1,7 +1,7 @@
 #include "FWEGui/FWERobotDataStoreMultiTable.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWERobotDataStoreUserPrefs.h"
 #include "KxQArgModel/KxQArgRemoveListenerVisitor.h"
 #include "KxQArgModel/KxQArgRobotPlusCentralProxyModel.h"

@@ -1,6 +1,6 @@
 #include "FWEGui/FWERobotLostStatusDialog.h"
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "KxQCore/KxQEnv.h"

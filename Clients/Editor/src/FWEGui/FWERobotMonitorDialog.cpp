@@ -1,8 +1,8 @@
 #include "FWEGui/FWERobotMonitorDialog.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsRobotTools.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMiniVigilux.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -27,19 +27,6 @@ FWEMiniVigilux* monitorPageOf(QStackedWidget* stack, int robotId)
       return page;
   }
   return nullptr;
-}
-
-QWidget* makeMonitorDialog(int dialogType, QWidget* parent)
-{
-  FWEMainWindow* main = FWEMainWindow::existingIt();
-  if (main == nullptr)
-    return nullptr;
-  // Audio, video and tasks: preference kinds 5 to 7, parts 1, 2 and 4.
-  const int index = dialogType - FWEActionsRobotTools::AUDIO_DIALOG;
-  const int flags = 1 << index;
-  auto* prefs =
-    qobject_cast<FWERobotMonitorDialogUserPrefs*>(main->userPrefsOfType(5 + index));
-  return new FWERobotMonitorDialog(QString(), parent, prefs, flags);
 }
 } // namespace
 
@@ -137,11 +124,17 @@ FWERobotMonitorDialog::~FWERobotMonitorDialog()
   saveDialogState();
 }
 
-void FWERobotMonitorDialog::installCreators()
+QWidget* FWERobotMonitorDialog::create(int dialogType, QWidget* parent)
 {
-  for (int dt : {int(FWEActionsRobotTools::AUDIO_DIALOG), int(FWEActionsRobotTools::VIDEO_DIALOG),
-                 int(FWEActionsRobotTools::TASKS_DIALOG)})
-    FWEActionsRobotTools::setDialogCreator(dt, makeMonitorDialog);
+  FWEMainWindow* main = FWEMainWindow::existingIt();
+  if (main == nullptr)
+    return nullptr;
+  // Audio, video and tasks: preference kinds 5 to 7, parts 1, 2 and 4.
+  const int index = dialogType - FWEActionsRobotTools::AUDIO_DIALOG;
+  const int flags = 1 << index;
+  auto* prefs =
+    qobject_cast<FWERobotMonitorDialogUserPrefs*>(main->userPrefsOfType(5 + index));
+  return new FWERobotMonitorDialog(QString(), parent, prefs, flags);
 }
 
 void FWERobotMonitorDialog::loadDialogState()

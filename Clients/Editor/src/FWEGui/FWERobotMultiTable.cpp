@@ -1,7 +1,7 @@
 #include "FWEGui/FWERobotMultiTable.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQPopupMenu.h"
 

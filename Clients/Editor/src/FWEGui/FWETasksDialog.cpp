@@ -117,17 +117,8 @@ FWETasksDialog::FWETasksDialog(int prefsKind, QWidget* parent) : KxQDialogWithRo
 
 FWETasksDialog::~FWETasksDialog() = default;
 
-void FWETasksDialog::installCreators()
+void FWETasksDialog::installTaskListDialogCreator()
 {
-  FWEActionsRobotTools::setDialogCreator(
-    FWEActionsRobotTools::MACROS_DIALOG,
-    [](int, QWidget* parent) -> QWidget* { return new FWEMacrosDialog(parent); });
-  FWEActionsRobotTools::setDialogCreator(
-    FWEActionsRobotTools::ROUTES_DIALOG,
-    [](int, QWidget* parent) -> QWidget* { return new FWERoutesDialog(parent); });
-  FWEActionsRobotTools::setDialogCreator(
-    FWEActionsRobotTools::TRACE_TASKS_DIALOG,
-    [](int, QWidget* parent) -> QWidget* { return new FWETraceTasksDialog(parent); });
   FWEActionsRobotServer::setTaskListDialogCreator(
     [](const QString& title, int robotId, KxQTaskData*, QWidget* mapWindow,
        QWidget* parent) -> QDialog* {

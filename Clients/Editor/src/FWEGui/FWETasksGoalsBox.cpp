@@ -1,7 +1,7 @@
 #include "FWEGui/FWETasksGoalsBox.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWETaskListBox.h"
 #include "FWEGui/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"

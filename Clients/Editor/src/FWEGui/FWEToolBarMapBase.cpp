@@ -1,8 +1,8 @@
 #include "FWEGui/FWEToolBarMapBase.h"
 
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEActionsRobotMapTools.h"
 #include "FWEGui/FWEActionsRobotTools.h"
-#include "FWEGui/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "FWEMap/FWEMapViewModeManager.h"

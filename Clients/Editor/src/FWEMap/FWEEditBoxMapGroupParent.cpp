@@ -131,23 +131,11 @@ bool FWEEditBoxMapGroupParent::validate(QString* errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
-  auto fail = [errorText](const QString& text) {
-    if (errorText != nullptr)
-      *errorText = text;
-    return false;
-  };
-  if (isLineEditEmpty(myXEdit) || isLineEditEmpty(myYEdit))
-    return fail(tr("All of the Position fields must be entered."));
-  bool ok = false;
-  coord(myXEdit, &ok);
-  if (!ok)
-    return fail(tr("The Position X text (%1) could not be converted to a valid coordinate.")
-                  .arg(myXEdit->text()));
-  coord(myYEdit, &ok);
-  if (!ok)
-    return fail(tr("The Position Y text (%1) could not be converted to a valid coordinate.")
-                  .arg(myYEdit->text()));
-  return true;
+  return validateCoords(
+    {myXEdit, myYEdit}, tr("All of the Position fields must be entered."),
+    {tr("The Position X text (%1) could not be converted to a valid coordinate."),
+     tr("The Position Y text (%1) could not be converted to a valid coordinate.")},
+    errorText);
 }
 
 void FWEEditBoxMapGroupParent::addEditCommands(FWEUndoStack* undoStack)

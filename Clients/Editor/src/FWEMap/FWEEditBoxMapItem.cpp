@@ -398,6 +398,31 @@ bool FWEEditBoxMapItem::isLineEditEmpty(QLineEdit* lineEdit)
   return lineEdit->text().trimmed().isEmpty();
 }
 
+bool FWEEditBoxMapItem::validateCoords(const QList<FWECoordEdit*>& edits,
+                                       const QString& emptyText, const QStringList& badTexts,
+                                       QString* errorText)
+{
+  for (FWECoordEdit* edit : edits)
+    if (isLineEditEmpty(edit))
+    {
+      if (errorText != nullptr)
+        *errorText = emptyText;
+      return false;
+    }
+  for (int i = 0; i < edits.size() && i < badTexts.size(); ++i)
+  {
+    bool ok = false;
+    coord(edits[i], &ok);
+    if (!ok)
+    {
+      if (errorText != nullptr)
+        *errorText = badTexts[i].arg(edits[i]->text());
+      return false;
+    }
+  }
+  return true;
+}
+
 void FWEEditBoxMapItem::setCoord(FWECoordEdit* edit, int mm)
 {
   if (!KXQ_ASSERT_TEXT(edit != NULL, "lineEdit != NULL", UNIT))

@@ -71,32 +71,14 @@ bool FWEEditBoxMapLine::validate(QString* errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
-  const FWECoordEdit* edits[] = {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit};
-  for (const FWECoordEdit* edit : edits)
-    if (isLineEditEmpty(const_cast<FWECoordEdit*>(edit)))
-    {
-      if (errorText != nullptr)
-        *errorText = tr("All of the Start and End Point fields must be entered.");
-      return false;
-    }
-  const QString messages[] = {
-    tr("The Start Point X text (%1) could not be converted to a valid coordinate."),
-    tr("The Start Point Y text (%1) could not be converted to a valid coordinate."),
-    tr("The End Point X text (%1) could not be converted to a valid coordinate."),
-    tr("The End Point Y text (%1) could not be converted to a valid coordinate.")};
-  for (int i = 0; i < 4; ++i)
-  {
-    bool ok = false;
-    FWECoordEdit* edit = const_cast<FWECoordEdit*>(edits[i]);
-    coord(edit, &ok);
-    if (!ok)
-    {
-      if (errorText != nullptr)
-        *errorText = messages[i].arg(edit->text());
-      return false;
-    }
-  }
-  return true;
+  return validateCoords(
+    {myStartXEdit, myStartYEdit, myEndXEdit, myEndYEdit},
+    tr("All of the Start and End Point fields must be entered."),
+    {tr("The Start Point X text (%1) could not be converted to a valid coordinate."),
+     tr("The Start Point Y text (%1) could not be converted to a valid coordinate."),
+     tr("The End Point X text (%1) could not be converted to a valid coordinate."),
+     tr("The End Point Y text (%1) could not be converted to a valid coordinate.")},
+    errorText);
 }
 
 void FWEEditBoxMapLine::addEditCommands(FWEUndoStack* undoStack)

@@ -108,31 +108,14 @@ bool FWEEditBoxMapRect::validate(QString* errorText)
 {
   if (!FWEEditBoxMapItem::validate(errorText))
     return false;
-  FWECoordEdit* edits[] = {myCornerXEdit, myCornerYEdit, myOppositeXEdit, myOppositeYEdit};
-  for (FWECoordEdit* edit : edits)
-    if (isLineEditEmpty(edit))
-    {
-      if (errorText != nullptr)
-        *errorText = tr("The X and Y values of both corners must be entered.");
-      return false;
-    }
-  const QString messages[] = {
-    tr("The corner X text (%1) could not be converted to a valid coordinate."),
-    tr("The corner Y text (%1) could not be converted to a valid coordinate."),
-    tr("The opposite X text (%1) could not be converted to a valid coordinate."),
-    tr("The opposite Y text (%1) could not be converted to a valid coordinate.")};
-  for (int i = 0; i < 4; ++i)
-  {
-    bool ok = false;
-    coord(edits[i], &ok);
-    if (!ok)
-    {
-      if (errorText != nullptr)
-        *errorText = messages[i].arg(edits[i]->text());
-      return false;
-    }
-  }
-  return true;
+  return validateCoords(
+    {myCornerXEdit, myCornerYEdit, myOppositeXEdit, myOppositeYEdit},
+    tr("The X and Y values of both corners must be entered."),
+    {tr("The corner X text (%1) could not be converted to a valid coordinate."),
+     tr("The corner Y text (%1) could not be converted to a valid coordinate."),
+     tr("The opposite X text (%1) could not be converted to a valid coordinate."),
+     tr("The opposite Y text (%1) could not be converted to a valid coordinate.")},
+    errorText);
 }
 
 void FWEEditBoxMapRect::addEditCommands(FWEUndoStack* undoStack)

@@ -13,6 +13,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEditorMain.h"
 #include "FWEConfig/FWEConfigChecker.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
@@ -20,7 +21,6 @@
 #include "FWEGui/FWEActionsRobotMapTools.h"
 #include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEActionsMap.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
@@ -198,15 +198,6 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
 } // namespace
 
 // ---------------------------------------------------------------- kinds
-
-void FWEEditMapWindow::registerKinds()
-{
-  FWEFileFormats* ff = FWEFileFormats::getIt();
-  FWEMainWindow::registerEditWindowKind(FWEFileFormats::MAP_FORMAT,
-                                        ff->extension(FWEFileFormats::MAP_FORMAT), create);
-  FWEMainWindow::registerEditWindowKind(FWEFileFormats::ZIPPED_MAP_FORMAT,
-                                        ff->extension(FWEFileFormats::ZIPPED_MAP_FORMAT), create);
-}
 
 FWEEditWindow* FWEEditMapWindow::create(const QString& filePathName, bool isNew,
                                         const QString& format, FWEEditWindow::EditWindowAddAction)

@@ -4,8 +4,8 @@
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEConfig/FWEConfigManager.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEMap/FWEMapScanMousePopupHandler.h"
@@ -100,13 +100,6 @@ QMap<QString, QPointer<KxQConfigData>> ourBatchConfigDataMap;
 } // namespace
 
 // ---------------------------------------------------------------- kind
-
-void FWEEditScanWindow::registerKind()
-{
-  FWEMainWindow::registerEditWindowKind(
-    FWEFileFormats::SCAN_FORMAT, FWEFileFormats::getIt()->extension(FWEFileFormats::SCAN_FORMAT),
-    create);
-}
 
 FWEEditWindow* FWEEditScanWindow::create(const QString& filePathName, bool, const QString&,
                                          FWEEditWindow::EditWindowAddAction addAction)

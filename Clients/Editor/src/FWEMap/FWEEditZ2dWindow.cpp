@@ -2,8 +2,8 @@
 
 #include "FWECore/FWEFileFormats.h"
 #include "FWEConfig/FWEConfigManager.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEActionsMapScan.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEMap/FWEMapScanner.h"
@@ -64,13 +64,6 @@ bool z2dWriteSettings(FWEMapScannerUserPrefs* prefs, const QString& path)
 } // namespace
 
 // ---------------------------------------------------------------- kind
-
-void FWEEditZ2dWindow::registerKind()
-{
-  FWEMainWindow::registerEditWindowKind(
-    FWEFileFormats::ZIPPED_SCAN_FORMAT,
-    FWEFileFormats::getIt()->extension(FWEFileFormats::ZIPPED_SCAN_FORMAT), create);
-}
 
 FWEEditWindow* FWEEditZ2dWindow::create(const QString& filePathName, bool, const QString&,
                                         FWEEditWindow::EditWindowAddAction addAction)

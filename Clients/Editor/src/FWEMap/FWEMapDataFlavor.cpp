@@ -1,8 +1,8 @@
 #include "FWEMap/FWEMapDataFlavor.h"
 
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapDataSaver.h"
 #include "FWEMap/FWEMapDataZmpFlavor.h"

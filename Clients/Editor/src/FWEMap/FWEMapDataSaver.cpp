@@ -1,7 +1,7 @@
 #include "FWEMap/FWEMapDataSaver.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapDataZmpFlavor.h"
 #include "FWEMap/FWEMapDataZmpSaver.h"

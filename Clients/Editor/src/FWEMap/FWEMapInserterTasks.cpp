@@ -6,7 +6,7 @@
 #include "FWECommand/FWECmdTaskList.h"
 #include "FWECommand/FWEMapInsertData.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditWindow.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEMapView.h"
 #include "KxQArgModel/KxQArgModel.h"

@@ -16,13 +16,13 @@ const double DEGREE = 0.017453292519444445;
 }
 
 FWEMapItemRotator::FWEMapItemRotator(KxQMap* map)
-  : KxQMapCoordItemSnapUpdater(map), myIsFirst(false), myIsMacroOpen(false)
+  : KxQMapCoordItemSnapUpdater(map)
 {
 }
 
 FWEMapItemRotator::~FWEMapItemRotator()
 {
-  closeMacro();
+  myMacro.close();
 }
 
 double FWEMapItemRotator::angleOf(double ax, double ay)
@@ -77,12 +77,12 @@ QPointF FWEMapItemRotator::rotationCentre()
 
 void FWEMapItemRotator::start(const QPointF& point, double zoom)
 {
-  closeMacro();
+  myMacro.close();
   if (!hasObject())
     return;
   if (FWEMapViewEditableModeManager* manager = FWEMapViewEditableModeManager::activeManager())
     manager->setSnappableInProgress(true);
-  myIsFirst = true;
+  myMacro.begin();
   myStartPoint = point;
   myCentre = rotationCentre();
   continueUpdate(point, zoom);
@@ -94,7 +94,7 @@ void FWEMapItemRotator::apply(const QPointF& point, double zoom)
     return;
   const double sx = point.x() - myStartPoint.x();
   const double sy = point.y() - myStartPoint.y();
-  if (myIsFirst && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+  if (myMacro.isFirst() && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
     return;
   const double cx = point.x() - myCentre.x();
   const double cy = point.y() - myCentre.y();
@@ -103,40 +103,12 @@ void FWEMapItemRotator::apply(const QPointF& point, double zoom)
   QUndoCommand* command = createRotateCommand(angleOf(myOffset.x() + cx, myOffset.y() + cy));
   if (!KXQ_ASSERT_TEXT(command != NULL, "rotateCmd != NULL", UNIT))
     return;
-  push(command);
+  myMacro.push(command);
 }
 
 void FWEMapItemRotator::endUpdate()
 {
-  closeMacro();
+  myMacro.close();
   if (FWEMapViewEditableModeManager* manager = FWEMapViewEditableModeManager::activeManager())
     manager->setSnappableInProgress(false);
-}
-
-void FWEMapItemRotator::push(QUndoCommand* command)
-{
-  FWEUndoStack* stack = myIsMacroOpen ? myMacroStack.data() : FWEUndoStack::getIt();
-  if (stack == nullptr)
-  {
-    delete command;
-    return;
-  }
-  if (myIsFirst)
-  {
-    stack->beginMacro(command->text());
-    myMacroStack = stack;
-    myIsFirst = false;
-    myIsMacroOpen = true;
-  }
-  stack->push(command);
-}
-
-void FWEMapItemRotator::closeMacro()
-{
-  if (!myIsMacroOpen)
-    return;
-  myIsMacroOpen = false;
-  if (!myMacroStack.isNull())
-    myMacroStack->endMacro();
-  myMacroStack.clear();
 }

@@ -15,13 +15,13 @@ const char* UNIT = "..\\src\\FWEMap\\FWEMapLineResizer";
 }
 
 FWEMapLineResizer::FWEMapLineResizer(KxQMap* map)
-  : KxQMapLineUpdater(map), myIsEnd(false), myIsFirst(false), myIsMacroOpen(false)
+  : KxQMapLineUpdater(map), myIsEnd(false)
 {
 }
 
 FWEMapLineResizer::~FWEMapLineResizer()
 {
-  closeMacro();
+  myMacro.close();
 }
 
 KxQMapLine* FWEMapLineResizer::mapLine()
@@ -42,8 +42,7 @@ void FWEMapLineResizer::setOffset(const QPointF& offset)
 void FWEMapLineResizer::beginUpdate(const QPointF& point, double zoom)
 {
   // A drag whose end never came closes here, before this one opens.
-  closeMacro();
-  myIsFirst = true;
+  myMacro.begin();
   myStartPoint = point;
   KxQLineData* line = lineData();
   if (!KXQ_ASSERT_TEXT(line != NULL, "line != NULL", UNIT))
@@ -59,7 +58,7 @@ void FWEMapLineResizer::continueUpdate(const QPointF& point, double zoom)
 
 void FWEMapLineResizer::endUpdate()
 {
-  closeMacro();
+  myMacro.close();
 }
 
 void FWEMapLineResizer::moveTo(const QPointF& point, double zoom)
@@ -72,7 +71,7 @@ void FWEMapLineResizer::moveTo(const QPointF& point, double zoom)
     return;
   const double sx = point.x() - myStartPoint.x();
   const double sy = point.y() - myStartPoint.y();
-  if (myIsFirst && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+  if (myMacro.isFirst() && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
     return;
   QPointF target = point + myOffset;
   if (isSnapOn())
@@ -81,34 +80,6 @@ void FWEMapLineResizer::moveTo(const QPointF& point, double zoom)
     const double dy = point.y() - myOtherEnd.y();
     target = snapPoint(myOtherEnd, point, dx, dy, std::sqrt(dx * dx + dy * dy));
   }
-  push(new FWECmdMapLineSetPoint(myMapPtr.data(), line, myIsEnd,
+  myMacro.push(new FWECmdMapLineSetPoint(myMapPtr.data(), line, myIsEnd,
                                  QPoint(int(target.x()), int(target.y()))));
-}
-
-void FWEMapLineResizer::push(QUndoCommand* command)
-{
-  FWEUndoStack* stack = myIsMacroOpen ? myMacroStack.data() : FWEUndoStack::getIt();
-  if (stack == nullptr)
-  {
-    delete command;
-    return;
-  }
-  if (myIsFirst)
-  {
-    stack->beginMacro(command->text());
-    myMacroStack = stack;
-    myIsFirst = false;
-    myIsMacroOpen = true;
-  }
-  stack->push(command);
-}
-
-void FWEMapLineResizer::closeMacro()
-{
-  if (!myIsMacroOpen)
-    return;
-  myIsMacroOpen = false;
-  if (!myMacroStack.isNull())
-    myMacroStack->endMacro();
-  myMacroStack.clear();
 }

@@ -5,6 +5,7 @@
 #include "FWEMap/FWEMapItemRotator.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPoseData.h"
+#include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapPose.h"
 
 #include <cmath>
@@ -15,13 +16,13 @@ const char* UNIT = "..\\src\\FWEMap\\FWEMapPoseResizer";
 }
 
 FWEMapPoseResizer::FWEMapPoseResizer(KxQMap* map)
-  : KxQMapCoordItemUpdater(map), myIsFirst(false), myIsMacroOpen(false)
+  : KxQMapCoordItemUpdater(map)
 {
 }
 
 FWEMapPoseResizer::~FWEMapPoseResizer()
 {
-  closeMacro();
+  myMacro.close();
 }
 
 KxQMapPose* FWEMapPoseResizer::mapPose()
@@ -42,10 +43,10 @@ void FWEMapPoseResizer::setOffset(const QPointF& offset)
 
 void FWEMapPoseResizer::beginUpdate(const QPointF& point, double zoom)
 {
-  closeMacro();
+  myMacro.close();
   if (!KXQ_ASSERT_TEXT(poseData() != NULL, "pose != NULL", UNIT))
     return;
-  myIsFirst = true;
+  myMacro.begin();
   myStartPoint = point;
   moveTo(point, zoom);
 }
@@ -57,7 +58,7 @@ void FWEMapPoseResizer::continueUpdate(const QPointF& point, double zoom)
 
 void FWEMapPoseResizer::endUpdate()
 {
-  closeMacro();
+  myMacro.close();
 }
 
 void FWEMapPoseResizer::moveTo(const QPointF& point, double zoom)
@@ -70,7 +71,7 @@ void FWEMapPoseResizer::moveTo(const QPointF& point, double zoom)
     return;
   const double sx = point.x() - myStartPoint.x();
   const double sy = point.y() - myStartPoint.y();
-  if (myIsFirst && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+  if (myMacro.isFirst() && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
     return;
   const double vx = point.x() - pose->x();
   const double vy = point.y() - pose->y();
@@ -84,40 +85,12 @@ void FWEMapPoseResizer::moveTo(const QPointF& point, double zoom)
   switch (pose->headingMode())
   {
   case KxQPoseData::HEADING_REQUIRED:
-    push(new FWECmdMapPoseSetHeading(myMapPtr.data(), pose, angle));
+    myMacro.push(new FWECmdMapPoseSetHeading(myMapPtr.data(), pose, angle));
     break;
   case KxQPoseData::HEADING_OPTIONAL:
-    push(new FWECmdMapPoseSetOptionalHeading(myMapPtr.data(), pose, angle, hasHeading));
+    myMacro.push(new FWECmdMapPoseSetOptionalHeading(myMapPtr.data(), pose, angle, hasHeading));
     break;
   default:
     break;
   }
-}
-
-void FWEMapPoseResizer::push(QUndoCommand* command)
-{
-  FWEUndoStack* stack = myIsMacroOpen ? myMacroStack.data() : FWEUndoStack::getIt();
-  if (stack == nullptr)
-  {
-    delete command;
-    return;
-  }
-  if (myIsFirst)
-  {
-    stack->beginMacro(command->text());
-    myMacroStack = stack;
-    myIsFirst = false;
-    myIsMacroOpen = true;
-  }
-  stack->push(command);
-}
-
-void FWEMapPoseResizer::closeMacro()
-{
-  if (!myIsMacroOpen)
-    return;
-  myIsMacroOpen = false;
-  if (!myMacroStack.isNull())
-    myMacroStack->endMacro();
-  myMacroStack.clear();
 }

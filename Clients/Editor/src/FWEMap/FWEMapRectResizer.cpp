@@ -4,6 +4,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQRectData.h"
+#include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapRect.h"
 
 #include <cmath>
@@ -14,13 +15,13 @@ const char* UNIT = "..\\src\\FWEMap\\FWEMapRectResizer";
 }
 
 FWEMapRectResizer::FWEMapRectResizer(KxQMap* map)
-  : KxQMapCoordItemUpdater(map), myCornerIndex(0), myIsFirst(false), myIsMacroOpen(false)
+  : KxQMapCoordItemUpdater(map), myCornerIndex(0)
 {
 }
 
 FWEMapRectResizer::~FWEMapRectResizer()
 {
-  closeMacro();
+  myMacro.close();
 }
 
 KxQMapRect* FWEMapRectResizer::mapRect()
@@ -46,8 +47,7 @@ void FWEMapRectResizer::setOffset(const QPointF& offset)
 
 void FWEMapRectResizer::beginUpdate(const QPointF& point, double zoom)
 {
-  closeMacro();
-  myIsFirst = true;
+  myMacro.begin();
   myStartPoint = point;
   moveTo(point, zoom);
 }
@@ -59,7 +59,7 @@ void FWEMapRectResizer::continueUpdate(const QPointF& point, double zoom)
 
 void FWEMapRectResizer::endUpdate()
 {
-  closeMacro();
+  myMacro.close();
 }
 
 void FWEMapRectResizer::moveTo(const QPointF& point, double zoom)
@@ -72,36 +72,8 @@ void FWEMapRectResizer::moveTo(const QPointF& point, double zoom)
     return;
   const double sx = point.x() - myStartPoint.x();
   const double sy = point.y() - myStartPoint.y();
-  if (myIsFirst && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
+  if (myMacro.isFirst() && std::sqrt(sx * sx + sy * sy) <= 1.0 / zoom)
     return;
   const QPoint corner(int(myOffset.x()) + int(point.x()), int(myOffset.y()) + int(point.y()));
-  push(new FWECmdMapRectSetCorner(myMapPtr.data(), rect, myCornerIndex, corner));
-}
-
-void FWEMapRectResizer::push(QUndoCommand* command)
-{
-  FWEUndoStack* stack = myIsMacroOpen ? myMacroStack.data() : FWEUndoStack::getIt();
-  if (stack == nullptr)
-  {
-    delete command;
-    return;
-  }
-  if (myIsFirst)
-  {
-    stack->beginMacro(command->text());
-    myMacroStack = stack;
-    myIsFirst = false;
-    myIsMacroOpen = true;
-  }
-  stack->push(command);
-}
-
-void FWEMapRectResizer::closeMacro()
-{
-  if (!myIsMacroOpen)
-    return;
-  myIsMacroOpen = false;
-  if (!myMacroStack.isNull())
-    myMacroStack->endMacro();
-  myMacroStack.clear();
+  myMacro.push(new FWECmdMapRectSetCorner(myMapPtr.data(), rect, myCornerIndex, corner));
 }

@@ -1,7 +1,7 @@
 #include "FWEMap/FWEMapScanScanPrefsBox.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEMapScanner.h"
 #include "FWEMap/FWEMapScannerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"

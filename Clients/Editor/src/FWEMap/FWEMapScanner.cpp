@@ -1,8 +1,8 @@
 #include "FWEMap/FWEMapScanner.h"
 
 #include "FWECore/FWEFileFormats.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQGui/KxQActionSet.h"
 #include "KxQGui/KxQModalGuard.h"
 #include "FWEMap/FWEEditScanWindow.h"

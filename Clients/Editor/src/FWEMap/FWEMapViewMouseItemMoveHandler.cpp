@@ -2,8 +2,8 @@
 
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWEUndoStack.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMap.h"

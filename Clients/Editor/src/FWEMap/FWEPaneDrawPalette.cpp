@@ -1,8 +1,8 @@
 #include "FWEMap/FWEPaneDrawPalette.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsDraw.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "KxQCore/KxQGlobal.h"

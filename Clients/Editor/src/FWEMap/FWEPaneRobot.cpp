@@ -1,6 +1,6 @@
 #include "FWEMap/FWEPaneRobot.h"
 
-#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMapData.h"
 

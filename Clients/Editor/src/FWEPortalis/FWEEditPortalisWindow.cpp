@@ -1,8 +1,8 @@
 #include "FWEPortalis/FWEEditPortalisWindow.h"
 
+#include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEMainWindowUserPrefs.h"
 #include "FWEPortalis/FWEEditPortalisWindowUserPrefs.h"
 #include "FWEPortalis/FWEPortalisDownloadItem.h"
 #include "FWEPortalis/FWEPortalisLoginDialog.h"

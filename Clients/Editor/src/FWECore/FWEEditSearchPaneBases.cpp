@@ -1,7 +1,7 @@
-#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
-#include "FWEGui/FWEEditSearchOptionsBase.h"
-#include "FWEGui/FWEEditSearchResultsBase.h"
-#include "FWEGui/FWEEditWindow.h"
+#include "FWECore/FWEEditSearchDialogUserPrefs.h"
+#include "FWECore/FWEEditSearchOptionsBase.h"
+#include "FWECore/FWEEditSearchResultsBase.h"
+#include "FWECore/FWEEditWindow.h"
 
 FWEEditSearchOptionsBase::FWEEditSearchOptionsBase(QWidget* parent) : QWidget(parent)
 {

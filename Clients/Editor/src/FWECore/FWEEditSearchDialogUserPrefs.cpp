@@ -1,4 +1,4 @@
-#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
+#include "FWECore/FWEEditSearchDialogUserPrefs.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "FWEGui/FWEMainWindowUserPrefs.h"
+#include "FWECore/FWEMainWindowUserPrefs.h"
 
 #include "KxQCore/DerivedSettings.h"
 #include "KxQCore/KxQGlobal.h"

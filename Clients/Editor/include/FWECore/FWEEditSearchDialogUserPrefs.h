@@ -1,7 +1,7 @@
 #ifndef FWEEDITSEARCHDIALOGUSERPREFS_H
 #define FWEEDITSEARCHDIALOGUSERPREFS_H
 
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 
 #include <QMap>
 

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
+#include "FWECore/FWEEditSearchDialogUserPrefs.h"
 
 class FWEEditWindow;
 

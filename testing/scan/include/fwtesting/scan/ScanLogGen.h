@@ -1,5 +1,5 @@
-#ifndef SCANENGINE_TESTS_SCANLOGGEN_H
-#define SCANENGINE_TESTS_SCANLOGGEN_H
+#ifndef FWTESTING_SCAN_SCANLOGGEN_H
+#define FWTESTING_SCAN_SCANLOGGEN_H
 
 // Synthetic scans and scan logs for the engine's tests and benchmarks:
 // walls, ray casting, and "LaserOdometryLog" texts of a robot driving a

@@ -1,4 +1,4 @@
-#include "FWEGui/FWEDialogUserPrefs.h"
+#include "FWECore/FWEDialogUserPrefs.h"
 
 FWEDialogUserPrefs::FWEDialogUserPrefs(const QString& subGroup, int width, int height,
                                        bool isRead, QObject* parent, const char* name)

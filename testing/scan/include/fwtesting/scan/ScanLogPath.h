@@ -1,7 +1,7 @@
-#ifndef FW_SCANLOGPATH_H
-#define FW_SCANLOGPATH_H
+#ifndef FWTESTING_SCAN_SCANLOGPATH_H
+#define FWTESTING_SCAN_SCANLOGPATH_H
 
-// Where the scan benchmarks find the office log: FW_SCANLOG, else
+// Where scan tests and benchmarks find the office log: FW_SCANLOG, else
 // shared/data/scanlogs/intel.log in a folder above the program.
 
 #include <cstdlib>
@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace fwbench
+namespace fwtest
 {
 /// FW_SCANLOG when it is set and not empty, else null.
 inline const char* scanLogVariable()
@@ -34,6 +34,6 @@ inline std::string findScanLog()
   }
   return std::string();
 }
-} // namespace fwbench
+} // namespace fwtest
 
 #endif

@@ -1,5 +1,5 @@
-#ifndef SCANENGINE_TESTS_SCANACCURACY_H
-#define SCANENGINE_TESTS_SCANACCURACY_H
+#ifndef FWTESTING_SCAN_SCANACCURACY_H
+#define FWTESTING_SCAN_SCANACCURACY_H
 
 // How far the robot poses of a log are from the true ones, for the engine's
 // tests and the mapping benchmark: the robot pose logged with each scan,

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "FWEGui/FWEEditSearchDialogUserPrefs.h"
+#include "FWECore/FWEEditSearchDialogUserPrefs.h"
 
 /// The options pane an edit window gives the find dialog: its choices are
 /// one integer of flags kept in the dialog's preferences.
