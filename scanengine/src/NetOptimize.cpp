@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -159,6 +160,63 @@ double *buildRhs(const LinkTable *lin, int N)
   return B;
 }
 
+// The symbolic step of a factorisation (the fill-reducing order, the
+// elimination tree and the column counts) with the pattern it was made
+// for. The iterations of a round solve systems of one pattern most of the
+// time, and the step depends on the pattern alone: made once, the solves
+// come out the same to the bit.
+struct Symbolic
+{
+  std::vector<int> p, i;
+  cs_dis *S = nullptr;
+  Symbolic() = default;
+  Symbolic(const Symbolic &) = delete;
+  Symbolic &operator=(const Symbolic &) = delete;
+  ~Symbolic() { cs_di_sfree(S); }
+  bool fits(const cs_di *A) const
+  {
+    const int n = A->n;
+    return S != nullptr && static_cast<int>(p.size()) == n + 1 && static_cast<int>(i.size()) == A->p[n] &&
+           std::equal(p.begin(), p.end(), A->p) && std::equal(i.begin(), i.end(), A->i);
+  }
+  // The step for A: the one kept when A has its pattern, else made anew.
+  const cs_dis *of(const cs_di *A)
+  {
+    if (fits(A))
+      return S;
+    cs_di_sfree(S);
+    S = cs_di_schol(AMD_ORDER, A);
+    p.assign(A->p, A->p + A->n + 1);
+    i.assign(A->i, A->i + A->p[A->n]);
+    return S;
+  }
+};
+
+// x = A \ b (b overwritten) for a symmetric positive definite A, as
+// cs_di_cholsol with AMD_ORDER computes it.
+bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic)
+{
+  if (A == nullptr || b == nullptr || A->nz != -1)
+    return false;
+  const cs_dis *S = symbolic.of(A);
+  if (S == nullptr)
+    return false;
+  const int n = A->n;
+  cs_din *N = cs_di_chol(A, S);
+  double *x = static_cast<double *>(cs_di_malloc(n, sizeof(double)));
+  const bool ok = N != nullptr && x != nullptr;
+  if (ok)
+  {
+    cs_di_ipvec(S->pinv, b, x, n);
+    cs_di_lsolve(N->L, x);
+    cs_di_ltsolve(N->L, x);
+    cs_di_pvec(S->pinv, x, b, n);
+  }
+  cs_di_free(x);
+  cs_di_nfree(N);
+  return ok;
+}
+
 bool updatePoses(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const double *X)
 {
   double maxMove = 0, maxTurn = 0;
@@ -252,8 +310,10 @@ bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int 
   return true;
 }
 
-bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
-                    const LinkTable *linTable, bool *changed)
+namespace
+{
+bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const LinkTable *linTable,
+                 bool *changed, Symbolic &symbolic)
 {
   bool moved = false;
   int N = 0;
@@ -279,7 +339,7 @@ bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex
       *changed = false;
     return false;
   }
-  if (cs_di_cholsol(AMD_ORDER, G, X) == 0)
+  if (!choleskySolve(G, X, symbolic))
     fprintf(stderr, "Sparse Cholesky solver failed!\n");
   else
     moved = updatePoses(nodePoses, first, end, mapIndex, X);
@@ -288,6 +348,14 @@ bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex
   if (changed != nullptr)
     *changed = moved;
   return true;
+}
+} // namespace
+
+bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
+                    const LinkTable *linTable, bool *changed)
+{
+  Symbolic symbolic;
+  return sparseSolve(nodePoses, first, end, mapIndex, linTable, changed, symbolic);
 }
 
 void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, const int32_t *markers)
@@ -376,14 +444,23 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
         }
       LinkTable *lin = LinkTableNew(M);
       bool more = lin != nullptr;
+      Symbolic symbolic;
       for (int it = 0; it < iterations && more; ++it)
       {
         if (it > 0 && MapperStopWanted(mapper))
           break;
         if (!NetLinearize(w.nodePoses, table, first, end, w.mapIndex, lin))
           break;
+        // Between the linearisation and the solve: given up, the round
+        // leaves the poses as they were.
+        if (MapperStopWanted(mapper))
+        {
+          LinkTableFree(lin, M);
+          LinkTableFree(table, N);
+          return false;
+        }
         bool moved = false;
-        result = NetSparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved);
+        result = sparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved, symbolic);
         if (it == 0)
           changed = moved;
         more = moved;
