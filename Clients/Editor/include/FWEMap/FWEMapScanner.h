@@ -196,6 +196,9 @@ public:
   /// Scan index shown in replay, -1 while following the worker.
   virtual int replayPosition();
   virtual bool isAddingScans();
+  /// The scans are added and the worker registers them all: a pause or a
+  /// step holds it between two pieces of that work.
+  virtual bool isRegisteringScans();
 
   // Batches of scan files opened together.
   virtual bool isBatchInProgress();
@@ -294,6 +297,7 @@ private:
   bool myIsRequestInProgress;
   int myRequest;
   bool myIsAddingScans;
+  bool myIsRegistering = false;
   int myCleanGridSize;
   QString mySaveFileName;
   int mySaveFormat;
@@ -359,6 +363,9 @@ private:
   QElapsedTimer mySliceClock;
   // The worker waits in processPausePoint (worker writes, GUI reads).
   std::atomic<bool> myIsWorkerHeld{false};
+  // Set while a pause or a step may hold the worker: without it a pause
+  // point goes on at once, with no look at the lock.
+  std::atomic<bool> myIsHoldWanted{false};
   // The scene's items the controller fills.
   QPointer<FWEMapRobotWithTrail> myRobotItemPtr;
   QPointer<FWERobotWithTrailData> myRobotDataPtr;

@@ -435,6 +435,7 @@ void FWEMapScanner::killScanWrapper()
   myNumPendingRedrawEvents = 0;
   releaseHold();
   myIsStepping = false;
+  myIsRegistering = false;
   myScanWrapper->stopRunning();
   int tries = 0;
   while (!myScanWrapper->isThreadFinished() && tries < 400)
@@ -597,12 +598,14 @@ void FWEMapScanner::resetScan()
     myIsRequestInProgress = false;
     myRequest = 0;
     myIsAddingScans = false;
+    myIsRegistering = false;
     myCleanGridSize = 0;
     mySaveFileName = QString();
     mySaveFormat = 2;
     myStatusText = QString();
     myIsPaused = myIsStepping = myStepHoldWanted = false;
     myStepsAllowed = 0;
+    myIsHoldWanted = false;
     myIsFitPending = true;
     myNextRedrawIndex = 0;
     myHighestDrawnIndex = -1;
@@ -951,6 +954,7 @@ void FWEMapScanner::processScansProcessed()
            myCallbackCount, myCallbackAvgMs, myRedrawAllCount, myRedrawAllAvgMs,
            myRedrawEventCount, myRedrawAvgMs, scanMap() != nullptr ? scanMap()->drawTime() : 0);
   myIsAddingScans = false;
+  myIsRegistering = true;
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SCANS_ADDED));
 }
 
@@ -959,6 +963,7 @@ void FWEMapScanner::processRegistered()
   QMutexLocker guard(&myMutex);
   myProcessingTime += int(myAddClock.elapsed());
   qDebug("FWEMapScanner::processRegistered() took %i msecs", myProcessingTime);
+  myIsRegistering = false;
   setRequestInProgress(MAKE_MAP_REQUEST, false);
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SCANS_REGISTERED));
   QCoreApplication::postEvent(this, new FWEMapScanRequestEvent(MAKE_MAP_REQUEST, true, QString()));
@@ -1479,6 +1484,9 @@ void FWEMapScanner::clearRedrawQueue()
 
 void FWEMapScanner::processPausePoint()
 {
+  // Asked many times a second: nothing to wait for unless paused or stepping.
+  if (!myIsHoldWanted.load())
+    return;
   // Held by the GUI thread while paused: wait for it here.
   if (!myMutex.tryLock())
   {
@@ -1488,8 +1496,11 @@ void FWEMapScanner::processPausePoint()
   QMutexLocker guard(&myMutex);
   myMutex.unlock();
   // Stepping: a step lets the work go on to the next scan, which its
-  // redraw takes; without one the work waits.
+  // redraw takes; without one the work waits. While the scans are
+  // registered there are no redraws: a step lets one piece of work through.
   waitForStep(guard);
+  if (myIsRegistering && myIsStepping && myStepsAllowed > 0)
+    --myStepsAllowed;
 }
 
 void FWEMapScanner::waitForStep(QMutexLocker& guard)
@@ -1589,6 +1600,15 @@ void FWEMapScanner::handleAddScansComplete()
 void FWEMapScanner::handleRegisterScansComplete()
 {
   QMutexLocker guard(&myMutex);
+  // Stepped to the end: nothing is left to hold.
+  if (myIsPaused && !myIsAddingScans && !myIsRegistering)
+  {
+    myIsPaused = myIsStepping = false;
+    myStepsAllowed = 0;
+    myIsHoldWanted = false;
+    releaseHold();
+    emit pausedChanged(false);
+  }
   if (myRobotItemPtr)
   {
     if (!userPrefs()->isShowRobotTrail())
@@ -1666,6 +1686,12 @@ bool FWEMapScanner::isAddingScans()
   return myIsAddingScans;
 }
 
+bool FWEMapScanner::isRegisteringScans()
+{
+  QMutexLocker guard(&myMutex);
+  return myIsRegistering;
+}
+
 int FWEMapScanner::highestDrawnIndex()
 {
   QMutexLocker guard(&myMutex);
@@ -1692,11 +1718,13 @@ void FWEMapScanner::setPaused(bool isPaused)
     qDebug("FWEMapScanner::setPaused() no change");
     return;
   }
-  if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
+  // The registration after the adding holds at its pause points too.
+  if (!KXQ_ASSERT_TEXT(myIsAddingScans || myIsRegistering, "myIsAddingScans", UNIT))
     return;
   myIsPaused = isPaused;
   if (isPaused)
   {
+    myIsHoldWanted = true;
     stopFastForward();
     if (!myIsHeld)
     {
@@ -1724,6 +1752,7 @@ void FWEMapScanner::setPaused(bool isPaused)
     myIsStepping = false;
     myStepHoldWanted = false;
     myStepsAllowed = 0;
+    myIsHoldWanted = false;
     myReplayPosition = -1;
     myAddClock.restart();
     releaseHold();
@@ -1734,7 +1763,7 @@ void FWEMapScanner::setPaused(bool isPaused)
 void FWEMapScanner::step()
 {
   QMutexLocker guard(&myMutex);
-  if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
+  if (!KXQ_ASSERT_TEXT(myIsAddingScans || myIsRegistering, "myIsAddingScans", UNIT))
     return;
   bool paused = false;
   if (myReplayPosition >= 0 && myReplayPosition < myHighestDrawnIndex)
@@ -1759,6 +1788,7 @@ void FWEMapScanner::step()
     paused = true;
   }
   myIsStepping = true;
+  myIsHoldWanted = true;
   myReplayPosition = -1;
   stopFastForward();
   // One more scan, then the worker waits again.
