@@ -451,6 +451,9 @@ bool NetPruneLinks(MapperHandle *mapper, LinkTable *table, int, int32_t *mapInde
     return true;
   for (size_t n = active.size(); n-- > 0;)
   {
+    // A large graph takes long: the stop is asked now and then.
+    if (n % 256 == 0 && MapperStopWanted(mapper))
+      return false;
     int i = active[n];
     int c = mapIndex[i];
     if (i <= first || c <= 0 || c >= table->n)

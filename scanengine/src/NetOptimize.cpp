@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -192,17 +193,99 @@ struct Symbolic
   }
 };
 
-// x = A \ b (b overwritten) for a symmetric positive definite A, as
-// cs_di_cholsol with AMD_ORDER computes it.
-bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic)
+// The numeric Cholesky factor L of A (A = P' L L' P with the order of S),
+// a row of L at a time as cs_di_chol makes it, the same to the bit. Between
+// rows `stopWanted` is asked now and then: a factorisation of a large
+// graph takes far longer than a pause may wait. Null when A is not
+// positive definite, memory runs out or the stop was wanted (`*stopped`).
+cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool()> &stopWanted,
+                       bool *stopped)
 {
+  *stopped = false;
+  if (A == nullptr || A->nz != -1 || S == nullptr || S->cp == nullptr || S->parent == nullptr)
+    return nullptr;
+  const int n = A->n;
+  cs_din *N = static_cast<cs_din *>(cs_di_calloc(1, sizeof(cs_din)));
+  std::vector<int> work(2 * static_cast<size_t>(n));
+  std::vector<double> x(static_cast<size_t>(n));
+  cs_di *C = S->pinv != nullptr ? cs_di_symperm(A, S->pinv, 1) : const_cast<cs_di *>(A);
+  cs_di *E = S->pinv != nullptr ? C : nullptr;
+  auto fail = [&]() -> cs_din * {
+    cs_di_spfree(E);
+    cs_di_nfree(N);
+    return nullptr;
+  };
+  if (N == nullptr || C == nullptr)
+    return fail();
+  int *c = work.data(), *stack = c + n;
+  const int *Cp = C->p, *Ci = C->i;
+  const double *Cx = C->x;
+  const int *cp = S->cp, *parent = S->parent;
+  cs_di *L = N->L = cs_di_spalloc(n, n, cp[n], 1, 0);
+  if (L == nullptr)
+    return fail();
+  int *Lp = L->p, *Li = L->i;
+  double *Lx = L->x;
+  for (int k = 0; k < n; ++k)
+    Lp[k] = c[k] = cp[k];
+  const int ASK_EVERY = 64; // rows between two asks
+  for (int k = 0; k < n; ++k)
+  {
+    if (k % ASK_EVERY == ASK_EVERY - 1 && stopWanted && stopWanted())
+    {
+      *stopped = true;
+      return fail();
+    }
+    // The pattern of row k of L, then its values by a triangular solve.
+    int top = cs_di_ereach(C, k, parent, stack, c);
+    x[k] = 0;
+    for (int p = Cp[k]; p < Cp[k + 1]; ++p)
+      if (Ci[p] <= k)
+        x[Ci[p]] = Cx[p];
+    double d = x[k];
+    x[k] = 0;
+    for (; top < n; ++top)
+    {
+      const int i = stack[top];
+      const double lki = x[i] / Lx[Lp[i]];
+      x[i] = 0;
+      for (int p = Lp[i] + 1; p < c[i]; ++p)
+        x[Li[p]] -= Lx[p] * lki;
+      d -= lki * lki;
+      const int p = c[i]++;
+      Li[p] = k;
+      Lx[p] = lki;
+    }
+    if (d <= 0)
+      return fail();
+    const int p = c[k]++;
+    Li[p] = k;
+    Lx[p] = sqrt(d);
+  }
+  Lp[n] = cp[n];
+  cs_di_spfree(E);
+  return N;
+}
+
+// x = A \ b (b overwritten) for a symmetric positive definite A, as
+// cs_di_cholsol with AMD_ORDER computes it; false when it cannot be solved
+// or the stop was wanted (`*stopped`).
+bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic, const std::function<bool()> &stopWanted,
+                   bool *stopped)
+{
+  *stopped = false;
   if (A == nullptr || b == nullptr || A->nz != -1)
     return false;
   const cs_dis *S = symbolic.of(A);
   if (S == nullptr)
     return false;
+  if (stopWanted && stopWanted())
+  {
+    *stopped = true;
+    return false;
+  }
   const int n = A->n;
-  cs_din *N = cs_di_chol(A, S);
+  cs_din *N = choleskyFactor(A, S, stopWanted, stopped);
   double *x = static_cast<double *>(cs_di_malloc(n, sizeof(double)));
   const bool ok = N != nullptr && x != nullptr;
   if (ok)
@@ -313,8 +396,10 @@ bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int 
 namespace
 {
 bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const LinkTable *linTable,
-                 bool *changed, Symbolic &symbolic)
+                 bool *changed, Symbolic &symbolic, const std::function<bool()> &stopWanted = {},
+                 bool *stopped = nullptr)
 {
+  bool stop = false;
   bool moved = false;
   int N = 0;
   for (int s = first; s < end; ++s)
@@ -339,14 +424,19 @@ bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex, c
       *changed = false;
     return false;
   }
-  if (!choleskySolve(G, X, symbolic))
-    fprintf(stderr, "Sparse Cholesky solver failed!\n");
+  if (!choleskySolve(G, X, symbolic, stopWanted, &stop))
+  {
+    if (!stop)
+      fprintf(stderr, "Sparse Cholesky solver failed!\n");
+  }
   else
     moved = updatePoses(nodePoses, first, end, mapIndex, X);
   Sgfree(X);
   cs_di_spfree(G);
   if (changed != nullptr)
     *changed = moved;
+  if (stopped != nullptr)
+    *stopped = stop;
   return true;
 }
 } // namespace
@@ -415,9 +505,10 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     memcpy(w.mapIndex + first, mapper->mapIndex + first,
            static_cast<size_t>(limit - first) * sizeof(int32_t));
     NetInitNodes(mapper->scans, first, end, w.mapIndex, w.nodePoses, w.markers);
-    bool ok = NetAddOdoAndMatchLinks(mapper, table, w.mapIndex, cachedOnly) &&
-              NetAddReflectorLinks(mapper, table, w.mapIndex, refresh) &&
-              NetPruneLinks(mapper, table, N, w.mapIndex);
+    // Asked between the steps too: each takes long on a large graph.
+    bool ok = NetAddOdoAndMatchLinks(mapper, table, w.mapIndex, cachedOnly);
+    ok = ok && !MapperStopWanted(mapper) && NetAddReflectorLinks(mapper, table, w.mapIndex, refresh);
+    ok = ok && !MapperStopWanted(mapper) && NetPruneLinks(mapper, table, N, w.mapIndex);
     for (int s = first + 1; s < end; ++s)
       if (w.mapIndex[s] == 0)
         w.mapIndex[s] = -1;
@@ -429,8 +520,13 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     if (ok)
     {
       NetFixStrongLinks(table, first, end, w.mapIndex, w.nodePoses, w.markers);
-      ok = NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh) &&
-           NetAddMainDirLinks(mapper, table, w.mapIndex);
+      ok = !MapperStopWanted(mapper) && NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh);
+      ok = ok && !MapperStopWanted(mapper) && NetAddMainDirLinks(mapper, table, w.mapIndex);
+      if (MapperStopWanted(mapper))
+      {
+        LinkTableFree(table, N);
+        return false;
+      }
     }
     result = ok;
     if (ok)
@@ -460,7 +556,15 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
           return false;
         }
         bool moved = false;
-        result = sparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved, symbolic);
+        bool stopped = false;
+        result = sparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved, symbolic,
+                             [mapper] { return MapperStopWanted(mapper); }, &stopped);
+        if (stopped)
+        {
+          LinkTableFree(lin, M);
+          LinkTableFree(table, N);
+          return false;
+        }
         if (it == 0)
           changed = moved;
         more = moved;
