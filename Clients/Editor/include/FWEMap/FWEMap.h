@@ -65,6 +65,10 @@ public:
   void repaintTileBounds();
   /// Drops every tile's points; the tile bounds become the data bounds.
   void clearTilePoints();
+  /// clearTilePoints a part at a time: at most `count` tiles from `*next`
+  /// on (in the order of the tile lists), `*next` moved past them; true
+  /// once none is left, the tile bounds then the data bounds.
+  bool clearTilePoints(int* next, int count);
   void setTileDisplayMode(int mode);
   int tileDisplayMode() const { return myDisplayMode; }
 

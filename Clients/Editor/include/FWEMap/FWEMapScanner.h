@@ -83,6 +83,14 @@ public:
   /// The box around every scan point of the event (null when none).
   QRect myBounds;
   bool myIsGridReserved = false;
+  /// A full redraw first clears the scene's tiles, a part per slice too:
+  /// the next tile to clear, and whether all are.
+  int myNextTile = 0;
+  bool myIsCleared = false;
+  bool isDrawn() const
+  {
+    return myNextInfo >= myScanInfos.size() && (!myIsRedrawAll || myIsCleared);
+  }
 };
 
 /// The one controller through which a scan window turns a scan log into a
@@ -113,6 +121,8 @@ public:
     APPLY_REDRAWS_EVENT = 47333,
     /// The longest the GUI thread draws queued redraws in one loop turn.
     APPLY_SLICE_MS = 15,
+    /// Tiles a full redraw clears between two looks at the slice's clock.
+    CLEAR_TILES_AT_ONCE = 2048,
     /// Fast-forward: scans replayed per second is 1000 / this.
     FAST_FORWARD_MS = 100
   };

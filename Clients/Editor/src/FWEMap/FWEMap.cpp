@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -333,17 +334,37 @@ void FWEMap::repaintTileBounds()
 
 void FWEMap::clearTilePoints()
 {
+  int next = 0;
+  clearTilePoints(&next, std::numeric_limits<int>::max());
+}
+
+bool FWEMap::clearTilePoints(int* next, int count)
+{
   if (myTileListsByScanType.isEmpty())
-    return;
+    return true;
+  int at = 0; // the position of the list's first tile
+  int left = std::max(count, 0);
   for (auto it = myTileListsByScanType.constBegin(); it != myTileListsByScanType.constEnd(); ++it)
   {
     if (!KXQ_ASSERT_TEXT(it.value() != nullptr, "tileList != NULL", UNIT))
       continue;
-    for (KxQMapTile* tile : qAsConst(*it.value()))
-      tile->clear();
+    const QList<KxQMapTile*>& tiles = *it.value();
+    for (int k = std::max(*next - at, 0); k < tiles.size(); ++k)
+    {
+      if (left == 0)
+      {
+        *next = at + k;
+        return false;
+      }
+      tiles.at(k)->clear();
+      --left;
+    }
+    at += tiles.size();
   }
+  *next = at;
   myIsTileBoundsReset = false;
   myTileBounds = dataBounds();
+  return true;
 }
 
 void FWEMap::setTileDisplayMode(int mode)

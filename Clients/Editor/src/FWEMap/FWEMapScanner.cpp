@@ -136,6 +136,9 @@ FWEMapScanner::~FWEMapScanner()
 {
   // Joined outside the lock: the worker's callbacks take it.
   killScanWrapper();
+  // The worker's callbacks that are about to go are set to none first.
+  for (KxFunctor* f : qAsConst(myFunctors))
+    ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
   qDeleteAll(myRedrawQueue);
@@ -379,6 +382,9 @@ void FWEMapScanner::createScanWrapper()
     prefs->isAlignGuidanceToMainDir(), prefs->getGuidanceLineAlignDirIncrement(),
     prefs->isUseReflectorPosts(), prefs->isUseReflectorPostLoopClosing(), false, false);
 
+  // The worker's callbacks that are about to go are set to none first.
+  for (KxFunctor* f : qAsConst(myFunctors))
+    ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
   auto* openOk = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processOpenSuccess);
@@ -554,6 +560,9 @@ bool FWEMapScanner::closeScan()
   guard.unlock();
   killScanWrapper();
   guard.relock();
+  // The worker's callbacks that are about to go are set to none first.
+  for (KxFunctor* f : qAsConst(myFunctors))
+    ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
   setScanning(false);
@@ -1320,18 +1329,29 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
   {
     qDebug("FWEMapScanner::redrawMap() map data changed, skipping redraw");
     event->myNextInfo = count;
+    event->myIsCleared = true;
     return;
   }
   QElapsedTimer clock;
   clock.start();
   FWEMap* map = scanMap();
-  if (event->myIsRedrawAll && event->myNextInfo == 0)
+  if (event->myIsRedrawAll && !event->myIsCleared)
   {
-    qDebug("FWEMapScanner::redrawMap() Redrawing all");
-    if (map != nullptr)
-      map->clearTilePoints();
-    if (myRobotDataPtr)
-      myRobotDataPtr->clearTrailPoses(false);
+    if (event->myNextTile == 0)
+    {
+      qDebug("FWEMapScanner::redrawMap() Redrawing all");
+      if (myRobotDataPtr)
+        myRobotDataPtr->clearTrailPoses(false);
+    }
+    // Tens of thousands of tiles take tens of milliseconds to clear: a
+    // part per slice, as the scans are drawn.
+    while (map != nullptr && !map->clearTilePoints(&event->myNextTile, CLEAR_TILES_AT_ONCE))
+      if (mySliceClock.isValid() && mySliceClock.elapsed() >= APPLY_SLICE_MS)
+      {
+        myMaxRedrawMs = qMax(myMaxRedrawMs, int(clock.elapsed()));
+        return;
+      }
+    event->myIsCleared = true;
   }
   // The tiles are written here only, on the GUI thread, a slice at a time.
   while (event->myNextInfo < count)
@@ -1441,8 +1461,11 @@ void FWEMapScanner::applyRedraws()
       if (myMapPtr)
         redrawMap(batch);
       else
+      {
         batch->myNextInfo = batch->myScanInfos.size();
-      if (batch->myNextInfo < batch->myScanInfos.size())
+        batch->myIsCleared = true;
+      }
+      if (!batch->isDrawn())
         break;
       myRedrawQueue.removeFirst();
       // Drawn: the worker may send the next one.
