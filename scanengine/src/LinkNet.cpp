@@ -452,7 +452,7 @@ bool NetPruneLinks(MapperHandle *mapper, LinkTable *table, int, int32_t *mapInde
   for (size_t n = active.size(); n-- > 0;)
   {
     // A large graph takes long: the stop is asked now and then.
-    if (n % 256 == 0 && MapperStopWanted(mapper))
+    if (n % 64 == 0 && MapperStopWanted(mapper))
       return false;
     int i = active[n];
     int c = mapIndex[i];

@@ -276,6 +276,12 @@ bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic, const std::fun
   *stopped = false;
   if (A == nullptr || b == nullptr || A->nz != -1)
     return false;
+  // Asked before the symbolic step too: its order of a large graph takes long.
+  if (stopWanted && !symbolic.fits(A) && stopWanted())
+  {
+    *stopped = true;
+    return false;
+  }
   const cs_dis *S = symbolic.of(A);
   if (S == nullptr)
     return false;
