@@ -3,7 +3,9 @@
 // added (laser mask 255), the scans registered, the log corrected, map
 // lines made, and the map file (with its checksum file beside it, MAP.md5)
 // and the corrected log saved. Prints the wall time of each phase, the time
-// per added scan at the start and at the end of the log, the peak memory
+// per added scan at the start and at the end of the log, the longest
+// addition of one scan and the longest stretch of the registration between
+// two stop checks (what a pause or a cancel waits for), the peak memory
 // and, when the true poses lie beside the log (LOG.truth, or the log's name
 // with .truth for its extension), how far the corrected poses are from them:
 // relative error 1 and 10 scans apart and the error after the best rigid
@@ -240,10 +242,28 @@ struct RunResult
   double wall = 0, cpu = 0, add = 0, reg = 0, lines = 0;
   double addCpu = 0, regCpu = 0;
   double firstTenth = 0, lastTenth = 0; // mean ms per added scan
+  double longestAdd = 0;                 // ms, one scan's addition
+  double longestPiece = 0;               // ms between two stop checks of the registration
   int scans = 0;
   long peak = 0; // MB
   bool accuracy = false;
   Accuracy corrected, odometry;
+};
+
+// The longest time between two stop checks (ms), how long a pause or a
+// cancel waits for the registration at most.
+struct StopGaps
+{
+  Clock::time_point last = Clock::now();
+  double longest = 0;
+  static bool check(void *user)
+  {
+    StopGaps *g = static_cast<StopGaps *>(user);
+    const Clock::time_point now = Clock::now();
+    g->longest = std::max(g->longest, 1000 * seconds(g->last, now));
+    g->last = now;
+    return false;
+  }
 };
 
 RunResult runLog(const char *logPath, const char *correctedPath, const char *mapPath,
@@ -279,8 +299,12 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   const double cpu2 = cpuSeconds();
   printf("# Added all scans, took %.3f seconds\n", seconds(t1, t2));
   long peakAdded = peakMegabytes();
+  StopGaps gaps;
+  MapperSetStopCheck(mapping.mapper, &StopGaps::check, &gaps);
   bool registered = mapping.registerScans();
   Clock::time_point t3 = Clock::now();
+  MapperSetStopCheck(mapping.mapper, nullptr, nullptr);
+  StopGaps::check(&gaps);
   const double cpu3 = cpuSeconds();
   long peakRegistered = peakMegabytes();
   Scan **scans = mapping.scans.data();
@@ -319,6 +343,8 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   printf("per added scan: first tenth %.2f ms mean, %.2f ms median; last tenth %.2f ms mean, "
          "%.2f ms median; last / first (mean) %.2f\n",
          mean(first), median(first), mean(last), median(last), mean(last) / std::max(1e-9, mean(first)));
+  printf("registration: %.1f ms at most between two stop checks; longest scan addition %.1f ms\n",
+         gaps.longest, addTimes.empty() ? 0.0 : *std::max_element(addTimes.begin(), addTimes.end()));
   printf("peak memory: %ld MB (%ld MB after adding the scans, %ld MB after registering)\n",
          peakMegabytes(), peakAdded, peakRegistered);
   printf("saved: map %s, corrected log %s\n", mapSaved ? "yes" : "NO", logSaved ? "yes" : "NO");
@@ -343,6 +369,8 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   result.lines = seconds(t3, t4);
   result.firstTenth = mean(first);
   result.lastTenth = mean(last);
+  result.longestAdd = addTimes.empty() ? 0 : *std::max_element(addTimes.begin(), addTimes.end());
+  result.longestPiece = gaps.longest;
   result.scans = count;
   result.peak = peakMegabytes();
   result.status = mapSaved && logSaved ? 0 : 1;
@@ -517,6 +545,8 @@ void report(benchmark::State &state, const RunResult &r)
   state.counters["first_tenth_ms"] = r.firstTenth;
   state.counters["last_tenth_ms"] = r.lastTenth;
   state.counters["last_over_first"] = r.lastTenth / std::max(1e-9, r.firstTenth);
+  state.counters["longest_add_ms"] = r.longestAdd;
+  state.counters["register_piece_ms"] = r.longestPiece;
   if (r.accuracy)
   {
     state.counters["rpe1_m"] = r.corrected.k1.mm / 1000;

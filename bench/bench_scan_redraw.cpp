@@ -1,7 +1,8 @@
 // The scan window's drawing: a generated 5,000-scan log through the scan
 // controller into an offscreen view of the scan scene, with the full
 // redraws on their timer and without it (total time, the GUI thread's
-// longest stall, redraw events drawn); and 10 million points into the
+// longest stall and its own busy time in its worst stall, each stall on
+// standard error, redraw events drawn); and 10 million points into the
 // scene's growing tile grid; and a scan package holding that log, its
 // map and 1,000 camera snapshots opened in its window and saved again.
 
@@ -27,6 +28,7 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -86,12 +88,20 @@ void BM_ScanLogThroughTheController(benchmark::State& state)
       waitUntil([&] { return doneCount > 0; });
     });
     stalls.stop();
+    stalls.print(isRedrawAllOnTimer ? "full redraws on their timer" : "full redraws at once");
+    stalls.printStalls();
     if (!isMapMade)
       state.SkipWithError("make map failed");
     state.SetIterationTime(seconds);
     state.counters["total_s"] = seconds;
     state.counters["stall_ms"] = stalls.longestGapMs();
     state.counters["stalls_over_50ms"] = stalls.stallCount();
+    // The GUI thread's own busy time in its worst stall: the rest of a
+    // stall on a loaded machine is the thread waiting for a processor.
+    double busy = 0;
+    for (const kxqtest::StallMonitor::Stall& stall : stalls.stalls())
+      busy = std::max(busy, stall.cpuMs);
+    state.counters["stall_busy_ms"] = busy;
     state.counters["redraw_events"] = scanner->redrawEventCount();
     state.counters["redraw_callbacks"] = scanner->redrawCallbackCount();
     state.counters["longest_redraw_ms"] = scanner->maxRedrawMs();

@@ -194,6 +194,18 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
     PoseGauss via = viaScan(scans, first, j, m);
     return LinkAdd(table, 0, w, &via);
   };
+  // Matches computed ahead a slice of queries at a time, the stop asked
+  // between slices; false once it is wanted.
+  auto prepareInSlices = [&](MatchAhead &into, const std::vector<MatchQuery> &asked) {
+    const size_t SLICE = 96;
+    for (size_t q = 0; q < asked.size(); q += SLICE)
+    {
+      if (q > 0 && (stopped || (stopped = MapperStopWanted(mapper))))
+        return false;
+      into.prepare(asked.data() + q, std::min(SLICE, asked.size() - q));
+    }
+    return true;
+  };
   // Pairs are gathered a batch at a time; their matches are computed ahead
   // together, then taken and linked in the order the pairs came.
   const size_t BATCH = 4096;
@@ -207,7 +219,8 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       if (mapIndex[p.first] != 0 || mapIndex[p.second] != 0)
         queries.push_back(MatchQuery{p.first, p.second, modeOf(p.first, p.second)});
     MatchAhead prepared(mapper->matchCache, scans);
-    prepared.prepare(queries.data(), queries.size());
+    if (!prepareInSlices(prepared, queries))
+      return false;
     ahead = &prepared;
     bool ok = true;
     for (size_t n = 0; ok && n < pairs.size(); ++n)
@@ -245,7 +258,9 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
       std::vector<std::pair<double, int32_t>> nearest;
       sg::Buffer<double> distances;
       auto guess = [&](size_t n, const std::vector<int32_t> &successes) {
-        if (n % BLOCK != 0 || stopped || (stopped = MapperStopWanted(mapper)))
+        // Asked at every scan: a pause or a stop waits for no more than one
+        // scan's walk or one slice of a block's matches.
+        if (stopped || (stopped = MapperStopWanted(mapper)) || n % BLOCK != 0)
           return;
         walk.clear();
         queries.clear();
@@ -267,7 +282,7 @@ bool NetAddOdoAndMatchLinks(MapperHandle *mapper, LinkTable *table, int32_t *map
             if (mapIndex[j] != 0 || mapIndex[nearest[l].second] != 0)
               queries.push_back(MatchQuery{j, nearest[l].second, modeOf(j, nearest[l].second)});
         }
-        walk.prepare(queries.data(), queries.size());
+        prepareInSlices(walk, queries);
       };
       return sg::matchNearestFirst<Tried>(mapper, index, active, mapper->matchHits, mapper->matchMisses,
                                    [&](int j, int k, Tried &t) { match(j, k, t); },
@@ -436,6 +451,9 @@ bool NetPruneLinks(MapperHandle *mapper, LinkTable *table, int, int32_t *mapInde
     return true;
   for (size_t n = active.size(); n-- > 0;)
   {
+    // A large graph takes long: the stop is asked now and then.
+    if (n % 64 == 0 && MapperStopWanted(mapper))
+      return false;
     int i = active[n];
     int c = mapIndex[i];
     if (i <= first || c <= 0 || c >= table->n)

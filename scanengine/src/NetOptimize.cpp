@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -159,6 +161,151 @@ double *buildRhs(const LinkTable *lin, int N)
   return B;
 }
 
+// The symbolic step of a factorisation (the fill-reducing order, the
+// elimination tree and the column counts) with the pattern it was made
+// for. The iterations of a round solve systems of one pattern most of the
+// time, and the step depends on the pattern alone: made once, the solves
+// come out the same to the bit.
+struct Symbolic
+{
+  std::vector<int> p, i;
+  cs_dis *S = nullptr;
+  Symbolic() = default;
+  Symbolic(const Symbolic &) = delete;
+  Symbolic &operator=(const Symbolic &) = delete;
+  ~Symbolic() { cs_di_sfree(S); }
+  bool fits(const cs_di *A) const
+  {
+    const int n = A->n;
+    return S != nullptr && static_cast<int>(p.size()) == n + 1 && static_cast<int>(i.size()) == A->p[n] &&
+           std::equal(p.begin(), p.end(), A->p) && std::equal(i.begin(), i.end(), A->i);
+  }
+  // The step for A: the one kept when A has its pattern, else made anew.
+  const cs_dis *of(const cs_di *A)
+  {
+    if (fits(A))
+      return S;
+    cs_di_sfree(S);
+    S = cs_di_schol(AMD_ORDER, A);
+    p.assign(A->p, A->p + A->n + 1);
+    i.assign(A->i, A->i + A->p[A->n]);
+    return S;
+  }
+};
+
+// The numeric Cholesky factor L of A (A = P' L L' P with the order of S),
+// a row of L at a time as cs_di_chol makes it, the same to the bit. Between
+// rows `stopWanted` is asked now and then: a factorisation of a large
+// graph takes far longer than a pause may wait. Null when A is not
+// positive definite, memory runs out or the stop was wanted (`*stopped`).
+cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool()> &stopWanted,
+                       bool *stopped)
+{
+  *stopped = false;
+  if (A == nullptr || A->nz != -1 || S == nullptr || S->cp == nullptr || S->parent == nullptr)
+    return nullptr;
+  const int n = A->n;
+  cs_din *N = static_cast<cs_din *>(cs_di_calloc(1, sizeof(cs_din)));
+  std::vector<int> work(2 * static_cast<size_t>(n));
+  std::vector<double> x(static_cast<size_t>(n));
+  cs_di *C = S->pinv != nullptr ? cs_di_symperm(A, S->pinv, 1) : const_cast<cs_di *>(A);
+  cs_di *E = S->pinv != nullptr ? C : nullptr;
+  auto fail = [&]() -> cs_din * {
+    cs_di_spfree(E);
+    cs_di_nfree(N);
+    return nullptr;
+  };
+  if (N == nullptr || C == nullptr)
+    return fail();
+  int *c = work.data(), *stack = c + n;
+  const int *Cp = C->p, *Ci = C->i;
+  const double *Cx = C->x;
+  const int *cp = S->cp, *parent = S->parent;
+  cs_di *L = N->L = cs_di_spalloc(n, n, cp[n], 1, 0);
+  if (L == nullptr)
+    return fail();
+  int *Lp = L->p, *Li = L->i;
+  double *Lx = L->x;
+  for (int k = 0; k < n; ++k)
+    Lp[k] = c[k] = cp[k];
+  const int ASK_EVERY = 64; // rows between two asks
+  for (int k = 0; k < n; ++k)
+  {
+    if (k % ASK_EVERY == ASK_EVERY - 1 && stopWanted && stopWanted())
+    {
+      *stopped = true;
+      return fail();
+    }
+    // The pattern of row k of L, then its values by a triangular solve.
+    int top = cs_di_ereach(C, k, parent, stack, c);
+    x[k] = 0;
+    for (int p = Cp[k]; p < Cp[k + 1]; ++p)
+      if (Ci[p] <= k)
+        x[Ci[p]] = Cx[p];
+    double d = x[k];
+    x[k] = 0;
+    for (; top < n; ++top)
+    {
+      const int i = stack[top];
+      const double lki = x[i] / Lx[Lp[i]];
+      x[i] = 0;
+      for (int p = Lp[i] + 1; p < c[i]; ++p)
+        x[Li[p]] -= Lx[p] * lki;
+      d -= lki * lki;
+      const int p = c[i]++;
+      Li[p] = k;
+      Lx[p] = lki;
+    }
+    if (d <= 0)
+      return fail();
+    const int p = c[k]++;
+    Li[p] = k;
+    Lx[p] = sqrt(d);
+  }
+  Lp[n] = cp[n];
+  cs_di_spfree(E);
+  return N;
+}
+
+// x = A \ b (b overwritten) for a symmetric positive definite A, as
+// cs_di_cholsol with AMD_ORDER computes it; false when it cannot be solved
+// or the stop was wanted (`*stopped`).
+bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic, const std::function<bool()> &stopWanted,
+                   bool *stopped)
+{
+  *stopped = false;
+  if (A == nullptr || b == nullptr || A->nz != -1)
+    return false;
+  // Asked before the symbolic step too: its order of a large graph takes long.
+  if (stopWanted && !symbolic.fits(A) && stopWanted())
+  {
+    *stopped = true;
+    return false;
+  }
+  const cs_dis *S = symbolic.of(A);
+  if (S == nullptr)
+    return false;
+  if (stopWanted && stopWanted())
+  {
+    *stopped = true;
+    return false;
+  }
+  const int n = A->n;
+  cs_din *N = choleskyFactor(A, S, stopWanted, stopped);
+  double *x = static_cast<double *>(cs_di_malloc(n, sizeof(double)));
+  const bool ok = N != nullptr && x != nullptr;
+  if (ok)
+  {
+    cs_di_ipvec(S->pinv, b, x, n);
+    cs_di_lsolve(N->L, x);
+    cs_di_ltsolve(N->L, x);
+    cs_di_pvec(S->pinv, x, b, n);
+  }
+  cs_di_free(x);
+  cs_di_nfree(N);
+  return ok;
+}
+
 bool updatePoses(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const double *X)
 {
   double maxMove = 0, maxTurn = 0;
@@ -252,9 +399,13 @@ bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int 
   return true;
 }
 
-bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
-                    const LinkTable *linTable, bool *changed)
+namespace
 {
+bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const LinkTable *linTable,
+                 bool *changed, Symbolic &symbolic, const std::function<bool()> &stopWanted = {},
+                 bool *stopped = nullptr)
+{
+  bool stop = false;
   bool moved = false;
   int N = 0;
   for (int s = first; s < end; ++s)
@@ -279,15 +430,28 @@ bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex
       *changed = false;
     return false;
   }
-  if (cs_di_cholsol(AMD_ORDER, G, X) == 0)
-    fprintf(stderr, "Sparse Cholesky solver failed!\n");
+  if (!choleskySolve(G, X, symbolic, stopWanted, &stop))
+  {
+    if (!stop)
+      fprintf(stderr, "Sparse Cholesky solver failed!\n");
+  }
   else
     moved = updatePoses(nodePoses, first, end, mapIndex, X);
   Sgfree(X);
   cs_di_spfree(G);
   if (changed != nullptr)
     *changed = moved;
+  if (stopped != nullptr)
+    *stopped = stop;
   return true;
+}
+} // namespace
+
+bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
+                    const LinkTable *linTable, bool *changed)
+{
+  Symbolic symbolic;
+  return sparseSolve(nodePoses, first, end, mapIndex, linTable, changed, symbolic);
 }
 
 void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, const int32_t *markers)
@@ -347,9 +511,10 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     memcpy(w.mapIndex + first, mapper->mapIndex + first,
            static_cast<size_t>(limit - first) * sizeof(int32_t));
     NetInitNodes(mapper->scans, first, end, w.mapIndex, w.nodePoses, w.markers);
-    bool ok = NetAddOdoAndMatchLinks(mapper, table, w.mapIndex, cachedOnly) &&
-              NetAddReflectorLinks(mapper, table, w.mapIndex, refresh) &&
-              NetPruneLinks(mapper, table, N, w.mapIndex);
+    // Asked between the steps too: each takes long on a large graph.
+    bool ok = NetAddOdoAndMatchLinks(mapper, table, w.mapIndex, cachedOnly);
+    ok = ok && !MapperStopWanted(mapper) && NetAddReflectorLinks(mapper, table, w.mapIndex, refresh);
+    ok = ok && !MapperStopWanted(mapper) && NetPruneLinks(mapper, table, N, w.mapIndex);
     for (int s = first + 1; s < end; ++s)
       if (w.mapIndex[s] == 0)
         w.mapIndex[s] = -1;
@@ -361,8 +526,13 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
     if (ok)
     {
       NetFixStrongLinks(table, first, end, w.mapIndex, w.nodePoses, w.markers);
-      ok = NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh) &&
-           NetAddMainDirLinks(mapper, table, w.mapIndex);
+      ok = !MapperStopWanted(mapper) && NetAddGuidanceLinks(mapper, table, w.mapIndex, refresh);
+      ok = ok && !MapperStopWanted(mapper) && NetAddMainDirLinks(mapper, table, w.mapIndex);
+      if (MapperStopWanted(mapper))
+      {
+        LinkTableFree(table, N);
+        return false;
+      }
     }
     result = ok;
     if (ok)
@@ -376,14 +546,31 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
         }
       LinkTable *lin = LinkTableNew(M);
       bool more = lin != nullptr;
+      Symbolic symbolic;
       for (int it = 0; it < iterations && more; ++it)
       {
         if (it > 0 && MapperStopWanted(mapper))
           break;
         if (!NetLinearize(w.nodePoses, table, first, end, w.mapIndex, lin))
           break;
+        // Between the linearisation and the solve: given up, the round
+        // leaves the poses as they were.
+        if (MapperStopWanted(mapper))
+        {
+          LinkTableFree(lin, M);
+          LinkTableFree(table, N);
+          return false;
+        }
         bool moved = false;
-        result = NetSparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved);
+        bool stopped = false;
+        result = sparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved, symbolic,
+                             [mapper] { return MapperStopWanted(mapper); }, &stopped);
+        if (stopped)
+        {
+          LinkTableFree(lin, M);
+          LinkTableFree(table, N);
+          return false;
+        }
         if (it == 0)
           changed = moved;
         more = moved;

@@ -463,6 +463,13 @@ TEST(MappingRun, StopCheckEndsTheRegistration)
           << i;
     }
   }
+  // Given up a few asks before the end: inside the last solve of the graph,
+  // whose factorisation asks too.
+  const Result never = runWith(-1, true);
+  ASSERT_GT(never.check.asks, 3);
+  const Result late = runWith(never.check.asks - 3, true);
+  EXPECT_FALSE(late.registered);
+  EXPECT_EQ(late.matched, late.check.matchedAtStop);
 }
 
 namespace

@@ -26,6 +26,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -306,6 +307,99 @@ TEST_F(ScanControllerTest, PauseHoldsTheWorkerSoonAndAPausedRunEndsAsAnUninterru
   EXPECT_TRUE(paused == plain) << "a paused and resumed run ends as an uninterrupted one";
   std::printf("pause answered in at most %lld ms over %d pauses\n",
               static_cast<long long>(longestAnswerMs), pauses);
+}
+
+/// A controller that counts the pause points of the registration (the
+/// scans all added) and, at the one asked for, waits for the test to have
+/// paused before it holds there.
+class RegistrationPausePoints : public FWEMapScanner
+{
+public:
+  void processPausePoint() override
+  {
+    if (isRegisteringScans())
+    {
+      std::unique_lock<std::mutex> g(mutex);
+      if (++points == waitAt)
+        changed.wait_for(g, std::chrono::minutes(3), [this] { return isLetGo; });
+    }
+    FWEMapScanner::processPausePoint();
+  }
+  int pointsSoFar()
+  {
+    std::lock_guard<std::mutex> g(mutex);
+    return points;
+  }
+  void letGo()
+  {
+    std::lock_guard<std::mutex> g(mutex);
+    isLetGo = true;
+    changed.notify_all();
+  }
+  int waitAt = -1;
+
+private:
+  std::mutex mutex;
+  std::condition_variable changed;
+  int points = 0;
+  bool isLetGo = false;
+};
+
+TEST_F(ScanControllerTest, PauseAndStepHoldTheRegistrationAndTheRunEndsAsAnUninterruptedOne)
+{
+  log = QString::fromStdString(dir.write("revisited.2d", scantest::revisitedBuilding(240, 3).text));
+  // The corrected log of one make-map run, paused at the registration's
+  // pause point waitAt (none: -1).
+  auto run = [&](int waitAt, const QString& name) {
+    RegistrationPausePoints controller;
+    controller.waitAt = waitAt;
+    Window w;
+    QSignalSpy done(&controller, &FWEMapScanner::requestComplete);
+    EXPECT_TRUE(controller.initScan(log, w.widget.get()));
+    controller.makeMap();
+    if (waitAt > 0)
+    {
+      EXPECT_TRUE(kxqtest::waitFor([&] { return controller.pointsSoFar() >= waitAt; }, 180000));
+      EXPECT_FALSE(controller.isAddingScans());
+      controller.setPaused(true);
+      EXPECT_TRUE(controller.isPaused()) << "a pause is taken while the scans are registered";
+      controller.letGo();
+      EXPECT_TRUE(kxqtest::waitFor([&] { return controller.isWorkerHeld(); }, 10000));
+      EXPECT_EQ(controller.pointsSoFar(), waitAt);
+      // Each step lets one piece of the work through.
+      for (int i = 1; i <= 2; ++i)
+      {
+        controller.step();
+        EXPECT_TRUE(kxqtest::waitFor([&] { return controller.pointsSoFar() >= waitAt + i; }, 30000));
+        EXPECT_TRUE(kxqtest::waitFor([&] { return controller.isWorkerHeld(); }, 10000));
+        kxqtest::flushEvents();
+        EXPECT_EQ(controller.pointsSoFar(), waitAt + i) << "one piece per step";
+      }
+      EXPECT_TRUE(done.isEmpty());
+      EXPECT_TRUE(controller.isRegisteringScans());
+      controller.setPaused(false);
+    }
+    QList<QVariant> args;
+    EXPECT_TRUE(kxqtest::waitFor([&] { return done.count() >= 1; }, 180000));
+    args = done.value(0);
+    EXPECT_EQ(args.value(0).toInt(), int(FWEMapScanner::MAKE_MAP_REQUEST));
+    EXPECT_TRUE(args.value(1).toBool());
+    EXPECT_FALSE(controller.isPaused());
+    EXPECT_GT(controller.pointsSoFar(), waitAt) << "pause points while the scans are registered";
+    const QString target = QString::fromStdString(dir.file(name.toStdString()));
+    controller.saveAs(target, 1);
+    EXPECT_TRUE(kxqtest::waitFor([&] { return done.count() >= 2; }, 60000));
+    QFile saved(target);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    controller.closeScan();
+    kxqtest::flushEvents();
+    return bytes;
+  };
+  const QByteArray plain = run(-1, QStringLiteral("plain.c2d"));
+  ASSERT_FALSE(plain.isEmpty());
+  const QByteArray paused = run(5, QStringLiteral("paused.c2d"));
+  EXPECT_TRUE(paused == plain) << "a run held in its registration ends as an uninterrupted one";
 }
 } // namespace
 

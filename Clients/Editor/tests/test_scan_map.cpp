@@ -160,7 +160,14 @@ TEST_F(ScanMapTest, ScansAddedWholeLandAsTheirPointsOneByOne)
   QPolygon beforeCopy = before;
   beforeCopy.detach();
   single->clearTilePoints();
-  map->clearTilePoints();
+  // The other scene clears its tiles a few at a time, as a full redraw of
+  // the scan window does: the same in the end.
+  int next = 0, parts = 1;
+  while (!map->clearTilePoints(&next, 3))
+    ++parts;
+  EXPECT_EQ(next, map->tileCount());
+  EXPECT_GT(parts, 2);
+  EXPECT_EQ(map->tileBounds(), single->tileBounds());
   feed(20, 60);
   EXPECT_EQ(before, beforeCopy);
   EXPECT_TRUE(held->points().contains(again));

@@ -4,6 +4,7 @@
 #include "KxQCore/KxQDoubleRect.h"
 #include "KxQMap/KxQMap.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPoint>
@@ -64,6 +65,10 @@ public:
   void repaintTileBounds();
   /// Drops every tile's points; the tile bounds become the data bounds.
   void clearTilePoints();
+  /// clearTilePoints a part at a time: at most `count` tiles from `*next`
+  /// on (in the order of the tile lists), `*next` moved past them; true
+  /// once none is left, the tile bounds then the data bounds.
+  bool clearTilePoints(int* next, int count);
   void setTileDisplayMode(int mode);
   int tileDisplayMode() const { return myDisplayMode; }
 
@@ -84,12 +89,20 @@ public:
 protected slots:
   void handleMapDataDestroyed() override;
 
-protected:
-  /// Copies the rows of an old grid into the current (larger) one.
-  void copyTileGrid(KxQMapTile*** sourceTiles, int sourceTileRowCount, int sourceTileColCount,
-                    int sourceMinX, int sourceMinY);
-
 private:
+  /// The grid's cells are kept in blocks of BLOCK_SIDE x BLOCK_SIDE on a
+  /// lattice fixed by the first grid, made as tiles come: a grown grid
+  /// keeps its tiles where they were and copies nothing.
+  enum
+  {
+    BLOCK_SHIFT = 5,
+    BLOCK_SIDE = 1 << BLOCK_SHIFT
+  };
+  /// The slot of grid cell (row, col) (inside the grid), its block made
+  /// when asked for; null when not made.
+  KxQMapTile** cellSlot(qint64 row, qint64 col, bool isMade);
+  KxQMapTile* const* cellSlot(qint64 row, qint64 col) const;
+  void deleteBlocks();
   void allocateGrid(int minX, int minY, int maxX, int maxY);
   void growGrid(int x, int y);
   void resetGrid();
@@ -104,7 +117,12 @@ private:
   int myGridMinY;
   int myGridMaxX;
   int myGridMaxY;
-  KxQMapTile*** myTiles;
+  bool myIsGridMade;
+  /// The first grid's lower corner: every cell lies a whole number of
+  /// tiles from it.
+  int myLatticeX;
+  int myLatticeY;
+  QHash<quint64, KxQMapTile**> myTileBlocks;
   int myTileRowCount;
   int myTileColCount;
   int myTileWidth;

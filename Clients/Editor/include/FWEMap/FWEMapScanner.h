@@ -83,6 +83,14 @@ public:
   /// The box around every scan point of the event (null when none).
   QRect myBounds;
   bool myIsGridReserved = false;
+  /// A full redraw first clears the scene's tiles, a part per slice too:
+  /// the next tile to clear, and whether all are.
+  int myNextTile = 0;
+  bool myIsCleared = false;
+  bool isDrawn() const
+  {
+    return myNextInfo >= myScanInfos.size() && (!myIsRedrawAll || myIsCleared);
+  }
 };
 
 /// The one controller through which a scan window turns a scan log into a
@@ -113,6 +121,8 @@ public:
     APPLY_REDRAWS_EVENT = 47333,
     /// The longest the GUI thread draws queued redraws in one loop turn.
     APPLY_SLICE_MS = 15,
+    /// Tiles a full redraw clears between two looks at the slice's clock.
+    CLEAR_TILES_AT_ONCE = 2048,
     /// Fast-forward: scans replayed per second is 1000 / this.
     FAST_FORWARD_MS = 100
   };
@@ -196,6 +206,9 @@ public:
   /// Scan index shown in replay, -1 while following the worker.
   virtual int replayPosition();
   virtual bool isAddingScans();
+  /// The scans are added and the worker registers them all: a pause or a
+  /// step holds it between two pieces of that work.
+  virtual bool isRegisteringScans();
 
   // Batches of scan files opened together.
   virtual bool isBatchInProgress();
@@ -294,6 +307,7 @@ private:
   bool myIsRequestInProgress;
   int myRequest;
   bool myIsAddingScans;
+  bool myIsRegistering = false;
   int myCleanGridSize;
   QString mySaveFileName;
   int mySaveFormat;
@@ -359,6 +373,9 @@ private:
   QElapsedTimer mySliceClock;
   // The worker waits in processPausePoint (worker writes, GUI reads).
   std::atomic<bool> myIsWorkerHeld{false};
+  // Set while a pause or a step may hold the worker: without it a pause
+  // point goes on at once, with no look at the lock.
+  std::atomic<bool> myIsHoldWanted{false};
   // The scene's items the controller fills.
   QPointer<FWEMapRobotWithTrail> myRobotItemPtr;
   QPointer<FWERobotWithTrailData> myRobotDataPtr;

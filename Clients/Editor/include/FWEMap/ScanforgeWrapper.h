@@ -96,6 +96,9 @@ public:
   static void setRedrawCallback(KxFunctor1<ScanforgeRedrawObject*>* f);
   /// Called between two pieces of the engine's work, on the worker thread.
   static void setPausePointCallback(KxFunctor* f);
+  /// Every callback that is `f` is set to none: a functor about to be
+  /// deleted is never called again.
+  static void forgetCallback(const KxFunctor* f);
 
 private:
   void internalMakeMap(const std::string& fileName);

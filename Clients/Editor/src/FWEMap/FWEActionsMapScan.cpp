@@ -290,8 +290,11 @@ void FWEActionsMapScan::setActionEnabled(int index, bool isEnabled, bool isRemem
     const bool isStepping =
         (isActionEnabled(START_MAP_SCAN) && !myIsStarted) || isActionEnabled(PAUSE_MAP_SCAN);
     setActionEnabled(STEP_MAP_SCAN, isStepping, true);
-    // Before the first scan is drawn there is nothing to go back to.
-    setActionEnabled(REWIND_MAP_SCAN, isStepping && myIsStarted, true);
+    // Before the first scan is drawn there is nothing to go back to, nor
+    // while the drawn scans are registered.
+    setActionEnabled(REWIND_MAP_SCAN,
+                     isStepping && myIsStarted && !FWEMapScanner::getIt()->isRegisteringScans(),
+                     true);
   }
 }
 
@@ -916,7 +919,9 @@ void FWEActionsMapScan::showExtraProcessingComplete()
 
 void FWEActionsMapScan::handleAddScansComplete()
 {
-  setActionEnabled(PAUSE_MAP_SCAN, false, true);
+  // Pause and step hold the registration too; there is nothing new to go
+  // back to.
+  setActionEnabled(PAUSE_MAP_SCAN, isActionEnabled(PAUSE_MAP_SCAN), true);
   FWEMapScanner *scanner = FWEMapScanner::getIt();
   FWEMapScannerUserPrefs *prefs = scanner->userPrefs();
   if (prefs == nullptr || !prefs->isShowRegisteringStatus())
@@ -957,6 +962,7 @@ void FWEActionsMapScan::handleAddScansComplete()
 
 void FWEActionsMapScan::handleRegisterScansComplete()
 {
+  setActionEnabled(PAUSE_MAP_SCAN, false, true);
   if (!myRegisteringStatusBox.isNull())
     myRegisteringStatusBox->hide();
 }

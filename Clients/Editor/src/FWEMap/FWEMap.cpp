@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -31,7 +32,8 @@ KxQDoubleRect fweMapNormalised(double x1, double y1, double x2, double y2)
 FWEMap::FWEMap(QObject* parent, const char* name)
   : KxQMap(nullptr, parent, name, false, CREATE_ALL), myDataMinX(0), myDataMinY(0),
     myDataMaxX(0), myDataMaxY(0), myGridMinX(0), myGridMinY(0), myGridMaxX(0), myGridMaxY(0),
-    myTiles(nullptr), myTileRowCount(0), myTileColCount(0), myTileWidth(TILE_WIDTH),
+    myIsGridMade(false), myLatticeX(0), myLatticeY(0), myTileRowCount(0), myTileColCount(0),
+    myTileWidth(TILE_WIDTH),
     myTileHeight(TILE_HEIGHT), myRobotItem(nullptr), myDotsItem(nullptr),
     mySegmentsItem(nullptr), myCirclesItem(nullptr), myIsTileBoundsReset(false), myDrawTime(0),
     myDisplayMode(0)
@@ -42,8 +44,7 @@ FWEMap::FWEMap(QObject* parent, const char* name)
 FWEMap::~FWEMap()
 {
   // The tiles are children of the scene and go with it.
-  deleteTileGrid(myTiles, myTileRowCount);
-  myTiles = nullptr;
+  deleteBlocks();
   qDeleteAll(myTileListsByScanType);
   myTileListsByScanType.clear();
 }
@@ -60,10 +61,53 @@ KxQDoubleRect FWEMap::gridBounds() const
 
 KxQMapTile* FWEMap::tileAt(int row, int col) const
 {
-  if (myTiles == nullptr || row < 0 || row >= myTileRowCount || col < 0 ||
-      col >= myTileColCount || myTiles[row] == nullptr)
+  if (!myIsGridMade || row < 0 || row >= myTileRowCount || col < 0 || col >= myTileColCount)
     return nullptr;
-  return myTiles[row][col];
+  KxQMapTile* const* slot = cellSlot(row, col);
+  return slot != nullptr ? *slot : nullptr;
+}
+
+namespace
+{
+quint64 blockKey(qint64 blockRow, qint64 blockCol)
+{
+  return (quint64(quint32(qint32(blockRow))) << 32) | quint32(qint32(blockCol));
+}
+} // namespace
+
+KxQMapTile* const* FWEMap::cellSlot(qint64 row, qint64 col) const
+{
+  // The cell's place on the lattice.
+  const qint64 i = row + (qint64(myGridMinX) - myLatticeX) / myTileWidth;
+  const qint64 j = col + (qint64(myGridMinY) - myLatticeY) / myTileHeight;
+  KxQMapTile** block = myTileBlocks.value(blockKey(i >> BLOCK_SHIFT, j >> BLOCK_SHIFT), nullptr);
+  if (block == nullptr)
+    return nullptr;
+  return block + ((i & (BLOCK_SIDE - 1)) << BLOCK_SHIFT) + (j & (BLOCK_SIDE - 1));
+}
+
+KxQMapTile** FWEMap::cellSlot(qint64 row, qint64 col, bool isMade)
+{
+  const qint64 i = row + (qint64(myGridMinX) - myLatticeX) / myTileWidth;
+  const qint64 j = col + (qint64(myGridMinY) - myLatticeY) / myTileHeight;
+  KxQMapTile**& block = myTileBlocks[blockKey(i >> BLOCK_SHIFT, j >> BLOCK_SHIFT)];
+  if (block == nullptr)
+  {
+    if (!isMade)
+    {
+      myTileBlocks.remove(blockKey(i >> BLOCK_SHIFT, j >> BLOCK_SHIFT));
+      return nullptr;
+    }
+    block = new KxQMapTile*[size_t(BLOCK_SIDE * BLOCK_SIDE)]();
+  }
+  return block + ((i & (BLOCK_SIDE - 1)) << BLOCK_SHIFT) + (j & (BLOCK_SIDE - 1));
+}
+
+void FWEMap::deleteBlocks()
+{
+  for (KxQMapTile** block : qAsConst(myTileBlocks))
+    delete[] block;
+  myTileBlocks.clear();
 }
 
 int FWEMap::tileCount(const QString& scanTypeName) const
@@ -82,12 +126,17 @@ void FWEMap::allocateGrid(int minX, int minY, int maxX, int maxY)
   myGridMaxY = maxY;
   myTileRowCount = int((qint64(maxX) - minX + 1) / myTileWidth + 1);
   myTileColCount = int((qint64(maxY) - minY + 1) / myTileHeight + 1);
-  myTiles = newTileGrid(myTileRowCount);
+  if (!myIsGridMade)
+  {
+    myLatticeX = minX;
+    myLatticeY = minY;
+    myIsGridMade = true;
+  }
 }
 
 bool FWEMap::setTileGridBounds(int minX, int minY, int maxX, int maxY)
 {
-  if (myTiles != nullptr)
+  if (myIsGridMade)
     return false;
   myDataMinX = minX;
   myDataMinY = minY;
@@ -99,7 +148,7 @@ bool FWEMap::setTileGridBounds(int minX, int minY, int maxX, int maxY)
 
 bool FWEMap::reserveTileGrid(int minX, int minY, int maxX, int maxY)
 {
-  if (myTiles == nullptr)
+  if (!myIsGridMade)
     return false;
   if (minX < myGridMinX || minY < myGridMinY)
     growGrid(std::min(minX, myGridMinX), std::min(minY, myGridMinY));
@@ -114,11 +163,6 @@ void FWEMap::growGrid(int x, int y)
   const double oldMaxX = std::max(myGridMinX, myGridMaxX);
   const double oldMinY = std::min(myGridMinY, myGridMaxY);
   const double oldMaxY = std::max(myGridMinY, myGridMaxY);
-  KxQMapTile*** oldTiles = myTiles;
-  const int oldRows = myTileRowCount;
-  const int oldCols = myTileColCount;
-  const int oldGridMinX = int(oldMinX);
-  const int oldGridMinY = int(oldMinY);
 
   double minX = oldMinX, maxX = oldMaxX, minY = oldMinY, maxY = oldMaxY;
   if (x < minX)
@@ -145,56 +189,18 @@ void FWEMap::growGrid(int x, int y)
   if (ky >= 0)
     minY = oldMinY - (ky + 1) * double(myTileHeight);
 
+  // The tiles stay in their blocks: only the grid's bounds change.
   allocateGrid(int(minX), int(minY), int(maxX), int(maxY));
-  copyTileGrid(oldTiles, oldRows, oldCols, oldGridMinX, oldGridMinY);
-  deleteTileGrid(oldTiles, oldRows);
-}
-
-void FWEMap::copyTileGrid(KxQMapTile*** sourceTiles, int sourceTileRowCount,
-                          int sourceTileColCount, int sourceMinX, int sourceMinY)
-{
-  if (!KXQ_ASSERT_TEXT((myTiles != NULL) && (sourceTiles != NULL) && (sourceTileRowCount >= 0) &&
-                         (sourceTileRowCount <= myTileRowCount) && (sourceTileColCount >= 0) &&
-                         (sourceTileColCount <= myTileColCount) && (sourceMinX >= myGridMinX) &&
-                         (sourceMinY >= myGridMinY),
-                       "(myTiles != NULL) && (sourceTiles != NULL) && (sourceTileRowCount >= 0) "
-                       "&& (sourceTileRowCount <= myTileRowCount) && (sourceTileColCount >= 0) "
-                       "&& (sourceTileColCount <= myTileColCount) && (sourceMinX >= myGridMinX) "
-                       "&& (sourceMinY >= myGridMinY)",
-                       UNIT))
-    return;
-  const int tr = (sourceMinX - myGridMinX) / myTileWidth;
-  const int tc = (sourceMinY - myGridMinY) / myTileHeight;
-  if (!KXQ_ASSERT_TEXT((tr >= 0) && (tr < myTileRowCount) && (tc >= 0) && (tc < myTileColCount),
-                       "(tr >= 0) && (tr < myTileRowCount) && (tc >= 0) && (tc < myTileColCount)",
-                       UNIT))
-    return;
-  for (int i = 0; i < sourceTileRowCount; ++i)
-  {
-    if (sourceTiles[i] == nullptr)
-      continue;
-    if (tr + i >= myTileRowCount)
-      break;
-    KxQMapTile** target = myTiles[tr + i];
-    if (target != nullptr)
-      qDebug("FWEMap::copyTileGrid() ERROR: Expected target row to be null");
-    else
-      target = myTiles[tr + i] = new KxQMapTile* [size_t(myTileColCount)]();
-    for (int j = 0; j < sourceTileColCount && tc + j < myTileColCount; ++j)
-      target[tc + j] = sourceTiles[i][j];
-  }
 }
 
 void FWEMap::resetGrid()
 {
-  KxQMapTile*** old = myTiles;
-  const int oldRows = myTileRowCount;
-  myTiles = nullptr;
+  myIsGridMade = false;
   myTileRowCount = 0;
   myTileColCount = 0;
   for (QList<KxQMapTile*>* list : qAsConst(myTileListsByScanType))
     list->clear();
-  deleteTileGrid(old, oldRows);
+  deleteBlocks();
 }
 
 void FWEMap::absorbTileBounds(const KxQDoubleRect& rect)
@@ -224,11 +230,11 @@ bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
       myDataMinY = y;
     else if (y > myDataMaxY)
       myDataMaxY = y;
-    if (myTiles != nullptr &&
+    if (myIsGridMade &&
         (x < myGridMinX || x > myGridMaxX || y < myGridMinY || y > myGridMaxY))
       growGrid(x, y);
   }
-  if (myTiles == nullptr)
+  if (!myIsGridMade)
     return isInside;
   const qint64 dx = qint64(x) - myGridMinX;
   const qint64 dy = qint64(y) - myGridMinY;
@@ -238,10 +244,7 @@ bool FWEMap::addPoint(const QPoint& point, const QString& scanTypeName)
   const qint64 col = dy / myTileHeight;
   if (row >= myTileRowCount || col >= myTileColCount)
     return isInside;
-  KxQMapTile**& rowTiles = myTiles[row];
-  if (rowTiles == nullptr)
-    rowTiles = new KxQMapTile* [size_t(myTileColCount)]();
-  KxQMapTile*& tile = rowTiles[col];
+  KxQMapTile*& tile = *cellSlot(row, col, true);
   if (tile == nullptr)
   {
     const double cx = double(myGridMinX) + double(myTileWidth) * row;
@@ -272,6 +275,7 @@ bool FWEMap::addPoints(const QPolygon& points, const QString& scanTypeName)
   // once per run of points in one tile (it only grows within a run).
   bool isAllInside = true;
   KxQMapTile* runTile = nullptr;
+  qint64 runRow = -1, runCol = -1;
   const auto endRun = [&] {
     if (runTile != nullptr)
       absorbTileBounds(runTile->boundingRect());
@@ -282,7 +286,7 @@ bool FWEMap::addPoints(const QPolygon& points, const QString& scanTypeName)
     const int x = point.x();
     const int y = point.y();
     KxQMapTile* tile = nullptr;
-    if (myTiles != nullptr && x >= myDataMinX && x <= myDataMaxX && y >= myDataMinY &&
+    if (myIsGridMade && x >= myDataMinX && x <= myDataMaxX && y >= myDataMinY &&
         y <= myDataMaxY)
     {
       const qint64 dx = qint64(x) - myGridMinX;
@@ -293,8 +297,15 @@ bool FWEMap::addPoints(const QPolygon& points, const QString& scanTypeName)
       const qint64 col = dy / myTileHeight;
       if (row >= myTileRowCount || col >= myTileColCount)
         continue;
-      if (myTiles[row] != nullptr)
-        tile = myTiles[row][col];
+      if (runTile != nullptr && row == runRow && col == runCol)
+        tile = runTile;
+      else if (KxQMapTile* const* slot = const_cast<const FWEMap*>(this)->cellSlot(row, col))
+        tile = *slot;
+      if (tile != nullptr)
+      {
+        runRow = row;
+        runCol = col;
+      }
     }
     if (tile == nullptr)
     {
@@ -323,17 +334,37 @@ void FWEMap::repaintTileBounds()
 
 void FWEMap::clearTilePoints()
 {
+  int next = 0;
+  clearTilePoints(&next, std::numeric_limits<int>::max());
+}
+
+bool FWEMap::clearTilePoints(int* next, int count)
+{
   if (myTileListsByScanType.isEmpty())
-    return;
+    return true;
+  int at = 0; // the position of the list's first tile
+  int left = std::max(count, 0);
   for (auto it = myTileListsByScanType.constBegin(); it != myTileListsByScanType.constEnd(); ++it)
   {
     if (!KXQ_ASSERT_TEXT(it.value() != nullptr, "tileList != NULL", UNIT))
       continue;
-    for (KxQMapTile* tile : qAsConst(*it.value()))
-      tile->clear();
+    const QList<KxQMapTile*>& tiles = *it.value();
+    for (int k = std::max(*next - at, 0); k < tiles.size(); ++k)
+    {
+      if (left == 0)
+      {
+        *next = at + k;
+        return false;
+      }
+      tiles.at(k)->clear();
+      --left;
+    }
+    at += tiles.size();
   }
+  *next = at;
   myIsTileBoundsReset = false;
   myTileBounds = dataBounds();
+  return true;
 }
 
 void FWEMap::setTileDisplayMode(int mode)

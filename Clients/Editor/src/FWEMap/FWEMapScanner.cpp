@@ -136,6 +136,9 @@ FWEMapScanner::~FWEMapScanner()
 {
   // Joined outside the lock: the worker's callbacks take it.
   killScanWrapper();
+  // The worker's callbacks that are about to go are set to none first.
+  for (KxFunctor* f : qAsConst(myFunctors))
+    ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
   qDeleteAll(myRedrawQueue);
@@ -379,6 +382,9 @@ void FWEMapScanner::createScanWrapper()
     prefs->isAlignGuidanceToMainDir(), prefs->getGuidanceLineAlignDirIncrement(),
     prefs->isUseReflectorPosts(), prefs->isUseReflectorPostLoopClosing(), false, false);
 
+  // The worker's callbacks that are about to go are set to none first.
+  for (KxFunctor* f : qAsConst(myFunctors))
+    ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
   auto* openOk = new KxFunctorC<FWEMapScanner>(this, &FWEMapScanner::processOpenSuccess);
@@ -435,6 +441,7 @@ void FWEMapScanner::killScanWrapper()
   myNumPendingRedrawEvents = 0;
   releaseHold();
   myIsStepping = false;
+  myIsRegistering = false;
   myScanWrapper->stopRunning();
   int tries = 0;
   while (!myScanWrapper->isThreadFinished() && tries < 400)
@@ -553,6 +560,9 @@ bool FWEMapScanner::closeScan()
   guard.unlock();
   killScanWrapper();
   guard.relock();
+  // The worker's callbacks that are about to go are set to none first.
+  for (KxFunctor* f : qAsConst(myFunctors))
+    ScanforgeWrapper::forgetCallback(f);
   qDeleteAll(myFunctors);
   myFunctors.clear();
   setScanning(false);
@@ -597,12 +607,14 @@ void FWEMapScanner::resetScan()
     myIsRequestInProgress = false;
     myRequest = 0;
     myIsAddingScans = false;
+    myIsRegistering = false;
     myCleanGridSize = 0;
     mySaveFileName = QString();
     mySaveFormat = 2;
     myStatusText = QString();
     myIsPaused = myIsStepping = myStepHoldWanted = false;
     myStepsAllowed = 0;
+    myIsHoldWanted = false;
     myIsFitPending = true;
     myNextRedrawIndex = 0;
     myHighestDrawnIndex = -1;
@@ -951,6 +963,7 @@ void FWEMapScanner::processScansProcessed()
            myCallbackCount, myCallbackAvgMs, myRedrawAllCount, myRedrawAllAvgMs,
            myRedrawEventCount, myRedrawAvgMs, scanMap() != nullptr ? scanMap()->drawTime() : 0);
   myIsAddingScans = false;
+  myIsRegistering = true;
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SCANS_ADDED));
 }
 
@@ -959,6 +972,7 @@ void FWEMapScanner::processRegistered()
   QMutexLocker guard(&myMutex);
   myProcessingTime += int(myAddClock.elapsed());
   qDebug("FWEMapScanner::processRegistered() took %i msecs", myProcessingTime);
+  myIsRegistering = false;
   setRequestInProgress(MAKE_MAP_REQUEST, false);
   QCoreApplication::postEvent(this, new KxQEmitSignalEvent(SCANS_REGISTERED));
   QCoreApplication::postEvent(this, new FWEMapScanRequestEvent(MAKE_MAP_REQUEST, true, QString()));
@@ -1315,18 +1329,29 @@ void FWEMapScanner::redrawMap(FWEMapScanRedrawEvent* event)
   {
     qDebug("FWEMapScanner::redrawMap() map data changed, skipping redraw");
     event->myNextInfo = count;
+    event->myIsCleared = true;
     return;
   }
   QElapsedTimer clock;
   clock.start();
   FWEMap* map = scanMap();
-  if (event->myIsRedrawAll && event->myNextInfo == 0)
+  if (event->myIsRedrawAll && !event->myIsCleared)
   {
-    qDebug("FWEMapScanner::redrawMap() Redrawing all");
-    if (map != nullptr)
-      map->clearTilePoints();
-    if (myRobotDataPtr)
-      myRobotDataPtr->clearTrailPoses(false);
+    if (event->myNextTile == 0)
+    {
+      qDebug("FWEMapScanner::redrawMap() Redrawing all");
+      if (myRobotDataPtr)
+        myRobotDataPtr->clearTrailPoses(false);
+    }
+    // Tens of thousands of tiles take tens of milliseconds to clear: a
+    // part per slice, as the scans are drawn.
+    while (map != nullptr && !map->clearTilePoints(&event->myNextTile, CLEAR_TILES_AT_ONCE))
+      if (mySliceClock.isValid() && mySliceClock.elapsed() >= APPLY_SLICE_MS)
+      {
+        myMaxRedrawMs = qMax(myMaxRedrawMs, int(clock.elapsed()));
+        return;
+      }
+    event->myIsCleared = true;
   }
   // The tiles are written here only, on the GUI thread, a slice at a time.
   while (event->myNextInfo < count)
@@ -1436,8 +1461,11 @@ void FWEMapScanner::applyRedraws()
       if (myMapPtr)
         redrawMap(batch);
       else
+      {
         batch->myNextInfo = batch->myScanInfos.size();
-      if (batch->myNextInfo < batch->myScanInfos.size())
+        batch->myIsCleared = true;
+      }
+      if (!batch->isDrawn())
         break;
       myRedrawQueue.removeFirst();
       // Drawn: the worker may send the next one.
@@ -1479,6 +1507,9 @@ void FWEMapScanner::clearRedrawQueue()
 
 void FWEMapScanner::processPausePoint()
 {
+  // Asked many times a second: nothing to wait for unless paused or stepping.
+  if (!myIsHoldWanted.load())
+    return;
   // Held by the GUI thread while paused: wait for it here.
   if (!myMutex.tryLock())
   {
@@ -1488,8 +1519,11 @@ void FWEMapScanner::processPausePoint()
   QMutexLocker guard(&myMutex);
   myMutex.unlock();
   // Stepping: a step lets the work go on to the next scan, which its
-  // redraw takes; without one the work waits.
+  // redraw takes; without one the work waits. While the scans are
+  // registered there are no redraws: a step lets one piece of work through.
   waitForStep(guard);
+  if (myIsRegistering && myIsStepping && myStepsAllowed > 0)
+    --myStepsAllowed;
 }
 
 void FWEMapScanner::waitForStep(QMutexLocker& guard)
@@ -1589,6 +1623,15 @@ void FWEMapScanner::handleAddScansComplete()
 void FWEMapScanner::handleRegisterScansComplete()
 {
   QMutexLocker guard(&myMutex);
+  // Stepped to the end: nothing is left to hold.
+  if (myIsPaused && !myIsAddingScans && !myIsRegistering)
+  {
+    myIsPaused = myIsStepping = false;
+    myStepsAllowed = 0;
+    myIsHoldWanted = false;
+    releaseHold();
+    emit pausedChanged(false);
+  }
   if (myRobotItemPtr)
   {
     if (!userPrefs()->isShowRobotTrail())
@@ -1666,6 +1709,12 @@ bool FWEMapScanner::isAddingScans()
   return myIsAddingScans;
 }
 
+bool FWEMapScanner::isRegisteringScans()
+{
+  QMutexLocker guard(&myMutex);
+  return myIsRegistering;
+}
+
 int FWEMapScanner::highestDrawnIndex()
 {
   QMutexLocker guard(&myMutex);
@@ -1692,11 +1741,13 @@ void FWEMapScanner::setPaused(bool isPaused)
     qDebug("FWEMapScanner::setPaused() no change");
     return;
   }
-  if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
+  // The registration after the adding holds at its pause points too.
+  if (!KXQ_ASSERT_TEXT(myIsAddingScans || myIsRegistering, "myIsAddingScans", UNIT))
     return;
   myIsPaused = isPaused;
   if (isPaused)
   {
+    myIsHoldWanted = true;
     stopFastForward();
     if (!myIsHeld)
     {
@@ -1724,6 +1775,7 @@ void FWEMapScanner::setPaused(bool isPaused)
     myIsStepping = false;
     myStepHoldWanted = false;
     myStepsAllowed = 0;
+    myIsHoldWanted = false;
     myReplayPosition = -1;
     myAddClock.restart();
     releaseHold();
@@ -1734,7 +1786,7 @@ void FWEMapScanner::setPaused(bool isPaused)
 void FWEMapScanner::step()
 {
   QMutexLocker guard(&myMutex);
-  if (!KXQ_ASSERT_TEXT(myIsAddingScans, "myIsAddingScans", UNIT))
+  if (!KXQ_ASSERT_TEXT(myIsAddingScans || myIsRegistering, "myIsAddingScans", UNIT))
     return;
   bool paused = false;
   if (myReplayPosition >= 0 && myReplayPosition < myHighestDrawnIndex)
@@ -1759,6 +1811,7 @@ void FWEMapScanner::step()
     paused = true;
   }
   myIsStepping = true;
+  myIsHoldWanted = true;
   myReplayPosition = -1;
   stopFastForward();
   // One more scan, then the worker waits again.

@@ -804,3 +804,21 @@ void ScanforgeWrapper::setSaveC2dSuccessCallback(KxFunctor2<const char*, int>* f
 void ScanforgeWrapper::setSaveC2dFailureCallback(KxFunctor1<int>* f) { ourSaveFailureCB[SAVE_C2D] = f; }
 void ScanforgeWrapper::setRedrawCallback(KxFunctor1<ScanforgeRedrawObject*>* f) { ourRedrawCB = f; }
 void ScanforgeWrapper::setPausePointCallback(KxFunctor* f) { ourPausePointCB = f; }
+
+void ScanforgeWrapper::forgetCallback(const KxFunctor* f)
+{
+  if (f == nullptr)
+    return;
+  for (KxFunctor** cb : {&ourOpenSuccessCB, &ourOpenFailureCB, &ourScansProcessedCB, &ourRegisteredCB,
+                         &ourCleanedCB, &ourPausePointCB})
+    if (*cb == f)
+      *cb = nullptr;
+  for (auto& cb : ourSaveSuccessCB)
+    if (cb == f)
+      cb = nullptr;
+  for (auto& cb : ourSaveFailureCB)
+    if (cb == f)
+      cb = nullptr;
+  if (ourRedrawCB == f)
+    ourRedrawCB = nullptr;
+}
