@@ -370,11 +370,23 @@ KxQMap::~KxQMap()
     // the layer order would make closing a big scene quadratic. Other
     // children ahead of them step aside meanwhile and come back in their
     // order.
-    QSet<QObject*> listed;
+    // The listed items, sorted, each taken once (a sorted array: a hash of
+    // a big scene's items costs more to fill and free than the lookups).
+    std::vector<QObject*> listed;
     for (const QList<KxQMapItem*>& list : layers)
       for (KxQMapItem* item : list)
         if (item)
-          listed.insert(item);
+          listed.push_back(item);
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    std::vector<char> taken(listed.size(), 0);
+    const auto take = [&listed, &taken](QObject* object) {
+      const auto found = std::lower_bound(listed.begin(), listed.end(), object);
+      if (found == listed.end() || *found != object || taken[size_t(found - listed.begin())])
+        return false;
+      taken[size_t(found - listed.begin())] = 1;
+      return true;
+    };
     QList<QPointer<QObject>> children;
     for (QObject* child : this->children())
       children.append(child);
@@ -383,7 +395,7 @@ KxQMap::~KxQMap()
     {
       if (child.isNull())
         continue;
-      if (listed.remove(child.data()))
+      if (take(child.data()))
         delete child.data();
       else if (!child->isWidgetType())
       {
@@ -396,7 +408,7 @@ KxQMap::~KxQMap()
         other->setParent(this);
     for (const QList<KxQMapItem*>& list : layers)
       for (KxQMapItem* item : list)
-        if (item && listed.remove(item))
+        if (item && take(item))
           delete item;
     qDeleteAll(myPrivate->itemPrefsByType);
     myPrivate->itemPrefsByType.clear();
