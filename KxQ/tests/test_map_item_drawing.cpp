@@ -26,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <cmath>
+#include <memory>
 #include <set>
 
 using kxqtest::flushEvents;
@@ -120,6 +123,45 @@ TEST(KxQMapPose, LabelHitTestsUseTheScreenRectangleInARotatedView)
   const KxQDoubleRect mirrored(-inLabel.x() - 1, -inLabel.y() - 1, -inLabel.x() + 1,
                                -inLabel.y() + 1);
   EXPECT_FALSE(pose->intersects(mirrored, &view, false));
+}
+
+// Labels are measured once per font and text; every pose gets the
+// rectangle the font's metrics give, whichever pose measured it first.
+TEST(KxQMapPose, LabelRectanglesFollowTheFontsMetrics)
+{
+  KxQMap scene;
+  KxQMapItemUserPrefs prefs(QString(), Qt::blue, Qt::red, 400, false);
+  QFont big = prefs.font();
+  big.setPointSize(big.pointSize() * 3);
+  const auto expectRect = [](KxQMapPose* pose, const QFont& font, bool isScalable) {
+    const QFontMetrics metrics(font);
+    const QRect bounds = metrics.boundingRect(pose->label());
+    const int width = isScalable ? bounds.width() : int(bounds.width() * 1.1);
+    const KxQDoubleRect label = pose->labelRect();
+    EXPECT_EQ(width, label.maxX - label.minX);
+    EXPECT_EQ(bounds.height() + 2 * metrics.leading(), label.maxY - label.minY);
+  };
+  struct Case
+  {
+    const char* text;
+    bool isBig;
+  };
+  const Case cases[] = {{"Goal7", false}, {"Goal7", false}, {"Wide label", false},
+                        {"Goal7", true},  {"Wide label", true}};
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.text << (c.isBig ? " big" : ""));
+    prefs.setFont(c.isBig ? big : QFont(), false);
+    auto* pose = place(scene, new KxQMapPose(newPose(&scene, 0, 0, c.text), &prefs, nullptr, 10));
+    flushEvents();
+    expectRect(pose, prefs.font(), false);
+    // A clone measures the same text alike.
+    std::unique_ptr<KxQMapCoordItem> copy(pose->clone(nullptr));
+    auto* copyPose = dynamic_cast<KxQMapPose*>(copy.get());
+    ASSERT_NE(nullptr, copyPose);
+    flushEvents();
+    expectRect(copyPose, prefs.font(), false);
+  }
 }
 
 TEST(KxQMapPose, CloneRefusesALineSubject)

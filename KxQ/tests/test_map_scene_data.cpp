@@ -541,3 +541,65 @@ TEST(KxQMapScene, TileParametersBelowTheirMinimumAreRefused)
   }
   EXPECT_TRUE(scene.setTileParameters(3, 3, 1, 3, 3, 1));
 }
+
+TEST(KxQMapScene, ManyLinesAreCutOffTheGuiThreadAndReadOnlyTilesMadeOnlyWhereDrawn)
+{
+  const int lineCount = 20000;
+  auto tilePoints = [](const QList<KxQMapItem*>& tiles) {
+    int points = 0;
+    for (KxQMapItem* tile : tiles)
+      points += qobject_cast<KxQMapTile*>(tile)->pointCount();
+    return points;
+  };
+  auto lineTilePoints = [](const KxQMap& scene) {
+    int points = 0;
+    for (KxQMapTile* tile : scene.dataLineTiles())
+      points += tile->pointCount();
+    return points;
+  };
+  for (const bool readOnly : {false, true})
+  {
+    SCOPED_TRACE(readOnly);
+    auto data = pointMap(10, 100000, 100000);
+    QList<KxQLineData*> lines;
+    for (int i = 0; i < lineCount; ++i)
+    {
+      const QPoint from((i % 200) * 500, (i / 200) * 1000);
+      lines.append(new KxQLineData(from, from + QPoint(400, 700)));
+      data->addObject(QStringLiteral("DataLine"), lines.last(), false,
+                      KxQMapData::ACTIVE_OBJECTS);
+    }
+    data->setDataLinesReadOnly(readOnly);
+    data->setInitialized(true);
+    KxQMap scene(data.get());
+    ImageMapView coarse(&scene, 400, 400, 0.004);
+    coarse.setZoomAndCenter(QPointF(50000, 50000), 0.004);
+    if (readOnly)
+    {
+      EXPECT_EQ(2 * lineCount, tilePoints(scene.layerItems(-30)));
+      EXPECT_TRUE(scene.dataLineTiles().isEmpty());
+      continue;
+    }
+    // Editable: no read-only tiles for a view that does not draw them; the
+    // cut comes back from its worker, every line in at least one piece.
+    EXPECT_TRUE(scene.layerItems(-30).isEmpty());
+    ASSERT_TRUE(waitFor([&] { return scene.drawsDataLinesFromTiles(&coarse, 2); }, 60000));
+    const int cutPoints = lineTilePoints(scene);
+    EXPECT_GE(cutPoints, 2 * lineCount);
+    EXPECT_LT(cutPoints, 4 * lineCount);
+
+    // A line taken away: the tiles follow once the new cut is back.
+    ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated(); }, 60000));
+    ASSERT_TRUE(data->takeObject(lines.first(), false, KxQMapData::ACTIVE_OBJECTS));
+    ASSERT_TRUE(waitFor(
+      [&] { return scene.drawsDataLinesFromTiles(&coarse, 2) && lineTilePoints(scene) < cutPoints; },
+      60000));
+    EXPECT_GE(lineTilePoints(scene), 2 * (lineCount - 1));
+    delete lines.first();
+
+    // A view that draws the lines from the read-only tiles has them made.
+    ImageMapView fleetLike(&scene, 400, 400, 0.004, 1);
+    ASSERT_TRUE(waitFor([&] { return !scene.layerItems(-30).isEmpty(); }));
+    EXPECT_EQ(2 * (lineCount - 1), tilePoints(scene.layerItems(-30)));
+  }
+}

@@ -270,6 +270,10 @@ private:
   /// into tiles; tiles whose lines did not change are kept (their pictures
   /// stay valid).
   void rebuildDataLineTiles();
+  /// Whether the read-only lines' tiles are drawn: lines read-only, or a
+  /// view that draws them shows the scene.
+  bool isReadOnlyLineTilesWanted();
+  void makeReadOnlyLineTiles();
   void deleteDataLineTiles();
   /// Makes a large map's items for a while, then leaves the rest to a
   /// later loop turn; the last slice finishes the build.

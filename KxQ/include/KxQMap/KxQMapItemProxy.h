@@ -66,20 +66,15 @@ public slots:
 
 protected:
   /// Builds the clone of a proxy: subject (a copy of ours when none is
-  /// given), a temporary clone of the real item, then make(subject, clone).
+  /// given), then make(subject, real item), which clones the real item for it.
   template <class Make> KxQMapCoordItem* cloneProxy(KxQCoordDataSubject* subject, Make make)
   {
     if (myRealItem == nullptr)
       return nullptr;
+    // The copy clones the real item for its own subject: no item is made
+    // in between.
     KxQCoordDataSubject* bound = cloneSubject(subject);
-    KxQMapCoordItem* temporary = myRealItem->clone(bound);
-    if (temporary == nullptr)
-    {
-      dropClonedSubject(bound, subject);
-      return nullptr;
-    }
-    KxQMapCoordItem* copy = make(bound, temporary);
-    temporary->deleteLater();
+    KxQMapCoordItem* copy = make(bound, myRealItem);
     if (copy == nullptr)
     {
       dropClonedSubject(bound, subject);

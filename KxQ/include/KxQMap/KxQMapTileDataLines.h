@@ -17,6 +17,8 @@ public:
   void drawUncached(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter,
                     int level) override;
   KxQMapTileSketch sketch() override;
+  /// All the tile's lines at once, as end points in pairs (shared, not copied).
+  void setLines(const QPolygon& ends);
 };
 
 #endif // KXQMAPTILEDATALINES_H

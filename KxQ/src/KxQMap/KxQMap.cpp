@@ -32,6 +32,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVarLengthArray>
 #include <QWidget>
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <limits>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -64,6 +66,8 @@ const int SLICE_UPDATE_MS = 250;
 /// Cells along each axis of the grid the editable data lines are cut
 /// along for their pictures.
 const int LINE_TILE_GRID = 16;
+/// Lines from which on their tiles are cut on a worker.
+const int LINE_CUT_WORKER_COUNT = 20000;
 /// Millimetres a pixel spans at least when the editable data lines are
 /// drawn from their tiles.
 const double LINE_TILE_MIN_SCALE = 10.0;
@@ -277,6 +281,8 @@ struct KxQMapPrivate
   /// The lines changed since the tiles were made (or none were made).
   bool isLineTilesDirty = true;
   bool isLineTilesRebuildPosted = false;
+  /// Changed by every cut of the lines; a worker's older cut is dropped.
+  quint64 lineCutSerial = 0;
   /// A large map's items are made a slice per loop turn: the types still
   /// to do, in order, and the place in the current type's objects.
   QStringList sliceTypes;
@@ -364,11 +370,23 @@ KxQMap::~KxQMap()
     // the layer order would make closing a big scene quadratic. Other
     // children ahead of them step aside meanwhile and come back in their
     // order.
-    QSet<QObject*> listed;
+    // The listed items, sorted, each taken once (a sorted array: a hash of
+    // a big scene's items costs more to fill and free than the lookups).
+    std::vector<QObject*> listed;
     for (const QList<KxQMapItem*>& list : layers)
       for (KxQMapItem* item : list)
         if (item)
-          listed.insert(item);
+          listed.push_back(item);
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    std::vector<char> taken(listed.size(), 0);
+    const auto take = [&listed, &taken](QObject* object) {
+      const auto found = std::lower_bound(listed.begin(), listed.end(), object);
+      if (found == listed.end() || *found != object || taken[size_t(found - listed.begin())])
+        return false;
+      taken[size_t(found - listed.begin())] = 1;
+      return true;
+    };
     QList<QPointer<QObject>> children;
     for (QObject* child : this->children())
       children.append(child);
@@ -377,7 +395,7 @@ KxQMap::~KxQMap()
     {
       if (child.isNull())
         continue;
-      if (listed.remove(child.data()))
+      if (take(child.data()))
         delete child.data();
       else if (!child->isWidgetType())
       {
@@ -390,7 +408,7 @@ KxQMap::~KxQMap()
         other->setParent(this);
     for (const QList<KxQMapItem*>& list : layers)
       for (KxQMapItem* item : list)
-        if (item && listed.remove(item))
+        if (item && take(item))
           delete item;
     qDeleteAll(myPrivate->itemPrefsByType);
     myPrivate->itemPrefsByType.clear();
@@ -677,6 +695,7 @@ void KxQMap::deleteDataLineTiles()
   myPrivate->lineTiles.clear();
   qDeleteAll(tiles);
   myPrivate->isLineTilesDirty = true;
+  ++myPrivate->lineCutSerial; // a cut under way is dropped
 }
 
 void KxQMap::setDataLineTilesDirty()
@@ -783,9 +802,35 @@ struct LineCutter
 };
 } // namespace
 
+namespace
+{
+/// One scan type's lines to cut (plain data, so that a worker may cut them).
+struct LineCutJob
+{
+  QString scanType;
+  int resolution = 0;
+  QPoint mapLo;
+  QPoint mapHi;
+  QVector<QLine> segments;
+  LineCutter cutter;
+};
+
+void cutLineJobs(std::vector<LineCutJob>* jobs)
+{
+  for (LineCutJob& job : *jobs)
+  {
+    job.cutter.setBounds(job.segments, job.mapLo, job.mapHi);
+    for (const QLine& line : qAsConst(job.segments))
+      job.cutter.cut(line);
+    job.segments = QVector<QLine>();
+  }
+}
+} // namespace
+
 void KxQMap::rebuildDataLineTiles()
 {
   myPrivate->isLineTilesDirty = false;
+  const quint64 serial = ++myPrivate->lineCutSerial;
   KxQMapData* data = myMapDataPtr.data();
   if (data == nullptr || data->isDataLinesReadOnly())
   {
@@ -793,51 +838,90 @@ void KxQMap::rebuildDataLineTiles()
     myPrivate->isLineTilesDirty = false;
     return;
   }
-  // The tiles kept by scan type and cell.
-  QHash<QPair<QString, int>, KxQMapTile*> old;
-  for (KxQMapTile* tile : qAsConst(myPrivate->lineTiles))
-    old.insert(qMakePair(tile->name(), tile->property("lineCell").toInt()), tile);
-  QList<KxQMapTile*> made;
-  QVector<QLine> segments;
+  // The cut lines made into tiles, keeping the tiles whose lines did not
+  // change.
+  const auto takeCuts = [](KxQMap* scene, const std::vector<LineCutJob>* jobs) {
+    // The tiles kept by scan type and cell.
+    QHash<QPair<QString, int>, KxQMapTile*> old;
+    for (KxQMapTile* tile : qAsConst(scene->myPrivate->lineTiles))
+      old.insert(qMakePair(tile->name(), tile->property("lineCell").toInt()), tile);
+    QList<KxQMapTile*> made;
+    for (const LineCutJob& job : *jobs)
+    {
+      const LineCutter& cutter = job.cutter;
+      for (int r = 0; r < LINE_TILE_GRID; ++r)
+        for (int c = 0; c < LINE_TILE_GRID; ++c)
+        {
+          const int index = r * LINE_TILE_GRID + c;
+          const QPolygon& points = cutter.cells[size_t(index)];
+          if (points.isEmpty())
+            continue;
+          KxQMapTile* kept = old.take(qMakePair(job.scanType, index));
+          if (kept != nullptr && kept->points() == points &&
+              kept->cellRect() == cutter.cellRect(c, r))
+          {
+            made.append(kept);
+            continue;
+          }
+          delete kept;
+          auto* tile = new KxQMapTileDataLines(cutter.cellRect(c, r), job.resolution,
+                                               DATA_LINE_TILE_LAYER, job.scanType);
+          tile->setParent(scene);
+          tile->setProperty("lineCell", index);
+          tile->setLines(points);
+          tile->setVisible(true);
+          made.append(tile);
+        }
+    }
+    qDeleteAll(old);
+    scene->myPrivate->lineTiles = made;
+  };
+  auto jobs = std::make_shared<std::vector<LineCutJob>>();
+  int segmentCount = 0;
   for (const QString& scanType : data->scanTypeList())
   {
     const QByteArray name = scanType.toUtf8();
-    data->dataLineSegments(data->getDataLineType(name.constData()), &segments, nullptr, nullptr);
-    if (segments.isEmpty())
+    LineCutJob job;
+    data->dataLineSegments(data->getDataLineType(name.constData()), &job.segments, nullptr,
+                           nullptr);
+    if (job.segments.isEmpty())
       continue;
-    LineCutter cutter;
-    cutter.setBounds(segments, data->minPos(name.constData()), data->maxPos(name.constData()));
-    for (const QLine& line : qAsConst(segments))
-      cutter.cut(line);
-    const int resolution = data->resolution(name.constData());
-    for (int r = 0; r < LINE_TILE_GRID; ++r)
-      for (int c = 0; c < LINE_TILE_GRID; ++c)
-      {
-        const int index = r * LINE_TILE_GRID + c;
-        const QPolygon& points = cutter.cells[size_t(index)];
-        if (points.isEmpty())
-          continue;
-        KxQMapTile* kept = old.take(qMakePair(scanType, index));
-        if (kept != nullptr && kept->points() == points &&
-            kept->cellRect() == cutter.cellRect(c, r))
-        {
-          made.append(kept);
-          continue;
-        }
-        delete kept;
-        auto* tile =
-          new KxQMapTileDataLines(cutter.cellRect(c, r), resolution, DATA_LINE_TILE_LAYER, scanType);
-        tile->setParent(this);
-        tile->setProperty("lineCell", index);
-        for (int i = 0; i + 1 < points.size(); i += 2)
-          tile->addLine(points.at(i), points.at(i + 1), false);
-        tile->finishPoints();
-        tile->setVisible(true);
-        made.append(tile);
-      }
+    job.scanType = scanType;
+    job.resolution = data->resolution(name.constData());
+    job.mapLo = data->minPos(name.constData());
+    job.mapHi = data->maxPos(name.constData());
+    segmentCount += job.segments.size();
+    jobs->push_back(std::move(job));
   }
-  qDeleteAll(old);
-  myPrivate->lineTiles = made;
+  if (segmentCount < LINE_CUT_WORKER_COUNT)
+  {
+    cutLineJobs(jobs.get());
+    takeCuts(this, jobs.get());
+    return;
+  }
+  // Many lines: cut on a worker; their items draw them till the cut is back.
+  myPrivate->isLineTilesDirty = true;
+  QPointer<KxQMap> self(this);
+  QThreadPool::globalInstance()->start([jobs, self, serial, takeCuts] {
+    cutLineJobs(jobs.get());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+      return;
+    QMetaObject::invokeMethod(
+      app,
+      [jobs, self, serial, takeCuts] {
+        KxQMap* scene = self.data();
+        if (scene == nullptr || serial != scene->myPrivate->lineCutSerial)
+          return;
+        KxQMapData* data = scene->myMapDataPtr.data();
+        if (data == nullptr || data->isDataLinesReadOnly())
+          return;
+        takeCuts(scene, jobs.get());
+        scene->myPrivate->isLineTilesDirty = false;
+        scene->updateViews(data->boundingRect(nullptr));
+      },
+      Qt::QueuedConnection);
+  });
 }
 
 bool KxQMap::drawsDataLinesFromTiles(KxQMapView* view, int level)
@@ -1341,7 +1425,42 @@ bool KxQMap::addMapView(KxQMapView* view)
   if (!KXQ_ASSERT_TEXT(view != nullptr, "mapView != NULL", UNIT))
     return false;
   myMapViews.append(view);
+  // A view that draws editable lines from the read-only lines' tiles, on a
+  // large map built without them.
+  if (view->viewType() == 1 && myMapDataPtr && (myCreateType & CREATE_DATA_LINES) &&
+      layerItems(DATA_LINE_TILE_LAYER).isEmpty() &&
+      (myIsMapItemsCreated || !myPrivate->sliceTypes.isEmpty() ||
+       !myPrivate->sliceType.isEmpty()))
+    QTimer::singleShot(0, this, [this] {
+      if (myMapDataPtr && layerItems(DATA_LINE_TILE_LAYER).isEmpty())
+        makeReadOnlyLineTiles();
+    });
   return true;
+}
+
+bool KxQMap::isReadOnlyLineTilesWanted()
+{
+  if (myMapDataPtr && myMapDataPtr->isDataLinesReadOnly())
+    return true;
+  for (KxQMapView* view : qAsConst(myMapViews))
+    if (view->viewType() == 1)
+      return true;
+  return false;
+}
+
+void KxQMap::makeReadOnlyLineTiles()
+{
+  if (!myMapDataPtr)
+    return;
+  for (const QString& scanType : myMapDataPtr->scanTypeList())
+  {
+    QList<KxQMapTile*> tiles;
+    createMapTilesForDataLines(&tiles, scanType.toUtf8().constData(), DATA_LINE_TILE_LAYER);
+    for (KxQMapTile* tile : tiles)
+      addItem(tile, DATA_LINE_TILE_LAYER);
+    if (!myMapDataPtr)
+      break;
+  }
 }
 
 bool KxQMap::removeMapView(KxQMapView* view)
@@ -1886,16 +2005,9 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   {
     // A large map: its tiles now, so that it shows at once; its items a
     // slice per loop turn (the data lines' tiles stand in for theirs).
-    if (createType & CREATE_DATA_LINES)
-      for (const QString& scanType : data->scanTypeList())
-      {
-        QList<KxQMapTile*> tiles;
-        createMapTilesForDataLines(&tiles, scanType.toUtf8().constData(), DATA_LINE_TILE_LAYER);
-        for (KxQMapTile* tile : tiles)
-          addItem(tile, DATA_LINE_TILE_LAYER);
-        if (!myMapDataPtr)
-          break;
-      }
+    // The read-only lines' tiles only where a view draws them.
+    if (createType & CREATE_DATA_LINES && isReadOnlyLineTilesWanted())
+      makeReadOnlyLineTiles();
     if (!KXQ_ASSERT_TEXT(myMapDataPtr, "myMapDataPtr", UNIT))
     {
       dataLock.release();
@@ -2023,8 +2135,10 @@ void KxQMap::makeItemSlice(quint64 serial)
           d->itemPrefsByType.insert(d->sliceType, prefs);
       }
     }
+    // The clock read at every item: an item with a label may take a
+    // fraction of a millisecond, and 500 of them far more than a slice.
     const int end = std::min<int>(d->sliceNext + 500, d->sliceObjects.size());
-    for (; d->sliceNext < end; ++d->sliceNext)
+    for (; d->sliceNext < end && clock.elapsed() < ITEM_SLICE_MS; ++d->sliceNext)
     {
       KxQCoordDataSubject* object = d->sliceObjects.at(d->sliceNext);
       if (object == nullptr || hasObjectItem(object))

@@ -235,8 +235,8 @@ KxQMapCoordItem* KxQMapGoalQueueStatusProxy::clone(KxQCoordDataSubject* subject)
     qDebug("KxQMapGoalQueueStatusProxy::clone() given subject was not goal data");
     return nullptr;
   }
-  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* temporary) {
-    auto* copy = new KxQMapGoalQueueStatusProxy(bound, temporary, nullptr, layerId());
+  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* real) {
+    auto* copy = new KxQMapGoalQueueStatusProxy(bound, real, nullptr, layerId());
     copyStateTo(copy);
     copy->connectSubject();
     return copy;

@@ -60,11 +60,11 @@ bool KxQMapItemGrayscaleProxy::setRealItem(KxQMapCoordItem* item)
 
 KxQMapCoordItem* KxQMapItemGrayscaleProxy::clone(KxQCoordDataSubject* subject)
 {
-  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* temporary) {
+  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* real) {
     auto* copy = new KxQMapItemGrayscaleProxy(bound, nullptr, nullptr, layerId());
     copyStateTo(copy);
     copy->connectSubject();
-    copy->setRealItem(temporary);
+    copy->setRealItem(real);
     return copy;
   });
 }

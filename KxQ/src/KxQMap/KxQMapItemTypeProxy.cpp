@@ -53,8 +53,8 @@ void KxQMapItemTypeProxy::updateFromSubject()
 
 KxQMapCoordItem* KxQMapItemTypeProxy::clone(KxQCoordDataSubject* subject)
 {
-  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* temporary) {
-    auto* copy = new KxQMapItemTypeProxy(bound, temporary, nullptr, layerId(), true);
+  return cloneProxy(subject, [this](KxQCoordDataSubject* bound, KxQMapCoordItem* real) {
+    auto* copy = new KxQMapItemTypeProxy(bound, real, nullptr, layerId(), true);
     copyStateTo(copy);
     copy->connectSubject();
     return copy;

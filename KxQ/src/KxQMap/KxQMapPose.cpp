@@ -9,12 +9,16 @@
 
 #include <QDebug>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -27,6 +31,46 @@ const QTransform POSE_Y_FLIP(1, 0, 0, -1, 0, 0);
 int brightness(const QColor& c)
 {
   return (11 * c.red() + 16 * c.green() + 5 * c.blue()) & ~0x1f;
+}
+
+/// The labels measured so far, by font: an item and its copies in the
+/// views' proxies share their label, and shaping the text is the dearest
+/// part of making an item.
+struct LabelMeasures
+{
+  QFont font;
+  int leading = 0;
+  QHash<QString, QRect> bounds;
+};
+/// Texts kept at most per font; the cache starts again beyond.
+const int LABEL_MEASURES_MAX = 200000;
+
+void measureLabel(const QFont& font, const QString& text, QRect* bounds, int* leading)
+{
+  static std::mutex mutex;
+  // Never freed: no font outlives the application's font database.
+  static auto* cache = new std::vector<LabelMeasures>();
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto found = std::find_if(cache->begin(), cache->end(),
+                            [&font](const LabelMeasures& m) { return m.font == font; });
+  if (found == cache->end())
+  {
+    cache->emplace_back();
+    found = cache->end() - 1;
+    found->font = font;
+    found->leading = QFontMetrics(font).leading();
+  }
+  *leading = found->leading;
+  auto known = found->bounds.constFind(text);
+  if (known != found->bounds.constEnd())
+  {
+    *bounds = known.value();
+    return;
+  }
+  if (found->bounds.size() >= LABEL_MEASURES_MAX)
+    found->bounds.clear();
+  *bounds = QFontMetrics(font).boundingRect(text);
+  found->bounds.insert(text, *bounds);
 }
 } // namespace
 
@@ -156,9 +200,7 @@ void KxQMapPose::computeBoundingRect()
   // A moving item keeps its label: the text is measured once.
   if (myMeasuredLabel.isNull() || myMeasuredLabel != myLabel || myMeasuredLabelFont != myLabelFont)
   {
-    const QFontMetrics metrics(myLabelFont);
-    myMeasuredLabelBounds = metrics.boundingRect(myLabel);
-    myMeasuredLabelLeading = metrics.leading();
+    measureLabel(myLabelFont, myLabel, &myMeasuredLabelBounds, &myMeasuredLabelLeading);
     myMeasuredLabel = myLabel;
     myMeasuredLabelFont = myLabelFont;
   }

@@ -24,3 +24,10 @@ KxQMapTileSketch KxQMapTileDataLines::sketch()
   s.kind = KxQMapTileSketch::LINES;
   return s;
 }
+
+void KxQMapTileDataLines::setLines(const QPolygon& ends)
+{
+  myIsCleared = false;
+  myPoints = ends;
+  finishPoints();
+}

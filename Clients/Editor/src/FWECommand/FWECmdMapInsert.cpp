@@ -7,6 +7,7 @@
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
 namespace
@@ -31,6 +32,10 @@ double normaliseAngle(double angle)
 void processPendingEvents()
 {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The pass took the wake-up that came with any input held back; without a
+  // new one the held input would wait for some later, unrelated event.
+  if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+    dispatcher->wakeUp();
 }
 
 bool hasTag(KxQCoordDataSubject *subject)

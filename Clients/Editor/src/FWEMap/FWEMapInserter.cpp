@@ -24,6 +24,7 @@
 #include "KxQMap/KxQMapRect.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -257,6 +258,9 @@ void FWEMapInserter::startInsert(const QString& mapName)
   qDebug("FWEMapInserter::startInsert(%s)", inserterText(mapName).constData());
   setWaitCursor();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Input held back would otherwise wait for some later event's wake-up.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    dispatcher->wakeUp();
   for (int i = 0; i < QUESTION_COUNT; ++i)
   {
     myIsAsked[i] = false;

@@ -25,6 +25,7 @@
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -51,6 +52,9 @@ const char* const MERGE_NAMES[] = {"FWEMapInserter::mergeNormalInsert()",
 void processMergeEvents()
 {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Input held back would otherwise wait for some later event's wake-up.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    dispatcher->wakeUp();
 }
 
 int roundHalfUp(double value)
