@@ -7,6 +7,7 @@
 
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQHeldInput.h"
 #include "KxQCore/KxQPoly3dData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQCore/KxQPolyPlusPoseData.h"
@@ -273,7 +274,7 @@ bool KxQKestrixMapProducer::pause()
   myKestrixMap->unlock();
   // Repaints and posted results may run; user input may not, so no edit
   // lands between two phases of the copy.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  KxQ::processEventsWithoutInput();
   map = mapData();
   if (map == nullptr)
     return false;

@@ -3,11 +3,11 @@
 #include "FWECommand/FWEMapInsertData.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
+#include "KxQCore/KxQHeldInput.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 
 namespace
@@ -31,11 +31,7 @@ double normaliseAngle(double angle)
 /// redo or edit may start inside a running command.
 void processPendingEvents()
 {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // The pass took the wake-up that came with any input held back; without a
-  // new one the held input would wait for some later, unrelated event.
-  if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
-    dispatcher->wakeUp();
+  KxQ::processEventsWithoutInput();
 }
 
 bool hasTag(KxQCoordDataSubject *subject)

@@ -9,6 +9,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEImageUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQHeldInput.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
@@ -123,6 +124,7 @@ void runWhileTurning(QProgressDialog& progress, const std::function<void()>& job
                                     (progress.isVisible() ? QEventLoop::AllEvents
                                                           : QEventLoop::ExcludeUserInputEvents));
   worker.join();
+  KxQ::wakeUpHeldInput();
 }
 
 /// A temporary view of the scene, deleted later.
@@ -409,7 +411,7 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
       // Until the dialog shows (and blocks input elsewhere) the loop turns
       // here, without user input.
       if (!progress.isVisible())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        KxQ::processEventsWithoutInput();
       isCancelled = progress.wasCanceled() || viewPtr.isNull() || mapPtr.isNull();
     }
     painter.end();

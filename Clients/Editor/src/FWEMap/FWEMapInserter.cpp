@@ -14,6 +14,7 @@
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewModeManager.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQHeldInput.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
 #include "KxQCore/KxQRectData.h"
@@ -24,7 +25,6 @@
 #include "KxQMap/KxQMapRect.h"
 #include "KxQRobot/KxQRobotToolkit.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -257,10 +257,7 @@ void FWEMapInserter::startInsert(const QString& mapName)
 {
   qDebug("FWEMapInserter::startInsert(%s)", inserterText(mapName).constData());
   setWaitCursor();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // Input held back would otherwise wait for some later event's wake-up.
-  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-    dispatcher->wakeUp();
+  KxQ::processEventsWithoutInput();
   for (int i = 0; i < QUESTION_COUNT; ++i)
   {
     myIsAsked[i] = false;

@@ -12,6 +12,7 @@
 #include "FWEMap/FWEMapView.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQEnv.h"
+#include "KxQCore/KxQHeldInput.h"
 #include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -25,7 +26,6 @@
 #include "KxQTaskModel/KxQTaskData.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -51,10 +51,7 @@ const char* const MERGE_NAMES[] = {"FWEMapInserter::mergeNormalInsert()",
 
 void processMergeEvents()
 {
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  // Input held back would otherwise wait for some later event's wake-up.
-  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-    dispatcher->wakeUp();
+  KxQ::processEventsWithoutInput();
 }
 
 int roundHalfUp(double value)
