@@ -12,6 +12,10 @@
 //   QMetaObject::invokeMethod releases its receiver, which acquires it
 //   before each event Qt delivers to it, and so does QObject::deleteLater
 //   for the deletion it asks for;
+// - the block of counts that every QPointer to one object shares is made
+//   by the first and found by the others inside Qt: each QPointer made
+//   releases it and acquires it, so a later one (on any thread) sees it
+//   made;
 // - a QThread releases its object as it finishes (a thread-local object
 //   that Qt deletes then), and isRunning, isFinished and wait acquire it
 //   once they report the thread ended; the events of the queued calls of
@@ -36,6 +40,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QRunnable>
+#include <QSharedPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QThreadStorage>
@@ -247,6 +252,7 @@ typedef bool (*ThreadWaitMsFn)(QThread*, unsigned long);
 typedef bool (*ThreadWaitDeadlineFn)(QThread*, QDeadlineTimer);
 typedef void (*ThreadDtorFn)(QThread*);
 typedef void (*DeleteLaterFn)(QObject*);
+typedef QtSharedPointer::ExternalRefCountData* (*GetAndRefFn)(const QObject*);
 } // namespace
 
 extern "C"
@@ -364,6 +370,25 @@ extern "C"
     static const DeleteLaterFn real = realFunction<DeleteLaterFn>("_ZN7QObject11deleteLaterEv");
     __tsan_release(self);
     passOn(real, self);
+  }
+
+  // static ExternalRefCountData* QtSharedPointer::ExternalRefCountData::getAndRef(const QObject*):
+  // the shared counts of a QPointer (and QWeakPointer) to a QObject. Qt
+  // makes the block when the object has none and publishes it in the
+  // object's private data with an atomic operation of its own; the
+  // QPointers read it inline.
+  QtSharedPointer::ExternalRefCountData*
+  _ZN15QtSharedPointer20ExternalRefCountData9getAndRefEPK7QObject(const QObject* object)
+  {
+    static const GetAndRefFn real =
+      realFunction<GetAndRefFn>("_ZN15QtSharedPointer20ExternalRefCountData9getAndRefEPK7QObject");
+    QtSharedPointer::ExternalRefCountData* counts = passOn(real, object);
+    if (counts != nullptr)
+    {
+      __tsan_acquire(counts);
+      __tsan_release(counts);
+    }
+    return counts;
   }
 
   // QMetaObject::invokeMethod with a functor, and with a method name.
