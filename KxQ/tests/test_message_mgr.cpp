@@ -41,6 +41,7 @@ class RecordingMessageMgr : public KxQClientMessageMgr
 {
 public:
   using KxQClientMessageMgr::KxQClientMessageMgr;
+  ~RecordingMessageMgr() override { disconnectHandlers(); }
   void setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated) override
   {
     dated = lastUpdated.toSecsSinceEpoch();
@@ -94,6 +95,7 @@ public:
     : KxQClientMessageMgr(1, &link.client, true), AnswersHandled(link)
   {
   }
+  ~SlowMessageMgr() override { disconnectHandlers(); }
   void setMessageOfTheDay(const QString& text, const QDateTime& lastUpdated) override
   {
     KxQClientMessageMgr::setMessageOfTheDay(text, lastUpdated);
@@ -152,9 +154,9 @@ protected:
     return p;
   }
 
-  KxQMessageBox* waitBox(int id)
+  KxQMessageBox* waitBox(int id, int timeoutMs = 20000)
   {
-    waitFor([&] { return mgr->messageBox(id) != nullptr; });
+    waitFor([&] { return mgr->messageBox(id) != nullptr; }, timeoutMs);
     return mgr->messageBox(id);
   }
 
@@ -323,7 +325,9 @@ TEST_F(MessageMgrTest, AFloodOfPopupsKeepsTheNewestOpen)
   const int total = bound * 3;
   for (int id = 1; id <= total; ++id)
     popups->create(popup(uint32_t(id)));
-  ASSERT_NE(nullptr, waitBox(total));
+  // A hundred and twenty boxes made and most dropped: a minute's margin for
+  // a loaded machine under a race checker.
+  ASSERT_NE(nullptr, waitBox(total, 60000));
   kxqtest::flushEvents();
 
   EXPECT_EQ(bound, mgr->messageCount());

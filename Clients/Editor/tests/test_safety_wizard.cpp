@@ -116,7 +116,9 @@ template <class Toolkit = KxQClientRobotToolkit> struct SafetyRigOf
            });
   }
 
-  FWESafetyWizard* open(int waitMs = 3000)
+  /// The robot's answers are waited for as long as the application does,
+  /// unless a test times them out itself.
+  FWESafetyWizard* open(int waitMs = FWESafetyWizard::ROBOT_WAIT_MS)
   {
     if (!qEnvironmentVariable("FW_SCREENSHOT_DIR").isEmpty())
       KxQEnv::getIt()->setIconPath(kxqtest::projectIconFolder());

@@ -142,7 +142,8 @@ private:
   void watch(Record* record, const KxClientBase::WaitSet& now);
   /// False when the socket cannot be watched (it is read every turn).
   bool watchFd(Record* record, int fd, bool isSending, bool isWatched = false);
-  void unwatchFd(Record* record, int fd);
+  /// Forgets a socket; takes it off the watch set unless it is closed.
+  void unwatchFd(Record* record, int fd, bool isClosed);
 
   /// Guards what other threads ask of the network thread (the members up
   /// to myServing). It is never held during a turn, so registering or

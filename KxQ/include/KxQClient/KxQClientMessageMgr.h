@@ -37,12 +37,13 @@ public slots:
 protected:
   void sendButtonClicked(int id, int button) override;
   virtual void connectHandlers();
+  /// Takes every handler off the connection and forgets it. A subclass
+  /// calls it first in its destructor: the handlers are virtual and run on
+  /// the network thread.
+  void disconnectHandlers();
 
 private:
   typedef KxFunctor1C<KxQClientMessageMgr, KxNetPacket*> Handler;
-
-  /// Takes every handler off the connection and forgets it.
-  void disconnectHandlers();
 
   KxClientBase* myClient;
   bool myIsHandlersConnected;

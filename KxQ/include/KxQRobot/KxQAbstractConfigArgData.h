@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -199,6 +200,9 @@ private:
   bool myIsApplying;
   /// Requests applied this turn, freed when the turn ends.
   std::vector<QEvent*> mySpentRequests;
+  class SpentFreer;
+  /// Frees the plain requests of large turns; made at the first.
+  std::unique_ptr<SpentFreer> mySpentFreer;
 };
 
 #endif // KXQABSTRACTCONFIGARGDATA_H

@@ -476,10 +476,14 @@ void KxQClientBaseManager::watch(Record* record, const KxClientBase::WaitSet& no
   KxClientBase::WaitSet watched = now;
   // Another state may mean other sockets under the same numbers.
   const bool isRenewed = now.stateSerial != old.stateSerial;
+  // Closed sockets left the watch set as they closed. The empty set of a
+  // connection that stops or goes is not the connection's: it closed none.
+  const bool isOwnSet = now.stateSerial != 0 || now.closeSerial != 0;
+  const bool isClosed = isOwnSet && now.closeSerial != old.closeSerial;
   if (isRenewed || now.tcpFd != old.tcpFd || now.isSending != old.isSending)
   {
     if (now.tcpFd != old.tcpFd)
-      unwatchFd(record, old.tcpFd);
+      unwatchFd(record, old.tcpFd, isClosed);
     // Only whether it is sending changed: the socket is watched already.
     const bool isWatched = !isRenewed && now.tcpFd == old.tcpFd && old.tcpFd >= 0;
     if (!watchFd(record, now.tcpFd, now.isSending, isWatched))
@@ -488,7 +492,7 @@ void KxQClientBaseManager::watch(Record* record, const KxClientBase::WaitSet& no
   if (isRenewed || now.udpFd != old.udpFd)
   {
     if (now.udpFd != old.udpFd)
-      unwatchFd(record, old.udpFd);
+      unwatchFd(record, old.udpFd, isClosed);
     if (!watchFd(record, now.udpFd, false))
       watched.udpFd = -1;
   }
@@ -529,15 +533,16 @@ bool KxQClientBaseManager::watchFd(Record* record, int fd, bool isSending, bool 
   return true;
 }
 
-void KxQClientBaseManager::unwatchFd(Record* record, int fd)
+void KxQClientBaseManager::unwatchFd(Record* record, int fd, bool isClosed)
 {
   if (fd < 0)
     return;
   auto owner = myFdOwners.find(fd);
   if (owner == myFdOwners.end() || owner->second != record)
     return;
-  // Fails harmlessly when the socket is closed already.
-  ::epoll_ctl(myWatchFd, EPOLL_CTL_DEL, fd, nullptr);
+  // A closed socket's number may be another thread's file by now.
+  if (!isClosed)
+    ::epoll_ctl(myWatchFd, EPOLL_CTL_DEL, fd, nullptr);
   myFdOwners.erase(owner);
 }
 

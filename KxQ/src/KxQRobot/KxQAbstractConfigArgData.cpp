@@ -14,14 +14,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMimeData>
-#include <QRunnable>
-#include <QThreadPool>
 #include <QtDebug>
 
 #include <cctype>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -82,14 +83,14 @@ bool isPlainArg(const KxConfigArg& arg)
 
 /// Frees the applied requests. The parameters in them were made by the
 /// thread that posted them; freeing many of those here would wait on that
-/// thread's allocations while it still posts, so a worker frees the plain
-/// ones of a large turn.
-void releaseSpentRequests(std::vector<QEvent*>& spent)
+/// thread's allocations while it still posts, so the plain ones of a large
+/// turn are returned, for a worker to free.
+std::vector<QEvent*> releaseSpentRequests(std::vector<QEvent*>& spent)
 {
-  if (spent.empty())
-    return;
   std::vector<QEvent*> handed;
-  if (spent.size() >= SPENT_HANDOFF && QCoreApplication::instance() != nullptr)
+  if (spent.empty())
+    return handed;
+  if (spent.size() >= SPENT_HANDOFF)
   {
     handed.reserve(spent.size());
     for (QEvent*& request : spent)
@@ -108,13 +109,7 @@ void releaseSpentRequests(std::vector<QEvent*>& spent)
   for (QEvent* request : spent)
     delete request;
   spent.clear();
-  if (handed.empty())
-    return;
-  auto freed = std::make_shared<std::vector<QEvent*>>(std::move(handed));
-  QThreadPool::globalInstance()->start(QRunnable::create([freed] {
-    for (QEvent* request : *freed)
-      delete request;
-  }));
+  return handed;
 }
 
 /// A name as the parameter lists compare them: without regard to case.
@@ -126,6 +121,59 @@ std::string lowerRequestName(const char* name)
   return lower;
 }
 } // namespace
+
+/// One thread that frees handed-over requests; it frees what it holds
+/// before it ends.
+class KxQAbstractConfigArgData::SpentFreer
+{
+public:
+  ~SpentFreer()
+  {
+    {
+      std::lock_guard<std::mutex> locker(myMutex);
+      myIsStopping = true;
+    }
+    myWake.notify_all();
+    if (myThread.joinable())
+      myThread.join();
+  }
+
+  void hand(std::vector<QEvent*> requests)
+  {
+    {
+      std::lock_guard<std::mutex> locker(myMutex);
+      myBatches.push_back(std::move(requests));
+      if (!myThread.joinable())
+        myThread = std::thread(&SpentFreer::run, this);
+    }
+    myWake.notify_all();
+  }
+
+private:
+  void run()
+  {
+    for (;;)
+    {
+      std::vector<QEvent*> batch;
+      {
+        std::unique_lock<std::mutex> locker(myMutex);
+        myWake.wait(locker, [this] { return myIsStopping || !myBatches.empty(); });
+        if (myBatches.empty())
+          return;
+        batch = std::move(myBatches.front());
+        myBatches.pop_front();
+      }
+      for (QEvent* request : batch)
+        delete request;
+    }
+  }
+
+  std::mutex myMutex;
+  std::condition_variable myWake;
+  std::deque<std::vector<QEvent*>> myBatches;
+  bool myIsStopping = false;
+  std::thread myThread;
+};
 
 KxQAbstractConfigArgData::KxQAbstractConfigArgData(int robotId, QObject* producer,
                                                    const QString& objectName)
@@ -410,7 +458,13 @@ void KxQAbstractConfigArgData::applyRequests(bool isAll)
     applied += applyFrontRequests();
   }
   myIsApplying = false;
-  releaseSpentRequests(mySpentRequests);
+  std::vector<QEvent*> handed = releaseSpentRequests(mySpentRequests);
+  if (!handed.empty())
+  {
+    if (!mySpentFreer)
+      mySpentFreer.reset(new SpentFreer);
+    mySpentFreer->hand(std::move(handed));
+  }
   if (isRest)
     postApply();
 }

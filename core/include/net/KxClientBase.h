@@ -108,6 +108,9 @@ public:
     /// Changes with every change of the connection's state, so that a
     /// socket reopened under the same number is told from the old one.
     unsigned int stateSerial = 0;
+    /// Changes whenever the connection closes its sockets: their old
+    /// numbers may be another file's by now.
+    unsigned int closeSerial = 0;
   };
   /// The sockets of an active connection; none otherwise. Call on the
   /// thread that runs the cycle.
@@ -236,6 +239,7 @@ protected:
   KxTime myLastPacketReceived;
   std::atomic<int> myState{STATE_NO_CONNECTION};
   std::atomic<unsigned int> myStateSerial{0};
+  std::atomic<unsigned int> myCloseSerial{0};
   KxTime myStateStarted;
   bool myUdpConfirmedFrom = false;
   bool myUdpConfirmedTo = false;

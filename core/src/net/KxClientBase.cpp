@@ -337,6 +337,7 @@ int KxClientBase::startNonBlockingConnect(const char *host, int port, bool log, 
       std::lock_guard<KxMutex> guard(myDataMutex);
       myTcpSocket.close();
       myUdpSocket.close();
+      ++myCloseSerial;
       setState(STATE_FAILED_CONNECTION);
       return NON_BLOCKING_FAILED;
     }
@@ -607,6 +608,7 @@ void KxClientBase::closeSockets()
 {
   myTcpSocket.close();
   myUdpSocket.close();
+  ++myCloseSerial;
   setState(STATE_NO_CONNECTION);
 }
 
@@ -649,6 +651,7 @@ KxClientBase::WaitSet KxClientBase::getWaitSet()
 {
   WaitSet set;
   set.stateSerial = myStateSerial;
+  set.closeSerial = myCloseSerial;
   if (!isActiveState(myState) || myDisconnectSoon)
     return set;
   set.tcpFd = myTcpSocket.getFD();
@@ -738,6 +741,7 @@ void KxClientBase::connectionLost(bool logSteps)
   myUdpSocket.close();
   if (logSteps)
     KxLog::log(KxLog::Normal, "%sClosed UDP socket", prefix);
+  ++myCloseSerial;
   setState(STATE_LOST_CONNECTION);
   if (logSteps)
     KxLog::log(KxLog::Normal, "%sSwitched to lost connection state", prefix);

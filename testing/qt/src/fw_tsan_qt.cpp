@@ -12,13 +12,18 @@
 //   QMetaObject::invokeMethod releases its receiver, which acquires it
 //   before each event Qt delivers to it, and so does QObject::deleteLater
 //   for the deletion it asks for;
+// - the block of counts that every QPointer to one object shares is made
+//   by the first and found by the others inside Qt: each QPointer made
+//   releases it and acquires it, so a later one (on any thread) sees it
+//   made;
 // - a QThread releases its object as it finishes (a thread-local object
 //   that Qt deletes then), and isRunning, isFinished and wait acquire it
 //   once they report the thread ended; the events of the queued calls of
 //   its finished signal are made while the tool ignores the thread's writes;
 // - a thread of Qt's own that runs only Qt's code (the file dialog's file
-//   information thread, and the threads the web engine's browser starts)
-//   is ignored by the tool for its whole run.
+//   information thread, the threads the web engine's browser starts and
+//   those of the thread pools of Qt's network library, such as the host
+//   name lookups a socket starts) is ignored by the tool for its whole run.
 // By default a QMutex is told as happens-before edges only; with
 // FW_TSAN_QT_LOCK_ORDER=1 it is told as a mutex, so that the tool also
 // checks the order in which QMutexes and other locks are taken.
@@ -34,7 +39,10 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QMutex>
+#include <QRunnable>
+#include <QSharedPointer>
 #include <QThread>
+#include <QThreadPool>
 #include <QThreadStorage>
 #include <QVariant>
 #include <QWaitCondition>
@@ -244,6 +252,7 @@ typedef bool (*ThreadWaitMsFn)(QThread*, unsigned long);
 typedef bool (*ThreadWaitDeadlineFn)(QThread*, QDeadlineTimer);
 typedef void (*ThreadDtorFn)(QThread*);
 typedef void (*DeleteLaterFn)(QObject*);
+typedef QtSharedPointer::ExternalRefCountData* (*GetAndRefFn)(const QObject*);
 } // namespace
 
 extern "C"
@@ -363,6 +372,25 @@ extern "C"
     passOn(real, self);
   }
 
+  // static ExternalRefCountData* QtSharedPointer::ExternalRefCountData::getAndRef(const QObject*):
+  // the shared counts of a QPointer (and QWeakPointer) to a QObject. Qt
+  // makes the block when the object has none and publishes it in the
+  // object's private data with an atomic operation of its own; the
+  // QPointers read it inline.
+  QtSharedPointer::ExternalRefCountData*
+  _ZN15QtSharedPointer20ExternalRefCountData9getAndRefEPK7QObject(const QObject* object)
+  {
+    static const GetAndRefFn real =
+      realFunction<GetAndRefFn>("_ZN15QtSharedPointer20ExternalRefCountData9getAndRefEPK7QObject");
+    QtSharedPointer::ExternalRefCountData* counts = passOn(real, object);
+    if (counts != nullptr)
+    {
+      __tsan_acquire(counts);
+      __tsan_release(counts);
+    }
+    return counts;
+  }
+
   // QMetaObject::invokeMethod with a functor, and with a method name.
   bool _ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv(
     QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, void* ret)
@@ -451,32 +479,48 @@ extern "C"
   }
 }
 
-// The web engine's browser starts threads of its own with pthread_create,
-// not QThread; they run only the browser's code (none of it instrumented)
-// and reach the C library and libstdc++ from there, where no frame of the
-// browser shows to name in a suppression. The project reaches the browser
-// only through Qt's classes on the GUI thread, and registers no handler
-// that the browser calls on these threads. A thread the browser's library
-// starts is ignored by the tool for its whole run, as Qt's own file
+// Threads that run only Qt's code and are started outside QThread::start
+// as the project calls it:
+// - the web engine's browser starts threads of its own with pthread_create,
+//   not QThread; they run only the browser's code (none of it instrumented)
+//   and reach the C library and libstdc++ from there, where no frame of the
+//   browser shows to name in a suppression. The project reaches the browser
+//   only through Qt's classes on the GUI thread, and registers no handler
+//   that the browser calls on these threads.
+// - Qt's network library hands work to thread pools of its own (a socket's
+//   host name lookup runs on one): those runnables are Qt's, and deliver
+//   their results through Qt's queued signals, posted inside Qt where the
+//   tool cannot see the hand-over. The project starts no runnable there.
+// Such a thread is ignored by the tool for its whole run, as Qt's own file
 // information thread is.
 extern "C" int __interceptor_pthread_create(pthread_t* thread, const pthread_attr_t* attr,
                                             void* (*routine)(void*), void* arg);
 
 namespace
 {
-struct BrowserThreadStart
+struct QtOwnThreadStart
 {
   void* (*routine)(void*);
   void* arg;
 };
 
-void* runBrowserThread(void* data)
+void* runQtOwnThread(void* data)
 {
-  const BrowserThreadStart start = *static_cast<BrowserThreadStart*>(data);
-  delete static_cast<BrowserThreadStart*>(data);
+  const QtOwnThreadStart start = *static_cast<QtOwnThreadStart*>(data);
+  delete static_cast<QtOwnThreadStart*>(data);
   beginQtOwnThread();
   void* result = start.routine(start.arg);
   endQtOwnThread();
+  return result;
+}
+
+int startQtOwnThread(pthread_t* thread, const pthread_attr_t* attr, void* (*routine)(void*),
+                     void* arg)
+{
+  auto* start = new QtOwnThreadStart{routine, arg};
+  const int result = __interceptor_pthread_create(thread, attr, &runQtOwnThread, start);
+  if (result != 0)
+    delete start;
   return result;
 }
 
@@ -485,27 +529,54 @@ void* runBrowserThread(void* data)
 __attribute__((noinline)) int startBrowserThread(pthread_t* thread, const pthread_attr_t* attr,
                                                  void* (*routine)(void*), void* arg)
 {
-  auto* start = new BrowserThreadStart{routine, arg};
-  const int result = __interceptor_pthread_create(thread, attr, &runBrowserThread, start);
-  if (result != 0)
-    delete start;
-  return result;
+  return startQtOwnThread(thread, attr, routine, arg);
 }
 
-bool isBrowserLibrary(void* address)
+/// Starts a thread of a thread pool of Qt's network library.
+__attribute__((noinline)) int startNetworkPoolThread(pthread_t* thread, const pthread_attr_t* attr,
+                                                     void* (*routine)(void*), void* arg)
+{
+  return startQtOwnThread(thread, attr, routine, arg);
+}
+
+bool isInLibrary(void* address, const char* name)
 {
   Dl_info info;
   return ::dladdr(address, &info) != 0 && info.dli_fname != nullptr &&
-         std::strstr(info.dli_fname, "/libQt5WebEngineCore.so") != nullptr;
+         std::strstr(info.dli_fname, name) != nullptr;
 }
+
+/// Set while Qt's network library hands a runnable to a thread pool: a
+/// thread the pool starts meanwhile is one of that pool's.
+thread_local bool tlsIsNetworkPoolStart = false;
+
+typedef void (*PoolStartFn)(QThreadPool*, QRunnable*, int);
 } // namespace
+
+extern "C"
+{
+  // void QThreadPool::start(QRunnable*, int), as Qt's network library calls it.
+  void _ZN11QThreadPool5startEP9QRunnablei(QThreadPool* self, QRunnable* runnable, int priority)
+  {
+    static const PoolStartFn real = realFunction<PoolStartFn>("_ZN11QThreadPool5startEP9QRunnablei");
+    const bool isNetwork =
+      !tlsIsNetworkPoolStart && isInLibrary(__builtin_return_address(0), "/libQt5Network.so");
+    if (isNetwork)
+      tlsIsNetworkPoolStart = true;
+    passOn(real, self, runnable, priority);
+    if (isNetwork)
+      tlsIsNetworkPoolStart = false;
+  }
+}
 
 // Stands for the tool's own pthread_create (a weak name in this program),
 // which it calls.
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
                               void* (*routine)(void*), void* arg)
 {
-  if (isBrowserLibrary(__builtin_return_address(0)))
+  if (isInLibrary(__builtin_return_address(0), "/libQt5WebEngineCore.so"))
     return startBrowserThread(thread, attr, routine, arg);
+  if (tlsIsNetworkPoolStart)
+    return startNetworkPoolThread(thread, attr, routine, arg);
   return __interceptor_pthread_create(thread, attr, routine, arg);
 }
