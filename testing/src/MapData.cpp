@@ -290,16 +290,21 @@ std::string generateMap(const MapRecipe &recipe)
   }
   for (int i = 0; recipe.infoAndObjects && !recipe.clientForm && i < recipe.goals; ++i)
   {
-    snprintf(buf, sizeof(buf), "Cairn: Goal %d %d %d.000000 \"\" ICON \"G%d\"\n",
-             rnd(180001) - 90000, rnd(120001) - 60000, rnd(360) - 179, i);
+    // Drawn in this order whatever the compiler's order of arguments.
+    const int th = rnd(360) - 179;
+    const int y = rnd(120001) - 60000;
+    const int x = rnd(180001) - 90000;
+    snprintf(buf, sizeof(buf), "Cairn: Goal %d %d %d.000000 \"\" ICON \"G%d\"\n", x, y, th, i);
     out += buf;
   }
   for (int i = 0; recipe.infoAndObjects && !recipe.clientForm && i < recipe.forbiddenAreas; ++i)
   {
     const int x = rnd(180001) - 90000, y = rnd(120001) - 60000;
+    const int height = rnd(2000);
+    const int width = rnd(2000);
     snprintf(buf, sizeof(buf),
              "Cairn: ForbiddenArea 0 0 0.000000 \"\" ICON \"F%d\" %d %d %d %d\n", i, x, y,
-             x + 500 + rnd(2000), y + 500 + rnd(2000));
+             x + 500 + width, y + 500 + height);
     out += buf;
   }
   if (recipe.infoAndObjects && recipe.clientForm)
