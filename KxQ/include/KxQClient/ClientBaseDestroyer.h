@@ -21,8 +21,8 @@ public:
     DESTROY_EVENT = 1000,
     /// How often it asks whether the network thread has let go.
     LET_GO_POLL_MSEC = 5,
-    /// A connection winding down is asked to disconnect this many times,
-    /// this far apart, while it is still connected.
+    /// A connection winding down is asked to disconnect this many times
+    /// at least, this far apart, while it is still connected.
     DISCONNECT_TRIES = 10,
     DISCONNECT_POLL_MSEC = 25
   };
@@ -63,6 +63,7 @@ private:
   bool myIsWindingDown = false;
   bool myIsOnNetworkThread = true;
   int myDisconnectLooks = 0;
+  int myDisconnectTries = DISCONNECT_TRIES;
   bool myIsLookDue = false;
 };
 

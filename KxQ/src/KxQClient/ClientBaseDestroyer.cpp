@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -90,11 +91,20 @@ void ClientBaseDestroyer::windDown(bool isOnNetworkThread)
     return;
   myIsWindingDown = true;
   myIsOnNetworkThread = isOnNetworkThread;
+  // The network thread reads a connection that waits to close only in its
+  // full passes, about a millisecond per connection apart: two of them are
+  // waited for, the shutdown's send and the close.
+  myDisconnectTries = DISCONNECT_TRIES;
+  if (isOnNetworkThread)
+    myDisconnectTries =
+      std::max<int>(DISCONNECT_TRIES, 2 * (KxQClientBaseManager::getIt()->clientBaseCount() + 1) /
+                                          DISCONNECT_POLL_MSEC +
+                                        2);
 }
 
 void ClientBaseDestroyer::windDownNow()
 {
-  myDisconnectLooks = DISCONNECT_TRIES;
+  myDisconnectLooks = myDisconnectTries;
   myIsLookDue = false;
   if (myIsWindingDown)
     isWoundDown();
@@ -107,7 +117,7 @@ bool ClientBaseDestroyer::isWoundDown()
   if (myIsLookDue)
     return false;
   if (myClient != nullptr && myClient->getState() == KxClientBase::STATE_CONNECTED &&
-      myDisconnectLooks < DISCONNECT_TRIES)
+      myDisconnectLooks < myDisconnectTries)
   {
     ++myDisconnectLooks;
     myClient->disconnectSoon();
