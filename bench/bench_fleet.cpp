@@ -797,6 +797,7 @@ void BM_FleetServer(benchmark::State& state)
                  robots, ready, elapsed, std::max(mostThreads, threadCount()) - threadsBefore,
                  procCount("fd") - descriptorsBefore);
     monitor.print("  GUI thread");
+    monitor.printStalls();
 
     // Closing the fleet: every toolkit deleted, until the client's threads
     // and sockets are back to what they were before it (every connection
@@ -826,6 +827,7 @@ void BM_FleetServer(benchmark::State& state)
                  isClosed ? "whole" : "NOT whole", closeElapsed, threadCount() - threadsBefore,
                  KxQClientConnectThread::poolThreadCount(), procCount("fd") - descriptorsBefore);
     monitor.print("  GUI thread while closing");
+    monitor.printStalls();
   }
   kxqtest::clearToolkits();
   kxqtest::flushEvents();
