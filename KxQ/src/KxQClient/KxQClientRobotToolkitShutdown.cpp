@@ -322,13 +322,26 @@ bool KxQClientRobotToolkit::finishShutdownClient()
                myRobotId);
     return true;
   }
-  for (int i = 0; i < KILL_TRIES && client->getState() == KxClientBase::STATE_CONNECTED; ++i)
+  // A fleet's connections are told to end together and end together: the
+  // GUI thread waits once for a burst of them, not once for every robot
+  // (a thousand robots took minutes). GUI thread only.
+  static KxTime lastWaitEnded;
+  static bool hasWaited = false;
+  const bool isInBurst =
+    hasWaited && lastWaitEnded.elapsedMsec() < KILL_TRIES * KILL_WAIT_MSEC;
+  for (int i = 0;
+       !isInBurst && i < KILL_TRIES && client->getState() == KxClientBase::STATE_CONNECTED; ++i)
   {
     KxLog::log(KxLog::Normal,
                "%sfinishShutdownClient (%i) trying to kill client base connection...",
                prefix.c_str(), myRobotId);
     client->disconnectSoon();
     QThread::msleep(KILL_WAIT_MSEC);
+  }
+  if (!isInBurst)
+  {
+    lastWaitEnded.setToNow();
+    hasWaited = true;
   }
   if (client->getState() == KxClientBase::STATE_CONNECTED)
     KxLog::log(KxLog::Normal, "%sfinishShutdownClient failed to kill client base connection...",
