@@ -12,7 +12,8 @@
 // And a fleet server with 50, then 1,000 simulated robots behind it: the
 // time from asking the toolkit manager for the fleet server until its
 // toolkit reports every robot's toolkit settled (allSubRobotsInitialized),
-// the longest GUI-thread stall meanwhile, and the threads the client added.
+// the longest GUI-thread stall meanwhile, and the threads the client added;
+// then the time until the fleet is closed again (close_ms).
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
@@ -22,6 +23,7 @@
 
 #include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientCommMonitorProducer.h"
+#include "KxQClient/KxQClientConnectThread.h"
 #include "KxQClient/KxQClientDistanceRemainingProducer.h"
 #include "KxQClient/KxQClientDockingStatusProducer.h"
 #include "KxQClient/KxQClientMappingStatusProducer.h"
@@ -744,7 +746,10 @@ void BM_FleetServer(benchmark::State& state)
   for (auto _ : state)
   {
     bool isAllInitialized = false;
+    // The network thread outlives the fleet: it is counted before.
+    KxQClientBaseManager::getIt();
     const int threadsBefore = threadCount();
+    const int unpooledBefore = threadsBefore - KxQClientConnectThread::poolThreadCount();
     const int descriptorsBefore = procCount("fd");
     QElapsedTimer clock;
     monitor.start();
@@ -792,6 +797,37 @@ void BM_FleetServer(benchmark::State& state)
                  robots, ready, elapsed, std::max(mostThreads, threadCount()) - threadsBefore,
                  procCount("fd") - descriptorsBefore);
     monitor.print("  GUI thread");
+    monitor.printStalls();
+
+    // Closing the fleet: every toolkit deleted, until the client's threads
+    // and sockets are back to what they were before it (every connection
+    // closed, every thread joined).
+    QElapsedTimer closing;
+    monitor.start();
+    closing.start();
+    kxqtest::clearToolkits();
+    bool isClosed = false;
+    while (!isClosed && closing.elapsed() < 400000)
+    {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      // The connect threads' pool keeps its threads for the next attempts.
+      isClosed = KxQClientBaseManager::getIt()->clientBaseCount() == 0 &&
+                 threadCount() - KxQClientConnectThread::poolThreadCount() <= unpooledBefore &&
+                 procCount("fd") <= descriptorsBefore;
+    }
+    const double closeElapsed = double(closing.elapsed());
+    monitor.stop();
+    state.counters["close_ms"] = closeElapsed;
+    state.counters["close_longest_stall_ms"] = monitor.longestGapMs();
+    state.counters["closed"] = isClosed ? 1 : 0;
+    std::fprintf(stderr,
+                 "  closed %s after %.0f ms (threads +%d, of which the connect pool's %d; "
+                 "descriptors +%d)\n",
+                 isClosed ? "whole" : "NOT whole", closeElapsed, threadCount() - threadsBefore,
+                 KxQClientConnectThread::poolThreadCount(), procCount("fd") - descriptorsBefore);
+    monitor.print("  GUI thread while closing");
+    monitor.printStalls();
   }
   kxqtest::clearToolkits();
   kxqtest::flushEvents();

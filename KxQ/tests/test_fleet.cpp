@@ -5,6 +5,7 @@
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
+#include "KxQClient/KxQClientBaseManager.h"
 #include "KxQClient/KxQClientConnectThread.h"
 #include "KxQClient/KxQClientRobotUserPrefs.h"
 #include "KxQClient/KxQClientSubRobotListProducer.h"
@@ -433,6 +434,50 @@ TEST_F(FleetTest, RobotsFollowTheirParentsShutdown)
     }
     TearDown();
   }
+}
+
+TEST_F(FleetTest, AFleetDeletedAtOnceClosesTogetherAndWhole)
+{
+  // Deleting a fleet's toolkits waits for no robot's disconnect: each
+  // connection's destroyer waits, all of them together. Every robot still
+  // hears of the end, and every connection and thread goes.
+  const int robots = 5;
+  std::vector<std::string> names;
+  for (int i = 1; i <= robots; ++i)
+  {
+    names.push_back("C" + std::to_string(i));
+    fleet->list(fleet->startRobot(names.back(), ROBOT_NAMES));
+  }
+  ASSERT_TRUE(fleet->startCentral());
+  KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  const int threads = procCount("task") - KxQClientConnectThread::poolThreadCount();
+  const int fds = procCount("fd");
+  ASSERT_NE(nullptr, connectAll());
+  for (const std::string& name : names)
+    ASSERT_TRUE(waitFor([&] {
+      KxQClientRobotToolkit* toolkit = toolkitOf(QString::fromStdString(name));
+      return toolkit != nullptr && toolkit->connectionState() == KxQRobotToolkit::STATE_READY;
+    }));
+  // The server's own connection runs a thread of its own.
+  ASSERT_EQ(robots, manager->clientBaseCount());
+
+  kxqtest::clearToolkits();
+  EXPECT_EQ(robots, manager->clientBaseCount());
+  auto isToldOfTheEnd = [](fwtest::RobotServer& server) {
+    return waitFor([&] {
+      for (const fwtest::RobotServer::Received& frame : server.received())
+        if (frame.command == 1 && !frame.udp)
+          return true;
+      return false;
+    });
+  };
+  for (const std::string& name : names)
+    EXPECT_TRUE(isToldOfTheEnd(fleet->server(name))) << name;
+  EXPECT_TRUE(isToldOfTheEnd(fleet->central()));
+  EXPECT_TRUE(waitFor([&] {
+    return manager->clientBaseCount() == 0 && procCount("fd") <= fds &&
+           procCount("task") - KxQClientConnectThread::poolThreadCount() <= threads;
+  }));
 }
 
 TEST_F(FleetTest, WithoutItsParentARobotAnswersZero)

@@ -20,7 +20,11 @@ public:
   {
     DESTROY_EVENT = 1000,
     /// How often it asks whether the network thread has let go.
-    LET_GO_POLL_MSEC = 5
+    LET_GO_POLL_MSEC = 5,
+    /// A connection winding down is asked to disconnect this many times
+    /// at least, this far apart, while it is still connected.
+    DISCONNECT_TRIES = 10,
+    DISCONNECT_POLL_MSEC = 25
   };
 
   /// Owns the connection and the thread (either may be null).
@@ -31,6 +35,14 @@ public:
   /// The connection is not deleted while holder (null: nothing) exists;
   /// called before control returns to the event loop.
   void waitFor(QObject* holder);
+  /// The connection is still served and its disconnect was asked for: the
+  /// destroyer waits (without blocking the thread) until it is no longer
+  /// connected, so that the server hears of the end, then takes it off the
+  /// network thread (isOnNetworkThread) or tells its own thread to stop. A
+  /// fleet's destroyers wait together, not one after another.
+  void windDown(bool isOnNetworkThread);
+  /// Ends a wind-down at once (the application goes).
+  void windDownNow();
 
 protected:
   void customEvent(QEvent* event) override;
@@ -40,12 +52,19 @@ private:
   /// Deletes itself now, or once the last holder is gone.
   void finish();
   void handleHolderGone();
+  /// False while the connection is still winding down (a look is due).
+  bool isWoundDown();
 
   KxClientBase* myClient;
   KxQClientConnectThread* myConnectThread;
   int myWaitMsecs;
   int myHolderCount = 0;
   bool myIsDue = false;
+  bool myIsWindingDown = false;
+  bool myIsOnNetworkThread = true;
+  int myDisconnectLooks = 0;
+  int myDisconnectTries = DISCONNECT_TRIES;
+  bool myIsLookDue = false;
 };
 
 #endif // CLIENTBASEDESTROYER_H

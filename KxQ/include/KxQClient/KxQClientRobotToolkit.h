@@ -311,6 +311,10 @@ protected:
   /// Hands the connection (and the connect thread that worked on it) to a
   /// ClientBaseDestroyer.
   virtual void destroyClientBase();
+  /// In the destructor, in place of finishShutdownClient: the wait for the
+  /// disconnect and the connection's removal from its thread are left to
+  /// its destroyer (destroyClientBase).
+  void handOverShutdownClient();
   /// Takes this toolkit's callbacks and handlers off the connection.
   void removeClientCallbacks(KxClientBase* client);
   /// The connected event: the data requests in the GUI thread.
@@ -398,6 +402,8 @@ private:
   bool myIsRequestComplete;
   bool myIsClientShutdownStarted;
   bool myIsClientShutdown;
+  /// Shut down by the destructor: its destroyer takes it off its thread.
+  bool myIsClientWindingDown = false;
   std::string myLastSelfId;
   std::string myLastNearestGoal;
   QList<QPointer<KxQDataSubject>> myPausedSubjects;

@@ -90,6 +90,8 @@ public:
   virtual QList<int> robotIdsWithName(const QString& name, bool onlyInitialized,
                                       bool topLevelOnly);
   virtual QList<int> robotIds(bool onlyInitialized);
+  /// How many robotIds would list, without making the list.
+  int robotCount(bool onlyInitialized);
   virtual int nextRobotId();
   /// An integer setting of the environment; the toolkit manager sets 1 when
   /// it is made.

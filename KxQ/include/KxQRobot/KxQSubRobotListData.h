@@ -2,6 +2,7 @@
 #define KXQSUBROBOTLISTDATA_H
 
 #include "KxQCore/KxQDataSubject.h"
+#include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQHasRobotServerInfo.h"
 #include "KxQRobot/KxQRobotServerInfo.h"
 
@@ -99,7 +100,8 @@ protected:
   virtual void log();
   virtual void postOrHoldEvent(QEvent* event);
   virtual QVariant displayData(const KxQRobotServerInfo& info, const QModelIndex& index) const;
-  virtual void attachMainStatus(const QString& robotName);
+  /// robotId: the robot's toolkit when known, else it is looked up by name.
+  virtual void attachMainStatus(const QString& robotName, int robotId = KxQ::NULL_ROBOT_ID);
   virtual void detachMainStatus(const QString& robotName);
   virtual void updateMainStatusRow(KxQMainStatus* mainStatus);
 

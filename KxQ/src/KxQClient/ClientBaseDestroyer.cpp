@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -32,6 +33,7 @@ void finishWaitingAtExit()
   waiting.swap(waitingDestroyers());
   for (const auto& entry : waiting)
   {
+    entry.first->windDownNow();
     if (entry.second == nullptr || KxQClientBaseManager::isLetGoByAll(entry.second))
       delete entry.first;
     else
@@ -83,6 +85,62 @@ void ClientBaseDestroyer::waitFor(QObject* holder)
   connect(guard, &QObject::destroyed, this, &ClientBaseDestroyer::handleHolderGone);
 }
 
+void ClientBaseDestroyer::windDown(bool isOnNetworkThread)
+{
+  if (myClient == nullptr)
+    return;
+  myIsWindingDown = true;
+  myIsOnNetworkThread = isOnNetworkThread;
+  // The network thread reads a connection that waits to close only in its
+  // full passes, about a millisecond per connection apart: two of them are
+  // waited for, the shutdown's send and the close.
+  myDisconnectTries = DISCONNECT_TRIES;
+  if (isOnNetworkThread)
+    myDisconnectTries =
+      std::max<int>(DISCONNECT_TRIES, 2 * (KxQClientBaseManager::getIt()->clientBaseCount() + 1) /
+                                          DISCONNECT_POLL_MSEC +
+                                        2);
+}
+
+void ClientBaseDestroyer::windDownNow()
+{
+  myDisconnectLooks = myDisconnectTries;
+  myIsLookDue = false;
+  if (myIsWindingDown)
+    isWoundDown();
+}
+
+bool ClientBaseDestroyer::isWoundDown()
+{
+  if (!myIsWindingDown)
+    return true;
+  if (myIsLookDue)
+    return false;
+  if (myClient != nullptr && myClient->getState() == KxClientBase::STATE_CONNECTED &&
+      myDisconnectLooks < myDisconnectTries)
+  {
+    ++myDisconnectLooks;
+    myClient->disconnectSoon();
+    myIsLookDue = true;
+    QTimer::singleShot(DISCONNECT_POLL_MSEC, this, [this] {
+      myIsLookDue = false;
+      finish();
+    });
+    return false;
+  }
+  myIsWindingDown = false;
+  if (myClient == nullptr)
+    return true;
+  if (myClient->getState() == KxClientBase::STATE_CONNECTED)
+    KxLog::log(KxLog::Normal, "ClientBaseDestroyer %s: the connection did not close",
+               objectName().toUtf8().constData());
+  if (myIsOnNetworkThread)
+    KxQClientBaseManager::getIt()->remClientBase(myClient);
+  else
+    myClient->stopRunning();
+  return true;
+}
+
 void ClientBaseDestroyer::handleHolderGone()
 {
   --myHolderCount;
@@ -93,7 +151,7 @@ void ClientBaseDestroyer::handleHolderGone()
 void ClientBaseDestroyer::finish()
 {
   myIsDue = true;
-  if (myHolderCount > 0)
+  if (myHolderCount > 0 || !isWoundDown())
     return;
   // The network thread stops watching a removed connection's sockets at its
   // next turn; closed before, their numbers could already be another's.
@@ -131,6 +189,8 @@ void ClientBaseDestroyer::giveUp()
   KxLog::log(KxLog::Normal,
              "ClientBaseDestroyer %s connect thread has not ended, leaving its connection",
              objectName().toUtf8().constData());
+  // Left, but not served any more.
+  windDownNow();
   myConnectThread = nullptr;
   myClient = nullptr;
   waitingDestroyers()[this] = nullptr;

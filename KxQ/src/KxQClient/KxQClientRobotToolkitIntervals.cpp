@@ -51,7 +51,7 @@ int KxQClientRobotToolkit::getFleetSize()
   KxQClientRobotUserPrefs* prefs = KxQClientRobotUserPrefs::getIt();
   if (prefs == nullptr)
     return SMALL_FLEET;
-  const int count = KxQEnv::getIt()->robotIds(true).size();
+  const int count = KxQEnv::getIt()->robotCount(true);
   if (count >= prefs->getLargeFleetSize())
     return LARGE_FLEET;
   if (count >= prefs->getModerateFleetSize())

@@ -89,14 +89,10 @@ KxQClientRobotToolkit::~KxQClientRobotToolkit()
   releaseServices();
   if (!myDirData.isNull())
     myDirData->destroyLater();
-  KxLog::log(KxLog::Normal, "%sdtor (%i) calling finishShutdownClient...", logPrefix().c_str(),
-             myRobotId);
-  // A connection whose own thread has not ended yet (it was told to stop)
-  // goes the same way: its destroyer deletes it later, which joins the
-  // thread; left alone, the thread would never be joined.
-  if (!finishShutdownClient())
-    qWarning("%sdtor: the client base's thread has not ended yet; it is deleted later",
-             logPrefix().c_str());
+  // The connection's destroyer waits for its disconnect, not this thread:
+  // the connections of a fleet close together, not one after another. It
+  // deletes the connection later, which joins the connection's own thread.
+  handOverShutdownClient();
   destroyClientBase();
   // A thread whose connection went earlier, or that never had one here.
   if (!myConnectThread.isNull())
@@ -326,13 +322,26 @@ bool KxQClientRobotToolkit::finishShutdownClient()
                myRobotId);
     return true;
   }
-  for (int i = 0; i < KILL_TRIES && client->getState() == KxClientBase::STATE_CONNECTED; ++i)
+  // A fleet's connections are told to end together and end together: the
+  // GUI thread waits once for a burst of them, not once for every robot
+  // (a thousand robots took minutes). GUI thread only.
+  static KxTime lastWaitEnded;
+  static bool hasWaited = false;
+  const bool isInBurst =
+    hasWaited && lastWaitEnded.elapsedMsec() < KILL_TRIES * KILL_WAIT_MSEC;
+  for (int i = 0;
+       !isInBurst && i < KILL_TRIES && client->getState() == KxClientBase::STATE_CONNECTED; ++i)
   {
     KxLog::log(KxLog::Normal,
                "%sfinishShutdownClient (%i) trying to kill client base connection...",
                prefix.c_str(), myRobotId);
     client->disconnectSoon();
     QThread::msleep(KILL_WAIT_MSEC);
+  }
+  if (!isInBurst)
+  {
+    lastWaitEnded.setToNow();
+    hasWaited = true;
   }
   if (client->getState() == KxClientBase::STATE_CONNECTED)
     KxLog::log(KxLog::Normal, "%sfinishShutdownClient failed to kill client base connection...",
@@ -371,22 +380,37 @@ bool KxQClientRobotToolkit::finishShutdownClient()
   return true;
 }
 
+void KxQClientRobotToolkit::handOverShutdownClient()
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  myIsAllSubRobotsInit = false;
+  if (myIsClientShutdown || myClient == nullptr)
+    return;
+  myIsClientShutdown = true;
+  myIsClientWindingDown = true;
+  resetDataStateLocked();
+}
+
 void KxQClientRobotToolkit::destroyClientBase()
 {
   KxClientBase* client = nullptr;
   bool isUsingManager = false;
+  bool isWindingDown = false;
   {
     std::lock_guard<std::recursive_mutex> locker(myMutex);
     client = myClient;
     myClient = nullptr;
     myIsCallbacksAdded = false;
     isUsingManager = myIsUsingClientBaseManager;
+    isWindingDown = myIsClientWindingDown;
+    myIsClientWindingDown = false;
   }
   if (client == nullptr)
     return;
   // A lost connection skips the shutdown that takes it off the network
-  // thread: it must not be run there once it is deleted.
-  if (isUsingManager)
+  // thread: it must not be run there once it is deleted. One winding down
+  // is taken off by its destroyer.
+  if (isUsingManager && !isWindingDown)
     KxQClientBaseManager::getIt()->remClientBase(client);
   // Nothing of the dropped connection reaches this toolkit any more.
   removeClientCallbacks(client);
@@ -406,6 +430,8 @@ void KxQClientRobotToolkit::destroyClientBase()
   ClientBaseDestroyer* destroyer = new ClientBaseDestroyer(client, robotName(), thread, waitMsecs);
   for (const QPointer<QObject>& holder : holders)
     destroyer->waitFor(holder.data());
+  if (isWindingDown)
+    destroyer->windDown(isUsingManager);
   if (isInit() && isInitResetOnDisconnect())
   {
     KxLog::log(KxLog::Normal, "%sKxQClientRobotToolkit::destroyClientBase() still isInit()==true",

@@ -207,6 +207,19 @@ QList<int> KxQEnv::robotIds(bool onlyInitialized)
   return ids;
 }
 
+int KxQEnv::robotCount(bool onlyInitialized)
+{
+  std::lock_guard<std::recursive_mutex> locker(myMutex);
+  int count = 0;
+  for (const auto& entry : myImpl->myIdToToolkitMap)
+  {
+    KxQRobotToolkit* toolkit = entry.second.data();
+    if (toolkit != nullptr && (!onlyInitialized || toolkit->isInit()))
+      ++count;
+  }
+  return count;
+}
+
 QList<int> KxQEnv::robotIdsWithName(const QString& name, bool onlyInitialized, bool topLevelOnly)
 {
   QList<int> result;

@@ -515,18 +515,20 @@ void KxQSubRobotListData::onRobotToolkitInitialized(int robotId, QString robotNa
   KxQRobotToolkit* toolkit = KxQEnv::getIt()->getRobotToolkit(robotId);
   if (toolkit == nullptr || toolkit->centralServerId() != myCentralServerId)
     return;
-  attachMainStatus(robotName);
+  // The toolkit is known: a look-up by name walks every robot's toolkit.
+  attachMainStatus(robotName, robotId);
   KxQMainStatus* mainStatus = myMainStatuses.value(robotName).data();
   if (mainStatus != nullptr)
     updateMainStatusRow(mainStatus);
 }
 
-void KxQSubRobotListData::attachMainStatus(const QString& robotName)
+void KxQSubRobotListData::attachMainStatus(const QString& robotName, int robotId)
 {
   if (myCentralServerId == KxQ::NULL_ROBOT_ID)
     return;
   KxQEnv* env = KxQEnv::getIt();
-  const int robotId = env->subRobotId(robotName, myCentralServerId);
+  if (robotId == KxQ::NULL_ROBOT_ID)
+    robotId = env->subRobotId(robotName, myCentralServerId);
   KxQRobotToolkit* toolkit = robotId != KxQ::NULL_ROBOT_ID ? env->getRobotToolkit(robotId)
                                                           : nullptr;
   if (toolkit == nullptr)

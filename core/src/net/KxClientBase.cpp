@@ -1500,17 +1500,24 @@ bool KxClientBase::request(const char *name, int mSec, KxNetPacket *packet)
 
 bool KxClientBase::requestByCommand(unsigned int command, int mSec, KxNetPacket *packet)
 {
-  KxNetPacket sending;
+  int start = 0;
+  int end = 0;
+  if (packet != nullptr)
+  {
+    end = packet->getLength() - (packet->isFooterAdded() ? KxNetPacket::FOOTER_LENGTH : 0);
+    start = packet->getHeaderLength();
+  }
+  // Sized to what it holds (a request with arguments too long for a packet
+  // still fails as before): a fleet's requests cost no zeroed packet-sized
+  // buffer each.
+  const int holds = 2 + 4 + std::max(0, end - start);
+  KxNetPacket sending(static_cast<uint16_t>(
+    std::min<int>(KxNetPacket::DEFAULT_BUFFER_SIZE, EMPTY_PACKET_SIZE + holds)));
   sending.setCommand(REQ_REQUEST);
   sending.uByte2ToBuf(static_cast<uint16_t>(command));
   sending.byte4ToBuf(mSec);
-  if (packet != nullptr)
-  {
-    int end = packet->getLength() - (packet->isFooterAdded() ? KxNetPacket::FOOTER_LENGTH : 0);
-    int start = packet->getHeaderLength();
-    if (end > start)
-      sending.dataToBuf(packet->getBuf() + start, end - start);
-  }
+  if (end > start)
+    sending.dataToBuf(packet->getBuf() + start, end - start);
   if (!sending.isValid())
     return false;
   return sendPacketTcp(&sending);
@@ -1591,7 +1598,7 @@ bool KxClientBase::requestStop(const char *name)
 
 bool KxClientBase::requestStopByCommand(unsigned int command)
 {
-  KxNetPacket packet;
+  KxNetPacket packet(EMPTY_PACKET_SIZE + 2);
   packet.setCommand(REQ_STOP);
   packet.uByte2ToBuf(static_cast<uint16_t>(command));
   return sendPacketTcp(&packet);
