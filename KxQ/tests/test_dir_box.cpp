@@ -137,7 +137,15 @@ QStringList column(QTableWidget* table, int col)
 class DirBoxTest : public ::testing::Test
 {
 protected:
-  void SetUp() override { kxqtest::resetEnv(); }
+  void SetUp() override
+  {
+    kxqtest::resetEnv();
+    // Row selection follows the held modifiers: none is left held by a key
+    // another test pressed and never let go.
+    QWidget scratch;
+    QTest::keyRelease(&scratch, Qt::Key_Shift);
+    ASSERT_EQ(Qt::NoModifier, QGuiApplication::keyboardModifiers());
+  }
   void TearDown() override { kxqtest::resetEnv(); }
 };
 

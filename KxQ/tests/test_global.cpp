@@ -139,13 +139,18 @@ TEST(KxQGlobalTest, NumbersTimesAndRobotNames)
   EXPECT_EQ(QString("1:30 PM"), KxQ::to24HourTime("1:30 PM", "hh:mm:ss"));
   EXPECT_EQ(QString("09:05"), KxQ::to24HourTime("09:05 AM", "hh:mm AP"));
 
-  KxQ::setRobotName(5, "a");
-  KxQ::setRobotName(5, "b");
-  EXPECT_STREQ("a", KxQ::robotName(5));
-  EXPECT_STREQ("", KxQ::robotName(6));
-  KxQ::setRobotName(7, nullptr);
-  KxQ::setRobotName(7, "later");
-  EXPECT_STREQ("later", KxQ::robotName(7));
+  // Names stay for the process: ids no toolkit of another test takes, new
+  // ones at each run.
+  static int ourFirstId = 1000000;
+  const int id = ourFirstId;
+  ourFirstId += 3;
+  KxQ::setRobotName(id, "a");
+  KxQ::setRobotName(id, "b");
+  EXPECT_STREQ("a", KxQ::robotName(id));
+  EXPECT_STREQ("", KxQ::robotName(id + 1));
+  KxQ::setRobotName(id + 2, nullptr);
+  KxQ::setRobotName(id + 2, "later");
+  EXPECT_STREQ("later", KxQ::robotName(id + 2));
 }
 
 TEST(KxQGlobalTest, DoubleString)

@@ -587,5 +587,9 @@ TEST_F(KeyDriveTest, HeldShiftEscAsksOnceAndStopsEveryRobot)
     return link->robot.commandBodies("stop").size() == 1 &&
            second->robot.commandBodies("stop").size() == 1;
   }));
+  // Let go, so that no later test finds Shift held.
+  QTest::keyRelease(other, Qt::Key_Escape, Qt::ShiftModifier);
+  QTest::keyRelease(other, Qt::Key_Shift);
+  EXPECT_EQ(Qt::NoModifier, QGuiApplication::keyboardModifiers());
   KxQEscStopRobotFilter::getIt()->remove();
 }

@@ -34,12 +34,16 @@ public:
   explicit BoxDriver(std::function<void(KxQOptionalMessageBox*)> answer)
     : myAnswer(std::move(answer)), myTimer(new QTimer)
   {
+    // A box some other code left showing is not the one to answer.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible())
+        myOld << widget;
     myTimer->setInterval(5);
     QObject::connect(myTimer.get(), &QTimer::timeout, [this] {
       for (QWidget* widget : QApplication::topLevelWidgets())
       {
         KxQOptionalMessageBox* box = qobject_cast<KxQOptionalMessageBox*>(widget);
-        if (box == nullptr || !box->isVisible())
+        if (box == nullptr || !box->isVisible() || myOld.contains(box))
           continue;
         myTimer->stop();
         myIsShown = true;
@@ -58,6 +62,7 @@ public:
 
 private:
   std::function<void(KxQOptionalMessageBox*)> myAnswer;
+  QList<QPointer<QWidget>> myOld;
   std::unique_ptr<QTimer> myTimer;
 };
 

@@ -20,6 +20,7 @@
 #include "fwtesting/MapDownloadService.h"
 #include "fwtesting/TestUtil.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QDir>
 #include <QImage>
@@ -162,6 +163,12 @@ TEST_F(RobotActionsTest, ContinueCancelsThePauseOrTheWaitAsPushed)
   sent = link->commandsUntilStop();
   ASSERT_EQ(1u, sent.size());
   EXPECT_EQ("pauseTaskCancel", sent[0].name);
+
+  // The box keeps its answer in the set: it does not outlive it.
+  QPointer<QWidget> box = actions->pauseBox();
+  ASSERT_FALSE(box.isNull());
+  actions.reset();
+  EXPECT_TRUE(box.isNull());
 }
 
 TEST_F(RobotActionsTest, APauseForeverBlinksSeventeenTimesEndingOnThePauseIcon)

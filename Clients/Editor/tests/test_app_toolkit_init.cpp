@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -149,6 +150,49 @@ TEST_F(InitializerTest, RefusedLoginKeepsTheToolkitAndShowsTheText)
   ASSERT_FALSE(recorder.errors.isEmpty());
   EXPECT_EQ(toolkit->errorMessage(), recorder.errors.last());
   EXPECT_FALSE(toolkit->errorMessage().isEmpty());
+}
+
+namespace
+{
+/// Sees the toolkit done before any signal it posted is delivered, as the
+/// wait does when its pause ends between the two.
+class EventlessWait : public FWEToolkitInitializer
+{
+public:
+  ~EventlessWait() override = default;
+
+protected:
+  bool waitForInitialization(KxQRobotToolkit* toolkit, KxQRobotToolkit*) override
+  {
+    QElapsedTimer waited;
+    waited.start();
+    while (!toolkit->isInit() && waited.elapsed() < 20000)
+      QThread::yieldCurrentThread();
+    return toolkit->isInit();
+  }
+};
+} // namespace
+
+TEST_F(InitializerTest, ARefusalSeenBeforeItsMessageIsDeliveredIsStillReported)
+{
+  fwtest::RobotServer server;
+  fwtest::SimulatedRobot robot(server);
+  server.login().protocolVersion = "4VYQ";
+  robot.offer({"update"});
+  server.setRejection(4, "");
+  ASSERT_TRUE(server.start());
+  EventlessWait wait;
+  wait.setInitStatusTarget(&recorder);
+  QObject scope;
+  QStringList delivered;
+  QObject::connect(&wait, &FWEToolkitInitializer::connectingToRobotId, &scope, [&](int id) {
+    QObject::connect(toolkitOf(id), qOverload<QString>(&KxQRobotToolkit::errorMessageChanged),
+                     &scope, [&](const QString& message) { delivered << message; });
+  });
+  EXPECT_EQ(0, wait.connectToServer(login(), KxQRobotServerInfo("127.0.0.1", server.port(), "R")));
+  flushEvents();
+  ASSERT_EQ(1, delivered.size());
+  EXPECT_TRUE(delivered.first().contains("is not compatible with")) << qPrintable(delivered.first());
 }
 
 TEST_F(InitializerTest, AbortEndsTheWaitAndCancelsEverything)

@@ -2,6 +2,7 @@
 // its robot modes against a simulated robot, the held-key filter, the map
 // window's keys, selecting and dragging objects with the mouse, the
 // selection decorators and the resizers and rotators behind their handles.
+#include "FWEClient/FWERobotRestartManager.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
@@ -150,6 +151,12 @@ struct RobotCase
   bool localize;
   bool control;
 };
+/// The restart record of the robot: a later test's robot of the same name
+/// would be taken for it come back.
+void forgetRobot()
+{
+  FWERobotRestartManager::getIt()->removeRestartingRobot(QStringLiteral("R"));
+}
 } // namespace fwe_map_modes_test
 
 using namespace fwe_map_modes_test;
@@ -163,6 +170,7 @@ protected:
   {
     link.reset();
     flushEvents();
+    forgetRobot();
   }
 
   /// A robot (id 5) offering the requests, connected.
@@ -356,6 +364,7 @@ protected:
   void TearDown() override
   {
     link.reset();
+    forgetRobot();
     kxqtest::BoxAnswerer answer(QStringLiteral("OK"));
     for (FWEEditWindow* open : fwetest::openEditWindows())
     {

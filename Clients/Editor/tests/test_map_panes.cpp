@@ -2,6 +2,7 @@
 // its sub-type menus, the Show Robot button of a robot and of a central
 // server, the mini robot monitor and the monitor window, the robot pane
 // and the map pane's robots, layers and fit.
+#include "FWEClient/FWERobotRestartManager.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEGui/FWEActionsDraw.h"
 #include "FWEGui/FWEButtonShowRobot.h"
@@ -201,6 +202,9 @@ protected:
   {
     FWEWindowKinds::registerAll();
     ASSERT_TRUE(myDir.isValid());
+    // A robot "R" of an earlier test may still be on record as restarting:
+    // this test's own would be taken for it come back.
+    FWERobotRestartManager::getIt()->removeRestartingRobot(QStringLiteral("R"));
   }
 
   void TearDown() override

@@ -134,25 +134,35 @@ private:
   void noteDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
   QPointer<QAbstractItemModel> mySourceModelPtr;
-  mutable QHash<Key, QPointer<QAbstractItemModel>> myRowModelMap;
-  mutable QHash<Key, Key> myParentMap;
-  /// The other way round: the recorded rows under each row.
+  /// The recorded rows under each row.
   mutable QHash<Key, QSet<Key>> myChildrenMap;
   mutable QHash<Key, QPointer<KxQTaskModel>> myGraftMap;
-  /// The model holding each recorded row. A row's place is asked of that
-  /// model when needed: saved (persistent) indexes would cost the models a
-  /// check of every recorded row on every change of rows.
-  mutable QHash<Key, QPointer<KxQTaskModel>> mySourceModelMap;
   /// The keys of the rows given out under each row (null: the top level),
   /// by row; a parent's entry goes when rows under it come or go.
   mutable QHash<Key, QVector<Key>> myChildKeys;
   /// Where each key stands: its parent's key and its source row's
-  /// internal pointer; and the other way round. Kept until a reset.
+  /// internal pointer; and the other way round. Kept until a reset. What
+  /// is recorded of a row is kept with its place (one lookup per row) until
+  /// the row is dropped.
   struct Place
   {
-    Key parent;
-    void* source;
+    Key parent = nullptr;
+    void* source = nullptr;
+    /// The model holding the recorded row. A row's place is asked of that
+    /// model when needed: saved (persistent) indexes would cost the models
+    /// a check of every recorded row on every change of rows.
+    QPointer<KxQTaskModel> sourceModel;
+    bool isRecorded = false;
+    /// The model of the row as a child, and its recorded parent.
+    QPointer<QAbstractItemModel> rowModel;
+    bool hasRowModel = false;
+    bool hasParent = false;
+    Key recordedParent = nullptr;
   };
+  /// The place of a key, or null; valid until the next key is given out.
+  const Place* placeOf(Key key) const;
+  /// The same for a recorded row only.
+  const Place* recordedPlaceOf(Key key) const;
   mutable QHash<Key, Place> myPlaces;
   mutable QHash<QPair<Key, void*>, Key> myKeys;
   mutable QMultiHash<void*, Key> myKeysBySource;

@@ -141,6 +141,8 @@ KxQActionsRobot::~KxQActionsRobot()
            d->timer->timerId());
     d->timer->stop();
   }
+  // The box writes its answer into d: it goes with the set.
+  delete d->pauseBox.data();
   delete d;
 }
 

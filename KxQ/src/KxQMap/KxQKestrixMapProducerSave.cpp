@@ -589,9 +589,11 @@ bool KxQKestrixMapProducer::createScanPoints(KxQMapData* mapData)
         coreScan->setWholePoints(whole->data(), whole->size(), changeDetails());
         continue;
       }
-      std::vector<KxMapScan::WholePoint> points(count);
+      // Reserved, not sized: a sized vector is zeroed before it is written.
+      std::vector<KxMapScan::WholePoint> points;
+      points.reserve(count);
       for (size_t i = 0; i < count; ++i)
-        points[i] = KxMapScan::WholePoint{source[i].x(), source[i].y()};
+        points.push_back(KxMapScan::WholePoint{source[i].x(), source[i].y()});
       coreScan->setWholePoints(points.data(), count, changeDetails());
       continue;
     }

@@ -90,10 +90,7 @@ void KxQTaskGraftedTreeProxyModel::disconnectGrafts()
 
 void KxQTaskGraftedTreeProxyModel::clearMaps()
 {
-  myRowModelMap.clear();
-  myParentMap.clear();
   myGraftMap.clear();
-  mySourceModelMap.clear();
   myPendingAnnouncements.clear();
   myRemovedKeys.clear();
   myChildrenMap.clear();
@@ -164,15 +161,31 @@ KxQTaskGraftedTreeProxyModel::Key KxQTaskGraftedTreeProxyModel::keyFor(Key paren
     return it.value();
   const Key key = reinterpret_cast<Key>(++myLastKey);
   myKeys.insert(place, key);
-  myPlaces.insert(key, Place{parent, source});
+  Place entry;
+  entry.parent = parent;
+  entry.source = source;
+  myPlaces.insert(key, entry);
   myKeysBySource.insert(source, key);
   return key;
 }
 
-void* KxQTaskGraftedTreeProxyModel::sourcePointerOf(Key key) const
+const KxQTaskGraftedTreeProxyModel::Place* KxQTaskGraftedTreeProxyModel::placeOf(Key key) const
 {
   const auto it = myPlaces.constFind(key);
-  return it != myPlaces.constEnd() ? it.value().source : nullptr;
+  return it != myPlaces.constEnd() ? &it.value() : nullptr;
+}
+
+const KxQTaskGraftedTreeProxyModel::Place* KxQTaskGraftedTreeProxyModel::recordedPlaceOf(
+  Key key) const
+{
+  const Place* place = placeOf(key);
+  return place != nullptr && place->isRecorded ? place : nullptr;
+}
+
+void* KxQTaskGraftedTreeProxyModel::sourcePointerOf(Key key) const
+{
+  const Place* place = placeOf(key);
+  return place != nullptr ? place->source : nullptr;
 }
 
 QList<KxQTaskGraftedTreeProxyModel::Key> KxQTaskGraftedTreeProxyModel::keysOfSource(
@@ -190,37 +203,34 @@ bool KxQTaskGraftedTreeProxyModel::isRecorded(void* source) const
 {
   for (auto it = myKeysBySource.constFind(source);
        it != myKeysBySource.constEnd() && it.key() == source; ++it)
-    if (mySourceModelMap.contains(it.value()))
+    if (recordedPlaceOf(it.value()) != nullptr)
       return true;
   return false;
 }
 
 QModelIndex KxQTaskGraftedTreeProxyModel::sourceIndexOf(Key key) const
 {
-  const auto it = mySourceModelMap.constFind(key);
-  if (it == mySourceModelMap.constEnd())
-    return QModelIndex();
-  KxQTaskModel* model = it.value().data();
-  return model != nullptr ? model->currentIndex(sourcePointerOf(key)) : QModelIndex();
+  const Place* place = recordedPlaceOf(key);
+  KxQTaskModel* model = place != nullptr ? place->sourceModel.data() : nullptr;
+  return model != nullptr ? model->currentIndex(place->source) : QModelIndex();
 }
 
 QModelIndex KxQTaskGraftedTreeProxyModel::sourceOfRow(Key key, int row, int column) const
 {
-  const auto it = mySourceModelMap.constFind(key);
-  if (it == mySourceModelMap.constEnd())
-    return QModelIndex();
-  KxQTaskModel* model = it.value().data();
-  return model != nullptr ? model->liveIndex(row, column, sourcePointerOf(key)) : QModelIndex();
+  const Place* place = recordedPlaceOf(key);
+  KxQTaskModel* model = place != nullptr ? place->sourceModel.data() : nullptr;
+  return model != nullptr ? model->liveIndex(row, column, place->source) : QModelIndex();
 }
 
 void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex& sourceIndex) const
 {
   // Only rows of task models have a place that can be asked for.
   auto* model = qobject_cast<KxQTaskModel*>(const_cast<QAbstractItemModel*>(sourceIndex.model()));
-  const auto it = mySourceModelMap.constFind(key);
-  if (it != mySourceModelMap.constEnd() && it.value().data() == model)
+  const auto it = myPlaces.find(key);
+  if (it == myPlaces.end() || (it->isRecorded && it->sourceModel.data() == model))
     return;
-  mySourceModelMap.insert(key, QPointer<KxQTaskModel>(model));
+  it->sourceModel = model;
+  it->isRecorded = true;
 }
 
 void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
@@ -229,19 +239,23 @@ void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
   if (!KXQ_ASSERT_TEXT(child != nullptr, "childProxy.isValid()", UNIT) ||
       !KXQ_ASSERT_TEXT(parent != nullptr, "parentProxy.isValid()", UNIT))
     return;
-  const auto rowModel = myRowModelMap.constFind(child);
-  const auto recordedParent = myParentMap.constFind(child);
-  if (rowModel != myRowModelMap.constEnd() && rowModel.value().data() == model &&
-      recordedParent != myParentMap.constEnd() && recordedParent.value() == parent)
+  const auto it = myPlaces.find(child);
+  if (it == myPlaces.end())
     return;
-  myRowModelMap.insert(child, QPointer<QAbstractItemModel>(model));
-  if (recordedParent != myParentMap.constEnd() && recordedParent.value() != parent)
+  Place& place = it.value();
+  if (place.hasRowModel && place.rowModel.data() == model && place.hasParent &&
+      place.recordedParent == parent)
+    return;
+  place.rowModel = model;
+  place.hasRowModel = true;
+  if (place.hasParent && place.recordedParent != parent)
   {
-    const auto siblings = myChildrenMap.find(recordedParent.value());
+    const auto siblings = myChildrenMap.find(place.recordedParent);
     if (siblings != myChildrenMap.end())
       siblings->remove(child);
   }
-  myParentMap.insert(child, parent);
+  place.hasParent = true;
+  place.recordedParent = parent;
   myChildrenMap[parent].insert(child);
 }
 
@@ -254,11 +268,14 @@ KxQTaskData* KxQTaskGraftedTreeProxyModel::taskOf(const QModelIndex& proxyIndex)
 {
   if (!proxyIndex.isValid() || proxyIndex.model() != this)
     return nullptr;
-  auto* model = qobject_cast<KxQTaskModel*>(rowSourceModel(proxyIndex));
+  const Place* place = placeOf(keyOf(proxyIndex));
+  auto* model = qobject_cast<KxQTaskModel*>(place != nullptr && place->hasRowModel
+                                              ? place->rowModel.data()
+                                              : sourceTaskModel());
   if (model == nullptr)
     return nullptr;
   return model->taskForIndex(
-    model->mirrorIndex(proxyIndex.row(), 0, sourcePointerOf(keyOf(proxyIndex))));
+    model->mirrorIndex(proxyIndex.row(), 0, place != nullptr ? place->source : nullptr));
 }
 
 KxQTaskModel* KxQTaskGraftedTreeProxyModel::graft(const QModelIndex& parent) const
@@ -297,9 +314,9 @@ QAbstractItemModel* KxQTaskGraftedTreeProxyModel::rowSourceModel(const QModelInd
   if (!KXQ_ASSERT_TEXT(!proxyIndex.isValid() || proxyIndex.model() == this,
                        "proxyIndex.model() == this", UNIT))
     return nullptr;
-  const auto it = myRowModelMap.constFind(keyOf(proxyIndex));
-  if (it != myRowModelMap.constEnd())
-    return it.value().data();
+  const Place* place = placeOf(keyOf(proxyIndex));
+  if (place != nullptr && place->hasRowModel)
+    return place->rowModel.data();
   return sourceTaskModel();
 }
 
@@ -315,17 +332,17 @@ QAbstractItemModel* KxQTaskGraftedTreeProxyModel::childSourceModel(const QModelI
       return it.value().data();
     return graft(proxyIndex);
   }
-  const auto it = myRowModelMap.constFind(key);
-  if (it != myRowModelMap.constEnd())
-    return it.value().data();
+  const Place* place = placeOf(key);
+  if (place != nullptr && place->hasRowModel)
+    return place->rowModel.data();
   return sourceTaskModel();
 }
 
 void KxQTaskGraftedTreeProxyModel::resync()
 {
   QSet<Key> dropped;
-  for (auto it = mySourceModelMap.constBegin(); it != mySourceModelMap.constEnd(); ++it)
-    if (!sourceIndexOf(it.key()).isValid())
+  for (auto it = myPlaces.constBegin(); it != myPlaces.constEnd(); ++it)
+    if (it.value().isRecorded && !sourceIndexOf(it.key()).isValid())
       dropped.insert(it.key());
   drop(dropped);
 }
@@ -335,7 +352,7 @@ void KxQTaskGraftedTreeProxyModel::resync(const QSet<Key>& candidates)
   QSet<Key> dropped;
   for (Key key : candidates)
   {
-    if (mySourceModelMap.contains(key) && !sourceIndexOf(key).isValid())
+    if (recordedPlaceOf(key) != nullptr && !sourceIndexOf(key).isValid())
       dropped.insert(key);
   }
   drop(dropped);
@@ -362,17 +379,23 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
   QSet<KxQTaskModel*> droppedGrafts;
   for (Key key : dropped)
   {
-    mySourceModelMap.remove(key);
-    myRowModelMap.remove(key);
     myChildKeys.remove(key);
-    const auto parent = myParentMap.find(key);
-    if (parent != myParentMap.end())
+    const auto place = myPlaces.find(key);
+    if (place != myPlaces.end())
     {
-      myChildKeys.remove(parent.value());
-      const auto siblings = myChildrenMap.find(parent.value());
-      if (siblings != myChildrenMap.end())
-        siblings->remove(key);
-      myParentMap.erase(parent);
+      place->isRecorded = false;
+      place->sourceModel = nullptr;
+      place->hasRowModel = false;
+      place->rowModel = nullptr;
+      if (place->hasParent)
+      {
+        myChildKeys.remove(place->recordedParent);
+        const auto siblings = myChildrenMap.find(place->recordedParent);
+        if (siblings != myChildrenMap.end())
+          siblings->remove(key);
+        place->hasParent = false;
+        place->recordedParent = nullptr;
+      }
     }
     myChildrenMap.remove(key);
     const auto graft = myGraftMap.find(key);
@@ -406,10 +429,10 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     // change without a word to the models.
     const auto keys = myChildKeys.constFind(keyOf(parent));
     const Key known = keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
-    const auto holder = known != nullptr ? mySourceModelMap.constFind(known) : mySourceModelMap.constEnd();
-    if (holder != mySourceModelMap.constEnd() && holder.value() != nullptr &&
-        myParentMap.value(known, nullptr) == keyOf(parent) &&
-        holder.value()->isAtRow(sourcePointerOf(known), row))
+    const Place* place = known != nullptr ? recordedPlaceOf(known) : nullptr;
+    if (place != nullptr && place->sourceModel != nullptr &&
+        (place->hasParent ? place->recordedParent : nullptr) == keyOf(parent) &&
+        place->sourceModel->isAtRow(place->source, row))
       return createIndex(row, column, known);
   }
   QAbstractItemModel* model = nullptr;
@@ -421,7 +444,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   else
   {
     const Key parentKey = keyOf(parent);
-    if (!mySourceModelMap.contains(parentKey))
+    if (recordedPlaceOf(parentKey) == nullptr)
     {
       KXQ_ASSERT_TEXT(false, "false", UNIT);
       isCached = false;
@@ -478,11 +501,10 @@ QModelIndex KxQTaskGraftedTreeProxyModel::parent(const QModelIndex& child) const
     const Key parentKey = it.value().parent;
     if (parentKey == nullptr)
       return QModelIndex();
-    const auto parentModel = mySourceModelMap.constFind(parentKey);
-    KxQTaskModel* model =
-      parentModel != mySourceModelMap.constEnd() ? parentModel.value().data() : nullptr;
+    const Place* parentPlace = recordedPlaceOf(parentKey);
+    KxQTaskModel* model = parentPlace != nullptr ? parentPlace->sourceModel.data() : nullptr;
     const QModelIndex recorded =
-      model != nullptr ? model->rowIndex(sourcePointerOf(parentKey)) : QModelIndex();
+      model != nullptr ? model->rowIndex(parentPlace->source) : QModelIndex();
     if (recorded.isValid())
       return createIndex(recorded.row(), 0, parentKey);
   }
@@ -538,7 +560,7 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapToSource(const QModelIndex& proxyIn
   const Key key = keyOf(proxyIndex);
   QModelIndex source;
   bool isLoop = false;
-  if (mySourceModelMap.contains(key))
+  if (recordedPlaceOf(key) != nullptr)
   {
     // A task listed twice under one parent has one row pointer: the proxy
     // row says which of its rows is meant.
@@ -573,8 +595,8 @@ QModelIndex KxQTaskGraftedTreeProxyModel::mapFromSource(const QModelIndex& sourc
   // A row shown in several places is found at the first given out.
   for (Key known : keysOfSource(sourceIndex.internalPointer()))
   {
-    const auto holder = mySourceModelMap.constFind(known);
-    if (holder != mySourceModelMap.constEnd() && holder.value().data() == model)
+    const Place* place = recordedPlaceOf(known);
+    if (place != nullptr && place->sourceModel.data() == model)
       return createIndex(sourceIndex.row(), sourceIndex.column(), known);
   }
   // The row's place in the tree: under its source parent, or under the
@@ -628,11 +650,15 @@ QVariant KxQTaskGraftedTreeProxyModel::data(const QModelIndex& index, int role) 
     return modelRoleData(index, role);
   if (index.isValid())
   {
-    auto* model = qobject_cast<KxQTaskModel*>(rowSourceModel(index));
+    const Place* place = placeOf(keyOf(index));
+    auto* model = qobject_cast<KxQTaskModel*>(place != nullptr && place->hasRowModel
+                                                ? place->rowModel.data()
+                                                : rowSourceModel(index));
     if (model == nullptr)
       return QVariant();
     return model->data(
-      model->mirrorIndex(index.row(), index.column(), sourcePointerOf(keyOf(index))), role);
+      model->mirrorIndex(index.row(), index.column(), place != nullptr ? place->source : nullptr),
+      role);
   }
   if (QAbstractItemModel* source = mySourceModelPtr.data())
     return source->data(QModelIndex(), role);
@@ -825,8 +851,8 @@ QList<QModelIndex> KxQTaskGraftedTreeProxyModel::announcedParents(QAbstractItemM
   // shown under several graft points is announced under each.
   for (Key parentKey : keysOfSource(sourceParent.internalPointer()))
   {
-    const auto it = mySourceModelMap.constFind(parentKey);
-    if (it != mySourceModelMap.constEnd() && it.value().data() == model && model != nullptr &&
+    const Place* place = recordedPlaceOf(parentKey);
+    if (place != nullptr && place->sourceModel.data() == model && model != nullptr &&
         sourceIndexOf(parentKey).isValid())
       result.append(createIndex(sourceParent.row(), 0, parentKey));
   }
@@ -933,9 +959,9 @@ void KxQTaskGraftedTreeProxyModel::handleDataChanged(const QModelIndex& topLeft,
   bool isShown = false;
   for (Key key : keysOfSource(topLeft.internalPointer()))
   {
-    const auto it = mySourceModelMap.constFind(key);
-    if (it != mySourceModelMap.constEnd() &&
-        (model == nullptr || (it.value().data() == model && sourceIndexOf(key).isValid())))
+    const Place* place = recordedPlaceOf(key);
+    if (place != nullptr &&
+        (model == nullptr || (place->sourceModel.data() == model && sourceIndexOf(key).isValid())))
       isShown = true;
   }
   if (!isShown)
@@ -961,7 +987,7 @@ void KxQTaskGraftedTreeProxyModel::noteDataChanged(const QModelIndex& topLeft,
     // A row shown in several places changes in each.
     for (Key key : keysOfSource(source.internalPointer()))
     {
-      if (!mySourceModelMap.contains(key))
+      if (recordedPlaceOf(key) == nullptr)
         continue;
       int& lastColumn = myChangedRows[qMakePair(key, row)];
       lastColumn = qMax(lastColumn, bottomRight.column());
@@ -990,7 +1016,9 @@ void KxQTaskGraftedTreeProxyModel::flushDataChanged()
     const Key key = it.key().first;
     if (!sourceIndexOf(key).isValid())
       continue;
-    byParent[myParentMap.value(key, nullptr)].insert(it.key().second, qMakePair(key, it.value()));
+    const Place* place = placeOf(key);
+    const Key parent = place != nullptr && place->hasParent ? place->recordedParent : nullptr;
+    byParent[parent].insert(it.key().second, qMakePair(key, it.value()));
   }
   myChangedRows.clear();
   for (const auto& rows : qAsConst(byParent))
@@ -1033,7 +1061,7 @@ void KxQTaskGraftedTreeProxyModel::handleLayoutChanged()
   for (const QModelIndex& index : persistentIndexList())
   {
     const Key key = keyOf(index);
-    if (!mySourceModelMap.contains(key))
+    if (recordedPlaceOf(key) == nullptr)
       continue;
     const QModelIndex source = sourceIndexOf(key);
     const QModelIndex moved = source.isValid()

@@ -7,6 +7,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 
+#include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQRobotStatusData.h"
@@ -553,6 +554,13 @@ void FWEToolkitInitializer::clearPostponed(KxQRobotToolkit* toolkit)
 void FWEToolkitInitializer::connectFailed(KxQRobotToolkit* toolkit)
 {
   if (toolkit == nullptr)
+    return;
+  // The wait may see the toolkit done before the signals it posted on the
+  // way (its refusal among them) are delivered: they reach their receivers
+  // now, before the shutdown drops them.
+  QPointer<KxQRobotToolkit> guard = toolkit;
+  QCoreApplication::sendPostedEvents(toolkit, KxQEmitSignalEvent::EVENT_TYPE);
+  if (guard.isNull())
     return;
   const int code = toolkit->exitErrorCode();
   if (myStatusShower != nullptr)
