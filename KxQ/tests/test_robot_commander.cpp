@@ -387,6 +387,8 @@ TEST_F(RobotCommanderTest, CameraCommandsFollowTheCamerasRequests)
 
 TEST_F(RobotCommanderTest, SubRobotPassesTheCentralServersCommandsOn)
 {
+  // The connections of earlier tests wind down on their own first.
+  ASSERT_TRUE(waitFor([] { return KxQClientBaseManager::getIt()->clientBaseCount() == 0; }));
   const int served = KxQClientBaseManager::getIt()->clientBaseCount();
   centralLink.reset(new ToolkitLink(
     {"update", "clientList", "stop", "queuePickup", "pauseScheduler", "ratioDrive"}, 1, "C"));
