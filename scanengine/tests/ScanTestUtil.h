@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "fwtesting/scan/ScanAccuracy.h"
 #include "fwtesting/scan/ScanLogGen.h"
 #include "scanengine/ScanEngine.h"
 
@@ -152,19 +153,6 @@ inline void addSegment(std::vector<std::pair<double, double>> &out, double x1, d
   int n = std::max(1, static_cast<int>(lround(hypot(x2 - x1, y2 - y1) / step)));
   for (int i = 0; i <= n; ++i)
     out.emplace_back(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n);
-}
-
-/// The true poses of a log's scans (index, time, x, y in m, th): mm and
-/// radians.
-inline std::vector<Pose> readTruth(const std::string &path)
-{
-  std::ifstream in(path);
-  std::vector<Pose> out;
-  int index;
-  double time, x, y, th;
-  while (in >> index >> time >> x >> y >> th)
-    out.push_back({x * 1000, y * 1000, th});
-  return out;
 }
 
 /// A line from its end points, its normal (a, b) such that (-b, a) runs

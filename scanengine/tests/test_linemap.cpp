@@ -327,7 +327,7 @@ double buildingAxis(Scan *const *scans, int n)
 TEST(LineMap, OfficeLogAtTrueMap)
 {
   LogPtr log(DataLogNew(dataFile("intel.log").c_str()));
-  std::vector<Pose> truth = readTruth(dataFile("intel.truth"));
+  std::vector<Pose> truth = readTruthFile(dataFile("intel.truth"));
   std::vector<ScanPtr> owned;
   std::vector<Scan *> scans;
   capture([&] {

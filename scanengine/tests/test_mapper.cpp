@@ -293,7 +293,7 @@ TEST(MappingRun, MatchThreadsChangeNoByteOfTheResult)
 // path well beyond that (about 27 cm here).
 TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
 {
-  std::vector<Pose> truth = readTruth(testData("intel300.truth"));
+  std::vector<Pose> truth = readTruthFile(testData("intel300.truth"));
   ASSERT_EQ(truth.size(), 300u);
   std::string in = testData("intel300.log");
   double odometry = alignedError(loggedPoses(fwtest::readAll(in)), truth);
@@ -350,7 +350,7 @@ TEST(MappingRun, IntelExcerptIsFarCloserToTheTruthThanOdometry)
 // path at most 70 mm after the best alignment).
 TEST(MappingRun, OfficeLogIsRepeatableAndAccurate)
 {
-  std::vector<Pose> truth = readTruth(testData("intel.truth"));
+  std::vector<Pose> truth = readTruthFile(testData("intel.truth"));
   ASSERT_EQ(truth.size(), 910u);
   fwtest::TempDir dir;
   std::string corrected[2];

@@ -310,7 +310,7 @@ TEST(ScanMatch, OfficeLogPairs)
       else
         ScanFree(s);
   });
-  std::vector<Pose> truth = readTruth(dataFile("intel.truth"));
+  std::vector<Pose> truth = readTruthFile(dataFile("intel.truth"));
   ASSERT_GE(scans.size(), 201u);
   ASSERT_GE(truth.size(), 201u);
 

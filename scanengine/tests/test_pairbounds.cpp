@@ -173,6 +173,6 @@ TEST(MatchBounds, IntelExcerptUnreachedBoundsChangeNoPose)
   }
   EXPECT_EQ(matched[0], matched[1]);
   EXPECT_LT(matched[2], matched[0]);
-  std::vector<Pose> truth = readTruth(testData("intel300.truth"));
+  std::vector<Pose> truth = readTruthFile(testData("intel300.truth"));
   EXPECT_LT(alignedError(poses[2], truth), 120);
 }
