@@ -13,7 +13,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEPaneJobs.h"
+#include "FWEFleet/FWEPaneJobs.h"
 #include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQPseudoTabWidget.h"

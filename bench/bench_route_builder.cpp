@@ -9,7 +9,7 @@
 
 #include "FWECommand/FWETaskUndoProxyModel.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWETaskTreeView.h"
+#include "FWETasks/FWETaskTreeView.h"
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 #include "KxQTaskModel/KxQTaskListData.h"
 #include "KxQTaskView/KxQTaskVisibilityProxyFilter.h"

@@ -8,10 +8,10 @@
 
 #include "BenchSupport.h"
 
-#include "FWEMap/FWEEditZ2dWindow.h"
+#include "FWEScan/FWEEditZ2dWindow.h"
 #include "FWEMap/FWEMap.h"
-#include "FWEMap/FWEMapScanner.h"
-#include "FWEMap/FWEMapScannerProcessUserPrefs.h"
+#include "FWEScan/FWEMapScanner.h"
+#include "FWEScan/FWEMapScannerProcessUserPrefs.h"
 #include "KxQMap/KxQMapViewWidget.h"
 
 #include "fwtesting/MapData.h"

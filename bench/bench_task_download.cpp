@@ -7,7 +7,7 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWETaskListDownloadDialog.h"
+#include "FWETasks/FWETaskListDownloadDialog.h"
 #include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQGui/KxQOptionalMessageBox.h"

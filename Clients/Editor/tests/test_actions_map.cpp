@@ -3,8 +3,8 @@
 // as an undoable edit, thinning to 20 mm, and markers matched to lights.
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEGui/FWEActionsDebug.h"
-#include "FWEGui/FWEActionsDraw.h"
-#include "FWEGui/FWEActionsMap.h"
+#include "FWEMap/FWEActionsDraw.h"
+#include "FWEMap/FWEActionsMap.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"

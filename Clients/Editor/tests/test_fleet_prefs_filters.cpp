@@ -3,9 +3,9 @@
 
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "FWEGui/FWEFilterEditors.h"
-#include "FWEGui/FWEPaneFleetUserPrefs.h"
-#include "FWEGui/FWEPaneJobsUserPrefs.h"
+#include "FWEWidgets/FWEFilterEditors.h"
+#include "FWEFleet/FWEPaneFleetUserPrefs.h"
+#include "FWEFleet/FWEPaneJobsUserPrefs.h"
 #include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQComboBox.h"

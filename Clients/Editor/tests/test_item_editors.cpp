@@ -4,8 +4,8 @@
 // with the tasks and configuration values that refer to them.
 #include "FWECommand/FWEUndoProxyModel.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWECoordEdit.h"
-#include "FWEGui/FWEInchesValidator.h"
+#include "FWEWidgets/FWECoordEdit.h"
+#include "FWEWidgets/FWEInchesValidator.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditBoxMapGroup.h"

@@ -6,7 +6,7 @@
 
 #include "FWEFleet/FWEEditFleetWindow.h"
 #include "FWEFleet/FWEPaneFleet.h"
-#include "FWEGui/FWEPaneFleetRobotGrid.h"
+#include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQArgModel/KxQSortFilterProxyModel.h"
 #include "KxQCore/KxQEnv.h"

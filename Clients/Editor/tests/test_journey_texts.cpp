@@ -7,7 +7,7 @@
 
 #include "FWEConfig/FWEEditConfigWindow.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEPaneTasks.h"
+#include "FWETasks/FWEPaneTasks.h"
 #include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
 #include "FWEMap/FWEEditMapWindow.h"

@@ -2,11 +2,11 @@
 // them: a name that looks like markup reads as it was written, whether the
 // message around it is plain or rich text.
 #include "FWEClient/FWEToolkitInitializer.h"
-#include "FWEGui/FWEFileTransferProgressDialog.h"
+#include "FWETransfer/FWEFileTransferProgressDialog.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEActionsTasks.h"
-#include "FWEGui/FWEPaneTasks.h"
-#include "FWEGui/FWETaskTreeView.h"
+#include "FWETasks/FWEActionsTasks.h"
+#include "FWETasks/FWEPaneTasks.h"
+#include "FWETasks/FWETaskTreeView.h"
 #include "FWEGui/FWEWindowKinds.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInserter.h"

@@ -6,9 +6,9 @@
 #include "fwtesting/qt/KxQRobotLink.h"
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "FWEMap/FWEMapScanConfigLoadDialog.h"
-#include "FWEMap/FWEMapScanner.h"
-#include "FWEMap/FWEMapScannerUserPrefs.h"
+#include "FWEScan/FWEMapScanConfigLoadDialog.h"
+#include "FWEScan/FWEMapScanner.h"
+#include "FWEScan/FWEMapScannerUserPrefs.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
 

@@ -5,9 +5,9 @@
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEMap/FWEMapScanner.h"
-#include "FWEMap/FWEMapScannerUserPrefs.h"
-#include "FWEMap/ScanforgeWrapper.h"
+#include "FWEScan/FWEMapScanner.h"
+#include "FWEScan/FWEMapScannerUserPrefs.h"
+#include "FWEScan/ScanforgeWrapper.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"

@@ -1,8 +1,8 @@
 // The scan windows' map scene: the tile grid that grows as scan points
 // spread, its tile bounds, display modes and the scene's special items.
 #include "FWEMap/FWEMap.h"
-#include "FWEMap/FWEMapRobotWithTrail.h"
-#include "FWEMap/FWERobotWithTrailData.h"
+#include "FWEScan/FWEMapRobotWithTrail.h"
+#include "FWEScan/FWERobotWithTrailData.h"
 #include "KxQCore/KxQPolyData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapPolyDots.h"

@@ -2,10 +2,10 @@
 // the scan under a point, tool tips and drawing.
 #include "fwtesting/qt/KxQTestUtil.h"
 
-#include "FWEMap/FWEMapRobotWithTrail.h"
-#include "FWEMap/FWEMapScanner.h"
-#include "FWEMap/FWEMapScannerUserPrefs.h"
-#include "FWEMap/FWERobotWithTrailData.h"
+#include "FWEScan/FWEMapRobotWithTrail.h"
+#include "FWEScan/FWEMapScanner.h"
+#include "FWEScan/FWEMapScannerUserPrefs.h"
+#include "FWEScan/FWERobotWithTrailData.h"
 #include "KxQMap/KxQMap.h"
 #include "KxQMap/KxQMapData.h"
 #include "KxQMap/KxQMapItemUserPrefs.h"

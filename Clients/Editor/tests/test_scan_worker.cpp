@@ -1,6 +1,6 @@
 // The scan engine worker on its own: no Qt, a generated log.
 
-#include "FWEMap/ScanforgeWrapper.h"
+#include "FWEScan/ScanforgeWrapper.h"
 
 #include "base/KxUtil.h"
 #include "fwtesting/TestUtil.h"

@@ -1,7 +1,7 @@
 #ifndef FWEPANEFLEET_H
 #define FWEPANEFLEET_H
 
-#include "FWEGui/FWEMainSplitterPane.h"
+#include "FWEWidgets/FWEMainSplitterPane.h"
 #include "FWEMap/FWEHasMapView.h"
 
 #include <QMap>

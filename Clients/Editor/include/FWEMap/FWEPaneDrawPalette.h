@@ -1,7 +1,7 @@
 #ifndef FWEPANEDRAWPALETTE_H
 #define FWEPANEDRAWPALETTE_H
 
-#include "FWEGui/FWEMainSplitterPane.h"
+#include "FWEWidgets/FWEMainSplitterPane.h"
 #include "KxQGui/KxQHasToolButtons.h"
 
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #ifndef FWEPANEMAP_H
 #define FWEPANEMAP_H
 
-#include "FWEGui/FWEMainSplitterPane.h"
+#include "FWEWidgets/FWEMainSplitterPane.h"
 
 #include <QList>
 #include <QMap>

@@ -1,7 +1,7 @@
 #ifndef FWEPANEROBOT_H
 #define FWEPANEROBOT_H
 
-#include "FWEGui/FWEMainSplitterPane.h"
+#include "FWEWidgets/FWEMainSplitterPane.h"
 #include "KxQCore/KxQHasModifiableRobotId.h"
 
 #include <QPointer>

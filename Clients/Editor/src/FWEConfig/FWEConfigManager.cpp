@@ -1,7 +1,7 @@
 #include "FWEConfig/FWEConfigManager.h"
 
 #include "FWEConfig/FWEConfigPopulator.h"
-#include "FWEMap/FWEMapScanner.h"
+#include "FWEScan/FWEMapScanner.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQLocal/KxQLocalConfigData.h"
 

@@ -14,7 +14,7 @@
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsRobotServer.h"
-#include "FWEGui/FWEGui.h"
+#include "FWEWidgets/FWEGui.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQEmitSignalEvent.h"

@@ -9,7 +9,7 @@
 #include "KxQGui/KxQAction.h"
 
 #include "FWECore/FWEFileHistoryUserPrefs.h"
-#include "FWEGui/FWEGui.h"
+#include "FWEWidgets/FWEGui.h"
 #include "KxQGui/KxQPushButton.h"
 #include "KxQMap/KxQMapViewWidget.h"
 

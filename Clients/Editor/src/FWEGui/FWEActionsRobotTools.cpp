@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWETeskTelnetDialog.h"
+#include "FWERobot/FWETeskTelnetDialog.h"
 #include "KxQClient/KxQAudioData.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"

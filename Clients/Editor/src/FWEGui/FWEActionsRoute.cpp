@@ -5,7 +5,7 @@
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWESubRobotListDialog.h"
+#include "FWERobot/FWESubRobotListDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "KxQCore/KxQEnv.h"

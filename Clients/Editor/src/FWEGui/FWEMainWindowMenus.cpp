@@ -14,7 +14,7 @@
 #include "FWEGui/FWEMenuTools.h"
 #include "FWEGui/FWEMenuView.h"
 #include "FWEMap/FWEEditMapWindow.h"
-#include "FWEMap/FWEEditZ2dWindow.h"
+#include "FWEScan/FWEEditZ2dWindow.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"

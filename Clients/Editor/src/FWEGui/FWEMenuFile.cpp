@@ -7,7 +7,7 @@
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEGui/FWEPopupRobots.h"
 #include "FWEMap/FWEEditMapWindow.h"
-#include "FWEMap/FWEMapScanner.h"
+#include "FWEScan/FWEMapScanner.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"

@@ -3,7 +3,7 @@
 #include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEActionsMap.h"
+#include "FWEMap/FWEActionsMap.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "KxQCore/KxQEnv.h"

@@ -1,7 +1,7 @@
 #include "FWEGui/FWEMenuRobot.h"
 
 #include "FWECore/FWEEditWindow.h"
-#include "FWEGui/FWEActionsRobotMapTools.h"
+#include "FWEMap/FWEActionsRobotMapTools.h"
 #include "FWEGui/FWEActionsRobotTools.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"

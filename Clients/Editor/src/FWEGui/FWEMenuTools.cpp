@@ -6,7 +6,7 @@
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
-#include "FWEMap/FWEMapScanner.h"
+#include "FWEScan/FWEMapScanner.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"

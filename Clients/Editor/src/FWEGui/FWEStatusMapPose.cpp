@@ -1,6 +1,6 @@
 #include "FWEGui/FWEStatusMapPose.h"
 
-#include "FWEMap/FWERobotWithTrailData.h"
+#include "FWEScan/FWERobotWithTrailData.h"
 #include "KxQCore/KxQPoseData.h"
 
 FWEStatusMapPose::FWEStatusMapPose(QWidget* parent) : FWEStatusMapItem(parent)

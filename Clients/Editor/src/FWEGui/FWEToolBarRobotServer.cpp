@@ -7,9 +7,9 @@
 #include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEGui/FWEEscCancelConnectFilter.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWEOpenRemoteFileUserPrefs.h"
-#include "FWEGui/FWERegExpValidator.h"
-#include "FWEGui/FWERobotLoginDialog.h"
+#include "FWETransfer/FWEOpenRemoteFileUserPrefs.h"
+#include "FWEWidgets/FWERegExpValidator.h"
+#include "FWERobot/FWERobotLoginDialog.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "KxQCore/KxQPlainText.h"
 

@@ -2,7 +2,7 @@
 
 #include "FWECommand/FWECmdMapGroup.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWECoordEdit.h"
+#include "FWEWidgets/FWECoordEdit.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQComboBox.h"
 #include "KxQGui/KxQDegreesSpinBox.h"

@@ -4,7 +4,7 @@
 #include "FWECommand/FWECmdTaskList.h"
 #include "FWECommand/FWEUndoProxyModel.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWECoordEdit.h"
+#include "FWEWidgets/FWECoordEdit.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEEditWidgetMapItem.h"

@@ -2,7 +2,7 @@
 
 #include "FWECommand/FWECmdMapLine.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWECoordEdit.h"
+#include "FWEWidgets/FWECoordEdit.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQLineData.h"
 

@@ -2,7 +2,7 @@
 
 #include "FWECommand/FWECmdMapPose.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWECoordEdit.h"
+#include "FWEWidgets/FWECoordEdit.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPoseData.h"
 #include "KxQGui/KxQCheckBox.h"

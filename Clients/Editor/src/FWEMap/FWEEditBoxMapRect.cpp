@@ -2,7 +2,7 @@
 
 #include "FWECommand/FWECmdMapRect.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWECoordEdit.h"
+#include "FWEWidgets/FWECoordEdit.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQRectData.h"
 #include "KxQGui/KxQDegreesSpinBox.h"

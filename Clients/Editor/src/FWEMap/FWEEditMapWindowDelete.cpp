@@ -7,7 +7,7 @@
 #include "FWECommand/FWECmdTaskList.h"
 #include "FWECommand/FWEUndoProxyModel.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEActionsTasks.h"
+#include "FWETasks/FWEActionsTasks.h"
 #include "KxQArgModel/KxQArgChangeParamRefValuesVisitor.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"

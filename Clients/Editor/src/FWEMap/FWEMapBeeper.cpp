@@ -1,6 +1,6 @@
 #include "FWEMap/FWEMapBeeper.h"
 
-#include "FWEGui/FWEGui.h"
+#include "FWEWidgets/FWEGui.h"
 
 // One counted beep for the whole application.
 void FWEMapBeeper::beep()

@@ -1,7 +1,7 @@
 #include "FWEMap/FWEPaneDrawPalette.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEActionsDraw.h"
+#include "FWEMap/FWEActionsDraw.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"

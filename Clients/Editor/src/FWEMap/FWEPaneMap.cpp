@@ -1,8 +1,8 @@
 #include "FWEMap/FWEPaneMap.h"
 
-#include "FWEGui/FWEActionsRobotMapTools.h"
+#include "FWEMap/FWEActionsRobotMapTools.h"
 #include "FWEGui/FWEMainWindow.h"
-#include "FWEGui/FWERobotDataStoreMultiTable.h"
+#include "FWEWidgets/FWERobotDataStoreMultiTable.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
 
 #include "FWEMap/FWEEditMapWindow.h"

@@ -1,7 +1,7 @@
 #include "FWEPortalis/FWEEditPortalisWindow.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEFileTransferUserPrefs.h"
+#include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWEMainWindow.h"
 #include "FWEPortalis/FWEEditPortalisWindowUserPrefs.h"
 #include "FWEPortalis/FWEPortalisDownloadItem.h"

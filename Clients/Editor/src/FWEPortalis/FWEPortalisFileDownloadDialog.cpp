@@ -1,6 +1,6 @@
 #include "FWEPortalis/FWEPortalisFileDownloadDialog.h"
 
-#include "FWEGui/FWEGui.h"
+#include "FWEWidgets/FWEGui.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"

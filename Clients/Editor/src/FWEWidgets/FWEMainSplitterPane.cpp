@@ -1,0 +1,50 @@
+#include "FWEWidgets/FWEMainSplitterPane.h"
+
+#include "FWEFleet/FWEEditFleetWindow.h"
+
+#include "FWEGui/FWEMainWindow.h"
+
+#include <QFrame>
+
+FWEMainSplitterPane::FWEMainSplitterPane(QWidget* ownerWindow, QWidget* parent, const char* name,
+                                         Qt::WindowFlags f)
+  : QWidget(parent, f), myOwnerWindow(ownerWindow), myRobotId(0)
+{
+  setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
+  connect(FWEMainWindow::getIt(), &FWEMainWindow::replacingRobotId, this,
+          &FWEMainSplitterPane::replaceRobotId, Qt::UniqueConnection);
+}
+
+FWEMainSplitterPane::~FWEMainSplitterPane() = default;
+
+int FWEMainSplitterPane::robotId()
+{
+  return myRobotId;
+}
+
+QWidget* FWEMainSplitterPane::ownerWindow() const
+{
+  return myOwnerWindow.data();
+}
+
+void FWEMainSplitterPane::replaceRobotId(int, int)
+{
+}
+
+void FWEMainSplitterPane::releaseFocus()
+{
+}
+
+QFrame* FWEMainSplitterPane::createSeparatorLine()
+{
+  QFrame* line = new QFrame(this);
+  line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  line->setLineWidth(1);
+  line->setMidLineWidth(0);
+  return line;
+}
+
+FWEEditFleetWindow* FWEMainSplitterPane::fleetWindow() const
+{
+  return qobject_cast<FWEEditFleetWindow*>(myOwnerWindow.data());
+}
