@@ -6,6 +6,7 @@
 #include "FWECore/FWEEditWindow.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWEGui/FWEMainPopupMenu.h"
@@ -313,6 +314,27 @@ TEST_F(FWEMainWindowTest, SizeHintIsThreeQuartersOfASmallArea)
   EXPECT_EQ(QSize(600, 450), window->minimumSizeHint());
   mainWindow()->mdiArea()->resize(2000, 1500);
   EXPECT_EQ(QSize(640, 480), window->sizeHint());
+}
+
+// The windows below the main window reach it through its services: the
+// application's window while it lives, nothing once a registered one is gone.
+TEST_F(FWEMainWindowTest, ServicesReachTheRegisteredWindowAndForgetAGoneOne)
+{
+  FWEMainWindowServices* main = mainWindow();
+  EXPECT_EQ(main, FWEMainWindowServices::existingIt());
+  EXPECT_EQ(main, FWEMainWindowServices::getIt());
+  EXPECT_EQ(static_cast<QMainWindow*>(mainWindow()), FWEMainWindowServices::existingWindow());
+  {
+    TestMainWindow unregistered;
+  }
+  EXPECT_EQ(main, FWEMainWindowServices::existingIt()) << "only the registered window clears it";
+
+  auto* gone = new TestMainWindow;
+  FWEMainWindowServices::setExisting(gone);
+  delete gone;
+  EXPECT_EQ(nullptr, FWEMainWindowServices::existingIt());
+  EXPECT_EQ(nullptr, FWEMainWindowServices::existingWindow());
+  FWEMainWindowServices::setExisting(main);
 }
 
 // A window that goes while its close question is up (the session ends, and

@@ -2,6 +2,7 @@
 #define FWEMAINWINDOW_H
 
 #include "FWECore/FWEEditWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEGui/FWEWindowKinds.h"
 
 #include "KxQGui/KxQMessageBox.h"
@@ -50,7 +51,8 @@ class QUndoGroup;
 /// edit windows, with menus, tool bars and status bar. It makes the edit
 /// windows, keeps their bookkeeping and that of local copies of robot
 /// files, follows the active window and closes everything in order.
-class FWEMainWindow : public QMainWindow
+/// The windows reach it through FWEMainWindowServices.
+class FWEMainWindow : public QMainWindow, public FWEMainWindowServices
 {
   Q_OBJECT
 
@@ -113,33 +115,34 @@ public:
   /// A logout, a shutdown or Ctrl+C: the main window closes as its close
   /// button closes it; before there is one, the event loop ends.
   static void quitRequested();
+  QMainWindow* mainWindow() override { return this; }
 
-  virtual FWEEditWindow* activeEditWindow();
-  virtual QUndoGroup* undoGroup();
-  virtual QMdiArea* mdiArea();
-  virtual QToolBar* toolBar(int index);
-  virtual KxQActionSet* actionSet(int index);
-  virtual FWEMainWindowUserPrefs* userPrefs();
-  virtual KxQUserPrefs* userPrefsOfType(int type);
+  FWEEditWindow* activeEditWindow() override;
+  QUndoGroup* undoGroup() override;
+  QMdiArea* mdiArea() override;
+  QToolBar* toolBar(int index) override;
+  KxQActionSet* actionSet(int index) override;
+  FWEMainWindowUserPrefs* userPrefs() override;
+  KxQUserPrefs* userPrefsOfType(int type) override;
   virtual bool canCut();
   virtual bool canDraw();
   virtual bool canSnap();
-  virtual bool canSelect();
+  bool canSelect() override;
   virtual bool canSave();
-  virtual bool isClosing();
+  bool isClosing() override;
   virtual bool hasEditWindow(const QString& name);
-  virtual bool isRemoteFile(const QString& localPath);
-  virtual QString remoteRobotNameOf(const QString& localPath);
-  virtual QString remoteFilePathNameOf(const QString& localPath);
+  bool isRemoteFile(const QString& localPath) override;
+  QString remoteRobotNameOf(const QString& localPath) override;
+  QString remoteFilePathNameOf(const QString& localPath) override;
   virtual QString localFilePathNameOf(const QString& robotName, const QString& remotePath);
   virtual QString adjustFilePathName(const QString& path);
   virtual void addRemoteFile(const QString& robotName, const QString& remotePath,
                              const QString& localPath);
   virtual void removeRemoteFile(const QString& localPath);
-  virtual QString editWindowBaseName(const QString& name);
-  virtual bool replaceRobotId(int oldRobotId, int newRobotId);
+  QString editWindowBaseName(const QString& name) override;
+  bool replaceRobotId(int oldRobotId, int newRobotId) override;
   virtual void activateEditWindow(QWidget* window);
-  virtual void closeSubWindow(FWEEditWindow* window);
+  void closeSubWindow(FWEEditWindow* window) override;
   virtual QMdiSubWindow* subWindowOf(QWidget* window);
   virtual QString robotDisplayName(int robotId);
   virtual int currentRobotId();
@@ -151,15 +154,15 @@ public:
   /// The floating map insert and scan processing palettes (hidden until
   /// their actions show them).
   QDockWidget* insertToolBar() const;
-  QDockWidget* scanToolBar() const;
+  QDockWidget* scanToolBar() const override;
 
   /// The path lies in the file transfer folder, where robot files are
   /// copied for editing.
-  bool isInTransferTempPath(const QString& path);
+  bool isInTransferTempPath(const QString& path) override;
   /// The preferences object exists already (userPrefs() makes it).
-  bool hasUserPrefs() const;
+  bool hasUserPrefs() const override;
   void finishEditWindow(QWidget* editWindow, const QString& name);
-  FWEEditWindow* findRemoteEditWindow(int robotId, int targetType);
+  FWEEditWindow* findRemoteEditWindow(int robotId, int targetType) override;
   QList<QPointer<FWEEditWindow>> findRemoteEditWindows(int robotId);
   QList<QPointer<FWEEditWindow>> findRobotEditWindows(const QString& robotName);
   bool closeActiveEditWindow();
@@ -171,8 +174,8 @@ public:
 
   /// Robots the safety wizard is commissioning: the motors status dialog
   /// does not follow them, so pressing the ESTOP in a test raises none.
-  virtual void addCommissioningRobot(int robotId);
-  virtual void removeCommissioningRobot(int robotId);
+  void addCommissioningRobot(int robotId) override;
+  void removeCommissioningRobot(int robotId) override;
   virtual bool isCommissioningRobot(int robotId);
   /// The motors status dialog, made on the first switch to a robot that
   /// reports its motors after the first show; null until then.
@@ -237,9 +240,9 @@ public:
   QString lastScreenshotPath() const { return myLastScreenshotPath; }
 
 public slots:
-  virtual FWEEditWindow* addEditWindow(const QString& fileName,
-                                       FWEEditWindow::EditWindowAddAction addAction,
-                                       QVariant* extraInfo = nullptr);
+  FWEEditWindow* addEditWindow(const QString& fileName,
+                               FWEEditWindow::EditWindowAddAction addAction,
+                               QVariant* extraInfo = nullptr) override;
   virtual FWEEditWindow* addNewEditWindow(const QString& format = QStringLiteral("Map"));
   virtual FWEEditWindow* addRemoteEditSpecialWindow(const QString& fullServerName,
                                                     const QString& format);
@@ -250,8 +253,8 @@ public slots:
                                                 const QString& format = QStringLiteral("Map"));
   virtual void saveMainWindowState();
   virtual void handleSubWindowActivated(QMdiSubWindow* w);
-  virtual void handleEditWindowActivated(QWidget* w);
-  virtual void notifyActiveWindowObservers();
+  void handleEditWindowActivated(QWidget* w) override;
+  void notifyActiveWindowObservers() override;
   /// Runs the tool bar customizing dialog.
   virtual void customize();
 

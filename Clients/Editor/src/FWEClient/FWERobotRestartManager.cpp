@@ -2,7 +2,7 @@
 
 #include "FWEClient/FWEToolkitInitializer.h"
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 
 #include "KxQClient/KxQClientRobotToolkit.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
@@ -33,7 +33,7 @@ KxQClientRobotToolkit* clientToolkit(int robotId)
 
 void showOnStatusBar(const QString& text)
 {
-  FWEMainWindow* window = FWEMainWindow::existingIt();
+  QMainWindow* window = FWEMainWindowServices::existingWindow();
   if (window != nullptr && window->statusBar() != nullptr)
     window->statusBar()->showMessage(text);
 }
@@ -156,7 +156,7 @@ bool FWERobotRestartManager::addRestartingRobot(int robotId, const QString& serv
     bool isCheck = mapCheckRequest == 1;
     if (mapCheckRequest == 0)
     {
-      FWEMainWindow* window = FWEMainWindow::existingIt();
+      FWEMainWindowServices* window = FWEMainWindowServices::existingIt();
       isCheck = window != nullptr &&
                 window->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET) != nullptr;
     }
@@ -502,7 +502,7 @@ void FWERobotRestartManager::replaceRobotId(int oldRobotId, int newRobotId)
   if (myReplacedRobotIdMap.count(oldRobotId) != 0)
     return;
   myReplacedRobotIdMap[oldRobotId] = newRobotId;
-  FWEMainWindow* window = FWEMainWindow::existingIt();
+  FWEMainWindowServices* window = FWEMainWindowServices::existingIt();
   if (window != nullptr)
     window->replaceRobotId(oldRobotId, newRobotId);
 }

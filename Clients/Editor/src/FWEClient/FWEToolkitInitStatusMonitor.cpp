@@ -1,6 +1,6 @@
 #include "FWEClient/FWEToolkitInitStatusMonitor.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 
 #include <QStatusBar>
 
@@ -12,7 +12,7 @@ FWEToolkitInitStatusMonitor::~FWEToolkitInitStatusMonitor() = default;
 
 void FWEToolkitInitStatusMonitor::show(const QString& message)
 {
-  FWEMainWindow* window = FWEMainWindow::existingIt();
+  QMainWindow* window = FWEMainWindowServices::existingWindow();
   if (window != nullptr && window->statusBar() != nullptr)
     window->statusBar()->showMessage(message);
 }
@@ -43,7 +43,7 @@ void FWEToolkitInitStatusMonitor::reset()
 
 void FWEToolkitInitStatusMonitor::clear()
 {
-  FWEMainWindow* window = FWEMainWindow::existingIt();
+  QMainWindow* window = FWEMainWindowServices::existingWindow();
   if (window != nullptr && window->statusBar() != nullptr)
     window->statusBar()->clearMessage();
 }

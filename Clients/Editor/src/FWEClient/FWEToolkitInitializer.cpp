@@ -4,7 +4,7 @@
 #include "FWEClient/FWEClientSubRobotToolkit.h"
 #include "FWEClient/FWERobotRestartManager.h"
 #include "FWEClient/FWEToolkitInitStatusMonitor.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEGui/FWEToolBarRobotServer.h"
 
 #include "KxQCore/KxQEmitSignalEvent.h"
@@ -117,7 +117,7 @@ void FWEToolkitInitializer::pause(int msec)
 
 bool FWEToolkitInitializer::isMainWindowClosing()
 {
-  FWEMainWindow* window = FWEMainWindow::existingIt();
+  FWEMainWindowServices* window = FWEMainWindowServices::existingIt();
   return window != nullptr && window->isClosing();
 }
 
@@ -125,7 +125,7 @@ bool FWEToolkitInitializer::isLoginDialogDisplayed(const QString& serverName)
 {
   // The connect tool bar keeps the login dialog of a refused login.
   Q_UNUSED(serverName);
-  FWEMainWindow* window = FWEMainWindow::existingIt();
+  FWEMainWindowServices* window = FWEMainWindowServices::existingIt();
   auto* bar = window != nullptr ? qobject_cast<FWEToolBarRobotServer*>(window->toolBar(0)) : nullptr;
   return bar != nullptr && bar->isLoginDialogDisplayed();
 }

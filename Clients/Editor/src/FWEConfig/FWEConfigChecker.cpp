@@ -1,7 +1,7 @@
 #include "FWEConfig/FWEConfigChecker.h"
 
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
@@ -31,7 +31,7 @@ QByteArray checkerText(const QString& text)
 
 void checkerStatus(const QString& text)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr)
     mainWindow->statusBar()->showMessage(text, 0);
 }
@@ -39,7 +39,7 @@ void checkerStatus(const QString& text)
 void checkerWarning(const QString& text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
-                  FWEMainWindow::existingIt());
+                  FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEConfigCheckerWarningMsgBox"));
   // The warnings name robots and maps.
   KxQ::showAsPlainText(&box);
@@ -58,10 +58,10 @@ FWEConfigChecker::FWEConfigChecker(int robotId, QObject* parent, const char* nam
   if (KXQ_ASSERT_TEXT(toolkit != NULL, "toolkit != NULL", UNIT) &&
       toolkit->connectInitialized(this, SLOT(handleToolkitInitialized()), nullptr))
     connectToToolkit(robotId);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr)
-    connect(mainWindow, &FWEMainWindow::replacingRobotId, this,
-            &FWEConfigChecker::replaceRobotId);
+    connect(mainWindow, SIGNAL(replacingRobotId(int, int)), this,
+            SLOT(replaceRobotId(int, int)));
 }
 
 FWEConfigChecker::~FWEConfigChecker()
@@ -239,7 +239,8 @@ bool FWEConfigChecker::checkFilesSectionEditable()
   const QString owner =
     myConfigDataPtr.isNull() ? QString() : env->robotName(myConfigDataPtr->robotId());
   KxQOptionalMessageBox::information(
-    QStringLiteral("/ineditableConfigFilesSection"), FWEMainWindow::existingIt(), env->appName(),
+    QStringLiteral("/ineditableConfigFilesSection"), FWEMainWindowServices::existingWindow(),
+    env->appName(),
     tr("Robot %1 is using the %2's map.  If you wish to have the robot use this map, then "
        "either save the file on the %3, or ask your robot administrator to modify the robot's "
        "start-up configuration.")
@@ -288,7 +289,8 @@ bool FWEConfigChecker::checkChangeConfig(const QString& fileName, const QString&
   if (!isMapFile)
   {
     KxQOptionalMessageBox::warning(
-      QStringLiteral("/InvalidMapExtension"), FWEMainWindow::existingIt(), env->appName(),
+      QStringLiteral("/InvalidMapExtension"), FWEMainWindowServices::existingWindow(),
+      env->appName(),
       tr("%1 does not end in a valid map file extension (e.g. .map).  It cannot be set as the "
          "current map on %2.")
         .arg(candidate, robotName),
@@ -302,7 +304,7 @@ bool FWEConfigChecker::checkChangeConfig(const QString& fileName, const QString&
   QMessageBox box(QMessageBox::Question, env->appName(),
                   tr("%1%2\n\nModify the configuration to use this\nmap (%3) instead?\n")
                     .arg(leadText, situation, candidate),
-                  QMessageBox::NoButton, FWEMainWindow::existingIt());
+                  QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEConfigCheckerChangeMsgBox"));
   KxQ::showAsPlainText(&box);
   QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::YesRole);

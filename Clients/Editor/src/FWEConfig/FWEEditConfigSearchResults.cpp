@@ -2,7 +2,7 @@
 
 #include "FWEConfig/FWEEditConfigSearchOptions.h"
 #include "FWEConfig/FWEEditConfigWindow.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
 #include "KxQArgModel/KxQArgDeleteMatchedStringDataVisitor.h"
 #include "KxQArgModel/KxQArgFindMatchedStringDataVisitor.h"
@@ -369,7 +369,7 @@ void FWEEditConfigSearchResults::onDialogSelectionChanged(QItemSelection selecte
 void FWEEditConfigSearchResults::handleArgSelected(QString name, QString, QString, QString,
                                                    QString userText, QString paramPathText)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   auto* window = mainWindow != nullptr
                    ? qobject_cast<FWEEditConfigWindow*>(mainWindow->activeEditWindow())
                    : nullptr;

@@ -8,7 +8,7 @@
 #include "FWECore/FWEEditSearchDialogUserPrefs.h"
 #include "FWECore/FWEFileFormats.h"
 #include "KxQArgModel/KxQArgConfigSearchResultProxyModel.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQArgModel/KxQArgResetModifiedVisitor.h"
 #include "KxQArgView/KxQConfigTabBox.h"
 #include "KxQClient/KxQClientConfigData.h"
@@ -46,7 +46,7 @@ QByteArray cfgwText(const QString& text)
 
 QWidget* cfgwMainWidget()
 {
-  return FWEMainWindow::existingIt();
+  return FWEMainWindowServices::existingWindow();
 }
 } // namespace
 
@@ -904,14 +904,14 @@ int FWEEditConfigWindow::categoryBoxOf(const QString& categoryName)
 
 void FWEEditConfigWindow::showStatusMessage(const QString& text, int msecs)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(text, msecs < 0 ? 0 : msecs);
 }
 
 void FWEEditConfigWindow::clearStatusMessage()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->clearMessage();
 }

@@ -5,7 +5,7 @@
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsRobotTools.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -60,7 +60,7 @@ FWEEditWindow::FWEEditWindow(const QString& filePathName, QWidget* parent, const
   QVBoxLayout* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   setAutoFillBackground(true);
-  myRobotActions = new KxQActionsRobot(0, FWEMainWindow::existingIt(), this);
+  myRobotActions = new KxQActionsRobot(0, FWEMainWindowServices::existingWindow(), this);
   myRobotToolsActions = new FWEActionsRobotTools(0, this, false);
   FWEEditWindow::setFilePathName(filePathName);
 }
@@ -83,7 +83,7 @@ FWEEditWindow::~FWEEditWindow()
       (*widget)->deleteLater();
     *widget = nullptr;
   }
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (myUndoStack != nullptr && mainWindow != nullptr && mainWindow->undoGroup() != nullptr)
     mainWindow->undoGroup()->removeStack(myUndoStack->qUndoStack());
   emit editWindowDestroyed(myFilePathName);
@@ -93,7 +93,7 @@ QString FWEEditWindow::editWindowName()
 {
   if (!myEditWindowName.isNull())
     return myEditWindowName;
-  FWEMainWindow* mainWindow = FWEMainWindow::getIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::getIt();
   QString name;
   if (isRemoteFile())
   {
@@ -168,17 +168,17 @@ bool FWEEditWindow::isValid()
 
 bool FWEEditWindow::isRemoteFile()
 {
-  return FWEMainWindow::getIt()->isRemoteFile(myFilePathName);
+  return FWEMainWindowServices::getIt()->isRemoteFile(myFilePathName);
 }
 
 QString FWEEditWindow::remoteRobotName()
 {
-  return FWEMainWindow::getIt()->remoteRobotNameOf(myFilePathName);
+  return FWEMainWindowServices::getIt()->remoteRobotNameOf(myFilePathName);
 }
 
 QString FWEEditWindow::remoteFilePathName()
 {
-  return FWEMainWindow::getIt()->remoteFilePathNameOf(myFilePathName);
+  return FWEMainWindowServices::getIt()->remoteFilePathNameOf(myFilePathName);
 }
 
 int FWEEditWindow::remoteRobotId()
@@ -396,7 +396,7 @@ FWEUndoStack* FWEEditWindow::undoStack()
   myUndoStack = new FWEUndoStack(this, this, nullptr);
   connect(myUndoStack, &FWEUndoStack::cleanChanged, this,
           &FWEEditWindow::handleUndoStackCleanChanged);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && mainWindow->undoGroup() != nullptr)
     mainWindow->undoGroup()->addStack(myUndoStack->qUndoStack());
   return myUndoStack;
@@ -414,13 +414,13 @@ bool FWEEditWindow::isClosing()
 
 bool FWEEditWindow::isInTransferTempPath(const QString& path)
 {
-  return FWEMainWindow::getIt()->isInTransferTempPath(path);
+  return FWEMainWindowServices::getIt()->isInTransferTempPath(path);
 }
 
 QSize FWEEditWindow::minimumSizeHint() const
 {
   QSize size(640, 480);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   QMdiArea* area = mainWindow != nullptr ? mainWindow->mdiArea() : nullptr;
   if (area != nullptr && area->size().isValid())
   {
@@ -465,7 +465,7 @@ void FWEEditWindow::releaseFocus()
 
 void FWEEditWindow::setMaximizedPref(bool isMaximized)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && mainWindow->hasUserPrefs())
     mainWindow->userPrefs()->setEditMaximized(isMaximized);
 }
@@ -663,8 +663,8 @@ void FWEEditWindow::doCloseEvent(QCloseEvent* event)
   const QString path = myFilePathName;
   emit aboutToClose();
   qDebug("FWEEditWindow::closeEvent posting custom event for main window");
-  FWEMainWindow* mainWindow = FWEMainWindow::getIt();
-  QCoreApplication::postEvent(mainWindow, new FWEEditWindowEvent(path));
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::getIt();
+  QCoreApplication::postEvent(mainWindow->mainWindow(), new FWEEditWindowEvent(path));
   mainWindow->closeSubWindow(this);
   qDebug() << "FWEEditWindow::doCloseEvent()" << editWindowName() << "calling parent closeEvent";
   QWidget::closeEvent(event);

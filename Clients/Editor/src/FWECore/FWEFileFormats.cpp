@@ -1,7 +1,7 @@
 #include "FWECore/FWEFileFormats.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 
 #include <QDebug>
@@ -193,7 +193,7 @@ bool FWEFileFormats::isFileFormatSupported(const QString& formatName)
     return true;
   if (formatName != ZIPPED_MAP_FORMAT && formatName != ZIPPED_SCAN_FORMAT)
     return false;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr || !mainWindow->hasUserPrefs())
     return false;
   return mainWindow->userPrefs()->isFileFormatSupported(formatName);

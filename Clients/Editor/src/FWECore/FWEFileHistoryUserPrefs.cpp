@@ -1,7 +1,7 @@
 #include "FWECore/FWEFileHistoryUserPrefs.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 
 #include <QCoreApplication>
@@ -193,7 +193,7 @@ namespace
 {
 FWEMainWindowUserPrefs* mainWindowPrefs()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr || !mainWindow->hasUserPrefs())
     return nullptr;
   return mainWindow->userPrefs();

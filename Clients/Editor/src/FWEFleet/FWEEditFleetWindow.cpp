@@ -271,7 +271,7 @@ void FWEEditFleetWindow::handleSelectedRobotChanged(const QString& robotName)
       myRobotLostDialog->show();
   }
   // While this window is the active one, Esc stops the selected robot.
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   if (main != nullptr && main->activeEditWindow() == this)
   {
     if (selectedRobotId() != 0)

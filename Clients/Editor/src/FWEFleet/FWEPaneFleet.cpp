@@ -5,7 +5,7 @@
 #include "FWEFleet/FWEEditFleetWindowUserPrefs.h"
 #include "KxQMap/KxQMapRobotPrototypeMgr.h"
 #include "FWEFleet/FWEDashboards.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEWidgets/FWERobotDataStoreMultiTable.h"
 #include "FWEFleet/FWEPaneFleetRobotGrid.h"
 #include "FWEFleet/FWEPaneFleetUserPrefs.h"
@@ -67,7 +67,7 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
     myIsRobotDetailsCreated(false), myStatusContainer(nullptr), myRobotBox(nullptr),
     mySecondRobotBox(nullptr), myDataStoreTable(nullptr), myPaneRobotId(0), mySelectedRobotId(0), myIsLoading(false)
 {
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
     myUserPrefsPtr = qobject_cast<FWEPaneFleetUserPrefs*>(main->userPrefsOfType(14));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -132,16 +132,17 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
 
   myToolBar = new FWEToolBarFleet(myMapActions, window->robotActions(), window->robotToolsActions(),
                                   window->robotMapToolsActions(), QStringLiteral("/FleetMapToolBar"),
-                                  this, FWEMainWindow::existingIt(), bottom);
+                                  this, FWEMainWindowServices::existingWindow(), bottom);
   bottomLayout->addWidget(myToolBar);
   bottomLayout->addWidget(myBottomSplitter, 1);
 
   // The floating drive tool bar and pan palette, hidden until asked for.
-  FWEMainWindow* main = FWEMainWindow::existingIt();
-  QWidget* paletteParent = main != nullptr ? static_cast<QWidget*>(main) : this;
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
+  QWidget* paletteParent = mainWindow != nullptr ? static_cast<QWidget*>(mainWindow) : this;
   KxQActionsRobot* robotActions = window->robotActions();
   myDriveToolBar = new KxQToolBarRobotDrive(0, robotActions, QStringLiteral("ToolBar/RobotDrive"),
-                                            main, paletteParent);
+                                            mainWindow, paletteParent);
   if (robotActions != nullptr)
   {
     // The tool bar's Drive button is the set's second drive action.
@@ -164,8 +165,8 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
   myDriveToolBar->hide();
   myDriveToolBar->setFloating(true);
 
-  myPanPalette = new KxQToolBarMapPan(myMapActions, QStringLiteral("/ToolBar/PanPalette"), main,
-                                      paletteParent);
+  myPanPalette = new KxQToolBarMapPan(myMapActions, QStringLiteral("/ToolBar/PanPalette"),
+                                      mainWindow, paletteParent);
   myPanPalette->setMapView(myMapView);
   if (QAction* pan = myToolBar->panPaletteAction())
   {
@@ -184,7 +185,7 @@ FWEPaneFleet::FWEPaneFleet(QWidget* fleetWindow, QWidget* parent, const char* na
     myToolBar->setToolButtonStyle(mainPrefs != nullptr && !mainPrefs->isShowToolBarLabels()
                                     ? Qt::ToolButtonIconOnly
                                     : Qt::ToolButtonTextUnderIcon);
-    connect(main, &QMainWindow::toolButtonStyleChanged, myToolBar,
+    connect(mainWindow, &QMainWindow::toolButtonStyleChanged, myToolBar,
             &QToolBar::setToolButtonStyle);
   }
 
@@ -432,7 +433,7 @@ void FWEPaneFleet::handleDriveToggled(bool isOn)
 {
   if (myDriveToolBar.isNull())
     return;
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   const bool isActive = main != nullptr && fleetWindow() != nullptr &&
                         main->activeEditWindow() == static_cast<QWidget*>(fleetWindow());
   if (!isActive || !isOn)

@@ -83,6 +83,15 @@ const char* UNIT = "FWEGui/FWEMainWindow";
 
 FWEMainWindow* ourMainWindow = nullptr;
 
+// The windows below the main window build it through its services, as they
+// would through getIt().
+FWEMainWindowServices* buildMainWindow()
+{
+  return FWEMainWindow::getIt();
+}
+[[maybe_unused]] const bool ourIsBuilderSet =
+  (FWEMainWindowServices::setBuilder(&buildMainWindow), true);
+
 using EditWindowKind = FWEWindowKinds::Kind;
 
 const EditWindowKind* findKind(const QString& format)
@@ -101,6 +110,7 @@ FWEMainWindow* FWEMainWindow::getIt()
   if (ourMainWindow != nullptr)
     return ourMainWindow;
   ourMainWindow = new FWEMainWindow();
+  FWEMainWindowServices::setExisting(ourMainWindow);
   ourMainWindow->init();
   ourMainWindow->setTheme(QString());
   return ourMainWindow;
@@ -148,6 +158,8 @@ FWEMainWindow::~FWEMainWindow()
 {
   if (ourMainWindow == this)
     ourMainWindow = nullptr;
+  if (FWEMainWindowServices::existingIt() == this)
+    FWEMainWindowServices::setExisting(nullptr);
   KxQEnv* env = KxQEnv::getIt();
   if (myUserPrefs != nullptr && env->coordDisplayPrefs() == myUserPrefs)
     env->setCoordDisplayPrefs(nullptr);

@@ -1,6 +1,5 @@
 #include "FWEMap/FWEEditBoxMapGroup.h"
 
-#include "FWEGui/FWEMainWindow.h"
 #include "FWEMap/FWEEditWidgetMapItem.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"

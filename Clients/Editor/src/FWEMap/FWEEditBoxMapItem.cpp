@@ -842,7 +842,7 @@ void FWEEditBoxMapItem::handleFilePathNameChanged(const QString&, const QString&
     return;
   myRemoteRobotId = 0;
   myLocalRobotId = 0;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   auto* window =
     mainWindow != nullptr ? qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow()) : nullptr;
   if (window != nullptr)
@@ -1049,7 +1049,7 @@ bool FWEEditBoxMapItem::validateParams(bool isShowError)
 bool FWEEditBoxMapItem::showWarning(const QString& text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
-                  FWEMainWindow::existingIt());
+                  FWEMainWindowServices::existingWindow());
   // Names in the text come from map files.
   KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
@@ -1156,7 +1156,7 @@ bool FWEEditBoxMapItem::apply()
                     tr("There are currently tasks associated with this map object.\nIf the name is "
                        "empty, then the task lists will be cleared.\n\nContinue to clear the name "
                        "and associated tasks?"),
-                    QMessageBox::Yes | QMessageBox::No, FWEMainWindow::existingIt());
+                    QMessageBox::Yes | QMessageBox::No, FWEMainWindowServices::existingWindow());
     box.setDefaultButton(QMessageBox::Yes);
     // Escape declines: closing the box never clears task lists.
     box.setEscapeButton(QMessageBox::No);

@@ -22,7 +22,7 @@
 #include "FWEGui/FWEActionsRobotServer.h"
 #include "FWEMap/FWEActionsMap.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWELocalRobotToolkit.h"
 #include "FWEMap/FWEMapDataFlavor.h"
@@ -130,7 +130,7 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
     emit window->updateShowRobotEnabled(false);
     return;
   }
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   auto* serverActions =
     mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
                           : nullptr;
@@ -181,7 +181,7 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
   bool isAlive = false;
   {
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
-                    QMessageBox::NoButton, mainWindow);
+                    QMessageBox::NoButton, mainWindow->mainWindow());
     box.setObjectName(QStringLiteral("ConfigMapChangedBox"));
     box.setTextFormat(Qt::RichText);
     box.addButton(FWEEditMapWindow::tr("OK"), QMessageBox::AcceptRole);
@@ -202,7 +202,8 @@ void handleShownRobotConfigMap(FWEEditMapWindow* window, const QString& mapName)
 FWEEditWindow* FWEEditMapWindow::create(const QString& filePathName, bool isNew,
                                         const QString& format, FWEEditWindow::EditWindowAddAction)
 {
-  return new FWEEditMapWindow(filePathName, isNew ? nullptr : FWEMainWindow::getIt(), nullptr,
+  return new FWEEditMapWindow(filePathName,
+                              isNew ? nullptr : FWEMainWindowServices::builtWindow(), nullptr,
                               isNew, format);
 }
 
@@ -307,7 +308,7 @@ void FWEEditMapWindow::createActionSets()
 {
   // The robot map tools and route action sets join these with their issues.
   myDrawActions = new FWEActionsDraw(this, this);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   FWEMainWindowUserPrefs* mainPrefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   if (mainPrefs != nullptr)
   {
@@ -343,8 +344,8 @@ void FWEEditMapWindow::createSplitter()
   myTabBox->setObjectName(QStringLiteral("FWEEditMapWindowTabBox"));
   connect(myTabBox, &KxQPseudoTabWidget::currentChanged, this,
           &FWEEditMapWindow::handleCurrentTabChanged);
-  if (!KXQ_ASSERT_TEXT(FWEMainWindow::existingIt() != NULL, "FWEMainWindow::getIt() != NULL",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(FWEMainWindowServices::existingWindow() != NULL,
+                       "FWEMainWindow::getIt() != NULL", UNIT))
     return;
   setPaneVisible(MAP_PANE, true);
   // The draw palette joins the tab box here once it exists.
@@ -368,8 +369,8 @@ bool FWEEditMapWindow::isPaneVisible(int id)
 
 void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
 {
-  if (!KXQ_ASSERT_TEXT(FWEMainWindow::existingIt() != NULL, "FWEMainWindow::getIt() != NULL",
-                       UNIT))
+  if (!KXQ_ASSERT_TEXT(FWEMainWindowServices::existingWindow() != NULL,
+                       "FWEMainWindow::getIt() != NULL", UNIT))
     return;
   if (paneId < 0 || paneId >= PANE_COUNT)
     return;
@@ -407,8 +408,9 @@ void FWEEditMapWindow::setPaneVisible(int paneId, bool isVisible)
     }
     else if (paneId == ROBOT_PANE)
     {
-      auto* robotPane = new FWEPaneRobot(myRobotIdOfMiniVigilux, this, mapData(),
-                                         FWEMainWindow::existingIt()->userPrefs(), mySplitter);
+      auto* robotPane =
+        new FWEPaneRobot(myRobotIdOfMiniVigilux, this, mapData(),
+                         FWEMainWindowServices::existingIt()->userPrefs(), mySplitter);
       myPanes[ROBOT_PANE] = robotPane;
       mySplitter->addWidget(robotPane);
       // Nothing to show in it: it takes no room in the splitter.
@@ -436,7 +438,7 @@ void FWEEditMapWindow::handleCurrentTabChanged(int)
 {
   if (!KXQ_ASSERT_TEXT(myTabBox != NULL, "myTabBox != NULL", UNIT))
     return;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow == nullptr)
     return;
   mainWindow->statusBar()->clearMessage();
@@ -497,7 +499,7 @@ void FWEEditMapWindow::showEvent(QShowEvent* event)
   {
     myStartupMessageBox =
       new QMessageBox(QMessageBox::Information, KxQEnv::getIt()->appName(), QString(),
-                      QMessageBox::Ok, FWEMainWindow::existingIt());
+                      QMessageBox::Ok, FWEMainWindowServices::existingWindow());
     myStartupMessageBox->setModal(false);
     myStartupMessageBox->setTextFormat(Qt::RichText);
   }
@@ -729,7 +731,7 @@ void FWEEditMapWindow::handleMapInserterInteractionChanged()
 
 bool FWEEditMapWindow::isRobotsCurrentMap()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (!isRemoteFile() || mainWindow == nullptr)
     return false;
   auto* serverActions = qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1));
@@ -815,7 +817,7 @@ void FWEEditMapWindow::setRobotIdOfMiniVigilux(int robotId)
                     env->setCurrentRobotId(0, false);
                 });
               });
-    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+    FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
     auto* serverActions =
       mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
                             : nullptr;
@@ -863,7 +865,7 @@ void FWEEditMapWindow::compareRobotTasks()
   KxQEnv* env = KxQEnv::getIt();
   auto* dialog = new FWETaskListDownloadDialog(
     tr("%1 - %2 (%3)").arg(env->appName(), tr("Robot Tasks"), env->robotName(robotId)), robotId,
-    robotTasks, this, FWEMainWindow::existingIt());
+    robotTasks, this, FWEMainWindowServices::existingWindow());
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->showUnlessDone();
   if (dialog->isDone())
@@ -879,7 +881,7 @@ QDialog* FWEEditMapWindow::taskListDialog() const
 
 FWEUndoStack* FWEEditMapWindow::undoStack()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   FWEUndoStack* own = FWEEditWindow::undoStack();
   if (!KXQ_ASSERT_TEXT((mainWindow != NULL) && (mainWindow->undoGroup() != NULL),
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->undoGroup() "
@@ -1375,7 +1377,7 @@ void FWEEditMapWindow::markConfigWindowEdited(const QString& refObjectName,
 {
   if (!KXQ_ASSERT_TEXT(!refObjectName.isEmpty(), "!refObjectName.isEmpty()", UNIT))
     return;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   const int robotId = findRemoteRobotId(true);
   if (mainWindow == nullptr || robotId == 0)
     return;
@@ -1523,7 +1525,7 @@ void FWEEditMapWindow::doCloseEvent(QCloseEvent* event)
 bool FWEEditMapWindow::showWarning(const QString& text, const QString& button)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
-                  FWEMainWindow::existingIt());
+                  FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEEditMapWindowWarningMsgBox"));
   KxQ::showAsPlainText(&box);
   box.addButton(button, QMessageBox::AcceptRole);

@@ -6,7 +6,7 @@
 #include "KxQCore/KxQPlainText.h"
 
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEImageUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQHeldInput.h"
@@ -65,7 +65,7 @@ int roundHalfUp(double value)
 
 void showSavedMessage(const QString& path)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(
       QCoreApplication::translate("FWEEditMapWindow", "Saved file %1")
@@ -329,7 +329,7 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
                       tr("There is not enough memory available to save\nan image of this "
                          "size.\n\nTo fix the problem, change the image settings to a\nlower "
                          "resolution (i.e. increase the mm/pixel).\n"),
-                      QMessageBox::NoButton, FWEMainWindow::existingIt());
+                      QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
       QPushButton* change = box.addButton(tr("Change Settings"), QMessageBox::AcceptRole);
       QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
       box.setDefaultButton(cancel);
@@ -342,7 +342,7 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
                        "size.\n\nTo fix the problem, either:\n    Save the image in Qt::black and "
                        "Qt::white,\nor\n    Change the image settings to a lower resolution\n    "
                        "(i.e. increase the mm/pixel).\n"),
-                    QMessageBox::NoButton, FWEMainWindow::existingIt());
+                    QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
     QPushButton* mono = box.addButton(tr("Save Black && White"), QMessageBox::AcceptRole);
     QPushButton* change = box.addButton(tr("Change Settings"), QMessageBox::ActionRole);
     QPushButton* cancel = box.addButton(tr("Cancel"), QMessageBox::RejectRole);
@@ -364,7 +364,7 @@ int FWEEditMapWindow::saveImage(const QString& filePathName, const char* imageFo
   // Outlives the dialog, whose cancel sets it.
   std::atomic<bool> isAbandoned(false);
   QProgressDialog progress(tr("Saving %1...").arg(KxQ::pathFileName(filePathName)), tr("Cancel"),
-                           0, size.height() + 1, FWEMainWindow::existingIt());
+                           0, size.height() + 1, FWEMainWindowServices::existingWindow());
   progress.setWindowModality(Qt::ApplicationModal);
   // The label names the file.
   auto* progressLabel = new QLabel(&progress);

@@ -7,7 +7,7 @@
 #include "FWEConfig/FWEConfigChecker.h"
 #include "FWEGui/FWEActionsFile.h"
 #include "FWEGui/FWEActionsRobotServer.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEMapReloadDialog.h"
 #include "KxQClient/KxQClientConfigData.h"
 #include "KxQCore/KxQEnv.h"
@@ -144,7 +144,7 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
     qDebug("FWEEditMapWindow::checkForMapReloadRequired() map being read or saved, returning...");
     return;
   }
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   auto* serverActions =
     mainWindow != nullptr ? qobject_cast<FWEActionsRobotServer*>(mainWindow->actionSet(1))
                           : nullptr;
@@ -212,7 +212,8 @@ void FWEEditMapWindow::checkForMapReloadRequired(const QString& mapName, bool is
       QMessageBox confirm(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                           tr("Your changes to %1 will be lost.  This cannot be undone.")
                             .arg(KxQ::pathFileName(remotePath)),
-                          QMessageBox::Discard | QMessageBox::Cancel, mainWindow);
+                          QMessageBox::Discard | QMessageBox::Cancel,
+                          mainWindow->mainWindow());
       confirm.setObjectName(QStringLiteral("DiscardChangesQuestion"));
       KxQ::showAsPlainText(&confirm);
       confirm.setInformativeText(tr("Are you sure you want to discard your changes?"));

@@ -6,7 +6,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEFileHistoryUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindowUserPrefs.h"
 #include "FWEMap/FWEMapDataFlavor.h"
 #include "FWEMap/FWEMapDataSaver.h"
@@ -203,7 +203,7 @@ int FWEEditMapWindow::saveAs(const QString& filePathName, const QString& robotNa
                 tr("&OK"));
     result = SAVE_FAILED;
   }
-  if (FWEMainWindow* mainWindow = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt())
     mainWindow->notifyActiveWindowObservers();
   return result;
 }

@@ -1,6 +1,6 @@
 #include "FWEMap/FWEImagePrefsDialog.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEImagePrefsBox.h"
 #include "KxQCore/KxQGlobal.h"
@@ -26,7 +26,7 @@ FWEImagePrefsDialog::FWEImagePrefsDialog(const QString& title, FWEImageUserPrefs
   setWindowTitle(title);
   setSizeGripEnabled(false);
   QObject* map = nullptr;
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   auto* mapWindow =
     qobject_cast<FWEEditMapWindow*>(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
   if (KXQ_ASSERT_TEXT(mapWindow != nullptr, "mapWindow != NULL", UNIT) &&

@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapDataSaver.h"
 #include "FWEMap/FWEMapDataZmpFlavor.h"
@@ -70,7 +70,7 @@ QString FWEMapDataFlavor::saveAsFileFilter(const QString& formatName)
   QString filters = ff->appendFilter(formatName, QString());
   if (formatName != FWEFileFormats::MAP_FORMAT)
     filters = ff->appendFilter(FWEFileFormats::MAP_FORMAT, filters);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (formatName != FWEFileFormats::ZIPPED_MAP_FORMAT && mainWindow != nullptr &&
       mainWindow->userPrefs() != nullptr &&
       mainWindow->userPrefs()->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT))

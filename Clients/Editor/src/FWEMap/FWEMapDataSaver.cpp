@@ -1,7 +1,7 @@
 #include "FWEMap/FWEMapDataSaver.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapDataZmpFlavor.h"
 #include "FWEMap/FWEMapDataZmpSaver.h"
@@ -245,14 +245,14 @@ FWEMapDataZmpSaver::~FWEMapDataZmpSaver()
 
 int FWEMapDataZmpSaver::numStages()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   FWEMainWindowUserPrefs* prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   return (prefs != nullptr ? prefs->numZmpExtractFiles() : 0) + 1;
 }
 
 void FWEMapDataZmpSaver::showStatus(const QString& text, int timeout)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(text, timeout);
 }
@@ -266,7 +266,7 @@ bool FWEMapDataZmpSaver::doStartSaveAs(const QString& filePathName, const QStrin
                                        const QString& remoteFilePathName, bool isCopy)
 {
   Q_UNUSED(isCopy);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   FWEMainWindowUserPrefs* prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   if (!KXQ_ASSERT_TEXT((!myMapWindowPtr.isNull()) && (mapData() != NULL) && (mainWindow != NULL) &&
                          (prefs != NULL),
@@ -347,7 +347,7 @@ void FWEMapDataZmpSaver::zipExtract()
 
 bool FWEMapDataZmpSaver::doSaveStage(int stage)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   FWEMainWindowUserPrefs* prefs = mainWindow != nullptr ? mainWindow->userPrefs() : nullptr;
   if (!KXQ_ASSERT_TEXT((!myMapWindowPtr.isNull()) && (mainWindow != NULL) && (prefs != NULL) &&
                          (stage < numStages()),

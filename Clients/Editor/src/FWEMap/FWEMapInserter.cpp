@@ -4,7 +4,7 @@
 #include "FWECommand/FWECmdMapItem.h"
 #include "FWECommand/FWEMapInsertData.h"
 #include "FWECommand/FWEUndoStack.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWELocalRobotToolkit.h"
 #include "FWEMap/FWEMapInsertBackground.h"
@@ -94,7 +94,7 @@ FWEMapInserter::~FWEMapInserter()
     myInsertItemPrefs->deleteLater();
   myInsertViewPrefs[1]->saveState();
   if (myUndoStack != nullptr)
-    if (FWEMainWindow* main = FWEMainWindow::getIt())
+    if (FWEMainWindowServices* main = FWEMainWindowServices::getIt())
       if (main->undoGroup() != nullptr)
         main->undoGroup()->removeStack(myUndoStack->qUndoStack());
 }
@@ -120,7 +120,7 @@ FWEUndoStack* FWEMapInserter::undoStack()
   if (myUndoStack == nullptr)
   {
     myUndoStack = new FWEUndoStack(this, this);
-    if (FWEMainWindow* main = FWEMainWindow::getIt())
+    if (FWEMainWindowServices* main = FWEMainWindowServices::getIt())
       if (main->undoGroup() != nullptr)
         main->undoGroup()->addStack(myUndoStack->qUndoStack());
   }
@@ -346,7 +346,7 @@ void FWEMapInserter::handleInsertDataReadComplete(bool isSuccess, const QString&
   restoreCursor();
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                   tr("An error occurred while loading the map.\n\n%1").arg(errorMsg),
-                  QMessageBox::Ok, FWEMainWindow::getIt());
+                  QMessageBox::Ok, FWEMainWindowServices::builtWindow());
   box.setObjectName(QStringLiteral("FWEMapInserterLoadErrorBox"));
   // The reader's message may quote the file.
   KxQ::showAsPlainText(&box);

@@ -7,7 +7,7 @@
 #include "FWECommand/FWEMapInsertData.h"
 #include "FWECommand/FWEUndoStack.h"
 #include "FWECore/FWEEditWindow.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEMapView.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQCoordDataSubject.h"
@@ -453,7 +453,7 @@ bool FWEMapInserter::askInsertQuestion(int index, bool ask)
   if (index < 0 || index >= QUESTION_COUNT)
     return false;
   QString mapText = tr("the map");
-  if (FWEMainWindow* main = FWEMainWindow::getIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::getIt())
     if (FWEEditWindow* active = main->activeEditWindow())
       if (!active->editWindowName().isEmpty())
         mapText = tr("map %1").arg(active->editWindowName());
@@ -524,7 +524,7 @@ bool FWEMapInserter::askInsertQuestion(int index, bool ask)
       else if (answer == QMessageBox::Cancel)
       {
         const int confirm = QMessageBox::warning(
-          FWEMainWindow::getIt(), appName,
+          FWEMainWindowServices::builtWindow(), appName,
           tr("This cancels the entire insertion process.  It will be necessary to restart it "
              "from the beginning.\n\nContinue to cancel the insert?"),
           QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

@@ -1,7 +1,7 @@
 #include "FWEMap/FWEMapItemTypesDialog.h"
 
 #include "FWECommand/FWEMapInsertData.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapInsertViewPrefs.h"
 #include "FWEMap/FWEMapInserter.h"
@@ -137,7 +137,7 @@ FWEMapItemTypesBox::FWEMapItemTypesBox(QWidget* sourceWidget, QWidget* parent, c
   {
     connect(sourceWidget, SIGNAL(editWindowActivated(QWidget*)), this,
             SLOT(handleEditWindowActivated(QWidget*)));
-    auto* main = qobject_cast<FWEMainWindow*>(sourceWidget);
+    auto* main = dynamic_cast<FWEMainWindowServices*>(sourceWidget);
     handleEditWindowActivated(main != nullptr ? main->activeEditWindow() : nullptr);
   }
   resize(width(), 480);

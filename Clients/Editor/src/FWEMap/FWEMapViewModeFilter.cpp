@@ -47,7 +47,7 @@ void FWEMapViewModeFilter::handleKeyboardPrefsChanged()
 
 void FWEMapViewModeFilter::resendMouseMove()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr)
     return;
   auto* owner = dynamic_cast<FWEHasMapView*>(mainWindow->activeEditWindow());

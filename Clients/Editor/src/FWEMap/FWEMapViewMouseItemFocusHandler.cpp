@@ -1,7 +1,7 @@
 #include "FWEMap/FWEMapViewMouseItemFocusHandler.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEMapCoordItemDecorator.h"
 #include "FWEMap/FWEMapView.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
@@ -20,13 +20,13 @@ const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseItemFocusHandler";
 
 bool isFocusSelectAllowed()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->canSelect();
 }
 
 bool isFocusMoveDataItems()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->userPrefs() != nullptr &&
          mainWindow->userPrefs()->isMoveDataItems();
 }

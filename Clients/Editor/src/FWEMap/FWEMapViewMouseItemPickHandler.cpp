@@ -1,7 +1,7 @@
 #include "FWEMap/FWEMapViewMouseItemPickHandler.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEMapCoordItemDecorator.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
@@ -42,7 +42,7 @@ KxQDoubleRect FWEMapViewMouseItemPickHandler::hitSquare(KxQMapView* view, const 
 
 bool FWEMapViewMouseItemPickHandler::isEasyEditDataItems()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->userPrefs() != nullptr &&
          mainWindow->userPrefs()->isEasyEditDataItems();
 }

@@ -47,7 +47,7 @@ const char* PARAM_PROPERTY = "ParamProperty";
 
 void popupStatusMessage(const QString& text)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow == nullptr || mainWindow->statusBar() == nullptr)
     return;
   if (text.isEmpty())
@@ -128,7 +128,7 @@ FWEMapViewMousePopupHandler::FWEMapViewMousePopupHandler(FWEEditMapWindow* mapWi
   menu->addMenu(advanced);
   menu->addSeparator();
   myCutAction = menu->addAction(tr("Cut"), this, SLOT(handleCutItem()));
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && mainWindow->userPrefs() != nullptr &&
       mainWindow->userPrefs()->isIncludeShowMatches())
   {
@@ -796,7 +796,7 @@ void FWEMapViewMousePopupHandler::setMatchItemsVisible(bool isShown)
   if (myItemPtr.isNull() || myItemPtr->subject() == nullptr || view == nullptr)
     return;
   const QString description = myItemPtr->subject()->description();
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   KxQMap* map = view->map();
   KxQMapData* mapData = view->mapData();
   if (description.isEmpty() || myMapWindowPtr.isNull() || mapData == nullptr || map == nullptr ||

@@ -1,6 +1,6 @@
 #include "FWEMap/FWEMapViewMouseSelectHandler.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEMapCoordItemDecorator.h"
 #include "FWEMap/FWEMapViewMouseItemMoveHandler.h"
 #include "FWEMap/FWEMapViewMouseItemResizeHandler.h"
@@ -15,7 +15,7 @@ const char* UNIT = "..\\src\\FWEMap\\FWEMapViewMouseSelectHandler";
 
 bool isSelectionAllowedByWindow()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr && mainWindow->canSelect();
 }
 } // namespace

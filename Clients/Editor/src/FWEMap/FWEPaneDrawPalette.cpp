@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEMap/FWEActionsDraw.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEEditMapWindow.h"
 #include "FWEMap/FWEMapViewEditableModeManager.h"
 #include "KxQCore/KxQGlobal.h"
@@ -144,7 +144,7 @@ QToolButton* FWEPaneDrawPalette::popupButton(int popupIndex) const
 
 QToolButton* FWEPaneDrawPalette::addButton(QAction* action, int row, int col)
 {
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT((myLayout != NULL) && (main != NULL) && (action != NULL) && (row >= 0) &&
                          (col >= 0),
                        "(myLayout != NULL) && (FWEMainWindow::getIt() != NULL) && (action != "
@@ -164,7 +164,8 @@ QToolButton* FWEPaneDrawPalette::addButton(QAction* action, int row, int col)
   button->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
   button->setAutoRaise(true);
   button->setFocusPolicy(Qt::StrongFocus);
-  connect(main, &QMainWindow::toolButtonStyleChanged, button, &QToolButton::setToolButtonStyle);
+  connect(main->mainWindow(), &QMainWindow::toolButtonStyleChanged, button,
+          &QToolButton::setToolButtonStyle);
   myLayout->addWidget(button, row, col, 1, 1);
   myGridButtons.append(button);
   registerButton(button, action);
@@ -491,7 +492,7 @@ bool FWEPaneDrawPalette::isTypeExcluded(const QString& type)
     return false;
   if (mgr->isMapDataItem(type))
   {
-    FWEMainWindow* main = FWEMainWindow::existingIt();
+    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
     FWEMainWindowUserPrefs* prefs =
       main != nullptr && main->hasUserPrefs() ? main->userPrefs() : nullptr;
     if (prefs == nullptr || !prefs->isAddDataItems())

@@ -1,7 +1,7 @@
 #include "FWEMap/FWEPaneMap.h"
 
 #include "FWEMap/FWEActionsRobotMapTools.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEWidgets/FWERobotDataStoreMultiTable.h"
 #include "FWEGui/FWEToolBarEditableMap.h"
 
@@ -80,7 +80,7 @@ FWEPaneMap::FWEPaneMap(QWidget* mapWindow, QSplitter* parent, const char* name, 
   if (window == nullptr)
     return;
   KxQActionsRobot* robotActions = window->robotActions();
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  QMainWindow* main = FWEMainWindowServices::existingWindow();
   myDrivePalette = new KxQToolBarRobotDrive(robotId(), robotActions, QStringLiteral("ToolBar/RobotDrive"),
                                             main, main != nullptr ? static_cast<QWidget*>(main) : this);
   if (robotActions != nullptr)
@@ -222,7 +222,7 @@ void FWEPaneMap::createToolBar()
   auto* bar = new FWEToolBarEditableMap(window->mapActions(), window->robotActions(),
                                         window->robotToolsActions(), window->robotMapTools(),
                                         QStringLiteral("/MapToolBar"), window,
-                                        FWEMainWindow::existingIt(), this, window);
+                                        FWEMainWindowServices::existingWindow(), this, window);
   bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   auto* box = qobject_cast<QVBoxLayout*>(layout());
   if (box != nullptr && myToolBar != nullptr)
@@ -246,7 +246,7 @@ void FWEPaneMap::handlePanPaletteToggled(bool isOn)
   auto* window = qobject_cast<FWEEditMapWindow*>(myMapWindowPtr.data());
   if (myPanPalette.isNull() && isOn && window != nullptr && window->mapActions() != nullptr)
   {
-    FWEMainWindow* main = FWEMainWindow::existingIt();
+    QMainWindow* main = FWEMainWindowServices::existingWindow();
     myPanPalette = new KxQToolBarMapPan(window->mapActions(), QStringLiteral("/ToolBar/MapPan/"),
                                         main, main != nullptr ? static_cast<QWidget*>(main) : this);
     myPanPalette->setFloating(true);
@@ -604,7 +604,7 @@ void FWEPaneMap::handleDriveToggled(bool isOn)
 {
   if (myDrivePalette.isNull())
     return;
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   const bool isActive = main != nullptr && main->activeEditWindow() == myMapWindowPtr.data();
   if (!isActive || !isOn)
   {

@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEPortalis/FWEEditPortalisWindowUserPrefs.h"
 #include "FWEPortalis/FWEPortalisDownloadItem.h"
 #include "FWEPortalis/FWEPortalisLoginDialog.h"
@@ -52,7 +52,7 @@ FWEEditPortalisWindow::FWEEditPortalisWindow(const QString& fullServerName, QWid
   if (!locale.isEmpty())
     myProfile->setHttpAcceptLanguage(locale);
 
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
   {
     if (mainWindow->hasUserPrefs())
@@ -447,7 +447,7 @@ void FWEEditPortalisWindow::handleLoadFinished(bool isOk)
     myErrorBox->close();
     delete myErrorBox.data();
   }
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   QMessageBox* box = new QMessageBox(
     QMessageBox::Warning, KxQEnv::getIt()->appName(),
     tr("Cannot open Portalis on server %1").arg(myHost), QMessageBox::Ok,
@@ -666,7 +666,7 @@ void FWEEditPortalisWindow::closeEvent(QCloseEvent* event)
   }
   if (myIsDebugInfoDownloading)
   {
-    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+    QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
     QMessageBox box(QMessageBox::Question,
                     QStringLiteral("%1-%2").arg(KxQEnv::getIt()->appName(), filePathName()),
                     tr("A DebugInfo download is currently in progress.\nClosing the Portalis "

@@ -141,7 +141,7 @@ FWESafetyWizard::~FWESafetyWizard()
 {
   // A wizard deleted while open leaves the motors dialog free to follow the
   // robot again.
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (isVisible() && mainWindow != nullptr && myRobotId != KxQ::NULL_ROBOT_ID)
     mainWindow->removeCommissioningRobot(myRobotId);
 }
@@ -185,7 +185,7 @@ KxQSafetyStatusData* FWESafetyWizard::safetyStatusData()
 
 FWESafetyWizardUserPrefs* FWESafetyWizard::userPrefs()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   return mainWindow != nullptr
            ? qobject_cast<FWESafetyWizardUserPrefs*>(mainWindow->userPrefsOfType(2))
            : nullptr;
@@ -347,7 +347,7 @@ void FWESafetyWizard::done(int result)
       wizardPage->stopTimers();
   }
   QWizard::done(result);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && myRobotId != KxQ::NULL_ROBOT_ID)
     mainWindow->removeCommissioningRobot(myRobotId);
   if (result == QDialog::Rejected)

@@ -1,6 +1,6 @@
 #include "FWESafety/FWESafetyWizardFinishPage.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWESafety/FWESafetyWizard.h"
 #include "FWESafety/FWESafetyWizardUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
@@ -273,7 +273,7 @@ void FWESafetyWizardFinishPage::handleGenerateCertificateClicked()
   }
   if (dirName.isEmpty())
     dirName = QDir::homePath();
-  QWidget* parent = FWEMainWindow::existingIt();
+  QWidget* parent = FWEMainWindowServices::existingWindow();
   if (parent == nullptr)
     parent = safetyWizard();
   const QString path = QFileDialog::getSaveFileName(

@@ -3,7 +3,7 @@
 #include "FWEConfig/FWEConfigDialog.h"
 #include "FWECore/FWEFileFormats.h"
 #include "FWEGui/FWEActionsFile.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEScan/FWEMapRobotWithTrail.h"
@@ -114,7 +114,7 @@ double inclusiveHeight(const KxQDoubleRect &r)
 
 void showScanErrorBox(const QString &text)
 {
-  FWEMainWindow *main = FWEMainWindow::existingIt();
+  QMainWindow *main = FWEMainWindowServices::existingWindow();
   QMessageBox box(QMessageBox::Warning,
                   FWEActionsMapScan::tr("%1 - Scan Error").arg(KxQEnv::getIt()->appName()), text,
                   QMessageBox::NoButton, main);
@@ -151,10 +151,10 @@ FWEActionsMapScan::FWEActionsMapScan(QObject *parent)
           &FWEActionsMapScan::handleRegisterScansComplete);
   connect(KxQEnv::getIt(), &KxQEnv::robotConnectionChanged, this,
           &FWEActionsMapScan::handleRobotConnectionChanged);
-  if (auto *main = qobject_cast<FWEMainWindow *>(parent))
+  if (auto *main = dynamic_cast<FWEMainWindowServices *>(parent))
   {
-    connect(main, &FWEMainWindow::editWindowActivated, this,
-            &FWEActionsMapScan::handleEditWindowActivated);
+    connect(parent, SIGNAL(editWindowActivated(QWidget *)), this,
+            SLOT(handleEditWindowActivated(QWidget *)));
     handleEditWindowActivated(main->activeEditWindow());
   }
 }
@@ -233,7 +233,7 @@ KxQAction *FWEActionsMapScan::makeAction(int index)
     break;
   case SAVE_AS_MAP_SCAN:
   {
-    FWEMainWindow *main = FWEMainWindow::existingIt();
+    FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
     auto *fileActions =
         main != nullptr ? qobject_cast<FWEActionsFile *>(main->actionSet(0)) : nullptr;
     if (KXQ_ASSERT_TEXT(fileActions != nullptr, "fileActions != NULL", UNIT))
@@ -410,7 +410,7 @@ void FWEActionsMapScan::setRestartMode(int mode)
 
 void FWEActionsMapScan::showScanToolBar()
 {
-  FWEMainWindow *main = FWEMainWindow::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(main != nullptr, "mainWindow != NULL", UNIT))
     return;
   QDockWidget *bar = main->scanToolBar();
@@ -428,7 +428,7 @@ void FWEActionsMapScan::showScanToolBar()
 
 void FWEActionsMapScan::hideScanToolBar()
 {
-  FWEMainWindow *main = FWEMainWindow::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(main != nullptr, "mainWindow != NULL", UNIT))
     return;
   QDockWidget *bar = main->scanToolBar();
@@ -548,7 +548,7 @@ void FWEActionsMapScan::handleUnClean()
 
 void FWEActionsMapScan::handleSaveAs()
 {
-  FWEMainWindow *main = FWEMainWindow::existingIt();
+  FWEMainWindowServices *main = FWEMainWindowServices::existingIt();
   auto *fileActions =
       main != nullptr ? qobject_cast<FWEActionsFile *>(main->actionSet(0)) : nullptr;
   FWEMapScanner *scanner = FWEMapScanner::getIt();
@@ -677,7 +677,7 @@ void FWEActionsMapScan::handleSettings()
     workingPrefs()->setPrefs(scanner->userPrefs());
     mySettingsDialog =
         new FWEMapScannerPrefsDialog(tr("%1 - Scan Settings").arg(KxQEnv::getIt()->appName()),
-                                     workingPrefs(), FWEMainWindow::existingIt());
+                                     workingPrefs(), FWEMainWindowServices::existingWindow());
     mySettingsDialog->setScanActions(this);
   }
   FWEEditScanWindow *w = myEditWindowPtr.data();
@@ -690,7 +690,7 @@ void FWEActionsMapScan::handleConfig()
 {
   FWEEditScanWindow *w = myEditWindowPtr.data();
   KxQConfigData *config = w != nullptr ? w->kestrixConfigData() : nullptr;
-  FWEMainWindow *main = FWEMainWindow::existingIt();
+  QMainWindow *main = FWEMainWindowServices::existingWindow();
   if (config == nullptr)
   {
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
@@ -877,7 +877,7 @@ void FWEActionsMapScan::showRegistrationComplete()
     return;
   bool isShowAgain = true;
   KxQOptionalMessageBox::informationWithFlag(
-      &isShowAgain, FWEMainWindow::existingIt(),
+      &isShowAgain, FWEMainWindowServices::existingWindow(),
       tr("%1 - Registration Complete").arg(KxQEnv::getIt()->appName()),
       tr("<p>The scan registration process is complete.</p><p><nobr>You may now clean the scan (if "
          "necessary) and </nobr>save it to a map file.  When you are finished, press the "
@@ -911,7 +911,7 @@ void FWEActionsMapScan::showExtraProcessingComplete()
   if (text.isEmpty())
     return;
   KxQOptionalMessageBox::information(
-      QStringLiteral("/showPostProcessingComplete"), FWEMainWindow::existingIt(),
+      QStringLiteral("/showPostProcessingComplete"), FWEMainWindowServices::existingWindow(),
       tr("%1 - Extra Processing Complete").arg(KxQEnv::getIt()->appName()), text, tr("OK"));
 }
 
@@ -929,7 +929,8 @@ void FWEActionsMapScan::handleAddScansComplete()
   if (myRegisteringStatusBox.isNull())
   {
     myRegisteringStatusBox =
-        new KxQOptionalMessageBox(&myIsShowRegisteringStatus, FWEMainWindow::existingIt(),
+        new KxQOptionalMessageBox(&myIsShowRegisteringStatus,
+                                  FWEMainWindowServices::existingWindow(),
                                   "FWEActionsMapScanRegisteringStatusBox");
     myRegisteringStatusBox->setObjectName(QStringLiteral("FWEActionsMapScanRegisteringStatusBox"));
     connect(myRegisteringStatusBox.data(), &KxQOptionalMessageBox::showAgainToggled, this,
@@ -993,7 +994,7 @@ void FWEActionsMapScan::handlePostProcessingChanged(bool isPostProcessing, int)
   if (myPostProcessingStatusBox.isNull())
   {
     myPostProcessingStatusBox = new KxQOptionalMessageBox(
-        key, FWEMainWindow::existingIt(), "FWEActionsMapScanPostProcessingStatusBox");
+        key, FWEMainWindowServices::existingWindow(), "FWEActionsMapScanPostProcessingStatusBox");
     myPostProcessingStatusBox->setObjectName(
         QStringLiteral("FWEActionsMapScanPostProcessingStatusBox"));
     myPostProcessingStatusBox->setWindowTitle(
@@ -1163,7 +1164,7 @@ void FWEActionsMapScan::handleHelp()
 
 void FWEActionsMapScan::createHelpDialog()
 {
-  auto *dialog = new QDialog(FWEMainWindow::existingIt());
+  auto *dialog = new QDialog(FWEMainWindowServices::existingWindow());
   dialog->setObjectName(QStringLiteral("FWEActionsMapScanHelpDialog"));
   dialog->setWindowTitle(tr("%1 - Scan Help").arg(KxQEnv::getIt()->appName()));
   auto *layout = new QVBoxLayout(dialog);

@@ -5,7 +5,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEConfig/FWEConfigManager.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEScan/FWEMapScanMousePopupHandler.h"
@@ -104,7 +104,7 @@ QMap<QString, QPointer<KxQConfigData>> ourBatchConfigDataMap;
 FWEEditWindow* FWEEditScanWindow::create(const QString& filePathName, bool, const QString&,
                                          FWEEditWindow::EditWindowAddAction addAction)
 {
-  return new FWEEditScanWindow(filePathName, FWEMainWindow::getIt(), int(addAction));
+  return new FWEEditScanWindow(filePathName, FWEMainWindowServices::builtWindow(), int(addAction));
 }
 
 // ---------------------------------------------------------------- life
@@ -309,7 +309,7 @@ void FWEEditScanWindow::setScanStarted(int isStarted)
 void FWEEditScanWindow::setPostProcessingType(int type)
 {
   myPostProcessingType = type;
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   if (main != nullptr && main->activeEditWindow() == this)
   {
     main->handleEditWindowActivated(nullptr);
@@ -544,7 +544,7 @@ void FWEEditScanWindow::previewMap()
   if (FWEMap* map = scanMap())
     map->setTileDisplayMode(myDisplayMode);
   createMapData();
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
   {
     main->handleEditWindowActivated(nullptr);
     main->handleEditWindowActivated(this);
@@ -610,7 +610,7 @@ void FWEEditScanWindow::promoteToMap(const QString& mapFilePathName)
     map->setTileDisplayMode(myDisplayMode);
   createMapData();
   emit promotedToMap(mapFilePathName);
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
   {
     main->handleEditWindowActivated(nullptr);
     main->handleEditWindowActivated(this);
@@ -621,7 +621,7 @@ void FWEEditScanWindow::promoteToMap(const QString& mapFilePathName)
 
 void FWEEditScanWindow::startScan()
 {
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   auto* actions = main != nullptr ? qobject_cast<FWEActionsMapScan*>(main->actionSet(4)) : nullptr;
   if (actions == nullptr)
     return;
@@ -633,7 +633,7 @@ void FWEEditScanWindow::handleOpenTimeout()
 {
   if (!isValid())
     return;
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   auto* scanActions =
     main != nullptr ? qobject_cast<FWEActionsMapScan*>(main->actionSet(4)) : nullptr;
   if (!KXQ_ASSERT_TEXT(scanActions != nullptr, "scanActions != NULL", UNIT))
@@ -835,7 +835,7 @@ void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess,
       myIsMapSavePending = false;
     }
     const QString name = errorMsg.isEmpty() ? mySavedMapFilePathName : errorMsg;
-    if (FWEMainWindow* main = FWEMainWindow::existingIt())
+    if (QMainWindow* main = FWEMainWindowServices::existingWindow())
       main->statusBar()->showMessage(tr("Saved file %1").arg(KxQ::pathFileName(name)), 5000);
     FWEMapScanner* scanner = FWEMapScanner::getIt();
     if (!name.isNull() && name != mySavedMapFilePathName && !scanner->isBatchInProgress())
@@ -863,7 +863,7 @@ void FWEEditScanWindow::handleRequestComplete(int request, bool isSuccess,
 void FWEEditScanWindow::showSaveError(const QString& text)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
-                  FWEMainWindow::existingIt());
+                  FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEEditScanWindowSaveErrorBox"));
   KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
@@ -1193,7 +1193,7 @@ void FWEEditScanWindow::startExtraProcessor()
   if (!message.isEmpty())
   {
     QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), message,
-                    QMessageBox::NoButton, FWEMainWindow::existingIt());
+                    QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
     box.setObjectName(QStringLiteral("FWEEditScanWindowExtraErrorBox"));
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.exec();
@@ -1408,7 +1408,7 @@ bool FWEEditScanWindow::addToConfig(KxConfigInterface* config, bool isManagerCon
 {
   if (!KXQ_ASSERT_TEXT(config != nullptr, "kestrixConfig != NULL", UNIT))
     return false;
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(main != nullptr && main->userPrefs() != nullptr && mapView() != nullptr,
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->userPrefs() "
                        "!= NULL) && (myMapViewPtr)",
@@ -1557,7 +1557,7 @@ void FWEEditScanWindow::closeEvent(QCloseEvent* event)
   else
   {
     event->ignore();
-    FWEMainWindow* main = FWEMainWindow::existingIt();
+    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
     if (!ok || main == nullptr || !main->isClosing())
       emit cancellingClose(this);
   }
@@ -1576,7 +1576,7 @@ QString FWEEditScanWindow::fileFilter()
   QString filters = ff->appendFilter(FWEFileFormats::MAP_FORMAT, QString());
   if (FWEMapScanner::getIt()->scanMode() != FWEMapScanner::SCAN_MODE_RAW)
   {
-    FWEMainWindow* main = FWEMainWindow::existingIt();
+    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
     if (main != nullptr && main->userPrefs()->isFileFormatSupported(FWEFileFormats::ZIPPED_MAP_FORMAT))
       filters = ff->appendFilter(FWEFileFormats::ZIPPED_MAP_FORMAT, filters);
     filters = ff->appendFilter(FWEFileFormats::CORRECTED_SCAN_FORMAT, filters);
@@ -1623,8 +1623,9 @@ bool FWEEditScanWindow::doPreSave(const QString& filePathName, const QString& se
   if (FWEFileFormats::getIt()->formatForFilter(selectedFilter) != FWEFileFormats::DXF_FORMAT)
     return true;
   FWEMapScanner* scanner = FWEMapScanner::getIt();
-  auto* dialog = new FWEMapScanSinglePrefsDialog(2, tr("DXF Settings"), scanner->userPrefs(),
-                                                 FWEMainWindow::existingIt(), nullptr, true);
+  auto* dialog =
+    new FWEMapScanSinglePrefsDialog(2, tr("DXF Settings"), scanner->userPrefs(),
+                                    FWEMainWindowServices::existingWindow(), nullptr, true);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   const bool accepted = dialog->exec() == QDialog::Accepted;
   if (accepted)
@@ -1691,7 +1692,7 @@ int FWEEditScanWindow::saveAs(const QString& filePathName, const QString& robotN
       myPendingMapFilePathName = filePathName;
       myIsSavedAsMap = myIsMapUpToDate = true;
       myIsMapSavePending = false;
-      if (FWEMainWindow* main = FWEMainWindow::existingIt())
+      if (QMainWindow* main = FWEMainWindowServices::existingWindow())
         main->statusBar()->showMessage(tr("Saved file %1").arg(KxQ::pathFileName(filePathName)),
                                        5000);
       if (FWEUndoStack* stack = undoStack())

@@ -3,7 +3,7 @@
 #include "FWECore/FWEFileFormats.h"
 #include "FWEConfig/FWEConfigManager.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEMap/FWEMap.h"
 #include "FWEScan/FWEMapScanner.h"
@@ -68,13 +68,13 @@ bool z2dWriteSettings(FWEMapScannerUserPrefs* prefs, const QString& path)
 FWEEditWindow* FWEEditZ2dWindow::create(const QString& filePathName, bool, const QString&,
                                         FWEEditWindow::EditWindowAddAction addAction)
 {
-  return new FWEEditZ2dWindow(filePathName, FWEMainWindow::getIt(), int(addAction));
+  return new FWEEditZ2dWindow(filePathName, FWEMainWindowServices::builtWindow(), int(addAction));
 }
 
 FWEEditZ2dWindow* FWEEditZ2dWindow::createNested(const QString& filePathName,
                                                  FWEEditWindow* topLevel)
 {
-  auto* window = new FWEEditZ2dWindow(filePathName, FWEMainWindow::getIt(), 0);
+  auto* window = new FWEEditZ2dWindow(filePathName, FWEMainWindowServices::builtWindow(), 0);
   if (!window->isValid())
   {
     window->blockSignals(true);
@@ -257,7 +257,7 @@ QString FWEEditZ2dWindow::fileFilter()
 {
   if (isPromotedToMap())
     return FWEEditMapWindow::fileFilter();
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(main != nullptr && main->userPrefs() != nullptr,
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->userPrefs() "
                        "!= NULL)",
@@ -732,7 +732,7 @@ void FWEEditZ2dWindow::initScan(const QString& scanFilePathName)
   {
     const bool wasPushing = myIsSettingsPushInProgress;
     myIsSettingsPushInProgress = true;
-    FWEMainWindow* main = FWEMainWindow::existingIt();
+    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
     if (auto* actions =
           main != nullptr ? qobject_cast<FWEActionsMapScan*>(main->actionSet(4)) : nullptr)
       actions->workingPrefs()->setPrefs(myPackageSettings);
@@ -782,7 +782,7 @@ void FWEEditZ2dWindow::handleOpenTimeout()
     return;
   }
   myIsSettingsPushInProgress = false;
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   auto* scanActions =
     main != nullptr ? qobject_cast<FWEActionsMapScan*>(main->actionSet(4)) : nullptr;
   if (!KXQ_ASSERT_TEXT(scanActions != nullptr, "scanActions != NULL", UNIT))
@@ -1000,7 +1000,7 @@ void FWEEditZ2dWindow::handleLoadLocalFromFileComplete(bool isSuccess, const QSt
                     tr("An error occurred while reading the configuration from %1.  The file may "
                        "not be a valid configuration file.")
                       .arg(editWindowName()),
-                    QMessageBox::NoButton, FWEMainWindow::existingIt());
+                    QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
     box.setObjectName(QStringLiteral("FWEEditZ2dWindowConfigErrorBox"));
     KxQ::showAsPlainText(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
@@ -1055,7 +1055,7 @@ void FWEEditZ2dWindow::promoteToMap(const QString& mapFilePathName)
     tr("An error occurred while attempting to save %1.%2")
       .arg(KxQ::pathFileName(target),
            QStringLiteral("\n\n") + QString::fromLocal8Bit(file.getReason().c_str())),
-    QMessageBox::NoButton, FWEMainWindow::existingIt());
+    QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
   box->setObjectName(QStringLiteral("FWEEditZ2dWindowPromoteErrorBox"));
   box->setTextFormat(Qt::PlainText);
   box->addButton(tr("OK"), QMessageBox::AcceptRole);

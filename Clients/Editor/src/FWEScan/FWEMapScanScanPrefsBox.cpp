@@ -1,7 +1,7 @@
 #include "FWEScan/FWEMapScanScanPrefsBox.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
@@ -30,7 +30,7 @@ namespace
 {
 bool isScanFeatureOn(const char* feature)
 {
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   if (main == nullptr || !main->hasUserPrefs() || main->userPrefs() == nullptr)
     return false;
   return main->userPrefs()->isScanFeatureSupported(QString::fromLatin1(feature));

@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEFileFormats.h"
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQGui/KxQActionSet.h"
 #include "KxQGui/KxQModalGuard.h"
 #include "FWEScan/FWEEditScanWindow.h"
@@ -192,7 +192,7 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
   {
     // Only a scan window is examined: the type decides its extra step.
     const int type = determineScanProcessingType(scanFileName);
-    QWidget* parent = FWEMainWindow::existingIt();
+    QWidget* parent = FWEMainWindowServices::existingWindow();
     if (type == UNKNOWN_PROCESSING)
     {
       guard.unlock();
@@ -275,7 +275,7 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
       guard.relock();
       if (loaded)
         break;
-      FWEMainWindow* main = FWEMainWindow::existingIt();
+      FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
       QObject* actions = main != nullptr ? main->actionSet(4) : nullptr;
       bool closed = true;
       // A window that went while its dialog was up is closed already.
@@ -368,7 +368,7 @@ void FWEMapScanner::createScanWrapper()
   }
   // Guidance lines are used only where the main window's settings list them.
   bool useGuidance = false;
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
     if (main->hasUserPrefs() &&
         main->userPrefs()->isScanFeatureSupported(QStringLiteral("GuidanceLines")))
       useGuidance = prefs->isUseGuidanceLines();
@@ -708,7 +708,7 @@ void FWEMapScanner::showStatusMessage(const QString& text)
   }
   // The status bar is the GUI thread's; the worker's texts wait for it.
   if (QThread::currentThread() == thread())
-    if (FWEMainWindow* main = FWEMainWindow::existingIt())
+    if (QMainWindow* main = FWEMainWindowServices::existingWindow())
       main->statusBar()->showMessage(text);
 }
 
@@ -719,7 +719,7 @@ void FWEMapScanner::clearStatusMessage()
     myStatusText = QString();
   }
   if (QThread::currentThread() == thread())
-    if (FWEMainWindow* main = FWEMainWindow::existingIt())
+    if (QMainWindow* main = FWEMainWindowServices::existingWindow())
       main->statusBar()->clearMessage();
 }
 

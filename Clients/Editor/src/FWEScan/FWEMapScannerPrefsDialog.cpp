@@ -1,6 +1,6 @@
 #include "FWEScan/FWEMapScannerPrefsDialog.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEMapScanCleanPrefsBox.h"
 #include "FWEScan/FWEMapScanMapPrefsBox.h"
 #include "FWEScan/FWEMapScanProcessingPrefsBox.h"
@@ -79,7 +79,7 @@ QObject* FWEMapScannerPrefsDialog::scanActions()
 {
   QObject* actions = myScanActionsPtr.data();
   if (actions == nullptr)
-    if (FWEMainWindow* main = FWEMainWindow::existingIt())
+    if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
       actions = main->actionSet(SCAN_ACTION_SET);
   // Only a set that can restart a scan counts.
   if (actions != nullptr && actions->metaObject()->indexOfMethod("handleRestartAll()") < 0)
@@ -144,7 +144,7 @@ void FWEMapScannerPrefsDialog::accept()
     return;
   }
   KXQ_ASSERT_TEXT(false, "scanActions != NULL", UNIT);
-  QWidget* over = FWEMainWindow::existingIt();
+  QWidget* over = FWEMainWindowServices::existingWindow();
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(),
                   tr("An error occurred restarting the scan.  Please click the Scan Tools "
                      "Restart button."),
