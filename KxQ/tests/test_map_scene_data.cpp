@@ -603,3 +603,96 @@ TEST(KxQMapScene, ManyLinesAreCutOffTheGuiThreadAndReadOnlyTilesMadeOnlyWhereDra
     EXPECT_EQ(2 * (lineCount - 1), tilePoints(scene.layerItems(-30)));
   }
 }
+
+TEST(KxQMapScene, ALargeMapsDataLinesGetItemsOnlyWhereTheUserReachesThem)
+{
+  // Short lines on a grid: line i starts at ((i % 200) * 500, (i / 200) * 1000).
+  const int lineCount = 20000;
+  auto data = pointMap(10, 100000, 100000);
+  QList<KxQLineData*> lines;
+  for (int i = 0; i < lineCount; ++i)
+  {
+    const QPoint from((i % 200) * 500, (i / 200) * 1000);
+    lines.append(new KxQLineData(from, from + QPoint(400, 700)));
+    data->addObject(QStringLiteral("DataLine"), lines.last(), false, KxQMapData::ACTIVE_OBJECTS);
+  }
+  data->setInitialized(true);
+  KxQMap scene(data.get());
+  ImageMapView coarse(&scene, 400, 400, 0.004);
+  coarse.setZoomAndCenter(QPointF(50000, 50000), 0.004);
+  ImageMapView fine(&scene, 300, 300, 0.5);
+  fine.setZoomAndCenter(QPointF(10200, 30350), 0.5);
+  ASSERT_TRUE(waitFor([&] { return scene.areMapItemsCreated() && !scene.dataLineTiles().isEmpty(); },
+                      60000));
+  auto middle = [&lines](int i) {
+    const QLine l(lines.at(i)->startPoint(), lines.at(i)->endPoint());
+    return QPointF(l.center());
+  };
+  auto around = [](const QPointF& p, double r) {
+    return KxQDoubleRect(p.x() - r, p.y() - r, p.x() + r, p.y() + r);
+  };
+  auto subjectOf = [](KxQMapItem* item) {
+    auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
+    return coordItem ? coordItem->subject() : nullptr;
+  };
+  auto isDark = [](ImageMapView& view, const QPointF& at) {
+    const QPoint p = view.mapPointToScreen(at).toPoint();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (view.myImage.pixelColor(p.x() + dx, p.y() + dy).value() < 100)
+          return true;
+    return false;
+  };
+
+  // No item per line, yet every line shows, at fine zoom as at coarse.
+  EXPECT_TRUE(scene.layerItems(-40).isEmpty());
+  fine.render();
+  EXPECT_TRUE(isDark(fine, middle(6020)));
+  EXPECT_FALSE(isDark(fine, QPointF(10300, 30100)));
+  coarse.render();
+  EXPECT_TRUE(isDark(coarse, middle(19999)));
+
+  // A pick on a line gets that line's item, one beside it none; a band
+  // selects the lines wholly inside it; an id finds its line.
+  KxQMapItem* picked = scene.findItem(&fine, around(middle(6020), 10), false, false, nullptr, false);
+  EXPECT_EQ(lines.at(6020), subjectOf(picked));
+  EXPECT_EQ(nullptr, scene.findItem(&fine, around(QPointF(10300, 30100), 10), false, false,
+                                    nullptr, false));
+  EXPECT_LE(scene.layerItems(-40).size(), 4);
+  EXPECT_EQ(4, scene.selectItemsInRect(&fine, KxQDoubleRect(9900, 29900, 11000, 31800), false, true));
+  QSet<KxQCoordDataSubject*> selected;
+  for (KxQCoordDataSubject* subject : scene.selectedSubjects())
+    selected.insert(subject);
+  EXPECT_EQ((QSet<KxQCoordDataSubject*>{lines.at(6020), lines.at(6021), lines.at(6220),
+                                        lines.at(6221)}),
+            selected);
+  EXPECT_EQ(lines.at(77), subjectOf(scene.findItemById(lines.at(77)->objectId())));
+
+  // A selected line is moved, deselected, and outlives the items that many
+  // later picks leave behind: its move undone shows where it went back.
+  ImageMapView there(&scene, 300, 300, 0.5);
+  there.setZoomAndCenter(QPointF(50200, 20200), 0.5);
+  auto shows = [&](ImageMapView& view, const QPointF& at) {
+    flushEvents();
+    view.render();
+    return isDark(view, at);
+  };
+  const QPoint start = lines.at(6020)->startPoint();
+  const QPoint end = lines.at(6020)->endPoint();
+  const QPointF oldMiddle = middle(6020);
+  lines.at(6020)->setPoints(QPoint(50100, 20100), QPoint(50300, 20300));
+  scene.clearSelection(false);
+  ASSERT_TRUE(waitFor([&] { return shows(there, QPointF(50200, 20200)) && !shows(fine, oldMiddle); },
+                      20000));
+  for (int i = 0; i < 1500; ++i)
+    EXPECT_EQ(lines.at(i), subjectOf(scene.findItem(&fine, around(middle(i), 10), false, false,
+                                                    nullptr, false)));
+  flushEvents();
+  EXPECT_LT(scene.layerItems(-40).size(), 1200);
+  lines.at(6020)->setPoints(start, end);
+  EXPECT_TRUE(waitFor([&] { return shows(fine, oldMiddle) && !shows(there, QPointF(50200, 20200)); },
+                      20000));
+  // A line whose item went is found again.
+  EXPECT_EQ(lines.at(0), subjectOf(scene.findItem(&fine, around(middle(0), 10), false, false,
+                                                  nullptr, false)));
+}

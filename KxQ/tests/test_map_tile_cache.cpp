@@ -117,6 +117,18 @@ int inkedPixels(const QImage& image)
   return count;
 }
 
+/// The bounds of the pixels in the tiles' colour.
+QRect inkedBounds(const QImage& image)
+{
+  const QRgb ink = KxQMapTile::defaultColor().rgb();
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == ink)
+        bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
 bool isInked(const QImage& image, const QPoint& pixel)
 {
   return image.pixel(pixel) == KxQMapTile::defaultColor().rgb();
@@ -296,15 +308,33 @@ TEST(KxQMapTileCache, ALargeSceneFirstShowsWhatItCanAndIsCompleteWhenItsPictures
   EXPECT_GT(f.cache()->blitCount(), blits);
   EXPECT_EQ(0, differingPixels(direct, whole));
 
-  // Once shown, a new zoom is drawn whole at once, the pictures following.
+  // A zoom step draws the pictures of the last scale scaled, no tile
+  // directly, in their places; the exact frame follows when the new
+  // pictures come.
   ASSERT_TRUE(f.widget->setZoomAndCenter(QPointF(20000, 12500), 0.02));
   const int before = arrived.size();
+  painted = KxQMapTile::paintCount();
   const QImage zoomed = f.frame();
-  EXPECT_EQ(0, differingPixels(f.directFrame(), zoomed));
+  EXPECT_EQ(painted, KxQMapTile::paintCount());
+  ASSERT_TRUE(waitFor([&] { return arrived.size() > before && f.cache()->pendingCount() == 0; }));
+  const QImage exact = f.frame();
+  EXPECT_EQ(0, differingPixels(f.directFrame(), exact));
+  EXPECT_GT(inkedPixels(zoomed), inkedPixels(exact) / 2);
+  const QRect zoomedInk = inkedBounds(zoomed);
+  const QRect exactInk = inkedBounds(exact);
+  for (int edge = 0; edge < 4; ++edge)
+  {
+    const int a[] = {zoomedInk.left(), zoomedInk.top(), zoomedInk.right(), zoomedInk.bottom()};
+    const int b[] = {exactInk.left(), exactInk.top(), exactInk.right(), exactInk.bottom()};
+    EXPECT_NEAR(a[edge], b[edge], 3) << edge;
+  }
+  // Turned, the pictures are not drawn scaled: the tiles are drawn.
   QImage cached;
   ASSERT_TRUE(f.cachedFrame(&cached));
-  EXPECT_EQ(0, differingPixels(zoomed, cached));
-  EXPECT_EQ(before, arrived.size());
+  f.widget->setUserRotation(30);
+  painted = KxQMapTile::paintCount();
+  f.frame();
+  EXPECT_GT(KxQMapTile::paintCount(), painted);
 }
 
 TEST(KxQMapTileCache, AViewWithoutBuffersDrawsItsTilesFromPicturesToo)

@@ -27,7 +27,9 @@ class KxQMapView;
 /// leaves those tiles to their pictures, which announce themselves with
 /// picturesArrived, so that a window with a large map appears at once. A
 /// picture is drawn at whole-pixel shifts of where it was made, so panning
-/// keeps it. Lives on the GUI thread.
+/// keeps it. When only the scale or the offset changes (a zoom or pan
+/// step), the pictures of the last state are drawn scaled for the tiles
+/// whose new pictures are still being made. Lives on the GUI thread.
 class KxQMapTileCache : public QObject
 {
   Q_OBJECT
@@ -116,6 +118,16 @@ private:
     /// Recorded among the shown tiles.
     bool isShown = false;
   };
+  /// A picture of an earlier scale, drawn scaled till the tile's current
+  /// one is back.
+  struct Stale
+  {
+    quint64 revision = 0;
+    QImage image;
+    QPoint origin;
+    /// Map to the picture's pixels, as the picture was made.
+    QTransform made;
+  };
   /// The painter state the key was last made from.
   struct LastState
   {
@@ -131,6 +143,13 @@ private:
 
   static bool makeKey(QPainter* painter, KxQMapView* view, int level, Key* key);
   bool isSameKey(const Key& key) const;
+  /// Whether pictures made for the current key may be drawn scaled for key:
+  /// the same ink, no rotation.
+  bool isScalableTo(const Key& key) const;
+  /// Keeps the current pictures as stale ones before the key changes.
+  void keepStale();
+  /// Draws the tile's stale picture, if it has one of its revision.
+  bool drawStale(KxQMapTile* tile, quint64 revision, QPainter* painter);
   /// Whether the painter can draw pictures, the key made anew only when
   /// its state changed.
   bool takeState(QPainter* painter, KxQMapView* view, int level);
@@ -166,6 +185,10 @@ private:
   bool myIsWaitingForLeftOut = false;
   std::shared_ptr<Shared> myShared;
   std::unique_ptr<Requests> myRequests;
+  QHash<quint64, Stale> myStale;
+  qint64 myStalePixels = 0;
+  /// A pass drew stale pictures: the view draws again as current ones come.
+  bool myIsStaleDrawn = false;
   /// The pen and brush of the key, as the pictures are drawn with them.
   QPen myKeyPen;
   QBrush myKeyBrush;

@@ -10,6 +10,7 @@
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQGeometry.h"
 #include "KxQCore/KxQGlobal.h"
+#include "KxQCore/KxQLineData.h"
 #include "KxQMap/KxQMapCoordItem.h"
 #include "KxQMap/KxQMapCoordItemUpdater.h"
 #include "KxQMap/KxQMapData.h"
@@ -71,6 +72,13 @@ const int LINE_CUT_WORKER_COUNT = 20000;
 /// Millimetres a pixel spans at least when the editable data lines are
 /// drawn from their tiles.
 const double LINE_TILE_MIN_SCALE = 10.0;
+/// Editable data lines from which on a line gets its item only when it is
+/// picked, selected or edited; the tiles draw the lines at every zoom.
+const int LAZY_LINE_COUNT = 20000;
+/// Items made for picks that are kept before the oldest unused go.
+const int LAZY_LINE_ITEMS_KEPT = 1000;
+/// The margin a line item's bounds have around the line (mm).
+const double LINE_ITEM_MARGIN = 50.0;
 
 bool isUsable(const KxQDoubleRect& rect)
 {
@@ -239,6 +247,32 @@ private:
 
 struct KxQMapPrivate
 {
+  /// Whether the object has an item that draws it.
+  bool hasObjectItem(KxQCoordDataSubject* object) const
+  {
+    auto it = objectItems.constFind(object);
+    return it != objectItems.constEnd() && it->item && it->item->subject() == object;
+  }
+  void untrackSubject(KxQCoordDataSubject* subject)
+  {
+    auto it = objectItems.find(subject);
+    if (it == objectItems.end())
+      return;
+    dropSubjectById(&objectsById, it->objectId, subject);
+    // By key: erasing by position would look for the next entry first.
+    objectItems.remove(subject);
+  }
+  void trackObjectItem(KxQMapCoordItem* item)
+  {
+    KxQCoordDataSubject* subject = item->subject();
+    if (subject == nullptr)
+      return;
+    untrackSubject(subject);
+    objectItems.insert(subject, KxQMapObjectItem{QPointer<KxQMapCoordItem>(item), item->type(),
+                                                 subject->objectId()});
+    objectsById.insert(subject->objectId(), subject);
+  }
+
   /// The layers' lists, their gaps closed.
   QMap<int, QList<KxQMapItem*>>& layers()
   {
@@ -280,6 +314,24 @@ struct KxQMapPrivate
   QList<KxQMapTile*> lineTiles;
   /// The lines changed since the tiles were made (or none were made).
   bool isLineTilesDirty = true;
+  /// A large map: the data lines have items only where needed (see
+  /// makeLineItemsIn); the tiles draw them.
+  bool isLazyLines = false;
+  /// The data lines of a type as last read, for finding lines without
+  /// items; read again when the type's list or a line changed.
+  struct LineList
+  {
+    QList<KxQCoordDataSubject*> objects;
+    std::vector<QLine> lines;
+    bool isStale = true;
+  };
+  QHash<QString, LineList> lineLists;
+  bool isLineListDirty = true;
+  /// Items made by makeLineItemsIn, oldest first, and those of them that
+  /// were selected (kept for good: an undo may change their lines).
+  QList<QPointer<KxQMapCoordItem>> lazyLineItems;
+  QSet<KxQMapItem*> keptLineItems;
+  bool isLineTrimPosted = false;
   bool isLineTilesRebuildPosted = false;
   /// Changed by every cut of the lines; a worker's older cut is dropped.
   quint64 lineCutSerial = 0;
@@ -573,6 +625,10 @@ void KxQMap::setMapData(KxQMapData* mapData, ObjectCreation createType)
   myPrivate->sliceType.clear();
   myPrivate->sliceObjects.clear();
   myIsMapItemsCreated = false;
+  myPrivate->isLazyLines = false;
+  myPrivate->lineLists.clear();
+  myPrivate->lazyLineItems.clear();
+  myPrivate->keptLineItems.clear();
   myMapDataPtr = mapData;
   myIsBackgroundDirty = true;
   myIsBoundsDirty = true;
@@ -703,6 +759,7 @@ void KxQMap::setDataLineTilesDirty()
   if (myPrivate->isSliceAdding)
     return;
   myPrivate->isLineTilesDirty = true;
+  myPrivate->isLineListDirty = true;
   if (myPrivate->isLineTilesRebuildPosted || !myIsMapItemsCreated)
     return;
   myPrivate->isLineTilesRebuildPosted = true;
@@ -926,6 +983,8 @@ void KxQMap::rebuildDataLineTiles()
 
 bool KxQMap::drawsDataLinesFromTiles(KxQMapView* view, int level)
 {
+  if (myPrivate->isLazyLines)
+    return view != nullptr && !myPrivate->isLineTilesDirty;
   return view != nullptr && level != 1 && !myPrivate->isLineTilesDirty &&
          view->scaleByInverseZoom(1.0) >= LINE_TILE_MIN_SCALE;
 }
@@ -946,6 +1005,9 @@ void KxQMap::paintDataLineTiles(KxQMapView* view, const KxQDoubleRect& rect,
   if (zeroWidth)
     pen.setWidth(0);
   pen.setCosmetic(true);
+  // Printed, the lines are as wide as their items print them.
+  if (level == 1)
+    pen = KxQMapCoordItem::createPen(level, color, 1, Qt::SolidLine);
   painter->setPen(pen);
   QHash<QString, bool> shown;
   for (KxQMapTile* tile : qAsConst(myPrivate->lineTiles))
@@ -967,6 +1029,153 @@ void KxQMap::paintDataLineTiles(KxQMapView* view, const KxQDoubleRect& rect,
       tile->paintWithState(view, rect, painter, level);
   }
 }
+
+namespace
+{
+/// The item of a data line that has none, made without touching the line
+/// tiles or the background (it draws what they show).
+KxQMapCoordItem* makeLineItem(KxQMap* scene, KxQMapPrivate* d, KxQCoordDataSubject* object)
+{
+  KxQMapData* data = scene->mapData();
+  if (data == nullptr || object == nullptr)
+    return nullptr;
+  const QString type = object->type();
+  auto* prototype = qobject_cast<KxQMapCoordItem*>(data->prototypeMgr()->itemPrototype(type));
+  KxQMapCoordItem* item = prototype != nullptr ? prototype->clone(object) : nullptr;
+  if (item == nullptr)
+    return nullptr;
+  KxQMapItemUserPrefs* prefs = d->itemPrefsByType.value(type, nullptr);
+  if (prefs == nullptr && prototype->prefs())
+  {
+    prefs = qobject_cast<KxQMapItemUserPrefs*>(prototype->prefs()->clone());
+    if (prefs)
+      d->itemPrefsByType.insert(type, prefs);
+  }
+  item->setPrefs(prefs);
+  const bool wasBackgroundDirty = scene->isBackgroundDirty();
+  d->isSliceAdding = true;
+  scene->addItem(item, item->layerId());
+  d->trackObjectItem(item);
+  d->isSliceAdding = false;
+  scene->setBackgroundDirty(wasBackgroundDirty);
+  item->setVisible(prototype->isVisible());
+  d->lazyLineItems.append(QPointer<KxQMapCoordItem>(item));
+  return item;
+}
+
+/// Drops the oldest items made for picks past a number, unless selected
+/// once, highlighted, marked or disabled.
+void trimLineItems(KxQMap* scene, KxQMapPrivate* d)
+{
+  int excess = d->lazyLineItems.size() - LAZY_LINE_ITEMS_KEPT;
+  if (excess <= 0)
+    return;
+  QList<QPointer<KxQMapCoordItem>> kept;
+  QList<KxQMapCoordItem*> dropped;
+  for (const QPointer<KxQMapCoordItem>& entry : qAsConst(d->lazyLineItems))
+  {
+    KxQMapCoordItem* item = entry.data();
+    if (item == nullptr || item->map() != scene)
+      continue;
+    if (d->keptLineItems.remove(item))
+      continue; // selected once: stays for good, no longer listed
+    if (excess > 0 && !item->isSelected() && !item->isHighlighted() && !item->isMarked() &&
+        item->isEnabled())
+    {
+      --excess;
+      dropped.append(item);
+      continue;
+    }
+    kept.append(entry);
+  }
+  d->lazyLineItems = kept;
+  const bool wasBackgroundDirty = scene->isBackgroundDirty();
+  d->isSliceAdding = true;
+  for (KxQMapCoordItem* item : qAsConst(dropped))
+    scene->deleteItem(item);
+  d->isSliceAdding = false;
+  scene->setBackgroundDirty(wasBackgroundDirty);
+}
+
+/// A large map's data lines without items: those meeting rect (wholly
+/// inside it with whollyInside) that the view shows get their items.
+void makeLineItemsIn(KxQMap* scene, KxQMapPrivate* d, KxQMapView* view, const KxQDoubleRect& rect,
+                     bool whollyInside)
+{
+  KxQMapData* data = scene->mapData();
+  // Before the build is done the lines may not all be objects yet.
+  if (!d->isLazyLines || !scene->areMapItemsCreated() || data == nullptr || view == nullptr ||
+      data->isDataLinesReadOnly() || !isUsable(rect))
+    return;
+  KxQMapPrototypeMgr* mgr = data->prototypeMgr();
+  const KxQDoubleRect grown(rect.minX - LINE_ITEM_MARGIN, rect.minY - LINE_ITEM_MARGIN,
+                            rect.maxX + LINE_ITEM_MARGIN, rect.maxY + LINE_ITEM_MARGIN);
+  int made = 0;
+  for (const QString& scanType : data->scanTypeList())
+  {
+    const QString type = data->getDataLineType(scanType.toUtf8().constData());
+    KxQMapItem* prototype = mgr->itemPrototype(type);
+    if (prototype == nullptr || !view->isShowItemType(type) ||
+        !view->isLayerVisible(prototype->layerId()) || !view->isLayerPickable(prototype->layerId()))
+      continue;
+    if (d->isLineListDirty)
+    {
+      for (KxQMapPrivate::LineList& other : d->lineLists)
+        other.isStale = true;
+      d->isLineListDirty = false;
+    }
+    // The type's lines as the data holds them: read again when its list
+    // is another (a line came or went) or a line changed.
+    QList<KxQCoordDataSubject*> objects;
+    data->objects(type, &objects);
+    KxQMapPrivate::LineList& list = d->lineLists[type];
+    if (list.isStale || objects.constBegin() != list.objects.constBegin() ||
+        objects.size() != list.objects.size())
+    {
+      list.isStale = false;
+      QVector<QLine> segments;
+      data->dataLineSegments(type, &segments, &list.objects, nullptr);
+      list.lines.assign(segments.constBegin(), segments.constEnd());
+      if (list.lines.size() != size_t(list.objects.size()))
+      {
+        // Some object is not a plain line: each asked on its own.
+        list.lines.clear();
+        for (KxQCoordDataSubject* object : qAsConst(list.objects))
+        {
+          auto* line = qobject_cast<KxQLineData*>(object);
+          list.lines.push_back(line ? QLine(line->startPoint(), line->endPoint()) : QLine());
+        }
+      }
+    }
+    for (size_t i = 0; i < list.lines.size() && i < size_t(list.objects.size()); ++i)
+    {
+      const QLine& line = list.lines[i];
+      const KxQDoubleRect box =
+        KxQDoubleRect::fromCorners(line.x1(), line.y1(), line.x2(), line.y2());
+      if (whollyInside ? !(grown.contains(box.minX, box.minY) && grown.contains(box.maxX, box.maxY))
+                       : !box.intersects(grown))
+        continue;
+      QPointF a(line.p1());
+      QPointF b(line.p2());
+      if (!whollyInside && KxQ::clipLineToRect(a, b, grown) == KxQ::CLIP_OUTSIDE)
+        continue;
+      KxQCoordDataSubject* object = list.objects.at(int(i));
+      if (object == nullptr || d->hasObjectItem(object))
+        continue;
+      if (makeLineItem(scene, d, object) != nullptr)
+        ++made;
+    }
+  }
+  if (made > 0 && d->lazyLineItems.size() > LAZY_LINE_ITEMS_KEPT && !d->isLineTrimPosted)
+  {
+    d->isLineTrimPosted = true;
+    QTimer::singleShot(0, scene, [scene, d] {
+      d->isLineTrimPosted = false;
+      trimLineItems(scene, d);
+    });
+  }
+}
+} // namespace
 
 void KxQMap::createMapItemsForTypes(bool mapDataItems)
 {
@@ -1033,23 +1242,12 @@ void KxQMap::createMapItemsForType(const QString& type)
 
 void KxQMap::trackObjectItem(KxQMapCoordItem* item)
 {
-  KxQCoordDataSubject* subject = item->subject();
-  if (subject == nullptr)
-    return;
-  untrackSubject(subject);
-  myPrivate->objectItems.insert(
-    subject, KxQMapObjectItem{QPointer<KxQMapCoordItem>(item), item->type(), subject->objectId()});
-  myPrivate->objectsById.insert(subject->objectId(), subject);
+  myPrivate->trackObjectItem(item);
 }
 
 void KxQMap::untrackSubject(KxQCoordDataSubject* subject)
 {
-  auto it = myPrivate->objectItems.find(subject);
-  if (it == myPrivate->objectItems.end())
-    return;
-  dropSubjectById(&myPrivate->objectsById, it->objectId, subject);
-  // By key: erasing by position would look for the next entry first.
-  myPrivate->objectItems.remove(subject);
+  myPrivate->untrackSubject(subject);
 }
 
 void KxQMap::untrackObjectItem(KxQMapItem* item)
@@ -1077,8 +1275,7 @@ void KxQMap::untrackObjectItem(KxQMapItem* item)
 
 bool KxQMap::hasObjectItem(KxQCoordDataSubject* object)
 {
-  auto it = myPrivate->objectItems.constFind(object);
-  return it != myPrivate->objectItems.constEnd() && it->item && it->item->subject() == object;
+  return myPrivate->hasObjectItem(object);
 }
 
 bool KxQMap::addItem(KxQMapItem* item, int layerId)
@@ -1227,6 +1424,12 @@ void KxQMap::handleDataObjectAdded(const QString& type, int id)
   }
   if (object == nullptr)
     return;
+  // A line added unseen (an erase cutting lines) has its tiles only.
+  if (myPrivate->isLazyLines && !myIsUpdatesEnabled && myMapDataPtr->isDataLineType(type))
+  {
+    setDataLineTilesDirty();
+    return;
+  }
   KxQMapPrototypeMgr* mgr = myMapDataPtr->prototypeMgr();
   auto* prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(object->type()));
   if (!KXQ_ASSERT_TEXT(prototype != nullptr, "prototype != NULL", UNIT))
@@ -1260,6 +1463,9 @@ void KxQMap::handleDataObjectRemoved(const QString& type, int id)
   // Found by type and by its subject having left the map, not by the id
   // alone: objects read without a file id all have the id 0.
   KxQMapData* data = myMapDataPtr.data();
+  // A line may have left without an item: its tiles follow all the same.
+  if (myPrivate->isLazyLines && data->isDataLineType(type))
+    setDataLineTilesDirty();
   QList<KxQCoordDataSubject*> active;
   bool isActiveRead = false;
   auto hasLeft = [&](KxQCoordDataSubject* subject) {
@@ -1403,6 +1609,28 @@ KxQDoubleRect KxQMap::itemsBoundingRect(int fromLayerId, KxQMapView* view)
       first = false;
     }
   }
+  // Lines without items count as their items would.
+  KxQMapData* data = myMapDataPtr.data();
+  if (myPrivate->isLazyLines && data != nullptr && !data->isDataLinesReadOnly())
+    for (const QString& scanType : data->scanTypeList())
+    {
+      const QString type = data->getDataLineType(scanType.toUtf8().constData());
+      KxQMapItem* prototype = data->prototypeMgr()->itemPrototype(type);
+      if (prototype == nullptr || prototype->layerId() < fromLayerId ||
+          (view ? !view->isShowItemType(type) || !view->isLayerVisible(prototype->layerId())
+                : !prototype->isVisible()))
+        continue;
+      for (const QLine& line : data->dataLineSegments(type))
+      {
+        const KxQDoubleRect box = KxQDoubleRect::fromCorners(line.x1(), line.y1(), line.x2(), line.y2());
+        const KxQDoubleRect r(box.minX - LINE_ITEM_MARGIN, box.minY - LINE_ITEM_MARGIN,
+                              box.maxX + LINE_ITEM_MARGIN, box.maxY + LINE_ITEM_MARGIN);
+        if (!r.isInIntRange() || !r.isFinite())
+          continue;
+        united = first ? r : united.united(r);
+        first = false;
+      }
+    }
   if (united.maxX - united.minX >= epsilon && united.maxY - united.minY >= epsilon &&
       fromLayerId == KxQ::NULL_LAYER_ID && view == nullptr && myMapDataPtr)
   {
@@ -1977,13 +2205,18 @@ void KxQMap::setMapTiles(KxQMap::ObjectCreation createType)
   // The types whose items are made, in the order the steps below make them.
   QStringList itemTypes;
   int objectCount = 0;
+  int lineCount = 0;
   if (createType & CREATE_DATA_LINES && !data->isDataLinesReadOnly())
     for (const QString& scanType : data->scanTypeList())
     {
       const QString lineType = data->getDataLineType(scanType.toUtf8().constData());
       itemTypes.append(lineType);
-      objectCount += data->dataLineSegments(lineType).size();
+      lineCount += data->dataLineSegments(lineType).size();
     }
+  objectCount += lineCount;
+  if (createType & CREATE_DATA_LINES)
+    myPrivate->isLazyLines = lineCount >= LAZY_LINE_COUNT;
+  myPrivate->isLineListDirty = true;
   for (const bool mapDataItems : {true, false})
   {
     if (!(createType & (mapDataItems ? CREATE_MAP_DATA_ITEMS : CREATE_OTHER_ITEMS)))
@@ -2114,6 +2347,12 @@ void KxQMap::makeItemSlice(quint64 serial)
     // Lines read from the file become objects a part at a time.
     if (data->isDataLineType(d->sliceType) && data->makeDataLines(d->sliceType, 2000) > 0)
       continue;
+    // Their items only where needed.
+    if (d->isLazyLines && data->isDataLineType(d->sliceType))
+    {
+      d->sliceType.clear();
+      continue;
+    }
     // The list as the data holds it now: when it changed since the last
     // slice, the walk starts again (objects with items are passed over).
     QList<KxQCoordDataSubject*> objects;
@@ -2345,6 +2584,8 @@ KxQMapCoordItem* KxQMap::selectItem(KxQMapItem* item, bool emitSignal, KxQMapCoo
   auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
   if (coordItem == nullptr)
     return nullptr;
+  if (myPrivate->isLazyLines && isDataLineItemLayer(item->layerId()))
+    myPrivate->keptLineItems.insert(item);
   if (!mySelectedItems.contains(coordItem))
   {
     const int index = afterItem ? mySelectedItems.indexOf(afterItem) : -1;
@@ -2426,6 +2667,8 @@ QList<KxQCoordDataSubject*> KxQMap::selectedSubjects()
 int KxQMap::selectItemsInRect(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
                               bool includeMapDataItems)
 {
+  if (includeMapDataItems)
+    makeLineItemsIn(this, myPrivate, view, rect, true);
   for (KxQMapCoordItem* item : selectedItems())
     if (!item->isInside(rect))
       deselectItem(item, false);
@@ -2599,6 +2842,7 @@ void walkDownNear(KxQMapPrivate* d, const KxQDoubleRect& rect, LayerOk layerOk,
 KxQMapItem* KxQMap::findItem(KxQMapView* view, const KxQDoubleRect& rect, bool requireEditable,
                              bool includeTileLayers, KxQMapItem* afterItem, bool requireTag)
 {
+  makeLineItemsIn(this, myPrivate, view, rect, false);
   const QList<KxQMapItem*> results = [&] {
     QList<KxQMapItem*> one;
     // The geometry first: it rules out most items at less cost.
@@ -2651,6 +2895,7 @@ QList<KxQMapCoordItem*> KxQMap::findAllIntersectingItems(KxQMapView* view,
     qDebug("KxQMap::findAllIntersectingItems() maxItemCount set to 0, returning empty list");
     return found;
   }
+  makeLineItemsIn(this, myPrivate, view, rect, false);
   auto full = [&] { return maxItemCount > 0 && found.size() >= maxItemCount; };
   auto take = [&](KxQMapItem* item) {
     auto* coordItem = qobject_cast<KxQMapCoordItem*>(item);
@@ -2706,6 +2951,21 @@ KxQMapCoordItem* KxQMap::findItemById(int objectId)
     }
     return true;
   });
+  // A data line without an item gets one.
+  KxQMapData* data = myMapDataPtr.data();
+  if (result == nullptr && myPrivate->isLazyLines && myIsMapItemsCreated && data != nullptr &&
+      !data->isDataLinesReadOnly())
+    for (const QString& scanType : data->scanTypeList())
+    {
+      const QString type = data->getDataLineType(scanType.toUtf8().constData());
+      KxQCoordDataSubject* object = data->findObject(objectId, type);
+      if (object != nullptr && !hasObjectItem(object))
+      {
+        result = makeLineItem(this, myPrivate, object);
+        if (result != nullptr)
+          break;
+      }
+    }
   return result;
 }
 
@@ -2828,6 +3088,10 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
   QList<KxQMapItem*> raised;
   bool raisedDrawn = false;
   bool linesDrawn = false;
+  // Lines without items have only their tiles (while a new cut is made,
+  // the old one), at every zoom.
+  const bool linesFromTiles =
+    (myPrivate->isLazyLines && view != nullptr) || drawsDataLinesFromTiles(view, level);
   for (auto it = myPrivate->layers().constBegin(); it != myPrivate->layers().constEnd(); ++it)
   {
     const int layer = it.key();
@@ -2844,7 +3108,7 @@ void KxQMap::draw(KxQMapView* view, const KxQDoubleRect& rect, QPainter* painter
       paintTileLayer(it.value(), view, rect, painter, level, true, nullptr);
       continue;
     }
-    const bool fromTiles = isDataLineItemLayer(layer) && drawsDataLinesFromTiles(view, level);
+    const bool fromTiles = isDataLineItemLayer(layer) && linesFromTiles;
     if (fromTiles && !linesDrawn)
     {
       linesDrawn = true;
@@ -2909,6 +3173,8 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
   }
   const KxQDoubleRect extra = useExtraRect ? extraRect : KxQDoubleRect();
   bool linesDrawn = false;
+  const bool linesFromTiles =
+    (myPrivate->isLazyLines && view != nullptr) || drawsDataLinesFromTiles(view, level);
   for (auto it = myPrivate->layers().constBegin();
        it != myPrivate->layers().constEnd() && it.key() <= LAST_BACKGROUND_LAYER; ++it)
   {
@@ -2920,7 +3186,7 @@ void KxQMap::drawBackground(KxQMapView* view, const KxQDoubleRect& rect,
       paintTileLayer(it.value(), view, rect, painter, level, false, &extra);
       continue;
     }
-    const bool fromTiles = isDataLineItemLayer(layer) && drawsDataLinesFromTiles(view, level);
+    const bool fromTiles = isDataLineItemLayer(layer) && linesFromTiles;
     if (fromTiles && !linesDrawn)
     {
       linesDrawn = true;

@@ -308,6 +308,8 @@ void KxQMapTileCache::setEnabled(bool isEnabled)
     return;
   myIsEnabled = isEnabled;
   reset();
+  myStale.clear();
+  myStalePixels = 0;
 }
 
 void KxQMapTileCache::beginPass(bool isFull)
@@ -367,6 +369,8 @@ int KxQMapTileCache::pendingCount() const
 void KxQMapTileCache::clear()
 {
   reset();
+  myStale.clear();
+  myStalePixels = 0;
 }
 
 void KxQMapTileCache::reset()
@@ -378,6 +382,7 @@ void KxQMapTileCache::reset()
     myIsWaitingForLeftOut = false;
     QMetaObject::invokeMethod(this, &KxQMapTileCache::picturesArrived, Qt::QueuedConnection);
   }
+  myIsStaleDrawn = false;
   ++myGeneration;
   myShared->generation.store(myGeneration);
   {
@@ -450,6 +455,56 @@ bool KxQMapTileCache::isSameKey(const Key& k) const
          m.brushStyle == k.brushStyle && m.brushColor == k.brushColor && m.hints == k.hints;
 }
 
+bool KxQMapTileCache::isScalableTo(const Key& k) const
+{
+  const Key& m = myKey;
+  return m.isValid && k.isValid && m.m12 == 0 && m.m21 == 0 && k.m12 == 0 && k.m21 == 0 &&
+         m.m11 != 0 && m.m22 != 0 && k.m11 != 0 && k.m22 != 0 && m.level == k.level &&
+         m.penColor == k.penColor && m.penWidth == k.penWidth && m.penStyle == k.penStyle &&
+         m.penCap == k.penCap && m.penJoin == k.penJoin && m.penCosmetic == k.penCosmetic &&
+         m.brushStyle == k.brushStyle && m.brushColor == k.brushColor && m.hints == k.hints;
+}
+
+void KxQMapTileCache::keepStale()
+{
+  const QTransform made(myKey.m11, myKey.m12, myKey.m21, myKey.m22, myKey.fx, myKey.fy);
+  for (Entry& e : myEntries)
+  {
+    if (e.state != Entry::READY || e.image.isNull())
+      continue;
+    auto old = myStale.find(e.serial);
+    if (old != myStale.end())
+      myStalePixels -= qint64(old->image.width()) * old->image.height();
+    myStalePixels += qint64(e.image.width()) * e.image.height();
+    myStale.insert(e.serial, Stale{e.revision, std::move(e.image), e.origin, made});
+  }
+  // Pictures of many scales: the oldest are as good as none.
+  if (myStalePixels > 2 * MAX_CACHE_PIXELS)
+  {
+    myStale.clear();
+    myStalePixels = 0;
+  }
+}
+
+bool KxQMapTileCache::drawStale(KxQMapTile* tile, quint64 revision, QPainter* painter)
+{
+  auto found = myStale.constFind(tile->serial());
+  if (found == myStale.constEnd() || found->revision != revision)
+    return false;
+  bool isInvertible = false;
+  const QTransform back = found->made.inverted(&isInvertible);
+  if (!isInvertible)
+    return false;
+  const QRectF target =
+    painter->worldTransform().mapRect(back.mapRect(QRectF(found->origin, found->image.size())));
+  const QTransform kept = painter->worldTransform();
+  painter->setWorldTransform(QTransform());
+  painter->drawImage(target, found->image);
+  painter->setWorldTransform(kept);
+  myIsStaleDrawn = true;
+  return true;
+}
+
 bool KxQMapTileCache::takeState(QPainter* painter, KxQMapView* view, int level)
 {
   const double zoom = view->zoom();
@@ -474,6 +529,13 @@ bool KxQMapTileCache::takeState(QPainter* painter, KxQMapView* view, int level)
   l.isUsable = makeKey(painter, view, level, &key);
   if (l.isUsable && !isSameKey(key))
   {
+    if (isScalableTo(key))
+      keepStale();
+    else
+    {
+      myStale.clear();
+      myStalePixels = 0;
+    }
     reset();
     myKey = key;
     myKeyPen = QPen(QBrush(QColor::fromRgba(key.penColor)), key.penWidth,
@@ -500,7 +562,7 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
   if (isNew)
   {
     request(e, tile, revision);
-    return leaveOut(e, tile);
+    return drawStale(tile, revision, painter) || leaveOut(e, tile);
   }
   if (e.pass != myPass)
   {
@@ -520,6 +582,8 @@ bool KxQMapTileCache::drawTile(KxQMapTile* tile, KxQMapView* view, QPainter* pai
       request(e, tile, revision);
     return leaveOut(e, tile);
   }
+  if (e.state == Entry::PENDING)
+    return drawStale(tile, revision, painter) || leaveOut(e, tile);
   if (e.state != Entry::READY)
     return leaveOut(e, tile);
   ++myBlitCount;
@@ -621,6 +685,7 @@ void KxQMapTileCache::customEvent(QEvent* event)
     return;
   }
   std::vector<Shared::Result> results;
+  bool isAnyReady = false;
   {
     std::lock_guard<std::mutex> lock(myShared->mutex);
     results.swap(myShared->results);
@@ -648,13 +713,21 @@ void KxQMapTileCache::customEvent(QEvent* event)
       continue;
     }
     it->state = Entry::READY;
+    isAnyReady = true;
     it->image = std::move(r.image);
     it->origin = r.origin;
     myPixels += pixels;
+    auto stale = myStale.find(r.serial);
+    if (stale != myStale.end())
+    {
+      myStalePixels -= qint64(stale->image.width()) * stale->image.height();
+      myStale.erase(stale);
+    }
   }
-  if (myIsWaitingForLeftOut)
+  if (myIsWaitingForLeftOut || (myIsStaleDrawn && isAnyReady))
   {
     myIsWaitingForLeftOut = false;
+    myIsStaleDrawn = false;
     emit picturesArrived();
   }
 }
