@@ -847,6 +847,53 @@ TEST(TaskGraftedTreeProxy, RowsAskedForBeforeEachChangeMatchANewProxyAfterIt)
   delete dock;
 }
 
+TEST(TaskGraftedTreeProxy, RowsKeptFromAnAskingAreLookedForAgainAfterChangesNoModelWasToldOf)
+{
+  TaskTreeMap::Size size;
+  size.goals = 2;
+  size.macros = 2;
+  size.macroSteps = 2;
+  size.routes = 1;
+  TaskTreeMap f(size);
+  MessageCapture capture(true);
+  f.macros.at(1)->taskList(0)->append(waitTask("M1s2", 1), true);
+  KxQTaskListData* routeSteps = f.routes.at(0)->taskList(0);
+  auto* ref = qobject_cast<KxQMacroRefTaskData*>(routeSteps->taskAt(routeSteps->taskCount() - 1));
+  ASSERT_NE(ref, nullptr);
+  kxqtest::flushEvents();
+  KxQTaskGraftedTreeProxyModel proxy;
+  proxy.setSourceModel(f.model);
+  const std::string before = contents(&proxy).join('\n').toStdString();
+  ASSERT_NE(before.find("M0s1"), std::string::npos);
+  // Each change is asked after at once, before any model hears of it.
+  const struct
+  {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+    {"reference pointed at another macro", [&] { ref->setMacroTask(f.macros.at(1)); }},
+    {"step put first", [&] { f.macros.at(1)->taskList(0)->insert(0, waitTask("M1first", 1), true); }},
+    {"step taken",
+     [&] {
+       KxQTaskListData* steps = f.macros.at(1)->taskList(0);
+       KxQTaskData* step = steps->taskAt(1);
+       ASSERT_TRUE(steps->remove(step, true));
+       delete step;
+     }},
+  };
+  for (const auto& step : changes)
+  {
+    EXPECT_EQ(contents(&proxy).join('\n').toStdString(), contents(&proxy).join('\n').toStdString());
+    step.change();
+    KxQTaskGraftedTreeProxyModel fresh;
+    fresh.setSourceModel(f.model);
+    EXPECT_EQ(contents(&proxy).join('\n').toStdString(), contents(&fresh).join('\n').toStdString())
+      << step.what;
+    kxqtest::flushEvents();
+  }
+  EXPECT_EQ(treeFailures(capture), 0) << capture.messages.join('\n').toStdString();
+}
+
 namespace
 {
 /// A row's text with those of the rows above it, top first.

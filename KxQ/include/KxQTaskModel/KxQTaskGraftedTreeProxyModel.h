@@ -158,11 +158,19 @@ private:
     bool hasRowModel = false;
     bool hasParent = false;
     Key recordedParent = nullptr;
+    /// A row the source row was found at under its parent, and the change
+    /// stamp read before it was looked for: while the stamp stays, the row
+    /// holds (-1: none).
+    int checkedRow = -1;
+    quint64 checkedStamp = 0;
   };
   /// The place of a key, or null; valid until the next key is given out.
   const Place* placeOf(Key key) const;
   /// The same for a recorded row only.
   const Place* recordedPlaceOf(Key key) const;
+  /// Whether a recorded place's source row is at row under its parent;
+  /// asked of its model only after a change of the subjects.
+  bool isAtRow(Place& place, int row) const;
   mutable QHash<Key, Place> myPlaces;
   mutable QHash<QPair<Key, void*>, Key> myKeys;
   mutable QMultiHash<void*, Key> myKeysBySource;

@@ -5,6 +5,7 @@
 #include <QSortFilterProxyModel>
 
 class KxQTaskData;
+class KxQTaskModelInterface;
 
 /// Decides which of a goto task's five child rows show (the every-goal
 /// references, the goal's own lists, the drive) by flags per goto task or
@@ -99,6 +100,11 @@ private:
   static KxQTaskData* childAt(ParentFacts& facts, int position);
   static bool childHasTasks(ParentFacts& facts, int position);
 
+  /// The task of a source row, asked of the source's task interface where
+  /// it has one.
+  KxQTaskData* sourceTaskOf(const QModelIndex& sourceIndex) const;
+
+  KxQTaskModelInterface* mySourceTasks = nullptr;
   int myDefaultFlags;
   /// The default flags of the last re-filter.
   int myRefilteredDefaultFlags;

@@ -1,5 +1,6 @@
 #include "KxQCore/KxQDataSubject.h"
 
+#include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQDataProducer.h"
 #include "KxQCore/KxQEmitSignalEvent.h"
 #include "KxQCore/KxQEnv.h"
@@ -45,6 +46,7 @@ bool isWithoutLoop(QThread* thread)
   return application != nullptr && thread != nullptr && thread != application->thread() &&
          QAbstractEventDispatcher::instance(thread) == nullptr;
 }
+std::atomic<quint64> ourChangeStamp{0};
 } // namespace
 
 KxQDataSubject::KxQDataSubject(QObject* parent, const char* objectName, QObject* producer,
@@ -61,6 +63,7 @@ KxQDataSubject::KxQDataSubject(QObject* parent, const char* objectName, QObject*
 
 KxQDataSubject::~KxQDataSubject()
 {
+  KxQChangeStamp::bump();
   delete myWatchedSignals;
   myWatchedSignals = nullptr;
   // Deleted before a handover: its held events go with it.
@@ -179,6 +182,16 @@ void KxQDataSubject::unlock()
   m->unlock();
 }
 
+quint64 KxQChangeStamp::current()
+{
+  return ourChangeStamp.load();
+}
+
+void KxQChangeStamp::bump()
+{
+  ourChangeStamp.fetch_add(1);
+}
+
 bool KxQDataSubject::isSharedLockHeld()
 {
   return tlsSharedLockDepth > 0;
@@ -229,6 +242,7 @@ void KxQDataSubject::setProducer(QObject* producer)
 
 void KxQDataSubject::postSubjectChanged()
 {
+  KxQChangeStamp::bump();
   lock();
   const bool isHeld =
     (myFlags & (FLAG_WAIT_FOR_INITIALIZED | FLAG_INITIALIZED)) == FLAG_WAIT_FOR_INITIALIZED;

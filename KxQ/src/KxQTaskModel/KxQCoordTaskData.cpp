@@ -1,6 +1,7 @@
 #include "KxQTaskModel/KxQCoordTaskData.h"
 
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQCoordDataSubject.h"
 #include "KxQCore/KxQGlobal.h"
@@ -67,6 +68,7 @@ void KxQCoordTaskData::setCoordData(KxQCoordDataSubject* object)
       return;
     old = myCoordData.data();
     myCoordData = object;
+    KxQChangeStamp::bump();
   }
   // The objects are asked outside this task's lock.
   if (old != nullptr)

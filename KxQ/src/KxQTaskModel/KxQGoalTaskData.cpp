@@ -1,6 +1,7 @@
 #include "KxQTaskModel/KxQGoalTaskData.h"
 
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQGoalData.h"
@@ -139,6 +140,7 @@ void KxQGoalTaskData::setGoal(KxQGoalData* newGoal)
   {
     Guard guard(*this);
     myDisplayTask = display;
+    KxQChangeStamp::bump();
   }
   myDisplayList->setInitialized(true);
   myDisplayList->validateTasks();
@@ -170,6 +172,7 @@ void KxQGoalTaskData::setOwner(QObject* newOwner)
       (*ref)->destroyLater();
     *ref = nullptr;
   }
+  KxQChangeStamp::bump();
   KxQTaskData* before = everyMacro(0);
   KxQTaskData* after = everyMacro(1);
   if (before != nullptr)

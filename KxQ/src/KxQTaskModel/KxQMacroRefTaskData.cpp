@@ -1,6 +1,7 @@
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
 
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQTaskDataVisitor.h"
 #include "KxQTaskModel/KxQMacroTaskData.h"
@@ -48,6 +49,7 @@ void KxQMacroRefTaskData::setMacroTask(KxQMacroTaskData* macro)
   {
     Guard guard(*this);
     myTask = macro;
+    KxQChangeStamp::bump();
   }
   if (macro == nullptr)
     return;

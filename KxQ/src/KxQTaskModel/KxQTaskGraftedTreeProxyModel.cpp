@@ -1,5 +1,6 @@
 #include "KxQTaskModel/KxQTaskGraftedTreeProxyModel.h"
 
+#include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQTaskModel/KxQCoordTaskData.h"
 #include "KxQTaskModel/KxQTaskData.h"
@@ -182,6 +183,23 @@ const KxQTaskGraftedTreeProxyModel::Place* KxQTaskGraftedTreeProxyModel::recorde
   return place != nullptr && place->isRecorded ? place : nullptr;
 }
 
+bool KxQTaskGraftedTreeProxyModel::isAtRow(Place& place, int row) const
+{
+  KxQTaskModel* model = place.sourceModel.data();
+  if (model == nullptr)
+    return false;
+  if (place.checkedRow == row && place.checkedStamp == KxQChangeStamp::current())
+    return true;
+  // The stamp is read first: a change made while the row is looked for
+  // moves it on, and the row is looked for again next time.
+  const quint64 stamp = KxQChangeStamp::current();
+  if (!model->isAtRow(place.source, row))
+    return false;
+  place.checkedRow = row;
+  place.checkedStamp = stamp;
+  return true;
+}
+
 void* KxQTaskGraftedTreeProxyModel::sourcePointerOf(Key key) const
 {
   const Place* place = placeOf(key);
@@ -231,6 +249,7 @@ void KxQTaskGraftedTreeProxyModel::recordSourceIndex(Key key, const QModelIndex&
     return;
   it->sourceModel = model;
   it->isRecorded = true;
+  it->checkedRow = -1;
 }
 
 void KxQTaskGraftedTreeProxyModel::recordChild(Key child, Key parent,
@@ -384,6 +403,7 @@ void KxQTaskGraftedTreeProxyModel::drop(QSet<Key> dropped)
     if (place != myPlaces.end())
     {
       place->isRecorded = false;
+      place->checkedRow = -1;
       place->sourceModel = nullptr;
       place->hasRowModel = false;
       place->rowModel = nullptr;
@@ -429,12 +449,14 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
     // change without a word to the models.
     const auto keys = myChildKeys.constFind(keyOf(parent));
     const Key known = keys != myChildKeys.constEnd() && row < keys->size() ? keys->at(row) : nullptr;
-    const Place* place = known != nullptr ? recordedPlaceOf(known) : nullptr;
-    if (place != nullptr && place->sourceModel != nullptr &&
+    const auto place = known != nullptr ? myPlaces.find(known) : myPlaces.end();
+    if (place != myPlaces.end() && place->isRecorded &&
         (place->hasParent ? place->recordedParent : nullptr) == keyOf(parent) &&
-        place->sourceModel->isAtRow(place->source, row))
+        isAtRow(place.value(), row))
       return createIndex(row, column, known);
   }
+  // Read before the row is looked for, as in isAtRow.
+  const quint64 stamp = KxQChangeStamp::current();
   QAbstractItemModel* model = nullptr;
   QModelIndex sourceParent;
   if (!parent.isValid())
@@ -476,6 +498,12 @@ QModelIndex KxQTaskGraftedTreeProxyModel::index(int row, int column, const QMode
   const Key key = keyFor(keyOf(parent), source.internalPointer());
   const QModelIndex result = createIndex(row, column, key);
   recordSourceIndex(key, source);
+  const auto place = myPlaces.find(key);
+  if (place != myPlaces.end() && place->isRecorded)
+  {
+    place->checkedRow = row;
+    place->checkedStamp = stamp;
+  }
   if (parent.isValid())
     recordChild(key, keyOf(parent), model);
   if (isCached)

@@ -1,6 +1,7 @@
 #include "KxQTaskModel/KxQTaskListData.h"
 
 #include "KxQArgModel/KxQArgModel.h"
+#include "KxQCore/KxQChangeStamp.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQTaskModel/KxQMacroRefTaskData.h"
 #include "KxQTaskModel/KxQMacroTaskData.h"
@@ -53,6 +54,7 @@ KxQTaskListData::~KxQTaskListData()
     tasks = myTaskList;
     myTaskList.clear();
     myNameIndex.clear();
+    KxQChangeStamp::bump();
   }
   releaseTasks(tasks, true);
   recursiveBlockSignals(false);
@@ -293,6 +295,7 @@ bool KxQTaskListData::append(KxQTaskData* task, bool emitSignals)
     }
     myTaskList.append(task);
     index = myTaskList.size() - 1;
+    KxQChangeStamp::bump();
   }
   finishTaskAdd(task, emitSignals, index);
   return true;
@@ -320,6 +323,7 @@ bool KxQTaskListData::insert(int index, KxQTaskData* task, bool emitSignals)
       myNameIndex.insert(key, task);
     }
     myTaskList.insert(index, task);
+    KxQChangeStamp::bump();
   }
   finishTaskAdd(task, emitSignals, index);
   return true;
@@ -377,6 +381,7 @@ bool KxQTaskListData::removeAt(int index, bool emitSignals)
     if (index < 0)
       return false;
     myTaskList.removeAt(index);
+    KxQChangeStamp::bump();
     const QString name = task->taskName();
     if (myHasUniqueNames && !name.isNull() && myNameIndex.value(nameKey(name)) == task)
       myNameIndex.remove(nameKey(name));
@@ -419,6 +424,7 @@ void KxQTaskListData::clear(bool emitSignals, bool deleteTasks)
     tasks = myTaskList;
     myTaskList.clear();
     myNameIndex.clear();
+    KxQChangeStamp::bump();
   }
   releaseTasks(tasks, deleteTasks);
 }

@@ -73,6 +73,7 @@ void KxQTaskVisibilityProxyFilter::setSourceModel(QAbstractItemModel* model)
                &KxQTaskVisibilityProxyFilter::handleDataChanged);
   }
   forgetParents();
+  mySourceTasks = dynamic_cast<KxQTaskModelInterface*>(model);
   QSortFilterProxyModel::setSourceModel(model);
   if (model == nullptr)
     return;
@@ -240,13 +241,20 @@ const KxQTaskVisibilityProxyFilter::ParentFacts& KxQTaskVisibilityProxyFilter::p
   facts.pointer = sourceParent.internalPointer();
   facts.row = sourceParent.row();
   facts.column = sourceParent.column();
-  facts.task = taskOfIndex(sourceParent);
+  facts.task = sourceTaskOf(sourceParent);
   if (facts.task != nullptr && facts.task->isGoalTask())
   {
     facts.isGoal = true;
     facts.flags = flagsOf(facts.task);
   }
   return facts;
+}
+
+KxQTaskData* KxQTaskVisibilityProxyFilter::sourceTaskOf(const QModelIndex& sourceIndex) const
+{
+  if (mySourceTasks != nullptr && sourceIndex.model() == sourceModel())
+    return mySourceTasks->taskForIndex(sourceIndex);
+  return taskOfIndex(sourceIndex);
 }
 
 KxQTaskData* KxQTaskVisibilityProxyFilter::childAt(ParentFacts& facts, int position)
