@@ -32,8 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 using kxqtest::flushEvents;
 using kxqtest::lineOf;
@@ -136,6 +139,29 @@ TEST(KxQArgInfo, ArgumentsOfALine)
   ASSERT_EQ(1, info.process(lineOf("SectorType Name=S2").get()));
   EXPECT_FALSE(info.isParamGiven(QStringLiteral("Flag")));
   EXPECT_EQ(QStringLiteral("Plain"), info.getParam(QStringLiteral("Shape")));
+}
+
+TEST(KxQMapInfo, ShapesOfAnInfoGoneLastUntilTheNextTurn)
+{
+  // Several infos go together (a whole map): their shapes stay usable until
+  // the event loop's next turn and are all gone after it.
+  MapInfoFixture f;
+  std::vector<QPointer<KxQMapCoordItem>> shapes;
+  for (int i = 0; i < 3; ++i)
+  {
+    auto* info = new KxQMapInfoSector(f.map.get(), "SectorType", "MapInfo");
+    for (const char* id : {"Plain", "Dash", "Arrow", "Door"})
+    {
+      shapes.emplace_back(info->shapePrototype(QLatin1String(id)));
+      ASSERT_FALSE(shapes.back().isNull()) << id;
+    }
+    delete info;
+  }
+  for (const auto& shape : shapes)
+    EXPECT_FALSE(shape.isNull());
+  flushEvents();
+  for (const auto& shape : shapes)
+    EXPECT_TRUE(shape.isNull());
 }
 
 TEST(KxQMapInfo, TypeLinesRegisterAndWriteBack)

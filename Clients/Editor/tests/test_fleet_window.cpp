@@ -51,6 +51,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -669,22 +670,22 @@ TEST_F(FWEFleetWindowTest, RobotsLiveOnTheirMapsAndAMapThatGoesTakesItsSceneAlon
   FWEEditFleetWindow* window = openWindow();
   ASSERT_NE(nullptr, window);
   FWEPaneFleet* fleetPane = window->fleetPane();
-  // The pane follows the robots' maps as the environment reports them.
+  // The pane follows the robots' maps as the environment reports them; a
+  // map's scene and robot items are made when the map is first shown.
   ASSERT_TRUE(waitFor([&] {
     placeRobots(places);
-    return fleetPane->mapNames().size() == 2 && fleetPane->robotMapMgr("hall.map", r1) &&
-           fleetPane->robotMapMgr("hall.map", r2) && fleetPane->robotMapMgr("yard.map", r3);
+    return fleetPane->mapNames().size() == 2 && fleetPane->currentMapName() == "hall.map" &&
+           fleetPane->robotMapMgr("hall.map", r1) && fleetPane->robotMapMgr("hall.map", r2);
   })) << fleetPane->mapNames().join(',').toStdString();
-  EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r1));
-  EXPECT_NE(nullptr, fleetPane->robotMapMgr("hall.map", r2));
   EXPECT_EQ(nullptr, fleetPane->robotMapMgr("hall.map", r3));
-  EXPECT_NE(nullptr, fleetPane->robotMapMgr("yard.map", r3));
 
   // Selecting a robot on the other map brings that map into the view; a
   // job of R1 brings the hall back.
   fleetPane->setSelectedRobot("R3");
   EXPECT_EQ("yard.map", fleetPane->currentMapName());
   EXPECT_EQ("yard.map", fleetPane->mapView()->mapData()->mapId());
+  EXPECT_NE(nullptr, fleetPane->robotMapMgr("yard.map", r3));
+  EXPECT_EQ(nullptr, fleetPane->robotMapMgr("yard.map", r1));
   FWEPaneJobsWidget* jobs = jobsOf(window);
   ASSERT_TRUE(waitFor([&] { return jobs->proxyModel()->rowCount() == 2; }));
   const QModelIndex j1 = tableIndexOf(jobs, "S1");
@@ -885,4 +886,51 @@ TEST_F(FWEFleetWindowTest, AFilterKeepsTheExpandedJobsThatStayShown)
   EXPECT_TRUE(tree->isExpanded(jobRow("S1")));
   EXPECT_FALSE(tree->isExpanded(jobRow("S3")));
   EXPECT_FALSE(tree->isExpanded(jobRow("S5")));
+}
+
+namespace fwe_fleet_window_test
+{
+/// A central server whose list of robots the test fills.
+class ListingToolkit : public kxqtest::FakeToolkit
+{
+public:
+  ListingToolkit(int id, int robots) : kxqtest::FakeToolkit(id, "Hub", true, 0), list(id, nullptr)
+  {
+    for (int i = 1; i <= robots; ++i)
+      list.append(KxQRobotServerInfo("127.0.0.1", 20000 + i, QString("R%1").arg(i)));
+  }
+  KxQSubRobotListData* getSubRobotListData() override { return &list; }
+  KxQQueueData* getQueueData() override { return nullptr; }
+  KxQSubRobotListData list;
+};
+} // namespace fwe_fleet_window_test
+
+TEST(FWEDashboardsTest, ARobotsDashboardSqueezedToItsLeastWidthShowsEveryCountWhole)
+{
+  const QString iconPath = KxQEnv::getIt()->iconPath();
+  KxQEnv::getIt()->setIconPath(QStringLiteral(FW_EDITOR_SOURCE_DIR "/../../resources/icons/"));
+  for (int robots : {7, 1000})
+  {
+    KxQRobotToolkit::setIt(new fwe_fleet_window_test::ListingToolkit(61, robots));
+    {
+      QWidget window;
+      auto* layout = new QHBoxLayout(&window);
+      auto* dashboard = new FWERobotsDashboardWidget(nullptr, &window);
+      layout->addWidget(dashboard);
+      dashboard->setRobotId(61);
+      window.show();
+      window.resize(window.minimumSizeHint().width(), 60);
+      flushEvents();
+      QLabel* total = dashboard->countLabel("totalRobots");
+      EXPECT_EQ(QString::number(robots), total->text());
+      EXPECT_GE(total->width(), total->sizeHint().width()) << robots;
+      EXPECT_GE(total->width(), total->fontMetrics().horizontalAdvance(total->text())) << robots;
+      // Icons set again keep a count whole.
+      dashboard->setupIcons();
+      flushEvents();
+      EXPECT_GE(total->width(), total->fontMetrics().horizontalAdvance(total->text())) << robots;
+    }
+    kxqtest::clearToolkits();
+  }
+  KxQEnv::getIt()->setIconPath(iconPath);
 }

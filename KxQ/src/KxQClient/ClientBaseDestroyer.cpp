@@ -31,6 +31,11 @@ void finishWaitingAtExit()
 {
   std::map<ClientBaseDestroyer*, KxClientBase*> waiting;
   waiting.swap(waitingDestroyers());
+  // Their start events are dropped in one pass over the queue: deleted with
+  // its event still posted, each destroyer looked through the whole queue
+  // (a thousand robots took seconds). None is delivered any more at exit.
+  if (!waiting.empty())
+    QCoreApplication::removePostedEvents(nullptr, ClientBaseDestroyer::DESTROY_EVENT);
   for (const auto& entry : waiting)
   {
     entry.first->windDownNow();

@@ -7,6 +7,8 @@
 #include "KxQMap/KxQMapItemUserPrefs.h"
 #include "KxQMap/KxQMapPrototypeMgr.h"
 
+#include <QPointer>
+#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
@@ -14,6 +16,29 @@
 namespace
 {
 const char* UNIT = "KxQMap/KxQMapInfo";
+
+/// Holds the shapes retired on one thread until its deferred deletion: one
+/// posted event for all of them, not one per shape (a thousand robots' maps
+/// going at once posted hundreds of thousands).
+class RetiredShapes : public QObject
+{
+};
+
+void retireShape(KxQMapCoordItem* item)
+{
+  if (item->thread() != QThread::currentThread() || item->parent() != nullptr)
+  {
+    item->deleteLater();
+    return;
+  }
+  static thread_local QPointer<RetiredShapes> retired;
+  if (retired.isNull())
+  {
+    retired = new RetiredShapes;
+    retired->deleteLater();
+  }
+  item->setParent(retired.data());
+}
 } // namespace
 
 KxQMapInfoShaped::KxQMapInfoShaped(const Family& family, const char* parentType,
@@ -27,7 +52,7 @@ KxQMapInfoShaped::~KxQMapInfoShaped()
 {
   for (auto& entry : myShapes)
     if (entry.second != nullptr)
-      entry.second->deleteLater();
+      retireShape(entry.second);
   myShapes.clear();
 }
 
@@ -48,7 +73,7 @@ void KxQMapInfoShaped::replaceShape(const std::string& shapeId, KxQMapCoordItem*
 {
   KxQMapCoordItem*& slot = myShapes[shapeId];
   if (slot != nullptr && slot != item)
-    slot->deleteLater();
+    retireShape(slot);
   slot = item;
 }
 

@@ -20,6 +20,7 @@ class FWEToolBarFleet;
 class KxQAction;
 class KxQActionsMap;
 class KxQMap;
+class KxQMapData;
 class KxQMapItem;
 class KxQMapViewShowInitialHandler;
 class KxQMapViewWidget;
@@ -130,6 +131,8 @@ protected:
   virtual KxQRobotMapMgr* createRobotMapMgr(int robotId, KxQMap* map);
   virtual QString doRobotAddedToMapData(const QString& mapId, int robotId);
   virtual void createRobotItemsForMapData(MapInfo* info, const QString& mapId);
+  /// The map's scene, made with its robots' items when missing.
+  KxQMap* makeMap(MapInfo* info, const QString& mapId, KxQMapData* mapData);
   virtual void updateRobotMapMgrs(const QString& mapId, bool isVisible);
   virtual void highlightGoalInMap(const QModelIndex& queueDataIndex);
   virtual bool removeRobotIdFromMapInfo(int robotId, MapInfo* info);

@@ -50,6 +50,7 @@ public:
   QModelIndex sourceIndex() const { return myIndex; }
 
 protected slots:
+  void onRowsChanged(const QModelIndex& first, const QModelIndex& last);
   void onDataChanged();
   void onMainStatusChanged();
   void nextAnimationStep();

@@ -23,8 +23,11 @@ protected slots:
   virtual void handleRobotConnectionChanged(int robotId, bool isConnected);
 
 private:
+  void scheduleUpdate();
+
   QPixmap myConnectedPixmap;
   QStringList myRobotNames;
+  bool myIsUpdatePending = false;
 };
 
 #endif // FWESTATUSROBOTCONNECTION_H

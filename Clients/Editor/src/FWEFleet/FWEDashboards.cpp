@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 const char* const UNIT = "FWEGui/FWEDashboards";
@@ -29,6 +31,14 @@ QPixmap statusPixmap(const QString& file)
 {
   return KxQEnv::getIt()->pixmap(file, QStringLiteral("status/"));
 }
+
+/// A count shown whole: the layout may squeeze a label to its minimum
+/// width, which is set here for the text it holds ("1000", not ".000").
+void setCountText(QLabel* label, const QString& text)
+{
+  label->setText(text);
+  label->setMinimumWidth(std::max(ICON_SIZE.width(), label->sizeHint().width()));
+}
 } // namespace fwe_dashboards
 
 // ---------------------------------------------------------------- helper
@@ -41,7 +51,8 @@ void FWEDashboardHelper::setIconLabel(QLabel* icon, QLabel* count, const QString
   if (!pixmap.isNull())
     icon->setPixmap(pixmap.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   icon->setMinimumSize(size);
-  count->setMinimumSize(size);
+  // A count already shown keeps the width it needs.
+  count->setMinimumSize(std::max(size.width(), count->minimumWidth()), size.height());
   icon->setToolTip(toolTip);
   count->setToolTip(toolTip);
 }
@@ -50,7 +61,7 @@ void FWEDashboardHelper::setTotalLabel(QLabel* icon, QLabel* count, const QStrin
                                        const QSize& size, const QString& toolTip)
 {
   icon->setText(text);
-  count->setMinimumSize(size);
+  count->setMinimumSize(std::max(size.width(), count->minimumWidth()), size.height());
   icon->setToolTip(toolTip);
   count->setToolTip(toolTip);
 }
@@ -58,7 +69,7 @@ void FWEDashboardHelper::setTotalLabel(QLabel* icon, QLabel* count, const QStrin
 void FWEDashboardHelper::setCountLabel(QLabel* label, int n)
 {
   if (label != nullptr)
-    label->setText(n != 0 ? tr("%1").arg(n) : tr("-"));
+    fwe_dashboards::setCountText(label, n != 0 ? tr("%1").arg(n) : tr("-"));
 }
 
 // ---------------------------------------------------------------- base
@@ -222,7 +233,7 @@ void FWEJobsDashboardWidget::updateCounts()
   FWEDashboardHelper::setCountLabel(countLabel("pending"), pending);
   FWEDashboardHelper::setCountLabel(countLabel("completed"), completed);
   if (QLabel* total = countLabel("totalJobs"))
-    total->setText(tr("%1").arg(myQueueDataPtr->rowCount()));
+    fwe_dashboards::setCountText(total, tr("%1").arg(myQueueDataPtr->rowCount()));
 }
 
 // ---------------------------------------------------------------- robots
@@ -315,7 +326,7 @@ void FWERobotsDashboardWidget::updateCounts()
   FWEDashboardHelper::setCountLabel(countLabel("available"), n(1));
   FWEDashboardHelper::setCountLabel(countLabel("unavailable"), n(8));
   if (QLabel* total = countLabel("totalRobots"))
-    total->setText(tr("%1").arg(list->rowCount()));
+    fwe_dashboards::setCountText(total, tr("%1").arg(list->rowCount()));
 }
 
 // ---------------------------------------------------------------- dialog

@@ -657,23 +657,37 @@ void FWEPaneFleet::handleMapDataLoaded(const QString& mapIdText, bool)
       info = new MapInfo;
       myMapInfos.insert(mapIdText, info);
     }
-    if (info->map.isNull())
-    {
-      info->map = new KxQMap(mapData, nullptr, nullptr, false, KxQMap::CREATE_ALL);
-      connect(info->map.data(), QOverload<>::of(&KxQMap::mapItemsCreated), this,
-              &FWEPaneFleet::handleMapItemsCreated);
-    }
-    createRobotItemsForMapData(info, mapIdText);
     // The view shows the fleet's own map, else the first map a robot uses;
-    // selecting a robot brings its map.
+    // selecting a robot brings its map. A map's scene is made when it is
+    // first shown: a fleet whose robots each have a map of their own would
+    // otherwise make a scene per robot as the robots come up.
     KxQRobotToolkit* toolkit = KxQRobotToolkit::getIt(myPaneRobotId);
     KxQMapData* own = toolkit != nullptr ? toolkit->getMapData() : nullptr;
-    if (myCurrentMapName.isEmpty() || own == mapData)
-      showMap(info->map.data());
+    const bool isShown = myCurrentMapName.isEmpty() || own == mapData;
+    if (isShown || !info->map.isNull())
+    {
+      makeMap(info, mapIdText, mapData);
+      if (isShown)
+        showMap(info->map.data());
+    }
   }
   else if (myMapInfos.isEmpty() && myMapView != nullptr)
     showMap(nullptr);
   myIsLoading = false;
+}
+
+KxQMap* FWEPaneFleet::makeMap(MapInfo* info, const QString& mapId, KxQMapData* mapData)
+{
+  if (info->map.isNull())
+  {
+    if (mapData == nullptr)
+      return nullptr;
+    info->map = new KxQMap(mapData, nullptr, nullptr, false, KxQMap::CREATE_ALL);
+    connect(info->map.data(), QOverload<>::of(&KxQMap::mapItemsCreated), this,
+            &FWEPaneFleet::handleMapItemsCreated);
+  }
+  createRobotItemsForMapData(info, mapId);
+  return info->map.data();
 }
 
 void FWEPaneFleet::createRobotItemsForMapData(MapInfo* info, const QString& mapId)
@@ -779,8 +793,15 @@ void FWEPaneFleet::handleRobotToolkitShutdown(int robotId, const QString&)
 void FWEPaneFleet::handleAboutToDeleteMapData(const QString& mapId)
 {
   MapInfo* info = myMapInfos.value(mapId, nullptr);
-  if (info == nullptr || info->map.isNull())
+  if (info == nullptr)
     return;
+  if (info->map.isNull())
+  {
+    // Never shown: no scene to take down.
+    myMapInfos.remove(mapId);
+    delete info;
+    return;
+  }
   clearHighlights();
   if (myMapView != nullptr && myMapView->map() == info->map.data())
   {
@@ -798,10 +819,10 @@ void FWEPaneFleet::handleAboutToDeleteMapData(const QString& mapId)
   delete info;
   // Another map of the fleet takes the view.
   if (myCurrentMapName.isEmpty())
-    for (MapInfo* other : myMapInfos)
-      if (!other->map.isNull())
+    for (auto it = myMapInfos.constBegin(); it != myMapInfos.constEnd(); ++it)
+      if (KxQMap* other = makeMap(it.value(), it.key(), KxQEnv::getIt()->findMapData(it.key())))
       {
-        showMap(other->map.data());
+        showMap(other);
         break;
       }
 }
@@ -936,8 +957,11 @@ void FWEPaneFleet::setSelectedRobot(const QString& robotName)
   // A robot on another map brings its map into the view.
   const QString robotMap = mySelectedRobotId != 0 ? env->robotMapName(mySelectedRobotId) : QString();
   MapInfo* info = myMapInfos.value(robotMap, nullptr);
-  if (info != nullptr && !info->map.isNull() && robotMap != myCurrentMapName)
-    showMap(info->map.data());
+  KxQMap* map = info != nullptr && robotMap != myCurrentMapName
+                  ? makeMap(info, robotMap, env->findMapData(robotMap))
+                  : nullptr;
+  if (map != nullptr)
+    showMap(map);
   else
     updateRobotMapMgrs(myCurrentMapName, true);
   if (!myDriveToolBar.isNull())

@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -33,6 +34,8 @@
 namespace
 {
 const char* const UNIT = "FWEGui/FWEPaneFleetRobotGrid";
+/// Tiles are made for at most this long in one turn of the event loop.
+const int MAKE_SLICE_MSEC = 20;
 }
 
 namespace fwe_robot_grid
@@ -156,7 +159,7 @@ void FWEPaneFleetRobotWidget::init()
     return;
   myRobotListDataPtr->setFirstColumnEmpty(true);
   connect(myRobotListDataPtr.data(), &QAbstractItemModel::dataChanged, this,
-          &FWEPaneFleetRobotWidget::onDataChanged);
+          &FWEPaneFleetRobotWidget::onRowsChanged);
   onDataChanged();
   QFont bold = myNameLabel->font();
   bold.setWeight(75);
@@ -168,6 +171,17 @@ void FWEPaneFleetRobotWidget::setShowDetails(int bits)
 {
   myShowDetailsBitFields = bits;
   updateDetailsVisibility();
+}
+
+void FWEPaneFleetRobotWidget::onRowsChanged(const QModelIndex& first, const QModelIndex& last)
+{
+  // Every tile hears of every row: only its own is looked at (a thousand
+  // tiles each looking at a thousand robots per change held the GUI
+  // thread for seconds).
+  if (myIndex.isValid() && first.isValid() && last.isValid() &&
+      (myIndex.row() < first.row() || myIndex.row() > last.row()))
+    return;
+  onDataChanged();
 }
 
 void FWEPaneFleetRobotWidget::onDataChanged()
@@ -287,9 +301,16 @@ void FWEPaneFleetRobotWidget::connectMainStatus()
   if (!KXQ_ASSERT_TEXT(!myRobotListDataPtr.isNull(), "myRobotListDataPtr != NULL", UNIT) ||
       !KXQ_ASSERT_TEXT(myIndex.isValid(), "myIndex.isValid() == true", UNIT))
     return;
-  const int id =
-    KxQEnv::getIt()->subRobotId(myIndex.data(DISPLAY_NAME_ROLE).toString(), myCentralRobotId);
-  KxQRobotToolkit* toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
+  // The robot's toolkit by the id it is known by; by its name (a walk over
+  // every toolkit) only when that toolkit is gone or another robot's.
+  const QString name = myIndex.data(DISPLAY_NAME_ROLE).toString();
+  KxQRobotToolkit* toolkit = mySubRobotId != 0 ? KxQRobotToolkit::getIt(mySubRobotId) : nullptr;
+  if (toolkit == nullptr || toolkit->robotName() != name ||
+      toolkit->centralServerId() != myCentralRobotId)
+  {
+    const int id = KxQEnv::getIt()->subRobotId(name, myCentralRobotId);
+    toolkit = id != 0 ? KxQRobotToolkit::getIt(id) : nullptr;
+  }
   if (toolkit == nullptr)
     return;
   myMainStatusPtr = toolkit->getMainStatus();
@@ -620,6 +641,7 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
   ++myRebuildCount;
   const bool listBlocked = myListView->blockSignals(true);
   const bool selectionBlocked = myListView->selectionModel()->blockSignals(true);
+  bool isPartial = false;
   if (myIsRobotChanged || myProxyModel->rowCount() != myTileCount)
   {
     // A tile already showing the robot of its row under the same central
@@ -646,6 +668,10 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
       old->deleteLater();
     }
     myTileCount = 0;
+    // A large fleet's tiles are made a slice at a time, the event loop
+    // turning between: a thousand at once held the GUI thread for seconds.
+    QElapsedTimer slice;
+    slice.start();
     for (int row = 0; row < myProxyModel->rowCount(); ++row)
     {
       const QModelIndex index = myProxyModel->index(row, 0);
@@ -655,6 +681,11 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
         continue;
       if (!kept[size_t(row)])
       {
+        if (slice.elapsed() >= MAKE_SLICE_MSEC)
+        {
+          isPartial = true;
+          continue;
+        }
         auto* tile = new FWEPaneFleetRobotWidget(myRobotListDataPtr.data(), myRobotId,
                                                  myShowDetailsBitFields, source, myListView);
         myListView->setIndexWidget(index, tile);
@@ -665,6 +696,12 @@ void FWEPaneFleetRobotGrid::rebuildTiles()
   myListView->setCurrentIndex(QModelIndex());
   myListView->selectionModel()->blockSignals(selectionBlocked);
   myListView->blockSignals(listBlocked);
+  if (isPartial)
+  {
+    // The rest in the next turns; the tiles are sized once all are made.
+    scheduleRebuild();
+    return;
+  }
   const QString selected = mySelectedRobotName;
   mySelectedRobotName.clear();
   setSelectedRobot(selected);
@@ -687,8 +724,10 @@ void FWEPaneFleetRobotGrid::updateTileDetails(int row)
   int height = 30;
   for (int i = 0; i < myProxyModel->rowCount(); ++i)
   {
+    // A tile still to be made (a large fleet's come a slice at a time)
+    // takes the details it is made with.
     FWEPaneFleetRobotWidget* tile = tileAt(i);
-    if (!KXQ_ASSERT_TEXT(tile != nullptr, "rw != NULL", UNIT))
+    if (tile == nullptr)
       continue;
     tile->setShowDetails(myShowDetailsBitFields);
     width = qMax(width, tile->sizeHint().width());

@@ -5,6 +5,7 @@
 #include "KxQCore/KxQPlainText.h"
 
 #include <QStatusBar>
+#include <QTimer>
 
 FWEStatusRobotConnection::FWEStatusRobotConnection(QWidget* parent) : QLabel(parent)
 {
@@ -27,17 +28,30 @@ FWEStatusRobotConnection::FWEStatusRobotConnection(QWidget* parent) : QLabel(par
 
 void FWEStatusRobotConnection::handleRobotToolkitInitialized(int, QString)
 {
-  updateConnections();
+  scheduleUpdate();
 }
 
 void FWEStatusRobotConnection::handleRobotToolkitShutdown(int, QString)
 {
-  updateConnections();
+  scheduleUpdate();
 }
 
 void FWEStatusRobotConnection::handleRobotConnectionChanged(int, bool)
 {
-  updateConnections();
+  scheduleUpdate();
+}
+
+void FWEStatusRobotConnection::scheduleUpdate()
+{
+  // A fleet's robots come and go by the hundred: the list of every robot is
+  // made once per turn of the event loop, not once per robot.
+  if (myIsUpdatePending)
+    return;
+  myIsUpdatePending = true;
+  QTimer::singleShot(0, this, [this] {
+    myIsUpdatePending = false;
+    updateConnections();
+  });
 }
 
 void FWEStatusRobotConnection::updateConnections()

@@ -120,6 +120,10 @@ void FWEStatusRobotReading::handleSubjectChanged()
 
 void FWEStatusRobotReading::setDetailsText(const QString& text)
 {
+  // A reading comes with every robot's update: a fleet's tiles are laid
+  // out again only when their text changes.
+  if (myDetailsLabel->text() == text)
+    return;
   myDetailsLabel->setText(text);
   myDetailsLabel->adjustSize();
   // The text never gets narrower.
