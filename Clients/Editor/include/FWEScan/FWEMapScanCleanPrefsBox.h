@@ -1,14 +1,13 @@
 #ifndef FWEMAPSCANCLEANPREFSBOX_H
 #define FWEMAPSCANCLEANPREFSBOX_H
 
-#include "KxQGui/KxQUserPrefsBox.h"
+#include "FWEScan/FWEMapScanPrefsBox.h"
 
-class FWEMapScannerUserPrefs;
 class KxQSpinBox;
 
 /// The scan settings page "&Clean" (a working copy of the scan settings,
 /// saved into the scan controller's settings).
-class FWEMapScanCleanPrefsBox : public KxQUserPrefsBox
+class FWEMapScanCleanPrefsBox : public FWEMapScanPrefsBox
 {
   Q_OBJECT
 
@@ -18,14 +17,14 @@ public:
   ~FWEMapScanCleanPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
-  virtual void setScanPrefs(FWEMapScannerUserPrefs* prefs);
-  virtual bool isRestartRequired();
-  FWEMapScannerUserPrefs* scanPrefs();
 
 public slots:
-  virtual void handlePrefsChanged();
+  void handlePrefsChanged() override;
+
+protected:
+  void connectPrefs(FWEMapScannerUserPrefs* prefs) override;
+  bool restartValuesDiffer(FWEMapScannerUserPrefs* working,
+                           FWEMapScannerUserPrefs* active) override;
 
 private:
   KxQSpinBox* myGridSizeSpinBox;

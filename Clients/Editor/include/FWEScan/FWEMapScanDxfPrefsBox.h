@@ -1,14 +1,13 @@
 #ifndef FWEMAPSCANDXFPREFSBOX_H
 #define FWEMAPSCANDXFPREFSBOX_H
 
-#include "KxQGui/KxQUserPrefsBox.h"
+#include "FWEScan/FWEMapScanPrefsBox.h"
 
-class FWEMapScannerUserPrefs;
 class KxQDoubleSpinBox;
 
 /// The scan settings page "&Dxf" (a working copy of the scan settings,
 /// saved into the scan controller's settings).
-class FWEMapScanDxfPrefsBox : public KxQUserPrefsBox
+class FWEMapScanDxfPrefsBox : public FWEMapScanPrefsBox
 {
   Q_OBJECT
 
@@ -18,16 +17,16 @@ public:
   ~FWEMapScanDxfPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
   void savePrefs() override;
-  virtual void setScanPrefs(FWEMapScannerUserPrefs* prefs);
-  virtual bool isRestartRequired();
-  FWEMapScannerUserPrefs* scanPrefs();
 
 public slots:
-  virtual void handlePrefsChanged();
+  void handlePrefsChanged() override;
   virtual void handleDivisorValueChanged(double value, bool isUserEdit);
+
+protected:
+  void connectPrefs(FWEMapScannerUserPrefs* prefs) override;
+  bool restartValuesDiffer(FWEMapScannerUserPrefs* working,
+                           FWEMapScannerUserPrefs* active) override;
 
 private:
   KxQDoubleSpinBox* myDivisorSpinBox;

@@ -1,14 +1,13 @@
 #ifndef FWEMAPSCANMAPPREFSBOX_H
 #define FWEMAPSCANMAPPREFSBOX_H
 
-#include "KxQGui/KxQUserPrefsBox.h"
+#include "FWEScan/FWEMapScanPrefsBox.h"
 
-class FWEMapScannerUserPrefs;
 class KxQSpinBox;
 
 /// The scan settings page "&Map" (a working copy of the scan settings,
 /// saved into the scan controller's settings).
-class FWEMapScanMapPrefsBox : public KxQUserPrefsBox
+class FWEMapScanMapPrefsBox : public FWEMapScanPrefsBox
 {
   Q_OBJECT
 
@@ -18,15 +17,15 @@ public:
   ~FWEMapScanMapPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
-  virtual void setScanPrefs(FWEMapScannerUserPrefs* prefs);
-  virtual bool isRestartRequired();
-  FWEMapScannerUserPrefs* scanPrefs();
 
 public slots:
-  virtual void handlePrefsChanged();
+  void handlePrefsChanged() override;
   virtual void handleResolutionValueChanged(int value);
+
+protected:
+  void connectPrefs(FWEMapScannerUserPrefs* prefs) override;
+  bool restartValuesDiffer(FWEMapScannerUserPrefs* working,
+                           FWEMapScannerUserPrefs* active) override;
 
 private:
   KxQSpinBox* myResolutionSpinBox;

@@ -1,16 +1,15 @@
 #ifndef FWEMAPSCANPROCESSINGPREFSBOX_H
 #define FWEMAPSCANPROCESSINGPREFSBOX_H
 
-#include "KxQGui/KxQUserPrefsBox.h"
+#include "FWEScan/FWEMapScanPrefsBox.h"
 
-class FWEMapScannerUserPrefs;
 class KxQCheckBox;
 class KxQLabel;
 class KxQRadioButton;
 
 /// The scan settings page "&Processing": what happens when a scan file
 /// opens, and batch mode.
-class FWEMapScanProcessingPrefsBox : public KxQUserPrefsBox
+class FWEMapScanProcessingPrefsBox : public FWEMapScanPrefsBox
 {
   Q_OBJECT
 
@@ -20,13 +19,12 @@ public:
   ~FWEMapScanProcessingPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
-  virtual void setScanPrefs(FWEMapScannerUserPrefs* prefs);
-  FWEMapScannerUserPrefs* scanPrefs();
 
 public slots:
-  virtual void handlePrefsChanged();
+  void handlePrefsChanged() override;
+
+protected:
+  void connectPrefs(FWEMapScannerUserPrefs* prefs) override;
 
 private:
   KxQCheckBox* myAutoStartCheckBox;

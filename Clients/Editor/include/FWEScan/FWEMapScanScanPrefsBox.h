@@ -1,9 +1,8 @@
 #ifndef FWEMAPSCANSCANPREFSBOX_H
 #define FWEMAPSCANSCANPREFSBOX_H
 
-#include "KxQGui/KxQUserPrefsBox.h"
+#include "FWEScan/FWEMapScanPrefsBox.h"
 
-class FWEMapScannerUserPrefs;
 class KxQCheckBox;
 class KxQComboBox;
 class KxQDegreesSpinBox;
@@ -12,7 +11,7 @@ class KxQSpinBox;
 
 /// The scan settings page "&Scan": the engine's error model, loop closing,
 /// gyro model, laser matching, guidance lines, reflector posts and modes.
-class FWEMapScanScanPrefsBox : public KxQUserPrefsBox
+class FWEMapScanScanPrefsBox : public FWEMapScanPrefsBox
 {
   Q_OBJECT
 
@@ -22,15 +21,9 @@ public:
   ~FWEMapScanScanPrefsBox() override;
 
   QString title() override;
-  void setUserPrefs(KxQUserPrefs* prefs) override;
-  KxQUserPrefs* targetPrefs() override;
-  virtual void setScanPrefs(FWEMapScannerUserPrefs* prefs);
-  /// Whether the working copy differs from the controller's settings in a
-  /// value that acts only when processing starts.
-  virtual bool isRestartRequired();
 
 public slots:
-  virtual void handlePrefsChanged();
+  void handlePrefsChanged() override;
   virtual void handleUseLoopCheckBoxToggled(bool isOn);
   virtual void handleUseGyroModelCheckBoxToggled(bool isOn);
   virtual void handleUseGuidanceLinesCheckBoxToggled(bool isOn);
@@ -53,13 +46,15 @@ public slots:
   virtual void handleAddScanModeChanged(bool isOn);
 
 public:
-  FWEMapScannerUserPrefs* scanPrefs();
-
   KxQSpinBox* maxRangeSpinBox() const { return myMaxRangeSpinBox; }
   KxQSpinBox* minLoopSpinBox() const { return myMinLoopSpinBox; }
   KxQComboBox* scanMatchingModeComboBox() const { return myScanMatchingModeComboBox; }
   KxQComboBox* scanModeComboBox() const { return myScanModeComboBox; }
   QWidget* content() const { return myContent; }
+
+protected:
+  bool restartValuesDiffer(FWEMapScannerUserPrefs* working,
+                           FWEMapScannerUserPrefs* active) override;
 
 private:
   QWidget* myContent;

@@ -1,38 +1,21 @@
 #include "FWEScan/FWEMapScanCleanPrefsBox.h"
 
-#include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
 #include "KxQGui/KxQLabel.h"
 #include "KxQGui/KxQSpinBox.h"
 
-#include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
-#include <QSpacerItem>
 
 FWEMapScanCleanPrefsBox::FWEMapScanCleanPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
                                                  const char* name)
-  : KxQUserPrefsBox(prefs, parent, name), myGridSizeSpinBox(nullptr), myMaxRangeSpinBox(nullptr)
+  : FWEMapScanPrefsBox(prefs, parent, name), myGridSizeSpinBox(nullptr), myMaxRangeSpinBox(nullptr)
 {
-  if (prefs == nullptr)
-    prefs = FWEMapScannerUserPrefs::workingCopy(FWEMapScanner::getIt()->userPrefs(), this);
-  QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
-  pageLayout->setContentsMargins(15, 15, 15, 15);
-  pageLayout->setSpacing(20);
-  setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+  prefs = prefsOrWorkingCopy(prefs);
+  setPageMargins();
 
-  QFrame* frame = new QFrame(this);
-  frame->setFrameShape(QFrame::NoFrame);
-  pageLayout->addWidget(frame);
-  QVBoxLayout* frameLayout = new QVBoxLayout(frame);
-  frameLayout->setContentsMargins(0, 0, 0, 0);
-  frameLayout->setSpacing(0);
-  QGridLayout* grid = new QGridLayout();
-  frameLayout->addLayout(grid);
-  grid->setContentsMargins(10, 10, 10, 10);
-  grid->setSpacing(10);
-  grid->setColumnStretch(2, 3);
-
+  QFrame* frame = nullptr;
+  QGridLayout* grid = addFieldGrid(&frame);
   grid->addWidget(new KxQLabel(tr("Grid Size:"), frame), 0, 0);
   myGridSizeSpinBox = new KxQSpinBox(10, 1000, 10, frame, "gridSizeSB", false);
   myGridSizeSpinBox->setSuffix(tr(" mm"));
@@ -43,9 +26,9 @@ FWEMapScanCleanPrefsBox::FWEMapScanCleanPrefsBox(FWEMapScannerUserPrefs* prefs, 
   myMaxRangeSpinBox->setSuffix(tr(" mm"));
   myMaxRangeSpinBox->setWrapping(false);
   grid->addWidget(myMaxRangeSpinBox, 1, 1);
-  grid->addItem(new QSpacerItem(6, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 2, 0);
-  grid->addItem(new QSpacerItem(6, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 3, 0);
-  grid->setRowStretch(3, 3);
+  endFieldGrid(grid, 2);
+  addPrefsSender(myGridSizeSpinBox);
+  addPrefsSender(myMaxRangeSpinBox);
 
   setScanPrefs(prefs);
   adjustSize();
@@ -59,46 +42,15 @@ QString FWEMapScanCleanPrefsBox::title()
   return tr("&Clean");
 }
 
-void FWEMapScanCleanPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void FWEMapScanCleanPrefsBox::connectPrefs(FWEMapScannerUserPrefs* prefs)
 {
-  setScanPrefs(qobject_cast<FWEMapScannerUserPrefs*>(prefs));
+  connect(myGridSizeSpinBox, SIGNAL(valueChanged(int)), prefs, SLOT(setCleanGridSize(int)));
+  connect(myMaxRangeSpinBox, SIGNAL(valueChanged(int)), prefs, SLOT(setCleanMaxRange(int)));
 }
 
-KxQUserPrefs* FWEMapScanCleanPrefsBox::targetPrefs()
+bool FWEMapScanCleanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs* working,
+                                                  FWEMapScannerUserPrefs* active)
 {
-  return FWEMapScanner::getIt()->userPrefs();
-}
-
-FWEMapScannerUserPrefs* FWEMapScanCleanPrefsBox::scanPrefs()
-{
-  return qobject_cast<FWEMapScannerUserPrefs*>(userPrefs());
-}
-
-void FWEMapScanCleanPrefsBox::setScanPrefs(FWEMapScannerUserPrefs* prefs)
-{
-  if (FWEMapScannerUserPrefs* old = scanPrefs())
-  {
-    disconnect(myGridSizeSpinBox, nullptr, old, nullptr);
-    disconnect(myMaxRangeSpinBox, nullptr, old, nullptr);
-    disconnect(old, nullptr, this, nullptr);
-  }
-  KxQUserPrefsBox::setUserPrefs(prefs);
-  if (prefs != nullptr)
-  {
-    connect(myGridSizeSpinBox, SIGNAL(valueChanged(int)), prefs, SLOT(setCleanGridSize(int)));
-    connect(myMaxRangeSpinBox, SIGNAL(valueChanged(int)), prefs, SLOT(setCleanMaxRange(int)));
-    connect(prefs, &KxQUserPrefs::prefsChanged, this, &FWEMapScanCleanPrefsBox::handlePrefsChanged);
-    handlePrefsChanged();
-  }
-  setEnabled(prefs != nullptr);
-}
-
-bool FWEMapScanCleanPrefsBox::isRestartRequired()
-{
-  FWEMapScannerUserPrefs* active = FWEMapScanner::getIt()->userPrefs();
-  FWEMapScannerUserPrefs* working = scanPrefs();
-  if (active == nullptr || working == nullptr)
-    return false;
   return working->getCleanGridSize() != active->getCleanGridSize();
 }
 

@@ -1,6 +1,5 @@
 #include "FWEScan/FWEMapScanProcessingPrefsBox.h"
 
-#include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
 #include "KxQCore/KxQPlainText.h"
 #include "KxQGui/KxQCheckBox.h"
@@ -15,14 +14,11 @@
 
 FWEMapScanProcessingPrefsBox::FWEMapScanProcessingPrefsBox(FWEMapScannerUserPrefs* prefs,
                                                            QWidget* parent, const char* name)
-  : KxQUserPrefsBox(prefs, parent, name)
+  : FWEMapScanPrefsBox(prefs, parent, name)
 {
-  if (prefs == nullptr)
-    prefs = FWEMapScannerUserPrefs::workingCopy(FWEMapScanner::getIt()->userPrefs(), this);
+  prefs = prefsOrWorkingCopy(prefs);
+  setPageMargins();
   QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
-  pageLayout->setContentsMargins(15, 15, 15, 15);
-  pageLayout->setSpacing(20);
-  setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
 
   QFrame* frame = new QFrame(this);
   frame->setFrameShape(QFrame::NoFrame);
@@ -68,6 +64,13 @@ FWEMapScanProcessingPrefsBox::FWEMapScanProcessingPrefsBox(FWEMapScannerUserPref
     connect(myBatchModeCheckBox, &QAbstractButton::toggled, w, &QWidget::setEnabled);
   }
 
+  for (QObject* sender : {static_cast<QObject*>(myAutoStartCheckBox),
+                          static_cast<QObject*>(myAutoCleanCheckBox),
+                          static_cast<QObject*>(myAutoSaveCheckBox),
+                          static_cast<QObject*>(myBatchModeCheckBox),
+                          static_cast<QObject*>(myAppendDateTimeRadioButton)})
+    addPrefsSender(sender);
+
   setScanPrefs(prefs);
   // The base's fixed minimum would let the tab clip the longer texts.
   setMinimumSize(minimumSizeHint().width(), sizeHint().height());
@@ -80,47 +83,14 @@ QString FWEMapScanProcessingPrefsBox::title()
   return tr("&Processing");
 }
 
-void FWEMapScanProcessingPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+void FWEMapScanProcessingPrefsBox::connectPrefs(FWEMapScannerUserPrefs* prefs)
 {
-  setScanPrefs(qobject_cast<FWEMapScannerUserPrefs*>(prefs));
-}
-
-KxQUserPrefs* FWEMapScanProcessingPrefsBox::targetPrefs()
-{
-  return FWEMapScanner::getIt()->userPrefs();
-}
-
-FWEMapScannerUserPrefs* FWEMapScanProcessingPrefsBox::scanPrefs()
-{
-  return qobject_cast<FWEMapScannerUserPrefs*>(userPrefs());
-}
-
-void FWEMapScanProcessingPrefsBox::setScanPrefs(FWEMapScannerUserPrefs* prefs)
-{
-  if (FWEMapScannerUserPrefs* old = scanPrefs())
-  {
-    for (QObject* w : {static_cast<QObject*>(myAutoStartCheckBox),
-                       static_cast<QObject*>(myAutoCleanCheckBox),
-                       static_cast<QObject*>(myAutoSaveCheckBox),
-                       static_cast<QObject*>(myBatchModeCheckBox),
-                       static_cast<QObject*>(myAppendDateTimeRadioButton)})
-      disconnect(w, nullptr, old, nullptr);
-    disconnect(old, nullptr, this, nullptr);
-  }
-  KxQUserPrefsBox::setUserPrefs(prefs);
-  if (prefs != nullptr)
-  {
-    connect(myAutoStartCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setAutoStart(bool)));
-    connect(myAutoCleanCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setAutoClean(bool)));
-    connect(myAutoSaveCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setAutoSave(bool)));
-    connect(myBatchModeCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setBatchMode(bool)));
-    connect(myAppendDateTimeRadioButton, SIGNAL(toggled(bool)), prefs,
-            SLOT(setAppendDateTimeInBatchMode(bool)));
-    connect(prefs, &KxQUserPrefs::prefsChanged, this,
-            &FWEMapScanProcessingPrefsBox::handlePrefsChanged);
-    handlePrefsChanged();
-  }
-  setEnabled(prefs != nullptr);
+  connect(myAutoStartCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setAutoStart(bool)));
+  connect(myAutoCleanCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setAutoClean(bool)));
+  connect(myAutoSaveCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setAutoSave(bool)));
+  connect(myBatchModeCheckBox, SIGNAL(toggled(bool)), prefs, SLOT(setBatchMode(bool)));
+  connect(myAppendDateTimeRadioButton, SIGNAL(toggled(bool)), prefs,
+          SLOT(setAppendDateTimeInBatchMode(bool)));
 }
 
 void FWEMapScanProcessingPrefsBox::handlePrefsChanged()

@@ -2,7 +2,6 @@
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWECore/FWEMainWindowServices.h"
-#include "FWEScan/FWEMapScanner.h"
 #include "FWEScan/FWEMapScannerUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQCheckBox.h"
@@ -72,7 +71,7 @@ bool scanPageDiffers(double a, double b)
 
 FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QWidget* parent,
                                                const char* name)
-  : KxQUserPrefsBox(prefs, parent, name), myMatchLasersCheckBox(nullptr),
+  : FWEMapScanPrefsBox(prefs, parent, name), myMatchLasersCheckBox(nullptr),
     myUseGuidanceLinesCheckBox(nullptr), myGuidanceGroup(nullptr),
     myMergeGuidanceCheckBox(nullptr), myGuidanceMaxDistLabel(nullptr),
     myGuidanceMaxDistSpinBox(nullptr), myAlignGuidanceCheckBox(nullptr),
@@ -80,8 +79,7 @@ FWEMapScanScanPrefsBox::FWEMapScanScanPrefsBox(FWEMapScannerUserPrefs* prefs, QW
     myUseReflectorPostsCheckBox(nullptr), myReflectorGroup(nullptr),
     myReflectorLoopCheckBox(nullptr)
 {
-  if (prefs == nullptr)
-    prefs = FWEMapScannerUserPrefs::workingCopy(FWEMapScanner::getIt()->userPrefs(), this);
+  prefs = prefsOrWorkingCopy(prefs);
   QBoxLayout* pageLayout = static_cast<QBoxLayout*>(layout());
   pageLayout->setContentsMargins(15, 15, 15, 15);
   pageLayout->setSpacing(20);
@@ -330,40 +328,9 @@ QString FWEMapScanScanPrefsBox::title()
   return tr("&Scan");
 }
 
-void FWEMapScanScanPrefsBox::setUserPrefs(KxQUserPrefs* prefs)
+bool FWEMapScanScanPrefsBox::restartValuesDiffer(FWEMapScannerUserPrefs* w,
+                                                 FWEMapScannerUserPrefs* t)
 {
-  setScanPrefs(qobject_cast<FWEMapScannerUserPrefs*>(prefs));
-}
-
-KxQUserPrefs* FWEMapScanScanPrefsBox::targetPrefs()
-{
-  return FWEMapScanner::getIt()->userPrefs();
-}
-
-FWEMapScannerUserPrefs* FWEMapScanScanPrefsBox::scanPrefs()
-{
-  return qobject_cast<FWEMapScannerUserPrefs*>(userPrefs());
-}
-
-void FWEMapScanScanPrefsBox::setScanPrefs(FWEMapScannerUserPrefs* prefs)
-{
-  if (FWEMapScannerUserPrefs* old = scanPrefs())
-    disconnect(old, nullptr, this, nullptr);
-  KxQUserPrefsBox::setUserPrefs(prefs);
-  if (prefs != nullptr)
-  {
-    connect(prefs, &KxQUserPrefs::prefsChanged, this, &FWEMapScanScanPrefsBox::handlePrefsChanged);
-    handlePrefsChanged();
-  }
-  setEnabled(prefs != nullptr);
-}
-
-bool FWEMapScanScanPrefsBox::isRestartRequired()
-{
-  FWEMapScannerUserPrefs* w = scanPrefs();
-  FWEMapScannerUserPrefs* t = FWEMapScanner::getIt()->userPrefs();
-  if (w == nullptr || t == nullptr)
-    return false;
   return w->isUseLoopClosing() != t->isUseLoopClosing() ||
          scanPageDiffers(w->getMinLoopProbability(), t->getMinLoopProbability()) ||
          scanPageDiffers(w->getMaxRange(), t->getMaxRange()) ||
