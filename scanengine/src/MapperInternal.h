@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -241,6 +242,11 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
 
 NetLink *netFind(const NetRow &row, int other);
 void netFreeRows(NetRow *rows, int n);
+
+/// NetSparseSolve asking `stopWanted` between pieces of its work; once the
+/// stop is wanted it ends, `*stopped` set, and moves no node.
+bool sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const LinkTable *linTable,
+                       bool *changed, const std::function<bool()> &stopWanted, bool *stopped);
 
 } // namespace sg
 
