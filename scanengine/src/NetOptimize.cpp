@@ -229,6 +229,7 @@ const std::chrono::milliseconds SYMBOLIC_ASK_EVERY(10);
 struct Symbolic
 {
   std::shared_ptr<SymbolicJob> job;
+  PendingOrder *pending = nullptr; // not owned
   bool fits(const cs_di *A) const
   {
     const int n = A->n;
@@ -238,7 +239,8 @@ struct Symbolic
   }
   // The step for A: the one kept when A has its pattern, else made anew.
   // Null when it cannot be made or the stop was wanted (`*stopped`): a
-  // step given up ends on its thread and frees what it made.
+  // step given up ends on its thread, which is left in `pending` (joined
+  // here without one).
   const cs_dis *of(const cs_di *A, const std::function<bool()> &stopWanted, bool *stopped)
   {
     if (fits(A))
@@ -277,7 +279,13 @@ struct Symbolic
       if (stop)
       {
         lock.unlock();
-        thread.detach();
+        if (pending != nullptr)
+        {
+          pending->join();
+          pending->thread = std::move(thread);
+        }
+        else
+          thread.join();
         job.reset();
         *stopped = true;
         return nullptr;
@@ -623,9 +631,12 @@ bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex
 
 bool sg::sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
                            const LinkTable *linTable, bool *changed, const std::function<bool()> &stopWanted,
-                           bool *stopped)
+                           bool *stopped, PendingOrder *pending)
 {
+  if (pending != nullptr)
+    pending->join();
   Symbolic symbolic;
+  symbolic.pending = pending;
   *stopped = false;
   return sparseSolve(nodePoses, first, end, mapIndex, linTable, changed, symbolic, stopWanted, stopped);
 }
@@ -652,6 +663,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
 {
   if (mapper == nullptr)
     return false;
+  if (mapper->pendingOrder != nullptr)
+    mapper->pendingOrder->join();
   NetRenumber(mapper);
   const int first = mapper->firstActive;
   int end = mapper->activeEnd;
@@ -723,6 +736,7 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       LinkTable *lin = LinkTableNew(M);
       bool more = lin != nullptr;
       Symbolic symbolic;
+      symbolic.pending = mapper->pendingOrder;
       for (int it = 0; it < iterations && more; ++it)
       {
         if (it > 0 && MapperStopWanted(mapper))

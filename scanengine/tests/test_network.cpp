@@ -378,6 +378,8 @@ TEST(SparseSolve, AsksBetweenItsPiecesOfWork)
     bool ok = false, changed = false, stopped = false;
     int asks = 0;
   };
+  // The owner of an order thread a stop leaves running.
+  auto pending = std::make_unique<PendingOrder>();
   auto solve = [&](int stopAt, bool withCheck) {
     Solved r;
     r.poses = start;
@@ -387,7 +389,7 @@ TEST(SparseSolve, AsksBetweenItsPiecesOfWork)
     capture([&] {
       if (withCheck)
         r.ok = sg::sparseSolveAsking(r.poses.data(), 0, n, mapIndex.data(), lin.get(), &r.changed, check,
-                                     &r.stopped);
+                                     &r.stopped, pending.get());
       else
         r.ok = NetSparseSolve(r.poses.data(), 0, n, mapIndex.data(), lin.get(), &r.changed);
     });
@@ -426,6 +428,15 @@ TEST(SparseSolve, AsksBetweenItsPiecesOfWork)
     EXPECT_EQ(r.asks, stopAt + 1); // not asked again once it said stop
     EXPECT_TRUE(same(r.poses, start));
   }
+
+  // Stopped in the order: the next solve joins the thread left and comes
+  // out the same; stopped again, the owner's end joins it.
+  EXPECT_TRUE(solve(orderAsk, true).stopped);
+  const Solved next = solve(-1, true);
+  EXPECT_FALSE(pending->thread.joinable());
+  EXPECT_TRUE(same(next.poses, plain.poses));
+  EXPECT_TRUE(solve(orderAsk, true).stopped);
+  pending.reset();
 }
 
 TEST(LoopSearch, CovarianceClamp)
