@@ -5,7 +5,8 @@
 // and the corrected log saved. Prints the wall time of each phase, the time
 // per added scan at the start and at the end of the log, the longest
 // addition of one scan and the longest stretch of the registration between
-// two stop checks (what a pause or a cancel waits for), the peak memory
+// two stop checks (what a pause or a cancel waits for; and the most
+// processor time the thread spent between two of them), the peak memory
 // and, when the true poses lie beside the log (LOG.truth, or the log's name
 // with .truth for its extension), how far the corrected poses are from them:
 // relative error 1 and 10 scans apart and the error after the best rigid
@@ -244,6 +245,7 @@ struct RunResult
   double firstTenth = 0, lastTenth = 0; // mean ms per added scan
   double longestAdd = 0;                 // ms, one scan's addition
   double longestPiece = 0;               // ms between two stop checks of the registration
+  double longestPieceCpu = 0;            // ms of the thread's processor time between two of them
   int scans = 0;
   long peak = 0; // MB
   bool accuracy = false;
@@ -252,16 +254,30 @@ struct RunResult
 
 // The longest time between two stop checks (ms), how long a pause or a
 // cancel waits for the registration at most.
+// The registering thread's own processor time between two checks is what
+// the registration itself did there: on a loaded machine the rest of a
+// stretch is the thread waiting for a processor.
 struct StopGaps
 {
   Clock::time_point last = Clock::now();
+  double lastCpu = threadCpuMs();
   double longest = 0;
+  double longestCpu = 0; // ms, the thread's processor time between two asks
+  static double threadCpuMs()
+  {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+  }
   static bool check(void *user)
   {
     StopGaps *g = static_cast<StopGaps *>(user);
     const Clock::time_point now = Clock::now();
+    const double cpu = threadCpuMs();
     g->longest = std::max(g->longest, 1000 * seconds(g->last, now));
+    g->longestCpu = std::max(g->longestCpu, cpu - g->lastCpu);
     g->last = now;
+    g->lastCpu = cpu;
     return false;
   }
 };
@@ -343,8 +359,9 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   printf("per added scan: first tenth %.2f ms mean, %.2f ms median; last tenth %.2f ms mean, "
          "%.2f ms median; last / first (mean) %.2f\n",
          mean(first), median(first), mean(last), median(last), mean(last) / std::max(1e-9, mean(first)));
-  printf("registration: %.1f ms at most between two stop checks; longest scan addition %.1f ms\n",
-         gaps.longest, addTimes.empty() ? 0.0 : *std::max_element(addTimes.begin(), addTimes.end()));
+  printf("registration: %.1f ms at most between two stop checks (%.1f ms of processor time); longest scan "
+         "addition %.1f ms\n",
+         gaps.longest, gaps.longestCpu, addTimes.empty() ? 0.0 : *std::max_element(addTimes.begin(), addTimes.end()));
   printf("peak memory: %ld MB (%ld MB after adding the scans, %ld MB after registering)\n",
          peakMegabytes(), peakAdded, peakRegistered);
   printf("saved: map %s, corrected log %s\n", mapSaved ? "yes" : "NO", logSaved ? "yes" : "NO");
@@ -371,6 +388,7 @@ RunResult runLog(const char *logPath, const char *correctedPath, const char *map
   result.lastTenth = mean(last);
   result.longestAdd = addTimes.empty() ? 0 : *std::max_element(addTimes.begin(), addTimes.end());
   result.longestPiece = gaps.longest;
+  result.longestPieceCpu = gaps.longestCpu;
   result.scans = count;
   result.peak = peakMegabytes();
   result.status = mapSaved && logSaved ? 0 : 1;
@@ -547,6 +565,7 @@ void report(benchmark::State &state, const RunResult &r)
   state.counters["last_over_first"] = r.lastTenth / std::max(1e-9, r.firstTenth);
   state.counters["longest_add_ms"] = r.longestAdd;
   state.counters["register_piece_ms"] = r.longestPiece;
+  state.counters["register_piece_cpu_ms"] = r.longestPieceCpu;
   if (r.accuracy)
   {
     state.counters["rpe1_m"] = r.corrected.k1.mm / 1000;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace
 {
@@ -66,7 +67,8 @@ MapperHandle *MapperNew()
   m->mainDir = INF;
   m->matchHits = 0;
   m->matchMisses = 0;
-  m->matchCache = MatchCacheNew();
+  m->pendingOrder = new (std::nothrow) PendingOrder;
+  m->matchCache = m->pendingOrder != nullptr ? MatchCacheNew() : nullptr;
   m->guidance = m->matchCache != nullptr ? GuidanceNew() : nullptr;
   m->reflectors = m->guidance != nullptr ? ReflectorNew() : nullptr;
   if (m->reflectors == nullptr)
@@ -106,6 +108,7 @@ void MapperFree(MapperHandle *m, bool freeScans)
   Sgfree(m->clusterWeight);
   sg::setFree(m->active);
   sg::setFree(m->reached);
+  delete m->pendingOrder; // joins an order thread still running
   Sgfree(m);
 }
 

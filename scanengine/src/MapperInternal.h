@@ -7,11 +7,30 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "SgInternal.h"
 #include "scanengine/Mapper.h"
+
+// The thread of a fill-reducing order a solve left when it was given up:
+// it ends on its own within the order's time and is joined before the next
+// solve starts and when its owner goes.
+struct PendingOrder
+{
+  std::thread thread;
+  PendingOrder() = default;
+  PendingOrder(const PendingOrder &) = delete;
+  PendingOrder &operator=(const PendingOrder &) = delete;
+  ~PendingOrder() { join(); }
+  void join()
+  {
+    if (thread.joinable())
+      thread.join();
+  }
+};
 
 namespace sg
 {
@@ -241,6 +260,13 @@ bool matchNearestFirst(MapperHandle *m, const PairIndex &index, const Buffer<int
 
 NetLink *netFind(const NetRow &row, int other);
 void netFreeRows(NetRow *rows, int n);
+
+/// NetSparseSolve asking `stopWanted` between pieces of its work; once the
+/// stop is wanted it ends, `*stopped` set, and moves no node. An order
+/// thread still running then is left in `pending` (joined at once without).
+bool sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *mapIndex, const LinkTable *linTable,
+                       bool *changed, const std::function<bool()> &stopWanted, bool *stopped,
+                       PendingOrder *pending);
 
 } // namespace sg
 

@@ -8,10 +8,16 @@
 #include <suitesparse/cs.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace
@@ -48,7 +54,16 @@ struct Column
   Matrix3 block;
 };
 
-cs_di *buildMatrix(const LinkTable *lin, int N)
+// Nodes, rows or columns of the solve's pieces between two asks of the stop check.
+const int ASK_EVERY = 64;
+
+// Whether the stop is wanted at step k of a piece (asked every ASK_EVERY steps).
+bool stopAt(int k, const std::function<bool()> &stopWanted)
+{
+  return k % ASK_EVERY == ASK_EVERY - 1 && stopWanted && stopWanted();
+}
+
+cs_di *buildMatrix(const LinkTable *lin, int N, const std::function<bool()> &stopWanted, bool *stopped)
 {
   const int n = 3 * (N - 1);
   long long nz = 9LL * (N - 1);
@@ -75,6 +90,12 @@ cs_di *buildMatrix(const LinkTable *lin, int N)
   int at = 0;
   for (int k = 1; k < N; ++k)
   {
+    if (stopAt(k, stopWanted))
+    {
+      *stopped = true;
+      cs_di_spfree(G);
+      return nullptr;
+    }
     const LinkNode &node = lin->nodes[k];
     blocks.clear();
     Matrix3 diag = Matrix3Zero;
@@ -132,7 +153,7 @@ cs_di *buildMatrix(const LinkTable *lin, int N)
   return G;
 }
 
-double *buildRhs(const LinkTable *lin, int N)
+double *buildRhs(const LinkTable *lin, int N, const std::function<bool()> &stopWanted, bool *stopped)
 {
   double *B = static_cast<double *>(Sgcalloc(static_cast<size_t>(3 * (N - 1)), sizeof(double)));
   if (B == nullptr)
@@ -142,6 +163,12 @@ double *buildRhs(const LinkTable *lin, int N)
   }
   for (int k = 1; k < N; ++k)
   {
+    if (stopAt(k, stopWanted))
+    {
+      *stopped = true;
+      Sgfree(B);
+      return nullptr;
+    }
     const LinkNode &node = lin->nodes[k];
     for (int32_t r = 0; r < node.count; ++r)
     {
@@ -162,36 +189,171 @@ double *buildRhs(const LinkTable *lin, int N)
 }
 
 // The symbolic step of a factorisation (the fill-reducing order, the
-// elimination tree and the column counts) with the pattern it was made
-// for. The iterations of a round solve systems of one pattern most of the
-// time, and the step depends on the pattern alone: made once, the solves
-// come out the same to the bit.
-struct Symbolic
+// elimination tree and the column counts) of one pattern. The step
+// depends on the pattern alone.
+struct SymbolicJob
 {
   std::vector<int> p, i;
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
   cs_dis *S = nullptr;
-  Symbolic() = default;
-  Symbolic(const Symbolic &) = delete;
-  Symbolic &operator=(const Symbolic &) = delete;
-  ~Symbolic() { cs_di_sfree(S); }
+  ~SymbolicJob() { cs_di_sfree(S); }
+  void run()
+  {
+    cs_di A;
+    A.nzmax = static_cast<int>(i.size());
+    A.m = A.n = static_cast<int>(p.size()) - 1;
+    A.p = p.data();
+    A.i = i.data();
+    A.x = nullptr;
+    A.nz = -1;
+    cs_dis *made = cs_di_schol(AMD_ORDER, &A);
+    std::lock_guard<std::mutex> lock(mutex);
+    S = made;
+    done = true;
+    finished.notify_all();
+  }
+};
+
+// Columns from which the symbolic step runs on a thread of its own while
+// the caller asks its stop check: the order of a graph of thousands of
+// scans takes a few hundred ms in one piece.
+const int THREADED_COLUMNS = 1500;
+// How long the caller waits for that thread between two asks.
+const std::chrono::milliseconds SYMBOLIC_ASK_EVERY(10);
+
+// The symbolic step with the pattern it was made for. The iterations of a
+// round solve systems of one pattern most of the time: made once, the
+// solves come out the same to the bit.
+struct Symbolic
+{
+  std::shared_ptr<SymbolicJob> job;
+  PendingOrder *pending = nullptr; // not owned
   bool fits(const cs_di *A) const
   {
     const int n = A->n;
-    return S != nullptr && static_cast<int>(p.size()) == n + 1 && static_cast<int>(i.size()) == A->p[n] &&
-           std::equal(p.begin(), p.end(), A->p) && std::equal(i.begin(), i.end(), A->i);
+    return job != nullptr && job->S != nullptr && static_cast<int>(job->p.size()) == n + 1 &&
+           static_cast<int>(job->i.size()) == A->p[n] && std::equal(job->p.begin(), job->p.end(), A->p) &&
+           std::equal(job->i.begin(), job->i.end(), A->i);
   }
   // The step for A: the one kept when A has its pattern, else made anew.
-  const cs_dis *of(const cs_di *A)
+  // Null when it cannot be made or the stop was wanted (`*stopped`): a
+  // step given up ends on its thread, which is left in `pending` (joined
+  // here without one).
+  const cs_dis *of(const cs_di *A, const std::function<bool()> &stopWanted, bool *stopped)
   {
     if (fits(A))
-      return S;
-    cs_di_sfree(S);
-    S = cs_di_schol(AMD_ORDER, A);
-    p.assign(A->p, A->p + A->n + 1);
-    i.assign(A->i, A->i + A->p[A->n]);
-    return S;
+      return job->S;
+    job = std::make_shared<SymbolicJob>();
+    job->p.assign(A->p, A->p + A->n + 1);
+    job->i.assign(A->i, A->i + A->p[A->n]);
+    if (!stopWanted || A->n < THREADED_COLUMNS)
+    {
+      if (stopWanted && stopWanted())
+      {
+        *stopped = true;
+        job.reset();
+        return nullptr;
+      }
+      job->run();
+      return job->S;
+    }
+    std::shared_ptr<SymbolicJob> running = job;
+    std::thread thread;
+    try
+    {
+      thread = std::thread([running] { running->run(); });
+    }
+    catch (const std::system_error &)
+    {
+      job->run(); // no thread to be had: made here in one piece
+      return job->S;
+    }
+    std::unique_lock<std::mutex> lock(job->mutex);
+    while (!job->done)
+    {
+      lock.unlock();
+      const bool stop = stopWanted();
+      lock.lock();
+      if (stop)
+      {
+        lock.unlock();
+        if (pending != nullptr)
+        {
+          pending->join();
+          pending->thread = std::move(thread);
+        }
+        else
+          thread.join();
+        job.reset();
+        *stopped = true;
+        return nullptr;
+      }
+      job->finished.wait_for(lock, SYMBOLIC_ASK_EVERY, [this] { return job->done; });
+    }
+    lock.unlock();
+    thread.join();
+    return job->S;
   }
 };
+
+// C = the upper triangle of P A P' (pinv the inverse of P), as
+// cs_di_symperm makes it with its values, the same to the bit; between
+// columns `stopWanted` is asked now and then. Null when memory runs out or
+// the stop was wanted (`*stopped`).
+cs_di *permuteUpper(const cs_di *A, const int *pinv, const std::function<bool()> &stopWanted, bool *stopped)
+{
+  const int n = A->n;
+  const int *Ap = A->p, *Ai = A->i;
+  const double *Ax = A->x;
+  cs_di *C = cs_di_spalloc(n, n, Ap[n], Ax != nullptr, 0);
+  if (C == nullptr)
+    return nullptr;
+  std::vector<int> w(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j)
+  {
+    const int j2 = pinv[j];
+    for (int p = Ap[j]; p < Ap[j + 1]; ++p)
+    {
+      const int i = Ai[p];
+      if (i <= j)
+        ++w[static_cast<size_t>(std::max(pinv[i], j2))];
+    }
+  }
+  int *Cp = C->p, *Ci = C->i;
+  double *Cx = C->x;
+  int nz = 0;
+  for (int j = 0; j < n; ++j)
+  {
+    Cp[j] = nz;
+    nz += w[static_cast<size_t>(j)];
+    w[static_cast<size_t>(j)] = Cp[j];
+  }
+  Cp[n] = nz;
+  for (int j = 0; j < n; ++j)
+  {
+    if (stopAt(j, stopWanted))
+    {
+      *stopped = true;
+      cs_di_spfree(C);
+      return nullptr;
+    }
+    const int j2 = pinv[j];
+    for (int p = Ap[j]; p < Ap[j + 1]; ++p)
+    {
+      const int i = Ai[p];
+      if (i > j)
+        continue;
+      const int i2 = pinv[i];
+      const int q = w[static_cast<size_t>(std::max(i2, j2))]++;
+      Ci[q] = std::min(i2, j2);
+      if (Cx != nullptr)
+        Cx[q] = Ax[p];
+    }
+  }
+  return C;
+}
 
 // The numeric Cholesky factor L of A (A = P' L L' P with the order of S),
 // a row of L at a time as cs_di_chol makes it, the same to the bit. Between
@@ -208,8 +370,8 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
   cs_din *N = static_cast<cs_din *>(cs_di_calloc(1, sizeof(cs_din)));
   std::vector<int> work(2 * static_cast<size_t>(n));
   std::vector<double> x(static_cast<size_t>(n));
-  cs_di *C = S->pinv != nullptr ? cs_di_symperm(A, S->pinv, 1) : const_cast<cs_di *>(A);
-  cs_di *E = S->pinv != nullptr ? C : nullptr;
+  cs_di *E = N != nullptr && S->pinv != nullptr ? permuteUpper(A, S->pinv, stopWanted, stopped) : nullptr;
+  const cs_di *C = S->pinv != nullptr ? E : A;
   auto fail = [&]() -> cs_din * {
     cs_di_spfree(E);
     cs_di_nfree(N);
@@ -228,10 +390,9 @@ cs_din *choleskyFactor(const cs_di *A, const cs_dis *S, const std::function<bool
   double *Lx = L->x;
   for (int k = 0; k < n; ++k)
     Lp[k] = c[k] = cp[k];
-  const int ASK_EVERY = 64; // rows between two asks
   for (int k = 0; k < n; ++k)
   {
-    if (k % ASK_EVERY == ASK_EVERY - 1 && stopWanted && stopWanted())
+    if (stopAt(k, stopWanted))
     {
       *stopped = true;
       return fail();
@@ -276,13 +437,7 @@ bool choleskySolve(const cs_di *A, double *b, Symbolic &symbolic, const std::fun
   *stopped = false;
   if (A == nullptr || b == nullptr || A->nz != -1)
     return false;
-  // Asked before the symbolic step too: its order of a large graph takes long.
-  if (stopWanted && !symbolic.fits(A) && stopWanted())
-  {
-    *stopped = true;
-    return false;
-  }
-  const cs_dis *S = symbolic.of(A);
+  const cs_dis *S = symbolic.of(A, stopWanted, stopped);
   if (S == nullptr)
     return false;
   if (stopWanted && stopWanted())
@@ -356,9 +511,14 @@ void LinkLinearize(const Pose *A, const Pose *B, const PoseGauss *link, PoseGaus
   *out = r;
 }
 
-bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int end,
-                  const int32_t *mapIndex, LinkTable *linTable)
+namespace
 {
+// NetLinearize, asking `stopWanted` every few nodes; false with `*stopped`
+// when the stop was wanted.
+bool linearize(const Pose *nodePoses, const LinkTable *table, int first, int end, const int32_t *mapIndex,
+               LinkTable *linTable, const std::function<bool()> &stopWanted, bool *stopped)
+{
+  *stopped = false;
   if (nodePoses == nullptr || table == nullptr || mapIndex == nullptr || linTable == nullptr)
     return false;
   sg::Buffer<int32_t> nodeScan;
@@ -374,6 +534,11 @@ bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int 
       nodeScan[mapIndex[s]] = s;
   for (int hi = 0; hi < table->n; ++hi)
   {
+    if (stopAt(hi, stopWanted))
+    {
+      *stopped = true;
+      return false;
+    }
     const LinkNode &node = table->nodes[hi];
     for (int32_t k = 0; k < node.count; ++k)
     {
@@ -398,6 +563,14 @@ bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int 
   }
   return true;
 }
+} // namespace
+
+bool NetLinearize(const Pose *nodePoses, const LinkTable *table, int first, int end,
+                  const int32_t *mapIndex, LinkTable *linTable)
+{
+  bool stopped = false;
+  return linearize(nodePoses, table, first, end, mapIndex, linTable, {}, &stopped);
+}
 
 namespace
 {
@@ -420,15 +593,17 @@ bool sparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex, c
   }
   if (N > 50)
     printf("Solving large sparse system for %d poses.\n", N);
-  cs_di *G = buildMatrix(linTable, N);
-  double *X = G != nullptr ? buildRhs(linTable, N) : nullptr;
+  cs_di *G = buildMatrix(linTable, N, stopWanted, &stop);
+  double *X = G != nullptr ? buildRhs(linTable, N, stopWanted, &stop) : nullptr;
   if (G == nullptr || X == nullptr)
   {
     cs_di_spfree(G);
     Sgfree(X);
     if (changed != nullptr)
       *changed = false;
-    return false;
+    if (stopped != nullptr)
+      *stopped = stop;
+    return stop;
   }
   if (!choleskySolve(G, X, symbolic, stopWanted, &stop))
   {
@@ -454,6 +629,18 @@ bool NetSparseSolve(Pose *nodePoses, int first, int end, const int32_t *mapIndex
   return sparseSolve(nodePoses, first, end, mapIndex, linTable, changed, symbolic);
 }
 
+bool sg::sparseSolveAsking(Pose *nodePoses, int first, int end, const int32_t *mapIndex,
+                           const LinkTable *linTable, bool *changed, const std::function<bool()> &stopWanted,
+                           bool *stopped, PendingOrder *pending)
+{
+  if (pending != nullptr)
+    pending->join();
+  Symbolic symbolic;
+  symbolic.pending = pending;
+  *stopped = false;
+  return sparseSolve(nodePoses, first, end, mapIndex, linTable, changed, symbolic, stopWanted, stopped);
+}
+
 void NetApplyNodes(Scan **scans, int first, int end, const Pose *nodePoses, const int32_t *markers)
 {
   if (scans == nullptr || nodePoses == nullptr || markers == nullptr)
@@ -476,6 +663,8 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
 {
   if (mapper == nullptr)
     return false;
+  if (mapper->pendingOrder != nullptr)
+    mapper->pendingOrder->join();
   NetRenumber(mapper);
   const int first = mapper->firstActive;
   int end = mapper->activeEnd;
@@ -547,24 +736,25 @@ bool NetOptimize(MapperHandle *mapper, int rounds, int iterations, bool cachedOn
       LinkTable *lin = LinkTableNew(M);
       bool more = lin != nullptr;
       Symbolic symbolic;
+      symbolic.pending = mapper->pendingOrder;
       for (int it = 0; it < iterations && more; ++it)
       {
         if (it > 0 && MapperStopWanted(mapper))
           break;
-        if (!NetLinearize(w.nodePoses, table, first, end, w.mapIndex, lin))
+        // Given up in the linearisation or the solve, the round leaves
+        // the poses as they were.
+        const std::function<bool()> stopWanted = [mapper] { return MapperStopWanted(mapper); };
+        bool stopped = false;
+        if (!linearize(w.nodePoses, table, first, end, w.mapIndex, lin, stopWanted, &stopped) && !stopped)
           break;
-        // Between the linearisation and the solve: given up, the round
-        // leaves the poses as they were.
-        if (MapperStopWanted(mapper))
+        if (stopped || MapperStopWanted(mapper))
         {
           LinkTableFree(lin, M);
           LinkTableFree(table, N);
           return false;
         }
         bool moved = false;
-        bool stopped = false;
-        result = sparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved, symbolic,
-                             [mapper] { return MapperStopWanted(mapper); }, &stopped);
+        result = sparseSolve(w.nodePoses, first, end, w.mapIndex, lin, &moved, symbolic, stopWanted, &stopped);
         if (stopped)
         {
           LinkTableFree(lin, M);

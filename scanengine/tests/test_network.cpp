@@ -337,6 +337,108 @@ TEST(SparseSolve, LargeSystemsAreAnnounced)
   }
 }
 
+// A solve of a graph of a few thousand unknowns, as a registration's final
+// one: asked between its pieces of work (the matrix, the fill-reducing
+// order made on a thread of its own, the permutation and the rows of the
+// factorisation), a pause held at any ask changes no bit of the result,
+// and a stop wanted at any ask ends the solve with no node moved.
+TEST(SparseSolve, AsksBetweenItsPiecesOfWork)
+{
+  const int n = 800; // 2,397 unknowns: the order is made on its own thread
+  std::unique_ptr<LinkTable, TableDeleter> t(LinkTableNew(n), TableDeleter{n});
+  std::vector<Pose> start(static_cast<size_t>(n));
+  std::vector<int32_t> mapIndex(static_cast<size_t>(n));
+  std::mt19937 rng(3);
+  std::normal_distribution<double> noise(0, 30);
+  // Laps of 100 nodes round a square, each node tied to the node a lap
+  // before as well as to the next.
+  auto lapPose = [](int k) {
+    const double a = 2 * M_PI * (k % 100) / 100;
+    return Pose{10000 * cos(a), 10000 * sin(a), NormAngle(a + M_PI / 2)};
+  };
+  for (int k = 0; k < n; ++k)
+  {
+    const Pose p = lapPose(k);
+    start[static_cast<size_t>(k)] = {p.x + noise(rng), p.y + noise(rng), p.th + noise(rng) / 3000};
+    mapIndex[static_cast<size_t>(k)] = k;
+    for (int other : {k + 1, k + 100})
+      if (other < n)
+      {
+        PoseGauss link = PoseGaussZero;
+        const Pose q = lapPose(other);
+        PoseDiff(&p, &q, &link.pose);
+        link.cov.m[0] = link.cov.m[4] = other == k + 1 ? 100 : 400;
+        link.cov.m[8] = 1e-4;
+        LinkAdd(t.get(), k, other, &link);
+      }
+  }
+  struct Solved
+  {
+    std::vector<Pose> poses;
+    bool ok = false, changed = false, stopped = false;
+    int asks = 0;
+  };
+  // The owner of an order thread a stop leaves running.
+  auto pending = std::make_unique<PendingOrder>();
+  auto solve = [&](int stopAt, bool withCheck) {
+    Solved r;
+    r.poses = start;
+    std::unique_ptr<LinkTable, TableDeleter> lin(LinkTableNew(n), TableDeleter{n});
+    EXPECT_TRUE(NetLinearize(r.poses.data(), t.get(), 0, n, mapIndex.data(), lin.get()));
+    std::function<bool()> check = [&] { return r.asks++ == stopAt; };
+    capture([&] {
+      if (withCheck)
+        r.ok = sg::sparseSolveAsking(r.poses.data(), 0, n, mapIndex.data(), lin.get(), &r.changed, check,
+                                     &r.stopped, pending.get());
+      else
+        r.ok = NetSparseSolve(r.poses.data(), 0, n, mapIndex.data(), lin.get(), &r.changed);
+    });
+    return r;
+  };
+  auto same = [](const std::vector<Pose> &a, const std::vector<Pose> &b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Pose &p, const Pose &q) {
+             return p.x == q.x && p.y == q.y && p.th == q.th;
+           });
+  };
+  const Solved plain = solve(-1, false);
+  ASSERT_TRUE(plain.ok);
+  ASSERT_FALSE(same(plain.poses, start));
+
+  // A check that lets go at every ask, as a pause does: the same bits.
+  const Solved held = solve(-1, true);
+  EXPECT_TRUE(held.ok);
+  EXPECT_FALSE(held.stopped);
+  EXPECT_TRUE(same(held.poses, plain.poses));
+  // Each piece between two asks handles a bounded slice of the graph (64
+  // nodes, columns or rows): the matrix and its right-hand side, the
+  // permutation and the factorisation ask about 2,400 / 64 times each.
+  EXPECT_GE(held.asks, 2 * (n - 1) / 64 + 2 * 3 * (n - 1) / 64);
+
+  const int asks = held.asks;
+  // The order's thread is asked about while it works, as often as time
+  // allows: the stops lie within the asks any run makes. The first ask of
+  // the order follows the 12 + 12 of the matrix and its right-hand side.
+  const int orderAsk = 2 * ((n - 2) / 64);
+  for (int stopAt : {0, 1, orderAsk, asks / 2})
+  {
+    SCOPED_TRACE(stopAt);
+    const Solved r = solve(stopAt, true);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(r.asks, stopAt + 1); // not asked again once it said stop
+    EXPECT_TRUE(same(r.poses, start));
+  }
+
+  // Stopped in the order: the next solve joins the thread left and comes
+  // out the same; stopped again, the owner's end joins it.
+  EXPECT_TRUE(solve(orderAsk, true).stopped);
+  const Solved next = solve(-1, true);
+  EXPECT_FALSE(pending->thread.joinable());
+  EXPECT_TRUE(same(next.poses, plain.poses));
+  EXPECT_TRUE(solve(orderAsk, true).stopped);
+  pending.reset();
+}
+
 TEST(LoopSearch, CovarianceClamp)
 {
   Matrix3 cov = {{4e8, 1e7, 0, 1e7, 1, 0, 0, 0, 0.01}};

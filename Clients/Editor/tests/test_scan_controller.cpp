@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace
@@ -257,6 +258,30 @@ TEST_F(ScanControllerTest, PauseHoldsTheWorkerStepLetsOneScanThroughPlayGoesOnLi
   EXPECT_EQ(args.at(0).toInt(), 1);
   EXPECT_TRUE(args.at(1).toBool()) << "play goes on live to the end";
   EXPECT_EQ(scanner->highestDrawnIndex(), 149);
+}
+
+TEST_F(ScanControllerTest, RedrawsArrivingTogetherAreDrawnInTheTurnsThatFollow)
+{
+  // Each redraw event drew a slice as it came: the events the worker sent
+  // while the GUI thread was busy came together in one loop turn, and held
+  // it for a slice each.
+  Window w;
+  QSignalSpy done(scanner, &FWEMapScanner::requestComplete);
+  ASSERT_TRUE(scanner->initScan(log, w.widget.get()));
+  scanner->makeMap();
+  // The GUI thread takes no event while the worker sends its first scans
+  // (the third callback begins once the second has posted its event).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (scanner->redrawCallbackCount() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_GE(scanner->redrawCallbackCount(), 3);
+  const int before = scanner->highestDrawnIndex();
+  QCoreApplication::sendPostedEvents(scanner, FWEMapScanRedrawEvent::EVENT_TYPE);
+  EXPECT_EQ(scanner->highestDrawnIndex(), before) << "nothing drawn in the turn they arrive in";
+  ASSERT_TRUE(kxqtest::waitFor([&] { return scanner->highestDrawnIndex() > before; }, 60000));
+  auto args = waitComplete(done);
+  EXPECT_TRUE(args.value(1).toBool());
+  EXPECT_EQ(scanner->highestDrawnIndex(), 59);
 }
 
 TEST_F(ScanControllerTest, PauseHoldsTheWorkerSoonAndAPausedRunEndsAsAnUninterruptedOne)

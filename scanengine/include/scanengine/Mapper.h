@@ -90,6 +90,8 @@ typedef void (*MapperScansCallback)(Scan **scans, int n, const PoseGauss *curren
 /// step under way given up.
 typedef bool (*MapperStopCheck)(void *user);
 
+struct PendingOrder;
+
 struct MapperHandle
 {
   PoseProb *poseGrid;          // not owned
@@ -140,6 +142,7 @@ struct MapperHandle
   int32_t matchMisses;          // registration window (MapperSetMatchBounds)
   MapperStopCheck stopCheck;    // null: never asked
   void *stopUser;
+  PendingOrder *pendingOrder;   // owned: the order thread of a solve given up
 };
 
 /// Bounds for MapperSetMatchBounds that keep the intel log as accurate as

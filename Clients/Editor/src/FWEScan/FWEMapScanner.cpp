@@ -237,6 +237,7 @@ bool FWEMapScanner::initScan(const QString& scanFileName, QWidget* scanWindow)
   qDebug("FWEMapScanner::initScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
   QCoreApplication::removePostedEvents(this, APPLY_REDRAWS_EVENT);
+  myIsApplyPosted = false;
   clearRedrawQueue();
   myNumPendingRedrawEvents = 0;
   myNumPendingRedrawAllEvents = 0;
@@ -572,6 +573,7 @@ bool FWEMapScanner::closeScan()
   qDebug("FWEMapScanner::closeScan() about to kill redraw events");
   QCoreApplication::removePostedEvents(this, FWEMapScanRedrawEvent::EVENT_TYPE);
   QCoreApplication::removePostedEvents(this, APPLY_REDRAWS_EVENT);
+  myIsApplyPosted = false;
   QCoreApplication::removePostedEvents(this, KxQEmitSignalEvent::EVENT_TYPE);
   qDebug("FWEMapScanner::closeScan() finished killing redraw events");
   resetScan();
@@ -1996,7 +1998,14 @@ void FWEMapScanner::customEvent(QEvent* event)
         clearRedrawQueue();
       myRedrawQueue.append(batch);
     }
-    applyRedraws();
+    // Drawn a slice per loop turn: the redraw events posted meanwhile
+    // arrive together in one turn, and a slice for each held the turn for
+    // as many slices.
+    if (!myIsApplyPosted)
+    {
+      myIsApplyPosted = true;
+      QCoreApplication::postEvent(this, new QEvent(QEvent::Type(APPLY_REDRAWS_EVENT)));
+    }
     return;
   }
   if (int(event->type()) == FWEMapScanRequestEvent::EVENT_TYPE)
