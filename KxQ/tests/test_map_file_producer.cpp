@@ -1081,6 +1081,103 @@ TEST(KxQMapFileProducer, ProducerDestroyedDuringReadAndWrite)
   EXPECT_TRUE(open.waitSave());
 }
 
+namespace
+{
+/// A load's slice for the test's life.
+struct LoadSlice
+{
+  explicit LoadSlice(int msec) { KxQKestrixMapFromFileProducer::setLoadSliceMsec(msec); }
+  ~LoadSlice() { KxQKestrixMapFromFileProducer::setLoadSliceMsec(15); }
+};
+
+std::string slicedLoadMapText()
+{
+  fwtest::MapRecipe recipe;
+  recipe.points = 2000;
+  recipe.lines = 200;
+  recipe.objects = 300;
+  recipe.clientForm = true;
+  recipe.macroParamListName = paramListName();
+  return fwtest::generateMap(recipe);
+}
+
+/// Opens the map with the given slice, then saves it whole (every category
+/// written from the map data) and returns the bytes; unasked receives the
+/// number of goals whose task copy was not made by the load.
+std::string loadedAndSavedWhole(fwtest::TempDir& dir, const std::string& path, int sliceMsec,
+                                const std::string& savedName, int* unasked)
+{
+  LoadSlice slice(sliceMsec);
+  OpenMap open(path);
+  if (!open.waitRead() || !open.readOk())
+    return "unread";
+  *unasked = 0;
+  for (KxQCoordDataSubject* goal : open.map->goals())
+    if (goal->referencingTasks().isEmpty())
+      ++*unasked;
+  open.map->setEdited(true);
+  if (!open.saveAs(dir.file(savedName)) || !open.lastSaveOk())
+    return "unsaved";
+  return fwtest::readAll(dir.file(savedName));
+}
+} // namespace
+
+// A load a slice at a time, the loop turning between two, makes the same map
+// data as one in one go: saved whole, the same bytes; no receiver sees the
+// map half made (goals' task copies stay unmade alike).
+TEST(KxQMapFileProducer, ALoadInSlicesMakesTheSameMap)
+{
+  fwtest::TempDir dir;
+  const std::string path = dir.write("a.map", slicedLoadMapText());
+  int unaskedOneGo = -1;
+  int unaskedSliced = -2;
+  const std::string oneGo = loadedAndSavedWhole(dir, path, -1, "one.map", &unaskedOneGo);
+  const std::string sliced = loadedAndSavedWhole(dir, path, 0, "sliced.map", &unaskedSliced);
+  ASSERT_GT(oneGo.size(), 1000u);
+  expectSameSaves(oneGo, sliced);
+  EXPECT_LT(0, unaskedOneGo);
+  EXPECT_EQ(unaskedOneGo, unaskedSliced);
+}
+
+// While a load is applied the map data is not read yet; a save asked for
+// meanwhile waits for its end and writes the whole map; the producer or the
+// map data gone mid-load end it without a result.
+TEST(KxQMapFileProducer, MidLoad)
+{
+  fwtest::TempDir dir;
+  const std::string text = slicedLoadMapText();
+  const std::string path = dir.write("a.map", text);
+  LoadSlice slice(0);
+  {
+    OpenMap open(path);
+    ASSERT_TRUE(kxqtest::waitFor([&] { return open.producer->isLoading(); }));
+    EXPECT_EQ(KxQMapData::READ_PENDING, open.map->readState());
+    EXPECT_FALSE(open.map->isInitialized());
+    open.map->saveAs(QString::fromStdString(dir.file("b.map")), QString(), QString(), true);
+    ASSERT_TRUE(open.waitSave());
+    ASSERT_TRUE(open.lastSaveOk()) << open.lastSaveText().toStdString();
+    EXPECT_EQ(1, open.readSpy->count());
+    EXPECT_TRUE(open.readOk());
+    EXPECT_FALSE(open.producer->isLoading());
+    EXPECT_EQ(150, open.map->objects(QStringLiteral("Goal"), KxQMapData::ACTIVE_OBJECTS).size());
+    EXPECT_TRUE(fwtest::readAll(dir.file("b.map")) == text);
+  }
+  {
+    OpenMap open(path);
+    ASSERT_TRUE(kxqtest::waitFor([&] { return open.producer->isLoading(); }));
+    open.producer.reset();
+    flushEvents();
+  }
+  {
+    OpenMap open(path);
+    ASSERT_TRUE(kxqtest::waitFor([&] { return open.producer->isLoading(); }));
+    KxQEnv::getIt()->deleteMapData(open.map->mapId());
+    ASSERT_TRUE(kxqtest::waitFor([&] { return !open.producer->isLoading(); }));
+    flushEvents();
+    EXPECT_EQ(0, open.readSpy->count());
+  }
+}
+
 TEST(KxQMapFileProducer, InvalidTasksAndTypesEqualButForCase)
 {
   fwtest::TempDir dir;

@@ -399,6 +399,39 @@ TEST_F(FWEMapWindowTest, OpensShowsAndSavesUnchangedByteForByte)
   EXPECT_TRUE(changed[0].endsWith("\"Goal0\"")) << changed[0].constData();
 }
 
+// The load applied a loop turn at a time: the window closed mid-load goes
+// with its map, and the map opened again loads whole.
+TEST_F(FWEMapWindowTest, ClosedWhileItsMapLoadsInSlices)
+{
+  const QString file = writeMap(QStringLiteral("sliced.map"), QByteArray::fromStdString(siteMapText()));
+  struct OneObjectSlices
+  {
+    OneObjectSlices() { KxQKestrixMapFromFileProducer::setLoadSliceMsec(0); }
+    ~OneObjectSlices() { KxQKestrixMapFromFileProducer::setLoadSliceMsec(15); }
+  } slices;
+  QPointer<FWEEditMapWindow> window = qobject_cast<FWEEditMapWindow*>(
+    mapMainWindow()->addEditWindow(file, FWEEditWindow::ADD_ACTION_NONE));
+  ASSERT_FALSE(window.isNull());
+  auto loadingProducer = [&]() -> KxQKestrixMapProducer* {
+    KxQMapData* data = window.isNull() ? nullptr : window->mapData();
+    auto* producer =
+      data != nullptr ? qobject_cast<KxQKestrixMapProducer*>(data->mapProducer()) : nullptr;
+    return producer != nullptr && producer->isLoading() ? producer : nullptr;
+  };
+  ASSERT_TRUE(waitFor([&] { return loadingProducer() != nullptr; }));
+  QPointer<KxQMapData> data(window->mapData());
+  EXPECT_EQ(KxQMapData::READ_PENDING, data->readState());
+  ASSERT_TRUE(closeAndWait(window));
+
+  // The half-made map data, left under the file by no robot, is not taken
+  // again.
+  FWEEditMapWindow* again = open(file);
+  ASSERT_NE(nullptr, again);
+  EXPECT_TRUE(waitFor([&] { return data.isNull(); }));
+  EXPECT_EQ(KxQMapData::READ_SUCCEEDED, again->mapData()->readState());
+  EXPECT_NE(nullptr, again->mapData()->findGoal(QStringLiteral("Goal0")));
+}
+
 TEST_F(FWEMapWindowTest, CutDeletesTheSelectionInOneUndoableStep)
 {
   std::string text = "2D-Map-Ex4\nMinPos: 0 0\nMaxPos: 5000 3000\nNumPoints: 2\n"

@@ -34,6 +34,9 @@ public:
   virtual void readData();
   virtual void startReaderThread();
   QString fileName() const;
+  /// How long a slice of a load runs before the event loop turns again;
+  /// 0 makes one object a slice (for tests).
+  static void setLoadSliceMsec(int msec);
 
 protected:
   void customEvent(QEvent* event) override;
@@ -42,7 +45,12 @@ protected slots:
   virtual void handleMapIdChanged(QString mapName);
 
 private:
+  /// Applies a slice of the load read; at its end tells the map data.
+  void applyReadSlice();
+
   int myRobotId;
+  /// The read's warning, told with the load's result.
+  QString myReadWarning;
   std::string myFileName;
   KxQKestrixMapFileReaderThread* myReaderThread;
 };

@@ -69,6 +69,16 @@ public:
   /// Turns the core map into the map data; errorText receives one text per
   /// kind of failed line. GUI thread.
   virtual bool processMap(QString& errorText);
+  /// Starts turning the core map into the map data a slice at a time (the
+  /// locks are held for a slice only; a write asked for meanwhile waits for
+  /// the end); false, and nothing started, when there is nothing to turn.
+  bool beginLoad();
+  /// Applies the load begun for about msec (negative: to its end); true
+  /// once it is over, with processMap's result in ok and errorText. A load
+  /// whose map data went meanwhile ends unfinished. GUI thread.
+  bool applyLoadSlice(int msec, bool* ok, QString& errorText);
+  /// Whether a load begun is not over yet.
+  bool isLoading() const;
   /// Computes the core map's checksum for the next processMap, which then
   /// need not; for the thread that has just filled the core map. Takes the
   /// core map's lock.
@@ -76,6 +86,9 @@ public:
   /// Likewise makes the map data's points of each scan type ready for the
   /// next processMap, which then only takes them.
   void prepareLoadPoints();
+  /// Likewise sorts the core map's object lists (a list sorts when first
+  /// asked for), so that the load only walks them.
+  void prepareLoadObjects();
   virtual bool processMapScanData(const char* scanType);
   virtual bool processMapObject(KxMapObject* object, bool& isGroup, bool& isUnknownShape);
   virtual bool processPoseObject(KxMapObject* object);
@@ -134,6 +147,8 @@ signals:
   void mapDataLoaded(bool isReload);
 
 protected:
+  /// Starts the write that waited for the load, if any.
+  void startWriteAfterLoad();
   /// Ends a write in progress and its thread. The thread calls this
   /// producer's virtual functions until its run ends, so a subclass calls
   /// this first in its own destructor.
@@ -154,6 +169,11 @@ private:
   void computeLoadChecksum();
   /// Forgets points made ready for a load; core map locked.
   void dropLoadPoints();
+  /// Forgets the load begun, if any, and hands on its notifications.
+  void endLoad();
+  /// One step of the load: a phase, or the next object of its list; both
+  /// locks held.
+  void runLoadStep(KxQMapData* map);
   bool writeObjectsOfType(KxQMapData* mapData, const QString& type, int objectSet,
                           std::vector<KxMapObject*>* objects);
   /// On the GUI thread: unlocks the map data, processes events other than

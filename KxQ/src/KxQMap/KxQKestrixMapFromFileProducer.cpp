@@ -12,11 +12,15 @@
 #include "map/KxMapSimple.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QtDebug>
 
 namespace
 {
 const char* UNIT = "KxQMap/KxQKestrixMapFromFileProducer";
+/// A load's slice: the loop turns between two, so that a map of many
+/// objects never holds the GUI thread for long.
+int ourLoadSliceMsec = 15;
 } // namespace
 
 KxQKestrixMapFromFileProducer::KxQKestrixMapFromFileProducer(int robotId, const QString& fileName,
@@ -121,6 +125,7 @@ void KxQKestrixMapFromFileProducer::readData()
     // Here, not on the GUI thread: the load then only takes it.
     prepareLoadChecksum();
     prepareLoadPoints();
+    prepareLoadObjects();
     // A map read with a warning (what its header announces is missing)
     // carries the text along.
     QCoreApplication::postEvent(
@@ -153,17 +158,9 @@ void KxQKestrixMapFromFileProducer::customEvent(QEvent* event)
     return;
   if (signalEvent->mySignalCode == SIGNAL_READ_DONE)
   {
-    QString errorText;
-    if (!processMap(errorText))
-      qDebug("Error processing map: %s", errorText.toUtf8().constData());
-    if (signalEvent->myArg1 != nullptr)
-    {
-      const QString warning = signalEvent->myArg1->toString();
-      qWarning("%s", warning.toUtf8().constData());
-      errorText = errorText.isEmpty() ? warning : warning + QLatin1Char('\n') + errorText;
-    }
-    if (KxQMapData* map = mapData())
-      map->postReadComplete(true, errorText);
+    myReadWarning = signalEvent->myArg1 != nullptr ? signalEvent->myArg1->toString() : QString();
+    beginLoad();
+    applyReadSlice();
   }
   else if (signalEvent->mySignalCode == SIGNAL_READ_FAILED)
   {
@@ -174,6 +171,38 @@ void KxQKestrixMapFromFileProducer::customEvent(QEvent* event)
   }
   else
     KxQKestrixMapProducer::customEvent(event);
+}
+
+void KxQKestrixMapFromFileProducer::setLoadSliceMsec(int msec)
+{
+  ourLoadSliceMsec = msec;
+}
+
+void KxQKestrixMapFromFileProducer::applyReadSlice()
+{
+  bool ok = false;
+  QString errorText;
+  if (isLoading() && !applyLoadSlice(ourLoadSliceMsec, &ok, errorText))
+  {
+    // The rest at a later turn of the loop; nothing when this producer has
+    // gone by then.
+    QTimer::singleShot(0, this, &KxQKestrixMapFromFileProducer::applyReadSlice);
+    return;
+  }
+  if (!ok)
+    qDebug("Error processing map: %s", errorText.toUtf8().constData());
+  if (!myReadWarning.isEmpty())
+  {
+    qWarning("%s", myReadWarning.toUtf8().constData());
+    errorText = errorText.isEmpty() ? myReadWarning : myReadWarning + QLatin1Char('\n') + errorText;
+    myReadWarning.clear();
+  }
+  if (KxQMapData* map = mapData())
+    map->postReadComplete(true, errorText);
+  // A write asked for meanwhile starts after the map data has taken the
+  // result (posted after it).
+  QMetaObject::invokeMethod(
+    this, [this] { startWriteAfterLoad(); }, Qt::QueuedConnection);
 }
 
 void KxQKestrixMapFromFileProducer::saveData()

@@ -154,6 +154,7 @@ KxQKestrixMapProducer::KxQKestrixMapProducer(const QString& sourceName,
 KxQKestrixMapProducer::~KxQKestrixMapProducer()
 {
   endWriting();
+  endLoad();
   clearInfoParsers(QString());
   delete myImpl;
   if (myKestrixMap != nullptr)
@@ -223,6 +224,8 @@ void KxQKestrixMapProducer::createKestrixMap()
          myLogPrefix.c_str());
   myImpl->myHasLoadChecksum = false;
   dropLoadPoints();
+  // A load under way read the map just deleted.
+  endLoad();
   myKestrixMap = new KxMapSimple("", nullptr, nullptr);
   myKestrixMap->setSourceFileName(mySourceName.c_str(), mySourceFileName.c_str(), false);
   myKestrixMap->setQuiet(true);
@@ -462,6 +465,17 @@ void KxQKestrixMapProducer::prepareLoadPoints()
   myImpl->myHasLoadPoints = true;
 }
 
+void KxQKestrixMapProducer::prepareLoadObjects()
+{
+  if (!KXQ_ASSERT_TEXT(myKestrixMap != nullptr, "myKestrixMap != NULL", UNIT))
+    return;
+  CoreGuard coreGuard(*myKestrixMap);
+  myKestrixMap->getMapObjects();
+  for (KxMapObjects* objects : {myKestrixMap->getChildObjects(), myKestrixMap->getInactiveObjects()})
+    if (objects != nullptr)
+      objects->getMapObjects();
+}
+
 void KxQKestrixMapProducer::dropLoadPoints()
 {
   myImpl->myHasLoadPoints = false;
@@ -470,226 +484,370 @@ void KxQKestrixMapProducer::dropLoadPoints()
 
 bool KxQKestrixMapProducer::processMap(QString& errorText)
 {
-  // The notifications of every object the load makes go as one event:
-  // posted one by one, each would wake the event loop. They reach their
-  // receivers in the same order, before anything the load posts after it.
-  const KxQPostBatch::Scope batch;
+  if (!beginLoad())
+    return false;
+  bool ok = false;
+  applyLoadSlice(-1, &ok, errorText);
+  startWriteAfterLoad();
+  return ok;
+}
+
+bool KxQKestrixMapProducer::beginLoad()
+{
   KxQMapData* map = mapData();
   if (!KXQ_ASSERT_TEXT((map != nullptr) && (myKestrixMap != nullptr),
                        "(myMapDataPtr) && (myKestrixMap != NULL)", UNIT))
     return false;
-  bool ok = true;
-  CoreGuard coreGuard(*myKestrixMap);
-  myImpl->myUnparsedLines.clear();
-  const std::list<std::string> scanTypes = myKestrixMap->getScanTypes();
-  if (!KXQ_ASSERT_TEXT(!scanTypes.empty(), "(!scanTypeList.empty())", UNIT))
-    return false;
-  if (mapData() == nullptr)
-    return false;
-  if (!myImpl->myHasLoadChecksum)
-    computeLoadChecksum();
-  myImpl->myHasLoadChecksum = false;
-  if (myImpl->myIsLoadChecksumOk)
-    qDebug("KxQKestrixMapProducer::processMap() md5 digest = \"%s\"", myImpl->myLoadChecksum);
-  else
-    qDebug("KxQKestrixMapProducer::processMap() error calculating checksum");
-  // Order: the core map, then the map data (a write takes them alike).
-  MapGuard mapGuard(*map);
-  map->setChecksum(myImpl->myLoadChecksum, KxMD5Calculator::DISPLAY_LENGTH);
-  map->setScanTypes(scanTypes);
-  for (const std::string& type : scanTypes)
-    ok = processMapScanData(type.c_str()) && ok;
-  dropLoadPoints();
+  {
+    CoreGuard coreGuard(*myKestrixMap);
+    if (!KXQ_ASSERT_TEXT(!myKestrixMap->getScanTypes().empty(), "(!scanTypeList.empty())", UNIT))
+      return false;
+  }
+  endLoad();
+  myImpl->myLoad.reset(new KxQKestrixMapProducerImpl::Load());
+  // The notifications of every object the load makes go as one event at
+  // its end, as they would in one go: posted one by one, each would wake
+  // the event loop, and a receiver would see a map half made.
+  if (!KxQPostBatch::isOpen())
+  {
+    KxQPostBatch::begin();
+    myImpl->myLoad->isOwnBatch = true;
+  }
+  return true;
+}
 
-  KxQRouteInfo::resetParseState();
-  clearInfoParsers(QString());
-  myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
-  addMapInfoParsers(map, QStringLiteral("MapInfo"));
-  const bool mapInfoOk = processInfoLines(QStringLiteral("MapInfo"), myKestrixMap->getMapInfo());
-  if (!mapInfoOk)
-    errorText += QStringLiteral("Errors were detected in the MapInfo lines.\n");
+void KxQKestrixMapProducer::endLoad()
+{
+  if (myImpl->myLoad == nullptr)
+    return;
+  const bool isOwnBatch = myImpl->myLoad->isOwnBatch;
+  myImpl->myLoad.reset();
+  if (isOwnBatch)
+    KxQPostBatch::end();
+}
 
-  std::vector<KxMapObject*> childUnknown, childGroups, activeUnknown, activeGroups,
-    inactiveGroups;
+bool KxQKestrixMapProducer::isLoading() const
+{
+  return myImpl->myLoad != nullptr;
+}
+
+bool KxQKestrixMapProducer::applyLoadSlice(int msec, bool* ok, QString& errorText)
+{
+  typedef KxQKestrixMapProducerImpl::Load Load;
+  *ok = false;
+  Load* load = myImpl->myLoad.get();
+  if (load == nullptr)
+    return true;
+  KxQMapData* map = mapData();
+  if (map == nullptr || myKestrixMap == nullptr)
+  {
+    qDebug("%sKxQKestrixMapProducer::applyLoadSlice() map data gone, load ended",
+           myLogPrefix.c_str());
+    endLoad();
+    myImpl->myWriteAfterLoad = nullptr;
+    return true;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  {
+    // Order: the core map, then the map data (a write takes them alike).
+    CoreGuard coreGuard(*myKestrixMap);
+    MapGuard mapGuard(*map);
+    do
+      runLoadStep(map);
+    while (load->phase != Load::DONE && (msec < 0 || clock.elapsed() < msec));
+  }
+  if (load->phase != Load::DONE)
+    return false;
+  *ok = load->ok && load->mapInfoOk && load->taskInfoOk && load->routeInfoOk;
+  errorText += load->errorText;
+  endLoad();
+  return true;
+}
+
+void KxQKestrixMapProducer::startWriteAfterLoad()
+{
+  std::function<void()> write = std::move(myImpl->myWriteAfterLoad);
+  myImpl->myWriteAfterLoad = nullptr;
+  if (write)
+    write();
+}
+
+void KxQKestrixMapProducer::runLoadStep(KxQMapData* map)
+{
+  typedef KxQKestrixMapProducerImpl::Load Load;
+  Load& load = *myImpl->myLoad;
   bool isGroup = false;
   bool isUnknown = false;
-  myImpl->myObjectSet = KxQMapData::CHILD_OBJECTS;
-  if (KxMapObjects* children = myKestrixMap->getChildObjects())
-    if (std::list<KxMapObject*>* list = children->getMapObjects())
+  // The objects of a list phase one at a time; false once the list is done.
+  auto nextObject = [&load](std::list<KxMapObject*>* list) -> KxMapObject* {
+    if (!load.isListBegun)
     {
-      for (KxMapObject* object : *list)
-      {
-        const bool r = processMapObject(object, isGroup, isUnknown);
-        if (r && ok)
-        {
-          if (isGroup)
-            childGroups.push_back(object);
-          if (isUnknown)
-            childUnknown.push_back(object);
-        }
-        else
-          ok = false;
-      }
-      if (!ok)
-        qDebug("%sKxQKestrixMapProducer::processMap(%s) error processing child map objects",
-               myLogPrefix.c_str(), utf8(map->mapId()).constData());
+      load.isListBegun = true;
+      if (list == nullptr)
+        return nullptr;
+      load.next = list->begin();
+      load.end = list->end();
     }
-  myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
-  if (std::list<KxMapObject*>* list = myKestrixMap->getMapObjects())
+    if (load.next == load.end)
+      return nullptr;
+    return *load.next++;
+  };
+  auto endList = [&load](int nextPhase) {
+    load.isListBegun = false;
+    load.phase = nextPhase;
+  };
+  auto listOf = [](KxMapObjects* objects) {
+    return objects != nullptr ? objects->getMapObjects() : nullptr;
+  };
+  switch (load.phase)
   {
-    for (KxMapObject* object : *list)
-    {
-      ok = processMapObject(object, isGroup, isUnknown) && ok;
-      if (isGroup)
-        activeGroups.push_back(object);
-      if (isUnknown)
-        activeUnknown.push_back(object);
-    }
-    if (!ok)
-      errorText += tr("Errors were detected in the map object definitions.\n");
+  case Load::SCANS:
+  {
+    myImpl->myUnparsedLines.clear();
+    if (!myImpl->myHasLoadChecksum)
+      computeLoadChecksum();
+    myImpl->myHasLoadChecksum = false;
+    if (myImpl->myIsLoadChecksumOk)
+      qDebug("KxQKestrixMapProducer::processMap() md5 digest = \"%s\"", myImpl->myLoadChecksum);
+    else
+      qDebug("KxQKestrixMapProducer::processMap() error calculating checksum");
+    const std::list<std::string> scanTypes = myKestrixMap->getScanTypes();
+    map->setChecksum(myImpl->myLoadChecksum, KxMD5Calculator::DISPLAY_LENGTH);
+    map->setScanTypes(scanTypes);
+    for (const std::string& type : scanTypes)
+      load.ok = processMapScanData(type.c_str()) && load.ok;
+    dropLoadPoints();
+
+    KxQRouteInfo::resetParseState();
+    clearInfoParsers(QString());
+    myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
+    addMapInfoParsers(map, QStringLiteral("MapInfo"));
+    load.mapInfoOk = processInfoLines(QStringLiteral("MapInfo"), myKestrixMap->getMapInfo());
+    if (!load.mapInfoOk)
+      load.errorText += QStringLiteral("Errors were detected in the MapInfo lines.\n");
+    load.phase = Load::CHILD_OBJECTS;
+    return;
   }
-  myImpl->myObjectSet = KxQMapData::INACTIVE_OBJECTS;
-  addMapInfoParsers(map, QStringLiteral("_MapInfo"));
-  KxMapInfo* inactiveInfo = myKestrixMap->getInactiveInfo();
-  if (!processInfoLines(QStringLiteral("_MapInfo"),
-                        inactiveInfo != nullptr ? inactiveInfo->getMapInfo() : nullptr))
-    errorText += QStringLiteral("Errors were detected in the inactive MapInfo lines.\n");
-  if (KxMapObjects* inactive = myKestrixMap->getInactiveObjects())
-    if (std::list<KxMapObject*>* list = inactive->getMapObjects())
+  case Load::CHILD_OBJECTS:
+  {
+    myImpl->myObjectSet = KxQMapData::CHILD_OBJECTS;
+    if (KxMapObject* object = nextObject(listOf(myKestrixMap->getChildObjects())))
     {
-      for (KxMapObject* object : *list)
+      const bool r = processMapObject(object, isGroup, isUnknown);
+      if (r && load.ok)
       {
-        const bool r = processMapObject(object, isGroup, isUnknown);
         if (isGroup)
-          inactiveGroups.push_back(object);
-        ok = ok && r && !isUnknown;
+          load.childGroups.push_back(object);
+        if (isUnknown)
+          load.childUnknown.push_back(object);
       }
-      if (!ok)
-        qDebug("%sKxQKestrixMapProducer::processMap(%s) error processing inactive map objects",
-               myLogPrefix.c_str(), utf8(map->mapId()).constData());
+      else
+        load.ok = false;
+      return;
     }
-  myImpl->myObjectSet = KxQMapData::CHILD_OBJECTS;
-  for (KxMapObject* object : childUnknown)
-    if (ok)
-      ok = processMapObject(object, isGroup, isUnknown);
-  for (KxMapObject* object : childGroups)
-    processGroupObject(object);
-  myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
-  for (KxMapObject* object : activeUnknown)
-    if (ok)
-      ok = processMapObject(object, isGroup, isUnknown);
-  for (KxMapObject* object : activeGroups)
-    processGroupObject(object);
-  myImpl->myObjectSet = KxQMapData::INACTIVE_OBJECTS;
-  for (KxMapObject* object : inactiveGroups)
-    processGroupObject(object);
-  myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
-
-  addInfoParser(new KxQTaskInfoArgDesc(map, "ArgDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
-  addInfoParser(new KxQTaskInfoTaskDesc(map, "TaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
-  addInfoParser(
-    new KxQTaskInfoGoalTaskDesc(map, "GoalTaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
-  const bool taskInfoOk =
-    processInfoLines(QStringLiteral("TaskInfo"), myKestrixMap->getInfo("TaskInfo:"));
-  if (!taskInfoOk)
-    errorText += tr("Errors were detected in the task definitions.  Select Routes, Download "
-                    "Robot Tasks to replace the task definitions.\n");
-  if (KxQTaskListData* robotTasks = map->taskList(KxQMapData::ROBOT_TASK_LIST))
-    if (robotTasks->taskCount() > 0)
-      robotTasks->setInitialized(true);
-
-  addInfoParser(
-    new KxQMacroInfoTemplateArgDesc(map, "ArgDesc", "MacroInfo", KxQMapData::MACRO_TASK_LIST));
-  addInfoParser(
-    new KxQMacroInfoTaskDesc(map, false, "MacroDesc", "MacroInfo", KxQMapData::MACRO_TASK_LIST));
-  auto* templateDesc = new KxQMacroInfoTaskDesc(map, true, "MacroTemplateDesc", "MacroInfo",
-                                                KxQMapData::MACRO_TASK_LIST);
-  addInfoParser(templateDesc);
-  if (!processInfoLines(QStringLiteral("MacroInfo"), myKestrixMap->getInfo("MacroInfo:")))
-    errorText += tr("Errors were detected in the macro definitions.");
-  templateDesc->updateMacros();
-
-  addInfoParser(new KxQRouteInfoRoute(map, "Route", "RouteInfo"));
-  addInfoParser(new KxQRouteInfoEveryTaskList(map, 0, "RouteInfo"));
-  addInfoParser(new KxQRouteInfoEveryTaskList(map, 1, "RouteInfo"));
-  for (const QString& id : map->prototypeMgr()->registeredTaskListIds())
-    addInfoParser(new KxQRouteInfoCoordTaskList(map, utf8(id).constData(), "RouteInfo"));
-  addInfoParser(new KxQRouteInfoMacroTaskList(map, "MacroTemplate", "RouteInfo", true));
-  addInfoParser(new KxQRouteInfoMacroTaskList(map, "Macro", "RouteInfo", false));
-  addInfoParser(new KxQRouteInfoTask(map, "Task", "RouteInfo", false));
-  addInfoParser(new KxQRouteInfoGoalTask(map, "GoalTask", "RouteInfo", true));
-  auto* macroTask = new KxQRouteInfoMacroTask(map, "MacroTask", "RouteInfo");
-  addInfoParser(macroTask);
-  addInfoParser(new KxQRouteInfoGoalAttr(map, 0, "RouteInfo"));
-  addInfoParser(new KxQRouteInfoGoalAttr(map, 1, "RouteInfo"));
-  addInfoParser(new KxQRouteInfoGoalDoTask(map, "_goto", "RouteInfo"));
-  addInfoParser(new KxQRouteInfoGoalAttr(map, 2, "RouteInfo"));
-  addInfoParser(new KxQRouteInfoGoalAttr(map, 3, "RouteInfo"));
-  addInfoParser(new KxQRouteInfoDefault(map, "RouteInfo"));
-  bool routeInfoOk =
-    processInfoLines(QStringLiteral("RouteInfo"), myKestrixMap->getInfo("RouteInfo:"));
-  // A reference to a macro the file never defines is an error in the file.
-  routeInfoOk = macroTask->resolveMacroReferences() && routeInfoOk;
-  if (!routeInfoOk)
-    errorText += tr("Errors were detected in the route / macro definitions.\nPlease review the "
-                    "information in the  RouteBuilder and\ncorrect any errors before saving "
-                    "the map on the robot.\n\n");
-  KxQRouteInfo::resetParseState();
-  if (KxQTaskListData* routes = map->taskList(KxQMapData::ROUTE_LIST))
-    routes->setInitialized(true);
-
-  addInfoParser(new KxQMetaInfoScan(map, "Scan", "MetaInfo"));
-  addInfoParser(new KxQMetaInfoFeature(map, "Feature", "MetaInfo"));
-  addInfoParser(new KxQMetaInfoRotation(map, "Rotation", "MetaInfo"));
-  if (!processInfoLines(QStringLiteral("MetaInfo"), myKestrixMap->getInfo("MetaInfo:")))
-    errorText += tr("Errors were detected in the meta info definitions. \n");
-
-  addInfoParser(new KxQCairnInfoParams(map, "Params", "CairnInfo"));
-  addInfoParser(new KxQCairnInfoPolyPoints(map, "PolyPoints", "CairnInfo"));
-  addInfoParser(new KxQCairnInfoPolyPoints3d(map, "PolyPoints3d", "CairnInfo"));
-  addInfoParser(new KxQCairnInfoPolyPoses(map, "PolyPoses", "CairnInfo"));
-  addInfoParser(new KxQCairnInfoGroupMember(map, "GroupMember", "CairnInfo"));
-  addInfoParser(new KxQCairnInfoPolyPointsZ(map, "PolyPointsZ", "CairnInfo"));
-  addInfoParser(new KxQmPruvCairnInfoCluster(map, "mPruvCluster", "CairnInfo"));
-  addInfoParser(new KxQmPruvCairnInfoIntersectionSet(map, "mPruvIntSet", "CairnInfo"));
-  addInfoParser(new KxQmPruvCairnInfoRobotReadings(map, "mPruvReadings", "CairnInfo"));
-  if (!processInfoLines(QStringLiteral("CairnInfo"), myKestrixMap->getInfo("CairnInfo:")))
-    errorText += tr("Errors were detected in the map object parameter definitions. \n");
-
-  KxQMapPrototypeMgr* mgr = map->prototypeMgr();
-  QStringList groupTypes;
-  for (const QString& type : mgr->registeredTypes())
-    if (auto* proto = qobject_cast<KxQGroupData*>(mgr->subjectPrototype(type)))
-    {
-      proto->createFullParams(map, false);
-      groupTypes.append(type);
-    }
-  for (const QString& type : groupTypes)
-    for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
-      for (KxQCoordDataSubject* object : map->objects(type, set))
-        object->createFullParams(map, false);
-
-  for (int kind = KxQMapData::ROBOT_TASK_LIST; kind <= KxQMapData::ROUTE_LIST; ++kind)
-  {
-    KxQTaskListData* list = map->taskList(kind);
-    if (list == nullptr)
-      continue;
-    list->setMapData(map);
-    for (int i = 0; i < list->taskCount(); ++i)
-      if (KxQTaskData* task = list->taskAt(i))
-      {
-        task->setOwner(map);
-        if (kind != KxQMapData::ROBOT_TASK_LIST)
-          task->validateParams(true);
-      }
+    if (!load.ok && listOf(myKestrixMap->getChildObjects()) != nullptr)
+      qDebug("%sKxQKestrixMapProducer::processMap(%s) error processing child map objects",
+             myLogPrefix.c_str(), utf8(map->mapId()).constData());
+    endList(Load::ACTIVE_OBJECTS);
+    return;
   }
-  checkCustomInfo(myKestrixMap->getInfo("CustomInfo:"));
-  for (KxArgumentBuilder* line : *myKestrixMap->getRemainder())
-    if (line != nullptr)
-      map->addRemainderLine(line->getFullString());
-  map->setInitialized(true);
-  qDebug("KxQKestrixMapProducer::processMap() complete");
-  return ok && mapInfoOk && taskInfoOk && routeInfoOk;
+  case Load::ACTIVE_OBJECTS:
+  {
+    myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
+    std::list<KxMapObject*>* list = myKestrixMap->getMapObjects();
+    if (KxMapObject* object = nextObject(list))
+    {
+      load.ok = processMapObject(object, isGroup, isUnknown) && load.ok;
+      if (isGroup)
+        load.activeGroups.push_back(object);
+      if (isUnknown)
+        load.activeUnknown.push_back(object);
+      return;
+    }
+    if (!load.ok && list != nullptr)
+      load.errorText += tr("Errors were detected in the map object definitions.\n");
+    endList(Load::INACTIVE_OBJECTS);
+    return;
+  }
+  case Load::INACTIVE_OBJECTS:
+  {
+    myImpl->myObjectSet = KxQMapData::INACTIVE_OBJECTS;
+    if (!load.isListBegun)
+    {
+      addMapInfoParsers(map, QStringLiteral("_MapInfo"));
+      KxMapInfo* inactiveInfo = myKestrixMap->getInactiveInfo();
+      if (!processInfoLines(QStringLiteral("_MapInfo"),
+                            inactiveInfo != nullptr ? inactiveInfo->getMapInfo() : nullptr))
+        load.errorText += QStringLiteral("Errors were detected in the inactive MapInfo lines.\n");
+    }
+    if (KxMapObject* object = nextObject(listOf(myKestrixMap->getInactiveObjects())))
+    {
+      const bool r = processMapObject(object, isGroup, isUnknown);
+      if (isGroup)
+        load.inactiveGroups.push_back(object);
+      load.ok = load.ok && r && !isUnknown;
+      return;
+    }
+    if (!load.ok && listOf(myKestrixMap->getInactiveObjects()) != nullptr)
+      qDebug("%sKxQKestrixMapProducer::processMap(%s) error processing inactive map objects",
+             myLogPrefix.c_str(), utf8(map->mapId()).constData());
+    endList(Load::GROUPS);
+    return;
+  }
+  case Load::GROUPS:
+  {
+    bool& ok = load.ok;
+    myImpl->myObjectSet = KxQMapData::CHILD_OBJECTS;
+    for (KxMapObject* object : load.childUnknown)
+      if (ok)
+        ok = processMapObject(object, isGroup, isUnknown);
+    for (KxMapObject* object : load.childGroups)
+      processGroupObject(object);
+    myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
+    for (KxMapObject* object : load.activeUnknown)
+      if (ok)
+        ok = processMapObject(object, isGroup, isUnknown);
+    for (KxMapObject* object : load.activeGroups)
+      processGroupObject(object);
+    myImpl->myObjectSet = KxQMapData::INACTIVE_OBJECTS;
+    for (KxMapObject* object : load.inactiveGroups)
+      processGroupObject(object);
+    myImpl->myObjectSet = KxQMapData::ACTIVE_OBJECTS;
+    load.phase = Load::TASKS;
+    return;
+  }
+  case Load::TASKS:
+  {
+    addInfoParser(
+      new KxQTaskInfoArgDesc(map, "ArgDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
+    addInfoParser(
+      new KxQTaskInfoTaskDesc(map, "TaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
+    addInfoParser(
+      new KxQTaskInfoGoalTaskDesc(map, "GoalTaskDesc", "TaskInfo", KxQMapData::ROBOT_TASK_LIST));
+    load.taskInfoOk =
+      processInfoLines(QStringLiteral("TaskInfo"), myKestrixMap->getInfo("TaskInfo:"));
+    if (!load.taskInfoOk)
+      load.errorText += tr("Errors were detected in the task definitions.  Select Routes, "
+                           "Download Robot Tasks to replace the task definitions.\n");
+    if (KxQTaskListData* robotTasks = map->taskList(KxQMapData::ROBOT_TASK_LIST))
+      if (robotTasks->taskCount() > 0)
+        robotTasks->setInitialized(true);
+
+    addInfoParser(
+      new KxQMacroInfoTemplateArgDesc(map, "ArgDesc", "MacroInfo", KxQMapData::MACRO_TASK_LIST));
+    addInfoParser(new KxQMacroInfoTaskDesc(map, false, "MacroDesc", "MacroInfo",
+                                           KxQMapData::MACRO_TASK_LIST));
+    auto* templateDesc = new KxQMacroInfoTaskDesc(map, true, "MacroTemplateDesc", "MacroInfo",
+                                                  KxQMapData::MACRO_TASK_LIST);
+    addInfoParser(templateDesc);
+    if (!processInfoLines(QStringLiteral("MacroInfo"), myKestrixMap->getInfo("MacroInfo:")))
+      load.errorText += tr("Errors were detected in the macro definitions.");
+    templateDesc->updateMacros();
+    load.phase = Load::ROUTES;
+    return;
+  }
+  case Load::ROUTES:
+  {
+    addInfoParser(new KxQRouteInfoRoute(map, "Route", "RouteInfo"));
+    addInfoParser(new KxQRouteInfoEveryTaskList(map, 0, "RouteInfo"));
+    addInfoParser(new KxQRouteInfoEveryTaskList(map, 1, "RouteInfo"));
+    for (const QString& id : map->prototypeMgr()->registeredTaskListIds())
+      addInfoParser(new KxQRouteInfoCoordTaskList(map, utf8(id).constData(), "RouteInfo"));
+    addInfoParser(new KxQRouteInfoMacroTaskList(map, "MacroTemplate", "RouteInfo", true));
+    addInfoParser(new KxQRouteInfoMacroTaskList(map, "Macro", "RouteInfo", false));
+    addInfoParser(new KxQRouteInfoTask(map, "Task", "RouteInfo", false));
+    addInfoParser(new KxQRouteInfoGoalTask(map, "GoalTask", "RouteInfo", true));
+    auto* macroTask = new KxQRouteInfoMacroTask(map, "MacroTask", "RouteInfo");
+    addInfoParser(macroTask);
+    addInfoParser(new KxQRouteInfoGoalAttr(map, 0, "RouteInfo"));
+    addInfoParser(new KxQRouteInfoGoalAttr(map, 1, "RouteInfo"));
+    addInfoParser(new KxQRouteInfoGoalDoTask(map, "_goto", "RouteInfo"));
+    addInfoParser(new KxQRouteInfoGoalAttr(map, 2, "RouteInfo"));
+    addInfoParser(new KxQRouteInfoGoalAttr(map, 3, "RouteInfo"));
+    addInfoParser(new KxQRouteInfoDefault(map, "RouteInfo"));
+    // The parse state is shared by every load: reset, used and reset again
+    // within this one step.
+    KxQRouteInfo::resetParseState();
+    bool routeInfoOk =
+      processInfoLines(QStringLiteral("RouteInfo"), myKestrixMap->getInfo("RouteInfo:"));
+    // A reference to a macro the file never defines is an error in the file.
+    routeInfoOk = macroTask->resolveMacroReferences() && routeInfoOk;
+    load.routeInfoOk = routeInfoOk;
+    if (!routeInfoOk)
+      load.errorText += tr("Errors were detected in the route / macro definitions.\nPlease "
+                           "review the information in the  RouteBuilder and\ncorrect any "
+                           "errors before saving the map on the robot.\n\n");
+    KxQRouteInfo::resetParseState();
+    if (KxQTaskListData* routes = map->taskList(KxQMapData::ROUTE_LIST))
+      routes->setInitialized(true);
+    load.phase = Load::PARAMS;
+    return;
+  }
+  case Load::PARAMS:
+  {
+    addInfoParser(new KxQMetaInfoScan(map, "Scan", "MetaInfo"));
+    addInfoParser(new KxQMetaInfoFeature(map, "Feature", "MetaInfo"));
+    addInfoParser(new KxQMetaInfoRotation(map, "Rotation", "MetaInfo"));
+    if (!processInfoLines(QStringLiteral("MetaInfo"), myKestrixMap->getInfo("MetaInfo:")))
+      load.errorText += tr("Errors were detected in the meta info definitions. \n");
+
+    addInfoParser(new KxQCairnInfoParams(map, "Params", "CairnInfo"));
+    addInfoParser(new KxQCairnInfoPolyPoints(map, "PolyPoints", "CairnInfo"));
+    addInfoParser(new KxQCairnInfoPolyPoints3d(map, "PolyPoints3d", "CairnInfo"));
+    addInfoParser(new KxQCairnInfoPolyPoses(map, "PolyPoses", "CairnInfo"));
+    addInfoParser(new KxQCairnInfoGroupMember(map, "GroupMember", "CairnInfo"));
+    addInfoParser(new KxQCairnInfoPolyPointsZ(map, "PolyPointsZ", "CairnInfo"));
+    addInfoParser(new KxQmPruvCairnInfoCluster(map, "mPruvCluster", "CairnInfo"));
+    addInfoParser(new KxQmPruvCairnInfoIntersectionSet(map, "mPruvIntSet", "CairnInfo"));
+    addInfoParser(new KxQmPruvCairnInfoRobotReadings(map, "mPruvReadings", "CairnInfo"));
+    if (!processInfoLines(QStringLiteral("CairnInfo"), myKestrixMap->getInfo("CairnInfo:")))
+      load.errorText += tr("Errors were detected in the map object parameter definitions. \n");
+    load.phase = Load::FINISH;
+    return;
+  }
+  case Load::FINISH:
+  {
+    KxQMapPrototypeMgr* mgr = map->prototypeMgr();
+    QStringList groupTypes;
+    for (const QString& type : mgr->registeredTypes())
+      if (auto* proto = qobject_cast<KxQGroupData*>(mgr->subjectPrototype(type)))
+      {
+        proto->createFullParams(map, false);
+        groupTypes.append(type);
+      }
+    for (const QString& type : groupTypes)
+      for (int set = 0; set < KxQMapData::OBJECT_SET_COUNT; ++set)
+        for (KxQCoordDataSubject* object : map->objects(type, set))
+          object->createFullParams(map, false);
+
+    for (int kind = KxQMapData::ROBOT_TASK_LIST; kind <= KxQMapData::ROUTE_LIST; ++kind)
+    {
+      KxQTaskListData* list = map->taskList(kind);
+      if (list == nullptr)
+        continue;
+      list->setMapData(map);
+      for (int i = 0; i < list->taskCount(); ++i)
+        if (KxQTaskData* task = list->taskAt(i))
+        {
+          task->setOwner(map);
+          if (kind != KxQMapData::ROBOT_TASK_LIST)
+            task->validateParams(true);
+        }
+    }
+    checkCustomInfo(myKestrixMap->getInfo("CustomInfo:"));
+    for (KxArgumentBuilder* line : *myKestrixMap->getRemainder())
+      if (line != nullptr)
+        map->addRemainderLine(line->getFullString());
+    map->setInitialized(true);
+    qDebug("KxQKestrixMapProducer::processMap() complete");
+    load.phase = Load::DONE;
+    return;
+  }
+  default:
+    load.phase = Load::DONE;
+    return;
+  }
 }
 
 bool KxQKestrixMapProducer::processMapScanData(const char* scanType)

@@ -11,12 +11,14 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class KxMapObject;
 class KxQArgInfo;
 class KxQCoordDataSubject;
 class KxQKestrixMapFileWriterThread;
@@ -58,6 +60,42 @@ struct KxQKestrixMapProducerImpl
   /// next load to take whole; same guard, dropped alike.
   bool myHasLoadPoints = false;
   std::map<std::string, std::vector<QPoint>> myLoadPoints;
+
+  /// A load applied a slice at a time: where it stands between slices.
+  struct Load
+  {
+    enum Phase
+    {
+      SCANS,
+      CHILD_OBJECTS,
+      ACTIVE_OBJECTS,
+      INACTIVE_OBJECTS,
+      GROUPS,
+      TASKS,
+      ROUTES,
+      PARAMS,
+      FINISH,
+      DONE
+    };
+    int phase = SCANS;
+    /// The load opened the thread's post batch: its notifications wait
+    /// across the slices and reach their receivers together at its end.
+    bool isOwnBatch = false;
+    /// The objects of the phase's list still to make, when it has begun.
+    bool isListBegun = false;
+    std::list<KxMapObject*>::iterator next;
+    std::list<KxMapObject*>::iterator end;
+    bool ok = true;
+    bool mapInfoOk = true;
+    bool taskInfoOk = true;
+    bool routeInfoOk = true;
+    QString errorText;
+    std::vector<KxMapObject*> childUnknown, childGroups, activeUnknown, activeGroups,
+      inactiveGroups;
+  };
+  std::unique_ptr<Load> myLoad;
+  /// A write asked for while a load was applied: started once it is over.
+  std::function<void()> myWriteAfterLoad;
 };
 
 #endif // KXQKESTRIXMAPPRODUCERIMPL_H

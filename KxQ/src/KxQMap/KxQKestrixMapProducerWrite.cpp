@@ -71,6 +71,29 @@ bool KxQKestrixMapProducer::startWrite(const QString& fileName, const QString& s
   qDebug("%sKxQKestrixMapProducer::startWrite(%s, %i)", myLogPrefix.c_str(),
          utf8(fileName).constData(), int(startFlag));
   KxQMapData* map = mapData();
+  if (isLoading() && map != nullptr)
+  {
+    // The load reads the core map between its slices: the write, which
+    // changes it, follows the load.
+    if (myImpl->myWriteAfterLoad)
+    {
+      map->postSaveComplete(false, QCoreApplication::translate("KxQKestrixMapProducer",
+                                                               "Map save already in progress"));
+      return false;
+    }
+    qDebug("%sKxQKestrixMapProducer::startWrite() %s waits for the load", myLogPrefix.c_str(),
+           utf8(fileName).constData());
+    const bool hasScanTypes = scanTypes != nullptr;
+    const bool hasObjectTypes = objectTypes != nullptr;
+    const QStringList scans = hasScanTypes ? *scanTypes : QStringList();
+    const QStringList objects = hasObjectTypes ? *objectTypes : QStringList();
+    myImpl->myWriteAfterLoad = [=] {
+      KxQKestrixMapProducer::startWrite(fileName, sourceName, sourceFileName, startFlag,
+                                        hasScanTypes ? &scans : nullptr,
+                                        hasObjectTypes ? &objects : nullptr, keepMapId);
+    };
+    return true;
+  }
   if (myImpl->myWriterThread == nullptr)
     myImpl->myWriterThread = new KxQKestrixMapFileWriterThread(this);
   else if (myImpl->myWriterThread->isRunning() &&
