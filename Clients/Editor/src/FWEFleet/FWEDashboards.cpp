@@ -1,7 +1,7 @@
 #include "FWEFleet/FWEDashboards.h"
 
 #include "FWEGui/FWEActionsRobotTools.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQMainStatus.h"
@@ -374,7 +374,7 @@ FWEDashboardDialog::FWEDashboardDialog(QWidget* parent)
   myContainer->setObjectName(QStringLiteral("containerWidget"));
   layout->addWidget(myContainer);
   setWindowTitle(tr("Dialog"));
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
     myUserPrefsPtr = qobject_cast<FWEDashboardDialogUserPrefs*>(main->userPrefsOfType(16));
   KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT);
   restoreGeometry();

@@ -1,7 +1,7 @@
 #include "FWEFleet/FWEPaneJobsAddDialog.h"
 
 #include "FWEFleet/FWEJobColumnDelegates.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -244,7 +244,7 @@ void FWEPaneJobsAddDialog::init()
   mySegmentsTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
   myCommandLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
     myUserPrefsPtr = qobject_cast<FWEPaneJobsAddDialogUserPrefs*>(main->userPrefsOfType(4));
   if (KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT))
   {

@@ -1,6 +1,6 @@
 #include "FWEFleet/FWEPaneStatistics.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQArgModel/KxQArgSearchProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
 #include "KxQCore/KxQGlobal.h"
@@ -168,7 +168,7 @@ void FWEPaneStatisticsWidget::handleFindText(const QString& subString, int, bool
 FWEPaneStatistics::FWEPaneStatistics(QWidget* fleetWindow, QWidget* parent)
   : FWEMainSplitterPane(fleetWindow, parent, nullptr), myPaneRobotId(0)
 {
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
     myUserPrefsPtr = qobject_cast<FWEPaneStatisticsUserPrefs*>(main->userPrefsOfType(15));
   KXQ_ASSERT_TEXT(!myUserPrefsPtr.isNull(), "myUserPrefsPtr", UNIT);
   auto* layout = new QVBoxLayout(this);

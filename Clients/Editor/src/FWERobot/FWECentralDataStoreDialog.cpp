@@ -1,14 +1,14 @@
 #include "FWERobot/FWECentralDataStoreDialog.h"
 
 #include "FWECore/FWEDialogUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEWidgets/FWERobotDataStoreUserPrefs.h"
 #include "KxQCore/KxQEnv.h"
 
 FWECentralDataStoreDialog::FWECentralDataStoreDialog(QWidget* parent, bool isRestore)
   : FWERobotDataStoreDialog(parent, false)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   myDialogUserPrefsPtr =
     mainWindow != nullptr ? qobject_cast<FWEDialogUserPrefs*>(mainWindow->userPrefsOfType(10))
                           : nullptr;

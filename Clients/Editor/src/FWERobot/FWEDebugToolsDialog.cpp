@@ -1,7 +1,7 @@
 #include "FWERobot/FWEDebugToolsDialog.h"
 
 #include "FWERobot/FWEDebugToolsDialogUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQRobotCommander.h"
@@ -21,7 +21,7 @@ const char* const UNIT = "FWEGui/FWEDebugToolsDialog";
 FWEDebugToolsDialog::FWEDebugToolsDialog(QWidget* parent) : KxQDialogWithRobotId(parent)
 {
   buildForm();
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     myUserPrefsPtr = qobject_cast<FWEDebugToolsDialogUserPrefs*>(mainWindow->userPrefsOfType(20));
   KXQ_ASSERT_TEXT(myUserPrefsPtr != nullptr, "myUserPrefsPtr", UNIT);

@@ -1,7 +1,7 @@
 #include "FWERobot/FWEMiniVigilux.h"
 
 #include "FWECore/FWEFileFormats.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWERobot/FWERobotMonitorDialog.h"
 #include "FWETasks/FWETaskMonitor.h"
 #include "FWEMap/FWEEditMapWindow.h"
@@ -40,10 +40,10 @@ FWEMiniVigilux::FWEMiniVigilux(int robotId, KxQMainWindowUserPrefs* mainPrefs,
   setObjectName(QString::fromUtf8(name != nullptr ? name : "FWEMiniVigilux"));
   QWidget::setEnabled(robotId != 0);
   FWEEditMapWindow* mapWindow = nullptr;
-  if (FWEMainWindow* main = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* main = FWEMainWindowServices::existingIt())
     mapWindow = qobject_cast<FWEEditMapWindow*>(
       main->findRemoteEditWindow(robotId, FWEFileFormats::MAP_TARGET));
-  QMainWindow* main = FWEMainWindow::existingIt();
+  QMainWindow* main = FWEMainWindowServices::existingWindow();
   myRobotActions = new KxQActionsRobot(robotId, main, this);
   myCameraActions = new KxQActionsCamera(robotId, this, false);
   myJoystickActions = new KxQActionsJoystick(robotId, this, false);

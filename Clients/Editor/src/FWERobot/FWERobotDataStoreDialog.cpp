@@ -1,7 +1,7 @@
 #include "FWERobot/FWERobotDataStoreDialog.h"
 
 #include "FWECore/FWEDialogUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEWidgets/FWERobotDataStoreUserPrefs.h"
 #include "KxQArgModel/KxQArgSearchProxyModel.h"
 #include "KxQArgView/KxQArgTreeView.h"
@@ -32,7 +32,7 @@ const int SEARCH_OPTIONS = 0x1008F;
 FWERobotDataStoreDialog::FWERobotDataStoreDialog(QWidget* parent, bool isRestore)
   : KxQDialogWithRobotId(parent)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
   {
     myDialogUserPrefsPtr = qobject_cast<FWEDialogUserPrefs*>(mainWindow->userPrefsOfType(9));

@@ -1,6 +1,6 @@
 #include "FWERobot/FWERobotDigitalIODialog.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWERobot/FWERobotDigitalIODialogUserPrefs.h"
 #include "FWERobot/FWERobotDigitalIOWidget.h"
 #include "FWEWidgets/FWESizeHintDelegate.h"
@@ -27,7 +27,7 @@ const char* const UNIT = "FWEGui/FWERobotDigitalIODialog";
 FWERobotDigitalIODialog::FWERobotDigitalIODialog(QWidget* parent) : KxQDialogWithRobotId(parent)
 {
   buildForm();
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     myUserPrefsPtr = qobject_cast<FWERobotDigitalIODialogUserPrefs*>(mainWindow->userPrefsOfType(3));
   KXQ_ASSERT_TEXT(myUserPrefsPtr != nullptr, "myUserPrefsPtr", UNIT);

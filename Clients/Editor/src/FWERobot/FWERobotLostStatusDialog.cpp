@@ -1,7 +1,7 @@
 #include "FWERobot/FWERobotLostStatusDialog.h"
 
 #include "FWECore/FWEDialogUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEMap/FWEHasMapView.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -54,7 +54,7 @@ FWERobotLostStatusDialog::FWERobotLostStatusDialog(const QString& title, int rob
   myLostText = tr("<nobr><b>Robot %1 is lost.</b></nobr><br>").arg(escapedName);
   myLocalizedText = tr("<nobr>Robot %1 is localized.</nobr><br>").arg(escapedName);
 
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     myUserPrefsPtr = qobject_cast<FWEDialogUserPrefs*>(mainWindow->userPrefsOfType(23));
   setWindowTitle(title);

@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEGui/FWEActionsRobotTools.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWERobot/FWEMiniVigilux.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -126,7 +126,7 @@ FWERobotMonitorDialog::~FWERobotMonitorDialog()
 
 QWidget* FWERobotMonitorDialog::create(int dialogType, QWidget* parent)
 {
-  FWEMainWindow* main = FWEMainWindow::existingIt();
+  FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
   if (main == nullptr)
     return nullptr;
   // Audio, video and tasks: preference kinds 5 to 7, parts 1, 2 and 4.
@@ -197,7 +197,7 @@ void FWERobotMonitorDialog::updateRobot()
   FWEMiniVigilux* page = monitorPageOf(myWidgetStack, id);
   if (page == nullptr)
   {
-    FWEMainWindow* main = FWEMainWindow::existingIt();
+    FWEMainWindowServices* main = FWEMainWindowServices::existingIt();
     page = new FWEMiniVigilux(id, main != nullptr ? main->userPrefs() : nullptr,
                               myUserPrefsPtr.data(), myWidgetStack, myShowFlags);
     myWidgetStack->addWidget(page);

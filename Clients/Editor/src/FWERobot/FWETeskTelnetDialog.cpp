@@ -1,6 +1,6 @@
 #include "FWERobot/FWETeskTelnetDialog.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWERobot/FWETeskTelnetDialogUserPrefs.h"
 #include "FWERobot/FWETeskTelnetModel.h"
 #include "KxQClient/KxQClientConfigData.h"
@@ -55,7 +55,7 @@ FWETeskTelnetDialog::FWETeskTelnetDialog(QWidget* parent)
 {
   setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
   buildForm();
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     myUserPrefsPtr = qobject_cast<FWETeskTelnetDialogUserPrefs*>(mainWindow->userPrefsOfType(21));
   KXQ_ASSERT_TEXT(myUserPrefsPtr != nullptr, "myUserPrefsPtr", UNIT);

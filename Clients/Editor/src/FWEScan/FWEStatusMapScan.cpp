@@ -1,6 +1,6 @@
 #include "FWEScan/FWEStatusMapScan.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "KxQCore/KxQEnv.h"
@@ -32,10 +32,10 @@ FWEStatusMapScan::FWEStatusMapScan(QWidget* parent) : QLabel(parent), myStatusBa
           &FWEStatusMapScan::handleRequestInProgressChanged);
   connect(scanner, &FWEMapScanner::requestComplete, this,
           &FWEStatusMapScan::handleRequestComplete);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
-            &FWEStatusMapScan::handleEditWindowActivated);
+    connect(mainWindow->mainWindow(), SIGNAL(editWindowActivated(QWidget*)), this,
+            SLOT(handleEditWindowActivated(QWidget*)));
 
   auto* statusBar = qobject_cast<QStatusBar*>(parent);
   if (statusBar != nullptr)
@@ -68,7 +68,7 @@ void FWEStatusMapScan::handleScanningChanged(bool isScanning)
   updatePixmap();
   if (!isScanning)
   {
-    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+    FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
     handleEditWindowActivated(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
   }
 }
@@ -91,7 +91,7 @@ void FWEStatusMapScan::handleRequestInProgressChanged(int request, bool isInProg
   }
   if (!isInProgress)
   {
-    FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+    FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
     handleEditWindowActivated(mainWindow != nullptr ? mainWindow->activeEditWindow() : nullptr);
   }
 }

@@ -1,6 +1,6 @@
 #include "FWEScan/FWEStatusMapScanId.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEMapScanner.h"
 #include "KxQCore/KxQGlobal.h"
 
@@ -24,15 +24,15 @@ FWEStatusMapScanId::FWEStatusMapScanId(QWidget* parent) : QLabel(parent)
           &FWEStatusMapScanId::handleCurrentScanChanged);
   connect(scanner, &FWEMapScanner::scanningChanged, this,
           &FWEStatusMapScanId::handleScanningChanged);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
-    connect(mainWindow, &FWEMainWindow::editWindowActivated, this,
-            &FWEStatusMapScanId::handleEditWindowActivated);
+    connect(mainWindow->mainWindow(), SIGNAL(editWindowActivated(QWidget*)), this,
+            SLOT(handleEditWindowActivated(QWidget*)));
 }
 
 bool FWEStatusMapScanId::isScanWindowActive()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   QWidget* scanWindow = FWEMapScanner::getIt()->scanWindow();
   return mainWindow != nullptr && scanWindow != nullptr &&
          mainWindow->activeEditWindow() == scanWindow;

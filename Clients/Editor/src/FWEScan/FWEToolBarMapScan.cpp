@@ -1,6 +1,6 @@
 #include "FWEScan/FWEToolBarMapScan.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEScan/FWEActionsMapScan.h"
 #include "FWEScan/FWEEditScanWindow.h"
 #include "FWEScan/FWEMapScanSinglePrefsDialog.h"
@@ -105,10 +105,10 @@ FWEToolBarMapScan::FWEToolBarMapScan(FWEActionsMapScan* actions, const QString& 
             &FWEToolBarMapScan::handleScanModeChanged);
     handleScanModeChanged(scanner->scanMode());
   }
-  if (auto* main = qobject_cast<FWEMainWindow*>(mainWindow))
+  if (auto* main = dynamic_cast<FWEMainWindowServices*>(mainWindow))
   {
-    connect(main, &FWEMainWindow::editWindowActivated, this,
-            &FWEToolBarMapScan::handleEditWindowActivated);
+    connect(mainWindow, SIGNAL(editWindowActivated(QWidget*)), this,
+            SLOT(handleEditWindowActivated(QWidget*)));
     handleEditWindowActivated(main->activeEditWindow());
   }
   myToolBar->adjustSize();

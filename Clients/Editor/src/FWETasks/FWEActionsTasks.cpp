@@ -14,7 +14,7 @@
 
 #include "FWECommand/FWEUndoStack.h"
 #include "FWEWidgets/FWEGui.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWETasks/FWETaskInsertEvent.h"
 #include "FWETasks/FWETaskParamsEditDialog.h"
 #include "FWEMap/FWEEditDialogMapItem.h"
@@ -787,7 +787,7 @@ void FWEActionsTasks::handleProperties()
     tr("%1 is a %2.  These map objects are currently inactive and cannot be edited.  They may "
        "be activated in the future by the robot server depending on its configuration.")
       .arg(object->tag(), object->type()),
-    QMessageBox::Ok, FWEMainWindow::existingIt());
+    QMessageBox::Ok, FWEMainWindowServices::existingWindow());
   box.setObjectName(QStringLiteral("FWEActionsTasksInactiveBox"));
   // The tag and the type come from the map file.
   KxQ::showAsPlainText(&box);

@@ -4,7 +4,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWETasks/FWEActionsTasks.h"
 #include "FWEWidgets/FWEGui.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEWidgets/FWETabWidget.h"
 #include "FWETasks/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"
@@ -274,7 +274,7 @@ FWETaskTreeView* FWEPaneTasks::findView(bool isSource, int listType) const
 void FWEPaneTasks::onTaskNameError(QString errorMessage)
 {
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), errorMessage,
-                  QMessageBox::NoButton, FWEMainWindow::existingIt());
+                  QMessageBox::NoButton, FWEMainWindowServices::existingWindow());
   KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();
@@ -496,7 +496,7 @@ void FWEPaneTasks::handleTaskSelectionChanged()
                                             : QModelIndexList();
   const bool isTargetEditable = targetView->isSelectionEditable();
   if (!sourceRows.isEmpty() && sourceView->listType() == KxQMapData::ROBOT_TASK_LIST)
-    if (FWEMainWindow* main = FWEMainWindow::existingIt())
+    if (QMainWindow* main = FWEMainWindowServices::existingWindow())
     {
       if (sourceRows.size() == 1)
         main->statusBar()->showMessage(

@@ -7,7 +7,7 @@
 #include "FWECommand/FWEUndoStack.h"
 #include "FWETasks/FWEActionsTasks.h"
 #include "FWEWidgets/FWEGui.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQArgModel/KxQArgModel.h"
 #include "KxQCore/KxQConfigArg.h"
 #include "KxQCore/KxQEnv.h"
@@ -230,7 +230,7 @@ bool FWETaskTreeView::isTaskAddable(const QModelIndex& target, KxQTaskData* task
                     tr("<p>%1 cannot be added to %2.</p><p>%3</p>")
                       .arg(task->className().toHtmlEscaped(), topTask->className().toHtmlEscaped(),
                            reason.toHtmlEscaped()),
-                    QMessageBox::Ok, FWEMainWindow::existingIt());
+                    QMessageBox::Ok, FWEMainWindowServices::existingWindow());
     box.exec();
   }
   return false;
@@ -307,7 +307,7 @@ void FWETaskTreeView::showLoopMessage(const QModelIndex& target, const QModelInd
       : tr("%1 cannot be added to %2 because it would create a loop in the robot's execution.")
           .arg(className, location);
   QMessageBox box(QMessageBox::Warning, KxQEnv::getIt()->appName(), text, QMessageBox::NoButton,
-                  FWEMainWindow::existingIt());
+                  FWEMainWindowServices::existingWindow());
   KxQ::showAsPlainText(&box);
   box.addButton(tr("OK"), QMessageBox::AcceptRole);
   box.exec();

@@ -1,7 +1,7 @@
 #include "FWETasks/FWETasksGoalsBox.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWETasks/FWETaskListBox.h"
 #include "FWETasks/FWETaskTreeView.h"
 #include "FWEMap/FWEEditMapWindow.h"
@@ -49,7 +49,7 @@ FWETasksGoalsBox::FWETasksGoalsBox(int robotId, int listType, QWidget* parent, c
     setObjectName(QString::fromLatin1(name));
   connect(KxQEnv::getIt(), &KxQEnv::aboutToDeleteMapData, this,
           &FWETasksGoalsBox::handleAboutToDeleteMapData);
-  if (FWEMainWindow* mainWindow = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt())
     myMainPrefs = mainWindow->userPrefs();
 
   myLayout = new QGridLayout(this);
@@ -164,7 +164,7 @@ FWETasksGoalsBox::FWETasksGoalsBox(int robotId, int listType, QWidget* parent, c
   if (map != nullptr || routeList != nullptr)
   {
     FWEEditMapWindow* mapWindow = nullptr;
-    if (FWEMainWindow* mainWindow = FWEMainWindow::existingIt())
+    if (FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt())
       mapWindow = qobject_cast<FWEEditMapWindow*>(mainWindow->activeEditWindow());
     myTaskTreeView = new FWETaskTreeView(QModelIndex(), mapWindow, nullptr, nullptr, false, this);
     myTaskTreeView->setObjectName(QStringLiteral("GoalsView"));

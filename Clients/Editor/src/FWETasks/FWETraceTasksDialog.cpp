@@ -1,6 +1,6 @@
 #include "FWETasks/FWETraceTasksDialog.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQRobot/KxQRobotToolkit.h"
@@ -73,7 +73,7 @@ FWETraceTasksDialog::FWETraceTasksDialog(QWidget* parent) : QDialog(parent)
   connect(myButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(myButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     myUserPrefsPtr = qobject_cast<FWETraceTasksDialogUserPrefs*>(mainWindow->userPrefsOfType(19));
   KXQ_ASSERT_TEXT(myUserPrefsPtr, "myUserPrefsPtr", UNIT);

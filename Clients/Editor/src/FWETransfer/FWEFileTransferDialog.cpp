@@ -5,7 +5,7 @@
 #include "FWETransfer/FWEFileTransferStatusLogDialog.h"
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
 #include "FWEWidgets/FWEIconLabel.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQGui/KxQModalGuard.h"
 #include "KxQCore/KxQFileData.h"
@@ -55,7 +55,7 @@ FWEFileTransferDialog::FWEFileTransferDialog(const QString& title, int robotId, 
   setObjectName(name != nullptr ? QString::fromLatin1(name)
                                 : QStringLiteral("FWEFileTransferDialog"));
   setModal(modal);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr)
     myUserPrefsPtr = qobject_cast<FWEFileTransferUserPrefs*>(mainWindow->userPrefsOfType(0));
   KXQ_ASSERT_TEXT(myUserPrefsPtr, "myUserPrefsPtr", UNIT);
@@ -364,7 +364,7 @@ void FWEFileTransferDialog::reportRefused(KxQFileData* entry, const QString& tar
       .arg(robotPath, QDir::toNativeSeparators(targetFolder));
   qWarning("FWEFileTransferDialog refused download of %s", qPrintable(robotPath));
   makeLogDialog()->addRefusedDownload(robotPath, targetFolder, text);
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(text);
 }

@@ -1,7 +1,7 @@
 #include "FWETransfer/FWEFileTransferProgressDialog.h"
 
 #include "FWETransfer/FWEFileTransferUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEWidgets/FWEProgressLabel.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
@@ -313,7 +313,7 @@ void FWEFileTransferProgressDialog::handleCancel()
   myTransferMgrPtr->cancelCurrent();
   if (!hadPending)
     startClose();
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  QMainWindow* mainWindow = FWEMainWindowServices::existingWindow();
   if (mainWindow != nullptr && mainWindow->statusBar() != nullptr)
     mainWindow->statusBar()->showMessage(message);
 }

@@ -1,7 +1,7 @@
 #include "FWETransfer/FWEOpenRemoteFileDialog.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWETransfer/FWEOpenRemoteFileUserPrefs.h"
 #include "KxQCore/KxQFileData.h"
 #include "KxQCore/KxQGlobal.h"
@@ -188,7 +188,7 @@ KxQComboBox* FWEOpenRemoteFileDialog::comboBox(int target) const
 void FWEOpenRemoteFileDialog::buildFilters()
 {
   FWEFileFormats* formats = FWEFileFormats::getIt();
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (formats == nullptr || mainWindow == nullptr || !mainWindow->hasUserPrefs())
     return;
   FWEMainWindowUserPrefs* prefs = mainWindow->userPrefs();

@@ -2,7 +2,7 @@
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
 #include "FWEWidgets/FWEInchesValidator.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 
@@ -21,7 +21,7 @@ FWECoordEdit::FWECoordEdit(QWidget* parent, const char* name, int charWidth)
   // The unit lives in the main window's preferences; without a main window
   // (a box used on its own) the environment holds the same object.
   QObject* prefs = nullptr;
-  if (FWEMainWindow* mainWindow = FWEMainWindow::existingIt())
+  if (FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt())
     prefs = mainWindow->userPrefs();
   else
     prefs = KxQEnv::getIt()->coordDisplayPrefs();

@@ -1,6 +1,6 @@
 #include "FWEWidgets/FWEInchesValidator.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQEnv.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQCore/KxQPlainText.h"
@@ -70,7 +70,7 @@ void FWEInchesValidator::showInvalidInputMessage(const QString& message) const
                   tr("%1\n\nExamples of valid input include:\n\t-2' 11-1/2\"\n\t2' 11.5\"\n\t"
                      "2.5'\n\t11\"\n")
                     .arg(message),
-                  QMessageBox::Ok, FWEMainWindow::existingIt());
+                  QMessageBox::Ok, FWEMainWindowServices::existingWindow());
   KxQ::showAsPlainText(&box);
   box.exec();
 }

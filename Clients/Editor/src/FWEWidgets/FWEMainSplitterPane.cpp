@@ -2,7 +2,7 @@
 
 #include "FWEFleet/FWEEditFleetWindow.h"
 
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 
 #include <QFrame>
 
@@ -11,8 +11,8 @@ FWEMainSplitterPane::FWEMainSplitterPane(QWidget* ownerWindow, QWidget* parent, 
   : QWidget(parent, f), myOwnerWindow(ownerWindow), myRobotId(0)
 {
   setObjectName(QString::fromUtf8(name != nullptr ? name : ""));
-  connect(FWEMainWindow::getIt(), &FWEMainWindow::replacingRobotId, this,
-          &FWEMainSplitterPane::replaceRobotId, Qt::UniqueConnection);
+  connect(FWEMainWindowServices::builtWindow(), SIGNAL(replacingRobotId(int, int)), this,
+          SLOT(replaceRobotId(int, int)), Qt::UniqueConnection);
 }
 
 FWEMainSplitterPane::~FWEMainSplitterPane() = default;

@@ -1,7 +1,7 @@
 #include "FWEWidgets/FWERobotDataStoreMultiTable.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "FWEWidgets/FWERobotDataStoreUserPrefs.h"
 #include "KxQArgModel/KxQArgRemoveListenerVisitor.h"
 #include "KxQArgModel/KxQArgRobotPlusCentralProxyModel.h"
@@ -97,7 +97,7 @@ FWERobotDataStoreMultiTable::~FWERobotDataStoreMultiTable() = default;
 
 FWERobotDataStoreUserPrefs* FWERobotDataStoreMultiTable::marks(int type)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr)
     return nullptr;
   return qobject_cast<FWERobotDataStoreUserPrefs*>(mainWindow->userPrefsOfType(type));
@@ -115,7 +115,7 @@ void FWERobotDataStoreMultiTable::handleDataStoreMapPrefsChanged()
 
 void FWERobotDataStoreMultiTable::onColumnCountAction()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(mainWindow != nullptr, "(FWEMainWindow::getIt() != NULL)", UNIT))
     return;
   auto* act = qobject_cast<QAction*>(sender());

@@ -1,7 +1,7 @@
 #include "FWEWidgets/FWERobotMultiTable.h"
 
 #include "FWECore/FWEMainWindowUserPrefs.h"
-#include "FWEGui/FWEMainWindow.h"
+#include "FWECore/FWEMainWindowServices.h"
 #include "KxQCore/KxQGlobal.h"
 #include "KxQGui/KxQPopupMenu.h"
 
@@ -23,7 +23,7 @@ FWERobotMultiTable::FWERobotMultiTable(QWidget* parent) : KxQScrollView(parent, 
     action->setProperty("ColumnCountProperty", i + 1);
     connect(action, &QAction::triggered, this, &FWERobotMultiTable::handleSetColumnCount);
   }
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow != nullptr && mainWindow->userPrefs() != nullptr)
     connect(mainWindow->userPrefs(), &KxQUserPrefs::prefsChanged, this,
             &FWERobotMultiTable::handleMainWindowPrefsChanged, Qt::UniqueConnection);
@@ -41,7 +41,7 @@ int FWERobotMultiTable::robotId() const
 
 int FWERobotMultiTable::preferredColumnCount(int maxCount)
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (mainWindow == nullptr || mainWindow->userPrefs() == nullptr)
     return 1;
   // A count edited in the settings beyond the tables that exist is kept in range.
@@ -56,7 +56,7 @@ void FWERobotMultiTable::setRobotId(int robotId)
 
 void FWERobotMultiTable::handleMainWindowPrefsChanged()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(mainWindow != nullptr && mainWindow->userPrefs() != nullptr,
                        "(FWEMainWindow::getIt() != NULL) && (FWEMainWindow::getIt()->userPrefs() "
                        "!= NULL)",
@@ -69,7 +69,7 @@ void FWERobotMultiTable::handleMainWindowPrefsChanged()
 
 void FWERobotMultiTable::handleSetColumnCount()
 {
-  FWEMainWindow* mainWindow = FWEMainWindow::existingIt();
+  FWEMainWindowServices* mainWindow = FWEMainWindowServices::existingIt();
   if (!KXQ_ASSERT_TEXT(mainWindow != nullptr, "(FWEMainWindow::getIt() != NULL)", UNIT))
     return;
   auto* action = qobject_cast<QAction*>(sender());
