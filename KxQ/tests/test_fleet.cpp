@@ -450,6 +450,8 @@ TEST_F(FleetTest, AFleetDeletedAtOnceClosesTogetherAndWhole)
   }
   ASSERT_TRUE(fleet->startCentral());
   KxQClientBaseManager* manager = KxQClientBaseManager::getIt();
+  // The connections of earlier tests wind down before the counts are taken.
+  ASSERT_TRUE(waitFor([&] { return manager->clientBaseCount() == 0; }));
   const int threads = procCount("task") - KxQClientConnectThread::poolThreadCount();
   const int fds = procCount("fd");
   ASSERT_NE(nullptr, connectAll());
