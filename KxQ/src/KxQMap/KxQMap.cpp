@@ -298,6 +298,19 @@ struct KxQMapPrivate
   QSet<int> gappedLayers;
   KxQMapLayerIndex layerIndex;
   QMap<QString, KxQMapItemUserPrefs*> itemPrefsByType;
+  /// The preferences the items of a type share: a copy of the prototype's,
+  /// made at the first ask (null where the prototype has none).
+  KxQMapItemUserPrefs* prefsOfType(const QString& type, KxQMapCoordItem* prototype)
+  {
+    KxQMapItemUserPrefs* prefs = itemPrefsByType.value(type, nullptr);
+    if (prefs == nullptr && prototype != nullptr && prototype->prefs())
+    {
+      prefs = qobject_cast<KxQMapItemUserPrefs*>(prototype->prefs()->clone());
+      if (prefs)
+        itemPrefsByType.insert(type, prefs);
+    }
+    return prefs;
+  }
   QList<KxQMapCoordItemUpdater*> updaters;
   QMap<QString, KxQMapItem*> tagIndex;
   bool isUpdateScheduled = false;
@@ -1044,14 +1057,7 @@ KxQMapCoordItem* makeLineItem(KxQMap* scene, KxQMapPrivate* d, KxQCoordDataSubje
   KxQMapCoordItem* item = prototype != nullptr ? prototype->clone(object) : nullptr;
   if (item == nullptr)
     return nullptr;
-  KxQMapItemUserPrefs* prefs = d->itemPrefsByType.value(type, nullptr);
-  if (prefs == nullptr && prototype->prefs())
-  {
-    prefs = qobject_cast<KxQMapItemUserPrefs*>(prototype->prefs()->clone());
-    if (prefs)
-      d->itemPrefsByType.insert(type, prefs);
-  }
-  item->setPrefs(prefs);
+  item->setPrefs(d->prefsOfType(type, prototype));
   const bool wasBackgroundDirty = scene->isBackgroundDirty();
   d->isSliceAdding = true;
   scene->addItem(item, item->layerId());
@@ -1218,13 +1224,7 @@ void KxQMap::createMapItemsForType(const QString& type)
   KxQCoordDataSubject* subjectPrototype = mgr->subjectPrototype(type);
   if (subjectPrototype && subjectPrototype->isGroup())
     qDebug("KxQMap::createMapItemsForType(%s)", qPrintable(type));
-  KxQMapItemUserPrefs* prefs = myPrivate->itemPrefsByType.value(type, nullptr);
-  if (prefs == nullptr && prototype && prototype->prefs())
-  {
-    prefs = qobject_cast<KxQMapItemUserPrefs*>(prototype->prefs()->clone());
-    if (prefs)
-      myPrivate->itemPrefsByType.insert(type, prefs);
-  }
+  KxQMapItemUserPrefs* prefs = myPrivate->prefsOfType(type, prototype);
   for (KxQCoordDataSubject* object : objects)
   {
     if (object == nullptr)
@@ -2366,13 +2366,7 @@ void KxQMap::makeItemSlice(quint64 serial)
     {
       KxQMapPrototypeMgr* mgr = data->prototypeMgr();
       prototype = qobject_cast<KxQMapCoordItem*>(mgr->itemPrototype(d->sliceType));
-      prefs = d->itemPrefsByType.value(d->sliceType, nullptr);
-      if (prefs == nullptr && prototype && prototype->prefs())
-      {
-        prefs = qobject_cast<KxQMapItemUserPrefs*>(prototype->prefs()->clone());
-        if (prefs)
-          d->itemPrefsByType.insert(d->sliceType, prefs);
-      }
+      prefs = d->prefsOfType(d->sliceType, prototype);
     }
     // The clock read at every item: an item with a label may take a
     // fraction of a millisecond, and 500 of them far more than a slice.
