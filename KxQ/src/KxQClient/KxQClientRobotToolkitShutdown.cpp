@@ -412,8 +412,10 @@ void KxQClientRobotToolkit::destroyClientBase()
   // is taken off by its destroyer.
   if (isUsingManager && !isWindingDown)
     KxQClientBaseManager::getIt()->remClientBase(client);
-  // Nothing of the dropped connection reaches this toolkit any more.
+  // Nothing of the dropped connection reaches this toolkit any more, nor
+  // its producers, which go with it while the connection winds down.
   removeClientCallbacks(client);
+  client->remAllHandlers();
 
   KxQClientConnectThread* thread = nullptr;
   if (!myConnectThread.isNull() && myConnectThread->client() == client)

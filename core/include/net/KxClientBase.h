@@ -74,6 +74,9 @@ public:
   virtual void disconnectSoon();
   virtual bool addHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
   virtual bool remHandler(const char *name, KxFunctor1<KxNetPacket *> *functor);
+  /// Takes every handler off: no packet reaches one any more, and one being
+  /// called is waited for. For a connection its owners have let go of.
+  void remAllHandlers();
   virtual bool request(const char *name, int mSec, KxNetPacket *packet = nullptr);
   virtual bool requestStop(const char *name);
   virtual bool requestOnce(const char *name, KxNetPacket *packet = nullptr, bool quiet = false);

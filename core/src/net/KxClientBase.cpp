@@ -1484,6 +1484,22 @@ bool KxClientBase::remHandler(const char *name, KxFunctor1<KxNetPacket *> *funct
   return true;
 }
 
+void KxClientBase::remAllHandlers()
+{
+  // Collected first: a handler being called may look data up, which needs
+  // the maps' lock, while clearing its list waits for that call.
+  std::vector<KxClientData *> all;
+  {
+    std::lock_guard<KxMutex> guard(myMapsMutex);
+    all.reserve(myIntDataMap.size());
+    for (const auto &entry : myIntDataMap)
+      if (entry.second)
+        all.push_back(entry.second.get());
+  }
+  for (KxClientData *data : all)
+    data->getHandlers().clear();
+}
+
 bool KxClientBase::request(const char *name, int mSec, KxNetPacket *packet)
 {
   unsigned int command = findCommandFromName(name);
